@@ -1,0 +1,76 @@
+# Compiler flags shared by every target, and helpers that give each layer
+# the same shape: a static library from the sources found under src/, and
+# one GoogleTest executable from tests/.
+
+add_library(rivelto_options INTERFACE)
+target_compile_options(rivelto_options INTERFACE -Wall -Wextra)
+if(RIVELTO_WERROR)
+  target_compile_options(rivelto_options INTERFACE -Werror)
+endif()
+
+if(RIVELTO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(RIVELTO_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# rivelto_add_layer(NAME DIR DEPS...)
+# A static library of every .cpp under DIR/src, with DIR/include public.
+# A layer that has no source yet is an interface target so that the layers
+# above can already link it.
+# Start-up self-checks (*_selfcheck.cpp) register themselves from static
+# objects that nothing references, which a static archive would drop: they
+# form the object library NAME_selfchecks, linked directly by the executable
+# and the tests.
+function(rivelto_add_layer name dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/src/*.cpp")
+  file(GLOB_RECURSE checks CONFIGURE_DEPENDS "${dir}/src/*_selfcheck.cpp")
+  if(checks)
+    list(REMOVE_ITEM sources ${checks})
+  endif()
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC "${dir}/include" PRIVATE "${dir}/src")
+    target_link_libraries(${name} PUBLIC ${ARGN} PRIVATE rivelto_options)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${dir}/include")
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
+  add_library(${name}_selfchecks INTERFACE)
+  if(checks)
+    add_library(${name}_selfcheck_objects OBJECT ${checks})
+    target_link_libraries(${name}_selfcheck_objects PUBLIC ${name} PRIVATE rivelto_options)
+    target_include_directories(${name}_selfcheck_objects PRIVATE "${dir}/src")
+    target_link_libraries(${name}_selfchecks INTERFACE ${name}_selfcheck_objects $<TARGET_OBJECTS:${name}_selfcheck_objects>)
+  endif()
+endfunction()
+
+# rivelto_add_tests(NAME DIR LIBS...)
+# One test executable NAME from DIR/*_test.cpp, registered with CTest.
+# Files named *_mt_test.cpp exercise threads: they also form NAME_mt, which
+# the ThreadSanitizer build runs under the CTest label "threads".
+function(rivelto_add_tests name dir)
+  file(GLOB all_tests CONFIGURE_DEPENDS "${dir}/*_test.cpp")
+  file(GLOB mt_tests CONFIGURE_DEPENDS "${dir}/*_mt_test.cpp")
+  file(GLOB helpers CONFIGURE_DEPENDS "${dir}/support/*.cpp")
+  if(NOT RIVELTO_TSAN AND all_tests)
+    add_executable(${name} ${all_tests} ${helpers})
+    target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main rivelto_options)
+    target_include_directories(${name} PRIVATE "${dir}")
+    target_compile_definitions(${name} PRIVATE RIVELTO_TEST_DATA="${dir}/data")
+    gtest_discover_tests(${name} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+                         DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
+  if(RIVELTO_TSAN AND mt_tests)
+    add_executable(${name}_mt ${mt_tests} ${helpers})
+    target_link_libraries(${name}_mt PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main rivelto_options)
+    target_include_directories(${name}_mt PRIVATE "${dir}")
+    target_compile_definitions(${name}_mt PRIVATE RIVELTO_TEST_DATA="${dir}/data")
+    gtest_discover_tests(${name}_mt WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+                         DISCOVERY_TIMEOUT 60 PROPERTIES LABELS threads TIMEOUT 300)
+  endif()
+endfunction()
