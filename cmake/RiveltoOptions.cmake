@@ -54,6 +54,9 @@ endfunction()
 # Files named *_mt_test.cpp exercise threads: they also form NAME_mt, which
 # the ThreadSanitizer build runs under the CTest label "threads".
 function(rivelto_add_tests name dir)
+  if(NOT RIVELTO_TESTS AND NOT RIVELTO_TSAN)
+    return()
+  endif()
   file(GLOB all_tests CONFIGURE_DEPENDS "${dir}/*_test.cpp")
   file(GLOB mt_tests CONFIGURE_DEPENDS "${dir}/*_mt_test.cpp")
   file(GLOB helpers CONFIGURE_DEPENDS "${dir}/support/*.cpp")
