@@ -1,11 +1,12 @@
 #include "rv/point.h"
 
+#include "support/comma_locale.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <locale>
 #include <sstream>
 #include <string>
 
@@ -297,6 +298,34 @@ TEST(Point, RotationsTurnCounterClockwise)
     EXPECT_LT(d.Distance(Point2d(0, 1)), 1e-15);
 }
 
+// Degrees convert with 3.141592653589793 / 180, so a quarter turn leaves
+// cos 90° = 6.123233995736766e-17 in place of 0.
+TEST(Point, RotationsInDegrees)
+{
+    Point p(1, 0, 0);
+    p.RotateZDeg(90);
+    EXPECT_EQ(p.x, 6.123233995736766e-17);
+    EXPECT_EQ(p.y, 1.0);
+    EXPECT_EQ(p.z, 0.0);
+
+    Point q(0, 1, 0);
+    q.RotateXDeg(90);
+    EXPECT_LT(q.Distance(Point(0, 0, 1)), 1e-15);
+    q.RotateYDeg(-90);
+    EXPECT_LT(q.Distance(Point(-1, 0, 0)), 1e-15);
+
+    Pointf f(1, 0, 0);
+    Pointf& same = f.RotateZDeg(90).RotateXDeg(90);  // chained: +Y, then +Z
+    EXPECT_EQ(&same, &f);
+    EXPECT_LT(Point(f).Distance(Point(0, 0, 1)), 1e-7);
+    f.RotateYDeg(90);
+    EXPECT_LT(Point(f).Distance(Point(1, 0, 0)), 1e-7);
+
+    Point2d d(0, 2);
+    d.RotateDeg(90);
+    EXPECT_LT(d.Distance(Point2d(-2, 0)), 1e-15);
+}
+
 TEST(Point, RotationThereAndBackReturns)
 {
     const Point start(1.5, -2.25, 3);
@@ -315,13 +344,6 @@ TEST(Point, RotatedCopyLeavesArgumentAlone)
     EXPECT_TRUE(p.IsEqualExact(Point(1, 0, 0)));
     EXPECT_DOUBLE_EQ(r.x, std::cos(1.0));
 }
-
-// A numeric punctuation that uses a comma, as many user locales do; the
-// points must still be written with a decimal point.
-class CommaDecimal : public std::numpunct<char> {
-protected:
-    char do_decimal_point() const override { return ','; }
-};
 
 TEST(Point, TextForm)
 {
@@ -352,10 +374,10 @@ TEST(Point, TextForm)
              return os.str();
          },
          "<0.000,-1.000>"},
-        {"comma locale still writes points",
+        {"a comma locale still gets decimal points and no grouping",
          [] {
+             rvtest::CommaLocale comma;
              std::ostringstream os;
-             os.imbue(std::locale(std::locale::classic(), new CommaDecimal));
              os << Point(1234.5678, 0.0005, 1e6);
              return os.str();
          },

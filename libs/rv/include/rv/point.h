@@ -115,6 +115,9 @@ struct Point {
     void RotateX(double a);
     void RotateY(double a);
     void RotateZ(double a);
+    void RotateXDeg(double d);
+    void RotateYDeg(double d);
+    void RotateZDeg(double d);
 };
 
 // Rotated copies of p (radians, counter-clockwise seen from the axis tip).

@@ -83,6 +83,7 @@ struct Point2d {
     // Turns counter-clockwise about the origin by a radians (degrees for
     // RotateDeg).
     void Rotate(double a);
+    void RotateDeg(double d);
 };
 
 // Writes "<x,y>", fixed with three decimals and a point as decimal mark

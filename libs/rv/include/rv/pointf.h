@@ -128,6 +128,9 @@ struct Pointf {
     Pointf& RotateX(double a);
     Pointf& RotateY(double a);
     Pointf& RotateZ(double a);
+    Pointf& RotateXDeg(double d);
+    Pointf& RotateYDeg(double d);
+    Pointf& RotateZDeg(double d);
 };
 
 // Writes "<x,y,z>" as a Point is written.

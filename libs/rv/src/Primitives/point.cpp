@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "rv/str.h"
 bool Point::MakeUnit()
 {
     const double length = Length();
@@ -68,4 +69,19 @@ Point RotatedZ(const Point& p, double a)
     Point r = p;
     r.RotateZ(a);
     return r;
+}
+
+void Point::RotateXDeg(double d)
+{
+    RotateX(DegToRad(d));
+}
+
+void Point::RotateYDeg(double d)
+{
+    RotateY(DegToRad(d));
+}
+
+void Point::RotateZDeg(double d)
+{
+    RotateZ(DegToRad(d));
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "rv/str.h"
 bool Point2d::MakeUnit()
 {
     const double length = Length();
@@ -27,4 +28,9 @@ void Point2d::Rotate(double a)
     const double ny = x * s + y * c;
     x = nx;
     y = ny;
+}
+
+void Point2d::RotateDeg(double d)
+{
+    Rotate(DegToRad(d));
 }

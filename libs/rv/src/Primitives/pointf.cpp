@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "rv/str.h"
 namespace {
 
 // The single-precision length: square root of the single-precision sum.
@@ -60,4 +61,19 @@ Pointf& Pointf::RotateZ(double a)
     x = nx;
     y = ny;
     return *this;
+}
+
+Pointf& Pointf::RotateXDeg(double d)
+{
+    return RotateX(DegToRad(d));
+}
+
+Pointf& Pointf::RotateYDeg(double d)
+{
+    return RotateY(DegToRad(d));
+}
+
+Pointf& Pointf::RotateZDeg(double d)
+{
+    return RotateZ(DegToRad(d));
 }
