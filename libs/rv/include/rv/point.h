@@ -118,6 +118,52 @@ struct Point {
     void RotateXDeg(double d);
     void RotateYDeg(double d);
     void RotateZDeg(double d);
+
+    // Point against the segment or line from this point (A) to b, with
+    // v = b − A and t the parameter of A + v·t (0 at A, 1 at b).
+
+    // The point of the line nearest p: t = ((p − A)·v) / (v·v), kept in
+    // [0, 1] when clamp is set (t = 0 and the point A for a zero-length
+    // segment). Writes t, and the point when closest is given; returns the
+    // distance from p to that point.
+    double ClosestPointOnSegment(const Point& b, const Point& p, Point* closest, double& t, bool clamp) const;
+    // The projection of p on the line: always writes t. When onSegment is set
+    // and t falls outside [0, 1], returns false and writes nothing else;
+    // otherwise writes the distance (and the point when given) and returns
+    // true. A zero-length segment projects to A with t = 0.
+    bool ClosestPointOnLine(const Point& b, const Point& p, double& distance, Point* closest, double& t,
+                            bool onSegment) const;
+    // The distance from p to the segment: the projection, or the nearer end
+    // when it falls outside (t then 0 or 1). Writes the point and t when
+    // given.
+    double DistanceToSegment(const Point& b, const Point& p, Point* closest = nullptr, double* t = nullptr) const;
+    // The distance from p to the segment; a segment whose ends are equal by
+    // the point tolerance measures to A.
+    double DistancePointSegmentClamped(const Point& b, const Point& p) const;
+
+    // Lines through this point (p1) and p2, and through p3 and p4; mua and
+    // mub are the parameters of their mutually closest points pa (on the
+    // first) and pb (on the second). A direction counts as zero when all its
+    // components lie within 1e-8 of 0; lines count as parallel when the
+    // determinant of the 2×2 system lies within 1e-8 of 0. For lines that do
+    // not meet (skew), pa and pb are the ends of their shortest connection.
+
+    // Writes pa and returns 1; returns 0 with pa untouched for a zero
+    // direction or parallel lines (no single closest point).
+    int ClosestPointOnLineToLine(const Point& p2, const Point& p3, const Point& p4, Point& pa) const;
+    // Writes mua, mub and pa and returns 1; 0 with nothing written for a
+    // zero direction or parallel lines.
+    int IntersectLines3d(const Point& p2, const Point& p3, const Point& p4, double& mua, double& mub,
+                         Point& pa) const;
+    // As IntersectLines3d with the tests made by AlmostEqual, writing both
+    // points; false with nothing written.
+    bool ClosestPointsOnTwoLines(const Point& p2, const Point& p3, const Point& p4, Point& pa, Point& pb,
+                                 double& mua, double& mub) const;
+
+    // The point of the line through this point (A) and b whose (x, y) lies
+    // nearest the Z axis, with its parameter t (z follows the line). False,
+    // writing nothing, for a zero direction or a vertical line.
+    bool ClosestPointToZAxisXY(const Point& b, Point& out, double& t) const;
 };
 
 // Rotated copies of p (radians, counter-clockwise seen from the axis tip).

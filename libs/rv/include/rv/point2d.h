@@ -84,6 +84,33 @@ struct Point2d {
     // RotateDeg).
     void Rotate(double a);
     void RotateDeg(double d);
+
+    // Point against the segment or line from this point (A) to b, with
+    // v = b − A and t the parameter of A + v·t (0 at A, 1 at b).
+
+    // The point of the line nearest p: t = ((p − A)·v) / (v·v), kept in
+    // [0, 1] when clamp is set (t = 0 and the point A for a zero-length
+    // segment). Writes t, and the point when closest is given; returns the
+    // distance from p to that point.
+    double ClosestPointOnSegment(const Point2d& b, const Point2d& p, Point2d* closest, double& t, bool clamp) const;
+    // The projection of p on the unbounded line: writes the distance, and
+    // the point and t when given. A zero-length segment projects to A with
+    // t = 0.
+    void ClosestPointOnLine(const Point2d& b, const Point2d& p, double& distance, Point2d* closest = nullptr,
+                            double* t = nullptr) const;
+    // The distance from p to the segment: the projection, or the nearer end
+    // when it falls outside (t then 0 or 1). Writes the point and t when
+    // given.
+    double DistanceToSegment(const Point2d& b, const Point2d& p, Point2d* closest = nullptr,
+                             double* t = nullptr) const;
+
+    // The crossing of the line through this point (p1) and p2 with the line
+    // through p3 and p4: writes pa, and the parameters mua (along the first
+    // line) and mub (along the second) when given, unbounded; true. False,
+    // writing nothing, when a direction is zero or the lines are parallel
+    // (tolerance 1e-8).
+    bool IntersectLines2d(const Point2d& p2, const Point2d& p3, const Point2d& p4, Point2d& pa,
+                          double* mua = nullptr, double* mub = nullptr) const;
 };
 
 // Writes "<x,y>", fixed with three decimals and a point as decimal mark

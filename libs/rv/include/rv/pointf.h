@@ -131,6 +131,12 @@ struct Pointf {
     Pointf& RotateXDeg(double d);
     Pointf& RotateYDeg(double d);
     Pointf& RotateZDeg(double d);
+
+    // The point of the line through this point and b whose (x, y) lies
+    // nearest the Z axis, computed in single precision, with its parameter t
+    // (0 here, 1 at b). False, writing nothing, for a zero direction or a
+    // vertical line.
+    bool ClosestPointToZAxisXY(const Pointf& b, Point& out, double& t) const;
 };
 
 // Writes "<x,y,z>" as a Point is written.
