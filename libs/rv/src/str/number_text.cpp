@@ -1,0 +1,163 @@
+// Numbers written as text and read from text, always with a point as decimal
+// mark whatever the process locale; rounding and angle conversion.
+#include "rv/str.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// Longest fixed text of a double before its decimals: a sign and 309 digits.
+constexpr std::size_t kMaxIntegerChars = 320;
+
+// True for a minus sign followed only by zeros and the decimal mark: a
+// negative value (or negative zero) that rounded to zero.
+bool IsNegativeZeroText(const std::string& text)
+{
+    if (text.size() < 2 || text[0] != '-') return false;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (text[i] != '0' && text[i] != '.') return false;
+    }
+    return true;
+}
+
+std::string FormatFixed(double value, int decimals)
+{
+    std::string text(kMaxIntegerChars + static_cast<std::size_t>(decimals), '\0');
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
+    text.resize(static_cast<std::size_t>(result.ptr - text.data()));
+    return text;
+}
+
+// Reads a run of decimal digits as an integer; p is left after the run.
+// Digits after the first maxDigits are stepped over; count gets how many
+// were taken.
+long long ReadDigits(const char*& p, int maxDigits, int& count)
+{
+    long long value = 0;
+    count = 0;
+    for (; IsDigit(*p); ++p) {
+        if (count < maxDigits) {
+            value = value * 10 + (*p - '0');
+            ++count;
+        }
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string formatNumber(double value, int decimals)
+{
+    const int count = decimals == INT_MIN ? INT_MAX : std::abs(decimals);
+    std::string text = FormatFixed(value, count);
+    if (IsNegativeZeroText(text)) text = FormatFixed(0.0, count);
+    return text;
+}
+
+void formatNumber(double value, int decimals, std::wstring& out)
+{
+    const std::string text = formatNumber(value, decimals);
+    out.assign(text.begin(), text.end());  // ASCII only
+}
+
+std::string CommaToDot(std::string text)
+{
+    for (char& c : text) {
+        if (c == ',') c = '.';
+    }
+    return text;
+}
+
+std::wstring CommaToDot(std::wstring text)
+{
+    for (wchar_t& c : text) {
+        if (c == L',') c = L'.';
+    }
+    return text;
+}
+
+void CommaToDot(char* text)
+{
+    if (!text) return;
+    for (; *text; ++text) {
+        if (*text == ',') *text = '.';
+    }
+}
+
+std::string FloatToString(float value, int precision)
+{
+    std::ostringstream stream;
+    stream.imbue(std::locale::classic());  // no digit grouping, point as mark
+    stream << std::fixed << std::setprecision(precision) << value;
+    return CommaToDot(stream.str());
+}
+
+double ParseNumber(const char* text)
+{
+    if (!text) return 0.0;
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    double sign = 1.0;
+    if (*p == '+' || *p == '-') {
+        if (*p == '-') sign = -1.0;
+        ++p;
+    }
+    bool found = false;
+    double value = 0.0;
+    if (IsDigit(*p)) {
+        char* end = nullptr;
+        value = static_cast<double>(std::strtoll(p, &end, 10));  // clamps a run too long
+        p = end;
+        found = true;
+    }
+    if (*p == '.' || *p == ',') {
+        ++p;
+        if (IsDigit(*p)) {
+            // Eighteen digits fit a 64-bit integer; later ones are below the
+            // precision of a double.
+            int count = 0;
+            const long long fraction = ReadDigits(p, 18, count);
+            value += static_cast<double>(fraction) / std::pow(10.0, count);
+            found = true;
+        }
+    }
+    if (!found) return 0.0;
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        char* end = nullptr;
+        const long exponent = std::strtol(p, &end, 10);
+        if (end != p) value *= std::pow(10.0, static_cast<double>(exponent));
+    }
+    return value * sign;
+}
+
+double RoundTo(double value, int decimals)
+{
+    double t = value * std::pow(10.0, decimals + 1);
+    t += value < 0 ? -5.0 : 5.0;
+    t = std::trunc(t / 10.0);
+    return t / std::pow(10.0, decimals);
+}
+
+double RadToDeg(double radians)
+{
+    return radians * 180.0 / kPi;
+}
+
+double DegToRad(double degrees)
+{
+    return degrees * kPi / 180.0;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
