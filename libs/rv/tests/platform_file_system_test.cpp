@@ -1,13 +1,12 @@
 #include "rv/platform/file_system.h"
 #include "rv/platform/replacing_file.h"
 
+#include "support/file_size_limit.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 
 namespace {
 
+using rv::test::FileSizeLimit;
 using rv::test::ScratchDir;
 namespace platform = rv::platform;
 
@@ -155,31 +155,6 @@ TEST_F(ReplacingFileTest, OpenFailsInAMissingFolder)
     EXPECT_FALSE(file.IsOpen());
     EXPECT_FALSE(file.Open(""));
 }
-
-// Limits the size of files the process may write, so that a write fails
-// part-way as on a full disk; the limit and SIGXFSZ are restored afterwards.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, old_handler_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit saved_{};
-    sighandler_t old_handler_{};
-    bool ok_ = false;
-};
 
 TEST_F(ReplacingFileTest, AShortWriteIsReportedAndLeavesNoHalfFile)
 {
