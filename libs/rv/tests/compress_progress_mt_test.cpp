@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
@@ -14,7 +16,10 @@ std::string RandomBytes(std::size_t size)
 {
     std::mt19937 random(11);
     std::string bytes(size, '\0');
-    for (auto& b : bytes) b = static_cast<char>(random());
+    for (std::size_t i = 0; i + 4 <= size; i += 4) {
+        const std::uint32_t word = random();
+        std::memcpy(bytes.data() + i, &word, 4);
+    }
     return bytes;
 }
 
