@@ -1,9 +1,12 @@
-// Triangulation of 10^5 random points, as the relief export meets them.
+// Triangulation of 10^5 random points, as the relief export meets them: in
+// one sweep, and one point at a time into a quad-edge subdivision.
 #include "rv/point.h"
+#include "rv/quad_edge.h"
 #include "rv/triangulate.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -35,5 +38,28 @@ void BM_Triangulate(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Triangulate)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Every point inserted into a fresh subdivision whose starting triangle
+// encloses the 100 mm square; the subdivision is built and freed outside the
+// timing.
+void BM_InsertSite(benchmark::State& state)
+{
+    const std::vector<Point> input = RandomPoints(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto subdivision = std::make_unique<QuadEdgeSubdivision>(Point(-1000, -1000, 0), Point(1000, -1000, 0),
+                                                                 Point(50, 1000, 0));
+        std::vector<Point> points = input;
+        state.ResumeTiming();
+        int inserted = 0;
+        for (Point& p : points) inserted += subdivision->InsertSite(p, nullptr);
+        benchmark::DoNotOptimize(inserted);
+        state.PauseTiming();
+        subdivision.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_InsertSite)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
