@@ -1,5 +1,6 @@
 #include "startup_checks.h"
 
+#include "rv/dimension.h"
 #include "rv/selfcheck.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,17 @@ TEST(StartupChecks, ReportsEveryCheckAndTheSummary)
         EXPECT_NE(failed.str().find("Start-up self-checks failed\n"), std::string::npos);
     }
     rv::CTest::Registry() = saved;
+}
+
+// The library's own checks, as the program runs them at start-up.
+TEST(StartupChecks, LibraryChecksPassAndLeaveMillimetres)
+{
+    std::ostringstream out;
+    EXPECT_TRUE(rivelto::RunStartupChecks(out));
+    EXPECT_NE(out.str().find("  tDimensionTest: passed\n  tDimensionTest Wide: passed\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("All start-up self-checks passed\n"), std::string::npos);
+    EXPECT_TRUE(Dimension().IsMM());
+    EXPECT_TRUE(Dimension(25.0).IsMM());
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ TEST(FormatNumber, FixedDigitsAndNoNegativeZero)
         {1e-7, 3, "0.000"},
         {-1e-7, 3, "0.000"},
         {0.1, 20, "0.10000000000000000555"},
+        {0.1, 60, "0.100000000000000005551115123125782702118158340454101562500000"},  // exact binary value
         {kInf, 2, "inf"},
         {-kInf, 2, "-inf"},
     };
@@ -57,11 +58,13 @@ TEST(FormatNumber, AgreesWithPrintf)
     std::mt19937_64 random(20240611);
     std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
     std::uniform_int_distribution<int> exponent(-12, 15);
-    std::uniform_int_distribution<int> decimals(0, 12);
-    char buffer[128];
+    std::uniform_int_distribution<int> decimals(0, 12), bigExponent(-320, 308), manyDecimals(0, 400);
+    char buffer[1024];
     for (int i = 0; i < 20000; ++i) {
-        const double value = mantissa(random) * std::pow(10.0, exponent(random));
-        const int count = decimals(random);
+        const bool extreme = i % 10 == 0;  // the whole range of doubles, up to 400 decimals
+        const double value = mantissa(random) * std::pow(10.0, extreme ? bigExponent(random) : exponent(random));
+        if (!std::isfinite(value)) continue;
+        const int count = extreme ? manyDecimals(random) : decimals(random);
         std::snprintf(buffer, sizeof buffer, "%.*f", count, value);
         std::string expected = buffer;
         if (expected.find_first_not_of("-0.") == std::string::npos && expected[0] == '-') expected.erase(0, 1);

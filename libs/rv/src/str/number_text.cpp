@@ -28,8 +28,17 @@ bool IsNegativeZeroText(const std::string& text)
     return true;
 }
 
+// Counts of decimals up to this format on the stack; a short result then
+// fits the string's own buffer and formatting allocates nothing.
+constexpr int kStackDecimals = 40;
+
 std::string FormatFixed(double value, int decimals)
 {
+    if (decimals <= kStackDecimals) {
+        char buffer[kMaxIntegerChars + kStackDecimals];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+        return std::string(buffer, result.ptr);
+    }
     std::string text(kMaxIntegerChars + static_cast<std::size_t>(decimals), '\0');
     const auto result = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
     text.resize(static_cast<std::size_t>(result.ptr - text.data()));
