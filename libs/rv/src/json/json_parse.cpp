@@ -1,6 +1,8 @@
 // json_value::Parse: the decoder engine building json_value nodes directly.
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "json/json_decode_engine.h"
 #include "rv/json_value.h"
