@@ -1,6 +1,8 @@
 // CTool: construction, accessors, shape tests and the texts of a tool.
 #include "camlib/tool.h"
 
+#include "camlib/drop_cutter.h"
+#include "camlib/taper.h"
 #include "camlib/unique_id.h"
 #include "rv/almost_equal.h"
 #include "rv/translate.h"
@@ -17,6 +19,13 @@ namespace {
 double FromMM(double mm, int units)
 {
     return units != 0 ? mm : mm / 25.4;
+}
+
+// A length in a tool's units expressed in the given units; any non-zero
+// units value means millimetres on either side.
+double ConvertUnits(double value, int from, int to)
+{
+    return Dimension::Convert(value, from != 0 ? 1 : 0, to != 0 ? 1 : 0);
 }
 
 bool IsNear(double a, double b, double tolerance)
@@ -182,12 +191,31 @@ std::wstring CTool::GetTypeName() const
 
 std::string CTool::GetAptLine(int units) const
 {
-    const double d = Dimension::Convert(diameter_, units_, units);
-    double length = Dimension::Convert(fluteLength_, units_, units);
-    const double c = Dimension::Convert(cornerRadius_, units_, units);
+    const double d = ConvertUnits(diameter_, units_, units);
+    double length = ConvertUnits(fluteLength_, units_, units);
+    const double c = ConvertUnits(cornerRadius_, units_, units);
     if (AlmostEqual(length, 0.0)) length = 1.0;
     const double corner = IsBall() ? d / 2.0 : (IsFlat() ? 0.0 : c);
     return fmt::format("TOOL/MILL,{:2.4f},{:2.4f},{:2.4f},{:2.1f}", d, corner, length, taperAngle_);
+}
+
+drop_cutter CTool::MakeDropCutter(int units, double offset) const
+{
+    const auto in = [this, units](double value) { return ConvertUnits(value, units_, units); };
+    double fl = in(fluteLength_);
+    double r = in(diameter_) / 2.0;
+    const double shank = std::max(in(shaftDiameter_) / 2.0, r);
+    double c = IsBall() ? r : in(cornerRadius_);
+
+    double top = TaperRadiusAtHeight(c, r, taperAngle_, fl);
+    if (top > shank) {
+        // The flank reaches the shank below the top of the flutes.
+        fl = TaperHeightAtRadius(c, r, taperAngle_, shank);
+        top = shank;
+    }
+    if (offset != 0.0) AdjustCutterForOffset(top, r, c, offset);
+    if (fl <= 0.0) fl = 2.0 * r;
+    return drop_cutter(top, r, c, fl, shank, offset);
 }
 
 std::shared_ptr<CTool> MakeTool()
