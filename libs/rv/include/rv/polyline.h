@@ -15,6 +15,7 @@
 #include "rv/point.h"
 
 class CPolylinef;
+class CPolyline2d;
 
 class CPolyline {
 public:
@@ -24,6 +25,8 @@ public:
     CPolyline() = default;
     // Every point widened to double.
     explicit CPolyline(const CPolylinef& other);
+    // (x, y, 0) for every point.
+    explicit CPolyline(const CPolyline2d& other);
 
     // ------------------------------------------------------------ editing
     void Clear() { points_.clear(); }

@@ -13,6 +13,7 @@
 #include "rv/point.h"
 
 class CPolyline;
+class CPolyline2d;
 
 class CPolylinef {
 public:
@@ -26,6 +27,8 @@ public:
     CPolylinef(const Pointf& a, const Pointf& b, const Pointf& c, const Pointf& d, const Pointf& e);
     // Every point rounded to the nearest floats.
     explicit CPolylinef(const CPolyline& other);
+    // (x, y, 0) for every point, rounded to floats.
+    explicit CPolylinef(const CPolyline2d& other);
 
     // ------------------------------------------------------------ editing
     void Clear() { points_.clear(); }
