@@ -32,20 +32,40 @@ endif()
 # objects that nothing references, which a static archive would drop: they
 # form the object library NAME_selfchecks, linked directly by the executable
 # and the tests.
+# Registrations (*_registration.cpp) are static objects that enter a kind into
+# a registry (operation kinds by type key), equally unreferenced. Every user
+# of the layer needs them, so they go to the object library
+# NAME_registration_objects and NAME becomes an interface target that links
+# those objects directly, ahead of the archive (NAME_archive) they call into.
 function(rivelto_add_layer name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/src/*.cpp")
   file(GLOB_RECURSE checks CONFIGURE_DEPENDS "${dir}/src/*_selfcheck.cpp")
+  file(GLOB_RECURSE registrations CONFIGURE_DEPENDS "${dir}/src/*_registration.cpp")
   if(checks)
     list(REMOVE_ITEM sources ${checks})
   endif()
-  if(sources)
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC "${dir}/include" PRIVATE "${dir}/src")
-    target_link_libraries(${name} PUBLIC ${ARGN} PRIVATE rivelto_options)
+  if(registrations)
+    list(REMOVE_ITEM sources ${registrations})
+    set(lib ${name}_archive)
   else()
+    set(lib ${name})
+  endif()
+  if(sources)
+    add_library(${lib} STATIC ${sources})
+    target_include_directories(${lib} PUBLIC "${dir}/include" PRIVATE "${dir}/src")
+    target_link_libraries(${lib} PUBLIC ${ARGN} PRIVATE rivelto_options)
+  else()
+    add_library(${lib} INTERFACE)
+    target_include_directories(${lib} INTERFACE "${dir}/include")
+    target_link_libraries(${lib} INTERFACE ${ARGN})
+  endif()
+  if(registrations)
+    add_library(${name}_registration_objects OBJECT ${registrations})
+    target_link_libraries(${name}_registration_objects PUBLIC ${lib} PRIVATE rivelto_options)
+    target_include_directories(${name}_registration_objects PRIVATE "${dir}/src")
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE "${dir}/include")
-    target_link_libraries(${name} INTERFACE ${ARGN})
+    target_link_libraries(${name} INTERFACE ${name}_registration_objects
+                          $<TARGET_OBJECTS:${name}_registration_objects>)
   endif()
   add_library(${name}_selfchecks INTERFACE)
   if(checks)

@@ -1,0 +1,50 @@
+#pragma once
+// Operations by type key. Job files and set-up descriptions name an
+// operation's kind by its type key ("face", "parallelrough", ...); the
+// registry maps each key to a creator of a fresh operation of that kind, so
+// that the document model rebuilds operations without knowing their classes.
+//
+// Every operation kind registers itself while static objects are built, from
+// a file named *_registration.cpp beside its class: the build links those
+// files into every program that links the library, so no registration is
+// lost by the linker. After static initialisation the global registry is
+// only read, from any thread, without a lock.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class CMachineOp;
+
+// A new, default-constructed operation of one kind.
+using MachineOpCreator = std::function<std::shared_ptr<CMachineOp>()>;
+
+class MachineOpRegistry {
+public:
+    // Stores the creator under the key (compared exactly, case-sensitive); a
+    // second registration of a key replaces the first. The creator must not
+    // be empty (asserted).
+    void Register(const std::string& key, MachineOpCreator creator);
+    // The creator's result for a registered key; an empty pointer for any
+    // other key. Never throws on its own; what the creator throws passes.
+    std::shared_ptr<CMachineOp> Create(const std::string& key) const;
+
+private:
+    std::map<std::string, MachineOpCreator> creators_;
+};
+
+// The process-wide registry, built on first use: it exists before the first
+// static registration, whatever the order of static initialisation.
+MachineOpRegistry& GlobalMachineOpRegistry();
+
+// GlobalMachineOpRegistry().Register; key must not be null (asserted).
+void RegisterMachineOp(const char* key, MachineOpCreator creator);
+// GlobalMachineOpRegistry().Create.
+std::shared_ptr<CMachineOp> CreateMachineOp(std::string key);
+
+// A static object of this type registers one kind while static objects are
+// built:
+//   const MachineOpRegistration kFace("face", [] { return ...; });
+struct MachineOpRegistration {
+    MachineOpRegistration(const char* key, MachineOpCreator creator);
+};
