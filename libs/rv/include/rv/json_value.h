@@ -20,7 +20,15 @@
 #include <string_view>
 #include <vector>
 
+#include "rv/json_archive.h"
+
 class Dimension;
+class CPolylinef;
+struct BoundingBox;
+struct CFace;
+struct Point;
+struct Point2d;
+struct Pointf;
 
 // The kind of a json_value, stored as a 32-bit integer.
 enum class json_type : std::int32_t {
@@ -181,6 +189,88 @@ public:
     bool Parse(const std::string& text);
     bool Parse(const std::string& text, std::wstring& error);
     bool Parse(const std::wstring& text, std::wstring& error);
+
+    // Two-way typed access (see rv/json_archive.h). Called on the node that
+    // holds, or is to hold, the variable. Writing stores the variable in the
+    // node (a scalar replaces the node's content, a point or a box sets its
+    // members) and returns true. Reading converts as the getters do with
+    // convert set, never changes the node, and on failure returns false with
+    // the variable unchanged, except where said otherwise.
+    bool Archive(json_archive_mode mode, double& value);
+    // Reading rounds to float (beyond the float range: an infinity); a node
+    // that does not read as a number throws json_archive_error.
+    bool Archive(json_archive_mode mode, float& value);
+    bool Archive(json_archive_mode mode, int& value);
+    // Written as the integer of the same 32 bits: 4000000000 is stored as
+    // -294967296 and reads back as 4000000000.
+    bool Archive(json_archive_mode mode, unsigned& value);
+    // Written as 0 to 255; reading keeps the low byte of the integer read.
+    bool Archive(json_archive_mode mode, unsigned char& value);
+    bool Archive(json_archive_mode mode, bool& value);
+    // Strings only; the wide form is stored as UTF-8.
+    bool Archive(json_archive_mode mode, std::string& value);
+    bool Archive(json_archive_mode mode, std::wstring& value);
+    // A string with four decimals and " mm" or " in"; the length written must
+    // be set. Reading needs the unit.
+    bool Archive(json_archive_mode mode, Dimension& value);
+    // Points are objects {"x", "y", "z"} ({"x", "y"} for Point2d). Every
+    // coordinate is attempted; one that reads is stored even when another
+    // fails, and the result is true only when all read. A Pointf coordinate
+    // that cannot be read throws json_archive_error, after the earlier ones
+    // (in the order x, y, z) were stored.
+    bool Archive(json_archive_mode mode, Point& value);
+    bool Archive(json_archive_mode mode, Pointf& value);
+    bool Archive(json_archive_mode mode, Point2d& value);
+    // {"max": point, "min": point}, the stored corners. Reading both corners
+    // makes the box the box spanning them (corners given the wrong way round
+    // are ordered); otherwise the box is unchanged.
+    bool Archive(json_archive_mode mode, BoundingBox& value);
+    // An array of four Pointf objects: the three corners in order, then the
+    // normal. Reading fewer than four leaves the face unchanged and returns
+    // false; a bad coordinate throws json_archive_error.
+    bool Archive(json_archive_mode mode, CFace& value);
+
+    // An int flag stored as a boolean, true exactly when the int is 1. The
+    // int is left as 1 or 0 in both directions: a read that fails turns it
+    // into 1 or 0 by the same rule.
+    bool ArchiveIntAsBool(json_archive_mode mode, int& flag);
+    // Mode 0 writes expected; any other mode reads an int (with conversion)
+    // and succeeds only when it equals expected.
+    bool ArchiveCheck(json_archive_mode mode, int expected);
+    // Mode 0 writes the text as a string; any other mode succeeds only when
+    // the node is a string equal byte for byte to the text (null: "").
+    bool ArchiveCheck(json_archive_mode mode, const char* text);
+    // Reading: true when the node is an array. Writing: the node becomes an
+    // empty array.
+    bool ArchiveArray(json_archive_mode mode);
+    // Bytes stored as a base64 string. Reading fails unless the node is a
+    // string; decoding stops at the first character outside the alphabet.
+    // The vector form replaces the vector's content.
+    bool ArchiveBase64(json_archive_mode mode, std::string& bytes);
+    bool ArchiveBase64(json_archive_mode mode, std::vector<char>& bytes);
+
+    // One-way readers of geometry, more lenient than Archive; they never
+    // modify the node.
+    // An array [x, y, z] (GetPointFromArray) or an object with "x", "y" and
+    // "z" (each converted). When any coordinate fails the point becomes
+    // (0, 0, 0) and the result is false; any other kind of node returns
+    // false with the point unchanged.
+    bool GetPoint(Point& out) const;
+    bool GetPoint(Pointf& out) const;  // read as doubles, rounded to float
+    // False with the point unchanged unless the node is an array; else
+    // elements 0, 1 and 2 (each converted; a missing one fails, later ones
+    // are ignored); any failure gives (0, 0, 0) and false.
+    bool GetPointFromArray(Point& out) const;
+    bool GetPointFromArray(Pointf& out) const;
+    // False with the polyline unchanged unless the node is an array; else
+    // the polyline is cleared and every element that GetPoint reads is
+    // appended, the others skipped; true.
+    bool GetPolyline(CPolylinef& out) const;
+    // False with the box unchanged unless the node is an object; else "min"
+    // and "max" are read with GetPoint (a corner that cannot be read counts
+    // as (0, 0, 0)) and the box becomes the box spanning them; true only when
+    // both corners read.
+    bool GetBoundingBox(BoundingBox& out) const;
 
 private:
     friend class json_value_builder;  // the reader fills new nodes directly

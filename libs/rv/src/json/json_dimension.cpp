@@ -11,5 +11,6 @@ void json_value::SetDimension(const Dimension& length)
 bool json_value::GetDimension(Dimension& out, bool) const
 {
     if (type_ != json_type::String) return false;
+    // FromString changes nothing when it fails.
     return out.FromString(string_, false);
 }
