@@ -45,8 +45,9 @@ struct __JSONObjectDecoder {
     void* (*makeInt64)(std::int64_t value);
     void* (*makeDouble)(double value);
     void (*release)(void* value);
-    // Memory for the string buffer when a string outgrows the decoder's own
-    // (64K code units); the C library's malloc, free and realloc fit.
+    // Memory for the string buffer once a string outgrows the decoder's own
+    // 65536 code units; the C library's malloc, free and realloc fit. A null
+    // result fails the decode.
     void* (*allocate)(std::size_t size);
     void (*free)(void* block);
     void* (*reallocate)(void* block, std::size_t size);
@@ -60,5 +61,6 @@ struct __JSONObjectDecoder {
 // Decodes the first JSON value of text and returns what the operations built
 // for it, or nullptr on failure (with errorText and errorPosition set; both
 // are reset to nullptr first). The text must be followed by a NUL byte: the
-// decoder stops at a NUL, and length is only a hint for the string buffer.
+// decoder stops at the first NUL and never reads past it. length, the text's
+// size in bytes, is not relied on.
 void* JSON_DecodeObject(__JSONObjectDecoder* decoder, const char* text, std::size_t length);

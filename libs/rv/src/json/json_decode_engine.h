@@ -12,6 +12,9 @@
 //   bool  MakeKey(const char16_t* start, const char16_t* end, Key& key)
 //   void  AddMember(Value& object, Key&& key, Value&& value)
 //   void  AddElement(Value& array, Value&& value)
+//   Mark  BeginArray()                 before the first element of an array
+//   void  EndArray(Value& array, Mark) after its last element
+//   void  AbandonArray(Mark)           instead of EndArray after an error
 //   Value MakeTrue(), MakeFalse(), MakeNull(), MakeObject(), MakeArray()
 //   Value MakeInt32(std::int32_t), MakeUInt32(std::uint32_t), MakeDouble(double)
 //   void  Release(Value&), ReleaseKey(Key&)   give up a value after an error
@@ -114,6 +117,7 @@ class Decoder {
 public:
     using Value = typename Builder::Value;
     using Key = typename Builder::Key;
+    using Mark = typename Builder::Mark;
 
     // text must be NUL-terminated; it is read up to the end of the first value.
     Decoder(Builder& builder, const char* text) : builder_(builder), p_(text) {}
@@ -400,15 +404,14 @@ private:
         Level level(depth_);
         Value array = builder_.MakeArray();
         if (!array) return Fail(kNoMemoryValue, p_);
+        const Mark mark = builder_.BeginArray();
         ++p_;
         for (;;) {
             SkipSpace();
-            if (*p_ == ']') {
-                ++p_;
-                return array;
-            }
+            if (*p_ == ']') break;
             Value element = DecodeAny();
             if (!element) {
+                builder_.AbandonArray(mark);
                 builder_.Release(array);
                 return Value{};
             }
@@ -418,13 +421,14 @@ private:
                 ++p_;
                 continue;
             }
-            if (*p_ == ']') {
-                ++p_;
-                return array;
-            }
+            if (*p_ == ']') break;
+            builder_.AbandonArray(mark);
             builder_.Release(array);
             return Fail(kBadArraySeparator, p_);
         }
+        ++p_;
+        builder_.EndArray(array, mark);
+        return array;
     }
 
     Value DecodeObject()

@@ -9,6 +9,7 @@ class TableBuilder {
 public:
     using Value = void*;
     using Key = void*;
+    using Mark = int;
 
     explicit TableBuilder(__JSONObjectDecoder& table) : table_(table) {}
 
@@ -20,6 +21,9 @@ public:
     }
     void AddMember(Value& object, Key&& key, Value&& value) { table_.addMember(object, key, value); }
     void AddElement(Value& array, Value&& value) { table_.addElement(array, value); }
+    Mark BeginArray() { return 0; }
+    void EndArray(Value&, Mark) {}
+    void AbandonArray(Mark) {}
     Value MakeTrue() { return table_.makeTrue(); }
     Value MakeFalse() { return table_.makeFalse(); }
     Value MakeNull() { return table_.makeNull(); }

@@ -1,6 +1,8 @@
 // json_value::Parse: the decoder engine building json_value nodes directly.
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "json/json_decode_engine.h"
 #include "rv/json_value.h"
@@ -10,6 +12,7 @@ class json_value_builder {
 public:
     using Value = std::unique_ptr<json_value>;
     using Key = std::string;
+    using Mark = std::size_t;
 
     Value MakeString(const char16_t* start, const char16_t* end)
     {
@@ -27,7 +30,17 @@ public:
         // A repeated key replaces the earlier value.
         object->SetMember(std::move(key), std::move(value));
     }
-    void AddElement(Value& array, Value&& value) { array->elements_.push_back(std::move(value)); }
+    // Elements wait on one shared stack until their array is complete, so
+    // that each array's vector is allocated once at its final size.
+    Mark BeginArray() { return pending_.size(); }
+    void AddElement(Value&, Value&& value) { pending_.push_back(std::move(value)); }
+    void EndArray(Value& array, Mark mark)
+    {
+        auto first = pending_.begin() + static_cast<std::ptrdiff_t>(mark);
+        array->elements_.assign(std::make_move_iterator(first), std::make_move_iterator(pending_.end()));
+        pending_.erase(first, pending_.end());
+    }
+    void AbandonArray(Mark mark) { pending_.resize(mark); }
     Value MakeTrue()
     {
         Value v = Make(json_type::Bool);
@@ -89,6 +102,7 @@ private:
     }
 
     std::wstring wide_;  // scratch for strings beyond ASCII
+    std::vector<std::unique_ptr<json_value>> pending_;
 };
 
 bool json_value::Parse(const std::string& text)
