@@ -18,6 +18,35 @@
 // Every contact height is raised by GetOffset(): a cutter whose radii were
 // grown by a stock allowance and that is lifted by the same allowance rests
 // on the surface offset by that allowance.
+//
+// The drops. A cutter stands upright at the XY position of a point held in
+// doubles (x, y: the axis; z: the current tip height). Each drop computes the
+// tip height at which the cutter just touches one object of the part
+// without cutting into it and, when that is above the point's z, raises the
+// point to it and reports true; the point is never lowered. The optional
+// accumulator receives the surface normal of the contact (see
+// KeepUpwardNormal). The drops read only the cutter and the object: any
+// number of threads may drop the same cutter on the same objects at once.
+#include "camlib/cl_point.h"
+
+namespace rv {
+class cl_object;
+class cl_line;
+class cl_triangle;
+}  // namespace rv
+
+// The point of an edge's infinite line whose XY position lies nearest the
+// cutter axis.
+struct LineAxisApproach {
+    bool found = false;
+    // Relative to the axis: x and y shifted by the axis position, z as is.
+    Point point;
+    // Parameter along the line, 0 at the lower end and 1 at the upper end.
+    double t = 0.0;
+    // XY distance from the axis; 10000 when nothing was found.
+    double distance = 10000.0;
+};
+
 class drop_cutter {
 public:
     // The empty cutter of operations and nets that have none yet: every
@@ -58,6 +87,25 @@ public:
     // itself is the last resort.
     double WidthAtDepth(double depth) const;
 
+    // The kind of contact with one cutter-location object (None when the
+    // point was not raised): a triangle's inside, a vertex or an edge.
+    ContactKind DropOnObject(Point& point, const rv::cl_object& object, Pointf* acc) const;
+    // Onto a single vertex; a height equal to the point's z is no hit.
+    bool DropOnPoint(Point& point, const Point& vertex) const;
+    // Onto an edge; a height equal to the point's z is no hit except for the
+    // exact contact of a ball nose.
+    bool DropOnLine(Point& point, const rv::cl_line& edge, Pointf* acc) const;
+    // Onto the edge a-b (normal straight up, the given direction tolerance);
+    // false for ends that coincide.
+    bool DropOnLine(Point& point, const Point& a, const Point& b, double directionTolerance) const;
+    // The exact contact of a ball nose with a sloping edge; an equal height
+    // counts as a hit. Only for cutters without a flat bottom.
+    bool DropBallOnLine(Point& point, const rv::cl_line& edge, const LineAxisApproach& approach, Pointf* acc) const;
+    // Onto the inside of a triangle (its sides and corners are objects of
+    // their own).
+    bool DropOnTriangle(Point& point, const rv::cl_triangle& triangle, Pointf* acc) const;
+    bool DropOnTriangle(Point& point, const Point& a, const Point& b, const Point& c) const;
+
     // Exact comparison of every length and both flags (a NaN never equals).
     bool operator==(const drop_cutter& other) const;
     bool operator!=(const drop_cutter& other) const { return !(*this == other); }
@@ -76,6 +124,23 @@ private:
     bool tapered_ = false;
     bool hasCorner_ = false;
 };
+
+// A flat disc of radius r carrying a torus rim of tube radius c (c = 0: a
+// plain circle) onto the plane of a triangle, the contact point inside the
+// triangle; h0 is added to the height demanded (the offset for a cutter's
+// bottom, the offset less the flute length for the circles at the top of
+// the flutes and under the shank). A disc over a horizontal triangle counts
+// an equal height as a hit.
+bool DropDiscOnFacet(Point& point, const rv::cl_triangle& triangle, double r, double c, double h0, Pointf* acc);
+// A ball of radius C onto the plane of a triangle, the contact point inside
+// the triangle and within the tangent radius of the axis; an equal height
+// counts as a hit.
+bool DropBallOnFacet(Point& point, const rv::cl_triangle& triangle, double C, double tangentRadius,
+                     double offset, Pointf* acc);
+// acc becomes n when acc is exactly (0, 0, 0) or faces less upward than n.
+void KeepUpwardNormal(Pointf& acc, const Pointf& n);
+// q lies on a's side of the line through b and c in XY, or on the line.
+bool SameSideXY(const Point& q, const Point& a, const Point& b, const Point& c);
 
 // The width of a circle of the given radius at the given distance above its
 // lowest point: 2·sqrt(2·r·d − d²), never more than the diameter.
