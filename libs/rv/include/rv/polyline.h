@@ -200,6 +200,16 @@ public:
     // Drops the second and later points of every run of exactly equal
     // points; returns how many went.
     int UniquePoints();
+
+    // ------------------------------------------------------------ circle
+    // Fits a circle in XY by a grid search of step tol / 4 around the box
+    // centre. False for fewer than 6 points, a box whose width and height
+    // differ by more than 2.5 tol, or a mean radial deviation above tol.
+    bool FitCircle(double tol, Point2d& centre, double& radius) const;
+    // Mean XY distance of the points from `centre`; NaN when empty.
+    double MeanDistanceXY(const Point& centre) const;
+    // Mean of |d_i − mean d| over the points' XY distances d_i from `centre`.
+    double MeanDeviationXY(const Point& centre) const;
 };
 
 // Every coordinate of a and b exactly equal.
