@@ -201,6 +201,15 @@ public:
     // points; returns how many went.
     int UniquePoints();
 
+    // ------------------------------------------------------------ smoothing
+    // Moves inner points towards the chord of their neighbours (XY; z kept),
+    // the most bent first: tol is the smallest move made (and iterations stop
+    // when one moves less than tol / 10000 in total), maxMove the farthest a
+    // point may end from where it started, factor the share of the offset
+    // from the chord that remains (0 onto the chord, 1 no move), iterations
+    // the most passes. Always true; fewer than 3 points stay unchanged.
+    bool Smooth(double tol, double maxMove, double factor, int iterations);
+
     // ------------------------------------------------------------ circle
     // Fits a circle in XY by a grid search of step tol / 4 around the box
     // centre. False for fewer than 6 points, a box whose width and height

@@ -138,4 +138,8 @@ public:
     // deviation is strictly greater). A polyline left with two points closer
     // than tol loses its last point. Returns the number of points removed.
     int Reduce(double tol);
+
+    // ------------------------------------------------------------ smoothing
+    // As CPolyline::Smooth.
+    bool Smooth(double tol, double maxMove, double factor, int iterations);
 };
