@@ -1,0 +1,205 @@
+#pragma once
+// The program's in-memory model of structured data: one JSON value with its
+// accessors, mutators and two text writers (pretty and compact), and the
+// entry points of the text reader.
+//
+// Strings are stored as UTF-8 bytes; wide text is converted on the way in and
+// out. Object members are kept ordered by key, compared byte by byte as
+// unsigned values; that order is the order of iteration and of output.
+// Every member and element is a separate heap object owned by its parent, so
+// a reference to a child stays valid until that child is removed, replaced or
+// its parent cleared.
+//
+// A value has no lock: several threads may read one value at once only while
+// no thread changes it (operator[] counts as a change).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Dimension;
+
+// The kind of a json_value, stored as a 32-bit integer.
+enum class json_type : std::int32_t {
+    Null = 0,       // null
+    Bool = 1,       // true or false, held in the int field as 0 or 1
+    Int = 2,        // signed 32-bit integer, in the int field
+    UInt = 3,       // unsigned 32-bit integer, the int field's bits
+    Double = 4,     // 64-bit IEEE double
+    String = 5,     // UTF-8 bytes
+    Array = 6,      // ordered elements
+    Object = 7,     // members ordered by key
+    Undefined = 8,  // absent: a default-constructed value; never written
+};
+
+class json_value {
+public:
+    // Undefined; int 0, double 0.0, empty string, no members, no elements.
+    json_value() = default;
+    // Deep copy.
+    json_value(const json_value& other);
+    // Takes over other's content; other is left undefined.
+    json_value(json_value&& other) noexcept;
+    // Deep copy. Safe when other is this value or lies inside it.
+    json_value& operator=(const json_value& other);
+    json_value& operator=(json_value&& other) noexcept;
+    ~json_value();
+
+    // Deletes every member and element (recursively); the value becomes undefined.
+    void Clear();
+    // Exchanges the whole content (kind, payload, members, elements).
+    void Swap(json_value& other) noexcept;
+
+    static json_value FromDouble(double value);
+    static json_value FromInt(int value);
+    static json_value FromUInt(unsigned value);
+    static json_value FromBool(bool value);
+    static json_value FromString(const std::string& utf8);
+    static json_value FromWString(const std::wstring& text);
+    static json_value MakeArray();
+    static json_value MakeObject();
+    static json_value MakeNull();
+
+    json_type GetType() const { return type_; }
+    // Each is true for exactly one kind (an integer is not unsigned and the
+    // other way round); IsDefined is true for every kind but undefined.
+    bool IsDefined() const { return type_ != json_type::Undefined; }
+    bool IsNull() const { return type_ == json_type::Null; }
+    bool IsBool() const { return type_ == json_type::Bool; }
+    bool IsInt() const { return type_ == json_type::Int; }
+    bool IsUInt() const { return type_ == json_type::UInt; }
+    bool IsDouble() const { return type_ == json_type::Double; }
+    bool IsString() const { return type_ == json_type::String; }
+    bool IsArray() const { return type_ == json_type::Array; }
+    bool IsObject() const { return type_ == json_type::Object; }
+
+    // Setters: each clears the value first, then stores kind and payload.
+    void SetNull();
+    void SetBool(bool value);
+    void SetInt(int value);
+    void SetUInt(unsigned value);
+    void SetDouble(double value);
+    void SetString(const std::string& utf8);
+    void SetString(const char* utf8);  // nullptr stores an empty string
+    void SetString(const std::wstring& text);
+    void SetString(const wchar_t* text);  // nullptr stores an empty string
+    void SetArray();
+    void SetObject();
+    // A string: the length with four decimals and its unit (" mm" or " in").
+    // The length must be set.
+    void SetDimension(const Dimension& length);
+
+    // Getters: true and out written on success; false with out untouched on
+    // failure. Without convert only the exact kind succeeds. With convert:
+    //   GetBool    from an integer, unsigned or double: value != 0 (NaN is true)
+    //   GetInt     from a boolean: 0 or 1; from an unsigned: fails above
+    //              2147483647; from a double: fails above 2147483647.0, else
+    //              floor(value), with anything below -2147483648 and NaN giving
+    //              -2147483648; from a string: its leading decimal integer
+    //              (0 when it has none), clamped to the 32-bit range
+    //   GetUInt    as GetInt, but an integer or double result keeps its 32 bits
+    //              (-1 gives 4294967295) and an unsigned is exact
+    //   GetDouble  from a boolean: 0.0 or 1.0; an integer or unsigned: its
+    //              value; a string: its leading number with a point or a comma
+    //              as decimal mark, whatever the process locale (0.0 when none)
+    // Null, arrays, objects and undefined values never convert.
+    bool GetBool(bool& out, bool convert) const;
+    bool GetInt(int& out, bool convert) const;
+    bool GetUInt(unsigned& out, bool convert) const;
+    bool GetDouble(double& out, bool convert) const;
+    // Strings only; the flag is ignored. The wide form decodes the UTF-8.
+    bool GetString(std::string& out, bool convert) const;
+    bool GetString(std::wstring& out, bool convert) const;
+    // A string holding a length with its unit; the flag is ignored.
+    bool GetDimension(Dimension& out, bool convert) const;
+
+    // Objects.
+    // Makes this value an empty object first when it is not one (discarding
+    // its content), inserts an undefined member when the key is absent, and
+    // returns the member.
+    json_value& operator[](const char* key);
+    json_value& operator[](const std::string& key);
+    json_value& operator[](int) = delete;  // a literal 0 would be a null key
+    // Never modifies: the member, or, when absent (always for a value that is
+    // not an object), a shared undefined value that lives for the whole
+    // process and must not be modified.
+    const json_value& Get(const char* key) const;
+    const json_value& Get(const std::string& key) const;
+    bool HasMember(const char* key) const;
+    bool HasMember(const std::string& key) const;
+    // False when the member is absent.
+    bool RemoveMember(const char* key);
+    bool RemoveMember(const std::string& key);
+    // Takes ownership of value (which must not be null); replaces an existing
+    // member's value. A value that is not an object becomes an empty one first.
+    void SetMember(std::string key, std::unique_ptr<json_value> value);
+    // 0 for a value that is not an object.
+    int MemberCount() const;
+    // The key of the i-th member in key order; empty when this is not an
+    // object or i is out of range.
+    std::string GetMemberName(int i) const;
+
+    // Arrays. Each Append makes this value an empty array first when it is
+    // not one (discarding its content).
+    void Append(const json_value& value);                // a deep copy
+    void Append(std::unique_ptr<json_value> value);      // must not be null
+    void Append(int value);
+    void Append(const std::string& utf8);
+    void Append(const char* utf8);
+    void Append(double value);
+    void Append(bool value);
+    // 0 for a value that is not an array.
+    int Size() const;
+    // Reserves room for n elements.
+    void Reserve(int n);
+    // The i-th element; throws rv::Exception when i is outside 0 to Size() - 1.
+    json_value& At(int i);
+    const json_value& At(int i) const;
+    // Removes the i-th element and closes the gap; throws rv::Exception when
+    // i is outside 0 to Size() - 1.
+    void EraseElement(int i);
+
+    // Writers. Each appends to out and returns true, or returns false and
+    // appends nothing for an undefined value; undefined members and elements
+    // are skipped. Both always write valid JSON: control characters in
+    // strings and keys are escaped, and a double that is not finite is
+    // written as null. Doubles are written with six decimals and a point.
+    // The pretty text at the given nesting level (indent: one tab per level).
+    bool ToText(std::string& out, int level) const;
+    // The pretty text at level 0.
+    bool ToString(std::string& out) const;
+    // No white space at all.
+    bool ToCompactString(std::string& out) const;
+
+    // Reader. True when a value was decoded: this value then holds it and its
+    // previous content is gone; false leaves it unchanged (and sets error to
+    // "No JSON decoded"). Text after the first value is ignored. A wide text
+    // is encoded as UTF-8 first.
+    bool Parse(const std::string& text);
+    bool Parse(const std::string& text, std::wstring& error);
+    bool Parse(const std::wstring& text, std::wstring& error);
+
+private:
+    friend class json_value_builder;  // the reader fills new nodes directly
+
+    using Members = std::map<std::string, std::unique_ptr<json_value>, std::less<>>;
+    using Elements = std::vector<std::unique_ptr<json_value>>;
+
+    void MakeObjectIfNot();
+    void MakeArrayIfNot();
+    json_value& Member(const char* key, std::size_t length);
+    const json_value* Find(const char* key, std::size_t length) const;
+    bool RemoveKey(std::string_view key);
+    // The text of a value that is neither an array, an object nor undefined.
+    void AppendScalar(std::string& out) const;
+
+    json_type type_ = json_type::Undefined;
+    std::int32_t int_ = 0;
+    double double_ = 0.0;
+    std::string string_;
+    Members members_;
+    Elements elements_;
+};

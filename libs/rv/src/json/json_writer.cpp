@@ -1,0 +1,167 @@
+// The two text writers of json_value: pretty (tabs and line feeds, for files
+// people read) and compact (no white space at all).
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include "rv/assert.h"
+#include "rv/json_value.h"
+
+namespace {
+
+// Fixed notation with six decimals and a point as decimal mark whatever the
+// process locale, exactly as printf's "%f" rounds in the C locale. A value
+// that is not finite has no JSON form and is written as null.
+void AppendDouble(std::string& out, double value)
+{
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    // The widest rendering, about -1.8e308, has 309 digits, a sign, a point
+    // and six decimals.
+    char buffer[400];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    RV_ASSERT(result.ec == std::errc());
+    out.append(buffer, result.ptr);
+}
+
+template <class Integer>
+void AppendInteger(std::string& out, Integer value)
+{
+    char buffer[16];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+// A double-quoted JSON string. The quote, the backslash and every control
+// character below 0x20 are escaped so that the text reads back to the same
+// bytes; all other bytes, UTF-8 sequences included, are written as stored.
+void AppendQuoted(std::string& out, std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.push_back('"');
+    const char* run = text.data();
+    const char* end = run + text.size();
+    for (const char* p = run; p != end; ++p) {
+        auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(run, p);
+        run = p + 1;
+        out.push_back('\\');
+        switch (c) {
+        case '"': out.push_back('"'); break;
+        case '\\': out.push_back('\\'); break;
+        case '\b': out.push_back('b'); break;
+        case '\f': out.push_back('f'); break;
+        case '\n': out.push_back('n'); break;
+        case '\r': out.push_back('r'); break;
+        case '\t': out.push_back('t'); break;
+        default:
+            out += "u00";
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0xF]);
+            break;
+        }
+    }
+    out.append(run, end);
+    out.push_back('"');
+}
+
+}  // namespace
+
+void json_value::AppendScalar(std::string& out) const
+{
+    switch (type_) {
+    case json_type::Null: out += "null"; break;
+    case json_type::Bool: out += int_ ? "true" : "false"; break;
+    case json_type::Int: AppendInteger(out, int_); break;
+    case json_type::UInt: AppendInteger(out, static_cast<std::uint32_t>(int_)); break;
+    case json_type::Double: AppendDouble(out, double_); break;
+    case json_type::String: AppendQuoted(out, string_); break;
+    default: RV_ASSERT(!"not a scalar"); break;
+    }
+}
+
+// Layout, at level L with an indent of L tabs: an array adds no white space
+// of its own; an object puts each member on a new line behind the indent,
+// with the comma at the end of the previous member's text, and closes with a
+// line feed, the indent, "}" and a line feed. A separator after a nested
+// object therefore begins the following line.
+bool json_value::ToText(std::string& out, int level) const
+{
+    switch (type_) {
+    case json_type::Undefined: return false;
+    case json_type::Array: {
+        out.push_back('[');
+        bool first = true;
+        for (const auto& element : elements_) {
+            if (!element->IsDefined()) continue;
+            if (!first) out.push_back(',');
+            first = false;
+            element->ToText(out, level + 1);
+        }
+        out.push_back(']');
+        return true;
+    }
+    case json_type::Object: {
+        const auto indent = static_cast<std::size_t>(level > 0 ? level : 0);
+        out.push_back('{');
+        bool first = true;
+        for (const auto& [key, value] : members_) {
+            if (!value->IsDefined()) continue;
+            if (!first) out.push_back(',');
+            first = false;
+            out.push_back('\n');
+            out.append(indent, '\t');
+            AppendQuoted(out, key);
+            out.push_back(':');
+            value->ToText(out, level + 1);
+        }
+        out.push_back('\n');
+        out.append(indent, '\t');
+        out += "}\n";
+        return true;
+    }
+    default: AppendScalar(out); return true;
+    }
+}
+
+bool json_value::ToString(std::string& out) const
+{
+    return ToText(out, 0);
+}
+
+bool json_value::ToCompactString(std::string& out) const
+{
+    switch (type_) {
+    case json_type::Undefined: return false;
+    case json_type::Array: {
+        out.push_back('[');
+        bool first = true;
+        for (const auto& element : elements_) {
+            if (!element->IsDefined()) continue;
+            if (!first) out.push_back(',');
+            first = false;
+            element->ToCompactString(out);
+        }
+        out.push_back(']');
+        return true;
+    }
+    case json_type::Object: {
+        out.push_back('{');
+        bool first = true;
+        for (const auto& [key, value] : members_) {
+            if (!value->IsDefined()) continue;
+            if (!first) out.push_back(',');
+            first = false;
+            AppendQuoted(out, key);
+            out.push_back(':');
+            value->ToCompactString(out);
+        }
+        out.push_back('}');
+        return true;
+    }
+    default: AppendScalar(out); return true;
+    }
+}
