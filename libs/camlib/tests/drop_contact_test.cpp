@@ -1,0 +1,201 @@
+#include "camlib/cl_object.h"
+#include "camlib/drop_cutter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+using rv::cl_line;
+using rv::cl_obj_point;
+using rv::cl_triangle;
+
+const Point kUp(0, 0, 1);
+// Every value in these tables is a closed form of the cutter's sizes; the
+// objects store floats, so heights agree to float rounding of values below 100.
+constexpr double kFloat = 2e-5;
+
+const drop_cutter kFlat(2, 2, 0, 10, 2, 0);
+const drop_cutter kBall(2, 2, 2, 10, 2, 0);
+const drop_cutter kBull(3, 3, 1, 10, 3, 0);
+const drop_cutter kWideShank(2, 2, 0, 10, 4, 0);
+const drop_cutter kVBit(5, 0, 0, 5, 5, 0);  // 90 degrees, cone slope 1
+
+constexpr double kStart = -1e9;  // below everything
+
+TEST(DropOnPoint, TipHeightOverAVertex)
+{
+    struct Case {
+        const char* what;
+        const drop_cutter& cutter;
+        double vertexZ, distance;
+        std::optional<double> tip;  // none: no contact
+    };
+    const Case cases[] = {
+        {"flat inside", kFlat, 5, 1.5, 5.0},
+        {"flat at the rim", kFlat, 5, 2.0, 5.0},
+        {"flat beyond", kFlat, 5, 2.5, std::nullopt},
+        {"ball", kBall, 0, 1.0, -(2 - std::sqrt(3.0))},
+        {"ball at the rim", kBall, 0, 2.0, -2.0},
+        {"ball beyond", kBall, 0, 2.01, std::nullopt},
+        {"bull on its corner", kBull, 0, 2.5, -(1 - std::sqrt(0.75))},
+        {"bull on its flat", kBull, 0, 1.9, 0.0},
+        {"wide shank", kWideShank, 0, 3.0, -10.0},
+        {"wide shank at its rim", kWideShank, 0, 4.0, -10.0},
+        {"wide shank beyond", kWideShank, 0, 4.01, std::nullopt},
+        {"V-bit tip", kVBit, 1, 0.0, 1.0},
+        {"V-bit flank", kVBit, 1, 2.0, -1.0},
+        {"V-bit beyond", kVBit, 1, 5.0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Point p(c.distance, 0, kStart);
+        const bool raised = c.cutter.DropOnPoint(p, Point(0, 0, c.vertexZ));
+        EXPECT_EQ(raised, c.tip.has_value());
+        if (c.tip) {
+            EXPECT_NEAR(p.z, *c.tip, 1e-12);
+            // The same height again is not a hit.
+            EXPECT_FALSE(c.cutter.DropOnPoint(p, Point(0, 0, c.vertexZ)));
+        }
+    }
+}
+
+TEST(DropOnObject, EveryKindOfContactWithItsKindAndNormal)
+{
+    const Pointf tilted(0.6f, 0.0f, 0.8f);
+    const cl_obj_point vertex(Point(0, 0, 3), Point(tilted));
+    const cl_line edge(Point(-5, 1, 1), Point(5, 1, 1), Point(0, 0.6, 0.8), 0.001);
+    const cl_triangle facet(Point(-5, -5, 0), Point(5, -5, 0), Point(0, 5, 0));
+    const cl_line far(Point(50, 50, 9), Point(60, 50, 9), kUp, 0.001);
+    struct Case {
+        const char* what;
+        const rv::cl_object& object;
+        const drop_cutter& cutter;
+        ContactKind kind;
+        double tip;
+        Pointf normal;
+    };
+    const Case cases[] = {
+        {"vertex under a flat", vertex, kFlat, ContactKind::Vertex, 3.0, tilted},
+        {"level edge under a ball (1 off the axis)", edge, kBall, ContactKind::Edge, 1 - (2 - std::sqrt(3.0)),
+         Pointf(0.0f, 0.6f, 0.8f)},
+        {"facet under a bull", facet, kBull, ContactKind::Triangle, 0.0, Pointf(0, 0, 1)},
+        {"facet under a V-bit tip", facet, kVBit, ContactKind::Triangle, 0.0, Pointf(0, 0, 1)},
+        {"edge out of reach", far, kBall, ContactKind::None, kStart, Pointf()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Point p(0, 0, kStart);
+        Pointf acc;
+        EXPECT_EQ(c.cutter.DropOnObject(p, c.object, &acc), c.kind);
+        EXPECT_NEAR(p.z, c.tip, kFloat);
+        EXPECT_NEAR(acc.x, c.normal.x, 1e-7);
+        EXPECT_NEAR(acc.y, c.normal.y, 1e-7);
+        EXPECT_NEAR(acc.z, c.normal.z, 1e-7);
+        // Dropping again from the resting height raises nothing more.
+        Point again = p;
+        if (c.kind != ContactKind::None) {
+            c.cutter.DropOnObject(again, c.object, nullptr);
+            EXPECT_EQ(again.z, p.z);
+        }
+    }
+    // A contact kind fits the point's two bits.
+    CLPoint point;
+    point.SetContactKind(ContactKind::Triangle);
+    EXPECT_EQ(point.GetContactKind(), ContactKind::Triangle);
+}
+
+// Which drops count a height equal to the point's as a hit.
+TEST(DropContacts, EqualHeights)
+{
+    const cl_obj_point vertex(Point(0, 0, 1), kUp);
+    const cl_line sloped(Point(-5, 0.5, -5), Point(5, 0.5, 5), kUp, 0.001);
+    const cl_triangle level(Point(-5, -5, 1), Point(5, -5, 1), Point(0, 5, 1));
+    const cl_triangle slope(Point(-5, -5, -5), Point(5, -5, 5), Point(0, 5, 0));
+    struct Case {
+        const char* what;
+        const drop_cutter& cutter;
+        const rv::cl_object& object;
+        bool hitAgain;
+    };
+    const Case cases[] = {
+        {"vertex", kFlat, vertex, false},
+        {"flat on an edge", kFlat, sloped, false},
+        {"ball on an edge", kBall, sloped, true},
+        {"disc on a level facet", kFlat, level, true},
+        {"ball on a facet", kBall, slope, true},
+        {"flat on a sloping facet", kFlat, slope, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Point p(0, 0, kStart);
+        ASSERT_NE(c.cutter.DropOnObject(p, c.object, nullptr), ContactKind::None);
+        const double rest = p.z;
+        EXPECT_EQ(c.cutter.DropOnObject(p, c.object, nullptr) != ContactKind::None, c.hitAgain);
+        EXPECT_EQ(p.z, rest);
+    }
+}
+
+TEST(DropContacts, ObjectsThatGiveNoContact)
+{
+    struct Case {
+        const char* what;
+        bool raised;
+    };
+    Point p(0, 0, kStart);
+    const Case cases[] = {
+        {"level edge whose nearest point lies beyond its end",
+         kBall.DropOnLine(p, Point(1, 0.5, 0), Point(5, 0.5, 0), 0.001)},
+        {"vertical edge", kBall.DropOnLine(p, Point(0.5, 0, 0), Point(0.5, 0, 5), 0.001)},
+        {"vertical facet", kFlat.DropOnTriangle(p, Point(-1, 0.5, 0), Point(1, 0.5, 0), Point(0, 0.5, 3))},
+        {"edge with equal ends", kFlat.DropOnLine(p, Point(0.5, 0, 0), Point(0.5, 0, 0), 0.001)},
+        {"ball beside a facet", kBall.DropOnTriangle(p, Point(3, -1, 0), Point(5, -1, 0), Point(4, 1, 0))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(c.raised);
+    }
+    EXPECT_EQ(p.z, kStart);
+}
+
+// A V-bit over an edge steeper than its cone rests on the circle at the top
+// of its flutes; over an edge right under its axis it rests on its tip.
+TEST(DropOnLine, PointedConeOnSteepEdgesAndUnderItsTip)
+{
+    // Slope 2 (the cone rises 1): at distance 1 the top circle (radius 5)
+    // meets the edge sqrt(24) uphill, at height 2·sqrt(24).
+    Point p(0, -1, kStart);
+    EXPECT_TRUE(kVBit.DropOnLine(p, Point(-10, 0, -20), Point(10, 0, 20), 0.001));
+    EXPECT_NEAR(p.z, 2 * std::sqrt(24.0) - 5, 1e-5);
+    // The axis exactly over the edge: the tip touches it.
+    Point q(0, 0, kStart);
+    EXPECT_TRUE(kVBit.DropOnLine(q, Point(-10, 0, -2), Point(10, 0, 2), 0.001));
+    EXPECT_NEAR(q.z, 0.0, 1e-6);
+}
+
+TEST(DropHelpers, KeepUpwardNormalAndSameSide)
+{
+    Pointf acc;
+    KeepUpwardNormal(acc, Pointf(1, 0, 0));
+    EXPECT_TRUE(acc.IsEqualExact(Pointf(1, 0, 0))) << "an empty accumulator takes any normal";
+    KeepUpwardNormal(acc, Pointf(0.6f, 0, 0.8f));
+    EXPECT_TRUE(acc.IsEqualExact(Pointf(0.6f, 0, 0.8f)));
+    KeepUpwardNormal(acc, Pointf(0.8f, 0, 0.6f));
+    EXPECT_TRUE(acc.IsEqualExact(Pointf(0.6f, 0, 0.8f))) << "a less upward normal is not kept";
+
+    const Point a(0, 0, 0), b(4, 0, 0), c(0, 4, 0);
+    struct Case {
+        Point q;
+        bool inside;
+    };
+    const Case cases[] = {{{1, 1, 0}, true}, {{2, 0, 0}, true}, {{0, 0, 9}, true}, {{3, 3, 0}, false}, {{-0.1, 1, 0}, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.q);
+        const bool inside = SameSideXY(k.q, a, b, c) && SameSideXY(k.q, b, a, c) && SameSideXY(k.q, c, a, b);
+        EXPECT_EQ(inside, k.inside);
+    }
+}
+
+}  // namespace
