@@ -67,7 +67,7 @@ bool drop_cutter::DropOnPoint(Point& point, const Point& vertex) const
     } else if (d <= tangentRadius_) {
         const double e = d - flatRadius_;
         z = top - (cornerRadius_ - std::sqrt(std::max(0.0, cornerRadiusSq_ - e * e)));
-    } else if (d < radius_ && tapered_) {
+    } else if (d <= radius_ && tapered_) {  // the rim of the cone included, like every other rim
         z = top - (tangentHeight_ + coneHeight_ * (d - tangentRadius_) / (radius_ - tangentRadius_));
     } else if (shankRadius_ > radius_ && d <= shankRadius_) {
         z = top - fluteLength_;

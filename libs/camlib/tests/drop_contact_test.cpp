@@ -47,7 +47,8 @@ TEST(DropOnPoint, TipHeightOverAVertex)
         {"wide shank beyond", kWideShank, 0, 4.01, std::nullopt},
         {"V-bit tip", kVBit, 1, 0.0, 1.0},
         {"V-bit flank", kVBit, 1, 2.0, -1.0},
-        {"V-bit beyond", kVBit, 1, 5.0, std::nullopt},
+        {"V-bit at its rim", kVBit, 1, 5.0, -4.0},
+        {"V-bit beyond", kVBit, 1, 5.01, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,17 +95,48 @@ TEST(DropOnObject, EveryKindOfContactWithItsKindAndNormal)
         EXPECT_NEAR(acc.x, c.normal.x, 1e-7);
         EXPECT_NEAR(acc.y, c.normal.y, 1e-7);
         EXPECT_NEAR(acc.z, c.normal.z, 1e-7);
+        if (c.kind == ContactKind::None) continue;
         // Dropping again from the resting height raises nothing more.
         Point again = p;
-        if (c.kind != ContactKind::None) {
-            c.cutter.DropOnObject(again, c.object, nullptr);
-            EXPECT_EQ(again.z, p.z);
-        }
+        c.cutter.DropOnObject(again, c.object, nullptr);
+        EXPECT_EQ(again.z, p.z);
+        // What the point record keeps of the contact: its kind and the slope.
+        CLPoint point(p);
+        point.SetContactKind(c.kind);
+        point.SetNormalZ(acc.z);
+        EXPECT_EQ(point.GetContactKind(), c.kind);
+        EXPECT_NEAR(point.GetNormalZ(), c.normal.z, 1e-5);  // kept in steps of 1e-5
+        EXPECT_FALSE(point.HasNoNormal());
+        EXPECT_TRUE(point.IsUnsupported()) << "the drop alone does not decide support";
+        EXPECT_FALSE(point.IsExcluded());
     }
-    // A contact kind fits the point's two bits.
-    CLPoint point;
-    point.SetContactKind(ContactKind::Triangle);
-    EXPECT_EQ(point.GetContactKind(), ContactKind::Triangle);
+}
+
+// A cutter whose rim only grazes an edge touches it, as it touches a vertex
+// at exactly its radius.
+TEST(DropOnLine, GrazingRimTouchesLikeAVertex)
+{
+    struct Case {
+        const char* what;
+        const drop_cutter& cutter;
+        Point a, b;
+        double tip;
+    };
+    const Case cases[] = {
+        {"ball beside a level edge", kBall, {-5, 2, 0}, {5, 2, 0}, -2.0},
+        {"flat beside a sloping edge", kFlat, {-5, 2, -5}, {5, 2, 5}, 0.0},
+        {"bull beside a sloping edge", kBull, {-5, 3, -5}, {5, 3, 5}, -1.0},
+        {"V-bit beside a sloping edge", kVBit, {-5, 5, -5}, {5, 5, 5}, -5.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Point onEdge(0, 0, kStart);
+        EXPECT_TRUE(c.cutter.DropOnLine(onEdge, c.a, c.b, 1e-9));
+        EXPECT_NEAR(onEdge.z, c.tip, 1e-6);
+        Point onVertex(0, 0, kStart);
+        EXPECT_TRUE(c.cutter.DropOnPoint(onVertex, (c.a + c.b) / 2.0));
+        EXPECT_NEAR(onVertex.z, c.tip, 1e-12);
+    }
 }
 
 // Which drops count a height equal to the point's as a hit.
