@@ -1,0 +1,63 @@
+#include "rv/compress.h"
+
+#include "zlib_stream.h"
+
+namespace {
+
+using namespace rv::zlib_stream;
+
+constexpr auto kNoHook = [] { return true; };
+
+template <class T>
+bool CompressArray(const T* values, std::uint64_t n, std::vector<unsigned char>& output, int level)
+{
+    return Deflate(reinterpret_cast<const unsigned char*>(values), n * sizeof(T), level, output, kNoHook);
+}
+
+template <class T>
+bool DecompressArray(const std::vector<unsigned char>& input, T* values, std::uint64_t n)
+{
+    return InflateExact(input.data(), input.size(), reinterpret_cast<unsigned char*>(values), n * sizeof(T));
+}
+
+}  // namespace
+
+bool Compress(const std::string& input, std::string& output)
+{
+    return Deflate(reinterpret_cast<const unsigned char*>(input.data()), input.size(), 9, output, kNoHook);
+}
+
+bool Decompress(const std::string& input, std::string& output)
+{
+    return Inflate(reinterpret_cast<const unsigned char*>(input.data()), input.size(), output);
+}
+
+bool CompressFloats(const float* values, std::uint64_t n, std::vector<unsigned char>& output)
+{
+    return CompressArray(values, n, output, 9);
+}
+
+bool CompressShorts(const std::uint16_t* values, std::uint64_t n, std::vector<unsigned char>& output, bool best)
+{
+    return CompressArray(values, n, output, best ? 9 : 1);
+}
+
+bool CompressInts(const std::int32_t* values, std::uint64_t n, std::vector<unsigned char>& output, bool best)
+{
+    return CompressArray(values, n, output, best ? 9 : 1);
+}
+
+bool DecompressFloats(const std::vector<unsigned char>& input, float* values, std::uint64_t n)
+{
+    return DecompressArray(input, values, n);
+}
+
+bool DecompressShorts(const std::vector<unsigned char>& input, std::uint16_t* values, std::uint64_t n)
+{
+    return DecompressArray(input, values, n);
+}
+
+bool DecompressInts(const std::vector<unsigned char>& input, std::int32_t* values, std::uint64_t n)
+{
+    return DecompressArray(input, values, n);
+}

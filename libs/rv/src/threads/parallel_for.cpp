@@ -1,0 +1,16 @@
+#include "rv/parallel_for.h"
+
+#include "rv/thread_pool.h"
+
+void ParallelFor(int count, std::function<void(int, int)> body, int grain)
+{
+    // Nothing to share out: no threads to start.
+    if (count <= 0) return;
+    if (count == 1) {
+        body(0, 1);
+        return;
+    }
+    rv::ThreadPool pool;
+    pool.ParallelFor(count, std::move(body), grain);
+    pool.Finish(true);
+}
