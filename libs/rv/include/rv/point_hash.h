@@ -53,8 +53,13 @@ public:
     std::vector<Point> points;
 
 private:
-    std::vector<std::vector<int>> buckets_;  // point indices per bucket
-    std::vector<CellKey3> keys_;             // the cell of each point, by index
+    // A bucket holds the indices of its points with their cells beside them,
+    // so that a lookup compares keys without leaving the bucket.
+    struct Entry {
+        CellKey3 key;
+        int index;
+    };
+    std::vector<std::vector<Entry>> buckets_;
     double inverseCellSize_;
 };
 
@@ -71,7 +76,10 @@ public:
     std::vector<Point2d> points;
 
 private:
-    std::vector<std::vector<int>> buckets_;
-    std::vector<CellKey2> keys_;
+    struct Entry {
+        CellKey2 key;
+        int index;
+    };
+    std::vector<std::vector<Entry>> buckets_;
     double inverseCellSize_;
 };

@@ -73,13 +73,12 @@ CellKey3 PointHash::Key(const Point& p) const
 int PointHash::Add(const Point& p)
 {
     const CellKey3 key = Key(p);
-    std::vector<int>& bucket = buckets_[BucketOf(HashCell3(key.kx, key.ky, key.kz), buckets_.size())];
-    for (int index : bucket)
-        if (keys_[static_cast<std::size_t>(index)] == key) return index;
-    const int index = static_cast<int>(keys_.size());
+    auto& bucket = buckets_[BucketOf(HashCell3(key.kx, key.ky, key.kz), buckets_.size())];
+    for (const Entry& e : bucket)
+        if (e.key == key) return e.index;
+    const int index = static_cast<int>(points.size());
     points.push_back(p);
-    keys_.push_back(key);
-    bucket.push_back(index);
+    bucket.push_back({key, index});
     return index;
 }
 
@@ -96,12 +95,11 @@ CellKey2 PointHash2d::Key(const Point2d& p) const
 int PointHash2d::Add(const Point2d& p)
 {
     const CellKey2 key = Key(p);
-    std::vector<int>& bucket = buckets_[BucketOf(HashCell2(key.kx, key.ky), buckets_.size())];
-    for (int index : bucket)
-        if (keys_[static_cast<std::size_t>(index)] == key) return index;
-    const int index = static_cast<int>(keys_.size());
+    auto& bucket = buckets_[BucketOf(HashCell2(key.kx, key.ky), buckets_.size())];
+    for (const Entry& e : bucket)
+        if (e.key == key) return e.index;
+    const int index = static_cast<int>(points.size());
     points.push_back(p);
-    keys_.push_back(key);
-    bucket.push_back(index);
+    bucket.push_back({key, index});
     return index;
 }
