@@ -2,6 +2,7 @@
 #include "rv/ascii_stl_lexer.h"
 #include "rv/face.h"
 #include "rv/str.h"
+#include "rv/translate.h"
 
 #include "support/comma_locale.h"
 #include "support/scratch_dir.h"
@@ -220,6 +221,29 @@ TEST(AsciiStlLexer, TokensAsTheTableOfPatternsGivesThem)
     }
     EXPECT_FALSE(lexer.NextToken(token));
     EXPECT_FALSE(lexer.ReadFailed());
+}
+
+}  // namespace
+
+namespace {
+
+std::wstring German(const char* text)
+{
+    const std::string t = text;
+    if (t == "ASCII STL Error on line:") return L"ASCII-STL-Fehler in Zeile:";
+    if (t == "Too many numbers defined") return L"Zu viele Zahlen";
+    if (t == "Lexing error") return L"NOT TO BE USED";
+    return ToWide(t);
+}
+
+TEST(ReadAsciiStl, MessagesAreTranslatedExceptTheLexingError)
+{
+    rv::SetTranslateFunction(&German);
+    const ReadResult tooMany = Read("solid\nfacet normal 0 0 1 2\n");
+    const ReadResult lexing = Read("solid\n#\n");
+    rv::SetTranslateFunction(nullptr);
+    EXPECT_EQ(tooMany.error, "ASCII-STL-Fehler in Zeile:2\nZu viele Zahlen");
+    EXPECT_EQ(lexing.error, "ASCII-STL-Fehler in Zeile:2\nLexing error");
 }
 
 }  // namespace

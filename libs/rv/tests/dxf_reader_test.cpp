@@ -1,5 +1,6 @@
 #include "rv/dxf_reader.h"
 #include "rv/str.h"
+#include "rv/translate.h"
 
 #include "support/comma_locale.h"
 #include "support/dxf_text.h"
@@ -271,6 +272,25 @@ TEST(DxfReader, AFileEndingInsideAnEntityKeepsWhatCameBefore)
     EXPECT_EQ(FindLayer(*reader, "L")->polylines.size(), 1u);
     const DxfBlock* p = FindLayer(*reader, "P");
     EXPECT_TRUE(p == nullptr || p->polylines.empty());
+}
+
+}  // namespace
+
+namespace {
+
+std::wstring German(const char* text)
+{
+    const std::string t = text;
+    if (t == "Line error") return L"Linienfehler";
+    return ToWide(t);
+}
+
+TEST(DxfReader, ErrorTextsAreTranslated)
+{
+    rv::SetTranslateFunction(&German);
+    const auto reader = ReadDxfText(EntitiesSection("0\nLINE\n10\n0\n20\n0\n11\n1\n" + std::string(kLine)));
+    rv::SetTranslateFunction(nullptr);
+    EXPECT_EQ(Narrow(reader->Errors()), "LINE 13: Linienfehler|");
 }
 
 }  // namespace
