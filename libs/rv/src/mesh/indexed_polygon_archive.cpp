@@ -13,10 +13,11 @@ namespace {
 
 // Bytes of one triangle record: three uint32 indices, three float64.
 constexpr std::size_t kRecordBytes = 3 * 4 + 3 * 8;
-// Records and floats are moved in pieces of this many, so that a damaged
+// Records and floats are read in pieces of this many, so that a damaged
 // count reads into the end of the data before it can cause a large
-// allocation: what is allocated never exceeds twice what was read.
-constexpr std::size_t kPiece = 1 << 14;
+// allocation: what is allocated never exceeds twice what was read, plus a
+// piece.
+constexpr std::size_t kPiece = 1024;
 
 }  // namespace
 
@@ -27,7 +28,7 @@ bool rvIndexedPolygonObject::WriteArchive(rv::archive_out& ar) const
     if (!ar.Good()) return false;
 
     ar << triangleCount_;
-    constexpr std::size_t perBuffer = 1024;
+    constexpr std::size_t perBuffer = kPiece;
     unsigned char buffer[perBuffer * kRecordBytes];
     for (std::size_t first = 0; first < triangleCount_; first += perBuffer) {
         const std::size_t count = std::min<std::size_t>(perBuffer, triangleCount_ - first);

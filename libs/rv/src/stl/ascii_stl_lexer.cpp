@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::size_t kChunkBytes = 1 << 20;
+constexpr std::size_t kChunkBytes = 1 << 16;
 
 // White space as trim(std::string&) sees it: ASCII only.
 bool IsSpace(char c)
