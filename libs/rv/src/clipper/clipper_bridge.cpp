@@ -114,6 +114,23 @@ void FromLib(const ClipperLib::Paths& in, const ZTable* table, ClipperZ::Paths& 
     }
 }
 
+bool OffsetKeeps(const ClipperZ::Path& path)
+{
+    std::size_t high = path.size();
+    if (high == 0) return false;
+    --high;
+    while (high > 0 && path[0] == path[high]) --high;
+    int distinct = 1;
+    std::size_t last = 0;
+    for (std::size_t i = 1; i <= high && distinct < 3; ++i) {
+        if (path[i] != path[last]) {
+            ++distinct;
+            last = i;
+        }
+    }
+    return distinct >= 3;
+}
+
 void ThrowFailed(const char* operation)
 {
     throw rv::Exception(std::string("clipper_poly2::") + operation + "(), clipping failed");

@@ -64,6 +64,11 @@ void ToLib(const ClipperZ::Paths& in, ClipperLib::Paths& out);
 // Copies back, with Z from the table, or 0 when table is null.
 void FromLib(const ClipperLib::Paths& in, const ZTable* table, ClipperZ::Paths& out);
 
+// True for a closed path that the library's offsetter keeps: at least 3
+// points once consecutive duplicates and closing repeats of the first
+// point are gone. Growing such a path never gives an empty result.
+bool OffsetKeeps(const ClipperZ::Path& path);
+
 // Throws rv::Exception "clipper_poly2::<operation>(), clipping failed".
 [[noreturn]] void ThrowFailed(const char* operation);
 

@@ -6,28 +6,6 @@
 #include "rv/polyline.h"
 #include "rv/polyline2d.h"
 
-namespace {
-
-// A closed path that the offsetter keeps: at least 3 points once
-// consecutive duplicates and closing repeats of the first point are gone.
-bool OffsetKeeps(const ClipperZ::Path& path)
-{
-    std::size_t high = path.size();
-    if (high == 0) return false;
-    --high;
-    while (high > 0 && path[0] == path[high]) --high;
-    int distinct = 1;
-    std::size_t last = 0;
-    for (std::size_t i = 1; i <= high && distinct < 3; ++i) {
-        if (path[i] != path[last]) {
-            ++distinct;
-            last = i;
-        }
-    }
-    return distinct >= 3;
-}
-
-}  // namespace
 
 clipper_poly2 clipper_poly2::Offset(double distance) const
 {
@@ -52,7 +30,7 @@ clipper_poly2 clipper_poly2::Offset(double distance) const
     // offset may empty the set legitimately and cannot be checked.
     if (delta > 0.0 && solution.empty()) {
         for (const ClipperZ::Path& path : paths_)
-            if (OffsetKeeps(path)) rv::clip::ThrowFailed("Offset");
+            if (rv::clip::OffsetKeeps(path)) rv::clip::ThrowFailed("Offset");
     }
     clipper_poly2 r;
     rv::clip::FromLib(solution, withZ ? &table : nullptr, r.paths_);

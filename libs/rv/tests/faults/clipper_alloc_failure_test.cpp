@@ -15,6 +15,7 @@
 #include "rv/clipper_poly2.h"
 #include "rv/exception.h"
 #include "rv/polyline2d.h"
+#include "rv/polyline_offset.h"
 
 // The clipping library is not exception-safe: an allocation that fails
 // part-way through an operation leaks what the library had built. Those
@@ -145,6 +146,13 @@ TEST(ClipperAllocationFailure, NeverPassesAsAnEmptyResult)
          }},
         {"growing offset", [] { return kBig.Offset(1).Area(); }},
         {"clip open", [] { return double(kBig.ClipOpen(Square(-5, 5, 20)).size()); }},
+        {"outward contour offset",
+         [] {
+             std::vector<CPolyline2d> out;
+             if (!polyline_offsetter().OffsetPolylines(Square(0, 0, 10), out, -0.001))
+                 throw rv::Exception("offset: clipping failed");
+             return out.size() == 1 ? out[0].Area() : -1.0;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
