@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -44,6 +45,11 @@ struct Case {
     const char* name;
     int points;  // above 100000 the near-collinear pre-pass runs first
 };
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ReduceCancel : public ::testing::TestWithParam<Case> {};
 
