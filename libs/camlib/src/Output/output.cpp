@@ -64,7 +64,9 @@ void COutput::ArcAsLines(const Point& centre, const Point& start, const Point& e
     // The largest angle whose chord stays within the tolerance of the arc:
     // r (1 - cos step) = tolerance, written as 2 asin(sqrt(t / 2r)) so that
     // it keeps its precision when the tolerance is tiny against the radius.
-    double step = r > tolerance ? 2.0 * std::asin(std::sqrt(tolerance / (2.0 * r))) : 1.0;
+    // A tolerance that gives no step (zero, negative, NaN) uses half a radian.
+    double step = 0.5;
+    if (tolerance > 0.0) step = r > tolerance ? 2.0 * std::asin(std::sqrt(tolerance / (2.0 * r))) : 1.0;
     if (!(step > 0.0)) step = 0.5;
 
     Point u(start.x - centre.x, start.y - centre.y, 0.0);
