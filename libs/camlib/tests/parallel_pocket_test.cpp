@@ -10,10 +10,12 @@
 
 #include "camlib/parallel_pocket.h"
 #include "camlib/parallel_pocket2.h"
+#include "camlib/parallel_pocket_job.h"
 #include "camlib/pocket_region.h"
 #include "rv/exception.h"
 #include "rv/polyline.h"
 #include "rv/progress.h"
+#include "support/captured_log.h"
 
 namespace {
 
@@ -67,28 +69,34 @@ void ExpectPath(const CPolyline& path, const Pts& expected, double tol)
     }
 }
 
+// Which call makes the paths.
+enum class Via {
+    XY,     // ParallelPocket, along X or Y
+    Angle,  // cam::ParallelPocket2 at the angle
+    Job,    // ParallelPocketJob on the outlines (islands nested even-odd)
+};
+
 struct Case {
     const char* name;
     std::vector<CPolyline> outers;   // added counter-clockwise
     std::vector<CPolyline> islands;  // added clockwise
     double stepover;
-    bool alongX;                     // ParallelPocket
-    double angle;                    // cam::ParallelPocket2 when not NaN
+    Via via;
+    bool alongX;   // Via::XY
+    double angle;  // Via::Angle and Via::Job
     std::vector<Pts> expected;
-    double tol;                      // on every coordinate
+    double tol;    // on every coordinate
 };
-
-constexpr double kNoAngle = std::numeric_limits<double>::quiet_NaN();
 
 std::vector<Case> Cases()
 {
     std::vector<Case> cases;
     // Lines at y = -1, 0, ... 10; the square's bottom and top edges lie on
     // lines and are cut; one path, exact numbers throughout.
-    cases.push_back({"square along X", {Square10()}, {}, 1.0, true, kNoAngle,
+    cases.push_back({"square along X", {Square10()}, {}, 1.0, Via::XY, true, 0.0,
                      {Zigzag(true, 0.0, 1.0, 11, 10.0, 0.0)}, 0.0});
     // Lines at x = -1, 0, ... 10, even ones towards -Y.
-    cases.push_back({"square along Y", {Square10()}, {}, 1.0, false, kNoAngle,
+    cases.push_back({"square along Y", {Square10()}, {}, 1.0, Via::XY, false, 0.0,
                      {Zigzag(false, 0.0, 1.0, 11, 0.0, 10.0)}, 0.0});
     // The pass at y = 4 meets the island's lower edge, the one at y = 6 its
     // upper edge: the first path climbs past the island on its right and
@@ -97,27 +105,41 @@ std::vector<Case> Cases()
                      {Square10()},
                      {MiddleIsland()},
                      1.0,
+                     Via::XY,
                      true,
-                     kNoAngle,
+                     0.0,
                      {Pts{{10, 0, 0}, {0, 0, 0},  {0, 1, 0},  {10, 1, 0},  {10, 2, 0}, {0, 2, 0},
                           {0, 3, 0},  {10, 3, 0}, {10, 4, 0}, {6, 4, 0},   {6, 5, 0},  {10, 5, 0},
                           {10, 6, 0}, {6, 6, 0},  {4, 6, 0},  {0, 6, 0},   {0, 7, 0},  {10, 7, 0},
                           {10, 8, 0}, {0, 8, 0},  {0, 9, 0},  {10, 9, 0},  {10, 10, 0}, {0, 10, 0}},
                       Pts{{4, 4, 0}, {0, 4, 0}, {0, 5, 0}, {4, 5, 0}}},
                      0.0});
+    // The job sorts the outlines into one region with an island; its grown
+    // box is 12 high, a whole number of stepovers, so its lines lie where
+    // those of the scan along X do.
+    {
+        Case job = cases.back();
+        job.name = "square with island, job";
+        job.via = Via::Job;
+        cases.push_back(job);
+    }
+    // Grown box 32 high, stepover 6: lines centred at y = 0, 6, ... 30, on
+    // the rectangle's edges.
+    cases.push_back({"rectangle, job", {Poly({{0, 0}, {60, 0}, {60, 30}, {0, 30}})}, {}, 6.0, Via::Job, true, 0.0,
+                     {Zigzag(true, 0.0, 6.0, 6, 0.0, 60.0)}, 1e-12});
     // Grown box 22 high, stepover 3: lines centred at y = -0.5, 2.5 ... 20.5.
     const CPolyline rect = Poly({{0, 0}, {10, 0}, {10, 20}, {0, 20}});
-    cases.push_back({"rectangle at 0 degrees", {rect}, {}, 3.0, true, 0.0,
+    cases.push_back({"rectangle at 0 degrees", {rect}, {}, 3.0, Via::Angle, true, 0.0,
                      {Zigzag(true, 2.5, 3.0, 6, 10.0, 0.0)}, 1e-12});
     // Turned a quarter: grown box 12 wide, lines at x = -1, 2, 5, 8, 11.
-    cases.push_back({"rectangle at 90 degrees", {rect}, {}, 3.0, true, 90.0,
+    cases.push_back({"rectangle at 90 degrees", {rect}, {}, 3.0, Via::Angle, true, 90.0,
                      {Zigzag(false, 2.0, 3.0, 3, 0.0, 20.0)}, 1e-12});
     // Half a turn: the passes run the other way round, from the top.
-    cases.push_back({"rectangle at 180 degrees", {rect}, {}, 3.0, true, 180.0,
+    cases.push_back({"rectangle at 180 degrees", {rect}, {}, 3.0, Via::Angle, true, 180.0,
                      {Zigzag(true, 17.5, -3.0, 6, 0.0, 10.0)}, 1e-12});
     // A vertex on a line with its neighbours on both sides is one crossing;
     // the bottom and top vertices only touch their lines and give none.
-    cases.push_back({"diamond", {Poly({{5, 0}, {10, 5}, {5, 10}, {0, 5}})}, {}, 1.0, true, kNoAngle,
+    cases.push_back({"diamond", {Poly({{5, 0}, {10, 5}, {5, 10}, {0, 5}})}, {}, 1.0, Via::XY, true, 0.0,
                      {Pts{{4, 1, 0}, {6, 1, 0}, {7, 2, 0}, {3, 2, 0}, {2, 3, 0}, {8, 3, 0},
                           {9, 4, 0}, {1, 4, 0}, {0, 5, 0}, {10, 5, 0}, {9, 6, 0}, {1, 6, 0},
                           {2, 7, 0}, {8, 7, 0}, {7, 8, 0}, {3, 8, 0}, {4, 9, 0}, {6, 9, 0}}},
@@ -130,18 +152,26 @@ TEST(ParallelPocket, WorkedExamples)
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
         std::vector<CPolyline> paths;
-        if (std::isnan(c.angle)) {
+        if (c.via == Via::XY) {
             PocketRegion region;
             for (const CPolyline& o : c.outers) region.AddCounterClockwise(o);
             for (const CPolyline& i : c.islands) region.AddClockwise(i);
             EXPECT_EQ(ParallelPocket(region, c.stepover, c.alongX), c.expected.size());
             paths = region.paths;
-        } else {
+        } else if (c.via == Via::Angle) {
             cam::PocketRegion region;
             for (const CPolyline& o : c.outers) region.AddCounterClockwise(o);
             for (const CPolyline& i : c.islands) region.AddClockwise(i);
             EXPECT_EQ(cam::ParallelPocket2(region, c.stepover, c.angle, false, nullptr), c.expected.size());
             paths = region.paths;
+        } else {
+            std::vector<CPolyline> outlines = c.outers;
+            outlines.insert(outlines.end(), c.islands.begin(), c.islands.end());
+            ParallelPocketJob job(outlines);
+            job.stepover = c.stepover;
+            job.angle = c.angle;
+            EXPECT_TRUE(job.Calculate());
+            paths = job.paths;
         }
         ASSERT_EQ(paths.size(), c.expected.size());
         for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -166,6 +196,22 @@ TEST(ParallelPocket, WorkedExamplesIgnoreHowTheOutlineIsGiven)
     ASSERT_EQ(a.PathCount(), 1u);
     ASSERT_EQ(b.PathCount(), 1u);
     ExpectPath(b.GetPath(0), a.GetPath(0).points_, 0.0);
+}
+
+TEST(ParallelPocket, AngledFillLogsItsTimeUnlessThereIsNothingToFill)
+{
+    cam::PocketRegion region;
+    region.AddClockwise(Square10());
+    {
+        camlib::test::CapturedLog log;
+        cam::ParallelPocket2(region, 1.0, 0.0, false, nullptr);
+        EXPECT_EQ(log.Text(), "");
+    }
+    region.AddCounterClockwise(Poly({{-1, -1}, {11, -1}, {11, 11}, {-1, 11}}));
+    camlib::test::CapturedLog log;
+    cam::ParallelPocket2(region, 1.0, 0.0, false, nullptr);
+    EXPECT_EQ(log.Text().rfind("cam::ParallelPocket2 completed in ", 0), 0u) << log.Text();
+    EXPECT_NE(log.Text().find(" seconds"), std::string::npos);
 }
 
 TEST(ParallelPocket, OnlyClockwisePolylinesGiveNothing)

@@ -18,6 +18,7 @@
 
 #include "camlib/parallel_pocket.h"
 #include "camlib/parallel_pocket2.h"
+#include "camlib/parallel_pocket_job.h"
 #include "camlib/pocket_region.h"
 #include "rv/clipper_path.h"
 #include "rv/clipper_poly2.h"
@@ -25,6 +26,7 @@
 #include "rv/polyline2d.h"
 #include "rv/segment_distance.h"
 #include "rv/spans/spans.h"
+#include "support/outline_fixtures.h"
 
 namespace {
 
@@ -45,19 +47,11 @@ CPolyline Poly(const std::vector<std::pair<double, double>>& xy)
     return p;
 }
 
-CPolyline Rect(double x0, double y0, double x1, double y1)
-{
-    return Poly({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
-}
+using camlib::test::Rect;
 
 CPolyline Circle(double cx, double cy, double r, int n)
 {
-    CPolyline p;
-    for (int i = 0; i < n; ++i) {
-        const double a = 2.0 * M_PI * i / n;
-        p.Add(cx + r * std::cos(a), cy + r * std::sin(a), 0.0);
-    }
-    return p;
+    return CPolyline(camlib::test::Circle2d(cx, cy, r, n));
 }
 
 // A star of `points` blunt arms between radii rIn and rOut.
@@ -140,7 +134,16 @@ double LengthInside(const clipper_poly2& area, const CPolyline& path, int& piece
     return length;
 }
 
-enum class Call { AlongX, AlongY, Angle };
+enum class Call {
+    AlongX,  // ParallelPocket
+    AlongY,  // ParallelPocket
+    Angle,   // cam::ParallelPocket2
+    Job,     // ParallelPocketJob on the region's outlines
+};
+
+// The job reduces its outlines; well inside the band, the outline moves by
+// the reduction and the clipping library's cleaning (1.415 units) at most.
+constexpr double kJobTolerance = 0.001;
 
 struct PassSet {
     Call call;
@@ -149,6 +152,21 @@ struct PassSet {
 
 std::vector<CPolyline> Pocket(const clipper_poly2& region, const Shape& s, const PassSet& run)
 {
+    if (run.call == Call::Job) {
+        std::vector<CPolyline> outlines;
+        for (int i = 0; i < region.Size(); ++i) {
+            CPolyline p;
+            bool hole = false;
+            region.GetPolyline(i, p, hole);
+            outlines.push_back(p);
+        }
+        ParallelPocketJob job(outlines);
+        job.stepover = s.stepover;
+        job.angle = run.angle;
+        job.tolerance = kJobTolerance;
+        EXPECT_TRUE(job.Calculate());
+        return job.paths;
+    }
     if (run.call == Call::Angle) {
         cam::PocketRegion r;
         for (int i = 0; i < region.Size(); ++i) {
@@ -301,7 +319,8 @@ TEST(ZigzagGeometry, PassesStayInTheToolCentreRegionAndCoverIt)
 {
     const std::vector<PassSet> runs{{Call::AlongX, 0.0},  {Call::AlongY, 0.0},  {Call::Angle, 0.0},
                                 {Call::Angle, 30.0},  {Call::Angle, 90.0},  {Call::Angle, 137.0},
-                                {Call::Angle, -61.3}, {Call::Angle, 225.0}};
+                                {Call::Angle, -61.3}, {Call::Angle, 225.0}, {Call::Job, 0.0},
+                                {Call::Job, 45.0}};
     for (const Shape& s : Shapes()) {
         const clipper_poly2 region = Material(s).Offset(-s.radius);
         ASSERT_GT(region.Size(), 0) << s.name;
@@ -309,6 +328,7 @@ TEST(ZigzagGeometry, PassesStayInTheToolCentreRegionAndCoverIt)
         for (const PassSet& run : runs) {
             SCOPED_TRACE(std::string(s.name) + (run.call == Call::AlongX   ? " along X"
                                                 : run.call == Call::AlongY ? " along Y"
+                                                : run.call == Call::Job    ? " job at " + std::to_string(run.angle)
                                                                            : " at " + std::to_string(run.angle)));
             const std::vector<CPolyline> paths = Pocket(region, s, run);
             ASSERT_FALSE(paths.empty());
