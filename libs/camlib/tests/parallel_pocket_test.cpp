@@ -382,13 +382,15 @@ TEST(ParallelPocket, NoPassAcrossTheGapBetweenTwoPockets)
     EXPECT_TRUE(HasSegment(region.paths, {20, 3, 0}, {30, 3, 0}));
 }
 
-TEST(ParallelPocket, ProgressCountsBoundaryAndLinePoints)
+TEST(ParallelPocket, ProgressMarkedDoneAfterTracing)
 {
-    // Rectangle at 0 degrees: 4 boundary points, 8 lines of 2 ends, and the
-    // 12 crossings of lines 1 to 6; the tracing reports them all.
+    // The node is reset to the boundary and scan-line points (4 + 8 * 2 +
+    // 12 here), stepped, and marked done whatever the steps came to.
     cam::PocketRegion region;
     region.AddCounterClockwise(Poly({{0, 0}, {10, 0}, {10, 20}, {0, 20}}));
     auto progress = MakeProgress();
+    progress->Reset(3);
+    progress->Step();
     cam::ParallelPocket2(region, 3.0, 0.0, false, progress);
     EXPECT_DOUBLE_EQ(progress->GetProgress(), 1.0);
 }

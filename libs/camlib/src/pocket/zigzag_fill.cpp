@@ -119,9 +119,12 @@ std::optional<std::uint64_t> Fill(const std::vector<CPolyline>& boundaries, cons
 {
     CheckPoints(boundaries);
     if (options.layout == LineLayout::AtPositions) {
-        if (options.positions != nullptr)
+        if (options.positions != nullptr) {
+            if (static_cast<double>(options.positions->size()) > kMaxScanLines)
+                throw rv::Exception("Pocketing: too many scan line positions");
             for (const double y : *options.positions)
                 if (!std::isfinite(y)) throw rv::Exception("Pocketing: a scan line position is not a number");
+        }
     } else {
         CheckStepover(options.stepover);
     }

@@ -73,8 +73,8 @@ struct FillOptions {
     rv::progress* progress = nullptr;
 };
 
-// Most scan lines one fill makes from a stepover; a smaller stepover for the
-// region's size is refused.
+// Most scan lines of one fill; a smaller stepover for the region's size, or
+// a longer list of positions, is refused.
 constexpr double kMaxScanLines = 1e6;
 
 // Replaces `paths` by the zig-zag paths through the region of `boundaries`
@@ -86,7 +86,7 @@ constexpr double kMaxScanLines = 1e6;
 // Throws rv::Exception, changing nothing, when a boundary point has a
 // coordinate that is not finite, when the stepover of a stepped layout is
 // not a finite number above 0 or would need more than kMaxScanLines lines,
-// or when a position is not finite.
+// or when a position is not finite or there are more than kMaxScanLines.
 std::optional<std::uint64_t> Fill(const std::vector<CPolyline>& boundaries, const FillOptions& options,
                                   std::vector<CPolyline>& paths);
 
