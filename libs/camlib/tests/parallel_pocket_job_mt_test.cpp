@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <spdlog/spdlog.h>
+
 #include "camlib/parallel_pocket_job.h"
 #include "camlib/pocket_regions.h"
 #include "rv/polyline.h"
@@ -14,6 +16,12 @@ namespace {
 
 TEST(ParallelPocketJobThreads, RegionsFilledAtOnceComeInRegionOrder)
 {
+    // Each region's fill logs from its worker. The program makes its logger
+    // at start-up, before any calculation; so does this test, since the
+    // logging library sets itself up lazily where the thread checker cannot
+    // see its guard.
+    spdlog::default_logger_raw();
+
     // Sixteen separate discs, enough scan lines in all to share them out.
     std::vector<CPolyline> outlines;
     for (int i = 0; i < 16; ++i)
