@@ -41,33 +41,23 @@ private:
 
 // The lines sorted by height (then number), for the searches by height.
 struct LinesByHeight {
-    std::vector<double> y;           // ascending
-    std::vector<std::int32_t> line;  // the line number at each y
-
-    explicit LinesByHeight(const std::vector<double>& lineY)
-    {
-        std::vector<std::int32_t> order(lineY.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&lineY](std::int32_t a, std::int32_t b) {
-            const double ya = lineY[static_cast<std::size_t>(a)], yb = lineY[static_cast<std::size_t>(b)];
-            return ya < yb || (ya == yb && a < b);
-        });
-        line = std::move(order);
-        y.reserve(line.size());
-        for (const std::int32_t k : line) y.push_back(lineY[static_cast<std::size_t>(k)]);
-    }
+    const std::vector<double>& y;           // ascending
+    const std::vector<std::int32_t>& line;  // the line number at each y
 };
 
-// What one vertex adds: a crossing at the vertex itself and the crossings of
-// the edge it starts, which are the lines at byHeight positions
-// [edgeFirst, edgeFirst + edgeCount).
-struct VertexCrossings {
-    std::int32_t vertexLine = -1;  // line through the vertex, or -1
-    std::int8_t windBelow = 0;
-    std::int8_t windAbove = 0;
-    std::size_t edgeFirst = 0;
-    std::size_t edgeCount = 0;
-};
+LinesByHeight SortLines(FillScratch& s)
+{
+    const std::vector<double>& lineY = s.lineY;
+    s.sortedLine.resize(lineY.size());
+    std::iota(s.sortedLine.begin(), s.sortedLine.end(), 0);
+    std::sort(s.sortedLine.begin(), s.sortedLine.end(), [&lineY](std::int32_t a, std::int32_t b) {
+        const double ya = lineY[static_cast<std::size_t>(a)], yb = lineY[static_cast<std::size_t>(b)];
+        return ya < yb || (ya == yb && a < b);
+    });
+    s.sortedY.clear();
+    for (const std::int32_t k : s.sortedLine) s.sortedY.push_back(lineY[static_cast<std::size_t>(k)]);
+    return LinesByHeight{s.sortedY, s.sortedLine};
+}
 
 // Winding change, passing towards +X, of an edge that runs from ay to by.
 std::int8_t EdgeWind(double ay, double by)
@@ -153,10 +143,44 @@ void OrderLine(CrossingNet& net, std::size_t k)
 
 }  // namespace
 
-void BuildCrossings(const TurnedOutlines& outlines, const std::vector<double>& lineY, CrossingNet& net)
+void FillScratch::Clear()
+{
+    outlines.vertices.clear();
+    outlines.ringOf.clear();
+    outlines.rings.clear();
+    lineY.clear();
+    net.rings.clear();
+    net.crossings.clear();
+    net.nodes.clear();
+    net.lineBegin.clear();
+    net.lineOrder.clear();
+    net.slot.clear();
+    net.insideToNext.clear();
+    used.clear();
+    sortedY.clear();
+    sortedLine.clear();
+    perVertex.clear();
+    nodeAt.clear();
+    crossingAt.clear();
+    lineFill.clear();
+}
+
+std::size_t FillScratch::CapacityBytes() const
+{
+    const auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
+    return bytes(outlines.vertices) + bytes(outlines.ringOf) + bytes(outlines.rings) + bytes(lineY) +
+           bytes(net.rings) + bytes(net.crossings) + bytes(net.nodes) + bytes(net.lineBegin) +
+           bytes(net.lineOrder) + bytes(net.slot) + bytes(net.insideToNext) + bytes(used) + bytes(sortedY) +
+           bytes(sortedLine) + bytes(perVertex) + bytes(nodeAt) + bytes(crossingAt) + bytes(lineFill);
+}
+
+void BuildCrossings(FillScratch& scratch)
 {
     LazyPool pool;
-    const LinesByHeight lines(lineY);
+    const TurnedOutlines& outlines = scratch.outlines;
+    const std::vector<double>& lineY = scratch.lineY;
+    CrossingNet& net = scratch.net;
+    const LinesByHeight lines = SortLines(scratch);
     const std::vector<Point>& verts = outlines.vertices;
     const std::size_t vertexCount = verts.size();
     const double searchCost = 2.0 * std::log2(static_cast<double>(lineY.size()) + 2.0);
@@ -164,7 +188,8 @@ void BuildCrossings(const TurnedOutlines& outlines, const std::vector<double>& l
     const std::vector<std::int32_t>& ringOf = outlines.ringOf;
 
     // Pass 1: what each vertex adds.
-    std::vector<VertexCrossings> perVertex(vertexCount);
+    std::vector<VertexCrossings>& perVertex = scratch.perVertex;
+    perVertex.resize(vertexCount);
     pool.ForChunks(vertexCount, searchCost, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             const OutlineRing& r = outlines.rings[static_cast<std::size_t>(ringOf[i])];
@@ -174,7 +199,10 @@ void BuildCrossings(const TurnedOutlines& outlines, const std::vector<double>& l
 
     // Where each vertex's nodes and crossings go: vertices in order, each
     // followed by the crossings of its edge.
-    std::vector<std::size_t> nodeAt(vertexCount), crossingAt(vertexCount);
+    std::vector<std::size_t>& nodeAt = scratch.nodeAt;
+    std::vector<std::size_t>& crossingAt = scratch.crossingAt;
+    nodeAt.resize(vertexCount);
+    crossingAt.resize(vertexCount);
     std::size_t nodeCount = 0, crossingCount = 0;
     for (std::size_t i = 0; i < vertexCount; ++i) {
         const VertexCrossings& v = perVertex[i];
@@ -228,11 +256,10 @@ void BuildCrossings(const TurnedOutlines& outlines, const std::vector<double>& l
     for (const Crossing& c : net.crossings) ++net.lineBegin[static_cast<std::size_t>(c.line) + 1];
     std::partial_sum(net.lineBegin.begin(), net.lineBegin.end(), net.lineBegin.begin());
     net.lineOrder.assign(crossingCount, 0);
-    {
-        std::vector<std::size_t> fill(net.lineBegin.begin(), net.lineBegin.end() - 1);
-        for (std::size_t c = 0; c < crossingCount; ++c)
-            net.lineOrder[fill[static_cast<std::size_t>(net.crossings[c].line)]++] = c;
-    }
+    std::vector<std::size_t>& fill = scratch.lineFill;
+    fill.assign(net.lineBegin.begin(), net.lineBegin.end() - 1);
+    for (std::size_t c = 0; c < crossingCount; ++c)
+        net.lineOrder[fill[static_cast<std::size_t>(net.crossings[c].line)]++] = c;
     net.slot.assign(crossingCount, 0);
     net.insideToNext.assign(crossingCount, 0);
     const double lineCost = 4.0 + 2.0 * static_cast<double>(crossingCount) / static_cast<double>(lineCount + 1);

@@ -82,17 +82,54 @@ struct TurnedOutlines {
     std::vector<OutlineRing> rings;    // node fields unused
 };
 
-// Builds the crossings of every ring with every line. `lineY` holds the
-// height of each scan line by number (any order, repeats allowed; a vertex
-// on several lines of one height is a crossing of the first only). The
+// What one vertex adds: a crossing at the vertex itself and the crossings
+// of the edge it starts, which are the lines at positions
+// [edgeFirst, edgeFirst + edgeCount) of the lines sorted by height.
+struct VertexCrossings {
+    std::int32_t vertexLine = -1;  // line through the vertex, or -1
+    std::int8_t windBelow = 0;
+    std::int8_t windAbove = 0;
+    std::size_t edgeFirst = 0;
+    std::size_t edgeCount = 0;
+};
+
+// All the storage of one fill. A thread keeps one between its fills, so
+// that the many small fills of an operation reuse memory instead of
+// faulting fresh pages in every time.
+struct FillScratch {
+    // Inputs of BuildCrossings.
+    TurnedOutlines outlines;
+    std::vector<double> lineY;  // height of each scan line by number
+    // Output of BuildCrossings, marked by TracePaths.
+    CrossingNet net;
+    std::vector<char> used;  // per crossing: a path went through it
+
+    // Working arrays of BuildCrossings.
+    std::vector<double> sortedY;             // line heights ascending
+    std::vector<std::int32_t> sortedLine;    // the line at each sorted height
+    std::vector<VertexCrossings> perVertex;
+    std::vector<std::size_t> nodeAt;         // per vertex: its first node
+    std::vector<std::size_t> crossingAt;     // per vertex: its first crossing
+    std::vector<std::size_t> lineFill;
+
+    // Empties every array, keeping its storage.
+    void Clear();
+    // The bytes the arrays hold in reserve.
+    std::size_t CapacityBytes() const;
+};
+
+// Builds scratch.net: the crossings of every ring of scratch.outlines with
+// every line of scratch.lineY (any order, repeats allowed; a vertex on
+// several lines of one height is a crossing of the first only). The
 // per-vertex and per-line loops run on worker threads when the work is
 // large enough to pay for starting them.
-void BuildCrossings(const TurnedOutlines& outlines, const std::vector<double>& lineY, CrossingNet& net);
+void BuildCrossings(FillScratch& scratch);
 
-// Traces the paths through the net (turned frame), marking the crossings it
-// uses, and appends them to `paths`. When `progress` is given it is stepped
-// once for the first point of every path and once for every point a walk
-// reaches (in batches), whether or not the walk's points stay in the path.
-void TracePaths(CrossingNet& net, std::vector<CPolyline>& paths, rv::progress* progress);
+// Traces the paths through scratch.net (turned frame), marking the
+// crossings it uses, and appends them to `paths`. When `progress` is given
+// it is stepped once for the first point of every path and once for every
+// point a walk reaches (in batches), whether or not the walk's points stay
+// in the path.
+void TracePaths(FillScratch& scratch, std::vector<CPolyline>& paths, rv::progress* progress);
 
 }  // namespace camlib::zigzag

@@ -68,13 +68,13 @@ bool TurnOutlines(const std::vector<CPolyline>& boundaries, const Turn& turn, Tu
     return anyOuter;
 }
 
-// The heights of the scan lines, in line-number order.
-std::vector<double> LineHeights(const FillOptions& o, double minY, double maxY)
+// The heights of the scan lines, in line-number order, into ys.
+void LineHeights(const FillOptions& o, double minY, double maxY, std::vector<double>& ys)
 {
-    std::vector<double> ys;
+    ys.clear();
     if (o.layout == LineLayout::AtPositions) {
         if (o.positions != nullptr) ys = *o.positions;
-        return ys;
+        return;
     }
     const double bottom = minY - 1.0;
     const double height = (maxY + 1.0) - bottom;
@@ -94,8 +94,10 @@ std::vector<double> LineHeights(const FillOptions& o, double minY, double maxY)
         ys.push_back(bottom + d);
         d += s;
     }
-    return ys;
 }
+
+// Scratch storage beyond this is handed back once a fill is done.
+constexpr std::size_t kKeptScratchBytes = std::size_t{16} << 20;
 
 }  // namespace
 
@@ -129,25 +131,26 @@ std::optional<std::uint64_t> Fill(const std::vector<CPolyline>& boundaries, cons
         CheckStepover(options.stepover);
     }
 
-    TurnedOutlines outlines;
+    thread_local FillScratch scratch;
+    scratch.Clear();
     double minY = 0.0, maxY = 0.0;
-    if (!TurnOutlines(boundaries, options.turn, outlines, minY, maxY)) {
+    if (!TurnOutlines(boundaries, options.turn, scratch.outlines, minY, maxY)) {
         paths.clear();
         return std::nullopt;
     }
-    const std::vector<double> lineY = LineHeights(options, minY, maxY);
+    LineHeights(options, minY, maxY, scratch.lineY);
     paths.clear();
 
-    CrossingNet net;
-    BuildCrossings(outlines, lineY, net);
-
+    BuildCrossings(scratch);
     if (options.progress != nullptr) {
-        double total = 2.0 * static_cast<double>(lineY.size()) + static_cast<double>(net.crossings.size());
+        double total =
+            2.0 * static_cast<double>(scratch.lineY.size()) + static_cast<double>(scratch.net.crossings.size());
         for (const CPolyline& b : boundaries) total += b.Size();
         options.progress->Reset(static_cast<int>(std::min(total, static_cast<double>(INT_MAX))));
     }
-    TracePaths(net, paths, options.progress);
+    TracePaths(scratch, paths, options.progress);
     if (options.progress != nullptr) options.progress->SetDone();
+    if (scratch.CapacityBytes() > kKeptScratchBytes) scratch = FillScratch();
 
     for (CPolyline& path : paths)
         for (Point& p : path.points_) p = options.turn.Undo(p);

@@ -33,13 +33,15 @@ private:
 
 }  // namespace
 
-void TracePaths(CrossingNet& net, std::vector<CPolyline>& paths, rv::progress* progress)
+void TracePaths(FillScratch& scratch, std::vector<CPolyline>& paths, rv::progress* progress)
 {
+    const CrossingNet& net = scratch.net;
     const std::vector<Crossing>& cs = net.crossings;
     const std::size_t count = cs.size();
     // One flag per crossing: the line's point and the ring's point at it are
     // always used together.
-    std::vector<char> used(count, 0);
+    std::vector<char>& used = scratch.used;
+    used.assign(count, 0);
     StepCounter steps(progress);
     CPolyline path;
 
