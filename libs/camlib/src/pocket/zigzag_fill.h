@@ -42,7 +42,7 @@ struct Turn {
     double c = 1.0;  // cosine of the angle
     double s = 0.0;  // sine of the angle
 
-    // By `degrees` (finite).
+    // By `degrees`; throws rv::Exception when it is not finite.
     static Turn Degrees(double degrees);
     // The point turned by the angle; z unchanged.
     Point Apply(const Point& p) const { return {p.x * c - p.y * s, p.x * s + p.y * c, p.z}; }
