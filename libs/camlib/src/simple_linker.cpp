@@ -1,0 +1,138 @@
+#include "camlib/simple_linker.h"
+
+#include <spdlog/spdlog.h>
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "greedy_order.h"
+#include "rv/point.h"
+#include "rv/polyline2d.h"
+
+namespace cam {
+
+void SimpleLinker::AddSegment(const Point2d& start, const Point2d& end, int index)
+{
+    segments.push_back(LinkSegment{start, end, index});
+}
+
+void SimpleLinker::AddSegment(const Point& start, const Point& end, int index)
+{
+    AddSegment(Point2d(start.x, start.y), Point2d(end.x, end.y), index);
+}
+
+double SimpleLinker::TravelCost() const
+{
+    double total = 0.0;
+    for (std::size_t i = 1; i < segments.size(); ++i) {
+        const double dx = xWeight * (segments[i].start.x - segments[i - 1].end.x);
+        const double dy = segments[i].start.y - segments[i - 1].end.y;
+        total += dx * dx + dy * dy;
+    }
+    return total;
+}
+
+double SimpleLinker::TravelLength() const
+{
+    double total = 0.0;
+    for (std::size_t i = 1; i < segments.size(); ++i) total += segments[i - 1].end.Distance(segments[i].start);
+    return total;
+}
+
+void SimpleLinker::calculate()
+{
+    if (segments.size() < 2) return;
+    const double before = TravelLength();
+    Solve();
+    const double after = TravelLength();
+    if (segments.size() >= 3)
+        spdlog::info("cam::SimpleLinker::calculate({}) - {:.1f}%, -> {:.1f}", segments.size(),
+                     before > 0.0 ? 100.0 * after / before : 100.0, before - after);
+}
+
+void SimpleLinker::Solve()
+{
+    const int n = static_cast<int>(segments.size());
+    if (n == 0) return;
+    GreedyOrderSearch search(segments, xWeight);
+    std::vector<int> order, keep;
+    order.reserve(n);
+    double cost = 0.0;
+    if (n > kSimpleLinkerFullSearchLimit) {
+        search.Run(0, std::numeric_limits<double>::infinity(), order, cost);
+        keep.swap(order);
+    } else {
+        // An order is taken only when it costs strictly less, so the order
+        // given wins every tie, and an earlier start a tie with a later one.
+        double best = TravelCost();
+        for (int s = 1; s < n; ++s) {
+            if (search.Run(s, best, order, cost) && cost < best) {
+                best = cost;
+                keep.swap(order);
+            }
+        }
+    }
+    if (keep.empty()) return;
+    std::vector<LinkSegment> ordered;
+    ordered.reserve(n);
+    for (int j : keep) ordered.push_back(segments[j]);
+    segments.swap(ordered);
+}
+
+namespace {
+
+// Ratio of the travel after to the travel before; 0 when there was none.
+double Ratio(double before, double after)
+{
+    return before > 0.0 ? after / before : 0.0;
+}
+
+}  // namespace
+
+double LinkPolylines(std::vector<CPolyline2d>& polylines)
+{
+    SimpleLinker linker;
+    std::vector<CPolyline2d> kept;
+    kept.reserve(polylines.size());
+    for (CPolyline2d& p : polylines) {
+        if (p.Size() == 0) continue;
+        linker.AddSegment(p.FirstCopy(), p.LastCopy(), static_cast<int>(kept.size()));
+        kept.push_back(std::move(p));
+    }
+    const double before = linker.TravelLength();
+    linker.calculate();
+    const double after = linker.TravelLength();
+
+    polylines.clear();
+    for (const LinkSegment& s : linker.segments) polylines.push_back(std::move(kept[s.index]));
+    return Ratio(before, after);
+}
+
+double LinkPolylineGroups(std::vector<std::vector<CPolyline2d>>& groups)
+{
+    SimpleLinker linker;
+    std::vector<std::vector<CPolyline2d>> kept;
+    kept.reserve(groups.size());
+    for (std::vector<CPolyline2d>& g : groups) {
+        const CPolyline2d* first = nullptr;
+        const CPolyline2d* last = nullptr;
+        for (const CPolyline2d& p : g) {
+            if (p.Size() == 0) continue;
+            if (!first) first = &p;
+            last = &p;
+        }
+        if (!first) continue;
+        linker.AddSegment(first->FirstCopy(), last->LastCopy(), static_cast<int>(kept.size()));
+        kept.push_back(std::move(g));
+    }
+    const double before = linker.TravelLength();
+    linker.calculate();
+    const double after = linker.TravelLength();
+
+    groups.clear();
+    for (const LinkSegment& s : linker.segments) groups.push_back(std::move(kept[s.index]));
+    return Ratio(before, after);
+}
+
+}  // namespace cam

@@ -1,0 +1,86 @@
+#include "rv/clipper_tree.h"
+
+#include <cmath>
+
+#include "clipper/clipper_bridge.h"
+
+namespace {
+
+void CopyNode(const ClipperLib::PolyNode& from, const rv::clip::ZTable* table, ClipperZ::PolyNode& to)
+{
+    to.hole = from.IsHole();
+    to.contour.resize(from.Contour.size());
+    for (std::size_t i = 0; i < from.Contour.size(); ++i) {
+        const ClipperLib::IntPoint& p = from.Contour[i];
+        to.contour[i] = ClipperZ::IntPoint(p.X, p.Y, table ? table->Find(p.X, p.Y) : 0);
+    }
+    to.children.resize(from.Childs.size());
+    for (std::size_t i = 0; i < from.Childs.size(); ++i) CopyNode(*from.Childs[i], table, to.children[i]);
+}
+
+ClipperZ::PolyTree FromLibTree(const ClipperLib::PolyTree& tree, const rv::clip::ZTable* table)
+{
+    ClipperZ::PolyTree out(tree.Childs.size());
+    for (std::size_t i = 0; i < tree.Childs.size(); ++i) CopyNode(*tree.Childs[i], table, out[i]);
+    return out;
+}
+
+void AppendPaths(const ClipperZ::PolyNode& node, ClipperZ::Paths& out)
+{
+    out.push_back(node.contour);
+    for (const ClipperZ::PolyNode& child : node.children) AppendPaths(child, out);
+}
+
+}  // namespace
+
+namespace ClipperZ {
+
+PolyTree XorTree(const Paths& paths)
+{
+    rv::clip::ZTable table;
+    const bool withZ = rv::clip::AnyZ(paths);
+    if (withZ) {
+        table.Reset(rv::clip::PointCount(paths));
+        for (const Path& path : paths)
+            for (const IntPoint& p : path) table.InsertFirst(p);
+    }
+    ClipperLib::Paths lib;
+    rv::clip::ToLib(paths, lib);
+    ClipperLib::Clipper clipper;
+    const bool anyEdge = clipper.AddPaths(lib, ClipperLib::ptSubject, true);
+    ClipperLib::PolyTree tree;
+    if (!clipper.Execute(ClipperLib::ctXor, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd)) {
+        // No edge at all is an empty result, not a failure.
+        if (anyEdge) rv::clip::ThrowFailed("XorTree");
+        return {};
+    }
+    return FromLibTree(tree, withZ ? &table : nullptr);
+}
+
+PolyTree OffsetTree(const Paths& paths, double delta, double arcTolerance)
+{
+    ClipperLib::Paths lib;
+    rv::clip::ToLib(paths, lib);
+    ClipperLib::ClipperOffset offsetter(2.0, 0.25);
+    offsetter.ArcTolerance = arcTolerance;
+    offsetter.AddPaths(lib, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+    ClipperLib::PolyTree tree;
+    offsetter.Execute(tree, delta);
+    // The offsetter reports no failure of its final union; it leaves an
+    // empty tree then. Growing a path it keeps never gives an empty result.
+    // A shrinking offset may empty the set legitimately.
+    if (tree.Childs.empty() && delta > 0.0) {
+        for (const Path& path : paths)
+            if (rv::clip::OffsetKeeps(path)) rv::clip::ThrowFailed("OffsetTree");
+    }
+    return FromLibTree(tree, nullptr);
+}
+
+Paths TreePaths(const PolyTree& tree)
+{
+    Paths out;
+    for (const PolyNode& node : tree) AppendPaths(node, out);
+    return out;
+}
+
+}  // namespace ClipperZ
