@@ -73,6 +73,9 @@ cl_geometry::cl_geometry(const BoundingBox& box, int nx, int ny, double directio
     ny = std::max(ny, 1);
     grid_.Init(nx + 1, ny + 1, bucket_t{});
     cells_.assign(static_cast<std::size_t>(nx + 1) * static_cast<std::size_t>(ny + 1), cell_state{{kNoTop, kNoTop, kNoTop}, true});
+    blocksX_ = (nx + 1 + kBlock - 1) / kBlock;
+    const int blocksY = (ny + 1 + kBlock - 1) / kBlock;
+    blocks_.assign(static_cast<std::size_t>(blocksX_) * static_cast<std::size_t>(blocksY), block_state{{kNoTop, kNoTop, kNoTop}});
     originX_ = min.x;
     originY_ = min.y;
     cellWidth_ = (max.x - min.x) / nx;
@@ -142,6 +145,8 @@ void cl_geometry::List(int i, int j, ListKind kind, std::uint32_t index, float t
     cell_state& state = cells_[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * grid_.Width()];
     state.top[kind] = std::max(state.top[kind], top);
     state.sorted = false;
+    block_state& block = blocks_[static_cast<std::size_t>(i / kBlock) + static_cast<std::size_t>(j / kBlock) * blocksX_];
+    block.top[kind] = std::max(block.top[kind], top);
     gridTop_ = std::max(gridTop_, top);
 }
 
@@ -210,6 +215,7 @@ void cl_geometry::ClearBuckets()
         }
     }
     for (cell_state& state : cells_) state = cell_state{{kNoTop, kNoTop, kNoTop}, true};
+    for (block_state& block : blocks_) block = block_state{{kNoTop, kNoTop, kNoTop}};
     gridTop_ = kNoTop;
     bounds_.Reset();
     finalized_ = false;

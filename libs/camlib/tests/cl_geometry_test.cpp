@@ -221,6 +221,7 @@ struct DropCase {
     const char* name;
     std::vector<Triangle> triangles;
     bool byAdd;
+    int cells = 0;  // cells per side; 0: as MakeClGeometry sizes the grid
 };
 
 // Random axis positions over the box and a margin around it, from random
@@ -273,11 +274,15 @@ TEST(ClGeometry, DropEqualsTheDropOnEveryObject)
         {"terrain fed as a mesh", Terrain(24, 30.0, 1), false},
         {"terrain fed triangle by triangle", Terrain(24, 30.0, 2, -12.0, 5.0), true},
         {"sphere cap", SphereCap(12.0, 6.0, 10.0, 80.0), false},
+        // Cells of 0.15 mm: a cutter spans many blocks of cells.
+        {"terrain on a fine grid", Terrain(24, 30.0, 3), false, 200},
     };
     for (const DropCase& c : cases) {
         SCOPED_TRACE(c.name);
         const BoundingBox box = BoxOf(c.triangles);
-        const auto geometry = MakeClGeometry(box, static_cast<int>(c.triangles.size()), 1e-6, 0, true);
+        const auto geometry = c.cells > 0
+                                  ? std::make_shared<rv::cl_geometry>(box, c.cells, c.cells, 1e-6, true)
+                                  : MakeClGeometry(box, static_cast<int>(c.triangles.size()), 1e-6, 0, true);
         if (c.byAdd) {
             FeedByAdd(*geometry, c.triangles, false);
         } else {

@@ -161,6 +161,14 @@ private:
     std::vector<cl_triangle> triangles_;
     CZData<bucket_t> grid_;
     std::vector<cell_state> cells_;  // one per grid cell, row by row
+    // Blocks of kBlock x kBlock cells with the highest top of each list kind
+    // in them, row by row: a drop skips whole blocks.
+    static constexpr int kBlock = 8;
+    struct block_state {
+        float top[3];
+    };
+    std::vector<block_state> blocks_;
+    int blocksX_ = 0;
     double originX_;
     double originY_;
     double cellWidth_;
