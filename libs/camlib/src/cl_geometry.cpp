@@ -66,8 +66,9 @@ void RemoveMarked(std::vector<T>& objects)
 cl_geometry::cl_geometry(const BoundingBox& box, int nx, int ny, double directionTolerance, bool meshFlag)
     : directionTolerance_(directionTolerance), gridTop_(kNoTop), meshFlag_(meshFlag)
 {
-    const Point min = box.IsValid() ? box.min : Point();
-    const Point max = box.IsValid() ? box.max : Point();
+    // Only the XY extent matters; an axis without extent counts as 0.
+    const Point min(box.validX ? box.min.x : 0.0, box.validY ? box.min.y : 0.0, 0.0);
+    const Point max(box.validX ? box.max.x : 0.0, box.validY ? box.max.y : 0.0, 0.0);
     if (!IsFinite(min) || !IsFinite(max)) throw rv::Exception("cl_geometry: the bounding box is not finite");
     nx = std::max(nx, 1);
     ny = std::max(ny, 1);
@@ -447,7 +448,7 @@ int cl_geometry::MemoryUse() const
 std::shared_ptr<rv::cl_geometry> MakeClGeometry(const BoundingBox& box, int triangles, double directionTolerance,
                                                 double resolution, bool meshFlag)
 {
-    const Point size = box.IsValid() ? box.Size() : Point();
+    const Point size(box.validX ? box.max.x - box.min.x : 0.0, box.validY ? box.max.y - box.min.y : 0.0, 0.0);
     if (!std::isfinite(size.x) || !std::isfinite(size.y)) {
         throw rv::Exception("MakeClGeometry: the bounding box is not finite");
     }

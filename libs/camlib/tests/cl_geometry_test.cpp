@@ -67,6 +67,16 @@ TEST(ClGeometry, GridSizing)
         EXPECT_EQ(geometry->GridHeight(), c.height);
         EXPECT_FALSE(geometry->IsFinalized());
     }
+    // Only the XY extent counts.
+    BoundingBox flat;
+    flat.ExtendX(0);
+    flat.ExtendX(100);
+    flat.ExtendY(0);
+    flat.ExtendY(50);
+    const auto geometry = MakeClGeometry(flat, 250000, 1e-6, 2.0, true);
+    EXPECT_EQ(geometry->GridWidth(), 251);
+    EXPECT_EQ(geometry->GridHeight(), 126);
+    EXPECT_DOUBLE_EQ(geometry->CellWidth(), 100.0 / 250);
     const double inf = std::numeric_limits<double>::infinity();
     EXPECT_THROW(MakeClGeometry(BoundingBox(Point(0, 0, 0), Point(inf, 1, 1)), 10, 1e-6, 0, true), rv::Exception);
 }

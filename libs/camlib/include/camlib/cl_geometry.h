@@ -53,7 +53,7 @@ public:
     };
 
     // An empty geometry with a grid of (nx + 1) x (ny + 1) cells over the XY
-    // extent of box (an invalid box counts as the point (0, 0, 0)). nx and ny
+    // extent of box (an axis not set in the box counts as 0). nx and ny
     // below 1 count as 1. directionTolerance goes to every edge (level and
     // upright edges); meshFlag is only kept. Throws rv::Exception when the
     // box is not finite.
