@@ -66,13 +66,17 @@ void RemoveMarked(std::vector<T>& objects)
 cl_geometry::cl_geometry(const BoundingBox& box, int nx, int ny, double directionTolerance, bool meshFlag)
     : directionTolerance_(directionTolerance), gridTop_(kNoTop), meshFlag_(meshFlag)
 {
-    const Point min = box.IsValid() ? box.min : Point();
-    const Point max = box.IsValid() ? box.max : Point();
+    // Only the XY extent matters; an axis without extent counts as 0.
+    const Point min(box.validX ? box.min.x : 0.0, box.validY ? box.min.y : 0.0, 0.0);
+    const Point max(box.validX ? box.max.x : 0.0, box.validY ? box.max.y : 0.0, 0.0);
     if (!IsFinite(min) || !IsFinite(max)) throw rv::Exception("cl_geometry: the bounding box is not finite");
     nx = std::max(nx, 1);
     ny = std::max(ny, 1);
     grid_.Init(nx + 1, ny + 1, bucket_t{});
     cells_.assign(static_cast<std::size_t>(nx + 1) * static_cast<std::size_t>(ny + 1), cell_state{{kNoTop, kNoTop, kNoTop}, true});
+    blocksX_ = (nx + 1 + kBlock - 1) / kBlock;
+    const int blocksY = (ny + 1 + kBlock - 1) / kBlock;
+    blocks_.assign(static_cast<std::size_t>(blocksX_) * static_cast<std::size_t>(blocksY), block_state{{kNoTop, kNoTop, kNoTop}});
     originX_ = min.x;
     originY_ = min.y;
     cellWidth_ = (max.x - min.x) / nx;
@@ -142,6 +146,8 @@ void cl_geometry::List(int i, int j, ListKind kind, std::uint32_t index, float t
     cell_state& state = cells_[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * grid_.Width()];
     state.top[kind] = std::max(state.top[kind], top);
     state.sorted = false;
+    block_state& block = blocks_[static_cast<std::size_t>(i / kBlock) + static_cast<std::size_t>(j / kBlock) * blocksX_];
+    block.top[kind] = std::max(block.top[kind], top);
     gridTop_ = std::max(gridTop_, top);
 }
 
@@ -210,6 +216,7 @@ void cl_geometry::ClearBuckets()
         }
     }
     for (cell_state& state : cells_) state = cell_state{{kNoTop, kNoTop, kNoTop}, true};
+    for (block_state& block : blocks_) block = block_state{{kNoTop, kNoTop, kNoTop}};
     gridTop_ = kNoTop;
     bounds_.Reset();
     finalized_ = false;
@@ -441,7 +448,7 @@ int cl_geometry::MemoryUse() const
 std::shared_ptr<rv::cl_geometry> MakeClGeometry(const BoundingBox& box, int triangles, double directionTolerance,
                                                 double resolution, bool meshFlag)
 {
-    const Point size = box.IsValid() ? box.Size() : Point();
+    const Point size(box.validX ? box.max.x - box.min.x : 0.0, box.validY ? box.max.y - box.min.y : 0.0, 0.0);
     if (!std::isfinite(size.x) || !std::isfinite(size.y)) {
         throw rv::Exception("MakeClGeometry: the bounding box is not finite");
     }

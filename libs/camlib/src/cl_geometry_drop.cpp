@@ -2,22 +2,25 @@
 //
 // The result is the highest tip height that any object within the cutter's
 // reach demands, exactly as if every object were tried. What makes it fast
-// is skipping what cannot matter:
-//   - the cells are visited in square rings around the cell under the axis,
-//     so the point climbs near its final height early;
-//   - an object touched at XY distance r from the axis demands at most its
-//     highest point + offset − h(r), h being the cutter's profile height at
-//     r. The nearest corner of a cell bounds r for every contact inside the
-//     cell (an object is listed in every cell it meets, so each contact is
-//     found through the cell that holds it), and the highest point of each of
-//     the cell's lists bounds the tops: a list whose bound lies below the
-//     height reached is skipped whole, and so is every further ring once the
-//     highest point of the grid cannot reach up any more at the ring's
+// is skipping what cannot matter. An object touched at XY distance r from
+// the axis demands at most its highest point + offset − h(r), h being the
+// cutter's profile height at r (h never decreases outwards). So:
+//   - the vertices are dropped on first, then the edges and triangles, each
+//     in square rings of blocks of cells around the block under the axis, so
+//     the point climbs near its final height early;
+//   - a block of cells, or one list of a cell, is skipped whole when its
+//     highest point, less h at its nearest corner, lies below the height
+//     reached (an object is listed in every cell it meets, so each contact
+//     is found through the cell that holds it), and every further ring once
+//     the highest point of the grid cannot reach up any more at the ring's
 //     distance;
+//   - an object is skipped when its top, less h at its own XY distance,
+//     lies below the height reached;
 //   - within a sorted list the scan stops at the first object whose top
 //     (plus the offset) lies below the height reached.
-// The profile bound h(r) is taken from the drop onto a single vertex at
-// distance r, the routine that defines the profile.
+// h comes from the drop onto a single vertex, the routine that defines the
+// profile, tabulated per thread for the last cutter seen: each entry bounds
+// h from below up to the next one.
 #include "camlib/cl_geometry.h"
 
 #include "camlib/drop_cutter.h"
@@ -25,6 +28,7 @@
 #include "rv/point2d.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -33,16 +37,14 @@ namespace rv {
 namespace {
 
 constexpr double kNoContact = -std::numeric_limits<double>::infinity();
-// Slack (mm) on XY distances to cell rectangles: covers the rounding of
-// cell borders and of the overlap tests that listed the objects.
+// Slack (mm) on XY distances: covers the rounding of cell borders, of the
+// overlap tests that listed the objects and of the distances below.
 constexpr double kDistanceSlack = 1e-6;
 
-// offset − h(r): the tip height of the cutter resting on a vertex at height
-// 0 and XY distance r; kNoContact beyond the cutter.
-double RimDrop(const drop_cutter& cutter, double r)
+// XY lengths here are far from overflow: no need for std::hypot's care.
+double Hypot(double x, double y)
 {
-    Point p(std::max(r, 0.0), 0.0, kNoContact);
-    return cutter.DropOnPoint(p, Point(0.0, 0.0, 0.0)) ? p.z : kNoContact;
+    return std::sqrt(x * x + y * y);
 }
 
 // Slack on height bounds: the contact formulas of vertices, edges and
@@ -52,10 +54,84 @@ double HeightSlack(double top, double radius)
     return 1e-7 * (1.0 + std::fabs(top) + radius);
 }
 
+// offset − h(r) for r = 0, R/N, 2R/N ... R (R the cutter's largest radius):
+// the tip height of the cutter resting on a vertex at height 0 and XY
+// distance r.
+class RimTable {
+public:
+    static const RimTable& For(const drop_cutter& cutter)
+    {
+        thread_local RimTable table;
+        if (!table.valid_ || !(table.cutter_ == cutter)) table.Build(cutter);
+        return table;
+    }
+
+    // An upper bound of offset − h(r) over every r >= d (kNoContact beyond
+    // the cutter).
+    double AtLeast(double d) const
+    {
+        if (d <= 0.0) return rim_[0];
+        if (d > reach_) return kNoContact;
+        if (step_ <= 0.0) return rim_[kEntries];
+        const double u = d / step_;
+        return rim_[u >= kEntries ? kEntries : static_cast<int>(u)];
+    }
+
+private:
+    static constexpr int kEntries = 128;
+
+    void Build(const drop_cutter& cutter)
+    {
+        cutter_ = cutter;
+        const double R = cutter.MaxRadius();
+        step_ = R > 0.0 ? R / kEntries : 0.0;
+        reach_ = R + kDistanceSlack;
+        for (int k = 0; k <= kEntries; ++k) {
+            Point p(k == kEntries ? R : k * step_, 0.0, kNoContact);
+            rim_[static_cast<std::size_t>(k)] = cutter.DropOnPoint(p, Point(0.0, 0.0, 0.0)) ? p.z : kNoContact;
+        }
+        valid_ = true;
+    }
+
+    drop_cutter cutter_;
+    double step_ = 0.0;
+    double reach_ = 0.0;
+    std::array<double, kEntries + 1> rim_{};
+    bool valid_ = false;
+};
+
+// XY distances from the axis (x, y) to an object, never more than the true
+// distance (less the slack).
+double DistanceTo(const cl_obj_point& vertex, double x, double y)
+{
+    return Hypot(vertex.Position().x - x, vertex.Position().y - y) - kDistanceSlack;
+}
+
+double DistanceTo(const cl_line& edge, double x, double y)
+{
+    const double ax = edge.P1().x - x, ay = edge.P1().y - y;
+    const double vx = static_cast<double>(edge.P2().x) - edge.P1().x, vy = static_cast<double>(edge.P2().y) - edge.P1().y;
+    const double lengthSq = vx * vx + vy * vy;
+    double t = lengthSq > 0.0 ? -(ax * vx + ay * vy) / lengthSq : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return Hypot(ax + t * vx, ay + t * vy) - kDistanceSlack;
+}
+
+// To the triangle's XY box.
+double DistanceTo(const cl_triangle& triangle, double x, double y)
+{
+    const Pointf &a = triangle.Corner(0), &b = triangle.Corner(1), &c = triangle.Corner(2);
+    const double dx = std::max({0.0, std::min({a.x, b.x, c.x}) - x, x - std::max({a.x, b.x, c.x})});
+    const double dy = std::max({0.0, std::min({a.y, b.y, c.y}) - y, y - std::max({a.y, b.y, c.y})});
+    return Hypot(dx, dy) - kDistanceSlack;
+}
+
 // One drop in progress: the point, the cutter and what the scans found.
 struct DropScan {
     CLPoint& point;
     const drop_cutter& cutter;
+    const RimTable& rim;
+    double x, y, radius;
     bool skipHidden;
     float offset;
     bool raised = false;
@@ -76,10 +152,13 @@ void ScanList(const std::vector<std::uint32_t>& list, const std::vector<T>& obje
     for (const std::uint32_t index : list) {
         const T& object = objects[index];
         if (scan.skipHidden && object.IsHidden()) continue;
-        if (current > object.GetMaxZ() + scan.offset) {
+        const float top = object.GetMaxZ();
+        if (current > top + scan.offset) {
             if (sorted) break;
             continue;
         }
+        const double bound = top + scan.rim.AtLeast(DistanceTo(object, scan.x, scan.y));
+        if (current > bound + HeightSlack(top, scan.radius)) continue;
         const ContactKind kind = dropOn(p, object, &acc);
         if (kind == ContactKind::None) continue;
         static_cast<Pointf&>(scan.point) = Pointf(p);
@@ -100,13 +179,16 @@ bool cl_geometry::Drop(CLPoint& point, const drop_cutter& cutter, bool skipHidde
     const double R = cutter.MaxRadius();
     if (!std::isfinite(x) || !std::isfinite(y) || !(R >= 0.0) || std::isnan(point.z)) return false;
 
-    DropScan scan{point, cutter, skipHidden, static_cast<float>(cutter.GetOffset())};
+    const RimTable& rim = RimTable::For(cutter);
+    DropScan scan{point, cutter, rim, x, y, R, skipHidden, static_cast<float>(cutter.GetOffset())};
     const double reach = R + kDistanceSlack;
     const double reachSq = reach * reach;
 
-    const auto visit = [&](int i, int j) {
+    // Visits one cell for the lists of the given kinds (points only, or
+    // lines and triangles).
+    const auto visit = [&](int i, int j, bool vertices) {
         const cell_state& state = cells_[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * grid_.Width()];
-        const float top = std::max({state.top[kPoints], state.top[kLines], state.top[kTriangles]});
+        const float top = vertices ? state.top[kPoints] : std::max(state.top[kLines], state.top[kTriangles]);
         // h >= 0: nothing in the cell reaches above its top plus the offset.
         const double slack = HeightSlack(top, R);
         if (static_cast<double>(point.z) > top + cutter.GetOffset() + slack) return;
@@ -116,19 +198,21 @@ bool cl_geometry::Drop(CLPoint& point, const drop_cutter& cutter, bool skipHidde
         const double dy = std::max({0.0, min.y - y, y - max.y});
         const double dSq = dx * dx + dy * dy;
         if (dSq > reachSq) return;
-        const double rim = RimDrop(cutter, std::sqrt(dSq) - kDistanceSlack);
-        if (rim == kNoContact) return;
+        const double lift = rim.AtLeast(std::sqrt(dSq) - kDistanceSlack);
         const bucket_t& bucket = grid_.GetData(i, j);
         const auto reaches = [&](int kind) {
-            return !(static_cast<double>(point.z) > state.top[kind] + rim + HeightSlack(state.top[kind], R));
+            return !(static_cast<double>(point.z) > state.top[kind] + lift + HeightSlack(state.top[kind], R));
         };
-        if (!bucket.points.empty() && reaches(kPoints)) {
-            ScanList(bucket.points, points_, state.sorted, scan,
-                     [&cutter](Point& p, const cl_obj_point& vertex, Pointf* acc) {
-                         if (!cutter.DropOnPoint(p, Point(vertex.Position()))) return ContactKind::None;
-                         KeepUpwardNormal(*acc, vertex.GetNormal());
-                         return ContactKind::Vertex;
-                     });
+        if (vertices) {
+            if (!bucket.points.empty() && reaches(kPoints)) {
+                ScanList(bucket.points, points_, state.sorted, scan,
+                         [&cutter](Point& p, const cl_obj_point& vertex, Pointf* acc) {
+                             if (!cutter.DropOnPoint(p, Point(vertex.Position()))) return ContactKind::None;
+                             KeepUpwardNormal(*acc, vertex.GetNormal());
+                             return ContactKind::Vertex;
+                         });
+            }
+            return;
         }
         if (!bucket.lines.empty() && reaches(kLines)) {
             ScanList(bucket.lines, lines_, state.sorted, scan, [&cutter](Point& p, const cl_line& edge, Pointf* acc) {
@@ -145,24 +229,52 @@ bool cl_geometry::Drop(CLPoint& point, const drop_cutter& cutter, bool skipHidde
 
     int i0, j0, i1, j1;
     CellRange(x - R, y - R, x + R, y + R, i0, j0, i1, j1);
-    const int ci = CellX(x), cj = CellY(y);
-    const int rings = std::max({ci - i0, i1 - ci, cj - j0, j1 - cj});
-    const double minCell = std::min(std::fabs(cellWidth_), std::fabs(cellHeight_));
-    for (int k = 0; k <= rings; ++k) {
-        if (k >= 2 && minCell > 0.0) {
-            // Every cell of ring k lies at least k − 1 cells from the axis.
-            const double rim = RimDrop(cutter, (k - 1) * minCell - kDistanceSlack);
-            if (rim == kNoContact) break;
-            if (static_cast<double>(point.z) > gridTop_ + rim + HeightSlack(gridTop_, R)) break;
+
+    // Visits the cells of block (bi, bj) within the range, unless the block's
+    // highest point cannot reach up to the height reached.
+    const auto visitBlock = [&](int bi, int bj, bool vertices) {
+        const block_state& block = blocks_[static_cast<std::size_t>(bi) + static_cast<std::size_t>(bj) * blocksX_];
+        const float top = vertices ? block.top[kPoints] : std::max(block.top[kLines], block.top[kTriangles]);
+        if (static_cast<double>(point.z) > top + cutter.GetOffset() + HeightSlack(top, R)) return;
+        const int ia = std::max(i0, bi * kBlock), ib = std::min(i1, bi * kBlock + kBlock - 1);
+        const int ja = std::max(j0, bj * kBlock), jb = std::min(j1, bj * kBlock + kBlock - 1);
+        Point2d min, max, unused;
+        CellRect(ia, ja, min, unused);
+        CellRect(ib, jb, unused, max);
+        const double dx = std::max({0.0, min.x - x, x - max.x});
+        const double dy = std::max({0.0, min.y - y, y - max.y});
+        const double lift = rim.AtLeast(Hypot(dx, dy) - kDistanceSlack);
+        if (static_cast<double>(point.z) > top + lift + HeightSlack(top, R)) return;
+        for (int j = ja; j <= jb; ++j) {
+            for (int i = ia; i <= ib; ++i) visit(i, j, vertices);
         }
-        const int jLow = std::max(j0, cj - k), jHigh = std::min(j1, cj + k);
-        for (int j = jLow; j <= jHigh; ++j) {
-            if (j == cj - k || j == cj + k) {
-                const int iLow = std::max(i0, ci - k), iHigh = std::min(i1, ci + k);
-                for (int i = iLow; i <= iHigh; ++i) visit(i, j);
-            } else {
-                if (ci - k >= i0) visit(ci - k, j);
-                if (ci + k <= i1) visit(ci + k, j);
+    };
+
+    // Square rings of blocks around the block under the axis.
+    const int bi0 = i0 / kBlock, bi1 = i1 / kBlock, bj0 = j0 / kBlock, bj1 = j1 / kBlock;
+    const int ci = CellX(x) / kBlock, cj = CellY(y) / kBlock;
+    const int rings = std::max({ci - bi0, bi1 - ci, cj - bj0, bj1 - cj});
+    const double minBlock = kBlock * std::min(std::fabs(cellWidth_), std::fabs(cellHeight_));
+    // The vertices first: dropping on them is cheap, and the height they
+    // give lets most edges and triangles be skipped.
+    for (const bool vertices : {true, false}) {
+        for (int k = 0; k <= rings; ++k) {
+            if (k >= 2 && minBlock > 0.0) {
+                // Every block of ring k lies at least k − 1 blocks from the
+                // axis.
+                const double lift = rim.AtLeast((k - 1) * minBlock - kDistanceSlack);
+                if (lift == kNoContact) break;
+                if (static_cast<double>(point.z) > gridTop_ + lift + HeightSlack(gridTop_, R)) break;
+            }
+            const int jLow = std::max(bj0, cj - k), jHigh = std::min(bj1, cj + k);
+            for (int j = jLow; j <= jHigh; ++j) {
+                if (j == cj - k || j == cj + k) {
+                    const int iLow = std::max(bi0, ci - k), iHigh = std::min(bi1, ci + k);
+                    for (int i = iLow; i <= iHigh; ++i) visitBlock(i, j, vertices);
+                } else {
+                    if (ci - k >= bi0) visitBlock(ci - k, j, vertices);
+                    if (ci + k <= bi1) visitBlock(ci + k, j, vertices);
+                }
             }
         }
     }

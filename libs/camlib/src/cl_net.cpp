@@ -103,6 +103,11 @@ bool cl_net::Build(std::shared_ptr<cam::DropCutterTarget> target, BoundingBox bo
                    std::shared_ptr<progress> node)
 {
     if (!target) throw rv::Exception("cl_net::Build: no surface to drop onto");
+    // Only the XY extent matters: a box without heights starts at 0.
+    if (box.validX && box.validY && !box.validZ) {
+        box.min.z = box.max.z = 0.0;
+        box.validZ = true;
+    }
     if (!box.IsValid() || !IsFinite(box.min) || !IsFinite(box.max)) {
         throw rv::Exception("cl_net::Build: the box is empty or not finite");
     }

@@ -67,6 +67,16 @@ TEST(ClGeometry, GridSizing)
         EXPECT_EQ(geometry->GridHeight(), c.height);
         EXPECT_FALSE(geometry->IsFinalized());
     }
+    // Only the XY extent counts.
+    BoundingBox flat;
+    flat.ExtendX(0);
+    flat.ExtendX(100);
+    flat.ExtendY(0);
+    flat.ExtendY(50);
+    const auto geometry = MakeClGeometry(flat, 250000, 1e-6, 2.0, true);
+    EXPECT_EQ(geometry->GridWidth(), 251);
+    EXPECT_EQ(geometry->GridHeight(), 126);
+    EXPECT_DOUBLE_EQ(geometry->CellWidth(), 100.0 / 250);
     const double inf = std::numeric_limits<double>::infinity();
     EXPECT_THROW(MakeClGeometry(BoundingBox(Point(0, 0, 0), Point(inf, 1, 1)), 10, 1e-6, 0, true), rv::Exception);
 }
@@ -221,6 +231,7 @@ struct DropCase {
     const char* name;
     std::vector<Triangle> triangles;
     bool byAdd;
+    int cells = 0;  // cells per side; 0: as MakeClGeometry sizes the grid
 };
 
 // Random axis positions over the box and a margin around it, from random
@@ -273,11 +284,15 @@ TEST(ClGeometry, DropEqualsTheDropOnEveryObject)
         {"terrain fed as a mesh", Terrain(24, 30.0, 1), false},
         {"terrain fed triangle by triangle", Terrain(24, 30.0, 2, -12.0, 5.0), true},
         {"sphere cap", SphereCap(12.0, 6.0, 10.0, 80.0), false},
+        // Cells of 0.15 mm: a cutter spans many blocks of cells.
+        {"terrain on a fine grid", Terrain(24, 30.0, 3), false, 200},
     };
     for (const DropCase& c : cases) {
         SCOPED_TRACE(c.name);
         const BoundingBox box = BoxOf(c.triangles);
-        const auto geometry = MakeClGeometry(box, static_cast<int>(c.triangles.size()), 1e-6, 0, true);
+        const auto geometry = c.cells > 0
+                                  ? std::make_shared<rv::cl_geometry>(box, c.cells, c.cells, 1e-6, true)
+                                  : MakeClGeometry(box, static_cast<int>(c.triangles.size()), 1e-6, 0, true);
         if (c.byAdd) {
             FeedByAdd(*geometry, c.triangles, false);
         } else {

@@ -60,6 +60,16 @@ TEST(ClNet, SizeOfTheNet)
     }
     EXPECT_EQ(net.MemoryUse(), static_cast<int>(sizeof(rv::cl_net)) + 16 * (12 * 12 + 11 * 12));
 
+    // A box with an XY extent and no heights serves as well.
+    BoundingBox flatBox;
+    flatBox.ExtendX(0);
+    flatBox.ExtendX(10);
+    flatBox.ExtendY(0);
+    flatBox.ExtendY(10);
+    ASSERT_TRUE(net.Build(flat, flatBox, 1.0, 0.1, kFlat, kFloor, 0.001, MakeProgress()));
+    EXPECT_EQ(net.YLines().size(), 11u);
+    EXPECT_EQ(net.XLines().size(), 12u);
+
     // A box of no extent: one y line and two x lines, no NaN anywhere.
     ASSERT_TRUE(net.Build(flat, BoundingBox(Point(3, 3, 0), Point(3, 3, 0)), 0.5, 0.1, kFlat, kFloor, 0.001,
                           MakeProgress()));

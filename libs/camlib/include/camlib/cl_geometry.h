@@ -53,7 +53,7 @@ public:
     };
 
     // An empty geometry with a grid of (nx + 1) x (ny + 1) cells over the XY
-    // extent of box (an invalid box counts as the point (0, 0, 0)). nx and ny
+    // extent of box (an axis not set in the box counts as 0). nx and ny
     // below 1 count as 1. directionTolerance goes to every edge (level and
     // upright edges); meshFlag is only kept. Throws rv::Exception when the
     // box is not finite.
@@ -161,6 +161,14 @@ private:
     std::vector<cl_triangle> triangles_;
     CZData<bucket_t> grid_;
     std::vector<cell_state> cells_;  // one per grid cell, row by row
+    // Blocks of kBlock x kBlock cells with the highest top of each list kind
+    // in them, row by row: a drop skips whole blocks.
+    static constexpr int kBlock = 8;
+    struct block_state {
+        float top[3];
+    };
+    std::vector<block_state> blocks_;
+    int blocksX_ = 0;
     double originX_;
     double originY_;
     double cellWidth_;

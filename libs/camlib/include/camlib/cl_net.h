@@ -46,8 +46,8 @@ public:
     // (within 1e-5), the spacing, the cutter and the floor equal the last
     // build's and deviationLimit is not below it. Returns false when
     // cancelled; the net is then empty (a later build starts afresh).
-    // Throws rv::Exception for an empty target, a box that is not valid or
-    // not finite, or a spacing or resolution not greater than 0, before
+    // Throws rv::Exception for an empty target, a box without an XY extent
+    // or not finite, or a spacing or resolution not greater than 0, before
     // anything changes; std::length_error for a net too large to count;
     // allocation failures pass through (the net is then empty).
     bool Build(std::shared_ptr<cam::DropCutterTarget> target, BoundingBox box, double spacing, double resolution,

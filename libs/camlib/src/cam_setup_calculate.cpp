@@ -1,0 +1,349 @@
+// The calculation of a set-up's operations: the shared cutting surface, net
+// and machining region, then each operation in list order.
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <iostream>
+#include <new>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+
+#include "camlib/boundary_builder.h"
+#include "camlib/cam_geometry.h"
+#include "camlib/cam_setup.h"
+#include "camlib/cl_geometry.h"
+#include "camlib/cl_net.h"
+#include "camlib/drop_cutter.h"
+#include "camlib/machine_op.h"
+#include "camlib/machine_op_2d.h"
+#include "camlib/machine_op_3d.h"
+#include "camlib/machine_region.h"
+#include "camlib/stock.h"
+#include "camlib/tool.h"
+#include "rv/assert.h"
+#include "rv/bounding_box.h"
+#include "rv/clipper_poly2.h"
+#include "rv/exception.h"
+#include "rv/platform/process_priority.h"
+#include "rv/polyline.h"
+#include "rv/polyline2d.h"
+#include "rv/polylinef.h"
+#include "rv/progress.h"
+#include "rv/str.h"
+#include "rv/translate.h"
+
+namespace {
+
+// Nice increment of a calculation: below the user interface, above idle work.
+constexpr int kBelowNormal = 5;
+constexpr double kMaxTolerance = 0.25;
+constexpr double kMinTolerance = 0.0025;
+
+// Lowers the scheduling priority for its lifetime.
+class ScopedProcessPriority {
+public:
+    ScopedProcessPriority() { changed_ = rv::platform::LowerProcessPriority(kBelowNormal, saved_); }
+    ~ScopedProcessPriority()
+    {
+        if (changed_) rv::platform::RestoreProcessPriority(saved_);
+    }
+    ScopedProcessPriority(const ScopedProcessPriority&) = delete;
+    ScopedProcessPriority& operator=(const ScopedProcessPriority&) = delete;
+
+private:
+    bool changed_ = false;
+    int saved_ = 0;
+};
+
+std::wstring Widen(const char* text)
+{
+    std::wstring out;
+    Utf8ToWide(out, text);
+    return out;
+}
+
+// Runs work, turning every exception into a code and a message. True when
+// work returned without throwing.
+template <class Work>
+bool Guarded(Work&& work, int& code, std::wstring& message)
+{
+    try {
+        work();
+        return true;
+    } catch (const std::bad_alloc&) {
+        code = cam_setup::kOutOfMemory;
+        message = L"not enough memory";
+    } catch (const std::length_error&) {
+        code = cam_setup::kOutOfMemory;
+        message = L"not enough memory";
+    } catch (const rv::Exception& e) {
+        code = cam_setup::kFailed;
+        message = Widen(e.what());
+    } catch (const std::exception& e) {
+        code = cam_setup::kFailed;
+        message = Widen(e.what());
+    } catch (const char* text) {
+        code = cam_setup::kFailed;
+        message = Widen(text != nullptr ? text : "");
+    } catch (...) {
+        code = cam_setup::kFailed;
+        message = L"unknown error";
+    }
+    return false;
+}
+
+// The union of the boundary loops, each moved by minus origin.
+clipper_poly2 UniteBoundaries(const std::vector<CBoundary>& boundaries, const Point& origin)
+{
+    clipper_poly2 set;
+    for (const CBoundary& boundary : boundaries) {
+        CPolyline moved = boundary.GetPolyline();
+        for (int i = 0; i < moved.Size(); ++i) moved[i] = moved[i] - origin;
+        set = set.Union(clipper_poly2(moved));
+    }
+    return set;
+}
+
+// A tool usable for choosing the cutting surface: present, diameter > 0.
+bool HasUsableTool(const CMachineOp& op)
+{
+    const std::shared_ptr<CTool> tool = op.CopyTool();
+    return tool != nullptr && Dimension(tool->GetUnits(), tool->GetDiameter()).GetValue() > 0;
+}
+
+}  // namespace
+
+void AppendArc(const Point& centre, double radius, double startDeg, double endDeg, int steps, CPolyline& out)
+{
+    if (radius <= 0) {
+        out.Add(centre);
+        return;
+    }
+    for (int i = 0; i <= steps; ++i) {
+        const double angle = (startDeg + i * (endDeg - startDeg) / steps) * std::numbers::pi / 180.0;
+        out.Add(Point(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle), centre.z));
+    }
+}
+
+void ClipPolylines(std::vector<CPolylinef>& polylines, const clipper_poly2& keep, const clipper_poly2& cut)
+{
+    std::vector<CPolylinef> result;
+    for (const CPolylinef& polyline : polylines) {
+        if (polyline.Size() <= 2) continue;
+        CPolyline p(polyline);
+        p.Reduce(1e-8);
+        clipper_poly2 piece;
+        piece.AddPolyline(p, false);
+        const clipper_poly2 inside = keep.Intersection(piece.Difference(cut));
+        CPolyline out;
+        bool hole = false;
+        for (int i = 0; i < inside.Size(); ++i) {
+            if (inside.GetPolyline(i, out, hole) && !hole) result.emplace_back(out);
+        }
+    }
+    polylines.swap(result);
+}
+
+void cam_setup::CalculateGeometryBounds(const std::shared_ptr<CAMGeometry>& geometry, double tolerance, double z,
+                                        const std::shared_ptr<rv::progress>& progress,
+                                        std::vector<CPolylinef>& outers, std::vector<CPolylinef>& islands) const
+{
+    progress->Reset(100, TranslateText("Calculating Geometry Bounds"));
+    std::vector<CPolyline2d> outline = geometry->GetOutline(z);
+    BoundaryBuilder builder(tolerance);
+    for (CPolyline2d& loop : outline) {
+        loop.Reduce(tolerance);
+        builder.AddPolyline(loop);
+    }
+    builder.Build(machineMargin_, MakeProgress());
+    for (const BoundaryRegion& region : builder.GetRegions()) {
+        outers.emplace_back(region.outer);
+        for (const CPolyline& hole : region.holes) islands.emplace_back(hole);
+    }
+    progress->SetDone();
+}
+
+bool cam_setup::Calculate(std::shared_ptr<CAMGeometry> geometry, std::shared_ptr<rv::progress> progress,
+                          int* errorCode, std::wstring* message)
+{
+    int localCode = kFailed;
+    int& code = errorCode != nullptr ? *errorCode : localCode;
+    std::wstring localMessage;
+    std::wstring& why = message != nullptr ? *message : localMessage;
+    why.clear();
+
+    const std::vector<std::shared_ptr<CMachineOp>> ops = GetOperations();
+    if (ops.empty()) {
+        code = kNoOperations;
+        why = L"No machine operations enabled";
+        progress->Finish();
+        return false;
+    }
+    code = kFailed;
+    progress->Reset();
+    const std::shared_ptr<rv::progress> analyzing = progress->AddChild(L"Analyzing Geometry");
+    const std::shared_ptr<rv::progress> bounding = progress->AddChild(L"Calculating Boundary");
+    const std::shared_ptr<rv::progress> operating = progress->AddChild(L"Toolpath Operations");
+    ScopedProcessPriority priority;
+
+    const RigidTransform transform = frame_.GetTransform();
+    const Point origin = frame_.GetOrigin();
+    geometry->Transform(transform, false);
+    const BoundingBox stockBox = stock_->GetBoundsIn(transform);
+
+    // Tools and tolerance from the operations that will be calculated.
+    std::shared_ptr<CTool> smallTool, largeTool;
+    Dimension minDia = Dimension::Inch(-1);
+    Dimension maxDia = Dimension::Inch(0);
+    double tolerance = kMaxTolerance;
+    bool anySurface = false;
+    bool toolFound = false;
+    for (const auto& op : ops) {
+        const std::shared_ptr<CTool> tool = op->CopyTool();
+        if (!op->IsEnabled() || tool == nullptr || !op->IsDirty()) continue;
+        anySurface = anySurface || op->NeedsSurfaceModel();
+        const Dimension dia(tool->GetUnits(), tool->GetDiameter());
+        if (dia.GetValue() <= 0) continue;
+        toolFound = true;
+        if (dia > maxDia) {
+            maxDia = dia;
+            largeTool = tool;
+        }
+        if (minDia.GetValue() < 0 || minDia > dia) {
+            minDia = dia;
+            smallTool = tool;
+        }
+        tolerance = std::min(tolerance, op->GetTolerance().GetMM());
+    }
+    if (!toolFound) {
+        progress->SetDone();
+        return true;
+    }
+    tolerance = std::max(tolerance, kMinTolerance);
+
+    auto net = std::make_shared<rv::cl_net>(0.001);
+    RV_ASSERT(minDia.GetValue() > 0);
+    const drop_cutter cutter = smallTool->MakeDropCutter(1, 0);
+    const double span = std::max(largeTool->GetDiameterMM(), largeTool->GetShaftDiameterMM());
+
+    std::shared_ptr<rv::cl_geometry> surface;
+    Guarded(
+        [&] {
+            surface = geometry->FeedTarget(span, cutter.WidthAtDepth(tolerance) / 3.0, tolerance, analyzing);
+            if (surface) {
+                std::cout << "CLGeometry memory use: " << static_cast<int>(surface->MemoryUse()) / 1048576.0
+                          << "MB\n";
+            }
+        },
+        code, why);
+    if (code == kOutOfMemory) surface.reset();
+    if (!surface || progress->IsCancelled()) {
+        if (why.empty()) why = progress->IsCancelled() ? L"Cancelled" : L"The part could not be analysed";
+        return false;
+    }
+
+    // The machining region.
+    std::vector<CPolylinef> outers, islands;
+    const bool regionBuilt = Guarded(
+        [&] {
+            const double z = stockBox.min.z;
+            CPolyline stockOutline;
+            AppendArc(Point(stockBox.min.x, stockBox.min.y, z), machineMargin_, 180, 270, 25, stockOutline);
+            AppendArc(Point(stockBox.max.x, stockBox.min.y, z), machineMargin_, 270, 360, 25, stockOutline);
+            AppendArc(Point(stockBox.max.x, stockBox.max.y, z), machineMargin_, 0, 90, 25, stockOutline);
+            AppendArc(Point(stockBox.min.x, stockBox.max.y, z), machineMargin_, 90, 180, 25, stockOutline);
+            stockOutline.Close();
+            stockOutline.Reduce(1e-8);
+            clipper_poly2 region(stockOutline);
+            if (!machineBoundary_.empty()) region = UniteBoundaries(machineBoundary_, origin).Intersection(region);
+
+            CPolyline path;
+            bool hole = false;
+            if (machineEntireStock_ || !anySurface) {
+                for (int i = 0; i < region.Size(); ++i) {
+                    if (!region.GetPolyline(i, path, hole)) continue;
+                    (hole ? islands : outers).emplace_back(path);
+                }
+            } else {
+                const clipper_poly2 excluded = UniteBoundaries(machineExclusion_, origin);
+                if (!machineExclusion_.empty()) region = region.Difference(excluded);
+                for (int i = 0; i < excluded.Size(); ++i) {
+                    if (excluded.GetPolylineXY(i, path)) islands.emplace_back(path);
+                }
+                region = region.GetOuterPolylines();
+                CalculateGeometryBounds(geometry, tolerance, stockBox.max.z - maxDepth_, bounding, outers, islands);
+                for (CPolylinef& p : outers) p.Reduce(tolerance);
+                for (CPolylinef& p : islands) p.Reduce(tolerance);
+                ClipPolylines(outers, region, excluded);
+                ClipPolylines(islands, region, clipper_poly2());
+            }
+        },
+        code, why);
+    bounding->SetDone();
+    if (!regionBuilt) return false;
+    const MachineRegion::Polylines machineRegion(outers, islands);
+    if (progress->IsCancelled()) {
+        why = L"Cancelled";
+        return false;
+    }
+
+    operating->CreateChildren(static_cast<int>(ops.size()));
+    bool result = true;
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        CMachineOp& op = *ops[i];
+        const std::shared_ptr<rv::progress> child = operating->GetChild(static_cast<int>(i));
+        if (!op.IsEnabled() || !op.IsDirty()) {
+            child->Finish();
+            continue;
+        }
+        if (!HasUsableTool(op)) {
+            // A cutter without a diameter would cut nothing or everything.
+            why = op.GetName() + L": the operation has no tool, or its tool has no diameter";
+            result = false;
+        } else {
+            BoundingBox box = stockBox;
+            box.min.x -= machineMargin_;
+            box.min.y -= machineMargin_;
+            box.max.x += machineMargin_;
+            box.max.y += machineMargin_;
+            box.min.z = stockBox.max.z - maxDepth_;
+            box.max.z = stockBox.max.z;
+            bool ok = false;
+            const bool ran = Guarded(
+                [&] {
+                    op.ClearToolpath();
+                    if (auto* surfaceOp = dynamic_cast<CMachineOp3D*>(&op)) {
+                        ok = surfaceOp->Calculate(surface, net, box, machineRegion, origin, child);
+                    } else if (auto* flatOp = dynamic_cast<CMachineOp2D*>(&op)) {
+                        ok = flatOp->Calculate(box, origin, child);
+                    } else {
+                        throw rv::Exception("operation of an unknown family");
+                    }
+                },
+                code, why);
+            if (!ran) {
+                why = op.GetName() + L": " + why;
+                result = false;
+            } else if (!ok) {
+                if (why.empty()) why = op.GetName() + L": the calculation failed";
+                result = false;
+            }
+            // Whatever the operation reported, a toolpath cut short by a
+            // cancellation is not complete.
+            if (!ran || !ok || child->IsCancelled()) op.MarkDirty();
+        }
+        const bool cancelled = child->IsCancelled();
+        child->SetDone();
+        if (!result) break;
+        if (cancelled || operating->IsCancelled()) {
+            why = L"Cancelled";
+            result = false;
+            break;
+        }
+    }
+    progress->SetDone();
+    if (result) code = kSuccess;
+    else if (code == kSuccess) code = kFailed;
+    return result;
+}
