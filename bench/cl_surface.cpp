@@ -11,8 +11,9 @@
 // Cutters: 0 ball 6 mm, 1 flat 3 mm, 2 bull nose 6 mm with corner radius 1.
 // Drops: 10^6 random axis positions over the surface's box, from below the
 // part, on one thread or on a pool of all hardware threads (chunks of 1000).
-// Counters: drops per second, heap allocations per drop (counted by the
-// replaced operator new), peak resident memory of the process, load average.
+// Counters: drops per second, processor time per drop, heap allocations per
+// drop (counted by the replaced operator new), peak resident memory of the
+// process, load average.
 #include "camlib/cl_geometry.h"
 #include "camlib/cl_net.h"
 #include "camlib/drop_cutter.h"
@@ -25,6 +26,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -62,7 +64,17 @@ void operator delete(void* p, std::size_t) noexcept
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr int kDrops = 1'000'000;
+// The number of drops per run; the environment variable
+// RIVELTO_BENCH_DROPS may lower it for single-thread runs on a busy machine.
+int DropCount()
+{
+    static const int count = [] {
+        const char* text = std::getenv("RIVELTO_BENCH_DROPS");
+        const int n = text ? std::atoi(text) : 0;
+        return n > 0 ? n : 1'000'000;
+    }();
+    return count;
+}
 
 // An indexed triangle mesh: vertices and corner index triples.
 struct Mesh {
@@ -228,9 +240,10 @@ std::vector<CLPoint> RandomPoints(const BoundingBox& box, double floor)
 {
     std::mt19937 random(42);
     std::uniform_real_distribution<double> x(box.min.x, box.max.x), y(box.min.y, box.max.y);
+    const int drops = DropCount();
     std::vector<CLPoint> points;
-    points.reserve(kDrops);
-    for (int k = 0; k < kDrops; ++k) points.emplace_back(Point(x(random), y(random), floor));
+    points.reserve(static_cast<std::size_t>(drops));
+    for (int k = 0; k < drops; ++k) points.emplace_back(Point(x(random), y(random), floor));
     return points;
 }
 
@@ -244,32 +257,38 @@ void BM_Drop(benchmark::State& state)
                                            : rv::ThreadPool::DefaultWorkerCount(std::thread::hardware_concurrency());
     const BoundingBox box = surface.GetBoundingBox();
     const std::vector<CLPoint> start = RandomPoints(box, box.min.z - 10.0);
+    const int drops = static_cast<int>(start.size());
     std::vector<CLPoint> points;
     long long allocations = 0;
-    double seconds = 0.0;
+    double seconds = 0.0, cpuSeconds = 0.0;
     const double load = LoadAverage();
     for (auto _ : state) {
         points = start;
         const long long before = gAllocations.load();
         const auto t0 = std::chrono::steady_clock::now();
+        const std::clock_t c0 = std::clock();
         if (threads == 1) {
             for (CLPoint& p : points) surface.Drop(p, cutter, false);
         } else {
             rv::ThreadPool pool(threads);
-            pool.ParallelFor(kDrops, [&](int begin, int end) {
+            pool.ParallelFor(drops, [&](int begin, int end) {
                 for (int k = begin; k < end; ++k) surface.Drop(points[static_cast<std::size_t>(k)], cutter, false);
             }, 1000);
             pool.Finish(true);
         }
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        cpuSeconds = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
         state.SetIterationTime(seconds);
         allocations = gAllocations.load() - before;
         benchmark::DoNotOptimize(points.data());
     }
-    state.SetItemsProcessed(state.iterations() * kDrops);
-    state.counters["drops_per_s"] = kDrops / seconds;
-    state.counters["us_per_drop"] = seconds * 1e6 / kDrops;
-    state.counters["allocs_per_drop"] = static_cast<double>(allocations) / kDrops;
+    state.SetItemsProcessed(state.iterations() * drops);
+    state.counters["drops_per_s"] = drops / seconds;
+    state.counters["us_per_drop"] = seconds * 1e6 / drops;
+    // Processor time of all threads per drop: the work, whatever the load.
+    state.counters["cpu_us_per_drop"] = cpuSeconds * 1e6 / drops;
+    state.counters["drops"] = drops;
+    state.counters["allocs_per_drop"] = static_cast<double>(allocations) / drops;
     state.counters["threads"] = threads;
     state.counters["peak_MB"] = PeakResidentMB();
     state.counters["load"] = load;
@@ -306,7 +325,7 @@ void BM_Finalize(benchmark::State& state)
 }
 BENCHMARK(BM_Finalize)->DenseRange(0, 3)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// A net over the 100 x 100 mm terrain of 10^5 triangles (or 10^6), spacing
+// A net over the 100 x 100 mm terrain of 10^5 triangles, spacing
 // 0.1 mm, ball 6 mm, refinement resolution 0.02 mm, deviation 0.005 mm.
 void BM_NetBuild(benchmark::State& state)
 {
@@ -328,6 +347,6 @@ void BM_NetBuild(benchmark::State& state)
     state.counters["load"] = LoadAverage();
     state.SetLabel(kSurfaceNames[surfaceIndex]);
 }
-BENCHMARK(BM_NetBuild)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NetBuild)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

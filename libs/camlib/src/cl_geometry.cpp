@@ -73,7 +73,9 @@ cl_geometry::cl_geometry(const BoundingBox& box, int nx, int ny, double directio
     nx = std::max(nx, 1);
     ny = std::max(ny, 1);
     grid_.Init(nx + 1, ny + 1, bucket_t{});
-    cells_.assign(static_cast<std::size_t>(nx + 1) * static_cast<std::size_t>(ny + 1), cell_state{{kNoTop, kNoTop, kNoTop}, true});
+    cell_state empty;
+    std::fill(std::begin(empty.top), std::end(empty.top), kNoTop);
+    cells_.assign(static_cast<std::size_t>(nx + 1) * static_cast<std::size_t>(ny + 1), empty);
     blocksX_ = (nx + 1 + kBlock - 1) / kBlock;
     const int blocksY = (ny + 1 + kBlock - 1) / kBlock;
     blocks_.assign(static_cast<std::size_t>(blocksX_) * static_cast<std::size_t>(blocksY), block_state{{kNoTop, kNoTop, kNoTop}});
@@ -215,7 +217,10 @@ void cl_geometry::ClearBuckets()
             bucket.triangles.clear();
         }
     }
-    for (cell_state& state : cells_) state = cell_state{{kNoTop, kNoTop, kNoTop}, true};
+    cell_state empty;
+    std::fill(std::begin(empty.top), std::end(empty.top), kNoTop);
+    std::fill(cells_.begin(), cells_.end(), empty);
+    packed_.clear();
     for (block_state& block : blocks_) block = block_state{{kNoTop, kNoTop, kNoTop}};
     gridTop_ = kNoTop;
     bounds_.Reset();

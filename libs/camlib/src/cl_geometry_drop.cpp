@@ -17,7 +17,9 @@
 //   - an object is skipped when its top, less h at its own XY distance,
 //     lies below the height reached;
 //   - within a sorted list the scan stops at the first object whose top
-//     (plus the offset) lies below the height reached.
+//     (plus the offset) lies below the height reached;
+//   - an edge or triangle listed in several cells is looked at once: what
+//     ruled it out, or its drop, does not change in another cell.
 // h comes from the drop onto a single vertex, the routine that defines the
 // profile, tabulated per thread for the last cutter seen: each entry bounds
 // h from below up to the next one.
@@ -126,11 +128,76 @@ double DistanceTo(const cl_triangle& triangle, double x, double y)
     return Hypot(dx, dy) - kDistanceSlack;
 }
 
+// The edges and triangles that one drop has looked at already, so that an
+// object listed in several cells is taken once: open addressing on (list
+// kind, index), emptied for every drop by a generation count. One per
+// thread; it grows when half full and keeps its memory for the next drops.
+class SeenSet {
+public:
+    static SeenSet& ForThisThread()
+    {
+        thread_local SeenSet set;
+        return set;
+    }
+
+    void Clear()
+    {
+        count_ = 0;
+        if (++generation_ == 0) {
+            std::fill(slots_.begin(), slots_.end(), Slot{});
+            generation_ = 1;
+        }
+    }
+
+    // Marks the key; false when it was marked before in this drop.
+    bool Insert(std::uint64_t key)
+    {
+        if (2 * (count_ + 1) > slots_.size()) Grow();
+        std::size_t i = Home(key);
+        while (slots_[i].generation == generation_) {
+            if (slots_[i].key == key) return false;
+            i = (i + 1) & (slots_.size() - 1);
+        }
+        slots_[i] = Slot{key, generation_};
+        ++count_;
+        return true;
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint32_t generation = 0;  // 0: never used
+    };
+
+    std::size_t Home(std::uint64_t key) const
+    {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> old(std::max<std::size_t>(slots_.size() * 2, 1024));
+        old.swap(slots_);
+        bits_ = 0;
+        while ((std::size_t{1} << bits_) < slots_.size()) ++bits_;
+        count_ = 0;
+        for (const Slot& slot : old) {
+            if (slot.generation == generation_) Insert(slot.key);
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+    int bits_ = 0;
+    std::uint32_t generation_ = 0;
+};
+
 // One drop in progress: the point, the cutter and what the scans found.
 struct DropScan {
     CLPoint& point;
     const drop_cutter& cutter;
     const RimTable& rim;
+    SeenSet& seen;
     double x, y, radius;
     bool skipHidden;
     float offset;
@@ -142,14 +209,19 @@ struct DropScan {
 // updated after every contact (narrowed to floats), and the contact normal
 // accumulates over this list only. A sorted list (highest first) ends at the
 // first object whose top, offset included, lies below the height reached.
+// Objects of a list kind other than 0 are taken once per drop; their
+// order in the list is kept, so an object skipped as seen only delays the
+// stop by one entry.
 template <class T, class DropFn>
-void ScanList(const std::vector<std::uint32_t>& list, const std::vector<T>& objects, bool sorted, DropScan& scan,
-              DropFn dropOn)
+void ScanList(const std::uint32_t* first, const std::uint32_t* last, const std::vector<T>& objects, bool sorted,
+              int kind, DropScan& scan, DropFn dropOn)
 {
     Point p(scan.point);
     float current = scan.point.z;
     Pointf acc(0.0f, 0.0f, 0.0f);
-    for (const std::uint32_t index : list) {
+    for (const std::uint32_t* it = first; it != last; ++it) {
+        const std::uint32_t index = *it;
+        if (kind != 0 && !scan.seen.Insert((static_cast<std::uint64_t>(kind) << 32) | index)) continue;
         const T& object = objects[index];
         if (scan.skipHidden && object.IsHidden()) continue;
         const float top = object.GetMaxZ();
@@ -180,7 +252,9 @@ bool cl_geometry::Drop(CLPoint& point, const drop_cutter& cutter, bool skipHidde
     if (!std::isfinite(x) || !std::isfinite(y) || !(R >= 0.0) || std::isnan(point.z)) return false;
 
     const RimTable& rim = RimTable::For(cutter);
-    DropScan scan{point, cutter, rim, x, y, R, skipHidden, static_cast<float>(cutter.GetOffset())};
+    SeenSet& seen = SeenSet::ForThisThread();
+    seen.Clear();
+    DropScan scan{point, cutter, rim, seen, x, y, R, skipHidden, static_cast<float>(cutter.GetOffset())};
     const double reach = R + kDistanceSlack;
     const double reachSq = reach * reach;
 
@@ -199,13 +273,34 @@ bool cl_geometry::Drop(CLPoint& point, const drop_cutter& cutter, bool skipHidde
         const double dSq = dx * dx + dy * dy;
         if (dSq > reachSq) return;
         const double lift = rim.AtLeast(std::sqrt(dSq) - kDistanceSlack);
-        const bucket_t& bucket = grid_.GetData(i, j);
         const auto reaches = [&](int kind) {
             return !(static_cast<double>(point.z) > state.top[kind] + lift + HeightSlack(state.top[kind], R));
         };
+        // A sorted cell is read from the packed copy of its lists.
+        const std::uint32_t* lists[4] = {nullptr, nullptr, nullptr, nullptr};
+        if (state.sorted) {
+            lists[0] = packed_.data() + state.start;
+            lists[1] = lists[0] + state.count[kPoints];
+            lists[2] = lists[1] + state.count[kLines];
+            lists[3] = lists[2] + state.count[kTriangles];
+        }
+        const auto list = [&](int kind, const std::uint32_t*& first, const std::uint32_t*& last) {
+            if (state.sorted) {
+                first = lists[kind];
+                last = lists[kind + 1];
+            } else {
+                const bucket_t& bucket = grid_.GetData(i, j);
+                const std::vector<std::uint32_t>& v =
+                    kind == kPoints ? bucket.points : (kind == kLines ? bucket.lines : bucket.triangles);
+                first = v.data();
+                last = v.data() + v.size();
+            }
+            return first != last;
+        };
+        const std::uint32_t *first = nullptr, *last = nullptr;
         if (vertices) {
-            if (!bucket.points.empty() && reaches(kPoints)) {
-                ScanList(bucket.points, points_, state.sorted, scan,
+            if (reaches(kPoints) && list(kPoints, first, last)) {
+                ScanList(first, last, points_, state.sorted, kPoints, scan,
                          [&cutter](Point& p, const cl_obj_point& vertex, Pointf* acc) {
                              if (!cutter.DropOnPoint(p, Point(vertex.Position()))) return ContactKind::None;
                              KeepUpwardNormal(*acc, vertex.GetNormal());
@@ -214,13 +309,14 @@ bool cl_geometry::Drop(CLPoint& point, const drop_cutter& cutter, bool skipHidde
             }
             return;
         }
-        if (!bucket.lines.empty() && reaches(kLines)) {
-            ScanList(bucket.lines, lines_, state.sorted, scan, [&cutter](Point& p, const cl_line& edge, Pointf* acc) {
-                return cutter.DropOnLine(p, edge, acc) ? ContactKind::Edge : ContactKind::None;
-            });
+        if (reaches(kLines) && list(kLines, first, last)) {
+            ScanList(first, last, lines_, state.sorted, kLines, scan,
+                     [&cutter](Point& p, const cl_line& edge, Pointf* acc) {
+                         return cutter.DropOnLine(p, edge, acc) ? ContactKind::Edge : ContactKind::None;
+                     });
         }
-        if (!bucket.triangles.empty() && reaches(kTriangles)) {
-            ScanList(bucket.triangles, triangles_, state.sorted, scan,
+        if (reaches(kTriangles) && list(kTriangles, first, last)) {
+            ScanList(first, last, triangles_, state.sorted, kTriangles, scan,
                      [&cutter](Point& p, const cl_triangle& triangle, Pointf* acc) {
                          return cutter.DropOnTriangle(p, triangle, acc) ? ContactKind::Triangle : ContactKind::None;
                      });
@@ -252,8 +348,8 @@ bool cl_geometry::Drop(CLPoint& point, const drop_cutter& cutter, bool skipHidde
 
     // Square rings of blocks around the block under the axis.
     const int bi0 = i0 / kBlock, bi1 = i1 / kBlock, bj0 = j0 / kBlock, bj1 = j1 / kBlock;
-    const int ci = CellX(x) / kBlock, cj = CellY(y) / kBlock;
-    const int rings = std::max({ci - bi0, bi1 - ci, cj - bj0, bj1 - cj});
+    const int ai = CellX(x) / kBlock, aj = CellY(y) / kBlock;
+    const int rings = std::max({ai - bi0, bi1 - ai, aj - bj0, bj1 - aj});
     const double minBlock = kBlock * std::min(std::fabs(cellWidth_), std::fabs(cellHeight_));
     // The vertices first: dropping on them is cheap, and the height they
     // give lets most edges and triangles be skipped.
@@ -266,14 +362,14 @@ bool cl_geometry::Drop(CLPoint& point, const drop_cutter& cutter, bool skipHidde
                 if (lift == kNoContact) break;
                 if (static_cast<double>(point.z) > gridTop_ + lift + HeightSlack(gridTop_, R)) break;
             }
-            const int jLow = std::max(bj0, cj - k), jHigh = std::min(bj1, cj + k);
+            const int jLow = std::max(bj0, aj - k), jHigh = std::min(bj1, aj + k);
             for (int j = jLow; j <= jHigh; ++j) {
-                if (j == cj - k || j == cj + k) {
-                    const int iLow = std::max(bi0, ci - k), iHigh = std::min(bi1, ci + k);
+                if (j == aj - k || j == aj + k) {
+                    const int iLow = std::max(bi0, ai - k), iHigh = std::min(bi1, ai + k);
                     for (int i = iLow; i <= iHigh; ++i) visitBlock(i, j, vertices);
                 } else {
-                    if (ci - k >= bi0) visitBlock(ci - k, j, vertices);
-                    if (ci + k <= bi1) visitBlock(ci + k, j, vertices);
+                    if (ai - k >= bi0) visitBlock(ai - k, j, vertices);
+                    if (ai + k <= bi1) visitBlock(ai + k, j, vertices);
                 }
             }
         }

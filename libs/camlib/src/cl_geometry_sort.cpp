@@ -13,6 +13,8 @@
 #include "rv/progress.h"
 
 #include <algorithm>
+#include <limits>
+#include <new>
 
 namespace rv {
 
@@ -84,6 +86,40 @@ void cl_geometry::SortCell(int i, int j, std::vector<cl_merge_pair>& pairs)
     state.sorted = true;
 }
 
+void cl_geometry::PackBuckets()
+{
+    const int width = grid_.Width(), height = grid_.Height();
+    // Where each row begins, then each row copied on its own.
+    std::vector<std::size_t> rowStart(static_cast<std::size_t>(height) + 1, 0);
+    for (int j = 0; j < height; ++j) {
+        std::size_t total = 0;
+        for (int i = 0; i < width; ++i) {
+            const bucket_t& b = grid_.GetData(i, j);
+            total += b.points.size() + b.lines.size() + b.triangles.size();
+        }
+        rowStart[static_cast<std::size_t>(j) + 1] = rowStart[static_cast<std::size_t>(j)] + total;
+    }
+    if (rowStart.back() >= std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+    packed_.resize(rowStart.back());
+    ParallelFor(height, [&](int begin, int end) {
+        for (int j = begin; j < end; ++j) {
+            std::size_t at = rowStart[static_cast<std::size_t>(j)];
+            for (int i = 0; i < width; ++i) {
+                const bucket_t& b = grid_.GetData(i, j);
+                cell_state& state = cells_[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * width];
+                state.start = static_cast<std::uint32_t>(at);
+                const std::vector<std::uint32_t>* lists[3] = {&b.points, &b.lines, &b.triangles};
+                for (int kind = 0; kind < 3; ++kind) {
+                    const std::vector<std::uint32_t>& list = *lists[kind];
+                    state.count[kind] = static_cast<std::uint32_t>(list.size());
+                    std::copy(list.begin(), list.end(), packed_.begin() + static_cast<std::ptrdiff_t>(at));
+                    at += list.size();
+                }
+            }
+        }
+    }, -1);
+}
+
 bool cl_geometry::SortBuckets(std::shared_ptr<progress> node)
 {
     if (!node) node = MakeProgress();
@@ -111,6 +147,7 @@ bool cl_geometry::SortBuckets(std::shared_ptr<progress> node)
             }
         }
     }
+    PackBuckets();
     const bool cancelled = node->IsCancelled();
     node->Finish();
     node->SetDone();

@@ -3,7 +3,7 @@
 #include "camlib/cl_net.h"
 
 #include "rv/assert.h"
-#include "rv/iarea_model.h"
+#include "rv/area_model.h"
 
 #include <algorithm>
 #include <cmath>

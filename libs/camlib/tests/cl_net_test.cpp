@@ -5,7 +5,7 @@
 
 #include "camlib/cl_geometry.h"
 #include "rv/exception.h"
-#include "rv/iarea_model.h"
+#include "rv/area_model.h"
 #include "rv/polyline.h"
 #include "rv/progress.h"
 #include "support/cl_geometry_fixtures.h"
@@ -265,6 +265,8 @@ public:
     void Invert() override {}
     bool GetContours(std::vector<CPolyline>&, std::vector<CPolyline>&) override { return true; }
     void AddDisc(double, double, double) override {}
+    void Reserved1(double, double, double) override {}
+    void Reserved2(double, double, double) override {}
 
     std::vector<double> grid;
     std::vector<std::vector<std::pair<double, double>>> rows, columns;

@@ -128,11 +128,15 @@ public:
     int CellY(double y) const;
 
 private:
-    // The highest point listed in each of a cell's three lists, and whether
-    // the lists are sorted.
+    // The highest point listed in each of a cell's three lists, whether the
+    // lists are sorted, and where a copy of the sorted lists lies in
+    // packed_ (points, lines, triangles one after the other): the drops read
+    // the copies of sorted cells, the cells of a grid row lying side by side.
     struct cell_state {
-        float top[3];
-        bool sorted;
+        float top[3] = {};
+        bool sorted = true;
+        std::uint32_t start = 0;
+        std::uint32_t count[3] = {};
     };
     enum ListKind : int { kPoints = 0, kLines = 1, kTriangles = 2 };
 
@@ -148,6 +152,8 @@ private:
     void List(int i, int j, ListKind kind, std::uint32_t index, float top);
     void ClearBuckets();
     void SortCell(int i, int j, std::vector<cl_merge_pair>& merges);
+    // Copies the lists of every cell into packed_.
+    void PackBuckets();
     // XY rectangle of a cell, border cells reaching outwards without end.
     void CellRect(int i, int j, Point2d& min, Point2d& max) const;
     // The same with the open sides closed just beyond the object's box.
@@ -161,6 +167,7 @@ private:
     std::vector<cl_triangle> triangles_;
     CZData<bucket_t> grid_;
     std::vector<cell_state> cells_;  // one per grid cell, row by row
+    std::vector<std::uint32_t> packed_;
     // Blocks of kBlock x kBlock cells with the highest top of each list kind
     // in them, row by row: a drop skips whole blocks.
     static constexpr int kBlock = 8;

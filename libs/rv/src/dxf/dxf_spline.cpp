@@ -93,7 +93,7 @@ bool DxfReader::ReadSpline(DxfGroupQueue& groups, DxfBlock& block)
         const double v = rv::dxf::ParseDouble(g.text);
         switch (g.code) {
         case 8: block.layer = g.text; break;
-        case 70: s.flags = static_cast<int>(g.value); break;
+        case 70: s.flags = rv::dxf::ParseInt(g.text); break;
         case 71: s.degree = rv::dxf::ParseInt(g.text); break;
         case 72: s.knotCount = rv::dxf::ParseInt(g.text); break;
         case 73: s.controlCount = rv::dxf::ParseInt(g.text); break;
