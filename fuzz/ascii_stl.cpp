@@ -1,0 +1,18 @@
+// ASCII STL text of any content: the reader ends with true or with a message
+// that names a line, never crashes.
+#include "rv/ascii_stl.h"
+#include "rv/face.h"
+#include "rv/str.h"
+
+#include "fuzz_input_file.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::wstring path = ToWide(FuzzInputFile(data, size));
+    std::vector<CFace> faces;
+    std::wstring error;
+    if (!ReadAsciiStl(path.c_str(), faces, error) && error.empty()) std::abort();
+    return 0;
+}

@@ -1,0 +1,174 @@
+#pragma once
+// Reading a two-dimensional drawing from an ASCII DXF file as polylines
+// grouped by layer, for extrusion into a solid.
+//
+// The entities LINE, ARC, CIRCLE, ELLIPSE, SPLINE, LWPOLYLINE, POLYLINE (two
+// dimensional, with VERTEX entities and bulges) and POINT become geometry;
+// with tessellation, circles, arcs and ellipses become polylines (arcs and
+// bulges within the chord tolerance). Entities given in an object coordinate
+// system (a mirrored entity's extrusion direction (0, 0, −1)) are mapped to
+// world coordinates. BLOCK definitions are stored but not placed: INSERT is
+// reported as not implemented. TABLES, OBJECTS and THUMBNAILIMAGE are
+// skipped. Problems are collected as translated texts ("LINE n: text"); the
+// parse is logged at information level.
+//
+// Units: the header's $INSUNITS (or, without it, $MEASUREMENT) decides the
+// drawing unit. Metric drawings (millimetres, centimetres, metres, microns)
+// are delivered in millimetres and report IsMetric; imperial ones (inches,
+// feet, mils) are delivered in inches. Without a known unit the coordinates
+// are delivered as drawn. Records kept without tessellation (DxfCircle,
+// DxfArc, DxfEllipse) are scaled alike but otherwise hold what the file
+// says, in the entity's own coordinate system.
+//
+// One reader per file, used by one thread. Never throws for file content.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "rv/point.h"
+#include "rv/polyline.h"
+
+// One group of the file: a group code line and its value line.
+struct DxfGroup {
+    int code = 0;       // the group code
+    int line = 0;       // 1-based number of the file line holding the code
+    double value = 0;   // the value as a number for codes 10 to 51 and 70, else 0
+    std::string text;   // the value line, trimmed
+};
+
+using DxfGroupQueue = std::deque<DxfGroup>;
+
+struct DxfCircle {
+    Point center;
+    double radius = 0;
+};
+
+struct DxfEllipse {
+    Point center;
+    double ratio = 0;   // minor to major axis
+    double majorX = 0;  // end of the major axis relative to the centre
+    double majorY = 0;
+    double start = 0;   // parameters, radians
+    double end = 0;
+};
+
+struct DxfArc {
+    Point center;
+    Point normal;  // extrusion direction
+    double radius = 0;
+    double startAngle = 0;  // degrees, as read
+    double endAngle = 0;
+};
+
+// The geometry of one block, one entity or one layer.
+struct DxfBlock {
+    std::string name;    // block name (group 2 of BLOCK)
+    std::string handle;  // block handle (group 5 of BLOCK)
+    std::string layer;   // layer name (group 8), empty when none was given
+    std::vector<Point> points;
+    std::vector<CPolyline> polylines;
+    std::vector<DxfCircle> circles;
+    std::vector<DxfEllipse> ellipses;
+    std::vector<DxfArc> arcs;
+    Point base;  // block base point
+
+    // Appends the other block's points, polylines, circles, arcs and
+    // ellipses, keeping their order.
+    void Append(const DxfBlock& other);
+};
+
+// The placement an INSERT asks for; read, not applied.
+struct InsertTransform {
+    Point offset{0, 0, 0};
+    Point scale{1, 1, 1};
+    double rotation = 0;  // degrees
+
+    // Component-wise product with the scale, plus the offset (no rotation).
+    Point Apply(const Point& p) const;
+};
+
+// Helpers on a queue of groups.
+
+// Moves the groups from the front up to (not including) the next group with
+// code 0 into the returned queue.
+DxfGroupQueue CollectEntityGroups(DxfGroupQueue& groups);
+// The first group with the code: its text as a number (a point as decimal
+// mark whatever the locale; 0 when it is no number). False when no group has
+// the code.
+bool FindGroupValue(const DxfGroupQueue& groups, int code, double& value);
+bool FindGroupText(const DxfGroupQueue& groups, int code, std::string& text);
+bool HasGroup(const DxfGroupQueue& groups, int code);
+// Moves groups into section up to and including the next 0 "ENDSEC"; false
+// when there is none (every group has then been moved).
+bool CollectSection(DxfGroupQueue& groups, DxfGroupQueue& section);
+
+class DxfReader {
+public:
+    explicit DxfReader(bool tessellate);
+
+    // Reads and parses the whole file. False when it cannot be opened or
+    // read (nothing else is reported then); true otherwise, whatever errors
+    // the entities produced. A second read adds to the lists.
+    bool ReadFile(const std::wstring& path);
+
+    // A header variable decided the unit.
+    bool UnitsKnown() const { return unitsKnown_; }
+    // The geometry is in millimetres (else in inches when UnitsKnown).
+    bool IsMetric() const { return metric_; }
+    // Millimetres per drawing unit as the header gives it (1.0 when unknown).
+    double UnitScale() const { return unitScale_; }
+
+    const std::vector<DxfBlock>& Layers() const { return layers_; }
+    const std::vector<DxfBlock>& Blocks() const { return blocks_; }
+    const std::vector<std::wstring>& Errors() const { return errors_; }
+    const std::vector<std::wstring>& Warnings() const { return warnings_; }
+
+    // The chord tolerance of arc tessellation in delivered units (mm or
+    // inches); 0.001 by default.
+    void SetTolerance(double tolerance) { tolerance_ = tolerance; }
+
+    // Appends the text, as "LINE {line}: {text}" when line > 0.
+    void AddError(const std::wstring& text, int line);
+    void AddWarning(const std::wstring& text, int line);
+
+private:
+    void ReadHeader(const DxfGroupQueue& groups);
+    bool ReadSections(DxfGroupQueue& groups);
+    bool ReadTables(DxfGroupQueue& groups);
+    bool ReadBlocks(DxfGroupQueue& groups);
+    bool ReadEntities(DxfGroupQueue& groups);
+    // Entity readers: called with the entity's group 0 already taken; they
+    // add the entity's geometry to block.
+    bool ReadEntity(const std::string& type, DxfGroupQueue& groups, DxfBlock& block);
+    bool ReadPoint(DxfGroupQueue& groups, DxfBlock& block);
+    bool ReadLine(DxfGroupQueue& groups, DxfBlock& block);
+    bool ReadCircle(DxfGroupQueue& groups, DxfBlock& block);
+    bool ReadArc(DxfGroupQueue& groups, DxfBlock& block);
+    bool ReadEllipse(DxfGroupQueue& groups, DxfBlock& block);
+    bool ReadSpline(DxfGroupQueue& groups, DxfBlock& block);
+    bool ReadPolyline(DxfGroupQueue& groups, DxfBlock& block);
+    bool ReadInsert(DxfGroupQueue& groups, DxfBlock& block);
+    // Points on the arc of bulge from p towards q appended to polyline,
+    // without p and q themselves.
+    void AddBulgeArc(const Point& p, const Point& q, double bulge, CPolyline& polyline) const;
+    // Adds the translated error text at the line of the group at the front.
+    void AddEntityError(const char* text, const DxfGroupQueue& groups);
+    // Scales new geometry into delivered units.
+    void ScaleToDeliveredUnits(DxfBlock& block) const;
+    void MergeIntoLayer(const DxfBlock& block);
+
+    std::vector<std::wstring> errors_;
+    std::vector<std::wstring> warnings_;
+    std::vector<DxfBlock> blocks_;
+    std::vector<DxfBlock> layers_;
+    double tolerance_ = 0.001;
+    double unitScale_ = 1.0;
+    bool metric_ = false;
+    bool unitsKnown_ = false;
+    bool tessellate_;
+    // Delivered units per drawing unit, and the chord tolerance in drawing
+    // units, for the file being read.
+    double outputScale_ = 1.0;
+    double drawingTolerance_ = 0.001;
+    std::vector<double> basis_;  // scratch of the spline evaluation
+};

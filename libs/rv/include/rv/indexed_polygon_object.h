@@ -1,0 +1,145 @@
+#pragma once
+// The compact, shareable form of a triangle mesh, in model units
+// (millimetres): every distinct corner once as a float vertex, every
+// triangle as three 32-bit vertex indices with one double normal.
+//
+// Built from a triangle soup by welding corners that fall into one cell of a
+// 0.0001 mm grid (PointHash); a triangle whose corners weld together is
+// dropped, its corners stay in the vertex array. Invariant after Build,
+// Clone, Read and the transforms: every index is below VertexCount and the
+// three indices of a triangle differ. Normals are those of the input faces
+// and are never recomputed; the transforms move vertices only.
+//
+// Meshes are shared as std::shared_ptr and copied only by Clone. No lock:
+// once built a mesh is read from any thread; only its owner transforms it,
+// never while another thread reads it.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "rv/point.h"
+
+struct BoundingBox;
+struct CFace;
+class RigidTransform;
+namespace rv {
+class archive_in;
+class archive_out;
+}  // namespace rv
+
+// A vertex handed to the cutting surface: the vertex and the normal of an
+// adjacent triangle with the largest |z|.
+struct MeshVertex {
+    Pointf position;
+    Pointf normal;
+};
+
+// A unique edge, from its lower-indexed vertex to its higher-indexed one,
+// with the normal of an adjacent triangle with the largest |z|.
+struct MeshEdge {
+    Pointf start;
+    Pointf end;
+    Pointf normal;
+};
+
+// Receives the triangles of ForEachTriangle.
+class TriangleVisitor {
+public:
+    virtual ~TriangleVisitor() = default;
+    virtual void Visit(const Point& corner0, const Point& corner1, const Point& corner2, const Point& normal) = 0;
+};
+
+class rvIndexedPolygonObject {
+public:
+    // An empty mesh: no vertices, no triangles, no index array, not marked.
+    rvIndexedPolygonObject() = default;
+    virtual ~rvIndexedPolygonObject() = default;
+    rvIndexedPolygonObject(const rvIndexedPolygonObject&) = delete;
+    rvIndexedPolygonObject& operator=(const rvIndexedPolygonObject&) = delete;
+
+    // Welds and indexes the soup; marked is the owner's marker. The result
+    // has an index array (is not IsEmpty) even for an empty soup.
+    static std::unique_ptr<rvIndexedPolygonObject> Build(const std::vector<CFace>& faces, bool marked);
+
+    // Drops vertices, triangles and normals and the index array; the marker
+    // stays.
+    void Clear();
+    std::shared_ptr<rvIndexedPolygonObject> Clone() const;
+
+    // Archive record, little-endian: int32 marker (1 or 0), uint32 V, 3 V
+    // float32 (x, y, z per vertex), uint32 T, T records of three uint32
+    // indices and three float64 normal components, then the archive's CRC.
+    // Nothing after the vertices is written when the archive is no longer
+    // good there. Returns whether the archive is good at the end.
+    bool WriteArchive(rv::archive_out& ar) const;
+    // Reads a record into this freshly constructed mesh. False, with the
+    // mesh cleared, when the data ends early, an index is not a vertex, a
+    // triangle repeats an index, or the CRC does not match. Damaged counts
+    // never cause allocations beyond the data actually present.
+    bool Read(rv::archive_in& ar);
+    // A new mesh read from ar; null when Read fails or the archive is not
+    // good afterwards.
+    static std::unique_ptr<rvIndexedPolygonObject> ReadArchive(rv::archive_in& ar);
+
+    std::uint32_t VertexCount() const { return vertexCount_; }
+    std::uint32_t TriangleCount() const { return triangleCount_; }
+    // Vertex i; false, with out untouched, when i is not in 0..V−1.
+    bool GetVertex(int i, Pointf& out) const;
+    // Triangle i (0..T−1) as a face with its stored normal rounded to float.
+    // Throws rv::Exception for any other index.
+    CFace GetTriangle(int i) const;
+
+    // True without an index array: default-constructed, cleared, or after a
+    // failed Read.
+    bool IsEmpty() const { return !indexed_; }
+    bool IsMarked() const { return marked_; }
+    // 12 V + 36 T + 48 bytes.
+    std::uint32_t MemoryUsage() const;
+
+    // The box of every triangle corner mapped by t.ApplyInverse (float
+    // form); unused vertices do not count. Invalid without triangles.
+    BoundingBox GetBoundingBox(const RigidTransform& t) const;
+    // The box under the identity; false, writing nothing, when invalid.
+    bool GetExtents(double& minX, double& minY, double& minZ, double& maxX, double& maxY, double& maxZ) const;
+
+    // Every vertex mapped by t.Apply (forward) or t.ApplyInverse in double
+    // and stored back as float. Normals are not changed.
+    void Transform(const RigidTransform& t, bool forward);
+    // Multiplies x, y, z of every vertex in float arithmetic.
+    void ScaleXYZ(float sx, float sy, float sz);
+    // Rotations in degrees about the X, Y or Z axis through the origin,
+    // clockwise seen from the axis tip (RigidTransform's sense): RotateZDeg(90)
+    // takes (1, 0, 0) to (0, −1, 0).
+    void RotateXDeg(double degrees);
+    void RotateYDeg(double degrees);
+    void RotateZDeg(double degrees);
+    void Translate(double dx, double dy, double dz);
+
+    // One record per vertex in index order (see MeshVertex); a vertex that no
+    // triangle uses, or whose triangles all have normal z = 0, carries
+    // (1, 0, 0). Ties keep the earliest triangle's normal.
+    void GetVertexList(std::vector<MeshVertex>& out) const;
+    // One record per distinct edge in ascending (lower index, higher index)
+    // order (see MeshEdge); ties keep the earliest triangle's normal.
+    void GetEdges(std::vector<MeshEdge>& out) const;
+
+    // The first and last hits of the unbounded line through p0 and p1 with
+    // the triangles, ordered by signed distance from p0 along p0→p1. False,
+    // with entry and exit untouched, when no triangle is hit.
+    bool IntersectLine(const Point& p0, const Point& p1, Point& entry, Point& exit) const;
+
+    // Calls visitor.Visit(corner 0, corner 1, corner 2, normal) for each
+    // triangle in index order, as GetTriangle gives them.
+    void ForEachTriangle(TriangleVisitor& visitor) const;
+
+private:
+    void Rotate(const Point& axis, double degrees);
+
+    bool marked_ = false;
+    bool indexed_ = false;  // the index array exists (see IsEmpty)
+    std::uint32_t vertexCount_ = 0;
+    std::vector<float> vertices_;  // 3 V: x, y, z per vertex
+    std::uint32_t triangleCount_ = 0;
+    std::vector<std::uint32_t> indices_;  // 3 T: corners 0, 1, 2 per triangle
+    std::vector<Point> normals_;          // T
+};

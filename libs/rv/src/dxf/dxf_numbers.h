@@ -1,0 +1,16 @@
+#pragma once
+// Numbers of DXF value lines, read the same whatever the process locale.
+#include <string_view>
+
+namespace rv::dxf {
+
+// The decimal number at the start of text after blanks (an optional sign, a
+// point as decimal mark, an optional exponent); what follows is ignored.
+// 0 when there is none; ±infinity or 0 beyond the double range.
+double ParseDouble(std::string_view text);
+
+// The integer at the start of text after blanks; 0 when there is none or
+// it does not fit an int.
+int ParseInt(std::string_view text);
+
+}  // namespace rv::dxf

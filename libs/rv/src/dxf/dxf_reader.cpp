@@ -1,0 +1,312 @@
+#include "rv/dxf_reader.h"
+
+#include "rv/file_utils.h"
+
+#include "dxf/dxf_numbers.h"
+
+#include <spdlog/spdlog.h>
+
+#include <cstdio>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+std::string_view Trimmed(std::string_view text)
+{
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+    while (!text.empty() && space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// The whole file; false when it cannot be opened or read to its end.
+bool ReadWholeFile(const std::wstring& path, std::string& content)
+{
+    std::FILE* file = OpenFile(path, "r");
+    if (!file) return false;
+    char buffer[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, got);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
+// Cuts the text into lines that end at CR, LF, CR LF or the end of the text
+// and pairs them into groups; an incomplete last pair is dropped.
+DxfGroupQueue ParseGroups(const std::string& content)
+{
+    DxfGroupQueue groups;
+    std::size_t pos = 0;
+    int lineNumber = 0;
+    const auto nextLine = [&](std::string_view& line) {
+        if (pos >= content.size()) return false;
+        std::size_t end = pos;
+        while (end < content.size() && content[end] != '\r' && content[end] != '\n') ++end;
+        line = std::string_view(content).substr(pos, end - pos);
+        if (end < content.size() && content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n')
+            pos = end + 2;
+        else
+            pos = end + 1;
+        ++lineNumber;
+        return true;
+    };
+    std::string_view codeLine, valueLine;
+    while (nextLine(codeLine)) {
+        const int codeLineNumber = lineNumber;
+        if (!nextLine(valueLine)) break;
+        DxfGroup g;
+        g.code = rv::dxf::ParseInt(Trimmed(codeLine));
+        g.line = codeLineNumber;
+        g.text = Trimmed(valueLine);
+        if ((g.code >= 10 && g.code <= 51) || g.code == 70) g.value = rv::dxf::ParseDouble(g.text);
+        groups.push_back(std::move(g));
+    }
+    return groups;
+}
+
+// The index of the group after the first one whose text is the name; −1
+// when the name is not found, is found at position 0 or is the last group.
+long long HeaderValueIndex(const DxfGroupQueue& groups, const char* name)
+{
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        if (groups[i].text == name) return i == 0 || i + 1 >= groups.size() ? -1 : static_cast<long long>(i + 1);
+    return -1;
+}
+
+bool Is(const DxfGroup& g, int code, const char* text)
+{
+    return g.code == code && g.text == text;
+}
+
+}  // namespace
+
+DxfReader::DxfReader(bool tessellate) : tessellate_(tessellate) {}
+
+void DxfReader::AddError(const std::wstring& text, int line)
+{
+    errors_.push_back(line > 0 ? L"LINE " + std::to_wstring(line) + L": " + text : text);
+}
+
+void DxfReader::AddWarning(const std::wstring& text, int line)
+{
+    warnings_.push_back(line > 0 ? L"LINE " + std::to_wstring(line) + L": " + text : text);
+}
+
+bool DxfReader::ReadFile(const std::wstring& path)
+{
+    std::string content;
+    if (!ReadWholeFile(path, content)) return false;
+    DxfGroupQueue groups = ParseGroups(content);
+    content = {};
+    ReadHeader(groups);
+    ReadSections(groups);
+    return true;
+}
+
+void DxfReader::ReadHeader(const DxfGroupQueue& groups)
+{
+    unitScale_ = 1.0;
+    metric_ = false;
+    unitsKnown_ = false;
+    outputScale_ = 1.0;
+
+    // Per $INSUNITS code: metric, millimetres per unit, delivered units (mm
+    // or inches) per unit.
+    struct Unit {
+        int code;
+        bool metric;
+        double millimetres;
+        double delivered;
+    };
+    static const Unit units[] = {
+        {1, false, 25.4, 1.0},        // inches
+        {2, false, 12 * 25.4, 12.0},  // feet
+        {4, true, 1.0, 1.0},          // millimetres
+        {5, true, 10.0, 10.0},        // centimetres
+        {6, true, 1000.0, 1000.0},    // metres
+        {9, false, 0.0254, 0.001},    // mils
+        {13, true, 0.001, 0.001},     // microns
+    };
+
+    const long long insunits = HeaderValueIndex(groups, "$INSUNITS");
+    if (insunits >= 0) {
+        // Only $INSUNITS decides once it is there, whatever its value.
+        const double v = rv::dxf::ParseDouble(groups[static_cast<std::size_t>(insunits)].text);
+        const int code = v > -1e9 && v < 1e9 ? static_cast<int>(v) : 0;
+        for (const Unit& u : units)
+            if (u.code == code) {
+                metric_ = u.metric;
+                unitScale_ = u.millimetres;
+                outputScale_ = u.delivered;
+                unitsKnown_ = true;
+            }
+    } else {
+        const long long measurement = HeaderValueIndex(groups, "$MEASUREMENT");
+        if (measurement >= 0 && groups[static_cast<std::size_t>(measurement)].code == 70) {
+            metric_ = groups[static_cast<std::size_t>(measurement)].value == 1.0;
+            unitScale_ = metric_ ? 1.0 : 25.4;
+            unitsKnown_ = true;
+        }
+    }
+    drawingTolerance_ = tolerance_ / outputScale_;
+}
+
+bool DxfReader::ReadSections(DxfGroupQueue& groups)
+{
+    spdlog::info("---BEGIN DXF---");
+    while (!groups.empty()) {
+        const DxfGroup g = std::move(groups.front());
+        groups.pop_front();
+        if (!Is(g, 0, "SECTION")) {
+            if (g.code == 0 || g.code == 2) spdlog::info("DXF Skipping line:{}, {}->{}", g.line, g.code, g.text);
+            continue;
+        }
+        spdlog::info("DXF BEGIN SECTION (Line {})", g.line);
+        if (groups.empty()) break;
+        const DxfGroup name = std::move(groups.front());
+        groups.pop_front();
+        DxfGroupQueue scratch;
+        if (Is(name, 0, "ENDSEC")) {
+            spdlog::info("\tDXF ENDSEC (Line {})", name.line);
+        } else if (Is(name, 2, "ENTITIES")) {
+            ReadEntities(groups);
+            spdlog::info("\tDXF ENTITIES (Line {})", name.line);
+        } else if (Is(name, 2, "BLOCKS")) {
+            spdlog::info("\tDXF BLOCKS (Line {})", name.line);
+            ReadBlocks(groups);
+        } else if (Is(name, 2, "HEADER")) {
+            CollectSection(groups, scratch);  // read already
+            spdlog::info("\tDXF HEADER (Line {})", name.line);
+        } else if (Is(name, 2, "TABLES")) {
+            ReadTables(groups);
+            spdlog::info("\tDXF TABLES (Line {})", name.line);
+        } else if (Is(name, 2, "OBJECTS") || Is(name, 2, "THUMBNAILIMAGE")) {
+            CollectSection(groups, scratch);
+            spdlog::info("\tDXF {} consumed {} lines ", name.text, scratch.size());
+        } else if (name.code == 0 || name.code == 2) {
+            spdlog::info("\tDXF Skipping line:{}, {}->{}", name.line, name.code, name.text);
+            CollectSection(groups, scratch);
+        }
+    }
+    return true;
+}
+
+bool DxfReader::ReadTables(DxfGroupQueue& groups)
+{
+    while (!groups.empty()) {
+        const DxfGroup g = std::move(groups.front());
+        groups.pop_front();
+        if (Is(g, 0, "ENDSEC")) return true;
+        if (!Is(g, 0, "TABLE")) continue;
+        // A table ends at its ENDTAB; a missing one ends at the section's
+        // ENDSEC, which is left for the loop above so that the sections
+        // after it are still read.
+        while (!groups.empty() && !Is(groups.front(), 0, "ENDSEC")) {
+            const bool end = Is(groups.front(), 0, "ENDTAB");
+            groups.pop_front();
+            if (end) break;
+        }
+    }
+    return false;
+}
+
+bool DxfReader::ReadBlocks(DxfGroupQueue& groups)
+{
+    DxfBlock current;
+    bool inBlock = false;
+    while (!groups.empty()) {
+        const DxfGroup g = std::move(groups.front());
+        groups.pop_front();
+        if (Is(g, 0, "ENDSEC")) return true;
+        if (g.code != 0) continue;
+        if (g.text == "BLOCK") {
+            const int line = groups.empty() ? 0 : groups.front().line;
+            const DxfGroupQueue header = CollectEntityGroups(groups);
+            if (!HasGroup(header, 2) || !HasGroup(header, 10) || !HasGroup(header, 20)) continue;
+            current = DxfBlock();
+            FindGroupText(header, 2, current.name);
+            FindGroupText(header, 5, current.handle);
+            FindGroupValue(header, 10, current.base.x);
+            FindGroupValue(header, 20, current.base.y);
+            FindGroupValue(header, 30, current.base.z);
+            spdlog::info("BEGIN BLOCK LINE: {}, {}", line, current.handle);
+            inBlock = true;
+        } else if (g.text == "ENDBLK") {
+            if (inBlock) {
+                ScaleToDeliveredUnits(current);
+                blocks_.push_back(current);
+                inBlock = false;
+            }
+        } else {
+            ReadEntity(g.text, groups, current);  // INSERT and others: nothing
+        }
+    }
+    return false;
+}
+
+bool DxfReader::ReadEntities(DxfGroupQueue& groups)
+{
+    bool result = true;
+    while (!groups.empty()) {
+        const DxfGroup g = std::move(groups.front());
+        groups.pop_front();
+        if (Is(g, 0, "ENDSEC")) return result;
+        DxfBlock fresh;
+        if (g.code == 0) {
+            if (g.text == "INSERT") result = ReadInsert(groups, fresh) && result;
+            else result = ReadEntity(g.text, groups, fresh) && result;
+        }
+        ScaleToDeliveredUnits(fresh);
+        MergeIntoLayer(fresh);
+    }
+    return false;
+}
+
+bool DxfReader::ReadEntity(const std::string& type, DxfGroupQueue& groups, DxfBlock& block)
+{
+    if (type == "LINE") return ReadLine(groups, block);
+    if (type == "SPLINE") return ReadSpline(groups, block);
+    if (type == "ELLIPSE") return ReadEllipse(groups, block);
+    if (type == "ARC") return ReadArc(groups, block);
+    if (type == "POLYLINE" || type == "LWPOLYLINE") return ReadPolyline(groups, block);
+    if (type == "CIRCLE") return ReadCircle(groups, block);
+    if (type == "POINT") return ReadPoint(groups, block);
+    return true;  // not an entity that carries geometry here
+}
+
+void DxfReader::MergeIntoLayer(const DxfBlock& block)
+{
+    for (DxfBlock& layer : layers_)
+        if (layer.layer == block.layer) {
+            layer.Append(block);
+            return;
+        }
+    layers_.emplace_back();
+    layers_.back().layer = block.layer;
+    layers_.back().Append(block);
+}
+
+void DxfReader::ScaleToDeliveredUnits(DxfBlock& block) const
+{
+    const double s = outputScale_;
+    if (s == 1.0) return;
+    for (Point& p : block.points) p *= s;
+    for (CPolyline& polyline : block.polylines)
+        for (Point& p : polyline.points_) p *= s;
+    for (DxfCircle& c : block.circles) {
+        c.center *= s;
+        c.radius *= s;
+    }
+    for (DxfEllipse& e : block.ellipses) {
+        e.center *= s;
+        e.majorX *= s;
+        e.majorY *= s;
+    }
+    for (DxfArc& a : block.arcs) {
+        a.center *= s;
+        a.radius *= s;
+    }
+    block.base *= s;
+}

@@ -1,0 +1,215 @@
+#include "rv/indexed_polygon_object.h"
+
+#include "rv/bounding_box.h"
+#include "rv/exception.h"
+#include "rv/face.h"
+#include "rv/line_intersection.h"
+#include "rv/matrix3d.h"
+#include "rv/point_hash.h"
+#include "rv/rigid_transform.h"
+
+namespace {
+
+// The weld grid: 0.0001 mm rounded to float, then widened.
+const double kWeldTolerance = static_cast<double>(0.0001f);
+const int kWeldBuckets = 50000;
+
+}  // namespace
+
+std::unique_ptr<rvIndexedPolygonObject> rvIndexedPolygonObject::Build(const std::vector<CFace>& faces, bool marked)
+{
+    auto mesh = std::make_unique<rvIndexedPolygonObject>();
+    mesh->marked_ = marked;
+    mesh->indexed_ = true;
+    mesh->indices_.reserve(3 * faces.size());
+    mesh->normals_.reserve(faces.size());
+
+    PointHash hash(kWeldTolerance, kWeldBuckets);
+    for (const CFace& face : faces) {
+        const int i0 = hash.Add(Point(face.p1));
+        const int i1 = hash.Add(Point(face.p2));
+        const int i2 = hash.Add(Point(face.p3));
+        if (i0 == i1 || i1 == i2 || i0 == i2) continue;  // collapsed: dropped, corners stay
+        mesh->indices_.push_back(static_cast<std::uint32_t>(i0));
+        mesh->indices_.push_back(static_cast<std::uint32_t>(i1));
+        mesh->indices_.push_back(static_cast<std::uint32_t>(i2));
+        mesh->normals_.push_back(Point(face.normal));
+    }
+    mesh->triangleCount_ = static_cast<std::uint32_t>(mesh->normals_.size());
+
+    // A hash point is the first corner of its cell: widened from float, so
+    // narrowing gives back that corner exactly.
+    mesh->vertexCount_ = static_cast<std::uint32_t>(hash.points.size());
+    mesh->vertices_.resize(3 * hash.points.size());
+    for (std::size_t v = 0; v < hash.points.size(); ++v) {
+        mesh->vertices_[3 * v] = static_cast<float>(hash.points[v].x);
+        mesh->vertices_[3 * v + 1] = static_cast<float>(hash.points[v].y);
+        mesh->vertices_[3 * v + 2] = static_cast<float>(hash.points[v].z);
+    }
+    return mesh;
+}
+
+void rvIndexedPolygonObject::Clear()
+{
+    vertices_ = {};
+    indices_ = {};
+    normals_ = {};
+    vertexCount_ = 0;
+    triangleCount_ = 0;
+    indexed_ = false;
+}
+
+std::shared_ptr<rvIndexedPolygonObject> rvIndexedPolygonObject::Clone() const
+{
+    auto copy = std::make_shared<rvIndexedPolygonObject>();
+    copy->marked_ = marked_;
+    copy->indexed_ = indexed_;
+    copy->vertexCount_ = vertexCount_;
+    copy->vertices_ = vertices_;
+    copy->triangleCount_ = triangleCount_;
+    copy->indices_ = indices_;
+    copy->normals_ = normals_;
+    return copy;
+}
+
+bool rvIndexedPolygonObject::GetVertex(int i, Pointf& out) const
+{
+    if (i < 0 || static_cast<std::uint32_t>(i) >= vertexCount_) return false;
+    out = Pointf(&vertices_[3 * static_cast<std::size_t>(i)]);
+    return true;
+}
+
+CFace rvIndexedPolygonObject::GetTriangle(int i) const
+{
+    if (i < 0 || static_cast<std::uint32_t>(i) >= triangleCount_)
+        throw rv::Exception("rvIndexedPolygonObject::GetTriangle() - index out of range");
+    const std::uint32_t* t = &indices_[3 * static_cast<std::size_t>(i)];
+    return CFace(Point(Pointf(&vertices_[3 * std::size_t{t[0]}])), Point(Pointf(&vertices_[3 * std::size_t{t[1]}])),
+                 Point(Pointf(&vertices_[3 * std::size_t{t[2]}])), normals_[static_cast<std::size_t>(i)]);
+}
+
+std::uint32_t rvIndexedPolygonObject::MemoryUsage() const
+{
+    return 12 * vertexCount_ + 36 * triangleCount_ + 48;
+}
+
+BoundingBox rvIndexedPolygonObject::GetBoundingBox(const RigidTransform& t) const
+{
+    // RigidTransform::ApplyInverse (float form) with its inverse taken once.
+    const Matrix3d inverse = t.GetMatrix().Inverse(0.0);
+    const Pointf origin(t.GetOrigin());
+    BoundingBox box;
+    for (std::size_t k = 0; k < 3 * std::size_t{triangleCount_}; ++k) {
+        const Pointf shifted = Pointf(&vertices_[3 * std::size_t{indices_[k]}]) - origin;
+        box.Extend(Point(Pointf(MultiplyMatrixVector(Point(shifted), inverse))));
+    }
+    return box;
+}
+
+bool rvIndexedPolygonObject::GetExtents(double& minX, double& minY, double& minZ, double& maxX, double& maxY,
+                                        double& maxZ) const
+{
+    const BoundingBox box = GetBoundingBox(RigidTransform());
+    if (!box.IsValid()) return false;
+    minX = box.min.x;
+    minY = box.min.y;
+    minZ = box.min.z;
+    maxX = box.max.x;
+    maxY = box.max.y;
+    maxZ = box.max.z;
+    return true;
+}
+
+void rvIndexedPolygonObject::Transform(const RigidTransform& t, bool forward)
+{
+    // Apply, or ApplyInverse with its inverse taken once.
+    const Matrix3d matrix = forward ? t.GetMatrix() : t.GetMatrix().Inverse(0.0);
+    const Point origin = t.GetOrigin();
+    for (std::size_t v = 0; v < vertexCount_; ++v) {
+        float* xyz = &vertices_[3 * v];
+        const Point p(Pointf{xyz});
+        const Point q = forward ? MultiplyMatrixVector(p, matrix) + origin : MultiplyMatrixVector(p - origin, matrix);
+        xyz[0] = static_cast<float>(q.x);
+        xyz[1] = static_cast<float>(q.y);
+        xyz[2] = static_cast<float>(q.z);
+    }
+}
+
+void rvIndexedPolygonObject::ScaleXYZ(float sx, float sy, float sz)
+{
+    for (std::size_t v = 0; v < vertexCount_; ++v) {
+        vertices_[3 * v] *= sx;
+        vertices_[3 * v + 1] *= sy;
+        vertices_[3 * v + 2] *= sz;
+    }
+}
+
+void rvIndexedPolygonObject::Rotate(const Point& axis, double degrees)
+{
+    RigidTransform t;
+    t.SetRotation(axis, 3.141592653589793 * degrees / 180.0);
+    Transform(t, true);
+}
+
+void rvIndexedPolygonObject::RotateXDeg(double degrees)
+{
+    Rotate(Point(1, 0, 0), degrees);
+}
+
+void rvIndexedPolygonObject::RotateYDeg(double degrees)
+{
+    Rotate(Point(0, 1, 0), degrees);
+}
+
+void rvIndexedPolygonObject::RotateZDeg(double degrees)
+{
+    Rotate(Point(0, 0, 1), degrees);
+}
+
+void rvIndexedPolygonObject::Translate(double dx, double dy, double dz)
+{
+    RigidTransform t;
+    t.SetOrigin(Point(dx, dy, dz));
+    Transform(t, true);
+}
+
+bool rvIndexedPolygonObject::IntersectLine(const Point& p0, const Point& p1, Point& entry, Point& exit) const
+{
+    // Hits are ordered by their parameter s along the line, 0 at p0 and 1 at
+    // p1 (negative behind p0), so entry is the hit met first from p0.
+    const Point direction = p1 - p0;
+    const double lengthSquared = direction.LengthSquared();
+    if (!(lengthSquared > 0.0)) return false;
+
+    bool found = false;
+    double sMin = 0.0, sMax = 0.0;
+    for (std::size_t i = 0; i < triangleCount_; ++i) {
+        const std::uint32_t* t = &indices_[3 * i];
+        Point hit;
+        if (!IntersectLineTriangle(Point(Pointf(&vertices_[3 * std::size_t{t[0]}])),
+                                   Point(Pointf(&vertices_[3 * std::size_t{t[1]}])),
+                                   Point(Pointf(&vertices_[3 * std::size_t{t[2]}])), p0, p1, hit))
+            continue;
+        const double s = (hit - p0).Dot(direction) / lengthSquared;
+        if (!found) {
+            entry = exit = hit;
+            sMin = sMax = s;
+            found = true;
+        } else if (s < sMin) {
+            entry = hit;
+            sMin = s;
+        } else if (s > sMax) {
+            exit = hit;
+            sMax = s;
+        }
+    }
+    return found;
+}
+
+void rvIndexedPolygonObject::ForEachTriangle(TriangleVisitor& visitor) const
+{
+    for (std::uint32_t i = 0; i < triangleCount_; ++i) {
+        const CFace face = GetTriangle(static_cast<int>(i));
+        visitor.Visit(Point(face.p1), Point(face.p2), Point(face.p3), Point(face.normal));
+    }
+}

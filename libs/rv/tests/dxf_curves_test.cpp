@@ -1,0 +1,301 @@
+// Tessellation of the DXF reader's curves: arcs, circles, ellipses, bulges
+// and splines, against their analytic forms.
+#include "rv/dxf_reader.h"
+
+#include "support/dxf_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+using rv::test::EntitiesSection;
+using rv::test::FindLayer;
+using rv::test::ReadDxfText;
+
+const double kPi = 3.141592653589793;
+
+const CPolyline& OnlyPolyline(const DxfReader& reader, const char* layer)
+{
+    static const CPolyline empty;
+    const DxfBlock* block = FindLayer(reader, layer);
+    EXPECT_NE(block, nullptr);
+    if (!block) return empty;
+    EXPECT_EQ(block->polylines.size(), 1u);
+    return block->polylines.empty() ? empty : block->polylines[0];
+}
+
+std::string Lw(const std::string& vertices, int flags = 0)
+{
+    return "0\nLWPOLYLINE\n8\nP\n100\nAcDbPolyline\n70\n" + std::to_string(flags) + "\n" + vertices;
+}
+
+std::string Vertex(double x, double y)
+{
+    std::ostringstream s;
+    s.precision(17);
+    s << "10\n" << x << "\n20\n" << y << "\n";
+    return s.str();
+}
+
+std::string Vertex(double x, double y, double bulge)
+{
+    std::ostringstream s;
+    s.precision(17);
+    s << Vertex(x, y) << "42\n" << bulge << "\n";
+    return s.str();
+}
+
+TEST(DxfCurves, ArcPointCountAndDirection)
+{
+    struct Case {
+        const char* why;
+        double radius, start, end;
+        int points;  // 0: nothing
+        double sweepDegrees;
+    };
+    const Case cases[] = {
+        {"full circle of radius 10", 10, 0, 360,
+         static_cast<int>(std::ceil(6.28318530718 / std::acos(1 - 0.001 / 10))), 360},
+        {"350 to 10 sweeps 20 counter-clockwise", 10, 350, 10, 200, 20},
+        {"small arcs get 200 points", 1, 0, 45, 200, 45},
+        {"tolerance beyond the radius: nothing", 0.0005, 0, 90, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::ostringstream text;
+        text << "0\nARC\n8\nA\n10\n1\n20\n2\n30\n5\n40\n" << c.radius << "\n50\n" << c.start << "\n51\n" << c.end << "\n";
+        const auto reader = ReadDxfText(EntitiesSection(text.str()));
+        const DxfBlock* layer = FindLayer(*reader, "A");
+        ASSERT_NE(layer, nullptr);
+        if (c.points == 0) {
+            EXPECT_TRUE(layer->polylines.empty());
+            continue;
+        }
+        const CPolyline& arc = layer->polylines.at(0);
+        ASSERT_EQ(arc.Size(), c.points);
+        // Counter-clockwise by equal steps; the elevation is dropped.
+        const double step = c.sweepDegrees * kPi / 180 / (c.points - 1);
+        for (int k = 0; k < arc.Size(); ++k) {
+            const double a = (c.start * kPi / 180) + step * k;
+            EXPECT_NEAR(arc[k].x, 1 + c.radius * std::cos(a), 1e-9 * c.radius);
+            EXPECT_NEAR(arc[k].y, 2 + c.radius * std::sin(a), 1e-9 * c.radius);
+            EXPECT_EQ(arc[k].z, 0.0);
+        }
+    }
+}
+
+TEST(DxfCurves, ExtrudedArcIsMirroredInX)
+{
+    const auto reader = ReadDxfText(
+        EntitiesSection("0\nARC\n8\nA\n10\n3\n20\n1\n30\n0\n40\n2\n50\n0\n51\n90\n210\n0\n220\n0\n230\n-1\n"));
+    const CPolyline& arc = OnlyPolyline(*reader, "A");
+    ASSERT_EQ(arc.Size(), 200);
+    for (int k = 0; k < arc.Size(); ++k) {
+        const double a = 0.5 * kPi * k / 199;
+        EXPECT_NEAR(arc[k].x, -(3 + 2 * std::cos(a)), 1e-9);
+        EXPECT_NEAR(arc[k].y, 1 + 2 * std::sin(a), 1e-9);
+        EXPECT_EQ(arc[k].z, 0.0);
+    }
+}
+
+TEST(DxfCurves, CircleAndEllipseHaveTwoHundredPoints)
+{
+    const auto reader = ReadDxfText(EntitiesSection(
+        "0\nCIRCLE\n8\nC\n10\n1\n20\n2\n30\n3\n40\n4\n"
+        "0\nELLIPSE\n8\nE\n10\n1\n20\n2\n30\n0\n11\n3\n21\n4\n31\n0\n40\n0.5\n41\n0.25\n42\n2.5\n"
+        // End before start: the ellipse runs on through 2π.
+        "0\nELLIPSE\n8\nW\n10\n0\n20\n0\n30\n0\n11\n2\n21\n0\n31\n0\n40\n0.5\n41\n5.5\n42\n1.0\n"));
+    const CPolyline& circle = OnlyPolyline(*reader, "C");
+    ASSERT_EQ(circle.Size(), 200);
+    EXPECT_LT(circle.First().Distance(circle.Last()), 1e-9);
+    EXPECT_TRUE(circle.First().IsEqualExact({5, 2, 3}));
+    for (const Point& p : circle.points_) EXPECT_NEAR(p.DistanceXY({1, 2, 0}), 4, 1e-12);
+
+    // Major (3, 4) of length 5, minor 2.5 along (−4, 3)/5.
+    const CPolyline& ellipse = OnlyPolyline(*reader, "E");
+    ASSERT_EQ(ellipse.Size(), 200);
+    for (int i = 0; i < 200; i += 33) {
+        const double t = 0.25 + 2.25 * i / 199;
+        EXPECT_NEAR(ellipse[i].x, 1 + 3 * std::cos(t) - 0.5 * 4 * std::sin(t), 1e-12);
+        EXPECT_NEAR(ellipse[i].y, 2 + 4 * std::cos(t) + 0.5 * 3 * std::sin(t), 1e-12);
+    }
+    const CPolyline& wrapped = OnlyPolyline(*reader, "W");
+    ASSERT_EQ(wrapped.Size(), 200);
+    const double sweep = 1.0 + 2 * kPi - 5.5;
+    for (int i = 0; i < 200; i += 33) {
+        const double t = 5.5 + sweep * i / 199;
+        EXPECT_NEAR(wrapped[i].x, 2 * std::cos(t), 1e-12);
+        EXPECT_NEAR(wrapped[i].y, std::sin(t), 1e-12);
+    }
+}
+
+// A bulge arc from p to q: n equal steps of θ/n, no point repeated, p and q
+// included once.
+TEST(DxfCurves, BulgeArcsTakeEqualSteps)
+{
+    struct Case {
+        const char* why;
+        double bulge;
+        double tolerance;
+    };
+    const Case cases[] = {
+        {"half circle, counter-clockwise", 1.0, 0.001},
+        {"half circle, clockwise", -1.0, 0.001},
+        {"small arc", 0.1, 0.001},
+        {"major arc, clockwise", -2.5, 0.001},
+        {"coarse tolerance", 0.5, 0.5},
+        {"radius below the tolerance: 20 steps", 1.0, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const Point p(1, 1, 0), q(11, 1, 0);
+        const auto reader =
+            ReadDxfText(EntitiesSection(Lw(Vertex(p.x, p.y, c.bulge) + Vertex(q.x, q.y))), true, nullptr, c.tolerance);
+        const CPolyline& arc = OnlyPolyline(*reader, "P");
+        // Independent centre: on the chord's bisector at (L/2)(1 − b²)/(2b)
+        // to the left of p→q.
+        const double theta = 4 * std::atan(c.bulge), chord = 10;
+        const double radius = std::fabs(chord / 2 / std::sin(theta / 2));
+        const Point centre(6, 1 + chord / 2 * (1 - c.bulge * c.bulge) / (2 * c.bulge), 0);
+        int n = 20;
+        if (radius > c.tolerance)
+            n = static_cast<int>(std::floor(std::fabs(theta) / std::acos(1 - c.tolerance / radius) + 0.5));
+        ASSERT_EQ(arc.Size(), n + 1);
+        EXPECT_TRUE(arc.First().IsEqualExact(p));
+        EXPECT_TRUE(arc.Last().IsEqualExact(q));
+        const double step = 2 * radius * std::sin(std::fabs(theta) / n / 2);
+        for (int k = 0; k < arc.Size(); ++k) {
+            EXPECT_NEAR(arc[k].DistanceXY(centre), radius, 1e-9);
+            if (k > 0) {
+                EXPECT_NEAR(arc[k].DistanceXY(arc[k - 1]), step, 1e-9) << k;
+            }
+        }
+        // The sweep runs the bulge's way: counter-clockwise for a positive one.
+        const double turn = (arc[1] - centre).CrossZ(arc[2] - centre);
+        EXPECT_EQ(turn > 0, c.bulge > 0);
+    }
+}
+
+TEST(DxfCurves, ClosedSquareOfHalfCircles)
+{
+    const auto reader = ReadDxfText(EntitiesSection(
+        Lw(Vertex(0, 0, 1) + Vertex(10, 0, 1) + Vertex(10, 10, 1) + Vertex(0, 10, 1), 1)));
+    const CPolyline& outline = OnlyPolyline(*reader, "P");
+    const int n = static_cast<int>(std::floor(kPi / std::acos(1 - 0.001 / 5) + 0.5));
+    ASSERT_EQ(outline.Size(), 4 * n + 1);  // four arcs of n steps, ending at the first vertex
+    EXPECT_TRUE(outline.Last().IsEqualExact({0, 0, 0}));
+    // Each side's half circle bulges outwards about the side's middle.
+    const Point middles[4] = {{5, 0, 0}, {10, 5, 0}, {5, 10, 0}, {0, 5, 0}};
+    for (int k = 0; k < outline.Size(); ++k) {
+        const Point& m = middles[std::min(k / n, 3)];
+        EXPECT_NEAR(outline[k].DistanceXY(m), 5, 1e-9) << k;
+        EXPECT_FALSE(outline[k].x > 0 && outline[k].x < 10 && outline[k].y > 0 && outline[k].y < 10) << k;
+    }
+}
+
+TEST(DxfCurves, BulgesAndVerticesEdgeCases)
+{
+    struct Case {
+        const char* why;
+        std::string entity;
+        std::vector<Point> expected;
+    };
+    const Case cases[] = {
+        {"a bulge below 0.0005 rad is a straight segment", Lw(Vertex(0, 0, 0.0005) + Vertex(10, 0)),
+         {{0, 0, 0}, {10, 0, 0}}},
+        {"a coordinate of 123456 is a coordinate", Lw(Vertex(123456, 0) + Vertex(0, 123456)),
+         {{123456, 0, 0}, {0, 123456, 0}}},
+        {"a bulge after other groups belongs to the next vertex",
+         Lw("10\n0\n20\n0\n40\n1\n42\n0.0001\n10\n5\n20\n0\n"), {{0, 0, 0}, {5, 0, 0}}},
+        {"closed without a bulge: the first point once more", Lw(Vertex(0, 0) + Vertex(1, 0) + Vertex(1, 1), 1),
+         {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}}},
+        {"classic polyline, spline frame vertices left out",
+         "0\nPOLYLINE\n8\nP\n66\n1\n70\n0\n0\nVERTEX\n10\n0\n20\n0\n30\n0\n70\n0\n"
+         "0\nVERTEX\n10\n5\n20\n5\n30\n0\n70\n16\n0\nVERTEX\n10\n2\n20\n0\n30\n0\n70\n8\n0\nSEQEND\n",
+         {{0, 0, 0}, {2, 0, 0}}},
+        {"classic polyline, vertex without 20 left out",
+         "0\nPOLYLINE\n8\nP\n66\n1\n0\nVERTEX\n10\n0\n20\n0\n0\nVERTEX\n10\n5\n0\nVERTEX\n10\n2\n20\n3\n30\n4\n0\nSEQEND\n",
+         {{0, 0, 0}, {2, 3, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto reader = ReadDxfText(EntitiesSection(c.entity));
+        const CPolyline& p = OnlyPolyline(*reader, "P");
+        ASSERT_EQ(p.points_.size(), c.expected.size());
+        for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_TRUE(p.points_[i].IsEqualExact(c.expected[i])) << i;
+    }
+}
+
+std::string Spline(int degree, const std::vector<double>& knots, const std::vector<Point>& controls,
+                   const std::vector<double>& weights = {}, int flags = 0)
+{
+    std::ostringstream s;
+    s.precision(17);
+    s << "0\nSPLINE\n8\nS\n100\nAcDbSpline\n70\n" << flags << "\n71\n" << degree << "\n72\n" << knots.size()
+      << "\n73\n" << controls.size() << "\n74\n0\n";
+    for (double k : knots) s << "40\n" << k << "\n";
+    for (double w : weights) s << "41\n" << w << "\n";
+    for (const Point& c : controls) s << "10\n" << c.x << "\n20\n" << c.y << "\n30\n0\n";
+    return s.str();
+}
+
+TEST(DxfCurves, CubicBezierSpline)
+{
+    const std::vector<Point> c = {{0, 0, 0}, {2, 5, 0}, {6, 5, 0}, {8, 0, 0}};
+    const auto reader = ReadDxfText(EntitiesSection(Spline(3, {0, 0, 0, 0, 1, 1, 1, 1}, c)));
+    const CPolyline& curve = OnlyPolyline(*reader, "S");
+    ASSERT_EQ(curve.Size(), 351);
+    EXPECT_TRUE(curve.First().IsEqualExact(c[0]));
+    EXPECT_TRUE(curve.Last().IsEqualExact(c[3]));
+    for (int k = 0; k < 350; ++k) {
+        const double t = k / 350.0, u = 1 - t;
+        const double b[4] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+        EXPECT_NEAR(curve[k].x, b[0] * c[0].x + b[1] * c[1].x + b[2] * c[2].x + b[3] * c[3].x, 1e-12) << k;
+        EXPECT_NEAR(curve[k].y, b[0] * c[0].y + b[1] * c[1].y + b[2] * c[2].y + b[3] * c[3].y, 1e-12) << k;
+    }
+}
+
+TEST(DxfCurves, RationalSplineQuarterCircle)
+{
+    const auto reader = ReadDxfText(EntitiesSection(
+        Spline(2, {0, 0, 0, 1, 1, 1}, {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {1, std::sqrt(0.5), 1})));
+    const CPolyline& arc = OnlyPolyline(*reader, "S");
+    ASSERT_EQ(arc.Size(), 351);
+    for (const Point& p : arc.points_) EXPECT_NEAR(p.DistanceXY({0, 0, 0}), 1.0, 1e-12);
+    EXPECT_TRUE(arc.Last().IsEqualExact({0, 1, 0}));
+}
+
+TEST(DxfCurves, UnclampedSplineEndsAreControlPointsNeverNaN)
+{
+    const std::vector<Point> c = {{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}, {6, -1, 0}};
+    for (int flags : {0, 1}) {
+        SCOPED_TRACE(flags);
+        const auto reader = ReadDxfText(EntitiesSection(Spline(3, {0, 1, 2, 3, 4, 5, 6, 7, 8}, c, {}, flags)));
+        const CPolyline& curve = OnlyPolyline(*reader, "S");
+        ASSERT_EQ(curve.Size(), 351 + flags);  // a closed spline gets its first point again
+        for (const Point& p : curve.points_) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+        EXPECT_TRUE(curve.First().IsEqualExact(c.front()));
+        EXPECT_TRUE(curve[350].IsEqualExact(c.back()));
+        EXPECT_TRUE(curve.Last().IsEqualExact(flags ? c.front() : c.back()));
+        // Inside the knot range the curve is the B-spline: at t = 4 (k = 175)
+        // the uniform cubic gives (P1 + 4 P2 + P3) / 6.
+        EXPECT_NEAR(curve[175].x, (1 + 4 * 3 + 4) / 6.0, 1e-12);
+        EXPECT_NEAR(curve[175].y, (2 + 4 * 2 + 0) / 6.0, 1e-12);
+    }
+}
+
+TEST(DxfCurves, SplineOfFitPointsOnly)
+{
+    const auto reader = ReadDxfText(
+        EntitiesSection("0\nSPLINE\n8\nS\n100\nAcDbSpline\n71\n3\n74\n3\n11\n0\n21\n0\n31\n0\n11\n1\n21\n2\n31\n0\n"
+                        "11\n3\n21\n1\n31\n0\n"));
+    const CPolyline& curve = OnlyPolyline(*reader, "S");
+    ASSERT_EQ(curve.Size(), 3);
+    EXPECT_TRUE(curve[1].IsEqualExact({1, 2, 0}));
+    EXPECT_TRUE(reader->Errors().empty());
+}
+
+}  // namespace

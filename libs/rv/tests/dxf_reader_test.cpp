@@ -1,0 +1,296 @@
+#include "rv/dxf_reader.h"
+#include "rv/str.h"
+#include "rv/translate.h"
+
+#include "support/comma_locale.h"
+#include "support/dxf_text.h"
+#include "support/scratch_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+using rv::test::EntitiesSection;
+using rv::test::FindLayer;
+using rv::test::ReadDxfText;
+using rv::test::ScratchDir;
+using rv::test::WithHeader;
+
+const char* const kLine = "0\nLINE\n8\nL\n10\n1\n20\n2\n11\n3\n21\n4\n";
+
+std::string Narrow(const std::vector<std::wstring>& texts)
+{
+    std::string out;
+    for (const std::wstring& t : texts) out += ToNarrow(t) + "|";
+    return out;
+}
+
+TEST(DxfReader, DrawingUnitFromTheHeader)
+{
+    // A LINE from (1, 2) to (3, 4) in drawing units; x of its end shows the
+    // scale into delivered units (mm when metric, inches otherwise).
+    struct Case {
+        const char* why;
+        std::string header;
+        bool known, metric;
+        double unitScale, endX;
+    };
+    const Case cases[] = {
+        {"millimetres win over $MEASUREMENT", "9\n$INSUNITS\n70\n4\n9\n$MEASUREMENT\n70\n1\n", true, true, 1.0, 3},
+        {"millimetres with an imperial $MEASUREMENT", "9\n$MEASUREMENT\n70\n0\n9\n$INSUNITS\n70\n4\n", true, true,
+         1.0, 3},
+        {"centimetres", "9\n$INSUNITS\n70\n5\n", true, true, 10.0, 30},
+        {"metres", "9\n$INSUNITS\n70\n6\n", true, true, 1000.0, 3000},
+        {"microns", "9\n$INSUNITS\n70\n13\n", true, true, 0.001, 0.003},
+        {"inches", "9\n$INSUNITS\n70\n1\n", true, false, 25.4, 3},
+        {"feet, delivered in inches", "9\n$INSUNITS\n70\n2\n", true, false, 12 * 25.4, 36},
+        {"mils, delivered in inches", "9\n$INSUNITS\n70\n9\n", true, false, 0.0254, 0.003},
+        {"unitless $INSUNITS decides alone", "9\n$INSUNITS\n70\n0\n9\n$MEASUREMENT\n70\n1\n", false, false, 1.0,
+         3},
+        {"$MEASUREMENT imperial", "9\n$MEASUREMENT\n70\n0\n", true, false, 25.4, 3},
+        {"$MEASUREMENT metric", "9\n$MEASUREMENT\n70\n1\n", true, true, 1.0, 3},
+        {"$MEASUREMENT without its group 70", "9\n$MEASUREMENT\n280\n1\n", false, false, 1.0, 3},
+        {"no header variables", "9\n$ACADVER\n1\nAC1015\n", false, false, 1.0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto reader = ReadDxfText(WithHeader(c.header, kLine));
+        EXPECT_EQ(reader->UnitsKnown(), c.known);
+        EXPECT_EQ(reader->IsMetric(), c.metric);
+        EXPECT_DOUBLE_EQ(reader->UnitScale(), c.unitScale);
+        const DxfBlock* layer = FindLayer(*reader, "L");
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(layer->polylines.size(), 1u);
+        EXPECT_DOUBLE_EQ(layer->polylines[0].Last().x, c.endX);
+    }
+}
+
+TEST(DxfReader, AVariableNameAtTheVeryStartCountsAsMissing)
+{
+    const auto reader = ReadDxfText("9\n$INSUNITS\n70\n4\n" + EntitiesSection(kLine));
+    EXPECT_FALSE(reader->UnitsKnown());
+}
+
+TEST(DxfReader, ArcToleranceIsInDeliveredUnits)
+{
+    // The same 10 mm arc drawn in millimetres and in metres gives the same
+    // number of points (the chord tolerance is 0.001 mm in both).
+    const auto arc = [](double r) {
+        std::ostringstream s;
+        s << "0\nARC\n8\nA\n10\n0\n20\n0\n30\n0\n40\n" << r << "\n50\n0\n51\n360\n";
+        return s.str();
+    };
+    const auto mm = ReadDxfText(WithHeader("9\n$INSUNITS\n70\n4\n", arc(10)));
+    const auto m = ReadDxfText(WithHeader("9\n$INSUNITS\n70\n6\n", arc(0.01)));
+    const CPolyline& a = FindLayer(*mm, "A")->polylines.at(0);
+    const CPolyline& b = FindLayer(*m, "A")->polylines.at(0);
+    EXPECT_EQ(a.Size(), b.Size());
+    EXPECT_GT(a.Size(), 200);
+    EXPECT_NEAR(b.First().x, 10.0, 1e-12);
+}
+
+TEST(DxfReader, EntityErrorsNameTheLineOfTheNextEntity)
+{
+    // Every entity starts at an odd line: 2k − 1 for its k-th group. The
+    // section header takes lines 1-4.
+    struct Case {
+        const char* why;
+        std::string bad;  // 5 groups each, then a good LINE at lines 15-16
+        std::string error;
+    };
+    const std::string fill = "999\nx\n999\nx\n999\nx\n999\nx\n";
+    const Case cases[] = {
+        {"LINE without 21", "0\nLINE\n10\n0\n20\n0\n11\n1\n999\nx\n", "LINE 15: Line error"},
+        {"POINT without 30", "0\nPOINT\n10\n0\n20\n0\n999\nx\n999\nx\n", "LINE 15: Point error"},
+        {"CIRCLE without 40", "0\nCIRCLE\n10\n0\n20\n0\n30\n0\n999\nx\n", "LINE 15: Circle error"},
+        {"ARC without 51", "0\nARC\n10\n0\n20\n0\n30\n0\n40\n1\n", "LINE 15: Arc error"},
+        {"ELLIPSE without 42", "0\nELLIPSE\n10\n0\n20\n0\n30\n0\n11\n1\n", "LINE 15: Ellipse error"},
+        {"INSERT without a name", "0\nINSERT\n10\n0\n20\n0\n30\n0\n999\nx\n", "LINE 15: Insert Block Error"},
+        {"INSERT", "0\nINSERT\n2\nBOLT\n10\n0\n20\n0\n30\n0\n", "LINE 15: INSERT BLOCK NOT IMPLEMENTED"},
+        {"SPLINE with 72 unlike its knots", "0\nSPLINE\n100\nAcDbSpline\n72\n2\n40\n0\n999\nx\n",
+         "LINE 15: Incorrect number of knot points"},
+        {"SPLINE with more x than y", "0\nSPLINE\n73\n1\n10\n0\n10\n1\n20\n0\n", "LINE 15: Number of X and Y values differ"},
+        {"SPLINE with 74 unlike its fit points", "0\nSPLINE\n74\n2\n11\n0\n21\n0\n999\nx\n",
+         "LINE 15: Incorrect number of fit points"},
+        {"SPLINE with 73 unlike its control points", "0\nSPLINE\n73\n2\n10\n0\n20\n0\n999\nx\n",
+         "LINE 15: Incorrect number of knot points"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_EQ(std::count(c.bad.begin(), c.bad.end(), '\n'), 10);
+        const auto reader = ReadDxfText(EntitiesSection(c.bad + "0\nLINE\n8\nNEXT\n10\n0\n20\n0\n11\n5\n21\n0\n"));
+        EXPECT_EQ(Narrow(reader->Errors()), c.error + "|");
+        const DxfBlock* next = FindLayer(*reader, "NEXT");
+        ASSERT_NE(next, nullptr);  // the following entity is still read
+        EXPECT_EQ(next->polylines.size(), 1u);
+    }
+}
+
+TEST(DxfReader, SplineControlPointCountIsChecked)
+{
+    // Knots match (8 for a cubic of 4 points) but 73 says 5.
+    const auto reader = ReadDxfText(EntitiesSection(
+        "0\nSPLINE\n71\n3\n72\n8\n73\n5\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n"
+        "10\n0\n20\n0\n10\n1\n20\n1\n10\n2\n20\n1\n10\n3\n20\n0\n"));
+    EXPECT_EQ(Narrow(reader->Errors()), "LINE 45: Incorrect number of control points|");
+}
+
+TEST(DxfReader, UnrecognisedEntitiesAddNothingButAnEmptyLayer)
+{
+    const auto reader =
+        ReadDxfText(EntitiesSection("0\nTEXT\n8\nNOTES\n10\n1\n20\n1\n1\nhello\n" + std::string(kLine)));
+    EXPECT_TRUE(reader->Errors().empty());
+    EXPECT_EQ(FindLayer(*reader, "NOTES"), nullptr);
+    const DxfBlock* empty = FindLayer(*reader, "");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->polylines.empty());
+    EXPECT_NE(FindLayer(*reader, "L"), nullptr);
+}
+
+TEST(DxfReader, LineEndsAndTheLastLine)
+{
+    struct Case {
+        const char* why;
+        std::string text;
+    };
+    const std::string body = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nL\n10\n1\n20\n2\n11\n3\n21\n7";
+    const auto replace = [](std::string s, const std::string& end) {
+        std::string out;
+        for (char c : s) out += c == '\n' ? end : std::string(1, c);
+        return out;
+    };
+    const Case cases[] = {
+        {"line feeds, last line without one", body},
+        {"carriage return and line feed", replace(body, "\r\n") + "\r\n"},
+        {"carriage returns alone", replace(body, "\r")},
+        {"blanks around codes and values", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\nL  \n 10\n 1.0\n 20\n2\n"
+                                           " 11\n  3\n 21\n7\n 0\nENDSEC\n"},
+        {"an incomplete last pair is dropped", body + "\n0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        bool ok = false;
+        const auto reader = ReadDxfText(c.text, true, &ok);
+        EXPECT_TRUE(ok);
+        const DxfBlock* layer = FindLayer(*reader, "L");
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(layer->polylines.size(), 1u);
+        EXPECT_TRUE(layer->polylines[0].Last().IsEqualExact({3, 7, 0}));
+        EXPECT_TRUE(layer->polylines[0].First().IsEqualExact({1, 2, 0}));
+    }
+}
+
+TEST(DxfReader, NumbersWhateverTheLocale)
+{
+    rvtest::CommaLocale comma;
+    const auto reader = ReadDxfText(EntitiesSection("0\nLINE\n8\nL\n10\n1.5\n20\n-2.25e1\n11\n+3.125\n21\n4\n"));
+    const CPolyline& line = FindLayer(*reader, "L")->polylines.at(0);
+    EXPECT_TRUE(line.First().IsEqualExact({1.5, -22.5, 0}));
+    EXPECT_TRUE(line.Last().IsEqualExact({3.125, 4, 0}));
+}
+
+TEST(DxfReader, SectionsTablesAndBlocks)
+{
+    const std::string text =
+        "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n5\n0\nENDSEC\n"
+        // A table without its ENDTAB must not swallow the sections after it.
+        "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nL\n0\nENDSEC\n"
+        "0\nSECTION\n2\nBLOCKS\n"
+        "0\nBLOCK\n2\nNOBASE\n5\n1A\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n"
+        "0\nBLOCK\n2\nBOLT\n5\n2B\n10\n1\n20\n2\n30\n0\n0\nCIRCLE\n10\n1\n20\n2\n30\n0\n40\n0.5\n0\nENDBLK\n"
+        "0\nENDSEC\n"
+        "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n0\nENDSEC\n"
+        "0\nSECTION\n2\nSOMETHING\n0\nLINE\n0\nENDSEC\n" +
+        EntitiesSection("0\nINSERT\n8\nL\n2\nBOLT\n10\n5\n20\n5\n30\n0\n" + std::string(kLine));
+    bool ok = false;
+    const auto reader = ReadDxfText(text, true, &ok);
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(reader->Blocks().size(), 1u);  // the block without a base point is ignored
+    const DxfBlock& bolt = reader->Blocks()[0];
+    EXPECT_EQ(bolt.name, "BOLT");
+    EXPECT_EQ(bolt.handle, "2B");
+    EXPECT_TRUE(bolt.base.IsEqualExact({10, 20, 0}));  // centimetres, delivered in millimetres
+    ASSERT_EQ(bolt.polylines.size(), 1u);
+    EXPECT_NEAR(bolt.polylines[0].First().x, 15.0, 1e-12);
+    // The INSERT places nothing; the line after it is read.
+    // The error names the line of the group 0 after the INSERT.
+    const std::string before = text.substr(0, text.rfind(kLine));
+    const auto lineOfNext = std::count(before.begin(), before.end(), '\n') + 1;
+    EXPECT_EQ(Narrow(reader->Errors()), "LINE " + std::to_string(lineOfNext) + ": INSERT BLOCK NOT IMPLEMENTED|");
+    const DxfBlock* layer = FindLayer(*reader, "L");
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->polylines.size(), 1u);
+    EXPECT_TRUE(layer->polylines[0].Last().IsEqualExact({30, 40, 0}));
+    EXPECT_TRUE(layer->circles.empty());
+}
+
+TEST(DxfReader, RecordsWithoutTessellation)
+{
+    const auto reader = ReadDxfText(
+        WithHeader("9\n$INSUNITS\n70\n5\n",
+                   "0\nCIRCLE\n8\nC\n10\n1\n20\n2\n30\n0\n40\n3\n"
+                   "0\nARC\n8\nC\n10\n1\n20\n2\n30\n0\n40\n3\n50\n10\n51\n20\n210\n0\n220\n0\n230\n-1\n"
+                   "0\nELLIPSE\n8\nC\n10\n1\n20\n2\n30\n0\n11\n4\n21\n0\n31\n0\n40\n0.5\n41\n0\n42\n1\n"),
+        false);
+    const DxfBlock* layer = FindLayer(*reader, "C");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->polylines.empty());
+    ASSERT_EQ(layer->circles.size(), 1u);
+    EXPECT_TRUE(layer->circles[0].center.IsEqualExact({10, 20, 0}));
+    EXPECT_EQ(layer->circles[0].radius, 30);
+    ASSERT_EQ(layer->arcs.size(), 1u);
+    EXPECT_TRUE(layer->arcs[0].normal.IsEqualExact({0, 0, -1}));
+    EXPECT_EQ(layer->arcs[0].startAngle, 10);
+    EXPECT_EQ(layer->arcs[0].endAngle, 20);
+    ASSERT_EQ(layer->ellipses.size(), 1u);
+    EXPECT_EQ(layer->ellipses[0].majorX, 40);
+    EXPECT_EQ(layer->ellipses[0].ratio, 0.5);
+    EXPECT_EQ(layer->ellipses[0].end, 1);
+}
+
+TEST(DxfReader, FilesThatCannotBeRead)
+{
+    ScratchDir dir;
+    DxfReader reader(true);
+    EXPECT_FALSE(reader.ReadFile(ToWide(dir.File("missing.dxf"))));
+    EXPECT_FALSE(reader.ReadFile(ToWide(dir.Path())));  // a directory opens but cannot be read
+    EXPECT_TRUE(reader.Errors().empty());
+    EXPECT_TRUE(reader.Layers().empty());
+}
+
+TEST(DxfReader, AFileEndingInsideAnEntityKeepsWhatCameBefore)
+{
+    bool ok = false;
+    const auto reader =
+        ReadDxfText("0\nSECTION\n2\nENTITIES\n" + std::string(kLine) + "0\nLWPOLYLINE\n8\nP\n90\n2\n10\n0\n20\n0\n",
+                    true, &ok);
+    EXPECT_TRUE(ok);
+    ASSERT_NE(FindLayer(*reader, "L"), nullptr);
+    EXPECT_EQ(FindLayer(*reader, "L")->polylines.size(), 1u);
+    const DxfBlock* p = FindLayer(*reader, "P");
+    EXPECT_TRUE(p == nullptr || p->polylines.empty());
+}
+
+}  // namespace
+
+namespace {
+
+std::wstring German(const char* text)
+{
+    const std::string t = text;
+    if (t == "Line error") return L"Linienfehler";
+    return ToWide(t);
+}
+
+TEST(DxfReader, ErrorTextsAreTranslated)
+{
+    rv::SetTranslateFunction(&German);
+    const auto reader = ReadDxfText(EntitiesSection("0\nLINE\n10\n0\n20\n0\n11\n1\n" + std::string(kLine)));
+    rv::SetTranslateFunction(nullptr);
+    EXPECT_EQ(Narrow(reader->Errors()), "LINE 13: Linienfehler|");
+}
+
+}  // namespace
