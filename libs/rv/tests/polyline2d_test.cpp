@@ -202,6 +202,12 @@ TEST(Polyline2d, PointAtParameter)
     EXPECT_TRUE(line.PointAtParameter(-1).IsEqualExact(Point2d(0, 0)));
     EXPECT_TRUE(CPolyline2d().PointAtParameter(0.5).IsEqualExact(Point2d()));
     EXPECT_TRUE(Make({{3, 3}, {3, 3}}).PointAtParameter(0.5).IsEqualExact(Point2d()));
+    // For the largest t below 1 no rounded segment sum passes the target on
+    // this polyline: the end, not (0, 0).
+    const CPolyline2d odd = Make({{4.893375219087604, 0.08468710001130475},
+                                  {-2.06355406022581, 8.242822424474369},
+                                  {9.714066789725749, -5.756502923476372}});
+    EXPECT_TRUE(odd.PointAtParameter(std::nextafter(1.0, 0.0)) == odd.LastCopy());
 }
 
 TEST(Polyline2d, IndexAtParameter)

@@ -205,6 +205,18 @@ TEST(Polyline, PointAtParameter)
     }
     // Zero XY length: nothing qualifies.
     EXPECT_TRUE(Make({{1, 1, 0}, {1, 1, 5}}).PointAtParameter(0.5).IsEqualExact(Point()));
+    // On this polyline the largest t below 1 gives a target that the
+    // rounded segment sums never pass: still the end point (as an inner
+    // point, z 0), not the origin.
+    const CPolyline odd = Make({{4.893375219087604, 0.08468710001130475, 3},
+                                {-2.06355406022581, 8.242822424474369, 3},
+                                {9.714066789725749, -5.756502923476372, 3}});
+    const double almostOne = std::nextafter(1.0, 0.0);
+    ExpectPoint(odd.PointAtParameter(almostOne), Point(9.714066789725749, -5.756502923476372, 0), 1e-12);
+    CPolyline q = odd;
+    EXPECT_EQ(q.InsertAtParameter(almostOne), 2);
+    ASSERT_EQ(q.Size(), 4);
+    ExpectPoint(q[2], Point(9.714066789725749, -5.756502923476372, 0), 1e-12);
 }
 
 TEST(Polyline, InsertAtParameter)

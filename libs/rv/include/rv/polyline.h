@@ -9,6 +9,7 @@
 // the polyline as a closed outline (Orientation, WindingNumber, Densify with
 // `closed`) add the closing segment from the last point to the first
 // themselves. Point indexes are signed ints; the accessors do not test them.
+#include <memory>
 #include <vector>
 
 #include "rv/bounding_box.h"
@@ -16,6 +17,11 @@
 
 class CPolylinef;
 class CPolyline2d;
+
+namespace rv {
+class progress;
+class kill_flag_t;
+}  // namespace rv
 
 class CPolyline {
 public:
@@ -161,6 +167,58 @@ public:
     void SetZ(double z);
     // Points below z are raised to z.
     void RaiseZ(double z);
+
+    // ------------------------------------------------------------ reduction
+    // Douglas–Peucker reduction with tolerance `tol` (model units): a point
+    // stays when its deviation from the chord is strictly greater, so a
+    // negative or NaN tolerance removes nothing. The end points always stay.
+    // Each returns the number of points removed (size before minus size
+    // after), exact repeats included.
+    //
+    // Runs without cancellation.
+    int Reduce(double tol);
+    // ReduceDP, then marks the node done.
+    int Reduce(double tol, const std::shared_ptr<rv::progress>& node);
+    // Polls `node` for cancellation (at every range and every 1000 points).
+    // A node already cancelled when the call starts stops it at once: the
+    // polyline is unchanged and 0 is returned. Otherwise the node is reset to
+    // Size steps (and not advanced). A cancellation during the work keeps
+    // the removals of the preparatory passes (exact repeats, and near-
+    // collinear runs above 100000 points) and drops the rest; the count
+    // says what was removed. A null node runs without cancellation.
+    int ReduceDP(double tol, const std::shared_ptr<rv::progress>& node);
+    // Reduces consecutive chunks of `chunk` points (all points when
+    // chunk <= 0) separately, one child of `node` each; the joins between
+    // chunks stay. After a cancellation the polyline is unchanged and 0 is
+    // returned. The node is marked done.
+    int ReduceInChunks(double tol, const std::shared_ptr<rv::progress>& node, int chunk);
+    // The cheap pass that ReduceDP runs first on very long polylines: drops
+    // crowded points lying within tol of the first segment of their run and
+    // of the chord that replaces the run. `cancel` (may be null) is polled
+    // once per anchor; when killed, nothing changes and 0 is returned.
+    int RemoveCollinear(double tol, rv::kill_flag_t* cancel);
+    // Drops the second and later points of every run of exactly equal
+    // points; returns how many went.
+    int UniquePoints();
+
+    // ------------------------------------------------------------ smoothing
+    // Moves inner points towards the chord of their neighbours (XY; z kept),
+    // the most bent first: tol is the smallest move made (and iterations stop
+    // when one moves less than tol / 10000 in total), maxMove the farthest a
+    // point may end from where it started, factor the share of the offset
+    // from the chord that remains (0 onto the chord, 1 no move), iterations
+    // the most passes. Always true; fewer than 3 points stay unchanged.
+    bool Smooth(double tol, double maxMove, double factor, int iterations);
+
+    // ------------------------------------------------------------ circle
+    // Fits a circle in XY by a grid search of step tol / 4 around the box
+    // centre. False for fewer than 6 points, a box whose width and height
+    // differ by more than 2.5 tol, or a mean radial deviation above tol.
+    bool FitCircle(double tol, Point2d& centre, double& radius) const;
+    // Mean XY distance of the points from `centre`; NaN when empty.
+    double MeanDistanceXY(const Point& centre) const;
+    // Mean of |d_i − mean d| over the points' XY distances d_i from `centre`.
+    double MeanDeviationXY(const Point& centre) const;
 };
 
 // Every coordinate of a and b exactly equal.

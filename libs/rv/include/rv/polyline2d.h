@@ -132,4 +132,14 @@ public:
     // True when p projects onto the segment a–b between its ends and lies
     // closer than r to it; false for a segment shorter than 1e-5.
     static bool IsNearSegment(const Point2d& a, const Point2d& b, const Point2d& p, double r);
+
+    // ------------------------------------------------------------ reduction
+    // Douglas–Peucker reduction with tolerance tol (a point stays when its
+    // deviation is strictly greater). A polyline left with two points closer
+    // than tol loses its last point. Returns the number of points removed.
+    int Reduce(double tol);
+
+    // ------------------------------------------------------------ smoothing
+    // As CPolyline::Smooth.
+    bool Smooth(double tol, double maxMove, double factor, int iterations);
 };

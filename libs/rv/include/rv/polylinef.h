@@ -114,4 +114,10 @@ public:
     void RotateZDeg(double degrees);
     void SetZ(double z);
     void RaiseZ(float z);
+
+    // ------------------------------------------------------------ reduction
+    // Douglas–Peucker reduction (model units; a point stays when its
+    // deviation is strictly greater than tol); the end points stay. No
+    // progress, no cancellation. Returns the number of points removed.
+    int Reduce(double tol);
 };

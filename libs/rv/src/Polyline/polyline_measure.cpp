@@ -172,6 +172,8 @@ Point CPolyline::PointAtParameter(double t) const
         }
         walked += s;
     }
+    // A t just below 1 whose target rounds up to the whole length: the end.
+    if (walked > 0.0) return Point(points_.back().x, points_.back().y, 0.0);
     return Point();
 }
 
@@ -197,6 +199,12 @@ int CPolyline::InsertAtParameter(double t)
             return i;
         }
         walked += s;
+    }
+    // A t just below 1 whose target rounds up to the whole length: the end.
+    if (walked > 0.0) {
+        const int i = Size() - 1;
+        points_.insert(points_.begin() + i, Point(points_.back().x, points_.back().y, 0.0));
+        return i;
     }
     return -1;
 }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rv/exception.h"
@@ -118,6 +119,52 @@ void DensifyPoints(std::vector<P>& points, double maxLength, bool closed, const 
     }
     if (!closed) out.push_back(points[n - 1]);
     points.swap(out);
+}
+
+// Keeps the points whose flag is clear, in order, compacting in place.
+template <class P>
+void KeepUnflagged(std::vector<P>& points, const std::vector<char>& removed)
+{
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < points.size(); ++r)
+        if (!removed[r]) points[w++] = points[r];
+    points.resize(w);
+}
+
+// Douglas–Peucker over the indexes 0 to n − 1 with an explicit stack:
+// makeMeasure(b, c) gives a callable whose value at i (b < i < c) is the
+// deviation of point i from the range b–c. A range whose largest deviation
+// is greater than tol is split there (the first of equal deviations);
+// otherwise its inner points are flagged. Returns the number flagged.
+template <class MakeMeasure>
+int SubdivideAndFlag(int n, double tol, std::vector<char>& removed, MakeMeasure makeMeasure)
+{
+    int count = 0;
+    std::vector<std::pair<int, int>> stack;
+    stack.emplace_back(0, n - 1);
+    while (!stack.empty()) {
+        const auto [b, c] = stack.back();
+        stack.pop_back();
+        if (c - b <= 1) continue;
+        const auto deviation = makeMeasure(b, c);
+        int split = -1;
+        double worst = tol;
+        for (int i = b + 1; i < c; ++i) {
+            const double d = deviation(i);
+            if (d > worst) {
+                worst = d;
+                split = i;
+            }
+        }
+        if (split >= 0) {
+            stack.emplace_back(b, split);
+            stack.emplace_back(split, c);
+        } else {
+            for (int i = b + 1; i < c; ++i) removed[static_cast<std::size_t>(i)] = 1;
+            count += c - b - 1;
+        }
+    }
+    return count;
 }
 
 }  // namespace rv::polyline_detail

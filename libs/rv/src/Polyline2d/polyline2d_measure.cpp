@@ -154,6 +154,8 @@ Point2d CPolyline2d::PointAtParameter(double t) const
         if (s > target - walked) return a + (b - a) * ((target - walked) / s);
         walked += s;
     }
+    // A t just below 1 whose target rounds up to the whole length: the end.
+    if (walked > 0.0) return points_.back();
     return Point2d();
 }
 

@@ -1,0 +1,25 @@
+#pragma once
+// Range checks of the numbers read from a machine or material file, and the
+// message that refuses such a file.
+#include <string>
+
+namespace camlib_detail {
+
+// The first value found outside its range.
+struct RangeProblem {
+    const char* key = nullptr;  // null while every value checked was inside
+    double value = 0.0;
+    double low = 0.0;
+    double high = 0.0;
+    bool lowIncluded = false;  // [low, high] when true, else (low, high]
+};
+
+// Notes the value when it lies outside its range and no earlier value did;
+// NaN never lies inside.
+void CheckRange(RangeProblem& problem, const char* key, double value, double low, double high, bool lowIncluded);
+
+// The user's message: the translated opening sentence, the record's name,
+// and the offending key, its value and its range on a line of their own.
+std::wstring RangeMessage(const char* opening, const std::string& name, const RangeProblem& problem);
+
+}  // namespace camlib_detail

@@ -1,0 +1,186 @@
+// CPolyline point reduction: Douglas–Peucker with an explicit stack of
+// index ranges and a removal flag per point, progress and cancellation, the
+// near-collinear pre-pass for very long polylines, and the chunked variant.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "Polyline/polyline_shared.h"
+#include "rv/polyline.h"
+#include "rv/progress.h"
+#include "rv/segment_distance.h"
+
+namespace {
+
+// Above this many points ReduceDP runs RemoveCollinear first.
+constexpr int kPrePassPoints = 100000;
+// Inside one range, cancellation is polled once per this many points.
+constexpr int kPollEvery = 1000;
+
+}  // namespace
+
+int CPolyline::UniquePoints()
+{
+    const auto end = std::unique(points_.begin(), points_.end(), PointsExactlyEqual);
+    const int removed = static_cast<int>(points_.end() - end);
+    points_.erase(end, points_.end());
+    return removed;
+}
+
+int CPolyline::RemoveCollinear(double tol, rv::kill_flag_t* cancel)
+{
+    const int n = Size();
+    if (n <= 2 || !(tol > 0.0)) return 0;
+    const double tol2 = tol * tol;
+    std::vector<char> removed(static_cast<std::size_t>(n), 0);
+    int count = 0;
+
+    // Points i + 1 to e − 1 may go when every one of them lies within tol of
+    // the chord from i to e that replaces them.
+    auto chordHolds = [&](int i, int e) {
+        for (int j = i + 1; j < e; ++j)
+            if (!(DistancePointSegmentSquared(At(i), At(e), At(j)) < tol2)) return false;
+        return true;
+    };
+
+    int i = 0;
+    while (i < n - 3) {
+        if (cancel && cancel->IsKilled()) return 0;
+        const Point& a = At(i);
+        const Point& b = At(i + 1);
+        // The run: the points after i + 1 that stay within tol of the
+        // segment from i to i + 1.
+        int e = i + 1;
+        for (int k = i + 2; k < n && DistancePointSegmentSquared(a, b, At(k)) < tol2; ++k) e = k;
+        // The run's first segment may be long (a spike that the following
+        // points turn back from); then the chord from i to e would cut it
+        // off. Shorten the run until the chord holds every point it drops.
+        while (e - i > 1 && !chordHolds(i, e)) --e;
+        if (e - i > 1) {
+            for (int j = i + 1; j < e; ++j) removed[static_cast<std::size_t>(j)] = 1;
+            count += e - i - 1;
+            i = e + 1;
+        } else {
+            i = i + 1;
+        }
+    }
+    if (count == 0) return 0;
+    rv::polyline_detail::KeepUnflagged(points_, removed);
+    return count;
+}
+
+int CPolyline::ReduceDP(double tol, const std::shared_ptr<rv::progress>& node)
+{
+    if (!node) return ReduceDP(tol, MakeProgress());
+    const int before = Size();
+    if (before < 3) return 0;
+
+    // A Cancel pressed before the call stays pressed: the node is reset for
+    // this reduction only when it is not cancelled. The flag, taken before
+    // the reset, is killed by a Cancel that arrives before the reset, which
+    // would otherwise clear it.
+    const auto early = node->GetKillFlag();
+    if (early->IsKilled()) return 0;
+    node->Reset(before);
+    if (early->IsKilled()) {
+        node->Cancel();
+        return 0;
+    }
+
+    if (before > kPrePassPoints) {
+        const auto flag = node->GetKillFlag();
+        RemoveCollinear(tol / 2.0, flag.get());
+        if (node->IsCancelled()) return before - Size();
+    }
+    UniquePoints();
+
+    const int m = Size();
+    // Squared deviations are compared with tol²; a negative or NaN tolerance
+    // keeps every point.
+    const double limit = tol >= 0.0 ? tol * tol : -1.0;
+    std::vector<char> removed(static_cast<std::size_t>(m), 0);
+    std::vector<std::pair<int, int>> stack;
+    stack.emplace_back(0, m - 1);
+    while (!stack.empty()) {
+        if (node->IsCancelled()) return before - m;
+        const auto [b, c] = stack.back();
+        stack.pop_back();
+        if (c - b <= 1) continue;
+        const Point pb = At(b);
+        const Point pc = At(c);
+        // A chord whose ends meet is a closed outline: measure from its start.
+        const bool closed = pb == pc;
+        const Point v = pc - pb;
+        const double vv = v.Dot(v);
+        int split = -1;
+        double worst = limit;
+        int visited = 0;
+        for (int i = b + 1; i < c; ++i) {
+            if (++visited == kPollEvery) {
+                visited = 0;
+                if (node->IsCancelled()) return before - m;
+            }
+            const Point& p = At(i);
+            double d2;
+            if (closed) {
+                d2 = p.DistanceSquared(pb);
+            } else {
+                const double t = std::clamp((p - pb).Dot(v) / vv, 0.0, 1.0);
+                d2 = p.DistanceSquared(pb + v * t);
+            }
+            if (d2 > worst) {
+                worst = d2;
+                split = i;
+            }
+        }
+        if (split >= 0) {
+            if (split - b > 1) stack.emplace_back(b, split);
+            if (c - split > 1) stack.emplace_back(split, c);
+        } else {
+            std::fill(removed.begin() + b + 1, removed.begin() + c, 1);
+        }
+    }
+    rv::polyline_detail::KeepUnflagged(points_, removed);
+    return before - Size();
+}
+
+int CPolyline::Reduce(double tol, const std::shared_ptr<rv::progress>& node)
+{
+    const int removed = ReduceDP(tol, node);
+    if (node) node->SetDone();
+    return removed;
+}
+
+int CPolyline::Reduce(double tol)
+{
+    return Reduce(tol, MakeProgress());
+}
+
+int CPolyline::ReduceInChunks(double tol, const std::shared_ptr<rv::progress>& node, int chunk)
+{
+    if (!node) return ReduceInChunks(tol, MakeProgress(), chunk);
+    const int n = Size();
+    // 64-bit: chunk × (i + 1) may pass the int range for a large chunk.
+    const std::int64_t size = chunk > 0 ? chunk : std::max(n, 1);
+    std::int64_t count = (n + size - 1) / size;
+    if (count * size < n) ++count;
+    node->CreateChildren(static_cast<int>(count));
+
+    CPolyline result;
+    result.Reserve(n);
+    for (std::int64_t i = 0; i < count && !node->IsCancelled(); ++i) {
+        const std::int64_t start = size * i;
+        if (start >= n) break;
+        const std::int64_t end = std::min<std::int64_t>(size * (i + 1), n);
+        CPolyline part;
+        part.points_.assign(points_.begin() + start, points_.begin() + end);
+        const auto child = node->GetChild(static_cast<int>(i));
+        part.ReduceDP(tol, child);
+        result.AppendPolyline(part);
+        child->SetDone();
+    }
+    if (!node->IsCancelled()) points_.swap(result.points_);
+    node->SetDone();
+    return n - Size();
+}
