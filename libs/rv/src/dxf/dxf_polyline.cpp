@@ -7,7 +7,6 @@
 #include <spdlog/spdlog.h>
 
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -16,6 +15,20 @@ bool IsOddFlag(double value)
 {
     return value >= 0 && value < 2147483647.0 && static_cast<int>(value) % 2 == 1;
 }
+
+// A number that a group may or may not have given.
+struct Given {
+    double value = 0.0;
+    bool set = false;
+
+    Given& operator=(double v)
+    {
+        value = v;
+        set = true;
+        return *this;
+    }
+    void Reset() { *this = Given(); }
+};
 
 bool Is(const DxfGroup& g, int code, const char* text)
 {
@@ -91,11 +104,11 @@ bool DxfReader::ReadPolyline(DxfGroupQueue& groups, DxfBlock& block)
     CPolyline polyline;
     bool closed = false;
     Point previous;
-    std::optional<double> previousBulge;
+    Given previousBulge;
     Extrusion extrusion;
 
-    const auto addVertex = [&](const Point& v, std::optional<double> bulge) {
-        if (previousBulge) AddBulgeArc(previous, v, *previousBulge, polyline);
+    const auto addVertex = [&](const Point& v, Given bulge) {
+        if (previousBulge.set) AddBulgeArc(previous, v, previousBulge.value, polyline);
         polyline.Add(v);
         previous = v;
         previousBulge = bulge;
@@ -118,7 +131,7 @@ bool DxfReader::ReadPolyline(DxfGroupQueue& groups, DxfBlock& block)
         } else if (Is(g, 100, "AcDbPolyline") || g.code == 70 || g.code == 90) {
             // Lightweight: 10 and 20 per vertex, a 42 after them its bulge.
             if (g.code == 70 && IsOddFlag(g.value)) closed = true;
-            std::optional<double> x, y, bulge;
+            Given x, y, bulge;
             while (!groups.empty() && groups.front().code != 0) {
                 const DxfGroup d = std::move(groups.front());
                 groups.pop_front();
@@ -128,11 +141,11 @@ bool DxfReader::ReadPolyline(DxfGroupQueue& groups, DxfBlock& block)
                 else if (d.code == 42) bulge = rv::dxf::ParseDouble(d.text);
                 else if (d.code == 210 || d.code == 220 || d.code == 230) extrusion.Take(d);
                 if (!groups.empty() && groups.front().code == 42) continue;
-                if (x && y) {
-                    addVertex(Point(*x, *y, 0.0), bulge);
-                    x.reset();
-                    y.reset();
-                    bulge.reset();
+                if (x.set && y.set) {
+                    addVertex(Point(x.value, y.value, 0.0), bulge);
+                    x.Reset();
+                    y.Reset();
+                    bulge.Reset();
                 }
             }
             if (groups.empty()) return false;
@@ -156,8 +169,10 @@ bool DxfReader::ReadPolyline(DxfGroupQueue& groups, DxfBlock& block)
                     Point v;
                     if (!FindGroupValue(vertex, 10, v.x) || !FindGroupValue(vertex, 20, v.y)) continue;
                     FindGroupValue(vertex, 30, v.z);
+                    Given bulge;
                     double b = 0;
-                    addVertex(v, FindGroupValue(vertex, 42, b) ? std::optional<double>(b) : std::nullopt);
+                    if (FindGroupValue(vertex, 42, b)) bulge = b;
+                    addVertex(v, bulge);
                 }
             }
             if (groups.empty()) return false;
@@ -167,7 +182,7 @@ bool DxfReader::ReadPolyline(DxfGroupQueue& groups, DxfBlock& block)
 
     if (closed && polyline.Size() > 1) {
         const Point first = polyline.First();
-        if (previousBulge) AddBulgeArc(previous, first, *previousBulge, polyline);
+        if (previousBulge.set) AddBulgeArc(previous, first, previousBulge.value, polyline);
         if (first != polyline.Last()) polyline.Add(first);
     }
     extrusion.ToWorld(polyline);
