@@ -1,5 +1,10 @@
 #include "camlib/machine_op_registry.h"
 
+#include "camlib/machine_op.h"
+#include "rv/exception.h"
+#include "rv/json_value.h"
+#include "support/test_operation.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -84,6 +89,111 @@ const MachineOpRegistration kStaticKind("test-static-kind", [] { return Marker(1
 TEST(MachineOpRegistry, StaticRegistrationIsInPlaceBeforeMain)
 {
     EXPECT_EQ(CreateMachineOp("test-static-kind").get(), MarkerAddress(1));
+}
+
+using camlib::test::TestOperation;
+using camlib::test::TestOperationT;
+
+// Reads refuse or fail in the ways a damaged job file makes them.
+enum class ReadFault { Refuse, ThrowProgramError, ThrowDamagedDocument };
+
+template <ReadFault fault>
+class FaultyOperation final : public TestOperationT<CMachineOp> {
+public:
+    bool NeedsSurfaceModel() const override { return true; }
+    std::shared_ptr<CMachineOp> Clone() const override { return CloneByCopy(*this); }
+    bool FromJSON(const json_value&) override
+    {
+        if (fault == ReadFault::ThrowProgramError) throw rv::Exception("bad operation");
+        if (fault == ReadFault::ThrowDamagedDocument) throw json_archive_error(L"Cannot Read Double");
+        return false;
+    }
+};
+
+const MachineOpRegistration kTestOp(TestOperation::kTypeKey, [] { return std::make_shared<TestOperation>(); });
+const MachineOpRegistration kRefusing("test-refusing",
+                                      [] { return std::make_shared<FaultyOperation<ReadFault::Refuse>>(); });
+const MachineOpRegistration kThrowing("test-throwing", [] {
+    return std::make_shared<FaultyOperation<ReadFault::ThrowProgramError>>();
+});
+const MachineOpRegistration kDamaged("test-damaged", [] {
+    return std::make_shared<FaultyOperation<ReadFault::ThrowDamagedDocument>>();
+});
+
+TEST(MachineOpRegistry, CreatesOperationsOfTheRegisteredKind)
+{
+    const auto a = CreateMachineOp("test-op");
+    const auto b = CreateMachineOp("test-op");
+    ASSERT_NE(dynamic_cast<TestOperation*>(a.get()), nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_NE(a->GetId(), b->GetId());
+    EXPECT_EQ(CreateMachineOp("Test-Op"), nullptr);
+}
+
+json_value Parse(const char* text)
+{
+    json_value value;
+    EXPECT_TRUE(value.Parse(std::string(text))) << text;
+    return value;
+}
+
+TEST(MachineOpRegistry, FromJsonGivesNothingForWhatCannotBeRead)
+{
+    struct Case {
+        const char* name;
+        const char* json;
+    } const cases[] = {
+        {"no type", R"({"uuid": "0123456789", "depth": 2})"},
+        {"type not a string", R"({"type": 7})"},
+        {"unknown type", R"({"type": "engrave"})"},
+        {"type in another case", R"({"type": "TEST-OP"})"},
+        {"refused by the operation", R"({"type": "test-refusing"})"},
+        {"operation throws", R"({"type": "test-throwing"})"},
+        {"damaged document", R"({"type": "test-damaged"})"},
+        {"not an object", R"(["test-op"])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MachineOpFromJSON(Parse(c.json)), nullptr);
+        json_value value = Parse(c.json);
+        std::shared_ptr<CMachineOp> op = std::make_shared<TestOperation>();
+        EXPECT_FALSE(SerializeMachineOp(value, json_archive_read, op));
+        EXPECT_EQ(op, nullptr);
+    }
+}
+
+TEST(MachineOpRegistry, WrittenOperationReadsBackAsTheSameKind)
+{
+    auto original = std::make_shared<TestOperation>();
+    original->SetName(L"Side wall");
+    original->SetDepth(2.5);
+    std::shared_ptr<CMachineOp> op = original;
+
+    json_value value;
+    ASSERT_TRUE(SerializeMachineOp(value, json_archive_write, op));
+    std::string type;
+    ASSERT_TRUE(value.Get("type").GetString(type, false));
+
+    std::shared_ptr<CMachineOp> back;
+    ASSERT_TRUE(SerializeMachineOp(value, json_archive_read, back));
+    auto* read = dynamic_cast<TestOperation*>(back.get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_NE(back, op);
+    EXPECT_EQ(type, back->GetTypeName());
+    EXPECT_EQ(back->GetId(), original->GetId());
+    EXPECT_EQ(back->GetName(), L"Side wall");
+    EXPECT_EQ(read->GetDepth(), 2.5);
+    EXPECT_EQ(MachineOpFromJSON(value)->GetId(), original->GetId());
+}
+
+TEST(MachineOpRegistry, WritingNoOperationWritesNothing)
+{
+    json_value value = Parse(R"({"keep": 1})");
+    std::shared_ptr<CMachineOp> none;
+    EXPECT_FALSE(SerializeMachineOp(value, json_archive_write, none));
+    EXPECT_TRUE(value.HasMember("keep"));
+    EXPECT_FALSE(value.HasMember("type"));
 }
 
 }  // namespace

@@ -14,7 +14,10 @@
 #include <memory>
 #include <string>
 
+#include "rv/json_archive.h"
+
 class CMachineOp;
+class json_value;
 
 // A new, default-constructed operation of one kind.
 using MachineOpCreator = std::function<std::shared_ptr<CMachineOp>()>;
@@ -41,6 +44,20 @@ MachineOpRegistry& GlobalMachineOpRegistry();
 void RegisterMachineOp(const char* key, MachineOpCreator creator);
 // GlobalMachineOpRegistry().Create.
 std::shared_ptr<CMachineOp> CreateMachineOp(std::string key);
+
+// A new operation from its JSON object: the kind named by the string
+// "type" (a missing or non-string "type" is the empty key), filled by its
+// FromJSON. An empty pointer, and no message, for an unknown kind, for an
+// object that FromJSON refuses, and for an object whose reading throws
+// rv::Exception or json_archive_error (a damaged document).
+std::shared_ptr<CMachineOp> MachineOpFromJSON(const json_value& object);
+
+// The two-way archive step of operation lists. Reading (mode 1):
+// op = MachineOpFromJSON(value). Writing (any other mode):
+// value = op->ToJSON(); an empty op writes nothing. Returns whether op is
+// non-empty afterwards, so a list reader stops at the first element that
+// yields no operation.
+bool SerializeMachineOp(json_value& value, json_archive_mode mode, std::shared_ptr<CMachineOp>& op);
 
 // A static object of this type registers one kind while static objects are
 // built:

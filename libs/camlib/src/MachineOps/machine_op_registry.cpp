@@ -1,6 +1,9 @@
 #include "camlib/machine_op_registry.h"
 
+#include "camlib/machine_op.h"
 #include "rv/assert.h"
+#include "rv/exception.h"
+#include "rv/json_value.h"
 
 #include <utility>
 
@@ -37,4 +40,28 @@ std::shared_ptr<CMachineOp> CreateMachineOp(std::string key)
 MachineOpRegistration::MachineOpRegistration(const char* key, MachineOpCreator creator)
 {
     RegisterMachineOp(key, std::move(creator));
+}
+
+std::shared_ptr<CMachineOp> MachineOpFromJSON(const json_value& object)
+{
+    std::string type;
+    object.Get("type").GetString(type, false);
+    try {
+        std::shared_ptr<CMachineOp> op = CreateMachineOp(type);
+        if (op && !op->FromJSON(object)) op.reset();
+        return op;
+    } catch (const rv::Exception&) {
+        return {};
+    } catch (const json_archive_error&) {
+        return {};
+    }
+}
+
+bool SerializeMachineOp(json_value& value, json_archive_mode mode, std::shared_ptr<CMachineOp>& op)
+{
+    if (mode == json_archive_read)
+        op = MachineOpFromJSON(value);
+    else if (op)
+        value = op->ToJSON();
+    return op != nullptr;
 }

@@ -1,0 +1,48 @@
+#pragma once
+// CMachineOp3D: the base of the surface operations (2-D cut-out with
+// ramping, drilling, composite finish, parallel finish, pencil, roughing,
+// waterline). They are calculated against the cutter-location model of the
+// part and may be limited by a machining region of their own.
+#include <memory>
+
+#include "camlib/machine_op.h"
+
+struct BoundingBox;
+struct Point;
+namespace rv {
+class cl_geometry;
+class cl_net;
+}  // namespace rv
+namespace MachineRegion {
+class Polylines;
+}
+
+class CMachineOp3D : public CMachineOp {
+public:
+    // True: the set-up derives its machining boundary from the part's
+    // geometry for this operation (drilling answers false).
+    bool NeedsSurfaceModel() const override { return true; }
+
+    // Fills the move list from the cutter-location geometry and net of the
+    // set-up, inside the calculation box and the set-up's boundary region,
+    // in the set-up's frame whose origin is given (millimetres). Sets dirty
+    // and empties the move list first; on success marks the operation clean
+    // and returns true; on failure or cancellation returns false and stays
+    // dirty.
+    virtual bool Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> net,
+                           const BoundingBox& box, const MachineRegion::Polylines& boundary, const Point& origin,
+                           std::shared_ptr<rv::progress> progress) = 0;
+    // Stores a copy of the region (outer contours and islands) that limits
+    // the operation and sets dirty; true.
+    virtual bool SetMachineRegion(const MachineRegion::Polylines& region) = 0;
+    // Empties both lists of the region and sets dirty.
+    virtual void ClearMachineRegion() = 0;
+
+protected:
+    CMachineOp3D() = default;
+    CMachineOp3D(const CMachineOp3D&) = default;
+    CMachineOp3D& operator=(const CMachineOp3D&) = default;
+};
+
+// The operation as a surface operation; empty when it is none (or empty).
+std::shared_ptr<CMachineOp3D> AsMachineOp3D(const std::shared_ptr<CMachineOp>& op);
