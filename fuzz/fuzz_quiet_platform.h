@@ -1,12 +1,13 @@
 #pragma once
-// For readers that tell the user about damaged input: a platform that counts
-// the messages instead of printing them, installed once per process, and
-// standard output sent nowhere (libFuzzer reports on standard error).
+// For readers that tell the user about damaged input: the console platform
+// with its messages counted instead of printed (its questions keep their
+// default answers), installed once per process, and standard output sent
+// nowhere (libFuzzer reports on standard error).
 #include "camlib/gui_platform.h"
 
 #include <cstdio>
 
-class QuietPlatform : public GuiPlatform {
+class QuietPlatform : public NullPlatform {
 public:
     void ShowMessage(std::wstring text, std::wstring) override
     {
