@@ -15,6 +15,9 @@ using camlib::test::AllCutterShapes;
 using camlib::test::ObjectMesh;
 using camlib::test::ProfileHeight;
 using camlib::test::Triangle;
+using camlib::test::ChordError;
+using camlib::test::SphereCap;
+using camlib::test::SphereTip;
 
 constexpr double kPi = 3.141592653589793;
 
@@ -161,91 +164,6 @@ TEST(DropAnalytic, EdgeEqualsPointDropsAlongIt)
             }
         }
     }
-}
-
-// The cap of a sphere (radius 20, centre at the origin) down to 60 degrees
-// from its pole, as triangles with their corners on the sphere.
-std::vector<Triangle> SphereCap(double radius, double ringStepDeg, double sectorStepDeg, double capDeg)
-{
-    const auto at = [radius](double polar, double azimuth) {
-        const double p = polar * kPi / 180.0, a = azimuth * kPi / 180.0;
-        return Point(radius * std::sin(p) * std::cos(a), radius * std::sin(p) * std::sin(a), radius * std::cos(p));
-    };
-    std::vector<Triangle> triangles;
-    for (double polar = 0.0; polar < capDeg - 1e-9; polar += ringStepDeg) {
-        for (double azimuth = 0.0; azimuth < 360.0 - 1e-9; azimuth += sectorStepDeg) {
-            const double next = azimuth + sectorStepDeg;
-            const Point a = at(polar, azimuth), b = at(polar + ringStepDeg, azimuth);
-            const Point c = at(polar + ringStepDeg, next), d = at(polar, next);
-            if (polar == 0.0) {
-                triangles.push_back({Point(0, 0, radius), b, c});
-            } else {
-                triangles.push_back({a, b, c});
-                triangles.push_back({a, c, d});
-            }
-        }
-    }
-    return triangles;
-}
-
-// How far the triangles sink below the sphere: the sagitta of each
-// triangle's circumcircle, the largest of them.
-double ChordError(const std::vector<Triangle>& triangles, double radius)
-{
-    double worst = 0.0;
-    for (const Triangle& t : triangles) {
-        const double a = t[1].Distance(t[2]), b = t[0].Distance(t[2]), c = t[0].Distance(t[1]);
-        const double area = (t[1] - t[0]).Cross(t[2] - t[0]).Length() / 2.0;
-        const double circum = a * b * c / (4.0 * area);
-        worst = std::max(worst, radius - std::sqrt(radius * radius - circum * circum));
-    }
-    return worst;
-}
-
-// The tip height of a cutter on the sphere at axis distance D from its
-// centre: the highest of sqrt(S² − (D − r)²) − h(r) over the profile, from a
-// dense scan refined by golden sections on each smooth piece.
-double SphereTip(const drop_cutter& c, double S, double D)
-{
-    const auto value = [&](double r) {
-        const double h = ProfileHeight(c, r);
-        const double w = D - r;
-        if (h < 0.0 || std::fabs(w) > S) return -1e9;
-        return std::sqrt(S * S - w * w) - h;
-    };
-    std::vector<double> breaks = {0.0, c.FlatRadius(), c.TangentRadius(), c.GetRadius(), c.ShankRadius(), D};
-    std::sort(breaks.begin(), breaks.end());
-    double best = -1e9;
-    for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
-        double lo = breaks[i], hi = breaks[i + 1];
-        if (hi - lo < 1e-12) continue;
-        const double span = hi - lo;
-        // Inside a piece the function is smooth; stay off its ends by 1e-12.
-        lo += 1e-12;
-        hi -= 1e-12;
-        int bestK = 0;
-        double bestV = -1e9;
-        constexpr int kSamples = 2000;
-        for (int k = 0; k <= kSamples; ++k) {
-            const double v = value(lo + (hi - lo) * k / kSamples);
-            if (v > bestV) {
-                bestV = v;
-                bestK = k;
-            }
-        }
-        double a = lo + span * std::max(0, bestK - 1) / kSamples, b = lo + span * std::min(kSamples, bestK + 1) / kSamples;
-        b = std::min(b, hi);
-        for (int k = 0; k < 100; ++k) {
-            const double m1 = a + (b - a) * 0.381966, m2 = a + (b - a) * 0.618034;
-            if (value(m1) < value(m2)) {
-                a = m1;
-            } else {
-                b = m2;
-            }
-        }
-        best = std::max({best, bestV, value((a + b) / 2.0), value(lo), value(hi)});
-    }
-    return best + c.GetOffset();
 }
 
 TEST(DropAnalytic, SphereReferenceAgreesWithClosedForms)

@@ -47,4 +47,17 @@ private:
 // Negative for r beyond the cutter.
 double ProfileHeight(const drop_cutter& cutter, double r);
 
+// The cap of a sphere of the given radius, centred at the origin, from its
+// pole down to capDeg degrees, as triangles with their corners on the
+// sphere: rings ringStepDeg apart, sectors sectorStepDeg wide.
+std::vector<Triangle> SphereCap(double radius, double ringStepDeg, double sectorStepDeg, double capDeg);
+// How far the triangles sink below the sphere of that radius: the largest
+// sagitta of a triangle's circumcircle.
+double ChordError(const std::vector<Triangle>& triangles, double radius);
+// The exact tip height of the cutter on the sphere of radius S centred at the
+// origin, its axis at XY distance D from the centre: the highest of
+// sqrt(S² − (D − r)²) − h(r) over the profile (a dense scan refined by golden
+// sections on each smooth piece), plus the offset.
+double SphereTip(const drop_cutter& cutter, double S, double D);
+
 }  // namespace camlib::test

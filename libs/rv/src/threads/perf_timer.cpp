@@ -2,7 +2,10 @@
 
 #include "rv/platform/monotonic_clock.h"
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
+
+#include <cstdio>
 
 PerfTimer::PerfTimer()
 {
@@ -31,4 +34,9 @@ void PerfTimer::Log() const
 void PerfTimer::Log(const char* prefix) const
 {
     spdlog::info("{}{}", prefix ? prefix : "", Elapsed());
+}
+
+void LogSeconds(const char* label, const PerfTimer& timer)
+{
+    fmt::print(stdout, "{}: {:.4f} seconds\n", label ? label : "", timer.Elapsed());
 }

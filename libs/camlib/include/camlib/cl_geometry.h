@@ -1,0 +1,186 @@
+#pragma once
+// rv::cl_geometry: the cutting surface that the 3-D operations drop their
+// cutters onto. The part is kept as three lists of cutter-location objects
+// (vertices, edges, triangles; camlib/cl_object.h) sorted into a regular XY
+// grid of buckets, and Drop raises a cutter-location point to the height at
+// which a cutter rests on the part. Coordinates are model units (mm).
+//
+// Life: MakeClGeometry sizes an empty grid over a box; the machinable
+// geometry feeds its triangles, edges and vertices through the add
+// operations and calls Finalize; then any number of threads may Drop at
+// once. FindVerticalSurfaces adds offset copies of the near-vertical walls
+// (marked objects) and Reset removes them again.
+//
+// The grid: W = nx + 1 by H = ny + 1 cells. Cell (i, j) is centred on
+// (originX + i * cellWidth, originY + j * cellHeight), the centres running
+// from the box's minimum to its maximum corner, and covers half a cell around
+// its centre; the cells of the outermost rows and columns reach on outwards
+// without end, so objects outside the box are kept in the border cells. An
+// object is listed in every cell its XY shape meets (a vertex in the one
+// cell it lies in). Each cell's lists are sorted by highest point,
+// descending, and duplicates merged; a drop then stops scanning a list at the
+// first object whose top lies below the height already reached.
+//
+// Threads: Drop only reads. The add operations, Finalize,
+// FindVerticalSurfaces and Reset must not run while drops are under way.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "camlib/cl_object.h"
+#include "camlib/drop_cutter_target.h"
+#include "camlib/z_data.h"
+#include "rv/bounding_box.h"
+
+namespace rv {
+
+class progress;
+struct cl_merge_pair;
+
+class cl_geometry : public cam::DropCutterTarget {
+public:
+    // One cell: indices into the vertex, edge and triangle lists.
+    struct bucket_t {
+        std::vector<std::uint32_t> points;
+        std::vector<std::uint32_t> lines;
+        std::vector<std::uint32_t> triangles;
+    };
+
+    // A triangle added whose normal lies within 3 degrees of horizontal, its
+    // corners in the order given.
+    struct face_t {
+        Point a, b, c;
+    };
+
+    // An empty geometry with a grid of (nx + 1) x (ny + 1) cells over the XY
+    // extent of box (an invalid box counts as the point (0, 0, 0)). nx and ny
+    // below 1 count as 1. directionTolerance goes to every edge (level and
+    // upright edges); meshFlag is only kept. Throws rv::Exception when the
+    // box is not finite.
+    cl_geometry(const BoundingBox& box, int nx, int ny, double directionTolerance, bool meshFlag);
+    ~cl_geometry() override;
+    cl_geometry(const cl_geometry&) = delete;
+    cl_geometry& operator=(const cl_geometry&) = delete;
+
+    // Adds the triangle a, b, c with its three edges and three corners, each
+    // carrying the triangle's normal. A vertical triangle (normal horizontal,
+    // or degenerate) is not stored; its two edges from its highest corner
+    // are, unless upright.
+    void Add(const Point& a, const Point& b, const Point& c, bool hidden);
+    // Adds the triangle only (a vertical one is not stored).
+    void AddTriangle(const Point& a, const Point& b, const Point& c, bool hidden);
+    // Adds a vertex; false only when memory ran out.
+    bool AddPoint(const Point& position, const Point& normal, bool hidden, bool verticalSurface);
+    // Adds an edge; false for ends that are exactly equal, that round to the
+    // same floats, or when memory ran out. An upright edge is not stored (a
+    // cutter cannot rest on it) but counts as added.
+    bool AddLine(const Point& a, const Point& b, const Point& normal, bool hidden, bool verticalSurface);
+
+    // Lists every object in its cells and sorts the cells; nothing when the
+    // geometry is already finalised. The node (may be null) gets 4 children:
+    // vertices, edges, triangles, sorting. Returns true. A cancelled sort
+    // leaves the geometry not finalised; drops stay exact (unsorted cells are
+    // scanned whole) and the next Finalize sorts what is left.
+    bool Finalize(std::shared_ptr<progress> node);
+    // Sorts every cell not yet sorted, rows in parallel; false when
+    // cancelled (the geometry then stays not finalised).
+    bool SortBuckets(std::shared_ptr<progress> node);
+
+    // Raises point.z to the tip height at which the cutter rests on the part
+    // when that is above point.z; sets the contact kind, the contact slope
+    // and the hidden-contact flag (CLPoint::SetUnsupported) of the last
+    // contact. With skipHidden objects of hidden meshes are ignored. Returns
+    // false and leaves the point exactly as it came when nothing raised it.
+    // Needs a finalised geometry (an assertion); allocates nothing.
+    bool Drop(CLPoint& point, const drop_cutter& cutter, bool skipHidden) const override;
+
+    // Adds copies of every near-vertical triangle's corners and edges moved
+    // horizontally by offset (mm) to both sides along its normal, marked as
+    // vertical surface, and sorts the cells again. False when cancelled.
+    bool FindVerticalSurfaces(double offset, std::shared_ptr<progress> node);
+    // Removes every marked object and finalises again.
+    void Reset();
+
+    // Estimated bytes of the object lists and the grid (index lists not
+    // counted).
+    int MemoryUse() const;
+    // The union of the boxes of the listed edges and triangles.
+    BoundingBox GetBoundingBox() const { return bounds_; }
+
+    // Inspection.
+    bool IsFinalized() const { return finalized_; }
+    bool IsMeshGeometry() const { return meshFlag_; }
+    int GridWidth() const { return grid_.Width(); }
+    int GridHeight() const { return grid_.Height(); }
+    double OriginX() const { return originX_; }
+    double OriginY() const { return originY_; }
+    double CellWidth() const { return cellWidth_; }
+    double CellHeight() const { return cellHeight_; }
+    double DirectionTolerance() const { return directionTolerance_; }
+    const bucket_t& Bucket(int i, int j) const { return grid_.GetData(i, j); }
+    const std::vector<cl_obj_point>& Points() const { return points_; }
+    const std::vector<cl_line>& Lines() const { return lines_; }
+    const std::vector<cl_triangle>& Triangles() const { return triangles_; }
+    const std::vector<face_t>& VerticalFaces() const { return verticalFaces_; }
+    // The cell of an XY position, clamped into the grid (a coordinate that
+    // is not a number gives 0).
+    int CellX(double x) const;
+    int CellY(double y) const;
+
+private:
+    // The highest point listed in each of a cell's three lists, and whether
+    // the lists are sorted.
+    struct cell_state {
+        float top[3];
+        bool sorted;
+    };
+    enum ListKind : int { kPoints = 0, kLines = 1, kTriangles = 2 };
+
+    void AddVerticalEdges(const cl_triangle& triangle, const Point& normal, bool hidden);
+    void RecordVerticalFace(const cl_triangle& triangle, const Point& a, const Point& b, const Point& c);
+    // Lists one object; the bucketing rules of Finalize.
+    void BucketPoint(std::uint32_t index);
+    void BucketLine(std::uint32_t index);
+    void BucketTriangle(std::uint32_t index);
+    // Takes the object with this index (the last one listed) out of the
+    // cells again after a failed listing.
+    void UnbucketLast(ListKind kind, std::uint32_t index, const BoundingBox& box);
+    void List(int i, int j, ListKind kind, std::uint32_t index, float top);
+    void ClearBuckets();
+    void SortCell(int i, int j, std::vector<cl_merge_pair>& merges);
+    // XY rectangle of a cell, border cells reaching outwards without end.
+    void CellRect(int i, int j, Point2d& min, Point2d& max) const;
+    // The same with the open sides closed just beyond the object's box.
+    void ObjectRect(int i, int j, const BoundingBox& box, Point2d& min, Point2d& max) const;
+    // Inclusive cell ranges of an XY box.
+    void CellRange(double x0, double y0, double x1, double y1, int& i0, int& j0, int& i1, int& j1) const;
+
+    std::vector<face_t> verticalFaces_;
+    std::vector<cl_obj_point> points_;
+    std::vector<cl_line> lines_;
+    std::vector<cl_triangle> triangles_;
+    CZData<bucket_t> grid_;
+    std::vector<cell_state> cells_;  // one per grid cell, row by row
+    double originX_;
+    double originY_;
+    double cellWidth_;
+    double cellHeight_;
+    double directionTolerance_;
+    BoundingBox bounds_;
+    float gridTop_;  // highest top of any cell; -infinity when empty
+    bool meshFlag_;
+    bool finalized_ = false;
+    // The cells list every object (from the first Finalize on); before that
+    // the add operations only append to the object lists.
+    bool listed_ = false;
+};
+
+}  // namespace rv
+
+// A new, empty geometry over box sized for about `triangles` triangles:
+// sqrt(triangles) cells along the longer side, within the grid-size tuning
+// values (GetClGridMinCells, GetClGridMaxCells) and, for a resolution above 0
+// (mm), no finer than a fifth of it; the shorter side proportionally fewer,
+// at least 2. Throws rv::Exception when the box is not finite.
+std::shared_ptr<rv::cl_geometry> MakeClGeometry(const BoundingBox& box, int triangles, double directionTolerance,
+                                                double resolution, bool meshFlag);

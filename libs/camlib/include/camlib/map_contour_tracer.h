@@ -1,0 +1,63 @@
+#pragma once
+// MapContourTracer: follows the borders of the cells of a height map that
+// stand above a level into closed outlines in world XY (model units, mm).
+//
+// A cell is inside when its value is strictly greater than the level; the
+// positions beyond the map are outside. The walk runs along the vertices of
+// the cell grid, keeping the inside cells on its left: outer borders come out
+// counter-clockwise, borders of holes clockwise (x right, y up). Outline
+// points are the world points of the walked grid positions
+// (dimensioned_data_map::CellToWorld), so the outline of the block of cells
+// (i0, j0) .. (i1, j1) runs through the positions (i0, j0 - 1) and
+// (i1 + 1, j1): half a cell right of and below the cells' own squares.
+// Outlines are not closed by a repeated point; each is reduced at 0.001 and
+// kept only when it had more than 3 points before.
+//
+// The tracer does not own the map; one trace runs on one thread.
+#include <cstdint>
+#include <vector>
+
+#include "camlib/dimensioned_data_map.h"
+#include "camlib/z_data.h"
+#include "rv/polyline2d.h"
+
+class MapContourTracer {
+public:
+    MapContourTracer(const dimensioned_data_map<float>& map, double level);
+
+    // Adds every outline of the map to Result, outer borders and holes in
+    // the order their start cells are met (rows from the top down, columns
+    // left to right). A border starts at an inside cell whose left
+    // neighbour is outside and whose left side no border has run along yet,
+    // so cells that touch only at a corner get outlines of their own. Costs
+    // one bit per map cell.
+    void Trace();
+
+    std::vector<CPolyline2d>& Result() { return result_; }
+    const std::vector<CPolyline2d>& Result() const { return result_; }
+
+private:
+    // The direction of one step along a border.
+    enum class Step : std::int32_t {
+        None = 0,   // no border at this position
+        Up = 1,     // y + 1
+        Left = 2,   // x - 1
+        Down = 3,   // y - 1
+        Right = 4,  // x + 1
+    };
+
+    bool Inside(int i, int j) const;
+    // The 4-bit case of grid position (x, y): 1 for the cell up-left of it,
+    // 2 up-right, 4 down-left, 8 down-right (the cell (x, y) itself).
+    int Case(int x, int y) const;
+    void ChooseStep(int c);
+    // Walks one border from (x, y) and appends its outline when kept.
+    void Follow(int x, int y);
+
+    const dimensioned_data_map<float>* map_;
+    CZData<bool> visited_;  // a border has run down the cell's left side
+    double level_;
+    Step previousStep_ = Step::None;
+    Step currentStep_ = Step::None;
+    std::vector<CPolyline2d> result_;
+};

@@ -1,0 +1,115 @@
+#include "camlib/map_contour_tracer.h"
+
+MapContourTracer::MapContourTracer(const dimensioned_data_map<float>& map, double level) : map_(&map), level_(level) {}
+
+bool MapContourTracer::Inside(int i, int j) const
+{
+    const float* v = map_->GetCell(i, j);
+    return v != nullptr && *v > level_;
+}
+
+int MapContourTracer::Case(int x, int y) const
+{
+    return (Inside(x - 1, y + 1) ? 1 : 0) + (Inside(x, y + 1) ? 2 : 0) + (Inside(x - 1, y) ? 4 : 0) +
+           (Inside(x, y) ? 8 : 0);
+}
+
+void MapContourTracer::ChooseStep(int c)
+{
+    previousStep_ = currentStep_;
+    switch (c) {
+    case 1:
+    case 5:
+    case 13:
+        currentStep_ = Step::Up;
+        break;
+    case 4:
+    case 12:
+    case 14:
+        currentStep_ = Step::Left;
+        break;
+    case 2:
+    case 3:
+    case 7:
+        currentStep_ = Step::Right;
+        break;
+    case 8:
+    case 10:
+    case 11:
+        currentStep_ = Step::Down;
+        break;
+    case 6:  // up-right and down-left: a saddle
+        currentStep_ = previousStep_ == Step::Up ? Step::Left : Step::Right;
+        break;
+    case 9:  // up-left and down-right
+        currentStep_ = previousStep_ == Step::Right ? Step::Up : Step::Down;
+        break;
+    default:  // 0 and 15: not on a border
+        currentStep_ = Step::None;
+        break;
+    }
+}
+
+void MapContourTracer::Follow(int startX, int startY)
+{
+    const int w = map_->Width(), h = map_->Height();
+    // A border passes each grid position at most twice (saddles); a longer
+    // walk would mean it never closes.
+    const long long maxSteps = 2LL * (w + 2) * (h + 2);
+    CPolyline2d outline;
+    int x = startX, y = startY;
+    long long steps = 0;
+    do {
+        ChooseStep(Case(x, y));
+        if (currentStep_ == Step::None || ++steps > maxSteps) return;
+        double wx = 0.0, wy = 0.0;
+        map_->CellToWorld(x, y, wx, wy);
+        outline.Add(wx, wy);
+        // A step down from (x, y) runs along the left side of cell (x, y).
+        if (currentStep_ == Step::Down && x >= 0 && x < w && y >= 0 && y < h) visited_.SetData(x, y, true);
+        switch (currentStep_) {
+        case Step::Up:
+            ++y;
+            break;
+        case Step::Left:
+            --x;
+            break;
+        case Step::Down:
+            --y;
+            break;
+        default:
+            ++x;
+            break;
+        }
+    } while (x != startX || y != startY);
+
+    if (outline.Size() > 3) {
+        outline.Reduce(0.001);
+        result_.push_back(std::move(outline));
+    }
+}
+
+void MapContourTracer::Trace()
+{
+    const int w = map_->Width(), h = map_->Height();
+    visited_.Init(w, h, false);
+    int row = h - 1;
+    for (;;) {
+        bool found = false;
+        int sx = 0, sy = 0;
+        for (int y = row; y >= 0 && !found; --y)
+            for (int x = 0; x < w; ++x)
+                if (Inside(x, y) && !Inside(x - 1, y) && !visited_.GetData(x, y)) {
+                    sx = x;
+                    sy = y;
+                    found = true;
+                    break;
+                }
+        if (!found) return;
+        row = sy;
+        // The first step runs down the start cell's left side, also where
+        // the start is a saddle (case 9), whatever the last border did.
+        currentStep_ = Step::None;
+        Follow(sx, sy);
+    }
+}

@@ -1,0 +1,119 @@
+#include "camlib/polygon_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "camlib/dimensioned_data_map.h"
+#include "camlib/map_contour_tracer.h"
+#include "camlib/triangle_rasterizer.h"
+#include "rv/face.h"
+#include "rv/indexed_polygon_object.h"
+#include "rv/json_value.h"
+#include "rv/polyline2d.h"
+#include "rv/rigid_transform.h"
+
+namespace {
+
+// The outline map: at most this many cells along the box's longer side.
+constexpr double kOutlineCells = 8000.0;
+// Margin around the visible box, mm, so that the border cells are empty.
+constexpr double kOutlineMargin = 0.2;
+
+}  // namespace
+
+polygon_geometry::polygon_geometry(const polygon_geometry& other) : CAMGeometry(other)
+{
+    meshes_.reserve(other.meshes_.size());
+    for (const MeshPtr& mesh : other.meshes_) meshes_.push_back(mesh->Clone());
+}
+
+polygon_geometry& polygon_geometry::operator=(const polygon_geometry& other)
+{
+    if (this != &other) {
+        polygon_geometry copy(other);
+        meshes_.swap(copy.meshes_);
+    }
+    return *this;
+}
+
+std::shared_ptr<CAMGeometry> polygon_geometry::Clone() const
+{
+    return std::make_shared<polygon_geometry>(*this);
+}
+
+void polygon_geometry::Transform(const RigidTransform& t, bool forward)
+{
+    for (const MeshPtr& mesh : meshes_) mesh->Transform(t, forward);
+}
+
+int polygon_geometry::Dispatch(CAMGeometryHandler& handler)
+{
+    return handler.Handle();
+}
+
+int polygon_geometry::Dispatch(const CAMGeometryConstHandler& handler) const
+{
+    return handler.Handle();
+}
+
+BoundingBox polygon_geometry::GetBounds(bool skipHidden) const
+{
+    BoundingBox box;
+    const RigidTransform identity;
+    for (const MeshPtr& mesh : meshes_) {
+        if (skipHidden && mesh->IsMarked()) continue;
+        box.Union(mesh->GetBoundingBox(identity));
+    }
+    return box;
+}
+
+std::vector<CPolyline2d> polygon_geometry::GetOutline(double) const
+{
+    BoundingBox box = GetBounds(true);
+    if (!box.IsValid()) return {};
+    box.ExpandXY(kOutlineMargin);
+    const Point size = box.Size(), min = box.Min();
+    double r = std::max(size.x, size.y) / kOutlineCells;
+    if (!(r > 0.0)) r = 1.0;
+    const double cellsX = std::trunc(size.x / r), cellsY = std::trunc(size.y / r);
+    if (!(cellsX <= kOutlineCells && cellsY <= kOutlineCells)) return {};  // not finite
+
+    dimensioned_data_map<float> map;
+    map.Init(min.x, min.y, static_cast<int>(cellsX), static_cast<int>(cellsY), r, static_cast<float>(min.z - 1.0));
+    TriangleRasterizer raster(map);
+    for (const MeshPtr& mesh : meshes_) {
+        if (mesh->IsMarked()) continue;
+        const int count = static_cast<int>(mesh->TriangleCount());
+        for (int i = 0; i < count; ++i) {
+            const CFace face = mesh->GetTriangle(i);
+            raster.AddTriangle(face.p1, face.p2, face.p3);
+        }
+    }
+    MapContourTracer tracer(map, min.z - 0.5);
+    tracer.Trace();
+    std::vector<CPolyline2d> outlines = std::move(tracer.Result());
+    for (CPolyline2d& outline : outlines) outline.Reduce(1e-8);
+    return outlines;
+}
+
+json_value polygon_geometry::Describe() const
+{
+    return DescribeAs("polygon");
+}
+
+void polygon_geometry::AddMesh(const MeshPtr& mesh)
+{
+    if (mesh) meshes_.push_back(mesh->Clone());
+}
+
+void polygon_geometry::PushMesh(const MeshPtr& mesh)
+{
+    if (mesh) meshes_.push_back(mesh);
+}
+
+unsigned polygon_geometry::TotalTriangleCount() const
+{
+    unsigned total = 0;
+    for (const MeshPtr& mesh : meshes_) total += mesh->TriangleCount();
+    return total;
+}

@@ -1,0 +1,78 @@
+// Feeding the meshes of a polygon geometry into a cutter-location geometry.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "camlib/cl_geometry.h"
+#include "camlib/polygon_geometry.h"
+#include "rv/face.h"
+#include "rv/indexed_polygon_object.h"
+#include "rv/progress.h"
+
+std::shared_ptr<rv::cl_geometry> polygon_geometry::FeedTarget(double cutterSpan, double minFeatureSize,
+                                                              double tolerance,
+                                                              std::shared_ptr<rv::progress> progress) const
+{
+    if (!progress) progress = MakeProgress();
+    progress->Reset();
+    const std::shared_ptr<rv::progress> meshNodes = progress->AddChild();
+    meshNodes->CreateChildren(MeshCount());
+    const std::shared_ptr<rv::progress> finalizeNode = progress->AddChild();
+
+    const unsigned triangles = std::min<unsigned>(TotalTriangleCount(), std::numeric_limits<int>::max());
+    std::shared_ptr<rv::cl_geometry> cl =
+        MakeClGeometry(GetBounds(false), static_cast<int>(triangles), tolerance, cutterSpan, true);
+    for (int i = 0; i < MeshCount(); ++i) {
+        FeedMesh(*meshes_[static_cast<std::size_t>(i)], cl, minFeatureSize, meshNodes->GetChild(i));
+        if (progress->IsCancelled()) {
+            cl.reset();
+            progress->Finish();
+            return nullptr;
+        }
+    }
+    if (cl) cl->Finalize(finalizeNode);
+    progress->Finish();
+    return cl;
+}
+
+void polygon_geometry::FeedMesh(const rvIndexedPolygonObject& mesh, std::shared_ptr<rv::cl_geometry>& cl,
+                                double minFeatureSize, const std::shared_ptr<rv::progress>& node)
+{
+    if (!cl || node->IsCancelled()) return;
+    const bool hidden = mesh.IsMarked();
+    const long long steps = static_cast<long long>(mesh.TriangleCount()) + mesh.VertexCount();
+    node->Reset(static_cast<int>(std::min<long long>(steps, std::numeric_limits<int>::max())));
+
+    {
+        std::vector<MeshVertex> vertices;
+        mesh.GetVertexList(vertices);
+        for (const MeshVertex& v : vertices) {
+            cl->AddPoint(v.position, v.normal, hidden, false);
+            node->Step();
+        }
+    }
+    {
+        std::vector<MeshEdge> edges;
+        mesh.GetEdges(edges);
+        for (const MeshEdge& e : edges) {
+            const Point a(e.start), b(e.end);
+            if (minFeatureSize > a.Distance(b)) continue;
+            cl->AddLine(a, b, e.normal, hidden, false);
+        }
+    }
+    const int count = static_cast<int>(mesh.TriangleCount());
+    for (int i = 0; i < count; ++i) {
+        const CFace face = mesh.GetTriangle(i);
+        const Point a(face.p1), b(face.p2), c(face.p3);
+        const double extentX = std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x});
+        const double extentY = std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y});
+        if (!(minFeatureSize > std::max(extentX, extentY))) cl->AddTriangle(a, b, c, hidden);
+        node->Step();
+        if (node->IsCancelled()) {
+            cl.reset();
+            return;
+        }
+    }
+    node->Finish();
+}

@@ -1,0 +1,92 @@
+// Refinement of one line of the cutter-location net by recursive bisection
+// of each gap, with a depth limit.
+#include "camlib/refine_dropped.h"
+
+#include "camlib/cl_point.h"
+#include "camlib/drop_cutter_target.h"
+#include "camlib/toolpath_tuning.h"
+#include "rv/exception.h"
+#include "rv/progress.h"
+#include "rv/segment_distance.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+constexpr int kMaxRowDepth = 14;
+
+int Sign(double v)
+{
+    return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0);
+}
+
+}  // namespace
+
+int RefineSegment(const cam::DropCutterTarget& target, std::vector<CLPoint>& out, const CLPoint& next,
+                  double resolution, const drop_cutter& cutter, double floor, double deviationLimit,
+                  double flatnessLimit, int depth)
+{
+    if (depth >= kMaxRowDepth) {
+        out.push_back(next);
+        return depth;
+    }
+    // A copy: the recursion below grows the vector.
+    const CLPoint a = out.back();
+    const double d = std::hypot(static_cast<double>(a.x) - next.x, static_cast<double>(a.y) - next.y);
+    if (resolution >= d) {
+        out.push_back(next);
+        return depth;
+    }
+    const Point pa(a), pn(next);
+    Point middle = (pa + pn) / 2.0;
+    middle.z = floor;
+    CLPoint m(middle);
+    target.Drop(m, cutter, false);
+    const double mz = m.z;
+    const double h = std::max(d / 2.0, 1e-8);
+    const double slope1 = std::fabs(pa.z - mz) / h;
+    const double slope2 = std::fabs(pn.z - mz) / h;
+    const bool signChange = Sign(pa.z - mz) != Sign(mz - pn.z);
+    const double dev = DistancePointSegment(pa, pn, Point(m));
+    if (dev < flatnessLimit) {
+        out.push_back(next);
+        return depth;
+    }
+    if (!signChange && dev < deviationLimit) {
+        out.push_back(next);
+        return depth;
+    }
+    const double slopeLimit = GetRefineMaxSlope();
+    if ((slope1 > slopeLimit || slope2 > slopeLimit || dev > std::max(1e-8, deviationLimit)) && d / 2.0 > resolution) {
+        const int r1 = RefineSegment(target, out, m, resolution, cutter, floor, deviationLimit, flatnessLimit, depth + 1);
+        const int r2 =
+            RefineSegment(target, out, next, resolution, cutter, floor, deviationLimit, flatnessLimit, depth + 1);
+        return std::max({depth, r1, r2});
+    }
+    out.push_back(m);
+    out.push_back(next);
+    return depth;
+}
+
+bool RefineDroppedRow(const cam::DropCutterTarget& target, std::vector<CLPoint>& row, double resolution,
+                      const drop_cutter& cutter, double floor, double deviationLimit, double flatnessLimit,
+                      std::shared_ptr<rv::progress> progress)
+{
+    if (!(resolution > 0.0)) throw rv::Exception("RefineDroppedRow: the resolution must be greater than 0");
+    std::vector<CLPoint> out;
+    out.reserve(row.size() + row.size() / 4);
+    if (progress) progress->Reset(static_cast<int>(std::min<std::size_t>(row.size(), INT_MAX)));
+    for (const CLPoint& point : row) {
+        if (out.empty()) {
+            out.push_back(point);
+        } else {
+            RefineSegment(target, out, point, resolution, cutter, floor, deviationLimit, flatnessLimit, 0);
+        }
+        if (progress) progress->Step();
+    }
+    if (progress) progress->SetDone();
+    row.swap(out);
+    return true;
+}

@@ -1,0 +1,526 @@
+// The cutter-location geometry: grid sizing, what the add operations keep,
+// how objects are listed and sorted in the cells, and the drop against the
+// brute-force drop over every object and against analytic surfaces.
+#include "camlib/cl_geometry.h"
+
+#include "camlib/toolpath_tuning.h"
+#include "rv/exception.h"
+#include "rv/progress.h"
+#include "support/cl_geometry_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+namespace {
+
+using camlib::test::AllCutterShapes;
+using camlib::test::BoxOf;
+using camlib::test::ChordError;
+using camlib::test::DropOnEveryObject;
+using camlib::test::FeedAsMesh;
+using camlib::test::FeedByAdd;
+using camlib::test::SphereCap;
+using camlib::test::SphereTip;
+using camlib::test::Terrain;
+using camlib::test::Triangle;
+
+constexpr double kPi = 3.141592653589793;
+
+bool SameBits(const CLPoint& a, const CLPoint& b)
+{
+    return std::memcmp(&a, &b, sizeof(CLPoint)) == 0;
+}
+
+TEST(ClGeometry, GridSizing)
+{
+    struct Case {
+        const char* why;
+        BoundingBox box;
+        int triangles;
+        double resolution;
+        int width, height;
+    } cases[] = {
+        {"sqrt(100) = 10 is raised to the minimum 30", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 100, 0, 31, 31},
+        {"sqrt(1e6) = 1000 is cut to the maximum 500", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 1000000, 0, 501, 501},
+        {"a coarse resolution lowers the count; the short side in proportion",
+         BoundingBox(Point(0, 0, 0), Point(100, 50, 1)), 250000, 2.0, 251, 126},
+        {"a resolution never lowers it below the minimum", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 250000, 50.0,
+         31, 31},
+        {"a resolution of 0 or less means none", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 10000, -1.0, 101, 101},
+        {"a resolution that is not a number means none", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 10000,
+         std::numeric_limits<double>::quiet_NaN(), 101, 101},
+        {"a thin box keeps 2 cells across", BoundingBox(Point(0, 0, 0), Point(100, 0.1, 1)), 10000, 0, 101, 3},
+        {"a box of no extent: 2 by 2 cells, no NaN", BoundingBox(Point(5, 5, 0), Point(5, 5, 0)), 10000, 0, 3, 3},
+        {"an empty box counts as a point", BoundingBox(), 10, 0, 3, 3},
+        {"a negative triangle count counts as none", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), -5, 0, 31, 31},
+        {"a fine resolution over a huge box stays within the maximum",
+         BoundingBox(Point(0, 0, 0), Point(1e12, 1e12, 1)), 1000000, 1e-9, 501, 501},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto geometry = MakeClGeometry(c.box, c.triangles, 1e-6, c.resolution, true);
+        EXPECT_EQ(geometry->GridWidth(), c.width);
+        EXPECT_EQ(geometry->GridHeight(), c.height);
+        EXPECT_FALSE(geometry->IsFinalized());
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_THROW(MakeClGeometry(BoundingBox(Point(0, 0, 0), Point(inf, 1, 1)), 10, 1e-6, 0, true), rv::Exception);
+}
+
+TEST(ClGeometry, CellsOfPositions)
+{
+    // 10 x 10 box, 31 x 31 cells of 1/3 mm centred from 0 to 10.
+    const auto geometry = MakeClGeometry(BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 100, 1e-6, 0, true);
+    ASSERT_EQ(geometry->GridWidth(), 31);
+    const double w = geometry->CellWidth();
+    struct Case {
+        const char* why;
+        double x;
+        int cell;
+    } cases[] = {
+        {"the origin is the centre of cell 0", 0.0, 0},
+        {"exactly on the border between cells 0 and 1: the higher", 0.5 * w, 1},
+        {"the maximum corner is the centre of the last cell", 10.0, 30},
+        {"left of the grid: the first cell", -100.0, 0},
+        {"right of the grid: the last cell", 1e300, 30},
+        {"not a number: the first cell", std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(geometry->CellX(c.x), c.cell);
+        EXPECT_EQ(geometry->CellY(c.x), c.cell);
+    }
+    // A vertex on a cell border is listed once, in the higher cell.
+    geometry->AddPoint(Point(0.5 * w, 2.0, 1.0), Point(0, 0, 1), false, false);
+    geometry->Finalize(MakeProgress());
+    EXPECT_TRUE(geometry->Bucket(0, 6).points.empty());
+    EXPECT_EQ(geometry->Bucket(1, 6).points.size(), 1u);
+}
+
+TEST(ClGeometry, BoxOfNoExtentSendsLookupsToTheEnds)
+{
+    // A wall in the plane x = 5: no extent in x, cell width 0.
+    const auto geometry = MakeClGeometry(BoundingBox(Point(5, 0, 0), Point(5, 10, 10)), 100, 1e-6, 0, true);
+    EXPECT_EQ(geometry->CellWidth(), 0.0);
+    EXPECT_EQ(geometry->CellX(4.0), 0);
+    EXPECT_EQ(geometry->CellX(5.0), 0);
+    EXPECT_EQ(geometry->CellX(6.0), geometry->GridWidth() - 1);
+    geometry->Add(Point(5, 1, 0), Point(5.0, 2, 0), Point(5, 1.5, 8), false);
+    geometry->Finalize(MakeProgress());
+    CLPoint p(Point(5.5, 1.5, -100));
+    ASSERT_TRUE(geometry->Drop(p, drop_cutter(1, 1, 0, 10, 1, 0), false));
+    // The flat bottom's rim reaches the upper corner of the wall.
+    EXPECT_FLOAT_EQ(p.z, 8.0f);
+}
+
+TEST(ClGeometry, WhatTheAddOperationsKeep)
+{
+    const auto geometry = MakeClGeometry(BoundingBox(Point(-10, -10, -10), Point(10, 10, 10)), 100, 1e-6, 0, true);
+    // A sloping triangle: itself, three edges, three corners.
+    geometry->Add(Point(0, 0, 0), Point(4, 0, 1), Point(0, 4, 2), false);
+    EXPECT_EQ(geometry->Triangles().size(), 1u);
+    EXPECT_EQ(geometry->Lines().size(), 3u);
+    EXPECT_EQ(geometry->Points().size(), 3u);
+    EXPECT_TRUE(geometry->VerticalFaces().empty());
+
+    // An upright triangle: not stored; its two edges from the highest corner,
+    // of which the upright one is not stored either; three corners.
+    geometry->Add(Point(5, 0, 0), Point(5, 0, 3), Point(5, 2, 0), true);
+    EXPECT_EQ(geometry->Triangles().size(), 1u);
+    ASSERT_EQ(geometry->Lines().size(), 4u);
+    EXPECT_FLOAT_EQ(geometry->Lines()[3].P2().z, 3.0f);
+    EXPECT_TRUE(geometry->Lines()[3].IsHidden());
+    EXPECT_EQ(geometry->Points().size(), 6u);
+    EXPECT_EQ(geometry->VerticalFaces().size(), 1u);
+
+    // Within 3 degrees of upright: stored and recorded.
+    const double tilt = std::tan(2.0 * kPi / 180.0);
+    geometry->AddTriangle(Point(-5, 0, 0), Point(-5, 3, 0), Point(-5 + 4 * tilt, 0, 4), false);
+    EXPECT_EQ(geometry->Triangles().size(), 2u);
+    EXPECT_EQ(geometry->VerticalFaces().size(), 2u);
+
+    // Two equal corners: degenerate, counted as upright.
+    geometry->AddTriangle(Point(1, 1, 1), Point(1, 1, 1), Point(2, 2, 2), false);
+    EXPECT_EQ(geometry->Triangles().size(), 2u);
+    EXPECT_EQ(geometry->VerticalFaces().size(), 3u);
+
+    struct LineCase {
+        const char* why;
+        Point a, b;
+        bool added;
+        bool stored;
+    } lines[] = {
+        {"exactly equal ends are refused", Point(1, 1, 1), Point(1, 1, 1), false, false},
+        {"ends that round to the same floats are refused", Point(1, 1, 1), Point(1 + 1e-12, 1, 1), false, false},
+        {"an upright edge counts as added but is not stored", Point(1, 1, 1), Point(1, 1, 3), true, false},
+        {"a sloping edge is stored", Point(1, 1, 1), Point(2, 1, 3), true, true},
+        {"an end that is not finite is refused", Point(1, 1, 1), Point(std::nan(""), 1, 3), false, false},
+    };
+    for (const LineCase& c : lines) {
+        SCOPED_TRACE(c.why);
+        const std::size_t before = geometry->Lines().size();
+        EXPECT_EQ(geometry->AddLine(c.a, c.b, Point(0, 0, 1), false, false), c.added);
+        EXPECT_EQ(geometry->Lines().size(), before + (c.stored ? 1u : 0u));
+    }
+    EXPECT_FALSE(geometry->AddPoint(Point(std::nan(""), 0, 0), Point(0, 0, 1), false, false));
+}
+
+// Every list of every cell runs from the highest point down, and holds no
+// two same objects next to each other.
+template <class T>
+void ExpectSortedWithoutNeighbouringDuplicates(const std::vector<std::uint32_t>& list, const std::vector<T>& objects)
+{
+    for (std::size_t k = 1; k < list.size(); ++k) {
+        ASSERT_GE(objects[list[k - 1]].GetMaxZ(), objects[list[k]].GetMaxZ());
+        ASSERT_FALSE(objects[list[k - 1]].IsSame(objects[list[k]]));
+    }
+}
+
+TEST(ClGeometry, FinalizedCellsAreSortedAndMerged)
+{
+    const std::vector<Triangle> terrain = Terrain(12, 20.0, 7);
+    const auto geometry = MakeClGeometry(BoxOf(terrain), static_cast<int>(terrain.size()), 1e-6, 0, true);
+    FeedByAdd(*geometry, terrain, false);
+    auto node = MakeProgress();
+    EXPECT_TRUE(geometry->Finalize(node));
+    EXPECT_TRUE(geometry->IsFinalized());
+    EXPECT_DOUBLE_EQ(node->GetProgress(), 1.0);
+    std::size_t listedLines = 0;
+    for (int j = 0; j < geometry->GridHeight(); ++j) {
+        for (int i = 0; i < geometry->GridWidth(); ++i) {
+            const auto& b = geometry->Bucket(i, j);
+            ExpectSortedWithoutNeighbouringDuplicates(b.points, geometry->Points());
+            ExpectSortedWithoutNeighbouringDuplicates(b.lines, geometry->Lines());
+            ExpectSortedWithoutNeighbouringDuplicates(b.triangles, geometry->Triangles());
+            listedLines += b.lines.size();
+        }
+    }
+    EXPECT_GT(listedLines, 0u);
+    // Shared edges, added once per triangle, took the more upward normal of
+    // the two: each pair of same edges ends with equal normals.
+    const auto& lines = geometry->Lines();
+    int pairs = 0;
+    for (std::size_t a = 0; a < lines.size() && pairs < 50; ++a) {
+        for (std::size_t b = a + 1; b < lines.size(); ++b) {
+            if (!lines[a].IsSame(lines[b])) continue;
+            ++pairs;
+            EXPECT_EQ(lines[a].GetNormal().z, lines[b].GetNormal().z);
+        }
+    }
+    EXPECT_GT(pairs, 0);
+    // The box of the listed edges and triangles.
+    const BoundingBox bounds = geometry->GetBoundingBox();
+    EXPECT_TRUE(bounds == BoxOf(terrain));
+}
+
+struct DropCase {
+    const char* name;
+    std::vector<Triangle> triangles;
+    bool byAdd;
+};
+
+// Random axis positions over the box and a margin around it, from random
+// floors: far below (everything counts), within the part (some objects
+// cannot lift the cutter) and above it (nothing may lift it).
+std::vector<CLPoint> RandomPoints(const BoundingBox& box, int count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    const double margin = 4.0;
+    std::uniform_real_distribution<double> x(box.min.x - margin, box.max.x + margin);
+    std::uniform_real_distribution<double> y(box.min.y - margin, box.max.y + margin);
+    std::uniform_real_distribution<double> z(box.min.z - 1.0, box.max.z + 1.0);
+    std::vector<CLPoint> points;
+    for (int k = 0; k < count; ++k) {
+        CLPoint p(Point(x(random), y(random), k % 3 == 0 ? -1000.0 : z(random)));
+        points.push_back(p);
+    }
+    return points;
+}
+
+void ExpectDropsEqualBruteForce(const rv::cl_geometry& geometry, const std::vector<CLPoint>& points, bool skipHidden)
+{
+    for (const auto& [name, cutter] : AllCutterShapes()) {
+        SCOPED_TRACE(name);
+        int raised = 0;
+        for (const CLPoint& start : points) {
+            CLPoint p = start;
+            const bool result = geometry.Drop(p, cutter, skipHidden);
+            const auto expected = DropOnEveryObject(geometry, cutter, start, skipHidden);
+            ASSERT_EQ(result, expected.raised) << "at " << Point(start);
+            if (!result) {
+                ASSERT_TRUE(SameBits(p, start)) << "a drop that raised nothing changed the point at " << Point(start);
+                continue;
+            }
+            ++raised;
+            // Bit for bit: the grid and its pruning lose nothing.
+            ASSERT_EQ(p.z, expected.z) << "at " << Point(start);
+            ASSERT_EQ(p.x, start.x);
+            ASSERT_EQ(p.y, start.y);
+            ASSERT_NE(p.GetContactKind(), ContactKind::None);
+            ASSERT_FALSE(p.HasNoNormal());
+        }
+        EXPECT_GT(raised, static_cast<int>(points.size()) / 4);
+    }
+}
+
+TEST(ClGeometry, DropEqualsTheDropOnEveryObject)
+{
+    const DropCase cases[] = {
+        {"terrain fed as a mesh", Terrain(24, 30.0, 1), false},
+        {"terrain fed triangle by triangle", Terrain(24, 30.0, 2, -12.0, 5.0), true},
+        {"sphere cap", SphereCap(12.0, 6.0, 10.0, 80.0), false},
+    };
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BoundingBox box = BoxOf(c.triangles);
+        const auto geometry = MakeClGeometry(box, static_cast<int>(c.triangles.size()), 1e-6, 0, true);
+        if (c.byAdd) {
+            FeedByAdd(*geometry, c.triangles, false);
+        } else {
+            FeedAsMesh(*geometry, c.triangles, false);
+        }
+        geometry->Finalize(MakeProgress());
+        ExpectDropsEqualBruteForce(*geometry, RandomPoints(box, 150, 11), false);
+    }
+}
+
+TEST(ClGeometry, DropSkipsHiddenObjectsWhenAsked)
+{
+    // The spikes of one terrain over a lower visible one: with skip hidden
+    // only the visible one holds the cutter.
+    const std::vector<Triangle> visible = Terrain(16, 20.0, 3);
+    std::vector<Triangle> hidden = Terrain(16, 20.0, 4);
+    for (Triangle& t : hidden) {
+        for (Point& p : t) p.z += 2.0;
+    }
+    BoundingBox box = BoxOf(visible);
+    box.Union(BoxOf(hidden));
+    const auto geometry = MakeClGeometry(box, 1024, 1e-6, 0, true);
+    FeedAsMesh(*geometry, visible, false);
+    FeedAsMesh(*geometry, hidden, true);
+    geometry->Finalize(MakeProgress());
+    const std::vector<CLPoint> points = RandomPoints(BoxOf(visible), 60, 5);
+    ExpectDropsEqualBruteForce(*geometry, points, true);
+    ExpectDropsEqualBruteForce(*geometry, points, false);
+    const drop_cutter ball(2, 2, 2, 10, 2, 0);
+    for (const CLPoint& start : points) {
+        CLPoint skipping = start, seeing = start;
+        if (geometry->Drop(skipping, ball, true)) {
+            EXPECT_FALSE(skipping.IsUnsupported());
+        }
+        // The hidden terrain stands 2 mm higher: the cutter rests on it.
+        if (geometry->Drop(seeing, ball, false) && seeing.z > skipping.z + 0.5f) {
+            EXPECT_TRUE(seeing.IsUnsupported());
+        }
+    }
+}
+
+TEST(ClGeometry, DropAboveEverythingChangesNothing)
+{
+    const std::vector<Triangle> terrain = Terrain(8, 10.0, 5);
+    const auto geometry = MakeClGeometry(BoxOf(terrain), 128, 1e-6, 0, true);
+    FeedAsMesh(*geometry, terrain, false);
+    geometry->Finalize(MakeProgress());
+    for (const auto& [name, cutter] : AllCutterShapes()) {
+        SCOPED_TRACE(name);
+        CLPoint p(Point(5, 5, 100));
+        p.SetTag(3);
+        const CLPoint before = p;
+        EXPECT_FALSE(geometry->Drop(p, cutter, false));
+        EXPECT_TRUE(SameBits(p, before));
+        // Far away from the part: nothing either.
+        CLPoint away(Point(500, -300, -100));
+        const CLPoint awayBefore = away;
+        EXPECT_FALSE(geometry->Drop(away, cutter, false));
+        EXPECT_TRUE(SameBits(away, awayBefore));
+    }
+}
+
+TEST(ClGeometry, ObjectsOutsideTheBoxAreKept)
+{
+    // The box given covers only part of the mesh (the border cells take the
+    // rest): a cutter over the part outside still rests on it.
+    const std::vector<Triangle> terrain = Terrain(16, 20.0, 6);
+    const auto geometry = MakeClGeometry(BoundingBox(Point(5, 5, 0), Point(12, 12, 1)), 512, 1e-6, 0, true);
+    FeedAsMesh(*geometry, terrain, false);
+    geometry->Finalize(MakeProgress());
+    ExpectDropsEqualBruteForce(*geometry, RandomPoints(BoxOf(terrain), 80, 9), false);
+}
+
+TEST(ClGeometry, CancelledSortLeavesTheGeometryNotFinalisedButExact)
+{
+    const std::vector<Triangle> terrain = Terrain(16, 20.0, 8);
+    const auto geometry = MakeClGeometry(BoxOf(terrain), 512, 1e-6, 0, true);
+    FeedByAdd(*geometry, terrain, false);
+    auto node = MakeProgress();
+    node->Cancel();
+    EXPECT_TRUE(geometry->Finalize(node));
+    EXPECT_FALSE(geometry->IsFinalized());
+    // Unsorted cells are scanned whole: no early stop on a wrong order.
+    ExpectDropsEqualBruteForce(*geometry, RandomPoints(BoxOf(terrain), 60, 10), false);
+    // The next Finalize sorts them.
+    EXPECT_TRUE(geometry->Finalize(MakeProgress()));
+    EXPECT_TRUE(geometry->IsFinalized());
+    ExpectDropsEqualBruteForce(*geometry, RandomPoints(BoxOf(terrain), 60, 12), false);
+}
+
+TEST(ClGeometry, AddAfterFinalizeIsSeenAtOnce)
+{
+    // Cells of 5 mm. In the cell under the axis: a spike that lifts a ball
+    // of radius 3 to 7.88 from 2.8 mm away, and a level triangle at 3. A
+    // level triangle at 8 added after finalisation lands behind the one at 3
+    // in the cell's list: a drop that trusted the old order would stop at
+    // the triangle at 3 and leave the cutter 0.12 mm inside the new one.
+    rv::cl_geometry geometry(BoundingBox(Point(0, 0, 0), Point(10, 10, 10)), 2, 2, 1e-6, true);
+    geometry.AddPoint(Point(7.4, 5, 9.8), Point(0, 0, 1), false, false);
+    geometry.AddTriangle(Point(3, 3, 3), Point(7, 3, 3), Point(5, 7, 3), false);
+    geometry.Finalize(MakeProgress());
+    const drop_cutter ball(3, 3, 3, 12, 3, 0);
+    CLPoint before(Point(4.6, 5, -100));
+    ASSERT_TRUE(geometry.Drop(before, ball, false));
+    EXPECT_NEAR(before.z, 9.8 - (3.0 - std::sqrt(9.0 - 2.8 * 2.8)), 1e-5);
+
+    geometry.AddTriangle(Point(3.5, 3.5, 8), Point(6.5, 3.5, 8), Point(5, 6.5, 8), false);
+    EXPECT_FALSE(geometry.IsFinalized());
+    CLPoint p(Point(4.6, 5, -100));
+    ASSERT_TRUE(geometry.Drop(p, ball, false));
+    EXPECT_FLOAT_EQ(p.z, 8.0f);
+    geometry.Finalize(MakeProgress());
+    EXPECT_TRUE(geometry.IsFinalized());
+    p = CLPoint(Point(4.6, 5, -100));
+    ASSERT_TRUE(geometry.Drop(p, ball, false));
+    EXPECT_FLOAT_EQ(p.z, 8.0f);
+}
+
+TEST(ClGeometry, VerticalSurfacesAndReset)
+{
+    // A block 4 mm high with upright walls, fed triangle by triangle.
+    std::vector<Triangle> block;
+    const Point c[8] = {Point(0, 0, 0), Point(6, 0, 0), Point(6, 6, 0), Point(0, 6, 0),
+                        Point(0, 0, 4), Point(6, 0, 4), Point(6, 6, 4), Point(0, 6, 4)};
+    block.push_back({c[4], c[5], c[6]});
+    block.push_back({c[4], c[6], c[7]});
+    for (int k = 0; k < 4; ++k) {
+        const Point &a = c[k], &b = c[(k + 1) % 4], &at = c[k + 4], &bt = c[(k + 1) % 4 + 4];
+        block.push_back({a, b, bt});
+        block.push_back({a, bt, at});
+    }
+    const auto geometry = MakeClGeometry(BoundingBox(Point(-5, -5, 0), Point(11, 11, 4)), 100, 1e-6, 0, true);
+    FeedByAdd(*geometry, block, false);
+    geometry->Finalize(MakeProgress());
+    EXPECT_EQ(geometry->VerticalFaces().size(), 8u);
+    const auto points = geometry->Points();
+    const auto lines = geometry->Lines();
+    const auto triangles = geometry->Triangles();
+
+    // A flat cutter of radius 1 whose rim stops 0.2 short of a wall stays
+    // down; with copies 0.5 out from the walls it climbs.
+    const drop_cutter flat(1, 1, 0, 10, 1, 0);
+    CLPoint near(Point(-1.2, 3, -10));
+    EXPECT_FALSE(geometry->Drop(near, flat, false));
+    auto node = MakeProgress();
+    EXPECT_TRUE(geometry->FindVerticalSurfaces(0.5, node));
+    EXPECT_TRUE(geometry->IsFinalized());
+    EXPECT_EQ(geometry->Points().size(), points.size() + 6 * 8);
+    near = CLPoint(Point(-1.2, 3, -10));
+    ASSERT_TRUE(geometry->Drop(near, flat, false));
+    EXPECT_NEAR(near.z, 4.0, 1e-6);
+    ExpectDropsEqualBruteForce(*geometry, RandomPoints(geometry->GetBoundingBox(), 40, 14), false);
+
+    // Reset removes exactly the copies, keeping the order of the rest.
+    geometry->Reset();
+    EXPECT_TRUE(geometry->IsFinalized());
+    ASSERT_EQ(geometry->Points().size(), points.size());
+    ASSERT_EQ(geometry->Lines().size(), lines.size());
+    ASSERT_EQ(geometry->Triangles().size(), triangles.size());
+    for (std::size_t k = 0; k < points.size(); ++k) EXPECT_TRUE(geometry->Points()[k].IsSame(points[k]));
+    for (std::size_t k = 0; k < lines.size(); ++k) EXPECT_TRUE(geometry->Lines()[k].IsSame(lines[k]));
+    near = CLPoint(Point(-1.2, 3, -10));
+    EXPECT_FALSE(geometry->Drop(near, flat, false));
+
+    // A cancel stops the vertical-surface step.
+    auto cancelled = MakeProgress();
+    cancelled->Cancel();
+    EXPECT_FALSE(geometry->FindVerticalSurfaces(0.5, cancelled));
+}
+
+TEST(ClGeometry, MemoryUse)
+{
+    const auto geometry = MakeClGeometry(BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 100, 1e-6, 0, true);
+    EXPECT_EQ(geometry->MemoryUse(), 72 * 31 * 31 + 8 + 264);
+    geometry->Add(Point(0, 0, 0), Point(4, 0, 1), Point(0, 4, 2), false);
+    EXPECT_EQ(geometry->MemoryUse(), 72 * 31 * 31 + 8 + 264 + 72 + 3 * 80 + 3 * 48);
+}
+
+// Drops onto tessellated surfaces against their exact heights: a plane
+// (exact up to float rounding) and a sphere (never below by more than the
+// chord error, never above).
+TEST(ClGeometry, DropsMatchAnalyticSurfaces)
+{
+    struct Cutter {
+        const char* name;
+        drop_cutter cutter;
+    } cutters[] = {
+        {"ball 6", drop_cutter(3, 3, 3, 12, 3, 0)},
+        {"flat 3", drop_cutter(1.5, 1.5, 0, 12, 1.5, 0)},
+        {"bull 6 r1", drop_cutter(3, 3, 1, 12, 3, 0)},
+    };
+    const double S = 20.0;
+    const std::vector<Triangle> cap = SphereCap(S, 2.0, 4.0, 70.0);
+    const double chord = ChordError(cap, S);
+    ASSERT_LT(chord, 0.05);
+    const auto sphere = MakeClGeometry(BoxOf(cap), static_cast<int>(cap.size()), 1e-6, 0, true);
+    FeedAsMesh(*sphere, cap, false);
+    sphere->Finalize(MakeProgress());
+
+    // The plane z = 0.3x − 0.2y + 1 as a 20 x 20 grid of squares.
+    std::vector<Triangle> plane;
+    const auto z = [](double x, double y) { return 0.3 * x - 0.2 * y + 1.0; };
+    for (int j = 0; j < 20; ++j) {
+        for (int i = 0; i < 20; ++i) {
+            const double x = -20 + 2.0 * i, y = -20 + 2.0 * j;
+            const Point a(x, y, z(x, y)), b(x + 2, y, z(x + 2, y)), c(x + 2, y + 2, z(x + 2, y + 2)),
+                d(x, y + 2, z(x, y + 2));
+            plane.push_back({a, b, c});
+            plane.push_back({a, c, d});
+        }
+    }
+    const auto flat = MakeClGeometry(BoxOf(plane), 800, 1e-6, 0, true);
+    FeedAsMesh(*flat, plane, false);
+    flat->Finalize(MakeProgress());
+    const double g = std::hypot(0.3, 0.2);
+
+    for (const Cutter& c : cutters) {
+        SCOPED_TRACE(c.name);
+        for (double D = 0.0; D <= 12.0; D += 1.5) {
+            for (double azimuth : {0.0, 37.0, 160.0, 255.0}) {
+                const double a = azimuth * kPi / 180.0;
+                const Point axis(D * std::cos(a), D * std::sin(a), -100.0);
+                SCOPED_TRACE(testing::Message() << "axis " << axis);
+                CLPoint p(axis);
+                ASSERT_TRUE(sphere->Drop(p, c.cutter, false));
+                const double exact = SphereTip(c.cutter, S, D);
+                // Float corners near 20 carry 2e-6 of rounding.
+                constexpr double kRounding = 1e-5;
+                EXPECT_GE(p.z, exact - chord - kRounding);
+                EXPECT_LE(p.z, exact + kRounding);
+
+                // The plane: the cutter's profile rests where its slope
+                // matches the plane's gradient.
+                CLPoint q(axis);
+                ASSERT_TRUE(flat->Drop(q, c.cutter, false));
+                const double f = c.cutter.FlatRadius(), C = c.cutter.CornerRadius();
+                const double rise = g * f + C * (std::sqrt(1.0 + g * g) - 1.0);
+                // Heights up to 10 in floats: 2e-6.
+                EXPECT_NEAR(q.z, z(axis.x, axis.y) + rise, 1e-5);
+                EXPECT_NEAR(q.GetNormalZ(), 1.0 / std::sqrt(1.0 + g * g), 1e-5);
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// The cutting surface on many threads: drops from parallel workers, the
+// parallel sort of the cells with duplicates listed in several rows, the
+// net's parallel build and the parallel refinement of one list. Run under
+// ThreadSanitizer as well; each result is also checked against a serial one.
+#include "camlib/cl_geometry.h"
+#include "camlib/cl_net.h"
+#include "camlib/refine_dropped.h"
+
+#include "rv/arena.h"
+#include "rv/parallel_for.h"
+#include "rv/progress.h"
+#include "support/cl_geometry_fixtures.h"
+#include "support/profile_target.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <random>
+
+namespace {
+
+using camlib::test::BoxOf;
+using camlib::test::FeedByAdd;
+using camlib::test::SphereCap;
+using camlib::test::Terrain;
+using camlib::test::Triangle;
+
+std::shared_ptr<rv::cl_geometry> TerrainByAdd(unsigned seed)
+{
+    // Fed triangle by triangle: every inner edge is added twice and its two
+    // copies are merged in every cell of every row that lists them.
+    const std::vector<Triangle> terrain = Terrain(30, 30.0, seed);
+    auto geometry = MakeClGeometry(BoxOf(terrain), static_cast<int>(terrain.size()), 1e-6, 0, true);
+    FeedByAdd(*geometry, terrain, false);
+    geometry->Finalize(MakeProgress());
+    return geometry;
+}
+
+TEST(ClSurfaceThreads, ParallelSortMergesLikeASerialOne)
+{
+    const auto a = TerrainByAdd(21);
+    const auto b = TerrainByAdd(21);
+    ASSERT_TRUE(a->IsFinalized());
+    ASSERT_EQ(a->Lines().size(), b->Lines().size());
+    // The same normals whichever thread sorted which row.
+    for (std::size_t k = 0; k < a->Lines().size(); ++k) {
+        ASSERT_EQ(a->Lines()[k].GetNormal().z, b->Lines()[k].GetNormal().z) << k;
+    }
+    for (std::size_t k = 0; k < a->Points().size(); ++k) {
+        ASSERT_EQ(a->Points()[k].GetNormal().z, b->Points()[k].GetNormal().z) << k;
+    }
+}
+
+TEST(ClSurfaceThreads, ParallelDropsEqualSerialDrops)
+{
+    const auto geometry = TerrainByAdd(22);
+    const BoundingBox box = geometry->GetBoundingBox();
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> x(box.min.x - 2, box.max.x + 2), y(box.min.y - 2, box.max.y + 2);
+    std::vector<CLPoint> points;
+    for (int k = 0; k < 4000; ++k) points.emplace_back(Point(x(random), y(random), -100.0));
+    const drop_cutter cutters[] = {drop_cutter(3, 3, 3, 12, 3, 0), drop_cutter(1.5, 1.5, 0, 12, 1.5, 0),
+                                   drop_cutter(3, 3, 1, 12, 3, 0)};
+    for (const drop_cutter& cutter : cutters) {
+        std::vector<CLPoint> serial = points, parallel = points;
+        for (CLPoint& p : serial) geometry->Drop(p, cutter, false);
+        ParallelFor(static_cast<int>(parallel.size()), [&](int begin, int end) {
+            for (int k = begin; k < end; ++k) geometry->Drop(parallel[static_cast<std::size_t>(k)], cutter, false);
+        }, 16);
+        ASSERT_EQ(std::memcmp(serial.data(), parallel.data(), serial.size() * sizeof(CLPoint)), 0);
+    }
+}
+
+TEST(ClSurfaceThreads, NetBuildsAlike)
+{
+    const auto cap = SphereCap(10.0, 4.0, 8.0, 70.0);
+    auto sphere = MakeClGeometry(BoxOf(cap), static_cast<int>(cap.size()), 1e-6, 0, true);
+    camlib::test::FeedAsMesh(*sphere, cap, false);
+    sphere->Finalize(MakeProgress());
+    const drop_cutter ball(1, 1, 1, 10, 1, 0);
+    const BoundingBox box(Point(-10, -10, 0), Point(10, 10, 10));
+    rv::cl_net first(0.001), second(0.001);
+    ASSERT_TRUE(first.Build(sphere, box, 0.5, 0.05, ball, -20, 0.001, MakeProgress()));
+    ASSERT_TRUE(second.Build(sphere, box, 0.5, 0.05, ball, -20, 0.001, MakeProgress()));
+    ASSERT_EQ(first.XLines().size(), second.XLines().size());
+    for (std::size_t i = 0; i < first.XLines().size(); ++i) {
+        const auto &a = first.XLines()[i], &b = second.XLines()[i];
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(CLPoint)), 0);
+    }
+    for (std::size_t j = 0; j < first.YLines().size(); ++j) {
+        const auto &a = first.YLines()[j], &b = second.YLines()[j];
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(CLPoint)), 0);
+    }
+}
+
+TEST(ClSurfaceThreads, ParallelRefinementKeepsTheListWhole)
+{
+    // Steps every 2.7 mm along 3000 points: every stretch inserts points.
+    ProfileTarget steps([](double x, double) { return 2.0 * std::floor(x / 2.7); });
+    const drop_cutter cutter(1, 1, 0, 10, 1, 0);
+    ArenaAllocator arena(1 << 20);
+    ClPointPtrList points;
+    for (int i = 0; i < 3000; ++i) {
+        CLPoint p(Point(i, 0, -10));
+        steps.Drop(p, cutter, false);
+        points.push_back(NewPoint(arena, p));
+    }
+    auto node = MakeProgress();
+    ASSERT_TRUE(RefineDroppedPaths(steps, arena, points, 0.01, cutter, -10, node));
+    // The count agrees with the links, and the links with the order.
+    ASSERT_EQ(points.size(), static_cast<std::size_t>(std::distance(points.begin(), points.end())));
+    ASSERT_GT(points.size(), 6000u);
+    for (auto it = points.begin(); std::next(it) != points.end(); ++it) ASSERT_LT((*it)->x, (*std::next(it))->x);
+    EXPECT_DOUBLE_EQ(node->GetProgress(), 1.0);
+}
+
+}  // namespace
