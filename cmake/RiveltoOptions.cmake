@@ -8,9 +8,12 @@ if(RIVELTO_WERROR)
   target_compile_options(rivelto_options INTERFACE -Werror)
 endif()
 
+# float-cast-overflow is named because GCC leaves it out of "undefined": a
+# damaged number cast to an integer must fail the tests as it fails the fuzzers.
 if(RIVELTO_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 if(RIVELTO_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

@@ -62,6 +62,7 @@ TEST(DxfCurves, ArcPointCountAndDirection)
         {"350 to 10 sweeps 20 counter-clockwise", 10, 350, 10, 200, 20},
         {"small arcs get 200 points", 1, 0, 45, 200, 45},
         {"tolerance beyond the radius: nothing", 0.0005, 0, 90, 0, 0},
+        {"a radius beyond any machine asks for no more than 100000 points", 1e12, 0, 360, 100000, 360},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -219,6 +220,9 @@ TEST(DxfCurves, BulgesAndVerticesEdgeCases)
         {"classic polyline, vertex without 20 left out",
          "0\nPOLYLINE\n8\nP\n66\n1\n0\nVERTEX\n10\n0\n20\n0\n0\nVERTEX\n10\n5\n0\nVERTEX\n10\n2\n20\n3\n30\n4\n0\nSEQEND\n",
          {{0, 0, 0}, {2, 3, 4}}},
+        {"a spline flag far beyond an int is no flag: the spline stays open",
+         "0\nSPLINE\n8\nP\n100\nAcDbSpline\n70\n-1e20\n74\n2\n11\n0\n21\n0\n31\n0\n11\n1\n21\n2\n31\n0\n",
+         {{0, 0, 0}, {1, 2, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

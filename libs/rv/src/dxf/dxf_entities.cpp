@@ -31,6 +31,12 @@ namespace {
 // The constant the format's tessellations use for a full turn.
 constexpr double kTurn = 6.28318530718;
 
+// Most points of one tessellated ARC. A full turn in this many equal steps
+// stays within a chord tolerance of 0.001 up to a radius of 2e6 (two
+// kilometres in millimetres), beyond any machine; a larger count would only
+// let a few bytes of a damaged drawing ask for gigabytes.
+constexpr double kMaxArcPoints = 1e5;
+
 // The extrusion direction when all of 210, 220 and 230 are given.
 bool FindExtrusion(const DxfGroupQueue& groups, Point& n)
 {
@@ -137,7 +143,7 @@ bool DxfReader::ReadArc(DxfGroupQueue& groups, DxfBlock& block)
     if (drawingTolerance_ > r) return true;
     double steps = std::fabs(sweep) / std::acos(1.0 - drawingTolerance_ / r);
     if (!(steps >= 200.0)) steps = 200.0;  // also for a NaN count (zero radius and tolerance)
-    if (steps > 1e7) steps = 1e7;          // a tolerance far below the radius cannot ask for more
+    if (steps > kMaxArcPoints) steps = kMaxArcPoints;
     const int m = static_cast<int>(std::ceil(steps));
     CPolyline arc;
     arc.Reserve(m);
