@@ -14,7 +14,6 @@ static_assert(std::endian::native == std::endian::little, "binary files store va
 
 namespace rv {
 
-using archive_detail::kStringPiece;
 using archive_detail::ReadInPieces;
 using archive_detail::ReadValue;
 using archive_detail::ReadValues;
@@ -206,7 +205,7 @@ bool binary_file::ReadString(std::string& value)
     unsigned count = 0;
     if (!Read(count)) return false;
     value.clear();
-    return ReadInPieces(value, count, kStringPiece,
+    return ReadInPieces(value, count,
                         [this](std::size_t n, char* destination) { return ReadAvailable(n, destination); });
 }
 
@@ -222,9 +221,8 @@ bool binary_file::ReadWString(std::wstring& value)
     value.clear();
     std::u16string units;
     // Whole units only: a trailing odd byte is read but belongs to no unit.
-    const bool complete = ReadInPieces(units, count, kStringPiece / 2, [this](std::size_t n, char16_t* destination) {
-        return ReadAvailable(n * 2, destination) / 2;
-    });
+    const bool complete = ReadInPieces(
+        units, count, [this](std::size_t n, char16_t* destination) { return ReadAvailable(n * 2, destination) / 2; });
     AppendDecoded(value, units.data(), units.size());
     return complete;
 }

@@ -11,7 +11,6 @@ static_assert(std::endian::native == std::endian::little, "streams store values 
 
 namespace rv {
 
-using archive_detail::kStringPiece;
 using archive_detail::ReadInPieces;
 using archive_detail::ReadValue;
 using archive_detail::ReadValues;
@@ -53,9 +52,8 @@ bool binary_file_reader::ReadString(std::string& value)
     std::uint32_t count = 0;
     if (!Read(count)) return false;
     value.clear();
-    return ReadInPieces(value, count, kStringPiece, [this](std::size_t n, char* destination) {
-        return Good() ? ReadRaw(n, destination) : 0;
-    });
+    return ReadInPieces(value, count,
+                        [this](std::size_t n, char* destination) { return Good() ? ReadRaw(n, destination) : 0; });
 }
 
 bool binary_file_reader::ExpectNameTag(const char* name)

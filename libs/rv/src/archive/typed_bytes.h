@@ -8,9 +8,6 @@
 
 namespace rv::archive_detail {
 
-// Strings grow by at most this many bytes ahead of the data actually read.
-inline constexpr std::size_t kStringPiece = 64 * 1024;
-
 // One value through stream.ReadBytes; on false the value is unchanged.
 template <class T, class Stream>
 bool ReadValue(Stream& stream, T& value)
@@ -37,13 +34,14 @@ bool WriteValues(Stream& stream, const T* values, std::size_t n)
     return stream.WriteBytes(n * sizeof(T), values);
 }
 
-// Appends count elements to text in pieces of at most `piece` elements:
+// Appends count elements to text in pieces of at most 64 KiB:
 // readSome(n, destination) reads up to n elements and returns how many it
 // read, and the text keeps only those, so a damaged count fails at the end
 // of the data without a huge allocation. False at the first short piece.
 template <class Text, class ReadSome>
-bool ReadInPieces(Text& text, std::size_t count, std::size_t piece, ReadSome readSome)
+bool ReadInPieces(Text& text, std::size_t count, ReadSome readSome)
 {
+    constexpr std::size_t piece = 64 * 1024 / sizeof(typename Text::value_type);
     std::size_t left = count;
     while (left > 0) {
         const std::size_t n = std::min(left, piece);
