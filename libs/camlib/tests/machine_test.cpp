@@ -1,6 +1,8 @@
 #include "camlib/machine.h"
 #include "camlib/unique_id.h"
 
+#include "support/stdout_of.h"
+
 #include "rv/bounding_box.h"
 #include "rv/json_value.h"
 
@@ -11,13 +13,7 @@
 
 namespace {
 
-template <typename F>
-std::string StdoutOf(F&& f)
-{
-    testing::internal::CaptureStdout();
-    f();
-    return testing::internal::GetCapturedStdout();
-}
+using camtest::StdoutOf;
 
 // Every field but builtIn is equal.
 void ExpectSameMachine(const CMachine& a, const CMachine& b)

@@ -1,6 +1,8 @@
 #include "camlib/material.h"
 #include "camlib/unique_id.h"
 
+#include "support/stdout_of.h"
+
 #include "rv/json_value.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +11,7 @@
 
 namespace {
 
-template <typename F>
-std::string StdoutOf(F&& f)
-{
-    testing::internal::CaptureStdout();
-    f();
-    return testing::internal::GetCapturedStdout();
-}
+using camtest::StdoutOf;
 
 void ExpectSameMaterial(const CMaterial& a, const CMaterial& b)
 {

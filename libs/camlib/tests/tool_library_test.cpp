@@ -1,6 +1,7 @@
 #include "camlib/tool.h"
 #include "camlib/tool_library.h"
 
+#include "support/stdout_of.h"
 #include "support/temp_folder.h"
 
 #include "rv/json_value.h"
@@ -12,6 +13,7 @@
 namespace {
 
 using camtest::ReadBytes;
+using camtest::StdoutOf;
 using camtest::TempFolder;
 
 std::shared_ptr<CTool> InchTool(int number, double diameter)
@@ -54,15 +56,6 @@ std::string Element(double diameterMM, int number, const std::string& uuid)
     std::string text;
     json.ToCompactString(text);
     return text;
-}
-
-// Runs f and returns what it wrote to standard output.
-template <typename F>
-std::string StdoutOf(F&& f)
-{
-    testing::internal::CaptureStdout();
-    f();
-    return testing::internal::GetCapturedStdout();
 }
 
 TEST(CToolLibrary, SavedFileIsOneCompactLineInMillimetresAndLoadsBack)

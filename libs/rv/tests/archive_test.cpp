@@ -1,5 +1,7 @@
 #include "rv/archive.h"
 
+#include "support/hex_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,17 +12,7 @@
 
 namespace {
 
-std::string Hex(const std::string& bytes)
-{
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char b : bytes) {
-        if (!out.empty()) out += ' ';
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
+using rv::test::Hex;
 
 template <class T>
 bool SameBits(T a, T b)

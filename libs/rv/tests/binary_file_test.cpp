@@ -2,6 +2,7 @@
 #include "rv/str.h"
 
 #include "support/file_size_limit.h"
+#include "support/hex_bytes.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +17,8 @@
 namespace {
 
 using rv::test::FileSizeLimit;
+using rv::test::Hex;
 using rv::test::ScratchDir;
-
-std::string Hex(const std::string& bytes)
-{
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char b : bytes) {
-        if (!out.empty()) out += ' ';
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
 
 std::string LittleEndian(std::uint32_t value)
 {

@@ -19,25 +19,15 @@
 #include "rv/polyline.h"
 #include "rv/polyline2d.h"
 #include "rv/polylinef.h"
+#include "support/polyline_make.h"
 
 namespace {
 
+using rv::test::Make;
+using rv::test::Make2d;
+
 using ClipperZ::IntPoint;
 using ClipperZ::Path;
-
-CPolyline2d Make2d(std::initializer_list<Point2d> points)
-{
-    CPolyline2d p;
-    for (const Point2d& q : points) p.Add(q);
-    return p;
-}
-
-CPolyline Make3d(std::initializer_list<Point> points)
-{
-    CPolyline p;
-    for (const Point& q : points) p.Add(q);
-    return p;
-}
 
 // Counter-clockwise square with corner (x, y) and side s, not closed.
 CPolyline2d Square(double x, double y, double s)
@@ -47,7 +37,7 @@ CPolyline2d Square(double x, double y, double s)
 
 CPolyline Square3d(double x, double y, double s, double z)
 {
-    return Make3d({{x, y, z}, {x + s, y, z}, {x + s, y + s, z}, {x, y + s, z}});
+    return Make({{x, y, z}, {x + s, y, z}, {x + s, y + s, z}, {x, y + s, z}});
 }
 
 using XYZ = std::tuple<ClipperZ::cInt, ClipperZ::cInt, ClipperZ::cInt>;
@@ -80,7 +70,7 @@ TEST(ClipperPath, MillimetresBecomeThousandthsTruncatedTowardZero)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mm);
         // Two points have area 0 and are never reversed.
-        const Path path = PolylineToPath(Make3d({{c.mm, -c.mm, c.mm}, {0, 0, 0}}));
+        const Path path = PolylineToPath(Make({{c.mm, -c.mm, c.mm}, {0, 0, 0}}));
         EXPECT_EQ(path[0].X, c.units);
         EXPECT_EQ(path[0].Y, -c.units);
         EXPECT_EQ(path[0].Z, c.units);
@@ -102,7 +92,7 @@ TEST(ClipperPath, CoordinatesOutsideTheLibraryRangeThrow)
     for (double v : bad) {
         SCOPED_TRACE(v);
         EXPECT_THROW(Polyline2dToPath(Make2d({{0, v}, {1, 1}})), rv::Exception);
-        EXPECT_THROW(PolylineToPath(Make3d({{0, 0, v}})), rv::Exception);
+        EXPECT_THROW(PolylineToPath(Make({{0, 0, v}})), rv::Exception);
         clipper_poly2 set;
         EXPECT_THROW(set.AddPolyline2d(Make2d({{v, 0}}), false), rv::Exception);
     }
@@ -190,7 +180,7 @@ TEST(ClipperPoly2, ReadingBackClosesPathsOfMoreThanTwoPoints)
 TEST(ClipperPoly2, IndexesOutsideTheSetLeaveTheOutputUntouched)
 {
     const clipper_poly2 set(Square(0, 0, 1));
-    const CPolyline marker = Make3d({{7, 7, 7}});
+    const CPolyline marker = Make({{7, 7, 7}});
     for (int i : {-1, 1}) {
         SCOPED_TRACE(i);
         CPolyline out = marker;
@@ -418,7 +408,7 @@ TEST(ClipperPoly2, OffsetGrowsOutersShrinksHolesAndMayVanish)
 // 0.5 mm², both counter-clockwise.
 CPolyline FigureEight(double smallWidth = 1.0)
 {
-    return Make3d({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {2 + smallWidth, 2, 0}, {2 + smallWidth, 2.5, 0}, {2, 2.5, 0},
+    return Make({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {2 + smallWidth, 2, 0}, {2 + smallWidth, 2.5, 0}, {2, 2.5, 0},
                    {2, 2, 0}, {0, 2, 0}, {0, 0, 0}});
 }
 
@@ -447,7 +437,7 @@ TEST(ClipperPoly2, RemoveSmallPiecesAndKeepLargestPiece)
     EXPECT_EQ(largest.Area(), 4e6);
     EXPECT_EQ(clipper_poly2::KeepLargestPiece(CPolyline2d(FigureEight())).Area(), 4e6);
     // Equal lobes: the first one that simplification produces.
-    const CPolyline equal = Make3d({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {4, 2, 0}, {4, 4, 0}, {2, 4, 0}, {2, 2, 0}, {0, 2, 0}});
+    const CPolyline equal = Make({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {4, 2, 0}, {4, 4, 0}, {2, 4, 0}, {2, 2, 0}, {0, 2, 0}});
     clipper_poly2 simplified = clipper_poly2(equal).Clean();
     simplified.Simplify();
     ASSERT_EQ(simplified.Size(), 2);

@@ -11,28 +11,15 @@
 #include "rv/dimension.h"
 #include "rv/json_value.h"
 #include "support/comma_locale.h"
+#include "support/json_text.h"
 
 namespace {
 
+using rv::test::Compact;
+using rv::test::Node;
+
 constexpr json_archive_mode kRead = json_archive_read;
 constexpr json_archive_mode kWrite = json_archive_write;
-
-std::string Compact(const json_value& v)
-{
-    std::string s;
-    v.ToCompactString(s);
-    return s;
-}
-
-// A node from JSON text; "undefined" gives a default-constructed value.
-json_value Node(const std::string& text)
-{
-    json_value v;
-    if (text != "undefined") {
-        EXPECT_TRUE(v.Parse(text)) << text;
-    }
-    return v;
-}
 
 // Every scalar written into a fresh node gives this text and reads back equal.
 TEST(JsonArchive, ScalarsWriteExactTextAndReadBack)

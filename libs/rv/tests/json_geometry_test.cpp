@@ -11,25 +11,15 @@
 #include "rv/json_value.h"
 #include "rv/point.h"
 #include "support/comma_locale.h"
+#include "support/json_text.h"
 
 namespace {
 
+using rv::test::Compact;
+using rv::test::Node;
+
 constexpr json_archive_mode kRead = json_archive_read;
 constexpr json_archive_mode kWrite = json_archive_write;
-
-std::string Compact(const json_value& v)
-{
-    std::string s;
-    v.ToCompactString(s);
-    return s;
-}
-
-json_value Node(const std::string& text)
-{
-    json_value v;
-    EXPECT_TRUE(v.Parse(text)) << text;
-    return v;
-}
 
 void ExpectExact(const Point& actual, const Point& expected)
 {

@@ -7,25 +7,15 @@
 #include "rv/polyline.h"
 #include "rv/polyline2d.h"
 #include "rv/polylinef.h"
+#include "support/json_text.h"
 
 namespace {
 
+using rv::test::Compact;
+using rv::test::Node;
+
 constexpr json_archive_mode kRead = json_archive_read;
 constexpr json_archive_mode kWrite = json_archive_write;
-
-std::string Compact(const json_value& v)
-{
-    std::string s;
-    v.ToCompactString(s);
-    return s;
-}
-
-json_value Node(const std::string& text)
-{
-    json_value v;
-    EXPECT_TRUE(v.Parse(text)) << text;
-    return v;
-}
 
 const std::string kP123 = "{\"x\":1.000000,\"y\":2.000000,\"z\":3.000000}";
 const std::string kP456 = "{\"x\":4.000000,\"y\":5.000000,\"z\":6.000000}";

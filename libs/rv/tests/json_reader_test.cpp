@@ -7,8 +7,11 @@
 #include "rv/json_decoder.h"
 #include "rv/json_value.h"
 #include "rv/str.h"
+#include "support/json_text.h"
 
 namespace {
+
+using rv::test::Compact;
 
 // A decoder table that builds json_value nodes through the public interface,
 // so that the decoder's own messages can be checked. Values left behind by
@@ -65,13 +68,6 @@ Decoded Decode(const std::string& text)
     if (table.errorText) d.error = table.errorText;
     if (table.errorPosition) d.errorOffset = table.errorPosition - text.c_str();
     return d;
-}
-
-std::string Compact(const json_value& v)
-{
-    std::string out;
-    v.ToCompactString(out);
-    return out;
 }
 
 TEST(JsonReader, ErrorMessages)

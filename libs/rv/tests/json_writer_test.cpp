@@ -9,20 +9,16 @@
 
 #include "rv/json_value.h"
 #include "support/comma_locale.h"
+#include "support/json_text.h"
 
 namespace {
+
+using rv::test::Compact;
 
 std::string Pretty(const json_value& v)
 {
     std::string out;
     v.ToString(out);
-    return out;
-}
-
-std::string Compact(const json_value& v)
-{
-    std::string out;
-    v.ToCompactString(out);
     return out;
 }
 

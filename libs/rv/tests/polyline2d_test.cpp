@@ -10,21 +10,19 @@
 #include "rv/exception.h"
 #include "rv/polyline.h"
 #include "rv/polylinef.h"
+#include "support/polyline_make.h"
+#include "support/thrown_message.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using rv::test::Make2d;
+using rv::test::ThrownMessage;
 
-CPolyline2d Make(std::initializer_list<Point2d> points)
-{
-    CPolyline2d p;
-    for (const Point2d& q : points) p.Add(q);
-    return p;
-}
+constexpr double kPi = 3.141592653589793;
 
 CPolyline2d UnitSquare()
 {
-    return Make({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    return Make2d({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
 }
 
 void ExpectPoints(const CPolyline2d& actual, const std::vector<Point2d>& expected, double tol)
@@ -34,16 +32,6 @@ void ExpectPoints(const CPolyline2d& actual, const std::vector<Point2d>& expecte
         EXPECT_NEAR(actual[i].x, expected[static_cast<std::size_t>(i)].x, tol) << "point " << i;
         EXPECT_NEAR(actual[i].y, expected[static_cast<std::size_t>(i)].y, tol) << "point " << i;
     }
-}
-
-std::string ThrownMessage(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const rv::Exception& e) {
-        return e.Message();
-    }
-    return "(nothing thrown)";
 }
 
 TEST(Polyline2d, ConversionsWithTheThreeDimensionalPolylines)
@@ -57,7 +45,7 @@ TEST(Polyline2d, ConversionsWithTheThreeDimensionalPolylines)
     ASSERT_EQ(back.Size(), 2);
     EXPECT_TRUE(back[0].IsEqualExact(Point(1, 2, 0)));
     EXPECT_TRUE(back[1].IsEqualExact(Point(4, 5, 0)));
-    const CPolylinef f(Make({{0.1, 2}}));
+    const CPolylinef f(Make2d({{0.1, 2}}));
     EXPECT_EQ(f[0].x, 0.1f);
     EXPECT_EQ(f[0].z, 0.0f);
     EXPECT_EQ(p2.GetPoints().size(), 2u);
@@ -79,8 +67,8 @@ TEST(Polyline2d, AreaOrientationAndWinding)
         {"counter-clockwise", UnitSquare(), 1, 1, 1},
         {"clockwise", cw, 1, -1, -1},
         {"repeated closing point", closed, 1, 1, 1},
-        {"two points", Make({{0, 0}, {1, 1}}), 0, 0, 0},
-        {"collinear", Make({{0, 0}, {1, 0}, {3, 0}}), 0, 0, 0},
+        {"two points", Make2d({{0, 0}, {1, 1}}), 0, 0, 0},
+        {"collinear", Make2d({{0, 0}, {1, 0}, {3, 0}}), 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,7 +102,7 @@ TEST(Polyline2d, AreaAgreesWithAFanOfTriangles)
 
 TEST(Polyline2d, IsNear)
 {
-    const CPolyline2d line = Make({{0, 0}, {10, 0}});
+    const CPolyline2d line = Make2d({{0, 0}, {10, 0}});
     struct Case {
         Point2d p;
         double r;
@@ -136,8 +124,8 @@ TEST(Polyline2d, IsNear)
 
 TEST(Polyline2d, ClosestSegment)
 {
-    const CPolyline2d path = Make({{0, 0}, {10, 0}, {10, 10}});
-    const CPolyline2d square = Make({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    const CPolyline2d path = Make2d({{0, 0}, {10, 0}, {10, 10}});
+    const CPolyline2d square = Make2d({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
     struct Case {
         const char* name;
         const CPolyline2d* line;
@@ -162,31 +150,31 @@ TEST(Polyline2d, ClosestSegment)
 
 TEST(Polyline2d, DistancesAndNearestPoints)
 {
-    const CPolyline2d one = Make({{0, 0}});
+    const CPolyline2d one = Make2d({{0, 0}});
     EXPECT_DOUBLE_EQ(one.Distance(Point2d(3, 4)), 5);
     EXPECT_EQ(CPolyline2d().Distance(Point2d(3, 4)), -1);
-    EXPECT_TRUE(Make({{1, 1}}).NearestPoint(Point2d(3, 4)).IsEqualExact(Point2d(1, 1)));
+    EXPECT_TRUE(Make2d({{1, 1}}).NearestPoint(Point2d(3, 4)).IsEqualExact(Point2d(1, 1)));
     EXPECT_TRUE(CPolyline2d().NearestPoint(Point2d(3, 4)).IsEqualExact(Point2d(0, 0)));
 
-    const CPolyline2d path = Make({{0, 0}, {10, 0}, {10, 10}});
+    const CPolyline2d path = Make2d({{0, 0}, {10, 0}, {10, 10}});
     EXPECT_DOUBLE_EQ(path.Distance(Point2d(12, 5)), 2);
     EXPECT_TRUE(path.NearestPoint(Point2d(12, 5)) == Point2d(10, 5));
     EXPECT_TRUE(path.NearestPoint(Point2d(5, -3)) == Point2d(5, 0));
 
     Point2d closest(7, 7);
     double distance = -1;
-    EXPECT_DOUBLE_EQ(Make({{0, 0}, {10, 0}}).ClosestPoint(Point2d(5, 3), closest, distance), 0.5);
+    EXPECT_DOUBLE_EQ(Make2d({{0, 0}, {10, 0}}).ClosestPoint(Point2d(5, 3), closest, distance), 0.5);
     EXPECT_DOUBLE_EQ(distance, 3);
     EXPECT_TRUE(closest.IsEqualExact(Point2d(5, 0)));
     EXPECT_DOUBLE_EQ(path.ClosestPoint(Point2d(12, 5), closest, distance), 0.75);
     closest = Point2d(7, 7);
     EXPECT_EQ(CPolyline2d().ClosestPoint(Point2d(), closest, distance), -1);
     EXPECT_TRUE(closest.IsEqualExact(Point2d(7, 7)));
-    EXPECT_EQ(Make({{2, 2}}).ClosestPoint(Point2d(5, 6), closest, distance), 1);
+    EXPECT_EQ(Make2d({{2, 2}}).ClosestPoint(Point2d(5, 6), closest, distance), 1);
     EXPECT_DOUBLE_EQ(distance, 5);
-    EXPECT_EQ(Make({{2, 2}, {2, 2}}).ClosestPoint(Point2d(5, 6), closest, distance), 0);  // zero length
+    EXPECT_EQ(Make2d({{2, 2}, {2, 2}}).ClosestPoint(Point2d(5, 6), closest, distance), 0);  // zero length
 
-    const CPolyline2d shortLine = Make({{2, 0}, {3, 0}});
+    const CPolyline2d shortLine = Make2d({{2, 0}, {3, 0}});
     EXPECT_EQ(shortLine.MaxDistance(path), 0);
     EXPECT_DOUBLE_EQ(path.MaxDistance(shortLine), std::hypot(7, 10));
     EXPECT_EQ(path.MaxDistance(CPolyline2d()), -1);
@@ -196,15 +184,15 @@ TEST(Polyline2d, DistancesAndNearestPoints)
 
 TEST(Polyline2d, PointAtParameter)
 {
-    const CPolyline2d line = Make({{0, 0}, {8, 0}});
+    const CPolyline2d line = Make2d({{0, 0}, {8, 0}});
     EXPECT_TRUE(line.PointAtParameter(0.25).IsEqualExact(Point2d(2, 0)));
     EXPECT_TRUE(line.PointAtParameter(2).IsEqualExact(Point2d(8, 0)));
     EXPECT_TRUE(line.PointAtParameter(-1).IsEqualExact(Point2d(0, 0)));
     EXPECT_TRUE(CPolyline2d().PointAtParameter(0.5).IsEqualExact(Point2d()));
-    EXPECT_TRUE(Make({{3, 3}, {3, 3}}).PointAtParameter(0.5).IsEqualExact(Point2d()));
+    EXPECT_TRUE(Make2d({{3, 3}, {3, 3}}).PointAtParameter(0.5).IsEqualExact(Point2d()));
     // For the largest t below 1 no rounded segment sum passes the target on
     // this polyline: the end, not (0, 0).
-    const CPolyline2d odd = Make({{4.893375219087604, 0.08468710001130475},
+    const CPolyline2d odd = Make2d({{4.893375219087604, 0.08468710001130475},
                                   {-2.06355406022581, 8.242822424474369},
                                   {9.714066789725749, -5.756502923476372}});
     EXPECT_TRUE(odd.PointAtParameter(std::nextafter(1.0, 0.0)) == odd.LastCopy());
@@ -220,15 +208,15 @@ TEST(Polyline2d, IndexAtParameter)
         std::vector<Point2d> after;
     };
     const Case cases[] = {
-        {"inserts the middle", Make({{0, 0}, {10, 0}}), 0.5, 0.1, 1, {{0, 0}, {5, 0}, {10, 0}}},
-        {"snaps to the start", Make({{0, 0}, {10, 0}}), 0.5, 6, 0, {{0, 0}, {10, 0}}},
-        {"snaps to the end", Make({{0, 0}, {10, 0}}), 0.55, 5, 1, {{0, 0}, {10, 0}}},
-        {"t beyond 1", Make({{0, 0}, {10, 0}}), 1.5, 1, -1, {{0, 0}, {10, 0}}},
-        {"NaN t", Make({{0, 0}, {10, 0}}), std::nan(""), 1, -1, {{0, 0}, {10, 0}}},
-        {"one point", Make({{0, 0}}), 0.5, 1, -1, {{0, 0}}},
-        {"tol 0 always inserts", Make({{0, 0}, {10, 0}}), 0, 0, 1, {{0, 0}, {0, 0}, {10, 0}}},
-        {"second segment", Make({{0, 0}, {4, 0}, {4, 4}}), 0.75, 0.1, 2, {{0, 0}, {4, 0}, {4, 2}, {4, 4}}},
-        {"zero-length first segment", Make({{0, 0}, {0, 0}, {4, 0}}), 0, 0.1, 0, {{0, 0}, {0, 0}, {4, 0}}},
+        {"inserts the middle", Make2d({{0, 0}, {10, 0}}), 0.5, 0.1, 1, {{0, 0}, {5, 0}, {10, 0}}},
+        {"snaps to the start", Make2d({{0, 0}, {10, 0}}), 0.5, 6, 0, {{0, 0}, {10, 0}}},
+        {"snaps to the end", Make2d({{0, 0}, {10, 0}}), 0.55, 5, 1, {{0, 0}, {10, 0}}},
+        {"t beyond 1", Make2d({{0, 0}, {10, 0}}), 1.5, 1, -1, {{0, 0}, {10, 0}}},
+        {"NaN t", Make2d({{0, 0}, {10, 0}}), std::nan(""), 1, -1, {{0, 0}, {10, 0}}},
+        {"one point", Make2d({{0, 0}}), 0.5, 1, -1, {{0, 0}}},
+        {"tol 0 always inserts", Make2d({{0, 0}, {10, 0}}), 0, 0, 1, {{0, 0}, {0, 0}, {10, 0}}},
+        {"second segment", Make2d({{0, 0}, {4, 0}, {4, 4}}), 0.75, 0.1, 2, {{0, 0}, {4, 0}, {4, 2}, {4, 4}}},
+        {"zero-length first segment", Make2d({{0, 0}, {0, 0}, {4, 0}}), 0, 0.1, 0, {{0, 0}, {0, 0}, {4, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,35 +245,35 @@ TEST(Polyline2d, EditingAndTransforms)
     p.Trim(0);
     EXPECT_EQ(p.Size(), 0);
 
-    CPolyline2d c = Make({{0, 0}, {1, 0}, {1, 1}});
+    CPolyline2d c = Make2d({{0, 0}, {1, 0}, {1, 1}});
     c.Close();
     ExpectPoints(c, {{0, 0}, {1, 0}, {1, 1}, {0, 0}}, 0);
     c.Close();
     EXPECT_EQ(c.Size(), 4);
 
-    CPolyline2d r = Make({{2, 0}});
+    CPolyline2d r = Make2d({{2, 0}});
     r.RotateDeg(90, 1, 0);  // counter-clockwise about (1, 0)
     ExpectPoints(r, {{1, 1}}, 1e-15);
     r.Translate(1, 2);
     r.Translate(Point2d(-1, -1));
     ExpectPoints(r, {{1, 2}}, 1e-15);
 
-    const CPolyline2d box = Make({{1, -2}, {3, 4}});
+    const CPolyline2d box = Make2d({{1, -2}, {3, 4}});
     EXPECT_TRUE(box.GetBoundingBox2d() == BoundingBox2d(Point2d(1, -2), Point2d(3, 4)));
     EXPECT_TRUE(box.GetBoundingBox() == BoundingBox(Point(1, -2, 0), Point(3, 4, 0)));
     EXPECT_FALSE(CPolyline2d().GetBoundingBox2d().IsValid());
-    EXPECT_EQ(Make({{0, 1}, {5, -1}, {7, -1}, {7, -1}}).LowestVertex(), 2);
+    EXPECT_EQ(Make2d({{0, 1}, {5, -1}, {7, -1}, {7, -1}}).LowestVertex(), 2);
 }
 
 TEST(Polyline2d, Densify)
 {
-    CPolyline2d open = Make({{0, 0}, {3, 0}});
+    CPolyline2d open = Make2d({{0, 0}, {3, 0}});
     open.Densify(1, false);
     ExpectPoints(open, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, 1e-15);
-    CPolyline2d tri = Make({{0, 0}, {2, 0}, {0, 2}});
+    CPolyline2d tri = Make2d({{0, 0}, {2, 0}, {0, 2}});
     tri.Densify(1.5, true);
     ExpectPoints(tri, {{0, 0}, {1, 0}, {2, 0}, {1, 1}, {0, 2}, {0, 1}}, 1e-15);
-    CPolyline2d keep = Make({{0, 0}, {3, 0}});
+    CPolyline2d keep = Make2d({{0, 0}, {3, 0}});
     keep.Densify(0, true);
     keep.Densify(-2, false);
     ExpectPoints(keep, {{0, 0}, {3, 0}}, 0);

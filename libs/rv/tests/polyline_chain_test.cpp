@@ -7,17 +7,13 @@
 #include <random>
 
 #include "rv/polyline.h"
+#include "support/polyline_make.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using rv::test::Make;
 
-CPolyline Make(std::initializer_list<Point> points)
-{
-    CPolyline p;
-    for (const Point& q : points) p.Add(q);
-    return p;
-}
+constexpr double kPi = 3.141592653589793;
 
 // True when the closed polyline visits every corner (within `tol`).
 bool VisitsAll(const CPolyline& p, const std::vector<Point>& corners, double tol)

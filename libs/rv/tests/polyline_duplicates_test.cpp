@@ -6,15 +6,11 @@
 
 #include "rv/polyline.h"
 #include "rv/polylinef.h"
+#include "support/polyline_make.h"
 
 namespace {
 
-CPolyline Make(std::initializer_list<Point> points)
-{
-    CPolyline p;
-    for (const Point& q : points) p.Add(q);
-    return p;
-}
+using rv::test::Make;
 
 CPolyline Zigzag(double x0)
 {

@@ -8,17 +8,13 @@
 #include "rv/polyline2d.h"
 #include "rv/polylinef.h"
 #include "rv/progress.h"
+#include "support/polyline_make.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using rv::test::Make;
 
-CPolyline Make(std::initializer_list<Point> points)
-{
-    CPolyline p;
-    for (const Point& q : points) p.Add(q);
-    return p;
-}
+constexpr double kPi = 3.141592653589793;
 
 CPolyline Collinear(int n)
 {

@@ -5,15 +5,11 @@
 
 #include "rv/polyline.h"
 #include "rv/polyline2d.h"
+#include "support/polyline_make.h"
 
 namespace {
 
-CPolyline2d Make2d(std::initializer_list<Point2d> points)
-{
-    CPolyline2d p;
-    for (const Point2d& q : points) p.Add(q);
-    return p;
-}
+using rv::test::Make2d;
 
 // The same points as a CPolyline, with a distinct z per point.
 CPolyline Lift(const CPolyline2d& p)

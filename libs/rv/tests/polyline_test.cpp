@@ -9,17 +9,15 @@
 
 #include "rv/exception.h"
 #include "rv/polylinef.h"
+#include "support/polyline_make.h"
+#include "support/thrown_message.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using rv::test::Make;
+using rv::test::ThrownMessage;
 
-CPolyline Make(std::initializer_list<Point> points)
-{
-    CPolyline p;
-    for (const Point& q : points) p.Add(q);
-    return p;
-}
+constexpr double kPi = 3.141592653589793;
 
 CPolyline UnitSquare()
 {
@@ -31,16 +29,6 @@ void ExpectPoint(const Point& actual, const Point& expected, double tol)
     EXPECT_NEAR(actual.x, expected.x, tol);
     EXPECT_NEAR(actual.y, expected.y, tol);
     EXPECT_NEAR(actual.z, expected.z, tol);
-}
-
-std::string ThrownMessage(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const rv::Exception& e) {
-        return e.Message();
-    }
-    return "(nothing thrown)";
 }
 
 TEST(Polyline, EmptyPolylineAnswers)

@@ -127,9 +127,6 @@ public:
     std::size_t Remaining() const { return Good() ? buffer_.size() - position_ : 0; }
 
 private:
-    template <class T>
-    bool ReadValue(T& value);
-
     std::string buffer_;
     std::uint64_t position_ = 0;
     std::uint32_t crc_ = 0;

@@ -107,12 +107,6 @@ private:
     // Up to n bytes: all that remain in memory mode, what fread gives in file
     // mode; the CRC continues over them. Returns how many were read.
     std::size_t ReadAvailable(std::size_t n, void* destination);
-    template <class T>
-    bool ReadValue(T& value);
-    template <class T>
-    bool ReadValues(T* values, std::size_t n);
-    template <class T>
-    bool WriteValues(const T* values, std::size_t n);
 
     bool writing_ = false;
     std::FILE* file_ = nullptr;

@@ -285,6 +285,9 @@ private:
     bool RemoveKey(std::string_view key);
     // The text of a value that is neither an array, an object nor undefined.
     void AppendScalar(std::string& out) const;
+    // The pretty text at a nesting level (ToText) or the compact text.
+    template <bool Pretty>
+    bool AppendText(std::string& out, int level) const;
 
     json_type type_ = json_type::Undefined;
     std::int32_t int_ = 0;

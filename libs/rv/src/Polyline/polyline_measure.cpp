@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Polyline/polyline_shared.h"
 #include "rv/polyline.h"
 #include "rv/segment_distance.h"
+
+namespace pd = rv::polyline_detail;
 
 namespace {
 
@@ -35,17 +38,10 @@ double DistanceXYToSegments(const std::vector<Point>& points, const Point& p)
     return best;
 }
 
-// Largest distance(p) over this polyline's points, cut off at limit > 0.
-template <class Measure>
-double MaxDistanceLimitedImpl(const std::vector<Point>& from, double limit, Measure distance)
+// Where a walk of XY length target along the points stops.
+pd::LengthStop WalkXY(const std::vector<Point>& points, double target)
 {
-    double worst = 0.0;
-    for (const Point& p : from) {
-        const double d = distance(p);
-        if (limit > 0.0 && d > limit) return limit;
-        worst = std::max(worst, d);
-    }
-    return worst;
+    return pd::WalkToLength(points.size(), [&](std::size_t i) { return XY(points[i]); }, target);
 }
 
 }  // namespace
@@ -71,30 +67,12 @@ bool CPolyline::IsClosed() const
 
 int CPolyline::ClosestVertex(const Point& p) const
 {
-    int best = 0;
-    double bestD = 0.0;
-    for (int i = 0; i < Size(); ++i) {
-        const double d = p.DistanceSquared(At(i));
-        if (i == 0 || d < bestD) {
-            best = i;
-            bestD = d;
-        }
-    }
-    return best;
+    return pd::ClosestIndex(Size(), [&](int i) { return p.DistanceSquared(At(i)); });
 }
 
 int CPolyline::ClosestVertexXY(const Point& p) const
 {
-    int best = 0;
-    double bestD = 0.0;
-    for (int i = 0; i < Size(); ++i) {
-        const double d = p.DistanceXYSquared(At(i));
-        if (i == 0 || d < bestD) {
-            best = i;
-            bestD = d;
-        }
-    }
-    return best;
+    return pd::ClosestIndex(Size(), [&](int i) { return p.DistanceXYSquared(At(i)); });
 }
 
 double CPolyline::Distance(const Point& p) const
@@ -117,13 +95,13 @@ double CPolyline::MaxDistanceXY(const CPolyline& other) const
 double CPolyline::MaxDistanceXYLimited(const CPolyline& other, double limit) const
 {
     if (points_.empty() || other.points_.empty()) return -1.0;
-    return MaxDistanceLimitedImpl(points_, limit, [&](const Point& p) { return other.DistanceXY(p); });
+    return pd::MaxDistanceLimitedOf(points_, limit, [&](const Point& p) { return other.DistanceXY(p); });
 }
 
 double CPolyline::MaxDistanceLimited(const CPolyline& other, double limit) const
 {
     if (points_.empty() || other.points_.empty()) return -1.0;
-    return MaxDistanceLimitedImpl(points_, limit, [&](const Point& p) { return other.Distance(p); });
+    return pd::MaxDistanceLimitedOf(points_, limit, [&](const Point& p) { return other.Distance(p); });
 }
 
 double CPolyline::ClosestPointXY(const Point& p, Point& closest, double& distance) const
@@ -135,24 +113,12 @@ double CPolyline::ClosestPointXY(const Point& p, Point& closest, double& distanc
         closest = points_.front();
         return 1.0;
     }
-    double best = q.DistanceTo(points_.front());
-    Point2d nearest = XY(points_.front());
-    double along = 0.0, walked = 0.0;
-    for (std::size_t i = 1; i < points_.size(); ++i) {
-        const Point2d a = XY(points_[i - 1]), b = XY(points_[i]);
-        Point2d foot;
-        const double d = a.DistanceToSegment(b, q, &foot);
-        if (d < best) {
-            best = d;
-            nearest = foot;
-            along = walked + foot.Distance(a);
-        }
-        walked += a.Distance(b);
-    }
-    distance = best;
+    // All points on one XY spot: the first point is as near as any, at 0.
+    Point2d nearest;
+    const double t =
+        pd::ClosestOnPath(points_.size(), [&](std::size_t i) { return XY(points_[i]); }, q, nearest, distance);
     closest = Point(nearest.x, nearest.y, 0.0);
-    // All points on one XY spot: the first point is as near as any.
-    return walked > 0.0 ? along / walked : 0.0;
+    return t;
 }
 
 Point CPolyline::PointAtParameter(double t) const
@@ -161,19 +127,10 @@ Point CPolyline::PointAtParameter(double t) const
     t = std::clamp(t, 0.0, 1.0);
     if (t == 0.0) return points_.front();
     if (t == 1.0) return points_.back();
-    const double target = t * LengthXY();
-    double walked = 0.0;
-    for (std::size_t i = 1; i < points_.size(); ++i) {
-        const Point2d a = XY(points_[i - 1]), b = XY(points_[i]);
-        const double s = a.Distance(b);
-        if (s > target - walked) {
-            const Point2d r = a + (b - a) * ((target - walked) / s);
-            return Point(r.x, r.y, 0.0);
-        }
-        walked += s;
-    }
+    const pd::LengthStop stop = WalkXY(points_, t * LengthXY());
+    if (stop.segment > 0) return Point(stop.point.x, stop.point.y, 0.0);
     // A t just below 1 whose target rounds up to the whole length: the end.
-    if (walked > 0.0) return Point(points_.back().x, points_.back().y, 0.0);
+    if (stop.walked > 0.0) return Point(points_.back().x, points_.back().y, 0.0);
     return Point();
 }
 
@@ -188,20 +145,14 @@ int CPolyline::InsertAtParameter(double t)
         points_.push_back(points_.back());
         return Size() - 1;
     }
-    const double target = t * LengthXY();
-    double walked = 0.0;
-    for (int i = 1; i < Size(); ++i) {
-        const Point2d a = XY(At(i - 1)), b = XY(At(i));
-        const double s = a.Distance(b);
-        if (s > target - walked) {
-            const Point2d r = a + (b - a) * ((target - walked) / s);
-            points_.insert(points_.begin() + i, Point(r.x, r.y, 0.0));
-            return i;
-        }
-        walked += s;
+    const pd::LengthStop stop = WalkXY(points_, t * LengthXY());
+    if (stop.segment > 0) {
+        const int i = static_cast<int>(stop.segment);
+        points_.insert(points_.begin() + i, Point(stop.point.x, stop.point.y, 0.0));
+        return i;
     }
     // A t just below 1 whose target rounds up to the whole length: the end.
-    if (walked > 0.0) {
+    if (stop.walked > 0.0) {
         const int i = Size() - 1;
         points_.insert(points_.begin() + i, Point(points_.back().x, points_.back().y, 0.0));
         return i;

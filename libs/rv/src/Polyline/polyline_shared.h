@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rv/exception.h"
+#include "rv/point2d.h"
 
 namespace rv::polyline_detail {
 
@@ -165,6 +166,90 @@ int SubdivideAndFlag(int n, double tol, std::vector<char>& removed, MakeMeasure 
         }
     }
     return count;
+}
+
+// Index of the smallest distanceSquared(i) over i = 0 … n − 1: the first of
+// equal values; 0 when n is 0.
+template <class DistanceSquared>
+int ClosestIndex(int n, DistanceSquared distanceSquared)
+{
+    int best = 0;
+    double bestD = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double d = distanceSquared(i);
+        if (i == 0 || d < bestD) {
+            best = i;
+            bestD = d;
+        }
+    }
+    return best;
+}
+
+// Largest distance(p) over the points, cut off at limit > 0 (a limit that is
+// not positive sets none): the walk stops at the first point beyond it.
+template <class P, class Measure>
+double MaxDistanceLimitedOf(const std::vector<P>& from, double limit, Measure distance)
+{
+    double worst = 0.0;
+    for (const P& p : from) {
+        const double d = distance(p);
+        if (limit > 0.0 && d > limit) return limit;
+        worst = std::max(worst, d);
+    }
+    return worst;
+}
+
+// The point of the path at(0) … at(n − 1) (n ≥ 2, each a Point2d) nearest
+// to q, by Point2d::DistanceToSegment over the segments; the first point
+// stands for itself and any later point must be strictly nearer. Writes the
+// point and its distance; returns the length along the path to it over the
+// whole length, 0 when the whole length is 0.
+template <class At>
+double ClosestOnPath(std::size_t n, At at, const Point2d& q, Point2d& nearest, double& distance)
+{
+    double best = q.Distance(at(0));
+    nearest = at(0);
+    double along = 0.0, walked = 0.0;
+    for (std::size_t i = 1; i < n; ++i) {
+        const Point2d a = at(i - 1), b = at(i);
+        Point2d foot;
+        const double d = a.DistanceToSegment(b, q, &foot);
+        if (d < best) {
+            best = d;
+            nearest = foot;
+            along = walked + foot.Distance(a);
+        }
+        walked += a.Distance(b);
+    }
+    distance = best;
+    return walked > 0.0 ? along / walked : 0.0;
+}
+
+// Where a walk of length `target` along the path at(0) … at(n − 1) (each a
+// Point2d) stops: on segment i (from at(i − 1) to at(i)), the first whose
+// length s exceeds what is left of the walk, at a + (b − a)·(left / s).
+// segment is 0 when the path ends first; walked is then its whole length.
+struct LengthStop {
+    std::size_t segment = 0;
+    Point2d point;
+    double walked = 0.0;
+};
+
+template <class At>
+LengthStop WalkToLength(std::size_t n, At at, double target)
+{
+    LengthStop stop;
+    for (std::size_t i = 1; i < n; ++i) {
+        const Point2d a = at(i - 1), b = at(i);
+        const double s = a.Distance(b);
+        if (s > target - stop.walked) {
+            stop.segment = i;
+            stop.point = a + (b - a) * ((target - stop.walked) / s);
+            return stop;
+        }
+        stop.walked += s;
+    }
+    return stop;
 }
 
 }  // namespace rv::polyline_detail

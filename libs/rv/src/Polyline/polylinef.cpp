@@ -18,18 +18,6 @@ Point2d WideXY(const Pointf& p)
     return Point2d(static_cast<double>(p.x), static_cast<double>(p.y));
 }
 
-template <class Measure>
-double MaxDistanceLimitedImpl(const std::vector<Pointf>& from, double limit, Measure distance)
-{
-    double worst = 0.0;
-    for (const Pointf& p : from) {
-        const double d = distance(p);
-        if (limit > 0.0 && d > limit) return limit;
-        worst = std::max(worst, d);
-    }
-    return worst;
-}
-
 }  // namespace
 
 CPolylinef::CPolylinef(const Pointf& a, const Pointf& b) : points_{a, b} {}
@@ -121,13 +109,13 @@ double CPolylinef::MaxDistanceXY(const CPolylinef& other) const
 double CPolylinef::MaxDistanceXYLimited(const CPolylinef& other, double limit) const
 {
     if (points_.empty() || other.points_.empty()) return -1.0;
-    return MaxDistanceLimitedImpl(points_, limit, [&](const Pointf& p) { return other.DistanceXY(p); });
+    return pd::MaxDistanceLimitedOf(points_, limit, [&](const Pointf& p) { return other.DistanceXY(p); });
 }
 
 double CPolylinef::MaxDistanceLimited(const CPolylinef& other, double limit) const
 {
     if (points_.empty() || other.points_.empty()) return -1.0;
-    return MaxDistanceLimitedImpl(points_, limit, [&](const Pointf& p) { return other.Distance(p); });
+    return pd::MaxDistanceLimitedOf(points_, limit, [&](const Pointf& p) { return other.Distance(p); });
 }
 
 BoundingBox CPolylinef::GetBoundingBox() const

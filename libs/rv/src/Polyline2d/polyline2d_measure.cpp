@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Polyline/polyline_shared.h"
 #include "rv/polyline2d.h"
 #include "rv/segment_distance.h"
+
+namespace pd = rv::polyline_detail;
 
 double CPolyline2d::Length() const
 {
@@ -29,16 +32,7 @@ double CPolyline2d::Area() const
 
 int CPolyline2d::ClosestVertex(const Point2d& p) const
 {
-    int best = 0;
-    double bestD = 0.0;
-    for (int i = 0; i < Size(); ++i) {
-        const double d = p.DistanceSquared(At(i));
-        if (i == 0 || d < bestD) {
-            best = i;
-            bestD = d;
-        }
-    }
-    return best;
+    return pd::ClosestIndex(Size(), [&](int i) { return p.DistanceSquared(At(i)); });
 }
 
 int CPolyline2d::ClosestVertex(const Point& p) const
@@ -118,25 +112,8 @@ double CPolyline2d::ClosestPoint(const Point2d& p, Point2d& closest, double& dis
         closest = points_.front();
         return 1.0;
     }
-    double best = p.Distance(points_.front());
-    Point2d nearest = points_.front();
-    double along = 0.0, walked = 0.0;
-    for (std::size_t i = 1; i < points_.size(); ++i) {
-        const Point2d& a = points_[i - 1];
-        const Point2d& b = points_[i];
-        Point2d foot;
-        const double d = a.DistanceToSegment(b, p, &foot);
-        if (d < best) {
-            best = d;
-            nearest = foot;
-            along = walked + foot.Distance(a);
-        }
-        walked += a.Distance(b);
-    }
-    distance = best;
-    closest = nearest;
-    // All points on one spot: the first point is as near as any.
-    return walked > 0.0 ? along / walked : 0.0;
+    // All points on one spot: the first point is as near as any, at 0.
+    return pd::ClosestOnPath(points_.size(), [&](std::size_t i) { return points_[i]; }, p, closest, distance);
 }
 
 Point2d CPolyline2d::PointAtParameter(double t) const
@@ -145,17 +122,11 @@ Point2d CPolyline2d::PointAtParameter(double t) const
     t = std::clamp(t, 0.0, 1.0);
     if (t == 0.0) return points_.front();
     if (t == 1.0) return points_.back();
-    const double target = t * Length();
-    double walked = 0.0;
-    for (std::size_t i = 1; i < points_.size(); ++i) {
-        const Point2d& a = points_[i - 1];
-        const Point2d& b = points_[i];
-        const double s = a.Distance(b);
-        if (s > target - walked) return a + (b - a) * ((target - walked) / s);
-        walked += s;
-    }
+    const pd::LengthStop stop =
+        pd::WalkToLength(points_.size(), [&](std::size_t i) { return points_[i]; }, t * Length());
+    if (stop.segment > 0) return stop.point;
     // A t just below 1 whose target rounds up to the whole length: the end.
-    if (walked > 0.0) return points_.back();
+    if (stop.walked > 0.0) return points_.back();
     return Point2d();
 }
 

@@ -5,11 +5,7 @@
 #include "rv/str.h"
 bool Point::MakeUnit()
 {
-    const double length = Length();
-    if (length == 0.0) throw "ERROR: Point::MakeUnit(), Point=<0,0,0>";
-    x /= length;
-    y /= length;
-    z /= length;
+    if (!TryMakeUnit()) throw "ERROR: Point::MakeUnit(), Point=<0,0,0>";
     return true;
 }
 

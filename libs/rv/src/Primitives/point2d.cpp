@@ -5,10 +5,7 @@
 #include "rv/str.h"
 bool Point2d::MakeUnit()
 {
-    const double length = Length();
-    if (length == 0.0) throw "ERROR: Point2d::MakeUnit(), Point=<0,0>";
-    x /= length;
-    y /= length;
+    if (!TryMakeUnit()) throw "ERROR: Point2d::MakeUnit(), Point=<0,0>";
     return true;
 }
 

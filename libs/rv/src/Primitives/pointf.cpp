@@ -15,11 +15,7 @@ float LengthFloat(const Pointf& p)
 
 bool Pointf::MakeUnit()
 {
-    const float length = LengthFloat(*this);
-    if (length == 0.0f) throw "ERROR: Pointf::MakeUnit(), Point=<0,0,0>";
-    x /= length;
-    y /= length;
-    z /= length;
+    if (!TryMakeUnit()) throw "ERROR: Pointf::MakeUnit(), Point=<0,0,0>";
     return true;
 }
 

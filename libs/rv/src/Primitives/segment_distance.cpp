@@ -14,6 +14,66 @@ double FlooredParameter(double wv, double vv)
     return t;
 }
 
+// The exact foot of p on the segment a–b of Point or Point2d: t = ((p − a)·v)
+// / (v·v), v = b − a, clamped to [0, 1] when asked; a zero-length segment
+// gives a itself with t = 0. Returns |p − foot|.
+template <class P>
+double FootOnSegment(const P& a, const P& b, const P& p, P* closest, double& t, bool clamp)
+{
+    const P v = b - a;
+    const double e = v.Dot(v);
+    P foot = a;
+    t = 0.0;
+    if (e != 0.0) {
+        t = (p - a).Dot(v) / e;
+        if (clamp) {
+            if (t < 0.0) t = 0.0;
+            else if (t > 1.0) t = 1.0;
+        }
+        foot = a + v * t;
+    }
+    if (closest) *closest = foot;
+    return p.Distance(foot);
+}
+
+// The foot of p on the line through a and b as each type's
+// ClosestPointOnLine finds it, with its parameter u.
+double FootOnLine(const Point& a, const Point& b, const Point& p, Point& foot, double& u)
+{
+    double distance = 0.0;
+    a.ClosestPointOnLine(b, p, distance, &foot, u, false);
+    return distance;
+}
+
+double FootOnLine(const Point2d& a, const Point2d& b, const Point2d& p, Point2d& foot, double& u)
+{
+    double distance = 0.0;
+    a.ClosestPointOnLine(b, p, distance, &foot, &u);
+    return distance;
+}
+
+// The foot on the line, moved to the nearer end when it falls outside the
+// segment (u < 0 or u > 1).
+template <class P>
+double DistanceToSegmentOf(const P& a, const P& b, const P& p, P* closest, double* t)
+{
+    double u = 0.0;
+    P foot;
+    double distance = FootOnLine(a, b, p, foot, u);
+    if (u < 0.0) {
+        foot = a;
+        distance = p.Distance(a);
+        u = 0.0;
+    } else if (u > 1.0) {
+        foot = b;
+        distance = p.Distance(b);
+        u = 1.0;
+    }
+    if (closest) *closest = foot;
+    if (t) *t = u;
+    return distance;
+}
+
 }  // namespace
 
 double DistancePointSegmentSquared(const Point& a, const Point& b, const Point& p)
@@ -60,39 +120,13 @@ double DistancePointSegment2d(const Point2d& a, const Point2d& b, const Point2d&
 
 double Point::ClosestPointOnSegment(const Point& b, const Point& p, Point* closest, double& t, bool clamp) const
 {
-    const Point v = b - *this;
-    const double e = v.Dot(v);
-    Point foot = *this;
-    t = 0.0;
-    if (e != 0.0) {
-        t = (p - *this).Dot(v) / e;
-        if (clamp) {
-            if (t < 0.0) t = 0.0;
-            else if (t > 1.0) t = 1.0;
-        }
-        foot = *this + v * t;
-    }
-    if (closest) *closest = foot;
-    return p.Distance(foot);
+    return FootOnSegment(*this, b, p, closest, t, clamp);
 }
 
 double Point2d::ClosestPointOnSegment(const Point2d& b, const Point2d& p, Point2d* closest, double& t,
                                       bool clamp) const
 {
-    const Point2d v = b - *this;
-    const double e = v.Dot(v);
-    Point2d foot = *this;
-    t = 0.0;
-    if (e != 0.0) {
-        t = (p - *this).Dot(v) / e;
-        if (clamp) {
-            if (t < 0.0) t = 0.0;
-            else if (t > 1.0) t = 1.0;
-        }
-        foot = *this + v * t;
-    }
-    if (closest) *closest = foot;
-    return p.Distance(foot);
+    return FootOnSegment(*this, b, p, closest, t, clamp);
 }
 
 bool Point::ClosestPointOnLine(const Point& b, const Point& p, double& distance, Point* closest, double& t,
@@ -124,40 +158,12 @@ void Point2d::ClosestPointOnLine(const Point2d& b, const Point2d& p, double& dis
 
 double Point::DistanceToSegment(const Point& b, const Point& p, Point* closest, double* t) const
 {
-    double distance = 0.0, u = 0.0;
-    Point foot;
-    ClosestPointOnLine(b, p, distance, &foot, u, false);
-    if (u < 0.0) {
-        foot = *this;
-        distance = p.Distance(*this);
-        u = 0.0;
-    } else if (u > 1.0) {
-        foot = b;
-        distance = p.Distance(b);
-        u = 1.0;
-    }
-    if (closest) *closest = foot;
-    if (t) *t = u;
-    return distance;
+    return DistanceToSegmentOf(*this, b, p, closest, t);
 }
 
 double Point2d::DistanceToSegment(const Point2d& b, const Point2d& p, Point2d* closest, double* t) const
 {
-    double distance = 0.0, u = 0.0;
-    Point2d foot;
-    ClosestPointOnLine(b, p, distance, &foot, &u);
-    if (u < 0.0) {
-        foot = *this;
-        distance = p.Distance(*this);
-        u = 0.0;
-    } else if (u > 1.0) {
-        foot = b;
-        distance = p.Distance(b);
-        u = 1.0;
-    }
-    if (closest) *closest = foot;
-    if (t) *t = u;
-    return distance;
+    return DistanceToSegmentOf(*this, b, p, closest, t);
 }
 
 double Point::DistancePointSegmentClamped(const Point& b, const Point& p) const

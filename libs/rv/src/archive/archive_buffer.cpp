@@ -1,5 +1,6 @@
 #include "rv/archive.h"
 
+#include "archive/typed_bytes.h"
 #include "rv/crc32.h"
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 static_assert(std::endian::native == std::endian::little, "archives store values in memory order");
 
 namespace rv {
+
+using archive_detail::ReadValue;
 
 archive_buffer_out::archive_buffer_out(std::size_t reserve_bytes)
 {
@@ -80,38 +83,29 @@ bool archive_buffer_in::ReadBytes(std::size_t count, void* bytes)
     return Good();
 }
 
-template <class T>
-bool archive_buffer_in::ReadValue(T& value)
-{
-    T read;
-    if (!ReadBytes(sizeof read, &read)) return false;
-    value = read;
-    return true;
-}
-
 bool archive_buffer_in::ReadByte(unsigned char& value)
 {
-    return ReadValue(value);
+    return ReadValue(*this, value);
 }
 
 bool archive_buffer_in::ReadInt(std::int32_t& value)
 {
-    return ReadValue(value);
+    return ReadValue(*this, value);
 }
 
 bool archive_buffer_in::ReadInt2(std::uint32_t& value)
 {
-    return ReadValue(value);
+    return ReadValue(*this, value);
 }
 
 bool archive_buffer_in::ReadFloat(float& value)
 {
-    return ReadValue(value);
+    return ReadValue(*this, value);
 }
 
 bool archive_buffer_in::ReadDouble(double& value)
 {
-    return ReadValue(value);
+    return ReadValue(*this, value);
 }
 
 bool archive_buffer_in::ReadString(std::string& value)

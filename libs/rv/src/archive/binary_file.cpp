@@ -1,5 +1,6 @@
 #include "rv/binary_file.h"
 
+#include "archive/typed_bytes.h"
 #include "rv/crc32.h"
 #include "rv/file_utils.h"
 #include "utils-win/wide_path.h"
@@ -8,15 +9,17 @@
 #include <bit>
 #include <cstring>
 #include <exception>
-#include <limits>
 
 static_assert(std::endian::native == std::endian::little, "binary files store values in memory order");
 
 namespace rv {
-namespace {
 
-// Strings grow by at most this many bytes ahead of the data actually read.
-constexpr std::size_t kStringPiece = 64 * 1024;
+using archive_detail::ReadInPieces;
+using archive_detail::ReadValue;
+using archive_detail::ReadValues;
+using archive_detail::WriteValues;
+
+namespace {
 
 // Characters of a wide string as UTF-16 units and back; a value that is not
 // a character becomes U+FFFD, an unpaired surrogate stays as it is.
@@ -154,47 +157,24 @@ bool binary_file::WriteBytes(std::size_t n, const void* source)
     return written == n;
 }
 
-template <class T>
-bool binary_file::ReadValue(T& value)
-{
-    T read;
-    if (!ReadBytes(sizeof read, &read)) return false;
-    value = read;
-    return true;
-}
+bool binary_file::ReadArray(std::int32_t* values, std::size_t n) { return ReadValues(*this, values, n); }
+bool binary_file::ReadArray(float* values, std::size_t n) { return ReadValues(*this, values, n); }
+bool binary_file::ReadArray(double* values, std::size_t n) { return ReadValues(*this, values, n); }
+bool binary_file::ReadArray(unsigned char* values, std::size_t n) { return ReadValues(*this, values, n); }
+bool binary_file::WriteArray(const std::int32_t* values, std::size_t n) { return WriteValues(*this, values, n); }
+bool binary_file::WriteArray(const float* values, std::size_t n) { return WriteValues(*this, values, n); }
+bool binary_file::WriteArray(const double* values, std::size_t n) { return WriteValues(*this, values, n); }
+bool binary_file::WriteArray(const unsigned char* values, std::size_t n) { return WriteValues(*this, values, n); }
 
-template <class T>
-bool binary_file::ReadValues(T* values, std::size_t n)
-{
-    if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) return false;
-    return ReadBytes(n * sizeof(T), values);
-}
-
-template <class T>
-bool binary_file::WriteValues(const T* values, std::size_t n)
-{
-    if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) return false;
-    return WriteBytes(n * sizeof(T), values);
-}
-
-bool binary_file::ReadArray(std::int32_t* values, std::size_t n) { return ReadValues(values, n); }
-bool binary_file::ReadArray(float* values, std::size_t n) { return ReadValues(values, n); }
-bool binary_file::ReadArray(double* values, std::size_t n) { return ReadValues(values, n); }
-bool binary_file::ReadArray(unsigned char* values, std::size_t n) { return ReadValues(values, n); }
-bool binary_file::WriteArray(const std::int32_t* values, std::size_t n) { return WriteValues(values, n); }
-bool binary_file::WriteArray(const float* values, std::size_t n) { return WriteValues(values, n); }
-bool binary_file::WriteArray(const double* values, std::size_t n) { return WriteValues(values, n); }
-bool binary_file::WriteArray(const unsigned char* values, std::size_t n) { return WriteValues(values, n); }
-
-bool binary_file::Read(int& value) { return ReadValue(value); }
-bool binary_file::Read(unsigned& value) { return ReadValue(value); }
-bool binary_file::Read(float& value) { return ReadValue(value); }
-bool binary_file::Read(double& value) { return ReadValue(value); }
+bool binary_file::Read(int& value) { return ReadValue(*this, value); }
+bool binary_file::Read(unsigned& value) { return ReadValue(*this, value); }
+bool binary_file::Read(float& value) { return ReadValue(*this, value); }
+bool binary_file::Read(double& value) { return ReadValue(*this, value); }
 
 bool binary_file::Read(long& value)
 {
     std::int32_t stored = 0;
-    if (!ReadValue(stored)) return false;
+    if (!ReadValue(*this, stored)) return false;
     value = stored;
     return true;
 }
@@ -202,7 +182,7 @@ bool binary_file::Read(long& value)
 bool binary_file::Read(bool& value)
 {
     unsigned char stored = 0;
-    if (!ReadValue(stored)) return false;
+    if (!ReadValue(*this, stored)) return false;
     value = stored != 0;
     return true;
 }
@@ -225,17 +205,8 @@ bool binary_file::ReadString(std::string& value)
     unsigned count = 0;
     if (!Read(count)) return false;
     value.clear();
-    std::size_t left = count;
-    while (left > 0) {
-        const std::size_t piece = std::min(left, kStringPiece);
-        const std::size_t had = value.size();
-        value.resize(had + piece);
-        const std::size_t got = ReadAvailable(piece, value.data() + had);
-        value.resize(had + got);
-        if (got < piece) return false;
-        left -= piece;
-    }
-    return true;
+    return ReadInPieces(value, count,
+                        [this](std::size_t n, char* destination) { return ReadAvailable(n, destination); });
 }
 
 bool binary_file::WriteString(const std::string& value)
@@ -249,22 +220,11 @@ bool binary_file::ReadWString(std::wstring& value)
     if (!Read(count)) return false;
     value.clear();
     std::u16string units;
-    std::size_t left = count;
-    while (left > 0) {
-        const std::size_t piece = std::min(left, kStringPiece / 2);
-        const std::size_t had = units.size();
-        units.resize(had + piece);
-        // Whole units only: a trailing odd byte is read but belongs to no unit.
-        const std::size_t got = ReadAvailable(piece * 2, units.data() + had) / 2;
-        units.resize(had + got);
-        if (got < piece) {
-            AppendDecoded(value, units.data(), units.size());
-            return false;
-        }
-        left -= piece;
-    }
+    // Whole units only: a trailing odd byte is read but belongs to no unit.
+    const bool complete = ReadInPieces(
+        units, count, [this](std::size_t n, char16_t* destination) { return ReadAvailable(n * 2, destination) / 2; });
     AppendDecoded(value, units.data(), units.size());
-    return true;
+    return complete;
 }
 
 bool binary_file::WriteWString(const std::wstring& value)

@@ -1,44 +1,20 @@
 #include "rv/binary_stream.h"
 
+#include "archive/typed_bytes.h"
 #include "rv/crc32.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <limits>
 
 static_assert(std::endian::native == std::endian::little, "streams store values in memory order");
 
 namespace rv {
-namespace {
 
-// Strings grow by at most this many bytes ahead of the data actually read.
-constexpr std::size_t kStringPiece = 64 * 1024;
-
-template <class T>
-bool ReadValue(binary_file_reader& reader, T& value)
-{
-    T read;
-    if (!reader.ReadBytes(sizeof read, &read)) return false;
-    value = read;
-    return true;
-}
-
-template <class T>
-bool ReadValues(binary_file_reader& reader, T* values, std::size_t n)
-{
-    if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) return false;
-    return reader.ReadBytes(n * sizeof(T), values);
-}
-
-template <class T>
-bool WriteValues(binary_file_writer& writer, const T* values, std::size_t n)
-{
-    if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) return false;
-    return writer.WriteBytes(n * sizeof(T), values);
-}
-
-}  // namespace
+using archive_detail::ReadInPieces;
+using archive_detail::ReadValue;
+using archive_detail::ReadValues;
+using archive_detail::WriteValues;
 
 std::uint32_t NameTag(const char* name)
 {
@@ -76,17 +52,8 @@ bool binary_file_reader::ReadString(std::string& value)
     std::uint32_t count = 0;
     if (!Read(count)) return false;
     value.clear();
-    std::size_t left = count;
-    while (left > 0) {
-        const std::size_t piece = std::min(left, kStringPiece);
-        const std::size_t had = value.size();
-        value.resize(had + piece);
-        const std::size_t got = Good() ? ReadRaw(piece, value.data() + had) : 0;
-        value.resize(had + got);
-        if (got < piece) return false;
-        left -= piece;
-    }
-    return true;
+    return ReadInPieces(value, count,
+                        [this](std::size_t n, char* destination) { return Good() ? ReadRaw(n, destination) : 0; });
 }
 
 bool binary_file_reader::ExpectNameTag(const char* name)

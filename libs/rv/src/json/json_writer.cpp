@@ -83,12 +83,14 @@ void json_value::AppendScalar(std::string& out) const
     }
 }
 
-// Layout, at level L with an indent of L tabs: an array adds no white space
-// of its own; an object puts each member on a new line behind the indent,
-// with the comma at the end of the previous member's text, and closes with a
-// line feed, the indent, "}" and a line feed. A separator after a nested
-// object therefore begins the following line.
-bool json_value::ToText(std::string& out, int level) const
+// Pretty layout, at level L with an indent of L tabs: an array adds no white
+// space of its own; an object puts each member on a new line behind the
+// indent, with the comma at the end of the previous member's text, and
+// closes with a line feed, the indent, "}" and a line feed. A separator after
+// a nested object therefore begins the following line. The compact text is
+// the same without any of that white space.
+template <bool Pretty>
+bool json_value::AppendText(std::string& out, int level) const
 {
     switch (type_) {
     case json_type::Undefined: return false;
@@ -99,7 +101,7 @@ bool json_value::ToText(std::string& out, int level) const
             if (!element->IsDefined()) continue;
             if (!first) out.push_back(',');
             first = false;
-            element->ToText(out, level + 1);
+            element->AppendText<Pretty>(out, level + 1);
         }
         out.push_back(']');
         return true;
@@ -112,19 +114,30 @@ bool json_value::ToText(std::string& out, int level) const
             if (!value->IsDefined()) continue;
             if (!first) out.push_back(',');
             first = false;
-            out.push_back('\n');
-            out.append(indent, '\t');
+            if constexpr (Pretty) {
+                out.push_back('\n');
+                out.append(indent, '\t');
+            }
             AppendQuoted(out, key);
             out.push_back(':');
-            value->ToText(out, level + 1);
+            value->template AppendText<Pretty>(out, level + 1);
         }
-        out.push_back('\n');
-        out.append(indent, '\t');
-        out += "}\n";
+        if constexpr (Pretty) {
+            out.push_back('\n');
+            out.append(indent, '\t');
+            out += "}\n";
+        } else {
+            out.push_back('}');
+        }
         return true;
     }
     default: AppendScalar(out); return true;
     }
+}
+
+bool json_value::ToText(std::string& out, int level) const
+{
+    return AppendText<true>(out, level);
 }
 
 bool json_value::ToString(std::string& out) const
@@ -134,34 +147,5 @@ bool json_value::ToString(std::string& out) const
 
 bool json_value::ToCompactString(std::string& out) const
 {
-    switch (type_) {
-    case json_type::Undefined: return false;
-    case json_type::Array: {
-        out.push_back('[');
-        bool first = true;
-        for (const auto& element : elements_) {
-            if (!element->IsDefined()) continue;
-            if (!first) out.push_back(',');
-            first = false;
-            element->ToCompactString(out);
-        }
-        out.push_back(']');
-        return true;
-    }
-    case json_type::Object: {
-        out.push_back('{');
-        bool first = true;
-        for (const auto& [key, value] : members_) {
-            if (!value->IsDefined()) continue;
-            if (!first) out.push_back(',');
-            first = false;
-            AppendQuoted(out, key);
-            out.push_back(':');
-            value->ToCompactString(out);
-        }
-        out.push_back('}');
-        return true;
-    }
-    default: AppendScalar(out); return true;
-    }
+    return AppendText<false>(out, 0);
 }

@@ -19,15 +19,29 @@ protected:
 
 constexpr const char* kLocaleName = "de_DE.UTF-8";
 
-// Makes de_DE.UTF-8 with localedef under ./comma_locale once per build
-// folder; a unique folder renamed into place keeps parallel tests apart.
+// The folder that holds the test executable (the build folder), else the
+// system's temporary folder: never the current directory.
+std::filesystem::path LocaleParent()
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && exe.has_parent_path()) return exe.parent_path();
+    const fs::path temp = fs::temp_directory_path(ec);
+    return ec ? fs::path("/tmp") : temp;
+}
+
+// Makes de_DE.UTF-8 with localedef under comma_locale in LocaleParent once
+// per build folder; a unique folder renamed into place keeps parallel tests
+// apart.
 bool MakeLocale()
 {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::absolute("comma_locale");
+    const fs::path parent = LocaleParent();
+    const fs::path folder = parent / "comma_locale";
     std::error_code ec;
     if (!fs::exists(folder / kLocaleName, ec)) {
-        const fs::path work = fs::absolute("comma_locale." + std::to_string(getpid()));
+        const fs::path work = parent / ("comma_locale." + std::to_string(getpid()));
         fs::remove_all(work, ec);
         fs::create_directories(work, ec);
         const std::string command =

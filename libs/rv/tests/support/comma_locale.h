@@ -8,8 +8,9 @@
 //   as decimal mark, '.' as thousands separator and groups of three, so
 //   streams built without an explicit locale write 1234.5 as "1.234,5";
 // - the C locale is de_DE.UTF-8 when the system has it or localedef can make
-//   it (into ./comma_locale, beside the test executable), so that printf
-//   and strtod use a comma as well. HasCLocale tells whether that worked.
+//   it (into comma_locale beside the test executable, never the current
+//   directory), so that printf and strtod use a comma as well. HasCLocale
+//   tells whether that worked.
 // Both are restored on destruction. Not for use from several threads.
 #include <locale>
 #include <string>
