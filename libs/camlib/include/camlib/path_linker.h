@@ -64,23 +64,9 @@ public:
     const std::vector<PathPiece>& Unplaced() const { return unplaced_; }
 
 private:
-    // Chain i's nearest unplaced piece, kept until that piece is taken or
-    // the chain's end moves.
-    struct Nearest {
-        long piece = -1;
-        double distance = 0.0;
-    };
-    const Nearest& NearestTo(std::size_t chain);
-    void Compact();
-
     bool sorted_ = false;
     std::size_t window_ = 15;
     std::vector<std::shared_ptr<link_method>> linkers_;
     std::vector<PathPiece> unplaced_;
     std::vector<PathPiece> placed_;
-
-    // Working state of one Sort.
-    std::vector<char> taken_;
-    std::size_t takenCount_ = 0;
-    std::vector<Nearest> nearest_;
 };

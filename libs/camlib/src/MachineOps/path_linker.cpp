@@ -9,6 +9,7 @@
 #include "camlib/move.h"
 #include "rv/assert.h"
 #include "rv/polyline.h"
+#include "start_grid.h"
 
 namespace {
 
@@ -20,6 +21,74 @@ double Distance2(const Point& a, const Point& b)
     const double d = a.DistanceSquared(b);
     return std::isnan(d) ? std::numeric_limits<double>::infinity() : d;
 }
+
+// The nearest unplaced piece to the end of each placed chain. A chain keeps
+// its answer until that piece is taken or the chain's end moves; a new
+// answer comes from a grid of the pieces' starts (a scan of every piece
+// when a coordinate is not finite).
+class NearestPieces {
+public:
+    struct Answer {
+        long piece = -1;
+        double distance = 0.0;
+    };
+
+    NearestPieces(const std::vector<PathPiece>& placed, const std::vector<PathPiece>& unplaced)
+        : placed_(placed), unplaced_(unplaced), answers_(placed.size())
+    {
+        const std::size_t count = unplaced.size();
+        live_.assign(count, 1);
+        startX_.resize(count);
+        startY_.resize(count);
+        for (std::size_t j = 0; j < count; ++j) {
+            startX_[j] = unplaced[j].start.x;
+            startY_[j] = unplaced[j].start.y;
+        }
+        gridded_ = grid_.Build(startX_.data(), startY_.data(), live_.data(), static_cast<int>(count));
+    }
+
+    // The first of the nearest live pieces to chain i's end.
+    const Answer& To(std::size_t i)
+    {
+        Answer& a = answers_[i];
+        if (a.piece >= 0 && live_[static_cast<std::size_t>(a.piece)]) return a;
+        const Point& end = placed_[i].end;
+        auto cost = [&](int j) { return Distance2(end, unplaced_[static_cast<std::size_t>(j)].start); };
+        if (gridded_ && std::isfinite(end.x) && std::isfinite(end.y)) {
+            if (grid_.Sparse())
+                grid_.Build(startX_.data(), startY_.data(), live_.data(), static_cast<int>(live_.size()));
+            a.piece = grid_.Nearest(end.x, end.y, 1.0, live_.data(), cost, a.distance);
+            return a;
+        }
+        a.piece = -1;
+        for (std::size_t j = 0; j < live_.size(); ++j) {
+            if (!live_[j]) continue;
+            const double d = cost(static_cast<int>(j));
+            if (a.piece < 0 || d < a.distance) {
+                a.piece = static_cast<long>(j);
+                a.distance = d;
+            }
+        }
+        return a;
+    }
+
+    void Take(long piece)
+    {
+        live_[static_cast<std::size_t>(piece)] = 0;
+        if (gridded_) grid_.Remove(static_cast<int>(piece));
+    }
+    void ChainMoved(std::size_t i) { answers_[i].piece = -1; }
+    void ChainAdded() { answers_.emplace_back(); }
+
+private:
+    const std::vector<PathPiece>& placed_;
+    const std::vector<PathPiece>& unplaced_;
+    std::vector<Answer> answers_;
+    std::vector<char> live_;
+    std::vector<double> startX_, startY_;
+    cam::StartGrid grid_;
+    bool gridded_ = false;
+};
 
 }  // namespace
 
@@ -50,40 +119,6 @@ void PathLinker::Clear()
     sorted_ = false;
 }
 
-const PathLinker::Nearest& PathLinker::NearestTo(std::size_t chain)
-{
-    Nearest& n = nearest_[chain];
-    if (n.piece >= 0 && !taken_[static_cast<std::size_t>(n.piece)]) return n;
-    // The first of the nearest live pieces.
-    n.piece = -1;
-    const Point& end = placed_[chain].end;
-    for (std::size_t j = 0; j < unplaced_.size(); ++j) {
-        if (taken_[j]) continue;
-        const double d = Distance2(end, unplaced_[j].start);
-        if (n.piece < 0 || d < n.distance) {
-            n.piece = static_cast<long>(j);
-            n.distance = d;
-        }
-    }
-    return n;
-}
-
-// Removes the taken pieces from the list; every cached nearest piece is
-// looked for again.
-void PathLinker::Compact()
-{
-    std::size_t k = 0;
-    for (std::size_t j = 0; j < unplaced_.size(); ++j) {
-        if (taken_[j]) continue;
-        if (k != j) unplaced_[k] = std::move(unplaced_[j]);
-        ++k;
-    }
-    unplaced_.resize(k);
-    taken_.assign(k, 0);
-    takenCount_ = 0;
-    for (Nearest& n : nearest_) n.piece = -1;
-}
-
 void PathLinker::Sort()
 {
     if (unplaced_.empty()) return;
@@ -91,18 +126,16 @@ void PathLinker::Sort()
         placed_.push_back(std::move(unplaced_.front()));
         unplaced_.erase(unplaced_.begin());
     }
-    taken_.assign(unplaced_.size(), 0);
-    takenCount_ = 0;
-    nearest_.assign(placed_.size(), Nearest{});
+    NearestPieces nearest(placed_, unplaced_);
 
     CPolyline link;
-    while (takenCount_ < unplaced_.size()) {
+    for (std::size_t left = unplaced_.size(); left > 0; --left) {
         const std::size_t first = placed_.size() > window_ ? placed_.size() - window_ : 0;
         double best = -1.0;
         std::size_t bestChain = 0;
         long bestPiece = -1;
         for (std::size_t i = first; i < placed_.size(); ++i) {
-            const Nearest& n = NearestTo(i);
+            const NearestPieces::Answer& n = nearest.To(i);
             if (best < 0.0 || n.distance < best) {
                 best = n.distance;
                 bestChain = i;
@@ -134,19 +167,14 @@ void PathLinker::Sort()
             chain.moves.insert(chain.moves.end(), std::make_move_iterator(piece.moves.begin()),
                                std::make_move_iterator(piece.moves.end()));
             chain.end = piece.end;
-            nearest_[bestChain].piece = -1;
+            nearest.ChainMoved(bestChain);
         } else {
             placed_.push_back(std::move(piece));
-            nearest_.push_back(Nearest{});
+            nearest.ChainAdded();
         }
-        taken_[static_cast<std::size_t>(bestPiece)] = 1;
-        ++takenCount_;
-        if (takenCount_ > 64 && 2 * takenCount_ > unplaced_.size()) Compact();
+        nearest.Take(bestPiece);
     }
     unplaced_.clear();
-    taken_.clear();
-    takenCount_ = 0;
-    nearest_.clear();
     sorted_ = false;
 }
 
