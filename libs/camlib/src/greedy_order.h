@@ -4,11 +4,13 @@
 // segment taken to the segment whose start costs least, (xWeight · dx)² +
 // dy², the earliest in the list among equals.
 //
-// The starts are kept in a uniform grid so that a search looks only at the
-// cells near the current end and stops once no unscanned cell can hold a
-// cheaper (or equally cheap) start; the result is the same as a scan of the
-// whole list. Lists with a coordinate that is not finite are scanned whole.
+// The starts are searched through a StartGrid (start_grid.h), rebuilt from
+// the starts left whenever half of them have been taken; the result is the
+// same as a scan of the whole list. Lists with a coordinate that is not
+// finite are scanned whole.
 #include <vector>
+
+#include "start_grid.h"
 
 namespace cam {
 
@@ -21,8 +23,8 @@ public:
     // Fills order with the positions (into the list given to the
     // constructor) of the greedy order from position first and writes its
     // cost, summed from the first travel to the last. Gives up and returns
-    // false as soon as the running cost reaches limit; true when the whole
-    // order was made (its cost is then below limit).
+    // false as soon as the running cost exceeds limit; true when the whole
+    // order was made (its cost is then at most limit).
     bool Run(int first, double limit, std::vector<int>& order, double& cost);
 
 private:
@@ -32,25 +34,16 @@ private:
         const double dy = sy_[j] - ay;
         return dx * dx + dy * dy;
     }
-    // The cheapest live start from (x, y): position and cost; -1 when none
-    // is left.
-    int Nearest(double x, double y, double& bestCost) const;
-    int NearestByScan(double x, double y, double& bestCost) const;
-    void Kill(int j);
+    // The cheapest live start from the end of segment `from`: position and
+    // cost; -1 when none is left.
+    int Nearest(int from, double& bestCost);
 
     double xWeight_;
     int n_;
     std::vector<double> sx_, sy_, ex_, ey_;
     std::vector<char> alive_;
-
-    bool grid_ = false;
-    double x0_ = 0.0, y0_ = 0.0, cw_ = 1.0, ch_ = 1.0, margin_ = 0.0;
-    int gx_ = 1, gy_ = 1;
-    std::vector<int> cellOf_;      // per position
-    std::vector<int> cellBegin_;   // gx · gy + 1 offsets into cellItems_
-    std::vector<int> cellItems_;   // positions, ascending within a cell
-    std::vector<int> cellSize_;    // items per cell
-    std::vector<int> cellAlive_;   // live items per cell
+    bool finite_ = true;
+    StartGrid grid_;
 };
 
 }  // namespace cam

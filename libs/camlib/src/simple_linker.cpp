@@ -2,15 +2,25 @@
 
 #include <spdlog/spdlog.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <utility>
 
 #include "greedy_order.h"
+#include "rv/parallel_for.h"
 #include "rv/point.h"
 #include "rv/polyline2d.h"
 
 namespace cam {
+
+namespace {
+
+// From this many greedy orders on they are made on a thread pool.
+constexpr int kParallelStarts = 64;
+
+}  // namespace
 
 void SimpleLinker::AddSegment(const Point2d& start, const Point2d& end, int index)
 {
@@ -55,23 +65,42 @@ void SimpleLinker::Solve()
 {
     const int n = static_cast<int>(segments.size());
     if (n == 0) return;
-    GreedyOrderSearch search(segments, xWeight);
-    std::vector<int> order, keep;
-    order.reserve(n);
-    double cost = 0.0;
+    std::vector<int> keep;
     if (n > kSimpleLinkerFullSearchLimit) {
-        search.Run(0, std::numeric_limits<double>::infinity(), order, cost);
-        keep.swap(order);
+        GreedyOrderSearch search(segments, xWeight);
+        double cost = 0.0;
+        search.Run(0, std::numeric_limits<double>::infinity(), keep, cost);
     } else {
-        // An order is taken only when it costs strictly less, so the order
-        // given wins every tie, and an earlier start a tie with a later one.
-        double best = TravelCost();
-        for (int s = 1; s < n; ++s) {
-            if (search.Run(s, best, order, cost) && cost < best) {
-                best = cost;
-                keep.swap(order);
+        // The cheapest of the order given and the greedy orders from every
+        // start but the first; the order given wins a tie, and among the
+        // greedy orders the earlier start. The orders are independent and
+        // made in parallel; an order is given up once it costs more than
+        // the cheapest found so far, which cannot change the outcome.
+        const double given = TravelCost();
+        double bestCost = given;
+        int bestStart = -1;  // the order given
+        std::mutex lock;
+        std::atomic<double> limit{given};
+        auto tryStarts = [&](int begin, int end) {
+            GreedyOrderSearch search(segments, xWeight);
+            std::vector<int> order;
+            order.reserve(n);
+            for (int s = begin + 1; s < end + 1; ++s) {
+                double cost = 0.0;
+                if (!search.Run(s, limit.load(std::memory_order_relaxed), order, cost)) continue;
+                std::lock_guard<std::mutex> guard(lock);
+                if (cost < bestCost || (cost == bestCost && bestStart >= 0 && s < bestStart)) {
+                    bestCost = cost;
+                    bestStart = s;
+                    keep.swap(order);
+                    limit.store(cost, std::memory_order_relaxed);
+                }
             }
-        }
+        };
+        if (n - 1 >= kParallelStarts)
+            ParallelFor(n - 1, tryStarts, -1);
+        else
+            tryStarts(0, n - 1);
     }
     if (keep.empty()) return;
     std::vector<LinkSegment> ordered;

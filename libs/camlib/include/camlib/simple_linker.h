@@ -10,7 +10,8 @@
 // segment's start; its travel length the same sum of plain XY distances.
 // Lengths are millimetres.
 //
-// Runs on the calling thread and shares nothing.
+// Runs on the calling thread and shares nothing; from 65 segments on,
+// calculate makes its candidate orders on a fresh thread pool.
 #include <vector>
 
 #include "rv/point2d.h"

@@ -1,0 +1,202 @@
+#include "camlib/arc_fit_toolpath.h"
+
+#include "camlib/move.h"
+#include "camlib/path_linker.h"
+#include "rv/polyline.h"
+#include "support/recording_output.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using namespace camlib::test;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// count points on the circle about (cx, cy) of radius r, from angle a0
+// (degrees) through sweep degrees (negative: clockwise), with z(i).
+CPolyline Arc(double cx, double cy, double r, double a0, double sweep, int count,
+              const std::function<double(int)>& z)
+{
+    CPolyline p;
+    for (int i = 0; i < count; ++i) {
+        const double a = (a0 + sweep * i / (count - 1)) * kPi / 180.0;
+        p.Add(cx + r * std::cos(a), cy + r * std::sin(a), z(i));
+    }
+    return p;
+}
+
+CPolyline Line(Point a, Point b, int count)
+{
+    CPolyline p;
+    for (int i = 0; i < count; ++i) p.Add(a + (b - a) * (double(i) / (count - 1)));
+    return p;
+}
+
+CPolyline Then(CPolyline a, const CPolyline& b)
+{
+    // b starts where a ends: its first point is not repeated.
+    a.points_.insert(a.points_.end(), b.points_.begin() + 1, b.points_.end());
+    return a;
+}
+
+std::vector<OutputCall> Emit(const std::vector<std::shared_ptr<CMove>>& moves)
+{
+    RecordingOutput out;
+    for (const auto& m : moves) m->Emit(&out);
+    return out.calls;
+}
+
+struct ArcSeen {
+    Point centre, start, end;
+    bool ccw;
+};
+
+std::vector<ArcSeen> Arcs(const std::vector<OutputCall>& calls)
+{
+    std::vector<ArcSeen> arcs;
+    for (const OutputCall& c : calls)
+        if (c.kind == OutputCall::Kind::ArcXY) arcs.push_back({c.a, c.b, c.c, c.flag});
+    return arcs;
+}
+
+// The emitted path, arcs drawn through points 1 degree apart.
+CPolyline Trace(const std::vector<OutputCall>& calls)
+{
+    CPolyline p;
+    for (const OutputCall& c : calls) {
+        if (c.kind == OutputCall::Kind::Feed) p.Add(c.a);
+        if (c.kind != OutputCall::Kind::ArcXY) continue;
+        const double r = c.a.DistanceXY(c.b);
+        const double a0 = std::atan2(c.b.y - c.a.y, c.b.x - c.a.x);
+        double sweep = std::atan2(c.c.y - c.a.y, c.c.x - c.a.x) - a0;
+        if (c.flag && sweep <= 0) sweep += 2 * kPi;
+        if (!c.flag && sweep >= 0) sweep -= 2 * kPi;
+        const int n = 1 + static_cast<int>(std::fabs(sweep) / (kPi / 180));
+        for (int i = 0; i <= n; ++i) {
+            const double a = a0 + sweep * i / n;
+            p.Add(c.a.x + r * std::cos(a), c.a.y + r * std::sin(a), c.a.z);
+        }
+    }
+    return p;
+}
+
+TEST(ArcFitToolpath, RunsOnCirclesBecomeArcs)
+{
+    const auto flat = [](int) { return -1.0; };
+    struct Case {
+        const char* name;
+        CPolyline pass;
+        double scale;
+        std::vector<ArcSeen> arcs;  // expected arcs, in order
+    };
+    const Case cases[] = {
+        // A closed circle: two half circles through the point opposite the
+        // start, both counter-clockwise.
+        {"full circle", Arc(0, 0, 10, 0, 360, 145, flat), 3.0,
+         {{{0, 0, -1}, {10, 0, -1}, {-10, 0, -1}, true}, {{0, 0, -1}, {-10, 0, -1}, {10, 0, -1}, true}}},
+        {"full circle clockwise", Arc(5, 5, 10, 90, -360, 145, flat), 3.0,
+         {{{5, 5, -1}, {5, 15, -1}, {5, -5, -1}, false}, {{5, 5, -1}, {5, -5, -1}, {5, 15, -1}, false}}},
+        // A U-turn between two straight legs: feed, one arc, feed.
+        {"u-turn", Then(Then(Line({-20, 0, -1}, {0, 0, -1}, 21), Arc(0, 5, 5, -90, 180, 73, flat)),
+                        Line({0, 10, -1}, {-20, 10, -1}, 21)),
+         3.0, {{{0, 5, -1}, {0, 0, -1}, {0, 10, -1}, true}}},
+        // Radius 1 is below half the scale length of 3.
+        {"radius too small", Arc(0, 0, 1, 0, 180, 37, flat), 3.0, {}},
+        // 10 degrees of sweep, below the 15 needed.
+        {"sweep too small", Arc(0, 0, 50, 0, 10, 21, flat), 1.0, {}},
+        // 3.5 mm of arc, shorter than the scale length of 5.
+        {"arc too short", Arc(0, 0, 10, 0, 20, 21, flat), 5.0, {}},
+        // 11 points: one fewer than an arc needs.
+        {"too few points", Arc(0, 0, 10, 0, 90, 11, flat), 3.0, {}},
+        {"straight", Line({0, 0, 0}, {50, 0, 0}, 51), 3.0, {}},
+        // Climbing 0.02 mm a point (2.5 degrees) along the circle: not level, no arc.
+        {"climbing helix", Arc(0, 0, 10, 0, 720, 289, [](int i) { return 0.02 * i; }), 3.0, {}},
+        // Descending by a thousandth of a millimetre a point.
+        {"slowly descending helix", Arc(0, 0, 10, 0, 360, 145, [](int i) { return -0.001 * i; }), 3.0, {}},
+    };
+    // Arc points come from the fitter's refined centre: 1e-3 mm; the
+    // emitted path stays within the arc tolerance (0.01) of the pass.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<OutputCall> calls = Emit(FitArcMoves(c.pass, 0.01, 0.01, 1e-8, c.scale));
+        const std::vector<ArcSeen> arcs = Arcs(calls);
+        ASSERT_EQ(arcs.size(), c.arcs.size());
+        for (std::size_t i = 0; i < arcs.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(arcs[i].centre.Distance(c.arcs[i].centre), 0.0, 1e-3) << arcs[i].centre;
+            EXPECT_NEAR(arcs[i].start.Distance(c.arcs[i].start), 0.0, 1e-3) << arcs[i].start;
+            EXPECT_NEAR(arcs[i].end.Distance(c.arcs[i].end), 0.0, 1e-3) << arcs[i].end;
+            EXPECT_EQ(arcs[i].ccw, c.arcs[i].ccw);
+        }
+        // Nothing strays from the pass, and the path ends where it does.
+        const CPolyline traced = Trace(calls);
+        ASSERT_GT(traced.Size(), 0);
+        EXPECT_LE(traced.MaxDistanceXY(c.pass), 0.011);
+        EXPECT_LE(c.pass.MaxDistanceXY(traced), 0.011);
+        EXPECT_NEAR(traced.Last().Distance(c.pass.Last()), 0.0, 1e-5);
+        // Nor is any point flattened away from the pass's heights.
+        for (const Point& p : traced.points_) EXPECT_LE(c.pass.Distance(p), 0.011) << p;
+    }
+}
+
+TEST(ArcFitToolpath, AHelixStaysAChainOfFeedsThroughEveryHeight)
+{
+    // Every point of a climbing helix is cut at its own height.
+    const CPolyline helix = Arc(0, 0, 10, 0, 720, 289, [](int i) { return 0.02 * i; });
+    const std::vector<OutputCall> calls = Emit(FitArcMoves(helix, 0.01, 0.01, 1e-8, 3.0));
+    RecordingOutput expected;
+    for (const Point& p : helix.points_) expected.Feed(Point(Pointf(p)));
+    EXPECT_EQ(calls, expected.calls);
+}
+
+TEST(ArcFitToolpath, StraightPassIsReducedToItsCorners)
+{
+    CPolyline zigzag = Then(Line({0, 0, 0}, {10, 0, 0}, 11), Line({10, 0, 0}, {10, 10, 0}, 11));
+    const std::vector<OutputCall> calls = Emit(FitArcMoves(zigzag, 0.01, 0.01, 1e-8, 3.0));
+    EXPECT_EQ(calls, (std::vector<OutputCall>{FeedCall({0, 0, 0}), FeedCall({10, 0, 0}), FeedCall({10, 10, 0})}));
+}
+
+TEST(ArcFitSettings, ShortPassesAreDroppedAndTheOthersStay)
+{
+    struct Case {
+        const char* name;
+        bool enabled;
+        int chains;
+    };
+    // With fitting on the one-point pass is dropped; off, it becomes a
+    // piece of its own. Either way the passes after it are still added.
+    const Case cases[] = {{"fitting on", true, 2}, {"fitting off", false, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PathLinker linker;
+        ArcFitSettings settings(0.01, 0.01, 1e-8, 3.0, &linker);
+        settings.SetEnabled(c.enabled);
+        settings.AddPath(Line({0, 0, 0}, {10, 0, 0}, 3));
+        settings.AddPath(Line({20, 0, 0}, {20, 0, 0}, 1));
+        settings.AddPath(CPolyline());
+        settings.AddPath(Line({30, 0, 0}, {40, 0, 0}, 3));
+        std::vector<std::shared_ptr<CMove>> moves;
+        linker.Output(moves);
+        int chains = 0;
+        for (const OutputCall& call : Emit(moves)) chains += call.kind == OutputCall::Kind::Retract;
+        EXPECT_EQ(chains, c.chains);
+    }
+}
+
+TEST(ArcFitSettings, FittedPassIsOnePieceFromItsFirstToItsLastPoint)
+{
+    PathLinker linker;
+    ArcFitSettings settings(0.01, 0.01, 1e-8, 3.0, &linker);
+    const CPolyline circle = Arc(0, 0, 10, 0, 360, 145, [](int) { return -2.0; });
+    settings.AddPath(circle);
+    ASSERT_EQ(linker.Unplaced().size(), 1u);
+    EXPECT_EQ(linker.Unplaced()[0].start, circle.First());
+    EXPECT_EQ(linker.Unplaced()[0].end, circle.Last());
+}
+
+}  // namespace
