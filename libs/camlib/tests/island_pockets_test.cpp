@@ -320,6 +320,12 @@ TEST(IslandPockets, SettingsThatCannotMakeRingsAreRejected)
         job.tolerance = c.tolerance;
         EXPECT_THROW(job.Calculate(), rv::Exception);
         EXPECT_TRUE(job.pockets.empty());
+        if (c.tolerance > 0) {
+            std::vector<CPolyline2d> out;
+            const ClipperZ::Paths square{{{0, 0}, {100000, 0}, {100000, 100000}, {0, 100000}}};
+            EXPECT_THROW(OffsetPocket(square, c.first, c.step, c.tolerance, out), rv::Exception);
+            EXPECT_TRUE(out.empty());
+        }
     }
 }
 

@@ -42,7 +42,8 @@ public:
     // Distance between successive rings, mm.
     double stepover = 6.0;
     // Arc precision of the offsets: round joins are made of chords that
-    // stay within tolerance / 6 mm of the true arc.
+    // stay within about tolerance / 6 mm of the true arc (the clipping
+    // library rounds the number of chords per corner).
     double tolerance = 0.002;
     // Conventional milling ring directions (see above); false for climb.
     bool conventional = true;
@@ -76,7 +77,8 @@ public:
 // more stepover still gets a ring `first` beyond the previous one. The
 // walls themselves are never output (unless first is 0). The joined paths
 // are appended to out. tolerance: as IslandPockets::tolerance.
-// Preconditions: step >= 0.001, first >= 0 (otherwise rings would never
-// end or lie outside the walls).
+// Throws rv::Exception, appending nothing, for a step below 0.001 mm or not
+// finite, or a negative or non-finite first (rings would never end or lie
+// outside the walls); and when the clipping library fails.
 void OffsetPocket(const ClipperZ::Paths& paths, double first, double step, double tolerance,
                   std::vector<CPolyline2d>& out, bool conventional = true);

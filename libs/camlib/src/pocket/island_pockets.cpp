@@ -8,16 +8,13 @@
 
 #include "camlib/clean_outlines.h"
 #include "camlib/simple_linker.h"
+#include "pocket/offset_settings.h"
 #include "rv/clipper_tree.h"
 #include "rv/exception.h"
 #include "rv/polyline.h"
 #include "rv/progress.h"
 
 namespace {
-
-// The smallest stepover, mm: one unit of the integer grid. A smaller one
-// would leave the outlines where they are and the rings would never end.
-constexpr double kMinStepover = 0.001;
 
 // Reverses the path unless it runs positive (negative clear) or negative
 // (negative set).
@@ -42,12 +39,9 @@ ClipperZ::Paths PocketPaths(const ClipperZ::PolyNode& polygon)
 
 void CheckSettings(const IslandPockets& job)
 {
-    if (!(job.stepover >= kMinStepover)) throw rv::Exception("IslandPockets: the stepover must be at least 0.001 mm");
-    if (!(job.firstOffset >= 0.0) || !std::isfinite(job.firstOffset))
-        throw rv::Exception("IslandPockets: the first offset must be 0 or more");
+    cam::pocket::CheckOffsetDistances(job.firstOffset, job.stepover);
     if (!(job.tolerance > 0.0) || !std::isfinite(job.tolerance))
         throw rv::Exception("IslandPockets: the tolerance must be greater than 0");
-    if (!std::isfinite(job.stepover)) throw rv::Exception("IslandPockets: the stepover must be a finite length");
 }
 
 }  // namespace

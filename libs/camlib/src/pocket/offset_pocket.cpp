@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "camlib/pocket_rings.h"
+#include "pocket/offset_settings.h"
 #include "rv/clipper_poly2.h"
 #include "rv/clipper_tree.h"
+#include "rv/exception.h"
 
 namespace {
 
 constexpr double kUnitsPerMm = 1000.0;
+// The smallest stepover, mm: one unit of the grid.
+constexpr double kMinStepover = 1.0 / kUnitsPerMm;
 // Rings are reduced by this much (mm) once read back from units.
 constexpr double kRingReduceTolerance = 0.001;
 // An inner ring is joined to the ring outside it when its end lies
@@ -157,9 +161,18 @@ void AppendRingPaths(const std::vector<node_ptr>& nodes, std::vector<CPolyline2d
 
 }  // namespace
 
+void cam::pocket::CheckOffsetDistances(double firstOffset, double stepover)
+{
+    if (!(stepover >= kMinStepover) || !std::isfinite(stepover))
+        throw rv::Exception("IslandPockets: the stepover must be at least 0.001 mm");
+    if (!(firstOffset >= 0.0) || !std::isfinite(firstOffset))
+        throw rv::Exception("IslandPockets: the first offset must be 0 or more");
+}
+
 void OffsetPocket(const ClipperZ::Paths& paths, double first, double step, double tolerance,
                   std::vector<CPolyline2d>& out, bool conventional)
 {
+    cam::pocket::CheckOffsetDistances(first, step);
     double delta = first * kUnitsPerMm;
     // A last ring at the first distance is tried where a stepover no longer
     // fits, if that distance moves the outline by at least one unit.
