@@ -126,6 +126,39 @@ TEST(PocketSort, BuildPocketTreeCases)
     }
 }
 
+TEST(PocketSort, CleanContoursCases)
+{
+    struct Case {
+        std::string name;
+        std::vector<CPolyline> in;
+        int count;
+        std::vector<double> areas;  // of the polylines left, in order
+    };
+    const Case cases[] = {
+        {"copies removed", {Rect(0, 0, 10, 10), Rect(0, 0, 10, 10, true), Rect(20, 0, 30, 10)}, 1, {100, 100}},
+        {"partial overlap merged, nested kept", {Rect(0, 0, 10, 10), Rect(5, 5, 15, 15), Rect(1, 1, 3, 3)}, 1,
+         {175, 4}},
+        // The third square overlaps the first one's outline but lies inside
+        // what the first became after taking in the second: it is compared
+        // with that, stays apart (nested) and nothing is written twice.
+        {"a polyline inside an earlier merged set stays apart",
+         {Rect(0, 0, 10, 10), Rect(8, 0, 18, 10), Rect(5, 2, 12, 8)},
+         1,
+         {180, 42}},
+        // The first square's set grows with the second, which brings the
+        // third within its box.
+        {"chain merged", {Rect(0, 0, 10, 10), Rect(8, 0, 18, 10), Rect(16, 0, 26, 10)}, 2, {260}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CPolyline> polylines = c.in;
+        EXPECT_EQ(pocket_sort::CleanContours(polylines, MakeProgress()), c.count);
+        ASSERT_EQ(polylines.size(), c.areas.size());
+        for (std::size_t i = 0; i < polylines.size(); ++i)
+            EXPECT_NEAR(AreaOf(polylines[i]), c.areas[i], kAreaTolerance) << i;
+    }
+}
+
 TEST(PocketSort, BuildPocketTreeCancelledGivesAnEmptyForest)
 {
     pocket_sort forest;
