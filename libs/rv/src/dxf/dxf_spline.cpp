@@ -93,7 +93,8 @@ bool DxfReader::ReadSpline(DxfGroupQueue& groups, DxfBlock& block)
         const double v = rv::dxf::ParseDouble(g.text);
         switch (g.code) {
         case 8: block.layer = g.text; break;
-        case 70: s.flags = rv::dxf::ParseInt(g.text); break;
+        // Flags beyond an int (or negative) are damage: no flag counts.
+        case 70: s.flags = v >= 0 && v < 2147483647.0 ? static_cast<int>(v) : 0; break;
         case 71: s.degree = rv::dxf::ParseInt(g.text); break;
         case 72: s.knotCount = rv::dxf::ParseInt(g.text); break;
         case 73: s.controlCount = rv::dxf::ParseInt(g.text); break;
