@@ -100,14 +100,28 @@ TEST_F(SetupCalculation, DisabledAndCleanOperationsAreSkipped)
     EXPECT_DOUBLE_EQ(progress->GetProgress(), 1.0);
 }
 
-TEST_F(SetupCalculation, CancelWhileAnalyzingGeometryTouchesNoOperation)
+TEST_F(SetupCalculation, CancelBeforeTheOperationsTouchesNone)
 {
-    auto op = AddSurfaceOp();
-    part->onFeed = [this](const std::shared_ptr<rv::progress>&) { progress->Cancel(); };
-    EXPECT_FALSE(Run());
-    EXPECT_EQ(code, cam_setup::kFailed);
-    EXPECT_TRUE(op->rec.calls.empty());
-    EXPECT_TRUE(op->IsDirty());
+    // Cancelled while the cutting surface is built, or while the part's
+    // outline gives the region (whole-stock flag off).
+    for (bool duringRegion : {false, true}) {
+        SCOPED_TRACE(duringRegion ? "Calculating Boundary" : "Analyzing Geometry");
+        setup.ClearOperations();
+        progress = MakeProgress();
+        setup.SetMachineEntireStock(!duringRegion);
+        auto op = AddSurfaceOp();
+        part->onFeed = nullptr;
+        part->onOutline = nullptr;
+        if (duringRegion) {
+            part->onOutline = [this] { progress->Cancel(); };
+        } else {
+            part->onFeed = [this](const std::shared_ptr<rv::progress>&) { progress->Cancel(); };
+        }
+        EXPECT_FALSE(Run());
+        EXPECT_EQ(code, cam_setup::kFailed);
+        EXPECT_TRUE(op->rec.calls.empty());
+        EXPECT_TRUE(op->IsDirty());
+    }
 }
 
 TEST_F(SetupCalculation, CancelDuringAnOperationLeavesItMarked)

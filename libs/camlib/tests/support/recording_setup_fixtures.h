@@ -92,12 +92,14 @@ public:
 };
 
 // A part: a mesh for the cutting surface and a given outline seen from
-// above; onFeed runs when the cutting surface is built (with its node).
+// above; onFeed runs when the cutting surface is built (with its node),
+// onOutline when the outline is asked for.
 class OutlinedPart final : public CAMGeometry {
 public:
     polygon_geometry mesh;
     std::vector<CPolyline2d> outline;
     std::function<void(const std::shared_ptr<rv::progress>&)> onFeed;
+    std::function<void()> onOutline;  // runs when the outline is asked for
     std::vector<double> outlineLevels;
     std::vector<FeedCall> feeds;
 
@@ -111,6 +113,7 @@ public:
     std::vector<CPolyline2d> GetOutline(double level) const override
     {
         const_cast<OutlinedPart*>(this)->outlineLevels.push_back(level);
+        if (onOutline) onOutline();
         return outline;
     }
     std::shared_ptr<rv::cl_geometry> FeedTarget(double cutterSpan, double minFeatureSize, double tolerance,
