@@ -112,6 +112,11 @@ bool HasUsableTool(const CMachineOp& op)
     return tool != nullptr && Dimension(tool->GetUnits(), tool->GetDiameter()).GetValue() > 0;
 }
 
+std::wstring ToollessMessage(const CMachineOp& op)
+{
+    return op.GetName() + L": the operation has no tool, or its tool has no diameter";
+}
+
 }  // namespace
 
 void AppendArc(const Point& centre, double radius, double startDeg, double endDeg, int steps, CPolyline& out)
@@ -199,12 +204,20 @@ bool cam_setup::Calculate(std::shared_ptr<CAMGeometry> geometry, std::shared_ptr
     double tolerance = kMaxTolerance;
     bool anySurface = false;
     bool toolFound = false;
+    const CMachineOp* toolless = nullptr;  // first operation to calculate without a usable tool
     for (const auto& op : ops) {
+        if (!op->IsEnabled() || !op->IsDirty()) continue;
         const std::shared_ptr<CTool> tool = op->CopyTool();
-        if (!op->IsEnabled() || tool == nullptr || !op->IsDirty()) continue;
+        if (tool == nullptr) {
+            if (toolless == nullptr) toolless = op.get();
+            continue;
+        }
         anySurface = anySurface || op->NeedsSurfaceModel();
         const Dimension dia(tool->GetUnits(), tool->GetDiameter());
-        if (dia.GetValue() <= 0) continue;
+        if (dia.GetValue() <= 0) {
+            if (toolless == nullptr) toolless = op.get();
+            continue;
+        }
         toolFound = true;
         if (dia > maxDia) {
             maxDia = dia;
@@ -217,8 +230,13 @@ bool cam_setup::Calculate(std::shared_ptr<CAMGeometry> geometry, std::shared_ptr
         tolerance = std::min(tolerance, op->GetTolerance().GetMM());
     }
     if (!toolFound) {
+        // Nothing is built. Operations that are disabled or up to date are
+        // nothing to do; one that wants calculating but has no cutter is an
+        // error the user must see.
         progress->SetDone();
-        return true;
+        if (toolless == nullptr) return true;
+        why = ToollessMessage(*toolless);
+        return false;
     }
     tolerance = std::max(tolerance, kMinTolerance);
 
@@ -299,7 +317,7 @@ bool cam_setup::Calculate(std::shared_ptr<CAMGeometry> geometry, std::shared_ptr
         }
         if (!HasUsableTool(op)) {
             // A cutter without a diameter would cut nothing or everything.
-            why = op.GetName() + L": the operation has no tool, or its tool has no diameter";
+            why = ToollessMessage(op);
             result = false;
         } else {
             BoundingBox box = stockBox;

@@ -1,18 +1,18 @@
+// The set-up calculation's run through its operations: which are
+// calculated, how failures, exceptions and cancellation end the run, and
+// what the caller's progress node shows.
 #include "camlib/cam_setup.h"
 
-#include "camlib/machine_op_registry.h"
-#include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "rv/exception.h"
 #include "rv/platform/process_priority.h"
-#include "rv/polyline.h"
 #include "rv/progress.h"
-#include "support/mesh_fixtures.h"
-#include "support/outline_fixtures.h"
-#include "support/recording_setup_fixtures.h"
+#include "support/setup_calculation_fixture.h"
+#include "support/stdout_of.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -21,74 +21,62 @@ namespace {
 
 using namespace camlib::test;
 
-// The doubles go through the registry like any operation kind.
-const bool kRegistered = [] {
-    RegisterMachineOp(RecordingSurfaceOp::kKey, [] { return std::make_shared<RecordingSurfaceOp>(); });
-    RegisterMachineOp(RecordingFlatOp::kKey, [] { return std::make_shared<RecordingFlatOp>(); });
-    return true;
-}();
-
-class SetupCalculation : public ::testing::Test {
-protected:
-    SetupCalculation() : setup(L"Top Setup")
-    {
-        EXPECT_TRUE(kRegistered);
-        // Stock 0..20 in x and y, 0..10 in z; a part 2..18 square.
-        setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(20, 20, 10)));
-        setup.SetMaxDepth(6.0);
-        part->mesh.AddMesh(BoxMesh(Point(2, 2, 0), Point(18, 18, 8), false));
-        part->outline.push_back(CPolyline2d(Rect2d(2, 2, 18, 18)));
-    }
-
-    std::shared_ptr<RecordingSurfaceOp> AddSurfaceOp()
-    {
-        auto op = std::dynamic_pointer_cast<RecordingSurfaceOp>(CreateMachineOp(RecordingSurfaceOp::kKey));
-        setup.AddOperation(op);
-        return op;
-    }
-    std::shared_ptr<RecordingFlatOp> AddFlatOp()
-    {
-        auto op = std::dynamic_pointer_cast<RecordingFlatOp>(CreateMachineOp(RecordingFlatOp::kKey));
-        setup.AddOperation(op);
-        return op;
-    }
-    bool Run()
-    {
-        code = -1;
-        message.clear();
-        return setup.Calculate(part, progress, &code, &message);
-    }
-
-    cam_setup setup;
-    std::shared_ptr<OutlinedPart> part = std::make_shared<OutlinedPart>();
-    std::shared_ptr<rv::progress> progress = MakeProgress();
-    int code = -1;
-    std::wstring message;
-};
-
 TEST_F(SetupCalculation, NoOperationsIsCodeTwo)
 {
     EXPECT_FALSE(Run());
     EXPECT_EQ(code, cam_setup::kNoOperations);
     EXPECT_EQ(message, L"No machine operations enabled");
-    EXPECT_TRUE(part->feedTolerances.empty());
+    EXPECT_TRUE(part->feeds.empty());
 }
 
 TEST_F(SetupCalculation, NothingToCalculateBuildsNothing)
 {
+    // Disabled and up-to-date operations: nothing to do, which is no error.
     auto disabled = AddSurfaceOp();
     disabled->SetEnabled(false);
     auto clean = AddFlatOp();
     clean->MarkClean();
-    auto toolless = AddSurfaceOp();
-    toolless->rec.withoutTool = true;
 
     EXPECT_TRUE(Run());
     EXPECT_EQ(code, cam_setup::kFailed) << "nothing calculated is not a success";
-    EXPECT_TRUE(part->feedTolerances.empty()) << "no cutting surface built";
+    EXPECT_TRUE(message.empty());
+    EXPECT_TRUE(part->feeds.empty()) << "no cutting surface built";
+    EXPECT_TRUE(part->outlineLevels.empty());
+    EXPECT_TRUE(progress->IsDone());
     EXPECT_TRUE(disabled->rec.calls.empty());
     EXPECT_TRUE(clean->rec.calls.empty());
-    EXPECT_TRUE(toolless->rec.calls.empty());
+}
+
+TEST_F(SetupCalculation, NoUsableToolAnywhereIsAnErrorBeforeAnythingIsBuilt)
+{
+    struct Case {
+        const char* name;
+        bool missing;  // no tool at all, else a tool of diameter 0
+    } const cases[] = {{"no tool", true}, {"diameter 0", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setup.ClearOperations();
+        part->feeds.clear();
+        progress = MakeProgress();
+        auto disabled = AddFlatOp();
+        disabled->SetEnabled(false);
+        auto op = AddSurfaceOp();
+        op->SetName(L"Finishing 3");
+        if (c.missing) {
+            op->rec.withoutTool = true;
+        } else {
+            auto flat = std::make_shared<CTool>();
+            flat->SetDiameterMM(0.0);
+            op->SetTool(flat);
+        }
+        EXPECT_FALSE(Run()) << "an operation the user wants cut silently not cut";
+        EXPECT_EQ(code, cam_setup::kFailed);
+        EXPECT_NE(message.find(L"Finishing 3"), std::wstring::npos);
+        EXPECT_TRUE(part->feeds.empty()) << "no cutting surface built";
+        EXPECT_TRUE(op->rec.calls.empty());
+        EXPECT_TRUE(op->IsDirty());
+        EXPECT_TRUE(progress->IsDone());
+    }
 }
 
 TEST_F(SetupCalculation, DisabledAndCleanOperationsAreSkipped)
@@ -100,7 +88,7 @@ TEST_F(SetupCalculation, DisabledAndCleanOperationsAreSkipped)
     auto work = AddFlatOp();
     auto surface = AddSurfaceOp();
 
-    EXPECT_TRUE(Run()) << std::string(message.begin(), message.end());
+    EXPECT_TRUE(Run()) << Why();
     EXPECT_EQ(code, cam_setup::kSuccess);
     EXPECT_TRUE(disabled->rec.calls.empty());
     EXPECT_TRUE(disabled->IsDirty()) << "a skipped operation keeps its mark";
@@ -112,81 +100,28 @@ TEST_F(SetupCalculation, DisabledAndCleanOperationsAreSkipped)
     EXPECT_DOUBLE_EQ(progress->GetProgress(), 1.0);
 }
 
-TEST_F(SetupCalculation, OperationBoxIsStockGrownByMarginDownToMaxDepth)
+TEST_F(SetupCalculation, CancelBeforeTheOperationsTouchesNone)
 {
-    setup.SetMachineMargin(3.0);
-    auto op = AddFlatOp();
-    ASSERT_TRUE(Run());
-    ASSERT_EQ(op->rec.calls.size(), 1u);
-    const BoundingBox& box = op->rec.calls[0].box;
-    EXPECT_DOUBLE_EQ(box.min.x, -3.0);
-    EXPECT_DOUBLE_EQ(box.min.y, -3.0);
-    EXPECT_DOUBLE_EQ(box.max.x, 23.0);
-    EXPECT_DOUBLE_EQ(box.max.y, 23.0);
-    EXPECT_DOUBLE_EQ(box.min.z, 4.0);
-    EXPECT_DOUBLE_EQ(box.max.z, 10.0);
-}
-
-TEST_F(SetupCalculation, ToleranceIsClampedToTheSurfaceRange)
-{
-    struct Case {
-        double a, b;     // the two operations' tolerances, mm
-        double surface;  // the tolerance the cutting surface is built with
-    } const cases[] = {
-        {0.5, 1.0, 0.25},      // the coarsest surface allowed
-        {0.001, 0.5, 0.0025},  // the finest surface allowed
-        {0.1, 0.05, 0.05},     // the smaller of the two
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.a);
+    // Cancelled while the cutting surface is built, or while the part's
+    // outline gives the region (whole-stock flag off).
+    for (bool duringRegion : {false, true}) {
+        SCOPED_TRACE(duringRegion ? "Calculating Boundary" : "Analyzing Geometry");
         setup.ClearOperations();
-        part->feedTolerances.clear();
-        AddFlatOp()->SetTolerance(Dimension::MM(c.a));
-        AddFlatOp()->SetTolerance(Dimension::MM(c.b));
-        ASSERT_TRUE(Run());
-        ASSERT_EQ(part->feedTolerances.size(), 1u);
-        // Dimension keeps the value in its unit; mm in, mm out.
-        EXPECT_NEAR(part->feedTolerances[0], c.surface, 1e-12);
+        progress = MakeProgress();
+        setup.SetMachineEntireStock(!duringRegion);
+        auto op = AddSurfaceOp();
+        part->onFeed = nullptr;
+        part->onOutline = nullptr;
+        if (duringRegion) {
+            part->onOutline = [this] { progress->Cancel(); };
+        } else {
+            part->onFeed = [this](const std::shared_ptr<rv::progress>&) { progress->Cancel(); };
+        }
+        EXPECT_FALSE(Run());
+        EXPECT_EQ(code, cam_setup::kFailed);
+        EXPECT_TRUE(op->rec.calls.empty());
+        EXPECT_TRUE(op->IsDirty());
     }
-}
-
-TEST_F(SetupCalculation, BoundaryOutsideTheStockLeavesAnEmptyRegion)
-{
-    setup.SetBoundaries({CPolyline(Rect2d(50, 50, 60, 60))}, {});
-    auto op = AddSurfaceOp();
-    ASSERT_TRUE(Run());
-    ASSERT_EQ(op->rec.calls.size(), 1u);
-    EXPECT_FALSE(op->rec.calls[0].region.HasContours());
-    EXPECT_FALSE(op->rec.calls[0].region.Contains(Point(10, 10, 0)));
-}
-
-TEST_F(SetupCalculation, ExclusionBecomesAnIslandOfThePartRegion)
-{
-    setup.SetMachineEntireStock(false);
-    setup.SetMachineMargin(1.0);
-    setup.SetBoundaries({}, {CPolyline(Rect2d(8, 8, 12, 12))});
-    auto op = AddSurfaceOp();
-    ASSERT_TRUE(Run()) << std::string(message.begin(), message.end());
-    ASSERT_EQ(op->rec.calls.size(), 1u);
-    const MachineRegion::Polylines& region = op->rec.calls[0].region;
-    ASSERT_TRUE(region.HasContours());
-    EXPECT_FALSE(region.islands.empty());
-    EXPECT_FALSE(region.Contains(Point(10, 10, 0))) << "inside the exclusion";
-    EXPECT_TRUE(region.Contains(Point(4, 4, 0))) << "on the part";
-    EXPECT_TRUE(region.Contains(Point(1.5, 10, 0))) << "within the margin";
-    EXPECT_FALSE(region.Contains(Point(0.5, 10, 0))) << "beyond the margin";
-    ASSERT_EQ(part->outlineLevels.size(), 1u);
-    EXPECT_DOUBLE_EQ(part->outlineLevels[0], 4.0) << "stock top minus the maximum depth";
-}
-
-TEST_F(SetupCalculation, CancelWhileAnalyzingGeometryTouchesNoOperation)
-{
-    auto op = AddSurfaceOp();
-    part->onFeed = [this](const std::shared_ptr<rv::progress>&) { progress->Cancel(); };
-    EXPECT_FALSE(Run());
-    EXPECT_EQ(code, cam_setup::kFailed);
-    EXPECT_TRUE(op->rec.calls.empty());
-    EXPECT_TRUE(op->IsDirty());
 }
 
 TEST_F(SetupCalculation, CancelDuringAnOperationLeavesItMarked)
@@ -259,6 +194,68 @@ TEST_F(SetupCalculation, OperationWithoutUsableToolIsAnErrorNamingIt)
     EXPECT_FALSE(Run());
     EXPECT_NE(message.find(L"Finishing 2"), std::wstring::npos);
     EXPECT_TRUE(toolless->rec.calls.empty());
+}
+
+TEST_F(SetupCalculation, PhasesCountAThirdEachAndOperationsAnEqualShare)
+{
+    auto disabled = AddFlatOp();
+    disabled->SetEnabled(false);
+    auto clean = AddFlatOp();
+    clean->MarkClean();
+    auto probe = AddFlatOp();
+    AddSurfaceOp();
+    double seen = -1.0;
+    probe->rec.action = [&](auto&) { seen = progress->GetProgress(); };
+
+    ASSERT_TRUE(Run()) << Why();
+    ASSERT_EQ(progress->ChildCount(), 3);
+    EXPECT_EQ(progress->GetChild(0)->GetMessage(), L"Analyzing Geometry");
+    EXPECT_EQ(progress->GetChild(1)->GetMessage(), L"Calculating Boundary");
+    EXPECT_EQ(progress->GetChild(2)->GetMessage(), L"Toolpath Operations");
+    EXPECT_EQ(progress->GetChild(2)->ChildCount(), 4) << "one child per operation, skipped ones included";
+    // When the third operation starts: the surface and the boundary are done
+    // and two of the four operations (both skipped) are finished. Exact
+    // sums of thirds and quarters: 1e-12.
+    EXPECT_NEAR(seen, (1.0 + 1.0 + 2.0 / 4.0) / 3.0, 1e-12);
+    EXPECT_DOUBLE_EQ(progress->GetProgress(), 1.0);
+}
+
+TEST_F(SetupCalculation, FailedSurfaceBuildTouchesNoOperation)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+        int code;
+        const wchar_t* text;  // expected in the message
+    } const cases[] = {
+        {"bad_alloc", [] { throw std::bad_alloc(); }, cam_setup::kOutOfMemory, L"memory"},
+        {"length_error", [] { throw std::length_error("vector"); }, cam_setup::kOutOfMemory, L"memory"},
+        {"rv::Exception", [] { throw rv::Exception("degenerate mesh"); }, cam_setup::kFailed, L"degenerate mesh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setup.ClearOperations();
+        part->outlineLevels.clear();
+        auto op = AddSurfaceOp();
+        part->onFeed = [&c](const std::shared_ptr<rv::progress>&) { c.fault(); };
+        EXPECT_FALSE(Run());
+        EXPECT_EQ(code, c.code);
+        EXPECT_NE(message.find(c.text), std::wstring::npos) << Why();
+        EXPECT_TRUE(op->rec.calls.empty());
+        EXPECT_TRUE(op->IsDirty());
+        EXPECT_TRUE(part->outlineLevels.empty()) << "no region after a failed surface";
+    }
+}
+
+TEST_F(SetupCalculation, SurfaceMemoryUseIsReportedOnStandardOutput)
+{
+    AddFlatOp();
+    bool ok = false;
+    const std::string out = camtest::StdoutOf([&] { ok = Run(); });
+    ASSERT_TRUE(ok) << Why();
+    EXPECT_EQ(out.rfind("CLGeometry memory use: ", 0), 0u) << out;
+    ASSERT_GE(out.size(), 3u);
+    EXPECT_EQ(out.substr(out.size() - 3), "MB\n") << out;
 }
 
 TEST_F(SetupCalculation, PriorityIsLoweredWhileCalculatingAndRestored)

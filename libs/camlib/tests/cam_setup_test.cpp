@@ -46,7 +46,7 @@ TEST(SetupDefaults, NewSetupIsTwentyMillimetreBlockAtTheOrigin)
     cam_setup setup(L"Bottom Setup");
     EXPECT_EQ(setup.OperationCount(), 0);
     EXPECT_EQ(setup.GetDescription(), L"Bottom Setup");
-    EXPECT_EQ(setup.GetFrame().GetOrigin().x, 0.0);
+    EXPECT_TRUE(setup.GetFrame().GetTransform().IsIdentity());
     const BoundingBox box = setup.GetStock()->GetBoundsIn(setup.GetFrame().GetTransform());
     EXPECT_DOUBLE_EQ(box.min.x, 0.0);
     EXPECT_DOUBLE_EQ(box.max.x, 20.0);
@@ -64,7 +64,7 @@ TEST_F(SetupModel, ValueSettersMarkOnlyOnChange)
     setup.SetMaxDepth(setup.GetMaxDepth());
     setup.SetMachineMargin(0.0);
     setup.SetMachineEntireStock(true);
-    setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(20, 20, 20.000001)));  // equal within 1e-5
+    EXPECT_TRUE(setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(20, 20, 20.000001))));  // equal within 1e-5
     EXPECT_EQ(DirtyCount(), 0);
     setup.SetMaxDepth(3.0);
     EXPECT_EQ(DirtyCount(), 3);

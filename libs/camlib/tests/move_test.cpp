@@ -89,27 +89,9 @@ TEST(Move, PolylineVerticesAreNarrowedToFloatOnConstruction)
     EXPECT_NE(out.calls[0].a.x, 0.1);
 }
 
-// A toolpath as an operation builds it: every kind once, in an order no sink
-// would reorder by itself.
-MoveList EveryKind()
-{
-    MoveList moves;
-    moves.push_back(std::make_shared<CCommentMove>("pass 1"));
-    moves.push_back(std::make_shared<CSetFeedrate>(600.0));
-    moves.push_back(std::make_shared<CXYRapidMove>(Pointf(10.0f, 0.0f, 0.0f)));
-    moves.push_back(std::make_shared<CPlungeMove>(-1.0));
-    moves.push_back(std::make_shared<CMultiLinearMove>(Polyline({Point(10, 0, -1), Point(20, 0, -1)})));
-    moves.push_back(std::make_shared<CArcMoveXY>(Pointf(20, 0, -1), Pointf(20, 10, -1), Pointf(20, 5, -1), true));
-    moves.push_back(std::make_shared<CRetractMove>());
-    moves.push_back(std::make_shared<CRapidMove>(Pointf(0.0f, 0.0f, 5.0f)));
-    moves.push_back(std::make_shared<CDrillMove>(-3.0));
-    moves.push_back(std::make_shared<CRetractMove>());
-    return moves;
-}
-
 TEST(Move, ReplaySendsTheListInOrderAndAgainIdentically)
 {
-    const MoveList moves = EveryKind();
+    const MoveList moves = EveryMoveKind();
     RecordingOutput first, second;
     for (const auto& move : moves) move->Emit(&first);
     for (const auto& move : moves) move->Emit(&second);

@@ -3,6 +3,7 @@
 #include "camlib/move.h"
 #include "rv/point.h"
 #include "rv/polyline.h"
+#include "support/recording_output.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,34 @@ TEST(PolylineOutput, ArcIsDrawnAsChordsNotOneStraightLine)
         if (b.y > 9.99) reachedTop = true;
     }
     EXPECT_TRUE(reachedTop);
+}
+
+TEST(PolylineOutput, EveryMoveKindThroughEmitInOrder)
+{
+    // The inspection command's order: safe height, a retract, then the
+    // operation's moves through CMove::Emit.
+    PolylineOutput out;
+    out.SetSafeZ(5.0);
+    out.Retract();
+    for (const auto& move : camlib::test::EveryMoveKind()) move->Emit(&out);
+    const Taken taken = Take(out);
+
+    // The xy rapid at safe height and the plunge; after the feeds and the
+    // arc, the rapid starts at the top of the retract and the drill and the
+    // retract extend it.
+    ExpectLines(taken.rapids, {{Pointf(10, 0, 5), Pointf(10, 0, -1)},
+                               {Pointf(20, 10, 5), Pointf(0, 0, 5), Pointf(0, 0, -3), Pointf(0, 0, 5)}});
+
+    // The cut: plunge point, the two feeds, the arc as the base's chords
+    // (the same points a recording sink gets from ArcAsLines at the display
+    // tolerance), the retract above the arc's end.
+    camlib::test::RecordingOutput arc;
+    arc.ArcAsLines(Point(20, 5, -1), Point(20, 0, -1), Point(20, 10, -1), true, PolylineOutput::kArcTolerance);
+    std::vector<Pointf> cut = {Pointf(10, 0, -1), Pointf(10, 0, -1), Pointf(20, 0, -1)};
+    for (const Point& p : arc.FeedPoints()) cut.push_back(Pointf(p));
+    ASSERT_GT(cut.size(), 3u + 10u) << "a half circle of radius 5 is many chords";
+    cut.push_back(Pointf(cut.back().x, cut.back().y, 5));
+    ExpectLines(taken.cuts, {cut});
 }
 
 TEST(PolylineOutput, SettingsAndAnswers)

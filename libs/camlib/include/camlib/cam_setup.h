@@ -116,12 +116,14 @@ public:
     // operation where one failed.
     //
     // True when every calculated operation succeeded, or when nothing needed
-    // calculation (code kFailed then). False on cancellation (kFailed), on
-    // an operation that fails, throws, or has no usable tool (the loop stops
-    // there; later operations keep their marks). An interrupted operation
-    // stays marked for recalculation. Exceptions of the operations and of
-    // the surface build are caught here. The process runs at a lower
-    // scheduling priority for the duration of the call.
+    // calculation (every operation disabled or up to date; code kFailed
+    // then). False on cancellation (kFailed), on an operation that fails,
+    // throws, or has no usable tool (the loop stops there; later operations
+    // keep their marks; when no operation has a usable tool nothing is
+    // built at all). An interrupted operation stays marked for
+    // recalculation. Exceptions of the operations and of the surface build
+    // are caught here. The process runs at a lower scheduling priority for
+    // the duration of the call.
     bool Calculate(std::shared_ptr<CAMGeometry> geometry, std::shared_ptr<rv::progress> progress, int* errorCode,
                    std::wstring* message = nullptr);
 

@@ -1,5 +1,8 @@
 #include "support/recording_output.h"
 
+#include "camlib/move.h"
+#include "rv/polyline.h"
+
 #include <ostream>
 
 namespace camlib::test {
@@ -135,6 +138,25 @@ std::vector<Point> RecordingOutput::FeedPoints() const
     for (const OutputCall& call : calls)
         if (call.kind == OutputCall::Kind::Feed) points.push_back(call.a);
     return points;
+}
+
+std::vector<std::shared_ptr<CMove>> EveryMoveKind()
+{
+    CPolyline feeds;
+    feeds.Add(Point(10, 0, -1));
+    feeds.Add(Point(20, 0, -1));
+    std::vector<std::shared_ptr<CMove>> moves;
+    moves.push_back(std::make_shared<CCommentMove>("pass 1"));
+    moves.push_back(std::make_shared<CSetFeedrate>(600.0));
+    moves.push_back(std::make_shared<CXYRapidMove>(Pointf(10.0f, 0.0f, 0.0f)));
+    moves.push_back(std::make_shared<CPlungeMove>(-1.0));
+    moves.push_back(std::make_shared<CMultiLinearMove>(feeds));
+    moves.push_back(std::make_shared<CArcMoveXY>(Pointf(20, 0, -1), Pointf(20, 10, -1), Pointf(20, 5, -1), true));
+    moves.push_back(std::make_shared<CRetractMove>());
+    moves.push_back(std::make_shared<CRapidMove>(Pointf(0.0f, 0.0f, 5.0f)));
+    moves.push_back(std::make_shared<CDrillMove>(-3.0));
+    moves.push_back(std::make_shared<CRetractMove>());
+    return moves;
 }
 
 }  // namespace camlib::test

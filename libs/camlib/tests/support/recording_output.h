@@ -7,8 +7,11 @@
 #include "rv/point.h"
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
+
+class CMove;
 
 namespace camlib::test {
 
@@ -51,6 +54,13 @@ OutputCall FeedRateCall(double rate);
 OutputCall CommentCall(const std::string& text);
 
 void PrintTo(const OutputCall& call, std::ostream* os);
+
+// A toolpath as an operation builds it: every move kind once, in an order no
+// sink would reorder by itself: comment "pass 1", feed rate 600, xy rapid to
+// (10, 0, 0), plunge to -1, feeds (10, 0, -1) and (20, 0, -1), a
+// counter-clockwise arc from (20, 0, -1) to (20, 10, -1) about (20, 5, -1),
+// retract, rapid to (0, 0, 5), drill to -3, retract.
+std::vector<std::shared_ptr<CMove>> EveryMoveKind();
 
 class RecordingOutput : public COutput {
 public:

@@ -32,6 +32,14 @@ struct Recorder {
     bool withoutTool = false;
     std::function<void(const std::shared_ptr<rv::progress>&)> action;
     bool result = true;
+    bool needsSurface = true;  // what a surface operation answers to NeedsSurfaceModel
+};
+
+// The arguments of one cutting-surface build.
+struct FeedCall {
+    double cutterSpan;      // mm
+    double minFeatureSize;  // mm
+    double tolerance;       // mm
 };
 
 class RecordingSurfaceOp final : public TestOperationT<CMachineOp3D> {
@@ -39,7 +47,7 @@ public:
     static constexpr const char* kKey = "recording-surface-op";
     Recorder rec;
 
-    bool NeedsSurfaceModel() const override { return true; }
+    bool NeedsSurfaceModel() const override { return rec.needsSurface; }
     std::shared_ptr<CMachineOp> Clone() const override { return CloneByCopy(*this); }
     std::shared_ptr<CTool> CopyTool() const override
     {
@@ -84,14 +92,16 @@ public:
 };
 
 // A part: a mesh for the cutting surface and a given outline seen from
-// above; onFeed runs when the cutting surface is built (with its node).
+// above; onFeed runs when the cutting surface is built (with its node),
+// onOutline when the outline is asked for.
 class OutlinedPart final : public CAMGeometry {
 public:
     polygon_geometry mesh;
     std::vector<CPolyline2d> outline;
     std::function<void(const std::shared_ptr<rv::progress>&)> onFeed;
+    std::function<void()> onOutline;  // runs when the outline is asked for
     std::vector<double> outlineLevels;
-    std::vector<double> feedTolerances;
+    std::vector<FeedCall> feeds;
 
     bool Write(rv::archive_out& ar) const override { return mesh.Write(ar); }
     bool Read(rv::archive_in& ar) override { return mesh.Read(ar); }
@@ -103,12 +113,13 @@ public:
     std::vector<CPolyline2d> GetOutline(double level) const override
     {
         const_cast<OutlinedPart*>(this)->outlineLevels.push_back(level);
+        if (onOutline) onOutline();
         return outline;
     }
     std::shared_ptr<rv::cl_geometry> FeedTarget(double cutterSpan, double minFeatureSize, double tolerance,
                                                 std::shared_ptr<rv::progress> progress) const override
     {
-        const_cast<OutlinedPart*>(this)->feedTolerances.push_back(tolerance);
+        const_cast<OutlinedPart*>(this)->feeds.push_back({cutterSpan, minFeatureSize, tolerance});
         if (onFeed) onFeed(progress);
         return mesh.FeedTarget(cutterSpan, minFeatureSize, tolerance, progress);
     }
