@@ -116,6 +116,18 @@ TEST(ArcFitToolpath, RunsOnCirclesBecomeArcs)
         {"straight", Line({0, 0, 0}, {50, 0, 0}, 51), 3.0, {}},
         // Climbing 0.02 mm a point (2.5 degrees) along the circle: not level, no arc.
         {"climbing helix", Arc(0, 0, 10, 0, 720, 289, [](int i) { return 0.02 * i; }), 3.0, {}},
+        // Level half circle, then a climbing one on the same circle. The
+        // fitter extends a window by XY and then finds it not level, so
+        // this pass gets no arc at all; what matters is that nothing of the
+        // climb is flattened.
+        {"level then climbing", Then(Arc(0, 0, 10, 0, 180, 73, flat), Arc(0, 0, 10, 180, 180, 73, [](int i) {
+                                         return -1.0 + 0.02 * i;
+                                     })),
+         3.0, {}},
+        // The same the other way: a descent onto a level half circle.
+        {"descending then level", Then(Arc(0, 0, 10, 0, 180, 73, [](int i) { return -1.0 + 0.02 * (72 - i); }),
+                                       Arc(0, 0, 10, 180, 180, 73, flat)),
+         3.0, {{{0, 0, -1}, {-10, 0, -1}, {10, 0, -1}, true}}},
         // Descending by a thousandth of a millimetre a point.
         {"slowly descending helix", Arc(0, 0, 10, 0, 360, 145, [](int i) { return -0.001 * i; }), 3.0, {}},
     };
@@ -142,6 +154,38 @@ TEST(ArcFitToolpath, RunsOnCirclesBecomeArcs)
         // Nor is any point flattened away from the pass's heights.
         for (const Point& p : traced.points_) EXPECT_LE(c.pass.Distance(p), 0.011) << p;
     }
+}
+
+TEST(ArcFitToolpath, OfArcsStartingCloseTogetherTheLongestWins)
+{
+    // 16 points 1 degree apart on a circle of radius 10, then, turning on
+    // without a kink, 120 points on a circle of radius 20. The arc found
+    // from the first point bends too tightly to follow the wide circle far;
+    // an arc from a start a few points before the joint (within twelve
+    // points of the first) takes in the last points of the tight circle
+    // and the whole wide one. It covers more and is taken: one arc, to the
+    // end of the pass, after straight feeds.
+    CPolyline pass = Arc(0, 0, 10, 0, 15, 16, [](int) { return 0.0; });
+    const double joint = 15.0 * kPi / 180.0;
+    const double cx = -10.0 * std::cos(joint), cy = -10.0 * std::sin(joint);  // 20 from the joint
+    for (int i = 1; i <= 120; ++i) {
+        const double a = joint + 0.5 * i * kPi / 180.0;
+        pass.Add(cx + 20.0 * std::cos(a), cy + 20.0 * std::sin(a), 0.0);
+    }
+    const std::vector<OutputCall> calls = Emit(FitArcMoves(pass, 0.01, 0.01, 1e-8, 3.0));
+    const std::vector<ArcSeen> arcs = Arcs(calls);
+    ASSERT_EQ(arcs.size(), 1u);
+    int startIndex = -1;
+    for (int i = 0; i < pass.Size(); ++i)
+        if (arcs[0].start.DistanceXY(pass[i]) < 1e-5) startIndex = i;  // float moves
+    EXPECT_GE(startIndex, 1);
+    EXPECT_LE(startIndex, 12);
+    EXPECT_NEAR(arcs[0].end.DistanceXY(pass.Last()), 0.0, 1e-5);
+    // The fitted points lie within the tolerance of the circle's middle
+    // radius; the arc move runs at the radius of its start point, so it may
+    // stand up to twice the tolerance from the pass.
+    EXPECT_LE(pass.MaxDistanceXY(Trace(calls)), 0.021);
+    EXPECT_LE(Trace(calls).MaxDistanceXY(pass), 0.021);
 }
 
 TEST(ArcFitToolpath, AHelixStaysAChainOfFeedsThroughEveryHeight)

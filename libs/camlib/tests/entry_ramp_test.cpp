@@ -71,6 +71,12 @@ TEST(Helix, WindsDownOnItsCircleAndEndsAtTheCentre)
         const double climb = slope * 2.0 * r * std::sin(c.step / 2.0);
         EXPECT_GE(helix.First().z, c.top);
         EXPECT_LT(helix.First().z, c.top + climb + 1e-9);
+        // The descent takes its length at the slope (57.24 mm for 3 mm at 3
+        // degrees), rounded up to a whole step.
+        const double length = (c.top - c.centre.z) / slope;
+        const double chord = 2.0 * r * std::sin(c.step / 2.0);
+        EXPECT_GE(helix.LengthXY(), length - 1e-9);
+        EXPECT_LT(helix.LengthXY(), length + chord + 1e-9);
 
         // Every point but the centre lies on the circle; each step turns the
         // same way by the same angle and descends slope times its chord.

@@ -91,6 +91,15 @@ TEST(IslandPocketsGouge, EveryPassStaysInsideTheToolCentreRegion)
          1,
          0.8,
          false},
+        // The shape of the zig-zag check: thin islands near the walls of a
+        // non-convex pocket, one too close for the tool to pass, one
+        // leaving a channel, and a round one in the notch's mouth.
+        {"U-shaped pocket with thin islands near the walls",
+         {Polygon({{0, 0}, {40, 0}, {40, 30}, {25, 30}, {25, 15}, {15, 15}, {15, 30}, {0, 30}}),
+          Rect2d(8, 1.8, 32, 2.4), Rect2d(35.5, 3, 36.1, 27), Circle2d(20, 10, 1.5, 24), Rect2d(4, 18, 4.5, 26)},
+         1,
+         0.8,
+         true},
         {"islands close to each other and to the wall",
          {Rect2d(0, 0, 50, 30), Rect2d(5, 5, 15, 10), Rect2d(16, 5, 26, 10), Rect2d(30, 2, 40, 12)},
          2,

@@ -136,6 +136,10 @@ TEST(IslandPockets, SquareRingsJoinedInnermostFirst)
         ASSERT_EQ(d.size(), c.distances.size());
         for (std::size_t k = 0; k < d.size(); ++k) EXPECT_NEAR(d[k], c.distances[k], kRingTolerance) << k;
         EXPECT_LT(LongestJoin(path), 1.5 * c.step);
+        // Joins run between neighbouring rings, a stepover or less apart.
+        if (c.first > 0) {
+            EXPECT_LT(LongestJoin(path), c.step + c.first);
+        }
         for (const CPolyline2d& ring : SplitRings(path)) EXPECT_EQ(ring.Orientation(), -1);
     }
 }

@@ -127,6 +127,10 @@ std::vector<Case> Cases()
     // the rectangle's edges.
     cases.push_back({"rectangle, job", {Poly({{0, 0}, {60, 0}, {60, 30}, {0, 30}})}, {}, 6.0, Via::Job, true, 0.0,
                      {Zigzag(true, 0.0, 6.0, 6, 0.0, 60.0)}, 1e-12});
+    // A quarter turn is exact: the grown box is 12 wide, a whole number of
+    // stepovers, so the lines lie at x = -1, 0, ... 10 as along Y.
+    cases.push_back({"square at 90 degrees", {Square10()}, {}, 1.0, Via::Angle, true, 90.0,
+                     {Zigzag(false, 0.0, 1.0, 11, 0.0, 10.0)}, 0.0});
     // Grown box 22 high, stepover 3: lines centred at y = -0.5, 2.5 ... 20.5.
     const CPolyline rect = Poly({{0, 0}, {10, 0}, {10, 20}, {0, 20}});
     cases.push_back({"rectangle at 0 degrees", {rect}, {}, 3.0, Via::Angle, true, 0.0,

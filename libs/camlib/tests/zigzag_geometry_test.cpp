@@ -92,6 +92,16 @@ std::vector<Shape> Shapes()
          {Circle(0, 0, 2, 24), Rect(5.5, -2, 8, 2), Circle(-5, 4, 1.5, 16)},
          1.0,
          0.8},
+        // A non-convex outline with thin islands near its walls: the one
+        // along the bottom wall, grown, overlaps the wall shrunk by the
+        // radius (the tool cannot pass under it); the one beside the right
+        // wall leaves a channel 1.9 mm wide for the tool centre; a round
+        // island stands in the notch's mouth.
+        {"U shape with thin islands near the walls",
+         {Poly({{0, 0}, {40, 0}, {40, 30}, {25, 30}, {25, 15}, {15, 15}, {15, 30}, {0, 30}})},
+         {Rect(8, 1.8, 32, 2.4), Rect(35.5, 3, 36.1, 27), Circle(20, 10, 1.5, 24), Rect(4, 18, 4.5, 26)},
+         1.0,
+         0.8},
         // The tool-centre regions themselves (no radius). A step whose
         // horizontal edge lies on a scan line, with a second pocket beside
         // it across a gap on that line.
