@@ -1,9 +1,12 @@
 // A picked contour of any JSON content, read as the job file reads it: a
 // key that cannot be read leaves its field as it was; what was read writes
 // and reads back to the same path, id and side; and the contour read is
-// offset to both sides (as the contour operations do) without harm.
+// offset to both sides (as the contour operations do) without harm: a
+// failed offset, or one refused with rv::Exception (a coordinate beyond the
+// clipping range), leaves no offsets.
 #include "camlib/contour_selection.h"
 
+#include "rv/exception.h"
 #include "rv/json_value.h"
 
 #include "fuzz_script.h"
@@ -57,7 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // Offsetting costs time with the points; a long path adds nothing new.
     if (read.path.Size() <= 64) {
         for (const double distance : {1.0, -0.5}) {
-            if (read.Offset(distance)) continue;
+            try {
+                if (read.Offset(distance)) continue;
+            } catch (const rv::Exception&) {
+                // A coordinate beyond the clipping range: the program's own
+                // error, which the operation reports.
+            }
             FuzzCheck(read.offsets.empty());
         }
     }
