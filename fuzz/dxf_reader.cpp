@@ -1,7 +1,10 @@
 // DXF text of any content, read both ways the program reads drawings (curves
 // tessellated, and curves kept as records): the reader never crashes, runs
-// out of bounds or fails on a file it could open, and both ways see the same
-// layers, blocks, points and errors.
+// out of bounds or fails on a file it could open, never delivers more points
+// than its limit, and, unless one way stopped at that limit, both ways see
+// the same layers, blocks, points and errors. The limit here is a tenth of
+// the program's, so that it is met often and two readers at their limit stay
+// well within the fuzzer's memory.
 #include "rv/dxf_reader.h"
 #include "rv/str.h"
 
@@ -10,14 +13,36 @@
 
 #include <spdlog/spdlog.h>
 
+namespace {
+
+constexpr std::size_t kPointLimit = DxfReader::kDefaultPointLimit / 10;
+
+std::size_t Delivered(const std::vector<DxfBlock>& blocks)
+{
+    std::size_t n = 0;
+    for (const DxfBlock& b : blocks) {
+        n += b.points.size() + b.circles.size() + b.arcs.size() + b.ellipses.size();
+        for (const CPolyline& p : b.polylines) n += p.points_.size();
+    }
+    return n;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     spdlog::set_level(spdlog::level::warn);
     const std::wstring path = ToWide(FuzzInputFile(data, size));
     DxfReader tessellated(true);
+    tessellated.SetPointLimit(kPointLimit);
     FuzzCheck(tessellated.ReadFile(path));
     DxfReader records(false);
+    records.SetPointLimit(kPointLimit);
     FuzzCheck(records.ReadFile(path));
+
+    for (const DxfReader* reader : {&tessellated, &records})
+        FuzzCheck(Delivered(reader->Layers()) + Delivered(reader->Blocks()) <= kPointLimit);
+    if (tessellated.PointLimitReached() || records.PointLimitReached()) return 0;
 
     FuzzCheck(tessellated.Layers().size() == records.Layers().size());
     FuzzCheck(tessellated.Blocks().size() == records.Blocks().size());

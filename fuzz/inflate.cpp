@@ -1,7 +1,10 @@
 // Inflating damaged zlib streams: Decompress and the exact-size array forms
 // agree on every input (a stream that inflates to n bytes fills exactly n
 // bytes and no other size), and what inflated deflates and inflates back to
-// itself. The first input byte chooses the room given to the array forms.
+// itself. Given a limit, Decompress keeps to it: the stream inflates exactly
+// when it did without one and fits, and one that does not fit leaves an
+// empty output and a message. The first input byte chooses the room given
+// to the array forms and the limit.
 #include "rv/compress.h"
 
 #include "fuzz_script.h"
@@ -22,6 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         FuzzCheck(Compress(inflated, again));
         FuzzCheck(Decompress(again, back) && back == inflated);
     }
+
+    const std::uint64_t limit = choice * 131u % (inflated.size() + 2);
+    std::string capped = "stale";
+    std::wstring error = L"stale";
+    const bool cappedOk = Decompress(stream, capped, limit, error);
+    FuzzCheck(cappedOk == (ok && inflated.size() <= limit));
+    FuzzCheck(cappedOk == error.empty());
+    FuzzCheck(capped == (inflated.size() <= limit ? inflated : std::string()));
 
     // The array forms: room for exactly what Decompress gave, or a room the
     // input chooses, which must fail unless it is that size.

@@ -1,5 +1,6 @@
 #include "camlib/contour_selection.h"
 
+#include "rv/exception.h"
 #include "rv/json_value.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,27 @@ TEST(ContourSelection, PartialReadsKeepWhatWasRead)
         EXPECT_EQ(selection.path.Size(), c.points);
         EXPECT_EQ(selection.uuid, c.uuid);
         EXPECT_EQ(selection.flip, c.flip);
+    }
+}
+
+TEST(ContourSelection, APathBeyondTheClippingRangeIsRefusedWithTheProgramsError)
+{
+    // Found by fuzzing: a damaged coordinate of 2.2e17 mm read from a job
+    // file. Offsetting throws the program's error, never anything else, and
+    // leaves no offsets.
+    json_value json;
+    // The input as found: three of its points cannot be read.
+    ASSERT_TRUE(json.Parse("{\"path\": [{\"y\": 0, \"y\": 0, \"z\": 2}, {\"\xaf\": 10, \"y\": 0, \"z\": 2}, "
+                           "{\"x\": 10, \"y\": 10, \"z\": 2}, {\"x\": 0, \"yz\": 2}, "
+                           "{\"x\": 0, \"y\": 222222222222222220, \"z\": 2}], \",uid\": \"4f1c\", \"flip\": true}\n"));
+    ContourSelection selection;
+    EXPECT_FALSE(selection.FromJSON(json));  // no "uuid"
+    ASSERT_EQ(selection.path.Size(), 2);
+    selection.offsets.resize(2);
+    for (const double distance : {1.0, -0.5}) {
+        SCOPED_TRACE(distance);
+        EXPECT_THROW(selection.Offset(distance), rv::Exception);
+        EXPECT_TRUE(selection.offsets.empty());
     }
 }
 

@@ -132,6 +132,52 @@ TEST(Decompress, DamagedStreamsFailCleanly)
     }
 }
 
+TEST(Decompress, StopsAtItsLimit)
+{
+    // 4 MiB of zeros pack into about 4 KiB: the kind of stream a few damaged
+    // bytes of a file can turn into, and cut off at whatever limit is given.
+    const std::string zeros(4u << 20, '\0');
+    std::string packed;
+    ASSERT_TRUE(Compress(zeros, packed));
+    ASSERT_LT(packed.size(), 8192u);
+    struct Case {
+        const char* why;
+        std::uint64_t limit;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"limit exactly the size", zeros.size(), true},
+        {"limit one byte short", zeros.size() - 1, false},
+        {"limit inside the first 32 KiB buffer", 1000, false},
+        {"no room at all", 0, false},
+        {"the default limit", kDefaultInflateLimit, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string out = "stale";
+        std::wstring error = L"stale";
+        EXPECT_EQ(Decompress(packed, out, c.limit, error), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(out, zeros);
+            EXPECT_EQ(error, L"");
+        } else {
+            EXPECT_EQ(out, "");
+            EXPECT_EQ(error, L"The compressed data inflates to more bytes than can be read: " + std::to_wstring(c.limit));
+        }
+        std::string plain = "stale";
+        EXPECT_EQ(Decompress(packed, plain, c.limit), c.ok);
+        EXPECT_EQ(plain.size(), c.ok ? zeros.size() : 0u);
+    }
+    // An empty stream fits a limit of nothing; a damaged one is named as such.
+    std::string empty;
+    std::string out;
+    std::wstring error;
+    ASSERT_TRUE(Compress("", empty));
+    EXPECT_TRUE(Decompress(empty, out, 0, error));
+    EXPECT_FALSE(Decompress(packed.substr(0, packed.size() / 2), out, zeros.size(), error));
+    EXPECT_EQ(error, L"The compressed data is damaged or cut short");
+}
+
 TEST(CompressArrays, RoundTripAndExactCounts)
 {
     const std::vector<float> floats = {0.0f, -1.5f, 3.25e7f, 1e-30f, 42.0f};

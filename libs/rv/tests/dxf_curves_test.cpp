@@ -1,11 +1,13 @@
 // Tessellation of the DXF reader's curves: arcs, circles, ellipses, bulges
 // and splines, against their analytic forms.
 #include "rv/dxf_reader.h"
+#include "rv/str.h"
 
 #include "support/dxf_text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -16,6 +18,7 @@ using rv::test::FindLayer;
 using rv::test::ReadDxfText;
 
 const double kPi = 3.141592653589793;
+const char* const kNextLine = "0\nLINE\n8\nNEXT\n10\n0\n20\n0\n11\n5\n21\n0\n";
 
 const CPolyline& OnlyPolyline(const DxfReader& reader, const char* layer)
 {
@@ -300,6 +303,47 @@ TEST(DxfCurves, SplineOfFitPointsOnly)
     ASSERT_EQ(curve.Size(), 3);
     EXPECT_TRUE(curve[1].IsEqualExact({1, 2, 0}));
     EXPECT_TRUE(reader->Errors().empty());
+}
+
+TEST(DxfCurves, SplineDegreeLimit)
+{
+    // A Bézier curve of degree d over the controls (i, 0), i = 0..d, is the
+    // line x = d·t (linear precision), whatever d: degrees up to the limit
+    // draw exactly so. Above it, or negative, the spline is refused; degree
+    // 400 is the kind of input that made the reader spin for minutes.
+    struct Case {
+        int degree;
+        bool drawn;
+    };
+    const Case cases[] = {{1, true}, {DxfReader::kMaxSplineDegree, true}, {DxfReader::kMaxSplineDegree + 1, false},
+                          {400, false},  {-1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degree);
+        const int d = std::max(c.degree, 1);
+        std::vector<double> knots(static_cast<std::size_t>(d) + 1, 0.0);
+        knots.resize(2 * static_cast<std::size_t>(d) + 2, 1.0);
+        std::vector<Point> controls;
+        for (int i = 0; i <= d; ++i) controls.push_back({static_cast<double>(i), 0, 0});
+        const auto reader = ReadDxfText(EntitiesSection(Spline(c.degree, knots, controls) + kNextLine));
+        const DxfBlock* next = FindLayer(*reader, "NEXT");
+        ASSERT_NE(next, nullptr);  // the entity after the spline is read either way
+        if (!c.drawn) {
+            const DxfBlock* refused = FindLayer(*reader, "S");
+            ASSERT_NE(refused, nullptr);  // the layer is named before the spline is refused
+            EXPECT_TRUE(refused->polylines.empty());
+            ASSERT_EQ(reader->Errors().size(), 1u);
+            EXPECT_NE(ToNarrow(reader->Errors()[0]).find(": Spline degree out of range"), std::string::npos);
+            continue;
+        }
+        EXPECT_TRUE(reader->Errors().empty());
+        const CPolyline& curve = OnlyPolyline(*reader, "S");
+        const int samples = std::max(350, 20 * (d + 1));
+        ASSERT_EQ(curve.Size(), samples + 1);
+        for (int k = 0; k <= samples; ++k) {
+            EXPECT_NEAR(curve[k].x, d * static_cast<double>(k) / samples, 1e-9) << k;  // rounding over d terms
+            EXPECT_EQ(curve[k].y, 0.0) << k;
+        }
+    }
 }
 
 }  // namespace

@@ -138,6 +138,63 @@ TEST(DxfReader, SplineControlPointCountIsChecked)
     EXPECT_EQ(Narrow(reader->Errors()), "LINE 45: Incorrect number of control points|");
 }
 
+TEST(DxfReader, PointLimitStopsTheDrawingAtTheEntityThatPassesIt)
+{
+    // Lines 1-4 open the section; the entities start at lines 5, 17, 29 and
+    // 47, ENDSEC is at line 57. Points: the LINE 2, the CIRCLE 200 (1 as a
+    // record), the LWPOLYLINE 3, the POINT 1.
+    const std::string drawing = EntitiesSection(std::string(kLine) +
+                                                "0\nCIRCLE\n8\nC\n10\n0\n20\n0\n30\n0\n40\n5\n"
+                                                "0\nLWPOLYLINE\n8\nP\n90\n3\n10\n0\n20\n0\n10\n1\n20\n0\n10\n1\n20\n1\n"
+                                                "0\nPOINT\n8\nQ\n10\n0\n20\n0\n30\n0\n");
+    struct Case {
+        const char* why;
+        bool tessellate;
+        std::size_t limit;
+        const char* layers;  // the layers read, in order
+        int errorLine;       // 0: no error
+    };
+    const Case cases[] = {
+        {"exactly enough", true, 206, "LCPQ", 0},
+        {"the POINT passes it", true, 205, "LCP", 57},
+        {"the polyline's third vertex passes it", true, 204, "LC", 47},
+        {"the circle's 200 points pass it", true, 201, "L", 29},
+        {"no points at all", true, 0, "", 17},
+        {"records count one per circle", false, 7, "LCPQ", 0},
+        {"records: the POINT passes it", false, 6, "LCP", 57},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto reader = ReadDxfText(drawing, c.tessellate, nullptr, 0.001, c.limit);
+        std::string layers;
+        for (const DxfBlock& layer : reader->Layers()) layers += layer.layer;
+        EXPECT_EQ(layers, c.layers);
+        EXPECT_EQ(reader->PointLimitReached(), c.errorLine != 0);
+        const std::string error = c.errorLine == 0 ? ""
+                                                   : "LINE " + std::to_string(c.errorLine) +
+                                                         ": Too many points in the drawing, the rest of it is not "
+                                                         "read. Most points: " +
+                                                         std::to_string(c.limit) + "|";
+        EXPECT_EQ(Narrow(reader->Errors()), error);
+    }
+}
+
+TEST(DxfReader, AFewKilobytesOfBulgesCannotAskForGigabytes)
+{
+    // 100 half-circle bulges at a tolerance of 1e-12 ask for a million points
+    // each (2.4 GB in all); the limit stops the polyline within its second
+    // bulge, and the LINE after it is not read either.
+    std::string vertices;
+    for (int i = 0; i < 100; ++i) vertices += "10\n" + std::to_string(i % 2) + "\n20\n0\n42\n1\n";
+    const auto reader = ReadDxfText(
+        EntitiesSection("0\nLWPOLYLINE\n8\nP\n100\nAcDbPolyline\n90\n100\n" + vertices + std::string(kLine)), true,
+        nullptr, 1e-12, 1'500'000);
+    EXPECT_TRUE(reader->PointLimitReached());
+    EXPECT_TRUE(reader->Layers().empty());
+    ASSERT_EQ(reader->Errors().size(), 1u);
+    EXPECT_NE(Narrow(reader->Errors()).find("Most points: 1500000"), std::string::npos);
+}
+
 TEST(DxfReader, UnrecognisedEntitiesAddNothingButAnEmptyLayer)
 {
     const auto reader =

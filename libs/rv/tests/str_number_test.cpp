@@ -98,6 +98,9 @@ TEST(ParseNumber, ReadsWithPointOrComma)
         {"0.99999999999999999999", 1.0},  // twenty decimals
         {"12345678901234567890.5", 9223372036854775807.0 + 0.5},  // integer part clamped
         {"2.5e-400", 0.0},
+        {"0e999", 0.0},  // a zero with an exponent beyond a double: no NaN
+        {"-0.0e400", 0.0},
+        {"1e400", std::numeric_limits<double>::infinity()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

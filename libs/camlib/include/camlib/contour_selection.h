@@ -25,7 +25,8 @@ struct ContourSelection {
     // Replaces offsets by the path offset by distance millimetres (by
     // -distance when flip is set): a positive distance moves a closed
     // contour inward. Returns the offset's success; offsets stay empty on
-    // failure.
+    // failure. A path read from a damaged file may lie beyond the clipping
+    // range: that throws rv::Exception, offsets left empty.
     bool Offset(double distance);
 
     // {"path": [points], "uuid": text, "flip": bool}.

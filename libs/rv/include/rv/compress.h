@@ -27,11 +27,23 @@ bool Compress(const std::string& input, std::string& output);
 // false with an empty output.
 bool CompressWithProgress(const std::string& input, std::string& output, std::shared_ptr<rv::progress> node);
 
-// Inflates a zlib stream into output (replaced). True only when the stream
-// ended properly; a truncated or damaged stream gives false with whatever
-// was inflated before the fault in output. When the inflater cannot be set
-// up, false with output unchanged.
-bool Decompress(const std::string& input, std::string& output);
+// Most bytes Decompress gives unless its caller allows more: 1 GiB. A job's
+// body is the largest thing the program inflates; one of a gigabyte would
+// need several times that again as a parsed document, beyond the machines
+// the program runs on, while a few damaged bytes of a stream can ask for
+// gigabytes (deflate packs up to 1032 bytes into one).
+inline constexpr std::uint64_t kDefaultInflateLimit = std::uint64_t{1} << 30;
+
+// Inflates a zlib stream into output (replaced), at most limit bytes. True
+// only when the stream ended properly within the limit; a truncated or
+// damaged stream gives false with whatever was inflated before the fault in
+// output; a stream that would give more than limit bytes gives false with
+// output empty. When the inflater cannot be set up, false with output
+// unchanged. The second form also gives, after false, the message for the
+// user (which names the limit when that was the fault); error is empty
+// after true.
+bool Decompress(const std::string& input, std::string& output, std::uint64_t limit = kDefaultInflateLimit);
+bool Decompress(const std::string& input, std::string& output, std::uint64_t limit, std::wstring& error);
 
 // The n values in memory order, compressed like Compress into output
 // (replaced); floats at level 9, shorts and ints at level 9 when best, else 1.

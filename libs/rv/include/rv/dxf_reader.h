@@ -21,6 +21,7 @@
 // says, in the entity's own coordinate system.
 //
 // One reader per file, used by one thread. Never throws for file content.
+#include <cstddef>
 #include <deque>
 #include <string>
 #include <vector>
@@ -127,6 +128,24 @@ public:
     // inches); 0.001 by default.
     void SetTolerance(double tolerance) { tolerance_ = tolerance; }
 
+    // Most points one drawing delivers, counted as they are made (vertices,
+    // tessellated curves, points, and one per circle, arc or ellipse kept
+    // as a record). 20 million points are 480 MB of coordinates: some
+    // 14,000 full circles of 100 mm radius at a 0.001 mm tolerance, or a
+    // file of vertices over 400 MB, far beyond any drawing cut on a mill or
+    // router, while a damaged file of a few kilobytes could otherwise ask
+    // for gigabytes. The entity that would pass the limit and all after it
+    // are not read, with one error.
+    static constexpr std::size_t kDefaultPointLimit = 20'000'000;
+    void SetPointLimit(std::size_t limit) { pointLimit_ = limit; }
+    // The last ReadFile stopped at the point limit.
+    bool PointLimitReached() const { return pointLimitReached_; }
+
+    // Highest SPLINE degree read; a spline of a higher (or negative) degree
+    // is refused with an error. Drawing programs write degrees up to about
+    // 11; each sample costs the square of the degree.
+    static constexpr int kMaxSplineDegree = 32;
+
     // Appends the text, as "LINE {line}: {text}" when line > 0.
     void AddError(const std::wstring& text, int line);
     void AddWarning(const std::wstring& text, int line);
@@ -150,7 +169,12 @@ private:
     bool ReadInsert(DxfGroupQueue& groups, DxfBlock& block);
     // Points on the arc of bulge from p towards q appended to polyline,
     // without p and q themselves.
-    void AddBulgeArc(const Point& p, const Point& q, double bulge, CPolyline& polyline) const;
+    // False, adding nothing, when the drawing's point limit is reached.
+    bool AddBulgeArc(const Point& p, const Point& q, double bulge, CPolyline& polyline, const DxfGroupQueue& groups);
+    // Counts n more points of the drawing. False when they would pass the
+    // limit: the limit is then marked reached and, the first time, the error
+    // added at the line of the group at the front.
+    bool TakePoints(std::size_t n, const DxfGroupQueue& groups);
     // Adds the translated error text at the line of the group at the front.
     void AddEntityError(const char* text, const DxfGroupQueue& groups);
     // Scales new geometry into delivered units.
@@ -171,4 +195,7 @@ private:
     double outputScale_ = 1.0;
     double drawingTolerance_ = 0.001;
     std::vector<double> basis_;  // scratch of the spline evaluation
+    std::size_t pointLimit_ = kDefaultPointLimit;
+    std::size_t pointsTaken_ = 0;  // by the file being read
+    bool pointLimitReached_ = false;
 };

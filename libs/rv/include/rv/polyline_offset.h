@@ -19,7 +19,8 @@ public:
     // what out held stays in front. A contour that vanishes adds nothing.
     // Returns true, or false when the clipping library failed (an outward
     // offset of a contour of 3 or more distinct points that came back empty);
-    // out is then unchanged.
+    // out is then unchanged. A coordinate beyond the clipping range (about
+    // ±4.6e15 mm, see rv/clipper_path.h) throws rv::Exception, out unchanged.
     bool OffsetPolylines(const CPolyline2d& in, std::vector<CPolyline2d>& out, double distance) const;
     // The same for float contours; every output point gets the smallest z
     // of in.

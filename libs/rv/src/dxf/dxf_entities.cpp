@@ -65,6 +65,7 @@ bool DxfReader::ReadPoint(DxfGroupQueue& groups, DxfBlock& block)
         AddEntityError("Point error", groups);
         return false;
     }
+    if (!TakePoints(1, groups)) return false;
     block.points.push_back(p);
     return true;
 }
@@ -80,6 +81,7 @@ bool DxfReader::ReadLine(DxfGroupQueue& groups, DxfBlock& block)
     }
     FindGroupValue(entity, 30, a.z);
     FindGroupValue(entity, 31, b.z);
+    if (!TakePoints(2, groups)) return false;
     CPolyline line;
     line.Add(a);
     line.Add(b);
@@ -99,6 +101,7 @@ bool DxfReader::ReadCircle(DxfGroupQueue& groups, DxfBlock& block)
         AddEntityError("Circle error", groups);
         return false;
     }
+    if (!TakePoints(tessellate_ ? 200 : 1, groups)) return false;
     if (!tessellate_) {
         block.circles.push_back({c, r});
         return true;
@@ -132,6 +135,7 @@ bool DxfReader::ReadArc(DxfGroupQueue& groups, DxfBlock& block)
     Point n(0, 0, 1);
     const bool extruded = FindExtrusion(entity, n);
     if (!tessellate_) {
+        if (!TakePoints(1, groups)) return false;
         block.arcs.push_back({c, n, r, startDeg, endDeg});
         return true;
     }
@@ -145,6 +149,7 @@ bool DxfReader::ReadArc(DxfGroupQueue& groups, DxfBlock& block)
     if (!(steps >= 200.0)) steps = 200.0;  // also for a NaN count (zero radius and tolerance)
     if (steps > kMaxArcPoints) steps = kMaxArcPoints;
     const int m = static_cast<int>(std::ceil(steps));
+    if (!TakePoints(static_cast<std::size_t>(m), groups)) return false;
     CPolyline arc;
     arc.Reserve(m);
     for (int k = 0; k < m; ++k) {
@@ -168,6 +173,7 @@ bool DxfReader::ReadEllipse(DxfGroupQueue& groups, DxfBlock& block)
         AddEntityError("Ellipse error", groups);
         return false;
     }
+    if (!TakePoints(tessellate_ ? 200 : 1, groups)) return false;
     if (!tessellate_) {
         block.ellipses.push_back({c, ratio, mx, my, start, end});
         return true;

@@ -67,16 +67,17 @@ struct Extrusion {
 
 }  // namespace
 
-void DxfReader::AddBulgeArc(const Point& p, const Point& q, double bulge, CPolyline& polyline) const
+bool DxfReader::AddBulgeArc(const Point& p, const Point& q, double bulge, CPolyline& polyline,
+                            const DxfGroupQueue& groups)
 {
-    if (bulge == 0.0) return;
+    if (bulge == 0.0) return true;
     const double theta = 4.0 * std::atan(bulge);  // included angle, counter-clockwise when positive
-    if (std::fabs(theta) < 0.00314159265359) return;
+    if (std::fabs(theta) < 0.00314159265359) return true;
     const double dx = q.x - p.x, dy = q.y - p.y;
     const double chord = std::sqrt(dx * dx + dy * dy);
-    if (chord == 0.0) return;
+    if (chord == 0.0) return true;
     const double radius = std::fabs(0.5 * chord / std::sin(theta / 2.0));
-    if (radius > 10000.0) return;
+    if (radius > 10000.0) return true;
 
     // The centre lies on the chord's perpendicular bisector, at h from the
     // chord's middle on the side the bulge's sign and size choose.
@@ -91,11 +92,13 @@ void DxfReader::AddBulgeArc(const Point& p, const Point& q, double bulge, CPolyl
         const double steps = std::floor(std::fabs(theta) / std::acos(1.0 - drawingTolerance_ / radius) + 0.5);
         n = steps < 1.0 ? 1 : (steps > 1e6 ? 1000000 : static_cast<int>(steps));
     }
+    if (!TakePoints(static_cast<std::size_t>(n - 1), groups)) return false;
     for (int k = 1; k < n; ++k) {
         const double phi = k * theta / n;
         const double c = std::cos(phi), s = std::sin(phi);
         polyline.Add(cx + c * (p.x - cx) - s * (p.y - cy), cy + c * (p.y - cy) + s * (p.x - cx), p.z);
     }
+    return true;
 }
 
 bool DxfReader::ReadPolyline(DxfGroupQueue& groups, DxfBlock& block)
@@ -107,11 +110,14 @@ bool DxfReader::ReadPolyline(DxfGroupQueue& groups, DxfBlock& block)
     Given previousBulge;
     Extrusion extrusion;
 
+    // False at the drawing's point limit.
     const auto addVertex = [&](const Point& v, Given bulge) {
-        if (previousBulge.set) AddBulgeArc(previous, v, previousBulge.value, polyline);
+        if (previousBulge.set && !AddBulgeArc(previous, v, previousBulge.value, polyline, groups)) return false;
+        if (!TakePoints(1, groups)) return false;
         polyline.Add(v);
         previous = v;
         previousBulge = bulge;
+        return true;
     };
 
     // Before the data: the layer, and the extrusion direction of a classic
@@ -142,7 +148,7 @@ bool DxfReader::ReadPolyline(DxfGroupQueue& groups, DxfBlock& block)
                 else if (d.code == 210 || d.code == 220 || d.code == 230) extrusion.Take(d);
                 if (!groups.empty() && groups.front().code == 42) continue;
                 if (x.set && y.set) {
-                    addVertex(Point(x.value, y.value, 0.0), bulge);
+                    if (!addVertex(Point(x.value, y.value, 0.0), bulge)) return false;
                     x.Reset();
                     y.Reset();
                     bulge.Reset();
@@ -172,7 +178,7 @@ bool DxfReader::ReadPolyline(DxfGroupQueue& groups, DxfBlock& block)
                     Given bulge;
                     double b = 0;
                     if (FindGroupValue(vertex, 42, b)) bulge = b;
-                    addVertex(v, bulge);
+                    if (!addVertex(v, bulge)) return false;
                 }
             }
             if (groups.empty()) return false;
@@ -182,8 +188,11 @@ bool DxfReader::ReadPolyline(DxfGroupQueue& groups, DxfBlock& block)
 
     if (closed && polyline.Size() > 1) {
         const Point first = polyline.First();
-        if (previousBulge.set) AddBulgeArc(previous, first, previousBulge.value, polyline);
-        if (first != polyline.Last()) polyline.Add(first);
+        if (previousBulge.set && !AddBulgeArc(previous, first, previousBulge.value, polyline, groups)) return false;
+        if (first != polyline.Last()) {
+            if (!TakePoints(1, groups)) return false;
+            polyline.Add(first);
+        }
     }
     extrusion.ToWorld(polyline);
     block.polylines.push_back(std::move(polyline));

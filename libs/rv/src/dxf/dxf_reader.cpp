@@ -1,6 +1,7 @@
 #include "rv/dxf_reader.h"
 
 #include "rv/file_utils.h"
+#include "rv/translate.h"
 
 #include "dxf/dxf_numbers.h"
 
@@ -94,8 +95,24 @@ void DxfReader::AddWarning(const std::wstring& text, int line)
     warnings_.push_back(line > 0 ? L"LINE " + std::to_wstring(line) + L": " + text : text);
 }
 
+bool DxfReader::TakePoints(std::size_t n, const DxfGroupQueue& groups)
+{
+    if (!pointLimitReached_ && n <= pointLimit_ - pointsTaken_) {
+        pointsTaken_ += n;
+        return true;
+    }
+    if (!pointLimitReached_)
+        AddError(TranslateText("Too many points in the drawing, the rest of it is not read. Most points:") + L" " +
+                     std::to_wstring(pointLimit_),
+                 groups.empty() ? 0 : groups.front().line);
+    pointLimitReached_ = true;
+    return false;
+}
+
 bool DxfReader::ReadFile(const std::wstring& path)
 {
+    pointsTaken_ = 0;
+    pointLimitReached_ = false;
     std::string content;
     if (!ReadWholeFile(path, content)) return false;
     DxfGroupQueue groups = ParseGroups(content);
@@ -156,7 +173,7 @@ void DxfReader::ReadHeader(const DxfGroupQueue& groups)
 bool DxfReader::ReadSections(DxfGroupQueue& groups)
 {
     spdlog::info("---BEGIN DXF---");
-    while (!groups.empty()) {
+    while (!groups.empty() && !pointLimitReached_) {
         const DxfGroup g = std::move(groups.front());
         groups.pop_front();
         if (!Is(g, 0, "SECTION")) {
@@ -241,6 +258,7 @@ bool DxfReader::ReadBlocks(DxfGroupQueue& groups)
             }
         } else {
             ReadEntity(g.text, groups, current);  // INSERT and others: nothing
+            if (pointLimitReached_) return false;
         }
     }
     return false;
@@ -258,6 +276,7 @@ bool DxfReader::ReadEntities(DxfGroupQueue& groups)
             if (g.text == "INSERT") result = ReadInsert(groups, fresh) && result;
             else result = ReadEntity(g.text, groups, fresh) && result;
         }
+        if (pointLimitReached_) return false;
         ScaleToDeliveredUnits(fresh);
         MergeIntoLayer(fresh);
     }

@@ -70,6 +70,13 @@ bool EvaluateNurbs(const SplineData& s, double t, std::vector<double>& basis, Po
     return std::isfinite(out.x) && std::isfinite(out.y);
 }
 
+// A group 70 value as flag bits: none for a negative value or one beyond an
+// int (a text such as "-1e20" is such a number, not the integer -1).
+int FlagBits(double value)
+{
+    return value >= 0 && value < 2147483647.0 ? static_cast<int>(value) : 0;
+}
+
 // The last d knots all equal (or at most d + 1 knots): the curve ends at its
 // last control point.
 bool ClampedEnd(const std::vector<double>& knots, int degree)
@@ -93,8 +100,7 @@ bool DxfReader::ReadSpline(DxfGroupQueue& groups, DxfBlock& block)
         const double v = rv::dxf::ParseDouble(g.text);
         switch (g.code) {
         case 8: block.layer = g.text; break;
-        // Flags beyond an int (or negative) are damage: no flag counts.
-        case 70: s.flags = v >= 0 && v < 2147483647.0 ? static_cast<int>(v) : 0; break;
+        case 70: s.flags = FlagBits(g.value); break;
         case 71: s.degree = rv::dxf::ParseInt(g.text); break;
         case 72: s.knotCount = rv::dxf::ParseInt(g.text); break;
         case 73: s.controlCount = rv::dxf::ParseInt(g.text); break;
@@ -128,19 +134,26 @@ bool DxfReader::ReadSpline(DxfGroupQueue& groups, DxfBlock& block)
         AddEntityError("Incorrect number of control points", groups);
         return false;
     }
+    if (!s.controlX.empty() && (s.degree < 0 || s.degree > kMaxSplineDegree)) {
+        AddEntityError("Spline degree out of range", groups);
+        return false;
+    }
     if (s.weights.size() != s.controlX.size()) s.weights.assign(s.controlX.size(), 1.0);
     s.degree = std::clamp(s.degree, 0, static_cast<int>(s.knots.size()));
 
+    const std::size_t samples = std::max<std::size_t>(350, 20 * s.controlX.size());
+    // At most one point per sample, or per fit point, and the closing one.
+    const std::size_t most = (s.controlX.empty() ? s.fitX.size() : samples + 1) + 1;
+    if (!TakePoints(most, groups)) return false;
     CPolyline curve;
     if (s.controlX.empty()) {
         // Only fit points: they lie on the curve.
         for (std::size_t i = 0; i < s.fitX.size(); ++i) curve.Add(s.fitX[i], s.fitY[i], 0.0);
     } else {
-        const int samples = std::max(350, 20 * static_cast<int>(s.controlX.size()));
         const double k0 = s.knots.front(), kLast = s.knots.back();
-        curve.Reserve(samples + 1);
-        for (int k = 0; k <= samples; ++k) {
-            const double t = k0 + (kLast - k0) * k / samples;
+        curve.Reserve(static_cast<int>(samples + 1));
+        for (std::size_t k = 0; k <= samples; ++k) {
+            const double t = k0 + (kLast - k0) * static_cast<double>(k) / static_cast<double>(samples);
             Point p;
             if (EvaluateNurbs(s, t, basis_, p)) {
                 curve.Add(p);

@@ -1,5 +1,7 @@
 #include "rv/compress.h"
 
+#include "rv/translate.h"
+
 #include "zlib_stream.h"
 
 namespace {
@@ -27,9 +29,23 @@ bool Compress(const std::string& input, std::string& output)
     return Deflate(reinterpret_cast<const unsigned char*>(input.data()), input.size(), 9, output, kNoHook);
 }
 
-bool Decompress(const std::string& input, std::string& output)
+bool Decompress(const std::string& input, std::string& output, std::uint64_t limit)
 {
-    return Inflate(reinterpret_cast<const unsigned char*>(input.data()), input.size(), output);
+    bool overLimit = false;
+    return Inflate(reinterpret_cast<const unsigned char*>(input.data()), input.size(), output, limit, overLimit);
+}
+
+bool Decompress(const std::string& input, std::string& output, std::uint64_t limit, std::wstring& error)
+{
+    bool overLimit = false;
+    if (Inflate(reinterpret_cast<const unsigned char*>(input.data()), input.size(), output, limit, overLimit)) {
+        error.clear();
+        return true;
+    }
+    error = overLimit ? TranslateText("The compressed data inflates to more bytes than can be read:") + L" " +
+                            std::to_wstring(limit)
+                      : TranslateText("The compressed data is damaged or cut short");
+    return false;
 }
 
 bool CompressFloats(const float* values, std::uint64_t n, std::vector<unsigned char>& output)

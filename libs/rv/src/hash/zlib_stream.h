@@ -64,11 +64,15 @@ bool Deflate(const unsigned char* in, std::uint64_t size, int level, Output& out
     return rc == Z_STREAM_END;
 }
 
-// Inflates a zlib stream into out, 32 KiB per call. True only when the stream
-// ended; false with out unchanged when the inflater cannot be set up.
+// Inflates a zlib stream into out, 32 KiB per call, never past limit bytes.
+// True only when the stream ended within the limit; false with out unchanged
+// when the inflater cannot be set up. A stream that would give more than
+// limit bytes stops there: false, overLimit set and out emptied (its memory
+// handed back).
 template <class Output>
-bool Inflate(const unsigned char* in, std::uint64_t size, Output& out)
+bool Inflate(const unsigned char* in, std::uint64_t size, Output& out, std::uint64_t limit, bool& overLimit)
 {
+    overLimit = false;
     z_stream stream{};
     if (inflateInit2(&stream, 15) != Z_OK) return false;
     out.clear();
@@ -79,10 +83,16 @@ bool Inflate(const unsigned char* in, std::uint64_t size, Output& out)
         stream.next_out = buffer;
         stream.avail_out = kBufferSize;
         rc = inflate(&stream, Z_NO_FLUSH);
-        Append(out, buffer, kBufferSize - stream.avail_out);
+        const std::size_t got = kBufferSize - stream.avail_out;
+        if (got > limit - out.size()) {
+            overLimit = true;
+            Output().swap(out);
+            break;
+        }
+        Append(out, buffer, got);
     } while (rc == Z_OK);
     inflateEnd(&stream);
-    return rc == Z_STREAM_END;
+    return !overLimit && rc == Z_STREAM_END;
 }
 
 // Inflates a zlib stream straight into room bytes at out. True only when the

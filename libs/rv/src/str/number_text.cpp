@@ -143,7 +143,8 @@ double ParseNumber(const char* text)
         ++p;
         char* end = nullptr;
         const long exponent = std::strtol(p, &end, 10);
-        if (end != p) value *= std::pow(10.0, static_cast<double>(exponent));
+        // Zero stays zero whatever the exponent (0 × 10^400 would be a NaN).
+        if (end != p && value != 0.0) value *= std::pow(10.0, static_cast<double>(exponent));
     }
     return value * sign;
 }

@@ -15,12 +15,14 @@ std::string WithHeader(const std::string& headerGroups, const std::string& entit
     return "0\nSECTION\n2\nHEADER\n" + headerGroups + "0\nENDSEC\n" + EntitiesSection(entityGroups);
 }
 
-std::unique_ptr<DxfReader> ReadDxfText(const std::string& text, bool tessellate, bool* read_ok, double tolerance)
+std::unique_ptr<DxfReader> ReadDxfText(const std::string& text, bool tessellate, bool* read_ok, double tolerance,
+                                       std::size_t pointLimit)
 {
     ScratchDir dir;
     const std::string path = dir.Write("drawing.dxf", text);
     auto reader = std::make_unique<DxfReader>(tessellate);
     reader->SetTolerance(tolerance);
+    reader->SetPointLimit(pointLimit);
     const bool ok = reader->ReadFile(ToWide(path));
     if (read_ok) *read_ok = ok;
     return reader;

@@ -17,7 +17,8 @@ std::string WithHeader(const std::string& headerGroups, const std::string& entit
 // Writes the text to a scratch file and reads it; the reader is returned
 // whatever ReadFile answered (read_ok receives that).
 std::unique_ptr<DxfReader> ReadDxfText(const std::string& text, bool tessellate = true, bool* read_ok = nullptr,
-                                       double tolerance = 0.001);
+                                       double tolerance = 0.001,
+                                       std::size_t pointLimit = DxfReader::kDefaultPointLimit);
 
 // The layer of that name, or null.
 const DxfBlock* FindLayer(const DxfReader& reader, const std::string& name);
