@@ -500,8 +500,9 @@ void PrintSummary()
                         big->second.cpuUsPerDrop, small->second.cpuUsPerDrop,
                         big->second.cpuUsPerDrop / small->second.cpuUsPerDrop);
         }
-        std::printf("\nHeap allocations inside the drops: at most %lld in a run (after each thread's warm-up)\n",
-                    worstDropAllocations);
+        std::printf("\nHeap allocations inside the drops: at most %lld in a run of %d drops (none per drop: a "
+                    "thread's table of objects looked at doubles when a drop sees more than any before)\n",
+                    worstDropAllocations, gDropResults.begin()->second.drops);
         for (const auto& [key, result] : gDropResults) {
             if (result.loopAllocations > 0) {
                 std::printf("  (the pool's hand-over of %d-drop chunks: %lld in the run of %s, %s, %d threads)\n",

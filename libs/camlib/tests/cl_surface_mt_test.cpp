@@ -82,10 +82,12 @@ TEST(ClSurfaceThreads, ParallelSortMergesLikeASerialOne)
         if (same(ni, before[i].GetNormal()) && same(nj, before[j].GetNormal()) && !same(ni, nj)) continue;
         ++merged;
         // Equal heights of the normals leave the pick to the sort's order.
-        const Pointf& up = before[i].GetNormal().z > before[j].GetNormal().z ? before[i].GetNormal() : before[j].GetNormal();
+        const Pointf& ui = before[i].GetNormal();
+        const Pointf& uj = before[j].GetNormal();
+        const Pointf& up = ui.z > uj.z ? ui : uj;
         ASSERT_TRUE(same(ni, nj)) << i << ", " << j;
         ASSERT_EQ(ni.z, up.z) << i << ", " << j;
-        if (before[i].GetNormal().z != before[j].GetNormal().z) {
+        if (ui.z != uj.z) {
             ASSERT_TRUE(same(ni, up)) << i << ", " << j;
         }
     }
