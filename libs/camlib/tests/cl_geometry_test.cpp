@@ -302,8 +302,8 @@ TEST(ClGeometry, DropEqualsTheDropOnEveryObject)
         {"sphere cap", SphereCap(12.0, 6.0, 10.0, 80.0), false},
         // Closed at both poles: the lower half lies under the upper one, and
         // points start inside the sphere as well as below and above it.
-        {"whole sphere fed as a mesh", SphereCap(12.0, 6.0, 10.0, 180.0), false},
-        {"whole sphere triangle by triangle, fine grid", SphereCap(12.0, 9.0, 12.0, 180.0), true, 120},
+        {"whole sphere fed as a mesh", SphereCap(12.0, 9.0, 12.0, 180.0), false},
+        {"whole sphere triangle by triangle, fine grid", SphereCap(12.0, 12.0, 15.0, 180.0), true, 120},
         // Cells of 0.15 mm: a cutter spans many blocks of cells.
         {"terrain on a fine grid", Terrain(24, 30.0, 3), false, 200},
     };
