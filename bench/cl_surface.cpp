@@ -5,15 +5,22 @@
 // edge and every triangle once):
 //   0  terrain 100 x 100 mm, 10^5 triangles
 //   1  terrain 100 x 100 mm, 10^6 triangles
-//   2  terrain 31.6 x 31.6 mm, 10^5 triangles: the local density of 1, so
-//      that 1 against 2 shows what the size of the mesh costs a drop
+//   2  terrain 31.6 x 31.6 mm, 10^5 triangles: the local density of 1 (100
+//      triangles per mm^2) on a tenth of the area, so that 1 against 2 shows
+//      what the size of the mesh alone costs a drop
 //   3  sphere of radius 45 mm, 2 x 10^5 triangles
 // Cutters: 0 ball 6 mm, 1 flat 3 mm, 2 bull nose 6 mm with corner radius 1.
-// Drops: 10^6 random axis positions over the surface's box, from below the
-// part, on one thread or on a pool of all hardware threads (chunks of 1000).
-// Counters: drops per second, processor time per drop, heap allocations per
-// drop (counted by the replaced operator new), peak resident memory of the
-// process, load average.
+// Drops: 10^6 random axis positions (RIVELTO_BENCH_DROPS may lower the count)
+// over the surface's box less the cutter's radius on every side, so that
+// every cutter stands wholly over the surface on every terrain, from below
+// the part; on one thread, on 8 and on all hardware threads (chunks of 1000
+// on a pool made before the clock starts, its workers warmed up).
+// Counters: drops per second, processor time per drop, heap allocations made
+// inside the drops (counted by the replaced operator new on the threads
+// while they drop) and in the whole timed loop, peak resident memory of the
+// process (getrusage), load average. A summary follows Google Benchmark's
+// table: throughput by threads and the speed-up, the two terrains of equal
+// density, the allocations, Finalize and the net.
 #include "camlib/cl_geometry.h"
 #include "camlib/cl_net.h"
 #include "camlib/drop_cutter.h"
@@ -33,18 +40,26 @@
 #include <fstream>
 #include <memory>
 #include <new>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 std::atomic<long long> gAllocations{0};
+// Allocations made while this thread runs drops, and whether it does.
+std::atomic<long long> gDropAllocations{0};
+thread_local bool tDropping = false;
 }  // namespace
 
 void* operator new(std::size_t size)
 {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (tDropping) gDropAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -196,14 +211,12 @@ Mesh MakeSurface(int which)
 const char* kSurfaceNames[] = {"terrain 1e5 on 100 mm", "terrain 1e6 on 100 mm", "terrain 1e5 on 31.6 mm",
                                "sphere 2e5"};
 
+// Peak resident memory of the process so far (ru_maxrss, kilobytes).
 double PeakResidentMB()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0.0;
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 double LoadAverage()
@@ -236,10 +249,14 @@ drop_cutter Cutter(int which)
 }
 const char* kCutterNames[] = {"ball 6", "flat 3", "bull 6 r1"};
 
-std::vector<CLPoint> RandomPoints(const BoundingBox& box, double floor)
+// Random axis positions over box less `inset` on every side (the whole box
+// when that leaves nothing), all starting at floor.
+std::vector<CLPoint> RandomPoints(const BoundingBox& box, double inset, double floor)
 {
     std::mt19937 random(42);
-    std::uniform_real_distribution<double> x(box.min.x, box.max.x), y(box.min.y, box.max.y);
+    const double x0 = box.min.x + inset, x1 = box.max.x - inset, y0 = box.min.y + inset, y1 = box.max.y - inset;
+    std::uniform_real_distribution<double> x(x0 < x1 ? x0 : box.min.x, x0 < x1 ? x1 : box.max.x);
+    std::uniform_real_distribution<double> y(y0 < y1 ? y0 : box.min.y, y0 < y1 ? y1 : box.max.y);
     const int drops = DropCount();
     std::vector<CLPoint> points;
     points.reserve(static_cast<std::size_t>(drops));
@@ -247,81 +264,147 @@ std::vector<CLPoint> RandomPoints(const BoundingBox& box, double floor)
     return points;
 }
 
+int AllThreads()
+{
+    return rv::ThreadPool::DefaultWorkerCount(std::thread::hardware_concurrency());
+}
+
+// What the summary needs of each run.
+struct DropResult {
+    double dropsPerSecond = 0.0;
+    double usPerDrop = 0.0;
+    double cpuUsPerDrop = 0.0;
+    long long dropAllocations = 0;
+    long long loopAllocations = 0;
+    int drops = 0;
+};
+std::map<std::tuple<int, int, int>, DropResult> gDropResults;  // (surface, cutter, threads)
+struct FinalizeResult {
+    double feedSeconds = 0.0, finalizeSeconds = 0.0, objects = 0.0, allocations = 0.0, cells = 0.0;
+};
+std::map<int, FinalizeResult> gFinalizeResults;
+double gNetSeconds = 0.0, gNetPoints = 0.0;
+
+// Drops every point of [begin, end) with allocations counted as the drops'.
+void DropRange(const rv::cl_geometry& surface, const drop_cutter& cutter, std::vector<CLPoint>& points, int begin,
+               int end)
+{
+    tDropping = true;
+    for (int k = begin; k < end; ++k) surface.Drop(points[static_cast<std::size_t>(k)], cutter, false);
+    tDropping = false;
+}
+
 // Args: surface, cutter, threads (0: all hardware threads).
 void BM_Drop(benchmark::State& state)
 {
     const int surfaceIndex = static_cast<int>(state.range(0));
+    const int cutterIndex = static_cast<int>(state.range(1));
     const rv::cl_geometry& surface = *Surface(surfaceIndex);
-    const drop_cutter cutter = Cutter(static_cast<int>(state.range(1)));
-    const int threads = state.range(2) > 0 ? static_cast<int>(state.range(2))
-                                           : rv::ThreadPool::DefaultWorkerCount(std::thread::hardware_concurrency());
+    const drop_cutter cutter = Cutter(cutterIndex);
+    const int threads = state.range(2) > 0 ? static_cast<int>(state.range(2)) : AllThreads();
     const BoundingBox box = surface.GetBoundingBox();
-    const std::vector<CLPoint> start = RandomPoints(box, box.min.z - 10.0);
+    const std::vector<CLPoint> start = RandomPoints(box, cutter.MaxRadius(), box.min.z - 10.0);
     const int drops = static_cast<int>(start.size());
-    std::vector<CLPoint> points;
-    long long allocations = 0;
+    std::vector<CLPoint> points = start;
+    // The pool and each thread's drop tables exist before the clock starts:
+    // one warm-up chunk per worker, each held until all have started, so
+    // that every worker takes one.
+    std::unique_ptr<rv::ThreadPool> pool;
+    const int warm = std::min(drops, 500);
+    if (threads > 1) {
+        pool = std::make_unique<rv::ThreadPool>(threads);
+        std::atomic<int> arrived{0};
+        pool->ParallelFor(threads, [&](int, int) {
+            DropRange(surface, cutter, points, 0, warm);
+            arrived.fetch_add(1);
+            while (arrived.load() < threads) std::this_thread::yield();
+        }, 1);
+    } else {
+        DropRange(surface, cutter, points, 0, warm);
+    }
+    long long loopAllocations = 0, dropAllocations = 0;
     double seconds = 0.0, cpuSeconds = 0.0;
     const double load = LoadAverage();
     for (auto _ : state) {
         points = start;
-        const long long before = gAllocations.load();
+        const long long before = gAllocations.load(), dropBefore = gDropAllocations.load();
         const auto t0 = std::chrono::steady_clock::now();
         const std::clock_t c0 = std::clock();
-        if (threads == 1) {
-            for (CLPoint& p : points) surface.Drop(p, cutter, false);
+        if (!pool) {
+            DropRange(surface, cutter, points, 0, drops);
         } else {
-            rv::ThreadPool pool(threads);
-            pool.ParallelFor(drops, [&](int begin, int end) {
-                for (int k = begin; k < end; ++k) surface.Drop(points[static_cast<std::size_t>(k)], cutter, false);
-            }, 1000);
-            pool.Finish(true);
+            pool->ParallelFor(drops, [&](int begin, int end) { DropRange(surface, cutter, points, begin, end); }, 1000);
         }
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         cpuSeconds = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
         state.SetIterationTime(seconds);
-        allocations = gAllocations.load() - before;
+        loopAllocations = gAllocations.load() - before;
+        dropAllocations = gDropAllocations.load() - dropBefore;
         benchmark::DoNotOptimize(points.data());
     }
+    if (pool) pool->Finish(true);
     state.SetItemsProcessed(state.iterations() * drops);
     state.counters["drops_per_s"] = drops / seconds;
     state.counters["us_per_drop"] = seconds * 1e6 / drops;
     // Processor time of all threads per drop: the work, whatever the load.
     state.counters["cpu_us_per_drop"] = cpuSeconds * 1e6 / drops;
     state.counters["drops"] = drops;
-    state.counters["allocs_per_drop"] = static_cast<double>(allocations) / drops;
+    state.counters["allocs_in_drops"] = static_cast<double>(dropAllocations);
+    state.counters["allocs_in_loop"] = static_cast<double>(loopAllocations);
     state.counters["threads"] = threads;
     state.counters["peak_MB"] = PeakResidentMB();
     state.counters["load"] = load;
-    state.SetLabel(std::string(kSurfaceNames[surfaceIndex]) + ", " + kCutterNames[state.range(1)]);
+    state.SetLabel(std::string(kSurfaceNames[surfaceIndex]) + ", " + kCutterNames[cutterIndex]);
+    gDropResults[{surfaceIndex, cutterIndex, threads}] =
+        DropResult{drops / seconds, seconds * 1e6 / drops, cpuSeconds * 1e6 / drops, dropAllocations, loopAllocations,
+                   drops};
 }
-BENCHMARK(BM_Drop)
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}, {1, 0}})
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+
+// Every surface and cutter on 1 thread, on 8 and on all hardware threads
+// (when that is not 8).
+void DropArguments(benchmark::internal::Benchmark* b)
+{
+    std::vector<int> threadCounts = {1, 8};
+    if (AllThreads() != 8) threadCounts.push_back(AllThreads());
+    for (int surface = 0; surface < 4; ++surface) {
+        for (int cutter = 0; cutter < 3; ++cutter) {
+            for (const int threads : threadCounts) b->Args({surface, cutter, threads});
+        }
+    }
+}
+BENCHMARK(BM_Drop)->Apply(DropArguments)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Feeding and finalising a surface (built afresh each time).
 void BM_Finalize(benchmark::State& state)
 {
     const int surfaceIndex = static_cast<int>(state.range(0));
     const Mesh mesh = MakeSurface(surfaceIndex);
-    double feedSeconds = 0.0, finalizeSeconds = 0.0;
+    FinalizeResult result;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         auto geometry = Feed(mesh);
         const auto t1 = std::chrono::steady_clock::now();
+        const long long before = gAllocations.load();
         geometry->Finalize(MakeProgress());
         const auto t2 = std::chrono::steady_clock::now();
-        feedSeconds = std::chrono::duration<double>(t1 - t0).count();
-        finalizeSeconds = std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(finalizeSeconds);
-        state.counters["grid_cells"] = static_cast<double>(geometry->GridWidth()) * geometry->GridHeight();
+        result.allocations = static_cast<double>(gAllocations.load() - before);
+        result.feedSeconds = std::chrono::duration<double>(t1 - t0).count();
+        result.finalizeSeconds = std::chrono::duration<double>(t2 - t1).count();
+        result.objects =
+            static_cast<double>(geometry->Points().size() + geometry->Lines().size() + geometry->Triangles().size());
+        result.cells = static_cast<double>(geometry->GridWidth()) * geometry->GridHeight();
+        state.SetIterationTime(result.finalizeSeconds);
+        state.counters["grid_cells"] = result.cells;
         state.counters["memory_use_MB"] = geometry->MemoryUse() / 1048576.0;
     }
-    state.counters["feed_s"] = feedSeconds;
-    state.counters["finalize_s"] = finalizeSeconds;
+    state.counters["feed_s"] = result.feedSeconds;
+    state.counters["finalize_s"] = result.finalizeSeconds;
+    state.counters["objects"] = result.objects;
+    // The cells' index lists grow by doubling: a few allocations per cell.
+    state.counters["finalize_allocs"] = result.allocations;
     state.counters["peak_MB"] = PeakResidentMB();
     state.SetLabel(kSurfaceNames[surfaceIndex]);
+    gFinalizeResults[surfaceIndex] = result;
 }
 BENCHMARK(BM_Finalize)->DenseRange(0, 3)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -337,16 +420,122 @@ void BM_NetBuild(benchmark::State& state)
         rv::cl_net net(0.001);
         const auto t0 = std::chrono::steady_clock::now();
         net.Build(target, box, 0.1, 0.02, Cutter(0), -20.0, 0.005, MakeProgress());
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        gNetSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(gNetSeconds);
         points = 0;
         for (const auto& line : net.XLines()) points += line.size();
         for (const auto& line : net.YLines()) points += line.size();
     }
-    state.counters["net_points"] = static_cast<double>(points);
+    gNetPoints = static_cast<double>(points);
+    state.counters["net_points"] = gNetPoints;
     state.counters["peak_MB"] = PeakResidentMB();
     state.counters["load"] = LoadAverage();
     state.SetLabel(kSurfaceNames[surfaceIndex]);
 }
 BENCHMARK(BM_NetBuild)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void PrintSummary()
+{
+    if (gDropResults.empty() && gFinalizeResults.empty() && gNetPoints == 0.0) return;
+    std::printf("\n== Summary (hardware threads %u, load average %.2f)\n", std::thread::hardware_concurrency(),
+                LoadAverage());
+    if (!gDropResults.empty()) {
+        std::vector<int> threadCounts;
+        for (const auto& [key, result] : gDropResults) {
+            const int t = std::get<2>(key);
+            if (t != 1 && std::find(threadCounts.begin(), threadCounts.end(), t) == threadCounts.end()) {
+                threadCounts.push_back(t);
+            }
+        }
+        std::printf("\nDrops per second (%d drops per run):\n", gDropResults.begin()->second.drops);
+        std::printf("  %-24s %-10s %12s", "surface", "cutter", "1 thread");
+        for (const int t : threadCounts) std::printf(" %10d thr %8s", t, "speed-up");
+        std::printf("\n");
+        long long worstDropAllocations = 0;
+        for (int surface = 0; surface < 4; ++surface) {
+            for (int cutter = 0; cutter < 3; ++cutter) {
+                const auto one = gDropResults.find({surface, cutter, 1});
+                if (one == gDropResults.end()) continue;
+                std::printf("  %-24s %-10s %12.0f", kSurfaceNames[surface], kCutterNames[cutter],
+                            one->second.dropsPerSecond);
+                for (const int t : threadCounts) {
+                    const auto many = gDropResults.find({surface, cutter, t});
+                    if (many == gDropResults.end()) {
+                        std::printf(" %14s %8s", "-", "-");
+                        continue;
+                    }
+                    std::printf(" %14.0f %7.2fx", many->second.dropsPerSecond,
+                                many->second.dropsPerSecond / one->second.dropsPerSecond);
+                }
+                std::printf("\n");
+            }
+        }
+        for (const auto& [key, result] : gDropResults) {
+            worstDropAllocations = std::max(worstDropAllocations, result.dropAllocations);
+        }
+        // On a busy machine the speed-up shows the free cores, not the code;
+        // processor time per drop shows whether threads slow each other.
+        std::printf("\nProcessor time per drop on many threads / on 1 thread (1.00: threads do not slow each "
+                    "other):\n");
+        for (const int t : threadCounts) {
+            double worst = 0.0, sum = 0.0;
+            int n = 0;
+            for (const auto& [key, result] : gDropResults) {
+                if (std::get<2>(key) != t) continue;
+                const auto one = gDropResults.find({std::get<0>(key), std::get<1>(key), 1});
+                if (one == gDropResults.end() || one->second.cpuUsPerDrop <= 0.0) continue;
+                const double ratio = result.cpuUsPerDrop / one->second.cpuUsPerDrop;
+                worst = std::max(worst, ratio);
+                sum += ratio;
+                ++n;
+            }
+            if (n > 0) std::printf("  %d threads: mean %.2f, worst %.2f\n", t, sum / n, worst);
+        }
+        std::printf("\nSize of the mesh at equal local density (1 thread, microseconds of processor time per drop):\n");
+        for (int cutter = 0; cutter < 3; ++cutter) {
+            const auto big = gDropResults.find({1, cutter, 1});
+            const auto small = gDropResults.find({2, cutter, 1});
+            if (big == gDropResults.end() || small == gDropResults.end()) continue;
+            std::printf("  %-10s 10^6 on 100 mm %.3f, 10^5 on 31.6 mm %.3f: ratio %.2f\n", kCutterNames[cutter],
+                        big->second.cpuUsPerDrop, small->second.cpuUsPerDrop,
+                        big->second.cpuUsPerDrop / small->second.cpuUsPerDrop);
+        }
+        std::printf("\nHeap allocations inside the drops: at most %lld in a run of %d drops (none per drop: a "
+                    "thread's table of objects looked at doubles when a drop sees more than any before)\n",
+                    worstDropAllocations, gDropResults.begin()->second.drops);
+        for (const auto& [key, result] : gDropResults) {
+            if (result.loopAllocations > 0) {
+                std::printf("  (the pool's hand-over of %d-drop chunks: %lld in the run of %s, %s, %d threads)\n",
+                            1000, result.loopAllocations, kSurfaceNames[std::get<0>(key)],
+                            kCutterNames[std::get<1>(key)], std::get<2>(key));
+                break;
+            }
+        }
+    }
+    if (!gFinalizeResults.empty()) {
+        std::printf("\nFeed and Finalize:\n");
+        for (const auto& [surface, r] : gFinalizeResults) {
+            std::printf("  %-24s %9.0f objects, %7.0f cells: feed %.3f s, Finalize %.3f s, %.0f allocations "
+                        "(%.1f per cell)\n",
+                        kSurfaceNames[surface], r.objects, r.cells, r.feedSeconds, r.finalizeSeconds, r.allocations,
+                        r.allocations / std::max(r.cells, 1.0));
+        }
+    }
+    if (gNetPoints > 0.0) {
+        std::printf("\nNet 100 x 100 mm at spacing 0.1 over %s: %.3f s, %.0f points\n", kSurfaceNames[0], gNetSeconds,
+                    gNetPoints);
+    }
+    std::printf("\nPeak resident memory (ru_maxrss): %.1f MB\n", PeakResidentMB());
+}
+
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintSummary();
+    return 0;
+}

@@ -125,6 +125,22 @@ TEST(ClGeometry, BoxOfNoExtentSendsLookupsToTheEnds)
     ASSERT_TRUE(geometry->Drop(p, drop_cutter(1, 1, 0, 10, 1, 0), false));
     // The flat bottom's rim reaches the upper corner of the wall.
     EXPECT_FLOAT_EQ(p.z, 8.0f);
+
+    // A box of no extent at all: cells of 0 by 0, every lookup at one end or
+    // the other.
+    const auto dot = MakeClGeometry(BoundingBox(Point(2, 3, 0), Point(2, 3, 0)), 1, 1e-6, 0, true);
+    EXPECT_EQ(dot->CellHeight(), 0.0);
+    dot->AddPoint(Point(2, 3, 1), Point(0, 0, 1), false, false);
+    dot->Add(Point(1, 2, 0), Point(3, 2, 0), Point(2, 4, 0.5), false);
+    dot->Finalize(MakeProgress());
+    const drop_cutter ball(1, 1, 1, 10, 1, 0);
+    for (const double x : {2.0, 2.5, 1.5}) {
+        SCOPED_TRACE(x);
+        CLPoint q(Point(x, 3, -100));
+        ASSERT_TRUE(dot->Drop(q, ball, false));
+        // The ball rests on the vertex at z = 1, |x - 2| away.
+        EXPECT_NEAR(q.z, 1.0 - (1.0 - std::sqrt(1.0 - (x - 2) * (x - 2))), 1e-6);
+    }
 }
 
 TEST(ClGeometry, WhatTheAddOperationsKeep)
@@ -284,6 +300,10 @@ TEST(ClGeometry, DropEqualsTheDropOnEveryObject)
         {"terrain fed as a mesh", Terrain(24, 30.0, 1), false},
         {"terrain fed triangle by triangle", Terrain(24, 30.0, 2, -12.0, 5.0), true},
         {"sphere cap", SphereCap(12.0, 6.0, 10.0, 80.0), false},
+        // Closed at both poles: the lower half lies under the upper one, and
+        // points start inside the sphere as well as below and above it.
+        {"whole sphere fed as a mesh", SphereCap(12.0, 9.0, 12.0, 180.0), false},
+        {"whole sphere triangle by triangle, fine grid", SphereCap(12.0, 12.0, 15.0, 180.0), true, 120},
         // Cells of 0.15 mm: a cutter spans many blocks of cells.
         {"terrain on a fine grid", Terrain(24, 30.0, 3), false, 200},
     };
@@ -381,6 +401,25 @@ TEST(ClGeometry, CancelledSortLeavesTheGeometryNotFinalisedButExact)
     EXPECT_TRUE(geometry->Finalize(MakeProgress()));
     EXPECT_TRUE(geometry->IsFinalized());
     ExpectDropsEqualBruteForce(*geometry, RandomPoints(BoxOf(terrain), 60, 12), false);
+
+    // A second terrain, 1.5 mm higher over part of the first, added to the
+    // sorted geometry and the sort of the cells it touched cancelled (as in a
+    // cancelled vertical-surface step): sorted and unsorted cells side by
+    // side, the new objects behind lower ones in the unsorted lists.
+    std::vector<Triangle> higher = Terrain(12, 10.0, 9, 4.0, 6.0);
+    for (Triangle& t : higher) {
+        for (Point& p : t) p.z += 1.5;
+    }
+    FeedByAdd(*geometry, higher, false);
+    EXPECT_FALSE(geometry->IsFinalized());
+    auto again = MakeProgress();
+    again->Cancel();
+    EXPECT_FALSE(geometry->SortBuckets(again));
+    EXPECT_FALSE(geometry->IsFinalized());
+    ExpectDropsEqualBruteForce(*geometry, RandomPoints(BoxOf(higher), 60, 13), false);
+    EXPECT_TRUE(geometry->Finalize(MakeProgress()));
+    EXPECT_TRUE(geometry->IsFinalized());
+    ExpectDropsEqualBruteForce(*geometry, RandomPoints(BoxOf(higher), 60, 15), false);
 }
 
 TEST(ClGeometry, AddAfterFinalizeIsSeenAtOnce)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -135,6 +136,48 @@ TEST(ClNet, ACancelledBuildLeavesNoNet)
     EXPECT_TRUE(net.Build(target, box, 0.5, 0.05, kFlat, kFloor, 0.001, MakeProgress()));
     EXPECT_GT(target->calls, before);
     EXPECT_TRUE(net.IsValid());
+}
+
+TEST(ClNet, ABuildCancelledHalfWayLeavesNoStaleNet)
+{
+    // A finished net, then a build with another spacing cancelled by the
+    // surface itself after 200 drops (on the pool's workers): the half-built
+    // net is forgotten, and asking again for the first net drops it afresh
+    // rather than taking what is left for it.
+    std::shared_ptr<rv::progress> cancelling;
+    std::atomic<long> drops{0};
+    auto target = Profile([&](double x, double y) {
+        if (cancelling && drops.fetch_add(1) == 200) cancelling->Cancel();
+        return std::sin(x) * std::cos(y);
+    });
+    const BoundingBox box(Point(0, 0, 0), Point(6, 6, 1));
+    rv::cl_net net(0.001);
+    ASSERT_TRUE(net.Build(target, box, 0.5, 0.05, kFlat, kFloor, 0.001, MakeProgress()));
+    const auto first = net.XLines();
+
+    cancelling = MakeProgress();
+    EXPECT_FALSE(net.Build(target, box, 0.25, 0.05, kFlat, kFloor, 0.001, cancelling));
+    EXPECT_GT(drops.load(), 200);
+    EXPECT_FALSE(net.IsValid());
+    EXPECT_TRUE(net.XLines().empty());
+    EXPECT_TRUE(net.YLines().empty());
+    cancelling.reset();
+
+    for (const double spacing : {0.25, 0.5}) {
+        SCOPED_TRACE(spacing);
+        const long before = target->calls;
+        ASSERT_TRUE(net.Build(target, box, spacing, 0.05, kFlat, kFloor, 0.001, MakeProgress()));
+        EXPECT_GT(target->calls, before);
+        EXPECT_TRUE(net.IsValid());
+    }
+    // The net built again equals the first one.
+    ASSERT_EQ(net.XLines().size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        ASSERT_EQ(net.XLines()[i].size(), first[i].size());
+        for (std::size_t k = 0; k < first[i].size(); ++k) {
+            EXPECT_EQ(net.XLines()[i][k].z, first[i][k].z);
+        }
+    }
 }
 
 TEST(ClNet, BadRequestsAreRefusedAndChangeNothing)

@@ -14,10 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <random>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -51,6 +55,44 @@ TEST(ClSurfaceThreads, ParallelSortMergesLikeASerialOne)
     for (std::size_t k = 0; k < a->Points().size(); ++k) {
         ASSERT_EQ(a->Points()[k].GetNormal().z, b->Points()[k].GetNormal().z) << k;
     }
+
+    // And the normals a serial merge gives: an inner edge is added once by
+    // each of its two triangles. Where the two copies lie next to each other
+    // in a sorted cell, both end with the normal of the more upward-facing
+    // one, whichever rows list them; where another edge of the same top and
+    // a normal in between parts them, both keep their own.
+    const std::vector<Triangle> terrain = Terrain(30, 30.0, 21);
+    rv::cl_geometry unsorted(BoxOf(terrain), 4, 4, 1e-6, true);
+    FeedByAdd(unsorted, terrain, false);
+    const auto& before = unsorted.Lines();
+    ASSERT_EQ(before.size(), a->Lines().size());
+    std::map<std::array<float, 6>, std::vector<std::size_t>> copies;
+    for (std::size_t k = 0; k < before.size(); ++k) {
+        Pointf p = before[k].P1(), q = before[k].P2();
+        if (std::tie(q.x, q.y, q.z) < std::tie(p.x, p.y, p.z)) std::swap(p, q);
+        copies[{p.x, p.y, p.z, q.x, q.y, q.z}].push_back(k);
+    }
+    const auto same = [](const Pointf& u, const Pointf& v) { return u.x == v.x && u.y == v.y && u.z == v.z; };
+    std::size_t merged = 0;
+    for (const auto& [ends, indices] : copies) {
+        if (indices.size() != 2) continue;
+        const std::size_t i = indices[0], j = indices[1];
+        ASSERT_TRUE(before[i].IsSame(before[j]));
+        const Pointf &ni = a->Lines()[i].GetNormal(), &nj = a->Lines()[j].GetNormal();
+        if (same(ni, before[i].GetNormal()) && same(nj, before[j].GetNormal()) && !same(ni, nj)) continue;
+        ++merged;
+        // Equal heights of the normals leave the pick to the sort's order.
+        const Pointf& ui = before[i].GetNormal();
+        const Pointf& uj = before[j].GetNormal();
+        const Pointf& up = ui.z > uj.z ? ui : uj;
+        ASSERT_TRUE(same(ni, nj)) << i << ", " << j;
+        ASSERT_EQ(ni.z, up.z) << i << ", " << j;
+        if (ui.z != uj.z) {
+            ASSERT_TRUE(same(ni, up)) << i << ", " << j;
+        }
+    }
+    // Most of the 2640 inner edges are merged.
+    EXPECT_GT(merged, 1500u);
 }
 
 TEST(ClSurfaceThreads, ParallelDropsEqualSerialDrops)

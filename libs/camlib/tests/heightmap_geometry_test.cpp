@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -193,6 +195,10 @@ TEST(HeightmapGeometry, FeedsPointsOnlyWhenTheSmallerSideIsLongEnough)
         bool points;
     } const cases[] = {
         {"300 x 300", 300, 300, true, 300, true},
+        // A relief of 299 x 1000 with the minimum of 300, scaled down tenfold
+        // (fed as triangles it takes many seconds under the sanitizers).
+        {"29 x 100, the smaller side below the minimum", 29, 100, true, 30, false},
+        {"30 x 100, the smaller side at the minimum", 30, 100, true, 30, true},
         {"300 x 10, narrow", 300, 10, true, 300, false},
         {"10 x 300, narrow", 10, 300, true, 300, false},
         {"option off", 12, 12, false, 5, false},
@@ -306,6 +312,26 @@ TEST(HeightmapGeometry, StoredSizesMustFitTheGrid)
 
     // Larger than the grid: refused before anything is read or changed.
     ExpectRead(ArchiveBytes(*big), makeSmall, false, "20 x 20 into 10 x 10");
+    // Sizes that no grid has, with a valid check record over them: refused
+    // before any height is read or allocated.
+    struct Stored {
+        const char* name;
+        std::int32_t w, h;
+    } const stored[] = {
+        {"negative width", -1, 10},
+        {"negative height", 10, -3},
+        {"most negative", INT32_MIN, INT32_MIN},
+        {"huge", INT32_MAX, INT32_MAX},
+        {"wider than the grid", 11, 1},
+    };
+    for (const Stored& c : stored) {
+        rv::archive_buffer_out out;
+        for (int k = 0; k < 5; ++k) out.WriteDouble(1.0);
+        out.WriteInt(c.w);
+        out.WriteInt(c.h);
+        out.WriteCRC();
+        ExpectRead(out.GetBuffer(), makeSmall, false, c.name);
+    }
     // Equal: taken whole.
     ExpectRead(ArchiveBytes(*small), makeSmall, true, "10 x 10 into 10 x 10");
 

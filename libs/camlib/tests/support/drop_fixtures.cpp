@@ -96,6 +96,9 @@ std::vector<Triangle> SphereCap(double radius, double ringStepDeg, double sector
             const Point c = at(polar + ringStepDeg, next), d = at(polar, next);
             if (polar == 0.0) {
                 triangles.push_back({Point(0, 0, radius), b, c});
+            } else if (polar + ringStepDeg >= 180.0 - 1e-9) {
+                // The last ring of a whole sphere closes on one south pole.
+                triangles.push_back({a, Point(0, 0, -radius), d});
             } else {
                 triangles.push_back({a, b, c});
                 triangles.push_back({a, c, d});

@@ -49,7 +49,9 @@ double ProfileHeight(const drop_cutter& cutter, double r);
 
 // The cap of a sphere of the given radius, centred at the origin, from its
 // pole down to capDeg degrees, as triangles with their corners on the
-// sphere: rings ringStepDeg apart, sectors sectorStepDeg wide.
+// sphere: rings ringStepDeg apart, sectors sectorStepDeg wide. A capDeg of
+// 180 (a multiple of ringStepDeg) gives the whole sphere, closed at both
+// poles.
 std::vector<Triangle> SphereCap(double radius, double ringStepDeg, double sectorStepDeg, double capDeg);
 // How far the triangles sink below the sphere of that radius: the largest
 // sagitta of a triangle's circumcircle.
