@@ -183,8 +183,9 @@ TEST(ArcFitToolpath, OfArcsStartingCloseTogetherTheLongestWins)
     // from the first point bends too tightly to follow the wide circle far;
     // an arc from a start a few points before the joint (within twelve
     // points of the first) takes in the last points of the tight circle
-    // and the whole wide one. It covers more and is taken: one arc, to the
-    // end of the pass, after straight feeds.
+    // and the whole wide one. It covers more and is taken (of those whose
+    // points stay within the tolerance of a circle through both ends): one
+    // arc, to the end of the pass, after straight feeds.
     CPolyline pass = Arc(0, 0, 10, 0, 15, 16, [](int) { return 0.0; });
     const double joint = 15.0 * kPi / 180.0;
     const double cx = -10.0 * std::cos(joint), cy = -10.0 * std::sin(joint);  // 20 from the joint
