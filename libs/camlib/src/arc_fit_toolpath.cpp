@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "camlib/arc_centre_on_bisector.h"
 #include "camlib/move.h"
 #include "camlib/path_linker.h"
 #include "camlib/toolpath_tuning.h"
@@ -69,23 +70,43 @@ std::vector<std::shared_ptr<CMove>> FitArcMoves(const CPolyline& pass, double to
                            scaleLength * GetArcFitMaxRadiusFactor(), scaleLength * GetArcFitMinLengthFactor(),
                            GetArcFitMinSweepDegrees());
 
+    // A controller wants an arc's ends at one radius: a found arc whose
+    // centre cannot be put on the bisector of its ends with its points
+    // still within the tolerance is passed over as if it had not been found.
+    FittedArc best{}, bestCut{};
+    bool found = false;
+    const auto consider = [&](const FittedArc& g) {
+        FittedArc cut = g;
+        if (!CentreArcOnBisector(pass, arcTolerance, cut) || (found && !Better(g, best))) return;
+        best = g;
+        bestCut = cut;
+        found = true;
+    };
+
     std::vector<Run> runs;
-    int k = 0;
+    int k = 0;       // where the stretch not yet cut begins
+    int search = 0;  // where the next search for an arc begins
     FittedArc first{};
-    while (fitter.Fit(pass, k, first)) {
+    while (fitter.Fit(pass, search, first)) {
         const int limit = std::min(first.endIndex, first.startIndex + minPoints);
-        FittedArc best = first;
+        found = false;
+        consider(first);
         for (int i = first.startIndex + 1; i <= limit; ++i) {
             FittedArc g{};
             // Nothing from i means nothing from any later start either.
             if (!fitter.Fit(pass, i, g) || g.startIndex > limit) break;
-            if (Better(g, best)) best = g;
+            consider(g);
+        }
+        if (!found) {
+            // Every start up to limit has been tried.
+            search = limit + 1;
+            continue;
         }
         if (best.startIndex != k) runs.push_back(Run{k, best.startIndex, false, {}});
-        runs.push_back(Run{best.startIndex, best.endIndex, true, best});
+        runs.push_back(Run{best.startIndex, best.endIndex, true, bestCut});
         // Every arc covers at least minPoints points, so k moves on.
         RV_ASSERT(best.endIndex > k);
-        k = best.endIndex;
+        k = search = best.endIndex;
     }
     if (k < n - 1) runs.push_back(runs.empty() ? Run{0, n - 1, false, {}} : Run{k + 1, n - 1, false, {}});
 

@@ -2,13 +2,16 @@
 
 #include "camlib/move.h"
 #include "camlib/path_linker.h"
+#include "rv/arc_fit.h"
 #include "rv/polyline.h"
 #include "support/recording_output.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -27,6 +30,23 @@ CPolyline Arc(double cx, double cy, double r, double a0, double sweep, int count
         const double a = (a0 + sweep * i / (count - 1)) * kPi / 180.0;
         p.Add(cx + r * std::cos(a), cy + r * std::sin(a), z(i));
     }
+    return p;
+}
+
+// As Arc, level at z = 0, each point moved radially by noise × a uniform
+// value in [-1, 1] from a generator seeded with seed; the first and last
+// points too (a closed circle keeps its last point on its first).
+CPolyline NoisyArc(double cx, double cy, double r, double a0, double sweep, int count, double noise,
+                   std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    CPolyline p = Arc(cx, cy, r, a0, sweep, count, [](int) { return 0.0; });
+    for (Point& q : p.points_) {
+        const double u = 2.0 * (random() / 4294967295.0) - 1.0;
+        const double scale = (r + noise * u) / r;
+        q = Point(cx + (q.x - cx) * scale, cy + (q.y - cy) * scale, 0.0);
+    }
+    if (std::fabs(std::fabs(sweep) - 360.0) < 1e-9) p.points_.back() = p.First();
     return p;
 }
 
@@ -163,8 +183,9 @@ TEST(ArcFitToolpath, OfArcsStartingCloseTogetherTheLongestWins)
     // from the first point bends too tightly to follow the wide circle far;
     // an arc from a start a few points before the joint (within twelve
     // points of the first) takes in the last points of the tight circle
-    // and the whole wide one. It covers more and is taken: one arc, to the
-    // end of the pass, after straight feeds.
+    // and the whole wide one. It covers more and is taken (of those whose
+    // points stay within the tolerance of a circle through both ends): one
+    // arc, to the end of the pass, after straight feeds.
     CPolyline pass = Arc(0, 0, 10, 0, 15, 16, [](int) { return 0.0; });
     const double joint = 15.0 * kPi / 180.0;
     const double cx = -10.0 * std::cos(joint), cy = -10.0 * std::sin(joint);  // 20 from the joint
@@ -181,11 +202,108 @@ TEST(ArcFitToolpath, OfArcsStartingCloseTogetherTheLongestWins)
     EXPECT_GE(startIndex, 1);
     EXPECT_LE(startIndex, 12);
     EXPECT_NEAR(arcs[0].end.DistanceXY(pass.Last()), 0.0, 1e-5);
-    // The fitted points lie within the tolerance of the circle's middle
-    // radius; the arc move runs at the radius of its start point, so it may
-    // stand up to twice the tolerance from the pass.
-    EXPECT_LE(pass.MaxDistanceXY(Trace(calls)), 0.021);
-    EXPECT_LE(Trace(calls).MaxDistanceXY(pass), 0.021);
+    // The arc's ends lie at one radius and every point it covers within the
+    // tolerance (0.01) of it; 1e-3 more for the traced chords (0.5 degree
+    // apart on radius 20) and the floats of the moves.
+    EXPECT_LE(pass.MaxDistanceXY(Trace(calls)), 0.011);
+    EXPECT_LE(Trace(calls).MaxDistanceXY(pass), 0.011);
+}
+
+// The index of the first point of pass from index from on that the moves
+// write as p (they keep floats), or -1.
+int IndexOf(const CPolyline& pass, const Point& p, int from)
+{
+    for (int i = from; i < pass.Size(); ++i)
+        if (Point(Pointf(pass[i])).DistanceXY(p) == 0) return i;
+    return -1;
+}
+
+TEST(ArcFitToolpath, ArcEndsLieAtOneRadiusWithThePointsWithinTheTolerance)
+{
+    const double tolerance = 0.01;
+    struct Case {
+        const char* name;
+        double r, sweep;  // mm, degrees
+        int count;
+        double scale;  // limits the arcs' radius to [0.5, 100] × scale and their length to scale
+    };
+    // Points up to half the tolerance off the circle, the ends too: the
+    // fitter's centre stands among them, off the bisector of the ends.
+    const Case cases[] = {
+        {"radius 0.5", 0.5, 150, 41, 0.5},
+        {"radius 2", 2, 120, 61, 1},
+        {"radius 20", 20, 90, 121, 3},
+        {"radius 200", 200, 40, 141, 3},
+        {"radius 20 clockwise", 20, -200, 201, 3},
+        {"closed circle of radius 20", 20, 360, 241, 3},
+    };
+    for (const Case& c : cases) {
+        for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+            SCOPED_TRACE(testing::Message() << c.name << " seed " << seed);
+            const CPolyline pass = NoisyArc(3, -2, c.r, 30, c.sweep, c.count, 0.5 * tolerance, seed);
+            const std::vector<ArcSeen> arcs = Arcs(Emit(FitArcMoves(pass, tolerance, tolerance, 1e-8, c.scale)));
+            ASSERT_GE(arcs.size(), 1u);
+            int from = 0;
+            for (std::size_t j = 0; j < arcs.size(); ++j) {
+                const ArcSeen& arc = arcs[j];
+                const double r = arc.start.DistanceXY(arc.centre);
+                // The moves keep float coordinates: rounding moves each point
+                // by up to 2^-24 of its size, the radii by less than 1e-6 of
+                // the centre's distance from the origin plus the radius.
+                const double rounding = 1e-6 * (Point(arc.centre.x, arc.centre.y, 0).Length() + r);
+                EXPECT_LE(std::fabs(arc.end.DistanceXY(arc.centre) - r), rounding);
+                const int first = IndexOf(pass, arc.start, from);
+                ASSERT_GE(first, 0) << arc.start;
+                int last = IndexOf(pass, arc.end, first + 1);
+                if (last < 0) {
+                    // A full circle: the second half goes on from the point
+                    // opposite the start about the same centre.
+                    ASSERT_LT(j + 1, arcs.size());
+                    const ArcSeen& half = arcs[++j];
+                    EXPECT_EQ(half.start, arc.end);
+                    EXPECT_EQ(half.centre, arc.centre);
+                    EXPECT_LE(std::fabs(half.end.DistanceXY(half.centre) - r), rounding);
+                    last = IndexOf(pass, half.end, first + 1);
+                }
+                ASSERT_GT(last, first) << arc.end;
+                from = last;
+                for (int i = first; i <= last; ++i)
+                    EXPECT_LE(std::fabs(pass[i].DistanceXY(arc.centre) - r), tolerance + rounding) << i;
+            }
+        }
+    }
+}
+
+TEST(ArcFitToolpath, ARunThatCannotHaveItsEndsAtOneRadiusStaysStraight)
+{
+    // 7 points 1 degree apart on a circle of radius 8, then, turning on
+    // without a kink, 24 points 0.5 degree apart on one of radius 20. The
+    // fitter finds one arc over all of them, within the tolerance of its
+    // middle radius; but the moves cut it at the radius of its ends, and no
+    // circle through both ends comes within the tolerance of every point
+    // between, nor does any shorter arc. The pass is cut straight: feeds
+    // through its points reduced with 0.2 × the tolerance.
+    CPolyline pass;
+    for (int i = 0; i < 7; ++i) {
+        const double a = (i - 6) * kPi / 180.0;
+        pass.Add(8.0 * std::cos(a), 8.0 * std::sin(a), 0.0);
+    }
+    for (int i = 1; i <= 24; ++i) {
+        const double a = 0.5 * i * kPi / 180.0;
+        pass.Add(-12.0 + 20.0 * std::cos(a), 20.0 * std::sin(a), 0.0);
+    }
+    FittedArc found{};
+    ASSERT_TRUE(ArcFitter(0.01, 1e-8, 12, 1.5, 300, 3, 15).Fit(pass, 0, found));
+    EXPECT_EQ(found.startIndex, 0);
+    EXPECT_EQ(found.endIndex, pass.Size() - 1);
+
+    const std::vector<OutputCall> calls = Emit(FitArcMoves(pass, 0.01, 0.01, 1e-8, 3.0));
+    EXPECT_TRUE(Arcs(calls).empty());
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), FeedCall(Point(Pointf(pass.First()))));
+    EXPECT_EQ(calls.back(), FeedCall(Point(Pointf(pass.Last()))));
+    // 0.002 of reduction, 1e-5 for the moves' floats.
+    EXPECT_LE(pass.MaxDistanceXY(Trace(calls)), 0.002 + 1e-5);
 }
 
 TEST(ArcFitToolpath, AHelixStaysAChainOfFeedsThroughEveryHeight)

@@ -25,10 +25,13 @@ class PathLinker;
 // GetArcFitMaxRadiusFactor()], at least scaleLength × GetArcFitMinLengthFactor()
 // long and sweeping at least GetArcFitMinSweepDegrees(). Of the arcs that
 // start within the first GetArcFitMinPoints() points of one found, the one
-// covering most points wins (the smaller deviation among equals). An arc
-// whose ends lie closer than arcTolerance (a full circle) becomes two half
-// circles through the point opposite its start. Empty for fewer than 2
-// points.
+// covering most points wins (the smaller deviation among equals). Each
+// arc is cut about a centre on the bisector of its ends, so that both lie
+// at one radius (CentreArcOnBisector); an arc whose points do not all stay
+// within arcTolerance of such a circle is passed over as if not found, and
+// where no arc is left the run is cut straight. An arc whose ends
+// lie closer than arcTolerance (a full circle) becomes two half circles
+// through the point opposite its start. Empty for fewer than 2 points.
 std::vector<std::shared_ptr<CMove>> FitArcMoves(const CPolyline& pass, double tolerance, double arcTolerance,
                                                 double epsilon, double scaleLength);
 
