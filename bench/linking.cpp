@@ -200,10 +200,7 @@ void PlainSimpleLinker(benchmark::State& state, const std::vector<cam::LinkSegme
     const double w = 0.9;
     auto cost = [&](const std::vector<cam::LinkSegment>& order) {
         double total = 0;
-        for (std::size_t i = 1; i < order.size(); ++i) {
-            const double dx = w * (order[i].start.x - order[i - 1].end.x), dy = order[i].start.y - order[i - 1].end.y;
-            total += dx * dx + dy * dy;
-        }
+        for (std::size_t i = 1; i < order.size(); ++i) total += cam::LinkCost(order[i - 1].end, order[i].start, w);
         return total;
     };
     for (auto _ : state) {
@@ -216,8 +213,7 @@ void PlainSimpleLinker(benchmark::State& state, const std::vector<cam::LinkSegme
                 std::size_t bj = 0;
                 double bc = 0;
                 for (std::size_t j = 0; j < list.size(); ++j) {
-                    const double dx = w * (list[j].start.x - out.back().end.x), dy = list[j].start.y - out.back().end.y;
-                    const double c = dx * dx + dy * dy;
+                    const double c = cam::LinkCost(out.back().end, list[j].start, w);
                     if (j == 0 || c < bc) {
                         bj = j;
                         bc = c;

@@ -9,7 +9,7 @@
 #include "rv/exception.h"
 #include "rv/json_value.h"
 
-#include "fuzz_script.h"
+#include "fuzz_json.h"
 
 #include <cstring>
 
@@ -40,7 +40,7 @@ ContourSelection Sentinel()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
     json_value json;
-    if (!json.Parse(std::string(reinterpret_cast<const char*>(bytes), size))) return 0;
+    if (!ParseFuzzJson(bytes, size, json)) return 0;
 
     ContourSelection read = Sentinel();
     const ContourSelection before = read;

@@ -29,3 +29,12 @@ inline QuietPlatform& InstallQuietPlatform()
     (void)installed;
     return platform;
 }
+
+// The installed quiet platform with nothing counted, for a new input.
+inline QuietPlatform& QuietPlatformForInput()
+{
+    QuietPlatform& platform = InstallQuietPlatform();
+    platform.messages = 0;
+    platform.last.clear();
+    return platform;
+}

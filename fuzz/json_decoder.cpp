@@ -9,7 +9,7 @@
 #include "rv/json_decoder.h"
 #include "rv/json_value.h"
 
-#include "fuzz_script.h"
+#include "fuzz_json.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -82,13 +82,6 @@ __JSONObjectDecoder MakeTable()
     return t;
 }
 
-std::string Compact(const json_value& v)
-{
-    std::string out;
-    v.ToCompactString(out);
-    return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
@@ -124,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         json_value parsed;
         const bool parsedOk = parsed.Parse(text);
         FuzzCheck(parsedOk == (result != nullptr));
-        if (parsedOk) FuzzCheck(Compact(parsed) == Compact(*result));
+        if (parsedOk) FuzzCheck(FuzzCompact(parsed) == FuzzCompact(*result));
     }
     return 0;
 }

@@ -16,7 +16,7 @@
 #include "rv/polyline2d.h"
 #include "rv/polylinef.h"
 
-#include "fuzz_script.h"
+#include "fuzz_json.h"
 
 #include <cstring>
 #include <vector>
@@ -151,22 +151,14 @@ void ReadTree(json_value& node, int depth)
     }
 }
 
-std::string Compact(const json_value& v)
-{
-    std::string out;
-    v.ToCompactString(out);
-    return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
-    const std::string text(reinterpret_cast<const char*>(bytes), size);
     json_value document;
-    if (!document.Parse(text)) return 0;
-    const std::string before = Compact(document);
+    if (!ParseFuzzJson(bytes, size, document)) return 0;
+    const std::string before = FuzzCompact(document);
     ReadTree(document, 3);
-    FuzzCheck(Compact(document) == before);
+    FuzzCheck(FuzzCompact(document) == before);
     return 0;
 }

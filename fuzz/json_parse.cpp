@@ -4,18 +4,7 @@
 #include "rv/json_value.h"
 #include "rv/str.h"
 
-#include "fuzz_script.h"
-
-namespace {
-
-std::string Compact(const json_value& v)
-{
-    std::string out;
-    FuzzCheck(v.ToCompactString(out));
-    return out;
-}
-
-}  // namespace
+#include "fuzz_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
@@ -31,17 +20,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     FuzzCheck(value.IsDefined());
 
-    const std::string compact = Compact(value);
+    const std::string compact = FuzzCompact(value);
     json_value again;
     FuzzCheck(again.Parse(compact));
-    const std::string compactAgain = Compact(again);
+    const std::string compactAgain = FuzzCompact(again);
     FuzzCheck(compactAgain == compact);
 
     std::string pretty;
     FuzzCheck(value.ToString(pretty));
     json_value fromPretty;
     FuzzCheck(fromPretty.Parse(pretty));
-    FuzzCheck(Compact(fromPretty) == compact);
+    FuzzCheck(FuzzCompact(fromPretty) == compact);
 
     // The same text as wide characters (decoded from UTF-8 and encoded again
     // by Parse) is read without harm.

@@ -6,15 +6,10 @@
 
 #include "rv/json_value.h"
 
+#include "fuzz_json.h"
 #include "fuzz_quiet_platform.h"
-#include "fuzz_script.h"
 
 namespace {
-
-bool InRange(double v, double low, double high, bool lowIncluded)
-{
-    return (lowIncluded ? v >= low : v > low) && v <= high;
-}
 
 bool Limited(const CMachine& m)
 {
@@ -26,11 +21,7 @@ bool Limited(const CMachine& m)
 
 bool Same(const CMachine& a, const CMachine& b)
 {
-    std::string ta;
-    std::string tb;
-    a.ToJSON().ToCompactString(ta);
-    b.ToJSON().ToCompactString(tb);
-    return ta == tb && a.builtIn == b.builtIn;
+    return FuzzCompact(a.ToJSON()) == FuzzCompact(b.ToJSON()) && a.builtIn == b.builtIn;
 }
 
 bool HasExact(const json_value& json, const char* key, json_type type)
@@ -42,10 +33,9 @@ bool HasExact(const json_value& json, const char* key, json_type type)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
-    QuietPlatform& platform = InstallQuietPlatform();
-    platform.messages = 0;
+    QuietPlatform& platform = QuietPlatformForInput();
     json_value json;
-    if (!json.Parse(std::string(reinterpret_cast<const char*>(bytes), size))) return 0;
+    if (!ParseFuzzJson(bytes, size, json)) return 0;
 
     CMachine machine("fuzz");
     machine.builtIn = true;

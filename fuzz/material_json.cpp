@@ -6,15 +6,10 @@
 
 #include "rv/json_value.h"
 
+#include "fuzz_json.h"
 #include "fuzz_quiet_platform.h"
-#include "fuzz_script.h"
 
 namespace {
-
-bool InRange(double v, double low, double high, bool lowIncluded)
-{
-    return (lowIncluded ? v >= low : v > low) && v <= high;
-}
 
 bool Limited(const CMaterial& m)
 {
@@ -23,32 +18,24 @@ bool Limited(const CMaterial& m)
            InRange(m.plungeConstant, 0, 1000, false);
 }
 
-std::string Compact(const json_value& v)
-{
-    std::string out;
-    v.ToCompactString(out);
-    return out;
-}
-
 bool Same(const CMaterial& a, const CMaterial& b)
 {
-    return Compact(a.ToJSON()) == Compact(b.ToJSON()) && a.desc == b.desc;
+    return FuzzCompact(a.ToJSON()) == FuzzCompact(b.ToJSON()) && a.desc == b.desc;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
-    QuietPlatform& platform = InstallQuietPlatform();
-    platform.messages = 0;
+    QuietPlatform& platform = QuietPlatformForInput();
     json_value json;
-    if (!json.Parse(std::string(reinterpret_cast<const char*>(bytes), size))) return 0;
-    const std::string document = Compact(json);
+    if (!ParseFuzzJson(bytes, size, json)) return 0;
+    const std::string document = FuzzCompact(json);
 
     CMaterial material("Wood", "Oak", 0.1, 600, 300, 2, 0.02, 3);
     const CMaterial before = material;
     const bool ok = material.Archive(json, json_archive_read);
-    FuzzCheck(Compact(json) == document);
+    FuzzCheck(FuzzCompact(json) == document);
     FuzzCheck(Limited(material));
     if (platform.messages > 0) FuzzCheck(!ok && Same(material, before) && platform.messages == 1);
     return 0;

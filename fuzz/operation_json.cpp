@@ -11,8 +11,8 @@
 
 #include "../libs/camlib/tests/support/test_operation.h"
 
+#include "fuzz_json.h"
 #include "fuzz_quiet_platform.h"
-#include "fuzz_script.h"
 
 #include <memory>
 #include <string>
@@ -22,26 +22,19 @@ namespace {
 const MachineOpRegistration kTestOperation(camlib::test::TestOperation::kTypeKey,
                                            [] { return std::make_shared<camlib::test::TestOperation>(); });
 
-std::string Compact(const json_value& v)
-{
-    std::string out;
-    v.ToCompactString(out);
-    return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
     InstallQuietPlatform();
     json_value json;
-    if (!json.Parse(std::string(reinterpret_cast<const char*>(bytes), size))) return 0;
-    const std::string document = Compact(json);
+    if (!ParseFuzzJson(bytes, size, json)) return 0;
+    const std::string document = FuzzCompact(json);
 
     const std::shared_ptr<CMachineOp> op = MachineOpFromJSON(json);
     std::shared_ptr<CMachineOp> archived;
     const bool archivedOk = SerializeMachineOp(json, json_archive_read, archived);
-    FuzzCheck(Compact(json) == document);
+    FuzzCheck(FuzzCompact(json) == document);
     FuzzCheck(archivedOk == (op != nullptr) && archivedOk == (archived != nullptr));
     if (!op) return 0;
 

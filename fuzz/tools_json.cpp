@@ -31,8 +31,7 @@ std::string ReadBack(const std::string& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
-    QuietPlatform& platform = InstallQuietPlatform();
-    platform.messages = 0;
+    QuietPlatform& platform = QuietPlatformForInput();
     const std::string data(reinterpret_cast<const char*>(bytes), size);
     const std::string& path = FuzzInputFile(bytes, size);
 

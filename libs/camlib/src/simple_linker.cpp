@@ -35,11 +35,7 @@ void SimpleLinker::AddSegment(const Point& start, const Point& end, int index)
 double SimpleLinker::TravelCost() const
 {
     double total = 0.0;
-    for (std::size_t i = 1; i < segments.size(); ++i) {
-        const double dx = xWeight * (segments[i].start.x - segments[i - 1].end.x);
-        const double dy = segments[i].start.y - segments[i - 1].end.y;
-        total += dx * dx + dy * dy;
-    }
+    for (std::size_t i = 1; i < segments.size(); ++i) total += LinkCost(segments[i - 1].end, segments[i].start, xWeight);
     return total;
 }
 
@@ -111,9 +107,17 @@ void SimpleLinker::Solve()
 
 namespace {
 
-// Ratio of the travel after to the travel before; 0 when there was none.
-double Ratio(double before, double after)
+// Orders the linker's segments and moves kept[s.index] for each segment s
+// into out, in the new order (out is cleared first). Returns the travel
+// length after over the travel length before; 0 when there was none.
+template <class T>
+double Reorder(SimpleLinker& linker, std::vector<T>& kept, std::vector<T>& out)
 {
+    const double before = linker.TravelLength();
+    linker.calculate();
+    const double after = linker.TravelLength();
+    out.clear();
+    for (const LinkSegment& s : linker.segments) out.push_back(std::move(kept[s.index]));
     return before > 0.0 ? after / before : 0.0;
 }
 
@@ -129,13 +133,7 @@ double LinkPolylines(std::vector<CPolyline2d>& polylines)
         linker.AddSegment(p.FirstCopy(), p.LastCopy(), static_cast<int>(kept.size()));
         kept.push_back(std::move(p));
     }
-    const double before = linker.TravelLength();
-    linker.calculate();
-    const double after = linker.TravelLength();
-
-    polylines.clear();
-    for (const LinkSegment& s : linker.segments) polylines.push_back(std::move(kept[s.index]));
-    return Ratio(before, after);
+    return Reorder(linker, kept, polylines);
 }
 
 double LinkPolylineGroups(std::vector<std::vector<CPolyline2d>>& groups)
@@ -155,13 +153,7 @@ double LinkPolylineGroups(std::vector<std::vector<CPolyline2d>>& groups)
         linker.AddSegment(first->FirstCopy(), last->LastCopy(), static_cast<int>(kept.size()));
         kept.push_back(std::move(g));
     }
-    const double before = linker.TravelLength();
-    linker.calculate();
-    const double after = linker.TravelLength();
-
-    groups.clear();
-    for (const LinkSegment& s : linker.segments) groups.push_back(std::move(kept[s.index]));
-    return Ratio(before, after);
+    return Reorder(linker, kept, groups);
 }
 
 }  // namespace cam

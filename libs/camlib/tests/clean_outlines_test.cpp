@@ -12,26 +12,19 @@
 
 namespace {
 
+using camlib::test::Polygon;
 using camlib::test::Rect;
-
-CPolyline FromPoints(std::initializer_list<Point2d> points)
-{
-    CPolyline2d p;
-    for (const Point2d& q : points) p.Add(q);
-    p.Close();
-    return CPolyline(p);
-}
 
 // A U open to +x over [0, 10]² with a 7 × 4 notch; its mirror open to −x
 // over [8, 18] × [0, 10]. They overlap, but their union encloses the hole
 // [3, 15] × [3, 7], so it is not one polygon and they stay apart.
 CPolyline URight()
 {
-    return FromPoints({{0, 0}, {10, 0}, {10, 3}, {3, 3}, {3, 7}, {10, 7}, {10, 10}, {0, 10}});
+    return Polygon({{0, 0}, {10, 0}, {10, 3}, {3, 3}, {3, 7}, {10, 7}, {10, 10}, {0, 10}});
 }
 CPolyline ULeft()
 {
-    return FromPoints({{8, 0}, {18, 0}, {18, 10}, {8, 10}, {8, 7}, {15, 7}, {15, 3}, {8, 3}});
+    return Polygon({{8, 0}, {18, 0}, {18, 10}, {8, 10}, {8, 7}, {15, 7}, {15, 3}, {8, 3}});
 }
 
 double AreaSum(const std::vector<CPolyline>& outlines)
@@ -51,7 +44,7 @@ TEST(CleanOutlines, Cases)
     line.Add(0, 0, 0);
     line.Add(10, 0, 0);
     line.Add(0, 0, 0);
-    CPolyline triangle = FromPoints({{0, 0}, {10, 0}, {10, 10}});
+    CPolyline triangle = Polygon({{0, 0}, {10, 0}, {10, 10}});
 
     struct Case {
         std::string name;

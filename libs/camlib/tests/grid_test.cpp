@@ -1,29 +1,21 @@
 #include "camlib/dimensioned_data_map.h"
 #include "camlib/z_data.h"
 
-#include "rv/exception.h"
+#include "support/thrown_message.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
 
 namespace {
 
-// The message of the rv::Exception that f throws; "" when it throws nothing.
-std::string ThrownMessage(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const rv::Exception& e) {
-        return e.Message();
-    }
-    return "";
-}
+using rv::test::ThrownMessage;
 
+// What ThrownMessage gives for an access that throws nothing.
+const char* const kInside = "(nothing thrown)";
 const char* const kGetX = "CZData::GetData- x > Width or < 0";
 const char* const kGetY = "CZData::GetData- y > Height or < 0";
 const char* const kGetConstY = "CZData::GetData const- y > Height or < 0";
@@ -44,12 +36,12 @@ TEST(CZData, BoundsChecksThrowTheirMessagesXFirst)
     const CZData<int>& constGrid = grid;
     struct Case {
         int x, y;
-        const char* mutableRead;  // "" when inside
+        const char* mutableRead;  // kInside when inside
         const char* constRead;
         const char* write;
     } const cases[] = {
-        {0, 0, "", "", ""},
-        {3, 2, "", "", ""},                     // the last cell
+        {0, 0, kInside, kInside, kInside},
+        {3, 2, kInside, kInside, kInside},      // the last cell
         {4, 0, kGetX, kGetX, kSetX},            // x = width fails too
         {-1, 0, kGetX, kGetX, kSetX},
         {0, -1, kGetY, kGetConstY, kGetY},      // the write names GetData

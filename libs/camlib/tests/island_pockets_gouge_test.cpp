@@ -19,15 +19,8 @@
 namespace {
 
 using camlib::test::Circle2d;
+using camlib::test::Polygon2d;
 using camlib::test::Rect2d;
-
-CPolyline2d Polygon(std::initializer_list<Point2d> points)
-{
-    CPolyline2d p;
-    for (const Point2d& q : points) p.Add(q);
-    p.Close();
-    return p;
-}
 
 CPolyline2d Wavy(double r, double amplitude, int waves, int n)
 {
@@ -71,7 +64,7 @@ TEST(IslandPocketsGouge, EveryPassStaysInsideTheToolCentreRegion)
          2,
          true},
         {"L-shaped pocket with an island by the inner corner",
-         {Polygon({{0, 0}, {60, 0}, {60, 20}, {20, 20}, {20, 60}, {0, 60}}), Rect2d(14, 14, 18, 18)},
+         {Polygon2d({{0, 0}, {60, 0}, {60, 20}, {20, 20}, {20, 60}, {0, 60}}), Rect2d(14, 14, 18, 18)},
          2,
          3,
          true},
@@ -81,7 +74,7 @@ TEST(IslandPocketsGouge, EveryPassStaysInsideTheToolCentreRegion)
         // from there the nearest point of the wall ring lies below, 8 mm
         // away straight through the island: that join must not be made.
         {"thin island beside the wall, rings on the outlines",
-         {Rect2d(0, 0, 100, 20), Polygon({{10, 1}, {90, 1}, {88, 2}, {50, 2.01}, {12, 2}})},
+         {Rect2d(0, 0, 100, 20), Polygon2d({{10, 1}, {90, 1}, {88, 2}, {50, 2.01}, {12, 2}})},
          0,
          6,
          true},
@@ -95,7 +88,7 @@ TEST(IslandPocketsGouge, EveryPassStaysInsideTheToolCentreRegion)
         // non-convex pocket, one too close for the tool to pass, one
         // leaving a channel, and a round one in the notch's mouth.
         {"U-shaped pocket with thin islands near the walls",
-         {Polygon({{0, 0}, {40, 0}, {40, 30}, {25, 30}, {25, 15}, {15, 15}, {15, 30}, {0, 30}}),
+         {Polygon2d({{0, 0}, {40, 0}, {40, 30}, {25, 30}, {25, 15}, {15, 15}, {15, 30}, {0, 30}}),
           Rect2d(8, 1.8, 32, 2.4), Rect2d(35.5, 3, 36.1, 27), Circle2d(20, 10, 1.5, 24), Rect2d(4, 18, 4.5, 26)},
          1,
          0.8,

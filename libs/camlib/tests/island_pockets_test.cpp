@@ -19,7 +19,7 @@
 
 namespace {
 
-using camlib::test::CapturedLog;
+using rv::test::CapturedLog;
 using camlib::test::Circle2d;
 using camlib::test::Rect2d;
 

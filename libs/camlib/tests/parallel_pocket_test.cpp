@@ -207,12 +207,12 @@ TEST(ParallelPocket, AngledFillLogsItsTimeUnlessThereIsNothingToFill)
     cam::PocketRegion region;
     region.AddClockwise(Square10());
     {
-        camlib::test::CapturedLog log;
+        rv::test::CapturedLog log;
         cam::ParallelPocket2(region, 1.0, 0.0, false, nullptr);
         EXPECT_EQ(log.Text(), "");
     }
     region.AddCounterClockwise(Poly({{-1, -1}, {11, -1}, {11, 11}, {-1, 11}}));
-    camlib::test::CapturedLog log;
+    rv::test::CapturedLog log;
     cam::ParallelPocket2(region, 1.0, 0.0, false, nullptr);
     EXPECT_EQ(log.Text().rfind("cam::ParallelPocket2 completed in ", 0), 0u) << log.Text();
     EXPECT_NE(log.Text().find(" seconds"), std::string::npos);

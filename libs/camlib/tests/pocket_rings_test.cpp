@@ -10,15 +10,8 @@
 
 namespace {
 
+using camlib::test::Polygon2d;
 using camlib::test::Rect2d;
-
-CPolyline2d Ring(std::initializer_list<Point2d> points)
-{
-    CPolyline2d p;
-    for (const Point2d& q : points) p.Add(q);
-    p.Close();
-    return p;
-}
 
 TEST(PocketRings, StartAtFlattestVertex)
 {
@@ -29,13 +22,13 @@ TEST(PocketRings, StartAtFlattestVertex)
     };
     const Case cases[] = {
         {"the nearly straight corner first",
-         Ring({{0, 0}, {10, 0}, {10, 10}, {5, 10.1}, {0, 10}}),
-         Ring({{5, 10.1}, {0, 10}, {0, 0}, {10, 0}, {10, 10}})},
+         Polygon2d({{0, 0}, {10, 0}, {10, 10}, {5, 10.1}, {0, 10}}),
+         Polygon2d({{5, 10.1}, {0, 10}, {0, 0}, {10, 0}, {10, 10}})},
         // Equal corners: the corner at point 1 is the first one looked at.
-        {"equal corners", Rect2d(0, 0, 10, 10), Ring({{10, 0}, {10, 10}, {0, 10}, {0, 0}})},
+        {"equal corners", Rect2d(0, 0, 10, 10), Polygon2d({{10, 0}, {10, 10}, {0, 10}, {0, 0}})},
         {"the corner at point 0 is looked at last",
-         Ring({{5, -0.1}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}),
-         Ring({{5, -0.1}, {10, 0}, {10, 10}, {0, 10}, {0, 0}})},
+         Polygon2d({{5, -0.1}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}),
+         Polygon2d({{5, -0.1}, {10, 0}, {10, 10}, {0, 10}, {0, 0}})},
         {"fewer than three points stay", CPolyline2d().Push(1, 0).Push(0, 0), CPolyline2d().Push(1, 0).Push(0, 0)},
     };
     for (const Case& c : cases) {
@@ -84,7 +77,7 @@ TEST(PocketRings, MergeRings)
         ASSERT_EQ(target.size(), 2u);
         EXPECT_EQ(target[0].points_, inner.points_);
         // The outer ring now starts and ends at the new vertex (4, 0).
-        EXPECT_EQ(target[1].points_, Ring({{4, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}).points_);
+        EXPECT_EQ(target[1].points_, Polygon2d({{4, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}).points_);
         const CPolyline2d joined = cam::JoinRings(target);
         EXPECT_EQ(joined.Size(), inner.Size() + target[1].Size());
         EXPECT_EQ(joined[inner.Size() - 1], Point2d(4, 4));

@@ -13,7 +13,7 @@
 
 namespace {
 
-using camlib::test::CapturedLog;
+using rv::test::CapturedLog;
 using camlib::test::Rect;
 
 double AreaOf(const CPolyline& p)

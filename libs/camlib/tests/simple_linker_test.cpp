@@ -1,14 +1,11 @@
 #include "camlib/simple_linker.h"
 
 #include "rv/polyline2d.h"
+#include "support/captured_log.h"
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
 
-#include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,11 +19,7 @@ using cam::SimpleLinker;
 double Cost(const std::vector<LinkSegment>& order, double w)
 {
     double total = 0.0;
-    for (std::size_t i = 1; i < order.size(); ++i) {
-        const double dx = w * (order[i].start.x - order[i - 1].end.x);
-        const double dy = order[i].start.y - order[i - 1].end.y;
-        total += dx * dx + dy * dy;
-    }
+    for (std::size_t i = 1; i < order.size(); ++i) total += cam::LinkCost(order[i - 1].end, order[i].start, w);
     return total;
 }
 
@@ -38,9 +31,7 @@ std::vector<LinkSegment> Greedy(std::vector<LinkSegment> list, int s, double w)
         std::size_t best = 0;
         double bestCost = 0.0;
         for (std::size_t j = 0; j < list.size(); ++j) {
-            const double dx = w * (list[j].start.x - out.back().end.x);
-            const double dy = list[j].start.y - out.back().end.y;
-            const double c = dx * dx + dy * dy;
+            const double c = cam::LinkCost(out.back().end, list[j].start, w);
             if (j == 0 || c < bestCost) {
                 best = j;
                 bestCost = c;
@@ -266,24 +257,6 @@ TEST(LinkPolylines, EmptyPolylinesAndGroupsAreDropped)
     EXPECT_NEAR(ratio, 18.0 / 30.0, 1e-12);
 }
 
-// Routes the default logger into a string for the life of the object.
-class CapturedLog {
-public:
-    CapturedLog() : previous_(spdlog::default_logger())
-    {
-        auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(text_);
-        auto logger = std::make_shared<spdlog::logger>("capture", sink);
-        logger->set_pattern("[%l] %v");
-        spdlog::set_default_logger(logger);
-    }
-    ~CapturedLog() { spdlog::set_default_logger(previous_); }
-    std::string Text() const { return text_.str(); }
-
-private:
-    std::ostringstream text_;
-    std::shared_ptr<spdlog::logger> previous_;
-};
-
 TEST(SimpleLinker, LogsFromThreeSegments)
 {
     struct Case {
@@ -304,7 +277,7 @@ TEST(SimpleLinker, LogsFromThreeSegments)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CapturedLog log;
+        rv::test::CapturedLog log("[%l] %v");
         SimpleLinker linker;
         linker.segments = c.given;
         linker.calculate();

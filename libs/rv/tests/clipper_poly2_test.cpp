@@ -3,14 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
-#include <sstream>
 #include <string>
 #include <tuple>
 
@@ -19,6 +15,7 @@
 #include "rv/polyline.h"
 #include "rv/polyline2d.h"
 #include "rv/polylinef.h"
+#include "support/captured_log.h"
 #include "support/polyline_make.h"
 
 namespace {
@@ -489,17 +486,12 @@ TEST(ClipperPoly2, OrientationCodesOfTwoPolygons)
 
 TEST(ClipperPoly2, OrientationLogsThePiecesOfASelfIntersectingInput)
 {
-    std::ostringstream text;
-    auto previous = spdlog::default_logger();
-    auto logger = std::make_shared<spdlog::logger>("capture", std::make_shared<spdlog::sinks::ostream_sink_mt>(text));
-    logger->set_pattern("%v");
-    spdlog::set_default_logger(logger);
+    rv::test::CapturedLog log;
     // A bow tie beside a square: the union has three pieces.
     const CPolyline2d bowTie = Make2d({{0, 0}, {2, 2}, {2, 0}, {0, 2}});
     const int code = clipper_poly2::GetOrientation(bowTie, Square(10, 0, 1), false);
-    spdlog::set_default_logger(previous);
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(text.str(),
+    EXPECT_EQ(log.Text(),
               "clipper_poly2::GetOrientation() bad poly area: 1000000\n"
               "clipper_poly2::GetOrientation() bad poly area: 1000000\n");
 }

@@ -1,13 +1,10 @@
 #include "rv/perf_timer.h"
+#include "support/captured_log.h"
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <chrono>
-#include <memory>
 #include <regex>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -26,27 +23,9 @@ TEST(PerfTimer, MeasuresWallTime)
     EXPECT_LT(timer.Elapsed(), seconds);
 }
 
-// Routes the default logger into a string for the life of the object.
-class CapturedLog {
-public:
-    CapturedLog() : previous_(spdlog::default_logger())
-    {
-        auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(text_);
-        auto logger = std::make_shared<spdlog::logger>("capture", sink);
-        logger->set_pattern("[%l] %v");
-        spdlog::set_default_logger(logger);
-    }
-    ~CapturedLog() { spdlog::set_default_logger(previous_); }
-    std::string Text() const { return text_.str(); }
-
-private:
-    std::ostringstream text_;
-    std::shared_ptr<spdlog::logger> previous_;
-};
-
 TEST(PerfTimer, LogsSecondsAtInfoLevel)
 {
-    CapturedLog log;
+    rv::test::CapturedLog log("[%l] %v");
     PerfTimer timer;
     timer.Start();
     timer.Log();

@@ -27,6 +27,14 @@ struct LinkSegment {
     int index = 0;  // the pass's position in the caller's list
 };
 
+// The travel cost of a move from a to b.
+inline double LinkCost(const Point2d& a, const Point2d& b, double xWeight)
+{
+    const double dx = xWeight * (b.x - a.x);
+    const double dy = b.y - a.y;
+    return dx * dx + dy * dy;
+}
+
 class SimpleLinker {
 public:
     // The segments in their current order.

@@ -13,6 +13,7 @@
 
 using cam::pocket::AppendOuterPieces;
 using cam::pocket::EnclosesArea;
+using cam::pocket::RegionsAndBoxes;
 
 namespace {
 
@@ -143,12 +144,7 @@ void pocket_sort::DistributeIslands(const std::vector<node_ptr>& nodes, const st
 {
     std::vector<clipper_poly2> regions;
     std::vector<BoundingBox> boxes;
-    regions.reserve(islands.size());
-    boxes.reserve(islands.size());
-    for (const CPolyline& island : islands) {
-        regions.emplace_back(island);
-        boxes.push_back(island.GetBoundingBox());
-    }
+    RegionsAndBoxes(islands, regions, boxes);
     progress->Reset(static_cast<int>(nodes.size()));
     for (const node_ptr& node : nodes) {
         // A margin of two units keeps the box test from refusing an island

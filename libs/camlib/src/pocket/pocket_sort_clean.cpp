@@ -11,6 +11,7 @@
 
 using cam::pocket::AppendOuterPieces;
 using cam::pocket::EnclosesArea;
+using cam::pocket::RegionsAndBoxes;
 
 int pocket_sort::CleanContours(std::vector<CPolyline>& polylines, const std::shared_ptr<rv::progress>& progress)
 {
@@ -103,12 +104,7 @@ int pocket_sort::SubtractIslands(std::vector<CPolyline>& contours, std::vector<C
 
     std::vector<clipper_poly2> islandRegions;
     std::vector<BoundingBox> islandBoxes;
-    islandRegions.reserve(islands.size());
-    islandBoxes.reserve(islands.size());
-    for (const CPolyline& island : islands) {
-        islandRegions.emplace_back(island);
-        islandBoxes.push_back(island.GetBoundingBox());
-    }
+    RegionsAndBoxes(islands, islandRegions, islandBoxes);
 
     const std::shared_ptr<rv::progress> cutNode = progress->GetChild(2);
     cutNode->Reset(static_cast<int>(contours.size()));

@@ -22,6 +22,19 @@ CPolyline2d Rect2d(double x0, double y0, double x1, double y1, bool cw)
     return r;
 }
 
+CPolyline Polygon(std::initializer_list<Point2d> corners)
+{
+    return CPolyline(Polygon2d(corners));
+}
+
+CPolyline2d Polygon2d(std::initializer_list<Point2d> corners)
+{
+    CPolyline2d p;
+    for (const Point2d& q : corners) p.Add(q);
+    p.Close();
+    return p;
+}
+
 CPolyline2d Circle2d(double cx, double cy, double r, int n)
 {
     CPolyline2d c;

@@ -1,6 +1,5 @@
 #pragma once
-// Routes the default logger into a string (message text only) for the life
-// of the object.
+// Routes the default logger into a string for the life of the object.
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
@@ -8,14 +7,16 @@
 #include <sstream>
 #include <string>
 
-namespace camlib::test {
+namespace rv::test {
 
 class CapturedLog {
 public:
-    CapturedLog() : previous_(spdlog::default_logger())
+    // pattern: the spdlog pattern of each line; "%v" keeps the message text
+    // only, "[%l] %v" puts the level before it.
+    explicit CapturedLog(const char* pattern = "%v") : previous_(spdlog::default_logger())
     {
         auto logger = std::make_shared<spdlog::logger>("capture", std::make_shared<spdlog::sinks::ostream_sink_mt>(text_));
-        logger->set_pattern("%v");
+        logger->set_pattern(pattern);
         spdlog::set_default_logger(logger);
     }
     ~CapturedLog() { spdlog::set_default_logger(previous_); }
@@ -28,4 +29,4 @@ private:
     std::shared_ptr<spdlog::logger> previous_;
 };
 
-}  // namespace camlib::test
+}  // namespace rv::test
