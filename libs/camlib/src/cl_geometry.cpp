@@ -357,29 +357,19 @@ bool cl_geometry::Finalize(std::shared_ptr<progress> node)
     ClearBuckets();
     node->CreateChildren(4);
 
-    std::shared_ptr<progress> vertices = node->GetChild(0);
-    vertices->Reset(static_cast<int>(std::min<std::size_t>(points_.size(), INT_MAX)));
-    for (std::size_t k = 0; k < points_.size(); ++k) {
-        BucketPoint(static_cast<std::uint32_t>(k));
-        vertices->Step();
-    }
-    vertices->SetDone();
-
-    std::shared_ptr<progress> edges = node->GetChild(1);
-    edges->Reset(static_cast<int>(std::min<std::size_t>(lines_.size(), INT_MAX)));
-    for (std::size_t k = 0; k < lines_.size(); ++k) {
-        BucketLine(static_cast<std::uint32_t>(k));
-        edges->Step();
-    }
-    edges->SetDone();
-
-    std::shared_ptr<progress> faces = node->GetChild(2);
-    faces->Reset(static_cast<int>(std::min<std::size_t>(triangles_.size(), INT_MAX)));
-    for (std::size_t k = 0; k < triangles_.size(); ++k) {
-        BucketTriangle(static_cast<std::uint32_t>(k));
-        faces->Step();
-    }
-    faces->SetDone();
+    // Lists every object of one kind in the cells it covers, stepping its
+    // own child node.
+    const auto bucketAll = [](const std::shared_ptr<progress>& child, std::size_t count, auto&& bucket) {
+        child->Reset(static_cast<int>(std::min<std::size_t>(count, INT_MAX)));
+        for (std::size_t k = 0; k < count; ++k) {
+            bucket(static_cast<std::uint32_t>(k));
+            child->Step();
+        }
+        child->SetDone();
+    };
+    bucketAll(node->GetChild(0), points_.size(), [this](std::uint32_t k) { BucketPoint(k); });
+    bucketAll(node->GetChild(1), lines_.size(), [this](std::uint32_t k) { BucketLine(k); });
+    bucketAll(node->GetChild(2), triangles_.size(), [this](std::uint32_t k) { BucketTriangle(k); });
     listed_ = true;
 
     SortBuckets(node->GetChild(3));
