@@ -13,9 +13,10 @@
 //     side into pieces on which p.z − h(r) is concave (r is convex along a
 //     line and h is convex and rising on each piece), so a golden section
 //     finds each piece's maximum; inside, the plane of gradient m demands
-//     m·ρ − h(ρ) at the distance ρ uphill of the axis, whose maximum lies at a
-//     piece end or where the arc's slope equals m. The maximum inside counts
-//     only where that point lies in the triangle (elsewhere a side holds it).
+//     m·ρ − h(ρ) at the distance ρ uphill of the axis, whose local maxima lie
+//     at the axis, at piece ends or where the arc's slope equals m. Each of
+//     those that lies in the triangle counts; a maximum outside it is held
+//     by a side.
 //
 // Coordinates are stored as floats, as the cutting surface keeps them; the
 // oracle reads the same float corners widened to doubles.
@@ -29,6 +30,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
