@@ -33,6 +33,17 @@ LineAxisApproach ApproachOf(const rv::cl_line& edge, const Point& axis)
     return approach;
 }
 
+// Height gained per unit of XY length from the lower end to the upper end,
+// from the stored ends in double. The edge's own slope and direction are
+// floats: on a steep edge their rounding, multiplied by the slope, moves a
+// contact by far more than the ends' own rounding. Only for edges that are
+// not upright (their ends differ in XY).
+double ExactSlope(const rv::cl_line& edge)
+{
+    const Point p1(edge.P1()), p2(edge.P2());
+    return (p2.z - p1.z) / std::hypot(p2.x - p1.x, p2.y - p1.y);
+}
+
 }  // namespace
 
 void KeepUpwardNormal(Pointf& acc, const Pointf& n)
@@ -131,7 +142,7 @@ bool drop_cutter::DropOnLine(Point& point, const rv::cl_line& edge, Pointf* acc)
 
     // A horizontal circle of radius rho meets the rising edge on its uphill
     // side at the XY distance sqrt(rho² − d²) from the approach point.
-    const double s = edge.Slope();
+    const double s = ExactSlope(edge);
     const auto heightAtCircle = [&](double rho) { return z0 + s * std::sqrt(std::max(0.0, rho * rho - d * d)); };
     const auto within = [&](double zc) { return z1 < zc && zc < z2; };
 
@@ -219,11 +230,11 @@ bool drop_cutter::DropBallOnLine(Point& point, const rv::cl_line& edge, const Li
     const double d = approach.distance;
     if (d >= tangentRadius_) return false;
 
-    // The ball centre on the axis lies one radius from the edge's line.
-    const double dz = edge.Direction().z;
-    const double across = 1.0 - dz * dz;
-    if (!(across > 0.0)) return false;
-    const double inner = (cornerRadiusSq_ - d * d) / across;
+    // The ball centre on the axis lies one radius from the edge's line: at
+    // sqrt((C² − d²) / (1 − dz²)) above the approach point, dz being the z of
+    // the edge's unit direction, so 1 / (1 − dz²) = 1 + s² for the slope s.
+    const double s = ExactSlope(edge);
+    const double inner = (cornerRadiusSq_ - d * d) * (1.0 + s * s);
     if (!(inner > 0.0) || !std::isfinite(inner)) return false;
     const double centre = approach.point.z + std::sqrt(inner);
     const double z = centre - cornerRadius_ + offset_;

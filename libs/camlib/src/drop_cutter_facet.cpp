@@ -9,13 +9,15 @@
 #include "camlib/drop_cutter.h"
 
 #include "camlib/cl_object.h"
-#include "rv/line_intersection.h"
 
 #include <cmath>
 
 namespace {
 
-// The corners of the triangle relative to the axis at (x, y).
+// The corners of the triangle relative to the axis at (x, y), and its upward
+// unit normal worked out again in double from the corners: the stored float
+// normal tilts the plane by its rounding, which on a steep or large triangle
+// moves the contact height by far more than the corners' own rounding.
 struct ShiftedTriangle {
     Point p[3];
     Point n;
@@ -26,6 +28,8 @@ struct ShiftedTriangle {
             const Pointf& c = triangle.Corner(i);
             p[i] = Point(c.x - axis.x, c.y - axis.y, c.z);
         }
+        Point exact = (p[0] - p[1]).Cross(p[2] - p[1]);
+        if (exact.TryMakeUnit()) n = exact.z < 0.0 ? exact * -1.0 : exact;
     }
 
     // The first corner off the axis, or null when all three stand on it.
@@ -84,16 +88,15 @@ bool DropDiscOnFacet(Point& point, const rv::cl_triangle& triangle, double r, do
     const ShiftedTriangle t(triangle, point);
     const double top = t.p[2].z;
 
-    if (triangle.IsHorizontal()) {
-        Point hit;
-        if (IntersectLineTriangle(t.p[0], t.p[1], t.p[2], Point(0.0, 0.0, t.p[0].z - 1.0),
-                                  Point(0.0, 0.0, top + 1.0), hit) &&
-            hit.z + h0 >= point.z) {
-            point.z = hit.z + h0;
-            if (acc) *acc = triangle.GetNormal();
-            return true;
-        }
-        return false;
+    // Exactly level: the disc rests on the triangle when the axis stands over
+    // it, sides included. A triangle only flagged level (its float normal
+    // rounds to straight up) still tilts enough to lift the disc's uphill
+    // rim, so it takes the sloping way below.
+    if (t.p[0].z == top) {
+        if (!t.ContainsXY(Point(0.0, 0.0, top)) || !(top + h0 >= point.z)) return false;
+        point.z = top + h0;
+        if (acc) *acc = triangle.GetNormal();
+        return true;
     }
 
     Point dir;
