@@ -65,7 +65,13 @@ cl_line::cl_line(const Point& a, const Point& b, const Point& normal, double dir
     dir_ /= floatLength;
     const double tolerance = directionTolerance;
     if (tolerance >= std::fabs(dir_.z)) horizontal_ = 1;
-    if (tolerance >= std::fabs(dir_.x) && tolerance >= std::fabs(dir_.y)) {
+    // Upright within the direction tolerance, and also in length: drops skip
+    // an upright edge and leave its contact to the upper end, which lets a
+    // cutter sink sideways into the edge by as much as the edge runs in XY.
+    // A steep edge of a few degrees, on a tall needle or a drafted wall, may
+    // run far more than any tolerance, so it stays an edge to drop on.
+    const double run = std::hypot(double(p2_.x) - double(p1_.x), double(p2_.y) - double(p1_.y));
+    if (tolerance >= std::fabs(dir_.x) && tolerance >= std::fabs(dir_.y) && run <= kUprightEdgeRun) {
         vertical_ = 1;
     } else {
         slope_ = dir_.z / std::sqrt(dir_.x * dir_.x + dir_.y * dir_.y);

@@ -28,8 +28,9 @@ struct ShiftedTriangle {
             const Pointf& c = triangle.Corner(i);
             p[i] = Point(c.x - axis.x, c.y - axis.y, c.z);
         }
-        Point exact = (p[0] - p[1]).Cross(p[2] - p[1]);
-        if (exact.TryMakeUnit()) n = exact.z < 0.0 ? exact * -1.0 : exact;
+        const Point exact = (p[0] - p[1]).Cross(p[2] - p[1]);
+        const double lengthSq = exact.LengthSquared();
+        if (lengthSq > 0.0) n = exact * ((exact.z < 0.0 ? -1.0 : 1.0) / std::sqrt(lengthSq));
     }
 
     // The first corner off the axis, or null when all three stand on it.

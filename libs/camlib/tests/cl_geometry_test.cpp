@@ -195,6 +195,25 @@ TEST(ClGeometry, WhatTheAddOperationsKeep)
     EXPECT_FALSE(geometry->AddPoint(Point(std::nan(""), 0, 0), Point(0, 0, 1), false, false));
 }
 
+// The geometry's direction tolerance is the machining tolerance, up to a
+// tenth of a millimetre: an edge within it of upright may still lean by
+// degrees. A needle whose tip lies just beyond a flat cutter's rim meets the
+// rim lower down its edge, and the cutter must stop there.
+TEST(ClGeometry, SteepEdgeWithinTheToleranceHoldsTheCutter)
+{
+    const auto geometry = MakeClGeometry(BoundingBox(Point(-5, -5, 0), Point(5, 5, 4)), 10, 0.1, 0, true);
+    ASSERT_TRUE(geometry->AddLine(Point(0, 0, 0), Point(0.3, 0, 3.9), Point(0, 0, 1), false, false));
+    ASSERT_TRUE(geometry->AddLine(Point(2, 2, 0), Point(2, 2, 3.9), Point(0, 0, 1), false, false));
+    EXPECT_EQ(geometry->Lines().size(), 1u);  // the exactly upright edge is left out
+    geometry->Finalize(MakeProgress());
+
+    // Axis 1.75 from the foot, 2.05 from the tip: the rim of radius 2 meets
+    // the edge 0.25 from the foot in XY, at 3.9 * 0.25 / 0.3 = 3.25.
+    CLPoint p(Point(-1.75, 0, -1));
+    ASSERT_TRUE(geometry->Drop(p, drop_cutter(2, 2, 0, 10, 2, 0), false));
+    EXPECT_NEAR(p.z, 3.25, 1e-5);  // heights are stored as floats
+}
+
 // Every list of every cell runs from the highest point down, and holds no
 // two same objects next to each other.
 template <class T>

@@ -27,6 +27,10 @@ TEST(ClLine, StoredFromLowerToUpperEnd)
         {"rising (0.6, 0, 0.8)", {0, 0, 0}, {0.6, 0, 0.8}, 0.8 / 0.6, false, false},
         {"given top to bottom", {0.6, 0, 0.8}, {0, 0, 0}, 0.8 / 0.6, false, false},
         {"vertical", {1, 1, 0}, {1, 1, 1}, 100000.0, false, true},
+        {"upright within the float rounding of a turned part", {1, 1, 0}, {1.00005, 1, 1}, 100000.0, false, true},
+        // Within the direction tolerance, but a cutter beside its top would
+        // reach 1 um into it: an edge to drop on (its run is 2^-10 mm).
+        {"steep, running 1 um in XY", {1, 1, 0}, {1.0009765625, 1, 1}, 1024.0, false, false},
         {"horizontal", {0, 0, 2}, {1, 0, 2}, 0.0, true, false},
         {"nearly horizontal within the tolerance", {0, 0, 0}, {1, 0, 0.0005}, 0.0005, true, false},
     };

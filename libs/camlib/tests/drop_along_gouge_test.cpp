@@ -249,13 +249,10 @@ private:
 // Random surfaces. Paths run inside [0, kSize]²; the plate reaches beyond.
 
 constexpr double kSize = 12.0;
-// Sloping edges rise at most 1 / kSteepest times their XY length. The
-// cutting surface counts an edge whose unit direction has x and y both
-// within the tolerance (up to 0.1 here) as upright and never touches it; an
-// edge rising more than about 10 times its length would be skipped that
-// way, and the drop would pass through a needle: a fault of the single-point
-// drop, outside what this test looks at.
-constexpr double kSteepest = 0.15;
+// Sloping edges rise at most 1 / kSteepest times their XY length: needles
+// and walls up to about 88 degrees, steeper than the direction tolerance the
+// surfaces get (up to 0.1 here) would call upright by direction alone.
+constexpr double kSteepest = 0.03;
 
 enum class SurfaceKind {
     Ridges,     // sharp crests at random angles, some steeper than the cutter's flank

@@ -93,7 +93,8 @@ class cl_line final : public cl_object {
 public:
     // The edge between a and b with the normal of its triangle. The direction
     // tolerance decides the flags: horizontal when it is at least |dir.z|,
-    // vertical when it is at least |dir.x| and |dir.y|. Throws the C string
+    // vertical when it is at least |dir.x| and |dir.y| and the ends lie within
+    // kUprightEdgeRun of each other in XY. Throws the C string
     // "rv::cl_line::cl_line() length is zero" when the ends, rounded to
     // floats, coincide.
     cl_line(const Point& a, const Point& b, const Point& normal, double directionTolerance);
@@ -118,6 +119,10 @@ public:
     bool OverlapsRectXY(const Point2d& min, const Point2d& max) const override;
 
     static constexpr float kVerticalSlope = 100000.0f;
+    // Largest XY run (mm) of an edge taken as vertical: far below any
+    // machining tolerance, yet above the float rounding of a vertical edge
+    // of a part turned about a horizontal axis.
+    static constexpr double kUprightEdgeRun = 1e-4;
 
 private:
     Pointf p1_;
