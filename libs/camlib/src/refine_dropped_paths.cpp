@@ -101,6 +101,25 @@ bool Refine(const TripleContext& c, ClPointPtrList::iterator ia, ClPointPtrList:
     return true;
 }
 
+// The last gap of a list: the triples of the stretches and seams never have
+// the second-last point in their middle, and a list of fewer than 4 points
+// has no stretch at all. Left so, a path that climbs a wall in its last gap
+// (or anywhere in a short list) would cut the wall's edge on its straight
+// way up, by up to the width of the gap.
+void RefineLastGap(const TripleContext& c)
+{
+    if (c.points.size() < 2) return;
+    const auto last = std::prev(c.points.end());
+    const auto before = std::prev(last);
+    if (before != c.points.begin()) {
+        Refine(c, std::prev(before), before, last, 0);
+        return;
+    }
+    const double d = DistanceXY(**before, **last);
+    if (!(d > c.resolution)) return;
+    RefineGap(c, before, last, std::fabs(static_cast<double>((*last)->z) - (*before)->z) / d, 0);
+}
+
 }  // namespace
 
 double ProfileCosine(double a, double b, double c, double e)
@@ -156,6 +175,7 @@ bool RefineDroppedPaths(const cam::DropCutterTarget& target, ArenaAllocator& are
     CheckResolution(resolution, "RefineDroppedPaths");
     rv::progress* node = progress.get();
     if (points.size() < 4) {
+        RefineLastGap(TripleContext{target, arena, points, resolution, cutter, floor, GetRefineMaxSlope()});
         if (node) node->SetProgress(1.0);
         return true;
     }
@@ -230,6 +250,9 @@ bool RefineDroppedPaths(const cam::DropCutterTarget& target, ArenaAllocator& are
         const auto after = std::next(seam);
         if (after == points.end()) break;
         RefineTriple(target, arena, points, std::prev(seam), seam, after, resolution, cutter, floor);
+    }
+    if (!node || !node->IsCancelled()) {
+        RefineLastGap(TripleContext{target, arena, points, resolution, cutter, floor, GetRefineMaxSlope()});
     }
     if (node) node->Finish();
     return true;

@@ -66,15 +66,33 @@ TEST(RefineDropped, ProfileCosine)
     EXPECT_TRUE(std::isnan(ProfileCosine(0, 0, 1, 0)));
 }
 
-TEST(RefineDropped, ShortListsAreLeftAlone)
+// Too short for stretches: a straight list stays as it is, a step is still
+// bracketed down to the resolution (a straight move up a wall cuts its edge).
+TEST(RefineDropped, ShortListsAreRefinedAsOneTriple)
 {
-    ProfileTarget step([](double x, double) { return x < 1.5 ? 0.0 : 5.0; });
-    ArenaAllocator arena(4096);
-    ClPointPtrList points = DroppedPath(step, arena, 3, 1.0);
-    auto node = MakeProgress();
-    EXPECT_TRUE(RefineDroppedPaths(step, arena, points, 0.01, kCutter, kFloor, node));
-    EXPECT_EQ(points.size(), 3u);
-    EXPECT_DOUBLE_EQ(node->GetProgress(), 1.0);
+    struct Case {
+        const char* why;
+        std::function<double(double, double)> f;
+        int count;
+        bool unchanged;
+    } cases[] = {
+        {"three points on a gentle slope", [](double x, double) { return 0.5 * x; }, 3, true},
+        {"two points on a gentle slope", [](double x, double) { return 0.5 * x; }, 2, true},
+        {"three points over a step", [](double x, double) { return x < 1.5 ? 0.0 : 20.0; }, 3, false},
+        {"two points over a step", [](double x, double) { return x < 0.3 ? 0.0 : 20.0; }, 2, false},
+        {"two points over a low step", [](double x, double) { return x < 0.3 ? 0.0 : 2.0; }, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ProfileTarget target(c.f);
+        ArenaAllocator arena(1 << 16);
+        ClPointPtrList points = DroppedPath(target, arena, c.count, 1.0);
+        auto node = MakeProgress();
+        EXPECT_TRUE(RefineDroppedPaths(target, arena, points, 0.01, kCutter, kFloor, node));
+        EXPECT_EQ(points.size() == static_cast<std::size_t>(c.count), c.unchanged);
+        ExpectRefined(points, 0.01, c.f);
+        EXPECT_DOUBLE_EQ(node->GetProgress(), 1.0);
+    }
 }
 
 TEST(RefineDropped, StraightProfilesGetOnlyTheirEndsDensified)
@@ -111,6 +129,8 @@ TEST(RefineDropped, StepsAreBisectedToTheResolution)
     } cases[] = {
         {"a short path", 12, 0.0, 0.05},
         {"a path over many stretches (parallel)", 2500, 0.0, 0.01},
+        // The triples never look at the last gap; the step at 9.9 lies in it.
+        {"a step in the last gap", 11, 0.0, 0.05},
         // Floats 100 m out are 0.008 mm apart: a resolution far below that
         // must still end (midpoints stop splitting gaps).
         {"a resolution below the float spacing of the coordinates", 12, 1e5, 1e-6},

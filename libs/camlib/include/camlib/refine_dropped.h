@@ -38,10 +38,11 @@ double ProfileCosine(double a, double b, double c, double e);
 // Refines a list of dropped points in place: the first and the last gap are
 // halved up to three times towards the ends, then every triple of
 // neighbouring points is refined (RefineTriple), in parallel stretches of a
-// hundred points. The progress node may be null; it is reset to the point
-// count plus the stretch count (unless already cancelled) and finished; a
-// cancel stops the work. Returns true. Lists of fewer than 4 points are left
-// as they are. Throws rv::Exception for a resolution that is not greater
+// hundred points, and last the triple that ends the list. The progress node
+// may be null; it is reset to the point count plus the stretch count (unless
+// already cancelled) and finished; a cancel stops the work. Returns true.
+// A list of fewer than 4 points gets only its last triple (of 3 points) or
+// its one gap (of 2) refined. Throws rv::Exception for a resolution that is not greater
 // than 0; allocation failures pass through (the list is whole then).
 bool RefineDroppedPaths(const cam::DropCutterTarget& target, ArenaAllocator& arena, ClPointPtrList& points,
                         double resolution, const drop_cutter& cutter, double floor,

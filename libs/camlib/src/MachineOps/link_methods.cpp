@@ -9,7 +9,6 @@
 #include "camlib/machine_region.h"
 #include "camlib/path_linker.h"
 #include "camlib/refine_dropped.h"
-#include "camlib/toolpath_tuning.h"
 #include "rv/arena.h"
 #include "rv/polyline.h"
 #include "rv/progress.h"
@@ -25,30 +24,6 @@ constexpr std::uint64_t kClearanceLinkArenaBytes = 1024u * 1024u;
 bool Usable(const LinkContext* context)
 {
     return context != nullptr && context->dropTarget != nullptr && context->region != nullptr;
-}
-
-// Splits every gap of a dropped link that is wider than the resolution and
-// still climbs more steeply than the refinement's slope limit, until it is
-// not. The refinement leaves such gaps where it does not look: the first
-// and last gap of a list (halved only three times) and lists of fewer than
-// 4 points. A link that climbs a wall there would cut the wall's edge on
-// its straight way up or down, by up to the width of the gap.
-void SplitSteepGaps(const LinkContext& c, ArenaAllocator& arena, ClPointPtrList& points)
-{
-    const double slope = GetRefineMaxSlope();
-    if (points.empty()) return;
-    auto a = points.begin();
-    for (auto b = std::next(a); b != points.end();) {
-        const double run = std::hypot(static_cast<double>((*b)->x) - (*a)->x, static_cast<double>((*b)->y) - (*a)->y);
-        const double rise = std::fabs(static_cast<double>((*b)->z) - (*a)->z);
-        if (rise > slope * run &&
-            InsertDroppedMidpoint(*c.dropTarget, arena, points, a, b, c.tolerance, c.cutter, c.floor)) {
-            b = std::next(a);  // the first half, then the second
-            continue;
-        }
-        a = b;
-        ++b;
-    }
 }
 
 }  // namespace
@@ -73,7 +48,6 @@ bool ParallelPathLinker::Link(const Point& from, const PathPiece& to, CPolyline&
     ClPointPtrList points;
     DropAlongSegment(*c.dropTarget, arena, points, from, end, c.step, c.cutter, c.floor);
     RefineDroppedPaths(*c.dropTarget, arena, points, c.tolerance, c.cutter, c.floor, MakeProgress());
-    SplitSteepGaps(c, arena, points);
 
     const double zlow = std::min(from.z, end.z);
     link.Reserve(static_cast<int>(points.size()));
