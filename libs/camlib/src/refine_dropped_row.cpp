@@ -7,7 +7,6 @@
 #include "camlib/toolpath_tuning.h"
 #include "rv/exception.h"
 #include "rv/progress.h"
-#include "rv/segment_distance.h"
 
 #include <algorithm>
 #include <climits>
@@ -49,7 +48,11 @@ int RefineSegment(const cam::DropCutterTarget& target, std::vector<CLPoint>& out
     const double slope1 = std::fabs(pa.z - mz) / h;
     const double slope2 = std::fabs(pn.z - mz) / h;
     const bool signChange = Sign(pa.z - mz) != Sign(mz - pn.z);
-    const double dev = DistancePointSegment(pa, pn, Point(m));
+    // How far the dropped midpoint stands above or below the chord,
+    // measured upright: on a steep chord the distance square to it shrinks
+    // with the slope, and a ramp off the middle of the gap would pass as
+    // straight while the move along the chord cuts into it.
+    const double dev = std::fabs(mz - (pa.z + pn.z) / 2.0);
     if (dev < flatnessLimit) {
         out.push_back(next);
         return depth;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -211,6 +212,10 @@ TEST(RefineDroppedRow, GapsAreSplitOnlyWhereTheProfileLeavesTheChord)
         {"the same curve with finer limits", [](double x, double) { return 0.002 * x * x; }, 1e-6, 1e-7, true},
         {"a ridge: the profile changes direction", [](double x, double) { return -std::fabs(x - 4.5); }, 0.001,
          0.0001, true},
+        // The gap from 3 to 4 climbs 8; its midpoint stands 0.8 below the
+        // chord, only 0.099 from it square to the steep chord.
+        {"a steep ramp off the middle of its gap",
+         [](double x, double) { return std::clamp((x - 3.3) * 16.0, 0.0, 8.0); }, 0.1, 0.0001, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

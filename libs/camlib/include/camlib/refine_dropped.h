@@ -74,9 +74,9 @@ bool RefineRange(const cam::DropCutterTarget& target, ArenaAllocator& arena, ClP
                  const drop_cutter& cutter, double floor, rv::progress* progress);
 
 // Rebuilds one line of the cutter-location net by bisecting each gap
-// (RefineSegment). deviationLimit: how far a dropped midpoint may stand off
-// the chord of a gap whose profile keeps its direction; flatnessLimit: below
-// it a midpoint counts as lying on the chord. The node (may be null) is
+// (RefineSegment). deviationLimit: how far a dropped midpoint may stand
+// above or below the chord of a gap whose profile keeps its direction;
+// flatnessLimit: below it a midpoint counts as lying on the chord. The node (may be null) is
 // reset to the point count, stepped per point and marked done. Returns true.
 // Throws rv::Exception for a resolution that is not greater than 0.
 bool RefineDroppedRow(const cam::DropCutterTarget& target, std::vector<CLPoint>& row, double resolution,
