@@ -672,13 +672,26 @@ struct SurfaceCase {
     std::shared_ptr<rv::cl_geometry> target;
 };
 
-SurfaceCase MakeCase(unsigned seed, int index, std::mt19937& rng)
+// Runs body(case, truth, rng) for `count` random surfaces, the seeds
+// running on from firstSeed; each case is traced by its seed and setting.
+template <class Body>
+void Sweep(unsigned firstSeed, int count, Body body)
 {
-    SurfaceCase c{RandomSetting(rng, index), seed, {}, {}};
-    c.surface = RandomSurface(c.setting.kind, rng);
-    c.target = c.surface.geometry->FeedTarget(2 * c.setting.cutter.cutter.MaxRadius(), 0.0, c.setting.tolerance,
-                                              MakeProgress());
-    return c;
+    for (int index = 0; index < count; ++index) {
+        const unsigned seed = firstSeed + static_cast<unsigned>(index);
+        std::mt19937 rng(seed);
+        SurfaceCase c{RandomSetting(rng, index), seed, {}, {}};
+        c.surface = RandomSurface(c.setting.kind, rng);
+        c.target = c.surface.geometry->FeedTarget(2 * c.setting.cutter.cutter.MaxRadius(), 0.0, c.setting.tolerance,
+                                                  MakeProgress());
+        SCOPED_TRACE(Describe(c.setting, seed));
+        if (!c.target) {
+            ADD_FAILURE() << "the surface gave no cutting target";
+            continue;
+        }
+        const TrueHeight truth(c.surface.triangles, c.setting.cutter.cutter, c.setting.tolerance);
+        body(c, truth, rng);
+    }
 }
 
 // The link segment and the finishing pass: refined paths stay on their line
@@ -687,16 +700,9 @@ SurfaceCase MakeCase(unsigned seed, int index, std::mt19937& rng)
 // drops and refines a zig-zag of a few hundred points on the pool.
 TEST(DropAlongGouge, RefinedPathsRandomSweep)
 {
-    constexpr int kCases = 12;
-    for (int index = 0; index < kCases; ++index) {
-        const unsigned seed = 1000u + static_cast<unsigned>(index);
-        std::mt19937 rng(seed);
-        const SurfaceCase c = MakeCase(seed, index, rng);
-        SCOPED_TRACE(Describe(c.setting, seed));
-        ASSERT_TRUE(c.target);
+    Sweep(1000u, 12, [](const SurfaceCase& c, const TrueHeight& truth, std::mt19937& rng) {
         const drop_cutter& cutter = c.setting.cutter.cutter;
         const double t = c.setting.tolerance;
-        const TrueHeight truth(c.surface.triangles, cutter, t);
         const double step = CoarseStep(cutter, t);
 
         const Point a = RandomPoint(rng), b = RandomPoint(rng);
@@ -715,7 +721,7 @@ TEST(DropAlongGouge, RefinedPathsRandomSweep)
         const Verdict fv = Follow(finish, truth, *c.target, cutter, fs);
         EXPECT_LE(fv.pointError, kPointTol) << "finish point " << Where(fv.pointAt);
         EXPECT_LE(fv.gouge, GougeBound(t, fs)) << "finish gouge at " << Where(fv.gougeAt);
-    }
+    });
 }
 
 // The roughing pass promises points only: every vertex kept in order, the
@@ -723,15 +729,8 @@ TEST(DropAlongGouge, RefinedPathsRandomSweep)
 // height.
 TEST(DropAlongGouge, DroppedPolylineRandomSweep)
 {
-    constexpr int kCases = 12;
-    for (int index = 0; index < kCases; ++index) {
-        const unsigned seed = 2000u + static_cast<unsigned>(index);
-        std::mt19937 rng(seed);
-        const SurfaceCase c = MakeCase(seed, index, rng);
-        SCOPED_TRACE(Describe(c.setting, seed));
-        ASSERT_TRUE(c.target);
+    Sweep(2000u, 12, [](const SurfaceCase& c, const TrueHeight& truth, std::mt19937& rng) {
         const drop_cutter& cutter = c.setting.cutter.cutter;
-        const TrueHeight truth(c.surface.triangles, cutter, c.setting.tolerance);
         const double step = CoarseStep(cutter, c.setting.tolerance);
         std::vector<Point> path = {RandomPoint(rng)};
         for (int k = 0; k < 4; ++k) path.push_back(RandomPoint(rng));
@@ -750,7 +749,7 @@ TEST(DropAlongGouge, DroppedPolylineRandomSweep)
             }
         }
         EXPECT_EQ(vertex, path.size()) << "a vertex of the polyline went missing";
-    }
+    });
 }
 
 // The net's rows and columns, built on the pool with the spacing,
@@ -759,16 +758,9 @@ TEST(DropAlongGouge, DroppedPolylineRandomSweep)
 // height, and no move between neighbours sinks deeper than the tolerance.
 TEST(DropAlongGouge, NetLinesRandomSweep)
 {
-    constexpr int kCases = 6;
-    for (int index = 0; index < kCases; ++index) {
-        const unsigned seed = 3000u + static_cast<unsigned>(index);
-        std::mt19937 rng(seed);
-        const SurfaceCase c = MakeCase(seed, index, rng);
-        SCOPED_TRACE(Describe(c.setting, seed));
-        ASSERT_TRUE(c.target);
+    Sweep(3000u, 6, [](const SurfaceCase& c, const TrueHeight& truth, std::mt19937& rng) {
         const drop_cutter& cutter = c.setting.cutter.cutter;
         const double t = c.setting.tolerance;
-        const TrueHeight truth(c.surface.triangles, cutter, t);
         const double g = t / 5;
         const double step = std::max(CoarseStep(cutter, t) / std::sqrt(2.0), 2 * g);
         const Point lo(Uniform(rng, 0, 4), Uniform(rng, 0, 4), 0);
@@ -796,7 +788,7 @@ TEST(DropAlongGouge, NetLinesRandomSweep)
             EXPECT_LE(v.pointError, kPointTol) << "net point " << Where(v.pointAt);
             EXPECT_LE(v.gouge, GougeBound(t, spacing)) << "net gouge at " << Where(v.gougeAt);
         }
-    }
+    });
 }
 
 }  // namespace
