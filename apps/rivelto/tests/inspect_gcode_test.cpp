@@ -23,6 +23,7 @@
 
 #include "support/app_fixture.h"
 #include "support/inspect_job.h"
+#include "support/program_minutes.h"
 #include "support/rs274_runner.h"
 #include "support/typical_job.h"
 
@@ -115,38 +116,6 @@ protected:
     std::function<void(CCMDInspectToolpath&)> whileOpen;
 };
 
-// rs274's arc: its length in its plane, with the helix's rise.
-double ArcLength(const Rs274Call& arc)
-{
-    EXPECT_EQ(arc.plane, 'Z');
-    const double a0 = std::atan2(arc.start.y - arc.centre.y, arc.start.x - arc.centre.x);
-    const double a1 = std::atan2(arc.end.y - arc.centre.y, arc.end.x - arc.centre.x);
-    const double r = std::hypot(arc.start.x - arc.centre.x, arc.start.y - arc.centre.y);
-    double sweep = arc.turns > 0 ? a1 - a0 : a0 - a1;
-    while (sweep <= 0.0) sweep += 2.0 * M_PI;
-    sweep += 2.0 * M_PI * (std::abs(arc.turns) - 1);
-    return std::hypot(r * sweep, arc.end.z - arc.start.z);
-}
-
-// Minutes of the program as the time estimate counts them: every cut at the
-// feed rate in force, every straight rise (a retract) at the operations'
-// feed rate, rapids nothing.
-double ProgramMinutes(const Rs274Run& run, double retractRate)
-{
-    double minutes = 0.0;
-    for (const Rs274Call& move : run.Moves()) {
-        if (move.kind == Rs274Call::Kind::Feed) {
-            minutes += (move.end - move.start).Length() / move.feedRate;
-        } else if (move.kind == Rs274Call::Kind::Arc) {
-            minutes += ArcLength(move) / move.feedRate;
-        } else if (std::abs(move.end.x - move.start.x) < 1e-9 && std::abs(move.end.y - move.start.y) < 1e-9 &&
-                   move.end.z > move.start.z) {
-            minutes += (move.end.z - move.start.z) / retractRate;
-        }
-    }
-    return minutes;
-}
-
 TEST_F(InspectionSave, TheTypicalJobsProgramRunsInRs274WithinTheStockAndTakesTheEstimatedTime)
 {
     const rivelto::test::TypicalJob typical = rivelto::test::SetUpTypicalJob(Doc());
@@ -223,14 +192,11 @@ TEST_F(InspectionSave, TheTypicalJobsProgramRunsInRs274WithinTheStockAndTakesThe
     // The program's time as the estimate counts it: the sum of the window's
     // minutes within 1 % (the printed coordinates and the first retract from
     // the machine's start), and each row's one decimal within its rounding.
-    const double program = ProgramMinutes(run, typical.feed);
+    const double program = rivelto::test::ProgramMinutes(run, typical.feed);
     const double estimate = times[0][0] + times[0][1];
     EXPECT_NEAR(program, estimate, 0.01 * estimate);
     double shown = 0.0;
-    for (const InspectRow& row : rows) {
-        const auto open = row.text.find(L" (");
-        shown += std::stod(ToNarrow(row.text.substr(open + 2)));
-    }
+    for (const InspectRow& row : rows) shown += rivelto::test::RowMinutes(row.text);
     EXPECT_NEAR(program, shown, 0.05 * rows.size() + 0.01 * estimate);
 }
 

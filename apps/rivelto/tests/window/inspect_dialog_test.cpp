@@ -6,7 +6,9 @@
 // (answered through wxWidgets' modal hook) and Done ends the command.
 #include "dialogs/inspect_dialog.h"
 
+#include "support/gl_pixels.h"
 #include "support/inspect_job.h"
+#include "support/inspect_window.h"
 #include "support/window_test_support.h"
 
 #include "app/app_folders.h"
@@ -30,14 +32,10 @@
 #include <wx/checklst.h>
 #include <wx/choice.h>
 #include <wx/filedlg.h>
-#include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
-
-#include <GL/gl.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -45,6 +43,9 @@ namespace {
 
 using rivelto::test::AppWithWindow;
 using rivelto::test::DialogAnswers;
+using rivelto::test::IsGold;
+using rivelto::test::IsGrey;
+using rivelto::test::Pixel;
 using rivelto::test::PumpUntil;
 
 // The layouts beside the test's program, loaded once for the whole run.
@@ -61,26 +62,9 @@ T* Find(wxWindow& window, const char* name)
     return dynamic_cast<T*>(window.FindWindow(XRCID(name)));
 }
 
-struct Pixel {
-    int r, g, b;
-};
-// The part's lit gold: red well above blue. The simulated stock's lit dark
-// grey: the channels about equal.
-bool IsGold(const Pixel& p)
-{
-    return p.r > 120 && p.r - p.b > 60;
-}
-bool IsGrey(const Pixel& p)
-{
-    return std::abs(p.r - p.b) < 25 && std::abs(p.r - p.g) < 25;
-}
-
 void Press(wxWindow& control, wxEventType type, int row = -1)
 {
-    wxCommandEvent event(type, control.GetId());
-    event.SetEventObject(&control);
-    if (row >= 0) event.SetInt(row);
-    control.GetEventHandler()->ProcessEvent(event);
+    rivelto::test::SendControlEvent(control, type, row);
 }
 
 TEST(InspectDialogLayout, HoldsEveryControlByNameAndKind)
@@ -124,68 +108,17 @@ protected:
         std::filesystem::current_path(folder);
     }
 
-    // The inspection window the command opened and shows.
-    static InspectDialog* OpenDialog()
-    {
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<InspectDialog*>(window); dialog && dialog->IsShown()) return dialog;
-        return nullptr;
-    }
-    // The inspection windows that exist, shown or not.
-    static int InspectDialogs()
-    {
-        int count = 0;
-        for (wxWindow* window : wxTopLevelWindows)
-            if (dynamic_cast<InspectDialog*>(window)) ++count;
-        return count;
-    }
+    static int InspectDialogs() { return rivelto::test::InspectDialogCount(); }
 
     // Runs "InspectToolpath"; steps runs once the window is open, then Done
-    // is pressed unless the steps ended the window. A window that does not
-    // open within 60 s ends the command's wait, so that the test fails
-    // rather than hangs.
+    // is pressed unless the steps ended the window.
     bool Inspect(const std::function<void(InspectDialog&)>& steps)
     {
-        bool stepsRan = false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        // Looks every 20 ms: the calculation's progress dialog pumps events
-        // too, before the window exists.
-        wxTimer poll;
-        poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            InspectDialog* dialog = OpenDialog();
-            if (!dialog) {
-                if (std::chrono::steady_clock::now() > deadline) {
-                    poll.Stop();
-                    GetInspectCommand().OnShutdown();
-                }
-                return;
-            }
-            poll.Stop();
-            stepsRan = true;
-            steps(*dialog);
-            if ((dialog = OpenDialog()) != nullptr) Press(*Find<wxButton>(*dialog, "idDone"), wxEVT_BUTTON);
-        });
-        poll.Start(20);
-        const bool done = start.app->ExecuteCommand("InspectToolpath");
-        poll.Stop();
-        EXPECT_TRUE(stepsRan);
-        return done;
+        return rivelto::test::WithInspectWindow([&] { return start.app->ExecuteCommand("InspectToolpath"); }, steps);
     }
 
     // The colour drawn under the world point, after a fresh frame.
-    Pixel At(const Point& world)
-    {
-        EXPECT_TRUE(view->MakeCurrent());
-        view->RenderFrame();
-        view->RenderFrame();
-        glFinish();
-        const Pointf s = view->GetEngine()->WorldToScreen(Pointf(world));
-        unsigned char rgb[3] = {0, 0, 0};
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(static_cast<int>(s.x), static_cast<int>(s.y), 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-        return {rgb[0], rgb[1], rgb[2]};
-    }
+    rivelto::test::Pixel At(const Point& world) { return rivelto::test::PixelAt(*view, world); }
 
     AppWithWindow start;
     CMainFrame* frame = nullptr;

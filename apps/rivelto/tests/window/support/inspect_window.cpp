@@ -1,0 +1,72 @@
+#include "support/inspect_window.h"
+
+#include "commands/inspect_toolpath.h"
+#include "dialogs/inspect_dialog.h"
+
+#include <wx/button.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+#include <wx/xrc/xmlres.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace rivelto::test {
+
+InspectDialog* ShownInspectDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<InspectDialog*>(window); dialog && dialog->IsShown()) return dialog;
+    return nullptr;
+}
+
+int InspectDialogCount()
+{
+    int count = 0;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (dynamic_cast<InspectDialog*>(window)) ++count;
+    return count;
+}
+
+void SendControlEvent(wxWindow& control, int type, int row)
+{
+    wxCommandEvent event(static_cast<wxEventType>(type), control.GetId());
+    event.SetEventObject(&control);
+    if (row >= 0) event.SetInt(row);
+    control.GetEventHandler()->ProcessEvent(event);
+}
+
+bool WithInspectWindow(const std::function<bool()>& start, const std::function<void(InspectDialog&)>& steps)
+{
+    bool stepsRan = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Looks every 20 ms: the calculation's progress dialog pumps events too,
+    // before the window exists.
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        InspectDialog* dialog = ShownInspectDialog();
+        if (!dialog) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                poll.Stop();
+                GetInspectCommand().OnShutdown();
+            }
+            return;
+        }
+        poll.Stop();
+        stepsRan = true;
+        steps(*dialog);
+        if ((dialog = ShownInspectDialog()) != nullptr) {
+            auto* done = dynamic_cast<wxButton*>(dialog->FindWindow(XRCID("idDone")));
+            EXPECT_NE(done, nullptr);
+            if (done) SendControlEvent(*done, wxEVT_BUTTON);
+        }
+    });
+    poll.Start(20);
+    const bool result = start();
+    poll.Stop();
+    EXPECT_TRUE(stepsRan) << "the inspection window never opened";
+    return result;
+}
+
+}  // namespace rivelto::test

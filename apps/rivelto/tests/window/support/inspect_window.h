@@ -1,0 +1,29 @@
+#pragma once
+// Driving the inspection window ("InspectToolpath") from window tests: the
+// command waits while its modeless window is open, so what the user does in
+// the window runs from a timer on the GUI thread once the window shows.
+#include <functional>
+
+class InspectDialog;
+class wxWindow;
+
+namespace rivelto::test {
+
+// The inspection window that is shown, or null.
+InspectDialog* ShownInspectDialog();
+// How many inspection windows exist, shown or not.
+int InspectDialogCount();
+
+// Runs start, which must run "InspectToolpath" (by name, or by pressing the
+// side panel's button) and return its result. Once the inspection window
+// shows, steps runs on it; then Done is pressed unless the steps ended the
+// window. A window that does not open within 60 s ends the command's wait,
+// so that the test fails rather than hangs; steps that never ran are a test
+// failure. Returns start's result.
+bool WithInspectWindow(const std::function<bool()>& start, const std::function<void(InspectDialog&)>& steps);
+
+// A button, check box or list event of type sent to the control as a user's
+// click sends it; row is the event's integer (the list row) when >= 0.
+void SendControlEvent(wxWindow& control, int type, int row = -1);
+
+}  // namespace rivelto::test
