@@ -3,8 +3,9 @@
 // following the slider when idle; OK giving the slider's value and Cancel the
 // level it opened with; the edit step installed at start-up storing 100 as
 // 99. Then "SmoothBitmap" run by name in the program's window: a relief
-// smoothed and undone, a cancelled dialog changing nothing, a mesh refused
-// with its message.
+// smoothed and undone, Cancel in the progress dialog keeping the partly
+// smoothed grid with one undo step, a cancelled dialog changing nothing, a
+// mesh refused with its message.
 #include "dialogs/smooth_bitmap_dialog.h"
 
 #include "support/dialog_driver.h"
@@ -14,16 +15,23 @@
 
 #include "rivelto/document.h"
 #include "rivelto/relief_operation.h"
+#include "window/main_frame.h"
 #include "window/relief_hooks.h"
 
+#include <wx/progdlg.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -43,6 +51,14 @@ std::string LabelOf(wxWindow& dialog)
 {
     auto* label = dynamic_cast<wxStaticText*>(dialog.FindWindow("idLevelLabel"));
     return label ? label->GetLabel().utf8_string() : "(no label)";
+}
+
+// The progress dialog the command shows, once it is up.
+wxGenericProgressDialog* ShownProgressDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxGenericProgressDialog*>(window); dialog && dialog->IsShown()) return dialog;
+    return nullptr;
 }
 
 bool IsSmoothDialog(const wxDialog& dialog)
@@ -185,7 +201,11 @@ protected:
         doc = start.app->GetDocument();
         doc->ClearUndo();
     }
-    void TearDown() override { PumpPending(); }
+    void TearDown() override
+    {
+        InstallReliefHooks();  // as start-up left them
+        PumpPending();
+    }
 
     void GiveRelief()
     {
@@ -223,6 +243,60 @@ TEST_F(SmoothBitmapInWindow, TheChosenLevelSmoothsTheReliefInOneUndoStep)
     ASSERT_TRUE(doc->Undo());
     EXPECT_TRUE(SameHeights(*relief->GetGrid(), *before));
     EXPECT_FALSE(doc->CanUndo());
+}
+
+TEST_F(SmoothBitmapInWindow, CancelInTheProgressDialogKeepsThePartlySmoothedGridAndOneUndo)
+{
+    GiveRelief();
+    DialogAnswers answers([](wxDialog& d) {
+        if (!IsSmoothDialog(d)) return static_cast<int>(wxID_OK);
+        return DriveModal(d, [&d] { Click(d, wxID_OK); });
+    });
+    // The view's redraws, which would keep the GUI thread busy, are left
+    // out: at the fifth iteration the worker waits for the user to press
+    // Cancel, which a timer on the GUI thread does.
+    std::atomic<int> redraws{0};
+    std::atomic<bool> waiting{false};
+    std::atomic<bool> pressed{false};
+    ReliefHooks hooks;
+    hooks.editSmoothing = [](int level) { return AskSmoothnessLevel(GetMainFrame(), level); };
+    hooks.refreshView = [&] {
+        if (++redraws != 5) return;
+        waiting = true;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!pressed && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    SetReliefHooks(std::move(hooks));
+    wxTimer presser;
+    presser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxGenericProgressDialog* progress = ShownProgressDialog();
+        if (!progress || !waiting) return;
+        if (wxWindow* button = progress->FindWindow(wxID_CANCEL)) {
+            wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
+            press.SetEventObject(button);
+            button->GetEventHandler()->ProcessEvent(press);
+            pressed = true;
+            presser.Stop();
+        }
+    });
+    presser.Start(20);
+    EXPECT_FALSE(start.app->ExecuteCommand("SmoothBitmap")) << "cancelled, not done";
+    presser.Stop();
+    InstallReliefHooks();
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(answers.Dialogs().size(), 1u) << "no message follows the cancel";
+
+    auto complete = rivelto::test::MakeSmallRelief();
+    rvRopSmoothRelief direct(50, 500);
+    std::shared_ptr<undo::rvUndo> ignored;
+    ASSERT_EQ(direct.ApplyWithProgress(*complete, ignored, MakeProgress()), ReliefApplyResult::Done);
+    EXPECT_FALSE(SameHeights(*relief->GetGrid(), *before)) << "the partly smoothed grid is kept";
+    EXPECT_FALSE(SameHeights(*relief->GetGrid(), *complete->GetGrid())) << "the run stopped early";
+
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_TRUE(SameHeights(*relief->GetGrid(), *before));
+    EXPECT_FALSE(doc->CanUndo()) << "one undo step";
 }
 
 TEST_F(SmoothBitmapInWindow, ACancelledDialogChangesNothing)
