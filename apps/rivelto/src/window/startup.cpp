@@ -7,6 +7,7 @@
 #include "dialogs/inspect_dialog.h"
 #include "gui/image_resource.h"
 #include "window/main_frame.h"
+#include "window/relief_hooks.h"
 #include "window/view_area.h"
 
 #include "camlib/tool_library.h"
@@ -41,6 +42,7 @@ CMainFrame* OpenMainWindow(CRivelto& app, const std::string& fileToOpen)
 {
     CMainFrame* frame = GetOrCreateMainFrame(app);
     InstallInspectDialog();
+    InstallReliefHooks();
     const wxImage iconImage = LoadImageResource("rivelto.png");
     if (iconImage.IsOk()) {
         wxIcon icon;
