@@ -24,6 +24,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/choicdlg.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -103,7 +104,13 @@ TEST_F(JobValueDialogs, TheMaximumDepthDialogsControls)
                 auto* button = dynamic_cast<wxBitmapButton*>(d.FindWindow(id));
                 ASSERT_NE(button, nullptr) << tip;
                 EXPECT_EQ(button->GetToolTipText(), tip);
+                EXPECT_TRUE(button->GetBitmapLabel().IsOk()) << "its picture, from the image folder";
             }
+            int pictures = 0;
+            for (wxWindow* child : d.GetChildren())
+                if (auto* picture = dynamic_cast<wxStaticBitmap*>(child); picture && picture->GetBitmap().IsOk())
+                    ++pictures;
+            EXPECT_EQ(pictures, 1) << "maxdepth.png";
             bool inches = false;
             for (wxWindow* child : d.GetChildren())
                 if (auto* label = dynamic_cast<wxStaticText*>(child); label && label->GetLabel() == "(Inches)")
