@@ -1,5 +1,6 @@
 #include "rivelto/document.h"
 
+#include "camlib/cam_setup.h"
 #include "camlib/stock.h"
 #include "rivelto/event_watcher.h"
 #include "rivelto/geometry.h"
@@ -7,6 +8,9 @@
 #include "rivelto/polygon_model.h"
 #include "rivelto/undo.h"
 #include "rv/assert.h"
+
+#include <cstddef>
+#include <vector>
 
 CRiveltoDoc::CRiveltoDoc() : geometry_(std::make_shared<CPolygonModel2>()), job_(MakeJob()) {}
 
@@ -38,7 +42,14 @@ void CRiveltoDoc::InstallJob(std::shared_ptr<CJob> job)
 {
     RV_ASSERT(job != nullptr);
     job_ = std::move(job);
+    // A stock broadcast makes the stock's height every set-up's depth (the
+    // maximum-depth command watches for it): the depths saved with the job
+    // go back once the watchers are done.
+    const std::vector<std::shared_ptr<cam_setup>> setups = job_->GetSetups();
+    std::vector<double> depths;
+    for (const auto& setup : setups) depths.push_back(setup->GetMaxDepth());
     BroadcastStockChanged(job_->GetStock());
+    for (std::size_t i = 0; i < setups.size(); ++i) setups[i]->SetMaxDepth(depths[i]);
 }
 
 bool CRiveltoDoc::PushUndo(std::shared_ptr<undo::rvUndo> entry)

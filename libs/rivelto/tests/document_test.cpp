@@ -191,4 +191,35 @@ TEST(CRiveltoDoc, SetJobAcceptsTheCurrentJob)
     EXPECT_EQ(doc->GetJob()->GetStock(), stock);
 }
 
+// A watcher of the stock that sets the depths as the program's own does:
+// the stock's height to every set-up of the document's job.
+class DepthFromStock : public CEventWatcher {
+public:
+    explicit DepthFromStock(CRiveltoDoc& doc) : doc_(doc) {}
+    void OnStockChanged(std::shared_ptr<CStock> stock) override
+    {
+        if (stock) doc_.GetJob()->SetMaxDepth(stock->GetBounds().Size().z);
+    }
+
+private:
+    CRiveltoDoc& doc_;
+};
+
+TEST(CRiveltoDoc, AnInstalledJobKeepsItsSetupDepthsThroughTheStockBroadcast)
+{
+    auto doc = std::make_shared<CRiveltoDoc>();
+    auto job = std::make_shared<CJob>();
+    job->CreateTwoSidedSetups();
+    job->SetStockQuietly(MakeRectStock(Point(0, 0, 0), Point(10, 10, 30)));
+    job->GetSetup(0)->SetMaxDepth(12.0);
+    job->GetSetup(1)->SetMaxDepth(20.0);
+    RecordingWatcher watcher;
+    DepthFromStock depths(*doc);
+    doc->InstallJob(job);
+    EXPECT_EQ(doc->GetJob(), job);
+    EXPECT_EQ(watcher.events, (std::vector<std::string>{"stock changed"}));
+    EXPECT_EQ(job->GetSetup(0)->GetMaxDepth(), 12.0);
+    EXPECT_EQ(job->GetSetup(1)->GetMaxDepth(), 20.0);
+}
+
 }  // namespace

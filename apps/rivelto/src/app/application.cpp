@@ -20,11 +20,13 @@
 
 #include <spdlog/spdlog.h>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace {
 
 CRivelto* theApplication = nullptr;
+std::atomic<CRivelto*> liveApplication{nullptr};  // the last one made and not yet destroyed
 
 }  // namespace
 
@@ -47,9 +49,14 @@ CRivelto::CRivelto(UiHost& ui)
             break;
         }
     }
+    liveApplication = this;
 }
 
-CRivelto::~CRivelto() = default;
+CRivelto::~CRivelto()
+{
+    CRivelto* self = this;
+    liveApplication.compare_exchange_strong(self, nullptr);
+}
 
 CRivelto& CRivelto::Create(UiHost& ui)
 {
@@ -64,6 +71,11 @@ CRivelto& CRivelto::Get()
 {
     RV_ASSERT(theApplication && "CRivelto::Create runs at start-up");
     return *theApplication;
+}
+
+CRivelto* CRivelto::Live()
+{
+    return liveApplication;
 }
 
 CRivelto& GetRivelto()

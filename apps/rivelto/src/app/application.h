@@ -49,6 +49,9 @@ public:
     static CRivelto& Create(UiHost& ui);
     // The object Create made; asserted to exist.
     static CRivelto& Get();
+    // The application object made last and not yet destroyed (Create's, or
+    // a test's own); null when there is none. Any thread.
+    static CRivelto* Live();
 
     UiHost& Ui() { return ui_; }
     // The document: made by the constructor and kept for the whole run.

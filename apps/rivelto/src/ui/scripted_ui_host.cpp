@@ -3,6 +3,8 @@
 #include "dialog_logic/facing_values.h"
 #include "dialog_logic/rough_values.h"
 
+#include "dialog_logic/dimension_check.h"
+#include "dialog_logic/max_depth_values.h"
 #include "dialog_logic/stock_fields.h"
 #include "rv/str.h"
 
@@ -31,6 +33,8 @@ const char* KindName(UiCallKind kind)
     case UiCallKind::ToolpathDialog: return "toolpath dialog answer";
     case UiCallKind::StockDialog: return "stock dialog answer";
     case UiCallKind::ProgramZero: return "program zero answer";
+    case UiCallKind::MaxDepth: return "maximum depth answer";
+    case UiCallKind::RetractHeight: return "retract height answer";
     }
     return "?";
 }
@@ -197,6 +201,20 @@ void ScriptedUiHost::AnswerProgramZero(std::optional<ProgramZeroChoice> choice)
     Answer entry{UiCallKind::ProgramZero, false, -1, std::nullopt};
     entry.zero = choice;
     answers_.push_back(std::move(entry));
+}
+
+void ScriptedUiHost::AnswerMaxDepth(MaxDepthAnswer answer)
+{
+    std::lock_guard guard(lock_);
+    Answer entry{UiCallKind::MaxDepth, false, -1, std::nullopt};
+    entry.maxDepth = std::move(answer);
+    answers_.push_back(std::move(entry));
+}
+
+void ScriptedUiHost::AnswerRetractHeight(std::optional<std::wstring> typed)
+{
+    std::lock_guard guard(lock_);
+    answers_.push_back(Answer{UiCallKind::RetractHeight, false, -1, std::move(typed)});
 }
 
 void ScriptedUiHost::PressCancel()
@@ -433,6 +451,39 @@ bool ScriptedUiHost::AskProgramZero(std::shared_ptr<CJob>, const Point& stockMin
     if (!answer || !answer->zero) return false;
     choice = *answer->zero;
     return true;
+}
+
+bool ScriptedUiHost::AskMaxDepth(int units, const BoundingBox& stockMM, double& depthMM)
+{
+    MaxDepthValues values = MakeMaxDepthValues(units, stockMM, depthMM);
+    const std::wstring shown = MaxDepthFieldText(values.depth);
+    Record({UiCallKind::MaxDepth, {}, shown, MaxDepthUnitsLabel(units), {}});
+    const auto answer = TakeAnswer(UiCallKind::MaxDepth, "AskMaxDepth");
+    if (!answer || !answer->maxDepth) return false;
+    values.depth = ParseNumber(ToNarrow(shown).c_str());
+    if (!answer->maxDepth(values)) return false;
+    depthMM = MaxDepthMM(values);
+    return true;
+}
+
+bool ScriptedUiHost::AskRetractHeight(Dimension& height)
+{
+    Record({UiCallKind::RetractHeight, {}, DimensionFieldText(height), {}, {}});
+    const PositiveDimPolicy positive;
+    for (;;) {
+        const auto answer = TakeAnswer(UiCallKind::RetractHeight, "AskRetractHeight");
+        if (!answer || !answer->text) return false;
+        const std::optional<std::wstring> refused =
+            DimensionValidationMessage(*answer->text, height, std::nullopt, &positive, L"");
+        if (refused) {
+            ShowMessage(*refused, L"Validation conflict");
+            continue;
+        }
+        Dimension typed = height;
+        typed.FromString(*answer->text, true);
+        height = typed;
+        return true;
+    }
 }
 
 void ScriptedUiHost::Record(UiCall call)

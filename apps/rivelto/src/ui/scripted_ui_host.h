@@ -22,6 +22,8 @@
 #include <mutex>
 #include <thread>
 
+struct MaxDepthValues;
+
 enum class UiCallKind {
     BusyBox,               // text: the message
     BusyBoxClosed,         // text: the message of the box that closed
@@ -43,6 +45,8 @@ enum class UiCallKind {
     ToolpathDialog,        // caption: "ROUGH_DIALOG" or "Facing Toolpath"
     StockDialog,           // one showing of the stock dialog
     ProgramZero,           // initial: "mm" or "in", choices: the stock's min x, y, z and max x, y, z
+    MaxDepth,              // text: the depth field's text, initial: the units label ("(mm)", "(Inches)")
+    RetractHeight,         // text: the field's text as the dialog opens ("2.500 mm")
 };
 
 struct UiCall {
@@ -99,6 +103,19 @@ public:
     // For the program-zero dialog: the choice made on OK, or nothing for
     // Cancel.
     void AnswerProgramZero(std::optional<ProgramZeroChoice> choice);
+    // For the maximum-depth dialog: the function gets the values (in the
+    // display unit) with the depth as the field shows it (read back from
+    // its text), edits them as
+    // the user would (typing a depth, UseMiddleOfStock, UseBottomOfStock)
+    // and returns true for OK, false for Cancel.
+    using MaxDepthAnswer = std::function<bool(MaxDepthValues&)>;
+    void AnswerMaxDepth(MaxDepthAnswer answer);
+    // For the retract-height dialog: the text typed before OK, checked as
+    // the dialog's field checks it. A text the field refuses is reported in
+    // a message captioned "Validation conflict" and the dialog stays: the
+    // next retract-height answer is taken (a further text, or Cancel).
+    // Nothing is the user's Cancel.
+    void AnswerRetractHeight(std::optional<std::wstring> typed);
     // Presses Cancel on the progress dialog shown now or, when none is, on
     // the next one shown. Safe from any thread (a worker may press it).
     void PressCancel();
@@ -151,6 +168,8 @@ public:
     std::unique_ptr<StockEditor> MakeStockDialog() override;
     bool AskProgramZero(std::shared_ptr<CJob> job, const Point& stockMin, const Point& stockMax, bool displayMM,
                         ProgramZeroChoice& choice) override;
+    bool AskMaxDepth(int units, const BoundingBox& stockMM, double& depthMM) override;
+    bool AskRetractHeight(Dimension& height) override;
 
 private:
     struct Answer {
@@ -167,6 +186,7 @@ private:
         std::function<void(CToolLibrary&)> toolEdit = {};  // for PickTool: run on the library first
         StockAnswer stock = nullptr;
         std::optional<ProgramZeroChoice> zero = std::nullopt;
+        MaxDepthAnswer maxDepth = nullptr;
     };
     class ScriptedBusyBox;
     class ScriptedProgress;

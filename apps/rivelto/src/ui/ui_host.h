@@ -17,6 +17,8 @@
 class CJob;
 class CMachine;
 class CToolLibrary;
+class Dimension;
+struct BoundingBox;
 struct FacingDialogValues;
 struct Point;
 struct ProgramZeroChoice;
@@ -151,4 +153,16 @@ public:
     // is only read.
     virtual bool AskProgramZero(std::shared_ptr<CJob> job, const Point& stockMin, const Point& stockMax, bool displayMM,
                                 ProgramZeroChoice& choice) = 0;
+    // The maximum-depth dialog ("Set Max Depth", dialog_logic/max_depth_values.h)
+    // over the main window, in units (1 millimetres, 0 inches), opening on
+    // depthMM; its two buttons take half or all of the stock box's height
+    // (stockMM in millimetres). True on OK with the accepted depth in
+    // depthMM; false on Cancel or the close box with depthMM as it was.
+    virtual bool AskMaxDepth(int units, const BoundingBox& stockMM, double& depthMM) = 0;
+    // The retract-height dialog ("Set Retract Height") over the main window:
+    // height (set) shown in its own units; OK takes only a length above zero,
+    // typed with or without a unit. True on OK with the accepted length, in
+    // the unit it was typed in (height's own for a bare number); false on
+    // Cancel or the close box with height as it was.
+    virtual bool AskRetractHeight(Dimension& height) = 0;
 };

@@ -6,7 +6,9 @@
 #include "dialogs/pick_tool_dialog.h"
 #include "dialog_logic/program_zero_choice.h"
 #include "dialog_logic/stock_fields.h"
+#include "dialogs/max_depth_dialog.h"
 #include "dialogs/program_zero_dialog.h"
+#include "dialogs/retract_height_dialog.h"
 #include "dialogs/stock_dialog.h"
 
 #include "camlib/tool.h"
@@ -232,5 +234,24 @@ bool WxUiHost::AskProgramZero(std::shared_ptr<CJob> job, const Point& stockMin, 
     if (dialog.InitFromJob(std::move(job)) != wxID_OK) return false;
     choice.offset = dialog.GetOffset();
     dialog.GetZeroModes(choice.xMode, choice.yMode, choice.zMode);
+    return true;
+}
+
+bool WxUiHost::AskMaxDepth(int units, const BoundingBox& stockMM, double& depthMM)
+{
+    dlgSetMaxDepth3 dialog(GetMainFrame(), dlgSetMaxDepth3::kDialogId, wxString(TranslateText("Set Max Depth")),
+                           wxDefaultPosition, wxSize(350, 200), dlgSetMaxDepth3::kStyle);
+    if (dialog.SetValues(units, stockMM, depthMM) != wxID_OK) return false;
+    depthMM = dialog.GetMaxDepth();
+    return true;
+}
+
+bool WxUiHost::AskRetractHeight(Dimension& height)
+{
+    CdlgRetractHeight2 dialog(GetMainFrame(), CdlgRetractHeight2::kDialogId,
+                              wxString(TranslateText("Set Retract Height")), wxDefaultPosition, wxSize(400, 300),
+                              CdlgRetractHeight2::kStyle);
+    if (dialog.Execute(height) != wxID_OK) return false;
+    height = dialog.retractHeight;
     return true;
 }

@@ -46,4 +46,8 @@ public:
     // dialogs/program_zero_dialog.h over the main window.
     bool AskProgramZero(std::shared_ptr<CJob> job, const Point& stockMin, const Point& stockMax, bool displayMM,
                         ProgramZeroChoice& choice) override;
+    // dialogs/max_depth_dialog.h and dialogs/retract_height_dialog.h over
+    // the main window.
+    bool AskMaxDepth(int units, const BoundingBox& stockMM, double& depthMM) override;
+    bool AskRetractHeight(Dimension& height) override;
 };

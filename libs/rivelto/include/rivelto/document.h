@@ -53,7 +53,8 @@ public:
     // Tells the watchers the job's stock. job must not be empty.
     void SetJob(std::shared_ptr<CJob> job);
     // Installs a job exactly as it is (a job read from a file) and tells the
-    // watchers its stock. job must not be empty.
+    // watchers its stock. The set-ups keep the maximum depths they came
+    // with, whatever a watcher of the stock sets. job must not be empty.
     void InstallJob(std::shared_ptr<CJob> job);
 
     CMaterial GetMaterial() const { return material_; }

@@ -76,7 +76,13 @@ AppWithWindow::~AppWithWindow()
 
 CRivelto& AppWithWindow::MakeApp()
 {
-    if (!app) app = std::make_unique<CRivelto>(ui);
+    if (!app) {
+        app = std::make_unique<CRivelto>(ui);
+        // The units question of a first start counts as answered, so that
+        // opening the window does not wait on it; a test of the question
+        // runs "SetDefaultUnits" itself.
+        app->GetPreferences().SetBool("DID_SET_DEFAULT_UNITS", true);
+    }
     return *app;
 }
 

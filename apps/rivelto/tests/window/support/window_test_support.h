@@ -65,6 +65,8 @@ public:
     // The user data folder's file.
     std::string DataFile(const std::string& name) const { return dir.File("Rivelto/" + name); }
     // Makes the application object (after the test prepared the folder).
+    // The first start's units question ("DID_SET_DEFAULT_UNITS") counts as
+    // answered.
     CRivelto& MakeApp();
     // MakeApp when not done, then the main window as start-up opens it.
     CMainFrame& OpenWindow(const std::string& fileToOpen = "");

@@ -1,0 +1,51 @@
+#include "dialog_logic/max_depth_values.h"
+
+#include "dialog_logic/field_text.h"
+
+namespace {
+
+constexpr double kMMPerInch = 25.4;
+
+}  // namespace
+
+MaxDepthValues MakeMaxDepthValues(int units, const BoundingBox& stockMM, double depthMM)
+{
+    const double scale = units == 1 ? 1.0 : 1.0 / kMMPerInch;
+    MaxDepthValues values;
+    values.units = units;
+    values.stock = stockMM;
+    values.stock.min = stockMM.min * scale;
+    values.stock.max = stockMM.max * scale;
+    values.depth = depthMM * scale;
+    return values;
+}
+
+double MaxDepthMM(const MaxDepthValues& values)
+{
+    return values.units == 1 ? values.depth : values.depth * kMMPerInch;
+}
+
+void UseMiddleOfStock(MaxDepthValues& values)
+{
+    values.depth = values.stock.max.z - (values.stock.max.z + values.stock.min.z) / 2.0;
+}
+
+void UseBottomOfStock(MaxDepthValues& values)
+{
+    values.depth = values.stock.max.z - values.stock.min.z;
+}
+
+std::wstring MaxDepthUnitsLabel(int units)
+{
+    return units == 1 ? L"(mm)" : L"(Inches)";
+}
+
+std::wstring MaxDepthFieldText(double depth)
+{
+    std::wstring text = FormatFixedW(depth, 3);
+    if (text.find(L'.') != std::wstring::npos) {
+        while (!text.empty() && text.back() == L'0') text.pop_back();
+        if (!text.empty() && text.back() == L'.') text.pop_back();
+    }
+    return text;
+}

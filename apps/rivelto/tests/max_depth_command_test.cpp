@@ -1,0 +1,289 @@
+// "setmaxdepth" with a scripted maximum-depth dialog, and the same
+// command's watch on the job's stock: every stock the job broadcasts (the
+// stock command's OK and its undo) becomes the maximum depth of every
+// set-up, except in a quick-flip job, whose depths the quick-flip command
+// placed; the dialog shows the depth in the display unit, its buttons take
+// half or all of the stock's height, OK gives the depth to every set-up,
+// and OK or Cancel marks every operation.
+#include "support/app_fixture.h"
+#include "support/setup_job.h"
+
+#include "app/preferences.h"
+#include "camlib/cam_setup.h"
+#include "camlib/machine_op.h"
+#include "camlib/op_face.h"
+#include "camlib/stock.h"
+#include "commands/command_registry.h"
+#include "dialog_logic/max_depth_values.h"
+#include "dialog_logic/stock_fields.h"
+#include "rivelto/document.h"
+#include "rivelto/job.h"
+#include "rivelto/job_file.h"
+#include "rivelto/polygon_model.h"
+#include "rivelto/undo.h"
+#include "rv/json_value.h"
+#include "rv/str.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using rivelto::test::kSetupStock;
+
+// The setup job's stock is 24 mm high (z -23 to 1).
+constexpr double kStockHeight = 24.0;
+// Depths that are sums and halves of whole millimetres.
+constexpr double kExact = 1e-9;
+// Half the last digit the dialog shows (3 decimals) in inches, in mm.
+constexpr double kHalfShownInchDigit = 0.0005 * 25.4;
+
+json_value FileParams(const std::wstring& path)
+{
+    json_value params;
+    params["filename"].SetString(ToNarrow(path));
+    return params;
+}
+
+class SetMaxDepth : public rivelto::test::AppFixture {
+protected:
+    void SetUp() override
+    {
+        Start();
+        SetDisplayMM(app->GetPreferences(), true);
+        doc = app->GetDocument();
+        rivelto::test::GiveSetupJob(*doc);
+        job = doc->GetJob();
+        op = std::make_shared<rvOpFace>();
+        job->AddOperation(op);
+        op->MarkClean();
+    }
+
+    // Every set-up's maximum depth, in set-up order.
+    std::vector<double> Depths() const
+    {
+        std::vector<double> depths;
+        for (const auto& setup : job->GetSetups()) depths.push_back(setup->GetMaxDepth());
+        return depths;
+    }
+    void ExpectDepths(double depth) const
+    {
+        const std::vector<double> depths = Depths();
+        ASSERT_FALSE(depths.empty());
+        for (double d : depths) EXPECT_NEAR(d, depth, kExact);
+    }
+    // "definestock2" answered with a Z size.
+    void SetStockHeight(double height)
+    {
+        ui.AnswerStock([height](StockValues& values) {
+            ApplyStockSize(values, StockAxis::Z, height);
+            return true;
+        });
+        ASSERT_TRUE(app->ExecuteCommand("definestock2"));
+    }
+
+    CRiveltoDoc* doc = nullptr;
+    std::shared_ptr<CJob> job;
+    std::shared_ptr<CMachineOp> op;
+};
+
+TEST_F(SetMaxDepth, RegisteredExclusiveForEveryState)
+{
+    CCAMCommand* command = FindCommand("setmaxdepth");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->GetStateMask(), 31);
+    EXPECT_FALSE(command->GetConcurrent());
+}
+
+TEST_F(SetMaxDepth, EveryNewStockIsTheDepthOfEverySetupAndItsUndoGivesTheOldHeightBack)
+{
+    for (const bool twoSided : {false, true}) {
+        SCOPED_TRACE(twoSided ? "two-sided job" : "3-axis job");
+        if (twoSided) job->CreateTwoSidedSetups();
+        job->SetStock(MakeRectStock(kSetupStock.min, kSetupStock.max));
+        ASSERT_EQ(job->GetSetupCount(), twoSided ? 2u : 1u);
+        ExpectDepths(kStockHeight);
+
+        SetStockHeight(40.0);
+        EXPECT_NEAR(job->GetStock()->GetBounds().Size().z, 40.0, kExact);
+        ExpectDepths(40.0);
+
+        // A depth the user typed lasts until the next stock change: the
+        // undo brings the old stock's height, not the typed depth.
+        job->SetMaxDepth(7.5);
+        ASSERT_TRUE(doc->Undo());
+        ExpectDepths(kStockHeight);
+    }
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+}
+
+TEST_F(SetMaxDepth, AQuickFlipJobKeepsItsSetupDepthsThroughAStockChangeAndItsUndo)
+{
+    // An undo of an earlier stock change in a quick-flip job: the first
+    // set-up must keep stopping above the bottom offset.
+    const auto undo = CRiveltoDoc::MakeStockUndo(doc->shared_from_this(),
+                                                 MakeRectStock(Point(0, 0, -30), Point(120, 100, 2)));
+    job->CreateQuickFlipSetups();
+    job->GetSetup(0)->SetMaxDepth(26.0);
+    job->GetSetup(1)->SetMaxDepth(28.0);
+
+    job->SetStock(MakeRectStock(Point(0, 0, -40), Point(120, 100, 0)));
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Depths(), (std::vector<double>{26.0, 28.0}));
+}
+
+TEST_F(SetMaxDepth, AJobOpenedFromItsFileKeepsTheDepthsItWasSavedWith)
+{
+    // Installing the read job tells the watchers of its stock; the depths
+    // read with it must survive that.
+    for (const bool twoSided : {false, true}) {
+        SCOPED_TRACE(twoSided ? "two-sided job" : "3-axis job");
+        if (twoSided) job->CreateTwoSidedSetups();
+        job->SetStock(MakeRectStock(kSetupStock.min, kSetupStock.max));
+        job->SetMaxDepth(10.0);
+        const std::wstring path = ToWide(dir.File(twoSided ? "two.rvf" : "three.rvf"));
+        ASSERT_TRUE(SaveJobFile(doc, path));
+        job->SetMaxDepth(3.0);
+        ASSERT_TRUE(app->ExecuteCommand("open_rvf_file", FileParams(path)));
+        job = doc->GetJob();
+        ASSERT_EQ(job->GetSetupCount(), twoSided ? 2u : 1u);
+        ExpectDepths(10.0);
+    }
+}
+
+TEST_F(SetMaxDepth, TheDialogShowsTheDepthInTheDisplayUnitAndOKGivesItToEverySetup)
+{
+    using Answer = std::function<bool(MaxDepthValues&)>;
+    struct Case {
+        const char* why;
+        bool mm;
+        double depthMM;  // the job's depth as the dialog opens
+        Answer answer;
+        const wchar_t* shown;  // the field's text
+        const wchar_t* label;
+        double expectedMM;
+        double tolerance;
+    };
+    const auto unchanged = [](MaxDepthValues&) { return true; };
+    const Case cases[] = {
+        {"OK without edits in mm", true, 17.25, unchanged, L"17.25", L"(mm)", 17.25, kExact},
+        {"a typed depth in mm", true, 17.25,
+         [](MaxDepthValues& v) {
+             v.depth = 10;
+             return true;
+         },
+         L"17.25", L"(mm)", 10.0, kExact},
+        {"the middle of the stock", true, 17.25,
+         [](MaxDepthValues& v) {
+             UseMiddleOfStock(v);
+             return true;
+         },
+         L"17.25", L"(mm)", kStockHeight / 2, kExact},
+        {"the bottom of the stock", true, 17.25,
+         [](MaxDepthValues& v) {
+             UseBottomOfStock(v);
+             return true;
+         },
+         L"17.25", L"(mm)", kStockHeight, kExact},
+        // 17.25 / 25.4 = 0.67913... shows as 0.679.
+        {"OK without edits in inches", false, 17.25, unchanged, L"0.679", L"(Inches)", 17.25, kHalfShownInchDigit},
+        {"a typed depth in inches", false, 17.25,
+         [](MaxDepthValues& v) {
+             v.depth = 0.5;
+             return true;
+         },
+         L"0.679", L"(Inches)", 12.7, kExact},
+        {"the bottom of the stock in inches", false, 17.25,
+         [](MaxDepthValues& v) {
+             UseBottomOfStock(v);
+             return true;
+         },
+         L"0.679", L"(Inches)", kStockHeight, kExact},
+        {"a whole number of millimetres in inches", false, 25.4, unchanged, L"1", L"(Inches)", 25.4, kExact},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ui.ClearCalls();
+        job->CreateTwoSidedSetups();
+        job->SetStock(MakeRectStock(kSetupStock.min, kSetupStock.max));
+        job->SetMaxDepth(c.depthMM);
+        op = std::make_shared<rvOpFace>();
+        job->AddOperation(op);
+        op->MarkClean();
+        SetDisplayMM(app->GetPreferences(), c.mm);
+        ui.AnswerMaxDepth(c.answer);
+
+        EXPECT_TRUE(app->ExecuteCommand("setmaxdepth"));
+        EXPECT_TRUE(ui.ScriptErrors().empty());
+        const auto shown = ui.CallsOf(UiCallKind::MaxDepth);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, c.shown);
+        EXPECT_EQ(shown[0].initial, c.label);
+        ASSERT_EQ(Depths().size(), 2u);
+        for (double depth : Depths()) EXPECT_NEAR(depth, c.expectedMM, c.tolerance);
+        EXPECT_TRUE(op->IsDirty());
+        EXPECT_TRUE(job->GetSetup(1)->GetOperations().front()->IsDirty()) << "the bottom set-up's copy";
+        EXPECT_EQ(window.steps.back(), L"RequestRedraw");
+    }
+}
+
+TEST_F(SetMaxDepth, CancelKeepsTheDepthButStillMarksEveryOperationAndEndsDone)
+{
+    job->SetMaxDepth(9.0);
+    op->MarkClean();
+    ui.AnswerMaxDepth([](MaxDepthValues& v) {
+        v.depth = 3.0;
+        return false;
+    });
+    EXPECT_TRUE(app->ExecuteCommand("setmaxdepth")) << "done, not cancelled";
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+    ExpectDepths(9.0);
+    EXPECT_TRUE(op->IsDirty());
+}
+
+TEST_F(SetMaxDepth, WithoutAPartTheRunFailsWithoutTheDialog)
+{
+    for (const auto& geometry :
+         {std::shared_ptr<CGeometry>(), std::shared_ptr<CGeometry>(std::make_shared<CPolygonModel2>())}) {
+        ui.ClearCalls();
+        doc->SetGeometry(geometry);
+        EXPECT_FALSE(app->ExecuteCommand("setmaxdepth"));
+        EXPECT_EQ(ui.Messages(), (std::vector<std::wstring>{L"Error|No file loaded."}));
+        EXPECT_TRUE(ui.CallsOf(UiCallKind::MaxDepth).empty());
+    }
+    ExpectDepths(kStockHeight);
+    EXPECT_FALSE(op->IsDirty());
+}
+
+// The dialog's arithmetic alone.
+TEST(MaxDepthValues, TheStockAndDepthInTheDisplayUnitAndBack)
+{
+    const BoundingBox stock(Point(0, 0, -25.4), Point(50.8, 50.8, 25.4));
+    MaxDepthValues inch = MakeMaxDepthValues(0, stock, 12.7);
+    EXPECT_DOUBLE_EQ(inch.depth, 0.5);
+    EXPECT_DOUBLE_EQ(inch.stock.min.z, -1.0);
+    EXPECT_DOUBLE_EQ(inch.stock.max.z, 1.0);
+    EXPECT_DOUBLE_EQ(MaxDepthMM(inch), 12.7);
+    UseMiddleOfStock(inch);
+    EXPECT_DOUBLE_EQ(inch.depth, 1.0);
+    UseBottomOfStock(inch);
+    EXPECT_DOUBLE_EQ(inch.depth, 2.0);
+    EXPECT_DOUBLE_EQ(MaxDepthMM(inch), 50.8);
+
+    const MaxDepthValues mm = MakeMaxDepthValues(1, stock, 12.7);
+    EXPECT_DOUBLE_EQ(mm.depth, 12.7);
+    EXPECT_DOUBLE_EQ(mm.stock.max.x, 50.8);
+    EXPECT_DOUBLE_EQ(MaxDepthMM(mm), 12.7);
+
+    struct Case {
+        double depth;
+        const wchar_t* text;
+    };
+    const Case texts[] = {{40, L"40"}, {0.5906, L"0.591"}, {12.5, L"12.5"}, {0.0004, L"0"}, {1.2004, L"1.2"}};
+    for (const Case& c : texts) EXPECT_EQ(MaxDepthFieldText(c.depth), c.text) << c.depth;
+}
+
+}  // namespace
