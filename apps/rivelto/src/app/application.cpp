@@ -252,7 +252,13 @@ std::shared_ptr<CTool> CRivelto::PickTool(std::shared_ptr<CTool> tool)
 
 std::vector<CMachine> CRivelto::GetMachineDefinitions()
 {
-    return machines_.GetAll();
+    std::vector<CMachine> machines = machines_.GetAll();
+    for (const MachineDefinitions::LeftOut& file : machines_.TakeLeftOut()) {
+        spdlog::warn("the machine file {} was left out of the machine list", file.path);
+        ShowError(TranslateText("This machine file was left out of the list and kept as it is:") + L"\n" +
+                  Utf8ToWideCopy(file.path) + L"\n" + file.reason);
+    }
+    return machines;
 }
 
 CMachine CRivelto::GetSelectedMachine()

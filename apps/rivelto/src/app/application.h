@@ -125,6 +125,9 @@ public:
                    double upperInch);
 
     // --- Machine definitions (app/machine_definitions.h).
+    // The list; each machine file left out of it is told to the user here,
+    // once per run (not by GetSelectedMachine, which the view asks while it
+    // draws).
     std::vector<CMachine> GetMachineDefinitions();
     // The definition named by "MachineDefinitionUuid", else the first preset.
     CMachine GetSelectedMachine();

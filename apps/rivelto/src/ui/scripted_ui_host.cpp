@@ -4,6 +4,8 @@
 #include "dialog_logic/rough_values.h"
 
 #include "dialog_logic/stock_fields.h"
+
+#include "camlib/machine.h"
 #include "rv/str.h"
 
 namespace {
@@ -31,6 +33,8 @@ const char* KindName(UiCallKind kind)
     case UiCallKind::ToolpathDialog: return "toolpath dialog answer";
     case UiCallKind::StockDialog: return "stock dialog answer";
     case UiCallKind::ProgramZero: return "program zero answer";
+    case UiCallKind::MachineList: return "machine list answer";
+    case UiCallKind::MachineEditor: return "machine editor answer";
     }
     return "?";
 }
@@ -188,6 +192,22 @@ void ScriptedUiHost::AnswerStock(StockAnswer answer)
     std::lock_guard guard(lock_);
     Answer entry{UiCallKind::StockDialog, false, -1, std::nullopt};
     entry.stock = std::move(answer);
+    answers_.push_back(std::move(entry));
+}
+
+void ScriptedUiHost::AnswerMachineList(MachineListEnd end, int selected)
+{
+    std::lock_guard guard(lock_);
+    Answer entry{UiCallKind::MachineList, false, selected, std::nullopt};
+    entry.machineEnd = end;
+    answers_.push_back(std::move(entry));
+}
+
+void ScriptedUiHost::AnswerMachineEditor(MachineAnswer answer)
+{
+    std::lock_guard guard(lock_);
+    Answer entry{UiCallKind::MachineEditor, false, -1, std::nullopt};
+    entry.machine = std::move(answer);
     answers_.push_back(std::move(entry));
 }
 
@@ -432,6 +452,26 @@ bool ScriptedUiHost::AskProgramZero(std::shared_ptr<CJob>, const Point& stockMin
     const auto answer = TakeAnswer(UiCallKind::ProgramZero, "AskProgramZero");
     if (!answer || !answer->zero) return false;
     choice = *answer->zero;
+    return true;
+}
+
+UiHost::MachineListEnd ScriptedUiHost::ChooseMachine(const std::vector<std::wstring>& rows, int& selected)
+{
+    Record({UiCallKind::MachineList, {}, {}, std::to_wstring(selected), rows});
+    const auto answer = TakeAnswer(UiCallKind::MachineList, "ChooseMachine");
+    if (!answer) return MachineListEnd::Closed;
+    selected = answer->index;
+    return answer->machineEnd;
+}
+
+bool ScriptedUiHost::EditMachine(CMachine& machine, bool displayMM)
+{
+    Record({UiCallKind::MachineEditor, {}, Utf8ToWideCopy(machine.machineName), displayMM ? L"mm" : L"in", {}});
+    const auto answer = TakeAnswer(UiCallKind::MachineEditor, "EditMachine");
+    if (!answer || !answer->machine) return false;
+    CMachine edited = machine;
+    if (!answer->machine(edited)) return false;
+    machine = edited;
     return true;
 }
 

@@ -43,6 +43,8 @@ enum class UiCallKind {
     ToolpathDialog,        // caption: "ROUGH_DIALOG" or "Facing Toolpath"
     StockDialog,           // one showing of the stock dialog
     ProgramZero,           // initial: "mm" or "in", choices: the stock's min x, y, z and max x, y, z
+    MachineList,           // choices: the rows, initial: the preselected index
+    MachineEditor,         // text: the machine's name, initial: "mm" or "in"
 };
 
 struct UiCall {
@@ -99,6 +101,12 @@ public:
     // For the program-zero dialog: the choice made on OK, or nothing for
     // Cancel.
     void AnswerProgramZero(std::optional<ProgramZeroChoice> choice);
+    // For the machine list: what ends it and the row selected then.
+    void AnswerMachineList(MachineListEnd end, int selected);
+    // For the machine editor: the function edits the machine as the user
+    // would and returns true for OK, false for Cancel (its edits dropped).
+    using MachineAnswer = std::function<bool(CMachine&)>;
+    void AnswerMachineEditor(MachineAnswer answer);
     // Presses Cancel on the progress dialog shown now or, when none is, on
     // the next one shown. Safe from any thread (a worker may press it).
     void PressCancel();
@@ -151,6 +159,8 @@ public:
     std::unique_ptr<StockEditor> MakeStockDialog() override;
     bool AskProgramZero(std::shared_ptr<CJob> job, const Point& stockMin, const Point& stockMax, bool displayMM,
                         ProgramZeroChoice& choice) override;
+    MachineListEnd ChooseMachine(const std::vector<std::wstring>& rows, int& selected) override;
+    bool EditMachine(CMachine& machine, bool displayMM) override;
 
 private:
     struct Answer {
@@ -167,6 +177,8 @@ private:
         std::function<void(CToolLibrary&)> toolEdit = {};  // for PickTool: run on the library first
         StockAnswer stock = nullptr;
         std::optional<ProgramZeroChoice> zero = std::nullopt;
+        MachineListEnd machineEnd = MachineListEnd::Closed;
+        MachineAnswer machine = nullptr;
     };
     class ScriptedBusyBox;
     class ScriptedProgress;

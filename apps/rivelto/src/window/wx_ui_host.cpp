@@ -8,6 +8,8 @@
 #include "dialog_logic/stock_fields.h"
 #include "dialogs/program_zero_dialog.h"
 #include "dialogs/stock_dialog.h"
+#include "dialogs/machine_config_dialog.h"
+#include "dialogs/select_machine_dialog.h"
 
 #include "camlib/tool.h"
 #include "camlib/tool_library.h"
@@ -232,5 +234,34 @@ bool WxUiHost::AskProgramZero(std::shared_ptr<CJob> job, const Point& stockMin, 
     if (dialog.InitFromJob(std::move(job)) != wxID_OK) return false;
     choice.offset = dialog.GetOffset();
     dialog.GetZeroModes(choice.xMode, choice.yMode, choice.zMode);
+    return true;
+}
+
+UiHost::MachineListEnd WxUiHost::ChooseMachine(const std::vector<std::wstring>& rows, int& selected)
+{
+    dlgSelectMachine dialog(GetMainFrame(), dlgSelectMachine::kDialogId, wxString(TranslateText("Select Machine")),
+                            wxDefaultPosition, wxSize(400, 300), dlgSelectMachine::kStyle);
+    for (const std::wstring& row : rows) dialog.rows.Add(wxString(row));
+    dialog.selection = selected;
+    const int code = dialog.Execute();
+    selected = dialog.selection;
+    switch (code) {
+    case wxID_CANCEL: return MachineListEnd::Closed;
+    case wxID_OK: return MachineListEnd::Select;
+    case wxID_DELETE: return MachineListEnd::Delete;
+    case wxID_EDIT: return MachineListEnd::Edit;
+    default: return MachineListEnd::Add;
+    }
+}
+
+bool WxUiHost::EditMachine(CMachine& machine, bool displayMM)
+{
+    dlgMachineConfig dialog(GetMainFrame(), dlgMachineConfig::kDialogId,
+                            wxString(TranslateText("Machine Configuration")), wxDefaultPosition, wxSize(400, 300),
+                            dlgMachineConfig::kStyle);
+    dialog.machine = machine;
+    dialog.displayMM = displayMM;
+    if (dialog.ShowModal() != wxID_OK) return false;
+    machine = dialog.machine;
     return true;
 }

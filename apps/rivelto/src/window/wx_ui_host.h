@@ -46,4 +46,8 @@ public:
     // dialogs/program_zero_dialog.h over the main window.
     bool AskProgramZero(std::shared_ptr<CJob> job, const Point& stockMin, const Point& stockMax, bool displayMM,
                         ProgramZeroChoice& choice) override;
+    // dialogs/select_machine_dialog.h and dialogs/machine_config_dialog.h
+    // over the main window.
+    MachineListEnd ChooseMachine(const std::vector<std::wstring>& rows, int& selected) override;
+    bool EditMachine(CMachine& machine, bool displayMM) override;
 };
