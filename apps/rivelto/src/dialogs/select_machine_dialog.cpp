@@ -46,7 +46,8 @@ void dlgSelectMachine::CreateControls()
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     SetSizer(top);
-    list_ = new wxListBox(this, kListId, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
+    // Tall enough for a few rows before the list is filled.
+    list_ = new wxListBox(this, kListId, wxDefaultPosition, wxSize(-1, 150), 0, nullptr, wxLB_SINGLE);
     top->Add(list_, 0, wxGROW | wxALL, 5);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
