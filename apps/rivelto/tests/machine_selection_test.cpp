@@ -15,6 +15,8 @@
 #include "camlib/material.h"
 #include "camlib/op_face.h"
 #include "camlib/rough_op.h"
+#include "commands/command.h"
+#include "commands/command_registry.h"
 #include "dialog_logic/machine_values.h"
 #include "rivelto/document.h"
 #include "rv/file_utils.h"
@@ -180,6 +182,42 @@ TEST_F(SelectMachine, RowsMarkPresetsAndNameTheCompanyAndTheCurrentMachineIsPres
     EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 
+TEST(MachineCommands, AreOfferedAlwaysAndOnlyTheMachineListMayStartBesideAnotherCommand)
+{
+    struct Case {
+        const char* name;
+        bool concurrent;
+    };
+    for (const Case& c : {Case{"selectmachine", true}, Case{"selectmaterial", false}}) {
+        SCOPED_TRACE(c.name);
+        const CCAMCommand* command = FindCommand(c.name);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->GetStateMask(), 31);
+        EXPECT_EQ(command->GetConcurrent(), c.concurrent);
+    }
+}
+
+TEST_F(SelectMachine, OfTwoFilesHoldingOneIdTheLastIsPreselected)
+{
+    CMachine twin("twin");
+    twin.SetName("First");
+    std::string first;
+    ASSERT_TRUE(twin.ToJSON().ToCompactString(first));
+    twin.SetName("Second");
+    std::string second;
+    ASSERT_TRUE(twin.ToJSON().ToCompactString(second));
+    dir.Write("Rivelto/machines/a.js", first);
+    dir.Write("Rivelto/machines/b.js", second);
+    app->SetMachineDefinitionUuid(twin.uuid);
+    ui.AnswerMachineList(End::Closed, 0);
+    ASSERT_TRUE(Run());
+    const UiCall list = Lists().at(0);
+    ASSERT_EQ(list.choices.size(), presets + 2);
+    EXPECT_EQ(list.choices[presets], L"First");
+    EXPECT_EQ(list.initial, std::to_wstring(presets + 1));
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
 TEST_F(SelectMachine, SelectMakesTheRowTheMachineAndActsOnlyWithARowSelected)
 {
     const CMachine mine = SaveMine("mine", "Mine");
@@ -279,6 +317,21 @@ TEST_F(SelectMachine, DeleteRemovesTheFileAndShowsTheListAgainButNeverAPreset)
 }
 
 // ---- Machine files ----------------------------------------------------------
+
+TEST_F(SelectMachine, AFileThatCannotBeDeletedIsTold)
+{
+    // A folder in place of the file: unlink refuses it, root included.
+    CMachine stuck("stuck");
+    ASSERT_TRUE(std::filesystem::create_directory(FileOf(stuck)));
+    dir.Write("Rivelto/machines/" + stuck.uuid + ".js/inside", "x");
+    EXPECT_FALSE(app->DeleteMachineDefinition(stuck.uuid));
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_NE(ui.Messages()[0].find(Utf8ToWideCopy(stuck.uuid)), std::wstring::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(FileOf(stuck)));
+    // Nothing there to delete: nothing said.
+    EXPECT_FALSE(app->DeleteMachineDefinition(CMachine("never saved").uuid));
+    EXPECT_EQ(ui.Messages().size(), 1u);
+}
 
 TEST_F(SelectMachine, AFailedSaveIsToldAndLeavesNoFileNoTemporaryAndNoSelection)
 {

@@ -135,6 +135,8 @@ public:
     void SetMachineDefinitionUuid(const std::string& id);
     // Saves a user definition; a failure is told to the user and returns false.
     bool SaveMachineDefinition(const CMachine& machine);
+    // Deletes the file of a user definition; a file that stays (it could
+    // not be deleted) is told to the user. False when nothing was deleted.
     bool DeleteMachineDefinition(const std::string& id);
 
     // --- Materials (app/materials.h); SetMaterial remembers the choice's
