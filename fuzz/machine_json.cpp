@@ -1,7 +1,9 @@
 // Machine files of any content, parsed and read as a machine definition:
 // whatever was read, the machine's limits stay within their ranges; a
 // refused definition leaves the machine exactly as it was and tells the
-// user; a full read needs all twelve members, each of its exact type.
+// user; a full read needs all twelve members, each of its exact type. Asked
+// for the refusal instead, the read tells nobody and gives the same result,
+// with the text it would have shown.
 #include "camlib/machine.h"
 
 #include "rv/json_value.h"
@@ -44,6 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     FuzzCheck(Limited(machine));
     FuzzCheck(machine.builtIn);
     if (platform.messages > 0) FuzzCheck(!ok && Same(machine, before) && platform.messages == 1);
+
+    CMachine quiet("fuzz");
+    quiet.builtIn = true;
+    std::wstring refusal;
+    const int told = platform.messages;
+    FuzzCheck(quiet.FromJSON(json, &refusal) == ok);
+    FuzzCheck(platform.messages == told);
+    FuzzCheck(Same(quiet, machine));
+    FuzzCheck(refusal.empty() == (told == 0));
+    if (told > 0) FuzzCheck(refusal == platform.last);
     if (ok) {
         for (const char* key : {"maxToolDiameter", "maxFeedrate", "x", "y", "z", "spindlePowerWatts"})
             FuzzCheck(HasExact(json, key, json_type::Double));

@@ -117,6 +117,11 @@ json_value CMachine::ToJSON() const
 
 bool CMachine::FromJSON(const json_value& json)
 {
+    return FromJSON(json, nullptr);
+}
+
+bool CMachine::FromJSON(const json_value& json, std::wstring* refusal)
+{
     // Every member is tried, even after one has failed; nothing is taken
     // before the whole object has passed the range checks.
     CMachine read = *this;
@@ -146,7 +151,8 @@ bool CMachine::FromJSON(const json_value& json)
     if (problem.key) {
         const std::wstring message =
             cam::detail::RangeMessage("The machine definition was not used:", read.machineName, problem);
-        GetPlatform().ShowError(message);
+        if (refusal) *refusal = message;
+        else GetPlatform().ShowError(message);
         return false;
     }
     read.builtIn = builtIn;

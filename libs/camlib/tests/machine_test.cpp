@@ -5,6 +5,7 @@
 
 #include "rv/bounding_box.h"
 #include "rv/json_value.h"
+#include "rv/str.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,14 @@ TEST(CMachine, ValuesOutOfRangeRefuseTheWholeFile)
                             0),
                   0u)
             << out;
+
+        // Asked for the refusal, the read tells nobody and hands the same text back.
+        std::wstring refusal;
+        const std::string quiet = StdoutOf([&] { read = machine.FromJSON(json, &refusal); });
+        EXPECT_FALSE(read);
+        EXPECT_EQ(quiet, "");
+        ExpectSameMachine(machine, copy);
+        EXPECT_EQ("Error:" + ToNarrow(refusal) + "\n", out);
     }
 
     // The limits themselves are taken.

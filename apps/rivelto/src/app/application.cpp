@@ -15,6 +15,7 @@
 #include "rv/assert.h"
 #include "rv/dimension.h"
 #include "rv/exception.h"
+#include "rv/platform/file_system.h"
 #include "rv/str.h"
 #include "rv/translate.h"
 
@@ -264,7 +265,13 @@ std::shared_ptr<CTool> CRivelto::PickTool(std::shared_ptr<CTool> tool)
 
 std::vector<CMachine> CRivelto::GetMachineDefinitions()
 {
-    return machines_.GetAll();
+    std::vector<CMachine> machines = machines_.GetAll();
+    for (const MachineDefinitions::LeftOut& file : machines_.TakeLeftOut()) {
+        spdlog::warn("the machine file {} was left out of the machine list", file.path);
+        ShowError(TranslateText("This machine file was left out of the list and kept as it is:") + L"\n" +
+                  Utf8ToWideCopy(file.path) + L"\n" + file.reason);
+    }
+    return machines;
 }
 
 CMachine CRivelto::GetSelectedMachine()
@@ -300,7 +307,15 @@ bool CRivelto::SaveMachineDefinition(const CMachine& machine)
 
 bool CRivelto::DeleteMachineDefinition(const std::string& id)
 {
-    return machines_.Delete(id);
+    if (machines_.Delete(id)) return true;
+    // Nothing to delete is no failure the user must hear of; a file that
+    // stays is.
+    const std::wstring file = GetMachinesFolder() + Utf8ToWideCopy(id) + L".js";
+    if (MachineDefinitions::IsPlainId(id) && rv::platform::PathExists(ToNarrow(file))) {
+        spdlog::warn("the machine file {} could not be deleted", ToNarrow(file));
+        ShowError(TranslateText("The machine definition could not be deleted:") + L"\n" + file);
+    }
+    return false;
 }
 
 const std::vector<CMaterial>& CRivelto::GetMaterials() const

@@ -128,6 +128,9 @@ public:
                    double upperInch);
 
     // --- Machine definitions (app/machine_definitions.h).
+    // The list; each machine file left out of it is told to the user here,
+    // once per run (not by GetSelectedMachine, which the view asks while it
+    // draws).
     std::vector<CMachine> GetMachineDefinitions();
     // The definition named by "MachineDefinitionUuid", else the first preset.
     CMachine GetSelectedMachine();
@@ -135,6 +138,8 @@ public:
     void SetMachineDefinitionUuid(const std::string& id);
     // Saves a user definition; a failure is told to the user and returns false.
     bool SaveMachineDefinition(const CMachine& machine);
+    // Deletes the file of a user definition; a file that stays (it could
+    // not be deleted) is told to the user. False when nothing was deleted.
     bool DeleteMachineDefinition(const std::string& id);
 
     // --- Materials (app/materials.h); SetMaterial remembers the choice's

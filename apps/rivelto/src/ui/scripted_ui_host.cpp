@@ -6,6 +6,8 @@
 #include "dialog_logic/dimension_check.h"
 #include "dialog_logic/max_depth_values.h"
 #include "dialog_logic/stock_fields.h"
+
+#include "camlib/machine.h"
 #include "rv/str.h"
 
 namespace {
@@ -35,6 +37,8 @@ const char* KindName(UiCallKind kind)
     case UiCallKind::ProgramZero: return "program zero answer";
     case UiCallKind::MaxDepth: return "maximum depth answer";
     case UiCallKind::RetractHeight: return "retract height answer";
+    case UiCallKind::MachineList: return "machine list answer";
+    case UiCallKind::MachineEditor: return "machine editor answer";
     }
     return "?";
 }
@@ -192,6 +196,22 @@ void ScriptedUiHost::AnswerStock(StockAnswer answer)
     std::lock_guard guard(lock_);
     Answer entry{UiCallKind::StockDialog, false, -1, std::nullopt};
     entry.stock = std::move(answer);
+    answers_.push_back(std::move(entry));
+}
+
+void ScriptedUiHost::AnswerMachineList(MachineListEnd end, int selected)
+{
+    std::lock_guard guard(lock_);
+    Answer entry{UiCallKind::MachineList, false, selected, std::nullopt};
+    entry.machineEnd = end;
+    answers_.push_back(std::move(entry));
+}
+
+void ScriptedUiHost::AnswerMachineEditor(MachineAnswer answer)
+{
+    std::lock_guard guard(lock_);
+    Answer entry{UiCallKind::MachineEditor, false, -1, std::nullopt};
+    entry.machine = std::move(answer);
     answers_.push_back(std::move(entry));
 }
 
@@ -484,6 +504,26 @@ bool ScriptedUiHost::AskRetractHeight(Dimension& height)
         height = typed;
         return true;
     }
+}
+
+UiHost::MachineListEnd ScriptedUiHost::ChooseMachine(const std::vector<std::wstring>& rows, int& selected)
+{
+    Record({UiCallKind::MachineList, {}, {}, std::to_wstring(selected), rows});
+    const auto answer = TakeAnswer(UiCallKind::MachineList, "ChooseMachine");
+    if (!answer) return MachineListEnd::Closed;
+    selected = answer->index;
+    return answer->machineEnd;
+}
+
+bool ScriptedUiHost::EditMachine(CMachine& machine, bool displayMM)
+{
+    Record({UiCallKind::MachineEditor, {}, Utf8ToWideCopy(machine.machineName), displayMM ? L"mm" : L"in", {}});
+    const auto answer = TakeAnswer(UiCallKind::MachineEditor, "EditMachine");
+    if (!answer || !answer->machine) return false;
+    CMachine edited = machine;
+    if (!answer->machine(edited)) return false;
+    machine = edited;
+    return true;
 }
 
 void ScriptedUiHost::Record(UiCall call)

@@ -47,6 +47,8 @@ enum class UiCallKind {
     ProgramZero,           // initial: "mm" or "in", choices: the stock's min x, y, z and max x, y, z
     MaxDepth,              // text: the depth field's text, initial: the units label ("(mm)", "(Inches)")
     RetractHeight,         // text: the field's text as the dialog opens ("2.500 mm")
+    MachineList,           // choices: the rows, initial: the preselected index
+    MachineEditor,         // text: the machine's name, initial: "mm" or "in"
 };
 
 struct UiCall {
@@ -116,6 +118,12 @@ public:
     // next retract-height answer is taken (a further text, or Cancel).
     // Nothing is the user's Cancel.
     void AnswerRetractHeight(std::optional<std::wstring> typed);
+    // For the machine list: what ends it and the row selected then.
+    void AnswerMachineList(MachineListEnd end, int selected);
+    // For the machine editor: the function edits the machine as the user
+    // would and returns true for OK, false for Cancel (its edits dropped).
+    using MachineAnswer = std::function<bool(CMachine&)>;
+    void AnswerMachineEditor(MachineAnswer answer);
     // Presses Cancel on the progress dialog shown now or, when none is, on
     // the next one shown. Safe from any thread (a worker may press it).
     void PressCancel();
@@ -170,6 +178,8 @@ public:
                         ProgramZeroChoice& choice) override;
     bool AskMaxDepth(int units, const BoundingBox& stockMM, double& depthMM) override;
     bool AskRetractHeight(Dimension& height) override;
+    MachineListEnd ChooseMachine(const std::vector<std::wstring>& rows, int& selected) override;
+    bool EditMachine(CMachine& machine, bool displayMM) override;
 
 private:
     struct Answer {
@@ -187,6 +197,8 @@ private:
         StockAnswer stock = nullptr;
         std::optional<ProgramZeroChoice> zero = std::nullopt;
         MaxDepthAnswer maxDepth = nullptr;
+        MachineListEnd machineEnd = MachineListEnd::Closed;
+        MachineAnswer machine = nullptr;
     };
     class ScriptedBusyBox;
     class ScriptedProgress;

@@ -165,4 +165,19 @@ public:
     // the unit it was typed in (height's own for a bare number); false on
     // Cancel or the close box with height as it was.
     virtual bool AskRetractHeight(Dimension& height) = 0;
+
+    // --- The machine dialogs.
+    // What ended the machine list.
+    enum class MachineListEnd { Closed, Select, Delete, Edit, Add };
+    // The machine list over the main window: one row per definition (a row
+    // beginning with "*" is a preset, which can be selected but neither
+    // edited nor deleted), opening on row `selected`. "Delete" asks the user
+    // first and ends it only on Yes. What ended it, with `selected` the row
+    // selected then (-1 for none).
+    virtual MachineListEnd ChooseMachine(const std::vector<std::wstring>& rows, int& selected) = 0;
+    // The machine editor over the main window on machine, lengths and the
+    // feed in the display units. True on OK with the edited values, which
+    // passed the checks of dialog_logic/machine_values.h, in machine; false
+    // on Cancel or the close box with machine unchanged.
+    virtual bool EditMachine(CMachine& machine, bool displayMM) = 0;
 };

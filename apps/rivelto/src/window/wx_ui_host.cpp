@@ -10,6 +10,8 @@
 #include "dialogs/program_zero_dialog.h"
 #include "dialogs/retract_height_dialog.h"
 #include "dialogs/stock_dialog.h"
+#include "dialogs/machine_config_dialog.h"
+#include "dialogs/select_machine_dialog.h"
 
 #include "camlib/tool.h"
 #include "camlib/tool_library.h"
@@ -253,5 +255,34 @@ bool WxUiHost::AskRetractHeight(Dimension& height)
                               CdlgRetractHeight2::kStyle);
     if (dialog.Execute(height) != wxID_OK) return false;
     height = dialog.retractHeight;
+    return true;
+}
+
+UiHost::MachineListEnd WxUiHost::ChooseMachine(const std::vector<std::wstring>& rows, int& selected)
+{
+    dlgSelectMachine dialog(GetMainFrame(), dlgSelectMachine::kDialogId, wxString(TranslateText("Select Machine")),
+                            wxDefaultPosition, wxSize(400, 300), dlgSelectMachine::kStyle);
+    for (const std::wstring& row : rows) dialog.rows.Add(wxString(row));
+    dialog.selection = selected;
+    const int code = dialog.Execute();
+    selected = dialog.selection;
+    switch (code) {
+    case wxID_CANCEL: return MachineListEnd::Closed;
+    case wxID_OK: return MachineListEnd::Select;
+    case wxID_DELETE: return MachineListEnd::Delete;
+    case wxID_EDIT: return MachineListEnd::Edit;
+    default: return MachineListEnd::Add;
+    }
+}
+
+bool WxUiHost::EditMachine(CMachine& machine, bool displayMM)
+{
+    dlgMachineConfig dialog(GetMainFrame(), dlgMachineConfig::kDialogId,
+                            wxString(TranslateText("Machine Configuration")), wxDefaultPosition, wxSize(400, 300),
+                            dlgMachineConfig::kStyle);
+    dialog.machine = machine;
+    dialog.displayMM = displayMM;
+    if (dialog.ShowModal() != wxID_OK) return false;
+    machine = dialog.machine;
     return true;
 }

@@ -50,4 +50,8 @@ public:
     // the main window.
     bool AskMaxDepth(int units, const BoundingBox& stockMM, double& depthMM) override;
     bool AskRetractHeight(Dimension& height) override;
+    // dialogs/select_machine_dialog.h and dialogs/machine_config_dialog.h
+    // over the main window.
+    MachineListEnd ChooseMachine(const std::vector<std::wstring>& rows, int& selected) override;
+    bool EditMachine(CMachine& machine, bool displayMM) override;
 };

@@ -63,6 +63,10 @@ public:
     //   minRPM                0 to 1000000
     //   roundRPM              1 to 100000
     bool FromJSON(const json_value& json);
+    // The same, but a refusal for a value out of range is put into
+    // *refusal (when not null) instead of being told to the user, so that a
+    // caller can tell it in its own words.
+    bool FromJSON(const json_value& json, std::wstring* refusal);
 
     double x = 406.4;
     double y = 406.4;
