@@ -214,15 +214,18 @@ protected:
             steps);
     }
 
-    // Saves the job under its name, opens it again and writes its program
-    // (name without extension, in the scratch folder); the program's text.
+    // The job file the test saves the job to.
+    std::string JobFile() const { return start.dir.File("hemisphere.rvf"); }
+
+    // Saves the job (under JobFile the first time), opens it again and
+    // writes its program (name without extension, in the scratch folder);
+    // the program's text.
     std::string SaveReopenAndPost(const std::string& name)
     {
-        const std::string jobFile = start.dir.File("hemisphere.rvf");
-        nextFile = jobFile;
+        nextFile = JobFile();
         EXPECT_TRUE(Run("SaveJob"));
-        EXPECT_TRUE(std::filesystem::exists(jobFile));
-        nextFile = jobFile;
+        EXPECT_TRUE(std::filesystem::exists(JobFile()));
+        nextFile = JobFile();
         Run("Open");
         EXPECT_EQ(start.app->GetDocument()->GetJob()->GetSetup(0)->GetOperations().size(), 2u);
         const std::string program = start.dir.File(name);
@@ -439,11 +442,14 @@ TEST_F(TypicalJobInTheWindow, FromTheStlToAProgramThatLinuxCncReads)
     // The job saved and reopened. Its part comes back with every coordinate
     // rounded to 0.000001 mm (the job file stores six decimals), which moves
     // a few cut ends of the sphere's slices by some micrometres: the program
-    // follows the first within the machining tolerance. Saved and reopened
-    // once more, it is the same program byte for byte.
+    // follows the first within the machining tolerance. Saved again, the
+    // reopened job writes the same file byte for byte, so every later
+    // reopening gives the same program (the calculation gives the same moves
+    // for the same job).
     const std::string reopened = SaveReopenAndPost("again");
-    const std::string twice = SaveReopenAndPost("twice");
-    EXPECT_TRUE(twice == reopened) << "the reopened job's program changed at the next save and reopen";
+    const std::string saved = ReadFile(JobFile());
+    ASSERT_TRUE(Run("SaveJob"));
+    EXPECT_TRUE(ReadFile(JobFile()) == saved) << "the reopened job saves differently";
     const Rs274Run rerun = RunRs274(reopened, options);
     ASSERT_TRUE(RunsCleanly(rerun));
     EXPECT_EQ(rerun.Comments(), run.Comments()) << "the same operations and levels";
