@@ -12,6 +12,7 @@
 // thread (the thread that made the host is the GUI thread) is kept there
 // too. A test that scripts a run ends with EXPECT_TRUE(ScriptErrors().empty()).
 #include "dialog_logic/program_zero_choice.h"
+#include "rv/dimension.h"
 #include "ui/ui_host.h"
 
 #include <atomic>
@@ -43,6 +44,10 @@ enum class UiCallKind {
     ToolpathDialog,        // caption: "ROUGH_DIALOG" or "Facing Toolpath"
     StockDialog,           // one showing of the stock dialog
     ProgramZero,           // initial: "mm" or "in", choices: the stock's min x, y, z and max x, y, z
+    Buttons,               // caption: the title, text: the message, choices: the buttons
+    ToleranceDialog,       // initial: the tolerance shown, choices: the minimum and the maximum (4 decimals, unit)
+    TriangulateProgress,   // the reduction's progress box shown
+    TriangulateProgressClosed,  // it closed
 };
 
 struct UiCall {
@@ -99,6 +104,17 @@ public:
     // For the program-zero dialog: the choice made on OK, or nothing for
     // Cancel.
     void AnswerProgramZero(std::optional<ProgramZeroChoice> choice);
+    // For a question with buttons: the index of the button pressed; -1 is
+    // the close box.
+    void AnswerButton(int index);
+    // For one showing of the relief export's tolerance dialog: the button
+    // pressed, with the length typed first when given. A length the dialog
+    // refuses is told as its message box ("Error") and the dialog takes
+    // the next answer.
+    void AnswerTolerance(UiHost::TriangulateWindows::Button button, std::optional<Dimension> typed = std::nullopt);
+    // What the user does to the next progress box of a reduction: every
+    // poll of it answers `state` (without this, Shown: nothing pressed).
+    void PressTriangulateProgress(UiHost::TriangulateWindows::Progress state);
     // Presses Cancel on the progress dialog shown now or, when none is, on
     // the next one shown. Safe from any thread (a worker may press it).
     void PressCancel();
@@ -151,6 +167,9 @@ public:
     std::unique_ptr<StockEditor> MakeStockDialog() override;
     bool AskProgramZero(std::shared_ptr<CJob> job, const Point& stockMin, const Point& stockMax, bool displayMM,
                         ProgramZeroChoice& choice) override;
+    int AskButtons(const std::wstring& title, const std::wstring& message,
+                   const std::vector<std::wstring>& buttons) override;
+    std::unique_ptr<TriangulateWindows> MakeTriangulateWindows() override;
 
 private:
     struct Answer {
@@ -167,11 +186,13 @@ private:
         std::function<void(CToolLibrary&)> toolEdit = {};  // for PickTool: run on the library first
         StockAnswer stock = nullptr;
         std::optional<ProgramZeroChoice> zero = std::nullopt;
+        std::optional<Dimension> tolerance = std::nullopt;  // for the tolerance dialog: the length typed
     };
     class ScriptedBusyBox;
     class ScriptedProgress;
     class ScriptedLoop;
     class ScriptedStockEditor;
+    class ScriptedTriangulateWindows;
 
     // Records a GUI-thread call (and an error when made off that thread).
     void Record(UiCall call);
@@ -192,4 +213,5 @@ private:
     int dispatched_ = 0;
     std::atomic<bool> cancelPressed_{false};
     int loopDepth_ = 0;  // GUI thread only
+    std::optional<TriangulateWindows::Progress> progressPress_;  // for the next reduction's box
 };

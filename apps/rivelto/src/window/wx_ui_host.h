@@ -46,4 +46,10 @@ public:
     // dialogs/program_zero_dialog.h over the main window.
     bool AskProgramZero(std::shared_ptr<CJob> job, const Point& stockMin, const Point& stockMax, bool displayMM,
                         ProgramZeroChoice& choice) override;
+    // gui/button_dialog.h, modal over the main window.
+    int AskButtons(const std::wstring& title, const std::wstring& message,
+                   const std::vector<std::wstring>& buttons) override;
+    // dialogs/dlg_triangulate.h and a modeless gui/button_dialog.h over the
+    // main window.
+    std::unique_ptr<TriangulateWindows> MakeTriangulateWindows() override;
 };
