@@ -18,6 +18,7 @@
 #include "support/app_fixture.h"
 #include "app/preferences.h"
 #include "support/file_size_limit.h"
+#include "support/grey_png_text.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,6 @@
 #include <functional>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,27 +101,18 @@ long StlFacets(const std::string& path)
            static_cast<unsigned char>(bytes[82]) << 16 | static_cast<long>(static_cast<unsigned char>(bytes[83])) << 24;
 }
 
-// The picture as the independent decoder (python3 with zlib only) reads
-// the file, and the same text made from a picture's grey.
+// The PNG file as the independent decoder reads it, and what it must read:
+// the picture's red channel.
 std::string DecodePng(const std::string& path)
 {
-    const std::string script = std::string(RIVELTO_TEST_DATA) + "/../../../../libs/camlib/tests/data/png_grey.py";
-    return RunCommand("/usr/bin/python3 " + ShellQuote(script) + " " + ShellQuote(path) + " 2>&1");
+    return rivelto::test::DecodeGreyPng(
+        std::string(RIVELTO_TEST_DATA) + "/../../../../libs/camlib/tests/data/png_grey.py", path);
 }
 
 std::string PngText(const ReliefPicture& picture)
 {
-    std::ostringstream out;
-    out << picture.Width() << ' ' << picture.Height() << " 8 0 0\n";
-    char hex[3];
-    for (int y = 0; y < picture.Height(); ++y) {
-        for (int x = 0; x < picture.Width(); ++x) {
-            std::snprintf(hex, sizeof hex, "%02x", picture.Pixel(x, y)[0]);
-            out << hex;
-        }
-        out << '\n';
-    }
-    return out.str();
+    return rivelto::test::GreyPngText(picture.Width(), picture.Height(),
+                                      [&](int x, int y) { return picture.Pixel(x, y)[0]; });
 }
 
 class ReliefExport : public AppFixture {

@@ -5,48 +5,34 @@
 #include "rivelto/relief_image.h"
 
 #include "rv/platform/file_system.h"
+#include "support/grey_png_text.h"
 #include "support/relief_fixtures.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
+using rivelto::test::DecodeGreyPng;
+using rivelto::test::GreyPngText;
 using rivelto::test::MakeRelief;
-using rv::test::RunCommand;
 using rv::test::ScratchDir;
-using rv::test::ShellQuote;
 
-// The PNG file as the independent decoder reads it: "<w> <h> <depth>
-// <colour type> <interlace>", then one hex line per picture row, top first;
-// "error: ..." when the file is not a sound greyscale PNG.
+// The PNG file as the independent decoder reads it.
 std::string Decode(const std::string& path)
 {
-    const std::string script = std::string(RIVELTO_TEST_DATA) + "/../../../camlib/tests/data/png_grey.py";
-    int status = 0;
-    return RunCommand("/usr/bin/python3 " + ShellQuote(script) + " " + ShellQuote(path) + " 2>&1", &status);
+    return DecodeGreyPng(std::string(RIVELTO_TEST_DATA) + "/../../../camlib/tests/data/png_grey.py", path);
 }
 
-// The same text made from a picture's red channel.
+// What it must read: the picture's red channel.
 std::string Expected(const ReliefPicture& picture)
 {
-    std::ostringstream out;
-    out << picture.Width() << ' ' << picture.Height() << " 8 0 0\n";
-    char hex[3];
-    for (int y = 0; y < picture.Height(); ++y) {
-        for (int x = 0; x < picture.Width(); ++x) {
-            std::snprintf(hex, sizeof hex, "%02x", picture.Pixel(x, y)[0]);
-            out << hex;
-        }
-        out << '\n';
-    }
-    return out.str();
+    return GreyPngText(picture.Width(), picture.Height(), [&](int x, int y) { return picture.Pixel(x, y)[0]; });
 }
 
 // The picture's rows, top first, as hex grey levels, checking that the
@@ -143,7 +129,7 @@ TEST(ReliefImage, UnwritableTargetLeavesNoFile)
     // A file that exists keeps what it held when the new one cannot be
     // written in its place (a folder of the same name).
     const std::string folder = dir.File("taken.png");
-    ASSERT_EQ(RunCommand("mkdir " + ShellQuote(folder) + " && echo ok"), "ok\n");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
     EXPECT_FALSE(relief->SaveAsPng(folder));
     EXPECT_EQ(dir.Listing(), "taken.png");
 }
