@@ -1,28 +1,14 @@
-// The PNG form of a height map. The encoder is stb_image_write, compiled
-// here with private linkage, so its process-wide options (the vertical flip
-// among them) belong to this file alone and are never changed: the rows are
-// put in picture order before encoding, and several threads may encode at
-// once.
+// The PNG form of a height map: grey levels from the lowest cell (black) to
+// the highest (white), the map's last row at the top of the picture.
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "camlib/triangle_rasterizer.h"
-#include "rv/platform/replacing_file.h"
-
-#define STB_IMAGE_WRITE_STATIC
-#define STBI_WRITE_NO_STDIO
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include "rv/grey_png.h"
 
 namespace {
-
-void AppendBytes(void* context, void* data, int size)
-{
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
-}
 
 // trunc((v - lowest) * scale) as a byte; NaN cells are black.
 unsigned char GreyLevel(float v, double lowest, double scale)
@@ -62,14 +48,5 @@ bool TriangleRasterizer::WritePng(const std::string& path) const
         for (int x = 0; x < w; ++x) row[x] = GreyLevel(cells.GetData(x, y), lowest, scale);
     }
 
-    std::string png;
-    if (stbi_write_png_to_func(AppendBytes, &png, w, h, 1, pixels.data(), w) == 0 || png.empty()) return false;
-
-    rv::platform::ReplacingFile file;
-    if (!file.Open(path)) return false;
-    if (std::fwrite(png.data(), 1, png.size(), file.Stream()) != png.size()) {
-        file.Discard();
-        return false;
-    }
-    return file.Commit();
+    return rv::WriteGreyPng(path, w, h, pixels);
 }

@@ -8,6 +8,8 @@
 #include "dialog_logic/stock_fields.h"
 
 #include "camlib/machine.h"
+#include "dialog_logic/triangulate_tolerance.h"
+#include "rv/translate.h"
 #include "rv/str.h"
 
 namespace {
@@ -39,6 +41,10 @@ const char* KindName(UiCallKind kind)
     case UiCallKind::RetractHeight: return "retract height answer";
     case UiCallKind::MachineList: return "machine list answer";
     case UiCallKind::MachineEditor: return "machine editor answer";
+    case UiCallKind::Buttons: return "button answer";
+    case UiCallKind::ToleranceDialog: return "tolerance dialog answer";
+    case UiCallKind::TriangulateProgress: return "triangulation progress box";
+    case UiCallKind::TriangulateProgressClosed: return "triangulation progress box closed";
     }
     return "?";
 }
@@ -115,9 +121,88 @@ private:
     ScriptedUiHost& host_;
 };
 
+class ScriptedUiHost::ScriptedTriangulateWindows : public UiHost::TriangulateWindows {
+public:
+    explicit ScriptedTriangulateWindows(ScriptedUiHost& host) : host_(host) {}
+
+    Button AskTolerance(const Dimension& minimum, const Dimension& maximum, Dimension& tolerance) override
+    {
+        host_.Record({UiCallKind::ToleranceDialog,
+                      {},
+                      {},
+                      tolerance.ToWString(4, true),
+                      {minimum.ToWString(4, true), maximum.ToWString(4, true)}});
+        for (;;) {
+            const auto answer = host_.TakeAnswer(UiCallKind::ToleranceDialog, "AskTolerance");
+            if (!answer) return Button::Cancel;
+            const auto button = static_cast<Button>(answer->index);
+            if (button == Button::Cancel) return button;
+            const Dimension typed = answer->tolerance.value_or(tolerance);
+            const std::wstring refused = ToleranceRangeMessage(typed, minimum, maximum);
+            if (refused.empty()) {
+                tolerance = typed;
+                return button;
+            }
+            host_.ShowMessage(refused, TranslateText("Error"));
+        }
+    }
+    void ShowProgress() override
+    {
+        host_.Record({UiCallKind::TriangulateProgress, {}, {}, {}, {}});
+        std::lock_guard guard(host_.lock_);
+        state_ = host_.progressPress_.value_or(Progress::Shown);
+        host_.progressPress_.reset();
+    }
+    Progress PollProgress() override { return state_; }
+    void CloseProgress() override { host_.Record({UiCallKind::TriangulateProgressClosed, {}, {}, {}, {}}); }
+
+private:
+    ScriptedUiHost& host_;
+    Progress state_ = Progress::Shown;
+};
+
 ScriptedUiHost::ScriptedUiHost() : guiThread_(std::this_thread::get_id()) {}
 
 ScriptedUiHost::~ScriptedUiHost() = default;
+
+void ScriptedUiHost::AnswerButton(int index)
+{
+    std::lock_guard guard(lock_);
+    answers_.push_back(Answer{UiCallKind::Buttons, false, index, std::nullopt});
+}
+
+void ScriptedUiHost::AnswerTolerance(UiHost::TriangulateWindows::Button button, std::optional<Dimension> typed)
+{
+    std::lock_guard guard(lock_);
+    Answer answer{UiCallKind::ToleranceDialog, false, static_cast<int>(button), std::nullopt};
+    answer.tolerance = typed;
+    answers_.push_back(std::move(answer));
+}
+
+void ScriptedUiHost::PressTriangulateProgress(UiHost::TriangulateWindows::Progress state)
+{
+    std::lock_guard guard(lock_);
+    progressPress_ = state;
+}
+
+int ScriptedUiHost::AskButtons(const std::wstring& title, const std::wstring& message,
+                               const std::vector<std::wstring>& buttons)
+{
+    Record({UiCallKind::Buttons, title, message, {}, buttons});
+    const auto answer = TakeAnswer(UiCallKind::Buttons, "AskButtons");
+    if (!answer) return -1;
+    if (answer->index >= static_cast<int>(buttons.size())) {
+        Error("AskButtons answered with index " + std::to_string(answer->index) + " of " +
+              std::to_string(buttons.size()) + " buttons");
+        return -1;
+    }
+    return answer->index;
+}
+
+std::unique_ptr<UiHost::TriangulateWindows> ScriptedUiHost::MakeTriangulateWindows()
+{
+    return std::make_unique<ScriptedTriangulateWindows>(*this);
+}
 
 void ScriptedUiHost::AnswerYesNo(bool yes)
 {

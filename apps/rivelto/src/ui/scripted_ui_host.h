@@ -12,6 +12,7 @@
 // thread (the thread that made the host is the GUI thread) is kept there
 // too. A test that scripts a run ends with EXPECT_TRUE(ScriptErrors().empty()).
 #include "dialog_logic/program_zero_choice.h"
+#include "rv/dimension.h"
 #include "ui/ui_host.h"
 
 #include <atomic>
@@ -49,6 +50,10 @@ enum class UiCallKind {
     RetractHeight,         // text: the field's text as the dialog opens ("2.500 mm")
     MachineList,           // choices: the rows, initial: the preselected index
     MachineEditor,         // text: the machine's name, initial: "mm" or "in"
+    Buttons,               // caption: the title, text: the message, choices: the buttons
+    ToleranceDialog,       // initial: the tolerance shown, choices: the minimum and the maximum (4 decimals, unit)
+    TriangulateProgress,   // the reduction's progress box shown
+    TriangulateProgressClosed,  // it closed
 };
 
 struct UiCall {
@@ -124,6 +129,17 @@ public:
     // would and returns true for OK, false for Cancel (its edits dropped).
     using MachineAnswer = std::function<bool(CMachine&)>;
     void AnswerMachineEditor(MachineAnswer answer);
+    // For a question with buttons: the index of the button pressed; -1 is
+    // the close box.
+    void AnswerButton(int index);
+    // For one showing of the relief export's tolerance dialog: the button
+    // pressed, with the length typed first when given. A length the dialog
+    // refuses is told as its message box ("Error") and the dialog takes
+    // the next answer.
+    void AnswerTolerance(UiHost::TriangulateWindows::Button button, std::optional<Dimension> typed = std::nullopt);
+    // What the user does to the next progress box of a reduction: every
+    // poll of it answers `state` (without this, Shown: nothing pressed).
+    void PressTriangulateProgress(UiHost::TriangulateWindows::Progress state);
     // Presses Cancel on the progress dialog shown now or, when none is, on
     // the next one shown. Safe from any thread (a worker may press it).
     void PressCancel();
@@ -180,6 +196,9 @@ public:
     bool AskRetractHeight(Dimension& height) override;
     MachineListEnd ChooseMachine(const std::vector<std::wstring>& rows, int& selected) override;
     bool EditMachine(CMachine& machine, bool displayMM) override;
+    int AskButtons(const std::wstring& title, const std::wstring& message,
+                   const std::vector<std::wstring>& buttons) override;
+    std::unique_ptr<TriangulateWindows> MakeTriangulateWindows() override;
 
 private:
     struct Answer {
@@ -199,11 +218,13 @@ private:
         MaxDepthAnswer maxDepth = nullptr;
         MachineListEnd machineEnd = MachineListEnd::Closed;
         MachineAnswer machine = nullptr;
+        std::optional<Dimension> tolerance = std::nullopt;  // for the tolerance dialog: the length typed
     };
     class ScriptedBusyBox;
     class ScriptedProgress;
     class ScriptedLoop;
     class ScriptedStockEditor;
+    class ScriptedTriangulateWindows;
 
     // Records a GUI-thread call (and an error when made off that thread).
     void Record(UiCall call);
@@ -224,4 +245,5 @@ private:
     int dispatched_ = 0;
     std::atomic<bool> cancelPressed_{false};
     int loopDepth_ = 0;  // GUI thread only
+    std::optional<TriangulateWindows::Progress> progressPress_;  // for the next reduction's box
 };

@@ -16,6 +16,7 @@
 
 class CJob;
 class CMachine;
+class Dimension;
 class CToolLibrary;
 class Dimension;
 struct BoundingBox;
@@ -180,4 +181,45 @@ public:
     // passed the checks of dialog_logic/machine_values.h, in machine; false
     // on Cancel or the close box with machine unchanged.
     virtual bool EditMachine(CMachine& machine, bool displayMM) = 0;
+
+    // --- The relief export's windows.
+    // A question titled title: message above one button per answer, left
+    // to right. The index of the button pressed; -1 when the dialog was
+    // closed without one.
+    virtual int AskButtons(const std::wstring& title, const std::wstring& message,
+                           const std::vector<std::wstring>& buttons) = 0;
+    // The windows of one reduced relief export: the tolerance dialog and
+    // the progress box of a reduction, both modeless over the main window.
+    class TriangulateWindows {
+    public:
+        virtual ~TriangulateWindows() = default;
+        // The tolerance dialog's buttons.
+        enum class Button {
+            Preview,  // reduce at the tolerance and show the result
+            Save,     // reduce when needed, then write the file
+            Cancel,   // end the export
+        };
+        // Shows the tolerance dialog with `tolerance` in its field (in the
+        // units of `tolerance`, Preview disabled) and waits, dispatching the
+        // window's events every 10 ms, until a button ends it. Preview and
+        // Save end it only with a length within minimum .. maximum (both
+        // included, compared as lengths; ToleranceRangeMessage otherwise,
+        // and the dialog stays). The button, with the accepted length in
+        // `tolerance` (unchanged for Cancel).
+        virtual Button AskTolerance(const Dimension& minimum, const Dimension& maximum, Dimension& tolerance) = 0;
+        // How the progress box of a reduction stands.
+        enum class Progress {
+            Shown,      // no button pressed
+            SaveNow,    // "Save Now": stop and write what there is
+            Stop,       // "Stop": stop and ask for a tolerance again
+            Dismissed,  // gone another way
+        };
+        // Shows the box "Triangulating Geometry..." with "Save Now" and
+        // "Stop", without a close box, until CloseProgress.
+        virtual void ShowProgress() = 0;
+        // Dispatches the events waiting now, then tells how the box stands.
+        virtual Progress PollProgress() = 0;
+        virtual void CloseProgress() = 0;
+    };
+    virtual std::unique_ptr<TriangulateWindows> MakeTriangulateWindows() = 0;
 };

@@ -1,6 +1,8 @@
 #include "window/wx_ui_host.h"
 
+#include "dialogs/dlg_triangulate.h"
 #include "dialogs/facing_toolpath_dialog.h"
+#include "gui/button_dialog.h"
 #include "dialogs/rough_dialog.h"
 #include "window/main_frame.h"
 #include "dialogs/pick_tool_dialog.h"
@@ -26,6 +28,7 @@
 #include <wx/progdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
+#include <wx/utils.h>
 #include <wx/valtext.h>
 
 #include <spdlog/spdlog.h>
@@ -285,4 +288,94 @@ bool WxUiHost::EditMachine(CMachine& machine, bool displayMM)
     if (dialog.ShowModal() != wxID_OK) return false;
     machine = dialog.machine;
     return true;
+}
+
+int WxUiHost::AskButtons(const std::wstring& title, const std::wstring& message,
+                         const std::vector<std::wstring>& buttons)
+{
+    dlgButtonDialog dialog(GetMainFrame(), dlgButtonDialog::kId, wxString(title), wxDefaultPosition, wxSize(400, 300),
+                           dlgButtonDialog::kStyle);
+    dialog.SetMessage(wxString(title), wxString(message));
+    std::vector<int> ids;
+    for (const std::wstring& label : buttons) ids.push_back(dialog.AddButton(wxString(label)));
+    const int pressed = dialog.ShowModal();
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] == pressed) return static_cast<int>(i);
+    return -1;
+}
+
+namespace {
+
+class WxTriangulateWindows : public UiHost::TriangulateWindows {
+public:
+    WxTriangulateWindows()
+        : dialog_(new dlgTriangulate(GetMainFrame(), dlgTriangulate::kDialogId, wxString(TranslateText("Save As 3D")),
+                                     wxDefaultPosition, wxSize(400, 300), dlgTriangulate::kStyle))
+    {
+    }
+    ~WxTriangulateWindows() override
+    {
+        CloseProgress();
+        dialog_->Destroy();
+    }
+    WxTriangulateWindows(const WxTriangulateWindows&) = delete;
+    WxTriangulateWindows& operator=(const WxTriangulateWindows&) = delete;
+
+    Button AskTolerance(const Dimension& minimum, const Dimension& maximum, Dimension& tolerance) override
+    {
+        dialog_->SetValues(minimum, maximum, tolerance);
+        // A button sets the return code as it hides the dialog; the code is
+        // what counts, as a window hidden just after it was shown can be
+        // reported shown again when its late map event arrives.
+        while (dialog_->GetReturnCode() == 0 && dialog_->IsShown()) {
+            wxMilliSleep(10);
+            if (wxTheApp) wxTheApp->Yield(true);
+        }
+        switch (dialog_->GetReturnCode()) {
+        case dlgTriangulate::kPreviewId: tolerance = dialog_->GetTolerance(); return Button::Preview;
+        case wxID_OK: tolerance = dialog_->GetTolerance(); return Button::Save;
+        default: return Button::Cancel;
+        }
+    }
+    void ShowProgress() override
+    {
+        CloseProgress();
+        box_ = new dlgButtonDialog(GetMainFrame(), dlgButtonDialog::kId, wxString(TranslateText("Save as 3D")),
+                                   wxDefaultPosition, wxSize(400, 300),
+                                   wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU);
+        box_->SetMessage(wxString(TranslateText("Save as 3D")), wxString(TranslateText("Triangulating Geometry...")));
+        saveNow_ = box_->AddButton(wxString(TranslateText("Save Now")));
+        stop_ = box_->AddButton(wxString(TranslateText("Stop")));
+        box_->EnableCloseBox(false);
+        box_->Show();
+    }
+    Progress PollProgress() override
+    {
+        if (wxTheApp) wxTheApp->Yield(true);
+        if (!box_ || (box_->GetReturnCode() == 0 && box_->IsShown())) return Progress::Shown;
+        const int code = box_->GetReturnCode();
+        if (code == saveNow_) return Progress::SaveNow;
+        if (code == stop_) return Progress::Stop;
+        return Progress::Dismissed;
+    }
+    void CloseProgress() override
+    {
+        if (!box_) return;
+        box_->Hide();
+        box_->Destroy();
+        box_ = nullptr;
+    }
+
+private:
+    dlgTriangulate* dialog_;
+    dlgButtonDialog* box_ = nullptr;
+    int saveNow_ = 0;
+    int stop_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<UiHost::TriangulateWindows> WxUiHost::MakeTriangulateWindows()
+{
+    return std::make_unique<WxTriangulateWindows>();
 }

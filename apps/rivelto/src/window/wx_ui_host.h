@@ -54,4 +54,10 @@ public:
     // over the main window.
     MachineListEnd ChooseMachine(const std::vector<std::wstring>& rows, int& selected) override;
     bool EditMachine(CMachine& machine, bool displayMM) override;
+    // gui/button_dialog.h, modal over the main window.
+    int AskButtons(const std::wstring& title, const std::wstring& message,
+                   const std::vector<std::wstring>& buttons) override;
+    // dialogs/dlg_triangulate.h and a modeless gui/button_dialog.h over the
+    // main window.
+    std::unique_ptr<TriangulateWindows> MakeTriangulateWindows() override;
 };

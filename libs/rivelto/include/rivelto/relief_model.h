@@ -163,6 +163,14 @@ public:
     // triangulated (cells closer than 1e-5 mm).
     bool SaveAs3d(std::string path, std::shared_ptr<rv::progress> progress, std::wstring& message) const;
 
+    // ------------------------------------------------------------ height image
+    // The height image of the cell heights (MakeReliefImage in
+    // rivelto/relief_image.h) written to the UTF-8 path as a greyscale PNG file,
+    // whatever the path's extension, through a temporary file renamed over
+    // the target. False, with the target untouched, without a grid or when
+    // the file cannot be created or written.
+    bool SaveAsPng(std::string path) const;
+
     // ------------------------------------------------------------ CGeometry
     bool Is2D() const override { return false; }
     // Translations only: a transform whose rotation is not exactly the

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "camlib/z_data.h"
@@ -124,3 +125,14 @@ struct ReliefReduction {
 // passed over (its cell is marked and the cell met before it in that pass is
 // tried instead). Throws rv::Exception for a relief without a grid.
 ReliefReduction ReduceRelief(const rvReliefModel& relief, double tolerance, const ReliefReductionOptions& options = {});
+
+// Writes the triangles of a reduction that have no corner of the starting
+// triangle to the UTF-8 path, the writer chosen by its extension in any
+// letter case ("stl" binary STL, "dxf" DXF 3-D faces), each facing up (its
+// corners anticlockwise seen from above) with its right-hand unit normal.
+// False with message empty for another extension (nothing is created),
+// "Couldn't open file for writing" when the file cannot be created,
+// "Couldn't write the file" when a write or the close failed; the target
+// then keeps what it held. The messages are translated; showing them is the
+// caller's business.
+bool SaveReliefReduction(QuadEdgeSubdivision& subdivision, const std::string& path, std::wstring& message);

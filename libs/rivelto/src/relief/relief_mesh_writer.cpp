@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "relief_mesh_file.h"
 #include "rivelto/relief_model.h"
 #include "rv/almost_equal.h"
 #include "rv/file_writer_3d.h"
@@ -20,42 +21,6 @@ constexpr double kPlanarTolerance = 1e-5;
 // The back lies this far below the relief's lowest point (mm).
 constexpr double kBackDepth = 0.1;
 
-// The writer for path's extension, opened; null with message set when the
-// file cannot be created, null with message empty for another extension.
-std::shared_ptr<rv::FileWriter3d> OpenWriter(const std::string& path, std::wstring& message)
-{
-    const std::wstring wide = ToWide(path);
-    std::shared_ptr<rv::FileWriter3d> writer = rv::FileWriter3d::Create(wide);
-    if (!writer) return nullptr;
-    if (!writer->Open(wide.c_str())) {
-        message = TranslateText("Couldn't open file for writing");
-        return nullptr;
-    }
-    return writer;
-}
-
-bool CloseWriter(rv::FileWriter3d& writer, std::wstring& message)
-{
-    if (writer.Close()) return true;
-    message = TranslateText("Couldn't write the file");
-    return false;
-}
-
-// The right-hand normal of a, b, c, unit length ((0, 0, 0) for a triangle
-// without area).
-Point Normal(const Point& a, const Point& b, const Point& c)
-{
-    Point n = (b - a).Cross(c - a);
-    n.TryMakeUnit();
-    return n;
-}
-
-// Twice the signed area of a, b, c seen from above; positive anticlockwise.
-double TurnXY(const Point& a, const Point& b, const Point& c)
-{
-    return (b - a).CrossZ(c - a);
-}
-
 // The grid points the solid keeps: the front list, and the border points
 // among them (at their own heights) in the outline list.
 struct SolidPoints {
@@ -69,7 +34,7 @@ bool rvReliefModel::SaveSurface3d(std::string path, std::wstring& message) const
 {
     message.clear();
     const std::shared_ptr<ReliefGrid> grid = RequireGrid();
-    const std::shared_ptr<rv::FileWriter3d> writer = OpenWriter(path, message);
+    const std::shared_ptr<rv::FileWriter3d> writer = OpenReliefMeshFile(path, message);
     if (!writer) return false;
     const int w = grid->Width();
     const int h = grid->Height();
@@ -79,11 +44,11 @@ bool rvReliefModel::SaveSurface3d(std::string path, std::wstring& message) const
     for (int iy = 0; iy + 1 < h; ++iy) {
         for (int ix = 0; ix + 1 < w; ++ix) {
             const Point p00 = at(ix, iy), p10 = at(ix + 1, iy), p11 = at(ix + 1, iy + 1), p01 = at(ix, iy + 1);
-            writer->AddTriangle(p00, p10, p11, Normal(p00, p10, p11));
-            writer->AddTriangle(p00, p11, p01, Normal(p00, p11, p01));
+            writer->AddTriangle(p00, p10, p11, FacetNormal(p00, p10, p11));
+            writer->AddTriangle(p00, p11, p01, FacetNormal(p00, p11, p01));
         }
     }
-    return CloseWriter(*writer, message);
+    return CloseReliefMeshFile(*writer, message);
 }
 
 bool rvReliefModel::SaveAs3d(std::string path, std::shared_ptr<rv::progress> progress, std::wstring& message) const
@@ -162,7 +127,7 @@ bool rvReliefModel::SaveAs3d(std::string path, std::shared_ptr<rv::progress> pro
     backTriangulation->SetDone();
 
     // 4. The file.
-    const std::shared_ptr<rv::FileWriter3d> writer = OpenWriter(path, message);
+    const std::shared_ptr<rv::FileWriter3d> writer = OpenReliefMeshFile(path, message);
     if (!writer) return false;
 
     // 5. The front, each triangle turned to face up.
@@ -177,7 +142,7 @@ bool rvReliefModel::SaveAs3d(std::string path, std::shared_ptr<rv::progress> pro
         Point b = points.front[static_cast<std::size_t>(t.p2)];
         Point c = points.front[static_cast<std::size_t>(t.p3)];
         if (TurnXY(a, b, c) < 0.0) std::swap(b, c);
-        writer->AddTriangle(a, b, c, Normal(a, b, c));
+        writer->AddTriangle(a, b, c, FacetNormal(a, b, c));
     }
     frontWriting->Finish();
 
@@ -197,7 +162,7 @@ bool rvReliefModel::SaveAs3d(std::string path, std::shared_ptr<rv::progress> pro
         Point b = down(points.outline[static_cast<std::size_t>(t.p2)]);
         Point c = down(points.outline[static_cast<std::size_t>(t.p3)]);
         if (TurnXY(a, b, c) < 0.0) std::swap(b, c);
-        writer->AddTriangle(c, b, a, Normal(c, b, a));
+        writer->AddTriangle(c, b, a, FacetNormal(c, b, a));
         backWriting->Step();
     }
     backWriting->Finish();
@@ -217,7 +182,7 @@ bool rvReliefModel::SaveAs3d(std::string path, std::shared_ptr<rv::progress> pro
         const Point A = down(topA), B = down(topB);
         const Point& C = topB;
         const Point& D = topA;
-        const Point n = Normal(C, B, A);
+        const Point n = FacetNormal(C, B, A);
         writer->AddTriangle(C, B, A, n);
         writer->AddTriangle(D, C, A, n);
         walls->Step();
@@ -225,7 +190,7 @@ bool rvReliefModel::SaveAs3d(std::string path, std::shared_ptr<rv::progress> pro
     walls->Finish();
 
     // 9.
-    if (!CloseWriter(*writer, message)) return false;
+    if (!CloseReliefMeshFile(*writer, message)) return false;
     progress->Finish();
     return true;
 }

@@ -1,0 +1,22 @@
+// The reduced relief written as a mesh file.
+#include <utility>
+#include <vector>
+
+#include "relief_mesh_file.h"
+#include "rivelto/relief_reduction.h"
+#include "rv/file_writer_3d.h"
+#include "rv/quad_edge.h"
+
+bool SaveReliefReduction(QuadEdgeSubdivision& subdivision, const std::string& path, std::wstring& message)
+{
+    message.clear();
+    const std::shared_ptr<rv::FileWriter3d> writer = OpenReliefMeshFile(path, message);
+    if (!writer) return false;
+    std::vector<TrianglePoints> triangles;
+    subdivision.Triangles(triangles, true);
+    for (TrianglePoints& t : triangles) {
+        if (TurnXY(t.p1, t.p2, t.p3) < 0.0) std::swap(t.p2, t.p3);
+        writer->AddTriangle(t.p1, t.p2, t.p3, FacetNormal(t.p1, t.p2, t.p3));
+    }
+    return CloseReliefMeshFile(*writer, message);
+}
