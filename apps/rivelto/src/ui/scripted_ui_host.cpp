@@ -31,6 +31,7 @@ const char* KindName(UiCallKind kind)
     case UiCallKind::ToolpathDialog: return "toolpath dialog answer";
     case UiCallKind::StockDialog: return "stock dialog answer";
     case UiCallKind::ProgramZero: return "program zero answer";
+    case UiCallKind::ImageSettings: return "image settings answer";
     }
     return "?";
 }
@@ -196,6 +197,14 @@ void ScriptedUiHost::AnswerProgramZero(std::optional<ProgramZeroChoice> choice)
     std::lock_guard guard(lock_);
     Answer entry{UiCallKind::ProgramZero, false, -1, std::nullopt};
     entry.zero = choice;
+    answers_.push_back(std::move(entry));
+}
+
+void ScriptedUiHost::AnswerImageSettings(ImageSettingsAnswer answer)
+{
+    std::lock_guard guard(lock_);
+    Answer entry{UiCallKind::ImageSettings, false, -1, std::nullopt};
+    entry.image = std::move(answer);
     answers_.push_back(std::move(entry));
 }
 
@@ -432,6 +441,21 @@ bool ScriptedUiHost::AskProgramZero(std::shared_ptr<CJob>, const Point& stockMin
     const auto answer = TakeAnswer(UiCallKind::ProgramZero, "AskProgramZero");
     if (!answer || !answer->zero) return false;
     choice = *answer->zero;
+    return true;
+}
+
+bool ScriptedUiHost::EditImageSettings(ImageSettingsValues& values)
+{
+    Record({UiCallKind::ImageSettings,
+            {},
+            {},
+            values.displayMM ? L"mm" : L"in",
+            {std::to_wstring(values.imageWidth), std::to_wstring(values.imageHeight)}});
+    const auto answer = TakeAnswer(UiCallKind::ImageSettings, "EditImageSettings");
+    if (!answer || !answer->image) return false;
+    ImageSettingsValues edited = values;
+    if (!answer->image(edited)) return false;
+    values = edited;
     return true;
 }
 

@@ -11,6 +11,7 @@
 // is kept in ScriptErrors. A GUI-thread operation called from another
 // thread (the thread that made the host is the GUI thread) is kept there
 // too. A test that scripts a run ends with EXPECT_TRUE(ScriptErrors().empty()).
+#include "dialog_logic/image_settings_fields.h"
 #include "dialog_logic/program_zero_choice.h"
 #include "ui/ui_host.h"
 
@@ -43,6 +44,7 @@ enum class UiCallKind {
     ToolpathDialog,        // caption: "ROUGH_DIALOG" or "Facing Toolpath"
     StockDialog,           // one showing of the stock dialog
     ProgramZero,           // initial: "mm" or "in", choices: the stock's min x, y, z and max x, y, z
+    ImageSettings,         // initial: "mm" or "in", choices: the picture's width and height in pixels
 };
 
 struct UiCall {
@@ -99,6 +101,10 @@ public:
     // For the program-zero dialog: the choice made on OK, or nothing for
     // Cancel.
     void AnswerProgramZero(std::optional<ProgramZeroChoice> choice);
+    // For the image settings dialog: the function gets the values shown,
+    // edits them as the user would and returns true for OK, false for Cancel.
+    using ImageSettingsAnswer = std::function<bool(ImageSettingsValues&)>;
+    void AnswerImageSettings(ImageSettingsAnswer answer);
     // Presses Cancel on the progress dialog shown now or, when none is, on
     // the next one shown. Safe from any thread (a worker may press it).
     void PressCancel();
@@ -151,6 +157,7 @@ public:
     std::unique_ptr<StockEditor> MakeStockDialog() override;
     bool AskProgramZero(std::shared_ptr<CJob> job, const Point& stockMin, const Point& stockMax, bool displayMM,
                         ProgramZeroChoice& choice) override;
+    bool EditImageSettings(ImageSettingsValues& values) override;
 
 private:
     struct Answer {
@@ -167,6 +174,7 @@ private:
         std::function<void(CToolLibrary&)> toolEdit = {};  // for PickTool: run on the library first
         StockAnswer stock = nullptr;
         std::optional<ProgramZeroChoice> zero = std::nullopt;
+        ImageSettingsAnswer image = nullptr;
     };
     class ScriptedBusyBox;
     class ScriptedProgress;

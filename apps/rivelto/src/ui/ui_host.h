@@ -18,6 +18,7 @@ class CJob;
 class CMachine;
 class CToolLibrary;
 struct FacingDialogValues;
+struct ImageSettingsValues;
 struct Point;
 struct ProgramZeroChoice;
 struct RoughDialogValues;
@@ -151,4 +152,9 @@ public:
     // is only read.
     virtual bool AskProgramZero(std::shared_ptr<CJob> job, const Point& stockMin, const Point& stockMax, bool displayMM,
                                 ProgramZeroChoice& choice) = 0;
+    // The image settings dialog ("Image Settings") over a picture of
+    // values.imageWidth × values.imageHeight pixels, opening on the values
+    // (dialog_logic/image_settings_fields.h). True on OK with the accepted
+    // values; false on Cancel, values unchanged.
+    virtual bool EditImageSettings(ImageSettingsValues& values) = 0;
 };

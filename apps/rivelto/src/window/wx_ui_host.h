@@ -46,4 +46,5 @@ public:
     // dialogs/program_zero_dialog.h over the main window.
     bool AskProgramZero(std::shared_ptr<CJob> job, const Point& stockMin, const Point& stockMax, bool displayMM,
                         ProgramZeroChoice& choice) override;
+    bool EditImageSettings(ImageSettingsValues& values) override;
 };

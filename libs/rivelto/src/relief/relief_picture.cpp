@@ -103,6 +103,28 @@ bool IsKnownKind(const unsigned char* bytes, std::size_t size)
            StartsWith(bytes, size, "BM", 2);
 }
 
+// The size a PNG's header chunk (IHDR, first after the signature) states,
+// read as the file says it; false when the file has no such chunk. The
+// decoder's own look at the header gives up on some large pictures without
+// saying why.
+bool PngHeaderSize(const unsigned char* bytes, std::size_t size, std::uint32_t& width, std::uint32_t& height)
+{
+    if (size < 24 || std::memcmp(bytes + 12, "IHDR", 4) != 0) return false;
+    const auto be32 = [bytes](std::size_t at) {
+        return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+               (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+    };
+    width = be32(16);
+    height = be32(20);
+    return true;
+}
+
+bool BeyondLimits(std::int64_t width, std::int64_t height, const ReliefPictureLimits& limits)
+{
+    return width <= 0 || height <= 0 || width > limits.maxSide || height > limits.maxSide ||
+           width * height > limits.maxPixels;
+}
+
 // The decoder builds a Huffman table of at most 256 codes from each table of
 // a DHT segment without checking the count (stb_image 2.27): more codes
 // write past the table. Every place where the decoder could meet a DHT
@@ -240,6 +262,13 @@ bool DecodeReliefPicture(const unsigned char* bytes, std::size_t size, ReliefPic
         error = "The picture cannot be read: bad DHT header";
         return false;
     }
+    std::uint32_t pngWidth = 0;
+    std::uint32_t pngHeight = 0;
+    if (bytes[0] == 0x89 && PngHeaderSize(bytes, size, pngWidth, pngHeight) && pngWidth > 0 && pngHeight > 0 &&
+        BeyondLimits(pngWidth, pngHeight, limits)) {
+        error = "The picture is too large";
+        return false;
+    }
     const int length = static_cast<int>(size);
     int width = 0;
     int height = 0;
@@ -248,8 +277,7 @@ bool DecodeReliefPicture(const unsigned char* bytes, std::size_t size, ReliefPic
         error = std::string("The picture cannot be read: ") + stbi_failure_reason();
         return false;
     }
-    if (width <= 0 || height <= 0 || width > limits.maxSide || height > limits.maxSide ||
-        std::int64_t{width} * height > limits.maxPixels) {
+    if (BeyondLimits(width, height, limits)) {
         error = "The picture is too large";
         return false;
     }
