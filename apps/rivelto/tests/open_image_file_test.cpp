@@ -255,6 +255,27 @@ TEST_F(OpenImageFile, CancelAndFailedFillsChangeNothing)
     EXPECT_NE(ReliefOf(doc), nullptr);
 }
 
+TEST_F(OpenImageFile, AResolutionThatLeavesUnderTwoRowsIsRefused)
+{
+    Start();
+    CRiveltoDoc* doc = app->GetDocument();
+    const DocumentState state(doc);
+    // 100 x 50 pixels over X 2 mm at 1 pixel per mm: 2 columns, 1 row.
+    const std::string path = WritePicture("flat.png", ConeOnRamp(100, 50), PictureKind::Png);
+    ui.AnswerImageSettings([](ImageSettingsValues& values) {
+        values.xSize = 2.0;
+        values.pixelsPerMM = 1.0;
+        values.allowResize = true;
+        return true;
+    });
+    EXPECT_FALSE(app->ExecuteCommand("open_image_file", LoaderParams(path)));
+    EXPECT_EQ(ui.Messages(),
+              std::vector<std::wstring>{L"Error|The chosen resolution leaves the picture under 2 x 2 pixels"});
+    EXPECT_TRUE(ui.CallsOf(UiCallKind::ProgressDialog).empty());
+    state.ExpectUnchanged();
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+}
+
 TEST(ImageImport, ReductionTargetsAndCellSizes)
 {
     struct Case {
