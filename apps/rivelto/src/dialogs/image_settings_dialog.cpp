@@ -103,11 +103,12 @@ void CdlgImageSettings::CreateControls()
 
     auto* mappingBox = new wxStaticBoxSizer(wxVERTICAL, this, Translated("Height Mapping"));
     top->Add(mappingBox, 0, wxGROW | wxALL, 5);
-    blackLow_ = new wxRadioButton(mappingBox->GetStaticBox(), kBlackLowId, Translated("Black is Z-"), wxDefaultPosition, wxDefaultSize,
-                                  wxRB_GROUP);
+    wxWindow* const inMapping = mappingBox->GetStaticBox();
+    blackLow_ = new wxRadioButton(inMapping, kBlackLowId, Translated("Black is Z-"), wxDefaultPosition,
+                                  wxDefaultSize, wxRB_GROUP);
     blackLow_->SetValue(true);
     mappingBox->Add(blackLow_, 0, wxALIGN_LEFT | wxALL, 5);
-    blackHigh_ = new wxRadioButton(mappingBox->GetStaticBox(), kBlackHighId, Translated("Black is Z+"));
+    blackHigh_ = new wxRadioButton(inMapping, kBlackHighId, Translated("Black is Z+"));
     blackHigh_->SetValue(false);
     mappingBox->Add(blackHigh_, 0, wxALIGN_LEFT | wxALL, 5);
 

@@ -225,7 +225,8 @@ TEST_F(ImageOpenWindow, PicturesOpenAsReliefsThatARoughingCutsWithoutGouging)
         EXPECT_DOUBLE_EQ(relief->GetDY(), kXSize / (kW - 1));
         double worst = 0.0;
         for (int iy = 0; iy < kH; ++iy)
-            for (int ix = 0; ix < kW; ++ix) worst = std::max(worst, std::abs(relief->GetZ(ix, iy) - expected.AtCell(ix, iy)));
+            for (int ix = 0; ix < kW; ++ix)
+                worst = std::max(worst, std::abs(relief->GetZ(ix, iy) - expected.AtCell(ix, iy)));
         EXPECT_LE(worst, c.tolerance);
         // The job reset around the relief: its operations gone, the stock
         // its box, no undo; nothing but the fit follows.

@@ -103,28 +103,6 @@ bool IsKnownKind(const unsigned char* bytes, std::size_t size)
            StartsWith(bytes, size, "BM", 2);
 }
 
-// The size a PNG's header chunk (IHDR, first after the signature) states,
-// read as the file says it; false when the file has no such chunk. The
-// decoder's own look at the header gives up on some large pictures without
-// saying why.
-bool PngHeaderSize(const unsigned char* bytes, std::size_t size, std::uint32_t& width, std::uint32_t& height)
-{
-    if (size < 24 || std::memcmp(bytes + 12, "IHDR", 4) != 0) return false;
-    const auto be32 = [bytes](std::size_t at) {
-        return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
-               (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
-    };
-    width = be32(16);
-    height = be32(20);
-    return true;
-}
-
-bool BeyondLimits(std::int64_t width, std::int64_t height, const ReliefPictureLimits& limits)
-{
-    return width <= 0 || height <= 0 || width > limits.maxSide || height > limits.maxSide ||
-           width * height > limits.maxPixels;
-}
-
 // The decoder builds a Huffman table of at most 256 codes from each table of
 // a DHT segment without checking the count (stb_image 2.27): more codes
 // write past the table. Every place where the decoder could meet a DHT
@@ -154,6 +132,24 @@ bool JpegTablesFit(const unsigned char* bytes, std::size_t size)
 std::uint32_t BigEndian32(const unsigned char* p)
 {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// The size a PNG's header chunk (IHDR, first after the signature) states,
+// read as the file says it; false when the file has no such chunk. The
+// decoder's own look at the header fails on some pictures beyond the limits
+// with a message that does not say so.
+bool PngHeaderSize(const unsigned char* bytes, std::size_t size, std::uint32_t& width, std::uint32_t& height)
+{
+    if (size < 24 || std::memcmp(bytes + 12, "IHDR", 4) != 0) return false;
+    width = BigEndian32(bytes + 16);
+    height = BigEndian32(bytes + 20);
+    return true;
+}
+
+bool BeyondLimits(std::int64_t width, std::int64_t height, const ReliefPictureLimits& limits)
+{
+    return width <= 0 || height <= 0 || width > limits.maxSide || height > limits.maxSide ||
+           width * height > limits.maxPixels;
 }
 
 // The bytes of filtered rows a PNG of this header holds once inflated: a
