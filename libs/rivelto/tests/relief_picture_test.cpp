@@ -153,7 +153,7 @@ TEST(ReliefPicture, RefusalsLeaveThePictureAsItWas)
         {"nothing", "", {}, "The file is not a BMP, JPEG or PNG picture"},
         {"wider than allowed", png, {250, 1000000}, "The picture is too large"},
         {"more pixels than allowed", png, {1000, 50000}, "The picture is too large"},
-        {"a header beyond the side limit", huge, {}, nullptr},
+        {"a header beyond the side limit", huge, {}, "The picture is too large"},
         {"cut short", png.substr(0, png.size() / 2), {}, nullptr},
         {"a BMP header only", Encode(Pattern(4, 4), Kind::Bmp, 3).substr(0, 20), {}, nullptr},
     };

@@ -45,6 +45,7 @@ const char* KindName(UiCallKind kind)
     case UiCallKind::ToleranceDialog: return "tolerance dialog answer";
     case UiCallKind::TriangulateProgress: return "triangulation progress box";
     case UiCallKind::TriangulateProgressClosed: return "triangulation progress box closed";
+    case UiCallKind::ImageSettings: return "image settings answer";
     }
     return "?";
 }
@@ -320,6 +321,14 @@ void ScriptedUiHost::AnswerRetractHeight(std::optional<std::wstring> typed)
 {
     std::lock_guard guard(lock_);
     answers_.push_back(Answer{UiCallKind::RetractHeight, false, -1, std::move(typed)});
+}
+
+void ScriptedUiHost::AnswerImageSettings(ImageSettingsAnswer answer)
+{
+    std::lock_guard guard(lock_);
+    Answer entry{UiCallKind::ImageSettings, false, -1, std::nullopt};
+    entry.image = std::move(answer);
+    answers_.push_back(std::move(entry));
 }
 
 void ScriptedUiHost::PressCancel()
@@ -608,6 +617,21 @@ bool ScriptedUiHost::EditMachine(CMachine& machine, bool displayMM)
     CMachine edited = machine;
     if (!answer->machine(edited)) return false;
     machine = edited;
+    return true;
+}
+
+bool ScriptedUiHost::EditImageSettings(ImageSettingsValues& values)
+{
+    Record({UiCallKind::ImageSettings,
+            {},
+            {},
+            values.displayMM ? L"mm" : L"in",
+            {std::to_wstring(values.imageWidth), std::to_wstring(values.imageHeight)}});
+    const auto answer = TakeAnswer(UiCallKind::ImageSettings, "EditImageSettings");
+    if (!answer || !answer->image) return false;
+    ImageSettingsValues edited = values;
+    if (!answer->image(edited)) return false;
+    values = edited;
     return true;
 }
 

@@ -11,6 +11,7 @@
 // is kept in ScriptErrors. A GUI-thread operation called from another
 // thread (the thread that made the host is the GUI thread) is kept there
 // too. A test that scripts a run ends with EXPECT_TRUE(ScriptErrors().empty()).
+#include "dialog_logic/image_settings_fields.h"
 #include "dialog_logic/program_zero_choice.h"
 #include "rv/dimension.h"
 #include "ui/ui_host.h"
@@ -54,6 +55,7 @@ enum class UiCallKind {
     ToleranceDialog,       // initial: the tolerance shown, choices: the minimum and the maximum (4 decimals, unit)
     TriangulateProgress,   // the reduction's progress box shown
     TriangulateProgressClosed,  // it closed
+    ImageSettings,         // initial: "mm" or "in", choices: the picture's width and height in pixels
 };
 
 struct UiCall {
@@ -140,6 +142,10 @@ public:
     // What the user does to the next progress box of a reduction: every
     // poll of it answers `state` (without this, Shown: nothing pressed).
     void PressTriangulateProgress(UiHost::TriangulateWindows::Progress state);
+    // For the image settings dialog: the function gets the values shown,
+    // edits them as the user would and returns true for OK, false for Cancel.
+    using ImageSettingsAnswer = std::function<bool(ImageSettingsValues&)>;
+    void AnswerImageSettings(ImageSettingsAnswer answer);
     // Presses Cancel on the progress dialog shown now or, when none is, on
     // the next one shown. Safe from any thread (a worker may press it).
     void PressCancel();
@@ -199,6 +205,7 @@ public:
     int AskButtons(const std::wstring& title, const std::wstring& message,
                    const std::vector<std::wstring>& buttons) override;
     std::unique_ptr<TriangulateWindows> MakeTriangulateWindows() override;
+    bool EditImageSettings(ImageSettingsValues& values) override;
 
 private:
     struct Answer {
@@ -219,6 +226,7 @@ private:
         MachineListEnd machineEnd = MachineListEnd::Closed;
         MachineAnswer machine = nullptr;
         std::optional<Dimension> tolerance = std::nullopt;  // for the tolerance dialog: the length typed
+        ImageSettingsAnswer image = nullptr;
     };
     class ScriptedBusyBox;
     class ScriptedProgress;

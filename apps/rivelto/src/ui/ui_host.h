@@ -21,6 +21,7 @@ class CToolLibrary;
 class Dimension;
 struct BoundingBox;
 struct FacingDialogValues;
+struct ImageSettingsValues;
 struct Point;
 struct ProgramZeroChoice;
 struct RoughDialogValues;
@@ -222,4 +223,9 @@ public:
         virtual void CloseProgress() = 0;
     };
     virtual std::unique_ptr<TriangulateWindows> MakeTriangulateWindows() = 0;
+    // The image settings dialog ("Image Settings") over a picture of
+    // values.imageWidth × values.imageHeight pixels, opening on the values
+    // (dialog_logic/image_settings_fields.h). True on OK with the accepted
+    // values; false on Cancel, values unchanged.
+    virtual bool EditImageSettings(ImageSettingsValues& values) = 0;
 };

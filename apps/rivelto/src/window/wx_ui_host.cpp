@@ -3,6 +3,8 @@
 #include "dialogs/dlg_triangulate.h"
 #include "dialogs/facing_toolpath_dialog.h"
 #include "gui/button_dialog.h"
+#include "dialogs/image_settings_dialog.h"
+#include "dialog_logic/image_settings_fields.h"
 #include "dialogs/rough_dialog.h"
 #include "window/main_frame.h"
 #include "dialogs/pick_tool_dialog.h"
@@ -378,4 +380,26 @@ private:
 std::unique_ptr<UiHost::TriangulateWindows> WxUiHost::MakeTriangulateWindows()
 {
     return std::make_unique<WxTriangulateWindows>();
+}
+bool WxUiHost::EditImageSettings(ImageSettingsValues& values)
+{
+    CdlgImageSettings dialog(GetMainFrame(), CdlgImageSettings::kDialogId, wxString(TranslateText("Image Settings")),
+                             wxDefaultPosition, wxSize(400, 300), CdlgImageSettings::kStyle);
+    dialog.SetImageWidth(values.imageWidth);
+    dialog.SetImageHeight(values.imageHeight);
+    dialog.SetXSize(values.xSize);
+    dialog.SetYSize(values.ySize);
+    dialog.SetZSize(values.zSize);
+    dialog.SetBlackIsLow(values.blackIsLow);
+    dialog.SetAllowResize(values.allowResize);
+    dialog.displayMM = values.displayMM;
+    dialog.SetPixelsPerMM(values.pixelsPerMM);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    values.xSize = dialog.GetXSize();
+    values.ySize = dialog.GetYSize();
+    values.zSize = dialog.GetZSize();
+    values.blackIsLow = dialog.GetBlackIsLow();
+    values.allowResize = dialog.GetAllowResize();
+    values.pixelsPerMM = dialog.GetPixelsPerMM();
+    return true;
 }

@@ -60,4 +60,5 @@ public:
     // dialogs/dlg_triangulate.h and a modeless gui/button_dialog.h over the
     // main window.
     std::unique_ptr<TriangulateWindows> MakeTriangulateWindows() override;
+    bool EditImageSettings(ImageSettingsValues& values) override;
 };

@@ -134,6 +134,24 @@ std::uint32_t BigEndian32(const unsigned char* p)
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
+// The size a PNG's header chunk (IHDR, first after the signature) states,
+// read as the file says it; false when the file has no such chunk. The
+// decoder's own look at the header fails on some pictures beyond the limits
+// with a message that does not say so.
+bool PngHeaderSize(const unsigned char* bytes, std::size_t size, std::uint32_t& width, std::uint32_t& height)
+{
+    if (size < 24 || std::memcmp(bytes + 12, "IHDR", 4) != 0) return false;
+    width = BigEndian32(bytes + 16);
+    height = BigEndian32(bytes + 20);
+    return true;
+}
+
+bool BeyondLimits(std::int64_t width, std::int64_t height, const ReliefPictureLimits& limits)
+{
+    return width <= 0 || height <= 0 || width > limits.maxSide || height > limits.maxSide ||
+           width * height > limits.maxPixels;
+}
+
 // The bytes of filtered rows a PNG of this header holds once inflated: a
 // filter byte and the packed pixels per row, per pass when interlaced.
 std::uint64_t PngRawBytes(std::uint32_t width, std::uint32_t height, int depth, int colourType, bool interlaced)
@@ -240,6 +258,13 @@ bool DecodeReliefPicture(const unsigned char* bytes, std::size_t size, ReliefPic
         error = "The picture cannot be read: bad DHT header";
         return false;
     }
+    std::uint32_t pngWidth = 0;
+    std::uint32_t pngHeight = 0;
+    if (bytes[0] == 0x89 && PngHeaderSize(bytes, size, pngWidth, pngHeight) && pngWidth > 0 && pngHeight > 0 &&
+        BeyondLimits(pngWidth, pngHeight, limits)) {
+        error = "The picture is too large";
+        return false;
+    }
     const int length = static_cast<int>(size);
     int width = 0;
     int height = 0;
@@ -248,8 +273,7 @@ bool DecodeReliefPicture(const unsigned char* bytes, std::size_t size, ReliefPic
         error = std::string("The picture cannot be read: ") + stbi_failure_reason();
         return false;
     }
-    if (width <= 0 || height <= 0 || width > limits.maxSide || height > limits.maxSide ||
-        std::int64_t{width} * height > limits.maxPixels) {
+    if (BeyondLimits(width, height, limits)) {
         error = "The picture is too large";
         return false;
     }
