@@ -1,4 +1,4 @@
-// "open_image_file" under the window toolkit's UI host, as a user runs it:
+// "Open" of a picture under the window toolkit's UI host, as a user runs it:
 // a grey picture (a cone on a ramp, 400 × 300) opened from PNG, BMP and
 // JPEG files through the image settings dialog (X 100 mm, Z 5, no resize,
 // black low) becomes a relief of the picture's pixels and greys with the job
@@ -132,24 +132,33 @@ protected:
         std::filesystem::current_path(folder);
     }
 
-    // Opens the file with the dialog driven: X 100 mm, Z 5, resize off,
-    // Black is Z-.
+    // Opens the file through "Open", as a user does, with the settings
+    // dialog driven from inside its own modal loop: X 100 mm, Z 5, resize
+    // off, Black is Z-. True when the queued loader ran and made a relief.
     bool OpenDriven(const std::string& path)
     {
-        DialogAnswers boxes(PassOwnDialogs<Dlg>(wxID_OK));
-        WhenShown<Dlg>([](Dlg& dialog) {
-            dynamic_cast<wxCheckBox*>(dialog.FindWindow(Dlg::kAllowResizeId))->SetValue(false);
-            dialog.FindWindow(Dlg::kDensityId)->UpdateWindowUI();
-            TypeInto(*FindField(dialog, Dlg::kXSizeId), "100");
-            TypeInto(*FindField(dialog, Dlg::kZSizeId), "5");
-            dynamic_cast<wxRadioButton*>(dialog.FindWindow(Dlg::kBlackLowId))->SetValue(true);
-            Click(dialog, wxID_OK);
+        DialogAnswers boxes([](wxDialog& shown) {
+            auto* dialog = dynamic_cast<Dlg*>(&shown);
+            if (!dialog) return static_cast<int>(wxID_OK);
+            return DriveModal(*dialog, [dialog] {
+                dynamic_cast<wxCheckBox*>(dialog->FindWindow(Dlg::kAllowResizeId))->SetValue(false);
+                dialog->FindWindow(Dlg::kDensityId)->UpdateWindowUI();
+                TypeInto(*FindField(*dialog, Dlg::kXSizeId), "100");
+                TypeInto(*FindField(*dialog, Dlg::kZSizeId), "5");
+                dynamic_cast<wxRadioButton*>(dialog->FindWindow(Dlg::kBlackLowId))->SetValue(true);
+                Click(*dialog, wxID_OK);
+            });
         });
         json_value params;
         params["filename"].SetString(path);
-        const bool done = start.app->ExecuteCommand("open_image_file", params);
+        const bool queued = start.app->ExecuteCommand("Open", params);
+        // "Open" queues the picture's loader, which runs when the window is
+        // idle.
+        const bool settled = PumpUntil([&] { return start.app->QueuedCount() == 0 && !start.app->IsBusy(); },
+                                       std::chrono::seconds(60));
+        PumpPending();
         errors = ErrorMessages(boxes);
-        return done;
+        return queued && settled && Relief() != nullptr;
     }
 
     std::shared_ptr<rvReliefModel> Relief() const
@@ -229,15 +238,13 @@ TEST_F(ImageOpenWindow, PicturesOpenAsReliefsThatARoughingCutsWithoutGouging)
                 worst = std::max(worst, std::abs(relief->GetZ(ix, iy) - expected.AtCell(ix, iy)));
         EXPECT_LE(worst, c.tolerance);
         // The job reset around the relief: its operations gone, the stock
-        // its box, no undo; nothing but the fit follows.
+        // its box, no undo. (That only the fit is queued after the load is
+        // the headless test's: here "Open" has run the queue.)
         EXPECT_TRUE(doc->GetJob()->GetSetup(0)->GetOperations().empty());
         const BoundingBox stock = doc->GetJob()->GetStock()->GetBounds();
         EXPECT_NEAR(stock.Max().x - stock.Min().x, kXSize, 1e-6);
         EXPECT_NEAR(stock.Max().y - stock.Min().y, kXSize * (kH - 1) / (kW - 1), 1e-6);
         EXPECT_FALSE(doc->CanUndo());
-        for (const QueuedCommand& queued : start.app->QueuedCommands())
-            EXPECT_EQ(queued.name, "FitToWindow") << "only the fit follows the load";
-        PumpUntil([&] { return start.app->QueuedCount() == 0 && !start.app->IsBusy(); });
     }
 
     // Roughing with a flat Ø6, step down 2, from the tool library.
