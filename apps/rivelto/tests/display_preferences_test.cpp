@@ -10,6 +10,7 @@
 
 #include "rv/str.h"
 
+#include "support/display_switches_kept.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +18,6 @@
 namespace {
 
 using rv::test::ScratchDir;
-
-// Puts the process-wide switches back as they were.
-struct SwitchesKept {
-    ~SwitchesKept()
-    {
-        SetShowGeometryEdges(edges);
-        SetShowFullProgramZero(fullZero);
-    }
-    bool edges = GetShowGeometryEdges();
-    bool fullZero = GetShowFullProgramZero();
-};
 
 bool operator==(const DisplayPreferences& a, const DisplayPreferences& b)
 {
@@ -37,7 +27,7 @@ bool operator==(const DisplayPreferences& a, const DisplayPreferences& b)
 
 TEST(DisplayPreferences, MissingPreferencesReadAsInchesWithTheFullZeroAndThickLines)
 {
-    SwitchesKept kept;
+    rivelto::test::DisplaySwitchesKept kept;
     SetShowGeometryEdges(true);
     ScriptedUiHost ui;
     Preferences prefs(ui);
@@ -60,7 +50,7 @@ TEST(DisplayPreferences, StoredSettingsReachTheFileAndTheSwitchesAndReadBack)
         {"everything on, millimetres", {true, true, true, true}},
         {"millimetres with thin lines and the small zero", {true, false, true, false}},
     };
-    SwitchesKept kept;
+    rivelto::test::DisplaySwitchesKept kept;
     ScratchDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -82,6 +72,9 @@ TEST(DisplayPreferences, StoredSettingsReachTheFileAndTheSwitchesAndReadBack)
         EXPECT_TRUE(reread.GetBool("ShowFullProgramZero", zero));
         EXPECT_TRUE(reread.GetBool("DisplayThickLines", thick));
         EXPECT_TRUE(reread.GetBool("DisplayMM", mm));
+        EXPECT_EQ(zero, c.values.showFullProgramZero);
+        EXPECT_EQ(thick, c.values.showThickLines);
+        EXPECT_EQ(mm, c.values.displayMM);
         EXPECT_TRUE(ReadDisplayPreferences(reread) == c.values);
     }
 }

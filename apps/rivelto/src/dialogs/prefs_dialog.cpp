@@ -32,9 +32,6 @@ CdlgPrefs::CdlgPrefs(wxWindow* parent, Preferences& prefs)
                wxDEFAULT_DIALOG_STYLE, "dialog"),
       prefs_(prefs)
 {
-    // The check boxes sit in static boxes: their validators are reached
-    // through them.
-    SetExtraStyle(GetExtraStyle() | wxWS_EX_VALIDATE_RECURSIVELY);
     CreateControls(true, true);
     Centre(wxBOTH);
 

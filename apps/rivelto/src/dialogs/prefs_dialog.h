@@ -43,14 +43,12 @@ public:
     // setSizer puts it on the dialog, fit fits the dialog to it; returns it.
     wxSizer* CreateControls(bool setSizer, bool fit);
 
-    // The settings as the dialog holds them; the check boxes' validators
-    // copy them in when the dialog is shown and back on "OK".
-    const DisplayPreferences& GetValues() const { return values_; }
-
 private:
     void OnOK(wxCommandEvent& event);
     void OnResetDontAsk(wxCommandEvent& event);
 
     Preferences& prefs_;
+    // The settings as the dialog holds them: the check boxes' validators
+    // copy them in when the dialog is shown and back on "OK".
     DisplayPreferences values_;
 };

@@ -8,6 +8,7 @@
 #include "dialogs/prefs_dialog.h"
 
 #include "support/dialog_driver.h"
+#include "support/display_switches_kept.h"
 #include "support/setup_job.h"
 #include "support/window_test_support.h"
 
@@ -46,17 +47,6 @@ using rivelto::test::Click;
 using rivelto::test::DialogAnswers;
 using rivelto::test::DriveModal;
 using rivelto::test::PumpPending;
-
-// Puts the process-wide switches the dialog sets back as they were.
-struct SwitchesKept {
-    ~SwitchesKept()
-    {
-        SetShowGeometryEdges(edges);
-        SetShowFullProgramZero(fullZero);
-    }
-    bool edges = GetShowGeometryEdges();
-    bool fullZero = GetShowFullProgramZero();
-};
 
 template <class C>
 C& Control(wxWindow& dialog, int id)
@@ -193,7 +183,7 @@ protected:
         return link ? link->GetLabel().utf8_string() : std::string("no link");
     }
 
-    SwitchesKept switches;
+    rivelto::test::DisplaySwitchesKept switches;
     rivelto::test::ProgramImageFolder images;
     AppWithWindow start;
     CMainFrame* frame = nullptr;
