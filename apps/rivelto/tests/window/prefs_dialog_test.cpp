@@ -121,6 +121,46 @@ TEST(PrefsDialog, TheControlsCarryTheirTextsAndShowTheStoredUnits)
     EXPECT_EQ(Control<wxChoice>(dialog, CdlgPrefs::kUnitsChoiceId).GetSelection(), CdlgPrefs::kUnitsMM);
 }
 
+TEST(PrefsDialog, EachDialogReadsAndWritesItsOwnControlsAndStore)
+{
+    // A first dialog stays open (not modal) with every box ticked and
+    // millimetres; a second, over another store, is run modally beside it.
+    ScriptedUiHost ui;
+    Preferences firstStore(ui), secondStore(ui);
+    SetDisplayMM(firstStore, true);
+    firstStore.SetUInt("dontask_DPITooHigh", 1);
+    secondStore.SetUInt("dontask_DPITooHigh", 1);
+    rivelto::test::DisplaySwitchesKept kept;
+    auto* first = new CdlgPrefs(nullptr, firstStore);
+    first->Show();
+    first->TransferDataToWindow();
+    Enter(*first, {true, true, true, CdlgPrefs::kUnitsMM});
+
+    CdlgPrefs second(nullptr, secondStore);
+    DialogAnswers answers([&](wxDialog& d) {
+        if (&d != &second) return static_cast<int>(wxID_OK);
+        return DriveModal(d, [&d] {
+            Click(d, CdlgPrefs::kResetDontAskId);
+            Enter(d, {false, false, false, CdlgPrefs::kUnitsInch});
+            Click(d, CdlgPrefs::kOkId);
+        });
+    });
+    EXPECT_EQ(second.ShowModal(), wxID_OK);
+    const DisplayPreferences stored = ReadDisplayPreferences(secondStore);
+    EXPECT_FALSE(stored.displayMM);
+    EXPECT_FALSE(stored.showThickLines);
+    EXPECT_FALSE(stored.showFullProgramZero);
+    EXPECT_FALSE(stored.showGeometryEdges);
+    EXPECT_FALSE(secondStore.HasPref("dontask_DPITooHigh"));
+
+    EXPECT_TRUE(first->FindWindow(CdlgPrefs::kResetDontAskId)->IsEnabled()) << "the other dialog's button";
+    EXPECT_TRUE(firstStore.HasPref("dontask_DPITooHigh"));
+    EXPECT_TRUE(GetDisplayMM(firstStore));
+    EXPECT_FALSE(firstStore.HasPref("DisplayThickLines")) << "the first store is not written";
+    first->Destroy();
+    PumpPending();
+}
+
 // The main window on a scratch data folder, the typical set-up job given to
 // its document once the first activation is over, the side panel in
 // millimetres.
