@@ -83,6 +83,7 @@ CMainFrame::CMainFrame(CRivelto& app, wxWindow* parent, const wxString& title, c
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_MENU, &CMainFrame::OnQuit, this, wxID_EXIT);
     Bind(wxEVT_MENU, &CMainFrame::OnUndo, this, wxID_UNDO);
+    Bind(wxEVT_MENU, &CMainFrame::OnPreferences, this, wxID_PREFERENCES);
     Bind(wxEVT_MENU, &CMainFrame::OnSaveShortcut, this, kSaveShortcutId);
     Bind(wxEVT_MENU, &CMainFrame::OnMenu, this, kCommandItemFirstId, kCommandItemLastId);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ViewAbove(); }, kViewAboveId);

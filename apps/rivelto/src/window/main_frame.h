@@ -136,6 +136,8 @@ private:
     void OnOpenRecent(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnUndo(wxCommandEvent& event);
+    // The preferences dialog (window/main_frame_prefs.cpp).
+    void OnPreferences(wxCommandEvent& event);
     void OnDocumentModified(CRiveltoDoc* document) override;
 
     bool OnGuiThread() const { return std::this_thread::get_id() == m_guiThreadId; }

@@ -1,5 +1,7 @@
 #include "support/window_test_support.h"
 
+#include "support/stub_commands.h"
+
 #include "window/startup.h"
 
 #include <wx/app.h>
@@ -67,7 +69,11 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     return true;
 }
 
-AppWithWindow::AppWithWindow() : data("XDG_DATA_HOME", dir.Path().c_str()) {}
+AppWithWindow::AppWithWindow() : data("XDG_DATA_HOME", dir.Path().c_str())
+{
+    if (!dynamic_cast<TestCommand*>(FindCommand("add_default_tools")))
+        defaultToolsSetAside = std::make_unique<CommandNamesFreed>(std::vector<std::string>{"add_default_tools"});
+}
 
 AppWithWindow::~AppWithWindow()
 {
@@ -90,6 +96,11 @@ CMainFrame& AppWithWindow::OpenWindow(const std::string& fileToOpen)
 {
     frame = OpenMainWindow(MakeApp(), fileToOpen);
     return *frame;
+}
+
+void AppWithWindow::UseDefaultToolsCommand()
+{
+    defaultToolsSetAside.reset();
 }
 
 void AppWithWindow::DestroyWindow()

@@ -21,6 +21,8 @@ class wxDialog;
 
 namespace rivelto::test {
 
+class CommandNamesFreed;
+
 // Answers every modal dialog shown while it lives: the answer function
 // gets the dialog and returns the id ShowModal returns (it may fill the
 // dialog first). Each dialog's title and message are recorded.
@@ -72,7 +74,14 @@ public:
     CMainFrame& OpenWindow(const std::string& fileToOpen = "");
     // Closes the window for good (no question) and lets wxWidgets delete it.
     void DestroyWindow();
+    // The first activation queues "add_default_tools" for the empty
+    // library, whose message box would wait for a user in every test: the
+    // program's command is set aside while the fixture lives (the queued run
+    // is dropped), unless the test calls this before OpenWindow. A test's
+    // own command of that name is left in place.
+    void UseDefaultToolsCommand();
 
+    std::unique_ptr<CommandNamesFreed> defaultToolsSetAside;
     rv::test::ScratchDir dir;
     ScopedEnv data;
     WxUiHost ui;
