@@ -1,5 +1,7 @@
 #include "ui/scripted_ui_host.h"
 
+#include "dialog_logic/quick_flip.h"
+
 #include "dialog_logic/facing_values.h"
 #include "dialog_logic/rough_values.h"
 
@@ -31,6 +33,9 @@ const char* KindName(UiCallKind kind)
     case UiCallKind::ToolpathDialog: return "toolpath dialog answer";
     case UiCallKind::StockDialog: return "stock dialog answer";
     case UiCallKind::ProgramZero: return "program zero answer";
+    case UiCallKind::JobType: return "job type answer";
+    case UiCallKind::FlipStock: return "flip stock answer";
+    case UiCallKind::FlipOperations: return "flip operations answer";
     }
     return "?";
 }
@@ -196,6 +201,30 @@ void ScriptedUiHost::AnswerProgramZero(std::optional<ProgramZeroChoice> choice)
     std::lock_guard guard(lock_);
     Answer entry{UiCallKind::ProgramZero, false, -1, std::nullopt};
     entry.zero = choice;
+    answers_.push_back(std::move(entry));
+}
+
+void ScriptedUiHost::AnswerJobType(JobTypeChoice choice)
+{
+    std::lock_guard guard(lock_);
+    Answer entry{UiCallKind::JobType};
+    entry.jobType = choice;
+    answers_.push_back(std::move(entry));
+}
+
+void ScriptedUiHost::AnswerFlipStock(FlipStockScript user)
+{
+    std::lock_guard guard(lock_);
+    Answer entry{UiCallKind::FlipStock};
+    entry.flipStock = std::move(user);
+    answers_.push_back(std::move(entry));
+}
+
+void ScriptedUiHost::AnswerFlipOperations(FlipOperationsScript user)
+{
+    std::lock_guard guard(lock_);
+    Answer entry{UiCallKind::FlipOperations};
+    entry.flipOperations = std::move(user);
     answers_.push_back(std::move(entry));
 }
 
@@ -432,6 +461,35 @@ bool ScriptedUiHost::AskProgramZero(std::shared_ptr<CJob>, const Point& stockMin
     const auto answer = TakeAnswer(UiCallKind::ProgramZero, "AskProgramZero");
     if (!answer || !answer->zero) return false;
     choice = *answer->zero;
+    return true;
+}
+
+UiHost::JobTypeChoice ScriptedUiHost::AskJobType()
+{
+    Record({UiCallKind::JobType, {}, {}, {}, {}});
+    const auto answer = TakeAnswer(UiCallKind::JobType, "AskJobType");
+    return answer ? answer->jobType : JobTypeChoice::Cancelled;
+}
+
+bool ScriptedUiHost::EditFlipStock(FlipStockValues& values)
+{
+    Record({UiCallKind::FlipStock, L"Stock Dimensions", {}, values.displayMM ? L"mm" : L"in", {}});
+    const auto answer = TakeAnswer(UiCallKind::FlipStock, "EditFlipStock");
+    if (!answer || !answer->flipStock) return false;
+    FlipStockValues edited = values;
+    if (!answer->flipStock(edited)) return false;
+    values = edited;
+    return true;
+}
+
+bool ScriptedUiHost::EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools)
+{
+    Record({UiCallKind::FlipOperations, L"Quick Flip Setup", {}, values.displayMM ? L"mm" : L"in", {}});
+    const auto answer = TakeAnswer(UiCallKind::FlipOperations, "EditFlipOperations");
+    if (!answer || !answer->flipOperations) return false;
+    FlipOpValues edited = values;
+    if (!answer->flipOperations(edited, tools)) return false;
+    values = std::move(edited);
     return true;
 }
 

@@ -43,6 +43,9 @@ enum class UiCallKind {
     ToolpathDialog,        // caption: "ROUGH_DIALOG" or "Facing Toolpath"
     StockDialog,           // one showing of the stock dialog
     ProgramZero,           // initial: "mm" or "in", choices: the stock's min x, y, z and max x, y, z
+    JobType,               // the job-type dialog
+    FlipStock,             // "Stock Dimensions"
+    FlipOperations,        // "Quick Flip Setup"
 };
 
 struct UiCall {
@@ -99,6 +102,15 @@ public:
     // For the program-zero dialog: the choice made on OK, or nothing for
     // Cancel.
     void AnswerProgramZero(std::optional<ProgramZeroChoice> choice);
+    // For the job-type dialog: the button pressed.
+    void AnswerJobType(JobTypeChoice choice);
+    // For the quick-flip dialogs: the function plays the user on a copy of
+    // the values shown and returns true for OK (the copy is handed back) or
+    // false for Cancel. It is not held to the dialogs' checks.
+    using FlipStockScript = std::function<bool(FlipStockValues&)>;
+    using FlipOperationsScript = std::function<bool(FlipOpValues&, const ToolChoiceServices&)>;
+    void AnswerFlipStock(FlipStockScript user);
+    void AnswerFlipOperations(FlipOperationsScript user);
     // Presses Cancel on the progress dialog shown now or, when none is, on
     // the next one shown. Safe from any thread (a worker may press it).
     void PressCancel();
@@ -151,6 +163,9 @@ public:
     std::unique_ptr<StockEditor> MakeStockDialog() override;
     bool AskProgramZero(std::shared_ptr<CJob> job, const Point& stockMin, const Point& stockMax, bool displayMM,
                         ProgramZeroChoice& choice) override;
+    JobTypeChoice AskJobType() override;
+    bool EditFlipStock(FlipStockValues& values) override;
+    bool EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools) override;
 
 private:
     struct Answer {
@@ -167,6 +182,9 @@ private:
         std::function<void(CToolLibrary&)> toolEdit = {};  // for PickTool: run on the library first
         StockAnswer stock = nullptr;
         std::optional<ProgramZeroChoice> zero = std::nullopt;
+        JobTypeChoice jobType = JobTypeChoice::Cancelled;
+        FlipStockScript flipStock = nullptr;
+        FlipOperationsScript flipOperations = nullptr;
     };
     class ScriptedBusyBox;
     class ScriptedProgress;

@@ -18,6 +18,8 @@ class CJob;
 class CMachine;
 class CToolLibrary;
 struct FacingDialogValues;
+struct FlipOpValues;
+struct FlipStockValues;
 struct Point;
 struct ProgramZeroChoice;
 struct RoughDialogValues;
@@ -151,4 +153,17 @@ public:
     // is only read.
     virtual bool AskProgramZero(std::shared_ptr<CJob> job, const Point& stockMin, const Point& stockMax, bool displayMM,
                                 ProgramZeroChoice& choice) = 0;
+
+    // --- The job type and the quick-flip dialogs (dialog_logic/quick_flip.h).
+    // The job-type dialog (layout "SELECT_JOB"): the button the user
+    // pressed, or Cancelled for any other way out. It changes nothing itself.
+    enum class JobTypeChoice { Cancelled, ThreeAxis, Flip, QuickFlip };
+    virtual JobTypeChoice AskJobType() = 0;
+    // "Stock Dimensions": true on OK with every size in range, with the
+    // size in values.stockSize; false on Cancel or the close box.
+    virtual bool EditFlipStock(FlipStockValues& values) = 0;
+    // "Quick Flip Setup": the "Select Tool" buttons call tools.pickTool. True
+    // on OK with tools chosen and lengths in range; false on Cancel or the
+    // close box, values as they were.
+    virtual bool EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools) = 0;
 };
