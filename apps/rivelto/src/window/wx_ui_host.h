@@ -46,4 +46,9 @@ public:
     // dialogs/program_zero_dialog.h over the main window.
     bool AskProgramZero(std::shared_ptr<CJob> job, const Point& stockMin, const Point& stockMax, bool displayMM,
                         ProgramZeroChoice& choice) override;
+    // SelectJobDialog, dlgFlipStock and dlgFlipOp2 (src/dialogs) over the
+    // main window.
+    JobTypeChoice AskJobType() override;
+    bool EditFlipStock(FlipStockValues& values) override;
+    bool EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools) override;
 };
