@@ -51,8 +51,10 @@ struct Outcome {
     std::string selected;
 };
 
+// `before` (may be empty) acts on the shown dialog before the typing.
 template <class Dialog, class Run>
-Outcome TypeAndOK(Dialog& dialog, const std::vector<Typed>& typed, Run run)
+Outcome TypeAndOK(Dialog& dialog, const std::vector<Typed>& typed, Run run,
+                  const std::function<void(wxWindow&)>& before = nullptr)
 {
     Outcome outcome;
     DialogAnswers answers([&](wxDialog& d) {
@@ -61,6 +63,7 @@ Outcome TypeAndOK(Dialog& dialog, const std::vector<Typed>& typed, Run run)
             return static_cast<int>(wxID_OK);
         }
         return DriveModal(d, [&] {
+            if (before) before(d);
             for (const Typed& t : typed) TypeInto(*FindField(d, t.field), t.text);
             Click(d, wxID_OK);
             if (d.IsModal()) {
@@ -192,20 +195,7 @@ TEST_F(FlipOperationsDialog, ToolsThenTheTickedGroupsLengthsFirstFailureOnly)
         SCOPED_TRACE(c.why);
         dlgFlipOp2 dialog(nullptr, {});
         dialog.values = Values(c.mm, c.tools);
-        Outcome outcome;
-        DialogAnswers answers([&](wxDialog& d) {
-            if (auto* box = dynamic_cast<wxMessageDialog*>(&d)) {
-                outcome.errors.push_back(box->GetMessage().ToStdWstring());
-                return static_cast<int>(wxID_OK);
-            }
-            return DriveModal(d, [&] {
-                if (c.untick) c.untick(d);
-                for (const Typed& t : c.typed) TypeInto(*FindField(d, t.field), t.text);
-                Click(d, wxID_OK);
-                if (d.IsModal()) Click(d, wxID_CANCEL);
-            });
-        });
-        outcome.ok = dialog.Execute();
+        const Outcome outcome = TypeAndOK(dialog, c.typed, [](dlgFlipOp2& d) { return d.Execute(); }, c.untick);
         EXPECT_EQ(outcome.ok, c.error.empty());
         EXPECT_EQ(outcome.errors, c.error.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.error});
     }

@@ -36,7 +36,6 @@
 #include <wx/button.h>
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
-#include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -74,14 +73,6 @@ void ExpectBox(const BoundingBox& box, const Point& min, const Point& max)
         EXPECT_NEAR(box.min[axis], min[axis], kTolerance) << "min, axis " << axis;
         EXPECT_NEAR(box.max[axis], max[axis], kTolerance) << "max, axis " << axis;
     }
-}
-
-int WildcardKind(const wxString& wildcard, const wxString& description)
-{
-    const wxArrayString parts = wxSplit(wildcard, '|');
-    for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
-        if (parts[i] == description) return static_cast<int>(i / 2);
-    return -1;
 }
 
 std::string Label(wxWindow& dialog, const char* name)
@@ -129,20 +120,6 @@ protected:
         return wxID_OK;
     }
 
-    int AnswerUnits(wxSingleChoiceDialog& choice)
-    {
-        wxArrayString items;
-        for (wxWindow* child : choice.GetChildren())
-            if (auto* list = dynamic_cast<wxListBox*>(child)) items = list->GetStrings();
-        for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i].StartsWith("File is MM")) {
-                choice.SetSelection(static_cast<int>(i));
-                return wxID_OK;
-            }
-        ADD_FAILURE() << "no millimetre choice";
-        return wxID_CANCEL;
-    }
-
     // The stock dialog: shown texts recorded; on the first run the block's
     // size typed.
     int AnswerFlipStock(wxDialog& dialog)
@@ -183,7 +160,7 @@ protected:
     int Answer(wxDialog& dialog)
     {
         if (auto* files = dynamic_cast<wxFileDialog*>(&dialog)) return AnswerFile(*files);
-        if (auto* choice = dynamic_cast<wxSingleChoiceDialog*>(&dialog)) return AnswerUnits(*choice);
+        if (auto* choice = dynamic_cast<wxSingleChoiceDialog*>(&dialog)) return ChooseMillimetreUnits(*choice);
         if (dynamic_cast<SelectJobDialog*>(&dialog))
             return DriveModal(dialog, [&dialog] { Click(dialog, "ID_QUICK_FLIP"); });
         if (dynamic_cast<dlgFlipStock*>(&dialog)) return AnswerFlipStock(dialog);

@@ -46,7 +46,6 @@
 #include <wx/checklst.h>
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
-#include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/xrc/xmlres.h>
 
@@ -80,16 +79,6 @@ T& Control(wxWindow& window, const char* name)
     EXPECT_NE(control, nullptr) << name;
     if (!control) throw std::runtime_error(std::string("no control ") + name);
     return *control;
-}
-
-// The kind of the save dialog's wildcard ("description|*.ext|...") whose
-// description is given; -1 when there is none.
-int WildcardKind(const wxString& wildcard, const wxString& description)
-{
-    const wxArrayString parts = wxSplit(wildcard, '|');
-    for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
-        if (parts[i] == description) return static_cast<int>(i / 2);
-    return -1;
 }
 
 // The distance from the end of every cut (straight or arc) of `of` to the
@@ -263,19 +252,7 @@ protected:
 
 int TypicalJobInTheWindow::AnswerUnits(wxSingleChoiceDialog& choice)
 {
-    // The choices are the rows of the dialog's list.
-    wxArrayString items;
-    for (wxWindow* child : choice.GetChildren())
-        if (auto* list = dynamic_cast<wxListBox*>(child)) items = list->GetStrings();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].StartsWith("File is MM")) {
-            choice.SetSelection(static_cast<int>(i));
-            unitsChosen = items[i].ToStdWstring();
-            return wxID_OK;
-        }
-    }
-    ADD_FAILURE() << "no millimetre choice";
-    return wxID_CANCEL;
+    return ChooseMillimetreUnits(choice, &unitsChosen);
 }
 
 TEST_F(TypicalJobInTheWindow, FromTheStlToAProgramThatLinuxCncReads)

@@ -6,7 +6,9 @@
 #include "rv/str.h"
 
 #include <wx/button.h>
+#include <wx/choicdlg.h>
 #include <wx/choice.h>
+#include <wx/listbox.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
@@ -89,6 +91,31 @@ void Press(wxWindow& dialog, const std::string& name)
     wxWindow* button = Child(dialog, name);
     ASSERT_NE(dynamic_cast<wxButton*>(button), nullptr) << name << " is not a button";
     Click(button);
+}
+
+int WildcardKind(const wxString& wildcard, const wxString& description)
+{
+    const wxArrayString parts = wxSplit(wildcard, '|');
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
+        if (parts[i] == description) return static_cast<int>(i / 2);
+    return -1;
+}
+
+int ChooseMillimetreUnits(wxSingleChoiceDialog& choice, std::wstring* chosen)
+{
+    // The choices are the rows of the dialog's list.
+    wxArrayString items;
+    for (wxWindow* child : choice.GetChildren())
+        if (auto* list = dynamic_cast<wxListBox*>(child)) items = list->GetStrings();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].StartsWith("File is MM")) {
+            choice.SetSelection(static_cast<int>(i));
+            if (chosen) *chosen = items[i].ToStdWstring();
+            return wxID_OK;
+        }
+    }
+    ADD_FAILURE() << "no millimetre choice";
+    return wxID_CANCEL;
 }
 
 }  // namespace rivelto::test

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+class wxSingleChoiceDialog;
 class wxTextCtrl;
 class wxWindow;
 
@@ -92,5 +93,14 @@ void Choose(wxWindow& dialog, const std::string& name, int index);
 // Clicks the button with the id, or the one named name.
 void Press(wxWindow& dialog, int id);
 void Press(wxWindow& dialog, const std::string& name);
+
+// The index of the kind whose description is given in a file dialog's
+// wildcard ("description|*.ext|..."); -1 when there is none.
+int WildcardKind(const wxString& wildcard, const wxString& description);
+// Answers the units question of an STL as a user opening a millimetre file
+// does: the choice that starts with "File is MM" selected, its text in
+// chosen (when given), wxID_OK. Without such a choice the test fails and the
+// answer is wxID_CANCEL.
+int ChooseMillimetreUnits(wxSingleChoiceDialog& choice, std::wstring* chosen = nullptr);
 
 }  // namespace rivelto::test
