@@ -93,31 +93,17 @@ protected:
     }
     void TearDown() override { std::filesystem::current_path(folder); }
 
-    bool Settled() const { return start.app->QueuedCount() == 0 && !start.app->IsBusy(); }
+    bool Settled() const { return rivelto::test::Settled(*start.app); }
+    bool Run(const char* command) { return RunUntilSettled(*start.app, command); }
 
-    // Runs the command by name, then what it queued, until the application
-    // is idle again.
-    bool Run(const char* command)
-    {
-        const bool done = start.app->ExecuteCommand(command);
-        EXPECT_TRUE(PumpUntil([&] { return Settled(); }, std::chrono::seconds(60))) << command;
-        PumpPending();
-        return done;
-    }
-
+    // The paths in order, the save dialogs' with LinuxCNC's millimetre kind.
     int AnswerFile(wxFileDialog& files)
     {
         EXPECT_FALSE(nextFiles.empty());
         if (nextFiles.empty()) return wxID_CANCEL;
-        files.SetPath(wxString::FromUTF8(nextFiles.front()));
+        const std::string path = nextFiles.front();
         nextFiles.pop_front();
-        if (saving) {
-            const int kind = WildcardKind(files.GetWildcard(), "LinuxCNC (mm)");
-            EXPECT_GE(kind, 0);
-            files.SetFilterIndex(kind);
-        }
-        PumpUntil([&] { return !files.GetPath().empty(); });
-        return wxID_OK;
+        return AnswerFileDialog(files, path, saving ? "LinuxCNC (mm)" : "");
     }
 
     // The stock dialog: shown texts recorded; on the first run the block's
@@ -166,14 +152,7 @@ protected:
         if (dynamic_cast<dlgFlipStock*>(&dialog)) return AnswerFlipStock(dialog);
         if (dynamic_cast<dlgFlipOp2*>(&dialog)) return AnswerFlipOperations(dialog);
         if (dynamic_cast<RoughDialog*>(&dialog)) return wxID_NONE;
-        if (auto* picker = dynamic_cast<CdlgPickTool2*>(&dialog); picker && pickExisting >= 0) {
-            const int row = pickExisting;
-            picker->CallAfter([picker, row] {
-                picker->SelectItem(row);
-                PressButton(*picker, wxID_OK);
-            });
-            return wxID_NONE;
-        }
+        if (pickExisting >= 0 && PickRowInPicker(dialog, pickExisting)) return wxID_NONE;
         if (AddToolInPicker(dialog, FlatTool10mm())) return wxID_NONE;
         if (auto* box = dynamic_cast<wxMessageDialog*>(&dialog)) {
             questions.push_back(box->GetMessage().ToStdWstring());

@@ -1,5 +1,7 @@
 #include "support/dialog_driving.h"
 
+#include "app/application.h"
+
 #include "app/app_folders.h"
 #include "window/startup.h"
 
@@ -8,6 +10,7 @@
 #include <wx/button.h>
 #include <wx/choicdlg.h>
 #include <wx/choice.h>
+#include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
@@ -116,6 +119,32 @@ int ChooseMillimetreUnits(wxSingleChoiceDialog& choice, std::wstring* chosen)
     }
     ADD_FAILURE() << "no millimetre choice";
     return wxID_CANCEL;
+}
+
+int AnswerFileDialog(wxFileDialog& files, const std::string& path, const wxString& kind)
+{
+    files.SetPath(wxString::FromUTF8(path));
+    if (!kind.empty()) {
+        const int index = WildcardKind(files.GetWildcard(), kind);
+        EXPECT_GE(index, 0) << kind.utf8_string();
+        files.SetFilterIndex(index);
+    }
+    // GTK's chooser takes the path in its own time.
+    PumpUntil([&] { return !files.GetPath().empty(); });
+    return wxID_OK;
+}
+
+bool Settled(CRivelto& app)
+{
+    return app.QueuedCount() == 0 && !app.IsBusy();
+}
+
+bool RunUntilSettled(CRivelto& app, const char* command)
+{
+    const bool done = app.ExecuteCommand(command);
+    EXPECT_TRUE(PumpUntil([&] { return Settled(app); }, std::chrono::seconds(60))) << command;
+    PumpPending();
+    return done;
 }
 
 }  // namespace rivelto::test

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+class CRivelto;
+class wxFileDialog;
 class wxSingleChoiceDialog;
 class wxTextCtrl;
 class wxWindow;
@@ -102,5 +104,16 @@ int WildcardKind(const wxString& wildcard, const wxString& description);
 // chosen (when given), wxID_OK. Without such a choice the test fails and the
 // answer is wxID_CANCEL.
 int ChooseMillimetreUnits(wxSingleChoiceDialog& choice, std::wstring* chosen = nullptr);
+// Answers an open or save dialog with the path (UTF-8) and, when kind is
+// not empty, the kind of that description (the test fails without one);
+// wxID_OK once the dialog holds the path.
+int AnswerFileDialog(wxFileDialog& files, const std::string& path, const wxString& kind);
+
+// The application has no command queued and none running.
+bool Settled(CRivelto& app);
+// Runs the command by name, then what it queued (a loader after "Open"),
+// until the application is settled again (the test fails after 60 s); the
+// command's own result.
+bool RunUntilSettled(CRivelto& app, const char* command);
 
 }  // namespace rivelto::test
