@@ -168,15 +168,20 @@ TEST_F(JobTypeCommands, CancelChangesNothingAndQuickFlipIsQueued)
     EXPECT_EQ(Operations(), 1) << "QuickFlip asks before anything is dropped";
 }
 
-TEST_F(JobTypeCommands, NoPartOrAnEmptyModelIsAnError)
+TEST_F(JobTypeCommands, NoPartOrAModelWithoutTrianglesIsAnError)
 {
     EXPECT_FALSE(app->ExecuteCommand("SetJobType"));
     doc->SetGeometry(std::make_shared<CPolygonModel2>());
     EXPECT_FALSE(app->ExecuteCommand("SetJobType"));
-    const auto messages = ui.Messages();
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0], L"Error|No file loaded.");
-    EXPECT_EQ(messages[1], L"Error|No file loaded.") << "an empty model is an empty geometry";
+    auto hollow = std::make_shared<CPolygonModel2>();
+    hollow->AddObject(MakePolygonObject(0, {}));
+    doc->SetGeometry(hollow);
+    window.steps.clear();
+    EXPECT_FALSE(app->ExecuteCommand("SetJobType"));
+    EXPECT_TRUE(ui.ScriptErrors().empty()) << "no dialog";
+    EXPECT_EQ(ui.Messages(), (std::vector<std::wstring>{L"Error|No file loaded.", L"Error|No file loaded.",
+                                                        L"Error|Polygon Geometry is empty."}));
+    EXPECT_NE(std::find(window.steps.begin(), window.steps.end(), L"RebuildMenus"), window.steps.end());
 }
 
 class QuickFlip : public JobTypeCommands {
@@ -267,6 +272,35 @@ TEST_F(QuickFlip, AFlipOfA90By70By20PartFromA100By80By30Block)
     EXPECT_EQ(shownOps.facingTool->GetUuid(), facingTool->GetUuid());
     EXPECT_EQ(shownOps.edgeTool->GetUuid(), edgeTool->GetUuid());
     EXPECT_EQ(top->GetOperations().size(), 2u) << "the same operations, updated";
+}
+
+TEST_F(QuickFlip, ADeletedFacingComesBackDisabledWithItsOwnToolAndData)
+{
+    ui.AnswerYesNo(true);
+    Answer();
+    ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
+    const auto top = job->GetSetup(0);
+    const auto face = top->GetOperations()[0];
+    ASSERT_TRUE(job->RemoveOperation(face));
+
+    // The user leaves the facing unticked and picks no facing tool.
+    ui.AnswerFlipStock([](FlipStockValues&) { return true; });
+    ui.AnswerFlipOperations([&](FlipOpValues& values, const ToolChoiceServices&) {
+        shownOps = values;
+        return true;
+    });
+    ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+    EXPECT_FALSE(shownOps.faceTop);
+    EXPECT_FALSE(shownOps.facingTool);
+    EXPECT_TRUE(shownOps.cutEdges);
+    const auto ops = top->GetOperations();
+    ASSERT_EQ(ops.size(), 2u);
+    const auto made = std::dynamic_pointer_cast<rvOpFace>(ops[1]);
+    ASSERT_TRUE(made) << "a new facing after the edges";
+    EXPECT_FALSE(made->IsEnabled());
+    ASSERT_TRUE(made->CopyTool()) << "the operation's own default tool";
+    EXPECT_NE(made->CopyTool()->GetUuid(), facingTool->GetUuid());
 }
 
 TEST_F(QuickFlip, InchDisplayOpensOnInchDefaults)

@@ -267,6 +267,23 @@ TEST_F(QuickFlipDialogs, StockSizesShowInInchesAndOKWithoutEditsKeepsThem)
     }
 }
 
+TEST_F(FlipOperationsDialog, TheCloseBoxEndsEveryDialogAsCancel)
+{
+    // Every dialog closed by its close box, valid values in the quick-flip ones.
+    DialogAnswers answers([](wxDialog& d) { return DriveModal(d, [&d] { d.Close(); }); });
+    auto* select = new SelectJobDialog(nullptr);
+    EXPECT_EQ(select->ShowModal(), wxID_CANCEL);
+    EXPECT_EQ(select->choice, UiHost::JobTypeChoice::Cancelled);
+    select->Destroy();
+    dlgFlipStock stock(nullptr);
+    stock.values.stockSize = Point(100, 80, 30);
+    EXPECT_FALSE(stock.RunModal());
+    dlgFlipOp2 operations(nullptr, {});
+    operations.values = Values(true);
+    EXPECT_FALSE(operations.Execute());
+    EXPECT_EQ(answers.Dialogs().size(), 3u) << "no message on the way";
+}
+
 TEST_F(FlipOperationsDialog, AChosenToolKeepsWhatWasTypedAndNoChoiceKeepsTheControls)
 {
     std::vector<std::shared_ptr<CTool>> offered;
