@@ -18,6 +18,9 @@ public:
     virtual void RefreshToolpathList() = 0;
     // Enables the Undo menu item exactly when the document can undo.
     virtual void UpdateUndoMenuItem() = 0;
+    // After the job type changed: the window refreshed and its menus built
+    // again for the new job's states.
+    virtual void RebuildMenus() = 0;
 
     // --- After a loader installed a new part.
     // Adds the file (its full path) to the front of the recent files; an

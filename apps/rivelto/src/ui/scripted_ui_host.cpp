@@ -1,5 +1,7 @@
 #include "ui/scripted_ui_host.h"
 
+#include "dialog_logic/quick_flip.h"
+
 #include "dialog_logic/facing_values.h"
 #include "dialog_logic/rough_values.h"
 
@@ -46,6 +48,9 @@ const char* KindName(UiCallKind kind)
     case UiCallKind::TriangulateProgress: return "triangulation progress box";
     case UiCallKind::TriangulateProgressClosed: return "triangulation progress box closed";
     case UiCallKind::ImageSettings: return "image settings answer";
+    case UiCallKind::JobType: return "job type answer";
+    case UiCallKind::FlipStock: return "flip stock answer";
+    case UiCallKind::FlipOperations: return "flip operations answer";
     }
     return "?";
 }
@@ -328,6 +333,30 @@ void ScriptedUiHost::AnswerImageSettings(ImageSettingsAnswer answer)
     std::lock_guard guard(lock_);
     Answer entry{UiCallKind::ImageSettings, false, -1, std::nullopt};
     entry.image = std::move(answer);
+    answers_.push_back(std::move(entry));
+}
+
+void ScriptedUiHost::AnswerJobType(JobTypeChoice choice)
+{
+    std::lock_guard guard(lock_);
+    Answer entry{UiCallKind::JobType};
+    entry.jobType = choice;
+    answers_.push_back(std::move(entry));
+}
+
+void ScriptedUiHost::AnswerFlipStock(FlipStockScript user)
+{
+    std::lock_guard guard(lock_);
+    Answer entry{UiCallKind::FlipStock};
+    entry.flipStock = std::move(user);
+    answers_.push_back(std::move(entry));
+}
+
+void ScriptedUiHost::AnswerFlipOperations(FlipOperationsScript user)
+{
+    std::lock_guard guard(lock_);
+    Answer entry{UiCallKind::FlipOperations};
+    entry.flipOperations = std::move(user);
     answers_.push_back(std::move(entry));
 }
 
@@ -632,6 +661,35 @@ bool ScriptedUiHost::EditImageSettings(ImageSettingsValues& values)
     ImageSettingsValues edited = values;
     if (!answer->image(edited)) return false;
     values = edited;
+    return true;
+}
+
+UiHost::JobTypeChoice ScriptedUiHost::AskJobType()
+{
+    Record({UiCallKind::JobType, {}, {}, {}, {}});
+    const auto answer = TakeAnswer(UiCallKind::JobType, "AskJobType");
+    return answer ? answer->jobType : JobTypeChoice::Cancelled;
+}
+
+bool ScriptedUiHost::EditFlipStock(FlipStockValues& values)
+{
+    Record({UiCallKind::FlipStock, L"Stock Dimensions", {}, values.displayMM ? L"mm" : L"in", {}});
+    const auto answer = TakeAnswer(UiCallKind::FlipStock, "EditFlipStock");
+    if (!answer || !answer->flipStock) return false;
+    FlipStockValues edited = values;
+    if (!answer->flipStock(edited)) return false;
+    values = edited;
+    return true;
+}
+
+bool ScriptedUiHost::EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools)
+{
+    Record({UiCallKind::FlipOperations, L"Quick Flip Setup", {}, values.displayMM ? L"mm" : L"in", {}});
+    const auto answer = TakeAnswer(UiCallKind::FlipOperations, "EditFlipOperations");
+    if (!answer || !answer->flipOperations) return false;
+    FlipOpValues edited = values;
+    if (!answer->flipOperations(edited, tools)) return false;
+    values = std::move(edited);
     return true;
 }
 

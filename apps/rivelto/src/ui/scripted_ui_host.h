@@ -56,6 +56,9 @@ enum class UiCallKind {
     TriangulateProgress,   // the reduction's progress box shown
     TriangulateProgressClosed,  // it closed
     ImageSettings,         // initial: "mm" or "in", choices: the picture's width and height in pixels
+    JobType,               // the job-type dialog
+    FlipStock,             // "Stock Dimensions"
+    FlipOperations,        // "Quick Flip Setup"
 };
 
 struct UiCall {
@@ -146,6 +149,15 @@ public:
     // edits them as the user would and returns true for OK, false for Cancel.
     using ImageSettingsAnswer = std::function<bool(ImageSettingsValues&)>;
     void AnswerImageSettings(ImageSettingsAnswer answer);
+    // For the job-type dialog: the button pressed.
+    void AnswerJobType(JobTypeChoice choice);
+    // For the quick-flip dialogs: the function plays the user on a copy of
+    // the values shown and returns true for OK (the copy is handed back) or
+    // false for Cancel. It is not held to the dialogs' checks.
+    using FlipStockScript = std::function<bool(FlipStockValues&)>;
+    using FlipOperationsScript = std::function<bool(FlipOpValues&, const ToolChoiceServices&)>;
+    void AnswerFlipStock(FlipStockScript user);
+    void AnswerFlipOperations(FlipOperationsScript user);
     // Presses Cancel on the progress dialog shown now or, when none is, on
     // the next one shown. Safe from any thread (a worker may press it).
     void PressCancel();
@@ -206,6 +218,9 @@ public:
                    const std::vector<std::wstring>& buttons) override;
     std::unique_ptr<TriangulateWindows> MakeTriangulateWindows() override;
     bool EditImageSettings(ImageSettingsValues& values) override;
+    JobTypeChoice AskJobType() override;
+    bool EditFlipStock(FlipStockValues& values) override;
+    bool EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools) override;
 
 private:
     struct Answer {
@@ -227,6 +242,9 @@ private:
         MachineAnswer machine = nullptr;
         std::optional<Dimension> tolerance = std::nullopt;  // for the tolerance dialog: the length typed
         ImageSettingsAnswer image = nullptr;
+        JobTypeChoice jobType = JobTypeChoice::Cancelled;
+        FlipStockScript flipStock = nullptr;
+        FlipOperationsScript flipOperations = nullptr;
     };
     class ScriptedBusyBox;
     class ScriptedProgress;

@@ -22,6 +22,8 @@ class Dimension;
 struct BoundingBox;
 struct FacingDialogValues;
 struct ImageSettingsValues;
+struct FlipOpValues;
+struct FlipStockValues;
 struct Point;
 struct ProgramZeroChoice;
 struct RoughDialogValues;
@@ -228,4 +230,17 @@ public:
     // (dialog_logic/image_settings_fields.h). True on OK with the accepted
     // values; false on Cancel, values unchanged.
     virtual bool EditImageSettings(ImageSettingsValues& values) = 0;
+
+    // --- The job type and the quick-flip dialogs (dialog_logic/quick_flip.h).
+    // The job-type dialog (layout "SELECT_JOB"): the button the user
+    // pressed, or Cancelled for any other way out. It changes nothing itself.
+    enum class JobTypeChoice { Cancelled, ThreeAxis, Flip, QuickFlip };
+    virtual JobTypeChoice AskJobType() = 0;
+    // "Stock Dimensions": true on OK with every size in range, with the
+    // size in values.stockSize; false on Cancel or the close box.
+    virtual bool EditFlipStock(FlipStockValues& values) = 0;
+    // "Quick Flip Setup": the "Select Tool" buttons call tools.pickTool. True
+    // on OK with tools chosen and lengths in range; false on Cancel or the
+    // close box, values as they were.
+    virtual bool EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools) = 0;
 };

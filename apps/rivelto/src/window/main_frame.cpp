@@ -205,6 +205,12 @@ void CMainFrame::QueueMenuEvent(int id)
     GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, id));
 }
 
+void CMainFrame::RebuildMenus()
+{
+    Refresh();
+    CreateMenus();
+}
+
 void CMainFrame::RequestRedraw()
 {
     if (!OnGuiThread()) {

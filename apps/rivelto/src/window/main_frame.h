@@ -91,6 +91,8 @@ public:
     // command of the menu table, enabled by the document's states; the
     // recent files; the Undo item.
     void CreateMenus();
+    // Refresh, then CreateMenus.
+    void RebuildMenus() override;
     wxMenuBar* GetMenus() const { return m_menuBar; }
     // Enables every command item of bar by its command's state mask, the
     // job type and the geometry kind.

@@ -5,6 +5,9 @@
 #include "gui/button_dialog.h"
 #include "dialogs/image_settings_dialog.h"
 #include "dialog_logic/image_settings_fields.h"
+#include "dialogs/flip_op_dialog.h"
+#include "dialogs/flip_stock_dialog.h"
+#include "dialogs/select_job_dialog.h"
 #include "dialogs/rough_dialog.h"
 #include "window/main_frame.h"
 #include "dialogs/pick_tool_dialog.h"
@@ -187,6 +190,33 @@ void WxUiHost::ShowWebDialog(const std::string& address, const std::wstring& tit
 bool WxUiHost::EditRoughToolpath(RoughDialogValues& values, const ToolChoiceServices& tools)
 {
     RoughDialog dialog(GetMainFrame(), tools);
+    dialog.values = values;
+    if (!dialog.Execute()) return false;
+    values = dialog.values;
+    return true;
+}
+
+UiHost::JobTypeChoice WxUiHost::AskJobType()
+{
+    auto* dialog = new SelectJobDialog(GetMainFrame());
+    dialog->ShowModal();
+    const JobTypeChoice choice = dialog->choice;
+    dialog->Destroy();
+    return choice;
+}
+
+bool WxUiHost::EditFlipStock(FlipStockValues& values)
+{
+    dlgFlipStock dialog(GetMainFrame());
+    dialog.values = values;
+    if (!dialog.RunModal()) return false;
+    values = dialog.values;
+    return true;
+}
+
+bool WxUiHost::EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools)
+{
+    dlgFlipOp2 dialog(GetMainFrame(), tools);
     dialog.values = values;
     if (!dialog.Execute()) return false;
     values = dialog.values;

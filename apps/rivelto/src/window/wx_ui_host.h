@@ -61,4 +61,9 @@ public:
     // main window.
     std::unique_ptr<TriangulateWindows> MakeTriangulateWindows() override;
     bool EditImageSettings(ImageSettingsValues& values) override;
+    // SelectJobDialog, dlgFlipStock and dlgFlipOp2 (src/dialogs) over the
+    // main window.
+    JobTypeChoice AskJobType() override;
+    bool EditFlipStock(FlipStockValues& values) override;
+    bool EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools) override;
 };

@@ -22,6 +22,7 @@ public:
     void RefreshJobSummary() override { ++summaries; }
     void RefreshToolpathList() override { ++lists; }
     void UpdateUndoMenuItem() override { ++undoItems; }
+    void RebuildMenus() override { steps.push_back(L"RebuildMenus"); }
 
     // The loaders' and the view's calls, each recorded by name in order
     // ("AddRecentFile <path>", "SetCurrentFile <path>").

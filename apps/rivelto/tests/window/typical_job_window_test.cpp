@@ -46,7 +46,6 @@
 #include <wx/checklst.h>
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
-#include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/xrc/xmlres.h>
 
@@ -80,16 +79,6 @@ T& Control(wxWindow& window, const char* name)
     EXPECT_NE(control, nullptr) << name;
     if (!control) throw std::runtime_error(std::string("no control ") + name);
     return *control;
-}
-
-// The kind of the save dialog's wildcard ("description|*.ext|...") whose
-// description is given; -1 when there is none.
-int WildcardKind(const wxString& wildcard, const wxString& description)
-{
-    const wxArrayString parts = wxSplit(wildcard, '|');
-    for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
-        if (parts[i] == description) return static_cast<int>(i / 2);
-    return -1;
 }
 
 // The distance from the end of every cut (straight or arc) of `of` to the
@@ -146,32 +135,15 @@ protected:
         std::filesystem::current_path(folder);
     }
 
-    bool Settled() const { return start.app->QueuedCount() == 0 && !start.app->IsBusy(); }
+    bool Settled() const { return rivelto::test::Settled(*start.app); }
 
     // Runs the command by name and then what it queued (a loader after
     // "Open"), until the application is idle again.
-    bool Run(const char* command)
-    {
-        const bool done = start.app->ExecuteCommand(command);
-        EXPECT_TRUE(PumpUntil([&] { return Settled(); }, std::chrono::seconds(60))) << command;
-        PumpPending();
-        return done;
-    }
+    bool Run(const char* command) { return RunUntilSettled(*start.app, command); }
 
     // Answers a file dialog with path and, when kind is not empty, the
     // configuration of that description.
-    int AnswerFile(wxFileDialog& files)
-    {
-        files.SetPath(wxString::FromUTF8(nextFile));
-        if (!nextKind.empty()) {
-            const int kind = WildcardKind(files.GetWildcard(), nextKind);
-            EXPECT_GE(kind, 0) << nextKind;
-            files.SetFilterIndex(kind);
-        }
-        // GTK's chooser takes the path in its own time.
-        PumpUntil([&] { return !files.GetPath().empty(); });
-        return wxID_OK;
-    }
+    int AnswerFile(wxFileDialog& files) { return AnswerFileDialog(files, nextFile, nextKind); }
 
     // What the user answers in every dialog of the job, by kind.
     int Answer(wxDialog& dialog)
@@ -181,14 +153,7 @@ protected:
         if (IsStockDialog(dialog)) return FillStockDialog(dialog, {{"idXSize", "70"}, {"idTopMargin", "2"}});
         if (IsProgramZeroDialog(dialog)) return ChooseProgramZero(dialog, kCentreSpot, CdlgProgramZero3A::kZTopId);
         if (dynamic_cast<RoughDialog*>(&dialog) || dynamic_cast<CdlgFacingToolpath*>(&dialog)) return wxID_NONE;
-        if (auto* picker = dynamic_cast<CdlgPickTool2*>(&dialog); picker && pickExisting >= 0) {
-            const int row = pickExisting;
-            picker->CallAfter([picker, row] {
-                picker->SelectItem(row);
-                PressButton(*picker, wxID_OK);
-            });
-            return wxID_NONE;
-        }
+        if (pickExisting >= 0 && PickRowInPicker(dialog, pickExisting)) return wxID_NONE;
         if (AddToolInPicker(dialog, FlatTool10mm())) return wxID_NONE;
         if (dynamic_cast<wxMessageDialog*>(&dialog)) return wxID_YES;  // the margin question
         ADD_FAILURE() << "an unexpected dialog: " << dialog.GetTitle().utf8_string();
@@ -266,19 +231,7 @@ protected:
 
 int TypicalJobInTheWindow::AnswerUnits(wxSingleChoiceDialog& choice)
 {
-    // The choices are the rows of the dialog's list.
-    wxArrayString items;
-    for (wxWindow* child : choice.GetChildren())
-        if (auto* list = dynamic_cast<wxListBox*>(child)) items = list->GetStrings();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].StartsWith("File is MM")) {
-            choice.SetSelection(static_cast<int>(i));
-            unitsChosen = items[i].ToStdWstring();
-            return wxID_OK;
-        }
-    }
-    ADD_FAILURE() << "no millimetre choice";
-    return wxID_CANCEL;
+    return ChooseMillimetreUnits(choice, &unitsChosen);
 }
 
 TEST_F(TypicalJobInTheWindow, FromTheStlToAProgramThatLinuxCncReads)

@@ -1,12 +1,17 @@
 #include "support/dialog_driving.h"
 
+#include "app/application.h"
+
 #include "app/app_folders.h"
 #include "window/startup.h"
 
 #include "rv/str.h"
 
 #include <wx/button.h>
+#include <wx/choicdlg.h>
 #include <wx/choice.h>
+#include <wx/filedlg.h>
+#include <wx/listbox.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
@@ -89,6 +94,57 @@ void Press(wxWindow& dialog, const std::string& name)
     wxWindow* button = Child(dialog, name);
     ASSERT_NE(dynamic_cast<wxButton*>(button), nullptr) << name << " is not a button";
     Click(button);
+}
+
+int WildcardKind(const wxString& wildcard, const wxString& description)
+{
+    const wxArrayString parts = wxSplit(wildcard, '|');
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
+        if (parts[i] == description) return static_cast<int>(i / 2);
+    return -1;
+}
+
+int ChooseMillimetreUnits(wxSingleChoiceDialog& choice, std::wstring* chosen)
+{
+    // The choices are the rows of the dialog's list.
+    wxArrayString items;
+    for (wxWindow* child : choice.GetChildren())
+        if (auto* list = dynamic_cast<wxListBox*>(child)) items = list->GetStrings();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].StartsWith("File is MM")) {
+            choice.SetSelection(static_cast<int>(i));
+            if (chosen) *chosen = items[i].ToStdWstring();
+            return wxID_OK;
+        }
+    }
+    ADD_FAILURE() << "no millimetre choice";
+    return wxID_CANCEL;
+}
+
+int AnswerFileDialog(wxFileDialog& files, const std::string& path, const wxString& kind)
+{
+    files.SetPath(wxString::FromUTF8(path));
+    if (!kind.empty()) {
+        const int index = WildcardKind(files.GetWildcard(), kind);
+        EXPECT_GE(index, 0) << kind.utf8_string();
+        files.SetFilterIndex(index);
+    }
+    // GTK's chooser takes the path in its own time.
+    PumpUntil([&] { return !files.GetPath().empty(); });
+    return wxID_OK;
+}
+
+bool Settled(CRivelto& app)
+{
+    return app.QueuedCount() == 0 && !app.IsBusy();
+}
+
+bool RunUntilSettled(CRivelto& app, const char* command)
+{
+    const bool done = app.ExecuteCommand(command);
+    EXPECT_TRUE(PumpUntil([&] { return Settled(app); }, std::chrono::seconds(60))) << command;
+    PumpPending();
+    return done;
 }
 
 }  // namespace rivelto::test

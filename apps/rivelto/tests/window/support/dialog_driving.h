@@ -27,6 +27,9 @@
 #include <string>
 #include <vector>
 
+class CRivelto;
+class wxFileDialog;
+class wxSingleChoiceDialog;
 class wxTextCtrl;
 class wxWindow;
 
@@ -92,5 +95,25 @@ void Choose(wxWindow& dialog, const std::string& name, int index);
 // Clicks the button with the id, or the one named name.
 void Press(wxWindow& dialog, int id);
 void Press(wxWindow& dialog, const std::string& name);
+
+// The index of the kind whose description is given in a file dialog's
+// wildcard ("description|*.ext|..."); -1 when there is none.
+int WildcardKind(const wxString& wildcard, const wxString& description);
+// Answers the units question of an STL as a user opening a millimetre file
+// does: the choice that starts with "File is MM" selected, its text in
+// chosen (when given), wxID_OK. Without such a choice the test fails and the
+// answer is wxID_CANCEL.
+int ChooseMillimetreUnits(wxSingleChoiceDialog& choice, std::wstring* chosen = nullptr);
+// Answers an open or save dialog with the path (UTF-8) and, when kind is
+// not empty, the kind of that description (the test fails without one);
+// wxID_OK once the dialog holds the path.
+int AnswerFileDialog(wxFileDialog& files, const std::string& path, const wxString& kind);
+
+// The application has no command queued and none running.
+bool Settled(CRivelto& app);
+// Runs the command by name, then what it queued (a loader after "Open"),
+// until the application is settled again (the test fails after 60 s); the
+// command's own result.
+bool RunUntilSettled(CRivelto& app, const char* command);
 
 }  // namespace rivelto::test

@@ -132,4 +132,15 @@ bool AddToolInPicker(wxDialog& dialog, const NewToolEntry& entry)
     return false;
 }
 
+bool PickRowInPicker(wxDialog& dialog, int row)
+{
+    auto* picker = dynamic_cast<CdlgPickTool2*>(&dialog);
+    if (!picker) return false;
+    picker->CallAfter([picker, row] {
+        picker->SelectItem(row);
+        PressButton(*picker, wxID_OK);
+    });
+    return true;
+}
+
 }  // namespace rivelto::test

@@ -72,6 +72,12 @@ NewToolEntry FlatTool10mm();
 // fails.
 bool AddToolInPicker(wxDialog& dialog, const NewToolEntry& entry);
 
+// For the answer function of a DialogAnswers: answers the tool picker as a
+// user picking a tool of the library does, the row selected and OK
+// pressed. True when the dialog is the picker (the answer function then
+// returns wxID_NONE); false for any other dialog.
+bool PickRowInPicker(wxDialog& dialog, int row);
+
 // Fills the open tool editor with the entry, as typed.
 void FillToolEditor(wxDialog& editor, const NewToolEntry& entry);
 

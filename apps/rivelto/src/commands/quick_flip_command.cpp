@@ -1,0 +1,158 @@
+// "QuickFlip": turns the job into a quick-flip job, or edits one. The
+// block is cut from the top, where its top is faced and reference edges are
+// cut around its sides; then it is turned over about X and held by those
+// faces while the bottom is cut. The user gives the block's size
+// ("Stock Dimensions") and how it is prepared ("Quick Flip Setup"); the
+// command places both set-ups' blocks, zeros and depths and makes or
+// updates the first set-up's facing and edge operations
+// (dialog_logic/quick_flip.h holds the arithmetic).
+//
+// Converting a job drops its toolpaths, so the user is asked first. Values
+// that would leave the turned block without a positive size are refused
+// before anything is placed. No undo entry.
+//
+// Lengths are millimetres in the part's coordinates.
+#include "app/app_window.h"
+#include "app/application.h"
+#include "commands/command.h"
+#include "commands/toolpath_pattern.h"
+#include "dialog_logic/quick_flip.h"
+#include "ui/ui_host.h"
+
+#include "camlib/cam_setup.h"
+#include "camlib/feeds_speeds.h"
+#include "camlib/machine.h"
+#include "camlib/op_face.h"
+#include "camlib/op_stock_edge_prep.h"
+#include "camlib/stock.h"
+#include "rivelto/document.h"
+#include "rivelto/geometry.h"
+#include "rivelto/job.h"
+#include "rivelto/polygon_model.h"
+#include "rv/coordinate_frame.h"
+#include "rv/str.h"
+#include "rv/translate.h"
+
+#include <memory>
+
+namespace {
+
+// The first operation of the set-up, in its order, of that kind; empty
+// when none.
+template <class Operation>
+std::shared_ptr<Operation> FindOperation(const cam_setup& setup)
+{
+    for (const auto& op : setup.GetOperations())
+        if (auto found = std::dynamic_pointer_cast<Operation>(op)) return found;
+    return nullptr;
+}
+
+// The operation of that kind in the set-up, added as new when it has none.
+template <class Operation>
+std::shared_ptr<Operation> FindOrAddOperation(cam_setup& setup)
+{
+    if (auto found = FindOperation<Operation>(setup)) return found;
+    auto op = std::make_shared<Operation>();
+    setup.AddOperation(op);
+    return op;
+}
+
+class CCMDQuickFlip : public CCAMCommand {
+public:
+    CCMDQuickFlip() : CCAMCommand(15, "QuickFlip", false) {}
+
+    Result Run(CRivelto* app, CRiveltoDoc* doc, const json_value&) override
+    {
+        const std::shared_ptr<CGeometry> geometry = doc->GetGeometry();
+        if (!geometry || geometry->IsEmpty()) return Result::Error(ToNarrow(TranslateText("No file loaded.")));
+        if (!std::dynamic_pointer_cast<CPolygonModel2>(geometry))
+            return Result::Error(ToNarrow(TranslateText("Only polygon models are supported.")));
+        const bool displayMM = app->GetDisplayMM();
+
+        const std::shared_ptr<CJob> job = doc->GetJob();
+        const bool newJob = !job->IsQuickFlip();
+        if (newJob) {
+            if (!Ui().AskYesNo(TranslateText("All existing toolpaths and setup will be deleted.  Continue?"),
+                               TranslateText("Warning")))
+                return Result::Cancelled();
+            job->CreateQuickFlipSetups();
+            job->MarkModified();
+        }
+        const auto setups = job->GetSetups();
+        if (setups.size() != 2) return Result::Error(ToNarrow(TranslateText("Quick Flip job requires two setups")));
+        cam_setup& top = *setups[0];
+        cam_setup& bottom = *setups[1];
+
+        const BoundingBox part = geometry->GetBoundsFiltered(true);
+        const std::shared_ptr<CStock> current = top.GetStock() ? top.GetStock() : MakeRectStockFromBox(part);
+        FlipStockValues size;
+        size.geometrySize = part.Size();
+        size.stockSize = current->GetBounds().Size();
+        size.displayMM = displayMM;
+        if (!Ui().EditFlipStock(size)) return Result::Cancelled();
+        std::shared_ptr<CStock> block = MakeRectStock(Point(0, 0, 0), size.stockSize)->CentredOn(part);
+
+        FlipOpValues values = newJob ? NewFlipOpValues(displayMM) : ValuesOfJob(top, bottom, part, *block, displayMM);
+        if (!Ui().EditFlipOperations(values, MakeToolChoice(*app, *doc, &GetCutParametersHeavy)))
+            return Result::Cancelled();
+        if (auto refused = CheckQuickFlipFits(size.stockSize, values)) return Result::Error(ToNarrow(*refused));
+
+        block = block->BottomAt(part, values.bottomOffset);
+        const BoundingBox first = block->GetBounds();
+        const QuickFlipPlan plan = PlanQuickFlip(first, values);
+        top.SetStock(block);
+        bottom.SetStock(MakeRectStockFromBox(plan.second));
+        top.SetFrame(CoordinateFrame::FromOrigin(plan.firstOrigin));
+        bottom.SetFrame(CoordinateFrame::FromAxes(plan.secondOrigin, Point(1, 0, 0), Point(0, -1, 0)));
+        top.SetMaxDepth(plan.firstDepth);
+        bottom.SetMaxDepth(plan.secondDepth);
+
+        const CMachine machine = app->GetSelectedMachine();
+        const CMaterial material = doc->GetMaterial();
+        const auto face = FindOrAddOperation<rvOpFace>(top);
+        face->SetTool(values.facingTool);
+        face->SetMaxDepth(values.facingDepth);
+        face->ApplyCutParameters(machine, material, face->CopyTool());
+        face->SetEnabled(values.faceTop);
+
+        const auto edges = FindOrAddOperation<rvOpStockEdgePrep>(top);
+        edges->SetMaxDepth(values.edgeDepth);
+        edges->SetTool(values.edgeTool);
+        edges->SetMargins(plan.xMargin, plan.yMargin);
+        edges->ApplyCutParameters(machine, material);
+        edges->SetEnabled(values.cutEdges);
+
+        job->SetMachineWholeStock(false);
+        job->SetMachineMargin(5.0);
+        job->MarkModified();
+        if (AppWindow* window = app->GetMainFrame()) {
+            window->RefreshToolpathList();
+            window->RequestRedraw();
+        }
+        return Result::Ok();
+    }
+
+private:
+    // What the second dialog opens with on a quick-flip job: the lengths
+    // from the two blocks, the edge depth, ticks and tools from the first
+    // set-up's operations.
+    static FlipOpValues ValuesOfJob(const cam_setup& top, const cam_setup& bottom, const BoundingBox& part,
+                                    const CStock& chosen, bool displayMM)
+    {
+        const BoundingBox first = top.GetStock() ? top.GetStock()->GetBounds() : chosen.GetBounds();
+        const BoundingBox second = bottom.GetStock() ? bottom.GetStock()->GetBounds() : first;
+        FlipOpValues values = FlipOpValuesFromSetups(part, chosen.GetBounds(), first, second, displayMM);
+        const auto face = FindOperation<rvOpFace>(top);
+        const auto edges = FindOperation<rvOpStockEdgePrep>(top);
+        if (edges) values.edgeDepth = edges->GetParameters().maxDepth;
+        values.faceTop = face != nullptr;
+        values.cutEdges = edges != nullptr;
+        values.facingTool = face ? face->CopyTool() : nullptr;
+        values.edgeTool = edges ? edges->CopyTool() : nullptr;
+        return values;
+    }
+};
+
+CCMDQuickFlip theQuickFlipCommand;
+
+}  // namespace

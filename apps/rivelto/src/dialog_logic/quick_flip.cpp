@@ -1,0 +1,141 @@
+#include "dialog_logic/quick_flip.h"
+
+#include "dialog_logic/field_ranges.h"
+#include "dialog_logic/field_text.h"
+
+#include "rv/str.h"
+#include "rv/translate.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace {
+
+// The block's sizes: 0.001 up to 2000 mm, or 0.001 up to 60 in.
+constexpr double kStockMinimum = 0.001;
+constexpr double kStockMaxMM = 2000.0;
+constexpr double kStockMaxInch = 60.0;
+// The second dialog's lengths: 0 to 200 mm, or 0 to 8 in.
+constexpr double kFlipMaxMM = 200.0;
+constexpr double kFlipMaxInch = 8.0;
+
+std::optional<FieldFailure> Failed(int field, std::optional<std::wstring> message)
+{
+    if (!message) return std::nullopt;
+    return FieldFailure{field, std::move(*message)};
+}
+
+std::optional<FieldFailure> CheckFlipLength(int field, double mm, bool displayMM, const char* name)
+{
+    return Failed(field, CheckLengthRange(mm, displayMM, 0.0, kFlipMaxMM, 0.0, kFlipMaxInch, TranslateText(name)));
+}
+
+// A length as the dialogs show it, with its unit.
+std::string Shown(double mm, bool displayMM)
+{
+    return FormatLengthWithUnit(mm, displayMM, -1);
+}
+
+std::wstring Fill(const char* pattern, const std::string& name, const std::string& limit)
+{
+    try {
+        return Utf8ToWideCopy(fmt::format(fmt::runtime(ToNarrow(TranslateText(pattern))), name, limit));
+    } catch (const fmt::format_error&) {
+        return Utf8ToWideCopy(fmt::format(fmt::runtime(pattern), name, limit));
+    }
+}
+
+}  // namespace
+
+std::optional<FieldFailure> CheckFlipStock(const FlipStockValues& values)
+{
+    const char* names[3] = {"Stock Width", "Stock Height", "Stock Thickness"};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (auto failure = Failed(axis, CheckLengthRange(values.stockSize[axis], values.displayMM, kStockMinimum,
+                                                         kStockMaxMM, kStockMinimum, kStockMaxInch,
+                                                         TranslateText(names[axis]))))
+            return failure;
+    }
+    return std::nullopt;
+}
+
+std::optional<FieldFailure> CheckFlipOperations(const FlipOpValues& values)
+{
+    if (values.faceTop && !values.facingTool) return FieldFailure{-1, TranslateText("No facing tool selected")};
+    if (values.cutEdges && !values.edgeTool) return FieldFailure{-1, TranslateText("No edge tool selected")};
+    if (auto failure = CheckFlipLength(0, values.bottomOffset, values.displayMM, "Bottom Offset")) return failure;
+    if (values.faceTop) {
+        if (auto failure = CheckFlipLength(1, values.facingDepth, values.displayMM, "Facing Depth")) return failure;
+    }
+    if (values.cutEdges) {
+        if (auto failure = CheckFlipLength(2, values.edgeDistance, values.displayMM, "Edge Distance")) return failure;
+        if (auto failure = CheckFlipLength(3, values.edgeDepth, values.displayMM, "Edge Depth")) return failure;
+    }
+    return std::nullopt;
+}
+
+FlipOpValues NewFlipOpValues(bool displayMM)
+{
+    FlipOpValues values;
+    const double small = displayMM ? 2.0 : 0.08 * 25.4;
+    values.bottomOffset = small;
+    values.facingDepth = small;
+    values.edgeDistance = small;
+    values.edgeDepth = displayMM ? 8.0 : 0.375 * 25.4;
+    values.faceTop = true;
+    values.cutEdges = true;
+    values.displayMM = displayMM;
+    return values;
+}
+
+FlipOpValues FlipOpValuesFromSetups(const BoundingBox& part, const BoundingBox& chosen, const BoundingBox& first,
+                                    const BoundingBox& second, bool displayMM)
+{
+    FlipOpValues values = NewFlipOpValues(displayMM);
+    values.bottomOffset = part.min.z - first.min.z;
+    values.facingDepth = first.max.z - second.max.z;
+    values.edgeDistance = (chosen.Size().x - second.Size().x) / 2.0;
+    return values;
+}
+
+QuickFlipPlan PlanQuickFlip(const BoundingBox& first, const FlipOpValues& values)
+{
+    const double d = values.edgeDistance;
+    QuickFlipPlan plan;
+    plan.second = BoundingBox(Point(first.min.x + d, first.min.y + d, first.min.z),
+                              Point(first.max.x - d, first.max.y - d, first.max.z - values.facingDepth));
+    const Point centre = first.Center();
+    plan.firstOrigin = Point(centre.x, centre.y, first.max.z);
+    plan.secondOrigin = Point(plan.second.min.x, plan.second.max.y, plan.second.max.z);
+    plan.firstDepth = first.Size().z - values.bottomOffset;
+    plan.secondDepth = plan.second.Size().z;
+    plan.xMargin = (first.Size().x - plan.second.Size().x) / 2.0;
+    plan.yMargin = (first.Size().y - plan.second.Size().y) / 2.0;
+    return plan;
+}
+
+std::optional<std::wstring> CheckQuickFlipFits(const Point& stockSize, const FlipOpValues& values)
+{
+    const bool mm = values.displayMM;
+    const struct {
+        double value;
+        const char* name;
+    } lengths[] = {
+        {values.facingDepth, "Facing Depth"},
+        {values.edgeDistance, "Edge Distance"},
+        {values.edgeDepth, "Edge Depth"},
+    };
+    for (const auto& length : lengths) {
+        if (!(length.value >= 0.0))
+            return Fill("{} must not be below '{}'", ToNarrow(TranslateText(length.name)), Shown(0.0, mm));
+    }
+    if (!(values.facingDepth < stockSize.z))
+        return Fill("{} must be less than the stock thickness of '{}'", ToNarrow(TranslateText("Facing Depth")),
+                    Shown(stockSize.z, mm));
+    const double narrower = std::fmin(stockSize.x, stockSize.y);
+    if (!(2.0 * values.edgeDistance < narrower))
+        return Fill("{} must be less than half the stock's narrower side of '{}'",
+                    ToNarrow(TranslateText("Edge Distance")), Shown(narrower, mm));
+    return std::nullopt;
+}

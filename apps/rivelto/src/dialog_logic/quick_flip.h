@@ -1,0 +1,98 @@
+#pragma once
+// The values of the quick-flip dialogs ("Stock Dimensions" and "Quick Flip
+// Setup") and the arithmetic of the quick-flip job, without the window:
+// the range checks each dialog makes on OK, the block of the second set-up
+// (the stock as it is once the first set-up has faced its top and cut its
+// sides), the frames and depths of both set-ups, and the values the second
+// dialog opens with.
+//
+// A quick-flip job cuts an oversized block from the top, faces it and cuts
+// reference edges around it, then turns it over about X and cuts the bottom
+// while holding it by those faces. Lengths are millimetres in the part's
+// coordinates; the dialogs show them in the display units. Pure functions,
+// safe on any thread once the translator is installed.
+#include "rv/bounding_box.h"
+#include "rv/point.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class CTool;
+
+// "Stock Dimensions": the part's size (shown only) and the block's size
+// (edited), x width, y height, z thickness.
+struct FlipStockValues {
+    Point geometrySize;
+    Point stockSize;
+    bool displayMM = true;
+};
+
+// "Quick Flip Setup".
+struct FlipOpValues {
+    double bottomOffset = 0.0;  // the part's bottom above the block's bottom
+    double facingDepth = 0.0;   // material faced off the block's top
+    double edgeDistance = 0.0;  // material cut off each of the four sides
+    double edgeDepth = 0.0;     // how deep the edge cut goes from the top
+    bool faceTop = true;
+    bool cutEdges = true;
+    std::shared_ptr<CTool> facingTool;  // empty: none chosen
+    std::shared_ptr<CTool> edgeTool;
+    bool displayMM = true;
+};
+
+// The first failure of a dialog's checks: the field (in the dialog's own
+// order, from 0) and the message for the user.
+struct FieldFailure {
+    int field = 0;
+    std::wstring message;
+};
+
+// The block's width, height and thickness, in this order: each from 0.001
+// (millimetres or inches, as displayed) to 2000 mm or 60 in, named
+// "Stock Width", "Stock Height", "Stock Thickness".
+std::optional<FieldFailure> CheckFlipStock(const FlipStockValues& values);
+
+// The second dialog's OK. A missing tool of a ticked group first: field -1
+// with "No facing tool selected", then "No edge tool selected". Then
+// "Bottom Offset" (field 0) always, "Facing Depth" (1) when facing is
+// ticked, "Edge Distance" (2) and "Edge Depth" (3) when the edges are: each
+// 0 to 200 mm or 0 to 8 in.
+std::optional<FieldFailure> CheckFlipOperations(const FlipOpValues& values);
+
+// The values the second dialog opens with on a job that has just become a
+// quick-flip job: 2 mm (0.08 in) of offset, facing and edge distance and
+// 8 mm (3/8 in) of edge depth as the display units suggest, both groups
+// ticked, no tools.
+FlipOpValues NewFlipOpValues(bool displayMM);
+
+// What the second dialog opens with on an existing quick-flip job, read
+// back from the two set-ups' blocks: the offset is how far the first
+// block's bottom lies below the part's, the facing depth how much lower the
+// second block's top lies than the first's, the edge distance half the
+// difference in width between `chosen` (the block of the size just chosen,
+// centred on the part) and the second block. Edge depth, ticks and tools
+// are left to the caller.
+FlipOpValues FlipOpValuesFromSetups(const BoundingBox& part, const BoundingBox& chosen, const BoundingBox& first,
+                                    const BoundingBox& second, bool displayMM);
+
+// Where everything goes for the first set-up's block `first` (millimetres,
+// the part's coordinates).
+struct QuickFlipPlan {
+    BoundingBox second;      // the faced and edged block, held for the flip
+    Point firstOrigin;       // the first set-up's zero: the centre of the block's top
+    Point secondOrigin;      // (second.min.x, second.max.y, second.max.z), turned over about X
+    double firstDepth = 0;   // the block's height less the offset: down to the part's bottom
+    double secondDepth = 0;  // the second block's height
+    double xMargin = 0;      // the edge cut's margins, half the loss in width and height
+    double yMargin = 0;
+};
+QuickFlipPlan PlanQuickFlip(const BoundingBox& first, const FlipOpValues& values);
+
+// Refuses, before anything is placed, what leaves the second block without
+// a positive size or cuts outward: a negative facing depth, edge distance
+// or edge depth (possible when their group is not ticked and the dialog
+// therefore did not check them), a facing depth not less than the block's
+// thickness, or an edge distance not less than half its width or height.
+// The message names the value and the limit in the display units.
+std::optional<std::wstring> CheckQuickFlipFits(const Point& stockSize, const FlipOpValues& values);

@@ -1,0 +1,368 @@
+// "SetJobType" and "QuickFlip" with a scripted UI: the job type chosen per
+// button, with the stock reset to the part's box and program zero at its
+// front left top corner; no dialog for a relief or a flat drawing; a
+// question before toolpaths are dropped, whose No changes nothing. The
+// quick flip of a 90 × 70 × 20 part from a 100 × 80 × 30 block: both
+// set-ups' blocks, zeros and depths, the facing and edge operations, and
+// the second run opening on them; values that would leave the turned block
+// without a size refused before anything is placed.
+#include "support/app_fixture.h"
+#include "support/small_relief.h"
+#include "support/stl_fixtures.h"
+
+#include "app/preferences.h"
+#include "camlib/cam_setup.h"
+#include "camlib/op_face.h"
+#include "camlib/op_stock_edge_prep.h"
+#include "camlib/stock.h"
+#include "camlib/tool.h"
+#include "commands/command_registry.h"
+#include "dialog_logic/quick_flip.h"
+#include "dialog_logic/toolpath_fields.h"
+#include "rivelto/document.h"
+#include "rivelto/job.h"
+#include "rivelto/polygon_model.h"
+#include "rivelto/polygon_object_build.h"
+#include "rivelto/relief_model.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The part: 90 × 70 × 20 from (10, 20, -20).
+const BoundingBox kPart(Point(10, 20, -20), Point(100, 90, 0));
+// Corners are sums of a few millimetre values.
+constexpr double kTolerance = 1e-9;
+
+void ExpectBox(const BoundingBox& box, const Point& min, const Point& max)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(box.min[axis], min[axis], kTolerance) << "min, axis " << axis;
+        EXPECT_NEAR(box.max[axis], max[axis], kTolerance) << "max, axis " << axis;
+    }
+}
+
+std::shared_ptr<CPolygonModel2> BoxModel(bool flat)
+{
+    auto model = std::make_shared<CPolygonModel2>();
+    model->AddObject(MakePolygonObject(0, rivelto::test::BoxFaces(kPart.min, kPart.max)));
+    model->Set2D(flat);
+    return model;
+}
+
+class JobTypeCommands : public rivelto::test::AppFixture {
+protected:
+    void SetUp() override
+    {
+        Start();
+        SetDisplayMM(app->GetPreferences(), true);
+        doc = app->GetDocument();
+    }
+
+    // The part, a stock 5 beyond it everywhere, and a facing toolpath.
+    void GivePart(std::shared_ptr<CGeometry> geometry)
+    {
+        doc->SetGeometry(std::move(geometry));
+        job = doc->GetJob();
+        job->SetStock(MakeRectStock(kPart.min - Point(5, 5, 5), kPart.max + Point(5, 5, 5)));
+        job->AddOperation(std::make_shared<rvOpFace>());
+    }
+
+    int Operations() const
+    {
+        int count = 0;
+        for (const auto& setup : job->GetSetups()) count += static_cast<int>(setup->GetOperations().size());
+        return count;
+    }
+
+    CRiveltoDoc* doc = nullptr;
+    std::shared_ptr<CJob> job;
+};
+
+TEST_F(JobTypeCommands, RegisteredExclusiveWithMask15)
+{
+    for (const char* name : {"SetJobType", "QuickFlip"}) {
+        SCOPED_TRACE(name);
+        CCAMCommand* command = FindCommand(name);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->GetStateMask(), 15);
+        EXPECT_FALSE(command->GetConcurrent());
+    }
+}
+
+TEST_F(JobTypeCommands, EachWayOfChoosingGivesItsSetupsOnTheBareGeometryBox)
+{
+    using Choice = UiHost::JobTypeChoice;
+    struct Case {
+        const char* why;
+        bool relief;
+        bool flat;
+        std::optional<Choice> button;  // nothing: no dialog may show
+        int jobType;
+        unsigned setups;
+    } cases[] = {
+        {"a relief: 3-axis, no dialog", true, false, std::nullopt, CJob::kThreeAxis, 1},
+        {"a flat drawing: 3-axis, no dialog", false, true, std::nullopt, CJob::kThreeAxis, 1},
+        {"3-axis button", false, false, Choice::ThreeAxis, CJob::kThreeAxis, 1},
+        {"flip button", false, false, Choice::Flip, CJob::kTwoSided, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ui.ClearCalls();
+        GivePart(c.relief ? std::shared_ptr<CGeometry>(rivelto::test::MakeSmallRelief()) : BoxModel(c.flat));
+        const BoundingBox part = doc->GetGeometry()->GetBoundsFiltered(true);
+        if (c.button) ui.AnswerJobType(*c.button);
+        ui.AnswerYesNo(true);  // the toolpath is dropped
+        EXPECT_TRUE(app->ExecuteCommand("SetJobType"));
+        EXPECT_TRUE(ui.ScriptErrors().empty());
+        EXPECT_EQ(ui.CallsOf(UiCallKind::JobType).size(), c.button ? 1u : 0u);
+        EXPECT_EQ(job->GetJobType(), c.jobType);
+        ASSERT_EQ(job->GetSetupCount(), c.setups);
+        EXPECT_EQ(Operations(), 0);
+        for (const auto& setup : job->GetSetups()) {
+            ExpectBox(setup->GetStock()->GetBounds(), part.min, part.max);
+            EXPECT_NEAR(setup->GetMaxDepth(), part.Size().z, kTolerance);
+        }
+        int x = -1, y = -1, z = -1;
+        job->GetProgramZeroCodes(x, y, z);
+        EXPECT_EQ(x, 0);
+        EXPECT_EQ(y, 0);
+        EXPECT_EQ(z, 1);
+        EXPECT_EQ(job->GetProgramZero(), Point(part.min.x, part.min.y, part.max.z));
+        EXPECT_NE(std::find(window.steps.begin(), window.steps.end(), L"RebuildMenus"), window.steps.end());
+    }
+}
+
+TEST_F(JobTypeCommands, NoToTheQuestionKeepsTheToolpathsAndTheJob)
+{
+    GivePart(BoxModel(false));
+    const BoundingBox stock = job->GetStock()->GetBounds();
+    ui.AnswerJobType(UiHost::JobTypeChoice::Flip);
+    ui.AnswerYesNo(false);
+    EXPECT_FALSE(app->ExecuteCommand("SetJobType"));
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+    ASSERT_EQ(ui.CallsOf(UiCallKind::YesNo).size(), 1u);
+    EXPECT_EQ(ui.CallsOf(UiCallKind::YesNo)[0].text, L"All existing toolpaths and setup will be deleted.  Continue?");
+    EXPECT_EQ(job->GetJobType(), CJob::kThreeAxis);
+    EXPECT_EQ(Operations(), 1);
+    ExpectBox(job->GetStock()->GetBounds(), stock.min, stock.max);
+}
+
+TEST_F(JobTypeCommands, CancelChangesNothingAndQuickFlipIsQueued)
+{
+    GivePart(BoxModel(false));
+    ui.AnswerJobType(UiHost::JobTypeChoice::Cancelled);
+    EXPECT_TRUE(app->ExecuteCommand("SetJobType"));
+    EXPECT_EQ(Operations(), 1);
+    EXPECT_EQ(app->QueuedCount(), 0);
+    ui.AnswerJobType(UiHost::JobTypeChoice::QuickFlip);
+    EXPECT_TRUE(app->ExecuteCommand("SetJobType"));
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+    ASSERT_EQ(app->QueuedCount(), 1);
+    EXPECT_EQ(app->QueuedCommands()[0].name, "QuickFlip");
+    EXPECT_EQ(Operations(), 1) << "QuickFlip asks before anything is dropped";
+}
+
+TEST_F(JobTypeCommands, NoPartOrAModelWithoutTrianglesIsAnError)
+{
+    EXPECT_FALSE(app->ExecuteCommand("SetJobType"));
+    doc->SetGeometry(std::make_shared<CPolygonModel2>());
+    EXPECT_FALSE(app->ExecuteCommand("SetJobType"));
+    auto hollow = std::make_shared<CPolygonModel2>();
+    hollow->AddObject(MakePolygonObject(0, {}));
+    doc->SetGeometry(hollow);
+    window.steps.clear();
+    EXPECT_FALSE(app->ExecuteCommand("SetJobType"));
+    EXPECT_TRUE(ui.ScriptErrors().empty()) << "no dialog";
+    EXPECT_EQ(ui.Messages(), (std::vector<std::wstring>{L"Error|No file loaded.", L"Error|No file loaded.",
+                                                        L"Error|Polygon Geometry is empty."}));
+    EXPECT_NE(std::find(window.steps.begin(), window.steps.end(), L"RebuildMenus"), window.steps.end());
+}
+
+class QuickFlip : public JobTypeCommands {
+protected:
+    void SetUp() override
+    {
+        JobTypeCommands::SetUp();
+        GivePart(BoxModel(false));
+    }
+
+    // The flip dialogs answered: the block 100 × 80 × 30, the second
+    // dialog's values edited by `edit` and both tools chosen.
+    void Answer(std::function<void(FlipOpValues&)> edit = [](FlipOpValues&) {})
+    {
+        ui.AnswerFlipStock([this](FlipStockValues& values) {
+            shownStock = values;
+            values.stockSize = Point(100, 80, 30);
+            return true;
+        });
+        ui.AnswerFlipOperations([this, edit](FlipOpValues& values, const ToolChoiceServices&) {
+            shownOps = values;
+            values.facingTool = facingTool;
+            values.edgeTool = edgeTool;
+            edit(values);
+            return true;
+        });
+    }
+
+    std::shared_ptr<CTool> facingTool = MakeFlatTool(1, 12, 20, 12, 50, 2);
+    std::shared_ptr<CTool> edgeTool = MakeFlatTool(2, 6, 20, 6, 50, 2);
+    FlipStockValues shownStock;
+    FlipOpValues shownOps;
+};
+
+TEST_F(QuickFlip, AFlipOfA90By70By20PartFromA100By80By30Block)
+{
+    ui.AnswerYesNo(true);
+    Answer();
+    EXPECT_TRUE(app->ExecuteCommand("QuickFlip"));
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+    EXPECT_EQ(shownStock.geometrySize, Point(90, 70, 20));
+    EXPECT_EQ(shownStock.stockSize, Point(100, 80, 30)) << "the stock as carried over";
+    EXPECT_EQ(shownOps.edgeDepth, 8.0);
+    EXPECT_FALSE(shownOps.facingTool);
+
+    EXPECT_TRUE(job->IsQuickFlip());
+    ASSERT_EQ(job->GetSetupCount(), 2u);
+    const auto top = job->GetSetup(0);
+    const auto bottom = job->GetSetup(1);
+    ExpectBox(top->GetStock()->GetBounds(), Point(5, 15, -22), Point(105, 95, 8));
+    ExpectBox(bottom->GetStock()->GetBounds(), Point(7, 17, -22), Point(103, 93, 6));
+    EXPECT_EQ(top->GetFrame().GetOrigin(), Point(55, 55, 8));
+    EXPECT_EQ(bottom->GetFrame().GetOrigin(), Point(7, 93, 6));
+    // Turned over about X, seen from its frame: the block lies at z 0 to 28.
+    ExpectBox(bottom->GetStock()->GetBoundsIn(bottom->GetFrame().GetTransform()), Point(0, 0, 0), Point(96, 76, 28));
+    EXPECT_NEAR(top->GetMaxDepth(), 28, kTolerance);
+    EXPECT_NEAR(bottom->GetMaxDepth(), 28, kTolerance);
+
+    const auto ops = top->GetOperations();
+    ASSERT_EQ(ops.size(), 2u);
+    const auto face = std::dynamic_pointer_cast<rvOpFace>(ops[0]);
+    const auto edges = std::dynamic_pointer_cast<rvOpStockEdgePrep>(ops[1]);
+    ASSERT_TRUE(face && edges);
+    EXPECT_EQ(face->GetParameters().maxDepth, 2.0);
+    EXPECT_EQ(face->CopyTool()->GetUuid(), facingTool->GetUuid());
+    EXPECT_TRUE(face->IsEnabled());
+    EXPECT_EQ(edges->GetParameters().maxDepth, 8.0);
+    EXPECT_NEAR(edges->GetParameters().xMargin, 2, kTolerance);
+    EXPECT_NEAR(edges->GetParameters().yMargin, 2, kTolerance);
+    EXPECT_EQ(edges->CopyTool()->GetUuid(), edgeTool->GetUuid());
+    EXPECT_TRUE(bottom->GetOperations().empty());
+    EXPECT_EQ(job->GetMachineMargin(), 5.0);
+    EXPECT_FALSE(job->GetMachineWholeStock());
+
+    // Run again: it asks nothing and opens on what it placed.
+    ui.ClearCalls();
+    Answer();
+    EXPECT_TRUE(app->ExecuteCommand("QuickFlip"));
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+    EXPECT_EQ(ui.CallsOf(UiCallKind::YesNo).size(), 0u);
+    EXPECT_EQ(shownStock.stockSize, Point(100, 80, 30));
+    EXPECT_NEAR(shownOps.bottomOffset, 2, kTolerance);
+    EXPECT_NEAR(shownOps.facingDepth, 2, kTolerance);
+    EXPECT_NEAR(shownOps.edgeDistance, 2, kTolerance);
+    EXPECT_EQ(shownOps.edgeDepth, 8.0);
+    EXPECT_TRUE(shownOps.faceTop && shownOps.cutEdges);
+    ASSERT_TRUE(shownOps.facingTool && shownOps.edgeTool);
+    EXPECT_EQ(shownOps.facingTool->GetUuid(), facingTool->GetUuid());
+    EXPECT_EQ(shownOps.edgeTool->GetUuid(), edgeTool->GetUuid());
+    EXPECT_EQ(top->GetOperations().size(), 2u) << "the same operations, updated";
+}
+
+TEST_F(QuickFlip, ADeletedFacingComesBackDisabledWithItsOwnToolAndData)
+{
+    ui.AnswerYesNo(true);
+    Answer();
+    ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
+    const auto top = job->GetSetup(0);
+    const auto face = top->GetOperations()[0];
+    ASSERT_TRUE(job->RemoveOperation(face));
+
+    // The user leaves the facing unticked and picks no facing tool.
+    ui.AnswerFlipStock([](FlipStockValues&) { return true; });
+    ui.AnswerFlipOperations([&](FlipOpValues& values, const ToolChoiceServices&) {
+        shownOps = values;
+        return true;
+    });
+    ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+    EXPECT_FALSE(shownOps.faceTop);
+    EXPECT_FALSE(shownOps.facingTool);
+    EXPECT_TRUE(shownOps.cutEdges);
+    const auto ops = top->GetOperations();
+    ASSERT_EQ(ops.size(), 2u);
+    const auto made = std::dynamic_pointer_cast<rvOpFace>(ops[1]);
+    ASSERT_TRUE(made) << "a new facing after the edges";
+    EXPECT_FALSE(made->IsEnabled());
+    ASSERT_TRUE(made->CopyTool()) << "the operation's own default tool";
+    EXPECT_NE(made->CopyTool()->GetUuid(), facingTool->GetUuid());
+}
+
+TEST_F(QuickFlip, InchDisplayOpensOnInchDefaults)
+{
+    SetDisplayMM(app->GetPreferences(), false);
+    ui.AnswerYesNo(true);
+    Answer();
+    EXPECT_TRUE(app->ExecuteCommand("QuickFlip"));
+    EXPECT_FALSE(shownStock.displayMM);
+    EXPECT_NEAR(shownOps.bottomOffset, 2.032, kTolerance);
+    EXPECT_NEAR(shownOps.edgeDepth, 9.525, kTolerance);
+}
+
+TEST_F(QuickFlip, NoKeepsTheJobAndCancelKeepsTheConversionOnly)
+{
+    ui.AnswerYesNo(false);
+    EXPECT_FALSE(app->ExecuteCommand("QuickFlip"));
+    EXPECT_FALSE(job->IsQuickFlip());
+    EXPECT_EQ(Operations(), 1);
+
+    ui.AnswerYesNo(true);
+    ui.AnswerFlipStock([](FlipStockValues&) { return false; });
+    EXPECT_FALSE(app->ExecuteCommand("QuickFlip"));
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+    EXPECT_TRUE(job->IsQuickFlip());
+    EXPECT_EQ(Operations(), 0);
+}
+
+TEST_F(QuickFlip, ValuesLeavingTheTurnedBlockWithoutSizeAreRefusedBeforeAnythingIsPlaced)
+{
+    struct Case {
+        const char* why;
+        std::function<void(FlipOpValues&)> edit;
+        std::wstring message;
+    } cases[] = {
+        {"facing through the block", [](FlipOpValues& v) { v.facingDepth = 30; },
+         L"Error|Facing Depth must be less than the stock thickness of '30.000 mm'"},
+        {"edges meeting", [](FlipOpValues& v) { v.edgeDistance = 45; },
+         L"Error|Edge Distance must be less than half the stock's narrower side of '80.000 mm'"},
+        {"negative facing, facing off",
+         [](FlipOpValues& v) {
+             v.faceTop = false;
+             v.facingDepth = -2;
+         },
+         L"Error|Facing Depth must not be below '0.000 mm'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ui.ClearCalls();
+        const BoundingBox before = job->GetStock()->GetBounds();
+        if (!job->IsQuickFlip()) ui.AnswerYesNo(true);  // the first case converts the job
+        Answer(c.edit);
+        EXPECT_FALSE(app->ExecuteCommand("QuickFlip"));
+        EXPECT_TRUE(ui.ScriptErrors().empty());
+        ASSERT_FALSE(ui.Messages().empty());
+        EXPECT_EQ(ui.Messages().back(), c.message);
+        for (const auto& setup : job->GetSetups()) {
+            ExpectBox(setup->GetStock()->GetBounds(), before.min, before.max);
+            EXPECT_TRUE(setup->GetOperations().empty()) << "the conversion dropped the toolpath; none is made";
+        }
+        EXPECT_EQ(job->GetSetup(0)->GetFrame().GetOrigin(), job->GetProgramZero());
+    }
+}
+
+}  // namespace

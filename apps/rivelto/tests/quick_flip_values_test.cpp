@@ -1,0 +1,212 @@
+// The quick-flip dialogs' checks and the quick-flip arithmetic, without a
+// window: the stock sizes' limits (from 0.001, to 2000 mm or 60 in), the
+// second dialog's tools and lengths (first failure only), the values a new
+// job opens with, the blocks, zeros and depths of both set-ups, and the
+// refusal of values that leave the turned block without a positive size.
+#include "dialog_logic/quick_flip.h"
+
+#include "camlib/tool.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Sums and differences of a few millimetre values.
+constexpr double kTolerance = 1e-9;
+
+std::wstring FailureText(const std::optional<FieldFailure>& failure)
+{
+    return failure ? std::to_wstring(failure->field) + L" " + failure->message : L"";
+}
+
+TEST(FlipStockChecks, EachSizeFrom0001To2000MmOr60InFirstFailureOnly)
+{
+    struct Case {
+        const char* why;
+        Point size;
+        bool mm;
+        std::wstring expected;
+    } cases[] = {
+        {"the part's own size", Point(90, 70, 20), true, L""},
+        {"the smallest size", Point(0.001, 0.001, 0.001), true, L""},
+        {"the largest size", Point(2000, 2000, 2000), true, L""},
+        {"a flat block has no thickness", Point(100, 80, 0), true,
+         L"2 Stock Thickness must be between '0.001' and '2000.000'"},
+        {"just beyond", Point(2000.001, 80, 30), true, L"0 Stock Width must be between '0.001' and '2000.000'"},
+        {"negative height", Point(100, -1, 30), true, L"1 Stock Height must be between '0.001' and '2000.000'"},
+        {"two bad: the first", Point(100, 0, -5), true, L"1 Stock Height must be between '0.001' and '2000.000'"},
+        {"60 in", Point(60 * 25.4, 10, 1), false, L""},
+        {"0.001 in", Point(0.0254, 0.0254, 0.0254), false, L""},
+        {"60.0001 in, less than 2000 mm", Point(60.0001 * 25.4, 10, 1), false,
+         L"0 Stock Width must be between '0.0010' and '60.0000'"},
+        {"0 in", Point(10, 10, 0), false, L"2 Stock Thickness must be between '0.0010' and '60.0000'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        FlipStockValues values;
+        values.stockSize = c.size;
+        values.displayMM = c.mm;
+        EXPECT_EQ(FailureText(CheckFlipStock(values)), c.expected);
+    }
+}
+
+TEST(FlipOperationChecks, ToolsFirstThenTheTickedGroupsLengths)
+{
+    const auto tool = MakeFlatTool(1, 6, 20, 6, 50, 2);
+    const auto with = [&](bool mm, auto edit) {
+        FlipOpValues values = NewFlipOpValues(mm);
+        values.facingTool = tool;
+        values.edgeTool = tool;
+        edit(values);
+        return values;
+    };
+    struct Case {
+        const char* why;
+        FlipOpValues values;
+        std::wstring expected;
+    } cases[] = {
+        {"the defaults with both tools", with(true, [](FlipOpValues&) {}), L""},
+        {"no tools: the facing one is named",
+         with(true,
+              [](FlipOpValues& v) {
+                  v.facingTool = nullptr;
+                  v.edgeTool = nullptr;
+                  v.bottomOffset = -1;
+              }),
+         L"-1 No facing tool selected"},
+        {"no edge tool", with(true, [](FlipOpValues& v) { v.edgeTool = nullptr; }), L"-1 No edge tool selected"},
+        {"facing off: no tool, any depth",
+         with(true,
+              [](FlipOpValues& v) {
+                  v.faceTop = false;
+                  v.facingTool = nullptr;
+                  v.facingDepth = -5;
+              }),
+         L""},
+        {"the offset is checked with both groups off",
+         with(true,
+              [](FlipOpValues& v) {
+                  v.faceTop = false;
+                  v.cutEdges = false;
+                  v.bottomOffset = 200.001;
+              }),
+         L"0 Bottom Offset must be between '0.000' and '200.000'"},
+        {"200 mm passes", with(true, [](FlipOpValues& v) { v.edgeDepth = 200; }), L""},
+        {"facing depth", with(true, [](FlipOpValues& v) { v.facingDepth = 200.001; }),
+         L"1 Facing Depth must be between '0.000' and '200.000'"},
+        {"edge distance before edge depth",
+         with(true,
+              [](FlipOpValues& v) {
+                  v.edgeDistance = -0.1;
+                  v.edgeDepth = -0.1;
+              }),
+         L"2 Edge Distance must be between '0.000' and '200.000'"},
+        {"edge depth", with(true, [](FlipOpValues& v) { v.edgeDepth = 201; }),
+         L"3 Edge Depth must be between '0.000' and '200.000'"},
+        {"8 in passes", with(false, [](FlipOpValues& v) { v.edgeDepth = 8 * 25.4; }), L""},
+        {"8.0001 in", with(false, [](FlipOpValues& v) { v.edgeDepth = 8.0001 * 25.4; }),
+         L"3 Edge Depth must be between '0.0000' and '8.0000'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(FailureText(CheckFlipOperations(c.values)), c.expected);
+    }
+}
+
+TEST(FlipOperationValues, ANewJobOpensOnTheDefaultsOfTheDisplayUnits)
+{
+    const FlipOpValues mm = NewFlipOpValues(true);
+    EXPECT_EQ(mm.bottomOffset, 2.0);
+    EXPECT_EQ(mm.facingDepth, 2.0);
+    EXPECT_EQ(mm.edgeDistance, 2.0);
+    EXPECT_EQ(mm.edgeDepth, 8.0);
+    EXPECT_TRUE(mm.faceTop && mm.cutEdges);
+    EXPECT_FALSE(mm.facingTool || mm.edgeTool);
+    const FlipOpValues inch = NewFlipOpValues(false);
+    EXPECT_NEAR(inch.bottomOffset, 2.032, kTolerance);
+    EXPECT_NEAR(inch.facingDepth, 2.032, kTolerance);
+    EXPECT_NEAR(inch.edgeDistance, 2.032, kTolerance);
+    EXPECT_NEAR(inch.edgeDepth, 9.525, kTolerance);
+    EXPECT_FALSE(inch.displayMM);
+}
+
+// The part 90 × 70 × 20 from (10, 20, -20); the block 100 × 80 × 30 centred
+// on it with its bottom 2 below the part's.
+const BoundingBox kPart(Point(10, 20, -20), Point(100, 90, 0));
+const BoundingBox kFirst(Point(5, 15, -22), Point(105, 95, 8));
+
+TEST(QuickFlipPlan, TheTurnedBlockItsZerosAndDepthsAndTheValuesReadBack)
+{
+    const FlipOpValues values = NewFlipOpValues(true);
+    const QuickFlipPlan plan = PlanQuickFlip(kFirst, values);
+    EXPECT_EQ(plan.second.min, Point(7, 17, -22));
+    EXPECT_EQ(plan.second.max, Point(103, 93, 6)) << "96 × 76 × 28, the same bottom";
+    EXPECT_EQ(plan.firstOrigin, Point(55, 55, 8)) << "the centre of the block's top";
+    EXPECT_EQ(plan.secondOrigin, Point(7, 93, 6));
+    EXPECT_NEAR(plan.firstDepth, 28, kTolerance);
+    EXPECT_NEAR(plan.secondDepth, 28, kTolerance);
+    EXPECT_NEAR(plan.xMargin, 2, kTolerance);
+    EXPECT_NEAR(plan.yMargin, 2, kTolerance);
+
+    // The next run opens on what this one placed.
+    const BoundingBox chosen(Point(5, 15, -25), Point(105, 95, 5));
+    const FlipOpValues back = FlipOpValuesFromSetups(kPart, chosen, kFirst, plan.second, true);
+    EXPECT_NEAR(back.bottomOffset, 2, kTolerance);
+    EXPECT_NEAR(back.facingDepth, 2, kTolerance);
+    EXPECT_NEAR(back.edgeDistance, 2, kTolerance);
+}
+
+TEST(QuickFlipFits, ValuesThatLeaveTheTurnedBlockWithoutSizeAreRefusedByName)
+{
+    const Point size(100, 80, 30);
+    const auto with = [](bool mm, auto edit) {
+        FlipOpValues values = NewFlipOpValues(mm);
+        edit(values);
+        return values;
+    };
+    struct Case {
+        const char* why;
+        FlipOpValues values;
+        std::wstring expected;
+    } cases[] = {
+        {"the defaults", with(true, [](FlipOpValues&) {}), L""},
+        {"facing as deep as the block", with(true, [](FlipOpValues& v) { v.facingDepth = 30; }),
+         L"Facing Depth must be less than the stock thickness of '30.000 mm'"},
+        {"facing just less", with(true, [](FlipOpValues& v) { v.facingDepth = 29.999; }), L""},
+        {"edges meeting across the narrower side", with(true, [](FlipOpValues& v) { v.edgeDistance = 40; }),
+         L"Edge Distance must be less than half the stock's narrower side of '80.000 mm'"},
+        {"negative facing of a group turned off",
+         with(true,
+              [](FlipOpValues& v) {
+                  v.faceTop = false;
+                  v.facingDepth = -1;
+              }),
+         L"Facing Depth must not be below '0.000 mm'"},
+        {"negative edge distance, edges off",
+         with(true,
+              [](FlipOpValues& v) {
+                  v.cutEdges = false;
+                  v.edgeDistance = -3;
+              }),
+         L"Edge Distance must not be below '0.000 mm'"},
+        {"negative edge depth, edges off",
+         with(true,
+              [](FlipOpValues& v) {
+                  v.cutEdges = false;
+                  v.edgeDepth = -3;
+              }),
+         L"Edge Depth must not be below '0.000 mm'"},
+        {"inch display", with(false, [](FlipOpValues& v) { v.facingDepth = 30; }),
+         L"Facing Depth must be less than the stock thickness of '1.1811 in'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(CheckQuickFlipFits(size, c.values).value_or(L""), c.expected);
+    }
+}
+
+}  // namespace
