@@ -10,6 +10,8 @@
 // height, two passes), 100 mm wide and 10 mm high.
 // BM_Open: all three as the command runs them (decode, then
 // BuildReliefFromImage at 20 pixels per mm over 100 mm).
+// BM_ExportPng: the 2000 × 2000 relief written back as a PNG of its heights
+// (the height image, then the file through a temporary beside it).
 //
 // Each runs once per repetition (the picture is 192 MB decoded); counters:
 // seconds of the step and the process's peak resident memory (getrusage).
@@ -157,9 +159,26 @@ void BM_Open(benchmark::State& state)
     Finish(state);
 }
 
+void BM_ExportPng(benchmark::State& state)
+{
+    rvReliefModel relief;
+    if (!relief.CreateFromImage(ReducePictureNearest(Decoded(), kColumns, kColumns), 100.0 / (kColumns - 1), 10.0,
+                                false, nullptr))
+        throw std::runtime_error("the relief was not made");
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("rivelto_bench_export_" + std::to_string(getpid()) + ".png"))
+            .string();
+    for (auto _ : state) {
+        if (!relief.SaveAsPng(path)) throw std::runtime_error("the PNG was not written");
+    }
+    std::remove(path.c_str());
+    Finish(state);
+}
+
 BENCHMARK(BM_Decode)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_Reduce)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_Heights)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_Open)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ExportPng)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -135,3 +135,54 @@ TEST(ReliefImage, UnwritableTargetLeavesNoFile)
 }
 
 }  // namespace
+
+namespace {
+
+// A picture opened as a relief and saved as a PNG comes back within one grey
+// level, the darkest and brightest greys exactly: read black low, and read
+// black high (its grey levels then come back turned over).
+TEST(ReliefImage, APictureOpenedAndExportedComesBackWithinOneGreyLevel)
+{
+    constexpr int kW = 23, kH = 17;
+    std::vector<unsigned char> rgb;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            // Every level from 0 to 255 turns up, scattered over the cells.
+            const int index = y * kW + x;
+            const auto grey = static_cast<unsigned char>((index * 97) % 256);
+            rgb.insert(rgb.end(), {grey, grey, grey});
+        }
+    const ReliefPicture picture(kW, kH, rgb);
+    struct Case {
+        const char* why;
+        bool invert;  // black high
+    };
+    const Case cases[] = {{"black low", false}, {"black high", true}};
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        rvReliefModel relief;
+        ASSERT_TRUE(relief.CreateFromImage(picture, 0.5, 4.0, c.invert, nullptr));
+        const std::string path = dir.File("round trip.png");
+        ASSERT_TRUE(relief.SaveAsPng(path));
+        ReliefPicture read;
+        std::string error;
+        ASSERT_TRUE(ReadReliefPicture(path, read, error)) << error;
+        ASSERT_EQ(read.Width(), kW);
+        ASSERT_EQ(read.Height(), kH);
+        int worst = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const int grey = picture.Pixel(x, y)[0];
+                const int expected = c.invert ? 255 - grey : grey;
+                const int got = read.Pixel(x, y)[0];
+                worst = std::max(worst, std::abs(got - expected));
+                if (expected == 0 || expected == 255) {
+                    EXPECT_EQ(got, expected) << x << ", " << y;
+                }
+            }
+        EXPECT_LE(worst, 1);
+    }
+}
+
+}  // namespace
