@@ -40,22 +40,28 @@ void SendControlEvent(wxWindow& control, int type, int row)
 bool WithInspectWindow(const std::function<bool()>& start, const std::function<void(InspectDialog&)>& steps)
 {
     bool stepsRan = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool late = false;
+    // The calculation before the window may take minutes under the
+    // sanitizers on a loaded machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     // Looks every 20 ms: the calculation's progress dialog pumps events too,
-    // before the window exists.
+    // before the window exists. A window that opens after the deadline is
+    // closed at once, without the steps, so that the command ends.
     wxTimer poll;
     poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         InspectDialog* dialog = ShownInspectDialog();
         if (!dialog) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                poll.Stop();
+            if (!late && std::chrono::steady_clock::now() > deadline) {
+                late = true;
                 GetInspectCommand().OnShutdown();
             }
             return;
         }
         poll.Stop();
-        stepsRan = true;
-        steps(*dialog);
+        if (!late) {
+            stepsRan = true;
+            steps(*dialog);
+        }
         if ((dialog = ShownInspectDialog()) != nullptr) {
             auto* done = dynamic_cast<wxButton*>(dialog->FindWindow(XRCID("idDone")));
             EXPECT_NE(done, nullptr);
@@ -65,7 +71,7 @@ bool WithInspectWindow(const std::function<bool()>& start, const std::function<v
     poll.Start(20);
     const bool result = start();
     poll.Stop();
-    EXPECT_TRUE(stepsRan) << "the inspection window never opened";
+    EXPECT_TRUE(stepsRan) << (late ? "the inspection window opened too late" : "the inspection window never opened");
     return result;
 }
 

@@ -17,9 +17,10 @@ int InspectDialogCount();
 // Runs start, which must run "InspectToolpath" (by name, or by pressing the
 // side panel's button) and return its result. Once the inspection window
 // shows, steps runs on it; then Done is pressed unless the steps ended the
-// window. A window that does not open within 60 s ends the command's wait,
-// so that the test fails rather than hangs; steps that never ran are a test
-// failure. Returns start's result.
+// window. A window that does not open within 300 s ends the command's wait
+// (and is closed, without the steps, should it open later), so that the
+// test fails rather than hangs; steps that never ran are a test failure.
+// Returns start's result.
 bool WithInspectWindow(const std::function<bool()>& start, const std::function<void(InspectDialog&)>& steps);
 
 // A button, check box or list event of type sent to the control as a user's
