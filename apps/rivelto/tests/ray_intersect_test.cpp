@@ -16,12 +16,22 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Left in the out point by a miss: it must come back unchanged.
 const Point kUntouched(-777, -777, -777);
+// The box hits are sums of a few products of short decimals: exact up to
+// the last bits of a double.
+constexpr double kBoxTolerance = 1e-12;
 
-void ExpectSame(const Point& actual, const Point& expected, double tolerance)
+// A hit where expected, within the tolerance, or a miss that left the out
+// point alone.
+void ExpectAnswer(bool answered, bool hits, const Point& hit, const Point& expected, double tolerance)
 {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
+    EXPECT_EQ(answered, hits);
+    if (hits) {
+        EXPECT_NEAR(hit.x, expected.x, tolerance);
+        EXPECT_NEAR(hit.y, expected.y, tolerance);
+        EXPECT_NEAR(hit.z, expected.z, tolerance);
+    } else {
+        EXPECT_TRUE(hit.IsEqualExact(kUntouched));
+    }
 }
 
 TEST(RayIntersectBox, SlabTestCases)
@@ -50,12 +60,8 @@ TEST(RayIntersectBox, SlabTestCases)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         Point hit = kUntouched;
-        EXPECT_EQ(RayIntersectBox(c.origin, c.direction, c.boxMin, c.boxMax, hit), c.hits);
-        if (c.hits) {
-            ExpectSame(hit, c.hit, 1e-12);
-        } else {
-            EXPECT_TRUE(hit.IsEqualExact(kUntouched));
-        }
+        const bool answered = RayIntersectBox(c.origin, c.direction, c.boxMin, c.boxMax, hit);
+        ExpectAnswer(answered, c.hits, hit, c.hit, kBoxTolerance);
     }
 }
 
@@ -87,12 +93,8 @@ TEST(RayIntersectBox, NeverTrueWithANonFinitePoint)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         Point hit = kUntouched;
-        EXPECT_EQ(RayIntersectBox(c.origin, c.direction, boxMin, boxMax, hit), c.hits);
-        if (c.hits) {
-            ExpectSame(hit, c.hit, 1e-12);
-        } else {
-            EXPECT_TRUE(hit.IsEqualExact(kUntouched));
-        }
+        const bool answered = RayIntersectBox(c.origin, c.direction, boxMin, boxMax, hit);
+        ExpectAnswer(answered, c.hits, hit, c.hit, kBoxTolerance);
     }
 }
 
@@ -118,12 +120,8 @@ TEST(RayIntersectPlane, CrossingCases)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         Point hit = kUntouched;
-        EXPECT_EQ(RayIntersectPlane(c.origin, c.direction, c.normal, c.onPlane, hit), c.hits);
-        if (c.hits) {
-            ExpectSame(hit, c.hit, c.tolerance);
-        } else {
-            EXPECT_TRUE(hit.IsEqualExact(kUntouched));
-        }
+        const bool answered = RayIntersectPlane(c.origin, c.direction, c.normal, c.onPlane, hit);
+        ExpectAnswer(answered, c.hits, hit, c.hit, c.tolerance);
     }
 }
 

@@ -27,9 +27,9 @@ bool RayIntersectBox(const Point& origin, const Point& direction, const Point& b
         const double hi = boxMax[axis];
         if (d == 0.0) {
             // Parallel to this slab: it bounds no t. Outside it (or with a
-            // NaN anywhere) the ray misses; inside it, faces included, the
-            // other axes decide. Dividing by the zero would give 0 x infinity
-            // = NaN for an origin on a face.
+            // NaN origin or bound on this axis) the ray misses; inside it,
+            // faces included, the other axes decide. Dividing by the zero
+            // would give 0 x infinity = NaN for an origin on a face.
             if (!(o >= lo && o <= hi)) return false;
             continue;
         }
@@ -41,8 +41,8 @@ bool RayIntersectBox(const Point& origin, const Point& direction, const Point& b
         tfar = t1 > tfar ? tfar : t1;
         if (tfar <= tnear) return false;
     }
-    // tnear stays -infinity for a zero direction, and becomes NaN for
-    // non-finite inputs: no point to give.
+    // tnear is still -infinity for a zero direction, and a NaN or infinite
+    // input leaves a point that is not finite: no point to give.
     const Point p = origin + direction * tnear;
     if (!IsFinite(p)) return false;
     hit = p;
