@@ -2,6 +2,9 @@
 // "DeleteToolpath" (or all of them without an id), "EditToolpath" (queues
 // the command of the operation's kind) and "rename_toolpath".
 #include "support/app_fixture.h"
+#include "support/stl_fixtures.h"
+#include "support/test_command.h"
+#include "support/test_operation.h"
 
 #include "camlib/cam_setup.h"
 #include "camlib/machine_op.h"
@@ -9,8 +12,13 @@
 #include "camlib/op_face.h"
 #include "camlib/stock.h"
 #include "commands/command_registry.h"
+#include "dialog_logic/facing_values.h"
+#include "panel_logic/toolpath_rows.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
+#include "rivelto/polygon_model.h"
+#include "rivelto/polygon_object.h"
+#include "rivelto/polygon_object_build.h"
 #include "rv/json_value.h"
 #include "rv/str.h"
 
@@ -23,6 +31,7 @@
 namespace {
 
 using rivelto::test::AppFixture;
+using rivelto::test::TestCommand;
 
 json_value WithId(const std::string& id)
 {
@@ -152,7 +161,11 @@ TEST_F(ToolpathListCommands, EditQueuesTheCommandOfTheOperationsKindWithTheSameP
     const Case cases[] = {
         {"twod", "cutout_toolpath"},
         {"drilling", "drill"},
+        // The composite finish holds a waterline, a parallel and a pencil
+        // finish of its own: it is edited as a whole, by its own command.
+        {"compositefinish", "finishing3d_toolpath"},
         {"parallelfinish", "parallel_finish_toolpath"},
+        {"pencil", "pencil_finish_toolpath"},
         {"pocket", "toolpath_pocket"},
         {"parallelrough", "roughing_toolpath"},
         {"contour", "toolpath_contour"},
@@ -180,6 +193,76 @@ TEST_F(ToolpathListCommands, EditQueuesTheCommandOfTheOperationsKindWithTheSameP
         EXPECT_EQ(extra, 7);
     }
     EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(ToolpathListCommands, EditOfAKindNoCommandEditsIsDoneAndQueuesNothing)
+{
+    auto op = std::make_shared<camlib::test::TestOperation>();
+    job->AddOperation(op);
+    EXPECT_TRUE(app->ExecuteCommand("EditToolpath", WithId(op->GetId())));
+    EXPECT_EQ(app->QueuedCount(), 0);
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
+// The toolpath list stays usable while the inspection dialog is open: the
+// edit is accepted beside that command, and the dialog of the operation's
+// kind opens once no command runs, on that operation.
+TEST_F(ToolpathListCommands, EditBesideARunningCommandOpensTheDialogOnceThatCommandEnds)
+{
+    auto part = std::make_shared<CPolygonModel2>();
+    part->AddObject(MakePolygonObject(0, rivelto::test::BoxFaces(Point(0, 0, 0), Point(40, 30, 10))));
+    app->GetDocument()->SetGeometry(part);
+    ASSERT_EQ(app->GetDocument()->GetJob(), job);
+
+    bool editAccepted = false;
+    bool deleteAccepted = true;
+    int queuedInside = -1;
+    TestCommand inspecting("ListTestInspecting", false, [&](TestCommand&, CRivelto* a, CRiveltoDoc*, const json_value&) {
+        editAccepted = a->ExecuteCommand("EditToolpath", WithId(named->GetId()));
+        deleteAccepted = a->ExecuteCommand("DeleteToolpath", WithId(named->GetId()));
+        queuedInside = a->QueuedCount();
+        return Result::Ok();
+    });
+    std::vector<double> shownDepths;
+    ui.AnswerFacingDialog([&](FacingDialogValues& values, const ToolChoiceServices&) {
+        shownDepths.push_back(values.parameters.maxDepth);
+        values.parameters.maxDepth = 2.5;
+        return true;
+    });
+    auto face = std::dynamic_pointer_cast<rvOpFace>(named);
+    ASSERT_NE(face, nullptr);
+    FacingParameters parameters = face->GetParameters();
+    parameters.maxDepth = 1.25;
+    face->SetParameters(parameters);
+
+    EXPECT_TRUE(app->ExecuteCommand("ListTestInspecting"));
+    EXPECT_TRUE(editAccepted) << "the edit runs beside another command";
+    EXPECT_FALSE(deleteAccepted) << "the delete waits for no one: it is refused";
+    EXPECT_EQ(queuedInside, 1) << "the dialog does not open inside the running command";
+    EXPECT_TRUE(shownDepths.empty());
+    EXPECT_EQ(OperationsLeft(), 4);
+
+    app->ProcessCommandQueue();
+    EXPECT_EQ(app->QueuedCount(), 0);
+    EXPECT_EQ(shownDepths, std::vector<double>{1.25}) << "the dialog of the operation named by the id";
+    EXPECT_EQ(face->GetParameters().maxDepth, 2.5);
+    EXPECT_EQ(OperationsLeft(), 4) << "edited in place, nothing added";
+    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+}
+
+TEST_F(ToolpathListCommands, NoneOfTheThreePushesAnUndoEntry)
+{
+    ui.AnswerText(L"Renamed");
+    EXPECT_TRUE(app->ExecuteCommand("rename_toolpath", WithId(named->GetId())));
+    EXPECT_TRUE(app->ExecuteCommand("EditToolpath", WithId(named->GetId())));
+    ui.AnswerYesNo(true);
+    EXPECT_TRUE(app->ExecuteCommand("DeleteToolpath", WithId(unnamed->GetId())));
+    ui.AnswerYesNo(true);
+    EXPECT_TRUE(app->ExecuteCommand("DeleteToolpath"));
+    EXPECT_EQ(OperationsLeft(), 0);
+    EXPECT_FALSE(app->GetDocument()->CanUndo());
+    EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 
 TEST_F(ToolpathListCommands, EditWithoutAKnownIdFailsAndQueuesNothing)
@@ -232,6 +315,10 @@ TEST_F(ToolpathListCommands, RenameAsksWithTheCurrentNameAndAnEmptyNameGivesTheD
     ui.AnswerText(L"");
     EXPECT_TRUE(app->ExecuteCommand("rename_toolpath", WithId(named->GetId())));
     EXPECT_EQ(named->GetName(), named->GetDefaultName());
+    const std::vector<ToolpathRow> rows = ToolpathRows(*job);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].text, L" [" + job->GetSetup(0)->GetDescription() + L"]   " + named->GetDefaultName())
+        << "the list shows the kind's name again";
     EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 
