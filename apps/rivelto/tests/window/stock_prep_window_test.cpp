@@ -236,6 +236,7 @@ TEST_F(StockPrepWindow, OkStoresWhatTheDialogShowsEditShowsItAgainAndCancelChang
         op->MarkClean();
         job->ClearModified();
         const std::string jobBefore = JobState();
+        const std::string jobJsonBefore = Json(job->ToJSON());
         const std::string configBefore = FileText(fx.DataFile("config.json"));
         Texts reopened;
         WhenShown<CdlgStockPrepToolpath>([&](CdlgStockPrepToolpath& dialog) {
@@ -247,7 +248,8 @@ TEST_F(StockPrepWindow, OkStoresWhatTheDialogShowsEditShowsItAgainAndCancelChang
         Edit(op->GetId());
         EXPECT_EQ(reopened, shown);
         EXPECT_EQ(JobState(), jobBefore);
-        EXPECT_EQ(Json(op->ToJSON()), Json(saved)) << "byte for byte";
+        EXPECT_EQ(Json(job->ToJSON()), jobJsonBefore) << "byte for byte";
+        EXPECT_EQ(Json(op->ToJSON()), Json(saved));
         ASSERT_TRUE(app->GetPreferences().Save());
         EXPECT_EQ(FileText(fx.DataFile("config.json")), configBefore);
     }
