@@ -1,4 +1,5 @@
-// The toolpath commands "roughing_toolpath" and "facing_toolpath" headless:
+// The toolpath commands "roughing_toolpath", "facing_toolpath" and
+// "StockPrepToolpath" headless:
 // the dialog is played by the scripted UI host. What the two share: the
 // check for a part, a new operation from its kind's saved defaults (kept at
 // the top of config.json beside "GLOBAL_PREFS", a fresh id every time) and
@@ -14,12 +15,14 @@
 #include "dialog_logic/facing_values.h"
 #include "dialog_logic/operation_defaults.h"
 #include "dialog_logic/rough_values.h"
+#include "dialog_logic/stock_prep_values.h"
 
 #include "camlib/cam_setup.h"
 #include "camlib/feeds_speeds.h"
 #include "camlib/machine.h"
 #include "camlib/material.h"
 #include "camlib/op_face.h"
+#include "camlib/op_stock_edge_prep.h"
 #include "camlib/rough_op.h"
 #include "camlib/stock.h"
 #include "camlib/tool.h"
@@ -78,15 +81,26 @@ const CMaterial& HardWood()
     return GetBuiltInMaterials().front();
 }
 
-// The two commands, for the cases they share.
-enum class Kind { Roughing, Facing };
+// The commands, for the cases they share.
+enum class Kind { Roughing, Facing, StockPrep };
+constexpr Kind kKinds[] = {Kind::Roughing, Kind::Facing, Kind::StockPrep};
 const char* CommandOf(Kind kind)
 {
-    return kind == Kind::Roughing ? "roughing_toolpath" : "facing_toolpath";
+    switch (kind) {
+    case Kind::Roughing: return "roughing_toolpath";
+    case Kind::Facing: return "facing_toolpath";
+    case Kind::StockPrep: return "StockPrepToolpath";
+    }
+    return "";
 }
 const char* DefaultsKeyOf(Kind kind)
 {
-    return kind == Kind::Roughing ? "roughDefaults" : "faceDefaults";
+    switch (kind) {
+    case Kind::Roughing: return "roughDefaults";
+    case Kind::Facing: return "faceDefaults";
+    case Kind::StockPrep: return "stockEdgePrepDefaults";
+    }
+    return "";
 }
 
 class ToolpathCommands : public AppFixture {
@@ -119,8 +133,10 @@ protected:
     {
         if (kind == Kind::Roughing)
             ui.AnswerRoughDialog([](RoughDialogValues&, const ToolChoiceServices&) { return true; });
-        else
+        else if (kind == Kind::Facing)
             ui.AnswerFacingDialog([](FacingDialogValues&, const ToolChoiceServices&) { return true; });
+        else
+            ui.AnswerStockPrepDialog([](StockPrepDialogValues&, const ToolChoiceServices&) { return true; });
         EXPECT_TRUE(app->ExecuteCommand(CommandOf(kind)));
         return Ops(0).empty() ? nullptr : Ops(0).back();
     }
@@ -132,7 +148,7 @@ protected:
 
 TEST_F(ToolpathCommands, RegisteredExclusiveForEveryState)
 {
-    for (Kind kind : {Kind::Roughing, Kind::Facing}) {
+    for (Kind kind : kKinds) {
         SCOPED_TRACE(CommandOf(kind));
         CCAMCommand* command = app->FindCommand(CommandOf(kind));
         ASSERT_NE(command, nullptr);
@@ -149,7 +165,7 @@ TEST_F(ToolpathCommands, WithoutAPartEachFailsWithNoFileLoadedAndShowsNoDialog)
     };
     const Case cases[] = {{"no geometry", nullptr}, {"an empty model", std::make_shared<CPolygonModel2>()}};
     for (const Case& c : cases) {
-        for (Kind kind : {Kind::Roughing, Kind::Facing}) {
+        for (Kind kind : kKinds) {
             SCOPED_TRACE(std::string(c.why) + ", " + CommandOf(kind));
             ui.ClearCalls();
             doc->SetGeometry(c.geometry);
@@ -300,10 +316,12 @@ TEST_F(ToolpathCommands, AnIdOfNoOperationOfTheKindEndsWithTheCommandsResultAndC
 {
     const std::shared_ptr<CMachineOp> rough = Create(Kind::Roughing);
     const std::shared_ptr<CMachineOp> face = Create(Kind::Facing);
-    ASSERT_TRUE(rough && face);
+    const std::shared_ptr<CMachineOp> edge = Create(Kind::StockPrep);
+    ASSERT_TRUE(rough && face && edge);
     job->ClearModified();
     const std::string roughDefaults = Json(Defaults("roughDefaults"));
     const std::string faceDefaults = Json(Defaults("faceDefaults"));
+    const std::string edgeDefaults = Json(Defaults("stockEdgePrepDefaults"));
     struct Case {
         Kind kind;
         std::string id;
@@ -314,6 +332,9 @@ TEST_F(ToolpathCommands, AnIdOfNoOperationOfTheKindEndsWithTheCommandsResultAndC
         {Kind::Roughing, face->GetId(), {}},
         {Kind::Facing, "MOP-none", {L"Error|No toolpath."}},
         {Kind::Facing, rough->GetId(), {L"Error|No toolpath."}},
+        {Kind::Facing, edge->GetId(), {L"Error|No toolpath."}},
+        {Kind::StockPrep, "MOP-none", {}},
+        {Kind::StockPrep, face->GetId(), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(CommandOf(c.kind)) + " " + c.id);
@@ -322,9 +343,10 @@ TEST_F(ToolpathCommands, AnIdOfNoOperationOfTheKindEndsWithTheCommandsResultAndC
         EXPECT_EQ(ui.Messages(), c.messages);
         EXPECT_TRUE(ui.CallsOf(UiCallKind::ToolpathDialog).empty());
         EXPECT_FALSE(job->IsModified());
-        EXPECT_EQ(Ops(0).size(), 2u);
+        EXPECT_EQ(Ops(0).size(), 3u);
         EXPECT_EQ(Json(Defaults("roughDefaults")), roughDefaults);
         EXPECT_EQ(Json(Defaults("faceDefaults")), faceDefaults);
+        EXPECT_EQ(Json(Defaults("stockEdgePrepDefaults")), edgeDefaults);
     }
     EXPECT_TRUE(ui.ScriptErrors().empty());
 }
@@ -333,7 +355,7 @@ TEST_F(ToolpathCommands, CancelLeavesAnEditedOperationTheJobAndTheDefaultsAsThey
 {
     job->CreateTwoSidedSetups();
     job->SetStock(MakeRectStock(Point(0, 0, 0), Point(40, 30, 12)));
-    for (Kind kind : {Kind::Roughing, Kind::Facing}) {
+    for (Kind kind : kKinds) {
         SCOPED_TRACE(CommandOf(kind));
         const std::shared_ptr<CMachineOp> op = Create(kind);
         ASSERT_TRUE(op);
@@ -350,8 +372,13 @@ TEST_F(ToolpathCommands, CancelLeavesAnEditedOperationTheJobAndTheDefaultsAsThey
                 values.stepdown = 9.0;
                 return false;
             });
-        } else {
+        } else if (kind == Kind::Facing) {
             ui.AnswerFacingDialog([](FacingDialogValues& values, const ToolChoiceServices&) {
+                values.parameters.maxDepth = 9.0;
+                return false;
+            });
+        } else {
+            ui.AnswerStockPrepDialog([](StockPrepDialogValues& values, const ToolChoiceServices&) {
                 values.parameters.maxDepth = 9.0;
                 return false;
             });
@@ -365,14 +392,16 @@ TEST_F(ToolpathCommands, CancelLeavesAnEditedOperationTheJobAndTheDefaultsAsThey
         EXPECT_EQ(Json(Defaults(DefaultsKeyOf(kind))), defaults);
     }
     // A new operation cancelled: nothing added, no defaults.
-    for (Kind kind : {Kind::Roughing, Kind::Facing}) {
+    for (Kind kind : kKinds) {
         SCOPED_TRACE(std::string("new, ") + CommandOf(kind));
         app->GetPreferences().MarkDirty().RemoveMember(DefaultsKeyOf(kind));
         const std::size_t count = Ops(0).size();
         if (kind == Kind::Roughing)
             ui.AnswerRoughDialog([](RoughDialogValues&, const ToolChoiceServices&) { return false; });
-        else
+        else if (kind == Kind::Facing)
             ui.AnswerFacingDialog([](FacingDialogValues&, const ToolChoiceServices&) { return false; });
+        else
+            ui.AnswerStockPrepDialog([](StockPrepDialogValues&, const ToolChoiceServices&) { return false; });
         EXPECT_FALSE(app->ExecuteCommand(CommandOf(kind)));
         EXPECT_EQ(Ops(0).size(), count);
         EXPECT_FALSE(Defaults(DefaultsKeyOf(kind)).IsDefined());
@@ -387,7 +416,8 @@ TEST_F(ToolpathCommands, OkOnAnEditedOperationChangesItInPlaceAndRenewsItsCopyIn
     job->SetStock(MakeRectStock(Point(0, 0, 0), Point(40, 30, 12)));
     const std::shared_ptr<CMachineOp> rough = Create(Kind::Roughing);
     const std::shared_ptr<CMachineOp> face = Create(Kind::Facing);
-    ASSERT_TRUE(rough && face);
+    const std::shared_ptr<CMachineOp> edge = Create(Kind::StockPrep);
+    ASSERT_TRUE(rough && face && edge);
     job->SetTolerance(0.04);
     rough->SetTolerance(Dimension::MM(0.3));
 
@@ -401,11 +431,24 @@ TEST_F(ToolpathCommands, OkOnAnEditedOperationChangesItInPlaceAndRenewsItsCopyIn
         return true;
     });
     ASSERT_TRUE(app->ExecuteCommand("facing_toolpath", WithId(face->GetId())));
+    ui.AnswerStockPrepDialog([](StockPrepDialogValues& values, const ToolChoiceServices&) {
+        values.parameters.maxDepth = 1.5;
+        values.parameters.xMargin = values.parameters.yMargin = 3.25;
+        return true;
+    });
+    ASSERT_TRUE(app->ExecuteCommand("StockPrepToolpath", WithId(edge->GetId())));
 
     for (unsigned setup : {0u, 1u}) {
         SCOPED_TRACE(setup);
         const auto ops = Ops(setup);
-        ASSERT_EQ(ops.size(), 2u) << "edited, not added again";
+        ASSERT_EQ(ops.size(), 3u) << "edited, not added again";
+        EXPECT_EQ(ops[2]->GetId(), edge->GetId());
+        const auto edgeCopy = std::dynamic_pointer_cast<rvOpStockEdgePrep>(ops[2]);
+        ASSERT_TRUE(edgeCopy);
+        EXPECT_EQ(edgeCopy->GetParameters().maxDepth, 1.5);
+        EXPECT_EQ(edgeCopy->GetParameters().xMargin, 3.25);
+        EXPECT_NEAR(edgeCopy->GetTolerance().GetMM(), 0.04, 1e-12);
+        EXPECT_EQ(Json(edgeCopy->ToJSON()), Json(edge->ToJSON()));
         EXPECT_EQ(ops[0]->GetId(), rough->GetId());
         EXPECT_EQ(ops[1]->GetId(), face->GetId());
         const auto roughCopy = std::dynamic_pointer_cast<rvOpRough>(ops[0]);
@@ -418,6 +461,9 @@ TEST_F(ToolpathCommands, OkOnAnEditedOperationChangesItInPlaceAndRenewsItsCopyIn
     EXPECT_EQ(Ops(0)[0], rough) << "the first set-up keeps the edited object";
     EXPECT_EQ(Ops(0)[1], face);
     EXPECT_NE(Ops(1)[1], face) << "the second holds a copy";
+    EXPECT_EQ(Ops(0)[2], edge);
+    EXPECT_NE(Ops(1)[2], edge);
+    EXPECT_EQ(Json(Defaults("stockEdgePrepDefaults")), Json(edge->ToJSON()));
     EXPECT_EQ(Json(Defaults("faceDefaults")), Json(face->ToJSON())) << "an edit saves the defaults too";
     EXPECT_TRUE(ui.ScriptErrors().empty());
 }
@@ -459,6 +505,50 @@ TEST_F(ToolpathCommands, ANewFacingGetsTheDefaultToolForAnInvalidSavedOneAndTheH
     ASSERT_TRUE(op);
     EXPECT_NE(op->GetId(), saved.GetId());
     EXPECT_EQ(Json(Defaults("faceDefaults")), Json(op->ToJSON()));
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+}
+
+TEST_F(ToolpathCommands, ANewStockPrepGetsTheDefaultToolForAnInvalidSavedOneAndTheHeavySuggestion)
+{
+    // Saved defaults whose tool has no diameter, with margins of their own.
+    rvOpStockEdgePrep saved;
+    saved.SetTool(MakeTool());
+    StockPrepParameters block = saved.GetParameters();
+    block.maxDepth = 4.0;
+    block.xMargin = 6.0;
+    block.yMargin = 7.0;
+    saved.SetParameters(block);
+    saved.SetEnabled(false);
+    SaveOperationDefaults(app->GetPreferences(), saved);
+    SetDisplayMM(app->GetPreferences(), false);
+
+    StockPrepDialogValues shown;
+    ui.AnswerStockPrepDialog([&](StockPrepDialogValues& values, const ToolChoiceServices&) {
+        shown = values;
+        return true;
+    });
+    ASSERT_TRUE(app->ExecuteCommand("StockPrepToolpath"));
+    EXPECT_EQ(ui.CallsOf(UiCallKind::ToolpathDialog).at(0).caption, L"Stock Prep Toolpath");
+    const StockPrepParameters& p = shown.parameters;
+    ASSERT_TRUE(p.tool);
+    EXPECT_EQ(p.tool->GetToolNumber(), 102) << "the default operation tool";
+    const CutParameters cut = GetCutParametersHeavy(app->GetSelectedMachine(), doc->GetMaterial(), p.tool, false);
+    EXPECT_DOUBLE_EQ(p.feedrate, cut.feedrate);
+    EXPECT_DOUBLE_EQ(p.plungerate, cut.plungerate);
+    EXPECT_DOUBLE_EQ(p.stepdown, cut.stepdown);
+    EXPECT_DOUBLE_EQ(p.stepover, cut.stepover);
+    EXPECT_EQ(p.rpm, static_cast<int>(cut.rpm));
+    EXPECT_EQ(p.maxDepth, 4.0) << "from the saved defaults";
+    EXPECT_EQ(p.xMargin, 6.0);
+    EXPECT_EQ(p.yMargin, 7.0);
+    EXPECT_FALSE(shown.displayMM);
+
+    ASSERT_EQ(Ops(0).size(), 1u);
+    const auto op = std::dynamic_pointer_cast<rvOpStockEdgePrep>(Ops(0)[0]);
+    ASSERT_TRUE(op);
+    EXPECT_NE(op->GetId(), saved.GetId());
+    EXPECT_TRUE(op->IsEnabled()) << "a new operation is enabled whatever the defaults say";
+    EXPECT_EQ(Json(Defaults("stockEdgePrepDefaults")), Json(op->ToJSON()));
     EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 

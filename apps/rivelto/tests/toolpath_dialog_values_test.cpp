@@ -1,13 +1,15 @@
-// The values behind the roughing and facing dialogs: the stepover shown as
+// The values behind the roughing, facing and stock-edge dialogs: the stepover shown as
 // a percentage of the tool, the checks made on OK with their messages and
 // order, what a tool choice replaces, and the copy between a roughing
 // operation and its dialog.
 #include "dialog_logic/facing_values.h"
 #include "dialog_logic/rough_values.h"
+#include "dialog_logic/stock_prep_values.h"
 #include "dialog_logic/toolpath_fields.h"
 
 #include "camlib/feeds_speeds.h"
 #include "camlib/op_face.h"
+#include "camlib/op_stock_edge_prep.h"
 #include "camlib/rough_op.h"
 #include "camlib/tool.h"
 #include "rv/dimension.h"
@@ -386,6 +388,157 @@ TEST(FacingDialogValues, AToolChoiceReplacesOnlyFeedPlungeSpeedStepDownAndStepov
     EXPECT_EQ(block.stepdown, 7.5);
     EXPECT_EQ(block.stepover, 4.0);
     EXPECT_EQ(block.extraDistance, before.extraDistance);
+    EXPECT_EQ(block.maxDepth, before.maxDepth);
+    EXPECT_EQ(block.tolerance, before.tolerance);
+    EXPECT_EQ(block.entryAngle, before.entryAngle);
+}
+
+// ---- Stock-edge preparation -------------------------------------------------------
+
+StockPrepParameters GoodStockPrepBlock()
+{
+    StockPrepParameters block;
+    block.tool = FlatMM(10.0);
+    block.stepover = 5.0;
+    return block;
+}
+
+TEST(StockPrepDialogValues, ChecksRefuseEachBadValueWithItsMessageInTheFixedOrder)
+{
+    using Block = StockPrepParameters;
+    struct Case {
+        const char* why;
+        bool displayMM;
+        std::function<void(Block&, double& percent)> change;
+        std::optional<StockPrepField> field;  // nothing: accepted
+        std::wstring message;
+    };
+    const Case cases[] = {
+        {"the defaults with a tool", true, [](Block&, double&) {}, std::nullopt, L""},
+        {"the defaults in inches", false, [](Block&, double&) {}, std::nullopt, L""},
+        {"no tool before RPM 0", true,
+         [](Block& b, double&) {
+             b.tool.reset();
+             b.rpm = 0;
+         },
+         StockPrepField::Tool, L"No tool selected"},
+        {"RPM 99 before Stepover 0", true,
+         [](Block& b, double& p) {
+             b.rpm = 99;
+             p = 0.0;
+         },
+         StockPrepField::RPM, L"RPM must be between '100' and '100000'"},
+        {"RPM 100000 passes", true, [](Block& b, double&) { b.rpm = 100000; }, std::nullopt, L""},
+        {"Stepover 0.9 before Step Down 0", true,
+         [](Block& b, double& p) {
+             p = 0.9;
+             b.stepdown = 0.0;
+         },
+         StockPrepField::Stepover, L"Stepover must be between '1.0' and '100.0'"},
+        {"Step Down 0 before Feedrate 0", true,
+         [](Block& b, double&) {
+             b.stepdown = 0.0;
+             b.feedrate = 0.0;
+         },
+         StockPrepField::StepDown, L"Step Down must be between '0.001' and '50.000'"},
+        {"Step Down 0.001 mm passes", true, [](Block& b, double&) { b.stepdown = 0.001; }, std::nullopt, L""},
+        {"Step Down 50 mm passes", true, [](Block& b, double&) { b.stepdown = 50.0; }, std::nullopt, L""},
+        {"Step Down 50.001 mm", true, [](Block& b, double&) { b.stepdown = 50.001; }, StockPrepField::StepDown,
+         L"Step Down must be between '0.001' and '50.000'"},
+        {"Step Down 0.0009 in", false, [](Block& b, double&) { b.stepdown = 0.0009 * 25.4; },
+         StockPrepField::StepDown, L"Step Down must be between '0.0010' and '2.0000'"},
+        {"Step Down 2 in passes", false, [](Block& b, double&) { b.stepdown = 2.0 * 25.4; }, std::nullopt, L""},
+        {"Feedrate 0.5 mm/min before Plunge Rate 0", true,
+         [](Block& b, double&) {
+             b.feedrate = 0.5;
+             b.plungerate = 0.0;
+         },
+         StockPrepField::Feedrate, L"Feedrate must be between '1.000' and '10000.000'"},
+        {"Feedrate 0.1 in/min passes", false, [](Block& b, double&) { b.feedrate = 0.1 * 25.4; }, std::nullopt, L""},
+        {"Plunge Rate 0 before Distance -1", true,
+         [](Block& b, double&) {
+             b.plungerate = 0.0;
+             b.xMargin = -1.0;
+         },
+         StockPrepField::PlungeRate, L"Plunge Rate must be between '1.000' and '10000.000'"},
+        {"Plunge Rate 1 mm/min passes", true, [](Block& b, double&) { b.plungerate = 1.0; }, std::nullopt, L""},
+        {"Plunge Rate 0.09 in/min", false, [](Block& b, double&) { b.plungerate = 0.09 * 25.4; },
+         StockPrepField::PlungeRate, L"Plunge Rate must be between '0.1000' and '1000.0000'"},
+        {"Distance 200 mm passes", true, [](Block& b, double&) { b.xMargin = 200.0; }, std::nullopt, L""},
+        {"Distance 0 passes", true, [](Block& b, double&) { b.xMargin = 0.0; }, std::nullopt, L""},
+        {"Distance 200.001 mm before Max Depth 80", true,
+         [](Block& b, double&) {
+             b.xMargin = 200.001;
+             b.maxDepth = 80.0;
+         },
+         StockPrepField::DistanceToRemove, L"Distance to Remove must be between '0.000' and '200.000'"},
+        {"Distance 8 in passes", false, [](Block& b, double&) { b.xMargin = 8.0 * 25.4; }, std::nullopt, L""},
+        {"Distance 8.0001 in", false, [](Block& b, double&) { b.xMargin = 8.0001 * 25.4; },
+         StockPrepField::DistanceToRemove, L"Distance to Remove must be between '0.0000' and '8.0000'"},
+        {"Max Depth 0 passes", true, [](Block& b, double&) { b.maxDepth = 0.0; }, std::nullopt, L""},
+        {"Max Depth 75 passes", true, [](Block& b, double&) { b.maxDepth = 75.0; }, std::nullopt, L""},
+        {"Max Depth 75.001 mm", true, [](Block& b, double&) { b.maxDepth = 75.001; }, StockPrepField::MaxDepth,
+         L"Max Depth must be between '0.000' and '75.000'"},
+        {"Max Depth 3.0001 in", false, [](Block& b, double&) { b.maxDepth = 3.0001 * 25.4; },
+         StockPrepField::MaxDepth, L"Max Depth must be between '0.0000' and '3.0000'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Block block = GoodStockPrepBlock();
+        double percent = StockPrepStepoverPercent(block);
+        c.change(block, percent);
+        const auto problem = CheckStockPrepValues(block, percent, c.displayMM);
+        ASSERT_EQ(problem.has_value(), c.field.has_value());
+        if (!problem) continue;
+        EXPECT_EQ(problem->field, *c.field);
+        EXPECT_EQ(problem->message, c.message);
+    }
+}
+
+TEST(StockPrepDialogValues, OneDistanceSetsBothMarginsAndTheStepoverIsAPercentOfTheTool)
+{
+    StockPrepParameters block;
+    block.xMargin = 3.0;
+    block.yMargin = 5.0;
+    SetDistanceToRemove(block, 4.5);
+    EXPECT_EQ(block.xMargin, 4.5);
+    EXPECT_EQ(block.yMargin, 4.5);
+
+    block.tool.reset();
+    EXPECT_EQ(StockPrepStepoverPercent(block), 50.0) << "no tool";
+    SetStockPrepStepoverPercent(block, 25.0);
+    EXPECT_EQ(block.stepover, 3.0) << "without a tool the stepover stays";
+    block.tool = FlatMM(6.35);
+    block.stepover = 3.175;
+    EXPECT_NEAR(StockPrepStepoverPercent(block), 50.0, 1e-9);
+    SetStockPrepStepoverPercent(block, 25.0);
+    EXPECT_NEAR(block.stepover, 1.5875, 1e-12);
+    block.stepover = 7.0;
+    EXPECT_EQ(StockPrepStepoverPercent(block), 100.0);
+    block.stepover = 0.01;
+    EXPECT_EQ(StockPrepStepoverPercent(block), 1.0);
+}
+
+TEST(StockPrepDialogValues, AToolChoiceReplacesOnlyFeedPlungeSpeedStepDownAndStepover)
+{
+    StockPrepParameters block = GoodStockPrepBlock();
+    block.xMargin = 250.0;  // kept even though OK will refuse it
+    block.yMargin = 7.0;
+    block.maxDepth = 1.0;
+    block.tolerance = 0.05;
+    block.entryAngle = 12.0;
+    const StockPrepParameters before = block;
+    const std::shared_ptr<CTool> chosen = FlatMM(8.0);
+    ApplyStockPrepToolChoice(block, chosen, Suggested());
+
+    EXPECT_EQ(block.tool, chosen);
+    EXPECT_EQ(block.feedrate, 1234.0);
+    EXPECT_EQ(block.plungerate, 321.0);
+    EXPECT_EQ(block.rpm, 18000);
+    EXPECT_EQ(block.stepdown, 7.5);
+    EXPECT_EQ(block.stepover, 4.0);
+    EXPECT_EQ(block.xMargin, before.xMargin);
+    EXPECT_EQ(block.yMargin, before.yMargin);
     EXPECT_EQ(block.maxDepth, before.maxDepth);
     EXPECT_EQ(block.tolerance, before.tolerance);
     EXPECT_EQ(block.entryAngle, before.entryAngle);

@@ -37,10 +37,8 @@ enum class FacingField {
 
 // "Distance Around Stock": 0 … 200 mm, 0 … 8 in.
 constexpr LengthLimits kDistanceAroundStockLimits{0.0, 200.0, 0.0, 8.0};
-// "Max Depth": 0 … 75 mm, 0 … 3 in.
-constexpr LengthLimits kMaxDepthLimits{0.0, 75.0, 0.0, 3.0};
 // The stepover percent a dialog without a tool shows.
-constexpr double kFacingPercentWithoutTool = 50.0;
+constexpr double kFacingPercentWithoutTool = kBlockPercentWithoutTool;
 
 // The block's stepover as the dialog shows it: a percentage of the tool's
 // diameter limited to 1 … 100, 50 without a tool.

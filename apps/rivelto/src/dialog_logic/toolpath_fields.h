@@ -57,6 +57,10 @@ constexpr int kMaxRPM = 100000;
 constexpr double kMinStepoverPercent = 1.0;
 constexpr double kMaxStepoverPercent = 100.0;
 constexpr int kStepoverDecimals = 1;
+// "Max Depth" of the facing and stock-edge dialogs: 0 … 75 mm, 0 … 3 in.
+constexpr LengthLimits kMaxDepthLimits{0.0, 75.0, 0.0, 3.0};
+// The stepover percent the facing and stock-edge dialogs show without a tool.
+constexpr double kBlockPercentWithoutTool = 50.0;
 
 // A failed check of a dialog on OK: the field that failed (for the dialog
 // to select and focus) and the message to show. Each dialog's Field has a

@@ -1,6 +1,7 @@
 #include "dialogs/facing_toolpath_dialog.h"
 
 #include "dialogs/dialog_parts.h"
+#include "dialogs/stock_toolpath_layout.h"
 #include "gui/field_helpers.h"
 #include "gui/field_validation.h"
 
@@ -11,7 +12,6 @@
 
 #include <wx/button.h>
 #include <wx/sizer.h>
-#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -20,31 +20,6 @@ namespace {
 wxString Translated(const char* text)
 {
     return wxString(TranslateText(text));
-}
-
-// A group box holding a two-column grid of labels and fields; the grid is
-// returned for the rows.
-wxFlexGridSizer* AddGroup(wxWindow* parent, wxSizer* column, const char* title)
-{
-    auto* group = new wxStaticBoxSizer(wxVERTICAL, parent, Translated(title));
-    auto* grid = new wxFlexGridSizer(2, 0, 0);
-    grid->AddGrowableCol(1);
-    group->Add(grid, 0, wxEXPAND);
-    column->Add(group, 0, wxEXPAND | wxALL, 5);
-    return grid;
-}
-
-// A row of a group: the label and a text field named after it.
-wxTextCtrl* AddField(wxWindow* parent, wxFlexGridSizer* grid, const char* label, int width = -1,
-                     wxStaticText** labelOut = nullptr)
-{
-    auto* text = new wxStaticText(parent, wxID_STATIC, Translated(label));
-    grid->Add(text, 0, wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    auto* field = new wxTextCtrl(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(width, -1), 0,
-                                 wxDefaultValidator, label);
-    grid->Add(field, 0, wxEXPAND | wxALL, 5);
-    if (labelOut) *labelOut = text;
-    return field;
 }
 
 }  // namespace
@@ -64,41 +39,20 @@ CdlgFacingToolpath::CdlgFacingToolpath(wxWindow* parent, ToolChoiceServices tool
 
 void CdlgFacingToolpath::CreateControls()
 {
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    SetSizer(outer);
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    outer->Add(column, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-
-    toolLabel_ = new wxStaticText(this, wxID_STATIC, Translated("No Tool Selected"), wxDefaultPosition,
-                                  wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE, "ToolLabel");
-    column->Add(toolLabel_, 0, wxEXPAND | wxALL, 5);
-    selectTool_ = new wxButton(this, wxID_ANY, Translated("Select Tool"), wxDefaultPosition, wxDefaultSize, 0,
-                               wxDefaultValidator, "Select Tool");
-    column->Add(selectTool_, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-
-    wxFlexGridSizer* speeds = AddGroup(this, column, "Speeds and Feeds");
-    feedrate_ = AddField(this, speeds, "Feedrate", 80);
-    plungeRate_ = AddField(this, speeds, "Plunge Rate");
-    rpm_ = AddField(this, speeds, "RPM");
-
-    wxFlexGridSizer* cutting = AddGroup(this, column, "Cutting Parameters");
-    stepover_ = AddField(this, cutting, "Stepover %", 80);
-    stepDown_ = AddField(this, cutting, "Step Down");
-
-    wxFlexGridSizer* options = AddGroup(this, column, "Options");
-    distance_ = AddField(this, options, "Distance Around Stock", 80, &distanceLabel_);
-    maxDepth_ = AddField(this, options, "Max Depth");
-
-    unitsLabel_ = new wxStaticText(this, wxID_STATIC, Translated("Static text"), wxDefaultPosition, wxDefaultSize,
-                                   0, "UnitsLabel");
-    column->Add(unitsLabel_, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    outer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    ok_ = new wxButton(this, wxID_OK, Translated("&OK"));
-    buttons->Add(ok_, 0, wxALL, 5);
-    cancel_ = new wxButton(this, wxID_CANCEL, Translated("&Cancel"));
-    buttons->Add(cancel_, 0, wxALL, 5);
+    const StockToolpathControls c = BuildStockToolpathControls(this, "Distance Around Stock");
+    toolLabel_ = c.toolLabel;
+    selectTool_ = c.selectTool;
+    feedrate_ = c.feedrate;
+    plungeRate_ = c.plungeRate;
+    rpm_ = c.rpm;
+    stepover_ = c.stepover;
+    stepDown_ = c.stepDown;
+    distanceLabel_ = c.distanceLabel;
+    distance_ = c.distance;
+    maxDepth_ = c.maxDepth;
+    unitsLabel_ = c.unitsLabel;
+    ok_ = c.ok;
+    cancel_ = c.cancel;
 
     // Bound to the buttons themselves and not passed on: wxWidgets' own OK
     // processing (validators, data transfer) does not run.

@@ -4,6 +4,7 @@
 
 #include "dialog_logic/facing_values.h"
 #include "dialog_logic/rough_values.h"
+#include "dialog_logic/stock_prep_values.h"
 
 #include "dialog_logic/dimension_check.h"
 #include "dialog_logic/max_depth_values.h"
@@ -735,5 +736,30 @@ bool ScriptedUiHost::DispatchOne(std::chrono::milliseconds wait)
         ++dispatched_;
     }
     call();
+    return true;
+}
+
+// The stock-edge preparation dialog.
+
+void ScriptedUiHost::AnswerStockPrepDialog(StockPrepDialogScript user)
+{
+    std::lock_guard guard(lock_);
+    Answer answer{UiCallKind::ToolpathDialog};
+    answer.stockPrep = std::move(user);
+    answers_.push_back(std::move(answer));
+}
+
+bool ScriptedUiHost::EditStockPrepToolpath(StockPrepDialogValues& values, const ToolChoiceServices& tools)
+{
+    Record({UiCallKind::ToolpathDialog, L"Stock Prep Toolpath", {}, {}, {}});
+    const auto answer = TakeAnswer(UiCallKind::ToolpathDialog, "EditStockPrepToolpath");
+    if (!answer) return false;
+    if (!answer->stockPrep) {
+        Error("EditStockPrepToolpath answered by another toolpath dialog's script");
+        return false;
+    }
+    StockPrepDialogValues edited = values;
+    if (!answer->stockPrep(edited, tools)) return false;
+    values = std::move(edited);
     return true;
 }

@@ -44,7 +44,7 @@ enum class UiCallKind {
     Text,                  // caption, text: the prompt, initial: the initial text, choices: {"numeric"} or {}
     PickTool,              // initial: the preselected index
     WebDialog,             // caption: the title, text: the address, initial: "modal" or "", choices: {width, height}
-    ToolpathDialog,        // caption: "ROUGH_DIALOG" or "Facing Toolpath"
+    ToolpathDialog,        // caption: "ROUGH_DIALOG", "Facing Toolpath" or "Stock Prep Toolpath"
     StockDialog,           // one showing of the stock dialog
     ProgramZero,           // initial: "mm" or "in", choices: the stock's min x, y, z and max x, y, z
     MaxDepth,              // text: the depth field's text, initial: the units label ("(mm)", "(Inches)")
@@ -222,6 +222,13 @@ public:
     bool EditFlipStock(FlipStockValues& values) override;
     bool EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools) override;
 
+    // --- The stock-edge preparation dialog: like AnswerFacingDialog, for
+    // EditStockPrepToolpath (recorded as a ToolpathDialog captioned "Stock
+    // Prep Toolpath").
+    using StockPrepDialogScript = std::function<bool(StockPrepDialogValues&, const ToolChoiceServices&)>;
+    void AnswerStockPrepDialog(StockPrepDialogScript user);
+    bool EditStockPrepToolpath(StockPrepDialogValues& values, const ToolChoiceServices& tools) override;
+
 private:
     struct Answer {
         explicit Answer(UiCallKind k, bool y = false, int i = -1, std::optional<std::wstring> t = std::nullopt)
@@ -245,6 +252,7 @@ private:
         JobTypeChoice jobType = JobTypeChoice::Cancelled;
         FlipStockScript flipStock = nullptr;
         FlipOperationsScript flipOperations = nullptr;
+        StockPrepDialogScript stockPrep = nullptr;  // the stock-edge preparation dialog
     };
     class ScriptedBusyBox;
     class ScriptedProgress;

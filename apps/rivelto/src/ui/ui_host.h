@@ -27,6 +27,7 @@ struct FlipStockValues;
 struct Point;
 struct ProgramZeroChoice;
 struct RoughDialogValues;
+struct StockPrepDialogValues;
 struct StockValues;
 struct ToolChoiceServices;
 
@@ -243,4 +244,10 @@ public:
     // on OK with tools chosen and lengths in range; false on Cancel or the
     // close box, values as they were.
     virtual bool EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools) = 0;
+
+    // --- The stock-edge preparation dialog ("Stock Prep Toolpath",
+    // dialog_logic/stock_prep_values.h), like the facing dialog: true on OK
+    // with the accepted values left in values, false on Cancel or the close
+    // box with values as they were.
+    virtual bool EditStockPrepToolpath(StockPrepDialogValues& values, const ToolChoiceServices& tools) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "dialogs/dlg_triangulate.h"
 #include "dialogs/facing_toolpath_dialog.h"
+#include "dialogs/stock_prep_toolpath_dialog.h"
 #include "gui/button_dialog.h"
 #include "dialogs/image_settings_dialog.h"
 #include "dialog_logic/image_settings_fields.h"
@@ -431,5 +432,16 @@ bool WxUiHost::EditImageSettings(ImageSettingsValues& values)
     values.blackIsLow = dialog.GetBlackIsLow();
     values.allowResize = dialog.GetAllowResize();
     values.pixelsPerMM = dialog.GetPixelsPerMM();
+    return true;
+}
+
+// The stock-edge preparation dialog.
+bool WxUiHost::EditStockPrepToolpath(StockPrepDialogValues& values, const ToolChoiceServices& tools)
+{
+    CdlgStockPrepToolpath dialog(GetMainFrame(), tools);
+    dialog.displayMM = values.displayMM;
+    dialog.parameters = values.parameters;
+    if (!dialog.Execute()) return false;
+    values.parameters = dialog.parameters;
     return true;
 }

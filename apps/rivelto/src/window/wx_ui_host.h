@@ -66,4 +66,6 @@ public:
     JobTypeChoice AskJobType() override;
     bool EditFlipStock(FlipStockValues& values) override;
     bool EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools) override;
+    // CdlgStockPrepToolpath (src/dialogs) over the main window.
+    bool EditStockPrepToolpath(StockPrepDialogValues& values, const ToolChoiceServices& tools) override;
 };
