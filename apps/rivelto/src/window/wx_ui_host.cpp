@@ -1,6 +1,7 @@
 #include "window/wx_ui_host.h"
 
 #include "dialogs/dlg_triangulate.h"
+#include "dialogs/cutout_dialog.h"
 #include "dialogs/facing_toolpath_dialog.h"
 #include "gui/button_dialog.h"
 #include "dialogs/image_settings_dialog.h"
@@ -431,5 +432,15 @@ bool WxUiHost::EditImageSettings(ImageSettingsValues& values)
     values.blackIsLow = dialog.GetBlackIsLow();
     values.allowResize = dialog.GetAllowResize();
     values.pixelsPerMM = dialog.GetPixelsPerMM();
+    return true;
+}
+
+// The cut-out dialog.
+bool WxUiHost::EditCutoutToolpath(CutoutDialogValues& values, const ToolChoiceServices& tools)
+{
+    CutoutDialog dialog(GetMainFrame(), tools);
+    dialog.values = values;
+    if (!dialog.Execute()) return false;
+    values = dialog.values;
     return true;
 }

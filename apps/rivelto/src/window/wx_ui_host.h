@@ -66,4 +66,7 @@ public:
     JobTypeChoice AskJobType() override;
     bool EditFlipStock(FlipStockValues& values) override;
     bool EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools) override;
+
+    // The cut-out dialog: CutoutDialog (src/dialogs) over the main window.
+    bool EditCutoutToolpath(CutoutDialogValues& values, const ToolChoiceServices& tools) override;
 };
