@@ -2,6 +2,7 @@
 
 #include "dialog_logic/quick_flip.h"
 
+#include "dialog_logic/cutout_values.h"
 #include "dialog_logic/facing_values.h"
 #include "dialog_logic/rough_values.h"
 #include "dialog_logic/stock_prep_values.h"
@@ -760,6 +761,30 @@ bool ScriptedUiHost::EditStockPrepToolpath(StockPrepDialogValues& values, const 
     }
     StockPrepDialogValues edited = values;
     if (!answer->stockPrep(edited, tools)) return false;
+    values = std::move(edited);
+    return true;
+}
+
+// The cut-out dialog.
+void ScriptedUiHost::AnswerCutoutDialog(CutoutDialogScript user)
+{
+    std::lock_guard guard(lock_);
+    Answer answer{UiCallKind::ToolpathDialog};
+    answer.cutout = std::move(user);
+    answers_.push_back(std::move(answer));
+}
+
+bool ScriptedUiHost::EditCutoutToolpath(CutoutDialogValues& values, const ToolChoiceServices& tools)
+{
+    Record({UiCallKind::ToolpathDialog, L"CUTOUT_DIALOG", {}, values.displayMM ? L"mm" : L"in", {}});
+    const auto answer = TakeAnswer(UiCallKind::ToolpathDialog, "EditCutoutToolpath");
+    if (!answer) return false;
+    if (!answer->cutout) {
+        Error("EditCutoutToolpath answered by another toolpath dialog's script");
+        return false;
+    }
+    CutoutDialogValues edited = values;
+    if (!answer->cutout(edited, tools)) return false;
     values = std::move(edited);
     return true;
 }

@@ -24,6 +24,7 @@
 #include <mutex>
 #include <thread>
 
+struct CutoutDialogValues;
 struct MaxDepthValues;
 
 enum class UiCallKind {
@@ -158,6 +159,9 @@ public:
     using FlipOperationsScript = std::function<bool(FlipOpValues&, const ToolChoiceServices&)>;
     void AnswerFlipStock(FlipStockScript user);
     void AnswerFlipOperations(FlipOperationsScript user);
+    // For the cut-out dialog: like the roughing dialog's script.
+    using CutoutDialogScript = std::function<bool(CutoutDialogValues&, const ToolChoiceServices&)>;
+    void AnswerCutoutDialog(CutoutDialogScript user);
     // Presses Cancel on the progress dialog shown now or, when none is, on
     // the next one shown. Safe from any thread (a worker may press it).
     void PressCancel();
@@ -221,6 +225,8 @@ public:
     JobTypeChoice AskJobType() override;
     bool EditFlipStock(FlipStockValues& values) override;
     bool EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools) override;
+    // The cut-out dialog.
+    bool EditCutoutToolpath(CutoutDialogValues& values, const ToolChoiceServices& tools) override;
 
     // --- The stock-edge preparation dialog: like AnswerFacingDialog, for
     // EditStockPrepToolpath (recorded as a ToolpathDialog captioned "Stock
@@ -253,6 +259,7 @@ private:
         FlipStockScript flipStock = nullptr;
         FlipOperationsScript flipOperations = nullptr;
         StockPrepDialogScript stockPrep = nullptr;  // the stock-edge preparation dialog
+        CutoutDialogScript cutout = nullptr;
     };
     class ScriptedBusyBox;
     class ScriptedProgress;

@@ -20,6 +20,7 @@ class Dimension;
 class CToolLibrary;
 class Dimension;
 struct BoundingBox;
+struct CutoutDialogValues;
 struct FacingDialogValues;
 struct ImageSettingsValues;
 struct FlipOpValues;
@@ -250,4 +251,8 @@ public:
     // with the accepted values left in values, false on Cancel or the close
     // box with values as they were.
     virtual bool EditStockPrepToolpath(StockPrepDialogValues& values, const ToolChoiceServices& tools) = 0;
+    // --- The cut-out dialog (layout "CUTOUT_DIALOG", dialog_logic/cutout_values.h):
+    // true on OK with the accepted values; false on Cancel or the close box,
+    // values as they were.
+    virtual bool EditCutoutToolpath(CutoutDialogValues& values, const ToolChoiceServices& tools) = 0;
 };

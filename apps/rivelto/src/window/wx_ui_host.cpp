@@ -1,6 +1,7 @@
 #include "window/wx_ui_host.h"
 
 #include "dialogs/dlg_triangulate.h"
+#include "dialogs/cutout_dialog.h"
 #include "dialogs/facing_toolpath_dialog.h"
 #include "dialogs/stock_prep_toolpath_dialog.h"
 #include "gui/button_dialog.h"
@@ -443,5 +444,15 @@ bool WxUiHost::EditStockPrepToolpath(StockPrepDialogValues& values, const ToolCh
     dialog.parameters = values.parameters;
     if (!dialog.Execute()) return false;
     values.parameters = dialog.parameters;
+    return true;
+}
+
+// The cut-out dialog.
+bool WxUiHost::EditCutoutToolpath(CutoutDialogValues& values, const ToolChoiceServices& tools)
+{
+    CutoutDialog dialog(GetMainFrame(), tools);
+    dialog.values = values;
+    if (!dialog.Execute()) return false;
+    values = dialog.values;
     return true;
 }

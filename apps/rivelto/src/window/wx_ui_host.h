@@ -68,4 +68,7 @@ public:
     bool EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools) override;
     // CdlgStockPrepToolpath (src/dialogs) over the main window.
     bool EditStockPrepToolpath(StockPrepDialogValues& values, const ToolChoiceServices& tools) override;
+
+    // The cut-out dialog: CutoutDialog (src/dialogs) over the main window.
+    bool EditCutoutToolpath(CutoutDialogValues& values, const ToolChoiceServices& tools) override;
 };
