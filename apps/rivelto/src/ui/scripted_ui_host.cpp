@@ -4,6 +4,7 @@
 
 #include "dialog_logic/facing_values.h"
 #include "dialog_logic/rough_values.h"
+#include "dialog_logic/pencil_values.h"
 
 #include "dialog_logic/dimension_check.h"
 #include "dialog_logic/max_depth_values.h"
@@ -735,5 +736,30 @@ bool ScriptedUiHost::DispatchOne(std::chrono::milliseconds wait)
         ++dispatched_;
     }
     call();
+    return true;
+}
+
+// --- The finish toolpath dialogs.
+
+void ScriptedUiHost::AnswerPencilDialog(PencilDialogScript user)
+{
+    std::lock_guard guard(lock_);
+    Answer answer{UiCallKind::ToolpathDialog};
+    answer.pencil = std::move(user);
+    answers_.push_back(std::move(answer));
+}
+
+bool ScriptedUiHost::EditPencilToolpath(PencilDialogValues& values, const ToolChoiceServices& tools)
+{
+    Record({UiCallKind::ToolpathDialog, L"PENCIL_FINISH_DIALOG", {}, {}, {}});
+    const auto answer = TakeAnswer(UiCallKind::ToolpathDialog, "EditPencilToolpath");
+    if (!answer) return false;
+    if (!answer->pencil) {
+        Error("EditPencilToolpath answered by another dialog's script");
+        return false;
+    }
+    PencilDialogValues edited = values;
+    if (!answer->pencil(edited, tools)) return false;
+    values = std::move(edited);
     return true;
 }

@@ -25,6 +25,7 @@
 #include <thread>
 
 struct MaxDepthValues;
+struct PencilDialogValues;
 
 enum class UiCallKind {
     BusyBox,               // text: the message
@@ -44,7 +45,7 @@ enum class UiCallKind {
     Text,                  // caption, text: the prompt, initial: the initial text, choices: {"numeric"} or {}
     PickTool,              // initial: the preselected index
     WebDialog,             // caption: the title, text: the address, initial: "modal" or "", choices: {width, height}
-    ToolpathDialog,        // caption: "ROUGH_DIALOG" or "Facing Toolpath"
+    ToolpathDialog,        // caption: "ROUGH_DIALOG", "Facing Toolpath" or "PENCIL_FINISH_DIALOG"
     StockDialog,           // one showing of the stock dialog
     ProgramZero,           // initial: "mm" or "in", choices: the stock's min x, y, z and max x, y, z
     MaxDepth,              // text: the depth field's text, initial: the units label ("(mm)", "(Inches)")
@@ -222,6 +223,12 @@ public:
     bool EditFlipStock(FlipStockValues& values) override;
     bool EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools) override;
 
+    // --- The finish toolpath dialogs: the function plays the user as for
+    // AnswerRoughDialog.
+    using PencilDialogScript = std::function<bool(PencilDialogValues&, const ToolChoiceServices&)>;
+    void AnswerPencilDialog(PencilDialogScript user);
+    bool EditPencilToolpath(PencilDialogValues& values, const ToolChoiceServices& tools) override;
+
 private:
     struct Answer {
         explicit Answer(UiCallKind k, bool y = false, int i = -1, std::optional<std::wstring> t = std::nullopt)
@@ -245,6 +252,7 @@ private:
         JobTypeChoice jobType = JobTypeChoice::Cancelled;
         FlipStockScript flipStock = nullptr;
         FlipOperationsScript flipOperations = nullptr;
+        PencilDialogScript pencil = nullptr;  // the finish toolpath dialogs
     };
     class ScriptedBusyBox;
     class ScriptedProgress;

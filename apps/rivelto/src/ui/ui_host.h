@@ -24,6 +24,7 @@ struct FacingDialogValues;
 struct ImageSettingsValues;
 struct FlipOpValues;
 struct FlipStockValues;
+struct PencilDialogValues;
 struct Point;
 struct ProgramZeroChoice;
 struct RoughDialogValues;
@@ -243,4 +244,10 @@ public:
     // on OK with tools chosen and lengths in range; false on Cancel or the
     // close box, values as they were.
     virtual bool EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools) = 0;
+
+    // --- The finish toolpath dialogs.
+    // The pencil finish dialog (layout "PENCIL_FINISH_DIALOG",
+    // dialog_logic/pencil_values.h): true on OK with the accepted values;
+    // false on Cancel, values unchanged.
+    virtual bool EditPencilToolpath(PencilDialogValues& values, const ToolChoiceServices& tools) = 0;
 };

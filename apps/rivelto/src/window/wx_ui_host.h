@@ -66,4 +66,7 @@ public:
     JobTypeChoice AskJobType() override;
     bool EditFlipStock(FlipStockValues& values) override;
     bool EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools) override;
+    // The finish toolpath dialogs: PencilDialog (src/dialogs) over the main
+    // window.
+    bool EditPencilToolpath(PencilDialogValues& values, const ToolChoiceServices& tools) override;
 };
