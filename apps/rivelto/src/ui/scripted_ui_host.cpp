@@ -4,6 +4,7 @@
 
 #include "dialog_logic/facing_values.h"
 #include "dialog_logic/rough_values.h"
+#include "dialog_logic/finish_values.h"
 #include "dialog_logic/pencil_values.h"
 
 #include "dialog_logic/dimension_check.h"
@@ -760,6 +761,29 @@ bool ScriptedUiHost::EditPencilToolpath(PencilDialogValues& values, const ToolCh
     }
     PencilDialogValues edited = values;
     if (!answer->pencil(edited, tools)) return false;
+    values = std::move(edited);
+    return true;
+}
+
+void ScriptedUiHost::AnswerFinishDialog(FinishDialogScript user)
+{
+    std::lock_guard guard(lock_);
+    Answer answer{UiCallKind::ToolpathDialog};
+    answer.finish = std::move(user);
+    answers_.push_back(std::move(answer));
+}
+
+bool ScriptedUiHost::EditFinishToolpath(FinishDialogValues& values, const ToolChoiceServices& tools)
+{
+    Record({UiCallKind::ToolpathDialog, L"FINISH_3D_DIALOG", {}, {}, {}});
+    const auto answer = TakeAnswer(UiCallKind::ToolpathDialog, "EditFinishToolpath");
+    if (!answer) return false;
+    if (!answer->finish) {
+        Error("EditFinishToolpath answered by another dialog's script");
+        return false;
+    }
+    FinishDialogValues edited = values;
+    if (!answer->finish(edited, tools)) return false;
     values = std::move(edited);
     return true;
 }

@@ -26,6 +26,7 @@
 
 struct MaxDepthValues;
 struct PencilDialogValues;
+struct FinishDialogValues;
 
 enum class UiCallKind {
     BusyBox,               // text: the message
@@ -45,7 +46,7 @@ enum class UiCallKind {
     Text,                  // caption, text: the prompt, initial: the initial text, choices: {"numeric"} or {}
     PickTool,              // initial: the preselected index
     WebDialog,             // caption: the title, text: the address, initial: "modal" or "", choices: {width, height}
-    ToolpathDialog,        // caption: "ROUGH_DIALOG", "Facing Toolpath" or "PENCIL_FINISH_DIALOG"
+    ToolpathDialog,        // caption: "ROUGH_DIALOG", "Facing Toolpath", "PENCIL_FINISH_DIALOG" or "FINISH_3D_DIALOG"
     StockDialog,           // one showing of the stock dialog
     ProgramZero,           // initial: "mm" or "in", choices: the stock's min x, y, z and max x, y, z
     MaxDepth,              // text: the depth field's text, initial: the units label ("(mm)", "(Inches)")
@@ -226,8 +227,11 @@ public:
     // --- The finish toolpath dialogs: the function plays the user as for
     // AnswerRoughDialog.
     using PencilDialogScript = std::function<bool(PencilDialogValues&, const ToolChoiceServices&)>;
+    using FinishDialogScript = std::function<bool(FinishDialogValues&, const ToolChoiceServices&)>;
     void AnswerPencilDialog(PencilDialogScript user);
+    void AnswerFinishDialog(FinishDialogScript user);
     bool EditPencilToolpath(PencilDialogValues& values, const ToolChoiceServices& tools) override;
+    bool EditFinishToolpath(FinishDialogValues& values, const ToolChoiceServices& tools) override;
 
 private:
     struct Answer {
@@ -253,6 +257,7 @@ private:
         FlipStockScript flipStock = nullptr;
         FlipOperationsScript flipOperations = nullptr;
         PencilDialogScript pencil = nullptr;  // the finish toolpath dialogs
+        FinishDialogScript finish = nullptr;
     };
     class ScriptedBusyBox;
     class ScriptedProgress;

@@ -66,7 +66,8 @@ public:
     JobTypeChoice AskJobType() override;
     bool EditFlipStock(FlipStockValues& values) override;
     bool EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools) override;
-    // The finish toolpath dialogs: PencilDialog (src/dialogs) over the main
-    // window.
+    // The finish toolpath dialogs: PencilDialog and FinishDialog
+    // (src/dialogs) over the main window.
     bool EditPencilToolpath(PencilDialogValues& values, const ToolChoiceServices& tools) override;
+    bool EditFinishToolpath(FinishDialogValues& values, const ToolChoiceServices& tools) override;
 };
