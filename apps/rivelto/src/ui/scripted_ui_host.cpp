@@ -6,6 +6,8 @@
 #include "dialog_logic/facing_values.h"
 #include "dialog_logic/rough_values.h"
 #include "dialog_logic/stock_prep_values.h"
+#include "dialog_logic/finish_values.h"
+#include "dialog_logic/pencil_values.h"
 
 #include "dialog_logic/dimension_check.h"
 #include "dialog_logic/max_depth_values.h"
@@ -765,6 +767,31 @@ bool ScriptedUiHost::EditStockPrepToolpath(StockPrepDialogValues& values, const 
     return true;
 }
 
+// --- The finish toolpath dialogs.
+
+void ScriptedUiHost::AnswerPencilDialog(PencilDialogScript user)
+{
+    std::lock_guard guard(lock_);
+    Answer answer{UiCallKind::ToolpathDialog};
+    answer.pencil = std::move(user);
+    answers_.push_back(std::move(answer));
+}
+
+bool ScriptedUiHost::EditPencilToolpath(PencilDialogValues& values, const ToolChoiceServices& tools)
+{
+    Record({UiCallKind::ToolpathDialog, L"PENCIL_FINISH_DIALOG", {}, {}, {}});
+    const auto answer = TakeAnswer(UiCallKind::ToolpathDialog, "EditPencilToolpath");
+    if (!answer) return false;
+    if (!answer->pencil) {
+        Error("EditPencilToolpath answered by another dialog's script");
+        return false;
+    }
+    PencilDialogValues edited = values;
+    if (!answer->pencil(edited, tools)) return false;
+    values = std::move(edited);
+    return true;
+}
+
 // The cut-out dialog.
 void ScriptedUiHost::AnswerCutoutDialog(CutoutDialogScript user)
 {
@@ -785,6 +812,29 @@ bool ScriptedUiHost::EditCutoutToolpath(CutoutDialogValues& values, const ToolCh
     }
     CutoutDialogValues edited = values;
     if (!answer->cutout(edited, tools)) return false;
+    values = std::move(edited);
+    return true;
+}
+
+void ScriptedUiHost::AnswerFinishDialog(FinishDialogScript user)
+{
+    std::lock_guard guard(lock_);
+    Answer answer{UiCallKind::ToolpathDialog};
+    answer.finish = std::move(user);
+    answers_.push_back(std::move(answer));
+}
+
+bool ScriptedUiHost::EditFinishToolpath(FinishDialogValues& values, const ToolChoiceServices& tools)
+{
+    Record({UiCallKind::ToolpathDialog, L"FINISH_3D_DIALOG", {}, {}, {}});
+    const auto answer = TakeAnswer(UiCallKind::ToolpathDialog, "EditFinishToolpath");
+    if (!answer) return false;
+    if (!answer->finish) {
+        Error("EditFinishToolpath answered by another dialog's script");
+        return false;
+    }
+    FinishDialogValues edited = values;
+    if (!answer->finish(edited, tools)) return false;
     values = std::move(edited);
     return true;
 }

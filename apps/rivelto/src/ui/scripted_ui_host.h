@@ -26,6 +26,8 @@
 
 struct CutoutDialogValues;
 struct MaxDepthValues;
+struct PencilDialogValues;
+struct FinishDialogValues;
 
 enum class UiCallKind {
     BusyBox,               // text: the message
@@ -45,7 +47,8 @@ enum class UiCallKind {
     Text,                  // caption, text: the prompt, initial: the initial text, choices: {"numeric"} or {}
     PickTool,              // initial: the preselected index
     WebDialog,             // caption: the title, text: the address, initial: "modal" or "", choices: {width, height}
-    ToolpathDialog,        // caption: "ROUGH_DIALOG", "Facing Toolpath" or "Stock Prep Toolpath"
+    ToolpathDialog,        // caption: "ROUGH_DIALOG", "Facing Toolpath", "Stock Prep Toolpath", "CUTOUT_DIALOG",
+                           // "PENCIL_FINISH_DIALOG" or "FINISH_3D_DIALOG"
     StockDialog,           // one showing of the stock dialog
     ProgramZero,           // initial: "mm" or "in", choices: the stock's min x, y, z and max x, y, z
     MaxDepth,              // text: the depth field's text, initial: the units label ("(mm)", "(Inches)")
@@ -235,6 +238,15 @@ public:
     void AnswerStockPrepDialog(StockPrepDialogScript user);
     bool EditStockPrepToolpath(StockPrepDialogValues& values, const ToolChoiceServices& tools) override;
 
+    // --- The finish toolpath dialogs: the function plays the user as for
+    // AnswerRoughDialog.
+    using PencilDialogScript = std::function<bool(PencilDialogValues&, const ToolChoiceServices&)>;
+    using FinishDialogScript = std::function<bool(FinishDialogValues&, const ToolChoiceServices&)>;
+    void AnswerPencilDialog(PencilDialogScript user);
+    void AnswerFinishDialog(FinishDialogScript user);
+    bool EditPencilToolpath(PencilDialogValues& values, const ToolChoiceServices& tools) override;
+    bool EditFinishToolpath(FinishDialogValues& values, const ToolChoiceServices& tools) override;
+
 private:
     struct Answer {
         explicit Answer(UiCallKind k, bool y = false, int i = -1, std::optional<std::wstring> t = std::nullopt)
@@ -260,6 +272,8 @@ private:
         FlipOperationsScript flipOperations = nullptr;
         StockPrepDialogScript stockPrep = nullptr;  // the stock-edge preparation dialog
         CutoutDialogScript cutout = nullptr;
+        PencilDialogScript pencil = nullptr;  // the finish toolpath dialogs
+        FinishDialogScript finish = nullptr;
     };
     class ScriptedBusyBox;
     class ScriptedProgress;

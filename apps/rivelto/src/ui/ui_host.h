@@ -25,6 +25,8 @@ struct FacingDialogValues;
 struct ImageSettingsValues;
 struct FlipOpValues;
 struct FlipStockValues;
+struct PencilDialogValues;
+struct FinishDialogValues;
 struct Point;
 struct ProgramZeroChoice;
 struct RoughDialogValues;
@@ -255,4 +257,11 @@ public:
     // true on OK with the accepted values; false on Cancel or the close box,
     // values as they were.
     virtual bool EditCutoutToolpath(CutoutDialogValues& values, const ToolChoiceServices& tools) = 0;
+    // --- The finish toolpath dialogs.
+    // The pencil finish dialog (layout "PENCIL_FINISH_DIALOG",
+    // dialog_logic/pencil_values.h) and the 3-D finish dialog (layout
+    // "FINISH_3D_DIALOG", dialog_logic/finish_values.h): true on OK with the
+    // accepted values; false on Cancel, values unchanged.
+    virtual bool EditPencilToolpath(PencilDialogValues& values, const ToolChoiceServices& tools) = 0;
+    virtual bool EditFinishToolpath(FinishDialogValues& values, const ToolChoiceServices& tools) = 0;
 };

@@ -11,6 +11,8 @@
 #include "dialogs/flip_stock_dialog.h"
 #include "dialogs/select_job_dialog.h"
 #include "dialogs/rough_dialog.h"
+#include "dialogs/pencil_dialog.h"
+#include "dialogs/finish_dialog.h"
 #include "window/main_frame.h"
 #include "dialogs/pick_tool_dialog.h"
 #include "dialog_logic/program_zero_choice.h"
@@ -451,6 +453,26 @@ bool WxUiHost::EditStockPrepToolpath(StockPrepDialogValues& values, const ToolCh
 bool WxUiHost::EditCutoutToolpath(CutoutDialogValues& values, const ToolChoiceServices& tools)
 {
     CutoutDialog dialog(GetMainFrame(), tools);
+    dialog.values = values;
+    if (!dialog.Execute()) return false;
+    values = dialog.values;
+    return true;
+}
+
+// --- The finish toolpath dialogs.
+
+bool WxUiHost::EditPencilToolpath(PencilDialogValues& values, const ToolChoiceServices& tools)
+{
+    PencilDialog dialog(GetMainFrame(), tools);
+    dialog.values = values;
+    if (!dialog.Execute()) return false;
+    values = dialog.values;
+    return true;
+}
+
+bool WxUiHost::EditFinishToolpath(FinishDialogValues& values, const ToolChoiceServices& tools)
+{
+    FinishDialog dialog(GetMainFrame(), tools);
     dialog.values = values;
     if (!dialog.Execute()) return false;
     values = dialog.values;

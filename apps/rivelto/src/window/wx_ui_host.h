@@ -71,4 +71,9 @@ public:
 
     // The cut-out dialog: CutoutDialog (src/dialogs) over the main window.
     bool EditCutoutToolpath(CutoutDialogValues& values, const ToolChoiceServices& tools) override;
+
+    // The finish toolpath dialogs: PencilDialog and FinishDialog
+    // (src/dialogs) over the main window.
+    bool EditPencilToolpath(PencilDialogValues& values, const ToolChoiceServices& tools) override;
+    bool EditFinishToolpath(FinishDialogValues& values, const ToolChoiceServices& tools) override;
 };

@@ -1,0 +1,66 @@
+#pragma once
+// FinishDialog: the 3-D finish toolpath dialog, layout "FINISH_3D_DIALOG"
+// (one of the img/*.xrc files start-up loads). It edits a
+// FinishDialogValues record (dialog_logic/finish_values.h) that its opener
+// fills before Execute and reads after an OK; it never touches an
+// operation.
+//
+// Controls by XRC id: text fields "idFeedrate" and "idPlungeRate" (per
+// minute in the display units, 1 decimal), "idRPM", "idStepover" (percent
+// of the tool diameter, 1 decimal), "idStepdown" (the depth per pass in the
+// display units) and "idAngle" (the threshold angle, degrees, 1 decimal);
+// the check box "idTopOfStock" (leave the top of the stock uncut); the
+// labels "idToolText" (the tool's short name) and "idUnitsText"; the buttons
+// "idToolButton" (the tool choice), "wxID_OK" and "wxID_CANCEL".
+//
+// OK checks the fields (a tool, then Feedrate, Plunge Rate, RPM, Stepover,
+// Depth per Pass, Threshold Angle); a failure is shown in an error box, the
+// field's text selected and focused, and the dialog stays open. "Select
+// Tool" asks the opener's services for a tool and its cutting values, which
+// replace the rates, the spindle speed, the depth per pass and the
+// stepover; the angle and the check box keep what was typed. No control is
+// ever disabled. GUI thread only.
+#include "dialog_logic/finish_values.h"
+#include "dialog_logic/toolpath_fields.h"
+
+#include <wx/dialog.h>
+
+class wxCheckBox;
+class wxCommandEvent;
+class wxStaticText;
+class wxTextCtrl;
+
+class FinishDialog : public wxDialog {
+public:
+    // Loads the layout over parent (may be null) and binds the handlers.
+    FinishDialog(wxWindow* parent, ToolChoiceServices tools);
+
+    // The units sentence, the values into the controls, then the modal
+    // loop; true when it ended with OK.
+    bool Execute();
+    // The values into the controls, without change events.
+    void TransferToControls();
+    // The controls into the values; with validate, first a tool is required
+    // and afterwards the checks run. False, after the error box, when a
+    // check failed.
+    bool ReadControls(bool validate);
+
+    FinishDialogValues values;
+
+private:
+    void OnSelectTool(wxCommandEvent& event);
+    void OnOK(wxCommandEvent& event);
+    void OnCancel(wxCommandEvent& event);
+    wxTextCtrl* FieldOf(FinishField field) const;
+
+    ToolChoiceServices tools_;
+    wxTextCtrl* feedrateCtrl = nullptr;
+    wxTextCtrl* plungerateCtrl = nullptr;
+    wxTextCtrl* rpmCtrl = nullptr;
+    wxTextCtrl* stepoverCtrl = nullptr;
+    wxTextCtrl* stepdownCtrl = nullptr;
+    wxTextCtrl* angleCtrl = nullptr;
+    wxCheckBox* dontMachineTopCtrl = nullptr;
+    wxStaticText* toolTextCtrl = nullptr;
+    wxStaticText* unitsTextCtrl = nullptr;
+};

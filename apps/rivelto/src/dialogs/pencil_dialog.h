@@ -1,0 +1,60 @@
+#pragma once
+// PencilDialog: the pencil finish toolpath dialog, layout
+// "PENCIL_FINISH_DIALOG" (one of the img/*.xrc files start-up loads). It
+// edits a PencilDialogValues record (dialog_logic/pencil_values.h) that its
+// opener fills before Execute and reads after an OK; it never touches an
+// operation.
+//
+// Controls by XRC id: text fields "idFeedrate" and "idPlungeRate" (per
+// minute in the display units, 1 decimal) and "idRPM"; the check box
+// "idCutout" (cut-out only); the labels "idToolText" (the tool's short
+// name) and "idUnitsText"; the buttons "idToolButton" (the tool choice),
+// "wxID_OK" and "wxID_CANCEL".
+//
+// OK checks the fields (a tool, then RPM, Feedrate, Plunge Rate); a failure
+// is shown in an error box, the field's text selected and focused, and the
+// dialog stays open. "Select Tool" asks the opener's services for a tool and
+// its cutting values, which replace the feed and plunge rates and the
+// spindle speed; the check box keeps what was set. No control is ever
+// disabled. GUI thread only.
+#include "dialog_logic/pencil_values.h"
+#include "dialog_logic/toolpath_fields.h"
+
+#include <wx/dialog.h>
+
+class wxCheckBox;
+class wxCommandEvent;
+class wxStaticText;
+class wxTextCtrl;
+
+class PencilDialog : public wxDialog {
+public:
+    // Loads the layout over parent (may be null) and binds the handlers.
+    PencilDialog(wxWindow* parent, ToolChoiceServices tools);
+
+    // The units sentence, the values into the controls, then the modal
+    // loop; true when it ended with OK.
+    bool Execute();
+    // The values into the controls, without change events.
+    void TransferToControls();
+    // The controls into the values; with validate, first a tool is required
+    // and afterwards the checks run. False, after the error box, when a
+    // check failed.
+    bool ReadControls(bool validate);
+
+    PencilDialogValues values;
+
+private:
+    void OnSelectTool(wxCommandEvent& event);
+    void OnOK(wxCommandEvent& event);
+    void OnCancel(wxCommandEvent& event);
+    wxTextCtrl* FieldOf(PencilField field) const;
+
+    ToolChoiceServices tools_;
+    wxTextCtrl* feedrateCtrl = nullptr;
+    wxTextCtrl* plungerateCtrl = nullptr;
+    wxTextCtrl* rpmCtrl = nullptr;
+    wxCheckBox* cutoutCtrl = nullptr;
+    wxStaticText* toolTextCtrl = nullptr;
+    wxStaticText* unitsTextCtrl = nullptr;
+};
