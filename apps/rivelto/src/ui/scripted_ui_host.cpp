@@ -4,6 +4,7 @@
 
 #include "dialog_logic/facing_values.h"
 #include "dialog_logic/rough_values.h"
+#include "dialog_logic/parallel_finish_values.h"
 
 #include "dialog_logic/dimension_check.h"
 #include "dialog_logic/max_depth_values.h"
@@ -735,5 +736,30 @@ bool ScriptedUiHost::DispatchOne(std::chrono::milliseconds wait)
         ++dispatched_;
     }
     call();
+    return true;
+}
+
+// ---- The finish toolpath dialogs -------------------------------------------------
+
+void ScriptedUiHost::AnswerParallelDialog(ParallelDialogScript user)
+{
+    std::lock_guard guard(lock_);
+    Answer answer{UiCallKind::ToolpathDialog};
+    answer.parallel = std::move(user);
+    answers_.push_back(std::move(answer));
+}
+
+bool ScriptedUiHost::EditParallelFinishToolpath(ParallelDialogValues& values, const ToolChoiceServices& tools)
+{
+    Record({UiCallKind::ToolpathDialog, L"PARALLEL_FINISH_DIALOG", {}, {}, {}});
+    const auto answer = TakeAnswer(UiCallKind::ToolpathDialog, "EditParallelFinishToolpath");
+    if (!answer) return false;
+    if (!answer->parallel) {
+        Error("EditParallelFinishToolpath answered by another dialog's script");
+        return false;
+    }
+    ParallelDialogValues edited = values;
+    if (!answer->parallel(edited, tools)) return false;
+    values = std::move(edited);
     return true;
 }

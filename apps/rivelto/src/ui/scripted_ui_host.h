@@ -24,6 +24,7 @@
 #include <mutex>
 #include <thread>
 
+struct ParallelDialogValues;
 struct MaxDepthValues;
 
 enum class UiCallKind {
@@ -222,6 +223,12 @@ public:
     bool EditFlipStock(FlipStockValues& values) override;
     bool EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools) override;
 
+    // --- The finish toolpath dialogs, answered by the scripts below (a
+    // ToolpathDialog call with the layout's name as the caption).
+    using ParallelDialogScript = std::function<bool(ParallelDialogValues&, const ToolChoiceServices&)>;
+    void AnswerParallelDialog(ParallelDialogScript user);
+    bool EditParallelFinishToolpath(ParallelDialogValues& values, const ToolChoiceServices& tools) override;
+
 private:
     struct Answer {
         explicit Answer(UiCallKind k, bool y = false, int i = -1, std::optional<std::wstring> t = std::nullopt)
@@ -245,6 +252,7 @@ private:
         JobTypeChoice jobType = JobTypeChoice::Cancelled;
         FlipStockScript flipStock = nullptr;
         FlipOperationsScript flipOperations = nullptr;
+        ParallelDialogScript parallel = nullptr;
     };
     class ScriptedBusyBox;
     class ScriptedProgress;

@@ -21,6 +21,7 @@ class CToolLibrary;
 class Dimension;
 struct BoundingBox;
 struct FacingDialogValues;
+struct ParallelDialogValues;
 struct ImageSettingsValues;
 struct FlipOpValues;
 struct FlipStockValues;
@@ -243,4 +244,9 @@ public:
     // on OK with tools chosen and lengths in range; false on Cancel or the
     // close box, values as they were.
     virtual bool EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools) = 0;
+
+    // --- The finish toolpath dialogs. The parallel finish dialog
+    // (dialog_logic/parallel_finish_values.h): true on OK with the accepted
+    // values, which passed its checks; false on Cancel, values unchanged.
+    virtual bool EditParallelFinishToolpath(ParallelDialogValues& values, const ToolChoiceServices& tools) = 0;
 };

@@ -9,6 +9,7 @@
 #include "dialogs/flip_stock_dialog.h"
 #include "dialogs/select_job_dialog.h"
 #include "dialogs/rough_dialog.h"
+#include "dialogs/parallel_dialog.h"
 #include "window/main_frame.h"
 #include "dialogs/pick_tool_dialog.h"
 #include "dialog_logic/program_zero_choice.h"
@@ -431,5 +432,16 @@ bool WxUiHost::EditImageSettings(ImageSettingsValues& values)
     values.blackIsLow = dialog.GetBlackIsLow();
     values.allowResize = dialog.GetAllowResize();
     values.pixelsPerMM = dialog.GetPixelsPerMM();
+    return true;
+}
+
+// ---- The finish toolpath dialogs -------------------------------------------------
+
+bool WxUiHost::EditParallelFinishToolpath(ParallelDialogValues& values, const ToolChoiceServices& tools)
+{
+    ParallelDialog dialog(GetMainFrame(), tools);
+    dialog.values = values;
+    if (!dialog.Execute()) return false;
+    values = dialog.values;
     return true;
 }

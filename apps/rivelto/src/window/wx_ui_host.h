@@ -66,4 +66,8 @@ public:
     JobTypeChoice AskJobType() override;
     bool EditFlipStock(FlipStockValues& values) override;
     bool EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools) override;
+
+    // The finish toolpath dialogs: ParallelDialog (src/dialogs) over the
+    // main window.
+    bool EditParallelFinishToolpath(ParallelDialogValues& values, const ToolChoiceServices& tools) override;
 };
