@@ -1,11 +1,13 @@
-// The values behind the finish dialogs (parallel finish): the checks made
+// The values behind the finish dialogs (parallel and waterline finish): the checks made
 // on OK with their messages and order, what a tool choice replaces, and the
 // copy between an operation and its dialog, the direction choice included.
 #include "dialog_logic/parallel_finish_values.h"
 #include "dialog_logic/toolpath_fields.h"
+#include "dialog_logic/waterline_values.h"
 
 #include "camlib/feeds_speeds.h"
 #include "camlib/op_parallel_finish.h"
+#include "camlib/op_waterline.h"
 #include "camlib/tool.h"
 #include "rv/dimension.h"
 
@@ -217,6 +219,157 @@ TEST(ParallelDialogValues, CopiedFromAndBackIntoTheOperationWithTheDirectionKept
         EXPECT_FALSE(op.GetDontMachineTop());
         EXPECT_EQ(op.GetRPM(), 14000) << "the dialog's speed over the tool's";
     }
+}
+
+WaterlineDialogValues GoodWaterlineValues(bool displayMM)
+{
+    WaterlineDialogValues values;
+    values.tool = FlatMM(6.0);
+    values.stepdown = 1.0;
+    values.feedrate = 1000.0;
+    values.plungerate = 300.0;
+    values.minAngle = 45.0;
+    values.rpm = 12000;
+    values.displayMM = displayMM;
+    return values;
+}
+
+struct WaterlineCase {
+    const char* why;
+    bool displayMM;
+    std::function<void(WaterlineDialogValues&)> change;
+    std::optional<WaterlineField> field;
+    std::wstring message;
+};
+
+TEST(WaterlineDialogValues, ChecksRefuseEachBadValueWithItsMessageInTheFixedOrder)
+{
+    const WaterlineCase cases[] = {
+        {"good values", true, [](WaterlineDialogValues&) {}, std::nullopt, L""},
+        {"no tool before every range", true,
+         [](WaterlineDialogValues& v) {
+             v.tool.reset();
+             v.rpm = 5;
+         },
+         WaterlineField::Tool, L"No tool selected"},
+        {"RPM 99", true, [](WaterlineDialogValues& v) { v.rpm = 99; }, WaterlineField::RPM,
+         L"RPM must be between '100' and '100000'"},
+        {"RPM before the angle", true,
+         [](WaterlineDialogValues& v) {
+             v.rpm = 100001;
+             v.minAngle = 0.0;
+         },
+         WaterlineField::RPM, L"RPM must be between '100' and '100000'"},
+        {"Angle 0.1 passes", true, [](WaterlineDialogValues& v) { v.minAngle = 0.1; }, std::nullopt, L""},
+        {"Angle 89 passes", true, [](WaterlineDialogValues& v) { v.minAngle = 89.0; }, std::nullopt, L""},
+        {"Angle 0.05", true, [](WaterlineDialogValues& v) { v.minAngle = 0.05; }, WaterlineField::Angle,
+         L"Angle must be between '0.1' and '89.0'"},
+        {"Angle 89.5", true, [](WaterlineDialogValues& v) { v.minAngle = 89.5; }, WaterlineField::Angle,
+         L"Angle must be between '0.1' and '89.0'"},
+        {"Angle before the step down", true,
+         [](WaterlineDialogValues& v) {
+             v.minAngle = 90.0;
+             v.stepdown = 0.0;
+         },
+         WaterlineField::Angle, L"Angle must be between '0.1' and '89.0'"},
+        {"Step Down 0", true, [](WaterlineDialogValues& v) { v.stepdown = 0.0; }, WaterlineField::StepDown,
+         L"Step Down must be between '0.001' and '100.000'"},
+        {"Step Down 0.001 mm passes", true, [](WaterlineDialogValues& v) { v.stepdown = 0.001; }, std::nullopt, L""},
+        {"Step Down 100 mm passes", true, [](WaterlineDialogValues& v) { v.stepdown = 100.0; }, std::nullopt, L""},
+        {"Step Down 150 mm", true, [](WaterlineDialogValues& v) { v.stepdown = 150.0; }, WaterlineField::StepDown,
+         L"Step Down must be between '0.001' and '100.000'"},
+        {"Step Down 5 in", false, [](WaterlineDialogValues& v) { v.stepdown = 5.0 * 25.4; }, WaterlineField::StepDown,
+         L"Step Down must be between '0.0010' and '4.0000'"},
+        {"Step Down 4 in passes", false, [](WaterlineDialogValues& v) { v.stepdown = 4.0 * 25.4; }, std::nullopt,
+         L""},
+        {"Step Down 0.001 in passes", false, [](WaterlineDialogValues& v) { v.stepdown = 0.001 * 25.4; },
+         std::nullopt, L""},
+        {"Step Down before the feed rate", true,
+         [](WaterlineDialogValues& v) {
+             v.stepdown = kNaN;
+             v.feedrate = 0.0;
+         },
+         WaterlineField::StepDown, L"Step Down must be between '0.001' and '100.000'"},
+        {"Feedrate 0.5 mm/min", true, [](WaterlineDialogValues& v) { v.feedrate = 0.5; }, WaterlineField::Feedrate,
+         L"Feedrate must be between '1.000' and '10000.000'"},
+        {"Feedrate 0.05 in/min", false, [](WaterlineDialogValues& v) { v.feedrate = 0.05 * 25.4; },
+         WaterlineField::Feedrate, L"Feedrate must be between '0.1000' and '1000.0000'"},
+        {"Feedrate before the plunge rate", true,
+         [](WaterlineDialogValues& v) {
+             v.feedrate = 20000.0;
+             v.plungerate = 0.0;
+         },
+         WaterlineField::Feedrate, L"Feedrate must be between '1.000' and '10000.000'"},
+        {"Plunge Rate 0 mm/min", true, [](WaterlineDialogValues& v) { v.plungerate = 0.0; },
+         WaterlineField::PlungeRate, L"Plunge Rate must be between '1.000' and '10000.000'"},
+        {"Plunge Rate 0 in/min", false, [](WaterlineDialogValues& v) { v.plungerate = 0.0; },
+         WaterlineField::PlungeRate, L"Plunge Rate must be between '0.1000' and '1000.0000'"},
+        {"Plunge Rate 1 mm/min passes", true, [](WaterlineDialogValues& v) { v.plungerate = 1.0; }, std::nullopt,
+         L""},
+    };
+    for (const WaterlineCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        WaterlineDialogValues values = GoodWaterlineValues(c.displayMM);
+        c.change(values);
+        const auto problem = CheckWaterlineValues(values);
+        ASSERT_EQ(problem.has_value(), c.field.has_value());
+        if (!problem) continue;
+        EXPECT_EQ(problem->field, *c.field);
+        EXPECT_EQ(problem->message, c.message);
+    }
+}
+
+TEST(WaterlineDialogValues, AToolChoiceReplacesOnlyStepDownFeedPlungeAndSpeed)
+{
+    WaterlineDialogValues values = GoodWaterlineValues(true);
+    values.minAngle = 30.0;
+    values.fullRetractsOnly = true;
+    const std::shared_ptr<CTool> chosen = FlatMM(8.0);
+    ApplyWaterlineToolChoice(values, chosen, Suggested());
+    EXPECT_EQ(values.tool, chosen);
+    EXPECT_EQ(values.stepdown, 7.5);
+    EXPECT_EQ(values.feedrate, 1234.0);
+    EXPECT_EQ(values.plungerate, 321.0);
+    EXPECT_EQ(values.rpm, 18000);
+    EXPECT_EQ(values.minAngle, 30.0);
+    EXPECT_TRUE(values.fullRetractsOnly);
+}
+
+TEST(WaterlineDialogValues, CopiedFromAndBackIntoTheOperationWithArcFittingOff)
+{
+    rvOpWaterline op;
+    op.SetTool(FlatMM(6.0));
+    op.SetStepdown(Dimension::MM(1.25));
+    op.SetFeedrateMM(900.0);
+    op.SetPlungerateMM(250.0);
+    op.SetRPM(16000);
+    op.SetMinAngle(60.0);
+    op.SetFullRetractsOnly(true);
+    op.SetEnableArcFit(true);
+    op.SetDepthFirst(false);
+    op.SetHelixAngle(7.0);
+    WaterlineDialogValues values = WaterlineValuesOf(op, false);
+    EXPECT_EQ(values.tool, op.CopyTool());
+    EXPECT_DOUBLE_EQ(values.stepdown, 1.25);
+    EXPECT_DOUBLE_EQ(values.feedrate, 900.0);
+    EXPECT_DOUBLE_EQ(values.plungerate, 250.0);
+    EXPECT_EQ(values.rpm, 16000);
+    EXPECT_EQ(values.minAngle, 60.0);
+    EXPECT_TRUE(values.fullRetractsOnly);
+    EXPECT_FALSE(values.displayMM);
+
+    values.stepdown = 0.5;
+    values.minAngle = 30.0;
+    values.fullRetractsOnly = false;
+    values.rpm = 14000;
+    WriteWaterlineValues(values, op);
+    EXPECT_NEAR(op.GetStepdown().GetMM(), 0.5, 1e-12);
+    EXPECT_EQ(op.GetMinAngle(), 30.0);
+    EXPECT_FALSE(op.GetFullRetractsOnly());
+    EXPECT_EQ(op.GetRPM(), 14000) << "the dialog's speed over the tool's";
+    EXPECT_FALSE(op.GetEnableArcFit());
+    EXPECT_FALSE(op.GetDepthFirst()) << "not the dialog's";
+    EXPECT_EQ(op.GetHelixAngle(), 7.0) << "not the dialog's";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The finish toolpath commands headless ("parallel_finish_toolpath"), the
+// The finish toolpath commands headless ("parallel_finish_toolpath" and
+// "waterline_finish_toolpath"), the
 // dialog played by the scripted UI host: a new operation from its kind's
 // saved defaults and the heavy-cut suggestion, the tool choice with the
 // light one, the edit of the operation a "UUID" names, nothing changed on
@@ -10,12 +11,14 @@
 #include "app/preferences.h"
 #include "dialog_logic/operation_defaults.h"
 #include "dialog_logic/parallel_finish_values.h"
+#include "dialog_logic/waterline_values.h"
 
 #include "camlib/cam_setup.h"
 #include "camlib/feeds_speeds.h"
 #include "camlib/machine.h"
 #include "camlib/material.h"
 #include "camlib/op_parallel_finish.h"
+#include "camlib/op_waterline.h"
 #include "camlib/rough_op.h"
 #include "camlib/stock.h"
 #include "camlib/tool.h"
@@ -96,7 +99,8 @@ TEST_F(FinishToolpathCommands, RegisteredExclusiveForEveryStateAndRefusedWithout
         const char* command;
         std::wstring message;
     };
-    const Case cases[] = {{"parallel_finish_toolpath", L"Error|No file loaded"}};
+    const Case cases[] = {{"parallel_finish_toolpath", L"Error|No file loaded"},
+                          {"waterline_finish_toolpath", L"Error|No file loaded."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         CCAMCommand* command = app->FindCommand(c.command);
@@ -231,6 +235,103 @@ TEST_F(FinishToolpathCommands, ParallelEditCancelChangesNothingAndOkChangesInPla
     EXPECT_EQ(Ops(1)[0]->GetId(), op->GetId());
     EXPECT_EQ(Json(Ops(1)[0]->ToJSON()), Json(op->ToJSON()));
     EXPECT_EQ(Json(Defaults("parallelFinishDefaults")), Json(op->ToJSON()));
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+}
+
+TEST_F(FinishToolpathCommands, ANewWaterlineStartsFromTheHeavySuggestionAndItsOkSavesTheDefaultsWithArcFittingOff)
+{
+    // Defaults that had arc fitting on, a minimum angle and the flag.
+    rvOpWaterline saved;
+    saved.SetTool(libraryTool);
+    saved.SetEnableArcFit(true);
+    saved.SetMinAngle(30.0);
+    saved.SetFullRetractsOnly(true);
+    SaveOperationDefaults(app->GetPreferences(), saved);
+
+    WaterlineDialogValues shown;
+    ui.AnswerWaterlineDialog([&](WaterlineDialogValues& values, const ToolChoiceServices&) {
+        shown = values;
+        values.stepdown = 0.75;
+        return true;
+    });
+    ASSERT_TRUE(app->ExecuteCommand("waterline_finish_toolpath"));
+    EXPECT_EQ(ui.CallsOf(UiCallKind::ToolpathDialog).at(0).caption, L"WATERLINE_FINISH_DIALOG");
+    ASSERT_TRUE(shown.tool);
+    EXPECT_TRUE(shown.tool->IsSame(*libraryTool));
+    const CutParameters cut = GetCutParametersHeavy(app->GetSelectedMachine(), doc->GetMaterial(), shown.tool, false);
+    EXPECT_DOUBLE_EQ(shown.stepdown, cut.stepdown);
+    EXPECT_DOUBLE_EQ(shown.feedrate, cut.feedrate);
+    EXPECT_DOUBLE_EQ(shown.plungerate, cut.plungerate);
+    EXPECT_EQ(shown.rpm, static_cast<int>(cut.rpm));
+    EXPECT_EQ(shown.minAngle, 30.0);
+    EXPECT_TRUE(shown.fullRetractsOnly);
+
+    ASSERT_EQ(Ops(0).size(), 1u);
+    const auto op = std::dynamic_pointer_cast<rvOpWaterline>(Ops(0)[0]);
+    ASSERT_TRUE(op);
+    EXPECT_NEAR(op->GetStepdown().GetMM(), 0.75, 1e-12);
+    EXPECT_FALSE(op->GetEnableArcFit());
+    EXPECT_NEAR(op->GetTolerance().GetMM(), job->GetTolerance(), 1e-12);
+    EXPECT_TRUE(op->IsDirty());
+    EXPECT_EQ(Json(Defaults("waterlineFinishDefaults")), Json(op->ToJSON()));
+    bool arcFit = true;
+    EXPECT_TRUE(Defaults("waterlineFinishDefaults").Get("enableArcFit").GetBool(arcFit, false));
+    EXPECT_FALSE(arcFit);
+
+    // The tool choice: the picker and the light suggestion.
+    std::shared_ptr<CTool> picked;
+    CutParameters suggested;
+    ui.AnswerWaterlineDialog([&](WaterlineDialogValues& values, const ToolChoiceServices& tools) {
+        picked = tools.pickTool(values.tool);
+        suggested = tools.cutValues(picked);
+        return false;
+    });
+    ui.AnswerTool(0);
+    EXPECT_FALSE(app->ExecuteCommand("waterline_finish_toolpath"));
+    EXPECT_EQ(picked, libraryTool);
+    const CutParameters light = GetCutParametersLight(app->GetSelectedMachine(), doc->GetMaterial(), libraryTool, false);
+    EXPECT_DOUBLE_EQ(suggested.stepdown, light.stepdown);
+    EXPECT_DOUBLE_EQ(suggested.feedrate, light.feedrate);
+    EXPECT_EQ(Ops(0).size(), 1u);
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+}
+
+TEST_F(FinishToolpathCommands, WaterlineEditOfAnUnknownIdFailsAndCancelChangesNothing)
+{
+    auto op = std::make_shared<rvOpWaterline>();
+    op->SetTool(libraryTool);
+    op->SetEnableArcFit(true);
+    job->AddOperation(op);
+    auto other = std::make_shared<rvOpParallelFinish>();
+    job->AddOperation(other);
+    op->SetTolerance(Dimension::MM(0.2));
+    op->MarkClean();
+    job->ClearModified();
+    const std::string before = Json(op->ToJSON());
+
+    for (const std::string& id : {std::string("no-such-id"), other->GetId()}) {
+        SCOPED_TRACE(id);
+        ui.ClearCalls();
+        EXPECT_FALSE(app->ExecuteCommand("waterline_finish_toolpath", WithId(id)));
+        EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{L"Error|Invalid machine operation."});
+        EXPECT_TRUE(ui.CallsOf(UiCallKind::ToolpathDialog).empty());
+    }
+    ui.AnswerWaterlineDialog([](WaterlineDialogValues& values, const ToolChoiceServices&) {
+        values.stepdown = 9.0;
+        return false;
+    });
+    EXPECT_FALSE(app->ExecuteCommand("waterline_finish_toolpath", WithId(op->GetId())));
+    EXPECT_EQ(Json(op->ToJSON()), before) << "arc fitting, tolerance and all as they were";
+    EXPECT_FALSE(op->IsDirty());
+    EXPECT_FALSE(job->IsModified());
+    EXPECT_FALSE(Defaults("waterlineFinishDefaults").IsDefined());
+
+    ui.AnswerWaterlineDialog([](WaterlineDialogValues&, const ToolChoiceServices&) { return true; });
+    ASSERT_TRUE(app->ExecuteCommand("waterline_finish_toolpath", WithId(op->GetId())));
+    EXPECT_FALSE(op->GetEnableArcFit());
+    EXPECT_NEAR(op->GetTolerance().GetMM(), job->GetTolerance(), 1e-12);
+    EXPECT_EQ(Ops(0)[0], op);
+    EXPECT_EQ(Ops(0).size(), 2u);
     EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 

@@ -5,6 +5,7 @@
 #include "dialog_logic/facing_values.h"
 #include "dialog_logic/rough_values.h"
 #include "dialog_logic/parallel_finish_values.h"
+#include "dialog_logic/waterline_values.h"
 
 #include "dialog_logic/dimension_check.h"
 #include "dialog_logic/max_depth_values.h"
@@ -760,6 +761,29 @@ bool ScriptedUiHost::EditParallelFinishToolpath(ParallelDialogValues& values, co
     }
     ParallelDialogValues edited = values;
     if (!answer->parallel(edited, tools)) return false;
+    values = std::move(edited);
+    return true;
+}
+
+void ScriptedUiHost::AnswerWaterlineDialog(WaterlineDialogScript user)
+{
+    std::lock_guard guard(lock_);
+    Answer answer{UiCallKind::ToolpathDialog};
+    answer.waterline = std::move(user);
+    answers_.push_back(std::move(answer));
+}
+
+bool ScriptedUiHost::EditWaterlineFinishToolpath(WaterlineDialogValues& values, const ToolChoiceServices& tools)
+{
+    Record({UiCallKind::ToolpathDialog, L"WATERLINE_FINISH_DIALOG", {}, {}, {}});
+    const auto answer = TakeAnswer(UiCallKind::ToolpathDialog, "EditWaterlineFinishToolpath");
+    if (!answer) return false;
+    if (!answer->waterline) {
+        Error("EditWaterlineFinishToolpath answered by another dialog's script");
+        return false;
+    }
+    WaterlineDialogValues edited = values;
+    if (!answer->waterline(edited, tools)) return false;
     values = std::move(edited);
     return true;
 }

@@ -25,6 +25,7 @@
 #include <thread>
 
 struct ParallelDialogValues;
+struct WaterlineDialogValues;
 struct MaxDepthValues;
 
 enum class UiCallKind {
@@ -228,6 +229,9 @@ public:
     using ParallelDialogScript = std::function<bool(ParallelDialogValues&, const ToolChoiceServices&)>;
     void AnswerParallelDialog(ParallelDialogScript user);
     bool EditParallelFinishToolpath(ParallelDialogValues& values, const ToolChoiceServices& tools) override;
+    using WaterlineDialogScript = std::function<bool(WaterlineDialogValues&, const ToolChoiceServices&)>;
+    void AnswerWaterlineDialog(WaterlineDialogScript user);
+    bool EditWaterlineFinishToolpath(WaterlineDialogValues& values, const ToolChoiceServices& tools) override;
 
 private:
     struct Answer {
@@ -253,6 +257,7 @@ private:
         FlipStockScript flipStock = nullptr;
         FlipOperationsScript flipOperations = nullptr;
         ParallelDialogScript parallel = nullptr;
+        WaterlineDialogScript waterline = nullptr;
     };
     class ScriptedBusyBox;
     class ScriptedProgress;

@@ -22,6 +22,7 @@ class Dimension;
 struct BoundingBox;
 struct FacingDialogValues;
 struct ParallelDialogValues;
+struct WaterlineDialogValues;
 struct ImageSettingsValues;
 struct FlipOpValues;
 struct FlipStockValues;
@@ -249,4 +250,6 @@ public:
     // (dialog_logic/parallel_finish_values.h): true on OK with the accepted
     // values, which passed its checks; false on Cancel, values unchanged.
     virtual bool EditParallelFinishToolpath(ParallelDialogValues& values, const ToolChoiceServices& tools) = 0;
+    // The waterline finish dialog (dialog_logic/waterline_values.h), alike.
+    virtual bool EditWaterlineFinishToolpath(WaterlineDialogValues& values, const ToolChoiceServices& tools) = 0;
 };

@@ -10,6 +10,7 @@
 #include "dialogs/select_job_dialog.h"
 #include "dialogs/rough_dialog.h"
 #include "dialogs/parallel_dialog.h"
+#include "dialogs/waterline_dialog.h"
 #include "window/main_frame.h"
 #include "dialogs/pick_tool_dialog.h"
 #include "dialog_logic/program_zero_choice.h"
@@ -440,6 +441,15 @@ bool WxUiHost::EditImageSettings(ImageSettingsValues& values)
 bool WxUiHost::EditParallelFinishToolpath(ParallelDialogValues& values, const ToolChoiceServices& tools)
 {
     ParallelDialog dialog(GetMainFrame(), tools);
+    dialog.values = values;
+    if (!dialog.Execute()) return false;
+    values = dialog.values;
+    return true;
+}
+
+bool WxUiHost::EditWaterlineFinishToolpath(WaterlineDialogValues& values, const ToolChoiceServices& tools)
+{
+    WaterlineDialog dialog(GetMainFrame(), tools);
     dialog.values = values;
     if (!dialog.Execute()) return false;
     values = dialog.values;

@@ -67,7 +67,8 @@ public:
     bool EditFlipStock(FlipStockValues& values) override;
     bool EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools) override;
 
-    // The finish toolpath dialogs: ParallelDialog (src/dialogs) over the
-    // main window.
+    // The finish toolpath dialogs: ParallelDialog and WaterlineDialog
+    // (src/dialogs) over the main window.
     bool EditParallelFinishToolpath(ParallelDialogValues& values, const ToolChoiceServices& tools) override;
+    bool EditWaterlineFinishToolpath(WaterlineDialogValues& values, const ToolChoiceServices& tools) override;
 };

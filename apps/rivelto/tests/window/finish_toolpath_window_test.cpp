@@ -1,4 +1,5 @@
-// The finish toolpath commands ("parallel_finish_toolpath") over the window
+// The finish toolpath commands ("parallel_finish_toolpath",
+// "waterline_finish_toolpath") over the window
 // toolkit's UI host on the typical job's hemisphere: the dialog's fields
 // typed in millimetre and in inch display end in the operation's JSON (and
 // in the saved defaults) to the last digit shown, "EditToolpath" reopens
@@ -10,6 +11,7 @@
 // the part.
 #include "dialogs/inspect_dialog.h"
 #include "dialogs/parallel_dialog.h"
+#include "dialogs/waterline_dialog.h"
 #include "support/dialog_driving.h"
 #include "support/inspect_job.h"
 #include "support/inspect_window.h"
@@ -26,6 +28,7 @@
 #include "camlib/cam_setup.h"
 #include "camlib/op_face.h"
 #include "camlib/op_parallel_finish.h"
+#include "camlib/op_waterline.h"
 #include "camlib/rough_op.h"
 #include "camlib/tool.h"
 #include "camlib/tool_library.h"
@@ -163,7 +166,7 @@ protected:
     // finish dialogs shown for real; file dialogs get nextFile and nextKind.
     int Answer(wxDialog& dialog)
     {
-        if (dynamic_cast<ParallelDialog*>(&dialog)) return wxID_NONE;
+        if (dynamic_cast<ParallelDialog*>(&dialog) || dynamic_cast<WaterlineDialog*>(&dialog)) return wxID_NONE;
         if (auto* files = dynamic_cast<wxFileDialog*>(&dialog)) return AnswerFileDialog(*files, nextFile, nextKind);
         if (PickRowInPicker(dialog, toolRow)) return wxID_NONE;
         if (dynamic_cast<wxMessageDialog*>(&dialog)) return wxID_YES;  // the margin question
@@ -321,5 +324,89 @@ TEST_F(FinishToolpathWindow, ParallelFinishRefusesAnAngleOnlyWhileItIsEnabled)
     ASSERT_TRUE(op);
     EXPECT_EQ(op->GetMaxAngle(), -1.0) << "a disabled angle is written back as it stands";
 }
+
+const std::vector<std::string> kWaterlineFields = {"idStepdown", "idFeedrate",     "idPlungeRate", "idRPM",
+                                                   "idAngle",    "idFullRetracts", "idToolText"};
+
+TEST_F(FinishToolpathWindow, WaterlineFinishFieldsEndInTheOperationAndItsDefaultsInBothUnits)
+{
+    DialogAnswers answers([this](wxDialog& dialog) { return Answer(dialog); });
+    struct Case {
+        bool displayMM;
+        const char* stepdown;
+        const char* feed;
+        const char* plunge;
+    };
+    const Case cases[] = {{true, "1.234", "812.3", "245.6"}, {false, "0.0487", "31.9", "9.7"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.displayMM ? "mm" : "inches");
+        SetDisplayMM(app->GetPreferences(), c.displayMM);
+        Shown typed;
+        WhenShown<WaterlineDialog>([&](WaterlineDialog& dialog) {
+            Press(dialog, "idToolButton");
+            TypeInto(dialog, "idStepdown", c.stepdown);
+            TypeInto(dialog, "idFeedrate", c.feed);
+            TypeInto(dialog, "idPlungeRate", c.plunge);
+            TypeInto(dialog, "idRPM", "14321");
+            TypeInto(dialog, "idAngle", "33.333");
+            Tick(dialog, "idFullRetracts", true);
+            typed = Read(dialog, kWaterlineFields);
+            Press(dialog, wxID_OK);
+        });
+        ASSERT_TRUE(RunUntilSettled(*app, "waterline_finish_toolpath"));
+        const auto op = std::dynamic_pointer_cast<rvOpWaterline>(job->GetSetup(0)->GetOperations().back());
+        ASSERT_TRUE(op);
+        const json_value json = op->ToJSON();
+        const double unit = c.displayMM ? 1.0 : 25.4;
+        EXPECT_EQ(FormatFixed(Number(json, "stepdown") / unit, c.displayMM ? 3 : 4), c.stepdown);
+        EXPECT_EQ(FormatFixed(Number(json, "feedrate") / unit, 1), c.feed);
+        EXPECT_EQ(FormatFixed(Number(json, "plungerate") / unit, 1), c.plunge);
+        EXPECT_EQ(Number(json, "rpm"), 14321.0);
+        EXPECT_EQ(FormatFixed(Number(json, "minAngle"), 3), "33.333");
+        EXPECT_TRUE(Flag(json, "fullRetractsOnly"));
+        EXPECT_FALSE(Flag(json, "enableArcFit"));
+        EXPECT_EQ(DefaultsText("waterlineFinishDefaults"), Json(json));
+
+        op->MarkClean();
+        job->ClearModified();
+        const std::string before = JobState();
+        const std::string defaults = DefaultsText("waterlineFinishDefaults");
+        EXPECT_EQ(ReopenAndCancel<WaterlineDialog>(op, kWaterlineFields), typed);
+        EXPECT_EQ(JobState(), before);
+        EXPECT_EQ(DefaultsText("waterlineFinishDefaults"), defaults);
+    }
+    EXPECT_TRUE(ErrorMessages(answers).empty());
+}
+
+TEST_F(FinishToolpathWindow, WaterlineFinishRefusesAStepDownOutOfItsRangeInEachUnit)
+{
+    struct Case {
+        bool displayMM;
+        const char* text;
+        std::wstring message;
+    };
+    const Case cases[] = {{true, "150", L"Step Down must be between '0.001' and '100.000'"},
+                          {true, "0", L"Step Down must be between '0.001' and '100.000'"},
+                          {false, "5", L"Step Down must be between '0.0010' and '4.0000'"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SetDisplayMM(app->GetPreferences(), c.displayMM);
+        DialogAnswers answers([this](wxDialog& dialog) { return Answer(dialog); });
+        bool openAfterOk = false;
+        WhenShown<WaterlineDialog>([&](WaterlineDialog& dialog) {
+            Press(dialog, "idToolButton");
+            TypeInto(dialog, "idStepdown", c.text);
+            Press(dialog, wxID_OK);
+            openAfterOk = dialog.IsShown() && dialog.IsModal();
+            Press(dialog, wxID_CANCEL);
+        });
+        EXPECT_FALSE(RunUntilSettled(*app, "waterline_finish_toolpath"));
+        EXPECT_TRUE(openAfterOk);
+        EXPECT_EQ(ErrorMessages(answers), std::vector<std::wstring>{c.message});
+        EXPECT_TRUE(job->GetSetup(0)->GetOperations().empty());
+        EXPECT_FALSE(app->GetPreferences().MarkDirty().Get("waterlineFinishDefaults").IsDefined());
+    }
+}
+
 
 }  // namespace
