@@ -233,6 +233,7 @@ protected:
     }
 
     AppWithWindow fx;
+    BuiltImageFolder images;  // the program's folders: layouts and posts
     CMainFrame* frame = nullptr;
     CRivelto* app = nullptr;
     CRiveltoDoc* doc = nullptr;
@@ -408,5 +409,41 @@ TEST_F(FinishToolpathWindow, WaterlineFinishRefusesAStepDownOutOfItsRangeInEachU
     }
 }
 
+
+TEST_F(FinishToolpathWindow, AParallelFinishJobFromTheWindowGivesAProgramLinuxCncReadsWithoutGouges)
+{
+    DialogAnswers answers([this](wxDialog& dialog) { return Answer(dialog); });
+    WhenShown<ParallelDialog>([](ParallelDialog& dialog) {
+        Press(dialog, "idToolButton");
+        TypeInto(dialog, "idStepover", "30");
+        Press(dialog, wxID_OK);
+    });
+    ASSERT_TRUE(RunUntilSettled(*app, "parallel_finish_toolpath"));
+    const auto op = std::dynamic_pointer_cast<rvOpParallelFinish>(job->GetSetup(0)->GetOperations().back());
+    ASSERT_TRUE(op && op->CopyTool());
+    EXPECT_TRUE(op->CopyTool()->IsSame(*typical.tool));
+    const Rs274Run run = CalculateAndSave(fx.dir.File("parallel"));
+    EXPECT_DOUBLE_EQ(job->GetMachineMargin(), 10.0) << "Yes to the margin question";
+    CheckProgram(run, *op);
+    EXPECT_TRUE(ErrorMessages(answers).empty());
+}
+
+TEST_F(FinishToolpathWindow, AWaterlineFinishJobFromTheWindowGivesAProgramLinuxCncReadsWithoutGouges)
+{
+    DialogAnswers answers([this](wxDialog& dialog) { return Answer(dialog); });
+    WhenShown<WaterlineDialog>([](WaterlineDialog& dialog) {
+        Press(dialog, "idToolButton");
+        TypeInto(dialog, "idStepdown", "2");
+        Press(dialog, wxID_OK);
+    });
+    ASSERT_TRUE(RunUntilSettled(*app, "waterline_finish_toolpath"));
+    const auto op = std::dynamic_pointer_cast<rvOpWaterline>(job->GetSetup(0)->GetOperations().back());
+    ASSERT_TRUE(op && op->CopyTool());
+    EXPECT_TRUE(op->CopyTool()->IsSame(*typical.tool));
+    const Rs274Run run = CalculateAndSave(fx.dir.File("waterline"));
+    EXPECT_DOUBLE_EQ(job->GetMachineMargin(), 10.0) << "Yes to the margin question";
+    CheckProgram(run, *op);
+    EXPECT_TRUE(ErrorMessages(answers).empty());
+}
 
 }  // namespace
