@@ -68,3 +68,8 @@ std::optional<std::wstring> CheckPlungeRate(double mmPerMinute, bool displayMM)
 {
     return CheckLengthLimits(mmPerMinute, displayMM, kPlungeRateLimits, TranslateText("Plunge Rate"));
 }
+
+std::optional<std::wstring> CheckSurfaceAngle(double degrees)
+{
+    return CheckDoubleRange(degrees, 1, kMinSurfaceAngle, kMaxSurfaceAngle, TranslateText("Angle"));
+}

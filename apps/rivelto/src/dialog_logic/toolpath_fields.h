@@ -61,6 +61,10 @@ constexpr int kStepoverDecimals = 1;
 constexpr LengthLimits kMaxDepthLimits{0.0, 75.0, 0.0, 3.0};
 // The stepover percent the facing and stock-edge dialogs show without a tool.
 constexpr double kBlockPercentWithoutTool = 50.0;
+// "Angle" of the finish dialogs (surface angle limits): 0.1 … 89 degrees,
+// written with 1 decimal in the message.
+constexpr double kMinSurfaceAngle = 0.1;
+constexpr double kMaxSurfaceAngle = 89.0;
 
 // A failed check of a dialog on OK: the field that failed (for the dialog
 // to select and focus) and the message to show. Each dialog's Field has a
@@ -87,6 +91,7 @@ std::optional<std::wstring> CheckStepoverPercent(double percent);
 std::optional<std::wstring> CheckStepDown(double mm, bool displayMM);
 std::optional<std::wstring> CheckFeedrate(double mmPerMinute, bool displayMM);
 std::optional<std::wstring> CheckPlungeRate(double mmPerMinute, bool displayMM);
+std::optional<std::wstring> CheckSurfaceAngle(double degrees);
 
 // ---- The tool choice ------------------------------------------------------------
 

@@ -8,6 +8,8 @@
 #include "dialog_logic/stock_prep_values.h"
 #include "dialog_logic/finish_values.h"
 #include "dialog_logic/pencil_values.h"
+#include "dialog_logic/parallel_finish_values.h"
+#include "dialog_logic/waterline_values.h"
 
 #include "dialog_logic/dimension_check.h"
 #include "dialog_logic/max_depth_values.h"
@@ -767,6 +769,31 @@ bool ScriptedUiHost::EditStockPrepToolpath(StockPrepDialogValues& values, const 
     return true;
 }
 
+// ---- The finish toolpath dialogs -------------------------------------------------
+
+void ScriptedUiHost::AnswerParallelDialog(ParallelDialogScript user)
+{
+    std::lock_guard guard(lock_);
+    Answer answer{UiCallKind::ToolpathDialog};
+    answer.parallel = std::move(user);
+    answers_.push_back(std::move(answer));
+}
+
+bool ScriptedUiHost::EditParallelFinishToolpath(ParallelDialogValues& values, const ToolChoiceServices& tools)
+{
+    Record({UiCallKind::ToolpathDialog, L"PARALLEL_FINISH_DIALOG", {}, {}, {}});
+    const auto answer = TakeAnswer(UiCallKind::ToolpathDialog, "EditParallelFinishToolpath");
+    if (!answer) return false;
+    if (!answer->parallel) {
+        Error("EditParallelFinishToolpath answered by another dialog's script");
+        return false;
+    }
+    ParallelDialogValues edited = values;
+    if (!answer->parallel(edited, tools)) return false;
+    values = std::move(edited);
+    return true;
+}
+
 // --- The finish toolpath dialogs.
 
 void ScriptedUiHost::AnswerPencilDialog(PencilDialogScript user)
@@ -835,6 +862,29 @@ bool ScriptedUiHost::EditFinishToolpath(FinishDialogValues& values, const ToolCh
     }
     FinishDialogValues edited = values;
     if (!answer->finish(edited, tools)) return false;
+    values = std::move(edited);
+    return true;
+}
+
+void ScriptedUiHost::AnswerWaterlineDialog(WaterlineDialogScript user)
+{
+    std::lock_guard guard(lock_);
+    Answer answer{UiCallKind::ToolpathDialog};
+    answer.waterline = std::move(user);
+    answers_.push_back(std::move(answer));
+}
+
+bool ScriptedUiHost::EditWaterlineFinishToolpath(WaterlineDialogValues& values, const ToolChoiceServices& tools)
+{
+    Record({UiCallKind::ToolpathDialog, L"WATERLINE_FINISH_DIALOG", {}, {}, {}});
+    const auto answer = TakeAnswer(UiCallKind::ToolpathDialog, "EditWaterlineFinishToolpath");
+    if (!answer) return false;
+    if (!answer->waterline) {
+        Error("EditWaterlineFinishToolpath answered by another dialog's script");
+        return false;
+    }
+    WaterlineDialogValues edited = values;
+    if (!answer->waterline(edited, tools)) return false;
     values = std::move(edited);
     return true;
 }

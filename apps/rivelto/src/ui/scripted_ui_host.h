@@ -25,6 +25,8 @@
 #include <thread>
 
 struct CutoutDialogValues;
+struct ParallelDialogValues;
+struct WaterlineDialogValues;
 struct MaxDepthValues;
 struct PencilDialogValues;
 struct FinishDialogValues;
@@ -247,6 +249,15 @@ public:
     bool EditPencilToolpath(PencilDialogValues& values, const ToolChoiceServices& tools) override;
     bool EditFinishToolpath(FinishDialogValues& values, const ToolChoiceServices& tools) override;
 
+    // --- The finish toolpath dialogs, answered by the scripts below (a
+    // ToolpathDialog call with the layout's name as the caption).
+    using ParallelDialogScript = std::function<bool(ParallelDialogValues&, const ToolChoiceServices&)>;
+    void AnswerParallelDialog(ParallelDialogScript user);
+    bool EditParallelFinishToolpath(ParallelDialogValues& values, const ToolChoiceServices& tools) override;
+    using WaterlineDialogScript = std::function<bool(WaterlineDialogValues&, const ToolChoiceServices&)>;
+    void AnswerWaterlineDialog(WaterlineDialogScript user);
+    bool EditWaterlineFinishToolpath(WaterlineDialogValues& values, const ToolChoiceServices& tools) override;
+
 private:
     struct Answer {
         explicit Answer(UiCallKind k, bool y = false, int i = -1, std::optional<std::wstring> t = std::nullopt)
@@ -274,6 +285,8 @@ private:
         CutoutDialogScript cutout = nullptr;
         PencilDialogScript pencil = nullptr;  // the finish toolpath dialogs
         FinishDialogScript finish = nullptr;
+        ParallelDialogScript parallel = nullptr;
+        WaterlineDialogScript waterline = nullptr;
     };
     class ScriptedBusyBox;
     class ScriptedProgress;

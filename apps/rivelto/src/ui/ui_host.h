@@ -22,6 +22,8 @@ class Dimension;
 struct BoundingBox;
 struct CutoutDialogValues;
 struct FacingDialogValues;
+struct ParallelDialogValues;
+struct WaterlineDialogValues;
 struct ImageSettingsValues;
 struct FlipOpValues;
 struct FlipStockValues;
@@ -264,4 +266,10 @@ public:
     // accepted values; false on Cancel, values unchanged.
     virtual bool EditPencilToolpath(PencilDialogValues& values, const ToolChoiceServices& tools) = 0;
     virtual bool EditFinishToolpath(FinishDialogValues& values, const ToolChoiceServices& tools) = 0;
+    // --- The finish toolpath dialogs. The parallel finish dialog
+    // (dialog_logic/parallel_finish_values.h): true on OK with the accepted
+    // values, which passed its checks; false on Cancel, values unchanged.
+    virtual bool EditParallelFinishToolpath(ParallelDialogValues& values, const ToolChoiceServices& tools) = 0;
+    // The waterline finish dialog (dialog_logic/waterline_values.h), alike.
+    virtual bool EditWaterlineFinishToolpath(WaterlineDialogValues& values, const ToolChoiceServices& tools) = 0;
 };

@@ -13,6 +13,8 @@
 #include "dialogs/rough_dialog.h"
 #include "dialogs/pencil_dialog.h"
 #include "dialogs/finish_dialog.h"
+#include "dialogs/parallel_dialog.h"
+#include "dialogs/waterline_dialog.h"
 #include "window/main_frame.h"
 #include "dialogs/pick_tool_dialog.h"
 #include "dialog_logic/program_zero_choice.h"
@@ -459,6 +461,17 @@ bool WxUiHost::EditCutoutToolpath(CutoutDialogValues& values, const ToolChoiceSe
     return true;
 }
 
+// ---- The finish toolpath dialogs -------------------------------------------------
+
+bool WxUiHost::EditParallelFinishToolpath(ParallelDialogValues& values, const ToolChoiceServices& tools)
+{
+    ParallelDialog dialog(GetMainFrame(), tools);
+    dialog.values = values;
+    if (!dialog.Execute()) return false;
+    values = dialog.values;
+    return true;
+}
+
 // --- The finish toolpath dialogs.
 
 bool WxUiHost::EditPencilToolpath(PencilDialogValues& values, const ToolChoiceServices& tools)
@@ -473,6 +486,15 @@ bool WxUiHost::EditPencilToolpath(PencilDialogValues& values, const ToolChoiceSe
 bool WxUiHost::EditFinishToolpath(FinishDialogValues& values, const ToolChoiceServices& tools)
 {
     FinishDialog dialog(GetMainFrame(), tools);
+    dialog.values = values;
+    if (!dialog.Execute()) return false;
+    values = dialog.values;
+    return true;
+}
+
+bool WxUiHost::EditWaterlineFinishToolpath(WaterlineDialogValues& values, const ToolChoiceServices& tools)
+{
+    WaterlineDialog dialog(GetMainFrame(), tools);
     dialog.values = values;
     if (!dialog.Execute()) return false;
     values = dialog.values;

@@ -76,4 +76,9 @@ public:
     // (src/dialogs) over the main window.
     bool EditPencilToolpath(PencilDialogValues& values, const ToolChoiceServices& tools) override;
     bool EditFinishToolpath(FinishDialogValues& values, const ToolChoiceServices& tools) override;
+
+    // The finish toolpath dialogs: ParallelDialog and WaterlineDialog
+    // (src/dialogs) over the main window.
+    bool EditParallelFinishToolpath(ParallelDialogValues& values, const ToolChoiceServices& tools) override;
+    bool EditWaterlineFinishToolpath(WaterlineDialogValues& values, const ToolChoiceServices& tools) override;
 };
