@@ -367,6 +367,7 @@ class StockPrepTypicalJob : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        EnsureDialogLayouts();  // the inspection window's among them
         folder = std::filesystem::current_path();
         frame = &start.OpenWindow();
         ASSERT_TRUE(PumpUntil([&] { return Settled(*start.app) && start.app->GetDocument()->GetGeometry(); },
