@@ -217,7 +217,7 @@ TEST(Extrusion, DrawingsBecomeClosedPlatesAtTheirSize)
         {"halves_inch.dxf", false, 4 * kInch2, 2, 5 * 25.4, 25.4},
         {"halves_mm.dxf", true, 400, 2, 50, 10},
         {"plate_mm.svg", false, 3200 - 100 * kPi - 200, 1, 80, 40},
-        {"pieces_in.svg", false, (1 + kPi / 4) * kInch2, 2, 3 * 25.4, 25.4},
+        {"shapes_in.svg", false, (1 + kPi / 4) * kInch2, 2, 3 * 25.4, 25.4},
     };
     const double thickness = 3;
     ScratchFolder folder;
