@@ -11,6 +11,8 @@
 #include "camlib/tool.h"
 #include "rv/dimension.h"
 
+#include "support/dialog_values_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,27 +22,8 @@
 
 namespace {
 
-std::shared_ptr<CTool> FlatMM(double diameter)
-{
-    std::shared_ptr<CTool> tool = MakeTool();
-    tool->SetUnits(1);
-    tool->SetDiameter(diameter);
-    tool->SetFluteLength(2 * diameter);
-    tool->SetShaftDiameter(diameter);
-    tool->SetOverallLength(5 * diameter);
-    return tool;
-}
-
-CutParameters Suggested()
-{
-    CutParameters cut;
-    cut.stepover = 4.0;
-    cut.stepdown = 7.5;
-    cut.rpm = 18000.9;
-    cut.feedrate = 1234.0;
-    cut.plungerate = 321.0;
-    return cut;
-}
+using rivelto::test::FlatMM;
+using rivelto::test::Suggested;
 
 // ---- Pencil finish ---------------------------------------------------------------
 
@@ -108,16 +91,7 @@ TEST(PencilDialogValues, ChecksRefuseEachBadValueWithItsMessageInTheFixedOrder)
         {"Plunge Rate 1000.1 in/min", false, [](PencilDialogValues& v) { v.plungerate = 1000.1 * 25.4; },
          PencilField::PlungeRate, L"Plunge Rate must be between '0.1000' and '1000.0000'"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.why);
-        PencilDialogValues values = GoodPencilValues(c.displayMM);
-        c.change(values);
-        const auto problem = CheckPencilValues(values);
-        ASSERT_EQ(problem.has_value(), c.field.has_value());
-        if (!problem) continue;
-        EXPECT_EQ(problem->field, *c.field);
-        EXPECT_EQ(problem->message, c.message);
-    }
+    rivelto::test::ExpectFirstFailures(cases, GoodPencilValues, [](const auto& v) { return CheckPencilValues(v); });
 }
 
 TEST(PencilDialogValues, AToolChoiceReplacesOnlyTheRatesAndTheSpeed)
@@ -268,16 +242,7 @@ TEST(FinishDialogValues, ChecksRefuseEachBadValueWithItsMessageInTheFixedOrder)
         {"Threshold Angle 1 passes", false, [](FinishDialogValues& v) { v.thresholdAngle = 1.0; }, std::nullopt,
          L""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.why);
-        FinishDialogValues values = GoodFinishValues(c.displayMM);
-        c.change(values);
-        const auto problem = CheckFinishValues(values);
-        ASSERT_EQ(problem.has_value(), c.field.has_value());
-        if (!problem) continue;
-        EXPECT_EQ(problem->field, *c.field);
-        EXPECT_EQ(problem->message, c.message);
-    }
+    rivelto::test::ExpectFirstFailures(cases, GoodFinishValues, [](const auto& v) { return CheckFinishValues(v); });
 }
 
 TEST(FinishDialogValues, AToolChoiceReplacesTheCuttingFieldsAndKeepsTheAngleAndTheFlag)

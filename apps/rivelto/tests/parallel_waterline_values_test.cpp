@@ -11,6 +11,8 @@
 #include "camlib/tool.h"
 #include "rv/dimension.h"
 
+#include "support/dialog_values_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,29 +23,10 @@
 
 namespace {
 
+using rivelto::test::FlatMM;
+using rivelto::test::Suggested;
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-std::shared_ptr<CTool> FlatMM(double diameter)
-{
-    std::shared_ptr<CTool> tool = MakeTool();
-    tool->SetUnits(1);
-    tool->SetDiameter(diameter);
-    tool->SetFluteLength(2 * diameter);
-    tool->SetShaftDiameter(diameter);
-    tool->SetOverallLength(5 * diameter);
-    return tool;
-}
-
-CutParameters Suggested()
-{
-    CutParameters cut;
-    cut.stepover = 4.0;
-    cut.stepdown = 7.5;
-    cut.rpm = 18000.9;
-    cut.feedrate = 1234.0;
-    cut.plungerate = 321.0;
-    return cut;
-}
 
 ParallelDialogValues GoodParallelValues(bool displayMM)
 {
@@ -131,16 +114,7 @@ TEST(ParallelDialogValues, ChecksRefuseEachBadValueWithItsMessageInTheFixedOrder
         {"Plunge Rate 0.1 in/min passes", false, [](ParallelDialogValues& v) { v.plungerate = 0.1 * 25.4; },
          std::nullopt, L""},
     };
-    for (const ParallelCase& c : cases) {
-        SCOPED_TRACE(c.why);
-        ParallelDialogValues values = GoodParallelValues(c.displayMM);
-        c.change(values);
-        const auto problem = CheckParallelValues(values);
-        ASSERT_EQ(problem.has_value(), c.field.has_value());
-        if (!problem) continue;
-        EXPECT_EQ(problem->field, *c.field);
-        EXPECT_EQ(problem->message, c.message);
-    }
+    rivelto::test::ExpectFirstFailures(cases, GoodParallelValues, [](const auto& v) { return CheckParallelValues(v); });
 }
 
 TEST(ParallelDialogValues, AToolChoiceReplacesOnlyFeedPlungeSpeedAndStepover)
@@ -307,16 +281,8 @@ TEST(WaterlineDialogValues, ChecksRefuseEachBadValueWithItsMessageInTheFixedOrde
         {"Plunge Rate 1 mm/min passes", true, [](WaterlineDialogValues& v) { v.plungerate = 1.0; }, std::nullopt,
          L""},
     };
-    for (const WaterlineCase& c : cases) {
-        SCOPED_TRACE(c.why);
-        WaterlineDialogValues values = GoodWaterlineValues(c.displayMM);
-        c.change(values);
-        const auto problem = CheckWaterlineValues(values);
-        ASSERT_EQ(problem.has_value(), c.field.has_value());
-        if (!problem) continue;
-        EXPECT_EQ(problem->field, *c.field);
-        EXPECT_EQ(problem->message, c.message);
-    }
+    rivelto::test::ExpectFirstFailures(cases, GoodWaterlineValues,
+                                       [](const auto& v) { return CheckWaterlineValues(v); });
 }
 
 TEST(WaterlineDialogValues, AToolChoiceReplacesOnlyStepDownFeedPlungeAndSpeed)

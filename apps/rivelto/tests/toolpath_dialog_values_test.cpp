@@ -14,6 +14,8 @@
 #include "camlib/tool.h"
 #include "rv/dimension.h"
 
+#include "support/dialog_values_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,32 +27,13 @@
 
 namespace {
 
+using rivelto::test::FlatMM;
+using rivelto::test::Suggested;
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A flat millimetre end mill of the given diameter.
-std::shared_ptr<CTool> FlatMM(double diameter)
-{
-    std::shared_ptr<CTool> tool = MakeTool();
-    tool->SetUnits(1);
-    tool->SetDiameter(diameter);
-    tool->SetFluteLength(2 * diameter);
-    tool->SetShaftDiameter(diameter);
-    tool->SetOverallLength(5 * diameter);
-    return tool;
-}
-
 // Cutting values unlike every value of the dialogs below.
-CutParameters Suggested()
-{
-    CutParameters cut;
-    cut.stepover = 4.0;
-    cut.stepdown = 7.5;
-    cut.rpm = 18000.9;
-    cut.feedrate = 1234.0;
-    cut.plungerate = 321.0;
-    return cut;
-}
-
 TEST(StepoverPercent, IsThePercentageOfTheToolLimitedToOneToAHundred)
 {
     const std::shared_ptr<CTool> tool = FlatMM(10.0);
@@ -169,16 +152,7 @@ TEST(RoughDialogValues, ChecksRefuseEachBadValueWithItsMessageInTheFixedOrder)
         {"Plunge Rate 0.1 in/min passes", false, [](RoughDialogValues& v) { v.plungerate = 0.1 * 25.4; }, std::nullopt,
          L""},
     };
-    for (const RoughCase& c : cases) {
-        SCOPED_TRACE(c.why);
-        RoughDialogValues values = GoodRoughValues(c.displayMM);
-        c.change(values);
-        const auto problem = CheckRoughValues(values);
-        ASSERT_EQ(problem.has_value(), c.field.has_value());
-        if (!problem) continue;
-        EXPECT_EQ(problem->field, *c.field);
-        EXPECT_EQ(problem->message, c.message);
-    }
+    rivelto::test::ExpectFirstFailures(cases, GoodRoughValues, [](const auto& v) { return CheckRoughValues(v); });
 }
 
 TEST(RoughDialogValues, AToolChoiceReplacesOnlyFeedPlungeSpeedStepDownAndStepover)
