@@ -13,6 +13,8 @@
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 
+#include <wx/utils.h>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -231,8 +233,16 @@ TEST_F(LengthField, AFirstClickSelectsTheWholeTextAndASecondPlacesTheCaret)
     length = Dimension::MM(25);
     Attach(CDimensionValidator(&length));
     dialog->Show();
+    // The focus arrives from the display in its own time (later on a busy
+    // machine): wait for it, up to 2 s.
+    const auto waitForFocus = [](wxWindow* window) {
+        for (int i = 0; i < 200 && wxWindow::FindFocus() != window; ++i) {
+            rivelto::test::PumpPending();
+            wxMilliSleep(10);
+        }
+    };
     other->SetFocus();
-    rivelto::test::PumpPending();
+    waitForFocus(other);
     if (wxWindow::FindFocus() != other) GTEST_SKIP() << "the display gives no keyboard focus";
 
     int clicksReached = 0;
@@ -248,6 +258,7 @@ TEST_F(LengthField, AFirstClickSelectsTheWholeTextAndASecondPlacesTheCaret)
         rivelto::test::PumpPending();
     };
     click();
+    waitForFocus(field);
     EXPECT_EQ(wxWindow::FindFocus(), field);
     EXPECT_EQ(clicksReached, 0) << "the first click only takes the focus";
     long from = -1, to = -1;
