@@ -1,0 +1,51 @@
+// The feature part of the whole-job tests, checked by admesh: one closed
+// part whose volume is the plate's with the dome added and the pocket and
+// holes taken away.
+#include "support/feature_part.h"
+#include "support/scratch_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace {
+
+using rivelto::test::FeaturePart;
+using rivelto::test::WriteFeaturePartStl;
+
+// admesh's figure after label and its separator (':' or '='); NaN when
+// missing.
+double AdmeshFigure(const std::string& report, const std::string& label)
+{
+    const std::size_t at = report.find(label);
+    if (at == std::string::npos) return std::nan("");
+    return std::stod(report.substr(report.find_first_of(":=", at) + 1));
+}
+
+TEST(FeaturePart, IsOneClosedSolidOfTheExpectedVolume)
+{
+    rv::test::ScratchDir dir;
+    const std::string path = dir.File("feature.stl");
+    const FeaturePart part = WriteFeaturePartStl(path);
+
+    int status = -1;
+    const std::string report = rv::test::RunCommand("admesh " + rv::test::ShellQuote(path) + " 2>&1", &status);
+    ASSERT_EQ(status, 0) << report;
+    EXPECT_EQ(AdmeshFigure(report, "Number of parts"), 1) << report;
+    EXPECT_EQ(AdmeshFigure(report, "Facets added"), 0) << report;
+    EXPECT_EQ(AdmeshFigure(report, "Edges fixed"), 0) << report;
+
+    const double pi = std::numbers::pi;
+    double volume = (part.maxX - part.minX) * (part.maxY - part.minY) * part.thickness +
+                    2.0 / 3.0 * pi * std::pow(part.domeRadius, 3) -
+                    (part.pocketMaxX - part.pocketMinX) * (part.pocketMaxY - part.pocketMinY) *
+                        (part.thickness - part.pocketFloorZ);
+    for (const auto& hole : part.holes)
+        volume -= pi * hole.diameter * hole.diameter / 4 * (part.thickness - hole.bottomZ);
+    EXPECT_NEAR(AdmeshFigure(report, "Volume"), volume, volume * 0.002) << report;
+    EXPECT_NEAR(AdmeshFigure(report, "Max Z"), part.topZ(), 0.01) << report;
+}
+
+}  // namespace
