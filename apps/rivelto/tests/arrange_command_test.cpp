@@ -5,6 +5,8 @@
 // entry. The geometry properties show the part's extents in the display
 // unit and change nothing.
 #include "support/app_fixture.h"
+#include "support/job_text.h"
+#include "support/view_input_records.h"
 #include "support/setup_job.h"
 #include "support/small_relief.h"
 
@@ -31,15 +33,7 @@
 
 namespace {
 
-// The document as the job file holds it.
-std::string JobText(CRiveltoDoc* doc)
-{
-    json_value json;
-    EXPECT_TRUE(SerializeJob(json, json_archive_write, doc));
-    std::string text;
-    json.ToString(text);
-    return text;
-}
+using rivelto::test::JobText;
 
 class GeometryWatcher : public CEventWatcher {
 public:
@@ -49,19 +43,12 @@ public:
 
 ViewPointer ClickOver(double x, double y)
 {
-    ViewPointer p;
-    p.origin = Point(x, y, 100);
-    p.direction = Point(0, 0, -1);
-    p.lineValid = true;
-    p.leftPressed = true;
-    return p;
+    return rivelto::test::PickDown(x, y, true);
 }
 
 ViewKeyPress Key(int code)
 {
-    ViewKeyPress key;
-    key.code = code;
-    return key;
+    return rivelto::test::KeyPress(code);
 }
 
 class ArrangeCommand : public rivelto::test::AppFixture {

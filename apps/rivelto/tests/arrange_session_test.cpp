@@ -6,6 +6,7 @@
 // (-5, -5, -10) to (45, 45, 25).
 #include "commands/arrange_session.h"
 #include "support/stl_fixtures.h"
+#include "support/view_input_records.h"
 #include "ui/view_input.h"
 #include "view_core/scene.h"
 
@@ -35,25 +36,14 @@ public:
     int closes = 0;
 };
 
-// Straight down through (x, y), as the top view picks.
 ViewPointer Down(double x, double y, bool leftPressed = false)
 {
-    ViewPointer p;
-    p.origin = Point(x, y, 100);
-    p.direction = Point(0, 0, -1);
-    p.lineValid = true;
-    p.leftPressed = leftPressed;
-    return p;
+    return rivelto::test::PickDown(x, y, leftPressed);
 }
 
 ViewKeyPress Key(int code, wchar_t character = 0, bool shift = false, bool repeat = false)
 {
-    ViewKeyPress key;
-    key.code = code;
-    key.character = character;
-    key.shift = shift;
-    key.autoRepeat = repeat;
-    return key;
+    return rivelto::test::KeyPress(code, character, shift, repeat);
 }
 
 class Arrange : public ::testing::Test {

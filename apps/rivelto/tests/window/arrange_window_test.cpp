@@ -13,6 +13,7 @@
 
 #include "support/dialog_driver.h"
 #include "support/dialog_driving.h"
+#include "support/job_text.h"
 #include "support/stl_fixtures.h"
 #include "support/window_test_support.h"
 
@@ -49,15 +50,7 @@ namespace {
 
 using rivelto::test::AppWithWindow;
 using rivelto::test::BoxFaces;
-
-std::string JobText(CRiveltoDoc* doc)
-{
-    json_value json;
-    EXPECT_TRUE(SerializeJob(json, json_archive_write, doc));
-    std::string text;
-    json.ToString(text);
-    return text;
-}
+using rivelto::test::JobText;
 
 class ArrangeWindow : public ::testing::Test {
 protected:
