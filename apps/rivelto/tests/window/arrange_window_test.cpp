@@ -307,6 +307,16 @@ TEST_F(ArrangeDialog, GroupsFollowTheSelectionAndTheButtonsCallTheTarget)
         EXPECT_TRUE(done->IsEnabled());
     }
     dialog->EnableActions(1);
+    // The rotate and move buttons carry no action.
+    for (const wchar_t* label : {L"X", L"Y", L"Z", L"Move"}) {
+        SCOPED_TRACE(label);
+        const int id = rivelto::test::ButtonWithLabel(*dialog, label);
+        ASSERT_NE(id, wxID_NONE);
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(dialog->FindWindow(id));
+        dialog->FindWindow(id)->GetEventHandler()->ProcessEvent(click);
+    }
+    EXPECT_TRUE(target.calls.empty());
     rivelto::test::Click(*dialog, dlgArrange::kFlipId);
     rivelto::test::Click(*dialog, dlgArrange::kDoneId);
     dialog->Close();
