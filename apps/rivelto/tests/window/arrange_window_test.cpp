@@ -203,6 +203,26 @@ TEST_F(ArrangeWindow, TheDialogsCloseBoxKeepsTheArrangement)
     EXPECT_TRUE(op->IsDirty());
 }
 
+TEST_F(ArrangeWindow, GeometryPropertiesShowThePartOverTheMainWindow)
+{
+    SetDisplayMM(fixture.app->GetPreferences(), true);
+    const std::string before = JobText(doc);
+    std::vector<wxString> labels;
+    rivelto::test::DialogAnswers answers([&](wxDialog& shown) {
+        return rivelto::test::DriveModal(shown, [&] {
+            for (int id : {CdlgGeomProp::kFirstValueId + 5, CdlgGeomProp::kFirstValueId + 6, CdlgGeomProp::kTrianglesId})
+                labels.push_back(shown.FindWindow(id)->GetLabel());
+            EXPECT_EQ(shown.GetParent(), frame);
+            rivelto::test::Click(shown, CdlgGeomProp::kOkId);
+        });
+    });
+    EXPECT_TRUE(fixture.app->ExecuteCommand("GeomProps"));
+    // Maximum Z, size X, and the two boxes' twelve triangles each.
+    EXPECT_EQ(labels, (std::vector<wxString>{"20.00 mm", "40.00 mm", "24 Triangles"}));
+    EXPECT_EQ(JobText(doc), before);
+    EXPECT_FALSE(doc->IsModified());
+}
+
 // --- The dialog alone, with a target that records its calls.
 class RecordingTarget : public dlgArrangeTarget {
 public:
@@ -326,7 +346,7 @@ TEST_F(ArrangeDialog, GroupsFollowTheSelectionAndTheButtonsCallTheTarget)
     rivelto::test::PumpPending();
 }
 
-TEST(GeometryPropertiesDialog, ShowsTheTextsAndEndsWithOne)
+TEST(GeometryPropertiesDialog, ShowsTheTexts)
 {
     GeometryPropertyTexts texts;
     for (int i = 0; i < 9; ++i) texts.values[static_cast<std::size_t>(i)] = L"v" + std::to_wstring(i);
@@ -340,10 +360,33 @@ TEST(GeometryPropertiesDialog, ShowsTheTextsAndEndsWithOne)
         EXPECT_EQ(label->GetLabel(), wxString(L"v" + std::to_wstring(i)));
     }
     EXPECT_EQ(dialog.FindWindow(CdlgGeomProp::kTrianglesId)->GetLabel(), wxString("12 Triangles"));
-    rivelto::test::DialogAnswers answers([](wxDialog& shown) {
-        return rivelto::test::DriveModal(shown, [&shown] { rivelto::test::Click(shown, CdlgGeomProp::kOkId); });
-    });
-    EXPECT_EQ(dialog.ShowModal(), 1);
+}
+
+// It has nothing to cancel: every way out is OK, which ends it with 1.
+TEST(GeometryPropertiesDialog, EveryWayOutEndsWithOne)
+{
+    struct Case {
+        const char* what;
+        std::function<void(wxDialog&)> leave;
+    } cases[] = {
+        {"OK", [](wxDialog& d) { rivelto::test::Click(d, CdlgGeomProp::kOkId); }},
+        {"close box", [](wxDialog& d) { d.Close(); }},
+        {"Escape",
+         [](wxDialog& d) {
+             wxKeyEvent key(wxEVT_CHAR_HOOK);
+             key.SetEventObject(&d);
+             key.m_keyCode = WXK_ESCAPE;
+             key.m_isRepeat = false;
+             d.GetEventHandler()->ProcessEvent(key);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CdlgGeomProp dialog(nullptr, GeometryPropertyTexts());
+        rivelto::test::DialogAnswers answers(
+            [&c](wxDialog& shown) { return rivelto::test::DriveModal(shown, [&] { c.leave(shown); }); });
+        EXPECT_EQ(dialog.ShowModal(), 1);
+    }
 }
 
 }  // namespace
