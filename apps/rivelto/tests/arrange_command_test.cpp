@@ -109,6 +109,12 @@ TEST_F(ArrangeCommand, ADroppedArrangementGivesTheJobBackByteForByte)
          },
          false},
         {"dialog gone", [&](ViewInputTarget& v, dlgArrangeTarget&) { moved(v); }, true},
+        {"main window closing",
+         [&](ViewInputTarget& v, dlgArrangeTarget&) {
+             moved(v);
+             FindCommand("arrange")->OnShutdown();
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -901,6 +901,9 @@ bool ScriptedUiHost::EditWaterlineFinishToolpath(WaterlineDialogValues& values, 
 class ScriptedUiHost::ScriptedArrangePanel : public UiHost::ArrangePanel {
 public:
     explicit ScriptedArrangePanel(ScriptedUiHost& host) : host_(host) {}
+    ~ScriptedArrangePanel() override { *alive_ = false; }
+    // False once the panel is gone (the command's run ended).
+    std::shared_ptr<bool> Alive() const { return alive_; }
     void EnableActions(int count) override
     {
         std::lock_guard guard(host_.lock_);
@@ -917,6 +920,7 @@ public:
 private:
     ScriptedUiHost& host_;
     bool open_ = true;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 void ScriptedUiHost::AnswerArrange(ArrangeScript user)
@@ -941,8 +945,10 @@ std::unique_ptr<UiHost::ArrangePanel> ScriptedUiHost::ShowArrangePanel(ViewInput
     ScriptedArrangePanel* shown = panel.get();
     ArrangeScript user;
     if (auto answer = TakeAnswer(UiCallKind::ArrangePanel, "ShowArrangePanel")) user = std::move(answer->arrange);
-    // The panel outlives the command's wait, which runs this call.
-    CallAfter([this, shown, user, &input, &target] {
+    // The command's wait runs this call; a run that ended without it (shut
+    // down) leaves it nothing to do.
+    CallAfter([this, shown, alive = shown->Alive(), user, &input, &target] {
+        if (!*alive) return;
         if (user) user(input, target);
         if (shown->IsOpen()) {
             Error("the arrange dialog was left open by the script");
