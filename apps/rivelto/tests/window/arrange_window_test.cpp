@@ -3,7 +3,8 @@
 // overlapping boxes (a plate A from (0, 0, 0) to (40, 40, 10) and a block B
 // from (10, 10, 0) to (20, 20, 20) on it) the smaller is picked; the right
 // arrow moves the selection 5 mm (6.35 mm in inch display); Shift+Z turns it
-// by -45 degrees; Enter bakes, Escape gives the job back byte for byte.
+// by -45 degrees; Enter bakes; Escape, Backspace or a right click give the
+// job back byte for byte.
 // Then the "Arrange Objects" dialog's table (remembered values, units,
 // groups, buttons) and the "Geometry Properties" dialog.
 #include "dialog_logic/arrange_target.h"
@@ -166,21 +167,44 @@ TEST_F(ArrangeWindow, TheSmallerBoxIsPickedMovedTurnedAndBakedByEnter)
     EXPECT_EQ(view->GetEngine()->GetUICallback(), nullptr) << "the view has its input back";
 }
 
-TEST_F(ArrangeWindow, InInchDisplayTheStepIsAQuarterInchAndEscapeGivesTheJobBack)
+TEST_F(ArrangeWindow, InInchDisplayTheStepIsAQuarterInchAndADroppedArrangementGivesTheJobBack)
 {
+    struct Case {
+        const char* what;
+        std::function<void()> drop;
+    } cases[] = {
+        {"Escape", [&] { KeyDown(WXK_ESCAPE); }},
+        {"Backspace", [&] { KeyDown(WXK_BACK); }},
+        {"right click",
+         [&] {
+             wxMouseEvent press(wxEVT_RIGHT_DOWN);
+             press.SetEventObject(view);
+             press.SetPosition(At(Point(30, 30, 10)));
+             press.m_rightDown = true;
+             view->GetEventHandler()->ProcessEvent(press);
+             wxMouseEvent release(wxEVT_RIGHT_UP);
+             release.SetEventObject(view);
+             release.SetPosition(At(Point(30, 30, 10)));
+             view->GetEventHandler()->ProcessEvent(release);
+         }},
+    };
     SetDisplayMM(fixture.app->GetPreferences(), false);
-    const std::string before = JobText(doc);
-    Arrange([&] {
-        Mouse(wxEVT_LEFT_DOWN, At(Point(15, 15, 20)), true);
-        Mouse(wxEVT_LEFT_UP, At(Point(15, 15, 20)), false);
-        KeyDown(WXK_RIGHT);
-        EXPECT_EQ(B()->GetTransform().translation, Point(6.35, 0, 0));
-        KeyDown(WXK_ESCAPE);
-    });
-    EXPECT_EQ(JobText(doc), before);
-    EXPECT_FALSE(doc->IsModified());
-    EXPECT_FALSE(op->IsDirty());
-    EXPECT_EQ(B()->GetTransform().translation, Point());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = JobText(doc);
+        Arrange([&] {
+            Mouse(wxEVT_LEFT_DOWN, At(Point(15, 15, 20)), true);
+            Mouse(wxEVT_LEFT_UP, At(Point(15, 15, 20)), false);
+            KeyDown(WXK_RIGHT);
+            EXPECT_EQ(B()->GetTransform().translation, Point(6.35, 0, 0));
+            c.drop();
+        });
+        EXPECT_EQ(JobText(doc), before);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_FALSE(op->IsDirty());
+        EXPECT_EQ(B()->GetTransform().translation, Point());
+        EXPECT_EQ(view->GetEngine()->GetUICallback(), nullptr);
+    }
 }
 
 TEST_F(ArrangeWindow, TheDialogsCloseBoxKeepsTheArrangement)
