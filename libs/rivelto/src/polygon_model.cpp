@@ -255,6 +255,12 @@ void CPolygonModel2::RemoveSupportObjects()
     ObjectsChanged();
 }
 
+void CPolygonModel2::ApplyPlacements()
+{
+    for (const ObjectPtr& object : objects_) object->ApplyTransform();
+    ObjectsChanged();
+}
+
 bool CPolygonModel2::CheckObjects()
 {
     if (objects_.empty()) return false;

@@ -169,6 +169,7 @@ TEST(PolygonModelTest, EveryChangeOfTheListsCountsOnTheStamp)
         {"remove support", [](CPolygonModel2& m) { m.RemoveSupport(0); }},
         {"clear supports", [](CPolygonModel2& m) { m.ClearSupports(); }},
         {"rebuild supports", [](CPolygonModel2& m) { m.RebuildSupports(BoundingBox()); }},
+        {"apply placements", [](CPolygonModel2& m) { m.ApplyPlacements(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,6 +178,39 @@ TEST(PolygonModelTest, EveryChangeOfTheListsCountsOnTheStamp)
         const ChangeCount before = model->GetChangeCount();
         c.edit(*model);
         EXPECT_FALSE(before.Matches(model->GetChangeCount()));
+    }
+}
+
+// The extent is cached: baking the placements must make it afresh, or the
+// stock fit and every toolpath would still see the part where it was.
+TEST(PolygonModelTest, ApplyPlacementsBakesEveryObjectAndRenewsTheExtent)
+{
+    CPolygonModel2 model;
+    model.AddObject(BoxObject(Point(0, 0, 0), Point(10, 10, 5)));
+    model.AddObject(BoxObject(Point(20, 0, 0), Point(30, 10, 5)));
+    Point min, max;
+    model.GetBounds(min, max);
+    ModelTransform moved;
+    moved.Translate(0, 0, 7);
+    model.GetObject(0)->SetTransform(moved);
+    ModelTransform turned;
+    turned.Rotate(0, 0, 90);
+    model.GetObject(1)->SetTransform(turned);
+
+    model.ApplyPlacements();
+
+    ASSERT_TRUE(model.GetBounds(min, max));
+    EXPECT_EQ(min, Point(0, 0, 0));
+    EXPECT_EQ(max, Point(30, 10, 12));
+    EXPECT_EQ(model.GetObject(0)->GetBounds().min, Point(0, 0, 7));
+    // A quarter turn about its own centre (25, 5): x spans 20..30 still.
+    EXPECT_EQ(model.GetObject(1)->GetBounds().min, Point(20, 0, 0));
+    EXPECT_EQ(model.GetObject(1)->GetBounds().max, Point(30, 10, 5));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const ModelTransform placement = model.GetObject(i)->GetTransform();
+        EXPECT_EQ(placement.translation, Point());
+        EXPECT_EQ(placement.rotationZ, 0.0);
     }
 }
 

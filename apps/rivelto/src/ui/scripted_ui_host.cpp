@@ -1,5 +1,9 @@
 #include "ui/scripted_ui_host.h"
 
+#include "dialog_logic/arrange_target.h"
+#include "dialog_logic/geometry_properties.h"
+#include "ui/view_input.h"
+
 #include "dialog_logic/quick_flip.h"
 
 #include "dialog_logic/cutout_values.h"
@@ -57,6 +61,9 @@ const char* KindName(UiCallKind kind)
     case UiCallKind::JobType: return "job type answer";
     case UiCallKind::FlipStock: return "flip stock answer";
     case UiCallKind::FlipOperations: return "flip operations answer";
+    case UiCallKind::ArrangePanel: return "arrange script";
+    case UiCallKind::ArrangePanelClosed: return "arrange dialog closed";
+    case UiCallKind::GeometryProperties: return "geometry properties";
     }
     return "?";
 }
@@ -887,4 +894,75 @@ bool ScriptedUiHost::EditWaterlineFinishToolpath(WaterlineDialogValues& values, 
     if (!answer->waterline(edited, tools)) return false;
     values = std::move(edited);
     return true;
+}
+
+// ------------------------------------------------------------ arranging
+
+class ScriptedUiHost::ScriptedArrangePanel : public UiHost::ArrangePanel {
+public:
+    explicit ScriptedArrangePanel(ScriptedUiHost& host) : host_(host) {}
+    ~ScriptedArrangePanel() override { *alive_ = false; }
+    // False once the panel is gone (the command's run ended).
+    std::shared_ptr<bool> Alive() const { return alive_; }
+    void EnableActions(int count) override
+    {
+        std::lock_guard guard(host_.lock_);
+        host_.arrangeCounts_.push_back(count);
+    }
+    void Close() override
+    {
+        if (!open_) return;
+        open_ = false;
+        host_.Record({UiCallKind::ArrangePanelClosed, {}, {}, {}, {}});
+    }
+    bool IsOpen() const override { return open_; }
+
+private:
+    ScriptedUiHost& host_;
+    bool open_ = true;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+void ScriptedUiHost::AnswerArrange(ArrangeScript user)
+{
+    std::lock_guard guard(lock_);
+    Answer entry{UiCallKind::ArrangePanel};
+    entry.arrange = std::move(user);
+    answers_.push_back(std::move(entry));
+}
+
+std::vector<int> ScriptedUiHost::ArrangeActionCounts() const
+{
+    std::lock_guard guard(lock_);
+    return arrangeCounts_;
+}
+
+std::unique_ptr<UiHost::ArrangePanel> ScriptedUiHost::ShowArrangePanel(ViewInputTarget& input,
+                                                                         dlgArrangeTarget& target, bool displayMM)
+{
+    Record({UiCallKind::ArrangePanel, L"Arrange Objects", {}, displayMM ? L"mm" : L"in", {}});
+    auto panel = std::make_unique<ScriptedArrangePanel>(*this);
+    ScriptedArrangePanel* shown = panel.get();
+    ArrangeScript user;
+    if (auto answer = TakeAnswer(UiCallKind::ArrangePanel, "ShowArrangePanel")) user = std::move(answer->arrange);
+    // The command's wait runs this call; a run that ended without it (shut
+    // down) leaves it nothing to do.
+    CallAfter([this, shown, alive = shown->Alive(), user, &input, &target] {
+        if (!*alive) return;
+        if (user) user(input, target);
+        if (shown->IsOpen()) {
+            Error("the arrange dialog was left open by the script");
+            shown->Close();
+        }
+    });
+    return panel;
+}
+
+void ScriptedUiHost::ShowGeometryProperties(const GeometryPropertyTexts& texts)
+{
+    Record({UiCallKind::GeometryProperties,
+            L"Geometry Properties",
+            texts.triangles,
+            {},
+            std::vector<std::wstring>(texts.values.begin(), texts.values.end())});
 }

@@ -65,6 +65,9 @@ enum class UiCallKind {
     JobType,               // the job-type dialog
     FlipStock,             // "Stock Dimensions"
     FlipOperations,        // "Quick Flip Setup"
+    ArrangePanel,          // the arrange dialog shown
+    ArrangePanelClosed,    // it closed
+    GeometryProperties,    // choices: the nine extents, text: the triangle count
 };
 
 struct UiCall {
@@ -258,6 +261,19 @@ public:
     void AnswerWaterlineDialog(WaterlineDialogScript user);
     bool EditWaterlineFinishToolpath(WaterlineDialogValues& values, const ToolChoiceServices& tools) override;
 
+    // --- Arranging: the function plays the user while the arrange dialog is
+    // open (it runs as a deferred call inside the command's wait): events
+    // of the view to input, buttons of the dialog to target. The dialog
+    // closes when the session ends it; a script that leaves it open, or no
+    // script, closes it as if it had gone another way (an error).
+    using ArrangeScript = std::function<void(ViewInputTarget& input, dlgArrangeTarget& target)>;
+    void AnswerArrange(ArrangeScript user);
+    // Every count the open arrange dialogs were given, in order.
+    std::vector<int> ArrangeActionCounts() const;
+    std::unique_ptr<ArrangePanel> ShowArrangePanel(ViewInputTarget& input, dlgArrangeTarget& target,
+                                                   bool displayMM) override;
+    void ShowGeometryProperties(const GeometryPropertyTexts& texts) override;
+
 private:
     struct Answer {
         explicit Answer(UiCallKind k, bool y = false, int i = -1, std::optional<std::wstring> t = std::nullopt)
@@ -287,12 +303,14 @@ private:
         FinishDialogScript finish = nullptr;
         ParallelDialogScript parallel = nullptr;
         WaterlineDialogScript waterline = nullptr;
+        ArrangeScript arrange = nullptr;
     };
     class ScriptedBusyBox;
     class ScriptedProgress;
     class ScriptedLoop;
     class ScriptedStockEditor;
     class ScriptedTriangulateWindows;
+    class ScriptedArrangePanel;
 
     // Records a GUI-thread call (and an error when made off that thread).
     void Record(UiCall call);
@@ -314,4 +332,5 @@ private:
     std::atomic<bool> cancelPressed_{false};
     int loopDepth_ = 0;  // GUI thread only
     std::optional<TriangulateWindows::Progress> progressPress_;  // for the next reduction's box
+    std::vector<int> arrangeCounts_;
 };

@@ -35,6 +35,9 @@ struct RoughDialogValues;
 struct StockPrepDialogValues;
 struct StockValues;
 struct ToolChoiceServices;
+struct GeometryPropertyTexts;
+class ViewInputTarget;
+class dlgArrangeTarget;
 
 class UiHost {
 public:
@@ -272,4 +275,27 @@ public:
     virtual bool EditParallelFinishToolpath(ParallelDialogValues& values, const ToolChoiceServices& tools) = 0;
     // The waterline finish dialog (dialog_logic/waterline_values.h), alike.
     virtual bool EditWaterlineFinishToolpath(WaterlineDialogValues& values, const ToolChoiceServices& tools) = 0;
+
+    // --- Arranging objects in the 3-D view.
+    // The arrange dialog ("Arrange Objects"), modeless beside the view.
+    class ArrangePanel {
+    public:
+        virtual ~ArrangePanel() = default;
+        // Enables its transform and align groups when count > 0.
+        virtual void EnableActions(int count) = 0;
+        // Takes the dialog down (deferred) and gives the view its input back.
+        virtual void Close() = 0;
+        // Until Close, or until the dialog went another way.
+        virtual bool IsOpen() const = 0;
+    };
+    // Turns the view to look from above and fits it, shows the dialog with
+    // both groups disabled and its offset in the display units, its buttons
+    // calling target, and offers every mouse and key event of the view to
+    // input first until the panel closes or goes.
+    virtual std::unique_ptr<ArrangePanel> ShowArrangePanel(ViewInputTarget& input, dlgArrangeTarget& target,
+                                                           bool displayMM) = 0;
+
+    // --- The geometry properties dialog ("Geometry Properties"), modal and
+    // read-only: the part's extents and triangle count as given.
+    virtual void ShowGeometryProperties(const GeometryPropertyTexts& texts) = 0;
 };

@@ -5,14 +5,20 @@
 #include "view/gl_engine.h"
 #include "view/gl_view.h"
 #include "view/render_controller.h"
+#include "view/view_input_callback.h"
 #include "view_core/shape_builders.h"
 
 #include <spdlog/spdlog.h>
+
+#include <memory>
 #include <wx/event.h>
 #include <wx/glcanvas.h>
 #include <wx/window.h>
 
 namespace {
+
+// The bridge installed by SetViewInputTarget; one view in the program.
+std::unique_ptr<ViewInputCallback> s_inputBridge;
 
 GLView* AsView(wxWindow* view)
 {
@@ -96,4 +102,17 @@ bool ViewKey(wxWindow* view, wxKeyEvent& event)
 void ViewMouseWheel(wxWindow* view, wxMouseEvent& event)
 {
     if (GLView* v = AsView(view)) v->OnMouseWheel(event);
+}
+
+void SetViewInputTarget(wxWindow* view, ViewInputTarget* target)
+{
+    GLView* v = AsView(view);
+    if (!v) return;
+    if (target) {
+        s_inputBridge = std::make_unique<ViewInputCallback>(*v->GetEngine(), *target);
+        v->GetEngine()->SetUICallback(s_inputBridge.get());
+    } else {
+        if (v->GetEngine()->GetUICallback() == s_inputBridge.get()) v->GetEngine()->SetUICallback(nullptr);
+        s_inputBridge.reset();
+    }
 }

@@ -6,6 +6,7 @@
 //
 // The view is the OpenGL canvas (GLView) over the application's document.
 class CRivelto;
+class ViewInputTarget;
 class wxKeyEvent;
 class wxMouseEvent;
 class wxWindow;
@@ -37,3 +38,8 @@ void SetViewShowFullProgramZero(bool full);
 bool ViewKey(wxWindow* view, wxKeyEvent& event);
 // A wheel turn that reached the frame zooms the view.
 void ViewMouseWheel(wxWindow* view, wxMouseEvent& event);
+// Offers the view's mouse and key events to target before the view's own
+// navigation, as plain records with the pick line under the cursor
+// (view/view_input_callback.h); null gives the view its input back.
+// target outlives its installation.
+void SetViewInputTarget(wxWindow* view, ViewInputTarget* target);

@@ -81,4 +81,12 @@ public:
     // (src/dialogs) over the main window.
     bool EditParallelFinishToolpath(ParallelDialogValues& values, const ToolChoiceServices& tools) override;
     bool EditWaterlineFinishToolpath(WaterlineDialogValues& values, const ToolChoiceServices& tools) override;
+
+    // The arrange dialog (dialogs/arrange_dialog.h) over the main window,
+    // modeless, with the view's input bridged to input
+    // (window/wx_arrange_panel.cpp).
+    std::unique_ptr<ArrangePanel> ShowArrangePanel(ViewInputTarget& input, dlgArrangeTarget& target,
+                                                   bool displayMM) override;
+    // CdlgGeomProp (dialogs/geometry_props_dialog.h) over the main window.
+    void ShowGeometryProperties(const GeometryPropertyTexts& texts) override;
 };

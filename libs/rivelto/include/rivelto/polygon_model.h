@@ -82,6 +82,12 @@ public:
     void ClearObjects();
     // Removes every support object (kind 4).
     void RemoveSupportObjects();
+    // Bakes every object's pending placement into its triangles
+    // (rvPolygonObject::ApplyTransform: the placements become the identity)
+    // and counts it as one change of the objects: the stamp moves and the
+    // box is made afresh on the next GetBounds. Holding tabs stay where they
+    // are.
+    void ApplyPlacements();
     // rvPolygonObject::CheckModel on every object; false for an empty model.
     bool CheckObjects();
     unsigned TriangleCount() const;

@@ -1,0 +1,7 @@
+#include "dialog_logic/arrange_target.h"
+
+ArrangeDialogMemory& RememberedArrangeValues()
+{
+    static ArrangeDialogMemory memory;
+    return memory;
+}
