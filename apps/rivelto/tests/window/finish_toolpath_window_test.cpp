@@ -1,5 +1,6 @@
 // The finish toolpath commands ("parallel_finish_toolpath",
-// "waterline_finish_toolpath") over the window
+// "waterline_finish_toolpath", "pencil_finish_toolpath",
+// "finishing3d_toolpath") over the window
 // toolkit's UI host on the typical job's hemisphere: the dialog's fields
 // typed in millimetre and in inch display end in the operation's JSON (and
 // in the saved defaults) to the last digit shown, "EditToolpath" reopens
@@ -9,8 +10,10 @@
 // rs274 reads the program, its cuts stay in the stock grown by the margin
 // and the tool's radius, and the brute-force gouge oracle finds no cut into
 // the part.
+#include "dialogs/finish_dialog.h"
 #include "dialogs/inspect_dialog.h"
 #include "dialogs/parallel_dialog.h"
+#include "dialogs/pencil_dialog.h"
 #include "dialogs/waterline_dialog.h"
 #include "support/dialog_driving.h"
 #include "support/inspect_job.h"
@@ -27,7 +30,9 @@
 
 #include "camlib/cam_setup.h"
 #include "camlib/op_face.h"
+#include "camlib/op_finish.h"
 #include "camlib/op_parallel_finish.h"
+#include "camlib/op_pencil.h"
 #include "camlib/op_waterline.h"
 #include "camlib/rough_op.h"
 #include "camlib/tool.h"
@@ -127,6 +132,27 @@ protected:
         return state;
     }
     std::string DefaultsText(const char* key) { return Json(app->GetPreferences().MarkDirty().Get(key)); }
+    // The whole job as its file holds it.
+    std::string JobJson() const { return Json(job->ToJSON()); }
+
+    // Runs "EditToolpath" on op as the side panel does, the command it
+    // queues left to the window's idle processing; the texts the dialog
+    // shows, then Cancel.
+    template <class D>
+    Shown EditAndCancel(const std::shared_ptr<CMachineOp>& op, const std::vector<std::string>& fields)
+    {
+        Shown shown;
+        WhenShown<D>([&](D& dialog) {
+            shown = Read(dialog, fields);
+            Press(dialog, wxID_CANCEL);
+        });
+        json_value params = json_value::MakeObject();
+        params["UUID"].SetString(op->GetId());
+        EXPECT_TRUE(app->ExecuteCommand("EditToolpath", params));
+        EXPECT_TRUE(PumpUntil([&] { return Settled(*app) && !shown.empty(); }, std::chrono::seconds(30)));
+        PumpPending();
+        return shown;
+    }
 
     // Runs "EditToolpath" on op; the texts its dialog shows, then Cancel.
     template <class D>
@@ -166,7 +192,9 @@ protected:
     // finish dialogs shown for real; file dialogs get nextFile and nextKind.
     int Answer(wxDialog& dialog)
     {
-        if (dynamic_cast<ParallelDialog*>(&dialog) || dynamic_cast<WaterlineDialog*>(&dialog)) return wxID_NONE;
+        if (dynamic_cast<ParallelDialog*>(&dialog) || dynamic_cast<WaterlineDialog*>(&dialog) ||
+            dynamic_cast<PencilDialog*>(&dialog) || dynamic_cast<FinishDialog*>(&dialog))
+            return wxID_NONE;
         if (auto* files = dynamic_cast<wxFileDialog*>(&dialog)) return AnswerFileDialog(*files, nextFile, nextKind);
         if (PickRowInPicker(dialog, toolRow)) return wxID_NONE;
         if (dynamic_cast<wxMessageDialog*>(&dialog)) return wxID_YES;  // the margin question
@@ -407,6 +435,132 @@ TEST_F(FinishToolpathWindow, WaterlineFinishRefusesAStepDownOutOfItsRangeInEachU
         EXPECT_TRUE(job->GetSetup(0)->GetOperations().empty());
         EXPECT_FALSE(app->GetPreferences().MarkDirty().Get("waterlineFinishDefaults").IsDefined());
     }
+}
+
+
+// OK pressed as a click is: from the dialog's own loop, after what the
+// test did in the dialog has been handled.
+void PostOk(wxDialog& dialog)
+{
+    wxTheApp->CallAfter([&dialog] { Press(dialog, wxID_OK); });
+}
+
+const std::vector<std::string> kPencilFields = {"idFeedrate", "idPlungeRate", "idRPM", "idCutout", "idToolText"};
+
+TEST_F(FinishToolpathWindow, PencilFinishFieldsEndInTheOperationAndItsDefaultsInBothUnits)
+{
+    DialogAnswers answers([this](wxDialog& dialog) { return Answer(dialog); });
+    struct Case {
+        bool displayMM;
+        const char* feed;
+        const char* plunge;
+        bool cutoutOnly;
+    };
+    const Case cases[] = {{true, "812.3", "245.6", true}, {false, "31.9", "9.7", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.displayMM ? "mm" : "inches");
+        SetDisplayMM(app->GetPreferences(), c.displayMM);
+        Shown typed;
+        WhenShown<PencilDialog>([&](PencilDialog& dialog) {
+            Press(dialog, "idToolButton");
+            TypeInto(dialog, "idFeedrate", c.feed);
+            TypeInto(dialog, "idPlungeRate", c.plunge);
+            TypeInto(dialog, "idRPM", "14321");
+            Tick(dialog, "idCutout", c.cutoutOnly);
+            typed = Read(dialog, kPencilFields);
+            PostOk(dialog);
+        });
+        ASSERT_TRUE(RunUntilSettled(*app, "pencil_finish_toolpath"));
+        const auto op = std::dynamic_pointer_cast<rvOpPencil>(job->GetSetup(0)->GetOperations().back());
+        ASSERT_TRUE(op && op->CopyTool());
+        EXPECT_TRUE(op->CopyTool()->IsSame(*typical.tool));
+        const json_value json = op->ToJSON();
+        const double unit = c.displayMM ? 1.0 : 25.4;
+        EXPECT_EQ(FormatFixed(Number(json, "feedrate") / unit, 1), c.feed);
+        EXPECT_EQ(FormatFixed(Number(json, "plungerate") / unit, 1), c.plunge);
+        EXPECT_EQ(Number(json, "rpm"), 14321.0);
+        EXPECT_EQ(Flag(json, "cutoutOnly"), c.cutoutOnly);
+        EXPECT_EQ(DefaultsText("pencilFinishDefaults"), Json(json));
+
+        // Reopened through "EditToolpath": the same texts; cancelled: the
+        // job's file text and the defaults as they were.
+        op->MarkClean();
+        job->ClearModified();
+        const std::string before = JobJson();
+        const std::string state = JobState();
+        const std::string defaults = DefaultsText("pencilFinishDefaults");
+        EXPECT_EQ(EditAndCancel<PencilDialog>(op, kPencilFields), typed);
+        EXPECT_EQ(JobJson(), before);
+        EXPECT_EQ(JobState(), state);
+        EXPECT_EQ(DefaultsText("pencilFinishDefaults"), defaults);
+    }
+    EXPECT_EQ(job->GetSetup(0)->GetOperations().size(), 2u);
+    EXPECT_TRUE(ErrorMessages(answers).empty());
+}
+
+const std::vector<std::string> kFinish3dFields = {"idFeedrate", "idPlungeRate", "idRPM",        "idStepover",
+                                                  "idStepdown", "idAngle",      "idTopOfStock", "idToolText"};
+
+TEST_F(FinishToolpathWindow, Finish3dFieldsEndInTheOperationAndItsDefaultsInBothUnits)
+{
+    DialogAnswers answers([this](wxDialog& dialog) { return Answer(dialog); });
+    struct Case {
+        bool displayMM;
+        const char* stepdown;
+        const char* feed;
+        const char* plunge;
+        bool dontMachineTop;
+    };
+    const Case cases[] = {{true, "1.234", "812.3", "245.6", true}, {false, "0.0487", "31.9", "9.7", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.displayMM ? "mm" : "inches");
+        SetDisplayMM(app->GetPreferences(), c.displayMM);
+        Shown typed;
+        WhenShown<FinishDialog>([&](FinishDialog& dialog) {
+            Press(dialog, "idToolButton");
+            TypeInto(dialog, "idFeedrate", c.feed);
+            TypeInto(dialog, "idPlungeRate", c.plunge);
+            TypeInto(dialog, "idRPM", "14321");
+            TypeInto(dialog, "idStepover", "23.4");
+            TypeInto(dialog, "idStepdown", c.stepdown);
+            TypeInto(dialog, "idAngle", "55.5");
+            Tick(dialog, "idTopOfStock", c.dontMachineTop);
+            typed = Read(dialog, kFinish3dFields);
+            PostOk(dialog);
+        });
+        ASSERT_TRUE(RunUntilSettled(*app, "finishing3d_toolpath"));
+        const auto op = std::dynamic_pointer_cast<rvOpFinish>(job->GetSetup(0)->GetOperations().back());
+        ASSERT_TRUE(op && op->CopyTool());
+        EXPECT_TRUE(op->CopyTool()->IsSame(*typical.tool));
+        const json_value json = op->ToJSON();
+        const double unit = c.displayMM ? 1.0 : 25.4;
+        EXPECT_EQ(FormatFixed(Number(json, "feedrate") / unit, 1), c.feed);
+        EXPECT_EQ(FormatFixed(Number(json, "plungerate") / unit, 1), c.plunge);
+        EXPECT_EQ(Number(json, "rpm"), 14321.0);
+        EXPECT_EQ(FormatFixed(Number(json, "stepover") / typical.tool->GetDiameterMM() * 100.0, 1), "23.4");
+        EXPECT_EQ(FormatFixed(Number(json, "stepdown") / unit, c.displayMM ? 3 : 4), c.stepdown);
+        EXPECT_EQ(FormatFixed(Number(json, "maxAngle"), 1), "55.5");
+        EXPECT_EQ(Flag(json, "dontMachineTop"), c.dontMachineTop);
+        EXPECT_EQ(Number(json, "finishType"), static_cast<double>(rvOpFinish::kFinish3D));
+        EXPECT_EQ(Number(json, "direction"), 0.0);
+        EXPECT_EQ(DefaultsText("compositeFinishDefaults"), Json(json));
+
+        // Reopened through "EditToolpath": the same texts. The type and
+        // direction the dialog sets on OK stay as they were on Cancel.
+        op->SetFinishType(rvOpFinish::kFinish25D);
+        op->SetDirection(1);
+        op->MarkClean();
+        job->ClearModified();
+        const std::string before = JobJson();
+        const std::string state = JobState();
+        const std::string defaults = DefaultsText("compositeFinishDefaults");
+        EXPECT_EQ(EditAndCancel<FinishDialog>(op, kFinish3dFields), typed);
+        EXPECT_EQ(JobJson(), before);
+        EXPECT_EQ(JobState(), state);
+        EXPECT_EQ(DefaultsText("compositeFinishDefaults"), defaults);
+    }
+    EXPECT_EQ(job->GetSetup(0)->GetOperations().size(), 2u);
+    EXPECT_TRUE(ErrorMessages(answers).empty());
 }
 
 
