@@ -173,6 +173,24 @@ protected:
         return shown;
     }
 
+    // "EditToolpath" on op shows the texts typed when it was made; Cancel
+    // leaves the job's file text, the operations' state and the kind's
+    // saved defaults as they were.
+    template <class D>
+    void ExpectEditShowsAndCancelKeeps(const std::shared_ptr<CMachineOp>& op, const std::vector<std::string>& fields,
+                                       const Shown& typed, const char* defaultsKey)
+    {
+        op->MarkClean();
+        job->ClearModified();
+        const std::string before = JobJson();
+        const std::string state = JobState();
+        const std::string defaults = DefaultsText(defaultsKey);
+        EXPECT_EQ(EditAndCancel<D>(op, fields), typed);
+        EXPECT_EQ(JobJson(), before);
+        EXPECT_EQ(JobState(), state);
+        EXPECT_EQ(DefaultsText(defaultsKey), defaults);
+    }
+
     static Shown Read(wxWindow& dialog, const std::vector<std::string>& fields)
     {
         Shown shown;
@@ -482,17 +500,7 @@ TEST_F(FinishToolpathWindow, PencilFinishFieldsEndInTheOperationAndItsDefaultsIn
         EXPECT_EQ(Flag(json, "cutoutOnly"), c.cutoutOnly);
         EXPECT_EQ(DefaultsText("pencilFinishDefaults"), Json(json));
 
-        // Reopened through "EditToolpath": the same texts; cancelled: the
-        // job's file text and the defaults as they were.
-        op->MarkClean();
-        job->ClearModified();
-        const std::string before = JobJson();
-        const std::string state = JobState();
-        const std::string defaults = DefaultsText("pencilFinishDefaults");
-        EXPECT_EQ(EditAndCancel<PencilDialog>(op, kPencilFields), typed);
-        EXPECT_EQ(JobJson(), before);
-        EXPECT_EQ(JobState(), state);
-        EXPECT_EQ(DefaultsText("pencilFinishDefaults"), defaults);
+        ExpectEditShowsAndCancelKeeps<PencilDialog>(op, kPencilFields, typed, "pencilFinishDefaults");
     }
     EXPECT_EQ(job->GetSetup(0)->GetOperations().size(), 2u);
     EXPECT_TRUE(ErrorMessages(answers).empty());
@@ -545,24 +553,47 @@ TEST_F(FinishToolpathWindow, Finish3dFieldsEndInTheOperationAndItsDefaultsInBoth
         EXPECT_EQ(Number(json, "direction"), 0.0);
         EXPECT_EQ(DefaultsText("compositeFinishDefaults"), Json(json));
 
-        // Reopened through "EditToolpath": the same texts. The type and
-        // direction the dialog sets on OK stay as they were on Cancel.
+        // The type and direction the dialog sets on OK stay as they were on
+        // Cancel.
         op->SetFinishType(rvOpFinish::kFinish25D);
         op->SetDirection(1);
-        op->MarkClean();
-        job->ClearModified();
-        const std::string before = JobJson();
-        const std::string state = JobState();
-        const std::string defaults = DefaultsText("compositeFinishDefaults");
-        EXPECT_EQ(EditAndCancel<FinishDialog>(op, kFinish3dFields), typed);
-        EXPECT_EQ(JobJson(), before);
-        EXPECT_EQ(JobState(), state);
-        EXPECT_EQ(DefaultsText("compositeFinishDefaults"), defaults);
+        ExpectEditShowsAndCancelKeeps<FinishDialog>(op, kFinish3dFields, typed, "compositeFinishDefaults");
     }
     EXPECT_EQ(job->GetSetup(0)->GetOperations().size(), 2u);
     EXPECT_TRUE(ErrorMessages(answers).empty());
 }
 
+
+TEST_F(FinishToolpathWindow, ANewPencilOr3dFinishCancelledAddsNothingAndSavesNoDefaults)
+{
+    DialogAnswers answers([this](wxDialog& dialog) { return Answer(dialog); });
+    struct Case {
+        const char* command;
+        const char* defaultsKey;
+        bool pencil;
+    };
+    const Case cases[] = {{"pencil_finish_toolpath", "pencilFinishDefaults", true},
+                          {"finishing3d_toolpath", "compositeFinishDefaults", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        job->ClearModified();
+        const std::string before = JobJson();
+        // Values typed and a tool chosen, then Cancel.
+        const auto user = [](wxDialog& dialog) {
+            Press(dialog, "idToolButton");
+            TypeInto(dialog, "idFeedrate", "777");
+            wxTheApp->CallAfter([&dialog] { Press(dialog, wxID_CANCEL); });
+        };
+        if (c.pencil) WhenShown<PencilDialog>(user);
+        else WhenShown<FinishDialog>(user);
+        EXPECT_FALSE(RunUntilSettled(*app, c.command));
+        EXPECT_TRUE(job->GetSetup(0)->GetOperations().empty());
+        EXPECT_EQ(JobJson(), before);
+        EXPECT_FALSE(job->IsModified());
+        EXPECT_FALSE(app->GetPreferences().MarkDirty().Get(c.defaultsKey).IsDefined());
+    }
+    EXPECT_TRUE(ErrorMessages(answers).empty());
+}
 
 TEST_F(FinishToolpathWindow, AParallelFinishJobFromTheWindowGivesAProgramLinuxCncReadsWithoutGouges)
 {
