@@ -72,6 +72,9 @@ struct KindCase {
     // How far a cut may go below the maximum depth (mm): the cut-through of
     // the kinds that cut the part free.
     double belowMaxDepth;
+    // How deep below the stock's top the lowest cut lies (mm), for the kinds
+    // whose depth the values typed fix; 0: not checked.
+    double lowestCut = 0.0;
 };
 
 template <class D>
@@ -88,7 +91,7 @@ void PrintTo(const KindCase& kind, std::ostream* out)
 
 const KindCase kKinds[] = {
     {"Roughing", "roughing_toolpath", &Is<RoughDialog>, "idToolButton", {{"idDepthPerPass", "4"}}, 0.0},
-    {"Facing", "facing_toolpath", &Is<CdlgFacingToolpath>, "Select Tool", {{"Max Depth", "1"}}, 0.0},
+    {"Facing", "facing_toolpath", &Is<CdlgFacingToolpath>, "Select Tool", {{"Max Depth", "1"}}, 0.0, 1.0},
     {"ParallelFinish",
      "parallel_finish_toolpath",
      &Is<ParallelDialog>,
@@ -103,13 +106,15 @@ const KindCase kKinds[] = {
      "idToolButton",
      {{"idStepover", "40"}, {"idStepdown", "3"}},
      0.0},
-    {"Cutout", "cutout_toolpath", &Is<CutoutDialog>, "idToolButton", {{"idDepthPerPass", "4"}}, 0.0},
+    // Through the whole stock, 29 high.
+    {"Cutout", "cutout_toolpath", &Is<CutoutDialog>, "idToolButton", {{"idDepthPerPass", "4"}}, 0.0, 29.0},
     {"StockEdgePrep",
      "StockPrepToolpath",
      &Is<CdlgStockPrepToolpath>,
      "Select Tool",
      {{"Step Down", "2"}, {"Distance to Remove", "2"}, {"Max Depth", "4"}},
-     0.0},
+     0.0,
+     4.0},
 };
 
 // The job's tolerance (mm): the largest a user can set.
@@ -277,6 +282,7 @@ TEST_P(FeaturePartJob, FromTheStlToAProgramLinuxCncReadsThatStaysInTheStockAndGo
     constexpr double kSpacing = 0.25;  // mm between the oracle's samples
     std::vector<Point> path;  // every move in order, rapids included
     std::size_t cuts = 0;
+    double lowest = stock.max.z;
     camlib::test::SinkReport worstRapid;
     for (const Rs274Call& move : run.Moves()) {
         std::vector<Point> points = MovePoints(move, kSpacing);
@@ -302,9 +308,13 @@ TEST_P(FeaturePartJob, FromTheStlToAProgramLinuxCncReadsThatStaysInTheStockAndGo
             ASSERT_GE(p.y, stock.min.y - grow) << move.name << " " << move.args;
             ASSERT_LE(p.y, stock.max.y + grow) << move.name << " " << move.args;
             ASSERT_GE(p.z, deepest) << move.name << " " << move.args;
+            lowest = std::min(lowest, p.z);
         }
     }
     EXPECT_GT(cuts, 4u);
+    if (kind.lowestCut > 0.0) {
+        EXPECT_NEAR(lowest, stock.max.z - kind.lowestCut, 0.01);
+    }
     EXPECT_EQ(worstRapid.depth, 0.0) << "a rapid meets the part at (" << worstRapid.at.x << ", " << worstRapid.at.y
                                      << ", " << worstRapid.at.z << ")";
 
