@@ -135,26 +135,9 @@ protected:
     // The whole job as its file holds it.
     std::string JobJson() const { return Json(job->ToJSON()); }
 
-    // Runs "EditToolpath" on op as the side panel does, the command it
-    // queues left to the window's idle processing; the texts the dialog
-    // shows, then Cancel.
-    template <class D>
-    Shown EditAndCancel(const std::shared_ptr<CMachineOp>& op, const std::vector<std::string>& fields)
-    {
-        Shown shown;
-        WhenShown<D>([&](D& dialog) {
-            shown = Read(dialog, fields);
-            Press(dialog, wxID_CANCEL);
-        });
-        json_value params = json_value::MakeObject();
-        params["UUID"].SetString(op->GetId());
-        EXPECT_TRUE(app->ExecuteCommand("EditToolpath", params));
-        EXPECT_TRUE(PumpUntil([&] { return Settled(*app) && !shown.empty(); }, std::chrono::seconds(30)));
-        PumpPending();
-        return shown;
-    }
-
-    // Runs "EditToolpath" on op; the texts its dialog shows, then Cancel.
+    // Runs "EditToolpath" on op as the side panel does: it queues the
+    // kind's command, which the window's idle processing runs. The texts
+    // its dialog shows, then Cancel.
     template <class D>
     Shown ReopenAndCancel(const std::shared_ptr<CMachineOp>& op, const std::vector<std::string>& fields)
     {
@@ -167,10 +150,21 @@ protected:
         params["UUID"].SetString(op->GetId());
         EXPECT_TRUE(app->ExecuteCommand("EditToolpath", params));
         EXPECT_EQ(app->QueuedCount(), 1);
-        app->ProcessCommandQueue();  // as the window does once the command ended
-        EXPECT_TRUE(PumpUntil([&] { return Settled(*app); }, std::chrono::seconds(30)));
+        EXPECT_TRUE(PumpUntil([&] { return Settled(*app) && !shown.empty(); }, std::chrono::seconds(30)));
         PumpPending();
         return shown;
+    }
+
+    // The set-up's last operation as an Op, with the library's tool (the
+    // test fails otherwise and null is returned).
+    template <class Op>
+    std::shared_ptr<Op> LastOperationWithTheTool()
+    {
+        const auto op = std::dynamic_pointer_cast<Op>(job->GetSetup(0)->GetOperations().back());
+        EXPECT_TRUE(op && op->CopyTool());
+        if (!op || !op->CopyTool()) return nullptr;
+        EXPECT_TRUE(op->CopyTool()->IsSame(*typical.tool));
+        return op;
     }
 
     // "EditToolpath" on op shows the texts typed when it was made; Cancel
@@ -185,7 +179,7 @@ protected:
         const std::string before = JobJson();
         const std::string state = JobState();
         const std::string defaults = DefaultsText(defaultsKey);
-        EXPECT_EQ(EditAndCancel<D>(op, fields), typed);
+        EXPECT_EQ(ReopenAndCancel<D>(op, fields), typed);
         EXPECT_EQ(JobJson(), before);
         EXPECT_EQ(JobState(), state);
         EXPECT_EQ(DefaultsText(defaultsKey), defaults);
@@ -456,6 +450,29 @@ TEST_F(FinishToolpathWindow, WaterlineFinishRefusesAStepDownOutOfItsRangeInEachU
 }
 
 
+// The spindle speed the rate tests type.
+constexpr const char* kTypedRpm = "14321";
+
+// The library's tool picked, the rates typed (in the display units) and the
+// spindle speed kTypedRpm.
+void PickToolAndTypeRates(wxWindow& dialog, const char* feed, const char* plunge)
+{
+    Press(dialog, "idToolButton");
+    TypeInto(dialog, "idFeedrate", feed);
+    TypeInto(dialog, "idPlungeRate", plunge);
+    TypeInto(dialog, "idRPM", kTypedRpm);
+}
+
+// The operation's JSON holds the rates as typed, to the one decimal shown,
+// and the spindle speed typed.
+void ExpectTypedRates(const json_value& json, bool displayMM, const char* feed, const char* plunge)
+{
+    const double unit = displayMM ? 1.0 : 25.4;
+    EXPECT_EQ(FormatFixed(Number(json, "feedrate") / unit, 1), feed);
+    EXPECT_EQ(FormatFixed(Number(json, "plungerate") / unit, 1), plunge);
+    EXPECT_EQ(FormatFixed(Number(json, "rpm"), 0), kTypedRpm);
+}
+
 // OK pressed as a click is: from the dialog's own loop, after what the
 // test did in the dialog has been handled.
 void PostOk(wxDialog& dialog)
@@ -480,23 +497,16 @@ TEST_F(FinishToolpathWindow, PencilFinishFieldsEndInTheOperationAndItsDefaultsIn
         SetDisplayMM(app->GetPreferences(), c.displayMM);
         Shown typed;
         WhenShown<PencilDialog>([&](PencilDialog& dialog) {
-            Press(dialog, "idToolButton");
-            TypeInto(dialog, "idFeedrate", c.feed);
-            TypeInto(dialog, "idPlungeRate", c.plunge);
-            TypeInto(dialog, "idRPM", "14321");
+            PickToolAndTypeRates(dialog, c.feed, c.plunge);
             Tick(dialog, "idCutout", c.cutoutOnly);
             typed = Read(dialog, kPencilFields);
             PostOk(dialog);
         });
         ASSERT_TRUE(RunUntilSettled(*app, "pencil_finish_toolpath"));
-        const auto op = std::dynamic_pointer_cast<rvOpPencil>(job->GetSetup(0)->GetOperations().back());
-        ASSERT_TRUE(op && op->CopyTool());
-        EXPECT_TRUE(op->CopyTool()->IsSame(*typical.tool));
+        const auto op = LastOperationWithTheTool<rvOpPencil>();
+        ASSERT_TRUE(op);
         const json_value json = op->ToJSON();
-        const double unit = c.displayMM ? 1.0 : 25.4;
-        EXPECT_EQ(FormatFixed(Number(json, "feedrate") / unit, 1), c.feed);
-        EXPECT_EQ(FormatFixed(Number(json, "plungerate") / unit, 1), c.plunge);
-        EXPECT_EQ(Number(json, "rpm"), 14321.0);
+        ExpectTypedRates(json, c.displayMM, c.feed, c.plunge);
         EXPECT_EQ(Flag(json, "cutoutOnly"), c.cutoutOnly);
         EXPECT_EQ(DefaultsText("pencilFinishDefaults"), Json(json));
 
@@ -525,10 +535,7 @@ TEST_F(FinishToolpathWindow, Finish3dFieldsEndInTheOperationAndItsDefaultsInBoth
         SetDisplayMM(app->GetPreferences(), c.displayMM);
         Shown typed;
         WhenShown<FinishDialog>([&](FinishDialog& dialog) {
-            Press(dialog, "idToolButton");
-            TypeInto(dialog, "idFeedrate", c.feed);
-            TypeInto(dialog, "idPlungeRate", c.plunge);
-            TypeInto(dialog, "idRPM", "14321");
+            PickToolAndTypeRates(dialog, c.feed, c.plunge);
             TypeInto(dialog, "idStepover", "23.4");
             TypeInto(dialog, "idStepdown", c.stepdown);
             TypeInto(dialog, "idAngle", "55.5");
@@ -537,14 +544,11 @@ TEST_F(FinishToolpathWindow, Finish3dFieldsEndInTheOperationAndItsDefaultsInBoth
             PostOk(dialog);
         });
         ASSERT_TRUE(RunUntilSettled(*app, "finishing3d_toolpath"));
-        const auto op = std::dynamic_pointer_cast<rvOpFinish>(job->GetSetup(0)->GetOperations().back());
-        ASSERT_TRUE(op && op->CopyTool());
-        EXPECT_TRUE(op->CopyTool()->IsSame(*typical.tool));
+        const auto op = LastOperationWithTheTool<rvOpFinish>();
+        ASSERT_TRUE(op);
         const json_value json = op->ToJSON();
+        ExpectTypedRates(json, c.displayMM, c.feed, c.plunge);
         const double unit = c.displayMM ? 1.0 : 25.4;
-        EXPECT_EQ(FormatFixed(Number(json, "feedrate") / unit, 1), c.feed);
-        EXPECT_EQ(FormatFixed(Number(json, "plungerate") / unit, 1), c.plunge);
-        EXPECT_EQ(Number(json, "rpm"), 14321.0);
         EXPECT_EQ(FormatFixed(Number(json, "stepover") / typical.tool->GetDiameterMM() * 100.0, 1), "23.4");
         EXPECT_EQ(FormatFixed(Number(json, "stepdown") / unit, c.displayMM ? 3 : 4), c.stepdown);
         EXPECT_EQ(FormatFixed(Number(json, "maxAngle"), 1), "55.5");
