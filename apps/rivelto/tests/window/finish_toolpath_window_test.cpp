@@ -1,5 +1,6 @@
 // The finish toolpath commands ("parallel_finish_toolpath",
-// "waterline_finish_toolpath") over the window
+// "waterline_finish_toolpath", "pencil_finish_toolpath",
+// "finishing3d_toolpath") over the window
 // toolkit's UI host on the typical job's hemisphere: the dialog's fields
 // typed in millimetre and in inch display end in the operation's JSON (and
 // in the saved defaults) to the last digit shown, "EditToolpath" reopens
@@ -9,8 +10,10 @@
 // rs274 reads the program, its cuts stay in the stock grown by the margin
 // and the tool's radius, and the brute-force gouge oracle finds no cut into
 // the part.
+#include "dialogs/finish_dialog.h"
 #include "dialogs/inspect_dialog.h"
 #include "dialogs/parallel_dialog.h"
+#include "dialogs/pencil_dialog.h"
 #include "dialogs/waterline_dialog.h"
 #include "support/dialog_driving.h"
 #include "support/inspect_job.h"
@@ -27,7 +30,9 @@
 
 #include "camlib/cam_setup.h"
 #include "camlib/op_face.h"
+#include "camlib/op_finish.h"
 #include "camlib/op_parallel_finish.h"
+#include "camlib/op_pencil.h"
 #include "camlib/op_waterline.h"
 #include "camlib/rough_op.h"
 #include "camlib/tool.h"
@@ -127,8 +132,12 @@ protected:
         return state;
     }
     std::string DefaultsText(const char* key) { return Json(app->GetPreferences().MarkDirty().Get(key)); }
+    // The whole job as its file holds it.
+    std::string JobJson() const { return Json(job->ToJSON()); }
 
-    // Runs "EditToolpath" on op; the texts its dialog shows, then Cancel.
+    // Runs "EditToolpath" on op as the side panel does: it queues the
+    // kind's command, which the window's idle processing runs. The texts
+    // its dialog shows, then Cancel.
     template <class D>
     Shown ReopenAndCancel(const std::shared_ptr<CMachineOp>& op, const std::vector<std::string>& fields)
     {
@@ -141,10 +150,39 @@ protected:
         params["UUID"].SetString(op->GetId());
         EXPECT_TRUE(app->ExecuteCommand("EditToolpath", params));
         EXPECT_EQ(app->QueuedCount(), 1);
-        app->ProcessCommandQueue();  // as the window does once the command ended
-        EXPECT_TRUE(PumpUntil([&] { return Settled(*app); }, std::chrono::seconds(30)));
+        EXPECT_TRUE(PumpUntil([&] { return Settled(*app) && !shown.empty(); }, std::chrono::seconds(30)));
         PumpPending();
         return shown;
+    }
+
+    // The set-up's last operation as an Op, with the library's tool (the
+    // test fails otherwise and null is returned).
+    template <class Op>
+    std::shared_ptr<Op> LastOperationWithTheTool()
+    {
+        const auto op = std::dynamic_pointer_cast<Op>(job->GetSetup(0)->GetOperations().back());
+        EXPECT_TRUE(op && op->CopyTool());
+        if (!op || !op->CopyTool()) return nullptr;
+        EXPECT_TRUE(op->CopyTool()->IsSame(*typical.tool));
+        return op;
+    }
+
+    // "EditToolpath" on op shows the texts typed when it was made; Cancel
+    // leaves the job's file text, the operations' state and the kind's
+    // saved defaults as they were.
+    template <class D>
+    void ExpectEditShowsAndCancelKeeps(const std::shared_ptr<CMachineOp>& op, const std::vector<std::string>& fields,
+                                       const Shown& typed, const char* defaultsKey)
+    {
+        op->MarkClean();
+        job->ClearModified();
+        const std::string before = JobJson();
+        const std::string state = JobState();
+        const std::string defaults = DefaultsText(defaultsKey);
+        EXPECT_EQ(ReopenAndCancel<D>(op, fields), typed);
+        EXPECT_EQ(JobJson(), before);
+        EXPECT_EQ(JobState(), state);
+        EXPECT_EQ(DefaultsText(defaultsKey), defaults);
     }
 
     static Shown Read(wxWindow& dialog, const std::vector<std::string>& fields)
@@ -166,7 +204,9 @@ protected:
     // finish dialogs shown for real; file dialogs get nextFile and nextKind.
     int Answer(wxDialog& dialog)
     {
-        if (dynamic_cast<ParallelDialog*>(&dialog) || dynamic_cast<WaterlineDialog*>(&dialog)) return wxID_NONE;
+        if (dynamic_cast<ParallelDialog*>(&dialog) || dynamic_cast<WaterlineDialog*>(&dialog) ||
+            dynamic_cast<PencilDialog*>(&dialog) || dynamic_cast<FinishDialog*>(&dialog))
+            return wxID_NONE;
         if (auto* files = dynamic_cast<wxFileDialog*>(&dialog)) return AnswerFileDialog(*files, nextFile, nextKind);
         if (PickRowInPicker(dialog, toolRow)) return wxID_NONE;
         if (dynamic_cast<wxMessageDialog*>(&dialog)) return wxID_YES;  // the margin question
@@ -409,6 +449,155 @@ TEST_F(FinishToolpathWindow, WaterlineFinishRefusesAStepDownOutOfItsRangeInEachU
     }
 }
 
+
+// The spindle speed the rate tests type.
+constexpr const char* kTypedRpm = "14321";
+
+// The library's tool picked, the rates typed (in the display units) and the
+// spindle speed kTypedRpm.
+void PickToolAndTypeRates(wxWindow& dialog, const char* feed, const char* plunge)
+{
+    Press(dialog, "idToolButton");
+    TypeInto(dialog, "idFeedrate", feed);
+    TypeInto(dialog, "idPlungeRate", plunge);
+    TypeInto(dialog, "idRPM", kTypedRpm);
+}
+
+// The operation's JSON holds the rates as typed, to the one decimal shown,
+// and the spindle speed typed.
+void ExpectTypedRates(const json_value& json, bool displayMM, const char* feed, const char* plunge)
+{
+    const double unit = displayMM ? 1.0 : 25.4;
+    EXPECT_EQ(FormatFixed(Number(json, "feedrate") / unit, 1), feed);
+    EXPECT_EQ(FormatFixed(Number(json, "plungerate") / unit, 1), plunge);
+    EXPECT_EQ(FormatFixed(Number(json, "rpm"), 0), kTypedRpm);
+}
+
+// OK pressed as a click is: from the dialog's own loop, after what the
+// test did in the dialog has been handled.
+void PostOk(wxDialog& dialog)
+{
+    wxTheApp->CallAfter([&dialog] { Press(dialog, wxID_OK); });
+}
+
+const std::vector<std::string> kPencilFields = {"idFeedrate", "idPlungeRate", "idRPM", "idCutout", "idToolText"};
+
+TEST_F(FinishToolpathWindow, PencilFinishFieldsEndInTheOperationAndItsDefaultsInBothUnits)
+{
+    DialogAnswers answers([this](wxDialog& dialog) { return Answer(dialog); });
+    struct Case {
+        bool displayMM;
+        const char* feed;
+        const char* plunge;
+        bool cutoutOnly;
+    };
+    const Case cases[] = {{true, "812.3", "245.6", true}, {false, "31.9", "9.7", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.displayMM ? "mm" : "inches");
+        SetDisplayMM(app->GetPreferences(), c.displayMM);
+        Shown typed;
+        WhenShown<PencilDialog>([&](PencilDialog& dialog) {
+            PickToolAndTypeRates(dialog, c.feed, c.plunge);
+            Tick(dialog, "idCutout", c.cutoutOnly);
+            typed = Read(dialog, kPencilFields);
+            PostOk(dialog);
+        });
+        ASSERT_TRUE(RunUntilSettled(*app, "pencil_finish_toolpath"));
+        const auto op = LastOperationWithTheTool<rvOpPencil>();
+        ASSERT_TRUE(op);
+        const json_value json = op->ToJSON();
+        ExpectTypedRates(json, c.displayMM, c.feed, c.plunge);
+        EXPECT_EQ(Flag(json, "cutoutOnly"), c.cutoutOnly);
+        EXPECT_EQ(DefaultsText("pencilFinishDefaults"), Json(json));
+
+        ExpectEditShowsAndCancelKeeps<PencilDialog>(op, kPencilFields, typed, "pencilFinishDefaults");
+    }
+    EXPECT_EQ(job->GetSetup(0)->GetOperations().size(), 2u);
+    EXPECT_TRUE(ErrorMessages(answers).empty());
+}
+
+const std::vector<std::string> kFinish3dFields = {"idFeedrate", "idPlungeRate", "idRPM",        "idStepover",
+                                                  "idStepdown", "idAngle",      "idTopOfStock", "idToolText"};
+
+TEST_F(FinishToolpathWindow, Finish3dFieldsEndInTheOperationAndItsDefaultsInBothUnits)
+{
+    DialogAnswers answers([this](wxDialog& dialog) { return Answer(dialog); });
+    struct Case {
+        bool displayMM;
+        const char* stepdown;
+        const char* feed;
+        const char* plunge;
+        bool dontMachineTop;
+    };
+    const Case cases[] = {{true, "1.234", "812.3", "245.6", true}, {false, "0.0487", "31.9", "9.7", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.displayMM ? "mm" : "inches");
+        SetDisplayMM(app->GetPreferences(), c.displayMM);
+        Shown typed;
+        WhenShown<FinishDialog>([&](FinishDialog& dialog) {
+            PickToolAndTypeRates(dialog, c.feed, c.plunge);
+            TypeInto(dialog, "idStepover", "23.4");
+            TypeInto(dialog, "idStepdown", c.stepdown);
+            TypeInto(dialog, "idAngle", "55.5");
+            Tick(dialog, "idTopOfStock", c.dontMachineTop);
+            typed = Read(dialog, kFinish3dFields);
+            PostOk(dialog);
+        });
+        ASSERT_TRUE(RunUntilSettled(*app, "finishing3d_toolpath"));
+        const auto op = LastOperationWithTheTool<rvOpFinish>();
+        ASSERT_TRUE(op);
+        const json_value json = op->ToJSON();
+        ExpectTypedRates(json, c.displayMM, c.feed, c.plunge);
+        const double unit = c.displayMM ? 1.0 : 25.4;
+        EXPECT_EQ(FormatFixed(Number(json, "stepover") / typical.tool->GetDiameterMM() * 100.0, 1), "23.4");
+        EXPECT_EQ(FormatFixed(Number(json, "stepdown") / unit, c.displayMM ? 3 : 4), c.stepdown);
+        EXPECT_EQ(FormatFixed(Number(json, "maxAngle"), 1), "55.5");
+        EXPECT_EQ(Flag(json, "dontMachineTop"), c.dontMachineTop);
+        EXPECT_EQ(Number(json, "finishType"), static_cast<double>(rvOpFinish::kFinish3D));
+        EXPECT_EQ(Number(json, "direction"), 0.0);
+        EXPECT_EQ(DefaultsText("compositeFinishDefaults"), Json(json));
+
+        // The type and direction the dialog sets on OK stay as they were on
+        // Cancel.
+        op->SetFinishType(rvOpFinish::kFinish25D);
+        op->SetDirection(1);
+        ExpectEditShowsAndCancelKeeps<FinishDialog>(op, kFinish3dFields, typed, "compositeFinishDefaults");
+    }
+    EXPECT_EQ(job->GetSetup(0)->GetOperations().size(), 2u);
+    EXPECT_TRUE(ErrorMessages(answers).empty());
+}
+
+
+TEST_F(FinishToolpathWindow, ANewPencilOr3dFinishCancelledAddsNothingAndSavesNoDefaults)
+{
+    DialogAnswers answers([this](wxDialog& dialog) { return Answer(dialog); });
+    struct Case {
+        const char* command;
+        const char* defaultsKey;
+        bool pencil;
+    };
+    const Case cases[] = {{"pencil_finish_toolpath", "pencilFinishDefaults", true},
+                          {"finishing3d_toolpath", "compositeFinishDefaults", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        job->ClearModified();
+        const std::string before = JobJson();
+        // Values typed and a tool chosen, then Cancel.
+        const auto user = [](wxDialog& dialog) {
+            Press(dialog, "idToolButton");
+            TypeInto(dialog, "idFeedrate", "777");
+            wxTheApp->CallAfter([&dialog] { Press(dialog, wxID_CANCEL); });
+        };
+        if (c.pencil) WhenShown<PencilDialog>(user);
+        else WhenShown<FinishDialog>(user);
+        EXPECT_FALSE(RunUntilSettled(*app, c.command));
+        EXPECT_TRUE(job->GetSetup(0)->GetOperations().empty());
+        EXPECT_EQ(JobJson(), before);
+        EXPECT_FALSE(job->IsModified());
+        EXPECT_FALSE(app->GetPreferences().MarkDirty().Get(c.defaultsKey).IsDefined());
+    }
+    EXPECT_TRUE(ErrorMessages(answers).empty());
+}
 
 TEST_F(FinishToolpathWindow, AParallelFinishJobFromTheWindowGivesAProgramLinuxCncReadsWithoutGouges)
 {

@@ -13,6 +13,7 @@
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,55 @@ void EnsureDialogLayouts()
 void FailNoDialog()
 {
     ADD_FAILURE() << "the dialog to drive was not shown";
+}
+
+namespace {
+
+// The timer of one RetryFromLoop: each tick queues one try on the loop;
+// the try stops the timer while it runs and deletes the object once done
+// (a timer must not be deleted or restarted inside its own callback).
+class LoopRetry : public wxTimer {
+public:
+    static constexpr int kIntervalMs = 20;
+
+    LoopRetry(std::function<bool()> attempt, std::chrono::steady_clock::time_point deadline)
+        : attempt_(std::move(attempt)), deadline_(deadline)
+    {
+        Start(kIntervalMs);
+    }
+
+    void Notify() override
+    {
+        if (queued_) return;
+        queued_ = true;
+        wxTheApp->CallAfter([this] { Try(); });
+    }
+
+private:
+    void Try()
+    {
+        Stop();
+        if (attempt_()) {
+            delete this;
+        } else if (std::chrono::steady_clock::now() < deadline_) {
+            queued_ = false;
+            Start(kIntervalMs);
+        } else {
+            FailNoDialog();
+            delete this;
+        }
+    }
+
+    std::function<bool()> attempt_;
+    std::chrono::steady_clock::time_point deadline_;
+    bool queued_ = false;  // a try waits on the loop
+};
+
+}  // namespace
+
+void RetryFromLoop(std::function<bool()> attempt, std::chrono::steady_clock::time_point deadline)
+{
+    new LoopRetry(std::move(attempt), deadline);
 }
 
 std::vector<std::wstring> ErrorMessages(const DialogAnswers& answers)

@@ -52,23 +52,30 @@ D* FindShownDialog()
 // Records the failure of a WhenShown that found no dialog.
 void FailNoDialog();
 
+// Calls attempt from the event loop every 20 ms until it answers true or
+// the deadline passed (then the test fails). Between tries the loop has
+// nothing pending, so that its idle processing (the application's command
+// queue: a loader after "Open", the kind's command after "EditToolpath")
+// runs as for a user. attempt runs from the loop's pending events, never
+// from inside a timer callback, and no try is due while one runs (it may
+// open nested modal loops).
+void RetryFromLoop(std::function<bool()> attempt, std::chrono::steady_clock::time_point deadline);
+
 // Runs action on the dialog of class D as soon as one is shown modally:
-// from the event loop, trying again at every turn for up to ten seconds
+// from the event loop, trying again every 20 ms for up to ten seconds
 // (then the test fails and nothing runs).
 template <class D>
 void WhenShown(std::function<void(D&)> action,
                std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() +
                                                                 std::chrono::seconds(10))
 {
-    wxTheApp->CallAfter([action = std::move(action), deadline]() mutable {
-        if (D* dialog = FindShownDialog<D>()) {
-            action(*dialog);
-        } else if (std::chrono::steady_clock::now() < deadline) {
-            WhenShown<D>(std::move(action), deadline);
-        } else {
-            FailNoDialog();
-        }
-    });
+    RetryFromLoop(
+        [action = std::move(action)]() {
+            D* dialog = FindShownDialog<D>();
+            if (dialog) action(*dialog);
+            return dialog != nullptr;
+        },
+        deadline);
 }
 // An answer function for DialogAnswers: a dialog of class D is shown for
 // real (wxID_NONE), every other modal dialog (message boxes) answered with
