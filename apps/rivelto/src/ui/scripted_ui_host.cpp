@@ -57,6 +57,10 @@ const char* KindName(UiCallKind kind)
     case UiCallKind::JobType: return "job type answer";
     case UiCallKind::FlipStock: return "flip stock answer";
     case UiCallKind::FlipOperations: return "flip operations answer";
+    case UiCallKind::RotateGeometry: return "rotate geometry answer";
+    case UiCallKind::ScaleDialog: return "scale answer";
+    case UiCallKind::OrientDialog: return "orientation answer";
+    case UiCallKind::OrientState: return "orientation state";
     }
     return "?";
 }
