@@ -6,6 +6,7 @@
 // and after its undo. Then the commands' own refusals and questions.
 #include "support/app_fixture.h"
 #include "support/setup_job.h"
+#include "support/small_relief.h"
 #include "support/stl_fixtures.h"
 
 #include "app/preferences.h"
@@ -293,8 +294,12 @@ TEST_F(GeometryTransform, RefusalsComeWithTheirMessages)
     };
     const auto flat = [](GeometryTransform& t) { t.GiveBox(Point(0, 0, 0), Point(40, 30, 0)); };
     const auto empty = [](GeometryTransform& t) { t.doc->SetGeometry(std::make_shared<CPolygonModel2>()); };
+    const auto relief = [](GeometryTransform& t) { t.doc->SetGeometry(rivelto::test::MakeSmallRelief()); };
     const Case cases[] = {
         {"no part to rotate", "RotateGeometry", empty, nullptr, L"Error|No file loaded."},
+        {"a relief cannot be turned", "RotateGeometry", relief, nullptr,
+         L"Error|Only a polygon model can be rotated; a relief cannot."},
+        {"nor oriented", "orientgeometry", relief, nullptr, L"Error|No file loaded."},
         {"no part to scale", "ScaleGeometry", empty, nullptr, L"Error|No file loaded."},
         {"no part to size", "SetGeometrySize", empty, nullptr, L"Error|No file loaded."},
         {"a flat part has no height to size", "SetGeometrySize", flat,
