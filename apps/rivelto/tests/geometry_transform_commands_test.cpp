@@ -179,6 +179,9 @@ TEST_F(GeometryTransform, EachEditIsOneUndoStepThatGivesBackTheJobText)
     const Case cases[] = {
         {"rotate X 90 about the stock's centre", setupJob, "RotateGeometry", rotate(90, 0), 1e-5},
         {"rotate Z 45, then X 30", setupJob, "RotateGeometry", rotate(30, 45), 1e-5},
+        {"a half turn about Z keeps the stock",
+         [](GeometryTransform& t) { t.GiveBox(Point(0, 0, 0), Point(40, 30, 10)); }, "RotateGeometry",
+         rotate(0, 180), 1e-5},
         {"scale by 2: exact", [](GeometryTransform& t) { t.GiveBox(Point(0, 0, 0), Point(40, 30, 10)); },
          "ScaleGeometry", scale(2, 2, 2), 0.0},
         {"scale 3 x 1 x 1 with program zero centred", centredZero, "ScaleGeometry", scale(3, 1, 1), 1e-5},

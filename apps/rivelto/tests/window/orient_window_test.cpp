@@ -11,6 +11,7 @@
 #include "support/window_test_support.h"
 
 #include "app/preferences.h"
+#include "window/main_frame.h"
 #include "camlib/stock.h"
 #include "rivelto/document.h"
 #include "rivelto/geometry.h"
@@ -95,9 +96,10 @@ protected:
     }
 
     // Runs "orientgeometry" with the user's steps made on its dialog once
-    // it shows; the steps end by pressing OK. A watchdog hides the dialog
-    // (ending the command) should the steps not get there.
-    bool RunWithDialog(const std::function<void(OrientDialog&)>& steps)
+    // it shows; the steps end by pressing OK (unless pressOk is false). A
+    // watchdog hides the dialog (ending the command) should the steps not
+    // get there.
+    bool RunWithDialog(const std::function<void(OrientDialog&)>& steps, bool pressOk = true)
     {
         bool stepsRan = false;
         bool watchdogFired = false;
@@ -110,7 +112,7 @@ protected:
             }
             stepsRan = true;
             steps(*dialog);
-            Click(*dialog, "idOk");
+            if (pressOk) Click(*dialog, "idOk");
         };
         wxTimer watchdog;
         watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
@@ -173,6 +175,25 @@ TEST_F(OrientInTheWindow, TheFirstGuessTwoFlipsAndBackToTheTop)
     EXPECT_NEAR(size.z, 30, 1e-4);
     EXPECT_FALSE(start.app->GetDocument()->CanUndo());
     EXPECT_EQ(ShownOrientDialog(), nullptr);
+}
+
+TEST_F(OrientInTheWindow, ClosingTheMainWindowEndsTheCommandWithTheLastChoiceInPlace)
+{
+    SetDisplayMM(start.app->GetPreferences(), true);
+    GiveBox(Point(10, 20, 30));
+    EXPECT_FALSE(RunWithDialog(
+        [&](OrientDialog& d) {
+            ChooseFace(d, "idBack");
+            start.frame->Close(true);
+        },
+        false));
+    EXPECT_TRUE(PumpUntil([] { return GetMainFrame() == nullptr; }));
+    start.frame = nullptr;
+    EXPECT_EQ(ShownOrientDialog(), nullptr);
+    const Point size = PartSize();
+    EXPECT_NEAR(size.x, 10, 1e-4);
+    EXPECT_NEAR(size.y, 30, 1e-4);
+    EXPECT_NEAR(size.z, 20, 1e-4);
 }
 
 TEST_F(OrientInTheWindow, InchDisplayShowsTheExtentsInInches)
