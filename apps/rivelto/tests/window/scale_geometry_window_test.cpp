@@ -1,7 +1,9 @@
 // "ScaleGeometry" over the main window with the real dialogs: a 100 mm part
 // scaled by 3 on a mill of 250 mm travel is warned about; No shows the same
 // scale dialog again still holding 3, Cancel then leaves the part; Yes
-// scales it, and the undo step gives the part back.
+// scales it, and the undo step gives the part back. "RotateGeometry": 45
+// typed about Z, then the front picture, turns the part by 90 about X only.
+#include "dialogs/rotate_geometry_dialog.h"
 #include "dialogs/scale_dialog.h"
 
 #include "support/dialog_driver.h"
@@ -101,6 +103,30 @@ TEST_F(ScaleGeometryInTheWindow, TheMachineWarning)
             EXPECT_NEAR(Width(), 100, 1e-3);
         }
     }
+}
+
+TEST_F(ScaleGeometryInTheWindow, TheFrontPictureAfterATypedAngleTurnsAboutXOnly)
+{
+    DialogAnswers answers([&](wxDialog& d) {
+        if (!dynamic_cast<dlgRotateGeometry*>(&d)) return static_cast<int>(wxID_CANCEL);
+        return DriveModal(d, [&] {
+            std::vector<wxTextCtrl*> fields;
+            for (wxWindow* group : d.GetChildren())
+                for (wxWindow* child : group->GetChildren())
+                    if (auto* field = dynamic_cast<wxTextCtrl*>(child)) fields.push_back(field);
+            ASSERT_EQ(fields.size(), 3u);
+            TypeInto(*fields[2], "45");
+            Click(d, dlgRotateGeometry::kFrontId);
+        });
+    });
+    EXPECT_TRUE(RunUntilSettled(*start.app, "RotateGeometry"));
+    EXPECT_EQ(answers.Dialogs().size(), 1u);
+    const Point size = start.app->GetDocument()->GetGeometry()->GetBoundsFiltered(true).Size();
+    EXPECT_NEAR(size.x, 100, 1e-3);
+    EXPECT_NEAR(size.y, 20, 1e-3);
+    EXPECT_NEAR(size.z, 80, 1e-3);
+    ASSERT_TRUE(start.app->GetDocument()->Undo());
+    EXPECT_NEAR(start.app->GetDocument()->GetGeometry()->GetBoundsFiltered(true).Size().z, 20, 1e-3);
 }
 
 }  // namespace
