@@ -60,12 +60,34 @@ void TurnOutlinesAboutZ(CJob& job, const Point& centre, double degrees)
     ForEachOutlinePoint(job, [&](Point& p) { p = turn.Apply(p); });
 }
 
+// Program zero as the job holds it: the point and the code of each axis.
+struct KeptZero {
+    explicit KeptZero(const CJob& job) : point(job.GetProgramZero()) { job.GetProgramZeroCodes(x, y, z); }
+
+    // Gives the job this zero again and marks every operation, whether or
+    // not the part's change moved the stock (a half turn about Z keeps it).
+    // Call after the stock was given back, so that the codes place the zero
+    // on the same stock as before.
+    void Restore(CJob& job) const
+    {
+        job.SetZeroPoint(point);
+        job.SetProgramZero(x, y, z);
+        job.InvalidateAll();
+    }
+
+    Point point;
+    int x = 0;
+    int y = 0;
+    int z = 1;
+};
+
 using RotateMember = bool (CGeometry::*)(const Point&, double);
 
 std::shared_ptr<undo::rvUndo> Rotate(const DocPtr& doc, const char* title, RotateMember rotate, bool turnOutlines,
                                      const Point& centre, double degrees)
 {
     const std::shared_ptr<CStock> kept = doc->GetJob()->GetStock();
+    const KeptZero zero(*doc->GetJob());
     if (const auto geometry = doc->GetGeometry()) (geometry.get()->*rotate)(centre, degrees);
     if (turnOutlines) TurnOutlinesAboutZ(*doc->GetJob(), centre, degrees);
     CRiveltoDoc::SaveStockForUndo(doc);
@@ -73,6 +95,7 @@ std::shared_ptr<undo::rvUndo> Rotate(const DocPtr& doc, const char* title, Rotat
         if (const auto geometry = live.GetGeometry()) (geometry.get()->*rotate)(centre, -degrees);
         if (turnOutlines) TurnOutlinesAboutZ(*live.GetJob(), centre, -degrees);
         live.GetJob()->SetStock(kept);
+        zero.Restore(*live.GetJob());
     });
 }
 
@@ -90,15 +113,17 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::ScaleGeometry(std::shared_ptr<CRivelt
                                                          double z)
 {
     const std::shared_ptr<CStock> kept = doc->GetJob()->GetStock();
+    const KeptZero zero(*doc->GetJob());
     ApplyScale(doc, x, y, z);
     SaveStockForUndo(doc);
     doc->GetJob()->SetProgramZero(0, 0, 1);
     std::weak_ptr<CRiveltoDoc> weak = doc;
-    return MakeUndoFunction(TranslateText("Scale Geometry"), [weak, kept, x, y, z] {
+    return MakeUndoFunction(TranslateText("Scale Geometry"), [weak, kept, zero, x, y, z] {
         const DocPtr live = weak.lock();
         if (!live) return false;
         ApplyScale(live, 1.0 / x, 1.0 / y, 1.0 / z);
         live->GetJob()->SetStock(kept);
+        zero.Restore(*live->GetJob());
         return true;
     });
 }

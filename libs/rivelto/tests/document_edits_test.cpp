@@ -119,6 +119,54 @@ TEST(DocumentEdits, ScalingAndItsUndoBringBackThePartTheOutlinesAndTheVeryStock)
     EXPECT_EQ(Codes(*doc), (std::vector<int>{0, 0, 1}));
 }
 
+// Scaling puts program zero at the front left of the top and a turn moves
+// the stock; undoing either gives back the zero the user had placed, codes
+// and point, and marks every operation, also when the stock came back equal
+// to the one the edit left (a half turn about Z of a part centred in it).
+TEST(DocumentEdits, UndoingAScaleOrATurnGivesBackProgramZeroAndMarksEveryOperation)
+{
+    using Edit = std::shared_ptr<undo::rvUndo> (*)(const std::shared_ptr<CRiveltoDoc>&);
+    struct Case {
+        const char* why;
+        std::vector<int> codes;  // placed before the edit
+        Point customZero;        // placed first when a code is 3
+        Edit edit;
+    };
+    const Edit scale = [](const std::shared_ptr<CRiveltoDoc>& doc) {
+        return CRiveltoDoc::ScaleGeometry(doc, 3, 1, 1);
+    };
+    const Edit halfTurnZ = [](const std::shared_ptr<CRiveltoDoc>& doc) {
+        return CRiveltoDoc::RotateZGeometry(doc, Point(10, 5, 2.5), 180);
+    };
+    const Edit quarterTurnX = [](const std::shared_ptr<CRiveltoDoc>& doc) {
+        return CRiveltoDoc::RotateXGeometry(doc, Point(10, 5, 2.5), 90);
+    };
+    const Case cases[] = {
+        {"scale with zero centred on the top", {2, 2, 1}, Point(), scale},
+        {"scale with a typed zero", {3, 3, 3}, Point(4, 3, 2), scale},
+        {"half turn about Z with zero at the back right bottom", {1, 1, 0}, Point(), halfTurnZ},
+        {"quarter turn about X with zero centred", {2, 2, 2}, Point(), quarterTurnX},
+        {"quarter turn about X with a typed X", {3, 0, 1}, Point(7, 0, 0), quarterTurnX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto doc = PartDocument();
+        const std::shared_ptr<CJob> job = doc->GetJob();
+        auto op = std::make_shared<camlib::test::TestOperation>();
+        job->AddOperation(op);
+        job->SetZeroPoint(c.customZero);
+        job->SetProgramZero(c.codes[0], c.codes[1], c.codes[2]);
+        const Point zero = job->GetProgramZero();
+        const std::shared_ptr<undo::rvUndo> entry = c.edit(doc);
+        op->MarkClean();
+
+        ASSERT_TRUE(entry->Undo());
+        EXPECT_EQ(Codes(*doc), c.codes);
+        ExpectNear(job->GetProgramZero(), zero, kDouble);
+        EXPECT_TRUE(op->IsDirty());
+    }
+}
+
 TEST(DocumentEdits, ScalingOneAxisFitsTheStockToTheScaledPart)
 {
     auto doc = PartDocument();

@@ -64,6 +64,10 @@ const char* KindName(UiCallKind kind)
     case UiCallKind::ArrangePanel: return "arrange script";
     case UiCallKind::ArrangePanelClosed: return "arrange dialog closed";
     case UiCallKind::GeometryProperties: return "geometry properties";
+    case UiCallKind::RotateGeometry: return "rotate geometry answer";
+    case UiCallKind::ScaleDialog: return "scale answer";
+    case UiCallKind::OrientDialog: return "orientation answer";
+    case UiCallKind::OrientState: return "orientation state";
     }
     return "?";
 }

@@ -11,6 +11,7 @@
 // is kept in ScriptErrors. A GUI-thread operation called from another
 // thread (the thread that made the host is the GUI thread) is kept there
 // too. A test that scripts a run ends with EXPECT_TRUE(ScriptErrors().empty()).
+#include "dialog_logic/geometry_transform_values.h"
 #include "dialog_logic/image_settings_fields.h"
 #include "dialog_logic/program_zero_choice.h"
 #include "rv/dimension.h"
@@ -68,6 +69,10 @@ enum class UiCallKind {
     ArrangePanel,          // the arrange dialog shown
     ArrangePanelClosed,    // it closed
     GeometryProperties,    // choices: the nine extents, text: the triangle count
+    RotateGeometry,        // "Rotate Geometry"
+    ScaleDialog,           // one showing of "Scale": choices: the factors shown, initial: "uniform" or ""
+    OrientDialog,          // the orientation dialog shown
+    OrientState,           // it shows choices: the extents (mm, 3 decimals), initial: "mm" or "in", text: the code
 };
 
 struct UiCall {
@@ -170,6 +175,22 @@ public:
     // For the cut-out dialog: like the roughing dialog's script.
     using CutoutDialogScript = std::function<bool(CutoutDialogValues&, const ToolChoiceServices&)>;
     void AnswerCutoutDialog(CutoutDialogScript user);
+    // For the rotate dialog: the angles the user leaves on OK (or a side
+    // picture's), or nothing for Cancel.
+    void AnswerRotateGeometry(std::optional<RotateAngles> angles);
+    // For one showing of the scale dialog: the function gets the factors
+    // shown, edits them as the user would and returns true for OK, false
+    // for Cancel. The dialog's check applies: factors it refuses are told
+    // as its message and the next scale answer is taken.
+    using ScaleAnswer = std::function<bool(ScaleFactors&)>;
+    void AnswerScale(ScaleAnswer answer);
+    // For the orientation dialog: once it is shown, a deferred call plays
+    // the user on its controls, then presses OK (the dialog hides). It is
+    // a window left open, not a question: without this answer next in the
+    // script the user presses OK at once, keeping the first guess, and no
+    // error is kept.
+    using OrientScript = std::function<void(OrientDialogEvents&)>;
+    void AnswerOrient(OrientScript script);
     // Presses Cancel on the progress dialog shown now or, when none is, on
     // the next one shown. Safe from any thread (a worker may press it).
     void PressCancel();
@@ -233,6 +254,9 @@ public:
     JobTypeChoice AskJobType() override;
     bool EditFlipStock(FlipStockValues& values) override;
     bool EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools) override;
+    bool AskRotateGeometry(RotateAngles& angles) override;
+    std::unique_ptr<ScaleEditor> MakeScaleDialog() override;
+    std::unique_ptr<OrientWindow> MakeOrientDialog(OrientDialogEvents& events) override;
     // The cut-out dialog.
     bool EditCutoutToolpath(CutoutDialogValues& values, const ToolChoiceServices& tools) override;
 
@@ -304,6 +328,9 @@ private:
         ParallelDialogScript parallel = nullptr;
         WaterlineDialogScript waterline = nullptr;
         ArrangeScript arrange = nullptr;
+        std::optional<RotateAngles> rotate = std::nullopt;  // the part's turn, scale and orientation
+        ScaleAnswer scale = nullptr;
+        OrientScript orient = nullptr;
     };
     class ScriptedBusyBox;
     class ScriptedProgress;
@@ -311,6 +338,8 @@ private:
     class ScriptedStockEditor;
     class ScriptedTriangulateWindows;
     class ScriptedArrangePanel;
+    class ScriptedScaleEditor;
+    class ScriptedOrientWindow;
 
     // Records a GUI-thread call (and an error when made off that thread).
     void Record(UiCall call);

@@ -31,6 +31,10 @@ struct PencilDialogValues;
 struct FinishDialogValues;
 struct Point;
 struct ProgramZeroChoice;
+struct RotateAngles;
+struct ScaleFactors;
+class OrientDialogEvents;
+class OrientWindow;
 struct RoughDialogValues;
 struct StockPrepDialogValues;
 struct StockValues;
@@ -178,6 +182,28 @@ public:
     // the unit it was typed in (height's own for a bare number); false on
     // Cancel or the close box with height as it was.
     virtual bool AskRetractHeight(Dimension& height) = 0;
+
+    // --- The part's turn, scale and orientation
+    // (dialog_logic/geometry_transform_values.h, ui/orient_window.h).
+    // "Rotate Geometry", every angle 0 as it opens: true with the angles
+    // (degrees) the user typed before OK, or those of the side picture the
+    // user pressed; false on Cancel or the close box, angles untouched.
+    virtual bool AskRotateGeometry(RotateAngles& angles) = 0;
+    // The "Scale" dialog of one run of the scale command, made once and
+    // shown again by every Execute with the factors and the "Uniform" state
+    // the user left in it.
+    class ScaleEditor {
+    public:
+        virtual ~ScaleEditor() = default;
+        // True on OK with three factors that are each finite and above 0
+        // (others are refused with a message and the dialog stays open);
+        // false on Cancel or the close box, factors untouched.
+        virtual bool Execute(ScaleFactors& factors) = 0;
+    };
+    virtual std::unique_ptr<ScaleEditor> MakeScaleDialog() = 0;
+    // The modeless orientation dialog over the main window, hidden until
+    // Show, its controls reporting to events (which must outlive it).
+    virtual std::unique_ptr<OrientWindow> MakeOrientDialog(OrientDialogEvents& events) = 0;
 
     // --- The machine dialogs.
     // What ended the machine list.

@@ -50,6 +50,12 @@ public:
     // the main window.
     bool AskMaxDepth(int units, const BoundingBox& stockMM, double& depthMM) override;
     bool AskRetractHeight(Dimension& height) override;
+    // dialogs/rotate_geometry_dialog.h, dialogs/scale_dialog.h (made once
+    // for the editor's life) and dialogs/orient_dialog.h, over the main
+    // window (window/wx_geometry_dialogs.cpp).
+    bool AskRotateGeometry(RotateAngles& angles) override;
+    std::unique_ptr<ScaleEditor> MakeScaleDialog() override;
+    std::unique_ptr<OrientWindow> MakeOrientDialog(OrientDialogEvents& events) override;
     // dialogs/select_machine_dialog.h and dialogs/machine_config_dialog.h
     // over the main window.
     MachineListEnd ChooseMachine(const std::vector<std::wstring>& rows, int& selected) override;

@@ -80,8 +80,14 @@ public:
     // is dropped), unless the test calls this before OpenWindow. A test's
     // own command of that name is left in place.
     void UseDefaultToolsCommand();
+    // The loaders queue "orientgeometry", whose modeless dialog waits for a
+    // user: the program's command is set aside while the fixture lives
+    // (the queued run is dropped and the part stays as loaded), unless the
+    // test calls this first.
+    void UseOrientCommand();
 
     std::unique_ptr<CommandNamesFreed> defaultToolsSetAside;
+    std::unique_ptr<CommandNamesFreed> orientSetAside;
     rv::test::ScratchDir dir;
     ScopedEnv data;
     WxUiHost ui;

@@ -1,0 +1,117 @@
+// "orientgeometry": after a mesh was loaded the user says which face of the
+// part looks up. The loaders queue it; it has no menu item. It makes a first
+// guess (commands/orientation.h), installs it, and shows a modeless dialog
+// with one radio button per face, a flip button and the part's extents;
+// every choice installs a fresh turn of the part as loaded, so choices are
+// absolute, and the stock is fitted to it. It keeps running, the window
+// alive, until the dialog is closed. Orientation is no undo step: the undo
+// stack stays as it was.
+#include "app/app_window.h"
+#include "app/application.h"
+#include "commands/command.h"
+#include "commands/orientation.h"
+#include "ui/orient_window.h"
+#include "ui/ui_host.h"
+
+#include "rivelto/document.h"
+#include "rivelto/geometry.h"
+#include "rv/bounding_box.h"
+#include "rv/translate.h"
+
+#include <memory>
+
+namespace {
+
+class CCMDOrientGeometry : public CCAMCommand, public OrientDialogEvents {
+public:
+    CCMDOrientGeometry()
+        : CCAMCommand(kStateThreeAxisJob | kStateTwoSidedJob | kStateNever | kStatePolygonModel, "orientgeometry",
+                      false)
+    {
+    }
+
+    void OnShutdown() override { stop_ = true; }
+
+    Result Run(CRivelto* app, CRiveltoDoc* doc, const json_value&) override
+    {
+        const std::shared_ptr<CGeometry> geometry = doc->GetGeometry();
+        if (!geometry || !geometry->IsTriangleModel() || geometry->IsEmpty())
+            return Result::Error("No file loaded.");
+        stop_ = false;
+        app_ = app;
+        doc_ = doc->shared_from_this();
+        source_ = geometry->Clone();
+        code_ = 0;
+        if (source_) code_ = FirstOrientationGuess(source_->GetBoundsFiltered(false).Size());
+
+        dialog_ = Ui().MakeOrientDialog(*this);
+        dialog_->Show();
+        UpdateDialog();
+        ApplyOrientation();
+        WaitWhile([this] { return !stop_ && dialog_->IsShown(); });
+        const bool stopped = stop_;
+        if (!stopped) dialog_->Hide();
+        dialog_.reset();
+        doc_.reset();
+        source_.reset();
+        return stopped ? Result::Cancelled() : Result::Ok();
+    }
+
+    // --- OrientDialogEvents
+    void OnFaceChosen(int code) override
+    {
+        if (code < 0 || code >= kOrientationCount) return;
+        code_ = code;
+        ApplyWithBusyInfo();
+    }
+    void OnFlip() override
+    {
+        code_ = FlippedOrientation(code_);
+        ApplyWithBusyInfo();
+    }
+
+private:
+    // Installs a fresh turn of the source copy for the current code, fits
+    // the stock to it (the stock's undo entry is dropped) and refreshes the
+    // view and the dialog.
+    void ApplyOrientation()
+    {
+        if (!IsRunning() || !doc_ || !source_) return;
+        const std::shared_ptr<CGeometry> copy = OrientedCopy(*source_, code_);
+        if (!copy || !IsRunning()) return;
+        doc_->SetGeometry(copy);
+        CRiveltoDoc::SaveStockForUndo(doc_);
+        if (AppWindow* window = app_->GetMainFrame()) {
+            window->RequestFitToWindow();
+            window->RequestRedraw();
+        }
+        UpdateDialog();
+    }
+
+    void ApplyWithBusyInfo()
+    {
+        const std::unique_ptr<UiHost::BusyBox> box = Ui().ShowBusyBox(TranslateText("Orienting Geometry"));
+        Ui().Yield();
+        ApplyOrientation();
+    }
+
+    // The dialog shows the document's part extents and the current face.
+    void UpdateDialog()
+    {
+        if (!dialog_ || !doc_) return;
+        const std::shared_ptr<CGeometry> geometry = doc_->GetGeometry();
+        const Point size = geometry ? geometry->GetBoundsFiltered(true).Size() : Point();
+        dialog_->ShowState(size, app_->GetDisplayMM(), code_);
+    }
+
+    bool stop_ = false;
+    CRivelto* app_ = nullptr;
+    std::shared_ptr<CRiveltoDoc> doc_;  // held while the dialog is open
+    int code_ = 0;
+    std::shared_ptr<CGeometry> source_;  // the part as loaded; never changed
+    std::unique_ptr<OrientWindow> dialog_;
+};
+
+CCMDOrientGeometry theOrientGeometryCommand;
+
+}  // namespace

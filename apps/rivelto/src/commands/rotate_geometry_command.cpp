@@ -1,0 +1,79 @@
+// "RotateGeometry": the user turns the loaded part by angles about X, Y and
+// Z (degrees) in the rotate dialog, typed or preset by a picture of the side
+// to machine. The turns are made about Z first, then X, then Y, each only
+// when its angle is not 0, about the centre of the stock's box (or the
+// origin when the dialog asks so); the stock is then fitted to the turned
+// part. All of it is one undo step, "Rotate", which gives back the part, the
+// stock and program zero. Every toolpath is marked for recalculation, also
+// when every angle was 0 (nothing else changes then, and nothing is pushed).
+//
+// A relief cannot be turned: the command wants a polygon model.
+#include "app/app_window.h"
+#include "app/application.h"
+#include "commands/command.h"
+#include "dialog_logic/geometry_transform_values.h"
+#include "ui/ui_host.h"
+
+#include "camlib/stock.h"
+#include "rivelto/document.h"
+#include "rivelto/geometry.h"
+#include "rivelto/job.h"
+#include "rivelto/undo.h"
+#include "rv/bounding_box.h"
+#include "rv/str.h"
+#include "rv/translate.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class CCMDRotateGeometry : public CCAMCommand {
+public:
+    CCMDRotateGeometry()
+        : CCAMCommand(kStateThreeAxisJob | kStateTwoSidedJob | kStateNever | kStatePolygonModel, "RotateGeometry",
+                      false)
+    {
+    }
+
+    Result Run(CRivelto* app, CRiveltoDoc* doc, const json_value&) override
+    {
+        const std::shared_ptr<CGeometry> geometry = doc->GetGeometry();
+        if (!geometry || geometry->IsEmpty()) return Result::Error("No file loaded.");
+        if (!geometry->IsTriangleModel())
+            return Result::Error(
+                WideToUtf8Copy(TranslateText("Only a polygon model can be rotated; a relief cannot.")));
+
+        const std::shared_ptr<CJob> job = doc->GetJob();
+        const std::shared_ptr<CStock> stock = job->GetStock();
+        RotateAngles angles;
+        if (!Ui().AskRotateGeometry(angles)) return Result::Cancelled();
+
+        Point centre(0, 0, 0);
+        if (angles.aboutCentre && stock) {
+            const BoundingBox box = stock->GetBounds();
+            centre = (box.min + box.max) / 2.0;
+        }
+        const std::shared_ptr<CRiveltoDoc> document = doc->shared_from_this();
+        std::vector<std::shared_ptr<undo::rvUndo>> entries;
+        const auto keep = [&entries](std::shared_ptr<undo::rvUndo> entry) {
+            if (entry) entries.push_back(std::move(entry));
+        };
+        if (angles.z != 0.0) keep(CRiveltoDoc::RotateZGeometry(document, centre, angles.z));
+        if (angles.x != 0.0) keep(CRiveltoDoc::RotateXGeometry(document, centre, angles.x));
+        if (angles.y != 0.0) keep(CRiveltoDoc::RotateYGeometry(document, centre, angles.y));
+        if (!entries.empty()) {
+            keep(CRiveltoDoc::SaveStockForUndo(document));
+            doc->PushUndo(MakeUndoVec(TranslateText("Rotate"), std::move(entries)));
+        }
+        AppWindow* window = app->GetMainFrame();
+        if (window) window->UpdateUndoMenuItem();
+        job->InvalidateAll();
+        if (window) window->RequestRedraw();
+        return Result::Ok();
+    }
+};
+
+CCMDRotateGeometry theRotateGeometryCommand;
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "dialogs/rotate_objects_dialog.h"
+
+#include "rv/translate.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+wxString T(const char* text)
+{
+    return wxString(TranslateText(text));
+}
+
+}  // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(dlgRotateObjects, wxDialog);
+
+wxBEGIN_EVENT_TABLE(dlgRotateObjects, wxDialog)
+    EVT_BUTTON(wxID_OK, dlgRotateObjects::OnOk)
+    EVT_BUTTON(wxID_CANCEL, dlgRotateObjects::OnCancel)
+wxEND_EVENT_TABLE()
+
+dlgRotateObjects::dlgRotateObjects() = default;
+
+dlgRotateObjects::dlgRotateObjects(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                                   const wxSize& size, long style)
+{
+    Create(parent, id, caption, pos, size, style);
+}
+
+bool dlgRotateObjects::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                              const wxSize& size, long style)
+{
+    axisChoice = nullptr;
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
+    CreateControls();
+    if (GetSizer()) GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
+    return true;
+}
+
+void dlgRotateObjects::CreateControls()
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    SetSizer(top);
+    auto* grid = new wxFlexGridSizer(2, 0, 0);
+    top->Add(grid, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    grid->Add(new wxStaticText(this, wxID_STATIC, T("Rotation Axis")), 0,
+              wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    axisChoice = new wxChoice(this, wxID_ANY);
+    grid->Add(axisChoice, 0, wxEXPAND | wxALL, 5);
+    grid->Add(new wxStaticText(this, wxID_STATIC, T("Angle (degrees)")), 0,
+              wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    grid->Add(new wxTextCtrl(this, wxID_ANY, wxString()), 0, wxEXPAND | wxALL, 5);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(row, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    row->Add(new wxButton(this, wxID_OK, T("OK")), 0, wxALL, 5);
+    row->Add(new wxButton(this, wxID_CANCEL, T("Cancel")), 0, wxALL, 5);
+}
+
+void dlgRotateObjects::OnOk(wxCommandEvent& event)
+{
+    event.Skip();
+}
+
+void dlgRotateObjects::OnCancel(wxCommandEvent& event)
+{
+    event.Skip();
+}

@@ -1,0 +1,213 @@
+// The orientation dialog over the main window, driven as a user would while
+// "orientgeometry" waits for it: a 10 × 20 × 30 part is first laid on its
+// left side (the dialog shows 30 × 20 × 10 with "idLeft" checked), two
+// flips give that back, "idTop" gives the part as loaded, OK ends the
+// command; inch display shows its extents in inches; no undo step.
+#include "dialogs/orient_dialog.h"
+
+#include "support/dialog_driver.h"
+#include "support/dialog_driving.h"
+#include "support/stl_fixtures.h"
+#include "support/window_test_support.h"
+
+#include "app/preferences.h"
+#include "window/main_frame.h"
+#include "camlib/stock.h"
+#include "rivelto/document.h"
+#include "rivelto/geometry.h"
+#include "rivelto/job.h"
+#include "rivelto/polygon_model.h"
+#include "rivelto/polygon_object_build.h"
+
+#include <wx/app.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace rivelto::test;
+
+OrientDialog* ShownOrientDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<OrientDialog*>(window); dialog && dialog->IsShown()) return dialog;
+    return nullptr;
+}
+
+std::array<std::string, 3> Extents(wxWindow& dialog)
+{
+    std::array<std::string, 3> texts;
+    const char* names[3] = {"idSizeX", "idSizeY", "idSizeZ"};
+    for (int i = 0; i < 3; ++i) {
+        auto* label = dynamic_cast<wxStaticText*>(FindControl(dialog, names[i]));
+        texts[static_cast<std::size_t>(i)] = label ? label->GetLabel().utf8_string() : "(none)";
+    }
+    return texts;
+}
+
+// The name of the checked face.
+std::string CheckedFace(wxWindow& dialog)
+{
+    for (const char* name : {"idTop", "idBottom", "idFront", "idBack", "idLeft", "idRight"}) {
+        auto* radio = dynamic_cast<wxRadioButton*>(FindControl(dialog, name));
+        if (radio && radio->GetValue()) return name;
+    }
+    return "(none)";
+}
+
+void ChooseFace(wxWindow& dialog, const char* name)
+{
+    auto* radio = dynamic_cast<wxRadioButton*>(FindControl(dialog, name));
+    ASSERT_NE(radio, nullptr) << name;
+    radio->SetValue(true);
+    wxCommandEvent event(wxEVT_RADIOBUTTON, radio->GetId());
+    event.SetEventObject(radio);
+    event.SetInt(1);
+    radio->HandleWindowEvent(event);
+}
+
+class OrientInTheWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        start.UseOrientCommand();
+        start.OpenWindow();
+        ASSERT_TRUE(PumpUntil([&] { return Settled(*start.app); }, std::chrono::seconds(30)));
+        PumpPending();
+    }
+
+    // The part a box of size from the origin with its stock, as loaded.
+    void GiveBox(const Point& size)
+    {
+        CRiveltoDoc* doc = start.app->GetDocument();
+        auto model = std::make_shared<CPolygonModel2>();
+        model->AddObject(MakePolygonObject(0, BoxFaces(Point(0, 0, 0), size)));
+        doc->SetGeometry(model);
+        doc->GetJob()->SetStock(MakeRectStock(Point(0, 0, 0), size));
+        doc->ClearUndo();
+    }
+
+    // Runs "orientgeometry" with the user's steps made on its dialog once
+    // it shows; the steps end by pressing OK (unless pressOk is false). A
+    // watchdog hides the dialog (ending the command) should the steps not
+    // get there.
+    bool RunWithDialog(const std::function<void(OrientDialog&)>& steps, bool pressOk = true)
+    {
+        bool stepsRan = false;
+        bool watchdogFired = false;
+        std::function<void()> attempt;
+        attempt = [&] {
+            OrientDialog* dialog = ShownOrientDialog();
+            if (!dialog) {
+                wxTheApp->CallAfter(attempt);
+                return;
+            }
+            stepsRan = true;
+            steps(*dialog);
+            if (pressOk) Click(*dialog, "idOk");
+        };
+        wxTimer watchdog;
+        watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            watchdogFired = true;
+            if (OrientDialog* dialog = ShownOrientDialog()) dialog->Hide();
+        });
+        watchdog.StartOnce(30000);
+        // A message box (an error) is answered, and fails the test.
+        DialogAnswers boxes([](wxDialog& box) {
+            ADD_FAILURE() << "a box: " << box.GetTitle().utf8_string();
+            return static_cast<int>(wxID_OK);
+        });
+        wxTheApp->CallAfter(attempt);
+        const bool done = start.app->ExecuteCommand("orientgeometry");
+        watchdog.Stop();
+        PumpPending();
+        EXPECT_TRUE(stepsRan);
+        EXPECT_FALSE(watchdogFired);
+        return done;
+    }
+
+    Point PartSize() const { return start.app->GetDocument()->GetGeometry()->GetBoundsFiltered(true).Size(); }
+
+    ProgramImageFolder images;  // the dialog layouts beside the test program
+    AppWithWindow start;
+};
+
+TEST_F(OrientInTheWindow, TheFirstGuessTwoFlipsAndBackToTheTop)
+{
+    SetDisplayMM(start.app->GetPreferences(), true);
+    GiveBox(Point(10, 20, 30));
+    struct Seen {
+        std::array<std::string, 3> extents;
+        std::string face;
+    };
+    std::vector<Seen> seen;
+    const auto look = [&seen](OrientDialog& d) { seen.push_back({Extents(d), CheckedFace(d)}); };
+    EXPECT_TRUE(RunWithDialog([&](OrientDialog& d) {
+        look(d);
+        Click(d, "idFlip");
+        look(d);
+        Click(d, "idFlip");
+        look(d);
+        ChooseFace(d, "idTop");
+        look(d);
+    }));
+    const std::array<std::string, 3> laid = {"30.000 mm", "20.000 mm", "10.000 mm"};
+    const std::array<std::string, 3> loaded = {"10.000 mm", "20.000 mm", "30.000 mm"};
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].extents, laid);
+    EXPECT_EQ(seen[0].face, "idLeft");
+    EXPECT_EQ(seen[1].extents, laid) << "the right side: the same extents";
+    EXPECT_EQ(seen[1].face, "idRight");
+    EXPECT_EQ(seen[2].extents, laid);
+    EXPECT_EQ(seen[2].face, "idLeft");
+    EXPECT_EQ(seen[3].extents, loaded);
+    EXPECT_EQ(seen[3].face, "idTop");
+    const Point size = PartSize();
+    EXPECT_NEAR(size.x, 10, 1e-4);
+    EXPECT_NEAR(size.z, 30, 1e-4);
+    EXPECT_FALSE(start.app->GetDocument()->CanUndo());
+    EXPECT_EQ(ShownOrientDialog(), nullptr);
+}
+
+TEST_F(OrientInTheWindow, ClosingTheMainWindowEndsTheCommandWithTheLastChoiceInPlace)
+{
+    SetDisplayMM(start.app->GetPreferences(), true);
+    GiveBox(Point(10, 20, 30));
+    EXPECT_FALSE(RunWithDialog(
+        [&](OrientDialog& d) {
+            ChooseFace(d, "idBack");
+            start.frame->Close(true);
+        },
+        false));
+    EXPECT_TRUE(PumpUntil([] { return GetMainFrame() == nullptr; }));
+    start.frame = nullptr;
+    EXPECT_EQ(ShownOrientDialog(), nullptr);
+    const Point size = PartSize();
+    EXPECT_NEAR(size.x, 10, 1e-4);
+    EXPECT_NEAR(size.y, 30, 1e-4);
+    EXPECT_NEAR(size.z, 20, 1e-4);
+}
+
+TEST_F(OrientInTheWindow, InchDisplayShowsTheExtentsInInches)
+{
+    SetDisplayMM(start.app->GetPreferences(), false);
+    GiveBox(Point(25.4, 50.8, 12.7));
+    std::array<std::string, 3> extents;
+    std::string face;
+    EXPECT_TRUE(RunWithDialog([&](OrientDialog& d) {
+        extents = Extents(d);
+        face = CheckedFace(d);
+    }));
+    EXPECT_EQ(extents, (std::array<std::string, 3>{"1.0000 in", "2.0000 in", "0.5000 in"}));
+    EXPECT_EQ(face, "idTop");
+}
+
+}  // namespace
