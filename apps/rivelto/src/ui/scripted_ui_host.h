@@ -65,6 +65,8 @@ enum class UiCallKind {
     JobType,               // the job-type dialog
     FlipStock,             // "Stock Dimensions"
     FlipOperations,        // "Quick Flip Setup"
+    HoleList,              // the hole list shown: initial "mm" or "in", choices: one "X" or "" per hole
+    DrillList,             // the drill list: initial "mm" or "in", choices: the rows
 };
 
 struct UiCall {
@@ -258,6 +260,18 @@ public:
     void AnswerWaterlineDialog(WaterlineDialogScript user);
     bool EditWaterlineFinishToolpath(WaterlineDialogValues& values, const ToolChoiceServices& tools) override;
 
+    // --- The drilling command's dialogs. For the hole list: the function
+    // plays the user on the holes (switching their flags) and returns true
+    // for OK, false for Cancel; the list closes at the opener's first look
+    // after it has run. For the drill list: the function edits the drills in
+    // place as the dialog would and returns true for OK.
+    using HoleListScript = std::function<bool(std::vector<hole>&)>;
+    using DrillListScript = std::function<bool(std::vector<drill_group>&)>;
+    void AnswerHoleList(HoleListScript user);
+    void AnswerDrillList(DrillListScript user);
+    std::unique_ptr<HoleList> MakeHoleList(const HoleListSettings& settings, std::vector<hole>& holes) override;
+    bool SelectDrills(std::vector<drill_group>& groups, bool displayMM) override;
+
 private:
     struct Answer {
         explicit Answer(UiCallKind k, bool y = false, int i = -1, std::optional<std::wstring> t = std::nullopt)
@@ -287,12 +301,15 @@ private:
         FinishDialogScript finish = nullptr;
         ParallelDialogScript parallel = nullptr;
         WaterlineDialogScript waterline = nullptr;
+        HoleListScript holeList = nullptr;  // the drilling command's dialogs
+        DrillListScript drillList = nullptr;
     };
     class ScriptedBusyBox;
     class ScriptedProgress;
     class ScriptedLoop;
     class ScriptedStockEditor;
     class ScriptedTriangulateWindows;
+    class ScriptedHoleList;
 
     // Records a GUI-thread call (and an error when made off that thread).
     void Record(UiCall call);

@@ -81,4 +81,9 @@ public:
     // (src/dialogs) over the main window.
     bool EditParallelFinishToolpath(ParallelDialogValues& values, const ToolChoiceServices& tools) override;
     bool EditWaterlineFinishToolpath(WaterlineDialogValues& values, const ToolChoiceServices& tools) override;
+
+    // The drilling command's dialogs: dlgHoles, modeless, and dlgSelectDrills
+    // (src/dialogs) over the main window.
+    std::unique_ptr<HoleList> MakeHoleList(const HoleListSettings& settings, std::vector<hole>& holes) override;
+    bool SelectDrills(std::vector<drill_group>& groups, bool displayMM) override;
 };
