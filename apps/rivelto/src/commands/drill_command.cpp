@@ -30,12 +30,11 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
-// How long the wait for the hole list sleeps between looks.
+// The longest wait for an event between two looks at the hole list.
 constexpr std::chrono::milliseconds kHoleListPoll{30};
 // Side pieces of a marker cylinder.
 constexpr int kMarkerSegments = 120;
@@ -103,9 +102,11 @@ private:
         DrawMarkers(holes, -1);
         RefreshView(app);
         list->Show();
+        // A loop of our own: the command may itself run from inside a yield,
+        // where a nested yield would dispatch nothing.
+        const auto loop = Ui().EnterEventLoop();
         while (list->IsOpen()) {
-            Ui().Yield();
-            std::this_thread::sleep_for(kHoleListPoll);
+            loop->DispatchOne(kHoleListPoll);
             if (list->TakeChanged()) {
                 DrawMarkers(holes, list->SelectedRow());
                 RefreshView(app);
