@@ -15,6 +15,7 @@
 #include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "commands/command.h"
+#include "view_core/scene.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
@@ -86,8 +87,10 @@ TEST_F(DrillCommand, IsRegisteredForAThreeAxisJobOnAMeshExclusive)
 TEST_F(DrillCommand, FindsTheThreeHolesAndDrillsThemAtTheirDepths)
 {
     std::vector<hole> listed;
+    BoundingBox markers;
     ui.AnswerHoleList([&](std::vector<hole>& holes) {
         listed = holes;
+        markers = rv::scene::Get()->GetBounds();
         return true;
     });
     std::vector<drill_group> offered;
@@ -114,6 +117,15 @@ TEST_F(DrillCommand, FindsTheThreeHolesAndDrillsThemAtTheirDepths)
         EXPECT_NEAR(found->zmin, expected.bottomZ, 0.01);
         EXPECT_NEAR(found->zmax, part.thickness, 0.01);
     }
+    // While the list is open the holes' markers reach from the lowest
+    // bottom to 20 above the tops; afterwards they are gone.
+    ASSERT_TRUE(markers.IsValid());
+    EXPECT_NEAR(markers.min.z, 0.0, 0.01);
+    EXPECT_NEAR(markers.max.z, part.thickness + 20.0, 0.01);
+    EXPECT_NEAR(markers.min.x, 12.0 - 0.95 * 3.0, 0.1);
+    EXPECT_NEAR(markers.max.x, 34.0 + 0.95 * 1.5, 0.1);
+    rv::scene::Get()->TakeSnapshot();
+    EXPECT_FALSE(rv::scene::Get()->GetBounds().IsValid());
     const std::vector<UiCall> shown = ui.CallsOf(UiCallKind::DrillList);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].choices, (std::vector<std::wstring>{L"Spot Drill", L"6.000", L"3.000"}));

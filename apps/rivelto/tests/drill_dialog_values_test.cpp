@@ -4,6 +4,7 @@
 // choice, rows, the checks on OK and the write-back into the drill).
 #include "dialog_logic/drill_list_values.h"
 #include "dialog_logic/hole_list_rows.h"
+#include "support/hole_fixtures.h"
 
 #include "camlib/drill_group.h"
 
@@ -14,17 +15,7 @@
 
 namespace {
 
-hole Hole(double x, double y, double diameter, double zmin, HoleType type, bool enabled = true)
-{
-    hole h;
-    h.p = Point2d(x, y);
-    h.diameter = diameter;
-    h.zmin = zmin;
-    h.zmax = 12.0;
-    h.type = type;
-    h.enabled = enabled;
-    return h;
-}
+using rivelto::test::MakeHole;
 
 TEST(HoleListRows, CellsInMillimetresAndInches)
 {
@@ -36,21 +27,21 @@ TEST(HoleListRows, CellsInMillimetresAndInches)
     };
     const double topZ = 12.0;
     const Case cases[] = {
-        {"through, mm", Hole(12, -18, 6, 0, HoleType::Through), true,
+        {"through, mm", MakeHole(12, -18, 6, 0, 12, HoleType::Through), true,
          {L"X", L"6.000", L"12.000  , -18.000", L"12.000", L"Thru"}},
-        {"blind 7.5 deep, mm", Hole(34, 0, 3, 4.5, HoleType::Blind), true,
+        {"blind 7.5 deep, mm", MakeHole(34, 0, 3, 4.5, 12, HoleType::Blind), true,
          {L"X", L"3.000", L"34.000  , 0.000", L"7.500", L"Blind"}},
-        {"6.35 mm in inches, off", Hole(25.4, 50.8, 6.35, 0, HoleType::Through, false), false,
+        {"6.35 mm in inches, off", MakeHole(25.4, 50.8, 6.35, 0, 12, HoleType::Through, false), false,
          {L"", L"0.250", L"1.000  , 2.000", L"0.472", L"Thru"}},
-        {"not probed", Hole(0, 0, 5, 0, HoleType::Unknown), true, {L"X", L"5.000", L"0.000  , 0.000", L"12.000", L"ERROR"}},
-        {"countersink", Hole(0, 0, 5, 0, HoleType::Countersink), true,
+        {"not probed", MakeHole(0, 0, 5, 0, 12, HoleType::Unknown), true, {L"X", L"5.000", L"0.000  , 0.000", L"12.000", L"ERROR"}},
+        {"countersink", MakeHole(0, 0, 5, 0, 12, HoleType::Countersink), true,
          {L"X", L"5.000", L"0.000  , 0.000", L"12.000", L"Countersink"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(HoleRowCells(c.h, topZ, c.mm), c.cells);
     }
-    hole odd = Hole(0, 0, 5, 0, HoleType::Blind);
+    hole odd = MakeHole(0, 0, 5, 0, 12, HoleType::Blind);
     odd.type = static_cast<HoleType>(7);
     EXPECT_EQ(HoleRowCells(odd, topZ, true).at(4), L"");
 }
@@ -80,7 +71,7 @@ TEST(HoleListRows, ColoursCountAndMenuFollowTheFlags)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<hole> holes;
-        for (bool on : c.flags) holes.push_back(Hole(0, 0, 6, 0, HoleType::Through, on));
+        for (bool on : c.flags) holes.push_back(MakeHole(0, 0, 6, 0, 12, HoleType::Through, on));
         EXPECT_EQ(HoleCountText(holes), c.count);
         std::vector<std::string> labels;
         for (const HoleMenuItem& item : HoleMenuItems(holes)) labels.emplace_back(item.label);
@@ -90,10 +81,10 @@ TEST(HoleListRows, ColoursCountAndMenuFollowTheFlags)
 
 TEST(HoleListRows, CommandsReachTheirHoles)
 {
-    const std::vector<hole> start = {Hole(0, 0, 6.0, 0, HoleType::Through, false),
-                                     Hole(1, 0, 6.004, 0, HoleType::Through, false),
-                                     Hole(2, 0, 6.01, 0, HoleType::Through, false),
-                                     Hole(3, 0, 3.0, 0, HoleType::Through, false)};
+    const std::vector<hole> start = {MakeHole(0, 0, 6.0, 0, 12, HoleType::Through, false),
+                                     MakeHole(1, 0, 6.004, 0, 12, HoleType::Through, false),
+                                     MakeHole(2, 0, 6.01, 0, 12, HoleType::Through, false),
+                                     MakeHole(3, 0, 3.0, 0, 12, HoleType::Through, false)};
     struct Case {
         const char* what;
         HoleCommand command;

@@ -3,6 +3,7 @@
 // and the recall of the drills' settings, the depths each drill reaches and
 // the operations the drills become.
 #include "commands/drill_holes.h"
+#include "support/hole_fixtures.h"
 
 #include "camlib/op_drilling.h"
 #include "camlib/stock.h"
@@ -17,18 +18,7 @@
 
 namespace {
 
-hole Hole(double x, double y, double diameter, double zmin, double zmax, HoleType type = HoleType::Through,
-          bool enabled = true)
-{
-    hole h;
-    h.p = Point2d(x, y);
-    h.diameter = diameter;
-    h.zmin = zmin;
-    h.zmax = zmax;
-    h.type = type;
-    h.enabled = enabled;
-    return h;
-}
+using rivelto::test::MakeHole;
 
 TEST(DrillHoles, ClassifiesTheLoopsByWhereTheTwoTestCuttersRest)
 {
@@ -50,7 +40,7 @@ TEST(DrillHoles, ClassifiesTheLoopsByWhereTheTwoTestCuttersRest)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        hole h = Hole(1, 2, 6, -7, -7, HoleType::Unknown);
+        hole h = MakeHole(1, 2, 6, -7, -7, HoleType::Unknown);
         EXPECT_EQ(ClassifyHole(h, c.small, c.large, bottom), c.kept);
         if (!c.kept) continue;
         EXPECT_EQ(h.type, c.type);
@@ -69,15 +59,15 @@ TEST(DrillHoles, GroupsTheEnabledHolesIntoDrillsLargestFirstAfterTheSpotDrill)
         std::size_t spotHoles;
     };
     const Case cases[] = {
-        {"one size", {Hole(0, 0, 6, 0, 12), Hole(10, 0, 6, 0, 12)}, {6.0}, {2}, 2},
-        {"6.002 and 6.004 are one 6.00 drill", {Hole(0, 0, 6.002, 0, 12), Hole(10, 0, 6.004, 0, 12)}, {6.0}, {2}, 2},
+        {"one size", {MakeHole(0, 0, 6, 0, 12), MakeHole(10, 0, 6, 0, 12)}, {6.0}, {2}, 2},
+        {"6.002 and 6.004 are one 6.00 drill", {MakeHole(0, 0, 6.002, 0, 12), MakeHole(10, 0, 6.004, 0, 12)}, {6.0}, {2}, 2},
         {"two sizes, small one first in the list",
-         {Hole(0, 0, 3, 6, 12, HoleType::Blind), Hole(10, 0, 6, 0, 12), Hole(20, 0, 6, 0, 12)},
+         {MakeHole(0, 0, 3, 6, 12, HoleType::Blind), MakeHole(10, 0, 6, 0, 12), MakeHole(20, 0, 6, 0, 12)},
          {6.0, 3.0},
          {2, 1},
          3},
         {"a switched-off hole is no drill's",
-         {Hole(0, 0, 6, 0, 12), Hole(10, 0, 3, 0, 12, HoleType::Through, false)},
+         {MakeHole(0, 0, 6, 0, 12), MakeHole(10, 0, 3, 0, 12, HoleType::Through, false)},
          {6.0},
          {1},
          1},
@@ -102,8 +92,8 @@ TEST(DrillHoles, GroupsTheEnabledHolesIntoDrillsLargestFirstAfterTheSpotDrill)
 
 TEST(DrillHoles, ACounterboreGetsOneSpotCoveringBothBores)
 {
-    const std::vector<hole> holes = {Hole(5, 5, 10, 8, 12, HoleType::Blind), Hole(5.05, 5, 6, 0, 8),
-                                     Hole(30, 5, 6, 0, 12)};
+    const std::vector<hole> holes = {MakeHole(5, 5, 10, 8, 12, HoleType::Blind), MakeHole(5.05, 5, 6, 0, 8),
+                                     MakeHole(30, 5, 6, 0, 12)};
     const std::vector<drill_group> groups = GroupHolesIntoDrills(holes);
     ASSERT_EQ(groups[0].holes.size(), 2u);
     EXPECT_DOUBLE_EQ(groups[0].holes[0].zmin, 0.0);
@@ -113,8 +103,8 @@ TEST(DrillHoles, ACounterboreGetsOneSpotCoveringBothBores)
 
 TEST(DrillHoles, EveryHoleOffLeavesTheSpotDrillAndOneEmptyDrillWithinTheDiameters)
 {
-    const std::vector<hole> holes = {Hole(0, 0, 3, 0, 12, HoleType::Through, false),
-                                     Hole(10, 0, 8, 0, 12, HoleType::Through, false)};
+    const std::vector<hole> holes = {MakeHole(0, 0, 3, 0, 12, HoleType::Through, false),
+                                     MakeHole(10, 0, 8, 0, 12, HoleType::Through, false)};
     const std::vector<drill_group> groups = GroupHolesIntoDrills(holes);
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_TRUE(groups[0].holes.empty());
@@ -235,12 +225,12 @@ TEST(DrillHoles, DepthsThroughBreakThroughBlindAtTheFloorSpotByItsCone)
         double z;
     };
     const Case cases[] = {
-        {"through hole: bottom less the break-through", drill, Hole(0, 0, 6, 0, 12), -1.5},
-        {"blind hole: its floor", drill, Hole(0, 0, 3, 6, 12, HoleType::Blind), 6.0},
-        {"spot, the hole's width decides", spot, Hole(0, 0, 3, 6, 12, HoleType::Blind), 10.5},
-        {"spot, its own width decides", narrowSpot, Hole(0, 0, 6, 0, 12), 11.0},
-        {"spot, its largest depth decides", shallowSpot, Hole(0, 0, 6, 0, 12), 11.5},
-        {"spot never below the bottom", spot, Hole(0, 0, 6, 11.5, 12, HoleType::Blind), 11.5},
+        {"through hole: bottom less the break-through", drill, MakeHole(0, 0, 6, 0, 12), -1.5},
+        {"blind hole: its floor", drill, MakeHole(0, 0, 3, 6, 12, HoleType::Blind), 6.0},
+        {"spot, the hole's width decides", spot, MakeHole(0, 0, 3, 6, 12, HoleType::Blind), 10.5},
+        {"spot, its own width decides", narrowSpot, MakeHole(0, 0, 6, 0, 12), 11.0},
+        {"spot, its largest depth decides", shallowSpot, MakeHole(0, 0, 6, 0, 12), 11.5},
+        {"spot never below the bottom", spot, MakeHole(0, 0, 6, 11.5, 12, HoleType::Blind), 11.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -256,7 +246,7 @@ TEST(DrillHoles, TheOperationDrillsTheEnabledHolesWithTheDrillAsItsTool)
     drill.toolNumber = 4;
     drill.rpm = 1500;
     drill.plungeRate = 120.0;
-    drill.holes = {Hole(12, -18, 6, 0, 12), Hole(28, -18, 6, 0, 12, HoleType::Through, false)};
+    drill.holes = {MakeHole(12, -18, 6, 0, 12), MakeHole(28, -18, 6, 0, 12, HoleType::Through, false)};
     const auto op = MakeDrillingOperation(drill);
     ASSERT_NE(op, nullptr);
     ASSERT_EQ(op->GetLocations().size(), 1u);
@@ -277,7 +267,7 @@ TEST(DrillHoles, TheOperationDrillsTheEnabledHolesWithTheDrillAsItsTool)
     spot.tipAngle = 90.0;
     spot.diameter = 10.0;
     spot.spotDepth = 3.0;
-    spot.holes = {Hole(12, -18, 6, 0, 12)};
+    spot.holes = {MakeHole(12, -18, 6, 0, 12)};
     const auto spotOp = MakeDrillingOperation(spot);
     ASSERT_NE(spotOp, nullptr);
     EXPECT_EQ(spotOp->GetName(), L"Spot Drill");

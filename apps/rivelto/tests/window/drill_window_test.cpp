@@ -13,6 +13,7 @@
 #include "dialogs/inspect_dialog.h"
 
 #include "support/dialog_driver.h"
+#include "support/hole_fixtures.h"
 #include "support/dialog_driving.h"
 #include "support/feature_part.h"
 #include "support/inspect_window.h"
@@ -73,18 +74,6 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
-hole Hole(double x, double y, double diameter, double zmin, HoleType type, bool enabled = true)
-{
-    hole h;
-    h.p = Point2d(x, y);
-    h.diameter = diameter;
-    h.zmin = zmin;
-    h.zmax = 12.0;
-    h.type = type;
-    h.enabled = enabled;
-    return h;
-}
-
 wxListCtrl& List(wxWindow& dialog, int id)
 {
     auto* list = dynamic_cast<wxListCtrl*>(dialog.FindWindow(id));
@@ -129,8 +118,8 @@ protected:
     {
         dialog = new dlgHoles(nullptr, dlgHoles::kDialogId, "Hole Locations", wxDefaultPosition, wxSize(400, 300),
                               dlgHoles::kStyle);
-        dialog->holes = {Hole(12, -18, 6, 0, HoleType::Through), Hole(28, -18, 6.004, 0, HoleType::Through, false),
-                         Hole(34, 0, 3, 4.5, HoleType::Blind)};
+        dialog->holes = {MakeHole(12, -18, 6, 0, 12, HoleType::Through), MakeHole(28, -18, 6.004, 0, 12, HoleType::Through, false),
+                         MakeHole(34, 0, 3, 4.5, 12, HoleType::Blind)};
         dialog->topZ = 12.0;
     }
     void TearDown() override
@@ -249,7 +238,7 @@ std::vector<drill_group> Drills()
     quarter.toolNumber = 3;
     quarter.breakThru = 1.0;
     quarter.plungeRate = 100.0;
-    quarter.holes = {Hole(0, 0, 6.35, 0, HoleType::Through)};
+    quarter.holes = {MakeHole(0, 0, 6.35, 0, 12, HoleType::Through)};
     drill_group odd;
     odd.diameter = 3.0;
     odd.tipAngle = 100.0;
@@ -462,6 +451,12 @@ protected:
         if (auto* choice = dynamic_cast<wxSingleChoiceDialog*>(&dialog)) return ChooseMillimetreUnits(*choice);
         if (IsStockDialog(dialog)) return FillStockDialog(dialog, {});
         if (auto* drills = dynamic_cast<dlgSelectDrills*>(&dialog)) {
+            if (cancelDrills) {
+                return DriveModal(dialog, [drills] {
+                    Type(*drills, dlgSelectDrills::kToolNumberId, "9");
+                    Press(*drills, wxID_CANCEL);
+                });
+            }
             return DriveModal(dialog, [this, drills] {
                 drillRows.clear();
                 wxListCtrl& list = List(*drills, dlgSelectDrills::kListId);
@@ -489,7 +484,41 @@ protected:
     std::string nextFile;
     std::string nextKind;
     std::vector<std::wstring> drillRows;
+    bool cancelDrills = false;  // the drill list is cancelled
 };
+
+TEST_F(DrillJobInTheWindow, CancelInEitherListLeavesTheJobAndTheSettingsAlone)
+{
+    DialogAnswers answers([this](wxDialog& dialog) { return Answer(dialog); });
+    CRiveltoDoc& doc = *start.app->GetDocument();
+    const std::string stl = start.dir.File("feature.stl");
+    WriteFeaturePartStl(stl);
+    nextFile = stl;
+    Run("Open");
+    ASSERT_TRUE(Run("definestock2"));
+    std::string before;
+    doc.GetJob()->ToJSON().ToCompactString(before);
+
+    struct Case {
+        const char* what;
+        int holeListButton;
+        bool drillListCancelled;
+    };
+    for (const Case& c : {Case{"hole list", wxID_CANCEL, false}, Case{"drill list", wxID_OK, true}}) {
+        SCOPED_TRACE(c.what);
+        cancelDrills = c.drillListCancelled;
+        HoleListPlayer player([](dlgHoles& list) { list.RunCommand(HoleCommand::DisableAll); }, c.holeListButton);
+        EXPECT_FALSE(Run("drill"));
+        EXPECT_TRUE(player.played);
+        std::string after;
+        doc.GetJob()->ToJSON().ToCompactString(after);
+        EXPECT_EQ(after, before);
+        EXPECT_FALSE(start.app->GetPreferences().MarkDirty().Get("drills").IsDefined());
+        EXPECT_FALSE(wxTopLevelWindows.empty());
+        for (wxWindow* window : wxTopLevelWindows) EXPECT_FALSE(dynamic_cast<dlgHoles*>(window) && window->IsShown());
+    }
+    EXPECT_TRUE(ErrorMessages(answers).empty());
+}
 
 TEST_F(DrillJobInTheWindow, FromTheFeaturePartToAProgramThatDrillsEachHoleAtItsDepth)
 {
