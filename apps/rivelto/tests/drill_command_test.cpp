@@ -15,6 +15,7 @@
 #include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "commands/command.h"
+#include "commands/drill_holes.h"
 #include "view_core/scene.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
@@ -22,6 +23,7 @@
 #include "rivelto/polygon_object_build.h"
 #include "rv/binary_stl.h"
 #include "rv/json_value.h"
+#include "rv/progress.h"
 #include "rv/str.h"
 
 #include <gtest/gtest.h>
@@ -282,6 +284,38 @@ TEST_F(DrillCommand, TheDrillsSettingsAreRecalledOnTheNextRun)
     EXPECT_EQ(recalled[1].toolNumber, 5);
     EXPECT_EQ(recalled[1].breakThru, 0.75);
     EXPECT_EQ(recalled[2].plungeRate, 40.0);
+}
+
+TEST_F(DrillCommand, TheDropsGiveTheSameHolesOnOneThreadAndOnThePool)
+{
+    const auto model = std::dynamic_pointer_cast<CPolygonModel2>(doc->GetGeometry());
+    ASSERT_NE(model, nullptr);
+    std::vector<hole> found;
+    for (const auto& object : model->GetObjectList()) FindHoles(object, found, 0.0, kHoleSearchTolerance);
+    ASSERT_GT(found.size(), part.holes.size()) << "the dome's rim is a round loop too, and no bore";
+    const auto geometry =
+        model->BuildCLGeometry(kHoleClCellSize, kHoleClTolerance, kHoleClTolerance, std::make_shared<rv::progress>());
+    ASSERT_NE(geometry, nullptr);
+    struct Case {
+        const char* what;
+        int threads;
+    };
+    std::vector<std::vector<hole>> results;
+    for (const Case& c : {Case{"one thread", 1}, Case{"the pool", 0}, Case{"three threads", 3}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<hole> holes = found;
+        ClassifyHoles(holes, *geometry, 0.0, c.threads);
+        EXPECT_EQ(holes.size(), part.holes.size());
+        results.push_back(std::move(holes));
+    }
+    for (std::size_t r = 1; r < results.size(); ++r) {
+        ASSERT_EQ(results[r].size(), results[0].size());
+        for (std::size_t i = 0; i < results[0].size(); ++i) {
+            EXPECT_EQ(results[r][i].zmin, results[0][i].zmin);
+            EXPECT_EQ(results[r][i].zmax, results[0][i].zmax);
+            EXPECT_EQ(results[r][i].type, results[0][i].type);
+        }
+    }
 }
 
 }  // namespace
