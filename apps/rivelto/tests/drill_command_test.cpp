@@ -286,6 +286,29 @@ TEST_F(DrillCommand, TheDrillsSettingsAreRecalledOnTheNextRun)
     EXPECT_EQ(recalled[2].plungeRate, 40.0);
 }
 
+TEST_F(DrillCommand, BothListsFollowTheDisplayUnit)
+{
+    struct Case {
+        bool mm;
+        const wchar_t* unit;
+        std::vector<std::wstring> rows;
+    };
+    for (const Case& c : {Case{true, L"mm", {L"Spot Drill", L"6.000", L"3.000"}},
+                          Case{false, L"in", {L"Spot Drill", L"0.236", L"0.118"}}}) {
+        SCOPED_TRACE(c.unit);
+        ui.ClearCalls();
+        SetDisplayMM(app->GetPreferences(), c.mm);
+        ui.AnswerHoleList([](std::vector<hole>&) { return true; });
+        ui.AnswerDrillList([](std::vector<drill_group>&) { return false; });
+        EXPECT_FALSE(app->ExecuteCommand("drill"));
+        ASSERT_EQ(ui.CallsOf(UiCallKind::HoleList).size(), 1u);
+        EXPECT_EQ(ui.CallsOf(UiCallKind::HoleList)[0].initial, c.unit);
+        ASSERT_EQ(ui.CallsOf(UiCallKind::DrillList).size(), 1u);
+        EXPECT_EQ(ui.CallsOf(UiCallKind::DrillList)[0].initial, c.unit);
+        EXPECT_EQ(ui.CallsOf(UiCallKind::DrillList)[0].choices, c.rows);
+    }
+}
+
 TEST_F(DrillCommand, TheDropsGiveTheSameHolesOnOneThreadAndOnThePool)
 {
     const auto model = std::dynamic_pointer_cast<CPolygonModel2>(doc->GetGeometry());
