@@ -14,6 +14,8 @@
 #include "dialog_logic/pencil_values.h"
 #include "dialog_logic/parallel_finish_values.h"
 #include "dialog_logic/waterline_values.h"
+#include "dialog_logic/drill_list_values.h"
+#include "camlib/drill_group.h"
 
 #include "dialog_logic/dimension_check.h"
 #include "dialog_logic/max_depth_values.h"
@@ -23,6 +25,8 @@
 #include "dialog_logic/triangulate_tolerance.h"
 #include "rv/translate.h"
 #include "rv/str.h"
+
+#include <utility>
 
 namespace {
 
@@ -68,6 +72,8 @@ const char* KindName(UiCallKind kind)
     case UiCallKind::ScaleDialog: return "scale answer";
     case UiCallKind::OrientDialog: return "orientation answer";
     case UiCallKind::OrientState: return "orientation state";
+    case UiCallKind::HoleList: return "hole list answer";
+    case UiCallKind::DrillList: return "drill list answer";
     }
     return "?";
 }
@@ -969,4 +975,85 @@ void ScriptedUiHost::ShowGeometryProperties(const GeometryPropertyTexts& texts)
             texts.triangles,
             {},
             std::vector<std::wstring>(texts.values.begin(), texts.values.end())});
+}
+
+// --- The drilling command's dialogs.
+
+class ScriptedUiHost::ScriptedHoleList : public UiHost::HoleList {
+public:
+    ScriptedHoleList(ScriptedUiHost& host, const HoleListSettings& settings, std::vector<hole>& holes)
+        : host_(host), settings_(settings), holes_(holes)
+    {
+    }
+    void Show() override
+    {
+        std::vector<std::wstring> flags;
+        for (const hole& h : holes_) flags.emplace_back(h.enabled ? L"X" : L"");
+        host_.Record({UiCallKind::HoleList, {}, {}, settings_.displayMM ? L"mm" : L"in", flags});
+        shown_ = true;
+    }
+    // The user plays at the first look; the list is seen open once more,
+    // with its change reported, then closed.
+    bool IsOpen() override
+    {
+        if (!shown_ || played_) return false;
+        played_ = true;
+        changed_ = true;
+        const auto answer = host_.TakeAnswer(UiCallKind::HoleList, "HoleList");
+        if (answer && answer->holeList) {
+            accepted_ = answer->holeList(holes_);
+        } else if (answer) {
+            host_.Error("HoleList answered by another dialog's script");
+        }
+        return true;
+    }
+    bool TakeChanged() override { return std::exchange(changed_, false); }
+    int SelectedRow() const override { return -1; }
+    bool Accepted() const override { return accepted_; }
+
+private:
+    ScriptedUiHost& host_;
+    HoleListSettings settings_;
+    std::vector<hole>& holes_;
+    bool shown_ = false;
+    bool played_ = false;
+    bool changed_ = false;
+    bool accepted_ = false;
+};
+
+void ScriptedUiHost::AnswerHoleList(HoleListScript user)
+{
+    std::lock_guard guard(lock_);
+    Answer answer{UiCallKind::HoleList};
+    answer.holeList = std::move(user);
+    answers_.push_back(std::move(answer));
+}
+
+void ScriptedUiHost::AnswerDrillList(DrillListScript user)
+{
+    std::lock_guard guard(lock_);
+    Answer answer{UiCallKind::DrillList};
+    answer.drillList = std::move(user);
+    answers_.push_back(std::move(answer));
+}
+
+std::unique_ptr<UiHost::HoleList> ScriptedUiHost::MakeHoleList(const HoleListSettings& settings,
+                                                               std::vector<hole>& holes)
+{
+    return std::make_unique<ScriptedHoleList>(*this, settings, holes);
+}
+
+bool ScriptedUiHost::SelectDrills(std::vector<drill_group>& groups, bool displayMM)
+{
+    if (groups.empty()) return false;
+    std::vector<std::wstring> rows;
+    for (const drill_group& group : groups) rows.push_back(DrillRowText(group, displayMM));
+    Record({UiCallKind::DrillList, {}, {}, displayMM ? L"mm" : L"in", rows});
+    const auto answer = TakeAnswer(UiCallKind::DrillList, "SelectDrills");
+    if (!answer) return false;
+    if (!answer->drillList) {
+        Error("SelectDrills answered by another dialog's script");
+        return false;
+    }
+    return answer->drillList(groups);
 }

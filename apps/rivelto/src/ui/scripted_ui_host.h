@@ -73,6 +73,8 @@ enum class UiCallKind {
     ScaleDialog,           // one showing of "Scale": choices: the factors shown, initial: "uniform" or ""
     OrientDialog,          // the orientation dialog shown
     OrientState,           // it shows choices: the extents (mm, 3 decimals), initial: "mm" or "in", text: the code
+    HoleList,              // the hole list shown: initial "mm" or "in", choices: one "X" or "" per hole
+    DrillList,             // the drill list: initial "mm" or "in", choices: the rows
 };
 
 struct UiCall {
@@ -297,6 +299,17 @@ public:
     std::unique_ptr<ArrangePanel> ShowArrangePanel(ViewInputTarget& input, dlgArrangeTarget& target,
                                                    bool displayMM) override;
     void ShowGeometryProperties(const GeometryPropertyTexts& texts) override;
+    // --- The drilling command's dialogs. For the hole list: the function
+    // plays the user on the holes (switching their flags) and returns true
+    // for OK, false for Cancel; the list closes at the opener's first look
+    // after it has run. For the drill list: the function edits the drills in
+    // place as the dialog would and returns true for OK.
+    using HoleListScript = std::function<bool(std::vector<hole>&)>;
+    using DrillListScript = std::function<bool(std::vector<drill_group>&)>;
+    void AnswerHoleList(HoleListScript user);
+    void AnswerDrillList(DrillListScript user);
+    std::unique_ptr<HoleList> MakeHoleList(const HoleListSettings& settings, std::vector<hole>& holes) override;
+    bool SelectDrills(std::vector<drill_group>& groups, bool displayMM) override;
 
 private:
     struct Answer {
@@ -331,6 +344,8 @@ private:
         std::optional<RotateAngles> rotate = std::nullopt;  // the part's turn, scale and orientation
         ScaleAnswer scale = nullptr;
         OrientScript orient = nullptr;
+        HoleListScript holeList = nullptr;  // the drilling command's dialogs
+        DrillListScript drillList = nullptr;
     };
     class ScriptedBusyBox;
     class ScriptedProgress;
@@ -340,6 +355,7 @@ private:
     class ScriptedArrangePanel;
     class ScriptedScaleEditor;
     class ScriptedOrientWindow;
+    class ScriptedHoleList;
 
     // Records a GUI-thread call (and an error when made off that thread).
     void Record(UiCall call);

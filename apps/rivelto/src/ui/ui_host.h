@@ -24,6 +24,8 @@ struct CutoutDialogValues;
 struct FacingDialogValues;
 struct ParallelDialogValues;
 struct WaterlineDialogValues;
+struct drill_group;
+struct hole;
 struct ImageSettingsValues;
 struct FlipOpValues;
 struct FlipStockValues;
@@ -324,4 +326,37 @@ public:
     // --- The geometry properties dialog ("Geometry Properties"), modal and
     // read-only: the part's extents and triangle count as given.
     virtual void ShowGeometryProperties(const GeometryPropertyTexts& texts) = 0;
+    // --- The drilling command's dialogs: the hole list and the drill list
+    // (dialog_logic/hole_list_rows.h, dialog_logic/drill_list_values.h).
+    // The hole list runs modeless over the main window on the opener's
+    // holes, of which it changes only the enabled flags; the opener waits
+    // for it in a loop of its own.
+    struct HoleListSettings {
+        bool displayMM = true;
+        double diameterTolerance = 0.005;  // mm, for "This Diameter"
+        double topZ = 0.0;                 // mm, the Depth column shows topZ - zmin
+        double bottomZ = 0.0;              // mm, the part's bottom
+    };
+    class HoleList {
+    public:
+        virtual ~HoleList() = default;
+        // Fills the list and shows it; does not wait.
+        virtual void Show() = 0;
+        // True while it is shown; when the main window is no longer shown,
+        // hides the list and answers false.
+        virtual bool IsOpen() = 0;
+        // True when the selection or a hole's flag changed since the last
+        // call.
+        virtual bool TakeChanged() = 0;
+        // The row selected now, -1 for none.
+        virtual int SelectedRow() const = 0;
+        // True when OK hid it.
+        virtual bool Accepted() const = 0;
+    };
+    // holes must outlive the list.
+    virtual std::unique_ptr<HoleList> MakeHoleList(const HoleListSettings& settings, std::vector<hole>& holes) = 0;
+    // The drill list, modal over the main window, edits the drills in place
+    // (lengths in the display unit); true on OK. An empty list answers false
+    // without showing anything.
+    virtual bool SelectDrills(std::vector<drill_group>& groups, bool displayMM) = 0;
 };

@@ -15,6 +15,8 @@
 #include "dialogs/finish_dialog.h"
 #include "dialogs/parallel_dialog.h"
 #include "dialogs/waterline_dialog.h"
+#include "dialogs/drill_list_dialog.h"
+#include "dialogs/hole_list_dialog.h"
 #include "window/main_frame.h"
 #include "dialogs/pick_tool_dialog.h"
 #include "dialog_logic/program_zero_choice.h"
@@ -43,6 +45,8 @@
 #include <wx/valtext.h>
 
 #include <spdlog/spdlog.h>
+
+#include <utility>
 
 namespace {
 
@@ -499,4 +503,65 @@ bool WxUiHost::EditWaterlineFinishToolpath(WaterlineDialogValues& values, const 
     if (!dialog.Execute()) return false;
     values = dialog.values;
     return true;
+}
+
+// --- The drilling command's dialogs.
+
+namespace {
+
+// The hole list over the main window; the opener's holes take the list's
+// enabled flags at every look.
+class WxHoleList : public UiHost::HoleList {
+public:
+    WxHoleList(const UiHost::HoleListSettings& settings, std::vector<hole>& holes)
+        : dialog_(std::make_unique<dlgHoles>(GetMainFrame(), dlgHoles::kDialogId, TranslateText("Hole Locations"),
+                                             wxDefaultPosition, wxSize(400, 300), dlgHoles::kStyle)),
+          holes_(holes)
+    {
+        dialog_->displayMM = settings.displayMM;
+        dialog_->diameterTolerance = settings.diameterTolerance;
+        dialog_->topZ = settings.topZ;
+        dialog_->holes = holes;
+    }
+    void Show() override { dialog_->ShowModal(); }
+    bool IsOpen() override
+    {
+        const wxWindow* frame = GetMainFrame();
+        if (frame == nullptr || !frame->IsShown()) dialog_->Hide();
+        CopyFlags();
+        return dialog_->IsShown();
+    }
+    bool TakeChanged() override
+    {
+        CopyFlags();
+        return std::exchange(dialog_->changed, false);
+    }
+    int SelectedRow() const override { return dialog_->currentRow; }
+    bool Accepted() const override { return dialog_->GetReturnCode() == wxID_OK; }
+
+private:
+    void CopyFlags()
+    {
+        for (std::size_t i = 0; i < holes_.size() && i < dialog_->holes.size(); ++i)
+            holes_[i].enabled = dialog_->holes[i].enabled;
+    }
+
+    std::unique_ptr<dlgHoles> dialog_;
+    std::vector<hole>& holes_;
+};
+
+}  // namespace
+
+std::unique_ptr<UiHost::HoleList> WxUiHost::MakeHoleList(const HoleListSettings& settings, std::vector<hole>& holes)
+{
+    return std::make_unique<WxHoleList>(settings, holes);
+}
+
+bool WxUiHost::SelectDrills(std::vector<drill_group>& groups, bool displayMM)
+{
+    dlgSelectDrills dialog(GetMainFrame(), dlgSelectDrills::kDialogId, TranslateText("Select Drills"),
+                           wxDefaultPosition, wxSize(400, 300), dlgSelectDrills::kStyle);
+    dialog.displayMM = displayMM;
+    dialog.drillGroups = &groups;
+    return dialog.ShowModal() == wxID_OK;
 }

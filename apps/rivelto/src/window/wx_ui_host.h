@@ -95,4 +95,8 @@ public:
                                                    bool displayMM) override;
     // CdlgGeomProp (dialogs/geometry_props_dialog.h) over the main window.
     void ShowGeometryProperties(const GeometryPropertyTexts& texts) override;
+    // The drilling command's dialogs: dlgHoles, modeless, and dlgSelectDrills
+    // (src/dialogs) over the main window.
+    std::unique_ptr<HoleList> MakeHoleList(const HoleListSettings& settings, std::vector<hole>& holes) override;
+    bool SelectDrills(std::vector<drill_group>& groups, bool displayMM) override;
 };
