@@ -6,6 +6,9 @@
 //
 // The view is the OpenGL canvas (GLView) over the application's document.
 class CRivelto;
+class UICallback;
+struct Plane;
+struct Point;
 class wxKeyEvent;
 class wxMouseEvent;
 class wxWindow;
@@ -37,3 +40,10 @@ void SetViewShowFullProgramZero(bool full);
 bool ViewKey(wxWindow* view, wxKeyEvent& event);
 // A wheel turn that reached the frame zooms the view.
 void ViewMouseWheel(wxWindow* view, wxMouseEvent& event);
+
+// The interactive command offered the view's mouse, wheel and key input
+// first (null removes it).
+void SetViewCallback(wxWindow* view, UICallback* callback);
+// Where the line under window point (x, y) (pixels, y downwards) meets
+// plane; false when it misses or there is no view.
+bool ViewPickRayHit(wxWindow* view, int x, int y, const Plane& plane, Point& out);
