@@ -4,6 +4,14 @@
 #include "commands/support_placement.h"
 #include "dialog_logic/support_dimensions.h"
 
+#include "support/app_fixture.h"
+#include "support/typical_job.h"
+
+#include "rivelto/document.h"
+#include "rivelto/polygon_model.h"
+#include "rv/plane.h"
+#include "view/ui_callback.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -118,6 +126,95 @@ TEST(SupportCentreHeight, EachPositionFromTheTopAndBottomOfThePart)
         EXPECT_NEAR(z.GetMM(), c.expectedMM, 1e-12);
         EXPECT_EQ(SupportZText(z), c.text);
     }
+}
+
+// A window whose view maps window pixels to model millimetres one to one on
+// the pick plane, or misses it on request.
+class PickingWindow : public rivelto::test::CountingWindow {
+public:
+    void SetViewCallback(UICallback* installed) override { callback = installed; }
+    bool PickRayHit(int x, int y, const Plane& plane, Point& out) override
+    {
+        if (misses) return false;
+        out = Point(x, y, plane.P.z);
+        return true;
+    }
+
+    UICallback* callback = nullptr;
+    bool misses = false;
+};
+
+class TabCommand : public rivelto::test::AppFixture {};
+
+TEST_F(TabCommand, ClicksAddTabsAtTheAcceptedHeightAndAMissedPlaneAddsNothing)
+{
+    PickingWindow view;
+    Start();
+    app->SetWindow(&view);
+    rivelto::test::SetUpTypicalJob(app->GetDocumentPtr());
+    auto* model = dynamic_cast<CPolygonModel2*>(app->GetDocument()->GetGeometry().get());
+    ASSERT_NE(model, nullptr);
+
+    ViewMouseState left;
+    left.x = 40;  // right of the stock (its side at x 35)
+    left.y = 0.5;
+    left.leftDown = true;
+    ViewMouseState right = left;
+    right.leftDown = false;
+    right.rightDown = true;
+    struct Seen {
+        bool installed = false;
+        bool missConsumed = false;
+        int tabsAfterMiss = -1;
+        int tabsAfterHit = -1;
+        SupportTab tab;
+        bool rightConsumed = false;
+        int tabsAfterRight = -1;
+        bool emptyRightConsumed = true;
+    } seen;
+    ui.AnswerSupportDimensions([&](Dimension& width, Dimension& height, Dimension& z) {
+        width = Dimension::MM(3);
+        height = Dimension::MM(4);
+        z = Dimension::MM(2.5);
+        // Made once the placing waits for clicks.
+        ui.CallAfter([&] {
+            seen.installed = view.callback != nullptr;
+            if (!view.callback) return;
+            view.misses = true;
+            seen.missConsumed = view.callback->OnMouse(left);
+            seen.tabsAfterMiss = model->GetSupportCount();
+            view.misses = false;
+            view.callback->OnMouse(left);
+            seen.tabsAfterHit = model->GetSupportCount();
+            if (seen.tabsAfterHit == 1) seen.tab = model->GetSupport(0);
+            seen.rightConsumed = view.callback->OnMouse(right);
+            seen.tabsAfterRight = model->GetSupportCount();
+            seen.emptyRightConsumed = view.callback->OnMouse(right);
+        });
+        return true;
+    });
+    ui.AnswerAddSupports(5);
+    EXPECT_TRUE(app->ExecuteCommand("MoveSupports"));
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+
+    ASSERT_TRUE(seen.installed);
+    EXPECT_TRUE(seen.missConsumed);
+    EXPECT_EQ(seen.tabsAfterMiss, 0) << "a click whose line misses the plane adds no tab";
+    ASSERT_EQ(seen.tabsAfterHit, 1);
+    EXPECT_NEAR(seen.tab.GetStart().x, 35.0, 1e-9);
+    EXPECT_NEAR(seen.tab.GetEnd().x, 30.0, 0.3);
+    EXPECT_EQ(seen.tab.GetStart().z, 2.5) << "the tab's ends sit at the accepted centre height";
+    EXPECT_EQ(seen.tab.GetEnd().z, 2.5);
+    EXPECT_EQ(seen.tab.GetWidth(), 3.0);
+    EXPECT_EQ(seen.tab.GetHeight(), 4.0);
+    EXPECT_TRUE(seen.tab.HasTriangles());
+    EXPECT_TRUE(seen.rightConsumed);
+    EXPECT_EQ(seen.tabsAfterRight, 0);
+    EXPECT_FALSE(seen.emptyRightConsumed) << "a right click without tabs goes on to the view";
+    EXPECT_EQ(view.callback, nullptr) << "removed when the placing ends";
+    Dimension stored;
+    EXPECT_TRUE(app->GetPreferences().GetDimension("SupportHeight", stored));
+    EXPECT_EQ(stored, Dimension::MM(4));
 }
 
 }  // namespace
