@@ -48,6 +48,7 @@ public:
 
     Result Run(CRivelto* app, CRiveltoDoc* doc, const json_value&) override
     {
+        stop_ = false;
         Preferences& prefs = app->GetPreferences();
         prefs.SetDefaultDimension("SupportWidth", width_);
         prefs.SetDefaultDimension("SupportHeight", height_);
@@ -89,7 +90,8 @@ public:
         height_.ConvertTo(displayUnits);
         z_.ConvertTo(displayUnits);
         const BoundingBox part = geometry->GetBoundsInFrame(RigidTransform(), true);
-        if (!Ui().AskSupportDimensions(width_, height_, z_, Dimension::MM(part.max.z), Dimension::MM(part.min.z)))
+        if (!Ui().AskSupportDimensions(width_, height_, z_, Dimension::MM(part.max.z), Dimension::MM(part.min.z)) ||
+            stop_)
             return Result::Cancelled();
         prefs.SetDimension("SupportWidth", width_);
         prefs.SetDimension("SupportHeight", height_);
@@ -105,7 +107,6 @@ public:
 
         const auto instruction = Ui().ShowAddSupports();
         if (window) window->SetViewCallback(this);
-        stop_ = false;
         while (instruction->IsShown() && !stop_) {
             std::this_thread::sleep_for(kPollInterval);
             Ui().Yield();

@@ -56,7 +56,10 @@ namespace {
 using namespace rivelto::test;
 
 // Ends the test program when a test hangs: the interactive commands wait in
-// loops of their own, which a lost event would never end.
+// loops of their own, which a lost event would never end. The limits leave
+// room for the supports command's outline of the part (a height map of 8000
+// cells across), which takes tens of seconds in a sanitizer build on a busy
+// machine.
 class Watchdog {
 public:
     explicit Watchdog(std::chrono::seconds limit)
@@ -202,7 +205,7 @@ protected:
 
 TEST_F(RegionsAndTabsInTheWindow, BoundaryClicksGiveTheirPointsOnTheStockTop)
 {
-    Watchdog watchdog(std::chrono::seconds(90));
+    Watchdog watchdog(std::chrono::seconds(240));
     const double top = 27.0;
     auto at = [top](double x, double y) { return Point(x, y, top); };
     // Each showing of the region-type dialog: the button pressed and what
@@ -301,7 +304,7 @@ TEST_F(RegionsAndTabsInTheWindow, BoundaryClicksGiveTheirPointsOnTheStockTop)
 
 TEST_F(RegionsAndTabsInTheWindow, AClickRightOfTheStockPlacesATabFromItsSideAndARightClickTakesItAway)
 {
-    Watchdog watchdog(std::chrono::seconds(90));
+    Watchdog watchdog(std::chrono::seconds(240));
     CRiveltoDoc* doc = start.app->GetDocument();
     auto* model = dynamic_cast<CPolygonModel2*>(doc->GetGeometry().get());
     ASSERT_NE(model, nullptr);
@@ -316,7 +319,7 @@ TEST_F(RegionsAndTabsInTheWindow, AClickRightOfTheStockPlacesATabFromItsSideAndA
     // dimensions dialog has closed): a click, a right click, "Done".
     // Looked for every 50 ms by a timer (a call queued again and again
     // would starve the dialog's closing).
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto giveUp = std::chrono::steady_clock::now();
     wxTimer poll;
     std::function<void()> placeTabs = [&] {
         CdlgAddSupports* window = nullptr;
@@ -355,6 +358,7 @@ TEST_F(RegionsAndTabsInTheWindow, AClickRightOfTheStockPlacesATabFromItsSideAndA
             TypeInto(Field(*dimensions, CdlgSupportDimensions::kHeightName), "4");
             TypeInto(Field(*dimensions, CdlgSupportDimensions::kWidthName), "3");
             Click(*dimensions, wxID_OK);
+            giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
             poll.Start(50);
         });
     });
@@ -376,7 +380,7 @@ TEST_F(RegionsAndTabsInTheWindow, AClickRightOfTheStockPlacesATabFromItsSideAndA
 
 TEST_F(RegionsAndTabsInTheWindow, CancelledDialogsLeaveTheJobAsItWas)
 {
-    Watchdog watchdog(std::chrono::seconds(60));
+    Watchdog watchdog(std::chrono::seconds(240));
     CRiveltoDoc* doc = start.app->GetDocument();
     const std::string before = JobText(doc);
     struct Case {
