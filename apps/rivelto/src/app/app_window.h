@@ -7,6 +7,11 @@
 // Every operation is called on the GUI thread.
 #include <string>
 
+class UICallback;
+class wxKeyEvent;
+struct Plane;
+struct Point;
+
 class AppWindow {
 public:
     virtual ~AppWindow() = default;
@@ -47,4 +52,18 @@ public:
     // Fits the view to the part and stock box now: a forced redraw, an
     // immediate repaint and the fit.
     virtual void FitView() = 0;
+
+    // --- An interactive command's hold on the 3-D view (machining regions,
+    // holding tabs); windows without a view do nothing.
+    // The command offered the view's mouse, wheel and key input first; null
+    // removes it.
+    virtual void SetViewCallback(UICallback* /*callback*/) {}
+    // Looks straight down on the part (no fit: RequestFitToWindow).
+    virtual void SetTopView() {}
+    // Where the line under window point (x, y) (pixels, y downwards) meets
+    // plane; false when it misses.
+    virtual bool PickRayHit(int /*x*/, int /*y*/, const Plane& /*plane*/, Point& /*out*/) { return false; }
+    // The key code (wxKeyEvent::GetKeyCode) of a key event the view offered
+    // to the command.
+    virtual int KeyCode(wxKeyEvent& /*event*/) { return 0; }
 };

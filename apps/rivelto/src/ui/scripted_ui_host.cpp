@@ -74,6 +74,10 @@ const char* KindName(UiCallKind kind)
     case UiCallKind::OrientState: return "orientation state";
     case UiCallKind::HoleList: return "hole list answer";
     case UiCallKind::DrillList: return "drill list answer";
+    case UiCallKind::RegionType: return "region type answer";
+    case UiCallKind::Instruction: return "instruction window";
+    case UiCallKind::SupportDimensions: return "support dimensions answer";
+    case UiCallKind::AddSupports: return "add supports answer";
     }
     return "?";
 }
@@ -1056,4 +1060,114 @@ bool ScriptedUiHost::SelectDrills(std::vector<drill_group>& groups, bool display
         return false;
     }
     return answer->drillList(groups);
+}
+
+// ------------------------------------------------------------ regions and tabs
+
+void ScriptedUiHost::AnswerRegionType(RegionTypeScript user)
+{
+    std::lock_guard guard(lock_);
+    Answer entry{UiCallKind::RegionType};
+    entry.regionType = std::move(user);
+    answers_.push_back(std::move(entry));
+}
+
+int ScriptedUiHost::AskRegionType(const std::vector<std::wstring>& rows,
+                                  const std::function<std::vector<std::wstring>()>& clearAll,
+                                  const std::function<std::vector<std::wstring>(int)>& deleteRow)
+{
+    Record({UiCallKind::RegionType, L"Select Region Type", {}, {}, rows});
+    const auto answer = TakeAnswer(UiCallKind::RegionType, "AskRegionType");
+    if (!answer || !answer->regionType) return 0;
+    return answer->regionType(rows, RegionTypeActions{clearAll, deleteRow});
+}
+
+namespace {
+
+class ScriptedInstruction : public UiHost::InstructionWindow {
+public:
+    explicit ScriptedInstruction(std::shared_ptr<std::function<void()>>& slot) : slot_(slot), mine_(slot) {}
+    ~ScriptedInstruction() override
+    {
+        if (slot_ == mine_) slot_.reset();
+    }
+
+private:
+    std::shared_ptr<std::function<void()>>& slot_;
+    std::shared_ptr<std::function<void()>> mine_;
+};
+
+class ScriptedSupportsWindow : public UiHost::SupportsWindow {
+public:
+    explicit ScriptedSupportsWindow(int polls) : polls_(polls) {}
+    bool IsShown() override { return polls_-- > 0; }
+
+private:
+    int polls_;
+};
+
+}  // namespace
+
+std::unique_ptr<UiHost::InstructionWindow> ScriptedUiHost::ShowInstruction(const std::wstring& title,
+                                                                           const std::wstring& message,
+                                                                           std::function<void()> cancelled)
+{
+    Record({UiCallKind::Instruction, title, message, {}, {}});
+    std::lock_guard guard(lock_);
+    instructionCancel_ = std::make_shared<std::function<void()>>(std::move(cancelled));
+    return std::make_unique<ScriptedInstruction>(instructionCancel_);
+}
+
+bool ScriptedUiHost::PressInstructionCancel()
+{
+    std::shared_ptr<std::function<void()>> cancel;
+    {
+        std::lock_guard guard(lock_);
+        cancel = instructionCancel_;
+    }
+    if (!cancel) return false;
+    CallAfter([cancel] { (*cancel)(); });
+    return true;
+}
+
+void ScriptedUiHost::AnswerSupportDimensions(SupportDimensionsScript user)
+{
+    std::lock_guard guard(lock_);
+    Answer entry{UiCallKind::SupportDimensions};
+    entry.supportDimensions = std::move(user);
+    answers_.push_back(std::move(entry));
+}
+
+bool ScriptedUiHost::AskSupportDimensions(Dimension& width, Dimension& height, Dimension& z, const Dimension& top,
+                                          const Dimension& bottom)
+{
+    Record({UiCallKind::SupportDimensions,
+            L"Support Dimensions",
+            {},
+            {},
+            {width.ToWString(4, true), height.ToWString(4, true), z.ToWString(4, true), top.ToWString(4, true),
+             bottom.ToWString(4, true)}});
+    const auto answer = TakeAnswer(UiCallKind::SupportDimensions, "AskSupportDimensions");
+    if (!answer || !answer->supportDimensions) return false;
+    Dimension w = width, h = height, c = z;
+    if (!answer->supportDimensions(w, h, c)) return false;
+    width = w;
+    height = h;
+    z = c;
+    return true;
+}
+
+void ScriptedUiHost::AnswerAddSupports(int polls)
+{
+    std::lock_guard guard(lock_);
+    Answer entry{UiCallKind::AddSupports};
+    entry.index = polls;
+    answers_.push_back(std::move(entry));
+}
+
+std::unique_ptr<UiHost::SupportsWindow> ScriptedUiHost::ShowAddSupports()
+{
+    Record({UiCallKind::AddSupports, L"Add Supports", {}, {}, {}});
+    const auto answer = TakeAnswer(UiCallKind::AddSupports, "ShowAddSupports");
+    return std::make_unique<ScriptedSupportsWindow>(answer ? answer->index : 0);
 }

@@ -75,6 +75,10 @@ enum class UiCallKind {
     OrientState,           // it shows choices: the extents (mm, 3 decimals), initial: "mm" or "in", text: the code
     HoleList,              // the hole list shown: initial "mm" or "in", choices: one "X" or "" per hole
     DrillList,             // the drill list: initial "mm" or "in", choices: the rows
+    RegionType,            // "Select Region Type", choices: the rows of the region list
+    Instruction,           // a modeless instruction window: caption the title, text the message
+    SupportDimensions,     // "Support Dimensions", choices: width, height, z, top, bottom (4 decimals, unit)
+    AddSupports,           // the "Add Supports" window shown
 };
 
 struct UiCall {
@@ -197,6 +201,26 @@ public:
     // the next one shown. Safe from any thread (a worker may press it).
     void PressCancel();
 
+    // For the region-type dialog: the function gets the rows shown and the
+    // dialog's two actions (each answers the rows to show then) and returns
+    // the code of the button that closes it. Without an answer: 0 ("Done").
+    struct RegionTypeActions {
+        std::function<std::vector<std::wstring>()> clearAll;
+        std::function<std::vector<std::wstring>(int)> deleteRow;
+    };
+    using RegionTypeScript = std::function<int(const std::vector<std::wstring>&, const RegionTypeActions&)>;
+    void AnswerRegionType(RegionTypeScript user);
+    // Presses Cancel of the instruction window shown now: its call is made
+    // as a deferred call. False when none is shown.
+    bool PressInstructionCancel();
+    // For the support dimensions dialog: the function edits width, height
+    // and z as the user would and returns true for OK, false for Cancel.
+    using SupportDimensionsScript = std::function<bool(Dimension&, Dimension&, Dimension&)>;
+    void AnswerSupportDimensions(SupportDimensionsScript user);
+    // The next add-supports window answers IsShown true this many times
+    // (without an answer: at once hidden).
+    void AnswerAddSupports(int polls);
+
     // --- What happened.
     // Every GUI-thread call, in order (progress updates apart).
     std::vector<UiCall> Calls() const;
@@ -286,6 +310,15 @@ public:
     using WaterlineDialogScript = std::function<bool(WaterlineDialogValues&, const ToolChoiceServices&)>;
     void AnswerWaterlineDialog(WaterlineDialogScript user);
     bool EditWaterlineFinishToolpath(WaterlineDialogValues& values, const ToolChoiceServices& tools) override;
+    // The machining-region and holding-tab windows.
+    int AskRegionType(const std::vector<std::wstring>& rows,
+                      const std::function<std::vector<std::wstring>()>& clearAll,
+                      const std::function<std::vector<std::wstring>(int)>& deleteRow) override;
+    std::unique_ptr<InstructionWindow> ShowInstruction(const std::wstring& title, const std::wstring& message,
+                                                       std::function<void()> cancelled) override;
+    bool AskSupportDimensions(Dimension& width, Dimension& height, Dimension& z, const Dimension& top,
+                              const Dimension& bottom) override;
+    std::unique_ptr<SupportsWindow> ShowAddSupports() override;
 
     // --- Arranging: the function plays the user while the arrange dialog is
     // open (it runs as a deferred call inside the command's wait): events
@@ -346,6 +379,8 @@ private:
         OrientScript orient = nullptr;
         HoleListScript holeList = nullptr;  // the drilling command's dialogs
         DrillListScript drillList = nullptr;
+        RegionTypeScript regionType = nullptr;
+        SupportDimensionsScript supportDimensions = nullptr;
     };
     class ScriptedBusyBox;
     class ScriptedProgress;
@@ -378,4 +413,5 @@ private:
     int loopDepth_ = 0;  // GUI thread only
     std::optional<TriangulateWindows::Progress> progressPress_;  // for the next reduction's box
     std::vector<int> arrangeCounts_;
+    std::shared_ptr<std::function<void()>> instructionCancel_;   // the instruction window's Cancel, while shown
 };

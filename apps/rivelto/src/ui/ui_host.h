@@ -359,4 +359,39 @@ public:
     // (lengths in the display unit); true on OK. An empty list answers false
     // without showing anything.
     virtual bool SelectDrills(std::vector<drill_group>& groups, bool displayMM) = 0;
+    // --- The machining-region and holding-tab windows.
+    // The region-type dialog ("Select Region Type") over the main window,
+    // its list showing rows. "Clear All" calls clearAll and "Delete" in the
+    // list's pop-up menu calls deleteRow with the row; each answers the rows
+    // to show then, and the dialog stays open. The code of the button that
+    // closed it: 1-4 and 6-9 the shapes (commands/region_shapes.h), 0
+    // "Done" or the close box.
+    virtual int AskRegionType(const std::vector<std::wstring>& rows,
+                              const std::function<std::vector<std::wstring>()>& clearAll,
+                              const std::function<std::vector<std::wstring>(int)>& deleteRow) = 0;
+    // A modeless window at the main window's top-left corner: title, the
+    // message and a "Cancel" button. Cancel or its close box calls cancelled
+    // later, from the event loop (the window stays until the object goes).
+    class InstructionWindow {
+    public:
+        virtual ~InstructionWindow() = default;
+    };
+    virtual std::unique_ptr<InstructionWindow> ShowInstruction(const std::wstring& title, const std::wstring& message,
+                                                               std::function<void()> cancelled) = 0;
+    // The support dimensions dialog ("Support Dimensions") opening on
+    // width, height and the centre height z (each in its own unit) over a
+    // part from bottom to top. True on OK with the accepted width, height
+    // and z (dialog_logic/support_dimensions.h); false on Cancel or the
+    // close box with all three as they were.
+    virtual bool AskSupportDimensions(Dimension& width, Dimension& height, Dimension& z, const Dimension& top,
+                                      const Dimension& bottom) = 0;
+    // The instruction window of tab placing ("Add Supports"): modeless, on
+    // top, at the main window's top-left corner, until "Done" or its close
+    // box hides it.
+    class SupportsWindow {
+    public:
+        virtual ~SupportsWindow() = default;
+        virtual bool IsShown() = 0;
+    };
+    virtual std::unique_ptr<SupportsWindow> ShowAddSupports() = 0;
 };

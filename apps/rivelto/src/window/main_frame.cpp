@@ -240,6 +240,26 @@ void CMainFrame::FitView()
     FitViewNow(m_canvas);
 }
 
+void CMainFrame::SetViewCallback(UICallback* callback)
+{
+    ::SetViewCallback(m_canvas, callback);
+}
+
+void CMainFrame::SetTopView()
+{
+    SetViewFromAbove(m_canvas);
+}
+
+bool CMainFrame::PickRayHit(int x, int y, const Plane& plane, Point& out)
+{
+    return ViewPickRayHit(m_canvas, x, y, plane, out);
+}
+
+int CMainFrame::KeyCode(wxKeyEvent& event)
+{
+    return event.GetKeyCode();
+}
+
 void CMainFrame::ViewAbove()
 {
     if (!OnGuiThread()) {

@@ -85,6 +85,11 @@ public:
     void ViewAbove();
     // Draws the view and fits it to the part now (GUI thread).
     void FitView() override;
+    // An interactive command's hold on the view (GUI thread).
+    void SetViewCallback(UICallback* callback) override;
+    void SetTopView() override;
+    bool PickRayHit(int x, int y, const Plane& plane, Point& out) override;
+    int KeyCode(wxKeyEvent& event) override;
 
     // --- Menus.
     // Rebuilds the menu bar: the command items of every registered, enabled

@@ -6,6 +6,7 @@
 #include "view/gl_view.h"
 #include "view/render_controller.h"
 #include "view/view_input_callback.h"
+#include "view/ui_callback.h"
 #include "view_core/shape_builders.h"
 
 #include <spdlog/spdlog.h>
@@ -93,6 +94,9 @@ void SetViewShowFullProgramZero(bool full)
 bool ViewKey(wxWindow* view, wxKeyEvent& event)
 {
     GLView* v = AsView(view);
+    if (v)
+        if (UICallback* callback = v->GetEngine()->GetUICallback())
+            if (callback->OnKey(event, true)) return true;
     const int key = event.GetKeyCode();
     if (!v || (key != WXK_LEFT && key != WXK_RIGHT && key != WXK_UP && key != WXK_DOWN)) return false;
     v->OnKey(event);
@@ -115,4 +119,15 @@ void SetViewInputTarget(wxWindow* view, ViewInputTarget* target)
         if (v->GetEngine()->GetUICallback() == s_inputBridge.get()) v->GetEngine()->SetUICallback(nullptr);
         s_inputBridge.reset();
     }
+}
+
+void SetViewCallback(wxWindow* view, UICallback* callback)
+{
+    if (GLView* v = AsView(view)) v->GetEngine()->SetUICallback(callback);
+}
+
+bool ViewPickRayHit(wxWindow* view, int x, int y, const Plane& plane, Point& out)
+{
+    GLView* v = AsView(view);
+    return v && v->GetEngine()->PickRayHit(x, y, plane, out);
 }

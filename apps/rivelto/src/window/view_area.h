@@ -7,6 +7,9 @@
 // The view is the OpenGL canvas (GLView) over the application's document.
 class CRivelto;
 class ViewInputTarget;
+class UICallback;
+struct Plane;
+struct Point;
 class wxKeyEvent;
 class wxMouseEvent;
 class wxWindow;
@@ -43,3 +46,10 @@ void ViewMouseWheel(wxWindow* view, wxMouseEvent& event);
 // (view/view_input_callback.h); null gives the view its input back.
 // target outlives its installation.
 void SetViewInputTarget(wxWindow* view, ViewInputTarget* target);
+
+// The interactive command offered the view's mouse, wheel and key input
+// first (null removes it).
+void SetViewCallback(wxWindow* view, UICallback* callback);
+// Where the line under window point (x, y) (pixels, y downwards) meets
+// plane; false when it misses or there is no view.
+bool ViewPickRayHit(wxWindow* view, int x, int y, const Plane& plane, Point& out);

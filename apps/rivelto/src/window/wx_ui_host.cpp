@@ -27,6 +27,10 @@
 #include "dialogs/stock_dialog.h"
 #include "dialogs/machine_config_dialog.h"
 #include "dialogs/select_machine_dialog.h"
+#include "dialogs/add_supports_dialog.h"
+#include "dialogs/select_region_type_dialog.h"
+#include "dialogs/support_dimensions_dialog.h"
+#include "app/application.h"
 
 #include "camlib/tool.h"
 #include "camlib/tool_library.h"
@@ -38,6 +42,8 @@
 #include <wx/choicdlg.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
+#include <wx/listbox.h>
+#include <wx/button.h>
 #include <wx/progdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
@@ -552,6 +558,64 @@ private:
 
 }  // namespace
 
+// ------------------------------------------------------------ regions and tabs
+
+namespace {
+
+void FillRows(wxListBox& list, const std::vector<std::wstring>& rows)
+{
+    list.Clear();
+    for (const std::wstring& row : rows) list.Append(wxString(row));
+}
+
+// A modeless button dialog at the main window's corner; destroyed (later,
+// by the toolkit) when the object goes.
+class WxInstructionWindow : public UiHost::InstructionWindow {
+public:
+    WxInstructionWindow(const std::wstring& title, const std::wstring& message, std::function<void()> cancelled)
+    {
+        wxWindow* parent = GetMainFrame();
+        dialog_ = new dlgButtonDialog(parent, dlgButtonDialog::kId, wxString(TranslateText("Generic Dialog")),
+                                      wxDefaultPosition, wxSize(400, 300), dlgButtonDialog::kStyle);
+        dialog_->SetMessage(wxString(title), wxString(message));
+        dialog_->AddButton(wxString(TranslateText("Cancel")), cancelled);
+        dlgButtonDialog* dialog = dialog_;
+        dialog->Bind(wxEVT_CLOSE_WINDOW, [dialog, cancelled](wxCloseEvent&) {
+            dialog->Hide();
+            dialog->CallAfter(cancelled);
+        });
+        if (parent) dialog_->Move(parent->GetPosition());
+        dialog_->Show();
+    }
+    ~WxInstructionWindow() override { dialog_->Destroy(); }
+
+private:
+    dlgButtonDialog* dialog_ = nullptr;
+};
+
+class WxSupportsWindow : public UiHost::SupportsWindow {
+public:
+    WxSupportsWindow()
+    {
+        wxWindow* parent = GetMainFrame();
+        dialog_ = new CdlgAddSupports(parent, CdlgAddSupports::kDialogId, wxString(TranslateText("Add Supports")),
+                                      wxDefaultPosition, wxSize(400, 300), CdlgAddSupports::kStyle);
+        if (parent) dialog_->Move(parent->GetPosition());
+        dialog_->Show(true);
+    }
+    ~WxSupportsWindow() override
+    {
+        dialog_->Hide();
+        dialog_->Destroy();
+    }
+    bool IsShown() override { return dialog_->IsShown(); }
+
+private:
+    CdlgAddSupports* dialog_ = nullptr;
+};
+
+}  // namespace
+
 std::unique_ptr<UiHost::HoleList> WxUiHost::MakeHoleList(const HoleListSettings& settings, std::vector<hole>& holes)
 {
     return std::make_unique<WxHoleList>(settings, holes);
@@ -564,4 +628,40 @@ bool WxUiHost::SelectDrills(std::vector<drill_group>& groups, bool displayMM)
     dialog.displayMM = displayMM;
     dialog.drillGroups = &groups;
     return dialog.ShowModal() == wxID_OK;
+}
+
+int WxUiHost::AskRegionType(const std::vector<std::wstring>& rows,
+                            const std::function<std::vector<std::wstring>()>& clearAll,
+                            const std::function<std::vector<std::wstring>(int)>& deleteRow)
+{
+    dlgSelectRegionType dialog(GetMainFrame(), dlgSelectRegionType::kDialogId,
+                               wxString(TranslateText("Select Region Type")), wxDefaultPosition, wxSize(267, 185),
+                               dlgSelectRegionType::kStyle);
+    wxListBox& list = *dialog.GetRegionList();
+    dialog.GetClearAllButton()->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { FillRows(list, clearAll()); });
+    dialog.Bind(EVT_REGION_DELETE, [&](wxCommandEvent& event) { FillRows(list, deleteRow(event.GetInt())); });
+    FillRows(list, rows);
+    return dialog.ShowModal();
+}
+
+std::unique_ptr<UiHost::InstructionWindow> WxUiHost::ShowInstruction(const std::wstring& title,
+                                                                     const std::wstring& message,
+                                                                     std::function<void()> cancelled)
+{
+    return std::make_unique<WxInstructionWindow>(title, message, std::move(cancelled));
+}
+
+bool WxUiHost::AskSupportDimensions(Dimension& width, Dimension& height, Dimension& z, const Dimension& top,
+                                    const Dimension& bottom)
+{
+    CdlgSupportDimensions dialog(GetMainFrame(), CdlgSupportDimensions::kDialogId,
+                                 wxString(TranslateText("Support Dimensions")), wxDefaultPosition, wxSize(400, 300),
+                                 CdlgSupportDimensions::kStyle);
+    if (CMainFrame* frame = GetMainFrame()) dialog.SetPreferences(&frame->GetApp().GetPreferences());
+    return dialog.SetValues(width, height, z, top, bottom) == wxID_OK;
+}
+
+std::unique_ptr<UiHost::SupportsWindow> WxUiHost::ShowAddSupports()
+{
+    return std::make_unique<WxSupportsWindow>();
 }

@@ -99,4 +99,15 @@ public:
     // (src/dialogs) over the main window.
     std::unique_ptr<HoleList> MakeHoleList(const HoleListSettings& settings, std::vector<hole>& holes) override;
     bool SelectDrills(std::vector<drill_group>& groups, bool displayMM) override;
+    // The machining-region and holding-tab windows: dlgSelectRegionType,
+    // a modeless gui/button_dialog.h, CdlgSupportDimensions and
+    // CdlgAddSupports (src/dialogs) over the main window.
+    int AskRegionType(const std::vector<std::wstring>& rows,
+                      const std::function<std::vector<std::wstring>()>& clearAll,
+                      const std::function<std::vector<std::wstring>(int)>& deleteRow) override;
+    std::unique_ptr<InstructionWindow> ShowInstruction(const std::wstring& title, const std::wstring& message,
+                                                       std::function<void()> cancelled) override;
+    bool AskSupportDimensions(Dimension& width, Dimension& height, Dimension& z, const Dimension& top,
+                              const Dimension& bottom) override;
+    std::unique_ptr<SupportsWindow> ShowAddSupports() override;
 };

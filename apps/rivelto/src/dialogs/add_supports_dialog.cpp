@@ -1,0 +1,46 @@
+#include "dialogs/add_supports_dialog.h"
+
+#include "rv/translate.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+CdlgAddSupports::CdlgAddSupports() = default;
+
+CdlgAddSupports::CdlgAddSupports(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                                 const wxSize& size, long style)
+{
+    Create(parent, id, caption, pos, parent ? parent->FromDIP(size) : size, style);
+}
+
+bool CdlgAddSupports::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                             const wxSize& size, long style)
+{
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
+    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
+    CreateControls();
+    if (GetSizer()) GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
+    return true;
+}
+
+void CdlgAddSupports::CreateControls()
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    SetSizer(top);
+    const wxString text(TranslateText(
+        "Click the area surrounding the \ngeometry below to add supports.\n\nRight-click anywhere to delete the \n"
+        "last support"));
+    top->Add(new wxStaticText(this, wxID_STATIC, text), 0, wxEXPAND | wxALL, FromDIP(5));
+    top->Add(new wxButton(this, kDoneId, wxString(TranslateText("Done"))), 0, wxALIGN_CENTER_HORIZONTAL | wxALL,
+             FromDIP(5));
+    Bind(wxEVT_BUTTON, &CdlgAddSupports::OnDone, this, kDoneId);
+    // The close box ends the placing like "Done".
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Hide(); });
+}
+
+void CdlgAddSupports::OnDone(wxCommandEvent&)
+{
+    Hide();
+}

@@ -1,0 +1,24 @@
+#pragma once
+// CdlgAddSupports ("Add Supports"): the instruction panel that floats over
+// the main window while the user places holding tabs by clicking in the
+// 3-D view. Its one button, "Done", hides it (as does its close box); the
+// placing command waits while it is shown.
+#include <wx/dialog.h>
+
+class CdlgAddSupports : public wxDialog {
+public:
+    static constexpr int kDialogId = 10016;
+    static constexpr int kDoneId = 10017;
+    static constexpr long kStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxSTAY_ON_TOP;
+
+    CdlgAddSupports();
+    // size in device-independent pixels (the dialog then fits its contents).
+    CdlgAddSupports(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                    const wxSize& size, long style);
+    bool Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos, const wxSize& size,
+                long style);
+
+private:
+    void CreateControls();
+    void OnDone(wxCommandEvent& event);
+};
