@@ -25,6 +25,9 @@
 #include <thread>
 
 struct CutoutDialogValues;
+struct ContourDialogValues;
+struct ContourSelection;
+enum class ContourDialogEnd;
 struct ParallelDialogValues;
 struct WaterlineDialogValues;
 struct MaxDepthValues;
@@ -65,6 +68,8 @@ enum class UiCallKind {
     JobType,               // the job-type dialog
     FlipStock,             // "Stock Dimensions"
     FlipOperations,        // "Quick Flip Setup"
+    ContourPick,           // the contour picker opened; text: the offset distance (mm, 3 decimals),
+                           // choices: the uuids chosen at the start
 };
 
 struct UiCall {
@@ -258,7 +263,32 @@ public:
     void AnswerWaterlineDialog(WaterlineDialogScript user);
     bool EditWaterlineFinishToolpath(WaterlineDialogValues& values, const ToolChoiceServices& tools) override;
 
+    // --- The contour and pocket dialog (recorded as a ToolpathDialog call
+    // captioned "CONTOUR_TOOLPATH_DIALOG", text "pocket" or "contour",
+    // initial "mm" or "in") and the contour picker.
+    // For one showing of the dialog: the function plays the user on a copy
+    // of the values and tells how the dialog ended; the copy is handed back
+    // for Ok and Pick.
+    using ContourDialogScript = std::function<ContourDialogEnd(ContourDialogValues&, const ToolChoiceServices&)>;
+    void AnswerContourDialog(ContourDialogScript user);
+    ContourDialogEnd EditContourToolpath(ContourDialogValues& values, const ToolChoiceServices& tools) override;
+    // A picker stays open until the test ends it with FinishContourPick or
+    // its owner destroys it.
+    std::unique_ptr<ContourPicker> StartContourPick(const std::shared_ptr<CGeometry>& geometry,
+                                                    const std::vector<ContourSelection>& chosen, double offsetMM,
+                                                    std::function<void(bool ok)> done) override;
+    // Pickers open now.
+    int OpenContourPicks() const;
+    // The choice of the latest open picker (what it started with); empty
+    // when none is open.
+    std::vector<ContourSelection> ContourPickStart() const;
+    // Ends the latest open pick as its window's OK (ok) or Cancel would:
+    // `chosen` becomes its choice and its callback is called, here and now.
+    // False when no pick is open or it was ended already.
+    bool FinishContourPick(std::vector<ContourSelection> chosen, bool ok);
+
 private:
+    class ScriptedContourPicker;
     struct Answer {
         explicit Answer(UiCallKind k, bool y = false, int i = -1, std::optional<std::wstring> t = std::nullopt)
             : kind(k), yes(y), index(i), text(std::move(t))
@@ -287,6 +317,7 @@ private:
         FinishDialogScript finish = nullptr;
         ParallelDialogScript parallel = nullptr;
         WaterlineDialogScript waterline = nullptr;
+        ContourDialogScript contour = nullptr;  // the contour and pocket dialog
     };
     class ScriptedBusyBox;
     class ScriptedProgress;
@@ -314,4 +345,5 @@ private:
     std::atomic<bool> cancelPressed_{false};
     int loopDepth_ = 0;  // GUI thread only
     std::optional<TriangulateWindows::Progress> progressPress_;  // for the next reduction's box
+    std::vector<ScriptedContourPicker*> contourPickers_;  // open, GUI thread only
 };

@@ -81,4 +81,12 @@ public:
     // (src/dialogs) over the main window.
     bool EditParallelFinishToolpath(ParallelDialogValues& values, const ToolChoiceServices& tools) override;
     bool EditWaterlineFinishToolpath(WaterlineDialogValues& values, const ToolChoiceServices& tools) override;
+
+    // The contour and pocket dialog: ContourDialog (src/dialogs) over the
+    // main window; the contour picker: PolylinePicker (src/view) with its
+    // list window over the main window.
+    ContourDialogEnd EditContourToolpath(ContourDialogValues& values, const ToolChoiceServices& tools) override;
+    std::unique_ptr<ContourPicker> StartContourPick(const std::shared_ptr<CGeometry>& geometry,
+                                                    const std::vector<ContourSelection>& chosen, double offsetMM,
+                                                    std::function<void(bool ok)> done) override;
 };
