@@ -140,18 +140,22 @@ TEST(ContourValues, TheDialogOpensWithTheOperationsValuesWithinItsOpeningLimits)
 {
     struct Case {
         const char* why;
-        double toolDiameter;  // 0: no tool
+        bool displayMM;
+        double toolDiameter;
         std::optional<double> stepoverMM;
         std::optional<double> stepdownMM;
         double percent;
-        double depth;
+        double depth;  // mm
     };
     const Case cases[] = {
-        {"half the diameter", 6.0, 3.0, 2.0, 50.0, 2.0},
-        {"wider than the tool", 6.0, 9.0, 2.0, 100.0, 2.0},
-        {"below 10 % opens at 10", 6.0, 0.3, 2.0, 10.0, 2.0},
-        {"a tiny stepdown opens at 0.01 mm", 6.0, 3.0, 0.001, 50.0, 0.01},
-        {"an unset stepdown (one lap) opens at 0.01 mm", 6.0, 3.0, std::nullopt, 50.0, 0.01},
+        {"half the diameter", true, 6.0, 3.0, 2.0, 50.0, 2.0},
+        {"wider than the tool", true, 6.0, 9.0, 2.0, 100.0, 2.0},
+        {"below 10 % opens at 10", true, 6.0, 0.3, 2.0, 10.0, 2.0},
+        {"an accepted 0.001 mm reopens as it is", true, 6.0, 3.0, 0.001, 50.0, 0.001},
+        {"an unset stepdown (one lap) opens at 0.001 mm", true, 6.0, 3.0, std::nullopt, 50.0, 0.001},
+        {"in inches 0.01 mm would show 0.0004 and fail: 0.001 in", false, 6.0, 3.0, 0.01, 50.0, 0.0254},
+        {"in inches an unset stepdown opens at 0.001 in", false, 6.0, 3.0, std::nullopt, 50.0, 0.0254},
+        {"in inches 0.0625 in stays", false, 6.0, 3.0, 1.5875, 50.0, 1.5875},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -162,14 +166,15 @@ TEST(ContourValues, TheDialogOpensWithTheOperationsValuesWithinItsOpeningLimits)
         op.SetFeedrate(Dimension::MM(640.0));
         op.SetPlungerate(Dimension::Inch(4.0));
         op.SetRPM(14000);
-        const ContourDialogValues values = ContourValuesOf(op, true, false);
+        const ContourDialogValues values = ContourValuesOf(op, true, c.displayMM);
         EXPECT_NEAR(values.stepoverPercent, c.percent, 1e-9);
         EXPECT_NEAR(values.depthPerPass, c.depth, 1e-9);
         EXPECT_NEAR(values.feedrate, 640.0, 1e-9);
         EXPECT_NEAR(values.plungerate, 101.6, 1e-9);
         EXPECT_EQ(values.rpm, 14000);
         EXPECT_TRUE(values.isPocket);
-        EXPECT_FALSE(values.displayMM);
+        EXPECT_EQ(values.displayMM, c.displayMM);
+        EXPECT_FALSE(CheckStepDown(values.depthPerPass, c.displayMM)) << "an untouched dialog passes";
     }
 }
 

@@ -30,15 +30,21 @@ double OpeningStepoverPercent(const CMachineOp2D& op, const CTool* tool)
 
 }  // namespace
 
+double ContourOpeningDepthFloor(bool displayMM)
+{
+    return displayMM ? kStepDownLimits.minMM : kStepDownLimits.minInch * 25.4;
+}
+
 ContourDialogValues ContourValuesOf(const CMachineOp2D& op, bool isPocket, bool displayMM)
 {
     ContourDialogValues values;
     values.tool = op.CopyTool();
     values.stepoverPercent = OpeningStepoverPercent(op, values.tool.get());
-    // An unset stepdown (one lap) opens at the smallest depth.
+    // An unset stepdown (one lap) opens at the smallest depth; a NaN one
+    // too, as the comparison puts it.
     const Dimension stepdown = op.GetStepdown();
-    values.depthPerPass =
-        stepdown.IsSet() ? std::max(kContourMinOpeningDepth, stepdown.GetMM()) : kContourMinOpeningDepth;
+    const double floor = ContourOpeningDepthFloor(displayMM);
+    values.depthPerPass = stepdown.IsSet() ? std::max(floor, stepdown.GetMM()) : floor;
     values.feedrate = op.GetFeedrate().GetMM();
     values.plungerate = op.GetPlungerate().GetMM();
     values.rpm = op.GetRPM();

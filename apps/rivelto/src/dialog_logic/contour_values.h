@@ -54,13 +54,15 @@ enum class ContourField {
 // tool; with one, the percent opens within 10 … 100.
 constexpr double kContourPercentWithoutTool = 50.0;
 constexpr double kContourMinOpeningPercent = 10.0;
-// The smallest depth per pass the dialog opens with (mm): an operation
-// without a stepdown cuts in one lap, shown as this.
-constexpr double kContourMinOpeningDepth = 0.01;
+// The smallest depth per pass (mm) the dialog opens with: the lower limit
+// of "Step Down" in the display units, so that a dialog accepted untouched
+// passes its own check and an accepted depth reopens as it was stored. An
+// operation without a stepdown (one lap) opens with it too.
+double ContourOpeningDepthFloor(bool displayMM);
 
 // The operation's values: its tool, stepover percent (see above), depth per
-// pass (at least kContourMinOpeningDepth), rates and spindle speed, isPocket
-// as given. The contour count is the opener's to set.
+// pass (at least ContourOpeningDepthFloor), rates and spindle speed,
+// isPocket as given. The contour count is the opener's to set.
 ContourDialogValues ContourValuesOf(const CMachineOp2D& op, bool isPocket, bool displayMM);
 
 // The accepted values into the operation, in this order: tool (ignored when
