@@ -282,6 +282,47 @@ TEST_F(ContourFromTheWindow, ThePocketKeepsTheClickedOutlinesInOrderAndItsEditSt
     EXPECT_EQ(Json(doc.GetJob()->ToJSON()), jobBefore);
 }
 
+TEST_F(ContourFromTheWindow, WhileAPickIsOpenARunIsRefusedAndANewGeometryEndsIt)
+{
+    int dialogs = 0;
+    DialogAnswers answers([&](wxDialog& dialog) {
+        if (auto* contour = dynamic_cast<ContourDialog*>(&dialog)) {
+            // The first showing leaves for the picker; a second one would
+            // be a fault, answered Cancel.
+            if (++dialogs > 1) return static_cast<int>(wxID_CANCEL);
+            return DriveModal(*contour, [contour] { Press(*contour, "idSelectPolylines"); });
+        }
+        return Answer(dialog);
+    });
+    CRiveltoDoc& doc = *start.app->GetDocument();
+    const auto outlines = [] {
+        auto model = std::make_shared<CPolygonModel2>();
+        model->AddObject(MakePolygonObjectPtr(0, BoxFaces(Point(0, 0, 0), Point(100, 40, 6)), {},
+                                              {Square(10, 10, 10), Square(40, 10, 10)}));
+        return model;
+    };
+    doc.SetGeometry(outlines());
+    ASSERT_TRUE(CRiveltoDoc::ResetJobForGeometry(start.app->GetDocumentPtr(), Dimension(1, 2.54)));
+    ASSERT_TRUE(start.app->ExecuteCommand("toolpath_contour"));
+    ASSERT_TRUE(TheContourSetup().IsPicking());
+    ASSERT_NE(ShownSelectDialog(), nullptr);
+
+    for (const char* name : {"toolpath_pocket", "toolpath_contour"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(start.app->ExecuteCommand(name));
+        EXPECT_EQ(ErrorMessages(answers).back(), ContourPickOpenMessage());
+        EXPECT_NE(ShownSelectDialog(), nullptr) << "the open pick goes on";
+    }
+    EXPECT_EQ(dialogs, 1);
+
+    doc.SetGeometry(outlines());
+    ASSERT_TRUE(PumpUntil([] { return !TheContourSetup().IsActive(); }, std::chrono::seconds(10)));
+    PumpPending();
+    EXPECT_EQ(ShownSelectDialog(), nullptr) << "the picker's window went with it";
+    EXPECT_EQ(dialogs, 1) << "the dialog does not come back";
+    EXPECT_TRUE(doc.GetJob()->GetSetup(0)->GetOperations().empty());
+}
+
 // One whole job on the feature part: the operation made through the
 // dialog and the picker, then calculated, saved and checked.
 struct FeatureJob {
