@@ -3,6 +3,7 @@
 // window, flipping and dropping by row, and the previous choice matched by
 // uuid.
 #include "support/relief_stand_in.h"
+#include "support/square_loop.h"
 #include "support/stl_fixtures.h"
 
 #include "view_core/contour_pick_list.h"
@@ -18,13 +19,7 @@
 
 namespace {
 
-CPolylinef Square(float x, float y, float s, float z)
-{
-    CPolylinef path;
-    for (const auto& [dx, dy] : {std::pair{0.f, 0.f}, {s, 0.f}, {s, s}, {0.f, s}, {0.f, 0.f}})
-        path.Add(Pointf(x + dx, y + dy, z));
-    return path;
-}
+using rivelto::test::SquareLoop;
 
 // A plate with the loops A, B, C (10 mm squares) and a two-point chain D.
 std::shared_ptr<CPolygonModel2> ThreeOutlines()
@@ -34,7 +29,7 @@ std::shared_ptr<CPolygonModel2> ThreeOutlines()
     chain.Add(Pointf(40, 50, 10));
     auto model = std::make_shared<CPolygonModel2>();
     model->AddObject(MakePolygonObjectPtr(0, rivelto::test::BoxFaces(Point(0, 0, 0), Point(90, 60, 10)), {chain},
-                                          {Square(10, 10, 10, 10), Square(40, 10, 10, 10), Square(70, 10, 10, 10)}));
+                                          {SquareLoop(10, 10, 10, 10), SquareLoop(40, 10, 10, 10), SquareLoop(70, 10, 10, 10)}));
     return model;
 }
 

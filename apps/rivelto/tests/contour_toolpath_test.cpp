@@ -6,6 +6,7 @@
 #include "support/app_fixture.h"
 #include "support/dialog_values_cases.h"
 #include "support/relief_stand_in.h"
+#include "support/square_loop.h"
 #include "support/stl_fixtures.h"
 
 #include "app/preferences.h"
@@ -58,13 +59,8 @@ std::string Json(const json_value& value)
 // A closed square of side s (mm) at the corner (x, y), height z, with a uuid.
 ContourSelection Square(double x, double y, double s, double z, const std::string& uuid, bool flip = false)
 {
-    CPolylinef path;
-    path.Add(Pointf(x, y, z));
-    path.Add(Pointf(x + s, y, z));
-    path.Add(Pointf(x + s, y + s, z));
-    path.Add(Pointf(x, y + s, z));
-    path.Add(Pointf(x, y, z));
-    ContourSelection contour(path);
+    ContourSelection contour(rivelto::test::SquareLoop(static_cast<float>(x), static_cast<float>(y),
+                                                       static_cast<float>(s), static_cast<float>(z)));
     contour.uuid = uuid;
     contour.flip = flip;
     return contour;

@@ -15,12 +15,14 @@
 #include "view/gl_view.h"
 #include "view/select_contours_dialog.h"
 
+#include "support/contour_pick_driver.h"
 #include "support/dialog_driver.h"
 #include "support/dialog_driving.h"
 #include "support/feature_part.h"
 #include "support/inspect_window.h"
 #include "support/path_gouge_oracle.h"
 #include "support/rs274_runner.h"
+#include "support/square_loop.h"
 #include "support/stl_fixtures.h"
 #include "support/tool_picker_driver.h"
 #include "support/window_test_support.h"
@@ -80,57 +82,6 @@ std::string Json(const json_value& value)
     return text;
 }
 
-void SendMouse(wxWindow* view, wxEventType type, int x, int y, bool left)
-{
-    wxMouseEvent event(type);
-    event.SetEventObject(view);
-    event.SetPosition(wxPoint(x, y));
-    event.m_leftDown = left;
-    view->GetEventHandler()->ProcessEvent(event);
-}
-
-// The picker's list window while it is shown.
-SelectDialog* ShownSelectDialog()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<SelectDialog*>(window); dialog && dialog->IsShown()) return dialog;
-    return nullptr;
-}
-
-std::vector<std::wstring> RowsOf(SelectDialog& dialog)
-{
-    std::vector<std::wstring> rows;
-    for (unsigned i = 0; i < dialog.GetList()->GetCount(); ++i) rows.push_back(dialog.GetList()->GetString(i).ToStdWstring());
-    return rows;
-}
-
-void TickRow(SelectDialog& dialog, int row)
-{
-    wxCheckListBox* list = dialog.GetList();
-    list->Check(static_cast<unsigned>(row), true);
-    wxCommandEvent tick(wxEVT_CHECKLISTBOX, list->GetId());
-    tick.SetEventObject(list);
-    tick.SetInt(row);
-    list->GetEventHandler()->ProcessEvent(tick);
-}
-
-void PressIn(wxWindow& dialog, int id)
-{
-    wxWindow* button = dialog.FindWindow(id);
-    ASSERT_NE(button, nullptr);
-    wxCommandEvent press(wxEVT_BUTTON, id);
-    press.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(press);
-}
-
-CPolylinef Square(float x, float y, float z)
-{
-    CPolylinef path;
-    for (const auto& [dx, dy] : {std::pair{0.f, 0.f}, {20.f, 0.f}, {20.f, 20.f}, {0.f, 20.f}, {0.f, 0.f}})
-        path.Add(Pointf(x + dx, y + dy, z));
-    return path;
-}
-
 // A flat end mill of the diameter (mm) for the tool picker's editor.
 NewToolEntry FlatTool(int diameter)
 {
@@ -164,7 +115,7 @@ protected:
         if (TheContourSetup().IsActive()) {
             ADD_FAILURE() << "the test left a contour set-up open";
             DialogAnswers cancel([](wxDialog&) { return static_cast<int>(wxID_CANCEL); });
-            if (SelectDialog* list = ShownSelectDialog()) PressIn(*list, wxID_CANCEL);
+            if (SelectDialog* list = ShownSelectDialog()) PressButtonIn(*list, wxID_CANCEL);
             PumpUntil([] { return !TheContourSetup().IsActive(); }, std::chrono::seconds(10));
         }
     }
@@ -181,19 +132,7 @@ protected:
         ASSERT_TRUE(view->MakeCurrent());
         view->RenderFrame();
     }
-    // A left click on the canvas where the view shows the world point (y
-    // flipped: OpenGL's rows grow upwards).
-    void ClickAt(const Pointf& world)
-    {
-        CGLEngine* engine = view->GetEngine();
-        const Pointf s = engine->WorldToScreen(world);
-        int width = 0, height = 0;
-        engine->GetViewportSize(width, height);
-        const int x = static_cast<int>(std::lround(s.x));
-        const int y = static_cast<int>(std::lround(height - s.y));
-        SendMouse(view, wxEVT_LEFT_DOWN, x, y, true);
-        SendMouse(view, wxEVT_LEFT_UP, x, y, false);
-    }
+    void ClickAt(const Pointf& world) { ClickWorldPoint(*view, world); }
 
     int Answer(wxDialog& dialog)
     {
@@ -223,7 +162,7 @@ TEST_F(ContourFromTheWindow, ThePocketKeepsTheClickedOutlinesInOrderAndItsEditSt
     CRiveltoDoc& doc = *start.app->GetDocument();
     auto model = std::make_shared<CPolygonModel2>();
     model->AddObject(MakePolygonObjectPtr(0, BoxFaces(Point(0, 0, 0), Point(100, 40, 6)), {},
-                                          {Square(10, 10, 10), Square(40, 10, 10), Square(70, 10, 10)}));
+                                          {SquareLoop(10, 10, 20, 10), SquareLoop(40, 10, 20, 10), SquareLoop(70, 10, 20, 10)}));
     doc.SetGeometry(model);
     ASSERT_TRUE(CRiveltoDoc::ResetJobForGeometry(start.app->GetDocumentPtr(), Dimension(1, 2.54)));
     const auto uuid = [&](int i) { return (*model->GetObject(0)->GetEdges())[static_cast<std::size_t>(i)].uuid; };
@@ -244,7 +183,7 @@ TEST_F(ContourFromTheWindow, ThePocketKeepsTheClickedOutlinesInOrderAndItsEditSt
         count = static_cast<wxStaticText*>(Child(dialog, "idPolylineLabel"))->GetLabel().utf8_string();
         Press(dialog, wxID_OK);
     });
-    PressIn(*list, wxID_OK);
+    PressButtonIn(*list, wxID_OK);
     ASSERT_TRUE(PumpUntil([] { return !TheContourSetup().IsActive(); }, std::chrono::seconds(20)));
     EXPECT_EQ(count, "3 Polylines Selected");
     const auto ops = doc.GetJob()->GetSetup(0)->GetOperations();
@@ -276,7 +215,7 @@ TEST_F(ContourFromTheWindow, ThePocketKeepsTheClickedOutlinesInOrderAndItsEditSt
         title = dialog.GetTitle().utf8_string();
         Press(dialog, wxID_CANCEL);
     });
-    PressIn(*list, wxID_CANCEL);
+    PressButtonIn(*list, wxID_CANCEL);
     ASSERT_TRUE(PumpUntil([] { return !TheContourSetup().IsActive(); }, std::chrono::seconds(20)));
     EXPECT_EQ(title, "Pocket Toolpath");
     EXPECT_EQ(Json(doc.GetJob()->ToJSON()), jobBefore);
@@ -298,7 +237,7 @@ TEST_F(ContourFromTheWindow, WhileAPickIsOpenARunIsRefusedAndANewGeometryEndsIt)
     const auto outlines = [] {
         auto model = std::make_shared<CPolygonModel2>();
         model->AddObject(MakePolygonObjectPtr(0, BoxFaces(Point(0, 0, 0), Point(100, 40, 6)), {},
-                                              {Square(10, 10, 10), Square(40, 10, 10)}));
+                                              {SquareLoop(10, 10, 20, 10), SquareLoop(40, 10, 20, 10)}));
         return model;
     };
     doc.SetGeometry(outlines());
@@ -367,7 +306,7 @@ TEST_P(FeaturePartJob, FromTheStlToAProgramThatLinuxCncReadsWithoutAGouge)
     ASSERT_EQ(list->GetList()->GetCount(), 1u);
     if (job.flip) TickRow(*list, 0);
     WhenShown<ContourDialog>([](ContourDialog& dialog) { Press(dialog, wxID_OK); });
-    PressIn(*list, wxID_OK);
+    PressButtonIn(*list, wxID_OK);
     ASSERT_TRUE(PumpUntil([] { return !TheContourSetup().IsActive(); }, std::chrono::seconds(20)));
     const auto setup = doc.GetJob()->GetSetup(0);
     ASSERT_EQ(setup->GetOperations().size(), 1u);

@@ -13,6 +13,7 @@
 #include "view/select_contours_dialog.h"
 
 #include "support/dialog_driving.h"
+#include "support/square_loop.h"
 #include "support/stl_fixtures.h"
 #include "support/window_test_support.h"
 
@@ -97,15 +98,6 @@ std::string LabelOf(wxWindow& dialog, const char* id)
     return static_cast<wxStaticText*>(Child(dialog, id))->GetLabel().utf8_string();
 }
 
-// A 20 mm square on the plate's top at (x, y).
-CPolylinef Square(float x, float y, float z)
-{
-    CPolylinef path;
-    for (const auto& [dx, dy] : {std::pair{0.f, 0.f}, {20.f, 0.f}, {20.f, 20.f}, {0.f, 20.f}, {0.f, 0.f}})
-        path.Add(Pointf(x + dx, y + dy, z));
-    return path;
-}
-
 class ContourWindow : public ::testing::Test {
 protected:
     // A 100 × 40 × 6 plate whose edges are three square outlines, stock
@@ -119,7 +111,7 @@ protected:
         doc = app->GetDocument();
         model = std::make_shared<CPolygonModel2>();
         model->AddObject(MakePolygonObjectPtr(0, BoxFaces(Point(2, 2, 0), Point(102, 42, 6)), {},
-                                              {Square(10, 10, 10), Square(40, 10, 10), Square(70, 10, 10)}));
+                                              {SquareLoop(10, 10, 20, 10), SquareLoop(40, 10, 20, 10), SquareLoop(70, 10, 20, 10)}));
         doc->SetGeometry(model);
         job = doc->GetJob();
         job->SetStock(MakeRectStock(Point(0, 0, 0), Point(104, 44, 10)));
@@ -128,7 +120,7 @@ protected:
             std::shared_ptr<CMachineOp2D> saved;
             if (pocket) saved = std::make_shared<rvOpPocket>();
             else saved = std::make_shared<rvOpContour>();
-            ContourSelection outline(Square(10, 10, 10));
+            ContourSelection outline(SquareLoop(10, 10, 20, 10));
             outline.uuid = EdgeUuid(0);
             saved->AddContour(outline);
             std::shared_ptr<CTool> tool = MakeTool();
@@ -289,7 +281,7 @@ TEST_F(ContourWindow, BadValuesAreRefusedInOrderAndCancelLeavesTheJobAndConfigAs
     tool->SetDiameter(6.0);
     existing->SetTool(tool);
     existing->SetStepdown(Dimension::MM(1.0));
-    ContourSelection outline(Square(40, 10, 10));
+    ContourSelection outline(SquareLoop(40, 10, 20, 10));
     outline.uuid = EdgeUuid(1);
     existing->AddContour(outline);
     job->AddOperation(existing);

@@ -11,6 +11,8 @@
 #include "view/render_controller.h"
 #include "view/select_contours_dialog.h"
 
+#include "support/contour_pick_driver.h"
+#include "support/square_loop.h"
 #include "support/stl_fixtures.h"
 #include "support/wx_test_app.h"
 #include "support/dialog_driving.h"
@@ -38,33 +40,16 @@ namespace {
 
 using rivelto::test::PumpEvents;
 using rivelto::test::PumpUntil;
+using namespace rivelto::test;
 
 constexpr int kWidth = 500;
 constexpr int kHeight = 300;
 constexpr float kTop = 10.0f;
 
-// A 20 mm square outline with its lower-left corner at (x, y), on the top.
-CPolylinef Outline(float x, float y)
-{
-    CPolylinef path;
-    for (const auto& [dx, dy] : {std::pair{0.f, 0.f}, {20.f, 0.f}, {20.f, 20.f}, {0.f, 20.f}, {0.f, 0.f}})
-        path.Add(Pointf(x + dx, y + dy, kTop));
-    return path;
-}
-
 // Outlines A, B and C at x = 10, 40, 70, 4 mm above a 100 × 40 plate: the
 // rims of three pockets seen over their floors.
 constexpr float kOutlineX[] = {10.0f, 40.0f, 70.0f};
 constexpr float kOutlineY = 10.0f;
-
-void SendMouse(GLView* view, wxEventType type, int x, int y, bool left)
-{
-    wxMouseEvent event(type);
-    event.SetEventObject(view);
-    event.SetPosition(wxPoint(x, y));
-    event.m_leftDown = left;
-    view->GetEventHandler()->ProcessEvent(event);
-}
 
 class PickerInTheView : public ::testing::Test {
 protected:
@@ -75,8 +60,8 @@ protected:
         doc = std::make_shared<CRiveltoDoc>();
         model = std::make_shared<CPolygonModel2>();
         model->AddObject(MakePolygonObjectPtr(0, rivelto::test::BoxFaces(Point(0, 0, 0), Point(100, 40, kTop - 4)), {},
-                                              {Outline(kOutlineX[0], kOutlineY), Outline(kOutlineX[1], kOutlineY),
-                                               Outline(kOutlineX[2], kOutlineY)}));
+                                              {SquareLoop(kOutlineX[0], kOutlineY, 20, kTop), SquareLoop(kOutlineX[1], kOutlineY, 20, kTop),
+                                               SquareLoop(kOutlineX[2], kOutlineY, 20, kTop)}));
         doc->SetGeometry(model);
         ASSERT_TRUE(CRiveltoDoc::ResetJobForGeometry(doc, Dimension(1, 2.54)));
         frame = new wxFrame(nullptr, wxID_ANY, "picker test", wxPoint(20, 20), wxDefaultSize);
@@ -120,14 +105,7 @@ protected:
 
     // A left click on the canvas where the engine projects the world point,
     // `below` window pixels lower (y flipped: OpenGL's rows grow upwards).
-    void ClickAt(const Pointf& world, double below = 0.0)
-    {
-        const Pointf s = engine->WorldToScreen(world);
-        const int x = static_cast<int>(std::lround(s.x));
-        const int y = static_cast<int>(std::lround(kHeight - s.y + below));
-        SendMouse(view, wxEVT_LEFT_DOWN, x, y, true);
-        SendMouse(view, wxEVT_LEFT_UP, x, y, false);
-    }
+    void ClickAt(const Pointf& world, double below = 0.0) { ClickWorldPoint(*view, world, below); }
     // The middle of the lower edge of outline i.
     static Pointf LowerEdge(int i) { return Pointf(kOutlineX[i] + 10.0f, kOutlineY, kTop); }
 
@@ -140,13 +118,7 @@ protected:
         return uuids;
     }
     std::string UuidOf(int i) const { return (*model->GetObject(0)->GetEdges())[static_cast<std::size_t>(i)].uuid; }
-    std::vector<std::wstring> Rows() const
-    {
-        std::vector<std::wstring> rows;
-        wxCheckListBox* list = picker->GetDialog()->GetList();
-        for (unsigned i = 0; i < list->GetCount(); ++i) rows.push_back(list->GetString(i).ToStdWstring());
-        return rows;
-    }
+    std::vector<std::wstring> Rows() const { return RowsOf(*picker->GetDialog()); }
     // The box of the offset paths (mm).
     BoundingBox OffsetBox() const
     {
@@ -241,11 +213,7 @@ TEST_F(PickerInTheView, ATickedRowFlipsItsOutlineAndFlipAndDeleteNeedARow)
     ClickAt(LowerEdge(0));
     wxCheckListBox* list = picker->GetDialog()->GetList();
     ASSERT_EQ(list->GetCount(), 1u);
-    list->Check(0, true);
-    wxCommandEvent tick(wxEVT_CHECKLISTBOX, list->GetId());
-    tick.SetEventObject(list);
-    tick.SetInt(0);
-    list->GetEventHandler()->ProcessEvent(tick);
+    TickRow(*picker->GetDialog(), 0);
     EXPECT_EQ(Rows(), std::vector<std::wstring>{L"Polyline 0 (FLIPPED)"});
     std::vector<ContourSelection> chosen;
     picker->GetSelections(chosen);
@@ -290,9 +258,7 @@ TEST_F(PickerInTheView, TheOwnerIsAnsweredOnceAndThePreviousChoiceStartsChosen)
         OpenPicker({previous});
         EXPECT_EQ(Rows(), std::vector<std::wstring>{L"Polyline 1 (FLIPPED)"});
         if (c.button) {
-            wxCommandEvent press(wxEVT_BUTTON, c.button);
-            press.SetEventObject(picker->GetDialog()->FindWindow(c.button));
-            picker->GetDialog()->FindWindow(c.button)->GetEventHandler()->ProcessEvent(press);
+            PressButtonIn(*picker->GetDialog(), c.button);
             EXPECT_FALSE(picker->GetDialog()->IsShown()) << "hidden, not destroyed";
             EXPECT_FALSE(picker->IsShowingChoice());
         }
