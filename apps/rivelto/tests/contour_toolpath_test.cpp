@@ -479,6 +479,36 @@ TEST_F(ContourCommand, ANewOrMovedGeometryEndsThePickAndDropsTheSetUp)
     EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 
+TEST_F(ContourCommand, AnEditedOperationDeletedDuringThePickStaysDeleted)
+{
+    auto pocket = std::make_shared<rvOpPocket>();
+    pocket->SetTool(FlatMM(6.0));
+    pocket->AddContour(Square(0, 0, 5, 0, "A"));
+    job->AddOperation(pocket);
+    Answer(ContourDialogEnd::Pick);
+    ASSERT_TRUE(app->ExecuteCommand("toolpath_pocket", WithId(pocket->GetId())));
+    ASSERT_TRUE(job->RemoveOperation(pocket));
+    Answer(ContourDialogEnd::Ok, [](ContourDialogValues& v) { v.feedrate = 555.0; });
+    ui.FinishContourPick({Square(1, 1, 2, 0, "B")}, true);
+    ui.RunPendingCalls();
+    EXPECT_TRUE(Ops().empty()) << "not brought back";
+    EXPECT_FALSE(TheContourSetup().IsActive());
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+}
+
+TEST_F(ContourCommand, ClosingTheMainWindowDropsAnOpenPick)
+{
+    Answer(ContourDialogEnd::Pick);
+    ASSERT_TRUE(app->ExecuteCommand("toolpath_contour"));
+    ASSERT_EQ(ui.OpenContourPicks(), 1);
+    app->ShutdownCommands();
+    ui.RunPendingCalls();
+    EXPECT_EQ(ui.OpenContourPicks(), 0);
+    EXPECT_FALSE(TheContourSetup().IsActive());
+    EXPECT_EQ(ui.CallsOf(UiCallKind::ToolpathDialog).size(), 1u) << "the dialog does not come back";
+    EXPECT_TRUE(Ops().empty());
+}
+
 TEST_F(ContourCommand, FailuresAreErrorsThatChangeNothing)
 {
     auto rough = std::make_shared<rvOpRough>();

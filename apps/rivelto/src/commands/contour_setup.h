@@ -43,6 +43,10 @@ public:
     // Error with the message of a refusal or failure.
     Result Run(CRivelto& app, CRiveltoDoc& doc, UiHost& ui, const json_value& params, bool pocket);
 
+    // Drops a set-up under way without a word: the picker closes, the
+    // operation is not handed to the job (the main window is closing).
+    void Abandon() { CleanUp(); }
+
     // The set-up is under way (dialog shown or picker open).
     bool IsActive() const { return op_ != nullptr; }
     // The picker is open.

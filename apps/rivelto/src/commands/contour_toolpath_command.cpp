@@ -17,6 +17,8 @@ public:
     {
         return TheContourSetup().Run(*app, *doc, Ui(), params, false);
     }
+    // A pick left open closes with the main window.
+    void OnShutdown() override { TheContourSetup().Abandon(); }
 };
 
 CCMDToolpathContour2 theToolpathContour2Command;

@@ -17,6 +17,8 @@ public:
     {
         return TheContourSetup().Run(*app, *doc, Ui(), params, true);
     }
+    // A pick left open closes with the main window.
+    void OnShutdown() override { TheContourSetup().Abandon(); }
 };
 
 CCMDToolpathPocket2 theToolpathPocket2Command;
