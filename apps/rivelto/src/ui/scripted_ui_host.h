@@ -53,7 +53,7 @@ enum class UiCallKind {
     PickTool,              // initial: the preselected index
     WebDialog,             // caption: the title, text: the address, initial: "modal" or "", choices: {width, height}
     ToolpathDialog,        // caption: "ROUGH_DIALOG", "Facing Toolpath", "Stock Prep Toolpath", "CUTOUT_DIALOG",
-                           // "PENCIL_FINISH_DIALOG" or "FINISH_3D_DIALOG"
+                           // "PENCIL_FINISH_DIALOG", "FINISH_3D_DIALOG" or "CONTOUR_TOOLPATH_DIALOG"
     StockDialog,           // one showing of the stock dialog
     ProgramZero,           // initial: "mm" or "in", choices: the stock's min x, y, z and max x, y, z
     MaxDepth,              // text: the depth field's text, initial: the units label ("(mm)", "(Inches)")

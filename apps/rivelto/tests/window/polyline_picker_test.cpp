@@ -12,6 +12,7 @@
 #include "view/select_contours_dialog.h"
 
 #include "support/contour_pick_driver.h"
+#include "support/relief_stand_in.h"
 #include "support/square_loop.h"
 #include "support/stl_fixtures.h"
 #include "support/wx_test_app.h"
@@ -265,6 +266,39 @@ TEST_F(PickerInTheView, TheOwnerIsAnsweredOnceAndThePreviousChoiceStartsChosen)
         picker.reset();
         EXPECT_EQ(answers, c.answers);
     }
+}
+
+TEST_F(PickerInTheView, TheMouseOverAnOutlineHighlightsItAndAReliefOffersNothing)
+{
+    OpenPicker();
+    struct Case {
+        const char* why;
+        double pixelsBelow;  // times the display scale, below C's lower edge
+        bool highlighted;
+    };
+    const Case cases[] = {
+        {"on C", 0.0, true},
+        {"11 px off", 11.0, false},
+        {"9 px off", 9.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const Pointf s = engine->WorldToScreen(LowerEdge(2));
+        SendCanvasMouse(*view, wxEVT_MOTION, static_cast<int>(std::lround(s.x)),
+                        static_cast<int>(std::lround(kHeight - s.y + c.pixelsBelow * GetDPIScale())), false);
+        EXPECT_EQ(picker->IsHighlighting(), c.highlighted);
+        EXPECT_TRUE(ChosenUuids().empty()) << "hovering chooses nothing";
+    }
+    picker.reset();
+
+    // Over a geometry that is not made of triangles: the error, and an
+    // empty list.
+    picker = std::make_unique<PolylinePicker>(
+        frame, std::make_shared<ReliefStandIn>(), std::vector<ContourSelection>{}, [](bool) {}, 3.0,
+        [this](const std::wstring& text) { errors.push_back(text); }, nullptr);
+    EXPECT_EQ(errors, std::vector<std::wstring>{L"Contour toolpaths require a polygon geometry"});
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(picker->GetDialog()->IsShown());
 }
 
 TEST_F(PickerInTheView, AListWindowThatWentWithItsParentIsNotTouchedAgain)
