@@ -26,9 +26,11 @@
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
+#include "rivelto/polygon_object.h"
 #include "rivelto/polygon_object_build.h"
 #include "rv/dimension.h"
 #include "rv/json_value.h"
+#include "rv/str.h"
 
 #include <gtest/gtest.h>
 
@@ -339,10 +341,16 @@ TEST_F(ContourCommand, PickingThenOkStoresTheChosenContoursInOrderWithTheTypedVa
 
 TEST_F(ContourCommand, ANewOperationAndThePickerStartFromTheLastAcceptedOfItsKind)
 {
+    // Of the saved contours only the part's own edges are kept: one of
+    // another part would be cut where this part has nothing.
+    const std::string edge = (*std::dynamic_pointer_cast<CPolygonModel2>(doc->GetGeometry())->GetObject(0)->GetEdges())
+                                 .at(0)
+                                 .uuid;
     rvOpContour saved;
     saved.SetTool(FlatMM(4.0));
     saved.SetFeedrate(Dimension::MM(432.0));
-    saved.AddContour(Square(0, 0, 5, 0, "SAVED", true));
+    saved.AddContour(Square(0, 0, 5, 0, "OTHER-PART"));
+    saved.AddContour(Square(0, 0, 5, 0, edge, true));
     SaveOperationDefaults(app->GetPreferences(), saved);
 
     Answer(ContourDialogEnd::Pick);
@@ -354,7 +362,7 @@ TEST_F(ContourCommand, ANewOperationAndThePickerStartFromTheLastAcceptedOfItsKin
     const auto picks = ui.CallsOf(UiCallKind::ContourPick);
     ASSERT_EQ(picks.size(), 1u);
     EXPECT_EQ(picks[0].text, L"2.000");
-    EXPECT_EQ(picks[0].choices, std::vector<std::wstring>{L"SAVED"});
+    EXPECT_EQ(picks[0].choices, std::vector<std::wstring>{Utf8ToWideCopy(edge)});
     ASSERT_EQ(ui.ContourPickStart().size(), 1u);
     EXPECT_TRUE(ui.ContourPickStart()[0].flip);
     // Cancelling the picker's own window still takes its choice back.

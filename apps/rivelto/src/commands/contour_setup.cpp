@@ -13,8 +13,29 @@
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
+#include "rivelto/polygon_object.h"
 #include "rv/str.h"
 #include "rv/translate.h"
+
+#include <set>
+
+namespace {
+
+// The contours of `saved` that are edges of the model (by uuid), in order.
+// A new operation's saved contours may come from another part: cutting
+// along them would cut where nothing of this part is.
+std::vector<ContourSelection> ContoursOfModel(const CPolygonModel2& model, const std::vector<ContourSelection>& saved)
+{
+    std::set<std::string> edges;
+    for (const CPolygonModel2::ObjectPtr& object : model.GetObjectList())
+        for (const PolygonEdge& edge : *object->GetEdges()) edges.insert(edge.uuid);
+    std::vector<ContourSelection> kept;
+    for (const ContourSelection& contour : saved)
+        if (edges.count(contour.uuid) > 0) kept.push_back(contour);
+    return kept;
+}
+
+}  // namespace
 
 ContourSetup& TheContourSetup()
 {
@@ -72,6 +93,7 @@ Result ContourSetup::Run(CRivelto& app, CRiveltoDoc& doc, UiHost& ui, const json
         return Result::Error(ToNarrow(TranslateText("Machine operation is not a 2D op.")));
     }
     selections_ = *op_->GetContours();
+    if (!editing_) selections_ = ContoursOfModel(static_cast<const CPolygonModel2&>(*geometry_), selections_);
     dialog_ = ContourValuesOf(*op_, isPocket_, app.GetDisplayMM());
     ShowDialog();
     return Result::Ok();

@@ -37,8 +37,8 @@ public:
     ~ContourSetup() override;
 
     // A run of either command: makes a new operation of the command's kind
-    // (pocket or contour) from its saved defaults, or takes the one "UUID"
-    // names (of either kind: the dialog follows the operation), and shows
+    // (pocket or contour) from its saved defaults (of their contours only
+    // those that are edges of this part), or takes the one "UUID" names (of either kind: the dialog follows the operation), and shows
     // the dialog. Ok once the dialog was shown, whatever the user did;
     // Error with the message of a refusal or failure.
     Result Run(CRivelto& app, CRiveltoDoc& doc, UiHost& ui, const json_value& params, bool pocket);
