@@ -6,6 +6,7 @@
 
 #include "dialog_logic/quick_flip.h"
 
+#include "dialog_logic/contour_values.h"
 #include "dialog_logic/cutout_values.h"
 #include "dialog_logic/facing_values.h"
 #include "dialog_logic/rough_values.h"
@@ -21,11 +22,15 @@
 #include "dialog_logic/max_depth_values.h"
 #include "dialog_logic/stock_fields.h"
 
+#include "camlib/contour_selection.h"
 #include "camlib/machine.h"
 #include "dialog_logic/triangulate_tolerance.h"
 #include "rv/translate.h"
 #include "rv/str.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -78,6 +83,7 @@ const char* KindName(UiCallKind kind)
     case UiCallKind::Instruction: return "instruction window";
     case UiCallKind::SupportDimensions: return "support dimensions answer";
     case UiCallKind::AddSupports: return "add supports answer";
+    case UiCallKind::ContourPick: return "contour pick";
     }
     return "?";
 }
@@ -195,8 +201,6 @@ private:
 };
 
 ScriptedUiHost::ScriptedUiHost() : guiThread_(std::this_thread::get_id()) {}
-
-ScriptedUiHost::~ScriptedUiHost() = default;
 
 void ScriptedUiHost::AnswerButton(int index)
 {
@@ -1170,4 +1174,105 @@ std::unique_ptr<UiHost::SupportsWindow> ScriptedUiHost::ShowAddSupports()
     Record({UiCallKind::AddSupports, L"Add Supports", {}, {}, {}});
     const auto answer = TakeAnswer(UiCallKind::AddSupports, "ShowAddSupports");
     return std::make_unique<ScriptedSupportsWindow>(answer ? answer->index : 0);
+}
+
+// ---- The contour and pocket dialog and the contour picker -------------------------
+
+class ScriptedUiHost::ScriptedContourPicker : public UiHost::ContourPicker {
+public:
+    ScriptedContourPicker(ScriptedUiHost& host, std::vector<ContourSelection> chosen, std::function<void(bool)> done)
+        : host_(&host), chosen_(std::move(chosen)), done_(std::move(done))
+    {
+        host_->contourPickers_.push_back(this);
+    }
+    ~ScriptedContourPicker() override
+    {
+        if (host_) {
+            auto& open = host_->contourPickers_;
+            open.erase(std::remove(open.begin(), open.end(), this), open.end());
+            Notify(false);
+        }
+    }
+    // The host went first: the picker no longer reaches it or its owner.
+    void Detach() { host_ = nullptr; }
+    std::vector<ContourSelection> GetSelections() const override { return chosen_; }
+    const std::vector<ContourSelection>& Chosen() const { return chosen_; }
+    // Called once at most: the first answer, or the destructor's false.
+    bool Finish(std::vector<ContourSelection> chosen, bool ok)
+    {
+        if (notified_) return false;
+        chosen_ = std::move(chosen);
+        Notify(ok);
+        return true;
+    }
+
+private:
+    void Notify(bool ok)
+    {
+        if (notified_) return;
+        notified_ = true;
+        done_(ok);
+    }
+
+    ScriptedUiHost* host_;
+    std::vector<ContourSelection> chosen_;
+    std::function<void(bool)> done_;
+    bool notified_ = false;
+};
+
+ScriptedUiHost::~ScriptedUiHost()
+{
+    for (ScriptedContourPicker* picker : contourPickers_) picker->Detach();
+}
+
+void ScriptedUiHost::AnswerContourDialog(ContourDialogScript user)
+{
+    std::lock_guard guard(lock_);
+    Answer answer{UiCallKind::ToolpathDialog};
+    answer.contour = std::move(user);
+    answers_.push_back(std::move(answer));
+}
+
+ContourDialogEnd ScriptedUiHost::EditContourToolpath(ContourDialogValues& values, const ToolChoiceServices& tools)
+{
+    Record({UiCallKind::ToolpathDialog, L"CONTOUR_TOOLPATH_DIALOG", values.isPocket ? L"pocket" : L"contour",
+            values.displayMM ? L"mm" : L"in", {}});
+    const auto answer = TakeAnswer(UiCallKind::ToolpathDialog, "EditContourToolpath");
+    if (!answer) return ContourDialogEnd::Cancel;
+    if (!answer->contour) {
+        Error("EditContourToolpath answered by another toolpath dialog's script");
+        return ContourDialogEnd::Cancel;
+    }
+    ContourDialogValues edited = values;
+    const ContourDialogEnd end = answer->contour(edited, tools);
+    if (end != ContourDialogEnd::Cancel) values = std::move(edited);
+    return end;
+}
+
+std::unique_ptr<UiHost::ContourPicker> ScriptedUiHost::StartContourPick(const std::shared_ptr<CGeometry>&,
+                                                                        const std::vector<ContourSelection>& chosen,
+                                                                        double offsetMM,
+                                                                        std::function<void(bool ok)> done)
+{
+    std::vector<std::wstring> uuids;
+    for (const ContourSelection& contour : chosen) uuids.push_back(Utf8ToWideCopy(contour.uuid));
+    Record({UiCallKind::ContourPick, {}, Utf8ToWideCopy(fmt::format("{:.3f}", offsetMM)), {}, uuids});
+    return std::make_unique<ScriptedContourPicker>(*this, chosen, std::move(done));
+}
+
+int ScriptedUiHost::OpenContourPicks() const
+{
+    return static_cast<int>(contourPickers_.size());
+}
+
+std::vector<ContourSelection> ScriptedUiHost::ContourPickStart() const
+{
+    if (contourPickers_.empty()) return {};
+    return contourPickers_.back()->Chosen();
+}
+
+bool ScriptedUiHost::FinishContourPick(std::vector<ContourSelection> chosen, bool ok)
+{
+    if (contourPickers_.empty()) return false;
+    return contourPickers_.back()->Finish(std::move(chosen), ok);
 }

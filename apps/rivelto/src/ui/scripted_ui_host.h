@@ -26,6 +26,9 @@
 #include <thread>
 
 struct CutoutDialogValues;
+struct ContourDialogValues;
+struct ContourSelection;
+enum class ContourDialogEnd;
 struct ParallelDialogValues;
 struct WaterlineDialogValues;
 struct MaxDepthValues;
@@ -51,7 +54,7 @@ enum class UiCallKind {
     PickTool,              // initial: the preselected index
     WebDialog,             // caption: the title, text: the address, initial: "modal" or "", choices: {width, height}
     ToolpathDialog,        // caption: "ROUGH_DIALOG", "Facing Toolpath", "Stock Prep Toolpath", "CUTOUT_DIALOG",
-                           // "PENCIL_FINISH_DIALOG" or "FINISH_3D_DIALOG"
+                           // "PENCIL_FINISH_DIALOG", "FINISH_3D_DIALOG" or "CONTOUR_TOOLPATH_DIALOG"
     StockDialog,           // one showing of the stock dialog
     ProgramZero,           // initial: "mm" or "in", choices: the stock's min x, y, z and max x, y, z
     MaxDepth,              // text: the depth field's text, initial: the units label ("(mm)", "(Inches)")
@@ -79,6 +82,8 @@ enum class UiCallKind {
     Instruction,           // a modeless instruction window: caption the title, text the message
     SupportDimensions,     // "Support Dimensions", choices: width, height, z, top, bottom (4 decimals, unit)
     AddSupports,           // the "Add Supports" window shown
+    ContourPick,           // the contour picker opened; text: the offset distance (mm, 3 decimals),
+                           // choices: the uuids chosen at the start
 };
 
 struct UiCall {
@@ -344,7 +349,32 @@ public:
     std::unique_ptr<HoleList> MakeHoleList(const HoleListSettings& settings, std::vector<hole>& holes) override;
     bool SelectDrills(std::vector<drill_group>& groups, bool displayMM) override;
 
+    // --- The contour and pocket dialog (recorded as a ToolpathDialog call
+    // captioned "CONTOUR_TOOLPATH_DIALOG", text "pocket" or "contour",
+    // initial "mm" or "in") and the contour picker.
+    // For one showing of the dialog: the function plays the user on a copy
+    // of the values and tells how the dialog ended; the copy is handed back
+    // for Ok and Pick.
+    using ContourDialogScript = std::function<ContourDialogEnd(ContourDialogValues&, const ToolChoiceServices&)>;
+    void AnswerContourDialog(ContourDialogScript user);
+    ContourDialogEnd EditContourToolpath(ContourDialogValues& values, const ToolChoiceServices& tools) override;
+    // A picker stays open until the test ends it with FinishContourPick or
+    // its owner destroys it.
+    std::unique_ptr<ContourPicker> StartContourPick(const std::shared_ptr<CGeometry>& geometry,
+                                                    const std::vector<ContourSelection>& chosen, double offsetMM,
+                                                    std::function<void(bool ok)> done) override;
+    // Pickers open now.
+    int OpenContourPicks() const;
+    // The choice of the latest open picker (what it started with); empty
+    // when none is open.
+    std::vector<ContourSelection> ContourPickStart() const;
+    // Ends the latest open pick as its window's OK (ok) or Cancel would:
+    // `chosen` becomes its choice and its callback is called, here and now.
+    // False when no pick is open or it was ended already.
+    bool FinishContourPick(std::vector<ContourSelection> chosen, bool ok);
+
 private:
+    class ScriptedContourPicker;
     struct Answer {
         explicit Answer(UiCallKind k, bool y = false, int i = -1, std::optional<std::wstring> t = std::nullopt)
             : kind(k), yes(y), index(i), text(std::move(t))
@@ -381,6 +411,7 @@ private:
         DrillListScript drillList = nullptr;
         RegionTypeScript regionType = nullptr;
         SupportDimensionsScript supportDimensions = nullptr;
+        ContourDialogScript contour = nullptr;  // the contour and pocket dialog
     };
     class ScriptedBusyBox;
     class ScriptedProgress;
@@ -414,4 +445,5 @@ private:
     std::optional<TriangulateWindows::Progress> progressPress_;  // for the next reduction's box
     std::vector<int> arrangeCounts_;
     std::shared_ptr<std::function<void()>> instructionCancel_;   // the instruction window's Cancel, while shown
+    std::vector<ScriptedContourPicker*> contourPickers_;  // open, GUI thread only
 };

@@ -20,6 +20,10 @@ class Dimension;
 class CToolLibrary;
 class Dimension;
 struct BoundingBox;
+struct ContourSelection;
+enum class ContourDialogEnd;
+struct ContourDialogValues;
+class CGeometry;
 struct CutoutDialogValues;
 struct FacingDialogValues;
 struct ParallelDialogValues;
@@ -394,4 +398,30 @@ public:
         virtual bool IsShown() = 0;
     };
     virtual std::unique_ptr<SupportsWindow> ShowAddSupports() = 0;
+    // --- The contour and pocket dialog (layout "CONTOUR_TOOLPATH_DIALOG",
+    // dialog_logic/contour_values.h) and the contour picker of the 3-D view.
+    // One showing of the dialog over the main window: Ok with the accepted
+    // values, which passed CheckContourValues; Pick, with the values as
+    // typed (not checked), when the user asked to pick the contours in the
+    // view; Cancel or the close box with values as they were.
+    virtual ContourDialogEnd EditContourToolpath(ContourDialogValues& values, const ToolChoiceServices& tools) = 0;
+    // The picker while it is open: the view's clicks choose and unchoose the
+    // edge loops of the geometry, and a small window lists the chosen ones.
+    // Destroying it closes it (calling `done` with false when nothing was
+    // answered yet).
+    class ContourPicker {
+    public:
+        virtual ~ContourPicker() = default;
+        // The chosen contours, the latest click first, then earlier clicks,
+        // then those chosen at the start; each with its flip.
+        virtual std::vector<ContourSelection> GetSelections() const = 0;
+    };
+    // Opens the picker over the geometry's edge loops with `chosen` chosen
+    // (matched by their uuid), previewing the chosen loops offset by
+    // offsetMM. `done` is called once, on the GUI thread, when the user
+    // ends the pick: true for OK, false for Cancel; it must not destroy the
+    // picker itself (defer that with CallAfter).
+    virtual std::unique_ptr<ContourPicker> StartContourPick(const std::shared_ptr<CGeometry>& geometry,
+                                                            const std::vector<ContourSelection>& chosen,
+                                                            double offsetMM, std::function<void(bool ok)> done) = 0;
 };

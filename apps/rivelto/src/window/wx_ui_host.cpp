@@ -1,7 +1,9 @@
 #include "window/wx_ui_host.h"
 
 #include "dialogs/dlg_triangulate.h"
+#include "dialogs/contour_dialog.h"
 #include "dialogs/cutout_dialog.h"
+#include "view/polyline_picker.h"
 #include "dialogs/facing_toolpath_dialog.h"
 #include "dialogs/stock_prep_toolpath_dialog.h"
 #include "gui/button_dialog.h"
@@ -558,6 +560,42 @@ private:
 
 }  // namespace
 
+// ---- The contour and pocket dialog and the contour picker ------------------------
+
+ContourDialogEnd WxUiHost::EditContourToolpath(ContourDialogValues& values, const ToolChoiceServices& tools)
+{
+    ContourDialog dialog(GetMainFrame(), tools);
+    dialog.values = values;
+    const int code = dialog.Execute();
+    if (code == wxID_OK) {
+        values = dialog.values;
+        return ContourDialogEnd::Ok;
+    }
+    if (code == ContourDialog::kPickCode) {
+        values = dialog.values;
+        return ContourDialogEnd::Pick;
+    }
+    return ContourDialogEnd::Cancel;
+}
+
+namespace {
+
+class WxContourPicker : public UiHost::ContourPicker {
+public:
+    explicit WxContourPicker(std::unique_ptr<PolylinePicker> picker) : picker_(std::move(picker)) {}
+    std::vector<ContourSelection> GetSelections() const override
+    {
+        std::vector<ContourSelection> chosen;
+        picker_->GetSelections(chosen);
+        return chosen;
+    }
+
+private:
+    std::unique_ptr<PolylinePicker> picker_;
+};
+
+}  // namespace
+
 // ------------------------------------------------------------ regions and tabs
 
 namespace {
@@ -664,4 +702,16 @@ bool WxUiHost::AskSupportDimensions(Dimension& width, Dimension& height, Dimensi
 std::unique_ptr<UiHost::SupportsWindow> WxUiHost::ShowAddSupports()
 {
     return std::make_unique<WxSupportsWindow>();
+}
+
+std::unique_ptr<UiHost::ContourPicker> WxUiHost::StartContourPick(const std::shared_ptr<CGeometry>& geometry,
+                                                                  const std::vector<ContourSelection>& chosen,
+                                                                  double offsetMM, std::function<void(bool ok)> done)
+{
+    const auto showError = [this](const std::wstring& text) { ShowMessage(text, TranslateText("Error")); };
+    const auto redraw = [] {
+        if (CMainFrame* frame = GetMainFrame()) frame->RequestRedraw();
+    };
+    return std::make_unique<WxContourPicker>(
+        std::make_unique<PolylinePicker>(GetMainFrame(), geometry, chosen, std::move(done), offsetMM, showError, redraw));
 }

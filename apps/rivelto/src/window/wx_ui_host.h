@@ -110,4 +110,11 @@ public:
     bool AskSupportDimensions(Dimension& width, Dimension& height, Dimension& z, const Dimension& top,
                               const Dimension& bottom) override;
     std::unique_ptr<SupportsWindow> ShowAddSupports() override;
+    // The contour and pocket dialog: ContourDialog (src/dialogs) over the
+    // main window; the contour picker: PolylinePicker (src/view) with its
+    // list window over the main window.
+    ContourDialogEnd EditContourToolpath(ContourDialogValues& values, const ToolChoiceServices& tools) override;
+    std::unique_ptr<ContourPicker> StartContourPick(const std::shared_ptr<CGeometry>& geometry,
+                                                    const std::vector<ContourSelection>& chosen, double offsetMM,
+                                                    std::function<void(bool ok)> done) override;
 };

@@ -1,0 +1,182 @@
+#include "commands/contour_setup.h"
+
+#include "app/application.h"
+#include "commands/toolpath_param.h"
+#include "commands/toolpath_pattern.h"
+#include "dialog_logic/operation_defaults.h"
+
+#include "camlib/feeds_speeds.h"
+#include "camlib/machine_op_2d.h"
+#include "camlib/op_contour.h"
+#include "camlib/op_pocket.h"
+#include "camlib/tool.h"
+#include "rivelto/document.h"
+#include "rivelto/job.h"
+#include "rivelto/polygon_model.h"
+#include "rivelto/polygon_object.h"
+#include "rv/str.h"
+#include "rv/translate.h"
+
+#include <set>
+
+namespace {
+
+// The contours of `saved` that are edges of the model (by uuid), in order.
+// A new operation's saved contours may come from another part: cutting
+// along them would cut where nothing of this part is.
+std::vector<ContourSelection> ContoursOfModel(const CPolygonModel2& model, const std::vector<ContourSelection>& saved)
+{
+    std::set<std::string> edges;
+    for (const CPolygonModel2::ObjectPtr& object : model.GetObjectList())
+        for (const PolygonEdge& edge : *object->GetEdges()) edges.insert(edge.uuid);
+    std::vector<ContourSelection> kept;
+    for (const ContourSelection& contour : saved)
+        if (edges.count(contour.uuid) > 0) kept.push_back(contour);
+    return kept;
+}
+
+}  // namespace
+
+ContourSetup& TheContourSetup()
+{
+    static ContourSetup setup;
+    return setup;
+}
+
+std::wstring ContourPickOpenMessage()
+{
+    return TranslateText("Contours are being picked for a toolpath: finish or cancel that pick first.");
+}
+
+ContourSetup::~ContourSetup()
+{
+    openPick_ = 0;
+}
+
+Result ContourSetup::Run(CRivelto& app, CRiveltoDoc& doc, UiHost& ui, const json_value& params, bool pocket)
+{
+    // One set-up at a time: a second would leave the open picker's answer
+    // to an operation the user no longer sees.
+    if (IsActive()) return Result::Error(ToNarrow(ContourPickOpenMessage()));
+
+    editing_ = false;
+    const std::string id = ToolpathIdParam(params);
+    std::shared_ptr<CMachineOp> op;
+    if (id.empty()) {
+        if (pocket)
+            op = std::make_shared<rvOpPocket>();
+        else
+            op = std::make_shared<rvOpContour>();
+        // Only the defaults: the tool, the rates, the spindle speed and the
+        // contours of the last accepted operation of the kind.
+        LoadOperationDefaults(app.GetPreferences(), *op);
+    } else {
+        op = FindOperationById(doc.GetJob(), id);
+        editing_ = true;
+    }
+    if (!op) return Result::Error(ToNarrow(TranslateText("Invalid machine operation.")));
+
+    app_ = &app;
+    doc_ = &doc;
+    ui_ = &ui;
+    isPocket_ = std::dynamic_pointer_cast<rvOpPocket>(op) != nullptr;
+    const std::shared_ptr<CTool> tool = op->CopyTool();
+    pickRadius_ = ContourPickRadius(tool.get());
+    geometry_ = doc.GetGeometry();
+    if (!std::dynamic_pointer_cast<CPolygonModel2>(geometry_)) {
+        geometry_.reset();
+        return Result::Error(ToNarrow(TranslateText("Contour toolpaths require a polygon geometry.")));
+    }
+    op_ = AsMachineOp2D(op);
+    if (!op_) {
+        CleanUp();
+        return Result::Error(ToNarrow(TranslateText("Machine operation is not a 2D op.")));
+    }
+    selections_ = *op_->GetContours();
+    if (!editing_) selections_ = ContoursOfModel(static_cast<const CPolygonModel2&>(*geometry_), selections_);
+    dialog_ = ContourValuesOf(*op_, isPocket_, app.GetDisplayMM());
+    ShowDialog();
+    return Result::Ok();
+}
+
+void ContourSetup::ShowDialog()
+{
+    if (!op_ || !dialog_) {
+        CleanUp();
+        return;
+    }
+    dialog_->contourCount = static_cast<int>(selections_.size());
+    const ContourDialogEnd end =
+        ui_->EditContourToolpath(*dialog_, MakeToolChoice(*app_, *doc_, &GetCutParametersHeavy));
+    switch (end) {
+    case ContourDialogEnd::Ok: {
+        WriteContourValues(*dialog_, selections_, *op_);
+        const std::shared_ptr<CJob> job = doc_->GetJob();
+        // An edited operation that the user deleted meanwhile stays deleted.
+        if (!editing_ || FindOperationById(job, op_->GetId()) == op_)
+            AcceptOperation(app_->GetPreferences(), *job, op_);
+        else
+            SaveOperationDefaults(app_->GetPreferences(), *op_);
+        CleanUp();
+        // After a pick the run has long returned: the side panel is ours to
+        // bring up to date.
+        app_->RefreshJobSummary();
+        app_->RefreshToolpathList();
+        return;
+    }
+    case ContourDialogEnd::Cancel: CleanUp(); return;
+    case ContourDialogEnd::Pick: break;
+    }
+    if (picker_) return;
+    const unsigned pick = ++pickCount_;
+    openPick_ = pick;
+    picker_ = ui_->StartContourPick(geometry_, selections_, pickRadius_, [this, pick](bool) {
+        // The picker calls from its own window's handler: it is deleted,
+        // and the dialog shown, once that handler has returned.
+        if (openPick_ == pick) ui_->CallAfter([this, pick] { FinishPick(pick); });
+    });
+    if (!picker_) CleanUp();
+}
+
+void ContourSetup::FinishPick(unsigned pick)
+{
+    if (openPick_ != pick || !picker_) return;
+    selections_ = picker_->GetSelections();
+    openPick_ = 0;
+    picker_.reset();
+    // The picker's loops came from this geometry; another one means the
+    // pick no longer fits the part.
+    if (doc_->GetGeometry() != geometry_) {
+        CleanUp();
+        return;
+    }
+    ShowDialog();
+}
+
+void ContourSetup::CancelPick(unsigned pick)
+{
+    if (openPick_ != pick || !picker_) return;
+    CleanUp();
+}
+
+void ContourSetup::OnFileLoaded()
+{
+    const unsigned pick = openPick_;
+    if (pick != 0) ui_->CallAfter([this, pick] { CancelPick(pick); });
+}
+
+void ContourSetup::OnGeometryChanged()
+{
+    OnFileLoaded();
+}
+
+void ContourSetup::CleanUp()
+{
+    // The picker's own "no answer" call is ignored once openPick_ is 0.
+    openPick_ = 0;
+    picker_.reset();
+    dialog_.reset();
+    op_.reset();
+    geometry_.reset();
+    selections_.clear();
+}
