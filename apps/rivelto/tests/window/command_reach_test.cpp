@@ -4,6 +4,7 @@
 // every name that the side panel, the toolpath list, the start screen, the
 // first activation and the loaders run is a registered, enabled command.
 #include "support/stub_commands.h"
+#include "support/startup_part_wait.h"
 #include "support/window_test_support.h"
 
 #include "commands/open_dispatch.h"
@@ -69,13 +70,8 @@ class CommandReach : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        frame = &start.OpenWindow();
-        // The first activation's commands have run: the start-up part is in.
-        ASSERT_TRUE(PumpUntil([&] {
-            const auto geometry = start.app->GetDocument()->GetGeometry();
-            return geometry && !geometry->IsEmpty() && start.app->QueuedCount() == 0 && !start.app->IsBusy();
-        }));
-        PumpPending();
+        frame = &OpenWithStartupPart(start);
+        ASSERT_FALSE(HasFailure());
         // The program's own "add_default_tools" back, and the menus rebuilt
         // with it.
         start.defaultToolsSetAside.reset();

@@ -10,6 +10,7 @@
 #include "support/relief_stand_in.h"
 #include "support/shell_open_recorder.h"
 #include "support/stl_fixtures.h"
+#include "support/startup_part_wait.h"
 #include "support/window_test_support.h"
 
 #include "app/app_folders.h"
@@ -66,12 +67,8 @@ class MainFrameHelp : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        frame = &start.OpenWindow();
-        ASSERT_TRUE(PumpUntil([&] {
-            const auto geometry = start.app->GetDocument()->GetGeometry();
-            return geometry && !geometry->IsEmpty() && start.app->QueuedCount() == 0 && !start.app->IsBusy();
-        })) << "the start-up part loads";
-        PumpPending();
+        frame = &OpenWithStartupPart(start);
+        ASSERT_FALSE(HasFailure());
     }
 
     void Menu(int id)

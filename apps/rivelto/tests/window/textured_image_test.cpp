@@ -10,15 +10,13 @@
 #include "view/textured_image.h"
 
 #include "rivelto/document.h"
-#include "rv/pointf.h"
 
+#include "support/gl_pixels.h"
 #include "support/scratch_dir.h"
 #include "support/wx_test_app.h"
 
 #include <wx/frame.h>
 #include <wx/image.h>
-
-#include <GL/gl.h>
 
 #include <gtest/gtest.h>
 
@@ -109,16 +107,6 @@ protected:
         PumpEvents(20);
     }
 
-    Rgb At(const Point& world)
-    {
-        const Pointf s = engine->WorldToScreen(Pointf(world));
-        unsigned char rgb[3] = {0, 0, 0};
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(static_cast<int>(s.x), static_cast<int>(s.y), 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-        return {rgb[0], rgb[1], rgb[2]};
-    }
-
     rv::test::ScratchDir dir;
     wxFrame* frame = nullptr;
     GLView* view = nullptr;
@@ -160,8 +148,6 @@ TEST_F(TexturedRibbon, ShowsThePicturesColumnsAcrossAndItsRowsAlongTheRibbon)
         EXPECT_EQ(image.GetLayout().textureWidth, c.textureWidth);
         EXPECT_EQ(image.GetLayout().textureHeight, c.textureHeight);
         renderer->image = &image;
-        view->RenderFrame();
-        glFinish();
 
         // The image's first column at y -10 (a + o), its bottom row at x 0.
         const struct {
@@ -174,7 +160,8 @@ TEST_F(TexturedRibbon, ShowsThePicturesColumnsAcrossAndItsRowsAlongTheRibbon)
             {"beyond the side", Point(20, 15, 0), kWhite},    {"beyond the end", Point(45, 0, 0), kWhite},
         };
         for (const auto& sample : samples) {
-            const Rgb seen = At(sample.world);
+            const rivelto::test::Pixel pixel = rivelto::test::PixelAt(*view, sample.world);
+            const Rgb seen{pixel.r, pixel.g, pixel.b};
             EXPECT_TRUE(Near(seen, sample.wanted)) << sample.where << ": " << Text(seen);
         }
         renderer->image = nullptr;
