@@ -11,6 +11,7 @@
 #include "view_core/scene.h"
 
 #include "support/app_fixture.h"
+#include "support/inspect_job.h"
 #include "support/setup_job.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,23 @@ TEST_F(ShowClNet, ShowsOneLineObjectPerNetLineAndOneCubeObjectAndASecondRunRepla
         }
     }
     EXPECT_GT(cubes, 0);
+}
+
+TEST_F(ShowClNet, AFlatPartFillingTheStockHasNoBendsAndStillGivesOneEmptyCubeObject)
+{
+    CRivelto& app = Start();
+    // A 40 x 30 box with the stock on the same footprint: the cutter rests
+    // on the flat top everywhere.
+    rivelto::test::SetUpFacingJob(app.GetDocumentPtr());
+    ASSERT_TRUE(RunShowClNet(app).IsOk());
+    const SceneCount count = CountScene();
+    EXPECT_GT(count.lineObjects, 0);
+    EXPECT_EQ(count.cubeObjects, 1);
+    for (const auto& object : rv::scene::Get()->TakeSnapshot()) {
+        if (object->lines.empty()) {
+            EXPECT_TRUE(object->triangles.empty()) << "no bend, no cube";
+        }
+    }
 }
 
 TEST_F(ShowClNet, WithoutAPartFailsWithNoFileLoadedAndRemovesTheNetShown)
