@@ -26,12 +26,99 @@ std::string LowerAscii(std::string text)
     return text;
 }
 
+// The program's commands in the order the registry keeps them, whatever the
+// order in which the linker happened to initialise their files: the order
+// in which ShutdownAllCommands visits them. Constant-initialised, so it is
+// complete before the first command registers.
+constexpr const char* kProgramCommandOrder[] = {
+    "add_default_tools",
+    "arrange",
+    "capholes",
+    "CheckForUpdates",
+    "cutout_toolpath",
+    "SetDefaultUnits",
+    "DefineBoundary",
+    "definestock2",
+    "DeleteToolpath",
+    "drill",
+    "EditToolpath",
+    "Extrude2D",
+    "facing_toolpath",
+    "feature_recognition",
+    "finishing3d_toolpath",
+    "FitToWindow",
+    "GeomProps",
+    "InspectToolpath",
+    "ListTools",
+    "MoveSupports",
+    "no_file_loaded",
+    "Append",
+    "Open",
+    "OpenSamples",
+    "ReplaceGeometry",
+    "open_msf_file",
+    "open_rvf_file",
+    "open_step_file",
+    "open_stl_file",
+    "open_image_file",
+    "orientgeometry",
+    "parallel_finish_toolpath",
+    "pencil_finish_toolpath",
+    "QuickFlip",
+    "removecaps",
+    "rename_toolpath",
+    "RetractHeight",
+    "RotateGeometry",
+    "roughing_toolpath",
+    "SaveJobAs",
+    "SaveJob",
+    "SaveRelief3d",
+    "SaveReliefAsBitmap",
+    "SaveSTL",
+    "ScaleGeometry",
+    "selectmachine",
+    "selectmaterial",
+    "SetAreaToMachine",
+    "SetGeometrySize",
+    "SetJobType",
+    "setmachiningmargin",
+    "setmaxdepth",
+    "settolerance",
+    "SetProgramZero3a",
+    "show_clnet",
+    "SmoothBitmap",
+    "StockPrepToolpath",
+    "Test",
+    "toolpath_contour",
+    "toolpath_pocket",
+    "waterline_finish_toolpath",
+};
+
+// A program command's place in kProgramCommandOrder; any other name (a
+// test's command) ranks after all of them.
+std::size_t Rank(const std::string& lowerName)
+{
+    std::size_t rank = 0;
+    for (const char* name : kProgramCommandOrder) {
+        if (LowerAscii(name) == lowerName) return rank;
+        ++rank;
+    }
+    return rank;
+}
+
 }  // namespace
 
 void RegisterCommand(CCAMCommand* command)
 {
     if (!command || FindCommand(command->GetName())) return;
-    Registry().push_back(command);
+    // Before the first command of a higher rank: program commands keep the
+    // program's order, other names their order of registration after them.
+    auto& commands = Registry();
+    const std::size_t rank = Rank(LowerAscii(command->GetName()));
+    const auto later = std::find_if(commands.begin(), commands.end(), [&](const CCAMCommand* registered) {
+        return Rank(LowerAscii(registered->GetName())) > rank;
+    });
+    commands.insert(later, command);
 }
 
 void UnregisterCommand(CCAMCommand* command)

@@ -1,13 +1,15 @@
 #pragma once
-// The process-wide registry of commands by name, in registration order. It
+// The process-wide registry of commands by name, in the program's order. It
 // exists before the first command object registers (it is made on first
 // use) and does not own the commands. GUI thread only.
 #include <string>
 
 class CCAMCommand;
 
-// Appends the command unless a command of the same name (letter case
+// Enters the command unless a command of the same name (letter case
 // ignored) is registered already: the first registration of a name wins.
+// The program's own commands take their fixed place in the program's
+// order; any other command goes after them, in order of registration.
 void RegisterCommand(CCAMCommand* command);
 // Removes the first entry holding this command; nothing when absent.
 void UnregisterCommand(CCAMCommand* command);

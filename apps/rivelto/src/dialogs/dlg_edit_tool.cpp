@@ -56,6 +56,8 @@ std::wstring UnreadableFieldMessage(const std::wstring& label, const std::wstrin
 
 }  // namespace
 
+wxIMPLEMENT_DYNAMIC_CLASS(CdlgEditTool, wxDialog);
+
 CdlgEditTool::CdlgEditTool() = default;
 
 CdlgEditTool::CdlgEditTool(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,

@@ -27,6 +27,8 @@ class wxTextCtrl;
 class wxUpdateUIEvent;
 
 class CdlgEditTool : public wxDialog {
+    wxDECLARE_DYNAMIC_CLASS(CdlgEditTool);
+
 public:
     // For two-step creation with Create.
     CdlgEditTool();

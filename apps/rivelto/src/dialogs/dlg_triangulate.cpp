@@ -11,6 +11,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+wxIMPLEMENT_DYNAMIC_CLASS(dlgTriangulate, wxDialog);
+
 dlgTriangulate::dlgTriangulate() = default;
 
 dlgTriangulate::dlgTriangulate(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,

@@ -14,6 +14,8 @@ class wxButton;
 class wxTextCtrl;
 
 class dlgTriangulate : public wxDialog {
+    wxDECLARE_DYNAMIC_CLASS(dlgTriangulate);
+
 public:
     static constexpr int kDialogId = 10058;
     static constexpr int kToleranceId = 10060;

@@ -24,6 +24,10 @@ wxString Translated(const char* text)
 
 }  // namespace
 
+wxIMPLEMENT_DYNAMIC_CLASS(CdlgFacingToolpath, wxDialog);
+
+CdlgFacingToolpath::CdlgFacingToolpath() = default;
+
 CdlgFacingToolpath::CdlgFacingToolpath(wxWindow* parent, ToolChoiceServices tools, wxWindowID id,
                                        const wxString& caption, const wxPoint& pos, const wxSize& size, long style)
     : tools_(std::move(tools))

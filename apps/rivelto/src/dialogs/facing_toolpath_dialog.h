@@ -30,7 +30,11 @@ class wxStaticText;
 class wxTextCtrl;
 
 class CdlgFacingToolpath : public wxDialog {
+    wxDECLARE_DYNAMIC_CLASS(CdlgFacingToolpath);
+
 public:
+    // Made by name through the class record: an object without a window.
+    CdlgFacingToolpath();
     // What the facing command passes.
     static constexpr int kId = 11000;
     static constexpr long kStyle = wxDEFAULT_DIALOG_STYLE | wxTAB_TRAVERSAL;

@@ -29,6 +29,10 @@ void SetToolLabel(wxStaticText* label, const std::shared_ptr<CTool>& tool)
 
 }  // namespace
 
+wxIMPLEMENT_DYNAMIC_CLASS(dlgFlipOp2, wxDialog);
+
+dlgFlipOp2::dlgFlipOp2() = default;
+
 dlgFlipOp2::dlgFlipOp2(wxWindow* parent, ToolChoiceServices tools) : tools_(std::move(tools))
 {
     if (!wxXmlResource::Get()->LoadDialog(this, parent, "FLIP_OP2"))

@@ -26,7 +26,11 @@ class wxStaticText;
 class wxTextCtrl;
 
 class dlgFlipOp2 : public wxDialog {
+    wxDECLARE_DYNAMIC_CLASS(dlgFlipOp2);
+
 public:
+    // Made by name through the class record: an object without a window.
+    dlgFlipOp2();
     dlgFlipOp2(wxWindow* parent, ToolChoiceServices tools);
 
     // The pictures, fit, the controls from `values`, the modal loop; true on OK.

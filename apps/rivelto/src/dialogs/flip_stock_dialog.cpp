@@ -12,6 +12,10 @@
 
 #include <stdexcept>
 
+wxIMPLEMENT_DYNAMIC_CLASS(dlgFlipStock, wxDialog);
+
+dlgFlipStock::dlgFlipStock() = default;
+
 dlgFlipStock::dlgFlipStock(wxWindow* parent)
 {
     if (!wxXmlResource::Get()->LoadDialog(this, parent, "FLIP_STOCK"))

@@ -20,7 +20,11 @@ class wxStaticText;
 class wxTextCtrl;
 
 class dlgFlipStock : public wxDialog {
+    wxDECLARE_DYNAMIC_CLASS(dlgFlipStock);
+
 public:
+    // Made by name through the class record: an object without a window.
+    dlgFlipStock();
     explicit dlgFlipStock(wxWindow* parent);
 
     // The picture, fit, the fields from `values`, the modal loop; true on OK.

@@ -78,7 +78,6 @@ int CdlgRetractHeight2::Execute(Dimension height)
     return result;
 }
 
-wxIMPLEMENT_DYNAMIC_CLASS(CdlgRetractHeight, wxDialog);
 
 wxBEGIN_EVENT_TABLE(CdlgRetractHeight, wxDialog)
     EVT_BUTTON(wxID_OK, CdlgRetractHeight::OnOK)

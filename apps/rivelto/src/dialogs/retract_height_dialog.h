@@ -52,8 +52,8 @@ private:
     void CreateControls();
 };
 
+// No class record: it cannot be made by name.
 class CdlgRetractHeight : public wxDialog {
-    wxDECLARE_DYNAMIC_CLASS(CdlgRetractHeight);
     wxDECLARE_EVENT_TABLE();
 
 public:

@@ -14,6 +14,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+wxIMPLEMENT_DYNAMIC_CLASS(CdlgStockPrepToolpath, wxDialog);
+
+CdlgStockPrepToolpath::CdlgStockPrepToolpath() = default;
+
 CdlgStockPrepToolpath::CdlgStockPrepToolpath(wxWindow* parent, ToolChoiceServices tools, wxWindowID id,
                                              const wxString& caption, const wxPoint& pos, const wxSize& size,
                                              long style)

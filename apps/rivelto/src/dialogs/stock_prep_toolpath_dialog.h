@@ -26,7 +26,11 @@ class wxCommandEvent;
 class wxTextCtrl;
 
 class CdlgStockPrepToolpath : public wxDialog {
+    wxDECLARE_DYNAMIC_CLASS(CdlgStockPrepToolpath);
+
 public:
+    // Made by name through the class record: an object without a window.
+    CdlgStockPrepToolpath();
     // What the stock-edge preparation command passes.
     static constexpr int kId = 11000;
     static constexpr long kStyle = wxDEFAULT_DIALOG_STYLE | wxTAB_TRAVERSAL;

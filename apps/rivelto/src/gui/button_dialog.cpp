@@ -17,6 +17,8 @@ wxString Translated(const char* text)
 
 }  // namespace
 
+wxIMPLEMENT_DYNAMIC_CLASS(dlgButtonDialog, wxDialog);
+
 dlgButtonDialog::dlgButtonDialog()
 {
     Create(wxGetActiveWindow(), kId, Translated("Generic Dialog"), wxDefaultPosition, wxSize(400, 300), kStyle);

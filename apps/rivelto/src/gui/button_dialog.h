@@ -16,6 +16,8 @@ class wxBoxSizer;
 class wxStaticText;
 
 class dlgButtonDialog : public wxDialog {
+    wxDECLARE_DYNAMIC_CLASS(dlgButtonDialog);
+
 public:
     // The window style every caller passes: caption, system menu, close box
     // and resize border.

@@ -78,6 +78,8 @@ void CdlgYesNo::OnNo(wxCommandEvent&)
 
 // ---- rvYesNo -------------------------------------------------------------------
 
+wxIMPLEMENT_DYNAMIC_CLASS(rvYesNo, wxDialog);
+
 rvYesNo::rvYesNo() = default;
 
 rvYesNo::rvYesNo(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos, const wxSize& size,
@@ -129,6 +131,8 @@ void rvYesNo::OnButton(wxCommandEvent& event)
 }
 
 // ---- CdlgYesNoDontAsk ----------------------------------------------------------
+
+wxIMPLEMENT_DYNAMIC_CLASS(CdlgYesNoDontAsk, wxDialog);
 
 CdlgYesNoDontAsk::CdlgYesNoDontAsk()
 {

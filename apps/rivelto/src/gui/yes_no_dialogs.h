@@ -38,6 +38,8 @@ private:
 };
 
 class rvYesNo : public wxDialog {
+    wxDECLARE_DYNAMIC_CLASS(rvYesNo);
+
 public:
     rvYesNo();
     rvYesNo(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos, const wxSize& size,
@@ -60,6 +62,8 @@ private:
 };
 
 class CdlgYesNoDontAsk : public wxDialog {
+    wxDECLARE_DYNAMIC_CLASS(CdlgYesNoDontAsk);
+
 public:
     static constexpr int kId = 10025;
     static constexpr int kDontAskId = 30026;

@@ -33,9 +33,14 @@ constexpr int kSecondItemId = 10001;
 
 }  // namespace
 
+// Its record names wxPanel as the base class, not wxScrolledWindow.
+wxIMPLEMENT_DYNAMIC_CLASS(LeftPane, wxPanel);
+
+LeftPane::LeftPane() = default;
+
 LeftPane::LeftPane(CRivelto& app, wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                    const wxSize& size, long style)
-    : app_(app)
+    : app_(&app)
 {
     (void)caption;
     wxScrolledWindow::Create(parent, id, pos, size, style, "panel");
@@ -159,14 +164,14 @@ void LeftPane::CreateControls()
 
 void LeftPane::RunCommand(const char* command)
 {
-    app_.ExecuteCommand(command, json_value::MakeObject());
+    app_->ExecuteCommand(command, json_value::MakeObject());
 }
 
 void LeftPane::RunToolpathCommand(const char* command, const std::string& id)
 {
     json_value params = json_value::MakeObject();
     params["UUID"].SetString(id);
-    app_.ExecuteCommand(command, params);
+    app_->ExecuteCommand(command, params);
 }
 
 void LeftPane::BindCommandLink(wxHyperlinkCtrl* link, const char* command)
@@ -216,7 +221,7 @@ std::unique_ptr<wxMenu> LeftPane::MakeRotateScaleMenu()
 
 std::unique_ptr<wxMenu> LeftPane::MakeToolpathMenu(long row)
 {
-    const std::shared_ptr<CMachineOp> op = FindOperationByRow(*app_.GetDocument()->GetJob(), static_cast<int>(row));
+    const std::shared_ptr<CMachineOp> op = FindOperationByRow(*app_->GetDocument()->GetJob(), static_cast<int>(row));
     if (!op) return nullptr;
     const std::string id = op->GetId();
     auto menu = std::make_unique<wxMenu>();
@@ -261,7 +266,7 @@ void LeftPane::OnRotateScaleLink(wxHyperlinkEvent& event)
 
 void LeftPane::UpdateJobSummary(CRiveltoDoc* doc)
 {
-    const JobSummary summary = MakeJobSummary(*doc, app_.GetDisplayMM());
+    const JobSummary summary = MakeJobSummary(*doc, app_->GetDisplayMM());
     m_rotateScaleLink->SetLabelText(summary.rotateScale);
     m_materialLink->SetLabelText(summary.material);
     m_stockLink->SetLabelText(summary.stock);
@@ -321,7 +326,7 @@ void LeftPane::UpdateToolpathList(CRiveltoDoc* doc)
 void LeftPane::OnToolpathActivated(wxListEvent& event)
 {
     const std::shared_ptr<CMachineOp> op =
-        FindOperationByRow(*app_.GetDocument()->GetJob(), static_cast<int>(event.GetIndex()));
+        FindOperationByRow(*app_->GetDocument()->GetJob(), static_cast<int>(event.GetIndex()));
     if (!op) {
         event.Skip();
         return;
@@ -332,7 +337,7 @@ void LeftPane::OnToolpathActivated(wxListEvent& event)
 void LeftPane::OnToolpathChecked(wxListEvent& event)
 {
     const int row = static_cast<int>(event.GetIndex());
-    CJob& job = *app_.GetDocument()->GetJob();
+    CJob& job = *app_->GetDocument()->GetJob();
     if (!FindOperationByRow(job, row)) {
         event.Skip();
         return;
@@ -412,6 +417,6 @@ void LeftPane::OnToolpathLeftUp(wxMouseEvent& event)
 
 void LeftPane::MoveToolpath(int from, int to)
 {
-    CRiveltoDoc* doc = app_.GetDocument();
+    CRiveltoDoc* doc = app_->GetDocument();
     if (::MoveToolpath(*doc->GetJob(), from, to)) UpdateToolpathList(doc);
 }

@@ -29,6 +29,8 @@ class wxMenu;
 class wxStaticText;
 
 class LeftPane : public wxScrolledWindow {
+    wxDECLARE_DYNAMIC_CLASS(LeftPane);
+
 public:
     // Control ids (the ids of popup items are their menu's own).
     static constexpr int kPaneId = 10000;
@@ -50,6 +52,9 @@ public:
     static constexpr int kClearId = 10017;
     static constexpr int kToolpathListId = 10018;
 
+    // Made by name through the class record: an object without a window or
+    // an application, which nothing may use.
+    LeftPane();
     // Builds the panel and its controls as a child of parent. caption is
     // accepted and not shown. app outlives the panel.
     LeftPane(CRivelto& app, wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
@@ -106,7 +111,7 @@ private:
     // The cursor during a drag: hand or no-entry, set only when it changes.
     void SetDragCursor(wxStockCursor cursor);
 
-    CRivelto& app_;
+    CRivelto* app_ = nullptr;  // set by the building constructor
     wxBoxSizer* m_topSizer = nullptr;
     wxButton* m_loadButton = nullptr;
     wxButton* m_setupButton = nullptr;

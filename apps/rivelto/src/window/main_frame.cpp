@@ -95,6 +95,7 @@ CMainFrame::CMainFrame(CRivelto& app, wxWindow* parent, const wxString& title, c
     Bind(wxEVT_MENU, &CMainFrame::OnOpenRecent, this, kRecentFileFirstId, kRecentFileFirstId + 9);
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
     Bind(wxEVT_SET_FOCUS, &CMainFrame::OnSetFocus, this);
+    BindHelpViewsAndDrops();
 
     // Its width is set by OnSize.
     m_leftPane = new LeftPane(app_, this, LeftPane::kPaneId, Translated("Left Pane"), wxDefaultPosition,

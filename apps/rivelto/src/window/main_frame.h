@@ -145,6 +145,14 @@ private:
     void OnUndo(wxCommandEvent& event);
     // The preferences dialog (window/main_frame_prefs.cpp).
     void OnPreferences(wxCommandEvent& event);
+    // About, the manual, the getting-started page, the standard views, the
+    // zero marker's size and the drop targets (window/main_frame_help.cpp).
+    void BindHelpViewsAndDrops();
+    void OnAbout(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
+    void OnGettingStarted(wxCommandEvent& event);
+    void OnStandardView(wxCommandEvent& event);
+    void OnToggleZeroMarker(wxCommandEvent& event);
     void OnDocumentModified(CRiveltoDoc* document) override;
 
     bool OnGuiThread() const { return std::this_thread::get_id() == m_guiThreadId; }

@@ -78,6 +78,14 @@ void SetViewFromAbove(wxWindow* view)
     }
 }
 
+void SetStandardView(wxWindow* view, const Point& centre, double angleZ, double angleX)
+{
+    if (GLView* v = AsView(view)) {
+        v->GetEngine()->SetPan(centre);
+        v->GetEngine()->SetRotation(angleZ, angleX);
+    }
+}
+
 void ResetViewForNewPart(wxWindow* view, CRivelto& app)
 {
     if (GLView* v = AsView(view)) {

@@ -30,6 +30,9 @@ void PostFitView(wxWindow* view);
 void FitViewNow(wxWindow* view);
 // Looks straight down on the part (both view angles 0, pan cleared).
 void SetViewFromAbove(wxWindow* view);
+// Looks at centre (world, mm) from the view angles (degrees; about Z, then
+// about X), without fitting or drawing.
+void SetStandardView(wxWindow* view, const Point& centre, double angleZ, double angleX);
 // A new part was loaded: a fresh standard drawing of app's document and the
 // isometric view. app outlives the view.
 void ResetViewForNewPart(wxWindow* view, CRivelto& app);
