@@ -278,9 +278,9 @@ void PrintTo(const FeatureJob& job, std::ostream* out)
     *out << job.command;
 }
 
-class FeaturePartJob : public ContourFromTheWindow, public ::testing::WithParamInterface<FeatureJob> {};
+class ContourFeaturePartJob : public ContourFromTheWindow, public ::testing::WithParamInterface<FeatureJob> {};
 
-TEST_P(FeaturePartJob, FromTheStlToAProgramThatLinuxCncReadsWithoutAGouge)
+TEST_P(ContourFeaturePartJob, FromTheStlToAProgramThatLinuxCncReadsWithoutAGouge)
 {
     const FeatureJob& job = GetParam();
     DialogAnswers answers([this](wxDialog& dialog) { return Answer(dialog); });
@@ -390,7 +390,7 @@ TEST_P(FeaturePartJob, FromTheStlToAProgramThatLinuxCncReadsWithoutAGouge)
 // The pocket's floor outline (z 8, x 8 … 28) clicked on its front edge; the
 // plate's bottom outline (z 0) on its front edge, flipped to cut outside.
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, FeaturePartJob,
+    Kinds, ContourFeaturePartJob,
     ::testing::Values(FeatureJob{"toolpath_pocket", 4, Point(18, 6, 8), Point(8, 6, 2), Point(28, 18, 14), false},
                       FeatureJob{"toolpath_contour", 6, Point(-20, -30, 0), Point(-35, -30, -6), Point(-5, 30, 6),
                                  true}),
