@@ -42,6 +42,7 @@ const char* KindName(UiCallKind kind)
     case UiCallKind::Text: return "text answer";
     case UiCallKind::PickTool: return "tool answer";
     case UiCallKind::WebDialog: return "web dialog";
+    case UiCallKind::HtmlPage: return "HTML page";
     case UiCallKind::ToolpathDialog: return "toolpath dialog answer";
     case UiCallKind::StockDialog: return "stock dialog answer";
     case UiCallKind::ProgramZero: return "program zero answer";
@@ -552,6 +553,11 @@ void ScriptedUiHost::ShowWebDialog(const std::string& address, const std::wstrin
 {
     Record({UiCallKind::WebDialog, title, ToWide(address), modal ? L"modal" : L"",
             {std::to_wstring(width), std::to_wstring(height)}});
+}
+
+void ScriptedUiHost::ShowHtmlPage(const std::wstring& title, const std::string& html)
+{
+    Record({UiCallKind::HtmlPage, title, Utf8ToWideCopy(html), {}, {}});
 }
 
 bool ScriptedUiHost::EditRoughToolpath(RoughDialogValues& values, const ToolChoiceServices& tools)

@@ -49,6 +49,7 @@ enum class UiCallKind {
     Text,                  // caption, text: the prompt, initial: the initial text, choices: {"numeric"} or {}
     PickTool,              // initial: the preselected index
     WebDialog,             // caption: the title, text: the address, initial: "modal" or "", choices: {width, height}
+    HtmlPage,              // caption: the title, text: the page
     ToolpathDialog,        // caption: "ROUGH_DIALOG", "Facing Toolpath", "Stock Prep Toolpath", "CUTOUT_DIALOG",
                            // "PENCIL_FINISH_DIALOG" or "FINISH_3D_DIALOG"
     StockDialog,           // one showing of the stock dialog
@@ -214,6 +215,7 @@ public:
     int PickTool(CToolLibrary& library, int preselected, const CMachine& machine) override;
     void ShowWebDialog(const std::string& address, const std::wstring& title, bool modal, int width,
                        int height) override;
+    void ShowHtmlPage(const std::wstring& title, const std::string& html) override;
     bool EditRoughToolpath(RoughDialogValues& values, const ToolChoiceServices& tools) override;
     bool EditFacingToolpath(FacingDialogValues& values, const ToolChoiceServices& tools) override;
     std::unique_ptr<StockEditor> MakeStockDialog() override;

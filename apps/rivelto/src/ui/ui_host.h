@@ -142,6 +142,10 @@ public:
     // scale); modal, or left open when the call returns.
     virtual void ShowWebDialog(const std::string& address, const std::wstring& title, bool modal, int width,
                                int height) = 0;
+    // A page of simple HTML (UTF-8) that the program composed, in a modal
+    // dialog titled title over the main window, 400 × 300; a link clicked in
+    // it opens in the desktop's browser and the page stays.
+    virtual void ShowHtmlPage(const std::wstring& title, const std::string& html) = 0;
 
     // --- The set-up dialogs (their values: dialog_logic/stock_fields.h and
     // dialog_logic/program_zero_choice.h).

@@ -1,5 +1,6 @@
 #include "window/wx_ui_host.h"
 
+#include "dialogs/dlg_html.h"
 #include "dialogs/dlg_triangulate.h"
 #include "dialogs/cutout_dialog.h"
 #include "dialogs/facing_toolpath_dialog.h"
@@ -191,6 +192,15 @@ void WxUiHost::ShowWebDialog(const std::string& address, const std::wstring& tit
     (void)height;
     if (!rv::platform::OpenWithDefaultHandler(address))
         spdlog::info("the web page {} could not be handed to the desktop", address);
+}
+
+void WxUiHost::ShowHtmlPage(const std::wstring& title, const std::string& html)
+{
+    dlgHtml dialog(GetMainFrame(), dlgHtml::kId, wxString(TranslateText("Dialog")), wxDefaultPosition,
+                   wxSize(400, 300), dlgHtml::kStyle);
+    dialog.SetPage(wxString::FromUTF8(html));
+    dialog.SetTitle(wxString(title));
+    dialog.ShowModal();
 }
 
 bool WxUiHost::EditRoughToolpath(RoughDialogValues& values, const ToolChoiceServices& tools)
