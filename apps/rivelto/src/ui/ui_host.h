@@ -18,6 +18,7 @@ class CJob;
 class CMachine;
 class Dimension;
 class CToolLibrary;
+class StartScreen;
 class Dimension;
 struct BoundingBox;
 struct CutoutDialogValues;
@@ -146,6 +147,10 @@ public:
     // dialog titled title over the main window, 400 × 300; a link clicked in
     // it opens in the desktop's browser and the page stays.
     virtual void ShowHtmlPage(const std::wstring& title, const std::string& html) = 0;
+    // The start screen (layout "WELCOME_DIALOG"), modal over the main
+    // window: a link per recent file and the buttons of screen, whose
+    // operations it calls; it closes when one says so or the user closes it.
+    virtual void ShowStartScreen(StartScreen& screen) = 0;
 
     // --- The set-up dialogs (their values: dialog_logic/stock_fields.h and
     // dialog_logic/program_zero_choice.h).

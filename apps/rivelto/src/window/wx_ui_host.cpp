@@ -2,6 +2,7 @@
 
 #include "dialogs/dlg_html.h"
 #include "dialogs/dlg_web_view.h"
+#include "dialogs/no_file_dialog.h"
 #include "dialog_logic/web_dialog_size.h"
 #include "view/dpi_scale.h"
 #include "dialogs/dlg_triangulate.h"
@@ -211,6 +212,12 @@ void WxUiHost::ShowHtmlPage(const std::wstring& title, const std::string& html)
                    wxSize(400, 300), dlgHtml::kStyle);
     dialog.SetPage(wxString::FromUTF8(html));
     dialog.SetTitle(wxString(title));
+    dialog.ShowModal();
+}
+
+void WxUiHost::ShowStartScreen(StartScreen& screen)
+{
+    NoFileDialog dialog(GetMainFrame(), screen);
     dialog.ShowModal();
 }
 

@@ -73,6 +73,8 @@ AppWithWindow::AppWithWindow() : data("XDG_DATA_HOME", dir.Path().c_str())
 {
     if (!dynamic_cast<TestCommand*>(FindCommand("add_default_tools")))
         defaultToolsSetAside = std::make_unique<CommandNamesFreed>(std::vector<std::string>{"add_default_tools"});
+    if (!dynamic_cast<TestCommand*>(FindCommand("no_file_loaded")))
+        startScreenSetAside = std::make_unique<CommandNamesFreed>(std::vector<std::string>{"no_file_loaded"});
 }
 
 AppWithWindow::~AppWithWindow()
@@ -101,6 +103,11 @@ CMainFrame& AppWithWindow::OpenWindow(const std::string& fileToOpen)
 void AppWithWindow::UseDefaultToolsCommand()
 {
     defaultToolsSetAside.reset();
+}
+
+void AppWithWindow::UseStartScreenCommand()
+{
+    startScreenSetAside.reset();
 }
 
 void AppWithWindow::DestroyWindow()
