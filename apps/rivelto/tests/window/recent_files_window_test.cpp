@@ -4,7 +4,7 @@
 // one box, nothing while a command runs; the title from the job file or the
 // newest file; undo and the modified flag cleared by a load.
 #include "support/stl_fixtures.h"
-#include "support/stub_commands.h"
+#include "support/recording_loader.h"
 #include "support/window_test_support.h"
 
 #include "app/preferences.h"
@@ -63,14 +63,8 @@ protected:
 
     std::filesystem::path folder;
     // The loader of STL files, recording the files it is asked to read.
-    CommandNamesFreed freed{{"open_stl_file"}};
-    std::vector<std::string> loaded;
-    TestCommand stlLoader{"open_stl_file", false,
-                          [this](TestCommand&, CRivelto*, CRiveltoDoc*, const json_value& params) {
-                              std::string file;
-                              if (params.Get("filename").GetString(file, false)) loaded.push_back(file);
-                              return Result::Ok();
-                          }};
+    RecordingLoader stlLoader{"open_stl_file"};
+    std::vector<std::string>& loaded = stlLoader.files;
     AppWithWindow start;
     std::vector<std::wstring> paths;  // A … E
 };

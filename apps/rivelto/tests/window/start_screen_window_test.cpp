@@ -4,7 +4,7 @@
 // closing the screen before "Open" asks for the file.
 #include "support/dialog_driver.h"
 #include "support/dialog_driving.h"
-#include "support/stub_commands.h"
+#include "support/recording_loader.h"
 #include "support/window_test_support.h"
 
 #include "app/preferences.h"
@@ -45,14 +45,8 @@ protected:
     }
 
     // The loader of STL files records the files it is asked to read.
-    CommandNamesFreed freed{{"open_stl_file"}};
-    std::vector<std::string> loaded;
-    TestCommand stlLoader{"open_stl_file", false,
-                          [this](TestCommand&, CRivelto*, CRiveltoDoc*, const json_value& params) {
-                              std::string file;
-                              if (params.Get("filename").GetString(file, false)) loaded.push_back(file);
-                              return Result::Ok();
-                          }};
+    RecordingLoader stlLoader{"open_stl_file"};
+    std::vector<std::string>& loaded = stlLoader.files;
     AppWithWindow start;
 };
 
