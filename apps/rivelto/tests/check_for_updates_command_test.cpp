@@ -166,6 +166,8 @@ TEST_F(CheckForUpdatesTest, NoAnswerIsAFailedConnectionToTheHost)
     const Case cases[] = {
         {"nothing listens on the port", LoopbackHttpServer::Mode::Answer, true},
         {"the server hangs up without answering", LoopbackHttpServer::Mode::HangUp, false},
+        {"the server has no such page (404), with a valid answer in its body", LoopbackHttpServer::Mode::NotFound,
+         false},
     };
     Start();
     for (const Case& c : cases) {

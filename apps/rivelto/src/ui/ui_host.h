@@ -138,9 +138,11 @@ public:
     virtual bool EditRoughToolpath(RoughDialogValues& values, const ToolChoiceServices& tools) = 0;
     // The facing dialog ("Facing Toolpath", dialog_logic/facing_values.h).
     virtual bool EditFacingToolpath(FacingDialogValues& values, const ToolChoiceServices& tools) = 0;
-    // A web page (UTF-8 address) in a dialog titled title, 700 × 500 unless
-    // width or height is above 0 (then width × height, times the display's
-    // scale); modal, or left open when the call returns.
+    // A web page (UTF-8 address) in a dialog titled title over the main
+    // window, 700 × 500 unless width or height is above 0 (then width ×
+    // height), times the display's scale; modal, or left open when the call
+    // returns. The page closes it by going to an address ending in
+    // "/close/" (a modeless one is then hidden).
     virtual void ShowWebDialog(const std::string& address, const std::wstring& title, bool modal, int width,
                                int height) = 0;
     // A page of simple HTML (UTF-8) that the program composed, in a modal

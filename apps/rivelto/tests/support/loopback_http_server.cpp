@@ -91,8 +91,9 @@ void LoopbackHttpServer::Serve()
             std::lock_guard lock(mutex_);
             requests_.push_back(request.substr(0, request.find("\r\n")));
         }
-        if (mode_ == Mode::Answer) {
-            SendAll(client, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+        if (mode_ != Mode::HangUp) {
+            const char* status = mode_ == Mode::Answer ? "200 OK" : "404 Not Found";
+            SendAll(client, std::string("HTTP/1.1 ") + status + "\r\nContent-Type: application/json\r\nContent-Length: " +
                                 std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_);
         }
         ::shutdown(client, SHUT_RDWR);

@@ -1,7 +1,7 @@
 #pragma once
 // A one-thread HTTP server on 127.0.0.1 for the update check's tests: it
-// answers every GET with the body it was given (status 200), or closes the
-// connection without a word. It records each request line it read.
+// answers every GET with the body it was given (status 200 or 404), or
+// closes the connection without a word. It records each request line it read.
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -13,8 +13,9 @@ namespace rivelto::test {
 class LoopbackHttpServer {
 public:
     enum class Mode {
-        Answer,  // "HTTP/1.1 200 OK" with the body
-        HangUp,  // reads the request, then closes the connection
+        Answer,    // "HTTP/1.1 200 OK" with the body
+        NotFound,  // "HTTP/1.1 404 Not Found" with the body
+        HangUp,    // reads the request, then closes the connection
     };
     // Listens on a free port of 127.0.0.1 until the object goes.
     LoopbackHttpServer(Mode mode, std::string body);
