@@ -136,4 +136,22 @@ TEST_F(StartScreenTest, TheLoadButtonsQueueOpenWithoutAFile)
     EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 
+TEST_F(StartScreenTest, TheSetUpMenuRunsTheToolListAndTheMachineListWhileTheScreenStays)
+{
+    Start();
+    ui.AnswerStartScreen([&](StartScreen& screen) {
+        screen.ListTools();
+        screen.SetMachine();
+        // Both ran to their end while the start screen's command runs.
+        EXPECT_EQ(ui.CallsOf(UiCallKind::PickTool).size(), 1u);
+        EXPECT_EQ(ui.CallsOf(UiCallKind::MachineList).size(), 1u);
+    });
+    ui.AnswerTool(-1);
+    ui.AnswerMachineList(UiHost::MachineListEnd::Closed, -1);
+    ASSERT_TRUE(app->ExecuteCommand("no_file_loaded"));
+    EXPECT_EQ(app->QueuedCount(), 0);
+    EXPECT_TRUE(ui.CallsOf(UiCallKind::Message).empty()) << "no command was refused as busy";
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+}
+
 }  // namespace
