@@ -3,6 +3,7 @@
 #include "dialog_logic/arrange_target.h"
 #include "dialog_logic/geometry_properties.h"
 #include "ui/view_input.h"
+#include "app/start_screen.h"
 
 #include "dialog_logic/quick_flip.h"
 
@@ -55,6 +56,8 @@ const char* KindName(UiCallKind kind)
     case UiCallKind::Text: return "text answer";
     case UiCallKind::PickTool: return "tool answer";
     case UiCallKind::WebDialog: return "web dialog";
+    case UiCallKind::HtmlPage: return "HTML page";
+    case UiCallKind::StartScreen: return "start screen answer";
     case UiCallKind::ToolpathDialog: return "toolpath dialog answer";
     case UiCallKind::StockDialog: return "stock dialog answer";
     case UiCallKind::ProgramZero: return "program zero answer";
@@ -287,6 +290,14 @@ void ScriptedUiHost::AnswerTool(int index)
 {
     std::lock_guard guard(lock_);
     answers_.push_back(Answer{UiCallKind::PickTool, false, index, std::nullopt});
+}
+
+void ScriptedUiHost::AnswerStartScreen(StartScreenScript user)
+{
+    std::lock_guard guard(lock_);
+    Answer answer{UiCallKind::StartScreen};
+    answer.startScreen = std::move(user);
+    answers_.push_back(std::move(answer));
 }
 
 void ScriptedUiHost::AnswerRoughDialog(RoughDialogScript user)
@@ -577,6 +588,20 @@ void ScriptedUiHost::ShowWebDialog(const std::string& address, const std::wstrin
 {
     Record({UiCallKind::WebDialog, title, ToWide(address), modal ? L"modal" : L"",
             {std::to_wstring(width), std::to_wstring(height)}});
+}
+
+void ScriptedUiHost::ShowHtmlPage(const std::wstring& title, const std::string& html)
+{
+    Record({UiCallKind::HtmlPage, title, Utf8ToWideCopy(html), {}, {}});
+}
+
+void ScriptedUiHost::ShowStartScreen(StartScreen& screen)
+{
+    std::vector<std::wstring> labels;
+    for (const StartScreen::Link& link : screen.Links()) labels.push_back(link.label);
+    Record({UiCallKind::StartScreen, {}, {}, {}, labels});
+    const auto answer = TakeAnswer(UiCallKind::StartScreen, "ShowStartScreen");
+    if (answer && answer->startScreen) answer->startScreen(screen);
 }
 
 bool ScriptedUiHost::EditRoughToolpath(RoughDialogValues& values, const ToolChoiceServices& tools)

@@ -53,6 +53,8 @@ enum class UiCallKind {
     Text,                  // caption, text: the prompt, initial: the initial text, choices: {"numeric"} or {}
     PickTool,              // initial: the preselected index
     WebDialog,             // caption: the title, text: the address, initial: "modal" or "", choices: {width, height}
+    HtmlPage,              // caption: the title, text: the page
+    StartScreen,           // choices: the links' labels
     ToolpathDialog,        // caption: "ROUGH_DIALOG", "Facing Toolpath", "Stock Prep Toolpath", "CUTOUT_DIALOG",
                            // "PENCIL_FINISH_DIALOG", "FINISH_3D_DIALOG" or "CONTOUR_TOOLPATH_DIALOG"
     StockDialog,           // one showing of the stock dialog
@@ -122,6 +124,10 @@ public:
     void AnswerTextCancel();
     // For the tool dialog: the index selected when it closes (-1: none).
     void AnswerTool(int index);
+    // For the start screen: what the user does on it (the function calls
+    // the screen's operations); the screen closes when the function returns.
+    using StartScreenScript = std::function<void(StartScreen&)>;
+    void AnswerStartScreen(StartScreenScript user);
     // For a toolpath dialog: the function plays the user on a copy of the
     // values (it may edit them and use the tool choice) and returns true for
     // OK, whereupon the copy is handed back, or false for Cancel.
@@ -269,6 +275,8 @@ public:
     int PickTool(CToolLibrary& library, int preselected, const CMachine& machine) override;
     void ShowWebDialog(const std::string& address, const std::wstring& title, bool modal, int width,
                        int height) override;
+    void ShowHtmlPage(const std::wstring& title, const std::string& html) override;
+    void ShowStartScreen(StartScreen& screen) override;
     bool EditRoughToolpath(RoughDialogValues& values, const ToolChoiceServices& tools) override;
     bool EditFacingToolpath(FacingDialogValues& values, const ToolChoiceServices& tools) override;
     std::unique_ptr<StockEditor> MakeStockDialog() override;
@@ -412,6 +420,7 @@ private:
         RegionTypeScript regionType = nullptr;
         SupportDimensionsScript supportDimensions = nullptr;
         ContourDialogScript contour = nullptr;  // the contour and pocket dialog
+        StartScreenScript startScreen = nullptr;
     };
     class ScriptedBusyBox;
     class ScriptedProgress;

@@ -18,6 +18,7 @@ class CJob;
 class CMachine;
 class Dimension;
 class CToolLibrary;
+class StartScreen;
 class Dimension;
 struct BoundingBox;
 struct ContourSelection;
@@ -150,11 +151,21 @@ public:
     virtual bool EditRoughToolpath(RoughDialogValues& values, const ToolChoiceServices& tools) = 0;
     // The facing dialog ("Facing Toolpath", dialog_logic/facing_values.h).
     virtual bool EditFacingToolpath(FacingDialogValues& values, const ToolChoiceServices& tools) = 0;
-    // A web page (UTF-8 address) in a dialog titled title, 700 × 500 unless
-    // width or height is above 0 (then width × height, times the display's
-    // scale); modal, or left open when the call returns.
+    // A web page (UTF-8 address) in a dialog titled title over the main
+    // window, 700 × 500 unless width or height is above 0 (then width ×
+    // height), times the display's scale; modal, or left open when the call
+    // returns. The page closes it by going to an address ending in
+    // "/close/" (a modeless one is then hidden).
     virtual void ShowWebDialog(const std::string& address, const std::wstring& title, bool modal, int width,
                                int height) = 0;
+    // A page of simple HTML (UTF-8) that the program composed, in a modal
+    // dialog titled title over the main window, 400 × 300; a link clicked in
+    // it opens in the desktop's browser and the page stays.
+    virtual void ShowHtmlPage(const std::wstring& title, const std::string& html) = 0;
+    // The start screen (layout "WELCOME_DIALOG"), modal over the main
+    // window: a link per recent file and the buttons of screen, whose
+    // operations it calls; it closes when one says so or the user closes it.
+    virtual void ShowStartScreen(StartScreen& screen) = 0;
 
     // --- The set-up dialogs (their values: dialog_logic/stock_fields.h and
     // dialog_logic/program_zero_choice.h).

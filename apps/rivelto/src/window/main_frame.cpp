@@ -8,6 +8,7 @@
 #include "app/application.h"
 #include "app/recent_files.h"
 #include "commands/command.h"
+#include "commands/open_command.h"
 #include "window/left_pane.h"
 #include "window/run_command_event.h"
 #include "window/view_area.h"
@@ -323,13 +324,8 @@ void CMainFrame::OnOpenRecent(wxCommandEvent& event)
     m_recentFiles->MoveToFront(slot);
 
     // The Open command checks the file and queues the loader for its
-    // extension; it runs directly, so that its refusal is told here once.
-    Result opened = Result::Error("");
-    if (CCAMCommand* open = app_.FindCommand("Open")) {
-        json_value params = json_value::MakeObject();
-        params["filename"].SetString(path);
-        opened = open->Invoke(app_.Ui(), &app_, app_.GetDocument(), params);
-    }
+    // extension; the file is read when the queue runs.
+    const Result opened = GetOpenCommand()->OpenFile(app_, path, false);
     if (!opened.IsOk())
         wxMessageBox(wxString(TranslateText("Couldn't Open File.")), wxString(TranslateText("Error")),
                      wxOK | wxCENTRE);

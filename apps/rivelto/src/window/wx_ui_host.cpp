@@ -1,5 +1,10 @@
 #include "window/wx_ui_host.h"
 
+#include "dialogs/dlg_html.h"
+#include "dialogs/dlg_web_view.h"
+#include "dialogs/no_file_dialog.h"
+#include "dialog_logic/web_dialog_size.h"
+#include "view/dpi_scale.h"
 #include "dialogs/dlg_triangulate.h"
 #include "dialogs/contour_dialog.h"
 #include "dialogs/cutout_dialog.h"
@@ -36,7 +41,6 @@
 
 #include "camlib/tool.h"
 #include "camlib/tool_library.h"
-#include "rv/platform/shell_open.h"
 #include "rv/translate.h"
 
 #include <wx/app.h>
@@ -197,12 +201,36 @@ int WxUiHost::PickTool(CToolLibrary& library, int preselected, const CMachine& m
 void WxUiHost::ShowWebDialog(const std::string& address, const std::wstring& title, bool modal, int width,
                              int height)
 {
-    (void)title;
-    (void)modal;
-    (void)width;
-    (void)height;
-    if (!rv::platform::OpenWithDefaultHandler(address))
-        spdlog::info("the web page {} could not be handed to the desktop", address);
+    auto* dialog = new dlgWebView(GetMainFrame(), dlgWebView::kServiceId, wxString(TranslateText("Dialog")),
+                                  wxDefaultPosition, wxSize(kWebDialogWidth, kWebDialogHeight), dlgWebView::kStyle);
+    dialog->LoadURL(wxString::FromUTF8(address));
+    dialog->SetTitle(wxString(title));
+    if (width > 0 || height > 0) {
+        const WebDialogPixels pixels = WebDialogSize(width, height, GetDPIScale());
+        dialog->SetSize(pixels.width, pixels.height);
+    }
+    if (modal) {
+        dialog->ShowModal();
+        dialog->Destroy();
+    } else {
+        // Closed by its page it is only hidden; it goes with its parent.
+        dialog->Show();
+    }
+}
+
+void WxUiHost::ShowHtmlPage(const std::wstring& title, const std::string& html)
+{
+    dlgHtml dialog(GetMainFrame(), dlgHtml::kId, wxString(TranslateText("Dialog")), wxDefaultPosition,
+                   wxSize(400, 300), dlgHtml::kStyle);
+    dialog.SetPage(wxString::FromUTF8(html));
+    dialog.SetTitle(wxString(title));
+    dialog.ShowModal();
+}
+
+void WxUiHost::ShowStartScreen(StartScreen& screen)
+{
+    NoFileDialog dialog(GetMainFrame(), screen);
+    dialog.ShowModal();
 }
 
 bool WxUiHost::EditRoughToolpath(RoughDialogValues& values, const ToolChoiceServices& tools)

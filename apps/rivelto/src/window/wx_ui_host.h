@@ -38,6 +38,8 @@ public:
     int PickTool(CToolLibrary& library, int preselected, const CMachine& machine) override;
     void ShowWebDialog(const std::string& address, const std::wstring& title, bool modal, int width,
                        int height) override;
+    void ShowHtmlPage(const std::wstring& title, const std::string& html) override;
+    void ShowStartScreen(StartScreen& screen) override;
     // RoughDialog and CdlgFacingToolpath (src/dialogs) over the main window.
     bool EditRoughToolpath(RoughDialogValues& values, const ToolChoiceServices& tools) override;
     bool EditFacingToolpath(FacingDialogValues& values, const ToolChoiceServices& tools) override;

@@ -75,6 +75,8 @@ AppWithWindow::AppWithWindow() : data("XDG_DATA_HOME", dir.Path().c_str())
         defaultToolsSetAside = std::make_unique<CommandNamesFreed>(std::vector<std::string>{"add_default_tools"});
     if (!dynamic_cast<TestCommand*>(FindCommand("orientgeometry")))
         orientSetAside = std::make_unique<CommandNamesFreed>(std::vector<std::string>{"orientgeometry"});
+    if (!dynamic_cast<TestCommand*>(FindCommand("no_file_loaded")))
+        startScreenSetAside = std::make_unique<CommandNamesFreed>(std::vector<std::string>{"no_file_loaded"});
 }
 
 AppWithWindow::~AppWithWindow()
@@ -108,6 +110,11 @@ void AppWithWindow::UseDefaultToolsCommand()
 void AppWithWindow::UseOrientCommand()
 {
     orientSetAside.reset();
+}
+
+void AppWithWindow::UseStartScreenCommand()
+{
+    startScreenSetAside.reset();
 }
 
 void AppWithWindow::DestroyWindow()
