@@ -6,6 +6,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+wxIMPLEMENT_DYNAMIC_CLASS(CdlgAddSupports, wxDialog);
+
 CdlgAddSupports::CdlgAddSupports() = default;
 
 CdlgAddSupports::CdlgAddSupports(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,

@@ -6,6 +6,8 @@
 #include <wx/dialog.h>
 
 class CdlgAddSupports : public wxDialog {
+    wxDECLARE_DYNAMIC_CLASS(CdlgAddSupports);
+
 public:
     static constexpr int kDialogId = 10016;
     static constexpr int kDoneId = 10017;

@@ -12,6 +12,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+wxIMPLEMENT_DYNAMIC_CLASS(dlgArrange, wxDialog);
+
 namespace {
 
 wxString Tr(const char* text)

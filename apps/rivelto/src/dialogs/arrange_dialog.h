@@ -18,6 +18,8 @@ class wxStaticText;
 class wxTextCtrl;
 
 class dlgArrange : public wxDialog {
+    wxDECLARE_DYNAMIC_CLASS(dlgArrange);
+
 public:
     static constexpr int kDialogId = 10000;
     static constexpr int kDoneId = 10002;

@@ -13,6 +13,8 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
+wxIMPLEMENT_DYNAMIC_CLASS(dlgSelectRegionType, wxDialog);
+
 wxDEFINE_EVENT(EVT_REGION_DELETE, wxCommandEvent);
 
 namespace {

@@ -19,6 +19,8 @@ class wxMouseEvent;
 wxDECLARE_EVENT(EVT_REGION_DELETE, wxCommandEvent);
 
 class dlgSelectRegionType : public wxDialog {
+    wxDECLARE_DYNAMIC_CLASS(dlgSelectRegionType);
+
 public:
     static constexpr int kDialogId = 10151;
     static constexpr long kStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL;

@@ -12,6 +12,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+wxIMPLEMENT_DYNAMIC_CLASS(CdlgSupportDimensions, wxDialog);
+
 namespace {
 
 wxString Translated(const char* text)

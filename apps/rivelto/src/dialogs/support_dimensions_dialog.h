@@ -17,6 +17,8 @@ class wxTextCtrl;
 class wxUpdateUIEvent;
 
 class CdlgSupportDimensions : public wxDialog {
+    wxDECLARE_DYNAMIC_CLASS(CdlgSupportDimensions);
+
 public:
     static constexpr int kDialogId = 10018;
     static constexpr long kStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX;

@@ -72,9 +72,12 @@ protected:
     {
         frame = &OpenWithStartupPart(start);
         ASSERT_FALSE(HasFailure());
-        // The program's own "add_default_tools" back, and the menus rebuilt
-        // with it.
+        // The program's own commands that the fixture set aside for start-up
+        // ("add_default_tools", the orientation, the start screen) back, and
+        // the menus rebuilt with them.
         start.defaultToolsSetAside.reset();
+        start.orientSetAside.reset();
+        start.startScreenSetAside.reset();
         frame->CreateMenus();
     }
 

@@ -85,15 +85,13 @@ public:
     // (the queued run is dropped and the part stays as loaded), unless the
     // test calls this first.
     void UseOrientCommand();
-
-    std::unique_ptr<CommandNamesFreed> defaultToolsSetAside;
-    std::unique_ptr<CommandNamesFreed> orientSetAside;
     // The start screen, which the first activation runs last, would wait
     // for a user in the same way: the program's command is set aside alike,
     // unless the test calls this before OpenWindow.
     void UseStartScreenCommand();
 
     std::unique_ptr<CommandNamesFreed> defaultToolsSetAside;
+    std::unique_ptr<CommandNamesFreed> orientSetAside;
     std::unique_ptr<CommandNamesFreed> startScreenSetAside;
     rv::test::ScratchDir dir;
     ScopedEnv data;
