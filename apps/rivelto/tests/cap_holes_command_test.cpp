@@ -5,6 +5,7 @@
 // how, which caps are made, what the operations and the view are left with,
 // and that the caps come away again without a trace.
 #include "support/app_fixture.h"
+#include "support/round_feature_plate.h"
 #include "support/scratch_dir.h"
 #include "support/small_relief.h"
 #include "support/stl_fixtures.h"
@@ -15,7 +16,6 @@
 #include "camlib/stock.h"
 #include "commands/command.h"
 #include "commands/hole_caps.h"
-#include "rivelto/contour_tessellator.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rivelto/job_file.h"
@@ -23,7 +23,6 @@
 #include "rivelto/polygon_object.h"
 #include "rivelto/polygon_object_build.h"
 #include "rv/json_value.h"
-#include "rv/polyline.h"
 #include "view_core/scene.h"
 
 #include <gtest/gtest.h>
@@ -33,132 +32,13 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-using rivelto::test::AppFixture;
-
-constexpr double kHalf = 20.0;       // the plate's half width
-constexpr double kThickness = 10.0;  // its top; the bottom is z 0
-constexpr int kSides = 64;
-
-enum class Kind { Through, ThroughNoWall, Blind, Boss };
-
-// A round feature at (x, y): depth is a blind hole's depth below the top or
-// a boss's height above it.
-struct Round {
-    Kind kind;
-    double x, y, diameter, depth = 0.0;
-};
-
-// The corners of a round feature, rounded to float so that every face that
-// shares them meets them exactly.
-std::vector<Point> Ring(const Round& r, double z)
-{
-    std::vector<Point> ring;
-    for (int i = 0; i < kSides; ++i) {
-        const double a = 2.0 * std::numbers::pi * i / kSides;
-        ring.emplace_back(Pointf(Point(r.x + r.diameter / 2 * std::cos(a), r.y + r.diameter / 2 * std::sin(a), z)));
-    }
-    return ring;
-}
-
-// A face wound to face `facing`.
-void AddFace(std::vector<CFace>& faces, const Point& a, const Point& b, const Point& c, const Point& facing)
-{
-    CFace face(a, b, c, facing);
-    face.FixOrder();
-    face.RecomputeNormal();
-    faces.push_back(face);
-}
-
-void AddQuad(std::vector<CFace>& faces, const Point& a, const Point& b, const Point& c, const Point& d,
-             const Point& facing)
-{
-    AddFace(faces, a, b, c, facing);
-    AddFace(faces, a, c, d, facing);
-}
-
-// The plate's face at z with the outlines cut out (odd rule), facing up or
-// down.
-void AddPlateFace(std::vector<CFace>& faces, double z, const std::vector<std::vector<Point>>& openings, bool up)
-{
-    ContourTessellator& t = GetContourTessellator();
-    t.ClearTriangles();
-    t.SetWindingRule(kTessWindingOdd);
-    t.BeginPolygon();
-    CPolyline square;
-    for (const auto& [x, y] : {std::pair{-kHalf, -kHalf}, {kHalf, -kHalf}, {kHalf, kHalf}, {-kHalf, kHalf}})
-        square.Add(x, y, z);
-    t.AddContourPoints(square);
-    for (const std::vector<Point>& ring : openings) {
-        CPolyline outline;
-        for (const Point& p : ring) outline.Add(Point(p.x, p.y, z));
-        t.AddContourPoints(outline);
-    }
-    t.EndPolygon();
-    for (const auto& tri : t.triangles) AddFace(faces, tri[0], tri[1], tri[2], Point(0, 0, up ? 1 : -1));
-    t.ClearTriangles();
-}
-
-// The wall of a round feature from zLow to zHigh, facing its axis (a hole)
-// or away from it (a boss).
-void AddWall(std::vector<CFace>& faces, const Round& r, double zLow, double zHigh, bool inward)
-{
-    const std::vector<Point> low = Ring(r, zLow), high = Ring(r, zHigh);
-    for (int i = 0; i < kSides; ++i) {
-        const int j = (i + 1) % kSides;
-        const Point mid = (low[i] + low[j]) * 0.5;
-        const Point radial(mid.x - r.x, mid.y - r.y, 0);
-        AddQuad(faces, low[i], low[j], high[j], high[i], inward ? radial * -1.0 : radial);
-    }
-}
-
-// A flat disc on the ring at z, facing up.
-void AddDisc(std::vector<CFace>& faces, const Round& r, double z)
-{
-    const std::vector<Point> ring = Ring(r, z);
-    const Point centre(r.x, r.y, z);
-    for (int i = 0; i < kSides; ++i) AddFace(faces, centre, ring[i], ring[(i + 1) % kSides], Point(0, 0, 1));
-}
-
-std::vector<CFace> PlateFaces(const std::vector<Round>& rounds)
-{
-    std::vector<CFace> faces;
-    std::vector<std::vector<Point>> top, bottom;
-    for (const Round& r : rounds) {
-        top.push_back(Ring(r, kThickness));
-        if (r.kind == Kind::Through || r.kind == Kind::ThroughNoWall) bottom.push_back(Ring(r, 0.0));
-    }
-    AddPlateFace(faces, kThickness, top, true);
-    AddPlateFace(faces, 0.0, bottom, false);
-    const Point c[4] = {{-kHalf, -kHalf, 0}, {kHalf, -kHalf, 0}, {kHalf, kHalf, 0}, {-kHalf, kHalf, 0}};
-    for (int i = 0; i < 4; ++i) {
-        const Point& a = c[i];
-        const Point& b = c[(i + 1) % 4];
-        const Point up(0, 0, kThickness);
-        AddQuad(faces, a, b, b + up, a + up, Point((a.x + b.x) / 2, (a.y + b.y) / 2, 0));
-    }
-    for (const Round& r : rounds) {
-        switch (r.kind) {
-        case Kind::Through: AddWall(faces, r, 0.0, kThickness, true); break;
-        case Kind::ThroughNoWall: break;
-        case Kind::Blind:
-            AddWall(faces, r, kThickness - r.depth, kThickness, true);
-            AddDisc(faces, r, kThickness - r.depth);
-            break;
-        case Kind::Boss:
-            AddWall(faces, r, kThickness, kThickness + r.depth, false);
-            AddDisc(faces, r, kThickness + r.depth);
-            break;
-        }
-    }
-    return faces;
-}
+using namespace rivelto::test;
 
 std::string Json(const json_value& value)
 {
@@ -266,20 +146,20 @@ TEST_F(CapHolesCommand, HolesAreListedByKindAndTheChosenOnesCapped)
         int capTriangles;
         bool invalidated;
     };
-    const Round through{Kind::Through, 0, 0, 10};
-    const Round blind{Kind::Blind, 8, 8, 6, 3};
-    const Round smallThrough{Kind::Through, -10, -10, 6};
+    const Round through{RoundKind::Through, 0, 0, 10};
+    const Round blind{RoundKind::Blind, 8, 8, 6, 3};
+    const Round smallThrough{RoundKind::Through, -10, -10, 6};
     const Case cases[] = {
         {"through", {through}, User::AcceptAll, {{0, 0, 10, HoleType::Through, 0, 10}}, {0.0, 10.0}, 124, true},
         {"through without wall",
-         {{Kind::ThroughNoWall, 0, 0, 10}},
+         {{RoundKind::ThroughNoWall, 0, 0, 10}},
          User::AcceptAll,
          {{0, 0, 10, HoleType::Through, 0, 10}},
          {0.0, 10.0},
          124,
          true},
         {"blind", {blind}, User::AcceptAll, {{8, 8, 6, HoleType::Blind, 7, 10}}, {7.0, 10.0}, 124, true},
-        {"boss", {{Kind::Boss, 0, 0, 10, 5}}, User::AcceptAll, {}, {}, 0, true},
+        {"boss", {{RoundKind::Boss, 0, 0, 10, 5}}, User::AcceptAll, {}, {}, 0, true},
         {"two enabled",
          {smallThrough, blind},
          User::AcceptAll,
@@ -362,11 +242,11 @@ TEST_F(CapHolesCommand, HolesAreListedByKindAndTheChosenOnesCapped)
             EXPECT_FLOAT_EQ(drawn[1]->color.a, 0.35f);
             // 100 sides of two triangles and two lids of 100 per hole
             EXPECT_EQ(drawn[1]->triangles.size(), 400 * c.listed.size());
-            double lowest = kThickness;
+            double lowest = kPlateThickness;
             for (const Listed& e : c.listed) lowest = std::min(lowest, e.zmin);
             ASSERT_TRUE(markers.IsValid());
             EXPECT_NEAR(markers.min.z, lowest, 1e-3);
-            EXPECT_NEAR(markers.max.z, kThickness + 20.0, 1e-3);
+            EXPECT_NEAR(markers.max.z, kPlateThickness + 20.0, 1e-3);
         }
         drawn.clear();
         rv::scene::Get()->TakeSnapshot();
@@ -396,7 +276,7 @@ TEST_F(CapHolesCommand, HolesAreListedByKindAndTheChosenOnesCapped)
 
 TEST_F(CapHolesCommand, TheListShowsMillimetresWhateverTheDisplayUnit)
 {
-    LoadPlate({{Kind::Through, 0, 0, 10}});
+    LoadPlate({{RoundKind::Through, 0, 0, 10}});
     for (const bool displayMM : {true, false}) {
         SCOPED_TRACE(displayMM);
         ui.ClearCalls();
@@ -474,7 +354,7 @@ TEST_F(CapHolesCommand, RemoveCapsTakesEveryCapAwayNeighboursIncluded)
 // byte, and no undo entry was made.
 TEST_F(CapHolesCommand, CapsThenRemoveCapsGiveTheJobBack)
 {
-    LoadPlate({{Kind::Through, -10, -10, 6}, {Kind::Blind, 8, 8, 6, 3}});
+    LoadPlate({{RoundKind::Through, -10, -10, 6}, {RoundKind::Blind, 8, 8, 6, 3}});
     const std::string before = JobText();
     ui.AnswerHoleList([](std::vector<hole>&) { return true; });
     ASSERT_TRUE(app->ExecuteCommand("capholes"));
@@ -491,7 +371,7 @@ TEST_F(CapHolesCommand, CapsThenRemoveCapsGiveTheJobBack)
 // plate's whole volume.
 TEST_F(CapHolesCommand, CapsCloseAPlateWhoseHoleHasNoWall)
 {
-    const std::shared_ptr<CPolygonModel2> model = LoadPlate({{Kind::ThroughNoWall, 0, 0, 10}});
+    const std::shared_ptr<CPolygonModel2> model = LoadPlate({{RoundKind::ThroughNoWall, 0, 0, 10}});
     const std::string open = Admesh(dir.File("open.stl"), ModelFaces(*model));
     EXPECT_GT(AdmeshFigure(open, "Facets added"), 0) << open;
 
