@@ -6,6 +6,7 @@
 #include "dialogs/hole_list_dialog.h"
 
 #include "support/dialog_driving.h"
+#include "support/hole_list_player.h"
 #include "support/round_feature_plate.h"
 #include "support/window_test_support.h"
 
@@ -22,7 +23,6 @@
 #include "rv/json_value.h"
 
 #include <wx/listctrl.h>
-#include <wx/timer.h>
 
 #include <gtest/gtest.h>
 
@@ -35,45 +35,6 @@
 namespace {
 
 using namespace rivelto::test;
-
-// Plays the user in the hole list once it shows: steps, then the button. A
-// list that never shows, or stays shown 10 s after the button, fails the
-// test and is hidden, so that the command's wait ends.
-class HoleListPlayer : public wxTimer {
-public:
-    HoleListPlayer(std::function<void(dlgHoles&)> steps, int button) : steps_(std::move(steps)), button_(button)
-    {
-        Start(20);
-    }
-    void Notify() override
-    {
-        for (wxWindow* window : wxTopLevelWindows) {
-            auto* list = dynamic_cast<dlgHoles*>(window);
-            if (!list || !list->IsShown()) continue;
-            if (!played) {
-                played = true;
-                playedAt_ = std::chrono::steady_clock::now();
-                steps_(*list);
-                Press(*list, button_);
-            } else if (std::chrono::steady_clock::now() - playedAt_ > std::chrono::seconds(10)) {
-                ADD_FAILURE() << "the hole list stayed open";
-                list->Hide();
-            }
-            return;
-        }
-        if (!played && std::chrono::steady_clock::now() - started_ > std::chrono::seconds(30)) {
-            ADD_FAILURE() << "the hole list never showed";
-            Stop();
-        }
-    }
-    bool played = false;
-
-private:
-    std::function<void(dlgHoles&)> steps_;
-    int button_;
-    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point playedAt_;
-};
 
 class CapHolesInTheWindow : public ::testing::Test {
 protected:
