@@ -361,6 +361,18 @@ TEST_F(CapHolesCommand, CapsThenRemoveCapsGiveTheJobBack)
     const std::string capped = JobText();
     EXPECT_NE(capped, before);
     EXPECT_NE(capped.find("\"type\":5"), std::string::npos);
+    // The caps are kept in the job file with their kind.
+    std::string bytes;
+    std::wstring error;
+    ASSERT_TRUE(WriteJobBytes(doc, bytes, error));
+    CRiveltoDoc reopened;
+    ASSERT_TRUE(ReadJobBytes(&reopened, bytes, error));
+    const auto model = std::dynamic_pointer_cast<CPolygonModel2>(reopened.GetGeometry());
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->GetObjectCount(), 2);
+    EXPECT_EQ(model->GetObject(1)->GetKind(), rvPolygonObject::kCap);
+    EXPECT_EQ(model->GetObject(1)->TriangleCount(), 248);
+
     ASSERT_TRUE(app->ExecuteCommand("removecaps"));
     EXPECT_EQ(JobText(), before);
     EXPECT_FALSE(doc->CanUndo());
