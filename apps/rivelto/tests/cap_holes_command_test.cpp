@@ -160,6 +160,15 @@ TEST_F(CapHolesCommand, HolesAreListedByKindAndTheChosenOnesCapped)
          true},
         {"blind", {blind}, User::AcceptAll, {{8, 8, 6, HoleType::Blind, 7, 10}}, {7.0, 10.0}, 124, true},
         {"boss", {{RoundKind::Boss, 0, 0, 10, 5}}, User::AcceptAll, {}, {}, 0, true},
+        // The test cutters are 0.95 and 1.05 × the diameter: the counterbore
+        // (Ø10 over Ø9.2) stops the narrow one at its step.
+        {"counterbore",
+         {{RoundKind::Counterbore, 0, 0, 10, 5, 9.2}},
+         User::AcceptAll,
+         {{0, 0, 10, HoleType::Blind, 5, 10}, {0, 0, 9.2, HoleType::Through, 0, 5}},
+         {0.0, 5.0, 10.0},
+         248,
+         true},
         {"two enabled",
          {smallThrough, blind},
          User::AcceptAll,

@@ -20,13 +20,14 @@ inline constexpr double kPlateHalf = 20.0;       // the plate's half width
 inline constexpr double kPlateThickness = 10.0;  // its top; the bottom is z 0
 inline constexpr int kRoundSides = 64;
 
-enum class RoundKind { Through, ThroughNoWall, Blind, Boss };
+enum class RoundKind { Through, ThroughNoWall, Blind, Boss, Counterbore };
 
-// A round feature at (x, y): depth is a blind hole's depth below the top or
-// a boss's height above it.
+// A round feature at (x, y): depth is a blind hole's or a counterbore's
+// depth below the top or a boss's height above it; inner is the diameter of
+// the through hole below a counterbore.
 struct Round {
     RoundKind kind;
-    double x, y, diameter, depth = 0.0;
+    double x, y, diameter, depth = 0.0, inner = 0.0;
 };
 
 // The corners of a round feature, rounded to float so that every face that
@@ -57,19 +58,15 @@ inline void AddQuad(std::vector<CFace>& faces, const Point& a, const Point& b, c
     AddFace(faces, a, c, d, facing);
 }
 
-// The plate's face at z with the outlines cut out (odd rule), facing up or
-// down.
-inline void AddPlateFace(std::vector<CFace>& faces, double z, const std::vector<std::vector<Point>>& openings, bool up)
+// A flat face at z: what the outlines enclose under the odd rule, facing up
+// or down.
+inline void AddFlatFace(std::vector<CFace>& faces, double z, const std::vector<std::vector<Point>>& outlines, bool up)
 {
     ContourTessellator& t = GetContourTessellator();
     t.ClearTriangles();
     t.SetWindingRule(kTessWindingOdd);
     t.BeginPolygon();
-    CPolyline square;
-    for (const auto& [x, y] : {std::pair{-kPlateHalf, -kPlateHalf}, {kPlateHalf, -kPlateHalf}, {kPlateHalf, kPlateHalf}, {-kPlateHalf, kPlateHalf}})
-        square.Add(x, y, z);
-    t.AddContourPoints(square);
-    for (const std::vector<Point>& ring : openings) {
+    for (const std::vector<Point>& ring : outlines) {
         CPolyline outline;
         for (const Point& p : ring) outline.Add(Point(p.x, p.y, z));
         t.AddContourPoints(outline);
@@ -77,6 +74,16 @@ inline void AddPlateFace(std::vector<CFace>& faces, double z, const std::vector<
     t.EndPolygon();
     for (const auto& tri : t.triangles) AddFace(faces, tri[0], tri[1], tri[2], Point(0, 0, up ? 1 : -1));
     t.ClearTriangles();
+}
+
+// The plate's face at z with the outlines cut out, facing up or down.
+inline void AddPlateFace(std::vector<CFace>& faces, double z, std::vector<std::vector<Point>> openings, bool up)
+{
+    std::vector<Point> square;
+    for (const auto& [x, y] : {std::pair{-kPlateHalf, -kPlateHalf}, {kPlateHalf, -kPlateHalf}, {kPlateHalf, kPlateHalf}, {-kPlateHalf, kPlateHalf}})
+        square.emplace_back(x, y, z);
+    openings.insert(openings.begin(), square);
+    AddFlatFace(faces, z, openings, up);
 }
 
 // The wall of a round feature from zLow to zHigh, facing its axis (a hole)
@@ -107,6 +114,7 @@ inline std::vector<CFace> PlateFaces(const std::vector<Round>& rounds)
     for (const Round& r : rounds) {
         top.push_back(Ring(r, kPlateThickness));
         if (r.kind == RoundKind::Through || r.kind == RoundKind::ThroughNoWall) bottom.push_back(Ring(r, 0.0));
+        if (r.kind == RoundKind::Counterbore) bottom.push_back(Ring({r.kind, r.x, r.y, r.inner}, 0.0));
     }
     AddPlateFace(faces, kPlateThickness, top, true);
     AddPlateFace(faces, 0.0, bottom, false);
@@ -129,6 +137,14 @@ inline std::vector<CFace> PlateFaces(const std::vector<Round>& rounds)
             AddWall(faces, r, kPlateThickness, kPlateThickness + r.depth, false);
             AddDisc(faces, r, kPlateThickness + r.depth);
             break;
+        case RoundKind::Counterbore: {
+            const Round below{r.kind, r.x, r.y, r.inner};
+            const double step = kPlateThickness - r.depth;
+            AddWall(faces, r, step, kPlateThickness, true);
+            AddFlatFace(faces, step, {Ring(r, step), Ring(below, step)}, true);
+            AddWall(faces, below, 0.0, step, true);
+            break;
+        }
         }
     }
     return faces;
