@@ -71,7 +71,8 @@ bool ClassifyHole(hole& h, float smallRest, float largeRest, double bottomZ)
     return true;
 }
 
-void ClassifyHoles(std::vector<hole>& holes, const rv::cl_geometry& geometry, double bottomZ, int threads)
+void ClassifyHoles(std::vector<hole>& holes, const rv::cl_geometry& geometry, double bottomZ, int threads,
+                   double spread)
 {
     const int count = static_cast<int>(holes.size());
     std::vector<float> smallRest(holes.size()), largeRest(holes.size());
@@ -79,8 +80,8 @@ void ClassifyHoles(std::vector<hole>& holes, const rv::cl_geometry& geometry, do
     auto drop = [&](int begin, int end) {
         for (int i = begin; i < end; ++i) {
             const hole& h = holes[static_cast<std::size_t>(i)];
-            const double r1 = 0.9 * h.diameter / 2.0;
-            const double r2 = 1.1 * h.diameter / 2.0;
+            const double r1 = (1.0 - spread) * h.diameter / 2.0;
+            const double r2 = (1.0 + spread) * h.diameter / 2.0;
             const drop_cutter small(r1, r1, 0.0, kHoleTestFluteLength, r1, 0.0);
             const drop_cutter large(r2, r2, 0.0, kHoleTestFluteLength, r2, 0.0);
             CLPoint p1(Point(h.p.x, h.p.y, start));

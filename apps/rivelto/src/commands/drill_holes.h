@@ -50,8 +50,10 @@ bool ClassifyHole(hole& h, float smallRest, float largeRest, double bottomZ);
 // ClassifyHole for every hole, the two cutters dropped from far below the
 // part onto geometry; the holes that are no bores are removed (the others
 // keep their order). The drops run on `threads` threads (1: the calling
-// thread alone; 0: the pool's default).
-void ClassifyHoles(std::vector<hole>& holes, const rv::cl_geometry& geometry, double bottomZ, int threads);
+// thread alone; 0: the pool's default). The cutters are (1 − spread) and
+// (1 + spread) × the hole's diameter.
+void ClassifyHoles(std::vector<hole>& holes, const rv::cl_geometry& geometry, double bottomZ, int threads,
+                   double spread = 0.1);
 
 // The drills of the enabled holes: the spot drill first (tip 118°, depth
 // 3 mm, every enabled hole once per position, holes at one position merged
