@@ -16,6 +16,7 @@
 #include "support/hole_fixtures.h"
 #include "support/dialog_driving.h"
 #include "support/feature_part.h"
+#include "support/hole_list_player.h"
 #include "support/inspect_window.h"
 #include "support/path_gouge_oracle.h"
 #include "support/rs274_runner.h"
@@ -48,7 +49,6 @@
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
 
 #include <gtest/gtest.h>
@@ -403,32 +403,6 @@ TEST_F(DrillListDialog, CancelWritesTheCurrentDrillNotBackAndNoDrillsShowNothing
 }
 
 // ---- The whole job ---------------------------------------------------------
-
-// Plays the user in the hole list once it shows: steps, then the button.
-class HoleListPlayer : public wxTimer {
-public:
-    HoleListPlayer(std::function<void(dlgHoles&)> steps, int button) : steps_(std::move(steps)), button_(button)
-    {
-        Start(20);
-    }
-    void Notify() override
-    {
-        for (wxWindow* window : wxTopLevelWindows) {
-            auto* list = dynamic_cast<dlgHoles*>(window);
-            if (!list || !list->IsShown()) continue;
-            Stop();
-            played = true;
-            steps_(*list);
-            Press(*list, button_);
-            return;
-        }
-    }
-    bool played = false;
-
-private:
-    std::function<void(dlgHoles&)> steps_;
-    int button_;
-};
 
 class DrillJobInTheWindow : public ::testing::Test {
 protected:
