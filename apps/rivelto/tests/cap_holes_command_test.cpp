@@ -5,6 +5,7 @@
 // how, which caps are made, what the operations and the view are left with,
 // and that the caps come away again without a trace.
 #include "support/app_fixture.h"
+#include "support/compact_json.h"
 #include "support/round_feature_plate.h"
 #include "support/scratch_dir.h"
 #include "support/small_relief.h"
@@ -39,13 +40,6 @@
 namespace {
 
 using namespace rivelto::test;
-
-std::string Json(const json_value& value)
-{
-    std::string text;
-    value.ToCompactString(text);
-    return text;
-}
 
 // admesh's figure after label and its separator (':' or '='); NaN when
 // missing.

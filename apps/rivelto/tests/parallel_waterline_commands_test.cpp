@@ -6,7 +6,9 @@
 // Cancel (not even the tolerance), and after OK the job's tolerance, the
 // defaults saved and the operation in the job.
 #include "support/app_fixture.h"
+#include "support/compact_json.h"
 #include "support/stl_fixtures.h"
+#include "support/toolpath_id_params.h"
 
 #include "app/preferences.h"
 #include "dialog_logic/operation_defaults.h"
@@ -40,20 +42,8 @@
 namespace {
 
 using rivelto::test::AppFixture;
-
-json_value WithId(const std::string& id)
-{
-    json_value params = json_value::MakeObject();
-    params["UUID"].SetString(id);
-    return params;
-}
-
-std::string Json(const json_value& value)
-{
-    std::string text;
-    value.ToCompactString(text);
-    return text;
-}
+using rivelto::test::Json;
+using rivelto::test::WithId;
 
 std::shared_ptr<CTool> FlatMM(int number, double diameter)
 {

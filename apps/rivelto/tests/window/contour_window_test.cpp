@@ -12,7 +12,9 @@
 #include "view/gl_view.h"
 #include "view/select_contours_dialog.h"
 
+#include "support/compact_json.h"
 #include "support/dialog_driving.h"
+#include "support/file_text.h"
 #include "support/square_loop.h"
 #include "support/stl_fixtures.h"
 #include "support/window_test_support.h"
@@ -53,21 +55,6 @@
 namespace {
 
 using namespace rivelto::test;
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string Json(const json_value& value)
-{
-    std::string text;
-    value.ToCompactString(text);
-    return text;
-}
 
 double Number(const json_value& object, const char* key)
 {

@@ -13,6 +13,7 @@
 #include "dialogs/inspect_dialog.h"
 
 #include "support/dialog_driver.h"
+#include "support/file_text.h"
 #include "support/hole_fixtures.h"
 #include "support/dialog_driving.h"
 #include "support/feature_part.h"
@@ -65,14 +66,6 @@
 namespace {
 
 using namespace rivelto::test;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 wxListCtrl& List(wxWindow& dialog, int id)
 {
@@ -554,7 +547,7 @@ TEST_F(DrillJobInTheWindow, FromTheFeaturePartToAProgramThatDrillsEachHoleAtItsD
         }));
     EXPECT_TRUE(ErrorMessages(answers).empty());
 
-    const std::string text = ReadFile(program + ".nc");
+    const std::string text = FileText(program + ".nc");
     ASSERT_FALSE(text.empty());
     Rs274Options options;
     options.tools = tools;

@@ -15,6 +15,7 @@
 #include "dialogs/parallel_dialog.h"
 #include "dialogs/pencil_dialog.h"
 #include "dialogs/waterline_dialog.h"
+#include "support/compact_json.h"
 #include "support/dialog_driving.h"
 #include "support/inspect_job.h"
 #include "support/inspect_window.h"
@@ -64,13 +65,6 @@ using namespace rivelto::test;
 using camlib::test::ContactOracle;
 using camlib::test::FollowMoves;
 using camlib::test::SinkReport;
-
-std::string Json(const json_value& value)
-{
-    std::string text;
-    value.ToCompactString(text);
-    return text;
-}
 
 double Number(const json_value& object, const char* key)
 {
@@ -449,7 +443,6 @@ TEST_F(FinishToolpathWindow, WaterlineFinishRefusesAStepDownOutOfItsRangeInEachU
     }
 }
 
-
 // The spindle speed the rate tests type.
 constexpr const char* kTypedRpm = "14321";
 
@@ -566,7 +559,6 @@ TEST_F(FinishToolpathWindow, Finish3dFieldsEndInTheOperationAndItsDefaultsInBoth
     EXPECT_EQ(job->GetSetup(0)->GetOperations().size(), 2u);
     EXPECT_TRUE(ErrorMessages(answers).empty());
 }
-
 
 TEST_F(FinishToolpathWindow, ANewPencilOr3dFinishCancelledAddsNothingAndSavesNoDefaults)
 {

@@ -11,7 +11,9 @@
 #include "dialogs/inspect_dialog.h"
 #include "dialogs/stock_prep_toolpath_dialog.h"
 
+#include "support/compact_json.h"
 #include "support/dialog_driving.h"
+#include "support/file_text.h"
 #include "support/inspect_job.h"
 #include "support/inspect_window.h"
 #include "support/path_gouge_oracle.h"
@@ -60,21 +62,6 @@
 namespace {
 
 using namespace rivelto::test;
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string Json(const json_value& value)
-{
-    std::string text;
-    value.ToCompactString(text);
-    return text;
-}
 
 std::shared_ptr<CTool> FlatMM(int number, double diameter)
 {

@@ -7,7 +7,9 @@
 #include "dialogs/facing_toolpath_dialog.h"
 #include "dialogs/rough_dialog.h"
 
+#include "support/compact_json.h"
 #include "support/dialog_driving.h"
+#include "support/file_text.h"
 #include "support/stl_fixtures.h"
 #include "support/window_test_support.h"
 
@@ -43,21 +45,6 @@
 namespace {
 
 using namespace rivelto::test;
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string Json(const json_value& value)
-{
-    std::string text;
-    value.ToCompactString(text);
-    return text;
-}
 
 std::shared_ptr<CTool> FlatMM(int number, double diameter)
 {
