@@ -147,21 +147,9 @@ TEST_F(CutoutJobInTheWindow, FromTheStlToAProgramThatLinuxCncReadsWithoutAGouge)
 
     // Calculate from the side panel and save through LinuxCNC (mm).
     const std::string program = start.dir.File("plate");
-    auto* calculate = dynamic_cast<wxButton*>(frame->GetLeftPane()->FindWindow(LeftPane::kCalculateId));
-    ASSERT_NE(calculate, nullptr);
-    ASSERT_TRUE(WithInspectWindow(
-        [&] {
-            SendControlEvent(*calculate, wxEVT_BUTTON);
-            return !op->IsDirty();
-        },
-        [&](InspectDialog& dialog) {
-            nextFile = program;
-            nextKind = "LinuxCNC (mm)";
-            auto* save = dynamic_cast<wxButton*>(dialog.FindWindow(XRCID("idSave")));
-            ASSERT_NE(save, nullptr);
-            SendControlEvent(*save, wxEVT_BUTTON);
-            nextKind.clear();
-        }));
+    ASSERT_TRUE(CalculateFromThePanel(
+        *frame, [&] { return !op->IsDirty(); },
+        [&](InspectDialog& dialog) { SaveProgram(dialog, program, "LinuxCNC (mm)", nextFile, nextKind); }));
     EXPECT_TRUE(ErrorMessages(answers).empty());
 
     const std::string text = FileText(program + ".nc");

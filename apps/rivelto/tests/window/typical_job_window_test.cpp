@@ -159,12 +159,9 @@ protected:
     // inspection window. True when every operation was calculated.
     bool CalculateFromThePanel(const std::function<void(InspectDialog&)>& steps)
     {
-        auto* calculate = dynamic_cast<wxButton*>(frame->GetLeftPane()->FindWindow(LeftPane::kCalculateId));
-        EXPECT_NE(calculate, nullptr);
-        if (!calculate) return false;
-        return WithInspectWindow(
+        return rivelto::test::CalculateFromThePanel(
+            *frame,
             [&] {
-                SendControlEvent(*calculate, wxEVT_BUTTON);
                 for (const auto& op : start.app->GetDocument()->GetJob()->GetSetup(0)->GetOperations())
                     if (op->IsDirty()) return false;
                 return true;
@@ -195,10 +192,7 @@ protected:
     // configuration and the file path (without its extension).
     void SaveProgram(InspectDialog& dialog, const std::string& path)
     {
-        nextFile = path;
-        nextKind = "LinuxCNC (mm)";
-        SendControlEvent(Control<wxButton>(dialog, "idSave"), wxEVT_BUTTON);
-        nextKind.clear();
+        rivelto::test::SaveProgram(dialog, path, "LinuxCNC (mm)", nextFile, nextKind);
     }
 
     // Ticks or unticks every row of the operation list as a user does.
