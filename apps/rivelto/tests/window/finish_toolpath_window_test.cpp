@@ -19,6 +19,7 @@
 #include "support/dialog_driving.h"
 #include "support/inspect_job.h"
 #include "support/inspect_window.h"
+#include "support/job_state.h"
 #include "support/path_gouge_oracle.h"
 #include "support/rs274_runner.h"
 #include "support/tool_picker_driver.h"
@@ -117,14 +118,7 @@ protected:
         SetDisplayMM(app->GetPreferences(), true);
     }
 
-    std::string JobState() const
-    {
-        std::string state = job->IsModified() ? "modified;" : "saved;";
-        for (const auto& setup : job->GetSetups())
-            for (const auto& op : setup->GetOperations())
-                state += Json(op->ToJSON()) + (op->IsDirty() ? "*" : "") + ";";
-        return state;
-    }
+    std::string JobState() const { return rivelto::test::JobState(*job); }
     std::string DefaultsText(const char* key) { return Json(app->GetPreferences().MarkDirty().Get(key)); }
     // The whole job as its file holds it.
     std::string JobJson() const { return Json(job->ToJSON()); }

@@ -16,6 +16,7 @@
 #include "support/file_text.h"
 #include "support/inspect_job.h"
 #include "support/inspect_window.h"
+#include "support/job_state.h"
 #include "support/path_gouge_oracle.h"
 #include "support/recording_output.h"
 #include "support/rs274_runner.h"
@@ -136,14 +137,7 @@ protected:
     }
 
     // Every operation of every set-up with its recalculation flag.
-    std::string JobState() const
-    {
-        std::string state = job->IsModified() ? "modified;" : "saved;";
-        for (const auto& setup : job->GetSetups())
-            for (const auto& op : setup->GetOperations())
-                state += Json(op->ToJSON()) + (op->IsDirty() ? "*" : "") + ";";
-        return state;
-    }
+    std::string JobState() const { return rivelto::test::JobState(*job); }
 
     // Runs "EditToolpath" for the operation and the command it queues.
     void Edit(const std::string& id)

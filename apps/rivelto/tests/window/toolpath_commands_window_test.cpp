@@ -10,6 +10,7 @@
 #include "support/compact_json.h"
 #include "support/dialog_driving.h"
 #include "support/file_text.h"
+#include "support/job_state.h"
 #include "support/stl_fixtures.h"
 #include "support/window_test_support.h"
 
@@ -90,14 +91,7 @@ protected:
     }
 
     // Every operation of every set-up with its recalculation flag.
-    std::string JobState() const
-    {
-        std::string state = job->IsModified() ? "modified;" : "saved;";
-        for (const auto& setup : job->GetSetups())
-            for (const auto& op : setup->GetOperations())
-                state += Json(op->ToJSON()) + (op->IsDirty() ? "*" : "") + ";";
-        return state;
-    }
+    std::string JobState() const { return rivelto::test::JobState(*job); }
 
     AppWithWindow fx;
     CRivelto* app = nullptr;
