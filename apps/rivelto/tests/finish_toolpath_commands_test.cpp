@@ -8,6 +8,7 @@
 // after OK the values in the operation and its saved defaults.
 #include "support/app_fixture.h"
 #include "support/compact_json.h"
+#include "support/flat_tool.h"
 #include "support/stl_fixtures.h"
 #include "support/toolpath_id_params.h"
 
@@ -47,18 +48,7 @@ namespace {
 using rivelto::test::AppFixture;
 using rivelto::test::Json;
 using rivelto::test::WithId;
-
-std::shared_ptr<CTool> FlatMM(int number, double diameter)
-{
-    std::shared_ptr<CTool> tool = MakeTool();
-    tool->SetUnits(1);
-    tool->SetToolNumber(number);
-    tool->SetDiameter(diameter);
-    tool->SetFluteLength(25.0);
-    tool->SetShaftDiameter(diameter);
-    tool->SetOverallLength(60.0);
-    return tool;
-}
+using rivelto::test::FlatMM;
 
 class FinishToolpathCommands : public AppFixture {
 protected:

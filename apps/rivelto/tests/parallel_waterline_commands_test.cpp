@@ -7,6 +7,7 @@
 // defaults saved and the operation in the job.
 #include "support/app_fixture.h"
 #include "support/compact_json.h"
+#include "support/flat_tool.h"
 #include "support/stl_fixtures.h"
 #include "support/toolpath_id_params.h"
 
@@ -44,18 +45,7 @@ namespace {
 using rivelto::test::AppFixture;
 using rivelto::test::Json;
 using rivelto::test::WithId;
-
-std::shared_ptr<CTool> FlatMM(int number, double diameter)
-{
-    std::shared_ptr<CTool> tool = MakeTool();
-    tool->SetUnits(1);
-    tool->SetToolNumber(number);
-    tool->SetDiameter(diameter);
-    tool->SetFluteLength(25.0);
-    tool->SetShaftDiameter(diameter);
-    tool->SetOverallLength(60.0);
-    return tool;
-}
+using rivelto::test::FlatMM;
 
 class ParallelWaterlineCommands : public AppFixture {
 protected:

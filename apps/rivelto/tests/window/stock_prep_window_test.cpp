@@ -14,6 +14,7 @@
 #include "support/compact_json.h"
 #include "support/dialog_driving.h"
 #include "support/file_text.h"
+#include "support/flat_tool.h"
 #include "support/inspect_job.h"
 #include "support/inspect_window.h"
 #include "support/job_state.h"
@@ -63,18 +64,6 @@
 namespace {
 
 using namespace rivelto::test;
-
-std::shared_ptr<CTool> FlatMM(int number, double diameter)
-{
-    std::shared_ptr<CTool> tool = MakeTool();
-    tool->SetUnits(1);
-    tool->SetToolNumber(number);
-    tool->SetDiameter(diameter);
-    tool->SetFluteLength(25.0);
-    tool->SetShaftDiameter(diameter);
-    tool->SetOverallLength(60.0);
-    return tool;
-}
 
 // The dialog's text fields by name.
 const char* const kFields[] = {"Feedrate", "Plunge Rate", "RPM",       "Stepover %",

@@ -10,6 +10,7 @@
 #include "support/compact_json.h"
 #include "support/dialog_driving.h"
 #include "support/file_text.h"
+#include "support/flat_tool.h"
 #include "support/job_state.h"
 #include "support/stl_fixtures.h"
 #include "support/window_test_support.h"
@@ -46,18 +47,6 @@
 namespace {
 
 using namespace rivelto::test;
-
-std::shared_ptr<CTool> FlatMM(int number, double diameter)
-{
-    std::shared_ptr<CTool> tool = MakeTool();
-    tool->SetUnits(1);
-    tool->SetToolNumber(number);
-    tool->SetDiameter(diameter);
-    tool->SetFluteLength(25.0);
-    tool->SetShaftDiameter(diameter);
-    tool->SetOverallLength(60.0);
-    return tool;
-}
 
 // Message boxes and the tool picker answered OK (the picker keeps the
 // dialog's tool selected); the toolpath dialogs shown for real.
