@@ -11,6 +11,7 @@
 
 #include "support/app_fixture.h"
 #include "support/test_command.h"
+#include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 using rivelto::test::AppFixture;
 using rivelto::test::TestCommand;
-
-// Waits (for at most five seconds) until ready() holds.
-bool WaitFor(const std::function<bool()>& ready)
-{
-    const auto limit = std::chrono::steady_clock::now() + 5s;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using rivelto::test::WaitFor;
 
 // What the main window does with a run-command event: queue, then drain.
 void PostRunCommand(UiHost& ui, CRivelto& app, const std::string& name)

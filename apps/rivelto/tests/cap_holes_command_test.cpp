@@ -4,7 +4,9 @@
 // without their wall), blind holes, round bosses. Which holes are listed and
 // how, which caps are made, what the operations and the view are left with,
 // and that the caps come away again without a trace.
+#include "support/admesh_report.h"
 #include "support/app_fixture.h"
+#include "support/compact_json.h"
 #include "support/round_feature_plate.h"
 #include "support/scratch_dir.h"
 #include "support/small_relief.h"
@@ -39,22 +41,6 @@
 namespace {
 
 using namespace rivelto::test;
-
-std::string Json(const json_value& value)
-{
-    std::string text;
-    value.ToCompactString(text);
-    return text;
-}
-
-// admesh's figure after label and its separator (':' or '='); NaN when
-// missing.
-double AdmeshFigure(const std::string& report, const std::string& label)
-{
-    const std::size_t at = report.find(label);
-    if (at == std::string::npos) return std::nan("");
-    return std::stod(report.substr(report.find_first_of(":=", at) + 1));
-}
 
 std::string Admesh(const std::string& path, const std::vector<CFace>& faces)
 {

@@ -11,6 +11,7 @@
 #include "rv/progress.h"
 
 #include "support/test_command.h"
+#include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using rivelto::test::TestCommand;
+using rivelto::test::WaitFor;
 
 // Runs body inside a command's run, as the executor would.
 void InRun(ScriptedUiHost& ui, const std::function<void(TestCommand&)>& body)
@@ -31,17 +33,6 @@ void InRun(ScriptedUiHost& ui, const std::function<void(TestCommand&)>& body)
         return Result::Ok();
     });
     command.Invoke(ui, nullptr, nullptr, json_value());
-}
-
-// Waits (for at most five seconds) until ready() holds; false when it never did.
-bool WaitFor(const std::function<bool()>& ready)
-{
-    const auto limit = std::chrono::steady_clock::now() + 5s;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
 }
 
 std::vector<UiCallKind> Kinds(const std::vector<UiCall>& calls)

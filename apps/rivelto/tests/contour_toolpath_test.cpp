@@ -4,10 +4,12 @@
 // and the picker's preview distance. The set-up goes on after a pick, on
 // the GUI thread's next turn (RunPendingCalls).
 #include "support/app_fixture.h"
+#include "support/compact_json.h"
 #include "support/dialog_values_cases.h"
 #include "support/relief_stand_in.h"
 #include "support/square_loop.h"
 #include "support/stl_fixtures.h"
+#include "support/toolpath_id_params.h"
 
 #include "app/preferences.h"
 #include "commands/command.h"
@@ -43,20 +45,8 @@ namespace {
 
 using rivelto::test::AppFixture;
 using rivelto::test::FlatMM;
-
-json_value WithId(const std::string& id)
-{
-    json_value params = json_value::MakeObject();
-    params["UUID"].SetString(id);
-    return params;
-}
-
-std::string Json(const json_value& value)
-{
-    std::string text;
-    value.ToCompactString(text);
-    return text;
-}
+using rivelto::test::Json;
+using rivelto::test::WithId;
 
 // A closed square of side s (mm) at the corner (x, y), height z, with a uuid.
 ContourSelection Square(double x, double y, double s, double z, const std::string& uuid, bool flip = false)

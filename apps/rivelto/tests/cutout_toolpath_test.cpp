@@ -5,7 +5,9 @@
 // OK the values, the forced ones (job tolerance, no arc fit, no full
 // retracts, ramp rate = feed rate) and the defaults saved.
 #include "support/app_fixture.h"
+#include "support/compact_json.h"
 #include "support/stl_fixtures.h"
+#include "support/toolpath_id_params.h"
 
 #include "app/preferences.h"
 #include "dialog_logic/cutout_values.h"
@@ -36,20 +38,8 @@
 namespace {
 
 using rivelto::test::AppFixture;
-
-json_value WithId(const std::string& id)
-{
-    json_value params = json_value::MakeObject();
-    params["UUID"].SetString(id);
-    return params;
-}
-
-std::string Json(const json_value& value)
-{
-    std::string text;
-    value.ToCompactString(text);
-    return text;
-}
+using rivelto::test::Json;
+using rivelto::test::WithId;
 
 // ---- The checks on OK ----------------------------------------------------------
 

@@ -5,6 +5,7 @@
 // list changing nothing, every hole off, and the drills' settings kept in
 // the preferences' "drills" for the next run.
 #include "support/app_fixture.h"
+#include "support/compact_json.h"
 #include "support/feature_part.h"
 #include "support/stl_fixtures.h"
 
@@ -38,13 +39,7 @@ namespace {
 
 using rivelto::test::AppFixture;
 using rivelto::test::FeaturePart;
-
-std::string Json(const json_value& value)
-{
-    std::string text;
-    value.ToCompactString(text);
-    return text;
-}
+using rivelto::test::Json;
 
 class DrillCommand : public AppFixture {
 protected:

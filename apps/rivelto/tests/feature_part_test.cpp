@@ -1,6 +1,7 @@
 // The feature part of the whole-job tests, checked by admesh: one closed
 // part whose volume is the plate's with the dome added and the pocket and
 // holes taken away.
+#include "support/admesh_report.h"
 #include "support/feature_part.h"
 #include "support/scratch_dir.h"
 
@@ -14,15 +15,7 @@ namespace {
 
 using rivelto::test::FeaturePart;
 using rivelto::test::WriteFeaturePartStl;
-
-// admesh's figure after label and its separator (':' or '='); NaN when
-// missing.
-double AdmeshFigure(const std::string& report, const std::string& label)
-{
-    const std::size_t at = report.find(label);
-    if (at == std::string::npos) return std::nan("");
-    return std::stod(report.substr(report.find_first_of(":=", at) + 1));
-}
+using rivelto::test::AdmeshFigure;
 
 TEST(FeaturePart, IsOneClosedSolidOfTheExpectedVolume)
 {

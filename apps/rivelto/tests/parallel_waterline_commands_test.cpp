@@ -6,7 +6,10 @@
 // Cancel (not even the tolerance), and after OK the job's tolerance, the
 // defaults saved and the operation in the job.
 #include "support/app_fixture.h"
+#include "support/compact_json.h"
+#include "support/flat_tool.h"
 #include "support/stl_fixtures.h"
+#include "support/toolpath_id_params.h"
 
 #include "app/preferences.h"
 #include "dialog_logic/operation_defaults.h"
@@ -40,32 +43,9 @@
 namespace {
 
 using rivelto::test::AppFixture;
-
-json_value WithId(const std::string& id)
-{
-    json_value params = json_value::MakeObject();
-    params["UUID"].SetString(id);
-    return params;
-}
-
-std::string Json(const json_value& value)
-{
-    std::string text;
-    value.ToCompactString(text);
-    return text;
-}
-
-std::shared_ptr<CTool> FlatMM(int number, double diameter)
-{
-    std::shared_ptr<CTool> tool = MakeTool();
-    tool->SetUnits(1);
-    tool->SetToolNumber(number);
-    tool->SetDiameter(diameter);
-    tool->SetFluteLength(25.0);
-    tool->SetShaftDiameter(diameter);
-    tool->SetOverallLength(60.0);
-    return tool;
-}
+using rivelto::test::Json;
+using rivelto::test::WithId;
+using rivelto::test::FlatMM;
 
 class ParallelWaterlineCommands : public AppFixture {
 protected:

@@ -5,6 +5,7 @@
 // "ListTools" opens the picker with nothing selected and keeps what the user
 // changed there.
 #include "support/app_fixture.h"
+#include "support/tool_numbers.h"
 
 #include "camlib/tool.h"
 #include "camlib/tool_library.h"
@@ -24,6 +25,7 @@
 namespace {
 
 using rivelto::test::AppFixture;
+using rivelto::test::Numbers;
 
 // The default tools as the user sees them: number, ball nose or flat, and
 // the sizes in inches.
@@ -57,13 +59,6 @@ void ExpectDefaultTool(const CTool& tool, const ExpectedTool& e)
     EXPECT_NEAR(tool.GetFluteLengthMM(), e.fluteLength * kMillimetresPerInch, kSizeTolerance);
     EXPECT_NEAR(tool.GetShaftDiameterMM(), e.shaftDiameter * kMillimetresPerInch, kSizeTolerance);
     EXPECT_NEAR(tool.GetOverallLengthMM(), e.overallLength * kMillimetresPerInch, kSizeTolerance);
-}
-
-std::vector<int> Numbers(const CToolLibrary& library)
-{
-    std::vector<int> numbers;
-    for (int i = 0; i < library.Count(); ++i) numbers.push_back(library.GetTool(i)->GetToolNumber());
-    return numbers;
 }
 
 // A 6 mm flat end mill of the user's.

@@ -5,6 +5,7 @@
 #include "support/stl_fixtures.h"
 #include "support/test_command.h"
 #include "support/test_operation.h"
+#include "support/toolpath_id_params.h"
 
 #include "camlib/cam_setup.h"
 #include "camlib/machine_op.h"
@@ -32,13 +33,7 @@ namespace {
 
 using rivelto::test::AppFixture;
 using rivelto::test::TestCommand;
-
-json_value WithId(const std::string& id)
-{
-    json_value params = json_value::MakeObject();
-    params["UUID"].SetString(id);
-    return params;
-}
+using rivelto::test::WithId;
 
 class ToolpathListCommands : public AppFixture {
 protected:

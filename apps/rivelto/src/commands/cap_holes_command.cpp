@@ -10,19 +10,17 @@
 #include "app/application.h"
 #include "commands/command.h"
 #include "commands/drill_holes.h"
+#include "commands/find_part_holes.h"
 #include "commands/hole_caps.h"
 #include "commands/hole_list_wait.h"
 #include "ui/ui_host.h"
 
-#include "camlib/cl_geometry.h"
 #include "camlib/hole.h"
 #include "camlib/stock.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object.h"
-#include "rivelto/polygon_object_build.h"
-#include "rv/progress.h"
 #include "rv/str.h"
 #include "rv/translate.h"
 
@@ -54,16 +52,9 @@ public:
         const BoundingBox markerBox = DrillMarkerBox(BoundingBox(partMin, partMax), stock.get());
 
         std::vector<hole> holes;
-        for (const auto& object : model->GetObjectList()) FindHoles(object, holes, 0.00254, kHoleSearchTolerance);
-        if (holes.empty()) {
+        if (!FindAndTestHoles(Ui(), *model, partMin.z, kCapTestSpread, holes)) {
             app->ShowError(TranslateText("No holes were detected"));
             return Result::Ok();
-        }
-        {
-            const auto busy = Ui().ShowBusyBox(TranslateText("Analyzing Geometry"));
-            const auto geometry = model->BuildCLGeometry(kHoleClCellSize, kHoleClTolerance, kHoleClTolerance,
-                                                         std::make_shared<rv::progress>());
-            if (geometry) ClassifyHoles(holes, *geometry, partMin.z, 0, kCapTestSpread);
         }
 
         // The list always shows millimetres, whatever the display unit.

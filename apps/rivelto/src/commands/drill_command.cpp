@@ -11,33 +11,32 @@
 #include "app/preferences.h"
 #include "commands/command.h"
 #include "commands/drill_holes.h"
+#include "commands/find_part_holes.h"
+#include "commands/hole_list_wait.h"
 #include "commands/toolpath_param.h"
 #include "ui/ui_host.h"
-#include "view_core/scene.h"
-#include "view_core/shape_builders.h"
 
-#include "camlib/cl_geometry.h"
+#include "camlib/hole.h"
 #include "camlib/op_drilling.h"
 #include "camlib/stock.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
-#include "rivelto/polygon_object_build.h"
-#include "rv/progress.h"
 #include "rv/str.h"
 #include "rv/translate.h"
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The longest wait for an event between two looks at the hole list.
-constexpr std::chrono::milliseconds kHoleListPoll{30};
-// Side pieces of a marker cylinder.
-constexpr int kMarkerSegments = 120;
+// White lines; grey cylinders, the selected hole's dark red.
+const HoleMarkerLook kMarkerLook{120, scene_color(1.0f, 1.0f, 1.0f, 1.0f), scene_color(0.49f, 0.49f, 0.49f, 1.0f),
+                                 scene_color(0.49f, 0.25f, 0.25f, 1.0f)};
+// The test cutters are this much narrower and wider than a hole (a fraction
+// of its diameter).
+constexpr double kDrillTestSpread = 0.1;
 
 class CCMDDrill : public CCAMCommand {
 public:
@@ -56,20 +55,11 @@ public:
         model->GetExtents(partMin, partMax);
         const std::shared_ptr<CStock> stock = job->GetStock();
         const BoundingBox markerBox = DrillMarkerBox(BoundingBox(partMin, partMax), stock.get());
-        markerTop_ = markerBox.max.z;
-        markerBottom_ = markerBox.min.z;
 
         std::vector<hole> holes;
-        for (const auto& object : model->GetObjectList()) FindHoles(object, holes, 0.0, kHoleSearchTolerance);
-        if (holes.empty()) {
+        if (!FindAndTestHoles(Ui(), *model, partMin.z, kDrillTestSpread, holes)) {
             app->ShowError(TranslateText("No holes were detected"));
             return Result::Ok();
-        }
-        {
-            const auto busy = Ui().ShowBusyBox(TranslateText("Analyzing Geometry"));
-            const auto geometry = model->BuildCLGeometry(kHoleClCellSize, kHoleClTolerance, kHoleClTolerance,
-                                                         std::make_shared<rv::progress>());
-            if (geometry) ClassifyHoles(holes, *geometry, partMin.z, 0);
         }
 
         UiHost::HoleListSettings settings;
@@ -77,8 +67,8 @@ public:
         settings.diameterTolerance = kSameDiameterTolerance;
         settings.topZ = partMax.z;
         settings.bottomZ = partMin.z;
-        const bool accepted = RunHoleList(app, settings, holes);
-        if (!accepted) return Result::Cancelled();
+        if (!WaitForHoleList(Ui(), app->GetMainFrame(), settings, holes, markerBox, kMarkerLook))
+            return Result::Cancelled();
 
         std::vector<drill_group> groups = GroupHolesIntoDrills(holes);
         Preferences& prefs = app->GetPreferences();
@@ -92,66 +82,6 @@ public:
         }
         return Result::Ok();
     }
-
-private:
-    // Shows the hole list and waits for it, the markers following its
-    // changes; true when it was confirmed.
-    bool RunHoleList(CRivelto* app, const UiHost::HoleListSettings& settings, std::vector<hole>& holes)
-    {
-        const std::unique_ptr<UiHost::HoleList> list = Ui().MakeHoleList(settings, holes);
-        DrawMarkers(holes, -1);
-        RefreshView(app);
-        list->Show();
-        // A loop of our own: the command may itself run from inside a yield,
-        // where a nested yield would dispatch nothing.
-        const auto loop = Ui().EnterEventLoop();
-        while (list->IsOpen()) {
-            loop->DispatchOne(kHoleListPoll);
-            if (list->TakeChanged()) {
-                DrawMarkers(holes, list->SelectedRow());
-                RefreshView(app);
-            }
-        }
-        const bool accepted = list->Accepted();
-        markers_.clear();
-        RefreshView(app);
-        return accepted;
-    }
-
-    // The markers of the enabled holes and of the selected one: a line from
-    // the top to the bottom of the part and stock, and a cylinder through
-    // the hole reaching above its top; the selected hole's in a colour of
-    // its own.
-    void DrawMarkers(const std::vector<hole>& holes, int selected)
-    {
-        markers_.clear();
-        std::vector<CPolylinef> lines;
-        std::vector<CFace> cylinders, highlighted;
-        for (std::size_t i = 0; i < holes.size(); ++i) {
-            const hole& h = holes[i];
-            const bool isSelected = static_cast<int>(i) == selected;
-            if (!h.enabled && !isSelected) continue;
-            CPolylinef line;
-            line.Add(Pointf(Point(h.p.x, h.p.y, markerTop_)));
-            line.Add(Pointf(Point(h.p.x, h.p.y, markerBottom_)));
-            lines.push_back(std::move(line));
-            AddCylinderTriangles(Point(h.p.x, h.p.y, h.zmax + kHoleMarkerRise), Point(h.p.x, h.p.y, h.zmin),
-                                 0.95 * h.diameter / 2.0, kMarkerSegments, isSelected ? highlighted : cylinders);
-        }
-        rv::scene* scene = rv::scene::Get();
-        markers_.push_back(scene->AddPolylines(lines, scene_color(1.0f, 1.0f, 1.0f, 1.0f)));
-        markers_.push_back(scene->AddTriangles(cylinders, scene_color(0.49f, 0.49f, 0.49f, 1.0f)));
-        markers_.push_back(scene->AddTriangles(highlighted, scene_color(0.49f, 0.25f, 0.25f, 1.0f)));
-    }
-
-    static void RefreshView(CRivelto* app)
-    {
-        if (AppWindow* window = app->GetMainFrame()) window->RequestRedraw();
-    }
-
-    double markerTop_ = 0.0;
-    double markerBottom_ = 0.0;
-    std::vector<std::shared_ptr<rv::scene_object>> markers_;
 };
 
 CCMDDrill theDrillCommand;

@@ -15,10 +15,12 @@
 #include "view/gl_view.h"
 #include "view/select_contours_dialog.h"
 
+#include "support/compact_json.h"
 #include "support/contour_pick_driver.h"
 #include "support/dialog_driver.h"
 #include "support/dialog_driving.h"
 #include "support/feature_part.h"
+#include "support/file_text.h"
 #include "support/inspect_window.h"
 #include "support/path_gouge_oracle.h"
 #include "support/rs274_runner.h"
@@ -66,21 +68,6 @@
 namespace {
 
 using namespace rivelto::test;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string Json(const json_value& value)
-{
-    std::string text;
-    value.ToCompactString(text);
-    return text;
-}
 
 // A flat end mill of the diameter (mm) for the tool picker's editor.
 NewToolEntry FlatTool(int diameter)
@@ -323,24 +310,12 @@ TEST_P(ContourFeaturePartJob, FromTheStlToAProgramThatLinuxCncReadsWithoutAGouge
 
     // Calculate from the side panel and save through LinuxCNC (mm).
     const std::string program = start.dir.File("feature");
-    auto* calculate = dynamic_cast<wxButton*>(frame->GetLeftPane()->FindWindow(LeftPane::kCalculateId));
-    ASSERT_NE(calculate, nullptr);
-    ASSERT_TRUE(WithInspectWindow(
-        [&] {
-            SendControlEvent(*calculate, wxEVT_BUTTON);
-            return !op->IsDirty();
-        },
-        [&](InspectDialog& dialog) {
-            nextFile = program;
-            nextKind = "LinuxCNC (mm)";
-            auto* save = dynamic_cast<wxButton*>(dialog.FindWindow(XRCID("idSave")));
-            ASSERT_NE(save, nullptr);
-            SendControlEvent(*save, wxEVT_BUTTON);
-            nextKind.clear();
-        }));
+    ASSERT_TRUE(CalculateFromThePanel(
+        *frame, [&] { return !op->IsDirty(); },
+        [&](InspectDialog& dialog) { SaveProgram(dialog, program, "LinuxCNC (mm)", nextFile, nextKind); }));
     EXPECT_TRUE(ErrorMessages(answers).empty());
 
-    const std::string text = ReadFile(program + ".nc");
+    const std::string text = FileText(program + ".nc");
     ASSERT_FALSE(text.empty());
     Rs274Options options;
     options.tools = {tool->GetToolNumber()};

@@ -12,7 +12,10 @@
 #include "view/gl_view.h"
 #include "view/select_contours_dialog.h"
 
+#include "support/compact_json.h"
 #include "support/dialog_driving.h"
+#include "support/file_text.h"
+#include "support/job_state.h"
 #include "support/square_loop.h"
 #include "support/stl_fixtures.h"
 #include "support/window_test_support.h"
@@ -53,21 +56,6 @@
 namespace {
 
 using namespace rivelto::test;
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string Json(const json_value& value)
-{
-    std::string text;
-    value.ToCompactString(text);
-    return text;
-}
 
 double Number(const json_value& object, const char* key)
 {
@@ -134,14 +122,7 @@ protected:
     void TearDown() override { EXPECT_FALSE(TheContourSetup().IsActive()); }
 
     std::string EdgeUuid(int i) const { return (*model->GetObject(0)->GetEdges())[static_cast<std::size_t>(i)].uuid; }
-    std::string JobState() const
-    {
-        std::string state = job->IsModified() ? "modified;" : "saved;";
-        for (const auto& setup : job->GetSetups())
-            for (const auto& op : setup->GetOperations())
-                state += Json(op->ToJSON()) + (op->IsDirty() ? "*" : "") + ";";
-        return state;
-    }
+    std::string JobState() const { return rivelto::test::JobState(*job); }
 
     AppWithWindow fx;
     CRivelto* app = nullptr;

@@ -11,6 +11,7 @@
 
 #include "support/dialog_driver.h"
 #include "support/dialog_driving.h"
+#include "support/file_text.h"
 #include "support/inspect_window.h"
 #include "support/path_gouge_oracle.h"
 #include "support/rs274_runner.h"
@@ -47,14 +48,6 @@
 namespace {
 
 using namespace rivelto::test;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The plate: x -35 … 35, y -25 … 25, z 0 … 6, with an opening x -15 … 15,
 // y -10 … 10 through it, as four closed boxes round the opening.
@@ -154,24 +147,12 @@ TEST_F(CutoutJobInTheWindow, FromTheStlToAProgramThatLinuxCncReadsWithoutAGouge)
 
     // Calculate from the side panel and save through LinuxCNC (mm).
     const std::string program = start.dir.File("plate");
-    auto* calculate = dynamic_cast<wxButton*>(frame->GetLeftPane()->FindWindow(LeftPane::kCalculateId));
-    ASSERT_NE(calculate, nullptr);
-    ASSERT_TRUE(WithInspectWindow(
-        [&] {
-            SendControlEvent(*calculate, wxEVT_BUTTON);
-            return !op->IsDirty();
-        },
-        [&](InspectDialog& dialog) {
-            nextFile = program;
-            nextKind = "LinuxCNC (mm)";
-            auto* save = dynamic_cast<wxButton*>(dialog.FindWindow(XRCID("idSave")));
-            ASSERT_NE(save, nullptr);
-            SendControlEvent(*save, wxEVT_BUTTON);
-            nextKind.clear();
-        }));
+    ASSERT_TRUE(CalculateFromThePanel(
+        *frame, [&] { return !op->IsDirty(); },
+        [&](InspectDialog& dialog) { SaveProgram(dialog, program, "LinuxCNC (mm)", nextFile, nextKind); }));
     EXPECT_TRUE(ErrorMessages(answers).empty());
 
-    const std::string text = ReadFile(program + ".nc");
+    const std::string text = FileText(program + ".nc");
     ASSERT_FALSE(text.empty());
     Rs274Options options;
     options.tools = {tool->GetToolNumber()};

@@ -7,7 +7,10 @@
 // were.
 #include "dialogs/cutout_dialog.h"
 
+#include "support/compact_json.h"
 #include "support/dialog_driving.h"
+#include "support/file_text.h"
+#include "support/job_state.h"
 #include "support/stl_fixtures.h"
 #include "support/window_test_support.h"
 
@@ -45,21 +48,6 @@
 namespace {
 
 using namespace rivelto::test;
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string Json(const json_value& value)
-{
-    std::string text;
-    value.ToCompactString(text);
-    return text;
-}
 
 // Message boxes and the tool picker answered OK; the cut-out dialog shown
 // for real.
@@ -105,14 +93,7 @@ protected:
         ASSERT_TRUE(app->GetPreferences().Save());
     }
 
-    std::string JobState() const
-    {
-        std::string state = job->IsModified() ? "modified;" : "saved;";
-        for (const auto& setup : job->GetSetups())
-            for (const auto& op : setup->GetOperations())
-                state += Json(op->ToJSON()) + (op->IsDirty() ? "*" : "") + ";";
-        return state;
-    }
+    std::string JobState() const { return rivelto::test::JobState(*job); }
 
     AppWithWindow fx;
     CRivelto* app = nullptr;

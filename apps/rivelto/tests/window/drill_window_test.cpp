@@ -13,9 +13,11 @@
 #include "dialogs/inspect_dialog.h"
 
 #include "support/dialog_driver.h"
+#include "support/file_text.h"
 #include "support/hole_fixtures.h"
 #include "support/dialog_driving.h"
 #include "support/feature_part.h"
+#include "support/hole_list_player.h"
 #include "support/inspect_window.h"
 #include "support/path_gouge_oracle.h"
 #include "support/rs274_runner.h"
@@ -48,7 +50,6 @@
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
 
 #include <gtest/gtest.h>
@@ -65,14 +66,6 @@
 namespace {
 
 using namespace rivelto::test;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 wxListCtrl& List(wxWindow& dialog, int id)
 {
@@ -404,32 +397,6 @@ TEST_F(DrillListDialog, CancelWritesTheCurrentDrillNotBackAndNoDrillsShowNothing
 
 // ---- The whole job ---------------------------------------------------------
 
-// Plays the user in the hole list once it shows: steps, then the button.
-class HoleListPlayer : public wxTimer {
-public:
-    HoleListPlayer(std::function<void(dlgHoles&)> steps, int button) : steps_(std::move(steps)), button_(button)
-    {
-        Start(20);
-    }
-    void Notify() override
-    {
-        for (wxWindow* window : wxTopLevelWindows) {
-            auto* list = dynamic_cast<dlgHoles*>(window);
-            if (!list || !list->IsShown()) continue;
-            Stop();
-            played = true;
-            steps_(*list);
-            Press(*list, button_);
-            return;
-        }
-    }
-    bool played = false;
-
-private:
-    std::function<void(dlgHoles&)> steps_;
-    int button_;
-};
-
 class DrillJobInTheWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -563,24 +530,12 @@ TEST_F(DrillJobInTheWindow, FromTheFeaturePartToAProgramThatDrillsEachHoleAtItsD
 
     // Calculate from the side panel and save through LinuxCNC (mm).
     const std::string program = start.dir.File("feature");
-    auto* calculate = dynamic_cast<wxButton*>(frame->GetLeftPane()->FindWindow(LeftPane::kCalculateId));
-    ASSERT_NE(calculate, nullptr);
-    ASSERT_TRUE(WithInspectWindow(
-        [&] {
-            SendControlEvent(*calculate, wxEVT_BUTTON);
-            return std::none_of(ops.begin(), ops.end(), [](const auto& op) { return op->IsDirty(); });
-        },
-        [&](InspectDialog& dialog) {
-            nextFile = program;
-            nextKind = "LinuxCNC (mm)";
-            auto* save = dynamic_cast<wxButton*>(dialog.FindWindow(XRCID("idSave")));
-            ASSERT_NE(save, nullptr);
-            SendControlEvent(*save, wxEVT_BUTTON);
-            nextKind.clear();
-        }));
+    ASSERT_TRUE(CalculateFromThePanel(
+        *frame, [&] { return std::none_of(ops.begin(), ops.end(), [](const auto& op) { return op->IsDirty(); }); },
+        [&](InspectDialog& dialog) { SaveProgram(dialog, program, "LinuxCNC (mm)", nextFile, nextKind); }));
     EXPECT_TRUE(ErrorMessages(answers).empty());
 
-    const std::string text = ReadFile(program + ".nc");
+    const std::string text = FileText(program + ".nc");
     ASSERT_FALSE(text.empty());
     Rs274Options options;
     options.tools = tools;

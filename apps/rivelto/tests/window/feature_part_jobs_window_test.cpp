@@ -23,6 +23,7 @@
 #include "support/dialog_driver.h"
 #include "support/dialog_driving.h"
 #include "support/feature_part.h"
+#include "support/file_text.h"
 #include "support/inspect_window.h"
 #include "support/path_gouge_oracle.h"
 #include "support/rs274_runner.h"
@@ -119,14 +120,6 @@ const KindCase kKinds[] = {
 
 // The job's tolerance (mm): the largest a user can set.
 constexpr double kTolerance = 0.15;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The part's triangles as the document holds them (float corners).
 std::vector<camlib::test::Triangle> PartTriangles(const CRiveltoDoc& doc)
@@ -257,7 +250,7 @@ TEST_P(FeaturePartJob, FromTheStlToAProgramLinuxCncReadsThatStaysInTheStockAndGo
     EXPECT_TRUE(ErrorMessages(answers).empty());
     EXPECT_FALSE(op->IsDirty());
 
-    const std::string text = ReadFile(program + ".nc");
+    const std::string text = FileText(program + ".nc");
     ASSERT_FALSE(text.empty());
     Rs274Options options;
     options.tools = {tool->GetToolNumber()};

@@ -7,6 +7,7 @@
 #include "dialogs/pencil_dialog.h"
 
 #include "support/dialog_driving.h"
+#include "support/flat_tool.h"
 #include "support/window_test_support.h"
 
 #include "camlib/feeds_speeds.h"
@@ -28,18 +29,6 @@
 namespace {
 
 using namespace rivelto::test;
-
-std::shared_ptr<CTool> FlatMM(int number, double diameter)
-{
-    std::shared_ptr<CTool> tool = MakeTool();
-    tool->SetUnits(1);
-    tool->SetToolNumber(number);
-    tool->SetDiameter(diameter);
-    tool->SetFluteLength(25.0);
-    tool->SetShaftDiameter(diameter);
-    tool->SetOverallLength(60.0);
-    return tool;
-}
 
 // Services that hand out `picked` and `cut` and count their calls.
 struct FakeTools {

@@ -15,9 +15,11 @@
 #include "dialogs/parallel_dialog.h"
 #include "dialogs/pencil_dialog.h"
 #include "dialogs/waterline_dialog.h"
+#include "support/compact_json.h"
 #include "support/dialog_driving.h"
 #include "support/inspect_job.h"
 #include "support/inspect_window.h"
+#include "support/job_state.h"
 #include "support/path_gouge_oracle.h"
 #include "support/rs274_runner.h"
 #include "support/tool_picker_driver.h"
@@ -64,13 +66,6 @@ using namespace rivelto::test;
 using camlib::test::ContactOracle;
 using camlib::test::FollowMoves;
 using camlib::test::SinkReport;
-
-std::string Json(const json_value& value)
-{
-    std::string text;
-    value.ToCompactString(text);
-    return text;
-}
 
 double Number(const json_value& object, const char* key)
 {
@@ -123,14 +118,7 @@ protected:
         SetDisplayMM(app->GetPreferences(), true);
     }
 
-    std::string JobState() const
-    {
-        std::string state = job->IsModified() ? "modified;" : "saved;";
-        for (const auto& setup : job->GetSetups())
-            for (const auto& op : setup->GetOperations())
-                state += Json(op->ToJSON()) + (op->IsDirty() ? "*" : "") + ";";
-        return state;
-    }
+    std::string JobState() const { return rivelto::test::JobState(*job); }
     std::string DefaultsText(const char* key) { return Json(app->GetPreferences().MarkDirty().Get(key)); }
     // The whole job as its file holds it.
     std::string JobJson() const { return Json(job->ToJSON()); }
@@ -449,7 +437,6 @@ TEST_F(FinishToolpathWindow, WaterlineFinishRefusesAStepDownOutOfItsRangeInEachU
     }
 }
 
-
 // The spindle speed the rate tests type.
 constexpr const char* kTypedRpm = "14321";
 
@@ -566,7 +553,6 @@ TEST_F(FinishToolpathWindow, Finish3dFieldsEndInTheOperationAndItsDefaultsInBoth
     EXPECT_EQ(job->GetSetup(0)->GetOperations().size(), 2u);
     EXPECT_TRUE(ErrorMessages(answers).empty());
 }
-
 
 TEST_F(FinishToolpathWindow, ANewPencilOr3dFinishCancelledAddsNothingAndSavesNoDefaults)
 {

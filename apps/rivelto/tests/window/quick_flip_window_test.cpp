@@ -16,6 +16,7 @@
 
 #include "support/dialog_driver.h"
 #include "support/dialog_driving.h"
+#include "support/file_text.h"
 #include "support/inspect_window.h"
 #include "support/rs274_runner.h"
 #include "support/stl_fixtures.h"
@@ -58,14 +59,6 @@ using namespace rivelto::test;
 constexpr double kPrinted = 0.0006;
 // Box corners are sums of a few millimetre values.
 constexpr double kTolerance = 1e-6;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void ExpectBox(const BoundingBox& box, const Point& min, const Point& max)
 {
@@ -268,7 +261,7 @@ TEST_F(QuickFlipInTheWindow, FromTheStlToTwoProgramsThatLinuxCncReads)
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i == 0 ? "top" : "bottom");
         const auto setup = job->GetSetup(static_cast<unsigned>(i));
-        const std::string text = ReadFile(programs[i] + ".nc");
+        const std::string text = FileText(programs[i] + ".nc");
         ASSERT_FALSE(text.empty());
         const Rs274Run run = RunRs274(text, options);
         ASSERT_TRUE(RunsCleanly(run));

@@ -10,6 +10,7 @@
 
 #include "support/dialog_driver.h"
 #include "support/setup_job.h"
+#include "support/shown_progress_dialog.h"
 #include "support/small_relief.h"
 #include "support/window_test_support.h"
 
@@ -40,6 +41,7 @@ using rivelto::test::DialogAnswers;
 using rivelto::test::DriveModal;
 using rivelto::test::PumpPending;
 using rivelto::test::SameHeights;
+using rivelto::test::ShownProgressDialog;
 using Dlg = CdlgSmoothBitmap;
 
 wxSlider* SliderOf(wxWindow& dialog)
@@ -51,14 +53,6 @@ std::string LabelOf(wxWindow& dialog)
 {
     auto* label = dynamic_cast<wxStaticText*>(dialog.FindWindow("idLevelLabel"));
     return label ? label->GetLabel().utf8_string() : "(no label)";
-}
-
-// The progress dialog the command shows, once it is up.
-wxGenericProgressDialog* ShownProgressDialog()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<wxGenericProgressDialog*>(window); dialog && dialog->IsShown()) return dialog;
-    return nullptr;
 }
 
 bool IsSmoothDialog(const wxDialog& dialog)

@@ -11,9 +11,13 @@
 #include "dialogs/inspect_dialog.h"
 #include "dialogs/stock_prep_toolpath_dialog.h"
 
+#include "support/compact_json.h"
 #include "support/dialog_driving.h"
+#include "support/file_text.h"
+#include "support/flat_tool.h"
 #include "support/inspect_job.h"
 #include "support/inspect_window.h"
+#include "support/job_state.h"
 #include "support/path_gouge_oracle.h"
 #include "support/recording_output.h"
 #include "support/rs274_runner.h"
@@ -60,33 +64,6 @@
 namespace {
 
 using namespace rivelto::test;
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string Json(const json_value& value)
-{
-    std::string text;
-    value.ToCompactString(text);
-    return text;
-}
-
-std::shared_ptr<CTool> FlatMM(int number, double diameter)
-{
-    std::shared_ptr<CTool> tool = MakeTool();
-    tool->SetUnits(1);
-    tool->SetToolNumber(number);
-    tool->SetDiameter(diameter);
-    tool->SetFluteLength(25.0);
-    tool->SetShaftDiameter(diameter);
-    tool->SetOverallLength(60.0);
-    return tool;
-}
 
 // The dialog's text fields by name.
 const char* const kFields[] = {"Feedrate", "Plunge Rate", "RPM",       "Stepover %",
@@ -149,14 +126,7 @@ protected:
     }
 
     // Every operation of every set-up with its recalculation flag.
-    std::string JobState() const
-    {
-        std::string state = job->IsModified() ? "modified;" : "saved;";
-        for (const auto& setup : job->GetSetups())
-            for (const auto& op : setup->GetOperations())
-                state += Json(op->ToJSON()) + (op->IsDirty() ? "*" : "") + ";";
-        return state;
-    }
+    std::string JobState() const { return rivelto::test::JobState(*job); }
 
     // Runs "EditToolpath" for the operation and the command it queues.
     void Edit(const std::string& id)

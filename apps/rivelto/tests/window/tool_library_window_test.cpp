@@ -6,6 +6,7 @@
 // with no row selected, and closing it leaves the library as it was.
 #include "dialogs/pick_tool_dialog.h"
 
+#include "support/tool_numbers.h"
 #include "support/window_test_support.h"
 
 #include "camlib/tool.h"
@@ -27,6 +28,7 @@ namespace {
 using rivelto::test::AppWithWindow;
 using rivelto::test::DialogAnswers;
 using rivelto::test::PumpUntil;
+using rivelto::test::Numbers;
 
 // Chooses the menu item labelled label as the user would.
 void ChooseMenuItem(CMainFrame& frame, const wxString& label)
@@ -42,13 +44,6 @@ void ChooseMenuItem(CMainFrame& frame, const wxString& label)
         }
     }
     ADD_FAILURE() << "no menu item " << label;
-}
-
-std::vector<int> Numbers(const CToolLibrary& library)
-{
-    std::vector<int> numbers;
-    for (int i = 0; i < library.Count(); ++i) numbers.push_back(library.GetTool(i)->GetToolNumber());
-    return numbers;
 }
 
 const std::vector<int> kDefaultNumbers = {101, 102, 111, 112, 121, 122, 201, 202};

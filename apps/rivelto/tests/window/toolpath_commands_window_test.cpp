@@ -7,7 +7,11 @@
 #include "dialogs/facing_toolpath_dialog.h"
 #include "dialogs/rough_dialog.h"
 
+#include "support/compact_json.h"
 #include "support/dialog_driving.h"
+#include "support/file_text.h"
+#include "support/flat_tool.h"
+#include "support/job_state.h"
 #include "support/stl_fixtures.h"
 #include "support/window_test_support.h"
 
@@ -44,33 +48,6 @@ namespace {
 
 using namespace rivelto::test;
 
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string Json(const json_value& value)
-{
-    std::string text;
-    value.ToCompactString(text);
-    return text;
-}
-
-std::shared_ptr<CTool> FlatMM(int number, double diameter)
-{
-    std::shared_ptr<CTool> tool = MakeTool();
-    tool->SetUnits(1);
-    tool->SetToolNumber(number);
-    tool->SetDiameter(diameter);
-    tool->SetFluteLength(25.0);
-    tool->SetShaftDiameter(diameter);
-    tool->SetOverallLength(60.0);
-    return tool;
-}
-
 // Message boxes and the tool picker answered OK (the picker keeps the
 // dialog's tool selected); the toolpath dialogs shown for real.
 int AnswerOthersOk(wxDialog& dialog)
@@ -103,14 +80,7 @@ protected:
     }
 
     // Every operation of every set-up with its recalculation flag.
-    std::string JobState() const
-    {
-        std::string state = job->IsModified() ? "modified;" : "saved;";
-        for (const auto& setup : job->GetSetups())
-            for (const auto& op : setup->GetOperations())
-                state += Json(op->ToJSON()) + (op->IsDirty() ? "*" : "") + ";";
-        return state;
-    }
+    std::string JobState() const { return rivelto::test::JobState(*job); }
 
     AppWithWindow fx;
     CRivelto* app = nullptr;

@@ -16,6 +16,7 @@
 
 #include "support/dialog_driver.h"
 #include "support/dialog_driving.h"
+#include "support/file_text.h"
 #include "support/gl_pixels.h"
 #include "support/inspect_window.h"
 #include "support/program_minutes.h"
@@ -63,14 +64,6 @@
 namespace {
 
 using namespace rivelto::test;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 template <class T>
 T& Control(wxWindow& window, const char* name)
@@ -166,12 +159,9 @@ protected:
     // inspection window. True when every operation was calculated.
     bool CalculateFromThePanel(const std::function<void(InspectDialog&)>& steps)
     {
-        auto* calculate = dynamic_cast<wxButton*>(frame->GetLeftPane()->FindWindow(LeftPane::kCalculateId));
-        EXPECT_NE(calculate, nullptr);
-        if (!calculate) return false;
-        return WithInspectWindow(
+        return rivelto::test::CalculateFromThePanel(
+            *frame,
             [&] {
-                SendControlEvent(*calculate, wxEVT_BUTTON);
                 for (const auto& op : start.app->GetDocument()->GetJob()->GetSetup(0)->GetOperations())
                     if (op->IsDirty()) return false;
                 return true;
@@ -195,17 +185,14 @@ protected:
         EXPECT_EQ(start.app->GetDocument()->GetJob()->GetSetup(0)->GetOperations().size(), 2u);
         const std::string program = start.dir.File(name);
         EXPECT_TRUE(CalculateFromThePanel([&](InspectDialog& dialog) { SaveProgram(dialog, program); }));
-        return ReadFile(program + ".nc");
+        return FileText(program + ".nc");
     }
 
     // Presses Save in the inspection window with the LinuxCNC millimetre
     // configuration and the file path (without its extension).
     void SaveProgram(InspectDialog& dialog, const std::string& path)
     {
-        nextFile = path;
-        nextKind = "LinuxCNC (mm)";
-        SendControlEvent(Control<wxButton>(dialog, "idSave"), wxEVT_BUTTON);
-        nextKind.clear();
+        rivelto::test::SaveProgram(dialog, path, "LinuxCNC (mm)", nextFile, nextKind);
     }
 
     // Ticks or unticks every row of the operation list as a user does.
@@ -349,7 +336,7 @@ TEST_F(TypicalJobInTheWindow, FromTheStlToAProgramThatLinuxCncReads)
     EXPECT_TRUE(askedMargin);
 
     // LinuxCNC reads the program with the tool in its table.
-    const std::string first = ReadFile(program + ".nc");
+    const std::string first = FileText(program + ".nc");
     ASSERT_FALSE(first.empty());
     Rs274Options options;
     options.tools = {tool->GetToolNumber()};
@@ -400,9 +387,9 @@ TEST_F(TypicalJobInTheWindow, FromTheStlToAProgramThatLinuxCncReads)
     // reopening gives the same program (the calculation gives the same moves
     // for the same job).
     const std::string reopened = SaveReopenAndPost("again");
-    const std::string saved = ReadFile(JobFile());
+    const std::string saved = FileText(JobFile());
     ASSERT_TRUE(Run("SaveJob"));
-    EXPECT_TRUE(ReadFile(JobFile()) == saved) << "the reopened job saves differently";
+    EXPECT_TRUE(FileText(JobFile()) == saved) << "the reopened job saves differently";
     const Rs274Run rerun = RunRs274(reopened, options);
     ASSERT_TRUE(RunsCleanly(rerun));
     EXPECT_EQ(rerun.Comments(), run.Comments()) << "the same operations and levels";

@@ -2,6 +2,7 @@
 // modal dialogs (answered here through wxWidgets' modal hooks); the busy
 // box shown while a command's worker runs; the progress dialog's Cancel
 // reaching the worker through the 50 ms pump.
+#include "support/shown_progress_dialog.h"
 #include "support/stub_commands.h"
 #include "support/window_test_support.h"
 
@@ -27,6 +28,7 @@ namespace {
 using rivelto::test::AppWithWindow;
 using rivelto::test::DialogAnswers;
 using rivelto::test::TestCommand;
+using rivelto::test::ShownProgressDialog;
 
 TEST(WxUiHost, MessagesAndQuestionsAreModalBoxes)
 {
@@ -70,14 +72,6 @@ TEST(WxUiHost, ChoiceAndTextPromptsAnswerWhatTheUserLeftInThem)
     EXPECT_EQ(ui.AskText(L"Depth", L"Set Max Depth", L"12.5", true), std::optional<std::wstring>(L"0.75"));
     EXPECT_TRUE(numericFilter);
     EXPECT_EQ(ui.AskText(L"Name", L"Rename", L"cancel me", false), std::nullopt);
-}
-
-// The progress dialog the runner shows, once it is up.
-wxGenericProgressDialog* ShownProgressDialog()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<wxGenericProgressDialog*>(window); dialog && dialog->IsShown()) return dialog;
-    return nullptr;
 }
 
 TEST(WxUiHost, CancelInTheProgressDialogStopsTheWorker)

@@ -2,6 +2,8 @@
 
 #include "commands/inspect_toolpath.h"
 #include "dialogs/inspect_dialog.h"
+#include "window/left_pane.h"
+#include "window/main_frame.h"
 
 #include <wx/button.h>
 #include <wx/timer.h>
@@ -73,6 +75,32 @@ bool WithInspectWindow(const std::function<bool()>& start, const std::function<v
     poll.Stop();
     EXPECT_TRUE(stepsRan) << (late ? "the inspection window opened too late" : "the inspection window never opened");
     return result;
+}
+
+bool CalculateFromThePanel(CMainFrame& frame, const std::function<bool()>& calculated,
+                           const std::function<void(InspectDialog&)>& steps)
+{
+    auto* calculate = dynamic_cast<wxButton*>(frame.GetLeftPane()->FindWindow(LeftPane::kCalculateId));
+    EXPECT_NE(calculate, nullptr);
+    if (!calculate) return false;
+    return WithInspectWindow(
+        [&] {
+            SendControlEvent(*calculate, wxEVT_BUTTON);
+            return calculated();
+        },
+        steps);
+}
+
+void SaveProgram(InspectDialog& dialog, const std::string& path, const std::string& kind, std::string& nextFile,
+                 std::string& nextKind)
+{
+    auto* save = dynamic_cast<wxButton*>(dialog.FindWindow(XRCID("idSave")));
+    EXPECT_NE(save, nullptr);
+    if (!save) return;
+    nextFile = path;
+    nextKind = kind;
+    SendControlEvent(*save, wxEVT_BUTTON);
+    nextKind.clear();
 }
 
 }  // namespace rivelto::test

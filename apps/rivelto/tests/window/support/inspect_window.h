@@ -3,7 +3,9 @@
 // command waits while its modeless window is open, so what the user does in
 // the window runs from a timer on the GUI thread once the window shows.
 #include <functional>
+#include <string>
 
+class CMainFrame;
 class InspectDialog;
 class wxWindow;
 
@@ -22,6 +24,20 @@ int InspectDialogCount();
 // test fails rather than hangs; steps that never ran are a test failure.
 // Returns start's result.
 bool WithInspectWindow(const std::function<bool()>& start, const std::function<void(InspectDialog&)>& steps);
+
+// Presses frame's side panel button "Calculate Toolpaths" and runs steps in
+// the inspection window (WithInspectWindow); calculated, asked once the
+// command is back, tells whether the operations the test looks at were
+// calculated. Its answer is returned; a panel without the button fails the
+// test and gives false.
+bool CalculateFromThePanel(CMainFrame& frame, const std::function<bool()>& calculated,
+                           const std::function<void(InspectDialog&)>& steps);
+
+// Presses Save in the inspection window, nextFile and nextKind (what the
+// test's file dialog answers with) set to path (without its extension) and
+// the post configuration kind for the press; nextKind is emptied after.
+void SaveProgram(InspectDialog& dialog, const std::string& path, const std::string& kind, std::string& nextFile,
+                 std::string& nextKind);
 
 // A button, check box or list event of type sent to the control as a user's
 // click sends it; row is the event's integer (the list row) when >= 0.
