@@ -165,6 +165,17 @@ TEST(ImmediateScene, FivePasses)
     }
     EXPECT_TRUE(rv::GetScenePass(3).blended);
     EXPECT_FALSE(rv::GetScenePass(4).depthTest);
+}
+
+TEST(ImmediateScene, UnshadedTrianglesAreNeverLit)
+{
+    rv::real_object shaded(OneTriangle(), {}, scene_color(1, 0, 0, 0.5f));
+    rv::real_object flat(OneTriangle(), {}, scene_color(1, 0, 0, 0.5f));
+    flat.SetShaded(false);
+    for (int pass = 1; pass <= rv::kScenePassCount; ++pass) {
+        EXPECT_EQ(rv::LitInPass(shaded, pass), rv::GetScenePass(pass).lighting) << pass;
+        EXPECT_FALSE(rv::LitInPass(flat, pass)) << pass;
+    }
     EXPECT_FALSE(rv::GetScenePass(5).lighting);
 }
 

@@ -11,7 +11,7 @@ namespace rv {
 
 namespace {
 
-void DrawObject(const real_object& o)
+void DrawObject(rvGL::RenderState& state, const real_object& o, int pass)
 {
     if (o.hasTransform) {
         glMatrixMode(GL_MODELVIEW);
@@ -19,6 +19,10 @@ void DrawObject(const real_object& o)
         glMultMatrixf(glm::value_ptr(o.matrix));
     }
     if (!o.triangles.empty()) {
+        const bool passLit = GetScenePass(pass).lighting;
+        const bool lit = LitInPass(o, pass);
+        if (lit != passLit) state.SetLighting(lit);
+        if (!lit) glColor4f(o.color.r, o.color.g, o.color.b, o.color.a);
         glBegin(GL_TRIANGLES);
         ApplySceneMaterial(SceneMaterial::FromColor(o.color));
         for (const CFace& f : o.triangles) {
@@ -28,6 +32,7 @@ void DrawObject(const real_object& o)
             }
         }
         glEnd();
+        if (lit != passLit) state.SetLighting(passLit);
     }
     for (const CPolylinef& line : o.lines) {
         glBegin(GL_LINE_STRIP);
@@ -55,7 +60,7 @@ void scene::Draw(rvGL::RenderState& state)
             glDepthMask(GL_FALSE);
         }
         for (const auto& object : live)
-            if (DrawnInPass(*object, pass)) DrawObject(*object);
+            if (DrawnInPass(*object, pass)) DrawObject(state, *object, pass);
         if (p.blended) {
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);

@@ -75,6 +75,11 @@ bool DrawnInPass(const real_object& o, int pass)
     }
 }
 
+bool LitInPass(const real_object& o, int pass)
+{
+    return o.shaded && GetScenePass(pass).lighting;
+}
+
 scene* scene::Get()
 {
     static scene instance;

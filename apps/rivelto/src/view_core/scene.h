@@ -38,6 +38,9 @@ public:
     // True (the default): drawn in the depth-tested passes. False: drawn
     // over everything, without the depth test.
     virtual void SetDepthTested(bool depthTested) = 0;
+    // True (the default): triangles are lit. False: they are drawn flat in
+    // their colour, without lighting. Lines are never lit.
+    virtual void SetShaded(bool shaded) = 0;
     // The model matrix (column-major), applied from the next draw on.
     virtual void SetTransform(const glm::mat4& matrix) = 0;
     virtual void SetVisible(bool visible) = 0;
@@ -54,6 +57,7 @@ public:
 
     void SetColor(scene_color c) override;
     void SetDepthTested(bool on) override { depthTested = on; }
+    void SetShaded(bool on) override { shaded = on; }
     void SetTransform(const glm::mat4& m) override;
     void SetVisible(bool on) override { visible = on; }
     BoundingBox GetBounds() const override;
@@ -68,6 +72,7 @@ public:
     scene_color color;
     bool visible = true;
     bool depthTested = true;
+    bool shaded = true;
     bool hasTransform = false;  // only then is the matrix multiplied in
     glm::mat4 pendingMatrix{1.0f};
     bool pendingMatrixSet = false;
@@ -89,6 +94,9 @@ inline constexpr int kScenePassCount = 5;
 ScenePass GetScenePass(int pass);  // pass 1 to 5
 // Whether the object is drawn in the pass.
 bool DrawnInPass(const real_object& object, int pass);
+// Whether the object's triangles are lit when drawn in the pass: only in a
+// lit pass, and only when the object is shaded.
+bool LitInPass(const real_object& object, int pass);
 
 class scene {
 public:

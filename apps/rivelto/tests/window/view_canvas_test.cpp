@@ -203,6 +203,32 @@ TEST_F(ViewCanvas, ADrawableOverEverythingIsDrawnOverThePlate)
     EXPECT_TRUE(IsGold(At(Point(25, 15, 10))));
 }
 
+TEST_F(ViewCanvas, AnUnshadedDrawableShowsItsOwnColour)
+{
+    // A square over the plate facing away from the eye, in a colour no
+    // lighting gives back unchanged: unshaded it reads as its colour, lit it
+    // does not.
+    const scene_color purple(0.6f, 0.2f, 0.8f, 1.0f);
+    std::vector<CFace> faces = {CFace(Point(20, 10, 15), Point(30, 20, 15), Point(30, 10, 15), Point(0, 0, -1)),
+                                CFace(Point(20, 10, 15), Point(20, 20, 15), Point(30, 20, 15), Point(0, 0, -1))};
+    auto handle = rv::scene::Get()->AddTriangles(faces, purple);
+    const auto isPurple = [](const Pixel& p) {
+        return std::abs(p.r - 153) <= 2 && std::abs(p.g - 51) <= 2 && std::abs(p.b - 204) <= 2;
+    };
+    handle->SetShaded(false);
+    Render();
+    const Pixel flat = At(Point(25, 15, 15));
+    EXPECT_TRUE(isPurple(flat)) << flat.r << " " << flat.g << " " << flat.b;
+    handle->SetShaded(true);
+    Render();
+    const Pixel lit = At(Point(25, 15, 15));
+    EXPECT_FALSE(isPurple(lit)) << lit.r << " " << lit.g << " " << lit.b;
+    // Drawing it unshaded left the lighting of the rest of the frame alone.
+    handle.reset();
+    Render();
+    EXPECT_TRUE(IsGold(At(Point(25, 15, 10))));
+}
+
 TEST_F(ViewCanvas, WithoutAControllerOrADocumentAFrameOnlyClears)
 {
     Render();
