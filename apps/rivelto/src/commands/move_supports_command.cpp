@@ -140,6 +140,7 @@ public:
             if (!tab->onOutline) {
                 guidePreview_ = rv::scene::Get()->AddPolyline(CPolylinef(Pointf(tab->start), Pointf(tab->end)),
                                                              scene_color(1, 0, 0, 1));
+                guidePreview_->SetShaded(false);
             }
             if (mouse.leftDown) {
                 AddTab(tab->start, tab->end);

@@ -39,10 +39,16 @@ void CdlgAddSupports::CreateControls()
              FromDIP(5));
     Bind(wxEVT_BUTTON, &CdlgAddSupports::OnDone, this, kDoneId);
     // The close box ends the placing like "Done".
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Hide(); });
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Dismiss(); });
 }
 
 void CdlgAddSupports::OnDone(wxCommandEvent&)
 {
+    Dismiss();
+}
+
+void CdlgAddSupports::Dismiss()
+{
+    dismissed_ = true;
     Hide();
 }

@@ -2,7 +2,7 @@
 // CdlgAddSupports ("Add Supports"): the instruction panel that floats over
 // the main window while the user places holding tabs by clicking in the
 // 3-D view. Its one button, "Done", hides it (as does its close box); the
-// placing command waits while it is shown.
+// placing command waits until it was dismissed.
 #include <wx/dialog.h>
 
 class CdlgAddSupports : public wxDialog {
@@ -20,7 +20,15 @@ public:
     bool Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos, const wxSize& size,
                 long style);
 
+    // True once "Done" or the close box hid it. Unlike IsShown this stays
+    // true when the X server maps the window only after it was hidden (wxGTK
+    // then marks it shown again although nothing is on screen).
+    bool WasDismissed() const { return dismissed_; }
+
 private:
     void CreateControls();
     void OnDone(wxCommandEvent& event);
+    void Dismiss();
+
+    bool dismissed_ = false;
 };

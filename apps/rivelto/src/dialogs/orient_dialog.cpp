@@ -31,9 +31,15 @@ void OrientDialog::CreateControls()
     FindLayoutControl<wxButton>(this, "idFlip", "idFlip")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         events_.OnFlip();
     });
-    FindLayoutControl<wxButton>(this, "idOk", "idOk")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Hide(); });
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Hide(); });
+    FindLayoutControl<wxButton>(this, "idOk", "idOk")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Dismiss(); });
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Dismiss(); });
     faces_[0]->SetValue(true);
+}
+
+void OrientDialog::Dismiss()
+{
+    dismissed_ = true;
+    Hide();
 }
 
 void OrientDialog::ShowState(const Point& sizeMM, bool displayMM, int code)

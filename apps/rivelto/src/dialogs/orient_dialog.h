@@ -20,11 +20,16 @@ public:
     // The extents (millimetres) with their unit, millimetres with 3
     // decimals or inches with 4, and the radio button of code checked.
     void ShowState(const Point& sizeMM, bool displayMM, int code);
+    // True once OK or the close box hid it, also when a late map from the X
+    // server has marked the hidden window shown again.
+    bool WasDismissed() const { return dismissed_; }
 
 private:
     void CreateControls();
+    void Dismiss();
 
     OrientDialogEvents& events_;
     wxRadioButton* faces_[6] = {};
     wxStaticText* sizes_[3] = {};
+    bool dismissed_ = false;
 };

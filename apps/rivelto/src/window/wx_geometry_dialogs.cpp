@@ -67,7 +67,7 @@ public:
     {
         if (dialog_) dialog_->Show();
     }
-    bool IsShown() const override { return dialog_ && dialog_->IsShown(); }
+    bool IsShown() const override { return dialog_ && dialog_->IsShown() && !dialog_->WasDismissed(); }
     void Hide() override
     {
         if (dialog_) dialog_->Hide();

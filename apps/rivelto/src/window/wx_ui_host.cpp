@@ -674,7 +674,7 @@ public:
         dialog_->Hide();
         dialog_->Destroy();
     }
-    bool IsShown() override { return dialog_->IsShown(); }
+    bool IsShown() override { return dialog_->IsShown() && !dialog_->WasDismissed(); }
 
 private:
     CdlgAddSupports* dialog_ = nullptr;

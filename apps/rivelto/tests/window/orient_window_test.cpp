@@ -196,6 +196,20 @@ TEST_F(OrientInTheWindow, ClosingTheMainWindowEndsTheCommandWithTheLastChoiceInP
     EXPECT_NEAR(size.z, 20, 1e-4);
 }
 
+// OK pressed before the X server has mapped the dialog: its late map marks
+// the hidden dialog shown again (the base-class Show stands for it), and the
+// command still ends at once.
+TEST_F(OrientInTheWindow, OkEndsTheCommandThoughALateMapMarksTheDialogShown)
+{
+    GiveBox(Point(10, 20, 30));
+    EXPECT_TRUE(RunWithDialog(
+        [](OrientDialog& d) {
+            Click(d, "idOk");
+            d.wxWindowBase::Show(true);
+        },
+        false));
+}
+
 TEST_F(OrientInTheWindow, InchDisplayShowsTheExtentsInInches)
 {
     SetDisplayMM(start.app->GetPreferences(), false);

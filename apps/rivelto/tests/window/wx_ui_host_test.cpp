@@ -6,6 +6,7 @@
 #include "support/stub_commands.h"
 #include "support/window_test_support.h"
 
+#include "dialogs/add_supports_dialog.h"
 #include "rv/progress.h"
 
 #include <wx/app.h>
@@ -180,3 +181,37 @@ TEST(WxUiHost, CallsFromAWorkerRunOnTheGuiThreadInOrder)
 }
 
 }  // namespace
+
+// The tab instruction window ends the placing with "Done" or its close box,
+// also when the X server maps it only after it was hidden: wxGTK's map
+// handler then marks the hidden window shown again, which is what the direct
+// base-class Show stands for here.
+TEST(WxUiHost, TheSupportsWindowEndsWithDoneOrItsCloseBoxThoughALateMapMarksItShown)
+{
+    AppWithWindow start;
+    start.OpenWindow();
+    const auto findShown = [] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<CdlgAddSupports*>(window); found && found->IsShown()) return found;
+        return static_cast<CdlgAddSupports*>(nullptr);
+    };
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Done");
+        WxUiHost ui;
+        const auto instruction = ui.ShowAddSupports();
+        CdlgAddSupports* dialog = findShown();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(instruction->IsShown());
+        if (closeBox) {
+            dialog->Close();
+        } else {
+            wxCommandEvent done(wxEVT_BUTTON, CdlgAddSupports::kDoneId);
+            done.SetEventObject(dialog->FindWindow(CdlgAddSupports::kDoneId));
+            dialog->GetEventHandler()->ProcessEvent(done);
+        }
+        EXPECT_FALSE(dialog->IsShown());
+        EXPECT_FALSE(instruction->IsShown());
+        dialog->wxWindowBase::Show(true);
+        EXPECT_FALSE(instruction->IsShown()) << "the late map brought the placing back";
+    }
+}
