@@ -16,6 +16,17 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-fno-tree-slp-vectorize)
 endif()
 
+# lld links the large test executables several times faster than ld.bfd.
+find_program(RIVELTO_LLD ld.lld)
+if(RIVELTO_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# Every translation unit spends most of its compile time parsing the same
+# standard headers: each library and test executable precompiles them once.
+set(RIVELTO_PCH <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <cstring> <functional> <limits> <map>
+                <memory> <mutex> <optional> <sstream> <string> <utility> <vector>)
+
 # float-cast-overflow is named because GCC leaves it out of "undefined": a
 # damaged number cast to an integer must fail the tests as it fails the fuzzers.
 if(RIVELTO_SANITIZE)
@@ -23,12 +34,18 @@ if(RIVELTO_SANITIZE)
                       -fno-sanitize-recover=undefined,float-cast-overflow)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
+# The fuzz targets on their own (scripts/fuzz) instrument every library for
+# coverage; beside the sanitizers (scripts/test) they are built from the
+# sanitizer build's libraries, and only the targets' own files are
+# instrumented: enough to run each target on its seeds.
 if(RIVELTO_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "RIVELTO_FUZZ needs clang (CC=clang CXX=clang++)")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  if(NOT RIVELTO_SANITIZE)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
 endif()
 if(RIVELTO_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
@@ -65,6 +82,7 @@ function(rivelto_add_layer name dir)
     add_library(${lib} STATIC ${sources})
     target_include_directories(${lib} PUBLIC "${dir}/include" PRIVATE "${dir}/src")
     target_link_libraries(${lib} PUBLIC ${ARGN} PRIVATE rivelto_options)
+    target_precompile_headers(${lib} PRIVATE ${RIVELTO_PCH})
   else()
     add_library(${lib} INTERFACE)
     target_include_directories(${lib} INTERFACE "${dir}/include")
@@ -103,6 +121,7 @@ function(rivelto_add_tests name dir)
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main rivelto_options)
     target_include_directories(${name} PRIVATE "${dir}")
     target_compile_definitions(${name} PRIVATE RIVELTO_TEST_DATA="${dir}/data")
+    target_precompile_headers(${name} PRIVATE ${RIVELTO_PCH} <gtest/gtest.h>)
     gtest_discover_tests(${name} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
                          DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
   endif()
@@ -111,6 +130,7 @@ function(rivelto_add_tests name dir)
     target_link_libraries(${name}_mt PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main rivelto_options)
     target_include_directories(${name}_mt PRIVATE "${dir}")
     target_compile_definitions(${name}_mt PRIVATE RIVELTO_TEST_DATA="${dir}/data")
+    target_precompile_headers(${name}_mt PRIVATE ${RIVELTO_PCH} <gtest/gtest.h>)
     gtest_discover_tests(${name}_mt WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
                          DISCOVERY_TIMEOUT 60 PROPERTIES LABELS threads TIMEOUT 600)
   endif()
