@@ -26,8 +26,8 @@ endif()
 # standard headers: each library and test executable precompiles them once.
 # A precompiled header holds its checkout's absolute paths, so a compiler cache
 # shared between checkouts hits only with RIVELTO_PCH off.
-set(RIVELTO_PCH <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <cstring> <functional> <limits> <map>
-                <memory> <mutex> <optional> <sstream> <string> <utility> <vector>)
+set(RIVELTO_PCH_HEADERS <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <cstring> <functional> <limits> <map>
+                        <memory> <mutex> <optional> <sstream> <string> <utility> <vector>)
 # rivelto_precompile(TARGET HEADERS...): TARGET precompiles HEADERS, or reuses
 # the precompiled headers of another target (REUSE_FROM OTHER).
 function(rivelto_precompile target)
@@ -95,7 +95,7 @@ function(rivelto_add_layer name dir)
     add_library(${lib} STATIC ${sources})
     target_include_directories(${lib} PUBLIC "${dir}/include" PRIVATE "${dir}/src")
     target_link_libraries(${lib} PUBLIC ${ARGN} PRIVATE rivelto_options)
-    rivelto_precompile(${lib} ${RIVELTO_PCH})
+    rivelto_precompile(${lib} ${RIVELTO_PCH_HEADERS})
   else()
     add_library(${lib} INTERFACE)
     target_include_directories(${lib} INTERFACE "${dir}/include")
@@ -134,7 +134,7 @@ function(rivelto_add_tests name dir)
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main rivelto_options)
     target_include_directories(${name} PRIVATE "${dir}")
     target_compile_definitions(${name} PRIVATE RIVELTO_TEST_DATA="${dir}/data")
-    rivelto_precompile(${name} ${RIVELTO_PCH} <gtest/gtest.h>)
+    rivelto_precompile(${name} ${RIVELTO_PCH_HEADERS} <gtest/gtest.h>)
     gtest_discover_tests(${name} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
                          DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
   endif()
@@ -143,7 +143,7 @@ function(rivelto_add_tests name dir)
     target_link_libraries(${name}_mt PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main rivelto_options)
     target_include_directories(${name}_mt PRIVATE "${dir}")
     target_compile_definitions(${name}_mt PRIVATE RIVELTO_TEST_DATA="${dir}/data")
-    rivelto_precompile(${name}_mt ${RIVELTO_PCH} <gtest/gtest.h>)
+    rivelto_precompile(${name}_mt ${RIVELTO_PCH_HEADERS} <gtest/gtest.h>)
     gtest_discover_tests(${name}_mt WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
                          DISCOVERY_TIMEOUT 60 PROPERTIES LABELS threads TIMEOUT 600)
   endif()
