@@ -62,7 +62,7 @@ TEST(ProgressThreads, CancelWhileEightWorkersStep)
 
     std::thread reader([&] {
         std::shared_ptr<std::wstring> shown;
-        int redraws = 0;
+        [[maybe_unused]] int redraws = 0;  // reads each shown text, as a redraw would
         for (;;) {
             std::shared_ptr<std::wstring> message;
             const double f = root->GetProgress(message);

@@ -155,7 +155,7 @@ private:
     Point upper_;
     double startRadius_;
     double shaftRadius_;
-    double taperHeight_;
+    [[maybe_unused]] double taperHeight_;  // h_t, as recorded; the cuts use rise_
     double rise_;  // h_t / (r_s - r_t): the cone's rise per unit of radius
     bool vertical_;
     bool level_;
