@@ -155,7 +155,6 @@ private:
     Point upper_;
     double startRadius_;
     double shaftRadius_;
-    double taperHeight_;
     double rise_;  // h_t / (r_s - r_t): the cone's rise per unit of radius
     bool vertical_;
     bool level_;
