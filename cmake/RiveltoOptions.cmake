@@ -135,6 +135,11 @@ function(rivelto_add_tests name dir)
     target_include_directories(${name} PRIVATE "${dir}")
     target_compile_definitions(${name} PRIVATE RIVELTO_TEST_DATA="${dir}/data")
     rivelto_precompile(${name} ${RIVELTO_PCH_HEADERS} <gtest/gtest.h>)
+    # Under the sanitizers the tests themselves build unoptimised, in half the
+    # time; the libraries they call keep the build type's optimisation.
+    if(RIVELTO_SANITIZE)
+      target_compile_options(${name} PRIVATE -O0)
+    endif()
     gtest_discover_tests(${name} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
                          DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
   endif()

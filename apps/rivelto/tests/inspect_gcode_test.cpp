@@ -12,6 +12,8 @@
 #include "camlib/op_face.h"
 #include "camlib/rough_op.h"
 #include "camlib/stock.h"
+#include "camlib/tool.h"
+#include "camlib/tool_library.h"
 #include "dialog_logic/post_list.h"
 #include "output/calc_time_output.h"
 #include "output/post_output.h"
@@ -198,6 +200,58 @@ TEST_F(InspectionSave, TheTypicalJobsProgramRunsInRs274WithinTheStockAndTakesThe
     double shown = 0.0;
     for (const InspectRow& row : rows) shown += rivelto::test::RowMinutes(row.text);
     EXPECT_NEAR(program, shown, 0.05 * rows.size() + 0.01 * estimate);
+}
+
+// "ListTools" runs beside the open window; the facing's tool, shared with
+// the library, is edited there into a Ø3 number 5. Its moves were made for
+// the Ø6 number 2: neither Save nor Simulate may use them until the
+// operation is calculated again.
+TEST_F(InspectionSave, AToolEditedWhileTheWindowIsOpenStopsSaveAndSimulateUntilCalculatedAgain)
+{
+    const auto face = rivelto::test::SetUpFacingJob(Doc());
+    const std::shared_ptr<CTool> tool = face->CopyTool();
+    ASSERT_TRUE(app->GetDocument()->GetToolLibrary().Add(tool));
+    ui.AnswerTool(
+        [&](CToolLibrary&) {
+            tool->SetDiameterMM(3.0);
+            tool->SetToolNumber(5);
+        },
+        -1);
+    bool simulated = true;
+    whileOpen = [&](CCMDInspectToolpath& command) {
+        ASSERT_FALSE(face->IsDirty());
+        ASSERT_TRUE(app->ExecuteCommand("ListTools"));
+        EXPECT_TRUE(face->IsDirty());
+        command.InspectWriteGcode(command.GetDocument(), command.GetJob());
+        simulated = command.InspectToggleSimulation();
+        EXPECT_EQ(command.GetSimulatedStock(), -1);
+    };
+    ASSERT_TRUE(app->ExecuteCommand("InspectToolpath"));
+    EXPECT_FALSE(simulated);
+    EXPECT_EQ(ui.Messages(),
+              (std::vector<std::wstring>{
+                  L"Error|Toolpath 'Face' has changed: calculate it again before saving G-code.",
+                  L"Error|Toolpath 'Face' has changed: calculate it again before simulating."}));
+    EXPECT_TRUE(ui.CallsOf(UiCallKind::SaveFileOfKind).empty()) << "refused before the save dialog";
+    for (const auto& progress : ui.CallsOf(UiCallKind::ProgressDialog))
+        EXPECT_NE(progress.caption, L"Simulating Toolpath");
+    EXPECT_TRUE(OutputFiles().empty());
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+
+    // The next inspection calculates it again: the program then has the new
+    // tool only.
+    ui.ClearCalls();
+    ui.AnswerFileOfKind(ToWide(out + "edited"), Kind(L"LinuxCNC (mm)"));
+    ASSERT_TRUE(InspectAndSave());
+    EXPECT_FALSE(face->IsDirty());
+    EXPECT_TRUE(ui.Messages().empty());
+    const std::string program = rv::test::ScratchDir::Read(out + "edited.nc");
+    EXPECT_NE(program.find("T5"), std::string::npos);
+    EXPECT_EQ(program.find("T2"), std::string::npos);
+    rivelto::test::Rs274Options options;
+    options.tools = {5};
+    EXPECT_TRUE(rivelto::test::RunsCleanly(rivelto::test::RunRs274File(out + "edited.nc", options)));
+    EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 
 TEST_F(InspectionSave, EverySetUpIsAskedForItsOwnFileAndACancelSkipsOnlyThatOne)

@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "commands/command.h"
 #include "commands/toolpath_param.h"
+#include "commands/with_value.h"
 
 #include "camlib/machine_op.h"
 #include "rivelto/document.h"
@@ -11,15 +12,6 @@
 #include "rv/translate.h"
 
 namespace {
-
-// text with its first "{}" replaced by value. A translation that lost the
-// place holder is shown without the value rather than failing.
-std::wstring WithValue(std::wstring text, const std::wstring& value)
-{
-    const std::size_t at = text.find(L"{}");
-    if (at != std::wstring::npos) text.replace(at, 2, value);
-    return text;
-}
 
 class CCMDDeleteToolpath : public CCAMCommand {
 public:

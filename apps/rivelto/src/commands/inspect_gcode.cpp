@@ -6,8 +6,10 @@
 // END included, is written. A cancelled or failed write therefore leaves no
 // file that looks finished (a file that stood there before stays as it
 // was), and the user is told. A set-up whose file is not written does not
-// stop the later ones.
+// stop the later ones. A set-up with a ticked operation that needs
+// recalculating is refused before its save dialog.
 #include "commands/inspect_toolpath.h"
+#include "commands/with_value.h"
 
 #include "app/app_folders.h"
 #include "app/application.h"
@@ -105,6 +107,17 @@ void CCMDInspectToolpath::InspectWriteGcode(CRiveltoDoc* doc, std::shared_ptr<CJ
     }
 
     for (unsigned i = 0; i < job->GetSetupCount(); ++i) {
+        const std::shared_ptr<cam_setup> setup = job->GetSetup(i);
+        if (!setup) continue;
+        // Refused before the save dialog: moves made for a tool or part that
+        // has changed since must never reach the machine.
+        if (const std::shared_ptr<CMachineOp> outdated = FirstOutdatedOperation(*setup)) {
+            Ui().ShowMessage(
+                WithValue(TranslateText("Toolpath '{}' has changed: calculate it again before saving G-code."),
+                          outdated->GetName()),
+                TranslateText("Error"));
+            continue;
+        }
         CPostOutput output(arcTolerance);
         if (!AskOutputFileName(output, job->GetSetupName(i))) continue;
         output.SetUnits(kDocumentUnits);

@@ -69,8 +69,10 @@ public:
     void InspectShowRapids(bool show);
     // Simulates the selected set-up when no simulated stock exists (under
     // "Simulating Toolpath"; the part is then hidden); removes it when one
-    // does (the part shown as Show Geometry says). True when a simulated
-    // stock is shown afterwards; false after a cancelled simulation.
+    // does (the part shown as Show Geometry says). A set-up with a ticked
+    // operation that needs recalculating is not simulated: the user is told
+    // which. True when a simulated stock is shown afterwards; false after a
+    // cancelled or refused simulation.
     bool InspectToggleSimulation();
     // Another set-up chosen: times estimated again, the simulated stock
     // removed, the part drawn again, the set-up's toolpaths drawn.
@@ -89,7 +91,8 @@ public:
     void InspectRemoveDrawings();
     // One G-code file per set-up, each through its own choice of
     // configuration (see inspect_gcode.cpp). Nothing happens without a
-    // document and a job.
+    // document and a job. A set-up with a ticked operation that needs
+    // recalculating is refused with a message and gets no file.
     void InspectWriteGcode(CRiveltoDoc* doc, std::shared_ptr<CJob> job);
     // The window's close box or its destruction: ends the wait only.
     void OnWindowClosed() { dialogOpen_ = false; }
@@ -140,6 +143,12 @@ void SetInspectWindowOpener(InspectWindowOpener opener);
 
 // The registered command object.
 CCMDInspectToolpath& GetInspectCommand();
+
+// The first operation of the set-up that the window would write or
+// simulate (enabled and ticked) but that needs recalculating: its moves
+// were made before its tool, its part or its parameters changed (a tool
+// edited in "ListTools" while the window is open). Null when there is none.
+std::shared_ptr<CMachineOp> FirstOutdatedOperation(const cam_setup& setup);
 
 // One row of the window's operation list: an enabled operation of a set-up,
 // its text and its tick.

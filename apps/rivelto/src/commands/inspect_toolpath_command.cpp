@@ -3,6 +3,7 @@
 // window's operations on the command's state. The drawing, timing and
 // simulation are in inspect_display.cpp, the G-code in inspect_gcode.cpp.
 #include "commands/inspect_toolpath.h"
+#include "commands/with_value.h"
 
 #include "app/app_window.h"
 #include "app/application.h"
@@ -164,6 +165,12 @@ bool CCMDInspectToolpath::InspectToggleSimulation()
     if (selectedSetup_ < 0 || selectedSetup_ >= static_cast<int>(setups.size())) selectedSetup_ = 0;
     const std::shared_ptr<cam_setup> setup = setups[static_cast<std::size_t>(selectedSetup_)];
     if (!setup) return false;
+    if (const std::shared_ptr<CMachineOp> outdated = FirstOutdatedOperation(*setup)) {
+        Ui().ShowMessage(WithValue(TranslateText("Toolpath '{}' has changed: calculate it again before simulating."),
+                                   outdated->GetName()),
+                         TranslateText("Error"));
+        return false;
+    }
     RunWithProgress([&](std::shared_ptr<rv::progress> progress) { InspectSimulate(progress, setup); },
                     "Simulating Toolpath");
     // The part leaves the view once the stock it becomes is there. Set here
@@ -198,6 +205,13 @@ void CCMDInspectToolpath::InspectRemoveDrawings()
     if (simulatedStock_ >= 0) scene.Remove(simulatedStock_);
     scene.RemoveAll(cuttingLines_);
     scene.RemoveAll(rapidLines_);
+}
+
+std::shared_ptr<CMachineOp> FirstOutdatedOperation(const cam_setup& setup)
+{
+    for (const std::shared_ptr<CMachineOp>& op : setup.GetOperations())
+        if (op->IsEnabled() && op->IsVisible() && op->IsDirty()) return op;
+    return nullptr;
 }
 
 std::wstring InspectRowText(const std::wstring& name, double minutes)

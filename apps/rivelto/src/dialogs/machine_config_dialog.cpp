@@ -54,7 +54,7 @@ void dlgMachineConfig::CreateControls()
 
     // A grid row: label, field, unit label (its text given, or set later).
     const auto addRow = [](wxFlexGridSizer* grid, wxWindow* box, const char* label, int fieldId, int width,
-                               int unitId, const char* unit, wxStaticText** unitLabel) {
+                           int unitId, const char* unit, wxStaticText** unitLabel) {
         grid->Add(new wxStaticText(box, wxID_STATIC, Translated(label)), 0, wxALIGN_CENTER | wxALL, 5);
         auto* field = new wxTextCtrl(box, fieldId, wxEmptyString, wxDefaultPosition, wxSize(width, -1));
         grid->Add(field, 0, wxGROW | wxALL, 5);

@@ -107,9 +107,10 @@ public:
     bool GetTileRange(int tile, int& x0, int& y0, int& x1, int& y1) const;
 
     // The height a display mesh shows for cell (x, y): one unit below the
-    // bottom for a cell at or below `cutThrough` (a cell cut through), except
-    // on the grid's last row and column, which show their own height. The
-    // grid itself is not changed. The cell must exist.
+    // bottom for a cell at or below `cutThrough` compared in the cell's own
+    // float precision (a cell cut through, wherever it lies), else its own
+    // height, which then lies above the bottom. The grid itself is not
+    // changed. The cell must exist.
     float ShownZ(int x, int y, double cutThrough) const;
 
     // Appends the mesh of the vertices [x0, x1) x [y0, y1): the surface

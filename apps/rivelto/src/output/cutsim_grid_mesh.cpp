@@ -19,7 +19,11 @@ bool Near(double a, double b)
 float cutsim_grid::ShownZ(int x, int y, double cutThrough) const
 {
     const float z = heights_.Data().GetData(x, y).z;
-    if (x <= width_ - 2 && y <= height_ - 2 && z <= cutThrough) return static_cast<float>(bottom_ - 1.0);
+    // Compared as the float the cell holds: a cell cut through holds the
+    // bottom rounded to a float, which for about half of all bottoms lies
+    // above the bottom itself (float(-12.7) is -12.6999998). Any cell shown
+    // at its own height therefore lies above the bottom as a double too.
+    if (z <= static_cast<float>(cutThrough)) return static_cast<float>(bottom_ - 1.0);
     return z;
 }
 

@@ -302,7 +302,6 @@ taper_segment::taper_segment(const Point& from, const Point& to, double startRad
                              double startHeight, double taperHeight)
     : startRadius_(startRadius),
       shaftRadius_(shaftRadius),
-      taperHeight_(taperHeight),
       rise_(shaftRadius > startRadius ? taperHeight / (shaftRadius - startRadius) : 0.0)
 {
     const Point raise(0.0, 0.0, startHeight);

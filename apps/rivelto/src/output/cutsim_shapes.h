@@ -155,7 +155,6 @@ private:
     Point upper_;
     double startRadius_;
     double shaftRadius_;
-    [[maybe_unused]] double taperHeight_;  // h_t, as recorded; the cuts use rise_
     double rise_;  // h_t / (r_s - r_t): the cone's rise per unit of radius
     bool vertical_;
     bool level_;

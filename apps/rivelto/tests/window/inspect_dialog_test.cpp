@@ -187,6 +187,38 @@ TEST_F(InspectWindow, SimulateShowsTheMachinedStockInGreyInPlaceOfThePart)
     EXPECT_TRUE(face->IsVisible());  // and showed every operation again
 }
 
+// A 1/2" stock longer in X than in Y: the simulation's square grid reaches
+// 10 mm beyond it in +Y, where every cell starts cut through to a bottom
+// that a float holds a hair above -12.7. Seen from above, that strip shows
+// the white background once the machined stock is drawn, not a dark grey
+// sheet.
+TEST_F(InspectWindow, BeyondANonSquareStockTheSimulationShowsTheBackground)
+{
+    const std::shared_ptr<CJob> job = start.app->GetDocument()->GetJob();
+    job->SetStock(MakeRectStock(Point(0, 0, 0), Point(40, 30, 12.7)));
+    job->SetMaxDepth(12.7);
+    frame->SetTopView();
+    frame->FitView();
+    // Clear of the stock's edge and of the margin's outline at y 38.
+    const Point beyond[] = {Point(20, 35, 0), Point(8, 34, 0), Point(33, 36.5, 0)};
+    const Point faced(20, 15, 10.7);
+    const auto white = [](const Pixel& p) { return p.r > 240 && p.g > 240 && p.b > 240; };
+    ASSERT_TRUE(Inspect([&](InspectDialog& dialog) {
+        auto* list = Find<wxCheckListBox>(dialog, "idList");
+        Press(*Find<wxButton>(dialog, "idSimulate"), wxEVT_BUTTON);
+        ASSERT_GE(GetInspectCommand().GetSimulatedStock(), 0);
+        // The toolpath's lines out of the picture.
+        list->Check(0, false);
+        Press(*list, wxEVT_CHECKLISTBOX, 0);
+        const Pixel stock = At(faced);
+        EXPECT_TRUE(IsGrey(stock) && !white(stock)) << stock.r << " " << stock.g << " " << stock.b;
+        for (const Point& p : beyond) {
+            const Pixel after = At(p);
+            EXPECT_TRUE(white(after)) << p.x << ", " << p.y << ": " << after.r << " " << after.g << " " << after.b;
+        }
+    }));
+}
+
 TEST_F(InspectWindow, SaveWritesTheProgramThroughTheSaveDialog)
 {
     const std::string target = start.dir.File("facing");
