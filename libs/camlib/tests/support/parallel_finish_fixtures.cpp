@@ -156,8 +156,15 @@ FinishPart RandomRidges(unsigned seed)
     part.Plate(-4, -4, 20, 20, 0.0);
     for (int i = std::uniform_int_distribution<int>(3, 5)(rng); i > 0; --i) {
         const double h = Uniform(rng, 0.3, 4.0);
-        part.Ridge(Point(Uniform(rng, 2, 14), Uniform(rng, 2, 14), 0), Uniform(rng, 3, 12), h,
-                   Uniform(rng, 0.03 * h, 3 + h), Uniform(rng, 0.03 * h, 3 + h), Uniform(rng, 0, std::numbers::pi));
+        // Drawn one by one, last first: the seeded parts stay the same whatever
+        // order a compiler gives to the arguments of one call.
+        const double angle = Uniform(rng, 0, std::numbers::pi);
+        const double right = Uniform(rng, 0.03 * h, 3 + h);
+        const double left = Uniform(rng, 0.03 * h, 3 + h);
+        const double length = Uniform(rng, 3, 12);
+        const double y = Uniform(rng, 2, 14);
+        const double x = Uniform(rng, 2, 14);
+        part.Ridge(Point(x, y, 0), length, h, left, right, angle);
     }
     return part.Finish("ridges " + std::to_string(seed), BoundingBox(Point(0, 0, 0), Point(16, 16, 6)));
 }
@@ -183,8 +190,11 @@ FinishPart RandomNeedles(unsigned seed, const std::vector<NeedleSpec>& placed)
     for (const NeedleSpec& n : placed) part.Pyramid(Point(n.apex.x, n.apex.y, 0), n.half, n.apex.z, 0.0);
     for (int i = std::uniform_int_distribution<int>(4, 8)(rng); i > 0; --i) {
         const double h = Uniform(rng, 0.5, 4.0);
-        part.Pyramid(Point(Uniform(rng, 1, 15), Uniform(rng, 1, 15), 0), Uniform(rng, 0.03 * h, 0.03 * h + 0.1), h,
-                     Uniform(rng, 0, std::numbers::pi));
+        const double angle = Uniform(rng, 0, std::numbers::pi);  // drawn last first, as for the ridges
+        const double half = Uniform(rng, 0.03 * h, 0.03 * h + 0.1);
+        const double y = Uniform(rng, 1, 15);
+        const double x = Uniform(rng, 1, 15);
+        part.Pyramid(Point(x, y, 0), half, h, angle);
     }
     return part.Finish("needles " + std::to_string(seed), BoundingBox(Point(0, 0, 0), Point(16, 16, 6)));
 }
