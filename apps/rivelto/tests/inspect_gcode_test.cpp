@@ -254,6 +254,54 @@ TEST_F(InspectionSave, AToolEditedWhileTheWindowIsOpenStopsSaveAndSimulateUntilC
     EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 
+// The window's ticks choose what Save writes: with nothing ticked it writes
+// nothing and says so; an unticked toolpath stays out of the program, whose
+// header names it.
+TEST_F(InspectionSave, UntickedToolpathsStayOutAndAreNamedNothingTickedSavesNothing)
+{
+    const auto face = rivelto::test::SetUpFacingJob(Doc());
+    auto second = std::make_shared<rvOpFace>();
+    FacingParameters facing = face->GetParameters();
+    facing.tool = rivelto::test::FlatMillMM(3, 4.0);
+    second->SetParameters(facing);
+    second->SetName(L"Second Face");
+    Job()->AddOperation(second);
+    {
+        SCOPED_TRACE("nothing ticked");
+        whileOpen = [&](CCMDInspectToolpath& command) {
+            face->SetVisible(false);
+            second->SetVisible(false);
+            command.InspectWriteGcode(command.GetDocument(), command.GetJob());
+        };
+        ASSERT_TRUE(app->ExecuteCommand("InspectToolpath"));
+        EXPECT_EQ(ui.Messages(),
+                  std::vector<std::wstring>{L"Error|No toolpath of Top Setup is ticked: no G-code was saved for it."});
+        EXPECT_TRUE(ui.CallsOf(UiCallKind::SaveFileOfKind).empty());
+        EXPECT_TRUE(OutputFiles().empty());
+        EXPECT_TRUE(ui.ScriptErrors().empty());
+    }
+    {
+        SCOPED_TRACE("one unticked");
+        ui.ClearCalls();
+        ui.AnswerFileOfKind(ToWide(out + "first"), Kind(L"LinuxCNC (mm)"));
+        whileOpen = [&](CCMDInspectToolpath& command) {
+            second->SetVisible(false);
+            command.InspectWriteGcode(command.GetDocument(), command.GetJob());
+        };
+        ASSERT_TRUE(app->ExecuteCommand("InspectToolpath"));
+        EXPECT_TRUE(ui.Messages().empty());
+        const std::string program = rv::test::ScratchDir::Read(out + "first.nc");
+        const std::size_t named = program.find("Left out, not ticked: Second Face");
+        EXPECT_NE(named, std::string::npos) << program.substr(0, 400);
+        EXPECT_LT(named, program.find("T2")) << "named in the header, before the first tool";
+        EXPECT_EQ(program.find("T3"), std::string::npos) << "the unticked toolpath stays out";
+        rivelto::test::Rs274Options options;
+        options.tools = {2};
+        EXPECT_TRUE(rivelto::test::RunsCleanly(rivelto::test::RunRs274File(out + "first.nc", options)));
+        EXPECT_TRUE(ui.ScriptErrors().empty());
+    }
+}
+
 TEST_F(InspectionSave, EverySetUpIsAskedForItsOwnFileAndACancelSkipsOnlyThatOne)
 {
     const auto face = rivelto::test::SetUpFacingJob(Doc());

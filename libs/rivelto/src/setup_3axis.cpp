@@ -34,6 +34,15 @@ void ExplainFailure(int code, bool cancelled, const std::wstring& reason, std::w
     }
 }
 
+// The name in a program's comment: characters outside printable ASCII
+// become "?", which every controller reads.
+std::string CommentName(const std::wstring& name)
+{
+    std::string text;
+    for (const wchar_t c : name) text += c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?';
+    return text;
+}
+
 }  // namespace
 
 std::wstring C3AxisSetup::OutOfMemoryText()
@@ -94,6 +103,11 @@ bool C3AxisSetup::Output(COutput& out, double safeZ, bool header, bool indexing,
         out.SetExtents(box.min, box.max);
         out.SetStock(GetFrame().GetTransform(), stock);
         out.Start();
+        // A program without some of the set-up's toolpaths says so where the
+        // machinist reads it.
+        for (const auto& op : ops)
+            if (op->IsEnabled() && !op->IsVisible())
+                out.CommentText(("Left out, not ticked: " + CommentName(op->GetName())).c_str());
     }
 
     progress.CreateChildren(static_cast<int>(ops.size()));

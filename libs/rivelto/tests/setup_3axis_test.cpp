@@ -209,13 +209,16 @@ std::vector<std::string> Transcript(const std::vector<OutputCall>& calls)
     return lines;
 }
 
-std::shared_ptr<TestOperation> Operation(double feed, double plunge, int rpm, bool visible = true)
+std::shared_ptr<TestOperation> Operation(double feed, double plunge, int rpm, bool visible = true,
+                                         std::wstring name = {}, bool enabled = true)
 {
     auto op = std::make_shared<TestOperation>();
     op->SetFeedrateMM(feed);
     op->SetPlungerateMM(plunge);
     op->SetRPM(rpm);
     op->SetVisible(visible);
+    op->SetName(std::move(name));
+    op->SetEnabled(enabled);
     return op;
 }
 
@@ -251,12 +254,23 @@ TEST(C3AxisSetup, WritesItsOperationsInListOrderWithTheirToolsAndRates)
          false,
          {"SafeZ 5", "FeedRate 600", "PlungeRate 200", "@ToolChange 12000", "Retract", "FeedRate 600",
           "PlungeRate 200", "Test Op", "Spindle 0"}},
-        {"nothing shown: the rates of the first whatever its flags, the header and the spindle stop",
+        {"nothing shown: the rates of the first whatever its flags, the header naming what was left out, and the "
+         "spindle stop",
          {Operation(600, 200, 12000, false), Operation(800, 300, 9000, false)},
          true,
          true,
          false,
-         with(with({"SafeZ 5", "FeedRate 600", "PlungeRate 200"}, header), {"Spindle 0"})},
+         with(with({"SafeZ 5", "FeedRate 600", "PlungeRate 200"}, header),
+              {"Left out, not ticked: Test Operation", "Left out, not ticked: Test Operation", "Spindle 0"})},
+        {"one left out: named in the header by a name a controller reads; a disabled one is not named",
+         {Operation(600, 200, 12000), Operation(800, 300, 9000, false, L"Sch\u00e4rfen (2)"),
+          Operation(700, 300, 9000, true, L"Off", false)},
+         true,
+         true,
+         false,
+         with(with({"SafeZ 5", "FeedRate 600", "PlungeRate 200"}, header),
+              {"Left out, not ticked: Sch?rfen (2)", "@ToolChange 12000", "Retract", "FeedRate 600", "PlungeRate 200",
+               "Test Op", "Spindle 0"})},
         {"a hidden operation first: the retract comes with the first one written",
          {Operation(600, 200, 12000, false), Operation(800, 300, 9000)},
          false,

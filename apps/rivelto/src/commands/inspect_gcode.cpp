@@ -6,8 +6,9 @@
 // END included, is written. A cancelled or failed write therefore leaves no
 // file that looks finished (a file that stood there before stays as it
 // was), and the user is told. A set-up whose file is not written does not
-// stop the later ones. A set-up with a ticked operation that needs
-// recalculating is refused before its save dialog.
+// stop the later ones. A set-up with nothing ticked, or with a ticked
+// operation that needs recalculating, is refused before its save dialog;
+// the operations left unticked are named in the program's header.
 #include "commands/inspect_toolpath.h"
 #include "commands/with_value.h"
 
@@ -109,8 +110,15 @@ void CCMDInspectToolpath::InspectWriteGcode(CRiveltoDoc* doc, std::shared_ptr<CJ
     for (unsigned i = 0; i < job->GetSetupCount(); ++i) {
         const std::shared_ptr<cam_setup> setup = job->GetSetup(i);
         if (!setup) continue;
-        // Refused before the save dialog: moves made for a tool or part that
-        // has changed since must never reach the machine.
+        // Refused before the save dialog: an empty program, or moves made
+        // for a tool or part that has changed since, must never reach the
+        // machine.
+        if (!HasTickedOperation(*setup)) {
+            Ui().ShowMessage(WithValue(TranslateText("No toolpath of {} is ticked: no G-code was saved for it."),
+                                       job->GetSetupName(i)),
+                             TranslateText("Error"));
+            continue;
+        }
         if (const std::shared_ptr<CMachineOp> outdated = FirstOutdatedOperation(*setup)) {
             Ui().ShowMessage(
                 WithValue(TranslateText("Toolpath '{}' has changed: calculate it again before saving G-code."),

@@ -91,8 +91,9 @@ public:
     void InspectRemoveDrawings();
     // One G-code file per set-up, each through its own choice of
     // configuration (see inspect_gcode.cpp). Nothing happens without a
-    // document and a job. A set-up with a ticked operation that needs
-    // recalculating is refused with a message and gets no file.
+    // document and a job. A set-up with no ticked operation, or with a
+    // ticked one that needs recalculating, is refused with a message and
+    // gets no file.
     void InspectWriteGcode(CRiveltoDoc* doc, std::shared_ptr<CJob> job);
     // The window's close box or its destruction: ends the wait only.
     void OnWindowClosed() { dialogOpen_ = false; }
@@ -149,6 +150,8 @@ CCMDInspectToolpath& GetInspectCommand();
 // were made before its tool, its part or its parameters changed (a tool
 // edited in "ListTools" while the window is open). Null when there is none.
 std::shared_ptr<CMachineOp> FirstOutdatedOperation(const cam_setup& setup);
+// Whether the set-up has an enabled, ticked operation.
+bool HasTickedOperation(const cam_setup& setup);
 
 // One row of the window's operation list: an enabled operation of a set-up,
 // its text and its tick.

@@ -214,6 +214,13 @@ std::shared_ptr<CMachineOp> FirstOutdatedOperation(const cam_setup& setup)
     return nullptr;
 }
 
+bool HasTickedOperation(const cam_setup& setup)
+{
+    for (const std::shared_ptr<CMachineOp>& op : setup.GetOperations())
+        if (op->IsEnabled() && op->IsVisible()) return true;
+    return false;
+}
+
 std::wstring InspectRowText(const std::wstring& name, double minutes)
 {
     return name + L" (" + ToWide(fmt::format("{:.1f}", minutes)) + L" " + TranslateText("minutes") + L")";
