@@ -15,6 +15,8 @@
 #include <gp_Trsf.hxx>
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace rivelto::test {
 namespace {
 
@@ -55,6 +57,18 @@ void WriteStepAssembly(const std::string& path, double dx, double dy, double dz,
 void WriteStepShell(const std::string& path)
 {
     Write(BRepPrimAPI_MakeBox(5, 6, 7).Shell(), path, false);
+}
+
+std::string DamagedCopy(const std::string& bytes, unsigned seed, int flips, double keep)
+{
+    std::string damaged = bytes;
+    std::mt19937 pick(seed);
+    for (int i = 0; i < flips && !damaged.empty(); ++i) {
+        const std::size_t at = pick() % damaged.size();
+        damaged[at] = static_cast<char>(damaged[at] ^ (1 << (pick() % 8)));
+    }
+    damaged.resize(static_cast<std::size_t>(static_cast<double>(damaged.size()) * keep));
+    return damaged;
 }
 
 std::vector<SolidMeasure> MeasureStepSolids(const std::string& path)

@@ -28,6 +28,14 @@ void WriteStepAssembly(const std::string& path, double dx, double dy, double dz,
 // The faces of a box as a shell, with no solid.
 void WriteStepShell(const std::string& path);
 
+// The sample parts of Debian's occt-misc (scripts/setup installs it).
+inline const char* const kStepSamples = "/usr/share/opencascade/data/step/";
+
+// A file's bytes as a damaged disk or transfer leaves them: `flips` bits
+// flipped at places a seeded generator picks (the same on every platform),
+// then cut to `keep` (0 to 1) of the length.
+std::string DamagedCopy(const std::string& bytes, unsigned seed, int flips, double keep);
+
 // Open CASCADE's volume and area of each solid of a STEP file, in the order
 // a reader meets them (the transferred shapes in order, the solids of each
 // in the order of exploration).
