@@ -218,6 +218,29 @@ TEST(StepReader, SampleParts)
     }
 }
 
+TEST(StepReader, MeshingOnManyThreadsMakesTheTrianglesOfOne)
+{
+    // The screw: ten faces of planes, cones, tori and B-spline surfaces, some
+    // 20,000 triangles at the fixed deflection. Every corner is the same
+    // number, in the same order.
+    const std::string path = std::string(rivelto::test::kStepSamples) + "screw.step";
+    ASSERT_TRUE(std::filesystem::exists(path)) << "scripts/setup installs occt-misc";
+    const auto many = rivelto::test::MeshStepFile(path, true);
+    const auto one = rivelto::test::MeshStepFile(path, false);
+    ASSERT_EQ(many->GetObjectCount(), 1);
+    ASSERT_EQ(one->GetObjectCount(), 1);
+    const std::vector<CFace>& a = many->GetObject(0)->GetTriangles();
+    const std::vector<CFace>& b = one->GetObject(0)->GetTriangles();
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_GT(a.size(), 10000u);
+    const auto same = [](const Pointf& p, const Pointf& q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        differing += !(same(a[i].p1, b[i].p1) && same(a[i].p2, b[i].p2) && same(a[i].p3, b[i].p3));
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(many->GetObject(0)->GetEdges()->size(), one->GetObject(0)->GetEdges()->size());
+}
+
 TEST(StepReader, DamagedSamplePartsAreRefusedOrReadWithoutACrash)
 {
     // Without Open CASCADE's signal guard, the screw's seeds 3 to 7 end the

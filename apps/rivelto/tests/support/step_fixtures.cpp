@@ -9,6 +9,7 @@
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_HSequenceOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Ax1.hxx>
@@ -16,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+
+#include "rivelto/polygon_model.h"
+#include "step/step_mesh.h"
 
 namespace rivelto::test {
 namespace {
@@ -69,6 +73,15 @@ std::string DamagedCopy(const std::string& bytes, unsigned seed, int flips, doub
     }
     damaged.resize(static_cast<std::size_t>(static_cast<double>(damaged.size()) * keep));
     return damaged;
+}
+
+std::shared_ptr<CPolygonModel2> MeshStepFile(const std::string& path, bool inParallel)
+{
+    auto model = std::make_shared<CPolygonModel2>();
+    const Handle(TopTools_HSequenceOfShape) shapes = new TopTools_HSequenceOfShape();
+    EXPECT_EQ(StepTransferRoots(path, shapes), IFSelect_RetDone);
+    StepMeshShapes(shapes, *model, inParallel);
+    return model;
 }
 
 std::vector<SolidMeasure> MeasureStepSolids(const std::string& path)
