@@ -1,9 +1,9 @@
 // "open_step_file" run by name through the executor: STEP files written by
 // Open CASCADE become the part (one object per solid), the job is reset for
 // it or, with "replace", kept and refitted; the window's steps, the deferred
-// fit and the queued orientation; files without a solid are the error "The
-// file contained no geometry" and change nothing. What the meshes hold is
-// the STEP reader's own test.
+// fit and the queued orientation; files without a solid, a damaged one
+// among them, are the error "The file contained no geometry" and change
+// nothing. What the meshes hold is the STEP reader's own test.
 #include "app/preferences.h"
 
 #include "rivelto/polygon_object.h"
@@ -116,6 +116,11 @@ TEST_F(OpenStepFile, FilesWithoutASolidAreAnErrorAndChangeNothing)
         dir.Write("drawing.step", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n"),
         dir.Write("empty.step", ""),
         dir.File("missing.step"),
+        // Open CASCADE reads through a bad pointer in the transfer of this
+        // one: its signal guard makes that a failure like the others.
+        dir.Write("damaged.step", rivelto::test::DamagedCopy(
+                                      rv::test::ScratchDir::Read(std::string(rivelto::test::kStepSamples) + "screw.step"),
+                                      3, 8, 1)),
     };
     for (const std::string& path : cases) {
         SCOPED_TRACE(path);

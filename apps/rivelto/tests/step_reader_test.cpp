@@ -30,8 +30,6 @@ using rv::test::ScratchDir;
 // coordinates, 8.3e-7 below 16. Within 1e-6 of the surface.
 constexpr double kOnSurface = 1e-6;
 
-const std::string kSamples = "/usr/share/opencascade/data/step/";
-
 // The distance of p from the surface of a solid, and the solid's outward
 // normal there, for the test's analytic solids.
 struct Surface {
@@ -208,7 +206,7 @@ TEST(StepReader, SampleParts)
 {
     for (const char* name : {"screw.step", "linkrods.step"}) {
         SCOPED_TRACE(name);
-        const std::string path = kSamples + name;
+        const std::string path = std::string(rivelto::test::kStepSamples) + name;
         ASSERT_TRUE(std::filesystem::exists(path)) << "scripts/setup installs occt-misc";
         const auto model = LoadStepModel(path);
         ASSERT_NE(model, nullptr);
@@ -217,6 +215,63 @@ TEST(StepReader, SampleParts)
             EXPECT_EQ(object->GetKind(), rvPolygonObject::kPlain);
             EXPECT_FALSE(object->GetEdges()->empty());
         }
+    }
+}
+
+TEST(StepReader, MeshingOnManyThreadsMakesTheTrianglesOfOne)
+{
+    // The screw: ten faces of planes, cones, tori and B-spline surfaces, some
+    // 20,000 triangles at the fixed deflection. Every corner is the same
+    // number, in the same order.
+    const std::string path = std::string(rivelto::test::kStepSamples) + "screw.step";
+    ASSERT_TRUE(std::filesystem::exists(path)) << "scripts/setup installs occt-misc";
+    const auto many = rivelto::test::MeshStepFile(path, true);
+    const auto one = rivelto::test::MeshStepFile(path, false);
+    ASSERT_EQ(many->GetObjectCount(), 1);
+    ASSERT_EQ(one->GetObjectCount(), 1);
+    const std::vector<CFace>& a = many->GetObject(0)->GetTriangles();
+    const std::vector<CFace>& b = one->GetObject(0)->GetTriangles();
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_GT(a.size(), 10000u);
+    const auto same = [](const Pointf& p, const Pointf& q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        differing += !(same(a[i].p1, b[i].p1) && same(a[i].p2, b[i].p2) && same(a[i].p3, b[i].p3));
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(many->GetObject(0)->GetEdges()->size(), one->GetObject(0)->GetEdges()->size());
+}
+
+TEST(StepReader, DamagedSamplePartsAreRefusedOrReadWithoutACrash)
+{
+    // Without Open CASCADE's signal guard, the screw's seeds 3 to 7 end the
+    // process in the transfer (an access violation in StepToGeom, under
+    // StepToTopoDS_TranslateFace). The link rods, 1.7 MB, are only cut
+    // short: their parsing alone takes seconds under the sanitizers.
+    struct Case {
+        const char* sample;
+        unsigned seed;
+        int flips;
+        double keep;  // the part of the length kept
+    };
+    const Case cases[] = {
+        {"screw.step", 1, 8, 1},   {"screw.step", 2, 8, 1},   {"screw.step", 3, 8, 1},    {"screw.step", 4, 8, 1},
+        {"screw.step", 5, 8, 1},   {"screw.step", 6, 8, 1},   {"screw.step", 7, 8, 1},    {"screw.step", 8, 8, 1},
+        {"screw.step", 0, 0, 0.5}, {"screw.step", 0, 0, 0.9}, {"screw.step", 3, 8, 0.7}, {"linkrods.step", 0, 0, 0.6},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sample << " seed " << c.seed << " keeping " << c.keep);
+        const std::string sample = std::string(rivelto::test::kStepSamples) + c.sample;
+        ASSERT_TRUE(std::filesystem::exists(sample)) << "scripts/setup installs occt-misc";
+        const std::string path =
+            dir.Write("damaged.step", rivelto::test::DamagedCopy(ScratchDir::Read(sample), c.seed, c.flips, c.keep));
+        CapturedLog log;
+        const auto model = LoadStepModel(path);
+        if (!model) continue;
+        // What is read is no more than the whole part, and every object has
+        // triangles.
+        EXPECT_LE(model->GetObjectCount(), static_cast<int>(MeasureStepSolids(sample).size()));
+        for (const auto& object : model->GetObjectList()) EXPECT_GT(object->TriangleCount(), 0);
     }
 }
 

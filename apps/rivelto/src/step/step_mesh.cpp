@@ -43,7 +43,7 @@ Point ToPoint(const gp_Pnt& p)
 
 }  // namespace
 
-void StepMeshShapes(const Handle(TopTools_HSequenceOfShape)& shapes, CPolygonModel2& model)
+void StepMeshShapes(const Handle(TopTools_HSequenceOfShape)& shapes, CPolygonModel2& model, bool inParallel)
 {
     if (shapes->IsEmpty()) {
         spdlog::error("No Shape in the HSequence!!");
@@ -60,7 +60,7 @@ void StepMeshShapes(const Handle(TopTools_HSequenceOfShape)& shapes, CPolygonMod
         parameters.Deflection = kStepLinearDeflection;
         parameters.Angle = kStepAngularDeflection;
         parameters.Relative = false;
-        parameters.InParallel = false;
+        parameters.InParallel = inParallel;
         mesher.Perform();
 
         if (shape.ShapeType() == TopAbs_SOLID) {

@@ -26,8 +26,13 @@ class handle;
 int StepTransferRoots(const std::string& path, const opencascade::handle<TopTools_HSequenceOfShape>& shapes);
 
 // Meshes every shape (kStepLinearDeflection, kStepAngularDeflection, not
-// relative, not in parallel) and adds each solid in it (StepAddSolid).
-void StepMeshShapes(const opencascade::handle<TopTools_HSequenceOfShape>& shapes, CPolygonModel2& model);
+// relative) and adds each solid in it (StepAddSolid). In parallel, Open
+// CASCADE meshes the edges and then the faces of a shape on its own
+// threads (one per processor the process may use); each face's triangles
+// are the same as on one thread, since a face is meshed from its
+// discretised edges alone.
+void StepMeshShapes(const opencascade::handle<TopTools_HSequenceOfShape>& shapes, CPolygonModel2& model,
+                    bool inParallel = true);
 
 // Adds the meshed solid as one object of kind 0: the triangles of all its
 // faces (StepReadFace), the edge polylines of every face (StepGetEdge; an

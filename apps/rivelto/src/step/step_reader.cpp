@@ -2,7 +2,6 @@
 
 #include <IFSelect_ReturnStatus.hxx>
 #include <STEPControl_Reader.hxx>
-#include <Standard_Failure.hxx>
 #include <TopTools_HSequenceOfShape.hxx>
 #include <Transfer_TransientProcess.hxx>
 #include <XSControl_TransferReader.hxx>
@@ -10,6 +9,7 @@
 #include <spdlog/spdlog.h>
 
 #include "rivelto/polygon_model.h"
+#include "step/occt_signals.h"
 #include "step/step_mesh.h"
 
 int StepTransferRoots(const std::string& path, const Handle(TopTools_HSequenceOfShape)& shapes)
@@ -38,20 +38,25 @@ int StepTransferRoots(const std::string& path, const Handle(TopTools_HSequenceOf
 void ReadStep(const std::string& path, CPolygonModel2& model)
 {
     // Open CASCADE reports a damaged file or a failed algorithm by
-    // exception; whatever was added before stays out.
-    try {
-        const Handle(TopTools_HSequenceOfShape) shapes = new TopTools_HSequenceOfShape();
-        switch (StepTransferRoots(path, shapes)) {
-        case 0: spdlog::info("Nothing to transfer"); break;
-        case IFSelect_RetError: spdlog::info("Not a valid Step file"); break;
-        case IFSelect_RetFail: spdlog::info("Reading has failed"); break;
-        default:
-            spdlog::info("STEP ok");
-            StepMeshShapes(shapes, model);
-            break;
-        }
-    } catch (const Standard_Failure& failure) {
-        spdlog::error("STEP reading failed: {}", failure.GetMessageString());
+    // exception, and, under its signal guard, an access violation too:
+    // whatever was added before stays out.
+    std::string failure;
+    const bool done = RunWithOcctSignals(
+        [&] {
+            const Handle(TopTools_HSequenceOfShape) shapes = new TopTools_HSequenceOfShape();
+            switch (StepTransferRoots(path, shapes)) {
+            case 0: spdlog::info("Nothing to transfer"); break;
+            case IFSelect_RetError: spdlog::info("Not a valid Step file"); break;
+            case IFSelect_RetFail: spdlog::info("Reading has failed"); break;
+            default:
+                spdlog::info("STEP ok");
+                StepMeshShapes(shapes, model);
+                break;
+            }
+        },
+        failure);
+    if (!done) {
+        spdlog::error("STEP reading failed: {}", failure);
         model.ClearObjects();
     }
 }

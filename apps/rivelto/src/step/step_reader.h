@@ -19,7 +19,9 @@ inline constexpr double kStepAngularDeflection = 0.5;    // radians between neig
 // Reads the STEP file at path (UTF-8) and adds one object per solid to the
 // model. The caller judges the outcome by the model alone: every failure
 // (no file, not STEP, nothing transferred, no solid, no triangulation, an
-// Open CASCADE exception) leaves it empty and is logged.
+// Open CASCADE exception, an access violation inside Open CASCADE on a
+// damaged file) leaves it empty and is logged. Every Open CASCADE call runs
+// under its signal guard (step/occt_signals.h).
 void ReadStep(const std::string& path, CPolygonModel2& model);
 
 // ReadStep into a new model; null when it stays empty (the message is then

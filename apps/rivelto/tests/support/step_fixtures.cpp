@@ -9,11 +9,17 @@
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_HSequenceOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Trsf.hxx>
 #include <gtest/gtest.h>
+
+#include <random>
+
+#include "rivelto/polygon_model.h"
+#include "step/step_mesh.h"
 
 namespace rivelto::test {
 namespace {
@@ -55,6 +61,27 @@ void WriteStepAssembly(const std::string& path, double dx, double dy, double dz,
 void WriteStepShell(const std::string& path)
 {
     Write(BRepPrimAPI_MakeBox(5, 6, 7).Shell(), path, false);
+}
+
+std::string DamagedCopy(const std::string& bytes, unsigned seed, int flips, double keep)
+{
+    std::string damaged = bytes;
+    std::mt19937 pick(seed);
+    for (int i = 0; i < flips && !damaged.empty(); ++i) {
+        const std::size_t at = pick() % damaged.size();
+        damaged[at] = static_cast<char>(damaged[at] ^ (1 << (pick() % 8)));
+    }
+    damaged.resize(static_cast<std::size_t>(static_cast<double>(damaged.size()) * keep));
+    return damaged;
+}
+
+std::shared_ptr<CPolygonModel2> MeshStepFile(const std::string& path, bool inParallel)
+{
+    auto model = std::make_shared<CPolygonModel2>();
+    const Handle(TopTools_HSequenceOfShape) shapes = new TopTools_HSequenceOfShape();
+    EXPECT_EQ(StepTransferRoots(path, shapes), IFSelect_RetDone);
+    StepMeshShapes(shapes, *model, inParallel);
+    return model;
 }
 
 std::vector<SolidMeasure> MeasureStepSolids(const std::string& path)

@@ -3,10 +3,13 @@
 // CASCADE's own measure of the solids in a STEP file, as the judge of the
 // meshes made from them. Lengths in millimetres. Open CASCADE stays in the
 // .cpp file.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "rv/point.h"
+
+class CPolygonModel2;
 
 namespace rivelto::test {
 
@@ -27,6 +30,18 @@ struct Placement {
 void WriteStepAssembly(const std::string& path, double dx, double dy, double dz, const Placement& placed);
 // The faces of a box as a shell, with no solid.
 void WriteStepShell(const std::string& path);
+
+// The sample parts of Debian's occt-misc (scripts/setup installs it).
+inline const char* const kStepSamples = "/usr/share/opencascade/data/step/";
+
+// A file's bytes as a damaged disk or transfer leaves them: `flips` bits
+// flipped at places a seeded generator picks (the same on every platform),
+// then cut to `keep` (0 to 1) of the length.
+std::string DamagedCopy(const std::string& bytes, unsigned seed, int flips, double keep);
+
+// The model that the STEP reader makes of the file, its shapes meshed on
+// Open CASCADE's threads or on the calling thread alone.
+std::shared_ptr<CPolygonModel2> MeshStepFile(const std::string& path, bool inParallel);
 
 // Open CASCADE's volume and area of each solid of a STEP file, in the order
 // a reader meets them (the transferred shapes in order, the solids of each

@@ -1,0 +1,54 @@
+// STEP text of any content, read and transferred as the STEP reader does
+// (StepTransferRoots) under Open CASCADE's signal guard, as ReadStep runs
+// it: the process never ends on a damaged file; the transfer ends with one
+// of the reader's statuses, shapes exactly when it says done, or with a
+// failure that names itself.
+//
+// Meshing is left out: a damaged number makes a part of any size, and the
+// fixed deflection of 0.0025 mm would mesh a part kilometres long for days,
+// which says nothing about reading.
+//
+// The seeds are faces of Debian's occt-misc sample screw.step, each cut out
+// with the product, the solid and the shell above it (the shell keeping that
+// face alone) and every entity the face refers to; the dictionary holds the
+// file's sections and the entity names and enumerations the reader meets.
+#include "step/occt_signals.h"
+#include "step/step_mesh.h"
+
+#include "fuzz_input_file.h"
+#include "fuzz_script.h"
+
+#include <IFSelect_ReturnStatus.hxx>
+#include <TopTools_HSequenceOfShape.hxx>
+#include <spdlog/spdlog.h>
+
+#include <cstdio>
+#include <string>
+
+// Open CASCADE keeps objects for the whole process, and a fault in it
+// leaves its half-built ones behind (the jump to the guard runs no
+// destructor): what its libraries allocated is no leak of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libTK\n";
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // The reader's load and transfer checks go to standard output.
+    static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
+    (void)quiet;
+    spdlog::set_level(spdlog::level::warn);
+
+    const std::string& path = FuzzInputFile(data, size);
+    const Handle(TopTools_HSequenceOfShape) shapes = new TopTools_HSequenceOfShape();
+    int status = -1;
+    std::string failure;
+    if (RunWithOcctSignals([&] { status = StepTransferRoots(path, shapes); }, failure)) {
+        FuzzCheck(status >= 0 && status <= IFSelect_RetStop);
+        FuzzCheck((status == IFSelect_RetDone) == !shapes->IsEmpty());
+    } else {
+        FuzzCheck(!failure.empty());
+    }
+    return 0;
+}
