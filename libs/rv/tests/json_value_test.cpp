@@ -299,7 +299,8 @@ TEST(JsonValue, AssignmentFromItselfOrADescendantIsSafe)
 {
     json_value v;
     v["a"]["b"] = json_value::FromInt(4);
-    v = v;
+    const json_value& self = v;
+    v = self;
     std::string text;
     v.ToCompactString(text);
     EXPECT_EQ(text, "{\"a\":{\"b\":4}}");
