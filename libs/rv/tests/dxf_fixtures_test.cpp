@@ -179,4 +179,38 @@ TEST(DxfFixtures, EzdxfFlattensTheSameCurves)
     }
 }
 
+// Drawings of LibreCAD's part library (tests/data/dxf/librecad): their arcs,
+// circles and ellipses leave out z (group 30), which the format allows for
+// 0. Every entity is read, in the counts ezdxf gives, and nothing is
+// reported.
+TEST(DxfFixtures, LibreCadDrawingsWithoutElevation)
+{
+    struct Case {
+        const char* file;
+        int polylines;  // ezdxf's LINE, ARC, CIRCLE and ELLIPSE of the model space
+        int points;
+    };
+    const Case cases[] = {
+        {"kin148.dxf", 1 + 2, 0},
+        {"Valve-Rectifier.dxf", 19 + 21, 0},
+        {"Bathroom-toilet-V.dxf", 6 + 2 + 2, 0},
+        {"tux.dxf", 87, 0},  // its header closes before its variables
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        DxfReader reader(true);
+        ASSERT_TRUE(reader.ReadFile(ToWide(kData + "librecad/" + c.file)));
+        EXPECT_TRUE(reader.Errors().empty()) << ToNarrow(reader.Errors().front());
+        int polylines = 0, points = 0;
+        for (const DxfBlock& layer : reader.Layers()) {
+            polylines += static_cast<int>(layer.polylines.size());
+            points += static_cast<int>(layer.points.size());
+            for (const CPolyline& p : layer.polylines)
+                for (const Point& q : p.points_) EXPECT_EQ(q.z, 0);
+        }
+        EXPECT_EQ(polylines, c.polylines);
+        EXPECT_EQ(points, c.points);
+    }
+}
+
 }  // namespace

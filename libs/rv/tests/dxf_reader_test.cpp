@@ -105,11 +105,13 @@ TEST(DxfReader, EntityErrorsNameTheLineOfTheNextEntity)
     const std::string fill = "999\nx\n999\nx\n999\nx\n999\nx\n";
     const Case cases[] = {
         {"LINE without 21", "0\nLINE\n10\n0\n20\n0\n11\n1\n999\nx\n", "LINE 15: Line error"},
-        {"POINT without 30", "0\nPOINT\n10\n0\n20\n0\n999\nx\n999\nx\n", "LINE 15: Point error"},
+        {"POINT without 20", "0\nPOINT\n10\n0\n30\n0\n999\nx\n999\nx\n", "LINE 15: Point error"},
         {"CIRCLE without 40", "0\nCIRCLE\n10\n0\n20\n0\n30\n0\n999\nx\n", "LINE 15: Circle error"},
         {"ARC without 51", "0\nARC\n10\n0\n20\n0\n30\n0\n40\n1\n", "LINE 15: Arc error"},
+        {"ARC without 10", "0\nARC\n20\n0\n40\n1\n50\n0\n51\n90\n", "LINE 15: Arc error"},
         {"ELLIPSE without 42", "0\nELLIPSE\n10\n0\n20\n0\n30\n0\n11\n1\n", "LINE 15: Ellipse error"},
         {"INSERT without a name", "0\nINSERT\n10\n0\n20\n0\n30\n0\n999\nx\n", "LINE 15: Insert Block Error"},
+        {"INSERT without 30", "0\nINSERT\n2\nBOLT\n10\n0\n20\n0\n999\nx\n", "LINE 15: INSERT BLOCK NOT IMPLEMENTED"},
         {"INSERT", "0\nINSERT\n2\nBOLT\n10\n0\n20\n0\n30\n0\n", "LINE 15: INSERT BLOCK NOT IMPLEMENTED"},
         {"SPLINE with 72 unlike its knots", "0\nSPLINE\n100\nAcDbSpline\n72\n2\n40\n0\n999\nx\n",
          "LINE 15: Incorrect number of knot points"},
@@ -128,6 +130,61 @@ TEST(DxfReader, EntityErrorsNameTheLineOfTheNextEntity)
         ASSERT_NE(next, nullptr);  // the following entity is still read
         EXPECT_EQ(next->polylines.size(), 1u);
     }
+}
+
+TEST(DxfReader, ElevationLeftOutIsZero)
+{
+    // The format lets a writer leave out z (groups 30 and 31) for 0, as
+    // LibreCAD's part library does for most of its arcs and circles. Each
+    // entity is drawn at z = 0 without them, with the points it has with
+    // them, and no error.
+    struct Case {
+        const char* why;
+        std::string entity;  // on layer E, without any group 30 or 31
+        int points;          // of its one polyline (0: a POINT)
+        Point first;
+    };
+    const Case cases[] = {
+        {"LINE", "0\nLINE\n8\nE\n10\n1\n20\n2\n11\n3\n21\n4\n", 2, {1, 2, 0}},
+        {"CIRCLE", "0\nCIRCLE\n8\nE\n10\n1\n20\n2\n40\n3\n", 200, {4, 2, 0}},
+        {"ARC", "0\nARC\n8\nE\n10\n1\n20\n2\n40\n3\n50\n90\n51\n180\n", -1, {1, 5, 0}},
+        {"ARC with an extrusion direction",
+         "0\nARC\n8\nE\n10\n1\n20\n2\n40\n3\n50\n90\n51\n180\n210\n0\n220\n0\n230\n-1\n", -1, {-1, 5, 0}},
+        {"ELLIPSE", "0\nELLIPSE\n8\nE\n10\n1\n20\n2\n11\n4\n21\n0\n40\n0.5\n41\n0\n42\n6.283185307179586\n", 200,
+         {5, 2, 0}},
+        {"POINT", "0\nPOINT\n8\nE\n10\n1\n20\n2\n", 0, {1, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto reader = ReadDxfText(EntitiesSection(c.entity));
+        EXPECT_EQ(Narrow(reader->Errors()), "");
+        const DxfBlock* layer = FindLayer(*reader, "E");
+        ASSERT_NE(layer, nullptr);
+        if (c.points == 0) {
+            ASSERT_EQ(layer->points.size(), 1u);
+            EXPECT_TRUE(layer->points[0].IsEqualExact(c.first));
+            continue;
+        }
+        ASSERT_EQ(layer->polylines.size(), 1u);
+        const CPolyline& p = layer->polylines[0];
+        if (c.points > 0) {
+            EXPECT_EQ(p.Size(), c.points);
+        } else {
+            EXPECT_GE(p.Size(), 200);
+        }
+        EXPECT_LT(p.First().Distance(c.first), 1e-9) << p.First();
+        for (const Point& q : p.points_) EXPECT_EQ(q.z, 0);
+    }
+    // The records of an untessellated read lie at z = 0 as well.
+    const auto records = ReadDxfText(EntitiesSection("0\nCIRCLE\n8\nE\n10\n1\n20\n2\n40\n3\n"
+                                                     "0\nARC\n8\nE\n10\n1\n20\n2\n40\n3\n50\n0\n51\n90\n"),
+                                     false);
+    const DxfBlock* layer = FindLayer(*records, "E");
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->circles.size(), 1u);
+    ASSERT_EQ(layer->arcs.size(), 1u);
+    EXPECT_TRUE(layer->circles[0].center.IsEqualExact({1, 2, 0}));
+    EXPECT_TRUE(layer->arcs[0].center.IsEqualExact({1, 2, 0}));
 }
 
 TEST(DxfReader, SplineControlPointCountIsChecked)

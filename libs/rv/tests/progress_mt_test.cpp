@@ -62,15 +62,11 @@ TEST(ProgressThreads, CancelWhileEightWorkersStep)
 
     std::thread reader([&] {
         std::shared_ptr<std::wstring> shown;
-        [[maybe_unused]] int redraws = 0;  // reads each shown text, as a redraw would
         for (;;) {
             std::shared_ptr<std::wstring> message;
             const double f = root->GetProgress(message);
             EXPECT_FALSE(std::isnan(f));
-            if (message && message != shown) {
-                shown = message;
-                redraws += static_cast<int>(shown->size() > 0);
-            }
+            if (message && message != shown) shown = message;
             root->TakeActivity();
             if (processed.load() >= kItems / 4) {
                 root->Cancel();

@@ -32,6 +32,10 @@ namespace {
 // The constant the format's tessellations use for a full turn.
 constexpr double kTurn = 6.28318530718;
 
+// The z of a point (groups 30, 31) is optional in the format, which lets a
+// writer leave it out for 0, as LibreCAD's part library does: the readers
+// below start every z at 0 and take the group only when it is there.
+
 // Most points of one tessellated ARC. A full turn in this many equal steps
 // stays within a chord tolerance of 0.001 up to a radius of 2e6 (two
 // kilometres in millimetres), beyond any machine; a larger count would only
@@ -62,10 +66,11 @@ bool DxfReader::ReadPoint(DxfGroupQueue& groups, DxfBlock& block)
     const DxfGroupQueue entity = CollectEntityGroups(groups);
     CopyLayer(entity, block);
     Point p;
-    if (!FindGroupValue(entity, 10, p.x) || !FindGroupValue(entity, 20, p.y) || !FindGroupValue(entity, 30, p.z)) {
+    if (!FindGroupValue(entity, 10, p.x) || !FindGroupValue(entity, 20, p.y)) {
         AddEntityError("Point error", groups);
         return false;
     }
+    FindGroupValue(entity, 30, p.z);
     if (!TakePoints(1, groups)) return false;
     block.points.push_back(p);
     return true;
@@ -97,11 +102,11 @@ bool DxfReader::ReadCircle(DxfGroupQueue& groups, DxfBlock& block)
     CopyLayer(entity, block);
     Point c;
     double r = 0;
-    if (!FindGroupValue(entity, 10, c.x) || !FindGroupValue(entity, 20, c.y) || !FindGroupValue(entity, 30, c.z) ||
-        !FindGroupValue(entity, 40, r)) {
+    if (!FindGroupValue(entity, 10, c.x) || !FindGroupValue(entity, 20, c.y) || !FindGroupValue(entity, 40, r)) {
         AddEntityError("Circle error", groups);
         return false;
     }
+    FindGroupValue(entity, 30, c.z);
     if (!TakePoints(tessellate_ ? 200 : 1, groups)) return false;
     if (!tessellate_) {
         block.circles.push_back({c, r});
@@ -128,11 +133,12 @@ bool DxfReader::ReadArc(DxfGroupQueue& groups, DxfBlock& block)
     CopyLayer(entity, block);
     Point c;
     double r = 0, startDeg = 0, endDeg = 0;
-    if (!FindGroupValue(entity, 10, c.x) || !FindGroupValue(entity, 20, c.y) || !FindGroupValue(entity, 30, c.z) ||
-        !FindGroupValue(entity, 40, r) || !FindGroupValue(entity, 50, startDeg) || !FindGroupValue(entity, 51, endDeg)) {
+    if (!FindGroupValue(entity, 10, c.x) || !FindGroupValue(entity, 20, c.y) || !FindGroupValue(entity, 40, r) ||
+        !FindGroupValue(entity, 50, startDeg) || !FindGroupValue(entity, 51, endDeg)) {
         AddEntityError("Arc error", groups);
         return false;
     }
+    FindGroupValue(entity, 30, c.z);
     Point n(0, 0, 1);
     const bool extruded = FindExtrusion(entity, n);
     if (!tessellate_) {
@@ -168,12 +174,13 @@ bool DxfReader::ReadEllipse(DxfGroupQueue& groups, DxfBlock& block)
     CopyLayer(entity, block);
     Point c;
     double mx = 0, my = 0, ratio = 0, start = 0, end = 0;
-    if (!FindGroupValue(entity, 10, c.x) || !FindGroupValue(entity, 20, c.y) || !FindGroupValue(entity, 30, c.z) ||
-        !FindGroupValue(entity, 11, mx) || !FindGroupValue(entity, 21, my) || !FindGroupValue(entity, 40, ratio) ||
-        !FindGroupValue(entity, 41, start) || !FindGroupValue(entity, 42, end)) {
+    if (!FindGroupValue(entity, 10, c.x) || !FindGroupValue(entity, 20, c.y) || !FindGroupValue(entity, 11, mx) ||
+        !FindGroupValue(entity, 21, my) || !FindGroupValue(entity, 40, ratio) || !FindGroupValue(entity, 41, start) ||
+        !FindGroupValue(entity, 42, end)) {
         AddEntityError("Ellipse error", groups);
         return false;
     }
+    FindGroupValue(entity, 30, c.z);
     if (!TakePoints(tessellate_ ? 200 : 1, groups)) return false;
     if (!tessellate_) {
         block.ellipses.push_back({c, ratio, mx, my, start, end});
@@ -204,8 +211,8 @@ bool DxfReader::ReadInsert(DxfGroupQueue& groups, DxfBlock&)
     InsertTransform placement;
     std::string name, handle;
     const bool complete = FindGroupValue(entity, 10, placement.offset.x) &&
-                          FindGroupValue(entity, 20, placement.offset.y) &&
-                          FindGroupValue(entity, 30, placement.offset.z) && FindGroupText(entity, 2, name);
+                          FindGroupValue(entity, 20, placement.offset.y) && FindGroupText(entity, 2, name);
+    FindGroupValue(entity, 30, placement.offset.z);
     if (!complete) {
         AddEntityError("Insert Block Error", groups);
         return false;
