@@ -9,6 +9,7 @@
 #include "support/app_fixture.h"
 #include "support/small_relief.h"
 #include "support/stl_fixtures.h"
+#include "support/toolpath_id_params.h"
 
 #include "app/preferences.h"
 #include "camlib/cam_setup.h"
@@ -17,7 +18,9 @@
 #include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "commands/command_registry.h"
+#include "dialog_logic/facing_values.h"
 #include "dialog_logic/quick_flip.h"
+#include "dialog_logic/stock_prep_values.h"
 #include "dialog_logic/toolpath_fields.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
@@ -31,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -272,6 +276,35 @@ TEST_F(QuickFlip, AFlipOfA90By70By20PartFromA100By80By30Block)
     EXPECT_EQ(shownOps.facingTool->GetUuid(), facingTool->GetUuid());
     EXPECT_EQ(shownOps.edgeTool->GetUuid(), edgeTool->GetUuid());
     EXPECT_EQ(top->GetOperations().size(), 2u) << "the same operations, updated";
+}
+
+TEST_F(QuickFlip, EditingThePreparationCutsChangesThemInTheTopSetUpOnly)
+{
+    ui.AnswerYesNo(true);
+    Answer();
+    ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
+    const auto top = job->GetSetup(0);
+    const auto bottom = job->GetSetup(1);
+    const auto face = std::dynamic_pointer_cast<rvOpFace>(top->GetOperations()[0]);
+    const auto edges = std::dynamic_pointer_cast<rvOpStockEdgePrep>(top->GetOperations()[1]);
+    ASSERT_TRUE(face && edges);
+
+    ui.AnswerFacingDialog([](FacingDialogValues& values, const ToolChoiceServices&) {
+        values.parameters.maxDepth = 1.5;
+        return true;
+    });
+    EXPECT_TRUE(app->ExecuteCommand("facing_toolpath", rivelto::test::WithId(face->GetId())));
+    ui.AnswerStockPrepDialog([](StockPrepDialogValues& values, const ToolChoiceServices&) {
+        values.parameters.maxDepth = 6.0;
+        return true;
+    });
+    EXPECT_TRUE(app->ExecuteCommand("StockPrepToolpath", rivelto::test::WithId(edges->GetId())));
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+
+    EXPECT_EQ(face->GetParameters().maxDepth, 1.5);
+    EXPECT_EQ(edges->GetParameters().maxDepth, 6.0);
+    EXPECT_EQ(top->GetOperations(), (std::vector<std::shared_ptr<CMachineOp>>{face, edges}));
+    EXPECT_TRUE(bottom->GetOperations().empty()) << "the turned block is not faced or edged again";
 }
 
 TEST_F(QuickFlip, ADeletedFacingComesBackDisabledWithItsOwnToolAndData)
