@@ -4,11 +4,14 @@
 // question before toolpaths are dropped, whose No changes nothing. The
 // quick flip of a 90 × 70 × 20 part from a 100 × 80 × 30 block: both
 // set-ups' blocks, zeros and depths, the facing and edge operations, and
-// the second run opening on them; values that would leave the turned block
-// without a size refused before anything is placed.
+// the second run opening on them; an unticked group leaving the block
+// alone; every value the command cannot use refused in its dialog, with
+// the job left as it was byte for byte.
 #include "support/app_fixture.h"
 #include "support/small_relief.h"
+#include "support/job_text.h"
 #include "support/stl_fixtures.h"
+#include "support/toolpath_id_params.h"
 
 #include "app/preferences.h"
 #include "camlib/cam_setup.h"
@@ -17,7 +20,9 @@
 #include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "commands/command_registry.h"
+#include "dialog_logic/facing_values.h"
 #include "dialog_logic/quick_flip.h"
+#include "dialog_logic/stock_prep_values.h"
 #include "dialog_logic/toolpath_fields.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
@@ -31,6 +36,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -274,6 +281,35 @@ TEST_F(QuickFlip, AFlipOfA90By70By20PartFromA100By80By30Block)
     EXPECT_EQ(top->GetOperations().size(), 2u) << "the same operations, updated";
 }
 
+TEST_F(QuickFlip, EditingThePreparationCutsChangesThemInTheTopSetUpOnly)
+{
+    ui.AnswerYesNo(true);
+    Answer();
+    ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
+    const auto top = job->GetSetup(0);
+    const auto bottom = job->GetSetup(1);
+    const auto face = std::dynamic_pointer_cast<rvOpFace>(top->GetOperations()[0]);
+    const auto edges = std::dynamic_pointer_cast<rvOpStockEdgePrep>(top->GetOperations()[1]);
+    ASSERT_TRUE(face && edges);
+
+    ui.AnswerFacingDialog([](FacingDialogValues& values, const ToolChoiceServices&) {
+        values.parameters.maxDepth = 1.5;
+        return true;
+    });
+    EXPECT_TRUE(app->ExecuteCommand("facing_toolpath", rivelto::test::WithId(face->GetId())));
+    ui.AnswerStockPrepDialog([](StockPrepDialogValues& values, const ToolChoiceServices&) {
+        values.parameters.maxDepth = 6.0;
+        return true;
+    });
+    EXPECT_TRUE(app->ExecuteCommand("StockPrepToolpath", rivelto::test::WithId(edges->GetId())));
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+
+    EXPECT_EQ(face->GetParameters().maxDepth, 1.5);
+    EXPECT_EQ(edges->GetParameters().maxDepth, 6.0);
+    EXPECT_EQ(top->GetOperations(), (std::vector<std::shared_ptr<CMachineOp>>{face, edges}));
+    EXPECT_TRUE(bottom->GetOperations().empty()) << "the turned block is not faced or edged again";
+}
+
 TEST_F(QuickFlip, ADeletedFacingComesBackDisabledWithItsOwnToolAndData)
 {
     ui.AnswerYesNo(true);
@@ -314,8 +350,9 @@ TEST_F(QuickFlip, InchDisplayOpensOnInchDefaults)
     EXPECT_NEAR(shownOps.edgeDepth, 9.525, kTolerance);
 }
 
-TEST_F(QuickFlip, NoKeepsTheJobAndCancelKeepsTheConversionOnly)
+TEST_F(QuickFlip, NoOrCancelInEitherDialogLeavesTheJobAsItWas)
 {
+    const std::string before = rivelto::test::JobText(doc);
     ui.AnswerYesNo(false);
     EXPECT_FALSE(app->ExecuteCommand("QuickFlip"));
     EXPECT_FALSE(job->IsQuickFlip());
@@ -324,13 +361,19 @@ TEST_F(QuickFlip, NoKeepsTheJobAndCancelKeepsTheConversionOnly)
     ui.AnswerYesNo(true);
     ui.AnswerFlipStock([](FlipStockValues&) { return false; });
     EXPECT_FALSE(app->ExecuteCommand("QuickFlip"));
+    ui.AnswerYesNo(true);
+    ui.AnswerFlipStock([](FlipStockValues&) { return true; });
+    ui.AnswerFlipOperations([](FlipOpValues&, const ToolChoiceServices&) { return false; });
+    EXPECT_FALSE(app->ExecuteCommand("QuickFlip"));
     EXPECT_TRUE(ui.ScriptErrors().empty());
-    EXPECT_TRUE(job->IsQuickFlip());
-    EXPECT_EQ(Operations(), 0);
+    EXPECT_FALSE(job->IsQuickFlip()) << "converted only once both dialogs were accepted";
+    EXPECT_EQ(Operations(), 1) << "the toolpath is kept";
+    EXPECT_EQ(rivelto::test::JobText(doc), before);
 }
 
-TEST_F(QuickFlip, ValuesLeavingTheTurnedBlockWithoutSizeAreRefusedBeforeAnythingIsPlaced)
+TEST_F(QuickFlip, EveryRefusedValueIsRefusedInTheDialogAndTheJobStaysAsItWas)
 {
+    // The part 90 × 70 × 20 in a block of 100 × 80 × 30 (facing 2 by default).
     struct Case {
         const char* why;
         std::function<void(FlipOpValues&)> edit;
@@ -340,29 +383,99 @@ TEST_F(QuickFlip, ValuesLeavingTheTurnedBlockWithoutSizeAreRefusedBeforeAnything
          L"Error|Facing Depth must be less than the stock thickness of '30.000 mm'"},
         {"edges meeting", [](FlipOpValues& v) { v.edgeDistance = 45; },
          L"Error|Edge Distance must be less than half the stock's narrower side of '80.000 mm'"},
-        {"negative facing, facing off",
+        {"the part out of the faced top", [](FlipOpValues& v) { v.bottomOffset = 9; },
+         L"Error|Bottom Offset must not be more than '8.000 mm': the part would stand out of the top of the stock"},
+        {"facing into the part",
          [](FlipOpValues& v) {
-             v.faceTop = false;
-             v.facingDepth = -2;
+             v.bottomOffset = 6;
+             v.facingDepth = 5;
          },
-         L"Error|Facing Depth must not be below '0.000 mm'"},
+         L"Error|Bottom Offset must not be more than '5.000 mm': the part would stand out of the top of the stock"},
+        {"an offset out of range", [](FlipOpValues& v) { v.bottomOffset = 201; },
+         L"Error|Bottom Offset must be between '0.000' and '200.000'"},
+        {"no facing tool", [](FlipOpValues& v) { v.facingTool = nullptr; }, L"Error|No facing tool selected"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.why);
-        ui.ClearCalls();
-        const BoundingBox before = job->GetStock()->GetBounds();
-        if (!job->IsQuickFlip()) ui.AnswerYesNo(true);  // the first case converts the job
-        Answer(c.edit);
-        EXPECT_FALSE(app->ExecuteCommand("QuickFlip"));
-        EXPECT_TRUE(ui.ScriptErrors().empty());
-        ASSERT_FALSE(ui.Messages().empty());
-        EXPECT_EQ(ui.Messages().back(), c.message);
-        for (const auto& setup : job->GetSetups()) {
-            ExpectBox(setup->GetStock()->GetBounds(), before.min, before.max);
-            EXPECT_TRUE(setup->GetOperations().empty()) << "the conversion dropped the toolpath; none is made";
+    for (bool quickFlipJob : {false, true}) {
+        if (quickFlipJob) {
+            ui.AnswerYesNo(true);
+            Answer();
+            ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
         }
-        EXPECT_EQ(job->GetSetup(0)->GetFrame().GetOrigin(), job->GetProgramZero());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(quickFlipJob ? "editing a quick-flip job: " : "a new job: ") + c.why);
+            ui.ClearCalls();
+            const std::string before = rivelto::test::JobText(doc);
+            if (!quickFlipJob) ui.AnswerYesNo(true);
+            Answer(c.edit);
+            // Told in the dialog, which stays open; the user then cancels.
+            ui.AnswerFlipOperations([](FlipOpValues&, const ToolChoiceServices&) { return false; });
+            EXPECT_FALSE(app->ExecuteCommand("QuickFlip"));
+            EXPECT_TRUE(ui.ScriptErrors().empty()) << "the dialog asked again after the refusal";
+            EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{c.message});
+            EXPECT_EQ(job->IsQuickFlip(), quickFlipJob);
+            EXPECT_EQ(rivelto::test::JobText(doc), before) << "nothing converted, dropped or placed";
+        }
     }
+}
+
+TEST_F(QuickFlip, AStockSizeTheDialogRefusesIsToldThere)
+{
+    const std::string before = rivelto::test::JobText(doc);
+    ui.AnswerYesNo(true);
+    ui.AnswerFlipStock([](FlipStockValues& values) {
+        values.stockSize = Point(100, 80, 0);
+        return true;
+    });
+    ui.AnswerFlipStock([](FlipStockValues&) { return false; });
+    EXPECT_FALSE(app->ExecuteCommand("QuickFlip"));
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+    EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{L"Error|Stock Thickness must be between '0.001' and '2000.000'"});
+    EXPECT_EQ(rivelto::test::JobText(doc), before);
+}
+
+TEST_F(QuickFlip, AnUntickedGroupLeavesTheBlockAndIsOfferedUntickedAgain)
+{
+    // Facing off (its depth, unused, out of range); the edges cut 2.
+    ui.AnswerYesNo(true);
+    Answer([](FlipOpValues& v) {
+        v.faceTop = false;
+        v.facingDepth = -2;
+    });
+    ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+    EXPECT_TRUE(ui.Messages().empty());
+    const auto top = job->GetSetup(0);
+    const auto bottom = job->GetSetup(1);
+    ExpectBox(top->GetStock()->GetBounds(), Point(5, 15, -22), Point(105, 95, 8));
+    ExpectBox(bottom->GetStock()->GetBounds(), Point(7, 17, -22), Point(103, 93, 8));  // the top is not faced
+    EXPECT_EQ(bottom->GetFrame().GetOrigin(), Point(7, 93, 8));
+    EXPECT_NEAR(bottom->GetMaxDepth(), 30, kTolerance);
+    const auto face = std::dynamic_pointer_cast<rvOpFace>(top->GetOperations()[0]);
+    ASSERT_TRUE(face);
+    EXPECT_FALSE(face->IsEnabled());
+    const double ownDepth = face->GetParameters().maxDepth;
+    EXPECT_GE(ownDepth, 0.0) << "the unused length is not given to the operation";
+
+    // Edges off as well: the block keeps its sides.
+    Answer([](FlipOpValues& v) { v.cutEdges = false; });
+    ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
+    EXPECT_FALSE(shownOps.faceTop) << "facing is offered as the user left it";
+    EXPECT_TRUE(shownOps.cutEdges);
+    EXPECT_EQ(shownOps.facingDepth, ownDepth);
+    ExpectBox(bottom->GetStock()->GetBounds(), Point(5, 15, -22), Point(105, 95, 8));
+
+    // Both ticked again: the edge distance and depth they had are offered.
+    Answer([](FlipOpValues& v) {
+        v.faceTop = true;
+        v.cutEdges = true;
+        v.facingDepth = 2;
+    });
+    ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
+    EXPECT_FALSE(shownOps.cutEdges);
+    EXPECT_NEAR(shownOps.edgeDistance, 2, kTolerance);
+    EXPECT_EQ(shownOps.edgeDepth, 8.0);
+    ExpectBox(bottom->GetStock()->GetBounds(), Point(7, 17, -22), Point(103, 93, 6));
+    EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 
 }  // namespace

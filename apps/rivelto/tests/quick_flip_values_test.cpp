@@ -1,8 +1,9 @@
 // The quick-flip dialogs' checks and the quick-flip arithmetic, without a
 // window: the stock sizes' limits (from 0.001, to 2000 mm or 60 in), the
 // second dialog's tools and lengths (first failure only), the values a new
-// job opens with, the blocks, zeros and depths of both set-ups, and the
-// refusal of values that leave the turned block without a positive size.
+// job opens with, the blocks, zeros and depths of both set-ups (only a
+// ticked group cuts), and the refusal of values that leave the turned block
+// without a positive size or the part standing out of its top.
 #include "dialog_logic/quick_flip.h"
 
 #include "camlib/tool.h"
@@ -160,11 +161,48 @@ TEST(QuickFlipPlan, TheTurnedBlockItsZerosAndDepthsAndTheValuesReadBack)
     EXPECT_NEAR(back.edgeDistance, 2, kTolerance);
 }
 
-TEST(QuickFlipFits, ValuesThatLeaveTheTurnedBlockWithoutSizeAreRefusedByName)
+TEST(QuickFlipPlan, OnlyATickedGroupCutsTheBlock)
 {
-    const Point size(100, 80, 30);
-    const auto with = [](bool mm, auto edit) {
+    struct Case {
+        const char* why;
+        bool faceTop;
+        bool cutEdges;
+        Point secondMin;
+        Point secondMax;
+        double margin;
+    } cases[] = {
+        {"both ticked", true, true, Point(7, 17, -22), Point(103, 93, 6), 2},
+        {"facing unticked: the top stays", false, true, Point(7, 17, -22), Point(103, 93, 8), 2},
+        {"edges unticked: the sides stay", true, false, Point(5, 15, -22), Point(105, 95, 6), 0},
+        {"neither: the block as it is", false, false, kFirst.min, kFirst.max, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        FlipOpValues values = NewFlipOpValues(true);
+        values.faceTop = c.faceTop;
+        values.cutEdges = c.cutEdges;
+        const QuickFlipPlan plan = PlanQuickFlip(kFirst, values);
+        EXPECT_EQ(plan.second.min, c.secondMin);
+        EXPECT_EQ(plan.second.max, c.secondMax);
+        EXPECT_EQ(plan.secondOrigin, Point(c.secondMin.x, c.secondMax.y, c.secondMax.z))
+            << "the turned block's zero sits on the block as it really is";
+        EXPECT_NEAR(plan.secondDepth, c.secondMax.z - c.secondMin.z, kTolerance);
+        EXPECT_NEAR(plan.xMargin, c.margin, kTolerance);
+        EXPECT_NEAR(plan.yMargin, c.margin, kTolerance);
+        EXPECT_NEAR(plan.firstDepth, 28, kTolerance);
+    }
+}
+
+TEST(FlipOperationChecks, ValuesThatDoNotFitTheBlockAreRefusedByField)
+{
+    // The block 100 × 80 × 30 around a part 20 high.
+    const auto tool = MakeFlatTool(1, 6, 20, 6, 50, 2);
+    const auto with = [&](bool mm, auto edit) {
         FlipOpValues values = NewFlipOpValues(mm);
+        values.facingTool = tool;
+        values.edgeTool = tool;
+        values.stockSize = Point(100, 80, 30);
+        values.partHeight = 20;
         edit(values);
         return values;
     };
@@ -175,37 +213,59 @@ TEST(QuickFlipFits, ValuesThatLeaveTheTurnedBlockWithoutSizeAreRefusedByName)
     } cases[] = {
         {"the defaults", with(true, [](FlipOpValues&) {}), L""},
         {"facing as deep as the block", with(true, [](FlipOpValues& v) { v.facingDepth = 30; }),
-         L"Facing Depth must be less than the stock thickness of '30.000 mm'"},
-        {"facing just less", with(true, [](FlipOpValues& v) { v.facingDepth = 29.999; }), L""},
+         L"1 Facing Depth must be less than the stock thickness of '30.000 mm'"},
         {"edges meeting across the narrower side", with(true, [](FlipOpValues& v) { v.edgeDistance = 40; }),
-         L"Edge Distance must be less than half the stock's narrower side of '80.000 mm'"},
-        {"negative facing of a group turned off",
+         L"2 Edge Distance must be less than half the stock's narrower side of '80.000 mm'"},
+        {"edges just apart", with(true, [](FlipOpValues& v) { v.edgeDistance = 39.999; }), L""},
+        {"the part flush with the faced top", with(true, [](FlipOpValues& v) { v.bottomOffset = 8; }), L""},
+        {"the part standing out of the faced top", with(true, [](FlipOpValues& v) { v.bottomOffset = 8.001; }),
+         L"0 Bottom Offset must not be more than '8.000 mm': the part would stand out of the top of the stock"},
+        {"facing into the part",
+         with(true,
+              [](FlipOpValues& v) {
+                  v.bottomOffset = 5;
+                  v.facingDepth = 6;
+              }),
+         L"0 Bottom Offset must not be more than '4.000 mm': the part would stand out of the top of the stock"},
+        {"facing unticked: the block's own top",
          with(true,
               [](FlipOpValues& v) {
                   v.faceTop = false;
-                  v.facingDepth = -1;
+                  v.bottomOffset = 10;
               }),
-         L"Facing Depth must not be below '0.000 mm'"},
-        {"negative edge distance, edges off",
+         L""},
+        {"the part higher than the block",
          with(true,
               [](FlipOpValues& v) {
+                  v.partHeight = 31;
+                  v.bottomOffset = 0;
+              }),
+         L"0 Bottom Offset must not be more than '-3.000 mm': the part would stand out of the top of the stock"},
+        {"unticked groups: their lengths are not used",
+         with(true,
+              [](FlipOpValues& v) {
+                  v.faceTop = false;
                   v.cutEdges = false;
+                  v.facingDepth = 300;
                   v.edgeDistance = -3;
-              }),
-         L"Edge Distance must not be below '0.000 mm'"},
-        {"negative edge depth, edges off",
-         with(true,
-              [](FlipOpValues& v) {
-                  v.cutEdges = false;
                   v.edgeDepth = -3;
               }),
-         L"Edge Depth must not be below '0.000 mm'"},
+         L""},
+        {"a range failure before the block's", with(true, [](FlipOpValues& v) { v.facingDepth = 250; }),
+         L"1 Facing Depth must be between '0.000' and '200.000'"},
         {"inch display", with(false, [](FlipOpValues& v) { v.facingDepth = 30; }),
-         L"Facing Depth must be less than the stock thickness of '1.1811 in'"},
+         L"1 Facing Depth must be less than the stock thickness of '1.1811 in'"},
+        {"no block known: not checked",
+         with(true,
+              [](FlipOpValues& v) {
+                  v.stockSize = Point();
+                  v.facingDepth = 50;
+              }),
+         L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(CheckQuickFlipFits(size, c.values).value_or(L""), c.expected);
+        EXPECT_EQ(FailureText(CheckFlipOperations(c.values)), c.expected);
     }
 }
 

@@ -317,4 +317,28 @@ TEST_F(ToolpathListCommands, RenameAsksWithTheCurrentNameAndAnEmptyNameGivesTheD
     EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 
+TEST_F(ToolpathListCommands, RenameNamesTheCopyInTheSecondSetUpToo)
+{
+    const auto bottomCopy = [&] {
+        for (const auto& op : job->GetSetup(1)->GetOperations())
+            if (op->GetId() == named->GetId()) return op;
+        return std::shared_ptr<CMachineOp>();
+    };
+    ASSERT_TRUE(bottomCopy());
+    ASSERT_NE(bottomCopy(), named);
+    for (const std::wstring& typed : {std::wstring(L"Lid face"), std::wstring()}) {
+        SCOPED_TRACE(typed.empty() ? "the default name back" : "a new name");
+        ui.AnswerText(typed);
+        EXPECT_TRUE(app->ExecuteCommand("rename_toolpath", WithId(named->GetId())));
+        const std::wstring expected = typed.empty() ? named->GetDefaultName() : typed;
+        EXPECT_EQ(named->GetName(), expected);
+        EXPECT_EQ(bottomCopy()->GetName(), expected) << "the list and the bottom program name it alike";
+        const std::vector<ToolpathRow> rows = ToolpathRows(*job);
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_EQ(rows[2].text, L" [" + job->GetSetup(1)->GetDescription() + L"]   " + expected);
+        EXPECT_EQ(unnamed->GetName(), unnamed->GetDefaultName()) << "another operation keeps its name";
+    }
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+}
+
 }  // namespace

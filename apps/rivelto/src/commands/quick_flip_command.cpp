@@ -7,9 +7,11 @@
 // updates the first set-up's facing and edge operations
 // (dialog_logic/quick_flip.h holds the arithmetic).
 //
-// Converting a job drops its toolpaths, so the user is asked first. Values
-// that would leave the turned block without a positive size are refused
-// before anything is placed. No undo entry.
+// Converting a job drops its toolpaths, so the user is asked first; the
+// job is converted only once both dialogs were accepted, so a Cancel
+// leaves it as it was. The dialog refuses values that would leave the
+// turned block without a positive size or the part standing out of its
+// top. Only a ticked group cuts the block. No undo entry.
 //
 // Lengths are millimetres in the part's coordinates.
 #include "app/app_window.h"
@@ -69,22 +71,20 @@ public:
             return Result::Error(ToNarrow(TranslateText("Only polygon models are supported.")));
         const bool displayMM = app->GetDisplayMM();
 
+        // A job that is not yet a quick-flip job is converted only once both
+        // dialogs were accepted: until then its set-ups and toolpaths stay.
         const std::shared_ptr<CJob> job = doc->GetJob();
         const bool newJob = !job->IsQuickFlip();
-        if (newJob) {
-            if (!Ui().AskYesNo(TranslateText("All existing toolpaths and setup will be deleted.  Continue?"),
-                               TranslateText("Warning")))
-                return Result::Cancelled();
-            job->CreateQuickFlipSetups();
-            job->MarkModified();
-        }
-        const auto setups = job->GetSetups();
-        if (setups.size() != 2) return Result::Error(ToNarrow(TranslateText("Quick Flip job requires two setups")));
-        cam_setup& top = *setups[0];
-        cam_setup& bottom = *setups[1];
+        if (newJob && !Ui().AskYesNo(TranslateText("All existing toolpaths and setup will be deleted.  Continue?"),
+                                     TranslateText("Warning")))
+            return Result::Cancelled();
+        if (!newJob && job->GetSetupCount() != 2)
+            return Result::Error(ToNarrow(TranslateText("Quick Flip job requires two setups")));
+        const std::shared_ptr<cam_setup> first = job->GetSetup(0);
 
         const BoundingBox part = geometry->GetBoundsFiltered(true);
-        const std::shared_ptr<CStock> current = top.GetStock() ? top.GetStock() : MakeRectStockFromBox(part);
+        const std::shared_ptr<CStock> current =
+            first && first->GetStock() ? first->GetStock() : MakeRectStockFromBox(part);
         FlipStockValues size;
         size.geometrySize = part.Size();
         size.stockSize = current->GetBounds().Size();
@@ -92,14 +92,24 @@ public:
         if (!Ui().EditFlipStock(size)) return Result::Cancelled();
         std::shared_ptr<CStock> block = MakeRectStock(Point(0, 0, 0), size.stockSize)->CentredOn(part);
 
-        FlipOpValues values = newJob ? NewFlipOpValues(displayMM) : ValuesOfJob(top, bottom, part, *block, displayMM);
+        FlipOpValues values = newJob ? NewFlipOpValues(displayMM)
+                                     : ValuesOfJob(*first, *job->GetSetup(1), part, *block, displayMM);
+        values.stockSize = size.stockSize;
+        values.partHeight = part.Size().z;
         if (!Ui().EditFlipOperations(values, MakeToolChoice(*app, *doc, &GetCutParametersHeavy)))
             return Result::Cancelled();
-        if (auto refused = CheckQuickFlipFits(size.stockSize, values)) return Result::Error(ToNarrow(*refused));
+        // The dialog refuses these itself; nothing is changed when a host
+        // let one through.
+        if (auto refused = CheckFlipOperations(values)) return Result::Error(ToNarrow(refused->message));
+
+        if (newJob) job->CreateQuickFlipSetups();
+        const auto setups = job->GetSetups();
+        if (setups.size() != 2) return Result::Error(ToNarrow(TranslateText("Quick Flip job requires two setups")));
+        cam_setup& top = *setups[0];
+        cam_setup& bottom = *setups[1];
 
         block = block->BottomAt(part, values.bottomOffset);
-        const BoundingBox first = block->GetBounds();
-        const QuickFlipPlan plan = PlanQuickFlip(first, values);
+        const QuickFlipPlan plan = PlanQuickFlip(block->GetBounds(), values);
         top.SetStock(block);
         bottom.SetStock(MakeRectStockFromBox(plan.second));
         top.SetFrame(CoordinateFrame::FromOrigin(plan.firstOrigin));
@@ -107,18 +117,22 @@ public:
         top.SetMaxDepth(plan.firstDepth);
         bottom.SetMaxDepth(plan.secondDepth);
 
+        // An unticked group's lengths were not checked and cut nothing: its
+        // operation keeps its own, to be offered when it is ticked again.
         const CMachine machine = app->GetSelectedMachine();
         const CMaterial material = doc->GetMaterial();
         const auto face = FindOrAddOperation<rvOpFace>(top);
         face->SetTool(values.facingTool);
-        face->SetMaxDepth(values.facingDepth);
+        if (values.faceTop) face->SetMaxDepth(values.facingDepth);
         face->ApplyCutParameters(machine, material, face->CopyTool());
         face->SetEnabled(values.faceTop);
 
         const auto edges = FindOrAddOperation<rvOpStockEdgePrep>(top);
-        edges->SetMaxDepth(values.edgeDepth);
+        if (values.cutEdges) {
+            edges->SetMaxDepth(values.edgeDepth);
+            edges->SetMargins(plan.xMargin, plan.yMargin);
+        }
         edges->SetTool(values.edgeTool);
-        edges->SetMargins(plan.xMargin, plan.yMargin);
         edges->ApplyCutParameters(machine, material);
         edges->SetEnabled(values.cutEdges);
 
@@ -134,8 +148,10 @@ public:
 
 private:
     // What the second dialog opens with on a quick-flip job: the lengths
-    // from the two blocks, the edge depth, ticks and tools from the first
-    // set-up's operations.
+    // from the two blocks, the edge depth and tools from the first set-up's
+    // operations, a group ticked when its operation is there and enabled.
+    // An unticked group left the blocks alone: its lengths come from its
+    // operation.
     static FlipOpValues ValuesOfJob(const cam_setup& top, const cam_setup& bottom, const BoundingBox& part,
                                     const CStock& chosen, bool displayMM)
     {
@@ -145,8 +161,10 @@ private:
         const auto face = FindOperation<rvOpFace>(top);
         const auto edges = FindOperation<rvOpStockEdgePrep>(top);
         if (edges) values.edgeDepth = edges->GetParameters().maxDepth;
-        values.faceTop = face != nullptr;
-        values.cutEdges = edges != nullptr;
+        values.faceTop = face && face->IsEnabled();
+        values.cutEdges = edges && edges->IsEnabled();
+        if (face && !values.faceTop) values.facingDepth = face->GetParameters().maxDepth;
+        if (edges && !values.cutEdges) values.edgeDistance = edges->GetParameters().xMargin;
         values.facingTool = face ? face->CopyTool() : nullptr;
         values.edgeTool = edges ? edges->CopyTool() : nullptr;
         return values;

@@ -1,9 +1,11 @@
 // "rename_toolpath": asks for a new name of the operation named by "UUID".
-// An empty name gives the operation its kind's default name back.
+// An empty name gives the operation its kind's default name back. Every
+// copy of the operation, in each set-up, takes the name.
 #include "app/application.h"
 #include "commands/command.h"
 #include "commands/toolpath_param.h"
 
+#include "camlib/cam_setup.h"
 #include "camlib/machine_op.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
@@ -24,9 +26,13 @@ public:
         if (!op) return Result::Error("Toolpath not found");
         std::wstring name = op->GetName();
         if (!app->GetText(TranslateText("Enter new toolpath name"), name)) return Result::Ok();
-        // The first set-up's operation is renamed; a further set-up's clone
-        // keeps its name. The name is saved with the job.
-        op->SetName(name);
+        // The copy a two-sided job keeps in its second set-up (same id) is
+        // renamed too, so that the list and both programs agree. The name is
+        // saved with the job.
+        for (const auto& setup : job->GetSetups()) {
+            for (const auto& held : setup->GetOperations())
+                if (held->GetId() == id) held->SetName(name);
+        }
         job->MarkModified();
         return Result::Ok();
     }

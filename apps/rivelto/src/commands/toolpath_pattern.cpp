@@ -4,6 +4,7 @@
 #include "app/preferences.h"
 #include "dialog_logic/operation_defaults.h"
 
+#include "camlib/cam_setup.h"
 #include "camlib/feeds_speeds.h"
 #include "camlib/machine.h"
 #include "camlib/machine_op.h"
@@ -13,6 +14,9 @@
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
 #include "rv/dimension.h"
+
+#include <string>
+#include <vector>
 
 bool HasGeometry(const CRiveltoDoc& doc)
 {
@@ -42,9 +46,38 @@ ToolChoiceServices MakeToolChoice(CRivelto& app, CRiveltoDoc& doc, CutValuesFunc
     return services;
 }
 
+namespace {
+
+// An edited operation back to the set-ups that hold it (op itself or a
+// copy with its id): the one holding op keeps it, every other one gets a
+// fresh clone in place of its copy; a set-up without it stays without it.
+// False, changing nothing, when no set-up holds it.
+bool UpdateOperation(CJob& job, const std::shared_ptr<CMachineOp>& op)
+{
+    const std::string id = op->GetId();
+    std::vector<std::shared_ptr<cam_setup>> holders;
+    std::shared_ptr<cam_setup> owner;
+    for (const auto& setup : job.GetSetups()) {
+        for (const std::shared_ptr<CMachineOp>& held : setup->GetOperations()) {
+            if (held != op && held->GetId() != id) continue;
+            holders.push_back(setup);
+            if (held == op && !owner) owner = setup;
+            break;
+        }
+    }
+    if (holders.empty()) return false;
+    if (!owner) owner = holders.front();
+    for (const auto& setup : holders) setup->AddOperation(setup == owner ? op : op->Clone());
+    job.ApplySettingsToSetups();
+    job.MarkModified();
+    return true;
+}
+
+}  // namespace
+
 void AcceptOperation(Preferences& prefs, CJob& job, const std::shared_ptr<CMachineOp>& op)
 {
     op->SetTolerance(Dimension::MM(job.GetTolerance()));
     SaveOperationDefaults(prefs, *op);
-    job.AddOperation(op);
+    if (!UpdateOperation(job, op)) job.AddOperation(op);
 }

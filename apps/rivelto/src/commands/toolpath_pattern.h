@@ -41,7 +41,8 @@ std::shared_ptr<CTool> StartNewOperation(Preferences& prefs, CMachineOp& op, boo
 ToolChoiceServices MakeToolChoice(CRivelto& app, CRiveltoDoc& doc, CutValuesFunction cut);
 
 // After OK: the operation takes the job's tolerance, becomes its kind's
-// saved defaults and is handed to the job (CJob::AddOperation), which adds
-// a new one to every set-up and renews an edited one's copies in the
-// further set-ups of a two-sided job.
+// saved defaults and is handed to the job. An edited one changes in the
+// set-ups that hold it (the copy a two-sided job keeps in its second
+// set-up is renewed, a quick-flip job's preparation cuts stay in the first
+// set-up only); a new one goes to every set-up (CJob::AddOperation).
 void AcceptOperation(Preferences& prefs, CJob& job, const std::shared_ptr<CMachineOp>& op);

@@ -19,6 +19,9 @@ constexpr double kStockMaxInch = 60.0;
 // The second dialog's lengths: 0 to 200 mm, or 0 to 8 in.
 constexpr double kFlipMaxMM = 200.0;
 constexpr double kFlipMaxInch = 8.0;
+// The part's top may lie this far above the block's top (mm): what is
+// lost in sums of millimetre lengths and in the inch conversion.
+constexpr double kFitSlack = 1e-6;
 
 std::optional<FieldFailure> Failed(int field, std::optional<std::wstring> message)
 {
@@ -44,6 +47,27 @@ std::wstring Fill(const char* pattern, const std::string& name, const std::strin
     } catch (const fmt::format_error&) {
         return Utf8ToWideCopy(fmt::format(fmt::runtime(pattern), name, limit));
     }
+}
+
+// The checks against the block, after the ranges: see CheckFlipOperations.
+std::optional<FieldFailure> CheckFlipFits(const FlipOpValues& values)
+{
+    const Point& block = values.stockSize;
+    if (!(block.x > 0.0 && block.y > 0.0 && block.z > 0.0)) return std::nullopt;
+    const bool mm = values.displayMM;
+    if (values.faceTop && !(values.facingDepth < block.z))
+        return FieldFailure{1, Fill("{} must be less than the stock thickness of '{}'",
+                                    ToNarrow(TranslateText("Facing Depth")), Shown(block.z, mm))};
+    const double narrower = std::fmin(block.x, block.y);
+    if (values.cutEdges && !(2.0 * values.edgeDistance < narrower))
+        return FieldFailure{2, Fill("{} must be less than half the stock's narrower side of '{}'",
+                                    ToNarrow(TranslateText("Edge Distance")), Shown(narrower, mm))};
+    const double top = block.z - (values.faceTop ? values.facingDepth : 0.0);
+    const double most = top - values.partHeight;
+    if (!(values.bottomOffset <= most + kFitSlack))
+        return FieldFailure{0, Fill("{} must not be more than '{}': the part would stand out of the top of the stock",
+                                    ToNarrow(TranslateText("Bottom Offset")), Shown(most, mm))};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -72,7 +96,7 @@ std::optional<FieldFailure> CheckFlipOperations(const FlipOpValues& values)
         if (auto failure = CheckFlipLength(2, values.edgeDistance, values.displayMM, "Edge Distance")) return failure;
         if (auto failure = CheckFlipLength(3, values.edgeDepth, values.displayMM, "Edge Depth")) return failure;
     }
-    return std::nullopt;
+    return CheckFlipFits(values);
 }
 
 FlipOpValues NewFlipOpValues(bool displayMM)
@@ -101,10 +125,11 @@ FlipOpValues FlipOpValuesFromSetups(const BoundingBox& part, const BoundingBox& 
 
 QuickFlipPlan PlanQuickFlip(const BoundingBox& first, const FlipOpValues& values)
 {
-    const double d = values.edgeDistance;
+    const double d = values.cutEdges ? values.edgeDistance : 0.0;
+    const double faced = values.faceTop ? values.facingDepth : 0.0;
     QuickFlipPlan plan;
     plan.second = BoundingBox(Point(first.min.x + d, first.min.y + d, first.min.z),
-                              Point(first.max.x - d, first.max.y - d, first.max.z - values.facingDepth));
+                              Point(first.max.x - d, first.max.y - d, first.max.z - faced));
     const Point centre = first.Center();
     plan.firstOrigin = Point(centre.x, centre.y, first.max.z);
     plan.secondOrigin = Point(plan.second.min.x, plan.second.max.y, plan.second.max.z);
@@ -113,29 +138,4 @@ QuickFlipPlan PlanQuickFlip(const BoundingBox& first, const FlipOpValues& values
     plan.xMargin = (first.Size().x - plan.second.Size().x) / 2.0;
     plan.yMargin = (first.Size().y - plan.second.Size().y) / 2.0;
     return plan;
-}
-
-std::optional<std::wstring> CheckQuickFlipFits(const Point& stockSize, const FlipOpValues& values)
-{
-    const bool mm = values.displayMM;
-    const struct {
-        double value;
-        const char* name;
-    } lengths[] = {
-        {values.facingDepth, "Facing Depth"},
-        {values.edgeDistance, "Edge Distance"},
-        {values.edgeDepth, "Edge Depth"},
-    };
-    for (const auto& length : lengths) {
-        if (!(length.value >= 0.0))
-            return Fill("{} must not be below '{}'", ToNarrow(TranslateText(length.name)), Shown(0.0, mm));
-    }
-    if (!(values.facingDepth < stockSize.z))
-        return Fill("{} must be less than the stock thickness of '{}'", ToNarrow(TranslateText("Facing Depth")),
-                    Shown(stockSize.z, mm));
-    const double narrower = std::fmin(stockSize.x, stockSize.y);
-    if (!(2.0 * values.edgeDistance < narrower))
-        return Fill("{} must be less than half the stock's narrower side of '{}'",
-                    ToNarrow(TranslateText("Edge Distance")), Shown(narrower, mm));
-    return std::nullopt;
 }

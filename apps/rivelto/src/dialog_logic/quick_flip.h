@@ -39,6 +39,11 @@ struct FlipOpValues {
     std::shared_ptr<CTool> facingTool;  // empty: none chosen
     std::shared_ptr<CTool> edgeTool;
     bool displayMM = true;
+    // What OK checks the lengths against, shown nowhere: the block chosen
+    // in "Stock Dimensions" (x width, y height, z thickness) and the part's
+    // height. Zero: not known, those checks are left out.
+    Point stockSize;
+    double partHeight = 0.0;
 };
 
 // The first failure of a dialog's checks: the field (in the dialog's own
@@ -57,7 +62,14 @@ std::optional<FieldFailure> CheckFlipStock(const FlipStockValues& values);
 // with "No facing tool selected", then "No edge tool selected". Then
 // "Bottom Offset" (field 0) always, "Facing Depth" (1) when facing is
 // ticked, "Edge Distance" (2) and "Edge Depth" (3) when the edges are: each
-// 0 to 200 mm or 0 to 8 in.
+// 0 to 200 mm or 0 to 8 in. Then, against the block (when its size is
+// known), what would leave the turned block without a positive size or
+// gouge the part: a ticked facing depth not less than the block's
+// thickness (1), a ticked edge distance not less than half its narrower
+// side (2), and a bottom offset that puts the part's top above the block's
+// top, faced when facing is ticked (0). An unticked group's lengths are
+// not checked: they take no part in the cut or the block. The messages name
+// the field and the limit in the display units.
 std::optional<FieldFailure> CheckFlipOperations(const FlipOpValues& values);
 
 // The values the second dialog opens with on a job that has just become a
@@ -77,7 +89,8 @@ FlipOpValues FlipOpValuesFromSetups(const BoundingBox& part, const BoundingBox& 
                                     const BoundingBox& second, bool displayMM);
 
 // Where everything goes for the first set-up's block `first` (millimetres,
-// the part's coordinates).
+// the part's coordinates). Only a ticked group cuts: an unticked facing
+// leaves the block's top where it is, unticked edges leave its sides.
 struct QuickFlipPlan {
     BoundingBox second;      // the faced and edged block, held for the flip
     Point firstOrigin;       // the first set-up's zero: the centre of the block's top
@@ -88,11 +101,3 @@ struct QuickFlipPlan {
     double yMargin = 0;
 };
 QuickFlipPlan PlanQuickFlip(const BoundingBox& first, const FlipOpValues& values);
-
-// Refuses, before anything is placed, what leaves the second block without
-// a positive size or cuts outward: a negative facing depth, edge distance
-// or edge depth (possible when their group is not ticked and the dialog
-// therefore did not check them), a facing depth not less than the block's
-// thickness, or an edge distance not less than half its width or height.
-// The message names the value and the limit in the display units.
-std::optional<std::wstring> CheckQuickFlipFits(const Point& stockSize, const FlipOpValues& values);

@@ -730,23 +730,37 @@ UiHost::JobTypeChoice ScriptedUiHost::AskJobType()
 bool ScriptedUiHost::EditFlipStock(FlipStockValues& values)
 {
     Record({UiCallKind::FlipStock, L"Stock Dimensions", {}, values.displayMM ? L"mm" : L"in", {}});
-    const auto answer = TakeAnswer(UiCallKind::FlipStock, "EditFlipStock");
-    if (!answer || !answer->flipStock) return false;
-    FlipStockValues edited = values;
-    if (!answer->flipStock(edited)) return false;
-    values = edited;
-    return true;
+    // As the dialog: OK with a value it refuses (dialog_logic/quick_flip.h)
+    // tells why in an "Error" message and stays open for the next answer.
+    for (;;) {
+        const auto answer = TakeAnswer(UiCallKind::FlipStock, "EditFlipStock");
+        if (!answer || !answer->flipStock) return false;
+        FlipStockValues edited = values;
+        if (!answer->flipStock(edited)) return false;
+        if (const auto refused = CheckFlipStock(edited)) {
+            ShowMessage(refused->message, TranslateText("Error"));
+            continue;
+        }
+        values = edited;
+        return true;
+    }
 }
 
 bool ScriptedUiHost::EditFlipOperations(FlipOpValues& values, const ToolChoiceServices& tools)
 {
     Record({UiCallKind::FlipOperations, L"Quick Flip Setup", {}, values.displayMM ? L"mm" : L"in", {}});
-    const auto answer = TakeAnswer(UiCallKind::FlipOperations, "EditFlipOperations");
-    if (!answer || !answer->flipOperations) return false;
-    FlipOpValues edited = values;
-    if (!answer->flipOperations(edited, tools)) return false;
-    values = std::move(edited);
-    return true;
+    for (;;) {
+        const auto answer = TakeAnswer(UiCallKind::FlipOperations, "EditFlipOperations");
+        if (!answer || !answer->flipOperations) return false;
+        FlipOpValues edited = values;
+        if (!answer->flipOperations(edited, tools)) return false;
+        if (const auto refused = CheckFlipOperations(edited)) {
+            ShowMessage(refused->message, TranslateText("Error"));
+            continue;
+        }
+        values = std::move(edited);
+        return true;
+    }
 }
 
 void ScriptedUiHost::Record(UiCall call)

@@ -1,7 +1,8 @@
 // The job-type and quick-flip dialogs driven through their controls: each
 // job button ends the job-type dialog with its choice, Cancel with none;
 // "Stock Dimensions" and "Quick Flip Setup" refuse what is out of range
-// (the first failure only, its field selected, the dialog left open);
+// or does not fit the block (the first failure only, its field selected,
+// the dialog left open);
 // in inch display the fields show millimetres / 25.4 at 4 decimals and OK
 // without edits gives back each value within half the last digit shown;
 // a tool chosen keeps what was typed.
@@ -198,6 +199,32 @@ TEST_F(FlipOperationsDialog, ToolsThenTheTickedGroupsLengthsFirstFailureOnly)
         const Outcome outcome = TypeAndOK(dialog, c.typed, [](dlgFlipOp2& d) { return d.Execute(); }, c.untick);
         EXPECT_EQ(outcome.ok, c.error.empty());
         EXPECT_EQ(outcome.errors, c.error.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.error});
+    }
+}
+
+TEST_F(FlipOperationsDialog, ValuesThatDoNotFitTheBlockKeepTheDialogOpenOnTheirField)
+{
+    // The block 100 × 80 × 30 around a part 20 high, as the command gives them.
+    struct Case {
+        const char* why;
+        Typed typed;
+        std::wstring error;
+    } cases[] = {
+        {"facing through the block", {"ID_FACE_DEPTH", "30"},
+         L"Facing Depth must be less than the stock thickness of '30.000 mm'"},
+        {"the part out of the faced top", {"ID_BOTTOM_OFFSET", "9"},
+         L"Bottom Offset must not be more than '8.000 mm': the part would stand out of the top of the stock"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        dlgFlipOp2 dialog(nullptr, {});
+        dialog.values = Values(true);
+        dialog.values.stockSize = Point(100, 80, 30);
+        dialog.values.partHeight = 20;
+        const Outcome outcome = TypeAndOK(dialog, {c.typed}, [](dlgFlipOp2& d) { return d.Execute(); });
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.errors, std::vector<std::wstring>{c.error});
+        EXPECT_EQ(outcome.selected, c.typed.text) << "the field named is selected";
     }
 }
 
