@@ -71,7 +71,8 @@ TEST(CZData, EveryAccessToAnEmptyGridThrowsTheXMessage)
     const CZData<float>& constEmpty = empty;
     EXPECT_EQ(empty.Width(), 0);
     EXPECT_EQ(empty.Height(), 0);
-    for (auto [x, y] : {std::pair{0, 0}, std::pair{0, -1}, std::pair{-1, 5}}) {
+    for (const auto& xy : {std::pair{0, 0}, std::pair{0, -1}, std::pair{-1, 5}}) {
+        const int x = xy.first, y = xy.second;
         EXPECT_EQ(ThrownMessage([&] { (void)empty.GetData(x, y); }), kGetX);
         EXPECT_EQ(ThrownMessage([&] { (void)constEmpty.GetData(x, y); }), kGetX);
         EXPECT_EQ(ThrownMessage([&] { empty.SetData(x, y, 1.0f); }), kSetX);
