@@ -118,6 +118,23 @@ function(rivelto_add_layer name dir)
   endif()
 endfunction()
 
+# rivelto_optimise_test_support(TARGET): the fixtures and oracles of TARGET's
+# support folders do real work (drops, brute-force checks), so they keep the
+# optimisation of the build type where the tests themselves build at -O0; they
+# are compiled without the target's precompiled header, which holds -O0.
+function(rivelto_optimise_test_support target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(src IN LISTS sources)
+    if(src MATCHES "/support/[^/]+\\.cpp$")
+      get_property(options SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY COMPILE_OPTIONS)
+      if(NOT options MATCHES "(^|;)-O")
+        set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -O1)
+      endif()
+      set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
+
 # rivelto_add_tests(NAME DIR LIBS...)
 # One test executable NAME from DIR/*_test.cpp, registered with CTest.
 # Files named *_mt_test.cpp exercise threads: they also form NAME_mt, which
@@ -136,9 +153,11 @@ function(rivelto_add_tests name dir)
     target_compile_definitions(${name} PRIVATE RIVELTO_TEST_DATA="${dir}/data")
     rivelto_precompile(${name} ${RIVELTO_PCH_HEADERS} <gtest/gtest.h>)
     # Under the sanitizers the tests themselves build unoptimised, in half the
-    # time; the libraries they call keep the build type's optimisation.
+    # time; the libraries they call and the tests' support keep the build
+    # type's optimisation (after the caller has added its support files).
     if(RIVELTO_SANITIZE)
       target_compile_options(${name} PRIVATE -O0)
+      cmake_language(EVAL CODE "cmake_language(DEFER CALL rivelto_optimise_test_support [[${name}]])")
     endif()
     gtest_discover_tests(${name} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
                          DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
