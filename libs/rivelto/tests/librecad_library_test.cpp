@@ -6,10 +6,10 @@
 // - a seeded sample of the drawings in which ezdxf and shapely find closed
 //   outlines (and whose pieces meet two at a time) extrudes into a plate that admesh finds closed, whose volume
 //   is the outlines' odd-rule area times the thickness.
-// The reference run takes about 20 s of Python for the whole library, the
-// reading about as long under the sanitizers: the library is the test.
-// The extrusion and admesh run on a sample (kSampleSize drawings, seeded, a
-// few seconds) rather than on all 900 drawings with outlines.
+// The reference run takes about 20 s of Python for the whole library and the
+// reading about 9 s under the sanitizers: the library is the test. The
+// extrusion and admesh run on a seeded sample (kSampleSize drawings, about
+// 3 s) rather than on all 673 drawings whose outlines have one reading.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -220,9 +220,15 @@ TEST_F(LibreCadLibrary, DrawingsWithOutlinesBecomeClosedPlatesOfTheirArea)
         SCOPED_TRACE(path);
         const Reference& ref = references_->at(path);
         DrawingContours drawing;
-        ASSERT_EQ(ReadDrawingContours(path, drawing), "");
-        const auto model = MakeExtrudedModel(drawing.closed, thickness);
-        ASSERT_NE(model, nullptr);
+        const std::string failure = ReadDrawingContours(path, drawing);
+        EXPECT_EQ(failure, "");
+        // In millimetres, as the extrusion command makes the plate; a
+        // drawing of unknown unit is taken as millimetres.
+        const double mm = drawing.unitsKnown ? DrawingUnitMm(drawing.metric) : 1.0;
+        for (CPolyline& outline : drawing.closed) outline.Scale(mm);
+        const auto model = failure.empty() ? MakeExtrudedModel(drawing.closed, thickness) : nullptr;
+        EXPECT_NE(model, nullptr);
+        if (!model) continue;
         const std::vector<CFace> faces = model->GetObject(0)->GetTriangles();
 
         const std::string stl = folder_->File("plate.stl");
@@ -232,15 +238,15 @@ TEST_F(LibreCadLibrary, DrawingsWithOutlinesBecomeClosedPlatesOfTheirArea)
         ASSERT_TRUE(writer.Close());
         int status = -1;
         const std::string report = RunCommand("admesh " + ShellQuote(stl) + " 2>&1", &status);
-        ASSERT_EQ(status, 0) << report;
+        EXPECT_EQ(status, 0) << report;
         EXPECT_EQ(AdmeshValue(report, "Edges fixed           :"), 0) << report;
         EXPECT_EQ(AdmeshValue(report, "Facets removed        :"), 0) << report;
         EXPECT_EQ(AdmeshValue(report, "Facets added          :"), 0) << report;
         EXPECT_EQ(AdmeshValue(report, "Facets reversed       :"), 0) << report;
         EXPECT_EQ(AdmeshValue(report, "Backwards edges       :"), 0) << report;
         EXPECT_EQ(AdmeshValue(report, "Total disconnected facets        :"), 0) << report;
-        const double expected = ref.area * thickness;
-        const double band = ref.length * ReductionBand(drawing) * thickness;
+        const double expected = ref.area * mm * mm * thickness;
+        const double band = ref.length * ReductionBand(drawing) * mm * mm * thickness;
         EXPECT_NEAR(AdmeshValue(report, "Volume   :"), expected, kVolumeTolerance * expected + band) << report;
     }
 }
