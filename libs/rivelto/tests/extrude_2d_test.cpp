@@ -40,6 +40,35 @@ CPolyline Square(double x, double y, double s, bool ccw = true)
     return p;
 }
 
+// A circle of 720 points, counter-clockwise.
+CPolyline Circle(double x, double y, double r)
+{
+    CPolyline p;
+    for (int i = 0; i < 720; ++i) {
+        const double a = 2 * std::numbers::pi * i / 720;
+        p.Add(Point(x + r * std::cos(a), y + r * std::sin(a), 0));
+    }
+    return p;
+}
+
+// The odd-rule area of the crossing circles below, counted on a grid of
+// cell centres 0.01 apart.
+double CrossingCirclesArea()
+{
+    const struct {
+        double x, y, r;
+    } circles[] = {{5, 5, 6}, {10, 5, 2.5}, {5, 10, 2.5}};  // the doubled circle cancels itself
+    const double step = 0.01;
+    double area = 0;
+    for (double x = -3 + step / 2; x < 13; x += step)
+        for (double y = -3 + step / 2; y < 13; y += step) {
+            int inside = 0;
+            for (const auto& c : circles) inside += (x - c.x) * (x - c.x) + (y - c.y) * (y - c.y) < c.r * c.r;
+            area += (inside % 2) * step * step;
+        }
+    return area;
+}
+
 // The volume the faces enclose, positive when they face outward.
 double SignedVolume(const std::vector<CFace>& faces)
 {
@@ -80,6 +109,7 @@ TEST(ExtrudeContours, PlatesFaceOutwardAndClose)
         const char* why;
         std::vector<CPolyline> contours;
         double area;  // of the odd-rule region, mm²
+        double tolerance = 1e-4;  // relative to the area, as the volume's
     };
     CPolyline closedRing = Square(0, 0, 10);
     closedRing.Add(closedRing.First());
@@ -97,6 +127,14 @@ TEST(ExtrudeContours, PlatesFaceOutwardAndClose)
          150},
         {"a figure eight", {Polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}})}, 50},
         {"separate pieces", {Square(0, 0, 1), Square(5, 0, 2, false)}, 5},
+        // LibreCAD's kinetics/kin47.dxf: circles that cross each other and
+        // the same circle drawn twice.
+        {"crossing circles, one drawn twice", {Circle(5, 5, 6), Circle(10, 5, 2.5), Circle(0, 5, 2.5),
+                                               Circle(0, 5, 2.5), Circle(5, 10, 2.5)},
+         CrossingCirclesArea(), 2e-3},  // the reference area is counted on a grid
+        {"outlines that share a side", {Square(0, 0, 10), Polygon({{10, 0}, {15, 5}, {10, 10}})}, 125},
+        {"squares touching at a corner", {Square(0, 0, 5), Square(5, 5, 5)}, 50},
+        {"a square inside another touching its side", {Square(0, 0, 10), Square(0, 2, 4)}, 84},
     };
     const double thickness = 2.5;
     for (const Case& c : cases) {
@@ -107,7 +145,7 @@ TEST(ExtrudeContours, PlatesFaceOutwardAndClose)
         ASSERT_FALSE(faces.empty());
         std::string why;
         EXPECT_TRUE(ClosedAndConsistent(faces, why)) << why;
-        EXPECT_NEAR(SignedVolume(faces), c.area * thickness, 1e-4 * c.area);
+        EXPECT_NEAR(SignedVolume(faces), c.area * thickness, c.tolerance * c.area);
         for (const CFace& f : faces) {
             // The tessellator may leave triangles of no area where a corner
             // lies on an edge; they have no winding to check.
@@ -254,6 +292,24 @@ TEST(Extrusion, DrawingsBecomeClosedPlatesAtTheirSize)
         EXPECT_NEAR(r.Value("Min Z ="), 0, 1e-6) << r.text;
         EXPECT_NEAR(r.Value("Max Z ="), thickness, 1e-6) << r.text;
     }
+}
+
+TEST(Extrusion, CrossingCirclesOfADrawingCloseThePlate)
+{
+    // LibreCAD's kin47.dxf: where its circles cross, the tessellator makes
+    // points that single precision cannot tell apart; the plate still
+    // closes, with the odd-rule area ezdxf and shapely give (76.5515494 in
+    // drawing units, less what the loader's reduction of 0.0002 units along
+    // the 202 units of outline may take).
+    DrawingContours drawing;
+    ASSERT_EQ(ReadDrawingContours(kData + "librecad_kin47.dxf", drawing), "");
+    std::vector<CFace> faces;
+    ExtrudeContours(drawing.closed, faces, 2);
+    std::string why;
+    EXPECT_TRUE(ClosedAndConsistent(faces, why)) << why;
+    for (const CFace& f : faces)
+        EXPECT_FALSE(f.p1.IsEqualExact(f.p2) || f.p2.IsEqualExact(f.p3) || f.p3.IsEqualExact(f.p1));
+    EXPECT_NEAR(SignedVolume(faces), 76.5515494 * 2, 0.001 * 76.55 * 2 + 202 * 0.0002 * 2);
 }
 
 TEST(Extrusion, DxfDrawingReportsWhatItLeftOut)

@@ -83,9 +83,13 @@ double DrawingUnitMm(bool metric);
 // - the bottom cap at z = 0 facing −Z and the top cap at z = thickness
 //   facing +Z, the region's triangles from the contour tessellator, a bottom
 //   face before each top face;
-// - a wall of two triangles on every segment of the region's outlines,
-//   facing out of the solid.
-// Caps and walls share their corners, so the mesh is closed. The region's
+// - a wall of two triangles on every side of the caps' border (the sides of
+//   cap triangles that no other cap triangle runs the other way), facing
+//   out of the solid; where outlines touch, cross or share sides the border
+//   is cut where the tessellator cut it.
+// Caps and walls share their corners in single precision (a cap triangle
+// that single precision makes flat is left out), so the mesh is closed
+// whatever the outlines did. The region's
 // outlines (without repeated closing point, z = 0) are stored in `outlines`
 // when it is given. Uses the process's contour tessellator and clears its
 // triangles.

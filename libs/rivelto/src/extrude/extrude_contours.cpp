@@ -4,6 +4,11 @@
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object.h"
 
+#include <array>
+#include <cstdlib>
+#include <map>
+#include <utility>
+
 void ExtrudeContours(const std::vector<CPolyline>& closed, std::vector<CFace>& faces, double thickness,
                      std::vector<CPolyline>* outlines)
 {
@@ -33,28 +38,56 @@ void ExtrudeContours(const std::vector<CPolyline>& closed, std::vector<CFace>& f
     for (const ContourTessellator::Triangle& t : tess.triangles) turn += (t[1] - t[0]).CrossZ(t[2] - t[0]);
     const bool counterClockwise = turn > 0;
     const Point down(0, 0, -1), up(0, 0, 1);
-    const auto at = [](const Point& p, double z) { return Point(p.x, p.y, z); };
-    faces.reserve(faces.size() + 2 * tess.triangles.size());
+    // The faces keep their corners in single precision: the caps and walls
+    // are matched there, corner for corner. A cap triangle with two corners
+    // that single precision makes one (the tessellator cuts crossing
+    // outlines at points that can lie that close) is left out: its two
+    // other sides are then the same side run both ways, and nothing is lost.
+    using Corner = std::pair<float, float>;
+    const auto corner = [](const Point& p) { return Corner(static_cast<float>(p.x), static_cast<float>(p.y)); };
+    const auto at = [](const Corner& c, double z) { return Point(c.first, c.second, z); };
+    std::vector<std::array<Corner, 3>> caps;  // counter-clockwise seen from above
+    caps.reserve(tess.triangles.size());
     for (const ContourTessellator::Triangle& t : tess.triangles) {
-        // a, b, c run counter-clockwise seen from above.
-        const Point& a = t[0];
-        const Point& b = counterClockwise ? t[1] : t[2];
-        const Point& c = counterClockwise ? t[2] : t[1];
+        const Corner a = corner(t[0]);
+        const Corner b = corner(counterClockwise ? t[1] : t[2]);
+        const Corner c = corner(counterClockwise ? t[2] : t[1]);
+        if (a == b || b == c || c == a) continue;
+        caps.push_back({a, b, c});
+    }
+    faces.reserve(faces.size() + 2 * caps.size());
+    for (const auto& [a, b, c] : caps) {
         faces.emplace_back(at(a, 0), at(c, 0), at(b, 0), down);
         faces.emplace_back(at(a, thickness), at(b, thickness), at(c, thickness), up);
     }
 
-    // Each outline has the solid on its left, so the right of its travel,
-    // n = (q − p) × Z, points out of the solid: around an outer shape and
-    // into a hole alike. The faces (p, q, p') and (q, q', p') wind about n.
-    for (const CPolyline& outline : region) {
-        const int n = outline.Size();
-        if (n <= 2) continue;
-        for (int k = 0; k < n; ++k) {
-            const Point p = at(outline[k], 0), q = at(outline[(k + 1) % n], 0);
-            const Point pTop = at(p, thickness), qTop = at(q, thickness);
-            Point normal = (q - p).Cross(up);
-            normal.TryMakeUnit();
+    // The walls stand on the caps' own border: the sides of the cap
+    // triangles that no other triangle has the other way round. Where
+    // outlines touch, cross, share sides or leave a corner on another's
+    // side, the border is where the odd-rule region really ends, cut where
+    // the tessellator cut it, so caps and walls meet side for side and the
+    // plate is closed. Seen from above the triangles run counter-clockwise,
+    // so a border side p → q has the solid on its left and the right of its
+    // travel, n = (q − p) × Z, points out of the solid. The faces
+    // (p, q, p') and (q, q', p') wind about n.
+    std::map<std::pair<Corner, Corner>, int> sides;  // +1 per run from the smaller corner, −1 per run back
+    const auto run = [&sides](const Corner& a, const Corner& b) {
+        if (a < b) ++sides[{a, b}];
+        else --sides[{b, a}];
+    };
+    for (const auto& [a, b, c] : caps) {
+        run(a, b);
+        run(b, c);
+        run(c, a);
+    }
+    for (const auto& [side, balance] : sides) {
+        const Point lo = at(side.first, 0), hi = at(side.second, 0);
+        const Point& p = balance > 0 ? lo : hi;
+        const Point& q = balance > 0 ? hi : lo;
+        const Point pTop(p.x, p.y, thickness), qTop(q.x, q.y, thickness);
+        Point normal = (q - p).Cross(up);
+        normal.TryMakeUnit();
+        for (int k = 0; k < std::abs(balance); ++k) {
             faces.emplace_back(p, q, pTop, normal);
             faces.emplace_back(q, qTop, pTop, normal);
         }
