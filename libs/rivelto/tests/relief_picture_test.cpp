@@ -135,12 +135,16 @@ TEST(ReliefPicture, KindsAndChannelsDecodeToRgbFromTheTop)
 TEST(ReliefPicture, RefusalsLeaveThePictureAsItWas)
 {
     const std::string png = Encode(Pattern(300, 200), Kind::Png, 3);
-    // A header that claims 100000 × 1 pixels, with nothing after it.
+    // A header that claims 100000 × 1 pixels, with its checksum, and nothing
+    // after it but the end.
     std::string huge = png.substr(0, 33);
     huge[16] = 0;
     huge[17] = 1;
     huge[18] = static_cast<char>(0x86);
     huge[19] = static_cast<char>(0xa0);
+    const uLong headerCrc = crc32(0, reinterpret_cast<const Bytef*>(huge.data() + 12), 17);
+    for (int k = 0; k < 4; ++k) huge[29 + k] = static_cast<char>((headerCrc >> (8 * (3 - k))) & 0xFF);
+    huge += std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
     struct Case {
         const char* why;
         std::string bytes;
@@ -271,7 +275,8 @@ TEST(ReliefPicture, PngTrapsAreRefused)
          kSignature + header + Chunk("IDAT", "") + Chunk("IDAT", good) + Chunk("IEND", ""),
          "The picture cannot be read: empty image data"},
         {"a chunk longer than the file",
-         kSignature + header + Chunk("IDAT", good).substr(0, 20), "The picture cannot be read: a chunk runs past the end of the file"},
+         kSignature + header + Chunk("IDAT", good).substr(0, 20),
+         "The picture cannot be read: a chunk runs past the end of the file (it is cut short or damaged)"},
         {"damaged image data", kSignature + header + Chunk("IDAT", "\x78\x9c\xff\xff\xff\xff") + Chunk("IEND", ""),
          "The picture cannot be read: damaged image data"},
     };
@@ -288,6 +293,61 @@ TEST(ReliefPicture, PngTrapsAreRefused)
     std::string error;
     EXPECT_TRUE(Decode(kSignature + header + Chunk("IDAT", good) + Chunk("IDAT", "") + Chunk("IEND", ""), out, error))
         << error;
+}
+
+// Pictures cut short or with a bit changed, as a broken download or a bad
+// disk leaves them: a 97 × 61 picture with hard black and white edges and a
+// grey ramp, in each kind. A cut anywhere is refused with a reason that says
+// the file is cut short or damaged, and the picture is left as it was. A
+// changed bit is caught in a PNG (every chunk carries a checksum); a BMP or
+// JPEG has no checksum, so there the reader only has to stay sound: refuse
+// with a reason or give a whole picture.
+TEST(ReliefPicture, CutShortOrDamagedPicturesAreRefusedWithTheirFault)
+{
+    const ReliefPicture picture = MakePicture(97, 61, [](int x, int y, unsigned char rgb[3]) {
+        const unsigned char v = (x / 8 + y / 8) % 2 ? 255 : (x > 60 ? static_cast<unsigned char>(4 * y) : 0);
+        rgb[0] = rgb[1] = rgb[2] = v;
+    });
+    struct Case {
+        Kind kind;
+        int channels;
+        bool flipsCaught;  // a changed bit is always refused
+    };
+    const Case cases[] = {{Kind::Png, 1, true}, {Kind::Png, 3, true}, {Kind::Bmp, 3, false},
+                          {Kind::Bmp, 4, false}, {Kind::Jpeg, 3, false}, {Kind::Jpeg, 1, false}};
+    std::srand(20261213);
+    for (const Case& c : cases) {
+        const std::string whole = Encode(picture, c.kind, c.channels);
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.kind)) + " with " + std::to_string(c.channels) + " channels");
+        ReliefPicture out(1, 1);
+        std::string error;
+        ASSERT_TRUE(Decode(whole, out, error)) << error;
+        for (int k = 0; k < 25; ++k) {
+            // Cut anywhere after the signature.
+            const std::size_t keep = 8 + static_cast<std::size_t>(std::rand()) % (whole.size() - 8);
+            SCOPED_TRACE("cut to " + std::to_string(keep) + " of " + std::to_string(whole.size()) + " bytes");
+            ReliefPicture before(1, 1);
+            error.clear();
+            EXPECT_FALSE(Decode(whole.substr(0, keep), before, error));
+            EXPECT_TRUE(before == ReliefPicture(1, 1));
+            EXPECT_EQ(error.rfind("The picture cannot be read: ", 0), 0u) << error;
+        }
+        for (int k = 0; k < 25; ++k) {
+            std::string damaged = whole;
+            const std::size_t at = 8 + static_cast<std::size_t>(std::rand()) % (whole.size() - 8);
+            damaged[at] = static_cast<char>(damaged[at] ^ (1 << (std::rand() % 8)));
+            SCOPED_TRACE("bit changed at byte " + std::to_string(at));
+            ReliefPicture result(1, 1);
+            error.clear();
+            const bool read = Decode(damaged, result, error);
+            if (c.flipsCaught) {
+                EXPECT_FALSE(read);
+                EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+            }
+            if (read) EXPECT_TRUE(result.IsValid());
+            else EXPECT_EQ(error.rfind("The picture cannot be read: ", 0), 0u) << error;
+        }
+    }
 }
 
 TEST(ReliefPicture, ReadFromAFile)

@@ -171,6 +171,26 @@ std::uint64_t PngRawBytes(std::uint32_t width, std::uint32_t height, int depth, 
     return total;
 }
 
+// Every chunk of a PNG, up to IEND, lies within the file and matches its
+// CRC-32 (of type and data): a file cut short or with a bit changed anywhere
+// in its chunks is refused here, before anything reads its header. Empty
+// when whole, else why not.
+std::string PngChunksWhole(const unsigned char* bytes, std::size_t size)
+{
+    for (std::size_t i = 8;;) {
+        if (size - i < 12) return "the file ends before its last chunk (it is cut short)";
+        const std::uint32_t length = BigEndian32(bytes + i);
+        const unsigned char* type = bytes + i + 4;
+        if (length > size - i - 12) return "a chunk runs past the end of the file (it is cut short or damaged)";
+        const uLong crc = crc32(crc32(0L, Z_NULL, 0), type, 4 + length);
+        if (crc != BigEndian32(type + 4 + length))
+            return std::string("the checksum of a chunk (") + std::string(reinterpret_cast<const char*>(type), 4) +
+                   ") does not match its content (the file is damaged)";
+        if (std::memcmp(type, "IEND", 4) == 0) return {};
+        i += 12 + static_cast<std::size_t>(length);
+    }
+}
+
 // What the decoder (stb_image 2.27) does not check in a PNG, checked here
 // by walking its chunks as it does, up to IEND:
 // - a chunk longer than the file (it would reserve the length first);
@@ -185,6 +205,7 @@ bool PngFits(const unsigned char* bytes, std::size_t size, std::string& reason)
     bool raw = false;  // deflate without the zlib header (an iPhone "CgBI" file)
     bool inflating = false;
     bool streamEnded = false;
+    bool ended = false;  // IEND met
     std::uint64_t produced = 0;
     z_stream zs{};
     const std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&zs, [](z_stream* z) { return inflateEnd(z); });
@@ -193,10 +214,11 @@ bool PngFits(const unsigned char* bytes, std::size_t size, std::string& reason)
         const std::uint32_t length = BigEndian32(bytes + i);
         const unsigned char* type = bytes + i + 4;
         const unsigned char* data = bytes + i + 8;
-        if (length > size - (i + 8)) {
+        if (length > size - (i + 8) || size - (i + 8) - length < 4) {
             reason = "a chunk runs past the end of the file";
             return false;
         }
+
         if (std::memcmp(type, "IHDR", 4) == 0 && length >= 13) {
             const std::uint64_t rowBytes = PngRawBytes(BigEndian32(data), BigEndian32(data + 4), data[8], data[9], data[12] != 0);
             limit = rowBytes + rowBytes / 4 + 4096;
@@ -230,11 +252,72 @@ bool PngFits(const unsigned char* bytes, std::size_t size, std::string& reason)
                 }
             }
         } else if (std::memcmp(type, "IEND", 4) == 0) {
+            ended = true;
             break;
         }
         i += 8 + static_cast<std::size_t>(length) + 4;
     }
+    if (inflating && !streamEnded) {
+        reason = "the image data ends early (the file is cut short or damaged)";
+        return false;
+    }
+    if (!ended) {
+        reason = "the file ends before its last chunk (it is cut short)";
+        return false;
+    }
     return true;
+}
+
+// A JPEG ends with its end-of-image marker (0xFF 0xD9) after the last
+// start of scan; the decoder takes a file cut short in its image data
+// without a word and fills the rest of the picture with grey. Bytes after
+// the marker are allowed. In the image data a 0xFF byte is always followed
+// by 0 or a restart marker, so the pair there is the marker.
+bool JpegEnds(const unsigned char* bytes, std::size_t size)
+{
+    std::size_t scan = 0;
+    for (std::size_t p = 1; p < size; ++p)
+        if (bytes[p - 1] == 0xFF && bytes[p] == 0xDA) scan = p;
+    if (scan == 0) return true;  // no scan: the decoder says what is missing
+    for (std::size_t p = scan + 1; p < size; ++p)
+        if (bytes[p - 1] == 0xFF && bytes[p] == 0xD9) return true;
+    return false;
+}
+
+std::uint32_t LittleEndian32(const unsigned char* p)
+{
+    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+// The pixel rows of an uncompressed BMP (no compression or bit fields) lie
+// within the file; the decoder reads past its end as zeros, so a file cut
+// short gives black rows without a word. A compressed BMP is left to the
+// decoder. Empty when they fit, else why not.
+std::string BmpFits(const unsigned char* bytes, std::size_t size)
+{
+    if (size < 26) return "the file ends inside its header (it is cut short)";
+    const std::uint64_t offset = LittleEndian32(bytes + 10);
+    const std::uint32_t infoSize = LittleEndian32(bytes + 14);
+    std::int64_t width = 0, height = 0;
+    std::uint32_t bits = 0, compression = 0;
+    if (infoSize == 12) {
+        width = bytes[18] | (bytes[19] << 8);
+        height = bytes[20] | (bytes[21] << 8);
+        bits = bytes[24] | (bytes[25] << 8);
+    } else {
+        if (size < 34) return "the file ends inside its header (it is cut short)";
+        width = static_cast<std::int32_t>(LittleEndian32(bytes + 18));
+        height = static_cast<std::int32_t>(LittleEndian32(bytes + 22));
+        bits = bytes[28] | (bytes[29] << 8);
+        compression = LittleEndian32(bytes + 30);
+    }
+    if (compression != 0 && compression != 3) return {};
+    if (offset > size) return "its pixel data would start past the end of the file (it is cut short or damaged)";
+    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width < 0 ? -width : width) * bits + 31) / 32 * 4;
+    const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
+    if (rowBytes != 0 && rows > (size - offset) / rowBytes)
+        return "its pixel rows run past the end of the file (it is cut short)";
+    return {};
 }
 
 struct StbFree {
@@ -258,6 +341,13 @@ bool DecodeReliefPicture(const unsigned char* bytes, std::size_t size, ReliefPic
         error = "The picture cannot be read: bad DHT header";
         return false;
     }
+    if (bytes[0] == 0x89) {
+        const std::string fault = PngChunksWhole(bytes, size);
+        if (!fault.empty()) {
+            error = "The picture cannot be read: " + fault;
+            return false;
+        }
+    }
     std::uint32_t pngWidth = 0;
     std::uint32_t pngHeight = 0;
     if (bytes[0] == 0x89 && PngHeaderSize(bytes, size, pngWidth, pngHeight) && pngWidth > 0 && pngHeight > 0 &&
@@ -279,6 +369,15 @@ bool DecodeReliefPicture(const unsigned char* bytes, std::size_t size, ReliefPic
     }
     std::string reason;
     if (bytes[0] == 0x89 && !PngFits(bytes, size, reason)) {
+        error = "The picture cannot be read: " + reason;
+        return false;
+    }
+    if (bytes[0] == 0xFF && !JpegEnds(bytes, size)) {
+        error = "The picture cannot be read: its image data ends before the end-of-image marker (it is cut short)";
+        return false;
+    }
+    if (bytes[0] == 'B') reason = BmpFits(bytes, size);
+    if (!reason.empty()) {
         error = "The picture cannot be read: " + reason;
         return false;
     }
