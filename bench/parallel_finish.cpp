@@ -6,6 +6,9 @@
 // BM_ParallelFinish/<threads>: 1 runs the calculation with the process
 // bound to one processor (every pool it makes inherits the binding); 0
 // leaves every hardware thread to it.
+// BM_ParallelFinishFine: the same relief on a 160 x 160 grid (51,200
+// triangles), a 6 mm ball at a tolerance of 0.025 mm with raster lines
+// 0.6 mm apart, every hardware thread.
 // Counters: drops made (every drop of the projection, the refinement, the
 // joins and the links), drops per second of the whole calculation, the
 // largest arena of a pass (MB) and the peak resident memory.
@@ -37,6 +40,7 @@
 namespace {
 
 constexpr int kGrid = 87;       // squares a side
+constexpr int kFineGrid = 160;  // squares a side of the fine relief
 constexpr double kSide = 60.0;  // mm
 constexpr double kTolerance = 0.01;
 constexpr double kStepover = 0.2;
@@ -80,21 +84,22 @@ double Height(double x, double y, std::mt19937& rng)
     return z;
 }
 
-std::vector<Triangle> Terrain()
+// The relief on a grid of `grid` squares a side.
+std::vector<Triangle> Terrain(int grid)
 {
     std::mt19937 rng(20260101u);
-    const double step = kSide / kGrid;
-    std::vector<double> z(static_cast<std::size_t>((kGrid + 1) * (kGrid + 1)));
-    for (int j = 0; j <= kGrid; ++j)
-        for (int i = 0; i <= kGrid; ++i)
-            z[static_cast<std::size_t>(j * (kGrid + 1) + i)] = Height(i * step, j * step, rng);
+    const double step = kSide / grid;
+    std::vector<double> z(static_cast<std::size_t>((grid + 1) * (grid + 1)));
+    for (int j = 0; j <= grid; ++j)
+        for (int i = 0; i <= grid; ++i)
+            z[static_cast<std::size_t>(j * (grid + 1) + i)] = Height(i * step, j * step, rng);
     const auto at = [&](int i, int j) {
         return Point(static_cast<float>(i * step), static_cast<float>(j * step),
-                     static_cast<float>(z[static_cast<std::size_t>(j * (kGrid + 1) + i)]));
+                     static_cast<float>(z[static_cast<std::size_t>(j * (grid + 1) + i)]));
     };
     std::vector<Triangle> triangles;
-    for (int j = 0; j < kGrid; ++j) {
-        for (int i = 0; i < kGrid; ++i) {
+    for (int j = 0; j < grid; ++j) {
+        for (int i = 0; i < grid; ++i) {
             triangles.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
             triangles.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
         }
@@ -176,10 +181,10 @@ double PeakResidentMB()
     return usage.ru_maxrss / 1024.0;
 }
 
-void BM_ParallelFinish(benchmark::State& state)
+// One calculation per iteration over the triangles.
+void RunParallelFinish(benchmark::State& state, const std::vector<Triangle>& triangles, double tolerance,
+                       double stepover, bool single)
 {
-    const bool single = state.range(0) == 1;
-    static const std::vector<Triangle> triangles = Terrain();
     const std::shared_ptr<CountingGeometry> surface = Surface(triangles);
     const BoundingBox part = surface->GetBoundingBox();
     const BoundingBox box(Point(0, 0, part.min.z - 1.0), Point(kSide, kSide, part.max.z + 1.0));
@@ -192,8 +197,8 @@ void BM_ParallelFinish(benchmark::State& state)
         auto tool = MakeBallTool(1, 6.0, 20.0, 6.0, 50.0, 2);
         tool->SetUnits(1);
         op.SetTool(tool);
-        op.SetTolerance(Dimension::MM(kTolerance));
-        op.SetStepover(Dimension::MM(kStepover));
+        op.SetTolerance(Dimension::MM(tolerance));
+        op.SetStepover(Dimension::MM(stepover));
         op.SetDirection(static_cast<int>(RasterDirection::AlongX));
 
         const OneProcessor bound(single);
@@ -212,7 +217,21 @@ void BM_ParallelFinish(benchmark::State& state)
         state.counters["peak_rss_MB"] = PeakResidentMB();
     }
     state.counters["triangles"] = static_cast<double>(triangles.size());
+}
+
+void BM_ParallelFinish(benchmark::State& state)
+{
+    const bool single = state.range(0) == 1;
+    static const std::vector<Triangle> triangles = Terrain(kGrid);
+    RunParallelFinish(state, triangles, kTolerance, kStepover, single);
     state.SetLabel(std::string("ball 6 mm, t 0.01, stepover 0.2, ") + (single ? "one processor" : "all processors"));
+}
+
+void BM_ParallelFinishFine(benchmark::State& state)
+{
+    static const std::vector<Triangle> triangles = Terrain(kFineGrid);
+    RunParallelFinish(state, triangles, 0.025, 0.6, false);
+    state.SetLabel("51,200 triangles, ball 6 mm, t 0.025, stepover 0.6, all processors");
 }
 BENCHMARK(BM_ParallelFinish)
     ->ArgName("single")
@@ -221,5 +240,6 @@ BENCHMARK(BM_ParallelFinish)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+BENCHMARK(BM_ParallelFinishFine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include "camlib/cl_point.h"
 #include "camlib/drop_cutter.h"
 #include "camlib/drop_cutter_target.h"
+#include "camlib/feed_chords.h"
 #include "camlib/toolpath_tuning.h"
 #include "rv/exception.h"
 #include "rv/parallel_for.h"
 #include "rv/polyline.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -268,5 +270,7 @@ CPolyline KeepTracedPassClear(const CPolyline& pass, const cam::DropCutterTarget
     for (int i = 1; i < n; ++i)
         AppendPassGap(settle, path[i - 1], path[i], step, kClimbShare * tolerance, allowance, 0, result);
     result.Reduce(GetReduceToleranceFactor() * tolerance);
+    SplitFeedsUnderSurface(target, result, cutter, floor, tolerance, tolerance / GetGridToleranceDivisor(),
+                           std::numeric_limits<double>::max());
     return result;
 }

@@ -6,9 +6,11 @@
 
 #include "camlib/cl_geometry.h"
 #include "camlib/drop_along_path.h"
+#include "camlib/feed_chords.h"
 #include "camlib/machine_region.h"
 #include "camlib/path_linker.h"
 #include "camlib/refine_dropped.h"
+#include "camlib/toolpath_tuning.h"
 #include "rv/arena.h"
 #include "rv/polyline.h"
 #include "rv/progress.h"
@@ -62,6 +64,8 @@ bool ParallelPathLinker::Link(const Point& from, const PathPiece& to, CPolyline&
         link.Add(q);
     }
     link.Reduce(c.reductionTolerance);
+    SplitFeedsUnderSurface(*c.dropTarget, link, c.cutter, c.floor, c.tolerance,
+                           c.tolerance / GetGridToleranceDivisor(), c.top);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "camlib/drop_along_path.h"
 #include "camlib/drop_cutter.h"
 #include "camlib/drop_cutter_target.h"
+#include "camlib/feed_chords.h"
 #include "camlib/link_methods.h"
 #include "camlib/parallel_pocket.h"
 #include "camlib/path_linker.h"
@@ -234,6 +235,9 @@ bool rvOpParallelFinish::CalculatePass(const std::shared_ptr<rv::cl_geometry>& g
         piece.clear();
         bool going = linkNode->Step();
         polyline.Reduce(GetReduceToleranceFactor() * v.t);
+        // The kept points rest on the part; the feeds between them must
+        // not pass under it where it bulges above their chords.
+        SplitFeedsUnderSurface(*geometry, polyline, v.cutter, v.floor, v.t, resolution, v.top);
         going = linkNode->Step() && going;
         linker.AddPolyline(polyline);
         going = linkNode->Step() && going;

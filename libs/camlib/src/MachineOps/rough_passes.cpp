@@ -5,6 +5,7 @@
 #include "camlib/drop_along_path.h"
 #include "camlib/drop_cutter.h"
 #include "camlib/drop_cutter_target.h"
+#include "camlib/feed_chords.h"
 #include "camlib/entry_ramp.h"
 #include "camlib/move.h"
 #include "camlib/refine_dropped.h"
@@ -194,6 +195,8 @@ void ShapeConformalPass(const cam::DropCutterTarget& target, const drop_cutter& 
     ClampPass(layer, pass);
     LiftBesideWalls(target, cutter, layer, pass);
     pass.Reduce(layer.tolerance);
+    SplitFeedsUnderSurface(target, pass, cutter, layer.z, layer.tolerance,
+                           layer.tolerance / GetGridToleranceDivisor(), layer.ceiling);
     FillDeepDips(layer, pass);
 }
 

@@ -1,0 +1,131 @@
+#include "camlib/feed_chords.h"
+
+#include "camlib/cl_point.h"
+#include "camlib/drop_cutter.h"
+#include "camlib/drop_cutter_target.h"
+#include "rv/exception.h"
+#include "rv/parallel_for.h"
+#include "rv/polyline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// A gap of floats cannot be halved more often than this.
+constexpr int kMaxDepth = 40;
+// Feeds per chunk of the parallel first level.
+constexpr int kGrain = 64;
+
+struct Splitter {
+    const cam::DropCutterTarget& target;
+    const drop_cutter& cutter;
+    double floor;
+    double tolerance;
+    double resolution;
+    double ceiling;
+
+    bool Worth(const Point& a, const Point& b) const
+    {
+        const double d = a.DistanceXY(b);
+        return d > resolution && ChordCanHideBulge(cutter, d, b.z - a.z, tolerance);
+    }
+
+    // The cutter dropped at (x, y), lowered to the ceiling.
+    Point DropAt(double x, double y) const
+    {
+        CLPoint m(Point(x, y, floor));
+        target.Drop(m, cutter, false);
+        Point p(m);
+        p.z = std::min(p.z, ceiling);
+        return p;
+    }
+
+    Point Midpoint(const Point& a, const Point& b) const { return DropAt(0.5 * (a.x + b.x), 0.5 * (a.y + b.y)); }
+
+    // The dropped point a fraction u of the way from a to b stands above
+    // the chord by more than half the tolerance.
+    bool AboveAt(const Point& a, const Point& b, double u) const
+    {
+        const Point q = DropAt(a.x + u * (b.x - a.x), a.y + u * (b.y - a.y));
+        return q.z - (a.z + u * (b.z - a.z)) > 0.5 * tolerance;
+    }
+
+    // The surface bulges above the chord a-b: its dropped midpoint m stands
+    // more than half the tolerance above it; or m stands off it by more
+    // than a quarter of the tolerance (the profile bends: a bulge on one
+    // side of the middle and a dip on the other leave the midpoint near
+    // the chord) and a quarter point stands above it by more than half.
+    bool Bulges(const Point& a, const Point& m, const Point& b) const
+    {
+        const double off = m.z - 0.5 * (a.z + b.z);
+        if (off > 0.5 * tolerance) return true;
+        if (!(std::fabs(off) > 0.25 * tolerance)) return false;
+        return AboveAt(a, b, 0.25) || AboveAt(a, b, 0.75);
+    }
+
+    // Appends the points that split a-b (given its dropped midpoint m),
+    // b excluded.
+    void Split(const Point& a, const Point& m, const Point& b, int depth, CPolyline& out) const
+    {
+        if (depth < kMaxDepth && Worth(a, m)) {
+            const Point ma = Midpoint(a, m);
+            if (Bulges(a, ma, m)) Split(a, ma, m, depth + 1, out);
+        }
+        out.Add(m);
+        if (depth < kMaxDepth && Worth(m, b)) {
+            const Point mb = Midpoint(m, b);
+            if (Bulges(m, mb, b)) Split(m, mb, b, depth + 1, out);
+        }
+    }
+};
+
+}  // namespace
+
+bool ChordCanHideBulge(const drop_cutter& cutter, double lengthXY, double rise, double limit)
+{
+    if (!(lengthXY > 0.0)) return false;
+    const double R = cutter.GetRadius();
+    const double half = 0.5 * std::hypot(lengthXY, rise);
+    const double sagitta = half >= R ? R : R - std::sqrt(R * R - half * half);
+    return sagitta * (2.0 * half / lengthXY) > limit;
+}
+
+int SplitFeedsUnderSurface(const cam::DropCutterTarget& target, CPolyline& path, const drop_cutter& cutter,
+                           double floor, double tolerance, double resolution, double ceiling)
+{
+    if (!(tolerance > 0.0) || !(resolution > 0.0))
+        throw rv::Exception("SplitFeedsUnderSurface: the tolerance and the resolution must be greater than 0");
+    const int n = path.Size();
+    if (n < 2) return 0;
+    const Splitter s{target, cutter, floor, tolerance, resolution, ceiling};
+    // The first level: one midpoint per feed worth a look, in parallel.
+    std::vector<Point> middles(static_cast<std::size_t>(n - 1));
+    std::vector<char> split(static_cast<std::size_t>(n - 1), 0);
+    ParallelFor(
+        n - 1,
+        [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                const Point& a = path[i];
+                const Point& b = path[i + 1];
+                if (!s.Worth(a, b)) continue;
+                const auto k = static_cast<std::size_t>(i);
+                middles[k] = s.Midpoint(a, b);
+                split[k] = s.Bulges(a, middles[k], b) ? 1 : 0;
+            }
+        },
+        kGrain);
+    if (std::find(split.begin(), split.end(), 1) == split.end()) return 0;
+    CPolyline out;
+    out.Reserve(n + 16);
+    for (int i = 0; i + 1 < n; ++i) {
+        out.Add(path[i]);
+        const auto k = static_cast<std::size_t>(i);
+        if (split[k]) s.Split(path[i], middles[k], path[i + 1], 1, out);
+    }
+    out.Add(path.Last());
+    const int added = out.Size() - n;
+    path = std::move(out);
+    return added;
+}
