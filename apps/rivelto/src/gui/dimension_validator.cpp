@@ -154,7 +154,9 @@ bool CDimensionValidator::TransferFromWindow()
 {
     if (!CheckValidator()) return false;
     if (!value_) return true;
-    return value_->FromString(Field()->GetValue().ToStdWstring(), true);
+    // A disabled field is not the user's to correct (Validate passes it):
+    // a text that is not a length leaves the length as it was.
+    return value_->FromString(Field()->GetValue().ToStdWstring(), true) || !Field()->IsEnabled();
 }
 
 void CDimensionValidator::OnChar(wxKeyEvent& event)

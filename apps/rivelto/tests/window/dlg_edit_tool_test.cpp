@@ -1,7 +1,8 @@
 // The "Edit Tool" dialog: a tool shown in its own units and shape; the unit
 // buttons, which stop at a field they cannot read and name it; the taper
-// relations on leaving a field; the checks on OK against the machine; what
-// OK writes back; Cancel leaving the tool alone.
+// relations on leaving a field; the checks on OK against the machine, which
+// a greyed-out field never blocks; what OK writes back; Cancel leaving the
+// tool alone.
 #include "dialogs/dlg_edit_tool.h"
 
 #include "support/tool_picker_driver.h"
@@ -188,6 +189,33 @@ TEST(DlgEditTool, LeavingATaperFieldKeepsTheFluteAndShaftConsistent)
     EXPECT_EQ(shaft, L"6.000 mm");
     EXPECT_EQ(tool->GetShaftDiameter(), 6.0);
     EXPECT_EQ(tool->GetTaperAngle(), 0.0);
+}
+
+TEST(DlgEditTool, AGreyedOutFieldThatIsNotALengthDoesNotBlockOK)
+{
+    // A corner radius half typed ("1-2"), then Ball, which greys it out.
+    auto tool = InchTool();
+    tool->SetCornerRadius(0.05);
+    bool stayedOpen = false;
+    std::vector<std::wstring> messages;
+    const bool ok = ExecuteWith(
+        tool,
+        [&](CdlgEditTool& d) {
+            d.SelectBullmill();
+            d.cornerRadiusField->ChangeValue("1-2");
+            d.SelectBallmill();
+            PressButton(d, wxID_OK);
+            if (d.IsModal()) {
+                stayedOpen = true;
+                PressButton(d, wxID_CANCEL);
+            }
+        },
+        &messages);
+    EXPECT_FALSE(stayedOpen);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(tool->IsBall());
+    EXPECT_EQ(tool->GetDiameter(), 0.25);
 }
 
 TEST(DlgEditTool, OKChecksAgainstTheMachineAndKeepsTheDialogOpen)
