@@ -5,11 +5,13 @@
 #include "dialog_logic/tool_editor_values.h"
 
 #include "camlib/tool.h"
+#include "camlib/tool_ranges.h"
 #include "rv/dimension.h"
 #include "rv/str.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -110,6 +112,30 @@ TEST(ToolEditorValues, ANewToolShowsNoInfiniteStepoverAndStoresAFiniteOne)
     StoreToolEditorValues(values, *tool);
     EXPECT_TRUE(std::isfinite(tool->GetStepover().GetValue()));
     EXPECT_TRUE(tool->IsValid());
+}
+
+TEST(ToolEditorValues, AnyFluteCountOpensOnAChoiceTheListCanOffer)
+{
+    // The editor's list grows to the selection: it must stay short whatever
+    // count a tool holds.
+    struct Case {
+        int flutes;
+        int index;  // -1: nothing selected
+    } cases[] = {
+        {4, 3},
+        {0, -1},
+        {-1, -1},
+        {INT_MIN, -1},
+        {kMaxToolFlutes, kMaxToolFlutes - 1},
+        {2000000000, kMaxToolFlutes - 1},
+        {INT_MAX, kMaxToolFlutes - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flutes);
+        CTool tool;
+        tool.SetNumFlutes(c.flutes);
+        EXPECT_EQ(ToolEditorValuesFromTool(tool).flutesIndex, c.index);
+    }
 }
 
 TEST(ToolEditorValues, ChecksOnOKRefuseWithTheFieldAndLimitsOfTheUnitShown)

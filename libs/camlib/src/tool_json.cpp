@@ -3,6 +3,8 @@
 // minute) whatever the tool's own units.
 #include "camlib/tool.h"
 
+#include "camlib/tool_ranges.h"
+
 #include "rv/almost_equal.h"
 #include "rv/json_value.h"
 
@@ -76,7 +78,8 @@ bool CTool::FromJSON(const json_value& json)
     const double diameter = ReadRequired<double>(json, "diameter", ok);
     const double cornerRadius = ReadRequired<double>(json, "cornerRadius", ok);
     const double taperAngle = ReadRequired<double>(json, "taperAngle", ok);
-    const int numFlutes = ReadRequired<int>(json, "numFlutes", ok);
+    // Read as a number of any size, so that the range check sees it.
+    const double numFlutes = ReadRequired<double>(json, "numFlutes", ok);
     const double fluteLength = ReadRequired<double>(json, "fluteLength", ok);
     const double shaftDiameter = ReadRequired<double>(json, "shaftDiameter", ok);
     const double overallLength = ReadRequired<double>(json, "overallLength", ok);
@@ -93,6 +96,9 @@ bool CTool::FromJSON(const json_value& json)
     json.Get("automaticParameters").GetBool(automatic, true);
     if (!ok) return false;
 
+    // Nothing is taken from a tool whose numbers no tool can have.
+    if (ToolNumbersOutOfRange(json)) return false;
+
     const double s = displayInch ? 1.0 / 25.4 : 1.0;
     units_ = displayInch ? 0 : 1;
     diameter_ = diameter * s;
@@ -105,7 +111,7 @@ bool CTool::FromJSON(const json_value& json)
     stepover_ = stepover * s;
     depthPerPass_ = depthPerPass * s;
     taperAngle_ = taperAngle;
-    numFlutes_ = numFlutes;
+    numFlutes_ = static_cast<int>(numFlutes);
     // A number above the range of an int would turn negative; the tool
     // number is never negative.
     toolNumber_ = toolNumber > static_cast<unsigned>(INT_MAX) ? INT_MAX : static_cast<int>(toolNumber);

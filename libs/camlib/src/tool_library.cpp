@@ -2,6 +2,7 @@
 
 #include "camlib/gui_platform.h"
 #include "camlib/tool.h"
+#include "camlib/tool_ranges.h"
 
 #include "rv/file_utils.h"
 #include "rv/json_value.h"
@@ -60,8 +61,17 @@ bool CToolLibrary::Load(const std::wstring& path)
         return false;
     }
     if (unusable > 0) {
-        KeepUnusableFile(bytes, std::to_wstring(unusable) + L" " +
-                                    TranslateText("tools in it could not be read and were left out."));
+        std::wstring reason =
+            std::to_wstring(unusable) + L" " + TranslateText("tools in it could not be read and were left out.");
+        // The first tool left out for a number it cannot have is named, with
+        // that number, so that the user can mend the file.
+        for (int i = 0; i < json.Size(); ++i) {
+            if (const auto outOfRange = ToolNumbersOutOfRange(json.At(i))) {
+                reason += L"\n" + *outOfRange;
+                break;
+            }
+        }
+        KeepUnusableFile(bytes, reason);
     }
     return true;
 }

@@ -1,9 +1,13 @@
 #include "camlib/tool.h"
+#include "camlib/tool_ranges.h"
 
 #include "rv/json_value.h"
+#include "rv/str.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -180,6 +184,46 @@ TEST(CToolJson, Reading)
             EXPECT_EQ(tool.GetUnits(), 0);
         }
     }
+}
+
+TEST(CToolJson, HostileNumbersRefuseTheToolNamingTheMember)
+{
+    // Numbers another program or a hand may write: each refuses the whole
+    // tool, which stays as it was, with a message naming the member.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* key;
+        double value;
+    } cases[] = {
+        {"numFlutes", 2e9},      {"numFlutes", -1},       {"numFlutes", 1e300},    {"numFlutes", nan},
+        {"numFlutes", 51},       {"diameter", 1e300},     {"diameter", -1},        {"diameter", nan},
+        {"cornerRadius", -1},    {"taperAngle", 2e9},     {"fluteLength", 1e300},  {"shaftDiameter", nan},
+        {"overallLength", -1},   {"feedrate", 1e300},     {"plungerate", -1},      {"stepover", 2e9},
+        {"depthPerPass", nan},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
+        json_value json = InchTool().ToJSON();
+        json["description"].SetString("Hostile");
+        json[c.key].SetDouble(c.value);
+        CTool tool;
+        tool.SetDiameter(9.0);
+        const CTool before = tool;
+        EXPECT_FALSE(tool.FromJSON(json));
+        EXPECT_EQ(tool.GetDiameter(), 9.0);
+        EXPECT_EQ(tool.GetNumFlutes(), before.GetNumFlutes());
+        const std::wstring refusal = ToolNumbersOutOfRange(json).value_or(L"");
+        EXPECT_EQ(refusal.rfind(L"The tool was not used: \"Hostile\"\n" + Utf8ToWideCopy(c.key) + L" is ", 0), 0u)
+            << WideToUtf8Copy(refusal);
+    }
+
+    // The largest flute count is taken; a plain tool has nothing to refuse.
+    json_value json = InchTool().ToJSON();
+    EXPECT_EQ(ToolNumbersOutOfRange(json), std::nullopt);
+    json["numFlutes"].SetInt(kMaxToolFlutes);
+    CTool tool;
+    EXPECT_TRUE(tool.FromJSON(json));
+    EXPECT_EQ(tool.GetNumFlutes(), kMaxToolFlutes);
 }
 
 TEST(CToolJson, CornerWithinToleranceOfHalfTheDiameterBecomesExactlyHalf)

@@ -167,6 +167,37 @@ TEST(CToolLibrary, LoadingDropsRepeatsInvalidToolsAndUnreadableElements)
     }
 }
 
+TEST(CToolLibrary, AToolWithANumberOutOfRangeIsLeftOutWithOneMessageNamingFileAndMember)
+{
+    const std::string a = "aaaaaaaaaaaaaaaaaaaaaa";
+    const std::string b = "bbbbbbbbbbbbbbbbbbbbbb";
+    const std::string c = "cccccccccccccccccccccc";
+    // Two hostile tools: the first one found is named.
+    const auto hostile = [](const std::string& uuid, const char* key, double value) {
+        json_value json = json_value();
+        json.Parse(Element(6.0, 2, uuid));
+        json["description"].SetString("Too many");
+        json[key].SetDouble(value);
+        std::string text;
+        json.ToCompactString(text);
+        return text;
+    };
+    const std::string text =
+        Array({Element(6.0, 1, a), hostile(b, "numFlutes", 2e9), hostile(c, "feedrate", 1e300)});
+    TempFolder folder;
+    folder.Write("tools.json", text);
+    CToolLibrary library;
+    const std::string out = StdoutOf([&] { EXPECT_TRUE(library.Load(folder.WFile("tools.json"))); });
+    ASSERT_EQ(library.Count(), 1);
+    EXPECT_EQ(library.GetTool(0)->GetUuid(), a);
+    EXPECT_EQ(out.find("Warning:The tool library could not be read in full:"), 0u) << out;
+    EXPECT_NE(out.find(folder.File("tools.json")), std::string::npos) << "the file named: " << out;
+    EXPECT_NE(out.find("2 tools in it could not be read"), std::string::npos) << out;
+    EXPECT_NE(out.find("The tool was not used: \"Too many\"\nnumFlutes is "), std::string::npos) << out;
+    EXPECT_EQ(out.find("feedrate"), std::string::npos) << "one message, the first tool named: " << out;
+    EXPECT_EQ(ReadBytes(folder.File("tools.json.bak")), text) << "the file is kept aside";
+}
+
 TEST(CToolLibrary, ParseErrorIsReportedAndTheFileSurvivesTheNextSave)
 {
     TempFolder folder;

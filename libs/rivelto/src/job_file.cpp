@@ -14,6 +14,7 @@
 #include "camlib/machine_op_registry.h"
 #include "camlib/material.h"
 #include "camlib/stock.h"
+#include "camlib/tool_ranges.h"
 #include "json_members.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
@@ -166,13 +167,31 @@ struct ReadJob {
     CMaterial material;
 };
 
-// An optional number: absent keeps value; present it must read as a finite
-// number (a numeric text counts, as for every archive).
-bool ReadNumber(json_value& json, const char* key, double& value)
+// The largest coordinate or length a job file may hold (mm): far beyond
+// any machine, short of what would overflow the toolpath arithmetic.
+constexpr double kMaxCoordinateMM = 1e6;
+// A depth, retract height or margin (mm), and the tolerance (mm).
+constexpr double kMaxDepthMM = 1e4;
+constexpr double kMaxToleranceMM = 10.0;
+
+bool Within(double value, double bound)
+{
+    return value >= -bound && value <= bound;  // false for NaN
+}
+
+bool Within(const Point& p, double bound)
+{
+    return Within(p.x, bound) && Within(p.y, bound) && Within(p.z, bound);
+}
+
+// An optional number: absent keeps value; present it must read as a
+// number from low to high (a numeric text counts, as for every archive).
+bool ReadNumber(json_value& json, const char* key, double& value, double low = -kMaxCoordinateMM,
+                double high = kMaxCoordinateMM)
 {
     if (!json.HasMember(key)) return true;
     double read = value;
-    if (!Member(json, json_archive_read, key).Archive(json_archive_read, read) || !std::isfinite(read))
+    if (!Member(json, json_archive_read, key).Archive(json_archive_read, read) || !(read >= low && read <= high))
         return false;
     value = read;
     return true;
@@ -182,7 +201,8 @@ bool ReadPoint(json_value& json, const char* key, Point& value)
 {
     if (!json.HasMember(key)) return true;
     Point read = value;
-    if (!Member(json, json_archive_read, key).Archive(json_archive_read, read) || !IsFinite(read)) return false;
+    if (!Member(json, json_archive_read, key).Archive(json_archive_read, read) || !Within(read, kMaxCoordinateMM))
+        return false;
     value = read;
     return true;
 }
@@ -192,8 +212,23 @@ bool ReadBox(json_value& json, const char* key, std::optional<BoundingBox>& box)
     if (!json.HasMember(key)) return true;
     BoundingBox read;
     if (!Member(json, json_archive_read, key).Archive(json_archive_read, read)) return false;
-    if (!IsFinite(read.min) || !IsFinite(read.max)) return false;
+    if (!Within(read.min, kMaxCoordinateMM) || !Within(read.max, kMaxCoordinateMM)) return false;
     box = read;
+    return true;
+}
+
+// The tools of a "machineOps" list: the first whose numbers a tool cannot
+// have refuses the file, named with the member, the tool and the value (an
+// operation would otherwise quietly get a default tool in its place).
+bool CheckOperationTools(const json_value& ops, const char* key, std::wstring& error)
+{
+    if (!ops.IsArray()) return true;
+    for (int i = 0; i < ops.Size(); ++i) {
+        if (const auto refusal = ToolNumbersOutOfRange(ops.At(i).Get("tool"))) {
+            error = Damaged(key, *refusal);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -273,7 +308,7 @@ bool ReadBottomSetup(json_value& json, CJob& job, std::wstring& error)
     std::optional<BoundingBox> box;
     double depth = bottom->GetMaxDepth();
     if (!node.IsObject() || !frame || !ReadBox(node, "stock", box) || !box ||
-        !ReadNumber(node, "maxDepth", depth)) {
+        !ReadNumber(node, "maxDepth", depth, -kMaxDepthMM, kMaxDepthMM)) {
         error = Damaged("bottomSetup");
         return false;
     }
@@ -348,17 +383,24 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
     const std::pair<const char*, bool> numbers[] = {
         {"stock", ReadBox(json, "stock", stockBox)},
         {"programZero", ReadPoint(json, "programZero", zero)},
-        {"maxDepth", ReadNumber(json, "maxDepth", depth)},
-        {"retract", ReadNumber(json, "retract", retract)},
+        {"maxDepth", ReadNumber(json, "maxDepth", depth, -kMaxDepthMM, kMaxDepthMM)},
+        {"retract", ReadNumber(json, "retract", retract, -kMaxDepthMM, kMaxDepthMM)},
         {"machineWholeStock", ReadNumber(json, "machineWholeStock", whole)},
-        {"machineMargin", ReadNumber(json, "machineMargin", margin)},
-        {"tolerance", ReadNumber(json, "tolerance", tolerance)},
+        {"machineMargin", ReadNumber(json, "machineMargin", margin, -kMaxDepthMM, kMaxDepthMM)},
+        {"tolerance", ReadNumber(json, "tolerance", tolerance, 0.0, kMaxToleranceMM)},
     };
     for (const auto& [key, ok] : numbers) {
         if (!ok) {
             error = Damaged(key);
             return false;
         }
+    }
+    const std::pair<const char*, const json_value*> toolLists[] = {
+        {"machineOps", &json.Get("machineOps")},
+        {"bottomSetup", &json.Get("bottomSetup").Get("machineOps")},
+    };
+    for (const auto& [key, ops] : toolLists) {
+        if (!CheckOperationTools(*ops, key, error)) return false;
     }
     // In this order: program zero on the stock read, the operations after
     // both, the settings after the operations so that they reach them.

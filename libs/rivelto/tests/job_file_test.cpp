@@ -466,6 +466,50 @@ TEST(JobFile, ADamagedOrForeignFileLeavesTheDocumentExactlyAsItWasAndSaysWhy)
     }
 }
 
+TEST(JobFile, HostileNumbersRefuseTheFileNamingTheMember)
+{
+    // Numbers a hand or another program may write, each beyond what a job
+    // can hold: the file is refused by its member and changes nothing.
+    struct Case {
+        const char* name;
+        std::function<void(json_value&)> edit;
+        std::wstring message;  // the start of the error
+    } cases[] = {
+        {"a depth of 2e9", [](json_value& j) { j["maxDepth"].SetDouble(2e9); }, DamagedMember("maxDepth")},
+        {"a depth of 1e300", [](json_value& j) { j["maxDepth"].SetDouble(1e300); }, DamagedMember("maxDepth")},
+        {"a tolerance of -1", [](json_value& j) { j["tolerance"].SetDouble(-1); }, DamagedMember("tolerance")},
+        {"a margin of 1e300", [](json_value& j) { j["machineMargin"].SetDouble(1e300); },
+         DamagedMember("machineMargin")},
+        {"program zero at x 2e9", [](json_value& j) { j["programZero"]["x"].SetDouble(2e9); },
+         DamagedMember("programZero")},
+        {"a stock corner at 1e300", [](json_value& j) { j["stock"]["max"]["y"].SetDouble(1e300); },
+         DamagedMember("stock")},
+        {"a tool of 2e9 flutes", [](json_value& j) { j["machineOps"].At(1)["tool"]["numFlutes"].SetDouble(2e9); },
+         DamagedMember("machineOps", L"The tool was not used: ")},
+        {"a tool of -1 flutes", [](json_value& j) { j["machineOps"].At(1)["tool"]["numFlutes"].SetInt(-1); },
+         DamagedMember("machineOps", L"The tool was not used: ")},
+        {"a tool 1e300 wide", [](json_value& j) { j["machineOps"].At(1)["tool"]["diameter"].SetDouble(1e300); },
+         DamagedMember("machineOps", L"The tool was not used: ")},
+        {"a bottom set-up's depth of 1e300",
+         [](json_value& j) { j["bottomSetup"]["maxDepth"].SetDouble(1e300); }, DamagedMember("bottomSetup")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = FullDocument(CJob::kQuickFlip);
+        const std::string damaged = Edited(Inflated(Bytes(*source)), c.edit);
+
+        auto doc = FullDocument(CJob::kTwoSided);
+        const Snapshot before(*doc);
+        std::wstring error;
+        EXPECT_FALSE(ReadJobBytes(doc.get(), damaged, error));
+        // A tool's message goes on with its name, member, value and range.
+        const std::wstring expected = c.message.back() == L')' ? c.message.substr(0, c.message.size() - 1) : c.message;
+        EXPECT_EQ(error.substr(0, expected.size()), expected) << ToNarrow(error);
+        EXPECT_EQ(doc->GetJob(), before.job);
+        EXPECT_EQ(Text(*doc), before.text);
+    }
+}
+
 TEST(JobFile, AFileThatCannotBeOpenedChangesNothing)
 {
     ScratchDir dir;

@@ -3,9 +3,11 @@
 #include "dialog_logic/field_ranges.h"
 
 #include "camlib/tool.h"
+#include "camlib/tool_ranges.h"
 #include "rv/dimension.h"
 #include "rv/translate.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -48,7 +50,9 @@ ToolEditorValues ToolEditorValuesFromTool(const CTool& tool)
     values.fluteLengthMM = tool.GetFluteLengthMM();
     values.cornerRadiusMM = tool.GetCornerRadiusMM();
     values.taperAngle = tool.GetTaperAngle();
-    values.flutesIndex = tool.GetNumFlutes() - 1;
+    // Within what the choice can offer (a tool made in code may hold any
+    // count; INT_MIN less one would overflow).
+    values.flutesIndex = std::clamp(tool.GetNumFlutes(), 0, kMaxToolFlutes) - 1;
     values.feedrateMM = tool.GetFeedrate().GetMM();
     values.plungerateMM = tool.GetPlungerate().GetMM();
     values.depthPerPassMM = tool.GetDepthPerPass().GetMM();

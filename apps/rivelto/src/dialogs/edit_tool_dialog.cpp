@@ -5,6 +5,7 @@
 #include "gui/image_resource.h"
 
 #include "camlib/tool.h"
+#include "camlib/tool_ranges.h"
 #include "rv/translate.h"
 
 #include <wx/bitmap.h>
@@ -16,6 +17,8 @@
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -111,10 +114,12 @@ void EditToolDialog::TransferToControls()
     SetLengthValue(fluteLength_, values_.fluteLengthMM, mm, -1);
     SetLengthValue(cornerRadius_, values_.cornerRadiusMM, mm, -1);
     SetDoubleValue(taperAngle_, values_.taperAngle, 1);
-    // A tool with more flutes than the layout offers gets its item.
-    while (values_.flutesIndex >= static_cast<int>(numFlutes_->GetCount()))
+    // A tool with more flutes than the layout offers gets its item, up to
+    // the most a tool may have.
+    const int flutes = std::min(values_.flutesIndex, kMaxToolFlutes - 1);
+    while (flutes >= static_cast<int>(numFlutes_->GetCount()))
         numFlutes_->Append(std::to_string(numFlutes_->GetCount() + 1));
-    numFlutes_->SetSelection(values_.flutesIndex >= 0 ? values_.flutesIndex : wxNOT_FOUND);
+    numFlutes_->SetSelection(flutes >= 0 ? flutes : wxNOT_FOUND);
     SetLengthValue(feedrate_, values_.feedrateMM, mm, kRateDecimals);
     SetLengthValue(plungerate_, values_.plungerateMM, mm, kRateDecimals);
     SetIntValue(rpm_, values_.rpm);

@@ -10,6 +10,7 @@
 #include "support/window_test_support.h"
 
 #include "camlib/tool.h"
+#include "camlib/tool_ranges.h"
 #include "rv/str.h"
 
 #include <wx/checkbox.h>
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -142,6 +144,23 @@ TEST(EditToolDialog, MoreFlutesThanTheLayoutOffersAreKept)
     tool->SetNumFlutes(12);
     ASSERT_TRUE(EditWith(tool, [](EditToolDialog& editor) { PressButton(editor, wxID_OK); }));
     EXPECT_EQ(tool->GetNumFlutes(), 12);
+}
+
+TEST(EditToolDialog, AHostileFluteCountOpensOnAShortListAtOnce)
+{
+    BuiltImageFolder images;
+    for (int flutes : {2000000000, INT_MIN}) {
+        SCOPED_TRACE(flutes);
+        const auto tool = BullNose();
+        tool->SetNumFlutes(flutes);
+        unsigned items = 0;
+        ASSERT_FALSE(EditWith(tool, [&](EditToolDialog& editor) {
+            items = dynamic_cast<wxChoice*>(editor.FindWindow(XRCID("idNumFlutes")))->GetCount();
+            PressButton(editor, wxID_CANCEL);
+        }));
+        EXPECT_LE(items, static_cast<unsigned>(kMaxToolFlutes));
+        EXPECT_EQ(tool->GetNumFlutes(), flutes) << "Cancel leaves the tool alone";
+    }
 }
 
 TEST(EditToolDialog, BadValuesAreRefusedOneAtATimeWithTheDialogKeptOpen)
