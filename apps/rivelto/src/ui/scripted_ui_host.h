@@ -184,7 +184,9 @@ public:
     void AnswerJobType(JobTypeChoice choice);
     // For the quick-flip dialogs: the function plays the user on a copy of
     // the values shown and returns true for OK (the copy is handed back) or
-    // false for Cancel. It is not held to the dialogs' checks.
+    // false for Cancel. OK is held to the dialogs' checks
+    // (dialog_logic/quick_flip.h): a refused value is told in an "Error"
+    // message and the dialog stays open for the next answer.
     using FlipStockScript = std::function<bool(FlipStockValues&)>;
     using FlipOperationsScript = std::function<bool(FlipOpValues&, const ToolChoiceServices&)>;
     void AnswerFlipStock(FlipStockScript user);
