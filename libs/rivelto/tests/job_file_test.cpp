@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -206,10 +210,8 @@ const PolygonEdge* EdgeOf(const rvPolygonObject& part, const ContourSelection& s
     return nullptr;
 }
 
-TEST(JobFile, AFreshlyLoadedPartKeepsEveryEdgeAndItsIdThroughSaveAndReopen)
+TEST(JobFile, AFreshlyLoadedPartComesBackExactlyWithEveryEdgeAndItsId)
 {
-    // The file keeps six decimals of every point.
-    constexpr double kFileRounding = 1e-6;
     // A part as an exporter writes it (corners repeated per triangle, some
     // triangles collapsed), made into an object as the STL command makes it.
     auto doc = std::make_shared<CRiveltoDoc>();
@@ -240,12 +242,18 @@ TEST(JobFile, AFreshlyLoadedPartKeepsEveryEdgeAndItsIdThroughSaveAndReopen)
 
     const std::shared_ptr<rvPolygonObject> reopened = OnlyObject(*read);
     ASSERT_NE(reopened, nullptr);
+    // Every corner and normal to the bit, so that a calculation on the part
+    // opened again gives the same moves.
+    const std::vector<CFace> triangles = part->GetTriangles();
+    const std::vector<CFace> readTriangles = reopened->GetTriangles();
+    ASSERT_EQ(readTriangles.size(), triangles.size());
+    EXPECT_EQ(std::memcmp(readTriangles.data(), triangles.data(), triangles.size() * sizeof(CFace)), 0);
     const PolygonEdgeList again = *reopened->GetEdges();
     EXPECT_EQ(again.size(), edges.size());
     for (std::size_t i = 0; i < std::min(edges.size(), again.size()); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(again[i].uuid, edges[i].uuid);
-        EXPECT_TRUE(SamePoints(again[i].polyline, edges[i].polyline, kFileRounding));
+        EXPECT_TRUE(SamePoints(again[i].polyline, edges[i].polyline, 0.0));
     }
 
     const auto ops = read->GetJob()->GetSetup(0)->GetOperations();
@@ -257,7 +265,7 @@ TEST(JobFile, AFreshlyLoadedPartKeepsEveryEdgeAndItsIdThroughSaveAndReopen)
         SCOPED_TRACE(selection.uuid);
         const PolygonEdge* edge = EdgeOf(*reopened, selection);
         ASSERT_NE(edge, nullptr);
-        EXPECT_TRUE(SamePoints(edge->polyline, selection.path, kFileRounding));
+        EXPECT_TRUE(SamePoints(edge->polyline, selection.path, 0.0));
     }
 }
 
@@ -315,8 +323,8 @@ TEST(JobFile, WritesTheMembersAsTheFileFormatNamesThem)
     auto doc = FullDocument(CJob::kThreeAxis);
     const std::string text = Inflated(Bytes(*doc));
     for (const char* line : {"\n\"version\":1\n}\n", "\n\"magic\":\"RVV1\",\n", "\n\"units\":true,\n",
-                             "\n\"isPoly\":true,\n", "\n\"jobType\":0,\n", "\n\"machineWholeStock\":0.000000,\n",
-                             "\n\"retract\":2.540000,\n", "\n\"maxDepth\":12.000000,\n"}) {
+                             "\n\"isPoly\":true,\n", "\n\"jobType\":0,\n", "\n\"machineWholeStock\":0.0,\n",
+                             "\n\"retract\":2.54,\n", "\n\"maxDepth\":12.0,\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
     EXPECT_EQ(text.find("bottomSetup"), std::string::npos);  // one set-up
@@ -528,6 +536,50 @@ TEST(JobFile, OnlyAPartMadeOfTrianglesOrAReliefIsSaved)
     EXPECT_FALSE(SaveJobFile(doc.get(), (fs::path(dir.Path()) / "part.rvf").wstring(), error));
     EXPECT_EQ(error, L"Only a part made of triangles or a relief can be saved in a job file");
     EXPECT_FALSE(fs::exists(fs::path(dir.Path()) / "part.rvf"));
+}
+
+// A file from before numbers were written in full: every number with a
+// fraction or an exponent as printf's "%f" wrote it, six decimals.
+std::string WithSixDecimals(const std::string& text)
+{
+    static const std::regex number(R"(-?\d+(\.\d+)?(e[-+]\d+)?)");
+    std::string out;
+    auto last = text.cbegin();
+    for (std::sregex_iterator it(text.begin(), text.end(), number), end; it != end; ++it) {
+        const std::smatch& m = *it;
+        out.append(last, m[0].first);
+        last = m[0].second;
+        if (!m[1].matched && !m[2].matched) {
+            out += m.str();
+            continue;
+        }
+        char fixed[400];
+        std::snprintf(fixed, sizeof fixed, "%f", std::strtod(m.str().c_str(), nullptr));
+        out += fixed;
+    }
+    out.append(last, text.cend());
+    return out;
+}
+
+TEST(JobFile, AnOlderFileWithSixDecimalsStillReads)
+{
+    auto doc = FullDocument(CJob::kQuickFlip);
+    const std::string older = WithSixDecimals(Inflated(Bytes(*doc)));
+    ASSERT_NE(older.find("\"retract\":2.540000"), std::string::npos);
+    std::string compressed;
+    ASSERT_TRUE(Compress(older, compressed));
+    auto read = Read(compressed);
+    EXPECT_EQ(read->GetJob()->GetRetractHeightSetting(), 2.54);
+    EXPECT_EQ(read->GetJob()->GetSetup(1)->GetOperations().size(), 1u);
+    EXPECT_EQ(read->GetMaterial().name, kMaterialName);
+    // Within the six decimals: every corner of the part.
+    const auto part = OnlyObject(*read);
+    const auto original = OnlyObject(*doc);
+    ASSERT_NE(part, nullptr);
+    ASSERT_EQ(part->TriangleCount(), original->TriangleCount());
+    for (int i = 0; i < part->TriangleCount(); ++i) {
+        EXPECT_LE(Point(part->GetTriangle(i).p1).Distance(Point(original->GetTriangle(i).p1)), 1e-6) << i;
+    }
 }
 
 TEST(JobFile, AnOperationOfAnUnknownKindEndsTheOperationList)

@@ -5,9 +5,11 @@
 // and the material.
 //
 // The file is one zlib stream (deflate level 9) of the pretty UTF-8 JSON
-// text of one object (json_value::ToString: members in key order, doubles
-// with six decimals); the reader also takes the JSON text uncompressed. All
-// lengths are millimetres. The members:
+// text of one object (json_value::ToString: members in key order, each
+// number with the fewest digits that read back to the same value, so that a
+// job saved and opened again calculates the same program); the reader also
+// takes the JSON text uncompressed, and older files whose numbers have six
+// decimals. All lengths are millimetres. The members:
 //   "version" 1, "magic" "RVV1", "units" true (millimetres): checked first;
 //   "isPoly" true and "model" (CPolygonModel2::Serialize): a part of
 //   triangles; or "isPoly" false and "relief" (rvReliefModel::SerializeData):
