@@ -23,6 +23,7 @@
 #include "camlib/contour_selection.h"
 #include "camlib/machine_op.h"
 #include "camlib/op_contour.h"
+#include "camlib/op_drilling.h"
 #include "camlib/op_face.h"
 #include "camlib/op_stock_edge_prep.h"
 #include "camlib/stock.h"
@@ -582,20 +583,81 @@ TEST(JobFile, AnOlderFileWithSixDecimalsStillReads)
     }
 }
 
-TEST(JobFile, AnOperationOfAnUnknownKindEndsTheOperationList)
+// An operation element as the file would hold it after damage or from a
+// newer program.
+json_value OperationElement(const char* type, const char* description)
 {
-    auto doc = FullDocument(CJob::kThreeAxis);
+    json_value element;
+    if (type) element["type"].SetString(type);
+    if (description) element["description"].SetString(description);
+    return element;
+}
+
+json_value DrillingWithBadLocations(const char* description)
+{
+    rvOpDrilling drilling;
+    drilling.SetName(ToWide(description));
+    json_value element = drilling.ToJSON();
+    element["locations"].SetString("none");
+    return element;
+}
+
+TEST(JobFile, EveryToolpathThatReadsIsKeptAndEachOneThatDoesNotIsNamed)
+{
+    auto doc = FullDocument(CJob::kQuickFlip);
     json_value json;
     ASSERT_TRUE(json.Parse(Inflated(Bytes(*doc))));
+    // Top: face, stock edges, then four that cannot be read between and
+    // after readable ones. Bottom: its facing and one more that cannot.
     json_value& ops = json["machineOps"];
-    json_value unknown;
-    unknown["type"].SetString("not-an-operation");
-    ops.Append(unknown);
-    ops.Append(ops.At(0));
+    const json_value face = ops.At(0);
+    const json_value edges = ops.At(1);
+    json_value faceAgain = face;
+    faceAgain["uuid"].SetString("MOP-face-again");
+    faceAgain["description"].SetString("Face again");
+    ops.SetArray();
+    ops.Append(face);
+    ops.Append(OperationElement("foo", "Pocket 3"));
+    ops.Append(DrillingWithBadLocations("Contour 1"));
+    ops.Append(edges);
+    ops.Append(OperationElement(nullptr, "Spoilboard"));
+    ops.Append(OperationElement("bar", nullptr));
+    ops.Append(faceAgain);
+    json["bottomSetup"]["machineOps"].Append(OperationElement("baz", "Bottom pocket"));
     std::string text;
     json.ToString(text);
-    auto read = Read(text);
-    EXPECT_EQ(read->GetJob()->GetSetup(0)->OperationCount(), 2);
+
+    auto read = std::make_shared<CRiveltoDoc>();
+    std::wstring error;
+    std::wstring leftOut;
+    ASSERT_TRUE(ReadJobBytes(read.get(), text, error, leftOut)) << ToNarrow(error);
+    EXPECT_EQ(leftOut,
+              L"5 toolpaths could not be read and were left out: Pocket 3 (unknown type 'foo'), Contour 1 (bad "
+              L"parameters), Spoilboard (no type), Toolpath 6 (unknown type 'bar'), Bottom pocket (bottom set-up, "
+              L"unknown type 'baz')");
+    const CJob& job = *read->GetJob();
+    std::vector<std::wstring> names;
+    for (const auto& op : job.GetSetup(0)->GetOperations()) names.push_back(op->GetName());
+    const std::wstring edgesName = doc->GetJob()->GetSetup(0)->GetOperations().at(1)->GetName();
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Face the top", edgesName, L"Face again"}));
+    EXPECT_EQ(job.GetSetup(1)->OperationCount(), 1);
+    // Saved over the file, the left-out toolpaths would be gone for good:
+    // the job is not taken as saved.
+    EXPECT_TRUE(job.IsModified());
+
+    // One alone is told in the singular; a job read whole is not modified.
+    json["machineOps"].EraseElement(5);
+    json["machineOps"].EraseElement(4);
+    json["machineOps"].EraseElement(2);
+    json["bottomSetup"]["machineOps"].EraseElement(1);
+    text.clear();
+    json.ToString(text);
+    ASSERT_TRUE(ReadJobBytes(read.get(), text, error, leftOut)) << ToNarrow(error);
+    EXPECT_EQ(leftOut, L"1 toolpath could not be read and was left out: Pocket 3 (unknown type 'foo')");
+    EXPECT_EQ(read->GetJob()->GetSetup(0)->OperationCount(), 3);
+    ASSERT_TRUE(ReadJobBytes(read.get(), Bytes(*doc), error, leftOut)) << ToNarrow(error);
+    EXPECT_EQ(leftOut, L"");
+    EXPECT_FALSE(read->GetJob()->IsModified());
 }
 
 }  // namespace

@@ -30,7 +30,12 @@
 //
 // Reading never changes the document part-way: the file is read into a new
 // geometry, job and material, which are installed (the geometry and stock
-// changes told to the watchers) only when the whole read succeeded.
+// changes told to the watchers) only when the whole read succeeded. A
+// toolpath operation that cannot be read (no type, a type this program does
+// not know, parameters its kind refuses) does not fail the read: every other
+// one is kept in order, the read succeeds with a message in leftOut naming
+// each one left out, and the job read stays modified, so that the loss
+// becomes permanent only through a save the user chose.
 // Members that the file lacks, other than the required ones (version to
 // jobType), keep the open document's values. Otherwise the document stays
 // exactly as it was and the error text says why.
@@ -65,17 +70,26 @@ bool SaveJobFile(CRiveltoDoc* doc, const std::wstring& path);
 // version; its lengths are not millimetres; or a member is missing, of the
 // wrong type or not finite (named in the message), the relief's picture and
 // heights included (rvReliefModel::SerializeData).
+// leftOut: after a successful read, "2 toolpaths could not be read and were
+// left out: Pocket 3 (unknown type 'foo'), Contour 1 (bad parameters)" (a
+// toolpath without a description is named by its place, "Toolpath 4"; one
+// of a bottom set-up says so: "(bottom set-up, bad parameters)"); empty
+// when every toolpath was read.
+bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path, std::wstring& error, std::wstring& leftOut);
 bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path, std::wstring& error);
 bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path);
 
 // The file's bytes: what SaveJobFile writes, and what LoadJobFile reads
 // once the file is in memory.
 bool WriteJobBytes(CRiveltoDoc* doc, std::string& bytes, std::wstring& error);
+bool ReadJobBytes(CRiveltoDoc* doc, const std::string& bytes, std::wstring& error, std::wstring& leftOut);
 bool ReadJobBytes(CRiveltoDoc* doc, const std::string& bytes, std::wstring& error);
 
 // The two-way archive of the whole document (mode 1 reads, 0 writes). A
 // read is installed only when it succeeds in full, as above; a
 // json_archive_error inside the part is caught and reported as damage.
+bool SerializeJob(json_value& json, json_archive_mode mode, CRiveltoDoc* doc, std::wstring& error,
+                  std::wstring& leftOut);
 bool SerializeJob(json_value& json, json_archive_mode mode, CRiveltoDoc* doc, std::wstring& error);
 bool SerializeJob(json_value& json, json_archive_mode mode, CRiveltoDoc* doc);
 
