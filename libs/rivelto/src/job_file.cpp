@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -33,9 +34,14 @@ namespace {
 
 using rivelto_json::Member;
 
-// The largest file read: the inflater's limit, so that a plain-text file
-// cannot ask for more than a compressed one.
-constexpr std::uint64_t kMaxFileBytes = kDefaultInflateLimit;
+// A size for the user: whole bytes below 1 MiB, else MiB with one decimal.
+std::wstring SizeText(std::uint64_t bytes)
+{
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    if (bytes < kMiB) return std::to_wstring(bytes) + L" " + TranslateText("bytes");
+    const std::uint64_t tenths = (bytes * 10 + kMiB / 2) / kMiB;
+    return std::to_wstring(tenths / 10) + L"." + std::to_wstring(tenths % 10) + L" MiB";
+}
 
 std::wstring NotAJobFile()
 {
@@ -513,12 +519,19 @@ bool SerializeJob(json_value& json, json_archive_mode mode, CRiveltoDoc* doc)
     return SerializeJob(json, mode, doc, error);
 }
 
-bool WriteJobBytes(CRiveltoDoc* doc, std::string& bytes, std::wstring& error)
+bool WriteJobBytes(CRiveltoDoc* doc, std::string& bytes, std::wstring& error, std::uint64_t limit)
 {
     json_value json;
     if (!SerializeJob(json, json_archive_write, doc, error)) return false;
     std::string text;
     json.ToString(text);
+    // A file that this program would refuse to open is never written.
+    if (text.size() > limit) {
+        error = TranslateText("The job is too large to be saved: its file would hold") + L" " + SizeText(text.size()) +
+                L" " + TranslateText("of text, more than the") + L" " + SizeText(limit) + L" " +
+                TranslateText("a job file may hold");
+        return false;
+    }
     if (!Compress(text, bytes)) {
         error = TranslateText("The job could not be compressed");
         return false;
@@ -532,14 +545,18 @@ bool ReadJobBytes(CRiveltoDoc* doc, const std::string& bytes, std::wstring& erro
     return ReadJobBytes(doc, bytes, error, leftOut);
 }
 
-bool ReadJobBytes(CRiveltoDoc* doc, const std::string& bytes, std::wstring& error, std::wstring& leftOut)
+bool ReadJobBytes(CRiveltoDoc* doc, const std::string& bytes, std::wstring& error, std::wstring& leftOut,
+                  std::uint64_t limit)
 {
     leftOut.clear();
     std::string inflated;
     const std::string* text = &bytes;
     if (LooksCompressed(bytes)) {
-        if (!Decompress(bytes, inflated, kDefaultInflateLimit, error)) return false;
+        if (!Decompress(bytes, inflated, limit, error)) return false;
         text = &inflated;
+    } else if (bytes.size() > limit) {
+        error = TranslateText("The file is too large to be a job file");
+        return false;
     }
     json_value json;
     if (!json.Parse(*text)) {
@@ -592,7 +609,7 @@ bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path, std::wstring& error
     for (;;) {
         const std::size_t n = std::fread(block, 1, sizeof block, file);
         if (n == 0) break;
-        if (bytes.size() + n > kMaxFileBytes) {
+        if (bytes.size() + n > kJobFileTextLimit) {
             tooLarge = true;
             break;
         }

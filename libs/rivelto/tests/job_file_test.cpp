@@ -660,4 +660,37 @@ TEST(JobFile, EveryToolpathThatReadsIsKeptAndEachOneThatDoesNotIsNamed)
     EXPECT_FALSE(read->GetJob()->IsModified());
 }
 
+// One limit on the text for both directions, shown here with a limit the
+// size of this small job's text: what saves also opens, and a job one byte
+// too large is refused when saving, with both sizes in the message, rather
+// than written as a file that would then not open.
+TEST(JobFile, OneLimitOnTheTextHoldsForSavingAndOpening)
+{
+    auto doc = FullDocument(CJob::kThreeAxis);
+    const std::uint64_t size = Text(*doc).size();
+    std::string bytes;
+    std::wstring error;
+    std::wstring leftOut;
+    ASSERT_TRUE(WriteJobBytes(doc.get(), bytes, error, size)) << ToNarrow(error);
+    auto read = std::make_shared<CRiveltoDoc>();
+    EXPECT_TRUE(ReadJobBytes(read.get(), bytes, error, leftOut, size)) << ToNarrow(error);
+    EXPECT_EQ(Text(*read), Text(*doc));
+
+    std::string refused;
+    EXPECT_FALSE(WriteJobBytes(doc.get(), refused, error, size - 1));
+    EXPECT_EQ(error, L"The job is too large to be saved: its file would hold " + std::to_wstring(size) +
+                         L" bytes of text, more than the " + std::to_wstring(size - 1) +
+                         L" bytes a job file may hold");
+    EXPECT_TRUE(refused.empty());
+
+    // The reader holds the same line, compressed or not.
+    auto other = FullDocument(CJob::kTwoSided);
+    const std::string before = Text(*other);
+    EXPECT_FALSE(ReadJobBytes(other.get(), bytes, error, leftOut, size - 1));
+    EXPECT_EQ(error.rfind(L"The compressed data inflates to more bytes than can be read:", 0), 0u) << ToNarrow(error);
+    EXPECT_FALSE(ReadJobBytes(other.get(), Inflated(bytes), error, leftOut, size - 1));
+    EXPECT_EQ(error, L"The file is too large to be a job file");
+    EXPECT_EQ(Text(*other), before);
+}
+
 }  // namespace

@@ -41,6 +41,7 @@
 // exactly as it was and the error text says why.
 //
 // Both run on the command worker; reading tells the watchers from there.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,13 +53,21 @@ class CPolyline;
 class CRiveltoDoc;
 class json_value;
 
+// The most bytes of JSON text a job file holds, the one limit of both
+// directions: the reader refuses a file or an inflated text beyond it (a
+// parsed job takes several times its text in memory), and a save that
+// would write more is refused, so that every file saved can be opened.
+inline constexpr std::uint64_t kJobFileTextLimit = std::uint64_t{1} << 30;
+
 inline constexpr int kJobFileVersion = 1;
 inline constexpr const char* kJobFileMagic = "RVV1";
 
 // Writes the document to path through a temporary file renamed over it
 // once complete: a failed save leaves the file that was there whole. False,
 // with the reason in error, when the document cannot be stored (its part is
-// neither made of triangles nor a relief), compressed or written.
+// neither made of triangles nor a relief), its text would pass
+// kJobFileTextLimit (the message names both sizes), or it cannot be
+// compressed or written.
 bool SaveJobFile(CRiveltoDoc* doc, const std::wstring& path, std::wstring& error);
 bool SaveJobFile(CRiveltoDoc* doc, const std::wstring& path);
 
@@ -80,9 +89,12 @@ bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path, std::wstring& error
 bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path);
 
 // The file's bytes: what SaveJobFile writes, and what LoadJobFile reads
-// once the file is in memory.
-bool WriteJobBytes(CRiveltoDoc* doc, std::string& bytes, std::wstring& error);
-bool ReadJobBytes(CRiveltoDoc* doc, const std::string& bytes, std::wstring& error, std::wstring& leftOut);
+// once the file is in memory, with the limit on the text (kJobFileTextLimit
+// unless a caller sets a smaller one).
+bool WriteJobBytes(CRiveltoDoc* doc, std::string& bytes, std::wstring& error,
+                   std::uint64_t limit = kJobFileTextLimit);
+bool ReadJobBytes(CRiveltoDoc* doc, const std::string& bytes, std::wstring& error, std::wstring& leftOut,
+                  std::uint64_t limit = kJobFileTextLimit);
 bool ReadJobBytes(CRiveltoDoc* doc, const std::string& bytes, std::wstring& error);
 
 // The two-way archive of the whole document (mode 1 reads, 0 writes). A
