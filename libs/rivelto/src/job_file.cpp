@@ -282,8 +282,9 @@ std::shared_ptr<CMachineOp> ReadOperation(const json_value& element, std::wstrin
 // The operations of json's "machineOps" into every set-up of the job (the
 // first the objects, the others clones), or into only that set-up. Every
 // element that reads is kept, in order; each one that does not is named in
-// leftOut (by its description, else its place in the list) with the reason.
-// False when "machineOps" is present but not a list.
+// leftOut (by its description, else its place in the list) with the reason,
+// and so is one refused for the id of an operation before it. False when
+// "machineOps" is present but not a list.
 bool ReadOperations(json_value& json, CJob& job, cam_setup* only, std::vector<std::wstring>& leftOut,
                     const std::wstring& where)
 {
@@ -302,12 +303,13 @@ bool ReadOperations(json_value& json, CJob& job, cam_setup* only, std::vector<st
             name = TranslateText("Toolpath") + L" " + std::to_wstring(i + 1);
         leftOut.push_back(name + L" (" + where + why + L")");
     }
-    if (only == nullptr) {
-        job.ClearOperations();
-        for (const auto& op : ops) job.AddOperation(op);
-    } else {
-        only->ClearOperations();
-        for (const auto& op : ops) only->AddOperation(op);
+    if (only == nullptr) job.ClearOperations();
+    else only->ClearOperations();
+    for (const auto& op : ops) {
+        // A set-up holds one operation of an id: a second is refused.
+        const bool added = only == nullptr ? job.AddOperation(op) : only->AddOperation(op);
+        if (!added)
+            leftOut.push_back(op->GetName() + L" (" + where + TranslateText("the same id as another toolpath") + L")");
     }
     return true;
 }

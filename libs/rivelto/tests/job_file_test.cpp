@@ -623,6 +623,7 @@ TEST(JobFile, EveryToolpathThatReadsIsKeptAndEachOneThatDoesNotIsNamed)
     ops.Append(OperationElement(nullptr, "Spoilboard"));
     ops.Append(OperationElement("bar", nullptr));
     ops.Append(faceAgain);
+    ops.Append(face);  // the first one's id again
     json["bottomSetup"]["machineOps"].Append(OperationElement("baz", "Bottom pocket"));
     std::string text;
     json.ToString(text);
@@ -632,9 +633,9 @@ TEST(JobFile, EveryToolpathThatReadsIsKeptAndEachOneThatDoesNotIsNamed)
     std::wstring leftOut;
     ASSERT_TRUE(ReadJobBytes(read.get(), text, error, leftOut)) << ToNarrow(error);
     EXPECT_EQ(leftOut,
-              L"5 toolpaths could not be read and were left out: Pocket 3 (unknown type 'foo'), Contour 1 (bad "
-              L"parameters), Spoilboard (no type), Toolpath 6 (unknown type 'bar'), Bottom pocket (bottom set-up, "
-              L"unknown type 'baz')");
+              L"6 toolpaths could not be read and were left out: Pocket 3 (unknown type 'foo'), Contour 1 (bad "
+              L"parameters), Spoilboard (no type), Toolpath 6 (unknown type 'bar'), Face the top (the same id as "
+              L"another toolpath), Bottom pocket (bottom set-up, unknown type 'baz')");
     const CJob& job = *read->GetJob();
     std::vector<std::wstring> names;
     for (const auto& op : job.GetSetup(0)->GetOperations()) names.push_back(op->GetName());
@@ -646,6 +647,7 @@ TEST(JobFile, EveryToolpathThatReadsIsKeptAndEachOneThatDoesNotIsNamed)
     EXPECT_TRUE(job.IsModified());
 
     // One alone is told in the singular; a job read whole is not modified.
+    json["machineOps"].EraseElement(7);
     json["machineOps"].EraseElement(5);
     json["machineOps"].EraseElement(4);
     json["machineOps"].EraseElement(2);
