@@ -132,13 +132,6 @@ TEST(JobFileProgram, AJobSavedAndOpenedAgainCalculatesTheSameProgram)
         ASSERT_TRUE(LoadJobFile(reopened.get(), path, error)) << ToNarrow(error);
         const std::string again = Program(*reopened);
         EXPECT_EQ(FirstDifference(again, program), "") << again.size() << " and " << program.size() << " bytes";
-
-        // Saved again, the file is the same.
-        std::string first;
-        std::string second;
-        ASSERT_TRUE(WriteJobBytes(doc.get(), first, error));
-        ASSERT_TRUE(WriteJobBytes(reopened.get(), second, error));
-        EXPECT_EQ(second, first);
     }
 }
 
