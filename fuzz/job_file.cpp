@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         FuzzCheck(JobText(*doc) == before);
         return 0;
     }
-    // The first save may round what the file held (floats, six decimals);
-    // from then on nothing changes.
+    // The first save may round what the file held (the part's corners and
+    // heights are floats); from then on nothing changes.
     const std::string once = Reopened(JobText(*doc));
     FuzzCheck(Reopened(once) == once);
     return 0;

@@ -8,6 +8,8 @@
 
 #include "rivelto/document.h"
 #include "rivelto/job.h"
+#include "camlib/cam_setup.h"
+#include "camlib/machine_op.h"
 #include "rivelto/job_file.h"
 #include "rivelto/undo.h"
 #include "rv/compress.h"
@@ -205,6 +207,54 @@ TEST_F(JobFiles, AJobFileThatDoesNotLoadIsAnErrorAndChangesNothing)
         EXPECT_EQ(app->QueuedCount(), 0);
         ui.ClearCalls();
     }
+}
+
+TEST_F(JobFiles, ToolpathsThatCannotBeReadAreNamedAndTheJobStaysModified)
+{
+    LoadPart();
+    std::string good;
+    {
+        std::wstring error;
+        ASSERT_TRUE(WriteJobBytes(app->GetDocument(), good, error));
+    }
+    std::string text;
+    ASSERT_TRUE(Decompress(good, text));
+    json_value json;
+    ASSERT_TRUE(json.Parse(text));
+    json_value unknown;
+    unknown["type"].SetString("foo");
+    unknown["description"].SetString("Pocket 3");
+    json_value facing;
+    facing["type"].SetString("face");
+    facing["description"].SetString("Face it");
+    json["machineOps"].Append(unknown);
+    json["machineOps"].Append(facing);
+    text.clear();
+    json.ToString(text);
+    const std::string path = dir.Write("partly.rvf", text);
+
+    // The main window takes a loaded file as unmodified.
+    struct MainWindowLike : rivelto::test::CountingWindow {
+        CRivelto* app = nullptr;
+        void OnGeometryLoaded() override
+        {
+            CountingWindow::OnGeometryLoaded();
+            app->GetDocument()->ClearModified();
+        }
+    } mainWindow;
+    mainWindow.app = app.get();
+    app->SetWindow(&mainWindow);
+    const std::shared_ptr<void> restore(nullptr, [this](void*) { app->SetWindow(&window); });
+    ASSERT_TRUE(app->ExecuteCommand("open_rvf_file", FileParams(path)));
+    EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{L"Warning|1 toolpath could not be read and was left out: "
+                                                       L"Pocket 3 (unknown type 'foo')"});
+    const auto ops = app->GetDocument()->GetJob()->GetSetup(0)->GetOperations();
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0]->GetName(), L"Face it");
+    // Opened, but not as saved: closing asks before the loss is written.
+    EXPECT_TRUE(app->GetDocument()->IsModified());
+    EXPECT_EQ(mainWindow.currentFile, ToWide(path));
+    EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 
 TEST_F(JobFiles, WithoutAFileNameTheUserChoosesTheJobFile)

@@ -212,7 +212,7 @@ TEST(Preferences, StartUpDefaultsFillAFirstStartsFile)
     }
     const std::string text = ScratchDir::Read(dir.File("config.json"));
     for (const char* member :
-         {"\"LastOpenPath\":\"/parts\"", "\"LastSavePath\":\"\"", "\"RoughingPercent\":20.000000",
+         {"\"LastOpenPath\":\"/parts\"", "\"LastSavePath\":\"\"", "\"RoughingPercent\":20.0",
           "\"DisplayThickLines\":true", "\"ShowFullProgramZero\":true", "\"RetractHeight\":\"0.1000 in\"",
           "\"WindowPosX\":0", "\"WindowPosY\":0", "\"WindowSizeX\":0", "\"WindowSizeY\":0"}) {
         EXPECT_NE(text.find(member), std::string::npos) << member << " in\n" << text;

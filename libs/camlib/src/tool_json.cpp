@@ -41,6 +41,24 @@ int RoundedUpRPM(double rpm)
     return static_cast<int>(std::ceil(rpm));
 }
 
+// The length in inches whose millimetres, as ToJSON writes them (inches ×
+// 25.4), are mm again, where one lies within a few units of the last place
+// of mm / 25.4; so a tool read and written again keeps its numbers.
+double InchesOf(double mm)
+{
+    const double first = mm / 25.4;
+    if (first * 25.4 == mm || !std::isfinite(first)) return first;
+    double up = first;
+    double down = first;
+    for (int step = 0; step < 4; ++step) {
+        up = std::nextafter(up, HUGE_VAL);
+        if (up * 25.4 == mm) return up;
+        down = std::nextafter(down, -HUGE_VAL);
+        if (down * 25.4 == mm) return down;
+    }
+    return first;
+}
+
 }  // namespace
 
 json_value CTool::ToJSON() const
@@ -99,17 +117,17 @@ bool CTool::FromJSON(const json_value& json)
     // Nothing is taken from a tool whose numbers no tool can have.
     if (ToolNumbersOutOfRange(json)) return false;
 
-    const double s = displayInch ? 1.0 / 25.4 : 1.0;
+    const auto own = [displayInch](double mm) { return displayInch ? InchesOf(mm) : mm; };
     units_ = displayInch ? 0 : 1;
-    diameter_ = diameter * s;
-    cornerRadius_ = cornerRadius * s;
-    fluteLength_ = fluteLength * s;
-    shaftDiameter_ = shaftDiameter * s;
-    overallLength_ = overallLength * s;
-    feedrate_ = feedrate * s;
-    plungerate_ = plungerate * s;
-    stepover_ = stepover * s;
-    depthPerPass_ = depthPerPass * s;
+    diameter_ = own(diameter);
+    cornerRadius_ = own(cornerRadius);
+    fluteLength_ = own(fluteLength);
+    shaftDiameter_ = own(shaftDiameter);
+    overallLength_ = own(overallLength);
+    feedrate_ = own(feedrate);
+    plungerate_ = own(plungerate);
+    stepover_ = own(stepover);
+    depthPerPass_ = own(depthPerPass);
     taperAngle_ = taperAngle;
     numFlutes_ = static_cast<int>(numFlutes);
     // A number above the range of an int would turn negative; the tool

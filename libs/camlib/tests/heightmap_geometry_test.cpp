@@ -81,8 +81,8 @@ TEST(HeightmapGeometry, CellPointsAndBounds)
     const json_value d = map->Describe();
     std::string text;
     d.ToCompactString(text);
-    EXPECT_EQ(text, "{\"BOUNDS\":{\"max\":{\"x\":12.000000,\"y\":26.000000,\"z\":7.000000},"
-                    "\"min\":{\"x\":10.000000,\"y\":20.000000,\"z\":5.000000}},\"TYPE\":\"heightmap\"}");
+    EXPECT_EQ(text, "{\"BOUNDS\":{\"max\":{\"x\":12.0,\"y\":26.0,\"z\":7.0},"
+                    "\"min\":{\"x\":10.0,\"y\":20.0,\"z\":5.0}},\"TYPE\":\"heightmap\"}");
 
     heightmap_geometry empty(0, 0, 1, 1, Point());
     const std::string xMessage = "CZData::GetData- x > Width or < 0";

@@ -95,8 +95,8 @@ TEST(DrillingOpJson, WritesMillimetresOneRateAndTheLocations)
     EXPECT_TRUE(json.Get("spot").IsBool());
     std::string text;
     json.Get("locations").ToCompactString(text);
-    EXPECT_EQ(text, R"([{"x":10.500000,"y":-20.250000,"z":-3.125000},{"x":0.000000,"y":0.000000,"z":0.000000},)"
-                    R"({"x":-1.500000,"y":7.000000,"z":-12.750000}])");
+    EXPECT_EQ(text, R"([{"x":10.5,"y":-20.25,"z":-3.125},{"x":0.0,"y":0.0,"z":0.0},)"
+                    R"({"x":-1.5,"y":7.0,"z":-12.75}])");
 
     const json_value fresh = rvOpDrilling().ToJSON();
     EXPECT_FALSE(fresh.HasMember("tool")) << "written only when there is one";

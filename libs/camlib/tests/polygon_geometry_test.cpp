@@ -84,8 +84,8 @@ TEST(PolygonGeometry, BoundsAndDescription)
     for (const Case& c : cases) EXPECT_EQ(geometry.GetBounds(c.skipHidden), c.box) << c.skipHidden;
     std::string text;
     geometry.Describe().ToCompactString(text);
-    EXPECT_EQ(text, "{\"BOUNDS\":{\"max\":{\"x\":2.000000,\"y\":4.000000,\"z\":1.000000},"
-                    "\"min\":{\"x\":-3.000000,\"y\":0.000000,\"z\":-1.000000}},\"TYPE\":\"polygon\"}");
+    EXPECT_EQ(text, "{\"BOUNDS\":{\"max\":{\"x\":2.0,\"y\":4.0,\"z\":1.0},"
+                    "\"min\":{\"x\":-3.0,\"y\":0.0,\"z\":-1.0}},\"TYPE\":\"polygon\"}");
 }
 
 TEST(PolygonGeometry, OutlineIsTheSilhouetteOfTheVisibleMeshes)

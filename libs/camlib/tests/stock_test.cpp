@@ -185,8 +185,8 @@ TEST(Stock, Json)
     std::string text;
     ASSERT_TRUE(stock->ToJSON(1).ToCompactString(text));
     EXPECT_EQ(text,
-              R"({"MAX":{"x":100.000000,"y":50.000000,"z":20.000000},)"
-              R"("MIN":{"x":0.000000,"y":0.000000,"z":0.000000},"UNITS_MM":true})");
+              R"({"MAX":{"x":100.0,"y":50.0,"z":20.0},)"
+              R"("MIN":{"x":0.0,"y":0.0,"z":0.0},"UNITS_MM":true})");
     const json_value inches = MakeRectStock(Point(-25.4, 0, 0), Point(254, 50.8, 12.7))->ToJSON(0);
     bool mm = true;
     ASSERT_TRUE(inches.Get("UNITS_MM").GetBool(mm, false));

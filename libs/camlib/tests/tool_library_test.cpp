@@ -88,7 +88,7 @@ TEST(CToolLibrary, SavedFileIsOneCompactLineInMillimetresAndLoadsBack)
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_EQ(text.front(), '[');
     EXPECT_EQ(text.back(), ']');
-    EXPECT_NE(text.find("\"diameter\":3.175000,\"displayInch\":true"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"diameter\":3.175,\"displayInch\":true"), std::string::npos) << text;
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"tools.json"});  // no temporary file left
 
     CToolLibrary loaded;

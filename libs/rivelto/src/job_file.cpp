@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -34,9 +35,14 @@ namespace {
 
 using rivelto_json::Member;
 
-// The largest file read: the inflater's limit, so that a plain-text file
-// cannot ask for more than a compressed one.
-constexpr std::uint64_t kMaxFileBytes = kDefaultInflateLimit;
+// A size for the user: whole bytes below 1 MiB, else MiB with one decimal.
+std::wstring SizeText(std::uint64_t bytes)
+{
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    if (bytes < kMiB) return std::to_wstring(bytes) + L" " + TranslateText("bytes");
+    const std::uint64_t tenths = (bytes * 10 + kMiB / 2) / kMiB;
+    return std::to_wstring(tenths / 10) + L"." + std::to_wstring(tenths % 10) + L" MiB";
+}
 
 std::wstring NotAJobFile()
 {
@@ -165,6 +171,9 @@ struct ReadJob {
     std::shared_ptr<CGeometry> model;  // the mesh model or the relief
     std::shared_ptr<CJob> job;
     CMaterial material;
+    // Each operation that could not be read, as the user knows it and why:
+    // "Pocket 3 (unknown type 'foo')".
+    std::vector<std::wstring> leftOut;
 };
 
 // The largest coordinate or length a job file may hold (mm): far beyond
@@ -282,24 +291,65 @@ bool CheckHeader(json_value& json, std::wstring& error)
     return true;
 }
 
-// The operations of json's "machineOps" into every set-up of the job (the
-// first the objects, the others clones), or into only that set-up.
-void ReadOperations(json_value& json, CJob& job, cam_setup* only)
+// One element of an operation list: the operation, or nothing and why.
+std::shared_ptr<CMachineOp> ReadOperation(const json_value& element, std::wstring& why)
 {
-    std::vector<std::shared_ptr<CMachineOp>> ops;
-    // An operation of a kind this program does not know ends the list there:
-    // the ones before it are kept.
-    SerializeMachineOps(Member(json, json_archive_read, "machineOps"), json_archive_read, ops);
-    if (only == nullptr) {
-        job.ClearOperations();
-        for (const auto& op : ops) job.AddOperation(op);
-    } else {
-        only->ClearOperations();
-        for (const auto& op : ops) only->AddOperation(op);
+    std::string type;
+    if (!element.IsObject() || !element.Get("type").GetString(type, false) || type.empty()) {
+        why = TranslateText("no type");
+        return nullptr;
     }
+    std::shared_ptr<CMachineOp> op;
+    try {
+        op = CreateMachineOp(type);
+    } catch (...) {
+        op = nullptr;
+    }
+    if (!op) {
+        why = TranslateText("unknown type") + L" '" + ToWide(type) + L"'";
+        return nullptr;
+    }
+    op = MachineOpFromJSON(element);
+    if (!op) why = TranslateText("bad parameters");
+    return op;
 }
 
-bool ReadBottomSetup(json_value& json, CJob& job, std::wstring& error)
+// The operations of json's "machineOps" into every set-up of the job (the
+// first the objects, the others clones), or into only that set-up. Every
+// element that reads is kept, in order; each one that does not is named in
+// leftOut (by its description, else its place in the list) with the reason,
+// and so is one refused for the id of an operation before it. False when
+// "machineOps" is present but not a list.
+bool ReadOperations(json_value& json, CJob& job, cam_setup* only, std::vector<std::wstring>& leftOut,
+                    const std::wstring& where)
+{
+    const json_value& list = json.Get("machineOps");
+    if (list.IsDefined() && !list.IsArray()) return false;
+    std::vector<std::shared_ptr<CMachineOp>> ops;
+    for (int i = 0; i < list.Size(); ++i) {
+        const json_value& element = list.At(i);
+        std::wstring why;
+        if (std::shared_ptr<CMachineOp> op = ReadOperation(element, why)) {
+            ops.push_back(std::move(op));
+            continue;
+        }
+        std::wstring name;
+        if (!element.Get("description").GetString(name, false) || name.empty())
+            name = TranslateText("Toolpath") + L" " + std::to_wstring(i + 1);
+        leftOut.push_back(name + L" (" + where + why + L")");
+    }
+    if (only == nullptr) job.ClearOperations();
+    else only->ClearOperations();
+    for (const auto& op : ops) {
+        // A set-up holds one operation of an id: a second is refused.
+        const bool added = only == nullptr ? job.AddOperation(op) : only->AddOperation(op);
+        if (!added)
+            leftOut.push_back(op->GetName() + L" (" + where + TranslateText("the same id as another toolpath") + L")");
+    }
+    return true;
+}
+
+bool ReadBottomSetup(json_value& json, CJob& job, std::vector<std::wstring>& leftOut, std::wstring& error)
 {
     const std::shared_ptr<cam_setup> bottom = job.GetSetup(1);
     if (!json.HasMember("bottomSetup") || !bottom) return true;
@@ -315,7 +365,10 @@ bool ReadBottomSetup(json_value& json, CJob& job, std::wstring& error)
     bottom->SetStock(bottom->GetStock()->FromBox(*box));
     bottom->SetFrame(*frame);
     bottom->SetMaxDepth(std::fabs(depth));
-    ReadOperations(node, job, bottom.get());
+    if (!ReadOperations(node, job, bottom.get(), leftOut, TranslateText("bottom set-up") + L", ")) {
+        error = Damaged("bottomSetup");
+        return false;
+    }
     job.ApplySettingsToSetups();
     return true;
 }
@@ -406,7 +459,10 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
     // both, the settings after the operations so that they reach them.
     job.SetStockQuietly(stockBox ? job.GetStock()->FromBox(*stockBox) : job.GetStock());
     job.SetZeroPoint(zero);
-    ReadOperations(json, job, nullptr);
+    if (!ReadOperations(json, job, nullptr, read.leftOut, {})) {
+        error = Damaged("machineOps");
+        return false;
+    }
     job.SetMaxDepth(depth);
     job.SetRetractHeight(retract);
     job.SetMachineWholeStock(whole != 0.0);
@@ -414,9 +470,23 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
     job.SetTolerance(tolerance);
     read.material = doc.GetMaterial();
     if (json.HasMember("material")) read.material.Archive(Member(json, r, "material"), r);
-    if (!ReadBottomSetup(json, job, error)) return false;
-    job.ClearModified();
+    if (!ReadBottomSetup(json, job, read.leftOut, error)) return false;
+    // What was left out is lost once the job is saved again: the user is
+    // asked before that happens.
+    if (read.leftOut.empty()) job.ClearModified();
+    else job.MarkModified();
     return true;
+}
+
+// The one message that names every operation left out; empty when none was.
+std::wstring LeftOutMessage(const std::vector<std::wstring>& leftOut)
+{
+    if (leftOut.empty()) return {};
+    std::wstring text = std::to_wstring(leftOut.size()) + L" ";
+    text += leftOut.size() == 1 ? TranslateText("toolpath could not be read and was left out:")
+                                : TranslateText("toolpaths could not be read and were left out:");
+    for (std::size_t i = 0; i < leftOut.size(); ++i) text += (i == 0 ? L" " : L", ") + leftOut[i];
+    return text;
 }
 
 }  // namespace
@@ -465,17 +535,26 @@ bool SerializePolylines(json_value& json, json_archive_mode mode, std::vector<CP
     return true;
 }
 
-bool SerializeJob(json_value& json, json_archive_mode mode, CRiveltoDoc* doc, std::wstring& error)
+bool SerializeJob(json_value& json, json_archive_mode mode, CRiveltoDoc* doc, std::wstring& error,
+                  std::wstring& leftOut)
 {
     RV_ASSERT(doc != nullptr);
+    leftOut.clear();
     if (mode != json_archive_read) return WriteDocument(json, *doc, error);
     ReadJob read;
     if (!ReadDocument(json, *doc, read, error)) return false;
     error.clear();
+    leftOut = LeftOutMessage(read.leftOut);
     doc->SetGeometry(read.model);
     doc->InstallJob(read.job);
     doc->SetMaterial(read.material);
     return true;
+}
+
+bool SerializeJob(json_value& json, json_archive_mode mode, CRiveltoDoc* doc, std::wstring& error)
+{
+    std::wstring leftOut;
+    return SerializeJob(json, mode, doc, error, leftOut);
 }
 
 bool SerializeJob(json_value& json, json_archive_mode mode, CRiveltoDoc* doc)
@@ -484,12 +563,19 @@ bool SerializeJob(json_value& json, json_archive_mode mode, CRiveltoDoc* doc)
     return SerializeJob(json, mode, doc, error);
 }
 
-bool WriteJobBytes(CRiveltoDoc* doc, std::string& bytes, std::wstring& error)
+bool WriteJobBytes(CRiveltoDoc* doc, std::string& bytes, std::wstring& error, std::uint64_t limit)
 {
     json_value json;
     if (!SerializeJob(json, json_archive_write, doc, error)) return false;
     std::string text;
     json.ToString(text);
+    // A file that this program would refuse to open is never written.
+    if (text.size() > limit) {
+        error = TranslateText("The job is too large to be saved: its file would hold") + L" " + SizeText(text.size()) +
+                L" " + TranslateText("of text, more than the") + L" " + SizeText(limit) + L" " +
+                TranslateText("a job file may hold");
+        return false;
+    }
     if (!Compress(text, bytes)) {
         error = TranslateText("The job could not be compressed");
         return false;
@@ -499,18 +585,29 @@ bool WriteJobBytes(CRiveltoDoc* doc, std::string& bytes, std::wstring& error)
 
 bool ReadJobBytes(CRiveltoDoc* doc, const std::string& bytes, std::wstring& error)
 {
+    std::wstring leftOut;
+    return ReadJobBytes(doc, bytes, error, leftOut);
+}
+
+bool ReadJobBytes(CRiveltoDoc* doc, const std::string& bytes, std::wstring& error, std::wstring& leftOut,
+                  std::uint64_t limit)
+{
+    leftOut.clear();
     std::string inflated;
     const std::string* text = &bytes;
     if (LooksCompressed(bytes)) {
-        if (!Decompress(bytes, inflated, kDefaultInflateLimit, error)) return false;
+        if (!Decompress(bytes, inflated, limit, error)) return false;
         text = &inflated;
+    } else if (bytes.size() > limit) {
+        error = TranslateText("The file is too large to be a job file");
+        return false;
     }
     json_value json;
     if (!json.Parse(*text)) {
         error = NotAJobFile();
         return false;
     }
-    return SerializeJob(json, json_archive_read, doc, error);
+    return SerializeJob(json, json_archive_read, doc, error, leftOut);
 }
 
 bool SaveJobFile(CRiveltoDoc* doc, const std::wstring& path, std::wstring& error)
@@ -538,6 +635,13 @@ bool SaveJobFile(CRiveltoDoc* doc, const std::wstring& path)
 
 bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path, std::wstring& error)
 {
+    std::wstring leftOut;
+    return LoadJobFile(doc, path, error, leftOut);
+}
+
+bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path, std::wstring& error, std::wstring& leftOut)
+{
+    leftOut.clear();
     std::FILE* file = rv::platform::OpenFileUtf8(ToNarrow(path), "rb");
     if (file == nullptr) {
         error = SystemError("The job file cannot be opened:", errno);
@@ -549,7 +653,7 @@ bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path, std::wstring& error
     for (;;) {
         const std::size_t n = std::fread(block, 1, sizeof block, file);
         if (n == 0) break;
-        if (bytes.size() + n > kMaxFileBytes) {
+        if (bytes.size() + n > kJobFileTextLimit) {
             tooLarge = true;
             break;
         }
@@ -566,7 +670,7 @@ bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path, std::wstring& error
         error = TranslateText("The file is too large to be a job file");
         return false;
     }
-    return ReadJobBytes(doc, bytes, error);
+    return ReadJobBytes(doc, bytes, error, leftOut);
 }
 
 bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path)

@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,7 @@
 #include "camlib/contour_selection.h"
 #include "camlib/machine_op.h"
 #include "camlib/op_contour.h"
+#include "camlib/op_drilling.h"
 #include "camlib/op_face.h"
 #include "camlib/op_stock_edge_prep.h"
 #include "camlib/stock.h"
@@ -206,10 +211,8 @@ const PolygonEdge* EdgeOf(const rvPolygonObject& part, const ContourSelection& s
     return nullptr;
 }
 
-TEST(JobFile, AFreshlyLoadedPartKeepsEveryEdgeAndItsIdThroughSaveAndReopen)
+TEST(JobFile, AFreshlyLoadedPartComesBackExactlyWithEveryEdgeAndItsId)
 {
-    // The file keeps six decimals of every point.
-    constexpr double kFileRounding = 1e-6;
     // A part as an exporter writes it (corners repeated per triangle, some
     // triangles collapsed), made into an object as the STL command makes it.
     auto doc = std::make_shared<CRiveltoDoc>();
@@ -240,12 +243,18 @@ TEST(JobFile, AFreshlyLoadedPartKeepsEveryEdgeAndItsIdThroughSaveAndReopen)
 
     const std::shared_ptr<rvPolygonObject> reopened = OnlyObject(*read);
     ASSERT_NE(reopened, nullptr);
+    // Every corner and normal to the bit, so that a calculation on the part
+    // opened again gives the same moves.
+    const std::vector<CFace> triangles = part->GetTriangles();
+    const std::vector<CFace> readTriangles = reopened->GetTriangles();
+    ASSERT_EQ(readTriangles.size(), triangles.size());
+    EXPECT_EQ(std::memcmp(readTriangles.data(), triangles.data(), triangles.size() * sizeof(CFace)), 0);
     const PolygonEdgeList again = *reopened->GetEdges();
     EXPECT_EQ(again.size(), edges.size());
     for (std::size_t i = 0; i < std::min(edges.size(), again.size()); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(again[i].uuid, edges[i].uuid);
-        EXPECT_TRUE(SamePoints(again[i].polyline, edges[i].polyline, kFileRounding));
+        EXPECT_TRUE(SamePoints(again[i].polyline, edges[i].polyline, 0.0));
     }
 
     const auto ops = read->GetJob()->GetSetup(0)->GetOperations();
@@ -257,7 +266,7 @@ TEST(JobFile, AFreshlyLoadedPartKeepsEveryEdgeAndItsIdThroughSaveAndReopen)
         SCOPED_TRACE(selection.uuid);
         const PolygonEdge* edge = EdgeOf(*reopened, selection);
         ASSERT_NE(edge, nullptr);
-        EXPECT_TRUE(SamePoints(edge->polyline, selection.path, kFileRounding));
+        EXPECT_TRUE(SamePoints(edge->polyline, selection.path, 0.0));
     }
 }
 
@@ -315,8 +324,8 @@ TEST(JobFile, WritesTheMembersAsTheFileFormatNamesThem)
     auto doc = FullDocument(CJob::kThreeAxis);
     const std::string text = Inflated(Bytes(*doc));
     for (const char* line : {"\n\"version\":1\n}\n", "\n\"magic\":\"RVV1\",\n", "\n\"units\":true,\n",
-                             "\n\"isPoly\":true,\n", "\n\"jobType\":0,\n", "\n\"machineWholeStock\":0.000000,\n",
-                             "\n\"retract\":2.540000,\n", "\n\"maxDepth\":12.000000,\n"}) {
+                             "\n\"isPoly\":true,\n", "\n\"jobType\":0,\n", "\n\"machineWholeStock\":0.0,\n",
+                             "\n\"retract\":2.54,\n", "\n\"maxDepth\":12.0,\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
     EXPECT_EQ(text.find("bottomSetup"), std::string::npos);  // one set-up
@@ -574,20 +583,160 @@ TEST(JobFile, OnlyAPartMadeOfTrianglesOrAReliefIsSaved)
     EXPECT_FALSE(fs::exists(fs::path(dir.Path()) / "part.rvf"));
 }
 
-TEST(JobFile, AnOperationOfAnUnknownKindEndsTheOperationList)
+// A file from before numbers were written in full: every number with a
+// fraction or an exponent as printf's "%f" wrote it, six decimals.
+std::string WithSixDecimals(const std::string& text)
 {
-    auto doc = FullDocument(CJob::kThreeAxis);
+    static const std::regex number(R"(-?\d+(\.\d+)?(e[-+]\d+)?)");
+    std::string out;
+    auto last = text.cbegin();
+    for (std::sregex_iterator it(text.begin(), text.end(), number), end; it != end; ++it) {
+        const std::smatch& m = *it;
+        out.append(last, m[0].first);
+        last = m[0].second;
+        if (!m[1].matched && !m[2].matched) {
+            out += m.str();
+            continue;
+        }
+        char fixed[400];
+        std::snprintf(fixed, sizeof fixed, "%f", std::strtod(m.str().c_str(), nullptr));
+        out += fixed;
+    }
+    out.append(last, text.cend());
+    return out;
+}
+
+TEST(JobFile, AnOlderFileWithSixDecimalsStillReads)
+{
+    auto doc = FullDocument(CJob::kQuickFlip);
+    const std::string older = WithSixDecimals(Inflated(Bytes(*doc)));
+    ASSERT_NE(older.find("\"retract\":2.540000"), std::string::npos);
+    std::string compressed;
+    ASSERT_TRUE(Compress(older, compressed));
+    auto read = Read(compressed);
+    EXPECT_EQ(read->GetJob()->GetRetractHeightSetting(), 2.54);
+    EXPECT_EQ(read->GetJob()->GetSetup(1)->GetOperations().size(), 1u);
+    EXPECT_EQ(read->GetMaterial().name, kMaterialName);
+    // Within the six decimals: every corner of the part.
+    const auto part = OnlyObject(*read);
+    const auto original = OnlyObject(*doc);
+    ASSERT_NE(part, nullptr);
+    ASSERT_EQ(part->TriangleCount(), original->TriangleCount());
+    for (int i = 0; i < part->TriangleCount(); ++i) {
+        EXPECT_LE(Point(part->GetTriangle(i).p1).Distance(Point(original->GetTriangle(i).p1)), 1e-6) << i;
+    }
+}
+
+// An operation element as the file would hold it after damage or from a
+// newer program.
+json_value OperationElement(const char* type, const char* description)
+{
+    json_value element;
+    if (type) element["type"].SetString(type);
+    if (description) element["description"].SetString(description);
+    return element;
+}
+
+json_value DrillingWithBadLocations(const char* description)
+{
+    rvOpDrilling drilling;
+    drilling.SetName(ToWide(description));
+    json_value element = drilling.ToJSON();
+    element["locations"].SetString("none");
+    return element;
+}
+
+TEST(JobFile, EveryToolpathThatReadsIsKeptAndEachOneThatDoesNotIsNamed)
+{
+    auto doc = FullDocument(CJob::kQuickFlip);
     json_value json;
     ASSERT_TRUE(json.Parse(Inflated(Bytes(*doc))));
+    // Top: face, stock edges, then four that cannot be read between and
+    // after readable ones. Bottom: its facing and one more that cannot.
     json_value& ops = json["machineOps"];
-    json_value unknown;
-    unknown["type"].SetString("not-an-operation");
-    ops.Append(unknown);
-    ops.Append(ops.At(0));
+    const json_value face = ops.At(0);
+    const json_value edges = ops.At(1);
+    json_value faceAgain = face;
+    faceAgain["uuid"].SetString("MOP-face-again");
+    faceAgain["description"].SetString("Face again");
+    ops.SetArray();
+    ops.Append(face);
+    ops.Append(OperationElement("foo", "Pocket 3"));
+    ops.Append(DrillingWithBadLocations("Contour 1"));
+    ops.Append(edges);
+    ops.Append(OperationElement(nullptr, "Spoilboard"));
+    ops.Append(OperationElement("bar", nullptr));
+    ops.Append(faceAgain);
+    ops.Append(face);  // the first one's id again
+    json["bottomSetup"]["machineOps"].Append(OperationElement("baz", "Bottom pocket"));
     std::string text;
     json.ToString(text);
-    auto read = Read(text);
-    EXPECT_EQ(read->GetJob()->GetSetup(0)->OperationCount(), 2);
+
+    auto read = std::make_shared<CRiveltoDoc>();
+    std::wstring error;
+    std::wstring leftOut;
+    ASSERT_TRUE(ReadJobBytes(read.get(), text, error, leftOut)) << ToNarrow(error);
+    EXPECT_EQ(leftOut,
+              L"6 toolpaths could not be read and were left out: Pocket 3 (unknown type 'foo'), Contour 1 (bad "
+              L"parameters), Spoilboard (no type), Toolpath 6 (unknown type 'bar'), Face the top (the same id as "
+              L"another toolpath), Bottom pocket (bottom set-up, unknown type 'baz')");
+    const CJob& job = *read->GetJob();
+    std::vector<std::wstring> names;
+    for (const auto& op : job.GetSetup(0)->GetOperations()) names.push_back(op->GetName());
+    const std::wstring edgesName = doc->GetJob()->GetSetup(0)->GetOperations().at(1)->GetName();
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Face the top", edgesName, L"Face again"}));
+    EXPECT_EQ(job.GetSetup(1)->OperationCount(), 1);
+    // Saved over the file, the left-out toolpaths would be gone for good:
+    // the job is not taken as saved.
+    EXPECT_TRUE(job.IsModified());
+
+    // One alone is told in the singular; a job read whole is not modified.
+    json["machineOps"].EraseElement(7);
+    json["machineOps"].EraseElement(5);
+    json["machineOps"].EraseElement(4);
+    json["machineOps"].EraseElement(2);
+    json["bottomSetup"]["machineOps"].EraseElement(1);
+    text.clear();
+    json.ToString(text);
+    ASSERT_TRUE(ReadJobBytes(read.get(), text, error, leftOut)) << ToNarrow(error);
+    EXPECT_EQ(leftOut, L"1 toolpath could not be read and was left out: Pocket 3 (unknown type 'foo')");
+    EXPECT_EQ(read->GetJob()->GetSetup(0)->OperationCount(), 3);
+    ASSERT_TRUE(ReadJobBytes(read.get(), Bytes(*doc), error, leftOut)) << ToNarrow(error);
+    EXPECT_EQ(leftOut, L"");
+    EXPECT_FALSE(read->GetJob()->IsModified());
+}
+
+// One limit on the text for both directions, shown here with a limit the
+// size of this small job's text: what saves also opens, and a job one byte
+// too large is refused when saving, with both sizes in the message, rather
+// than written as a file that would then not open.
+TEST(JobFile, OneLimitOnTheTextHoldsForSavingAndOpening)
+{
+    auto doc = FullDocument(CJob::kThreeAxis);
+    const std::uint64_t size = Text(*doc).size();
+    std::string bytes;
+    std::wstring error;
+    std::wstring leftOut;
+    ASSERT_TRUE(WriteJobBytes(doc.get(), bytes, error, size)) << ToNarrow(error);
+    auto read = std::make_shared<CRiveltoDoc>();
+    EXPECT_TRUE(ReadJobBytes(read.get(), bytes, error, leftOut, size)) << ToNarrow(error);
+    EXPECT_EQ(Text(*read), Text(*doc));
+
+    std::string refused;
+    EXPECT_FALSE(WriteJobBytes(doc.get(), refused, error, size - 1));
+    EXPECT_EQ(error, L"The job is too large to be saved: its file would hold " + std::to_wstring(size) +
+                         L" bytes of text, more than the " + std::to_wstring(size - 1) +
+                         L" bytes a job file may hold");
+    EXPECT_TRUE(refused.empty());
+
+    // The reader holds the same line, compressed or not.
+    auto other = FullDocument(CJob::kTwoSided);
+    const std::string before = Text(*other);
+    EXPECT_FALSE(ReadJobBytes(other.get(), bytes, error, leftOut, size - 1));
+    EXPECT_EQ(error.rfind(L"The compressed data inflates to more bytes than can be read:", 0), 0u) << ToNarrow(error);
+    EXPECT_FALSE(ReadJobBytes(other.get(), Inflated(bytes), error, leftOut, size - 1));
+    EXPECT_EQ(error, L"The file is too large to be a job file");
+    EXPECT_EQ(Text(*other), before);
 }
 
 }  // namespace

@@ -25,9 +25,6 @@ using rivelto::test::BumpyHeight;
 using rivelto::test::MakePicture;
 using rv::test::ScratchDir;
 
-// Heights are written with six decimals and read back as floats.
-constexpr double kWrittenHeight = 1e-6;
-
 std::shared_ptr<rvReliefModel> PictureRelief()
 {
     const ReliefPicture picture = MakePicture(40, 30, [](int x, int y, unsigned char rgb[3]) {
@@ -58,7 +55,7 @@ void ExpectSameRelief(const CGeometry& readGeometry, const rvReliefModel& writte
     ASSERT_EQ(read->GetCellsY(), written.GetCellsY());
     for (int iy = 0; iy < read->GetCellsY(); ++iy)
         for (int ix = 0; ix < read->GetCellsX(); ++ix)
-            ASSERT_NEAR(read->GetZ(ix, iy), written.GetZ(ix, iy), kWrittenHeight) << ix << ", " << iy;
+            ASSERT_EQ(read->GetZ(ix, iy), written.GetZ(ix, iy)) << ix << ", " << iy;
     EXPECT_EQ(read->GetBasePoint(), written.GetBasePoint());
     EXPECT_EQ(read->GetDX(), written.GetDX());
     EXPECT_EQ(read->GetDY(), written.GetDY());

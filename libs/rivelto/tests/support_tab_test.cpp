@@ -34,10 +34,10 @@ TEST(SupportTabTest, DefaultTabJson)
     std::string compact;
     node.ToCompactString(compact);
     const char* members[] = {R"("horizontal":true)", R"("fixed_":false)", R"("maxDir":false)",
-                             R"("width":0.100000)", R"("height":0.100000)", R"("triangles":[])",
-                             R"("start":{"x":0.000000,"y":0.000000,"z":0.000000})",
-                             R"("end":{"x":0.000000,"y":0.000000,"z":0.000000})",
-                             R"("ref":{"x":0.000000,"y":0.000000,"z":0.000000})"};
+                             R"("width":0.1)", R"("height":0.1)", R"("triangles":[])",
+                             R"("start":{"x":0.0,"y":0.0,"z":0.0})",
+                             R"("end":{"x":0.0,"y":0.0,"z":0.0})",
+                             R"("ref":{"x":0.0,"y":0.0,"z":0.0})"};
     for (const char* m : members) EXPECT_NE(compact.find(m), std::string::npos) << m;
     SupportTab back;
     back.SetSize(3, 4);

@@ -31,9 +31,9 @@ TEST(JsonArchive, ScalarsWriteExactTextAndReadBack)
         const char* text;
     } cases[] = {
         {"double", [](json_value& n, int m) { double v = -1.25; return n.Archive(m, v); },
-         [](json_value& n) { double v = 0; return n.Archive(kRead, v) && v == -1.25; }, "-1.250000"},
+         [](json_value& n) { double v = 0; return n.Archive(kRead, v) && v == -1.25; }, "-1.25"},
         {"float widened", [](json_value& n, int m) { float v = 0.5f; return n.Archive(m, v); },
-         [](json_value& n) { float v = 0; return n.Archive(kRead, v) && v == 0.5f; }, "0.500000"},
+         [](json_value& n) { float v = 0; return n.Archive(kRead, v) && v == 0.5f; }, "0.5"},
         {"int", [](json_value& n, int m) { int v = -7; return n.Archive(m, v); },
          [](json_value& n) { int v = 0; return n.Archive(kRead, v) && v == -7; }, "-7"},
         // The 32 bits of an unsigned are stored as a signed integer.
@@ -209,7 +209,7 @@ TEST(JsonArchive, Checks)
     } cases[] = {
         {"int equal", kRead, "3", [](json_value& n, int m) { return n.ArchiveCheck(m, 3); }, true, "3"},
         {"int differs", kRead, "3", [](json_value& n, int m) { return n.ArchiveCheck(m, 4); }, false, "3"},
-        {"double floors", kRead, "3.7", [](json_value& n, int m) { return n.ArchiveCheck(m, 3); }, true, "3.700000"},
+        {"double floors", kRead, "3.7", [](json_value& n, int m) { return n.ArchiveCheck(m, 3); }, true, "3.7"},
         {"int from text", kRead, "\"3\"", [](json_value& n, int m) { return n.ArchiveCheck(m, 3); }, true, "\"3\""},
         {"int missing", kRead, "undefined", [](json_value& n, int m) { return n.ArchiveCheck(m, 0); }, false, ""},
         // The checks read in every mode but 0.
@@ -284,10 +284,10 @@ TEST(JsonArchive, NumbersUnderCommaLocale)
     json_value node;
     double d = 1234.5;
     node.Archive(kWrite, d);
-    EXPECT_EQ(Compact(node), "1234.500000");
+    EXPECT_EQ(Compact(node), "1234.5");
     float f = 0.25f;
     node.Archive(kWrite, f);
-    EXPECT_EQ(Compact(node), "0.250000");
+    EXPECT_EQ(Compact(node), "0.25");
     Dimension length = Dimension::MM(2.5);
     node.Archive(kWrite, length);
     EXPECT_EQ(Compact(node), "\"2.5000 mm\"");

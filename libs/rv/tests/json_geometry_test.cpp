@@ -40,11 +40,11 @@ CFace SampleFace()
 // the byte.
 TEST(JsonGeometry, ShapesWrittenExactly)
 {
-    const std::string p123 = "{\"x\":1.000000,\"y\":2.000000,\"z\":3.000000}";
-    const std::string p456 = "{\"x\":4.000000,\"y\":5.000000,\"z\":6.000000}";
+    const std::string p123 = "{\"x\":1.0,\"y\":2.0,\"z\":3.0}";
+    const std::string p456 = "{\"x\":4.0,\"y\":5.0,\"z\":6.0}";
     const std::string face =
-        "[{\"x\":1.000000,\"y\":2.000000,\"z\":3.000000},{\"x\":4.500000,\"y\":5.000000,\"z\":6.000000},"
-        "{\"x\":-7.000000,\"y\":8.000000,\"z\":0.250000},{\"x\":0.000000,\"y\":0.000000,\"z\":1.000000}]";
+        "[{\"x\":1.0,\"y\":2.0,\"z\":3.0},{\"x\":4.5,\"y\":5.0,\"z\":6.0},"
+        "{\"x\":-7.0,\"y\":8.0,\"z\":0.25},{\"x\":0.0,\"y\":0.0,\"z\":1.0}]";
     struct Case {
         const char* name;
         json_value written;
@@ -52,9 +52,9 @@ TEST(JsonGeometry, ShapesWrittenExactly)
     } cases[] = {
         {"Point", [] { json_value n; Point p(1, 2, 3); EXPECT_TRUE(n.Archive(kWrite, p)); return n; }(), p123},
         {"Pointf widened", [] { json_value n; Pointf p(0.5f, -2, 1e6f); n.Archive(kWrite, p); return n; }(),
-         "{\"x\":0.500000,\"y\":-2.000000,\"z\":1000000.000000}"},
+         "{\"x\":0.5,\"y\":-2.0,\"z\":1e+06}"},
         {"Point2d", [] { json_value n; Point2d p(1, 2); n.Archive(kWrite, p); return n; }(),
-         "{\"x\":1.000000,\"y\":2.000000}"},
+         "{\"x\":1.0,\"y\":2.0}"},
         {"BoundingBox", [] {
              json_value n;
              BoundingBox b(Point(4, 5, 6), Point(1, 2, 3));
@@ -65,15 +65,15 @@ TEST(JsonGeometry, ShapesWrittenExactly)
         {"CFace", [] { json_value n; CFace f = SampleFace(); EXPECT_TRUE(n.Archive(kWrite, f)); return n; }(), face},
         {"ToJSON Point", ToJSON(Point(1, 2, 3)), p123},
         {"ToJSON Pointf", ToJSON(Pointf(1, 2, 3)), p123},
-        {"ToJSON Point2d", ToJSON(Point2d(-1.5, 0)), "{\"x\":-1.500000,\"y\":0.000000}"},
+        {"ToJSON Point2d", ToJSON(Point2d(-1.5, 0)), "{\"x\":-1.5,\"y\":0.0}"},
         {"ToJSON BoundingBox", ToJSON(BoundingBox(Point(1, 5, 3), Point(4, 2, 6))),
-         "{\"max\":{\"x\":4.000000,\"y\":5.000000,\"z\":6.000000},\"min\":{\"x\":1.000000,\"y\":2.000000,"
-         "\"z\":3.000000}}"},
+         "{\"max\":{\"x\":4.0,\"y\":5.0,\"z\":6.0},\"min\":{\"x\":1.0,\"y\":2.0,"
+         "\"z\":3.0}}"},
         {"ToJSON CFace at scale 1", ToJSON(SampleFace(), 1.0), face},
         // The scale multiplies the corners only.
         {"ToJSON CFace at scale 2", ToJSON(SampleFace(), 2.0),
-         "[{\"x\":2.000000,\"y\":4.000000,\"z\":6.000000},{\"x\":9.000000,\"y\":10.000000,\"z\":12.000000},"
-         "{\"x\":-14.000000,\"y\":16.000000,\"z\":0.500000},{\"x\":0.000000,\"y\":0.000000,\"z\":1.000000}]"},
+         "[{\"x\":2.0,\"y\":4.0,\"z\":6.0},{\"x\":9.0,\"y\":10.0,\"z\":12.0},"
+         "{\"x\":-14.0,\"y\":16.0,\"z\":0.5},{\"x\":0.0,\"y\":0.0,\"z\":1.0}]"},
         {"points", [] {
              json_value n;
              std::vector<Point> pts = {Point(1, 2, 3), Point(4, 5, 6)};
@@ -94,7 +94,7 @@ TEST(JsonGeometry, ShapesWrittenExactly)
              EXPECT_TRUE(ArchiveJson(n, kWrite, pts));
              return n;
          }(),
-         "[{\"x\":1.000000,\"y\":2.000000},{\"x\":3.000000,\"y\":4.000000}]"},
+         "[{\"x\":1.0,\"y\":2.0},{\"x\":3.0,\"y\":4.0}]"},
         {"no points", [] {
              json_value n = Node("{\"a\":1}");
              std::vector<Point> pts;
@@ -109,8 +109,7 @@ TEST(JsonGeometry, ShapesWrittenExactly)
     }
 }
 
-// What is written reads back through the two-way members unchanged (to the
-// six decimals of the writer; the values here need fewer).
+// What is written reads back through the two-way members unchanged.
 TEST(JsonGeometry, ShapesReadBack)
 {
     json_value text;
@@ -398,8 +397,8 @@ TEST(JsonGeometry, UnderCommaLocale)
     json_value node;
     Point p(0.5, 1234.25, -1.75);
     node.Archive(kWrite, p);
-    EXPECT_EQ(Compact(node), "{\"x\":0.500000,\"y\":1234.250000,\"z\":-1.750000}");
-    EXPECT_EQ(Compact(ToJSON(Point2d(0.5, 2))), "{\"x\":0.500000,\"y\":2.000000}");
+    EXPECT_EQ(Compact(node), "{\"x\":0.5,\"y\":1234.25,\"z\":-1.75}");
+    EXPECT_EQ(Compact(ToJSON(Point2d(0.5, 2))), "{\"x\":0.5,\"y\":2.0}");
 
     json_value text = Node("{\"x\":0.5,\"y\":\"1234,25\",\"z\":-1.75e0}");
     Point q;

@@ -17,8 +17,8 @@ using rv::test::Node;
 constexpr json_archive_mode kRead = json_archive_read;
 constexpr json_archive_mode kWrite = json_archive_write;
 
-const std::string kP123 = "{\"x\":1.000000,\"y\":2.000000,\"z\":3.000000}";
-const std::string kP456 = "{\"x\":4.000000,\"y\":5.000000,\"z\":6.000000}";
+const std::string kP123 = "{\"x\":1.0,\"y\":2.0,\"z\":3.0}";
+const std::string kP456 = "{\"x\":4.0,\"y\":5.0,\"z\":6.0}";
 
 TEST(JsonPolyline, WrittenShapes)
 {
@@ -40,7 +40,7 @@ TEST(JsonPolyline, WrittenShapes)
         {"CPolylinef", [&] { json_value n; EXPECT_TRUE(ArchiveJson(n, kWrite, linef)); return n; }(),
          "[" + kP123 + "," + kP456 + "]"},
         {"CPolyline2d has no z", [&] { json_value n; EXPECT_TRUE(ArchiveJson(n, kWrite, line2)); return n; }(),
-         "[{\"x\":1.000000,\"y\":2.000000},{\"x\":3.000000,\"y\":4.000000}]"},
+         "[{\"x\":1.0,\"y\":2.0},{\"x\":3.0,\"y\":4.0}]"},
         {"ToJSON CPolylinef", ToJSON(linef), "[" + kP123 + "," + kP456 + "]"},
         {"empty", [] { json_value n = Node("[1,2]"); CPolyline e; ArchiveJson(n, kWrite, e); return n; }(), "[]"},
     };

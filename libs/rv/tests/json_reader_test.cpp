@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -155,19 +156,19 @@ TEST(JsonReader, Values)
         {"minus zero integer", "-0", json_type::Int, "0"},
         {"just above int max", "2147483648", json_type::UInt, "2147483648"},
         {"uint max", "4294967295", json_type::UInt, "4294967295"},
-        {"above uint max", "4294967296", json_type::Double, "4294967296.000000"},
-        {"below int min", "-2147483649", json_type::Double, "-2147483649.000000"},
-        {"beyond 64 bits", "36893488147419103232", json_type::Double, "36893488147419103232.000000"},
-        {"negative beyond 64 bits", "-36893488147419103232", json_type::Double, "-36893488147419103232.000000"},
-        {"fraction", "1.5", json_type::Double, "1.500000"},
-        {"exponent", "1e3", json_type::Double, "1000.000000"},
-        {"signed exponent", "1E+3", json_type::Double, "1000.000000"},
-        {"negative exponent", "25e-1", json_type::Double, "2.500000"},
-        {"point without digits", "2.", json_type::Double, "2.000000"},
-        {"exponent without digits", "3e", json_type::Double, "3.000000"},
-        {"negative fraction", "-0.75", json_type::Double, "-0.750000"},
-        {"minus point", "-.5", json_type::Double, "-0.500000"},
-        {"huge integer part", "100000000000000000000.000000", json_type::Double, "100000000000000000000.000000"},
+        {"above uint max", "4294967296", json_type::Double, "4294967296.0"},
+        {"below int min", "-2147483649", json_type::Double, "-2147483649.0"},
+        {"beyond 64 bits", "36893488147419103232", json_type::Double, "36893488147419103232.0"},
+        {"negative beyond 64 bits", "-36893488147419103232", json_type::Double, "-36893488147419103232.0"},
+        {"fraction", "1.5", json_type::Double, "1.5"},
+        {"exponent", "1e3", json_type::Double, "1000.0"},
+        {"signed exponent", "1E+3", json_type::Double, "1000.0"},
+        {"negative exponent", "25e-1", json_type::Double, "2.5"},
+        {"point without digits", "2.", json_type::Double, "2.0"},
+        {"exponent without digits", "3e", json_type::Double, "3.0"},
+        {"negative fraction", "-0.75", json_type::Double, "-0.75"},
+        {"minus point", "-.5", json_type::Double, "-0.5"},
+        {"huge integer part", "100000000000000000000.000000", json_type::Double, "1e+20"},
         {"overflow to infinity", "1e400", json_type::Double, "null"},
     };
     for (const auto& c : cases) {
@@ -191,9 +192,15 @@ TEST(JsonReader, DoublesFollowTheirDigits)
         const char* text;
         double expected;
     } cases[] = {
-        {"0.1234567891", 123456789 / 1e9},  // only nine fraction digits count
-        {"0.1234567899", 123456789 / 1e9},  // cut, not rounded
+        {"0.1234567891", 0.1234567891},  // every digit counts
+        {"0.1234567899", 0.1234567899},
         {"0.1", 0.1},
+        {"0.3333333333333333", 1.0 / 3.0},  // the shortest text of a double gives it back
+        {"1e-07", 1e-7},
+        {"2.2250738585072014e-308", DBL_MIN},
+        {"1.7976931348623157e+308", DBL_MAX},
+        {"12.345678", 12.345678},   // six decimals, as older files hold them
+        {"0.000000", 0.0},
         {"-0.0", -0.0},
         {"12.000001", 12.000001},
         {"1e20", 1e20},
@@ -322,9 +329,8 @@ TEST(JsonReader, WideTextIsReadAsUtf8)
     EXPECT_EQ(error, L"No JSON decoded");
 }
 
-// What either writer writes reads back to an equal tree (doubles at six
-// decimals, unsigned values up to 2147483647 as integers, undefined members
-// gone).
+// What either writer writes reads back to an equal tree (unsigned values up
+// to 2147483647 as integers, undefined members gone).
 TEST(JsonReader, WrittenTextReadsBack)
 {
     json_value tree;
@@ -337,6 +343,8 @@ TEST(JsonReader, WrittenTextReadsBack)
     tree["doubles"].Append(-0.000001);
     tree["doubles"].Append(1e20);
     tree["doubles"].Append(-123456789.123456);
+    tree["doubles"].Append(1.0 / 3.0);
+    tree["doubles"].Append(20.0);
     tree["text"] = json_value::FromString("tab\there \"quoted\" back\\slash \x01 \xC3\xA9 \xF0\x9F\x98\x80");
     tree["key \"with\" \\ and\nline"] = json_value::FromBool(false);
     tree["nested"]["deeper"]["deepest"] = json_value::MakeNull();
@@ -356,6 +364,7 @@ TEST(JsonReader, WrittenTextReadsBack)
     json_value back;
     ASSERT_TRUE(back.Parse(expected));
     EXPECT_TRUE(back.Get("uints").At(1).IsUInt());
+    EXPECT_TRUE(back.Get("doubles").At(5).IsDouble());  // 20.0 stays a double
     EXPECT_TRUE(back.Get("ints").At(1).IsInt());
     EXPECT_FALSE(back.Get("nested").HasMember("gone"));
 }

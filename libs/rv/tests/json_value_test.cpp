@@ -365,7 +365,7 @@ TEST(JsonValue, AppendOverloadsMakeTheirKinds)
     array.Append(std::make_unique<json_value>(json_value::MakeNull()));
     std::string text;
     array.ToCompactString(text);
-    EXPECT_EQ(text, "[1,\"s\",\"c\",1.500000,true,null]");
+    EXPECT_EQ(text, "[1,\"s\",\"c\",1.5,true,null]");
 }
 
 TEST(JsonValue, SwapExchangesEverything)

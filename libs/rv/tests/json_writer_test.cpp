@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
+#include <cstdint>
+#include <cstdlib>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -36,9 +39,9 @@ TEST(JsonWriter, PrettyWorkedExample)
               "\t\"c\":true\n"
               "\t}\n"
               ",\n"
-              "\"d\":[1.500000,\"x\"]\n"
+              "\"d\":[1.5,\"x\"]\n"
               "}\n");
-    EXPECT_EQ(Compact(v), "{\"a\":1,\"b\":{\"c\":true},\"d\":[1.500000,\"x\"]}");
+    EXPECT_EQ(Compact(v), "{\"a\":1,\"b\":{\"c\":true},\"d\":[1.5,\"x\"]}");
 }
 
 TEST(JsonWriter, PrettyNestedLastMemberLeavesAnEmptyLine)
@@ -147,15 +150,21 @@ TEST(JsonWriter, Scalars)
         {json_value::FromInt(INT32_MIN), "-2147483648"},
         {json_value::FromUInt(4000000000u), "4000000000"},
         {json_value::FromUInt(4294967295u), "4294967295"},
-        {json_value::FromDouble(2.5), "2.500000"},
-        {json_value::FromDouble(-0.0), "-0.000000"},
-        {json_value::FromDouble(20), "20.000000"},
-        {json_value::FromDouble(0.1), "0.100000"},
-        {json_value::FromDouble(-1.5), "-1.500000"},
-        {json_value::FromDouble(1e-7), "0.000000"},
-        {json_value::FromDouble(1e20), "100000000000000000000.000000"},
-        {json_value::FromDouble(0.0000005), "0.000000"},   // stored just below the half
-        {json_value::FromDouble(2.0000005), "2.000001"},   // stored just above it
+        {json_value::FromDouble(2.5), "2.5"},
+        {json_value::FromDouble(-0.0), "-0.0"},
+        {json_value::FromDouble(20), "20.0"},  // a double, not the integer 20
+        {json_value::FromDouble(0.1), "0.1"},
+        {json_value::FromDouble(-1.5), "-1.5"},
+        {json_value::FromDouble(2.54), "2.54"},
+        {json_value::FromDouble(1e-7), "1e-07"},
+        {json_value::FromDouble(1e20), "1e+20"},
+        {json_value::FromDouble(123456.0), "123456.0"},
+        {json_value::FromDouble(2.0000005), "2.0000005"},
+        {json_value::FromDouble(1.0 / 3.0), "0.3333333333333333"},
+        {json_value::FromFloat(0.1f), "0.1"},  // not 0.10000000149011612
+        {json_value::FromFloat(12.345678f), "12.345678"},
+        {json_value::FromFloat(-7.0f), "-7.0"},
+        {json_value::FromFloat(1e-9f), "1e-09"},
         {json_value::FromString(""), "\"\""},
         {json_value::FromString("\xC3\xA9\xF0\x9F\x98\x80"), "\"\xC3\xA9\xF0\x9F\x98\x80\""},
     };
@@ -166,20 +175,49 @@ TEST(JsonWriter, Scalars)
     }
 }
 
-// The C library's "%f" in the C locale is the reference for doubles.
-TEST(JsonWriter, DoublesMatchPrintfFixedSixDecimals)
+// Every double, and every float stored as one, reads back to the very same
+// value (a float once rounded to float); the C library's strtod is the
+// independent reader.
+TEST(JsonWriter, DoublesAndFloatsReadBackToTheSameValue)
 {
-    std::vector<double> values = {0.0,    1.0,     -1.0,    0.5,     1e-6,     5e-7,      -5e-7,
+    std::vector<double> values = {0.0,     1.0,     -1.0,    0.5,     1e-6,    5e-7,     -5e-7,
                                   1.25e-6, 123456.7890125, 1e15, 1e300, -DBL_MAX, DBL_MAX, DBL_MIN,
-                                  DBL_TRUE_MIN, 9007199254740993.0};
+                                  DBL_TRUE_MIN, 9007199254740993.0, 0.1 + 0.2, 2.0 / 3.0};
+    std::vector<float> floats = {0.0f, 0.1f, -1.5f, 12.345678f, 3.4028235e38f, -FLT_MIN, 1.17549435e-38f,
+                                 16777217.0f, 7.0e-45f,
+                                 // Its shortest text, read as a double, lies halfway between two floats.
+                                 7.038531e-26f, -7.038531e-26f};
     std::mt19937_64 random(12345);
     std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
     std::uniform_int_distribution<int> exponent(-12, 20);
-    for (int i = 0; i < 2000; ++i) values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
-    char expected[400];
+    for (int i = 0; i < 2000; ++i) {
+        values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+        floats.push_back(static_cast<float>(values.back()));
+    }
+    std::uniform_int_distribution<std::uint32_t> bits;
+    for (int i = 0; i < 2000; ++i) {
+        const auto f = std::bit_cast<float>(bits(random));
+        if (std::isfinite(f)) floats.push_back(f);
+    }
     for (double value : values) {
-        std::snprintf(expected, sizeof expected, "%f", value);
-        EXPECT_EQ(Compact(json_value::FromDouble(value)), expected) << value;
+        const std::string text = Compact(json_value::FromDouble(value));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(std::strtod(text.c_str(), nullptr)), std::bit_cast<std::uint64_t>(value))
+            << text;
+        json_value back;
+        ASSERT_TRUE(back.Parse(text));
+        double read = 0.0;
+        EXPECT_TRUE(back.GetDouble(read, false)) << text;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(value)) << text;
+    }
+    for (float value : floats) {
+        const std::string text = Compact(json_value::FromFloat(value));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(std::strtof(text.c_str(), nullptr)), std::bit_cast<std::uint32_t>(value))
+            << text;
+        json_value back;
+        ASSERT_TRUE(back.Parse(text));
+        float read = 0.0f;
+        EXPECT_TRUE(back.Archive(json_archive_read, read));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(read), std::bit_cast<std::uint32_t>(value)) << text;
     }
 }
 
@@ -253,8 +291,8 @@ TEST(JsonWriter, NumbersIgnoreACommaLocale)
     v["d"].Append(1.5);
     v["d"].Append(-1234567.25);
     v["s"] = json_value::FromString("2.5");
-    EXPECT_EQ(Compact(v), "{\"d\":[1.500000,-1234567.250000],\"s\":\"2.5\"}");
-    EXPECT_EQ(Pretty(v), "{\n\"d\":[1.500000,-1234567.250000],\n\"s\":\"2.5\"\n}\n");
+    EXPECT_EQ(Compact(v), "{\"d\":[1.5,-1234567.25],\"s\":\"2.5\"}");
+    EXPECT_EQ(Pretty(v), "{\n\"d\":[1.5,-1234567.25],\n\"s\":\"2.5\"\n}\n");
 
     json_value back;
     ASSERT_TRUE(back.Parse(Compact(v)));

@@ -1,8 +1,11 @@
 // "open_rvf_file": a job file (".rvf") becomes the document: its part, job
 // and material. The file is read on the command worker under a busy box;
 // the reader installs everything or nothing, so a file that fails to load
-// leaves the document as it was and the user is told why. An opened job file
-// is the current file, which "SaveJob" writes without asking.
+// leaves the document as it was and the user is told why. Toolpaths that
+// cannot be read are left out of an opened job, the user is told which, and
+// the job stays modified, so that closing asks before a save makes the loss
+// permanent. An opened job file is the current file, which "SaveJob" writes
+// without asking.
 //
 // Parameters: "filename" (UTF-8 path; the user is asked for a file when it
 // is missing or empty).
@@ -11,10 +14,14 @@
 #include "commands/command.h"
 #include "commands/fit_after_load.h"
 
+#include "rivelto/document.h"
 #include "rivelto/event_watcher.h"
+#include "rivelto/job.h"
 #include "rivelto/job_file.h"
 #include "rv/json_value.h"
 #include "rv/str.h"
+#include "rv/translate.h"
+#include "ui/ui_host.h"
 
 #include <string>
 
@@ -33,7 +40,8 @@ public:
 
         bool loaded = false;
         std::wstring error;
-        RunBusy([&] { loaded = LoadJobFile(doc, path, error); }, "Loading RVF file...");
+        std::wstring leftOut;
+        RunBusy([&] { loaded = LoadJobFile(doc, path, error, leftOut); }, "Loading RVF file...");
         if (!loaded) {
             Result result = Result::Error("Error loading job file:");
             result.AppendMessage("\n");
@@ -46,9 +54,11 @@ public:
             window->AddRecentFile(path);
             window->OnGeometryLoaded();
             window->SetCurrentFile(path);
-            window->UpdateTitle();
         }
+        if (!leftOut.empty()) doc->GetJob()->MarkModified();
+        if (AppWindow* window = app->GetMainFrame()) window->UpdateTitle();
         FitViewAfterLoad(*app, Ui());
+        if (!leftOut.empty()) Ui().ShowMessage(leftOut, TranslateText("Warning"));
         return Result::Ok();
     }
 };

@@ -5,9 +5,11 @@
 // and the material.
 //
 // The file is one zlib stream (deflate level 9) of the pretty UTF-8 JSON
-// text of one object (json_value::ToString: members in key order, doubles
-// with six decimals); the reader also takes the JSON text uncompressed. All
-// lengths are millimetres. The members:
+// text of one object (json_value::ToString: members in key order, each
+// number with the fewest digits that read back to the same value, so that a
+// job saved and opened again calculates the same program); the reader also
+// takes the JSON text uncompressed, and older files whose numbers have six
+// decimals. All lengths are millimetres. The members:
 //   "version" 1, "magic" "RVV1", "units" true (millimetres): checked first;
 //   "isPoly" true and "model" (CPolygonModel2::Serialize): a part of
 //   triangles; or "isPoly" false and "relief" (rvReliefModel::SerializeData):
@@ -28,12 +30,18 @@
 //
 // Reading never changes the document part-way: the file is read into a new
 // geometry, job and material, which are installed (the geometry and stock
-// changes told to the watchers) only when the whole read succeeded.
+// changes told to the watchers) only when the whole read succeeded. A
+// toolpath operation that cannot be read (no type, a type this program does
+// not know, parameters its kind refuses) does not fail the read: every other
+// one is kept in order, the read succeeds with a message in leftOut naming
+// each one left out, and the job read stays modified, so that the loss
+// becomes permanent only through a save the user chose.
 // Members that the file lacks, other than the required ones (version to
 // jobType), keep the open document's values. Otherwise the document stays
 // exactly as it was and the error text says why.
 //
 // Both run on the command worker; reading tells the watchers from there.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,13 +53,21 @@ class CPolyline;
 class CRiveltoDoc;
 class json_value;
 
+// The most bytes of JSON text a job file holds, the one limit of both
+// directions: the reader refuses a file or an inflated text beyond it (a
+// parsed job takes several times its text in memory), and a save that
+// would write more is refused, so that every file saved can be opened.
+inline constexpr std::uint64_t kJobFileTextLimit = std::uint64_t{1} << 30;
+
 inline constexpr int kJobFileVersion = 1;
 inline constexpr const char* kJobFileMagic = "RVV1";
 
 // Writes the document to path through a temporary file renamed over it
 // once complete: a failed save leaves the file that was there whole. False,
 // with the reason in error, when the document cannot be stored (its part is
-// neither made of triangles nor a relief), compressed or written.
+// neither made of triangles nor a relief), its text would pass
+// kJobFileTextLimit (the message names both sizes), or it cannot be
+// compressed or written.
 bool SaveJobFile(CRiveltoDoc* doc, const std::wstring& path, std::wstring& error);
 bool SaveJobFile(CRiveltoDoc* doc, const std::wstring& path);
 
@@ -63,17 +79,29 @@ bool SaveJobFile(CRiveltoDoc* doc, const std::wstring& path);
 // version; its lengths are not millimetres; or a member is missing, of the
 // wrong type or not finite (named in the message), the relief's picture and
 // heights included (rvReliefModel::SerializeData).
+// leftOut: after a successful read, "2 toolpaths could not be read and were
+// left out: Pocket 3 (unknown type 'foo'), Contour 1 (bad parameters)" (a
+// toolpath without a description is named by its place, "Toolpath 4"; one
+// of a bottom set-up says so: "(bottom set-up, bad parameters)"); empty
+// when every toolpath was read.
+bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path, std::wstring& error, std::wstring& leftOut);
 bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path, std::wstring& error);
 bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path);
 
 // The file's bytes: what SaveJobFile writes, and what LoadJobFile reads
-// once the file is in memory.
-bool WriteJobBytes(CRiveltoDoc* doc, std::string& bytes, std::wstring& error);
+// once the file is in memory, with the limit on the text (kJobFileTextLimit
+// unless a caller sets a smaller one).
+bool WriteJobBytes(CRiveltoDoc* doc, std::string& bytes, std::wstring& error,
+                   std::uint64_t limit = kJobFileTextLimit);
+bool ReadJobBytes(CRiveltoDoc* doc, const std::string& bytes, std::wstring& error, std::wstring& leftOut,
+                  std::uint64_t limit = kJobFileTextLimit);
 bool ReadJobBytes(CRiveltoDoc* doc, const std::string& bytes, std::wstring& error);
 
 // The two-way archive of the whole document (mode 1 reads, 0 writes). A
 // read is installed only when it succeeds in full, as above; a
 // json_archive_error inside the part is caught and reported as damage.
+bool SerializeJob(json_value& json, json_archive_mode mode, CRiveltoDoc* doc, std::wstring& error,
+                  std::wstring& leftOut);
 bool SerializeJob(json_value& json, json_archive_mode mode, CRiveltoDoc* doc, std::wstring& error);
 bool SerializeJob(json_value& json, json_archive_mode mode, CRiveltoDoc* doc);
 

@@ -59,7 +59,7 @@ bool ArchiveReliefHeights(json_value& node, json_archive_mode mode, std::vector<
     if (mode != json_archive_read) {
         node.SetArray();
         node.Reserve(static_cast<int>(heights.size()));
-        for (float z : heights) node.Append(static_cast<double>(z));
+        for (float z : heights) node.Append(std::make_unique<json_value>(json_value::FromFloat(z)));
         return true;
     }
     if (!node.IsArray()) return false;
@@ -88,7 +88,7 @@ bool ArchiveReliefGrid(json_value& node, json_archive_mode mode, ReliefGrid& gri
         data.Reserve(static_cast<int>(CellCount(w, h)));
         for (int iy = 0; iy < h; ++iy) {
             const ReliefPoint* row = &grid.GetData(0, iy);
-            for (int ix = 0; ix < w; ++ix) data.Append(static_cast<double>(row[ix].z));
+            for (int ix = 0; ix < w; ++ix) data.Append(std::make_unique<json_value>(json_value::FromFloat(row[ix].z)));
         }
         return true;
     }

@@ -11,8 +11,10 @@
 //
 // Numbers: an integer in -2147483648 to 2147483647 is built with
 // makeInt32; 2147483648 to 4294967295 with makeInt64; every other integer,
-// and every number with a fraction or an exponent, with makeDouble. At most
-// nine fraction digits count (further ones are cut, not rounded).
+// and every number with a fraction or an exponent, with makeDouble. A number
+// is rounded correctly to the nearest double, so the shortest text of a
+// double reads back to that double; one beyond the double range becomes an
+// infinity or zero.
 //
 // Strings reach makeString as UTF-16 code units: a four-byte UTF-8 sequence
 // and a \u escape pair become a surrogate pair.

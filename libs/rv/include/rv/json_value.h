@@ -62,6 +62,7 @@ public:
     void Swap(json_value& other) noexcept;
 
     static json_value FromDouble(double value);
+    static json_value FromFloat(float value);  // see SetFloat
     static json_value FromInt(int value);
     static json_value FromUInt(unsigned value);
     static json_value FromBool(bool value);
@@ -90,6 +91,9 @@ public:
     void SetInt(int value);
     void SetUInt(unsigned value);
     void SetDouble(double value);
+    // A double holding the float's value, written as the float's own
+    // shortest text (see the writers); reads like any double.
+    void SetFloat(float value);
     void SetString(const std::string& utf8);
     void SetString(const char* utf8);  // nullptr stores an empty string
     void SetString(const std::wstring& text);
@@ -174,7 +178,10 @@ public:
     // appends nothing for an undefined value; undefined members and elements
     // are skipped. Both always write valid JSON: control characters in
     // strings and keys are escaped, and a double that is not finite is
-    // written as null. Doubles are written with six decimals and a point.
+    // written as null. A double is written with the fewest digits that read
+    // back to the same double (a float set with SetFloat: to the same float
+    // once rounded), a point as decimal mark, and ".0" after a whole number
+    // so that it reads back as a double: 20.0, 0.1, 2.54, 1e-07, 1e+20.
     // The pretty text at the given nesting level (indent: one tab per level).
     bool ToText(std::string& out, int level) const;
     // The pretty text at level 0.
@@ -288,6 +295,9 @@ private:
     // The pretty text at a nesting level (ToText) or the compact text.
     template <bool Pretty>
     bool AppendText(std::string& out, int level) const;
+
+    // The int field of a double stored by SetFloat.
+    static constexpr std::int32_t kSingleDouble = 1;
 
     json_type type_ = json_type::Undefined;
     std::int32_t int_ = 0;

@@ -29,7 +29,7 @@ bool json_value::Archive(json_archive_mode mode, float& value)
         value = rv::json_detail::NarrowToFloat(d);
         return true;
     }
-    SetDouble(static_cast<double>(value));
+    SetFloat(value);
     return true;
 }
 

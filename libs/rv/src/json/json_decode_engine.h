@@ -187,7 +187,7 @@ private:
         return value;
     }
 
-    // Integer part, fraction (nine digits count) and exponent.
+    // Integer part, fraction and exponent.
     Value DecodeNumber()
     {
         const char* p = p_;
@@ -221,6 +221,37 @@ private:
             return Built(builder_.MakeDouble(negative ? -value : value));
         }
 
+        const char* numberEnd = p;
+        if (*numberEnd == '.')
+            for (++numberEnd; IsAsciiDigit(*numberEnd); ++numberEnd) {
+            }
+        if (*numberEnd == 'e' || *numberEnd == 'E') {
+            ++numberEnd;
+            if (*numberEnd == '-' || *numberEnd == '+') ++numberEnd;
+            for (; IsAsciiDigit(*numberEnd); ++numberEnd) {
+            }
+        }
+        // Correctly rounded: the text a writer made with the fewest digits
+        // that read back reads back to the very same double.
+        double value = 0.0;
+        const std::from_chars_result exact = std::from_chars(p_, numberEnd, value);
+        if (exact.ec == std::errc()) {
+            p_ = numberEnd;
+            return Built(builder_.MakeDouble(value));
+        }
+        // Beyond the double range (an infinity or zero), or a form that
+        // from_chars does not take (no digit at all before the exponent):
+        // built from its parts.
+        value = PartsAsDouble(p, digits, digitsEnd, whole, overflow, negative);
+        p_ = numberEnd;
+        return Built(builder_.MakeDouble(value));
+    }
+
+    // The value of a number from its parts, p at its '.' or exponent: the
+    // integer part, the first nine fraction digits, times a power of ten.
+    static double PartsAsDouble(const char* p, const char* digits, const char* digitsEnd, std::uint64_t whole,
+                                bool overflow, bool negative)
+    {
         double value = WholeAsDouble(digits, digitsEnd, whole, overflow);
         if (*p == '.') {
             ++p;
@@ -248,8 +279,7 @@ private:
             for (; IsAsciiDigit(*p); ++p) exponent = exponent * 10.0 + (*p - '0');
             value *= std::pow(10.0, exponent * sign);
         }
-        p_ = p;
-        return Built(builder_.MakeDouble(value));
+        return value;
     }
 
     // The integer part as a double, correctly rounded also when it is too

@@ -57,6 +57,14 @@ void WritePoint(json_value& node, double x, double y, double z)
     node["z"].SetDouble(z);
 }
 
+// Each coordinate as the float's own shortest text.
+void WritePoint(json_value& node, const Pointf& p)
+{
+    node["x"].SetFloat(p.x);
+    node["y"].SetFloat(p.y);
+    node["z"].SetFloat(p.z);
+}
+
 // The lenient reading of one coordinate set: all attempted, all or nothing.
 bool ReadCoordinates(const json_value& x, const json_value& y, const json_value& z, Point& p)
 {
@@ -122,7 +130,7 @@ bool json_value::Archive(json_archive_mode mode, Pointf& value)
         ReadPoint(*this, value);
         return true;
     }
-    WritePoint(*this, value.x, value.y, value.z);
+    WritePoint(*this, value);
     return true;
 }
 
@@ -216,7 +224,7 @@ json_value ToJSON(const Point& p)
 json_value ToJSON(const Pointf& p)
 {
     json_value v;
-    WritePoint(v, p.x, p.y, p.z);
+    WritePoint(v, p);
     return v;
 }
 

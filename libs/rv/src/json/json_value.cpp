@@ -102,6 +102,13 @@ json_value json_value::FromDouble(double value)
     return v;
 }
 
+json_value json_value::FromFloat(float value)
+{
+    json_value v;
+    v.SetFloat(value);
+    return v;
+}
+
 json_value json_value::FromInt(int value)
 {
     json_value v;
@@ -190,6 +197,12 @@ void json_value::SetDouble(double value)
     Clear();
     type_ = json_type::Double;
     double_ = value;
+}
+
+void json_value::SetFloat(float value)
+{
+    SetDouble(static_cast<double>(value));
+    int_ = kSingleDouble;
 }
 
 void json_value::SetString(const std::string& utf8)

@@ -1,29 +1,56 @@
 // The two text writers of json_value: pretty (tabs and line feeds, for files
 // people read) and compact (no white space at all).
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
 
+#include "json_float.h"
 #include "rv/assert.h"
 #include "rv/json_value.h"
 
 namespace {
 
-// Fixed notation with six decimals and a point as decimal mark whatever the
-// process locale, exactly as printf's "%f" rounds in the C locale. A value
-// that is not finite has no JSON form and is written as null.
-void AppendDouble(std::string& out, double value)
+// The fewest digits that read back to the same value (std::to_chars without
+// a format: fixed or exponent notation, whichever is shorter), with a point
+// as decimal mark whatever the process locale. A whole number gets ".0" so
+// that it reads back as a double, not an integer. A value that is not
+// finite has no JSON form and is written as null.
+template <class Real>
+void AppendShortest(std::string& out, Real value)
 {
     if (!std::isfinite(value)) {
         out += "null";
         return;
     }
-    // The widest rendering, about -1.8e308, has 309 digits, a sign, a point
-    // and six decimals.
-    char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    // The longest shortest form, such as -2.2250738585072014e-308, has 24
+    // characters.
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     RV_ASSERT(result.ec == std::errc());
     out.append(buffer, result.ptr);
+    if (std::find_if(buffer, result.ptr, [](char c) { return c == '.' || c == 'e'; }) == result.ptr) out += ".0";
+}
+
+// A value stored from a float: the float's own shortest text (0.1f as 0.1,
+// not 0.10000000149011612), which the reader takes as a double and rounds to
+// float. For a very few floats (7.038531e-26 among the positive ones) the
+// double nearest that text lies exactly halfway between two floats and the
+// tie goes to the other one; those are written as the double's shortest
+// text, which reads back exactly.
+void AppendFloat(std::string& out, float value)
+{
+    if (std::isfinite(value)) {
+        char buffer[32];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        double back = 0.0;
+        std::from_chars(buffer, result.ptr, back);
+        if (rv::json_detail::NarrowToFloat(back) != value) {
+            AppendShortest(out, static_cast<double>(value));
+            return;
+        }
+    }
+    AppendShortest(out, value);
 }
 
 template <class Integer>
@@ -77,7 +104,10 @@ void json_value::AppendScalar(std::string& out) const
     case json_type::Bool: out += int_ ? "true" : "false"; break;
     case json_type::Int: AppendInteger(out, int_); break;
     case json_type::UInt: AppendInteger(out, static_cast<std::uint32_t>(int_)); break;
-    case json_type::Double: AppendDouble(out, double_); break;
+    case json_type::Double:
+        if (int_ == kSingleDouble) AppendFloat(out, static_cast<float>(double_));
+        else AppendShortest(out, double_);
+        break;
     case json_type::String: AppendQuoted(out, string_); break;
     default: RV_ASSERT(!"not a scalar"); break;
     }
