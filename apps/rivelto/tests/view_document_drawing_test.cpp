@@ -1,7 +1,8 @@
 // The document mirrored into the buffer-object scene: the geometry rebuilt
 // only when its change stamp moves (identity and count), the work area, the
-// job's objects every frame, a job without a stock, and the document's
-// bounds before a render controller exists.
+// job's objects every frame, a job without a stock, a relief's surface
+// (two triangles per grid cell), and the document's bounds before a render
+// controller exists.
 #include "view_core/document_drawing.h"
 #include "view_core/scene2.h"
 
@@ -12,6 +13,9 @@
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object.h"
+#include "rivelto/relief_model.h"
+#include "rv/face.h"
+#include "rv/json_value.h"
 #include "rv/polyline.h"
 
 #include "support/view_fixtures.h"
@@ -20,6 +24,7 @@
 
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -172,6 +177,99 @@ TEST_F(Mirror, AJobWithoutAStockShowsItsMarkersAndOutlines)
     scene2::object o;
     ASSERT_TRUE(scene.Inspect(mirror.JobIds()[11], o));
     for (std::size_t i = 2; i < o.data.size(); i += 3) EXPECT_EQ(o.data[i], 3.0f) << "outlines keep their z";
+}
+
+// A relief of nx × ny grid points with height(ix, iy) above base, read from
+// its job-file form (which takes any grid size, one point wide included).
+std::shared_ptr<rvReliefModel> GridRelief(int nx, int ny, double dx, double dy, const Point& base,
+                                          double (*height)(int, int))
+{
+    std::string heights;
+    for (int iy = 0; iy < ny; ++iy)
+        for (int ix = 0; ix < nx; ++ix) heights += (heights.empty() ? "" : ", ") + std::to_string(height(ix, iy));
+    const std::string text = R"({"image": {"w": 1, "h": 1, "data": "AAAA"}, "relief": {"w": )" + std::to_string(nx) +
+                             R"(, "h": )" + std::to_string(ny) + R"(, "data": [)" + heights +
+                             R"(]}, "startPoint": {"x": )" + std::to_string(base.x) + R"(, "y": )" +
+                             std::to_string(base.y) + R"(, "z": )" + std::to_string(base.z) + R"(}, "dx": )" +
+                             std::to_string(dx) + R"(, "dy": )" + std::to_string(dy) + "}";
+    auto relief = std::make_shared<rvReliefModel>();
+    json_value node;
+    EXPECT_TRUE(node.Parse(text));
+    EXPECT_TRUE(relief->SerializeData(node, json_archive_read));
+    return relief;
+}
+
+// A saddle with a ridge: no two neighbouring cells share a slope.
+double Saddle(int ix, int iy)
+{
+    return 0.5 * ix * iy - 0.25 * ix * ix + (ix == 1 ? 2.0 : 0.0);
+}
+
+TEST(ReliefSurface, TwoTrianglesPerCellAtTheGridsWorldPointsFacingUp)
+{
+    struct Case {
+        const char* why;
+        int nx, ny;
+        std::size_t faces;
+    } cases[] = {
+        {"one cell", 2, 2, 2},
+        {"rows and columns differ", 4, 3, 12},
+        {"one point wide: no cell", 1, 4, 0},
+        {"one point high: no cell", 5, 1, 0},
+    };
+    const Point base(-3, 7, 1.5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto relief = GridRelief(c.nx, c.ny, 0.5, 0.25, base, Saddle);
+        std::vector<CFace> faces(1);  // faces already there stay first
+        ReliefToTriangles(*relief, faces);
+        ASSERT_EQ(faces.size(), 1 + c.faces);
+        std::size_t f = 1;
+        for (int iy = 0; iy + 1 < c.ny; ++iy)
+            for (int ix = 0; ix + 1 < c.nx; ++ix) {
+                const Point a = relief->GetPoint(ix, iy), b = relief->GetPoint(ix + 1, iy);
+                const Point cc = relief->GetPoint(ix + 1, iy + 1), d = relief->GetPoint(ix, iy + 1);
+                const Point corners[2][3] = {{a, b, d}, {cc, d, b}};
+                const Point normals[2] = {(b - a).Cross(d - a), (d - cc).Cross(b - cc)};
+                for (int t = 0; t < 2; ++t, ++f) {
+                    const CFace& face = faces[f];
+                    for (int k = 0; k < 3; ++k) {
+                        EXPECT_FLOAT_EQ(face.Vertex(k).x, static_cast<float>(corners[t][k].x)) << ix << ", " << iy;
+                        EXPECT_FLOAT_EQ(face.Vertex(k).y, static_cast<float>(corners[t][k].y)) << ix << ", " << iy;
+                        EXPECT_FLOAT_EQ(face.Vertex(k).z, static_cast<float>(corners[t][k].z)) << ix << ", " << iy;
+                    }
+                    EXPECT_FLOAT_EQ(face.normal.x, static_cast<float>(normals[t].x));
+                    EXPECT_FLOAT_EQ(face.normal.y, static_cast<float>(normals[t].y));
+                    EXPECT_FLOAT_EQ(face.normal.z, static_cast<float>(normals[t].z));
+                    EXPECT_GT(face.normal.z, 0.0f) << "lit from above: the surface faces up";
+                    EXPECT_TRUE(face.CheckOrder()) << "the winding agrees with the normal";
+                }
+            }
+    }
+}
+
+TEST_F(Mirror, AReliefGetsOneGoldMeshOfItsSurfaceAndTheWorkArea)
+{
+    const auto relief = GridRelief(6, 5, 2.0, 2.0, Point(10, 20, 0), Saddle);
+    mirror.DrawGeometry(relief, machine);
+    ASSERT_EQ(mirror.GeometryIds().size(), 1u);
+    EXPECT_EQ(mirror.WorkAreaIds().size(), 2u);
+    scene2::object o;
+    ASSERT_TRUE(scene.Inspect(mirror.GeometryIds()[0], o));
+    EXPECT_EQ(o.kind, scene2::object::Kind::Mesh);
+    EXPECT_EQ(o.color.r, color_gold.r);
+    EXPECT_EQ(o.color.b, color_gold.b);
+    EXPECT_EQ(o.VertexCount(), 3 * 2 * 5 * 4);
+    Point min, max;
+    ASSERT_TRUE(relief->GetBounds(min, max));
+    EXPECT_TRUE(o.GetBounds() == BoundingBox(min, max));
+
+    // A new height is shown at the next frame.
+    relief->SetCellHeight(3, 2, 9.0);
+    mirror.DrawGeometry(relief, machine);
+    ASSERT_EQ(mirror.GeometryIds().size(), 1u);
+    ASSERT_TRUE(scene.Inspect(mirror.GeometryIds()[0], o));
+    EXPECT_FLOAT_EQ(static_cast<float>(o.GetBounds().max.z), 9.0f);
 }
 
 TEST(DocumentBounds, StockRetractSceneAndGeometry)

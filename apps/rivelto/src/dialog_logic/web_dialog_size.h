@@ -1,7 +1,8 @@
 #pragma once
 // The size of the web page dialog in pixels: the size its caller asked for
 // (700 × 500 when neither width nor height is above 0) times the display's
-// scale (1, 1.5 or 2), rounded to whole pixels.
+// scale for window sizes (1, 1.5 or 2; ScaleByDPI(1), which is 1 where the
+// toolkit scales windows itself), rounded to whole pixels.
 struct WebDialogPixels {
     int width = 0;
     int height = 0;

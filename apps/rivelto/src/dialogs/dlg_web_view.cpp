@@ -17,7 +17,7 @@ dlgWebView::dlgWebView(wxWindow* parent, wxWindowID id, const wxString& title, c
                        long style)
 {
     if (id == kServiceId) id = wxID_ANY;
-    const WebDialogPixels pixels = WebDialogSize(size.x, size.y, GetDPIScale());
+    const WebDialogPixels pixels = WebDialogSize(size.x, size.y, ScaleByDPI(1.0));
     Create(parent, id, title, pos, wxSize(pixels.width, pixels.height), style);
 }
 

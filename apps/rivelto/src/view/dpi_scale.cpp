@@ -3,6 +3,7 @@
 #include "view_core/display_scale.h"
 
 #include <wx/dcscreen.h>
+#include <wx/window.h>
 
 double GetDPIScale()
 {
@@ -15,5 +16,8 @@ double GetDPIScale()
 
 double ScaleByDPI(double value)
 {
-    return value * GetDPIScale();
+    // FromDIP works in whole pixels: the factor is taken from a large size.
+    constexpr int kProbe = 1000;
+    static const double factor = wxWindow::FromDIP(wxSize(kProbe, kProbe), nullptr).x / static_cast<double>(kProbe);
+    return value * factor;
 }

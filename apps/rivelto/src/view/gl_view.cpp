@@ -15,6 +15,8 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
+
 namespace {
 
 // The canvas's own fit request: an event type of its own, so that it can
@@ -180,14 +182,15 @@ void GLView::RenderFrame()
 {
     SetCurrent(*context_);
     const wxSize size = GetClientSize();
-    const double scale = 1.0;  // the viewport is the client size in pixels
+    // Logical client pixels to the drawable's device pixels.
+    const double scale = GetContentScaleFactor();
     if (size.x != s_loggedWidth || size.y != s_loggedHeight) {
         spdlog::info("OpenGL Client Size {}, {} ScaleFactor: {}, Effective Size: {}, {} ", size.x, size.y, scale,
                      size.x * scale, size.y * scale);
         s_loggedWidth = size.x;
         s_loggedHeight = size.y;
     }
-    engine_->SetViewport(static_cast<int>(size.x * scale), static_cast<int>(size.y * scale));
+    engine_->SetViewport(static_cast<int>(std::lround(size.x * scale)), static_cast<int>(std::lround(size.y * scale)));
     glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_LINE_SMOOTH);
@@ -289,8 +292,10 @@ void GLView::OnMouse(wxMouseEvent& event)
 {
     // Enter and leave also go to their own handlers, whichever runs first.
     if (event.Entering() || event.Leaving()) event.Skip();
-    const int x = event.GetX();
-    const int y = event.GetY();
+    // The event's logical pixels as the engine's device pixels.
+    const double scale = GetContentScaleFactor();
+    const int x = static_cast<int>(std::lround(event.GetX() * scale));
+    const int y = static_cast<int>(std::lround(event.GetY() * scale));
     // Positions on or beyond the left or top edge (during a capture) are not
     // kept: picking and the wheel use the previous one.
     if (x > 0 && y > 0) {

@@ -17,6 +17,13 @@
 // pixel), a right drag pans, the wheel zooms at the mouse; a left press that
 // a pickable takes starts no drag.
 //
+// Pixels: OpenGL draws in the drawable's device pixels, which on a scaled
+// display (GTK's scale factor 2) are more than the window's logical pixels.
+// The engine works in device pixels throughout: the viewport is the client
+// size times the canvas's content scale factor, and every mouse position is
+// scaled by it before it reaches the engine, the pickables or the
+// interactive command. Line widths stay in device pixels.
+//
 // Hosting it: construct it with the parent window and the document, install
 // a render controller in its engine (GetEngine()->SetRenderController(
 // MakeStandardRenderer(...))) after each file load, call RefreshNow (or
@@ -68,7 +75,8 @@ public:
     void OnMouseWheel(wxMouseEvent& event);
     // The main frame passes arrow keys here; nothing to do.
     void OnKey(wxKeyEvent& event);
-    // The last mouse position with x and y both above 0 (window pixels).
+    // The last mouse position with x and y both above 0 (device pixels, y
+    // downwards).
     void GetLastMousePosition(int& x, int& y) const;
     // The world point and view direction under the last mouse position.
     bool GetMouseWorldPoint(Point& world, Point& direction);

@@ -8,6 +8,8 @@
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object.h"
+#include "rivelto/relief_model.h"
+#include "rv/face.h"
 #include "rv/model_transform.h"
 #include "rv/polyline.h"
 #include "rv/rigid_transform.h"
@@ -63,6 +65,10 @@ void DocumentMirror::DrawGeometry(const std::shared_ptr<CGeometry>& geometry, co
         }
         for (int i = 0; i < model->GetSupportCount(); ++i)
             geometryIds_.push_back(scene_.AddMesh(model->GetSupport(i).triangles, color_red));
+    } else if (const auto* relief = dynamic_cast<const rvReliefModel*>(geometry.get())) {
+        std::vector<CFace> surface;
+        ReliefToTriangles(*relief, surface);
+        geometryIds_.push_back(scene_.AddMesh(surface, color_gold));
     }
 
     const BoundingBox box = geometry->GetBoundsFiltered(false);
@@ -143,6 +149,33 @@ void DrawGeometry(std::shared_ptr<CGeometry> geometry, rvGL::RenderState* /*stat
 void DrawJob(std::shared_ptr<CJob> job, rvGL::RenderState* state, bool interacting)
 {
     ProgramMirror().DrawJob(job, state, interacting);
+}
+
+void ReliefToTriangles(const rvReliefModel& relief, std::vector<CFace>& faces)
+{
+    const std::shared_ptr<ReliefGrid> grid = relief.GetGrid();
+    if (!grid) return;
+    const int nx = grid->Width();
+    const int ny = grid->Height();
+    if (nx < 2 || ny < 2) return;
+    const Point base = relief.GetBasePoint();
+    const double dx = relief.GetDX();
+    const double dy = relief.GetDY();
+    // The world point of grid point (ix, iy), as rvReliefModel::GetPoint.
+    const auto at = [&](int ix, int iy) {
+        return Point(base.x + dx * ix, base.y + dy * iy, base.z + grid->GetData(ix, iy).z);
+    };
+    faces.reserve(faces.size() + 2 * static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+    for (int iy = 0; iy + 1 < ny; ++iy) {
+        for (int ix = 0; ix + 1 < nx; ++ix) {
+            const Point a = at(ix, iy);
+            const Point b = at(ix + 1, iy);
+            const Point c = at(ix + 1, iy + 1);
+            const Point d = at(ix, iy + 1);
+            faces.emplace_back(a, b, d, (b - a).Cross(d - a));
+            faces.emplace_back(c, d, b, (d - c).Cross(b - c));
+        }
+    }
 }
 
 double GetHatchSpacing(const std::shared_ptr<CJob>& /*job*/)

@@ -10,6 +10,7 @@
 //   each polygon object's triangles  mesh       gold, placed by the object's placement
 //   its edge loops                    polylines  dim grey, placed alike
 //   each holding tab's triangles      mesh       red
+//   a relief's surface                mesh       gold, two triangles per grid cell
 //   work area (machine x-y travel)    mesh       grey 0.29, alpha 0.35, under the part
 //   work-area outline                 polylines  dark grey
 //   machine boundary                  polylines  magenta, at the stock's top
@@ -28,11 +29,13 @@
 
 class CGeometry;
 class CJob;
+struct CFace;
 class CMachine;
 class CPolyline;
 class CRiveltoDoc;
 class CStock;
 class cam_setup;
+class rvReliefModel;
 namespace rvGL {
 class RenderState;
 }
@@ -82,6 +85,16 @@ private:
 // gives the camera's axes for the program-zero letters.
 void DrawGeometry(std::shared_ptr<CGeometry> geometry, rvGL::RenderState* state, const CMachine& machine);
 void DrawJob(std::shared_ptr<CJob> job, rvGL::RenderState* state, bool interacting);
+
+// Appends the relief's surface to faces: for each grid cell (ix, iy) with
+// corners a = (ix, iy), b = (ix + 1, iy), c = (ix + 1, iy + 1),
+// d = (ix, iy + 1) at their world points, the faces (a, b, d) and (c, d, b),
+// each with the cross product of its first two edges as normal, not
+// normalised (the view normalises). 2 (nx − 1)(ny − 1) faces for a grid of
+// nx × ny points; none without a grid or one a single point wide or high.
+// Reads one snapshot of the grid, so a grid replaced meanwhile (smoothing
+// on a worker) is met whole, old or new.
+void ReliefToTriangles(const rvReliefModel& relief, std::vector<CFace>& faces);
 
 // 0.1 inch (2.54 mm), whatever the job.
 double GetHatchSpacing(const std::shared_ptr<CJob>& job);

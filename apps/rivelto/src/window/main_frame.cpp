@@ -140,7 +140,10 @@ void CMainFrame::OnSize(wxSizeEvent& event)
         m_canvas->SetSize(0, 0, client.x, client.y, wxSIZE_AUTO);
         return;
     }
-    const int left = static_cast<int>(300 * ViewDisplayScale());
+    // 300 device-independent pixels: wider on a display the toolkit does not
+    // scale itself, the same logical width where it does (GTK's scale factor
+    // already doubles every window at 2).
+    const int left = FromDIP(300);
     m_leftPane->Show();
     m_leftPane->SetSize(0, 0, left, client.y, wxSIZE_AUTO);
     m_canvas->SetSize(left, 0, client.x - left, client.y, wxSIZE_AUTO);

@@ -206,7 +206,7 @@ void WxUiHost::ShowWebDialog(const std::string& address, const std::wstring& tit
     dialog->LoadURL(wxString::FromUTF8(address));
     dialog->SetTitle(wxString(title));
     if (width > 0 || height > 0) {
-        const WebDialogPixels pixels = WebDialogSize(width, height, GetDPIScale());
+        const WebDialogPixels pixels = WebDialogSize(width, height, ScaleByDPI(1.0));
         dialog->SetSize(pixels.width, pixels.height);
     }
     if (modal) {

@@ -183,7 +183,7 @@ TEST_F(SidePanel, SitsAtTheLeftOfTheViewAndScrollsOnlyVertically)
 {
     frame->SetSize(900, 760);
     PumpPending();
-    const int width = static_cast<int>(300 * ViewDisplayScale());
+    const int width = frame->FromDIP(300);
     EXPECT_EQ(pane->GetPosition(), wxPoint(0, 0));
     EXPECT_EQ(pane->GetSize(), wxSize(width, frame->GetClientSize().y));
     EXPECT_EQ(frame->GetCanvas()->GetPosition(), wxPoint(width, 0));

@@ -92,7 +92,7 @@ TEST(WebViewDialog, AModelessDialogIsHiddenByItsPage)
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_FALSE(dialog->IsModal());
     EXPECT_EQ(dialog->GetTitle(), "Getting Started");
-    const WebDialogPixels expected = WebDialogSize(0, 0, GetDPIScale());
+    const WebDialogPixels expected = WebDialogSize(0, 0, ScaleByDPI(1.0));
     EXPECT_EQ(dialog->GetSize(), wxSize(expected.width, expected.height));
 
     EXPECT_TRUE(PumpUntil([&] { return !dialog->IsShown(); }, std::chrono::seconds(30)));
