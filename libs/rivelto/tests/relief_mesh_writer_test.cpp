@@ -1,8 +1,10 @@
 #include "rivelto/relief_model.h"
+#include "rivelto/relief_reduction.h"
 
 #include "rv/platform/file_system.h"
 #include "rv/json_value.h"
 #include "rv/progress.h"
+#include "rv/quad_edge.h"
 #include "support/relief_fixtures.h"
 #include "support/scratch_dir.h"
 
@@ -250,7 +252,10 @@ struct SolidFromAbove {
     double worstHeight = 0.0;  // largest |top − grid| at a grid point, mm
 };
 
-SolidFromAbove LookFromAbove(const std::vector<Facet>& facets, const rvReliefModel& relief)
+// hasBack: the lowest facets are the back. slack: how far (barycentric) a
+// grid point may lie outside a facet and still count as under it.
+SolidFromAbove LookFromAbove(const std::vector<Facet>& facets, const rvReliefModel& relief, bool hasBack = true,
+                             double slack = 1e-6)
 {
     SolidFromAbove seen;
     const int w = relief.GetCellsX();
@@ -261,7 +266,7 @@ SolidFromAbove LookFromAbove(const std::vector<Facet>& facets, const rvReliefMod
     std::vector<char> covered(static_cast<std::size_t>(w) * h, 0);
     for (const Facet& f : facets) {
         const double turn = TurnXY(f);
-        if (f.a.z == zb && f.b.z == zb && f.c.z == zb) {
+        if (hasBack && f.a.z == zb && f.b.z == zb && f.c.z == zb) {
             seen.backArea -= turn / 2;
             seen.backFacingUp += turn >= 0.0;
             continue;
@@ -287,7 +292,7 @@ SolidFromAbove LookFromAbove(const std::vector<Facet>& facets, const rvReliefMod
                             (static_cast<double>(u.y) - p.y) * (static_cast<double>(v.x) - p.x)) / turn;
                 };
                 const double wa = weight(f.b, f.c), wb = weight(f.c, f.a), wc = weight(f.a, f.b);
-                if (wa < -1e-6 || wb < -1e-6 || wc < -1e-6) continue;
+                if (wa < -slack || wb < -slack || wc < -slack) continue;
                 covered[static_cast<std::size_t>(ix) + static_cast<std::size_t>(iy) * w] = 1;
                 const double z = wa * f.a.z + wb * f.b.z + wc * f.c.z;
                 seen.worstHeight = std::max(seen.worstHeight, std::fabs(z - p.z));
@@ -306,6 +311,17 @@ struct PictureCase {
     int w, h;
     std::function<int(int x, int y)> grey;  // 0 … 255, y from the top
 };
+
+std::shared_ptr<rvReliefModel> ReliefOf(const PictureCase& c)
+{
+    const ReliefPicture picture = MakePicture(c.w, c.h, [&](int x, int y, unsigned char rgb[3]) {
+        rgb[0] = rgb[1] = rgb[2] = static_cast<unsigned char>(c.grey(x, y));
+    });
+    auto relief = std::make_shared<rvReliefModel>();
+    relief->CreateFromImage(picture, 0.3, 4.0, false, nullptr);
+    relief->Translate(Point(-20, 7, 1.5));
+    return relief;
+}
 
 int HardEdges(int x, int y)
 {
@@ -335,7 +351,7 @@ int PhotoNoise(int x, int y)
     return std::clamp(static_cast<int>(shade) + static_cast<int>(hash % 31) - 15, 0, 255);
 }
 
-// About 2.5 s under the sanitizers: the noise field keeps some 56,000 top
+// 1 to 3 s under the sanitizers: the noise field keeps some 56,000 top
 // facets, each looked at from above and by admesh.
 TEST(ReliefMeshWriter, SolidOfRealLikePicturesIsClosedAndTilesItsRectangle)
 {
@@ -351,12 +367,8 @@ TEST(ReliefMeshWriter, SolidOfRealLikePicturesIsClosedAndTilesItsRectangle)
     ScratchDir dir;
     for (const PictureCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const ReliefPicture picture = MakePicture(c.w, c.h, [&](int x, int y, unsigned char rgb[3]) {
-            rgb[0] = rgb[1] = rgb[2] = static_cast<unsigned char>(c.grey(x, y));
-        });
-        rvReliefModel relief;
-        ASSERT_TRUE(relief.CreateFromImage(picture, 0.3, 4.0, false, nullptr));
-        relief.Translate(Point(-20, 7, 1.5));
+        const std::shared_ptr<rvReliefModel> shared = ReliefOf(c);
+        const rvReliefModel& relief = *shared;
         const std::string path = dir.File("picture.stl");
         std::wstring message;
         ASSERT_TRUE(relief.SaveAs3d(path, MakeProgress(), message)) << std::string(message.begin(), message.end());
@@ -381,7 +393,7 @@ TEST(ReliefMeshWriter, SolidOfRealLikePicturesIsClosedAndTilesItsRectangle)
             EXPECT_EQ(After(report, label), 0.0) << label << "\n" << report;
         EXPECT_EQ(After(report, "Number of parts       :"), 1.0) << report;
         Point min, max;
-        ASSERT_TRUE(relief.GetBounds(min, max));
+        ASSERT_TRUE(shared->GetBounds(min, max));
         const double expected = SurfaceVolume(relief, min.z - 0.1);
         EXPECT_NEAR(After(report, "Volume   :"), expected, 0.005 * expected) << report;
     }
@@ -399,6 +411,37 @@ TEST(ReliefMeshWriter, CancelBeforeWritingLeavesTheTarget)
     EXPECT_EQ(message, L"");
     EXPECT_EQ(ScratchDir::Read(path), "old content");
     EXPECT_EQ(dir.Listing(), "part.stl");
+}
+
+TEST(ReliefMeshWriter, ReducedSurfaceFacesUpAndTilesItsRectangle)
+{
+    // The reduction's triangles as the subdivision lists them, anticlockwise:
+    // none is turned when written, so a fold would show here.
+    const PictureCase cases[] = {
+        {"hard black and white edges", 170, 125, HardEdges},
+        {"single-pixel spikes", 120, 90, Spikes},
+    };
+    // Sites lie within 5e-6 mm of their grid points: the slack lets a grid
+    // point on a side count as under the facet.
+    const double slack = 1e-4;
+    const double tolerance = 0.2;
+    ScratchDir dir;
+    for (const PictureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<rvReliefModel> relief = ReliefOf(c);
+        ReliefReduction reduction = ReduceRelief(*relief, tolerance);
+        const std::string path = dir.File("reduced.stl");
+        std::wstring message;
+        ASSERT_TRUE(SaveReliefReduction(*reduction.subdivision, path, message));
+        const std::vector<Facet> facets = ReadStl(path);
+        ASSERT_FALSE(facets.empty());
+        const SolidFromAbove seen = LookFromAbove(facets, *relief, false, slack);
+        const double rectangle = relief->GetDX() * (c.w - 1) * relief->GetDY() * (c.h - 1);
+        EXPECT_EQ(seen.topFacingDown, 0);
+        EXPECT_NEAR(seen.topArea, rectangle, 1e-5 * rectangle);
+        EXPECT_EQ(seen.pointsUncovered, 0);
+        EXPECT_LE(seen.worstHeight, tolerance + 1e-3);
+    }
 }
 
 }  // namespace
