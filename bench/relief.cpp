@@ -11,10 +11,12 @@
 // second and the run's seconds, on one thread and with all hardware threads
 // sharing the refresh of the scan's index where much changed (the raster
 // and the insertions stay on the calling thread).
-// BM_ExportSolid: the closed solid (rvReliefModel::SaveAs3d) of a 1024 × 1024
-// photo-like picture (a noise field with soft shading: nearly every cell
-// bends, so the top keeps about two facets per cell, some 2 million) written
-// as binary STL: seconds per export and the facets written.
+// BM_ExportSolid: the closed solid (rvReliefModel::SaveAs3d) of a photo-like
+// picture, 200 mm wide, of 1024 × 1024 and of 1181 × 1181 pixels (the image
+// dialog's default: 150 pixels per inch over 200 mm): a noise field with
+// soft shading, where nearly every cell bends, so the top keeps about two
+// facets per cell, some 2 and 2.8 million. Written as binary STL: seconds
+// per export and the facets written.
 // Counters: peak resident memory of the process (getrusage), load average.
 #include "rivelto/relief_model.h"
 #include "rivelto/relief_picture.h"
@@ -184,9 +186,9 @@ ReliefPicture PhotoLikePicture(int side)
 
 void BM_ExportSolid(benchmark::State& state)
 {
-    const int side = 1024;
+    const int side = static_cast<int>(state.range(0));
     rvReliefModel relief;
-    relief.CreateFromImage(PhotoLikePicture(side), 150.0 / (side - 1), 5.0, false, nullptr);
+    relief.CreateFromImage(PhotoLikePicture(side), 200.0 / (side - 1), 5.0, false, nullptr);
     const std::string path = "/tmp/rivelto_bench_relief_solid.stl";
     double seconds = 0.0;
     double facets = 0.0;
@@ -213,6 +215,6 @@ void BM_ExportSolid(benchmark::State& state)
     state.counters["peak_MB"] = PeakResidentMB();
     state.counters["load"] = LoadAverage();
 }
-BENCHMARK(BM_ExportSolid)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportSolid)->Arg(1024)->Arg(1181)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
