@@ -11,11 +11,18 @@
 // second and the run's seconds, on one thread and with all hardware threads
 // sharing the refresh of the scan's index where much changed (the raster
 // and the insertions stay on the calling thread).
+// BM_ExportSolid: the closed solid (rvReliefModel::SaveAs3d) of a photo-like
+// picture, 200 mm wide, of 1024 × 1024 and of 1181 × 1181 pixels (the image
+// dialog's default: 150 pixels per inch over 200 mm): a noise field with
+// soft shading, where nearly every cell bends, so the top keeps about two
+// facets per cell, some 2 and 2.8 million. Written as binary STL: seconds
+// per export and the facets written.
 // Counters: peak resident memory of the process (getrusage), load average.
 #include "rivelto/relief_model.h"
 #include "rivelto/relief_picture.h"
 #include "rivelto/relief_reduction.h"
 #include "rivelto/relief_smoother.h"
+#include "rv/progress.h"
 #include "rv/quad_edge.h"
 
 #include <benchmark/benchmark.h>
@@ -23,9 +30,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <thread>
 
 #include <sys/resource.h>
@@ -153,5 +163,58 @@ void BM_Reduce(benchmark::State& state)
     state.counters["load"] = LoadAverage();
 }
 BENCHMARK(BM_Reduce)->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A photo-like picture: shading from a few waves plus a noise of a few grey
+// levels from pixel to pixel, as a scanned photograph gives.
+ReliefPicture PhotoLikePicture(int side)
+{
+    ReliefPicture picture(side, side);
+    std::uint32_t state = 12345u;
+    const double pi = std::numbers::pi;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const double noise = static_cast<double>(state >> 24) / 255.0 - 0.5;
+            const double u = static_cast<double>(x) / side;
+            const double v = static_cast<double>(y) / side;
+            const double g = 0.5 + 0.3 * std::sin(2 * pi * u) * std::sin(3 * pi * v) + 0.04 * noise;
+            const auto grey = static_cast<unsigned char>(std::clamp(g, 0.0, 1.0) * 255);
+            picture.SetPixel(x, y, grey, grey, grey);
+        }
+    return picture;
+}
+
+void BM_ExportSolid(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    rvReliefModel relief;
+    relief.CreateFromImage(PhotoLikePicture(side), 200.0 / (side - 1), 5.0, false, nullptr);
+    const std::string path = "/tmp/rivelto_bench_relief_solid.stl";
+    double seconds = 0.0;
+    double facets = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::wstring message;
+        const bool saved = relief.SaveAs3d(path, MakeProgress(), message);
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        seconds += elapsed;
+        if (!saved) state.SkipWithError("the solid was not written");
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        std::uint32_t count = 0;
+        if (file) {
+            std::fseek(file, 80, SEEK_SET);
+            if (std::fread(&count, 4, 1, file) != 1) count = 0;
+            std::fclose(file);
+        }
+        facets = count;
+    }
+    std::remove(path.c_str());
+    state.counters["seconds"] = seconds / static_cast<double>(state.iterations());
+    state.counters["facets"] = facets;
+    state.counters["peak_MB"] = PeakResidentMB();
+    state.counters["load"] = LoadAverage();
+}
+BENCHMARK(BM_ExportSolid)->Arg(1024)->Arg(1181)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

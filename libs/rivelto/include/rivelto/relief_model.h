@@ -152,15 +152,16 @@ public:
     // The top surface at full resolution, two facets per cell:
     // 2·(W − 1)·(H − 1) facets at the cells' world points.
     bool SaveSurface3d(std::string path, std::wstring& message) const;
-    // A closed solid with fewer facets: the top surface triangulated from the
-    // grid points where the relief is not locally planar (and the border
-    // points where the border bends), a flat back 0.1 below the lowest point,
-    // and walls from the back up to the border heights. Points are the
-    // cells' world points. The progress gets six children (analysis, the two
-    // triangulations, front, back, walls). A cancel before the back is
-    // written gives false with an empty message and leaves the target as it
-    // was; "Couldn't triangulate the relief" when the points cannot be
-    // triangulated (cells closer than 1e-5 mm).
+    // A closed solid with fewer facets: a top that keeps only the grid points
+    // where the relief bends (and the border points where the border bends),
+    // within 1e-5 mm of the full-resolution surface everywhere, every facet
+    // facing up and the facets tiling the grid's rectangle once; a flat back
+    // 0.1 below the lowest point; walls from the back up to the top's border.
+    // Points are the cells' world points. The progress gets six children
+    // (analysis, the two triangulations, front, back, walls). A cancel before
+    // the back is written gives false with an empty message and leaves the
+    // target as it was; "Couldn't triangulate the relief" for a grid one
+    // cell wide or high.
     bool SaveAs3d(std::string path, std::shared_ptr<rv::progress> progress, std::wstring& message) const;
 
     // ------------------------------------------------------------ height image

@@ -128,8 +128,9 @@ ReliefReduction ReduceRelief(const rvReliefModel& relief, double tolerance, cons
 
 // Writes the triangles of a reduction that have no corner of the starting
 // triangle to the UTF-8 path, the writer chosen by its extension in any
-// letter case ("stl" binary STL, "dxf" DXF 3-D faces), each facing up (its
-// corners anticlockwise seen from above) with its right-hand unit normal.
+// letter case ("stl" binary STL, "dxf" DXF 3-D faces), with the corners in
+// the subdivision's own order (anticlockwise seen from above: facing up) and
+// their right-hand unit normal.
 // False with message empty for another extension (nothing is created),
 // "Couldn't open file for writing" when the file cannot be created,
 // "Couldn't write the file" when a write or the close failed; the target

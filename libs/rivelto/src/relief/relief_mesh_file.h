@@ -23,9 +23,3 @@ bool CloseReliefMeshFile(rv::FileWriter3d& writer, std::wstring& message);
 // The right-hand normal of a, b, c, unit length ((0, 0, 0) for a triangle
 // without area).
 Point FacetNormal(const Point& a, const Point& b, const Point& c);
-
-// Twice the signed area of a, b, c seen from above; positive anticlockwise.
-inline double TurnXY(const Point& a, const Point& b, const Point& c)
-{
-    return (b - a).CrossZ(c - a);
-}

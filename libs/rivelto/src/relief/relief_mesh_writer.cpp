@@ -1,32 +1,24 @@
 // The relief written as triangles: the full-resolution surface, and a closed
 // solid whose top keeps only the grid points where the relief bends.
-#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "relief_mesh_file.h"
+#include "relief_solid_mesh.h"
 #include "rivelto/relief_model.h"
 #include "rv/almost_equal.h"
 #include "rv/file_writer_3d.h"
 #include "rv/progress.h"
 #include "rv/str.h"
 #include "rv/translate.h"
-#include "rv/triangulate.h"
 
 namespace {
 
-// Interior cells whose 3 × 3 neighbourhood is planar within this (mm) are
-// left out of the solid's top.
-constexpr double kPlanarTolerance = 1e-5;
+// The solid's top lies within this (mm) of the grid's own surface.
+constexpr double kTopTolerance = 1e-5;
 // The back lies this far below the relief's lowest point (mm).
 constexpr double kBackDepth = 0.1;
-
-// The grid points the solid keeps: the front list, and the border points
-// among them (at their own heights) in the outline list.
-struct SolidPoints {
-    std::vector<Point> front;
-    std::vector<Point> outline;
-};
 
 }  // namespace
 
@@ -60,8 +52,6 @@ bool rvReliefModel::SaveAs3d(std::string path, std::shared_ptr<rv::progress> pro
     if (!rv::FileWriter3d::Create(ToWide(path))) return false;
     const int w = grid->Width();
     const int h = grid->Height();
-    const auto z = [&](int ix, int iy) { return base_.z + grid->GetData(ix, iy).z; };
-    const auto at = [&](int ix, int iy) { return Point(base_.x + dx_ * ix, base_.y + dy_ * iy, z(ix, iy)); };
 
     progress->CreateChildren(6);
     const std::shared_ptr<rv::progress> analysis = progress->GetChild(0);
@@ -71,120 +61,86 @@ bool rvReliefModel::SaveAs3d(std::string path, std::shared_ptr<rv::progress> pro
     frontTriangulation->Reset(100, TranslateText("Triangulating Front"));
     backTriangulation->Reset(100, TranslateText("Triangulating Back"));
 
-    // 1. The points: corners always; a border point unless its two
-    // neighbours along the border lie level with it; an interior point unless
-    // its 3 × 3 neighbourhood is planar.
-    SolidPoints points;
+    // 1. The world heights, and the border points where the border bends:
+    // a border point stays unless its two neighbours along the border lie
+    // level with it.
+    const std::size_t cells = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    std::vector<double> z(cells);
+    std::vector<char> keep(cells, 0);
+    const auto at = [w](int ix, int iy) { return static_cast<std::size_t>(ix) + static_cast<std::size_t>(iy) * w; };
     for (int iy = 0; iy < h; ++iy) {
         if (!analysis->Step()) return false;
-        for (int ix = 0; ix < w; ++ix) {
-            const bool edgeRow = iy == 0 || iy == h - 1;
-            const bool edgeColumn = ix == 0 || ix == w - 1;
-            const double c = z(ix, iy);
-            bool border = false;
-            bool keep = false;
-            if (edgeRow && edgeColumn) {
-                border = keep = true;
-            } else if (edgeRow) {
-                border = true;
-                keep = !(AlmostEqual(z(ix - 1, iy), c) && AlmostEqual(z(ix + 1, iy), c));
-            } else if (edgeColumn) {
-                border = true;
-                keep = !(AlmostEqual(z(ix, iy - 1), c) && AlmostEqual(z(ix, iy + 1), c));
-            } else {
-                const double d = c - z(ix + 1, iy);
-                const double e = c - z(ix, iy - 1);
-                const auto off = [](double a, double b) { return std::fabs(a - b) > kPlanarTolerance; };
-                keep = off(z(ix - 1, iy) - c, d) || off(z(ix - 1, iy - 1) - z(ix, iy - 1), d) ||
-                       off(z(ix, iy - 1) - z(ix + 1, iy - 1), d) || off(z(ix - 1, iy + 1) - z(ix, iy + 1), d) ||
-                       off(z(ix, iy + 1) - z(ix + 1, iy + 1), d) || off(z(ix, iy + 1) - c, e);
-            }
-            if (!keep) continue;
-            const Point p = at(ix, iy);
-            points.front.push_back(p);
-            if (border) points.outline.push_back(p);
-        }
+        for (int ix = 0; ix < w; ++ix) z[at(ix, iy)] = base_.z + grid->GetData(ix, iy).z;
     }
+    if (w < 2 || h < 2) {
+        message = TranslateText("Couldn't triangulate the relief");
+        return false;
+    }
+    for (const int iy : {0, h - 1})
+        for (int ix = 1; ix + 1 < w; ++ix)
+            keep[at(ix, iy)] = !(AlmostEqual(z[at(ix - 1, iy)], z[at(ix, iy)]) && AlmostEqual(z[at(ix + 1, iy)], z[at(ix, iy)]));
+    for (const int ix : {0, w - 1})
+        for (int iy = 1; iy + 1 < h; ++iy)
+            keep[at(ix, iy)] = !(AlmostEqual(z[at(ix, iy - 1)], z[at(ix, iy)]) && AlmostEqual(z[at(ix, iy + 1)], z[at(ix, iy)]));
     analysis->Finish();
 
-    // 2, 3. The front from every point kept, the back from the border points
-    // with the edges of its hull: the outline of the solid.
-    std::vector<DelaunayTriangle> front;
-    std::vector<DelaunayTriangle> back;
-    std::vector<DelaunayEdge> hull;
-    int ntri = 0;
-    if (Triangulate(points.front, front, ntri, nullptr) != static_cast<int>(TriangulateResult::Done)) {
-        message = TranslateText("Couldn't triangulate the relief");
-        return false;
-    }
+    // 2, 3. The top, the outline and the back (relief_solid_mesh.h).
+    const ReliefSolidMesh mesh = BuildReliefSolidMesh(w, h, z, kTopTolerance, keep);
     if (progress->IsCancelled()) return false;
     frontTriangulation->SetDone();
-    if (Triangulate(points.outline, back, ntri, &hull) != static_cast<int>(TriangulateResult::Done)) {
-        message = TranslateText("Couldn't triangulate the relief");
-        return false;
-    }
-    if (progress->IsCancelled()) return false;
     backTriangulation->SetDone();
 
     // 4. The file.
     const std::shared_ptr<rv::FileWriter3d> writer = OpenReliefMeshFile(path, message);
     if (!writer) return false;
+    const auto point = [&](std::int32_t i) {
+        const int ix = i % w;
+        const int iy = i / w;
+        return Point(base_.x + dx_ * ix, base_.y + dy_ * iy, z[static_cast<std::size_t>(i)]);
+    };
 
-    // 5. The front, each triangle turned to face up.
+    // 5. The top, every triangle facing up as built.
     const std::shared_ptr<rv::progress> frontWriting = progress->GetChild(3);
-    frontWriting->Reset(static_cast<int>(front.size()), TranslateText("Writing Front"));
-    for (const DelaunayTriangle& t : front) {
+    frontWriting->Reset(static_cast<int>(mesh.top.size()), TranslateText("Writing Front"));
+    for (const GridTriangle& t : mesh.top) {
         if (!frontWriting->Step()) {
             writer->Discard();
             return false;
         }
-        const Point& a = points.front[static_cast<std::size_t>(t.p1)];
-        Point b = points.front[static_cast<std::size_t>(t.p2)];
-        Point c = points.front[static_cast<std::size_t>(t.p3)];
-        if (TurnXY(a, b, c) < 0.0) std::swap(b, c);
+        const Point a = point(t.a), b = point(t.b), c = point(t.c);
         writer->AddTriangle(a, b, c, FacetNormal(a, b, c));
     }
     frontWriting->Finish();
 
-    // 6, 7. The back plane, each triangle facing down.
+    // 6, 7. The back plane, each triangle turned to face down.
     Point lowest;
     Point highest;
     Bounds(lowest, highest);
     const double zb = lowest.z - kBackDepth;
-    const auto down = [zb](Point p) {
+    const auto down = [&](std::int32_t i) {
+        Point p = point(i);
         p.z = zb;
         return p;
     };
     const std::shared_ptr<rv::progress> backWriting = progress->GetChild(4);
-    backWriting->Reset(static_cast<int>(back.size()), TranslateText("Writing back"));
-    for (const DelaunayTriangle& t : back) {
-        const Point a = down(points.outline[static_cast<std::size_t>(t.p1)]);
-        Point b = down(points.outline[static_cast<std::size_t>(t.p2)]);
-        Point c = down(points.outline[static_cast<std::size_t>(t.p3)]);
-        if (TurnXY(a, b, c) < 0.0) std::swap(b, c);
+    backWriting->Reset(static_cast<int>(mesh.back.size()), TranslateText("Writing back"));
+    for (const GridTriangle& t : mesh.back) {
+        const Point a = down(t.a), b = down(t.b), c = down(t.c);
         writer->AddTriangle(c, b, a, FacetNormal(c, b, a));
         backWriting->Step();
     }
     backWriting->Finish();
 
-    // 8. The walls, from the back up to the border heights, which are the
-    // front's own border: the solid is closed. Each hull edge is turned to
-    // run clockwise seen from above, so that its wall faces out.
-    Point centre(0, 0, 0);
-    for (const Point& p : points.outline) centre += p;
-    centre = centre / static_cast<double>(points.outline.size());
+    // 8. The walls, from the back up to the top's border: the outline runs
+    // anticlockwise, so that a wall from p to q faces out to its right.
     const std::shared_ptr<rv::progress> walls = progress->GetChild(5);
-    walls->Reset(static_cast<int>(hull.size()), TranslateText("Writing back"));
-    for (const DelaunayEdge& edge : hull) {
-        Point topA = points.outline[static_cast<std::size_t>(edge.p1)];
-        Point topB = points.outline[static_cast<std::size_t>(edge.p2)];
-        if (TurnXY(topA, topB, centre) > 0.0) std::swap(topA, topB);
-        const Point A = down(topA), B = down(topB);
-        const Point& C = topB;
-        const Point& D = topA;
-        const Point n = FacetNormal(C, B, A);
-        writer->AddTriangle(C, B, A, n);
-        writer->AddTriangle(D, C, A, n);
+    walls->Reset(static_cast<int>(mesh.outline.size()), TranslateText("Writing back"));
+    for (std::size_t k = 0; k < mesh.outline.size(); ++k) {
+        const std::int32_t p = mesh.outline[k];
+        const std::int32_t q = mesh.outline[(k + 1) % mesh.outline.size()];
+        const Point pTop = point(p), qTop = point(q), pBottom = down(p), qBottom = down(q);
+        writer->AddTriangle(pBottom, qBottom, qTop, FacetNormal(pBottom, qBottom, qTop));
+        writer->AddTriangle(pBottom, qTop, pTop, FacetNormal(pBottom, qTop, pTop));
         walls->Step();
     }
     walls->Finish();

@@ -1,5 +1,4 @@
 // The reduced relief written as a mesh file.
-#include <utility>
 #include <vector>
 
 #include "relief_mesh_file.h"
@@ -14,9 +13,8 @@ bool SaveReliefReduction(QuadEdgeSubdivision& subdivision, const std::string& pa
     if (!writer) return false;
     std::vector<TrianglePoints> triangles;
     subdivision.Triangles(triangles, true);
-    for (TrianglePoints& t : triangles) {
-        if (TurnXY(t.p1, t.p2, t.p3) < 0.0) std::swap(t.p2, t.p3);
-        writer->AddTriangle(t.p1, t.p2, t.p3, FacetNormal(t.p1, t.p2, t.p3));
-    }
+    // The subdivision lists the faces left of its edges: anticlockwise seen
+    // from above, facing up as they are.
+    for (const TrianglePoints& t : triangles) writer->AddTriangle(t.p1, t.p2, t.p3, FacetNormal(t.p1, t.p2, t.p3));
     return CloseReliefMeshFile(*writer, message);
 }
