@@ -15,6 +15,10 @@
 // same moves lowered by twice the tolerance fail the check (roughing, which
 // keeps a tolerance over the lowest floor by design, lowered by that too).
 // Rows the waterline's contours still fail are skipped with the reason.
+//
+// Cost under the sanitizers: 96 rows, about a second each; the pocket
+// block's rows with a flat cutter or the composite take up to about 2.5 s
+// (drops along its 0.5 mm grid of upright walls).
 #include "camlib/drop_cutter.h"
 #include "camlib/machine_op.h"
 #include "camlib/op_finish.h"
