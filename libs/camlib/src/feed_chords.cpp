@@ -53,15 +53,16 @@ struct Splitter {
     }
 
     // The surface bulges above the chord a-b: its dropped midpoint m stands
-    // more than half the tolerance above it; or m stands off it by more
-    // than a quarter of the tolerance (the profile bends: a bulge on one
-    // side of the middle and a dip on the other leave the midpoint near
-    // the chord) and a quarter point stands above it by more than half.
+    // more than half the tolerance above it, or a quarter point does. The
+    // quarter points are looked at whatever m gives: where the profile
+    // bends on one side of the middle (a flank running into a rounded
+    // crest, a bulge beside a dip) the midpoint may lie on the chord while
+    // the surface stands above it by more than the tolerance a quarter of
+    // the way along.
     bool Bulges(const Point& a, const Point& m, const Point& b) const
     {
         const double off = m.z - 0.5 * (a.z + b.z);
         if (off > 0.5 * tolerance) return true;
-        if (!(std::fabs(off) > 0.25 * tolerance)) return false;
         return AboveAt(a, b, 0.25) || AboveAt(a, b, 0.75);
     }
 

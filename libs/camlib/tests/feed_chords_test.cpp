@@ -9,10 +9,12 @@
 #include "rv/progress.h"
 #include "support/overlap_oracle.h"
 #include "support/parallel_finish_fixtures.h"
+#include "support/real_like_parts.h"
 #include "support/thrown_message.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,40 @@ TEST(FeedChords, AFeedDownTheFlankOfADomeIsSplitUnderItsBulge)
     EXPECT_LE(after.vertical, t) << "at " << after.verticalAt;
     EXPECT_LE(after.depth, t) << "at " << after.depthAt;
     EXPECT_LE(after.depth, after.vertical + 1e-4) << "the overlap is never deeper than the drop says";
+}
+
+TEST(FeedChords, AFeedWhoseMidpointRestsOnItsChordIsSplitUnderABulgeBesideIt)
+{
+    // A feed of the parallel finish at t 0.01 (ball 6, stepover 1.5) down
+    // the terrain's flank: 0.66 mm in XY, 1.44 in height. Its first half
+    // runs over a plane, so the drop at its middle stands 0.001 off the
+    // chord; the second half bends over a rounded edge that stands 0.011
+    // above the chord three quarters of the way along.
+    const FinishPart part = TerrainSheet(7, TerrainWindow{23, 30, 32, 39, 60.0 / 160});
+    const drop_cutter cutter = Ball6()->MakeDropCutter(1, 0);
+    constexpr double t = 0.01;
+    const auto target = part.geometry->FeedTarget(6, 0, t, MakeProgress());
+    ASSERT_NE(target, nullptr);
+    const ContactOracle drop(part.triangles, cutter, kExactDirections, -2.0);
+    const OverlapOracle overlap(part.triangles, SolidOf(cutter));
+
+    CPolyline feed;
+    feed.Add(Dropped(*target, cutter, 28.0037, 34.25, -2.0));
+    feed.Add(Dropped(*target, cutter, 27.3424, 34.25, -2.0));
+    const auto follow = [&](const CPolyline& p) {
+        std::vector<Point> points;
+        for (int i = 0; i < p.Size(); ++i) points.push_back(p[i]);
+        return FollowOverlapPath(points, overlap, &drop, 0.01);
+    };
+    const OverlapReport before = follow(feed);
+    ASSERT_GT(before.vertical, t) << "the chord passes under the surface";
+    ASSERT_LT(std::fabs(Dropped(*target, cutter, 27.67305, 34.25, -2.0).z - 0.5 * (feed[0].z + feed[1].z)), 0.25 * t)
+        << "the midpoint rests on the chord";
+
+    EXPECT_GT(SplitFeedsUnderSurface(*target, feed, cutter, -2.0, t, t / 5, 100.0), 0);
+    const OverlapReport after = follow(feed);
+    EXPECT_LE(after.vertical, t) << "at " << after.verticalAt;
+    EXPECT_LE(after.depth, t) << "at " << after.depthAt;
 }
 
 TEST(FeedChords, LeavesAPathOnAPlaneAsItIs)

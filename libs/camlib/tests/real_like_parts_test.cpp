@@ -1,7 +1,8 @@
 // The generated parts are what the toolpath tests take them for: the
 // terrain an open sheet of 50,000+ triangles whose crops keep its corners,
 // the overhang part and the pocket block closed, with an undercut and with
-// upright walls.
+// upright walls, the thin-walled part with walls no cutter fits between the
+// faces of.
 #include "support/real_like_parts.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,26 @@ TEST(RealLikeParts, ThePocketBlockHasUprightWallsAndFloors)
     for (const Triangle& t : part.triangles)
         if (t[0].z == t[1].z && t[1].z == t[2].z) levels.insert(t[0].z);
     EXPECT_GE(levels.size(), 4u) << "the bottom, the top and pocket floors";
+}
+
+TEST(RealLikeParts, TheThinWalledPartStandsWallsThinnerThanACutterOnItsSlab)
+{
+    const FinishPart part = ThinWalledPart(11);
+    EXPECT_EQ(ThinWalledPart(11).triangles, part.triangles) << "the same seed makes the same part";
+    EXPECT_NE(ThinWalledPart(12).triangles, part.triangles);
+    EXPECT_GT(UprightShare(part.triangles), 0.3);
+    // Wall tops: level faces above the slab, every one narrower than 1 mm
+    // across (its shortest height), none reaching above the stock.
+    long tops = 0;
+    for (const Triangle& t : part.triangles) {
+        if (!(t[0].z > 2 && t[0].z == t[1].z && t[1].z == t[2].z)) continue;
+        ++tops;
+        const double area = 0.5 * (t[1] - t[0]).Cross(t[2] - t[0]).Length();
+        const double longest = std::max({t[0].Distance(t[1]), t[1].Distance(t[2]), t[2].Distance(t[0])});
+        EXPECT_LT(2 * area / longest, 1.0);
+        EXPECT_LT(t[0].z, part.stock.max.z);
+    }
+    EXPECT_GE(tops, 4 * 2 + 24 * 2 + 2 * 2);
 }
 
 }  // namespace

@@ -20,10 +20,9 @@ bool ChordCanHideBulge(const drop_cutter& cutter, double lengthXY, double rise, 
 // where the surface can rise above it by more than the tolerance
 // (ChordCanHideBulge) and the XY length exceeds the resolution: a drop at
 // the XY midpoint of the feed is kept when it stands more than half the
-// tolerance above the chord, or when it stands more than a quarter of the
-// tolerance off it and a drop at a quarter point stands more than half
-// above it (a bulge beside a dip); each half is then looked at in turn,
-// down to the resolution. Kept points are lowered to `ceiling` (no point of the
+// tolerance above the chord, or when a drop at a quarter point does (a
+// flank bending into a crest on one side of the middle, a bulge beside a
+// dip); each half is then looked at in turn, down to the resolution. Kept points are lowered to `ceiling` (no point of the
 // path lies higher). The first level's drops run in parallel. Returns the
 // number of points added. Throws rv::Exception for a tolerance or
 // resolution that is not greater than 0.

@@ -216,6 +216,11 @@ std::shared_ptr<CTool> Bull6()
 
 FinishRun CalculateInSetup(const FinishPart& part, const std::shared_ptr<rvOpParallelFinish>& op)
 {
+    return CalculateOpInSetup(part, op);
+}
+
+FinishRun CalculateOpInSetup(const FinishPart& part, const std::shared_ptr<CMachineOp>& op)
+{
     cam_setup setup(L"Parallel finish");
     setup.SetStock(MakeRectStockFromBox(part.stock));
     setup.SetMaxDepth(part.stock.max.z - part.stock.min.z);

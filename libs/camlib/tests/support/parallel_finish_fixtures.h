@@ -14,6 +14,7 @@
 #include <vector>
 
 class CAMGeometry;
+class CMachineOp;
 class CTool;
 class rvOpParallelFinish;
 namespace camlib::test {
@@ -97,6 +98,8 @@ struct FinishRun {
 // stock is the part's stock, the whole stock is machined, the maximum depth
 // reaches the stock's bottom. The moves are those the operation outputs.
 FinishRun CalculateInSetup(const FinishPart& part, const std::shared_ptr<rvOpParallelFinish>& op);
+// The same for an operation of any kind.
+FinishRun CalculateOpInSetup(const FinishPart& part, const std::shared_ptr<CMachineOp>& op);
 
 // The hemisphere job: a parallel finish along X with a 6 mm ball, stepover
 // 1 mm, tolerance 0.05 mm, over HemisphereOnPlate, calculated in a set-up.

@@ -254,6 +254,47 @@ FinishPart PocketBlock(unsigned seed)
     return part.Finish("pocket block", BoundingBox(Point(0, 0, 0), Point(40, 30, 12)));
 }
 
+FinishPart ThinWalledPart(unsigned seed)
+{
+    constexpr double kSlab = 2.0;
+    std::mt19937 rng(seed);
+    PartBuilder part;
+    part.Block(Point(20, 15, 0), 20, 15, kSlab, 0);
+    // The tray: four walls overlapping at the corners.
+    {
+        const double turn = Uniform(rng, -0.15, 0.15), wall = Uniform(rng, 0.6, 1.0);
+        const double halfX = Uniform(rng, 5, 6.5), halfY = Uniform(rng, 7, 9), height = Uniform(rng, 5, 9);
+        const Point centre(11, 15, kSlab), u(std::cos(turn), std::sin(turn), 0), v(-u.y, u.x, 0);
+        part.Block(centre + v * (halfY - wall / 2), halfX, wall / 2, height, turn);
+        part.Block(centre - v * (halfY - wall / 2), halfX, wall / 2, height, turn);
+        part.Block(centre + u * (halfX - wall / 2), wall / 2, halfY, height, turn);
+        part.Block(centre - u * (halfX - wall / 2), wall / 2, halfY, height, turn);
+    }
+    // The tube: outer and inner facets and the ring on top.
+    {
+        constexpr int kSides = 24;
+        const double wall = Uniform(rng, 0.6, 1.0), outer = Uniform(rng, 4, 5), height = Uniform(rng, 5, 9);
+        const double inner = outer - wall;
+        const Point centre(29, 9, kSlab), up(0, 0, height);
+        for (int i = 0; i < kSides; ++i) {
+            const double a0 = 2 * std::numbers::pi * i / kSides, a1 = 2 * std::numbers::pi * (i + 1) / kSides;
+            const Point d0(std::cos(a0), std::sin(a0), 0), d1(std::cos(a1), std::sin(a1), 0);
+            const Point o0 = centre + d0 * outer, o1 = centre + d1 * outer;
+            const Point i0 = centre + d0 * inner, i1 = centre + d1 * inner;
+            part.Quad(o0, o1, o1 + up, o0 + up);
+            part.Quad(i1, i0, i0 + up, i1 + up);
+            part.Quad(o0 + up, o1 + up, i1 + up, i0 + up);
+        }
+    }
+    // The fins: one roughly along X, one roughly along Y.
+    for (const auto& [x, y, a0, a1] : {std::tuple{26.0, 23.5, -0.4, 0.4}, std::tuple{36.5, 19.0, 1.2, 1.9}}) {
+        const double turn = Uniform(rng, a0, a1), wall = Uniform(rng, 0.6, 1.0);
+        const double length = Uniform(rng, 8, 10), height = Uniform(rng, 5, 9);
+        part.Block(Point(x, y, kSlab), length / 2, wall / 2, height, turn);
+    }
+    return part.Finish("thin-walled part", BoundingBox(Point(0, 0, 0), Point(40, 30, 12)));
+}
+
 std::size_t OpenEdgeCount(const std::vector<Triangle>& triangles)
 {
     std::map<std::tuple<double, double, double, double, double, double>, int> uses;

@@ -35,6 +35,14 @@ FinishPart OverhangPart(unsigned seed);
 // at T-junctions). Stock 0 .. 40, 0 .. 30, 0 .. 12.
 FinishPart PocketBlock(unsigned seed);
 
+// A base slab 40 x 30 x 2 carrying walls thinner than any cutter (0.6 to
+// 1.0 thick): an open tray turned by a seeded angle, a round tube (24
+// facets) and two free-standing fins at seeded angles, each 5 to 9 high
+// above the slab, each piece an upright prism without a bottom face set on
+// the slab (its walls meet the slab top along no shared edge).
+// Stock 0 .. 40, 0 .. 30, 0 .. 12.
+FinishPart ThinWalledPart(unsigned seed);
+
 // How many edges of the triangles belong to exactly one of them (corners
 // compared exactly).
 std::size_t OpenEdgeCount(const std::vector<Triangle>& triangles);
