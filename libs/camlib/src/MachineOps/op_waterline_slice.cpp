@@ -371,14 +371,15 @@ struct Chain {
 // a copy of its first point. Each move between two crossings is refined
 // within its cell.
 std::vector<Chain> FollowChains(const std::vector<CLPoint>& points, std::vector<std::array<ContourLink, 2>> links,
-                                      const std::vector<char>& kept, const rv::cl_net& net,
-                                      const ClearanceTarget& target, double z, double t)
+                                const std::vector<char>& kept, const rv::cl_net& net, const ClearanceTarget& target,
+                                double z, double t)
 {
-    // Links to crossings left out end there.
-    for (std::size_t i = 0; i < links.size(); ++i)
-        for (ContourLink& link : links[i])
-            if (!kept[i] || link.other < 0 || !kept[static_cast<std::size_t>(link.other)])
-                link = link.other < 0 && kept[i] ? link : ContourLink{};
+    // A chain ends where its next crossing is left out.
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        for (ContourLink& link : links[i]) {
+            if (!kept[i] || (link.other >= 0 && !kept[static_cast<std::size_t>(link.other)])) link = ContourLink{};
+        }
+    }
     const auto broken = [&](std::size_t i) {
         for (const ContourLink& link : links[i])
             if (link.other < 0 && link.cell >= 0) return true;
