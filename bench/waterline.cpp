@@ -1,4 +1,4 @@
-// The waterline finish's hot loops on a terrain of about 15,000 triangles
+// The waterline finish's hot loops on a terrain of about 50,000 triangles
 // (100 x 100 mm: hills with flanks up to about 50 degrees, a valley, a mesa
 // with walls steeper than 80 degrees, a crater and a few spires), fed as the
 // set-up feeds a mesh; a 6 mm flat end mill at a tolerance of 0.01 mm, the
@@ -46,7 +46,7 @@
 namespace {
 
 constexpr double kSize = 100.0;
-constexpr int kCells = 87;  // 2 * 87^2 = 15,138 triangles
+constexpr int kCells = 159;  // 2 * 159^2 = 50,562 triangles
 constexpr double kTolerance = 0.01;
 constexpr double kSpacing = 0.2;
 constexpr int kLevels = 20;

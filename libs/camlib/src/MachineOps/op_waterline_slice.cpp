@@ -8,19 +8,16 @@
 #include "camlib/cl_net.h"
 #include "camlib/clearance_target.h"
 #include "camlib/drop_cutter.h"
-#include "camlib/mat_side_tracer.h"
 #include "rv/assert.h"
 #include "rv/progress.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <limits>
 #include <numbers>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -63,229 +60,368 @@ double DropHeight(const ClearanceTarget& target, const Point& p)
     return q.z;
 }
 
-// Moves each crossing that lies off the level's contour by more than about
+// Moves a crossing that lies off the level's contour by more than about
 // `resolution` onto it. The net interpolates a crossing linearly between two
 // of its points; where the surface between them is not straight (a steep
 // flank that the net's midpoint test took for a straight gap), the crossing
-// can lie well inside the part. The cutter is dropped at each crossing of a
+// can lie well inside the part. The cutter is dropped at a crossing of a
 // gap longer than the resolution; one whose height, measured square to the
 // gap's slope, misses the level by more than half the resolution is found
 // again by halving the gap between a point below the level and one at or
 // above it down to the resolution.
-void SettleCrossings(ClPointList& points, const rv::cl_net& net, const ClearanceTarget& target, double z,
-                     double resolution)
+void SettleCrossing(CLPoint& c, const rv::cl_net& net, const ClearanceTarget& target, double z, double resolution)
 {
-    for (CLPoint& c : points) {
-        CLPoint p, q;
-        if (!FindNetSegment(net, c, p, q)) continue;
-        const double gap = Point(p).DistanceXY(Point(q));
-        if (!(gap > resolution)) continue;
-        const double h = DropHeight(target, Point(c));
-        const double slope = std::fabs(static_cast<double>(q.z) - p.z) / gap;
-        if (std::fabs(h - z) <= 0.5 * resolution * std::sqrt(1.0 + slope * slope)) continue;
-        Point below(p.z < z ? p : q), above(p.z < z ? q : p);
-        double belowZ = below.z, aboveZ = above.z;
-        if (h >= z) {
-            above = Point(c);
-            aboveZ = h;
+    CLPoint p, q;
+    if (!FindNetSegment(net, c, p, q)) return;
+    const double gap = Point(p).DistanceXY(Point(q));
+    if (!(gap > resolution)) return;
+    const double h = DropHeight(target, Point(c));
+    const double slope = std::fabs(static_cast<double>(q.z) - p.z) / gap;
+    if (std::fabs(h - z) <= 0.5 * resolution * std::sqrt(1.0 + slope * slope)) return;
+    Point below(p.z < z ? p : q), above(p.z < z ? q : p);
+    double belowZ = below.z, aboveZ = above.z;
+    if (h >= z) {
+        above = Point(c);
+        aboveZ = h;
+    } else {
+        below = Point(c);
+        belowZ = h;
+    }
+    while (below.DistanceXY(above) > resolution) {
+        const Point middle = (below + above) * 0.5;
+        const double m = DropHeight(target, middle);
+        if (m >= z) {
+            above = middle;
+            aboveZ = m;
         } else {
-            below = Point(c);
-            belowZ = h;
+            below = middle;
+            belowZ = m;
         }
-        while (below.DistanceXY(above) > resolution) {
-            const Point middle = (below + above) * 0.5;
-            const double m = DropHeight(target, middle);
-            if (m >= z) {
-                above = middle;
-                aboveZ = m;
-            } else {
-                below = middle;
-                belowZ = m;
-            }
-        }
-        const double u = aboveZ > belowZ ? (z - belowZ) / (aboveZ - belowZ) : 0.0;
-        const Point settled = below + (above - below) * u;
-        c.x = static_cast<float>(settled.x);
-        c.y = static_cast<float>(settled.y);
     }
+    const double u = aboveZ > belowZ ? (z - belowZ) / (aboveZ - belowZ) : 0.0;
+    const Point settled = below + (above - below) * u;
+    c.x = static_cast<float>(settled.x);
+    c.y = static_cast<float>(settled.y);
 }
 
-// Puts back into the chains the crossings that the tracer passed over. The
-// tracer steps to the candidate best aligned with its way within the trace
-// distance and drops the nearer points ahead of it, so around a tight
-// contour (a needle, whose contour is barely wider than the cutter) it
-// cuts chords nearly a trace distance long that sink into the part by more
-// than the tolerance. Every crossing lies on the contour: each one left out
-// of every chain goes back into the chain step nearest to it among those it
-// projects onto (strictly between the ends) within half the step's length,
-// in the order of its projection. The crossings must be the tracer's whole
-// input; `reach` is the trace distance (no step is longer).
-void RestorePassedCrossings(const std::vector<CLPoint>& crossings, std::vector<ClPointList>& chains, double reach)
-{
-    const auto key = [](const CLPoint& p) {
-        std::uint64_t x = 0, y = 0;
-        std::memcpy(&x, &p.x, sizeof(float));
-        std::memcpy(&y, &p.y, sizeof(float));
-        return (x << 32) | y;
-    };
-    std::unordered_set<std::uint64_t> traced;
-    for (const ClPointList& chain : chains)
-        for (const CLPoint& p : chain) traced.insert(key(p));
-    std::vector<CLPoint> passed;
-    for (const CLPoint& p : crossings)
-        if (traced.find(key(p)) == traced.end()) passed.push_back(p);
-    if (passed.empty() || !(reach > 0.0)) return;
-
-    // The steps of every chain, by the cell of their middle.
-    struct Step {
-        ClPointList* chain;
-        ClPointList::iterator b;  // the step runs from the point before b to b
-        Point a, end;
-    };
-    std::vector<Step> steps;
-    std::unordered_map<std::int64_t, std::vector<std::size_t>> grid;
-    const auto cell = [reach](double v) { return static_cast<std::int64_t>(std::floor(v / reach)); };
-    const auto cellKey = [](std::int64_t cx, std::int64_t cy) { return (cy << 32) ^ (cx & 0xffffffff); };
-    for (ClPointList& chain : chains) {
-        if (chain.size() < 2) continue;
-        for (auto a = chain.begin(), b = std::next(a); b != chain.end(); a = b, ++b) {
-            const Point pa(*a), pb(*b);
-            const Point middle = (pa + pb) * 0.5;
-            grid[cellKey(cell(middle.x), cell(middle.y))].push_back(steps.size());
-            steps.push_back({&chain, b, pa, pb});
-        }
-    }
-    // For each step, the passed points it takes, with their projections.
-    std::vector<std::vector<std::pair<double, std::size_t>>> taken(steps.size());
-    for (std::size_t i = 0; i < passed.size(); ++i) {
-        const Point p(passed[i]);
-        double best = std::numeric_limits<double>::infinity(), bestAlong = 0.0;
-        std::size_t bestStep = steps.size();
-        for (std::int64_t dy = -1; dy <= 1; ++dy) {
-            for (std::int64_t dx = -1; dx <= 1; ++dx) {
-                const auto it = grid.find(cellKey(cell(p.x) + dx, cell(p.y) + dy));
-                if (it == grid.end()) continue;
-                for (const std::size_t k : it->second) {
-                    const Step& step = steps[k];
-                    const double length = step.a.DistanceXY(step.end);
-                    if (!(length > 0.0)) continue;
-                    const double ux = (step.end.x - step.a.x) / length, uy = (step.end.y - step.a.y) / length;
-                    const double rx = p.x - step.a.x, ry = p.y - step.a.y;
-                    const double along = rx * ux + ry * uy;
-                    const double across = std::fabs(rx * uy - ry * ux);
-                    if (!(along > 0.0 && along < length) || across > 0.5 * length) continue;
-                    if (across < best) {
-                        best = across;
-                        bestAlong = along;
-                        bestStep = k;
-                    }
-                }
-            }
-        }
-        if (bestStep < steps.size()) taken[bestStep].emplace_back(bestAlong, i);
-    }
-    for (std::size_t k = 0; k < steps.size(); ++k) {
-        std::sort(taken[k].begin(), taken[k].end());
-        for (const auto& [along, i] : taken[k]) steps[k].chain->insert(steps[k].b, passed[i]);
-    }
-}
-
-// The cells of the net whose edges the level's crossings lie on, and how
-// many crossings each cell has. A crossing on an x line lies on the edge
-// between the cell below the line and the cell above it; one on a y line
-// between the cells to its left and right. Where a cell has two crossings,
-// the contour runs through it once, from one to the other: the tracer's
-// step between them is a chord of that piece. Any other step (to a point
-// of another cell, or inside a cell of four or more crossings, where the
-// contour passes twice and the pairing is a guess) may cross the part.
-class CrossingCells {
-public:
-    CrossingCells(const rv::cl_net& net, const std::vector<CLPoint>& crossings)
-        : origin_(net.Origin()), spacing_(net.Spacing())
-    {
-        for (const CLPoint& p : crossings) {
-            const auto [a, b] = Cells(p);
-            ++counts_[a];
-            ++counts_[b];
-        }
-    }
-
-    // a and b lie on the edges of one cell that holds only them.
-    bool OnePiece(const CLPoint& a, const CLPoint& b) const
-    {
-        const auto [a0, a1] = Cells(a);
-        const auto [b0, b1] = Cells(b);
-        for (const std::int64_t c : {a0, a1}) {
-            if (c != b0 && c != b1) continue;
-            const auto it = counts_.find(c);
-            if (it != counts_.end() && it->second == 2) return true;
-        }
-        return false;
-    }
-
-private:
-    static std::int64_t Key(long column, long row) { return (static_cast<std::int64_t>(row) << 32) ^ (column & 0xffffffffL); }
-
-    std::pair<std::int64_t, std::int64_t> Cells(const CLPoint& p) const
-    {
-        const double u = (p.x - origin_.x) / spacing_, v = (p.y - origin_.y) / spacing_;
-        if (p.GetTag() == 1 || p.GetTag() == 2) {
-            const long row = std::lround(v), column = static_cast<long>(std::floor(u));
-            return {Key(column, row - 1), Key(column, row)};
-        }
-        const long column = std::lround(u), row = static_cast<long>(std::floor(v));
-        return {Key(column - 1, row), Key(column, row)};
-    }
-
-    Point origin_;
-    double spacing_;
-    std::unordered_map<std::int64_t, int> counts_;
+// A crossing of the level with a net line and the two cells of the net
+// whose common edge holds it: cell (c, r) lies between x lines r and r + 1
+// and y lines c and c + 1. A cell off the net is -1.
+struct NetCrossing {
+    std::int64_t cells[2] = {-1, -1};
+    // Where it lies on the boundary of each cell, counter-clockwise from the
+    // cell's lower left corner: 0..1 along the lower edge, 1..2 up the
+    // right, 2..3 back along the upper, 3..4 down the left.
+    double around[2] = {0.0, 0.0};
+    // Whether the boundary of each cell, followed counter-clockwise, is at
+    // or above the level just after the crossing.
+    bool aboveAfter[2] = {false, false};
 };
 
-// Whether the straight move from a to b at the level z keeps within half
-// the tolerance t of the contour: at points along it at most 2 t apart, the
-// cutter rests no more than t / 5 above the level there or at t / 2 to
-// either side of the move. A chord that cuts a convex contour by less than
-// that passes; one that crosses the part (from one piece of the contour to
-// another, over the waist between two needles) or cuts a corner of it
-// does not.
-bool ChordClear(const ClearanceTarget& target, const Point& a, const Point& b, double z, double t)
+std::int64_t CellKey(long column, long row)
 {
-    const double length = a.DistanceXY(b);
-    if (!(length > 0.0)) return true;
-    const double reach = 0.5 * t;
-    const double above = z + 0.2 * t;
-    const Point side(-(b.y - a.y) / length * reach, (b.x - a.x) / length * reach, 0.0);
-    const int parts = std::max(2, static_cast<int>(std::ceil(length / (2.0 * t))));
-    for (int k = 1; k < parts; ++k) {
-        const Point p = a + (b - a) * (static_cast<double>(k) / parts);
-        if (DropHeight(target, p) <= above) continue;
-        if (DropHeight(target, p + side) <= above) continue;
-        if (DropHeight(target, p - side) <= above) continue;
-        return false;
-    }
-    return true;
+    return (static_cast<std::int64_t>(row) << 32) | static_cast<std::uint32_t>(column);
 }
 
-// Breaks each chain at every step that is not a chord of one piece of the
-// contour (CrossingCells) and crosses the part (ChordClear).
-void BreakChordsThroughPart(std::vector<ClPointList>& chains, const CrossingCells& cells,
-                            const ClearanceTarget& target, double z)
+// The cells of every crossing of the net's lines with the level z, in the
+// order in which rv::cl_net::FindLevelCrossings lists them (the same rule:
+// a point is below the level when z is above its height). A crossing
+// belongs to the span of the line between two of its points, and that span
+// to one cell edge: the column (or row) comes from the span's middle, which
+// never lies on a net node.
+std::vector<NetCrossing> NetCrossings(const rv::cl_net& net, double z)
 {
-    for (std::size_t c = 0; c < chains.size(); ++c) {
-        ClPointList& chain = chains[c];
-        if (chain.size() < 2) continue;
-        for (auto a = chain.begin(), b = std::next(a); b != chain.end(); a = b, ++b) {
-            if (cells.OnePiece(*a, *b)) continue;
-            if (ChordClear(target, Point(*a), Point(*b), z, target.tolerance)) continue;
-            ClPointList rest;
-            rest.splice(rest.begin(), chain, b, chain.end());
-            chains.push_back(std::move(rest));
-            break;
+    std::vector<NetCrossing> out;
+    const double s = net.Spacing();
+    const Point o = net.Origin();
+    const long rows = static_cast<long>(net.XLines().size()) - 1;
+    const long columns = static_cast<long>(net.YLines().size()) - 1;
+    const auto inside = [&](long column, long row) {
+        return column >= 0 && column < columns && row >= 0 && row < rows ? CellKey(column, row) : std::int64_t{-1};
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool xLine = pass == 0;
+        const auto& lines = xLine ? net.XLines() : net.YLines();
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            const std::vector<CLPoint>& line = lines[k];
+            const long at = static_cast<long>(k);
+            for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+                const CLPoint& P = line[i];
+                const CLPoint& Q = line[i + 1];
+                const bool pBelow = z > P.z, qBelow = z > Q.z;
+                if (pBelow == qBelow) continue;
+                const CLPoint& S = pBelow ? Q : P;
+                const CLPoint& L = pBelow ? P : Q;
+                const double u = (z - S.z) / (static_cast<double>(L.z) - S.z);
+                const double along = xLine ? S.x + (static_cast<double>(L.x) - S.x) * u
+                                           : S.y + (static_cast<double>(L.y) - S.y) * u;
+                const double middle =
+                    xLine ? 0.5 * (static_cast<double>(P.x) + Q.x) : 0.5 * (static_cast<double>(P.y) + Q.y);
+                const long span = static_cast<long>(std::floor((middle - (xLine ? o.x : o.y)) / s));
+                const double f = std::clamp((along - (xLine ? o.x : o.y)) / s - span, 0.0, 1.0);
+                // Rising: the line climbs through the level in its own
+                // direction (+x or +y).
+                const bool rising = pBelow;
+                NetCrossing c;
+                if (xLine) {
+                    // Upper edge of the cell below (followed towards -x),
+                    // lower edge of the cell above (towards +x).
+                    c.cells[0] = inside(span, at - 1);
+                    c.around[0] = 3.0 - f;
+                    c.aboveAfter[0] = !rising;
+                    c.cells[1] = inside(span, at);
+                    c.around[1] = f;
+                    c.aboveAfter[1] = rising;
+                } else {
+                    // Right edge of the cell to the left (towards +y), left
+                    // edge of the cell to the right (towards -y).
+                    c.cells[0] = inside(at - 1, span);
+                    c.around[0] = 1.0 + f;
+                    c.aboveAfter[0] = rising;
+                    c.cells[1] = inside(at, span);
+                    c.around[1] = 4.0 - f;
+                    c.aboveAfter[1] = !rising;
+                }
+                out.push_back(c);
+            }
         }
     }
+    return out;
 }
 
+// The level's contour as pieces between crossings: inside each cell of the
+// net the contour joins the cell's crossings in pairs. Going round the
+// cell's boundary the crossings alternate between entering and leaving the
+// part; two crossings pair up. Four or more are told apart by the cutter's
+// height at the cell's middle: where it stands above the level, the part
+// runs through the middle and the contour cuts off the corners below it,
+// otherwise the contour goes round the corners above it.
+struct ContourLink {
+    int other = -1;
+    std::int64_t cell = -1;
+};
+
+std::vector<std::array<ContourLink, 2>> LinkCrossings(const std::vector<NetCrossing>& crossings,
+                                                      const rv::cl_net& net, const ClearanceTarget& target,
+                                                      double z)
+{
+    struct Entry {
+        std::int64_t cell;
+        double around;
+        int index;
+        int side;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(2 * crossings.size());
+    for (std::size_t i = 0; i < crossings.size(); ++i)
+        for (int side = 0; side < 2; ++side)
+            if (crossings[i].cells[side] >= 0)
+                entries.push_back({crossings[i].cells[side], crossings[i].around[side], static_cast<int>(i), side});
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.cell != b.cell ? a.cell < b.cell : a.around < b.around;
+    });
+
+    std::vector<std::array<ContourLink, 2>> links(crossings.size());
+    const auto join = [&](const Entry& a, const Entry& b) {
+        links[static_cast<std::size_t>(a.index)][static_cast<std::size_t>(a.side)] = {b.index, a.cell};
+        links[static_cast<std::size_t>(b.index)][static_cast<std::size_t>(b.side)] = {a.index, a.cell};
+    };
+    for (std::size_t begin = 0; begin < entries.size();) {
+        std::size_t end = begin;
+        while (end < entries.size() && entries[end].cell == entries[begin].cell) ++end;
+        const std::size_t n = end - begin;
+        const auto after = [&](std::size_t k) {
+            const Entry& e = entries[begin + k];
+            return crossings[static_cast<std::size_t>(e.index)].aboveAfter[e.side];
+        };
+        if (n == 2) {
+            join(entries[begin], entries[begin + 1]);
+        } else if (n >= 4 && n % 2 == 0) {
+            bool alternating = true;
+            for (std::size_t k = 0; k < n; ++k) alternating = alternating && after(k) != after((k + 1) % n);
+            if (!alternating) {
+                for (std::size_t k = 0; k + 1 < n; k += 2) join(entries[begin + k], entries[begin + k + 1]);
+            } else {
+                const std::int64_t key = entries[begin].cell;
+                const double column = static_cast<double>(static_cast<std::uint32_t>(key & 0xffffffff));
+                const double row = static_cast<double>(key >> 32);
+                const Point middle(net.Origin().x + (column + 0.5) * net.Spacing(),
+                                   net.Origin().y + (row + 0.5) * net.Spacing(), 0.0);
+                const bool middleAbove = DropHeight(target, middle) >= z;
+                for (std::size_t k = 0; k < n; ++k)
+                    if (after(k) != middleAbove) join(entries[begin + k], entries[begin + (k + 1) % n]);
+            }
+        }
+        // An odd count (a net node within rounding of the level) leaves the
+        // cell unjoined: its chains end there, marked by the cell alone.
+        if (n % 2 == 1)
+            for (std::size_t k = 0; k < n; ++k) {
+                const Entry& e = entries[begin + k];
+                links[static_cast<std::size_t>(e.index)][static_cast<std::size_t>(e.side)].cell = e.cell;
+            }
+        begin = end;
+    }
+    return links;
+}
+
+bool AboveLevel(const ClearanceTarget& target, const Point& p, double z)
+{
+    return DropHeight(target, p) >= z;
+}
+
+// The XY box of a net cell, grown by `margin`.
+struct CellBox {
+    double x0, y0, x1, y1;
+};
+
+CellBox BoxOfCell(const rv::cl_net& net, std::int64_t key, double margin)
+{
+    const double column = static_cast<double>(static_cast<std::uint32_t>(key & 0xffffffff));
+    const double row = static_cast<double>(key >> 32);
+    const double s = net.Spacing();
+    const double x0 = net.Origin().x + column * s, y0 = net.Origin().y + row * s;
+    return {x0 - margin, y0 - margin, x0 + s + margin, y0 + s + margin};
+}
+
+// How far from p along the unit XY direction d the box reaches.
+double ReachInBox(const CellBox& box, const Point& p, const Point& d)
+{
+    double reach = std::numeric_limits<double>::infinity();
+    if (d.x > 0) reach = std::min(reach, (box.x1 - p.x) / d.x);
+    if (d.x < 0) reach = std::min(reach, (box.x0 - p.x) / d.x);
+    if (d.y > 0) reach = std::min(reach, (box.y1 - p.y) / d.y);
+    if (d.y < 0) reach = std::min(reach, (box.y0 - p.y) / d.y);
+    return std::max(0.0, reach);
+}
+
+// Adds to `out`, in order, points of the level's contour between the
+// crossings a and b of one cell wherever the straight move between them
+// strays from the contour by more than half the tolerance t: at the middle
+// of the move, the cutter is dropped half a tolerance to either side; when
+// both stand on the same side of the level, the contour is looked for along
+// the move's normal (doubling the distance, within the cell) and found by
+// halving to an eighth of the tolerance; the point found splits the move,
+// and both halves are checked again, down to moves of length t.
+void RefineBetween(const ClearanceTarget& target, const CellBox& cell, const CLPoint& a, const CLPoint& b, double z,
+                   double t, int depth, ClPointList& out)
+{
+    const Point pa(a.x, a.y, z), pb(b.x, b.y, z);
+    const double length = pa.DistanceXY(pb);
+    if (depth <= 0 || !(length > t)) return;
+    const Point m = (pa + pb) * 0.5;
+    const Point n(-(pb.y - pa.y) / length, (pb.x - pa.x) / length, 0.0);
+    const double near = 0.5 * t;
+    const bool plus = AboveLevel(target, m + n * near, z);
+    const bool minus = AboveLevel(target, m - n * near, z);
+    if (plus != minus) return;
+
+    // The nearest change of side along +n or -n, by doubling steps.
+    const double reach[2] = {ReachInBox(cell, m, n), ReachInBox(cell, m, n * -1.0)};
+    double same[2] = {near, near};
+    double inner = 0.0, outer = 0.0, sign = 0.0;
+    for (double step = 2.0 * near; sign == 0.0; step *= 2.0) {
+        bool searched = false;
+        for (int k = 0; k < 2 && sign == 0.0; ++k) {
+            if (same[k] >= reach[k]) continue;
+            searched = true;
+            const double d = std::min(step, reach[k]);
+            const double s = k == 0 ? 1.0 : -1.0;
+            if (AboveLevel(target, m + n * (s * d), z) != plus) {
+                inner = same[k];
+                outer = d;
+                sign = s;
+            } else {
+                same[k] = d;
+            }
+        }
+        if (!searched) return;
+    }
+    while (outer - inner > 0.125 * t) {
+        const double middle = 0.5 * (inner + outer);
+        if (AboveLevel(target, m + n * (sign * middle), z) == plus)
+            inner = middle;
+        else
+            outer = middle;
+    }
+    const Point q = m + n * (sign * 0.5 * (inner + outer));
+    CLPoint c(a);
+    c.x = static_cast<float>(q.x);
+    c.y = static_cast<float>(q.y);
+    c.z = static_cast<float>(z);
+    c.SetNormalZ(std::min(a.GetNormalZ(), b.GetNormalZ()));
+    RefineBetween(target, cell, a, c, z, t, depth - 1, out);
+    out.push_back(c);
+    RefineBetween(target, cell, c, b, z, t, depth - 1, out);
+}
+
+// How many times a move between two crossings is split at most.
+constexpr int kRefineDepth = 6;
+
+// A chain of the level's contour; `broken` when both its ends lie in cells
+// whose crossings did not pair up, not where the contour leaves the net or
+// the machining regions.
+struct Chain {
+    ClPointList points;
+    bool broken = false;
+};
+
+// Follows the links into chains of kept crossings: first from every
+// crossing with one link (the chain is open: the contour leaves the net or
+// the machining region there), then round every loop left, which ends with
+// a copy of its first point. Each move between two crossings is refined
+// within its cell.
+std::vector<Chain> FollowChains(const std::vector<CLPoint>& points, std::vector<std::array<ContourLink, 2>> links,
+                                const std::vector<char>& kept, const rv::cl_net& net, const ClearanceTarget& target,
+                                double z, double t)
+{
+    // A chain ends where its next crossing is left out.
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        for (ContourLink& link : links[i]) {
+            if (!kept[i] || (link.other >= 0 && !kept[static_cast<std::size_t>(link.other)])) link = ContourLink{};
+        }
+    }
+    const auto broken = [&](std::size_t i) {
+        for (const ContourLink& link : links[i])
+            if (link.other < 0 && link.cell >= 0) return true;
+        return false;
+    };
+    const auto degree = [&](std::size_t i) {
+        return (links[i][0].other >= 0 ? 1 : 0) + (links[i][1].other >= 0 ? 1 : 0);
+    };
+
+    std::vector<char> done(points.size(), 0);
+    std::vector<Chain> chains;
+    const auto follow = [&](std::size_t first) {
+        ClPointList chain;
+        chain.push_back(points[first]);
+        done[first] = 1;
+        std::size_t at = first;
+        std::int64_t from = -2;
+        for (;;) {
+            const ContourLink* next = nullptr;
+            for (const ContourLink& link : links[at])
+                if (link.other >= 0 && link.cell != from) next = &link;
+            if (next == nullptr) break;
+            const std::size_t to = static_cast<std::size_t>(next->other);
+            if (to != first && done[to]) break;
+            // The contour may bulge a little out of its cell between
+            // two crossings where the net's lines just miss it.
+            const CellBox cell = BoxOfCell(net, next->cell, std::max(0.5 * t, 0.25 * net.Spacing()));
+            RefineBetween(target, cell, points[at], points[to], z, t, kRefineDepth, chain);
+            chain.push_back(points[to]);
+            if (to == first) break;
+            done[to] = 1;
+            from = next->cell;
+            at = to;
+        }
+        if (chain.size() > 1) chains.push_back({std::move(chain), broken(first) && broken(at)});
+    };
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (kept[i] && !done[i] && degree(i) == 1) follow(i);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (kept[i] && !done[i] && degree(i) == 2) follow(i);
+    return chains;
+}
 }  // namespace
 
 bool WaterlinePointFilter::operator()(const CLPoint& point) const
@@ -302,39 +438,50 @@ void rvOpWaterline::SliceLevel(level_t& level) const
     if (node.IsCancelled()) return;
     const ClearanceTarget& target = *clearance_;
     const double t = target.spareTolerance;
-    const double closing = ClosingDistance(target.cutter, t);
 
     ClPointList points;
     net_->FindLevelCrossings(points, level.height);
     node.Reset(4);
 
-    points.remove_if(WaterlinePointFilter{target.region, &region_, target.origin, box_.max.z});
-    SettleCrossings(points, *net_, target, level.height, t / 5.0);
+    // Each crossing with the cells of the net beside it; those outside the
+    // machining regions are left out, the others settled onto the contour.
+    std::vector<CLPoint> crossings(points.begin(), points.end());
+    points.clear();
+    const std::vector<NetCrossing> places = NetCrossings(*net_, level.height);
+    RV_ASSERT(places.size() == crossings.size());
+    const WaterlinePointFilter outside{target.region, &region_, target.origin, box_.max.z};
+    std::vector<char> kept(crossings.size(), 0);
+    for (std::size_t i = 0; i < crossings.size(); ++i) {
+        if (outside(crossings[i])) continue;
+        kept[i] = 1;
+        SettleCrossing(crossings[i], *net_, target, level.height, t / 5.0);
+    }
     if (!node.Step()) return;
 
-    const std::vector<CLPoint> crossings(points.begin(), points.end());
-    MatSideTracer tracer;
-    std::vector<ClPointList> contours;
-    tracer.Trace(points, contours, 1.1 * closing);
-    RestorePassedCrossings(crossings, contours, 1.1 * closing);
-    const CrossingCells cells(*net_, crossings);
-    BreakChordsThroughPart(contours, cells, target, level.height);
+    // The contour through the cells, refined between crossings. A loop
+    // comes out closed; a chain stays open only where the contour leaves
+    // the net or the machining regions.
+    std::vector<Chain> contours =
+        FollowChains(crossings, LinkCrossings(places, *net_, target, level.height), kept, *net_, target,
+                     level.height, t);
     if (!node.Step()) return;
 
-    for (ClPointList& contour : contours) {
+    // A chain cut where a cell's crossings did not pair up (a net node
+    // within rounding of the level) closes when its ends nearly meet.
+    const double closing = ClosingDistance(target.cutter, t);
+    for (Chain& chain : contours) {
         if (node.IsCancelled()) return;
-        if (contour.size() <= 2) continue;
+        ClPointList& contour = chain.points;
+        if (!chain.broken || contour.size() <= 2) continue;
         const double gap = Point(contour.front()).Distance(Point(contour.back()));
-        if (gap > 0.0 && gap < closing &&
-            (cells.OnePiece(contour.back(), contour.front()) ||
-             ChordClear(target, Point(contour.back()), Point(contour.front()), level.height, t)))
-            contour.push_back(contour.front());
+        if (gap > 0.0 && gap < closing) contour.push_back(contour.front());
     }
     if (!node.Step()) return;
 
     std::vector<CPolyline> runs;
-    for (ClPointList& contour : contours) {
+    for (Chain& chain : contours) {
         if (node.IsCancelled()) return;
+        ClPointList& contour = chain.points;
         runs.clear();
         SplitSteep(contour, runs, target.cutter.MaxRadius());
         for (CPolyline& run : runs) {
