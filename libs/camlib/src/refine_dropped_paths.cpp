@@ -246,7 +246,8 @@ bool RefineDroppedPaths(const cam::DropCutterTarget& target, ArenaAllocator& are
     // Parallel phase over the stretches between seams, in groups of the
     // pool's choosing, each group refined in a list of its own.
     const int intervals = static_cast<int>(seams.size()) - 1;
-    const int workers = rv::ThreadPool::DefaultWorkerCount(std::thread::hardware_concurrency());
+    rv::ThreadPool& pool = rv::CurrentThreadPool();
+    const int workers = pool.WorkerCount();
     const int chunk = rv::ThreadPool::ChunkLength(intervals, -1, workers);
     const int groups = (intervals + chunk - 1) / chunk;
     if (groups == 1) {
@@ -264,7 +265,6 @@ bool RefineDroppedPaths(const cam::DropCutterTarget& target, ArenaAllocator& are
             for (ClPointPtrList& stretch : stretches) points.splice(seams.back(), stretch);
         };
         try {
-            rv::ThreadPool pool(workers);
             pool.ParallelFor(groups, [&](int begin, int end) {
                 for (int g = begin; g < end; ++g) {
                     ClPointPtrList& stretch = stretches[static_cast<std::size_t>(g)];
@@ -274,7 +274,6 @@ bool RefineDroppedPaths(const cam::DropCutterTarget& target, ArenaAllocator& are
                     }
                 }
             }, 1);
-            pool.Finish(true);
         } catch (...) {
             rejoin();
             throw;
