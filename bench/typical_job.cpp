@@ -321,7 +321,8 @@ BENCHMARK(BM_TypicalJob)
     ->Unit(benchmark::kSecond);
 
 // Each operation of the job alone, in a set-up of its own (its cutting
-// surface built too): wall and CPU seconds per operation as counters.
+// surface built too): wall and CPU seconds and the size of its posted
+// program per operation as counters.
 void BM_TypicalJobOperations(benchmark::State& state)
 {
     spdlog::set_level(spdlog::level::warn);
@@ -335,9 +336,11 @@ void BM_TypicalJobOperations(benchmark::State& state)
         for (const Step& step : job) {
             const double cpu = ProcessCpuSeconds();
             const auto start = std::chrono::steady_clock::now();
-            Calculate(part, {step.make()});
+            const std::shared_ptr<CMachineOp> op = step.make();
+            Calculate(part, {op});
             state.counters[std::string(step.name) + "_s"] = Seconds(start);
             state.counters[std::string(step.name) + "_cpu_s"] = ProcessCpuSeconds() - cpu;
+            state.counters[std::string(step.name) + "_gcode_B"] = static_cast<double>(Post({op}));
         }
         state.SetIterationTime(Seconds(all));
         state.counters["cpus"] = processors.Count();
