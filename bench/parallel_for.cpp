@@ -1,7 +1,6 @@
 // Overhead of the parallel loop on tiny items: one multiply-add per index over
-// 10^6 floats. ParallelFor starts and joins a fresh pool per call; the pooled
-// variant reuses one pool across iterations, as the cutter-location net does;
-// the plain loop is the single-thread baseline.
+// 10^6 floats. ParallelFor runs on the process's shared pool; the pooled
+// variant on a pool of its own; the plain loop is the single-thread baseline.
 #include "rv/parallel_for.h"
 #include "rv/thread_pool.h"
 
@@ -34,7 +33,7 @@ void BM_PlainLoop(benchmark::State& state)
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMicrosecond);
 
 // Automatic grain (-1) and the fixed grain of 1000 that long loops pass.
-void BM_ParallelForFreshPool(benchmark::State& state)
+void BM_ParallelForSharedPool(benchmark::State& state)
 {
     Data data;
     const int grain = static_cast<int>(state.range(0));
@@ -44,7 +43,7 @@ void BM_ParallelForFreshPool(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kItems);
 }
-BENCHMARK(BM_ParallelForFreshPool)->Arg(-1)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ParallelForSharedPool)->Arg(-1)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_ParallelForReusedPool(benchmark::State& state)
 {
@@ -59,12 +58,12 @@ void BM_ParallelForReusedPool(benchmark::State& state)
 }
 BENCHMARK(BM_ParallelForReusedPool)->Arg(-1)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The fixed cost alone: starting and joining the pool around an empty loop
-// of two single-item chunks.
-void BM_ParallelForStartAndJoin(benchmark::State& state)
+// The fixed cost of one call alone: an empty loop of two single-item chunks
+// handed to the waiting workers and waited for.
+void BM_ParallelForPerCall(benchmark::State& state)
 {
     for (auto _ : state) ParallelFor(2, [](int, int) {}, -1);
 }
-BENCHMARK(BM_ParallelForStartAndJoin)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ParallelForPerCall)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -141,12 +141,11 @@ bool cl_net::Build(std::shared_ptr<cam::DropCutterTarget> target, BoundingBox bo
         yLines_.assign(static_cast<std::size_t>(nx), std::vector<CLPoint>(static_cast<std::size_t>(ny)));
         if (!node->IsCancelled()) node->Reset(nx + ny);
         progress* steps = node.get();
-        ThreadPool pool;
+        ThreadPool& pool = CurrentThreadPool();
         pool.ParallelFor(ny, [this, steps](int begin, int end) { DropXLines(begin, end, steps); }, -1);
         if (!node->IsCancelled()) {
             pool.ParallelFor(nx, [this, steps](int begin, int end) { RefineYLines(begin, end, steps); }, -1);
         }
-        pool.Finish(true);
         built = !node->IsCancelled();
     } catch (...) {
         Reset();

@@ -19,11 +19,13 @@
 #include <cmath>
 #include <iterator>
 #include <string>
-#include <thread>
 
 namespace {
 
 constexpr int kSeamSpacing = 100;
+// The stretches between seams are refined in groups cut as the automatic
+// chunking of a pool of this many workers cuts them (about 160 groups).
+constexpr int kGroupingWorkers = 8;
 // Each level of RefineTriple halves a gap; a gap of float coordinates
 // cannot be halved this often.
 constexpr int kMaxTripleDepth = 160;
@@ -243,11 +245,13 @@ bool RefineDroppedPaths(const cam::DropCutterTarget& target, ArenaAllocator& are
         node->Reset(static_cast<int>(std::min<std::size_t>(points.size() + seams.size(), INT_MAX)));
     }
 
-    // Parallel phase over the stretches between seams, in groups of the
-    // pool's choosing, each group refined in a list of its own.
+    // Parallel phase over the stretches between seams, in groups, each group
+    // refined in a list of its own. A group refines across the seams inside
+    // it, so the groups are cut as for a pool of kGroupingWorkers whatever
+    // the pool's size: the points do not depend on the thread count.
     const int intervals = static_cast<int>(seams.size()) - 1;
-    const int workers = rv::ThreadPool::DefaultWorkerCount(std::thread::hardware_concurrency());
-    const int chunk = rv::ThreadPool::ChunkLength(intervals, -1, workers);
+    rv::ThreadPool& pool = rv::CurrentThreadPool();
+    const int chunk = rv::ThreadPool::ChunkLength(intervals, -1, kGroupingWorkers);
     const int groups = (intervals + chunk - 1) / chunk;
     if (groups == 1) {
         RefineRange(target, arena, points, seams.front(), seams.back(), resolution, cutter, floor, node);
@@ -264,7 +268,6 @@ bool RefineDroppedPaths(const cam::DropCutterTarget& target, ArenaAllocator& are
             for (ClPointPtrList& stretch : stretches) points.splice(seams.back(), stretch);
         };
         try {
-            rv::ThreadPool pool(workers);
             pool.ParallelFor(groups, [&](int begin, int end) {
                 for (int g = begin; g < end; ++g) {
                     ClPointPtrList& stretch = stretches[static_cast<std::size_t>(g)];
@@ -274,7 +277,6 @@ bool RefineDroppedPaths(const cam::DropCutterTarget& target, ArenaAllocator& are
                     }
                 }
             }, 1);
-            pool.Finish(true);
         } catch (...) {
             rejoin();
             throw;

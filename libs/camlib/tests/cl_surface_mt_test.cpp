@@ -9,6 +9,7 @@
 #include "rv/arena.h"
 #include "rv/parallel_for.h"
 #include "rv/progress.h"
+#include "rv/thread_pool.h"
 #include "support/cl_geometry_fixtures.h"
 #include "support/profile_target.h"
 
@@ -23,6 +24,7 @@
 #include <random>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -178,6 +180,40 @@ TEST(ClSurfaceThreads, ParallelRefinementKeepsTheListWhole)
         EXPECT_GT(points.size(), c.atLeast);
         for (auto it = points.begin(); std::next(it) != points.end(); ++it) ASSERT_LT((*it)->x, (*std::next(it))->x);
         EXPECT_DOUBLE_EQ(node->GetProgress(), 1.0);
+    }
+}
+
+// The stretches between seams are refined in groups on the pool; the groups
+// do not follow the pool's size, so pools of one, two and eight workers
+// give the same points, bit for bit.
+TEST(ClSurfaceThreads, RefinementDoesNotDependOnThePoolSize)
+{
+    ProfileTarget target([](double x, double) { return 2.0 * std::floor(x / 2.7) + 0.3 * std::sin(x / 5.0); });
+    const drop_cutter cutter(1, 1, 0, 10, 1, 0);
+    const auto refine = [&](int workers) {
+        rv::ThreadPool pool(workers);
+        const rv::ThreadPoolScope use(pool);
+        ArenaAllocator arena(1 << 20);
+        ClPointPtrList points;
+        for (int i = 0; i < 3000; ++i) {
+            CLPoint p(Point(i, 0, -10));
+            target.Drop(p, cutter, false);
+            points.push_back(NewPoint(arena, p));
+        }
+        EXPECT_TRUE(RefineDroppedPaths(target, arena, points, 0.01, cutter, -10, MakeProgress()));
+        std::vector<Point> out;
+        for (const CLPoint* p : points) out.emplace_back(p->x, p->y, p->z);
+        return out;
+    };
+    const std::vector<Point> one = refine(1);
+    ASSERT_GT(one.size(), 3000u);
+    for (const int workers : {2, 8}) {
+        SCOPED_TRACE(workers);
+        const std::vector<Point> many = refine(workers);
+        ASSERT_EQ(many.size(), one.size());
+        for (std::size_t i = 0; i < one.size(); ++i) {
+            ASSERT_TRUE(many[i].x == one[i].x && many[i].y == one[i].y && many[i].z == one[i].z) << "point " << i;
+        }
     }
 }
 

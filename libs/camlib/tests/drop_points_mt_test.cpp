@@ -16,7 +16,7 @@
 namespace {
 
 // The drop-everything loops: every point of the container is set to the
-// floor and dropped once, in place, on the workers of a fresh pool.
+// floor and dropped once, in place, on the workers of the shared pool.
 constexpr int kPoints = 2500;  // three chunks of at most 1000
 
 // z = 1 + 0.001 x under a cutter of radius 1: 1.001 + 0.001 x, above the
@@ -72,7 +72,7 @@ TEST(DropPointsThreads, EveryContainerIsDroppedOnceInPlace)
 TEST(DropPointsThreads, ACancelledNodeStopsTheChunks)
 {
     const drop_cutter cutter = FlatCutter(1.0);
-    const int workers = rv::ThreadPool::DefaultWorkerCount(std::thread::hardware_concurrency());
+    const int workers = rv::CurrentThreadPool().WorkerCount();
     const int vectorChunk = rv::ThreadPool::ChunkLength(kPoints, -1, workers);
     const int vectorChunks = (kPoints + vectorChunk - 1) / vectorChunk;
 

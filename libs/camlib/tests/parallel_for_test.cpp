@@ -1,4 +1,5 @@
 #include "rv/parallel_for.h"
+#include "rv/thread_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,10 @@ namespace {
 
 using Range = std::pair<int, int>;
 
-// Workers of a fresh pool on this machine: one per hardware thread, at least 2.
+// Workers of the pool the loops run on: one per CPU this process may use.
 int Workers()
 {
-    return std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+    return rv::CurrentThreadPool().WorkerCount();
 }
 
 struct Loop {

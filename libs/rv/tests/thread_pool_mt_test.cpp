@@ -2,11 +2,17 @@
 // ThreadSanitizer, which turns any data race into a failure.
 #include "rv/exception.h"
 #include "rv/parallel_for.h"
+#include "rv/platform/processors.h"
 #include "rv/thread_pool.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -99,6 +105,142 @@ TEST(ThreadPoolThreads, ManyShortLivedPools)
         }, -1);
     }
     EXPECT_EQ(sum.load(), 30L * 999 * 1000 / 2);
+}
+
+int CountThreadsOfThisProcess()
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+// The CPUs the calling thread may run on, in ascending order.
+std::vector<int> AllowedCpus()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cpus;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
+    }
+    return cpus;
+}
+
+// As `taskset` does to a whole process, a thread restricted to a few CPUs
+// makes pools of that many workers, and a loop on such a pool runs on no
+// more threads than that.
+TEST(ThreadPoolThreads, PoolsAreSizedFromTheAffinitySet)
+{
+    const std::vector<int> allowed = AllowedCpus();
+    ASSERT_FALSE(allowed.empty());
+    for (const int cpus : {1, 2, 3}) {
+        if (cpus > static_cast<int>(allowed.size())) break;
+        SCOPED_TRACE(cpus);
+        int usable = 0, workers = 0;
+        std::set<std::thread::id> ranOn;
+        std::thread([&] {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            for (int i = 0; i < cpus; ++i) CPU_SET(allowed[static_cast<size_t>(i)], &set);
+            if (sched_setaffinity(0, sizeof set, &set) != 0) return;
+            usable = rv::platform::UsableProcessorCount();
+            rv::ThreadPool pool;
+            workers = pool.WorkerCount();
+            std::mutex lock;
+            pool.ParallelFor(400, [&](int, int) {
+                std::lock_guard<std::mutex> guard(lock);
+                ranOn.insert(std::this_thread::get_id());
+            }, 1);
+        }).join();
+        EXPECT_EQ(usable, cpus);
+        EXPECT_EQ(workers, cpus);
+        EXPECT_GE(static_cast<int>(ranOn.size()), 1);
+        EXPECT_LE(static_cast<int>(ranOn.size()), cpus);
+    }
+}
+
+// Loops inside chunks (a layer's passes inside a loop over layers) run on
+// the pool of the outer loop: no thread is started for them, every index
+// of every level is visited once, and a pool of two workers, both waiting
+// in inner loops, still finishes.
+TEST(ThreadPoolThreads, NestedLoopsStayOnThePool)
+{
+    for (const int workers : {1, 2, 5}) {
+        SCOPED_TRACE(workers);
+        rv::ThreadPool pool(workers);
+        const rv::ThreadPoolScope use(pool);
+        const int threads = CountThreadsOfThisProcess();
+        constexpr int kOuter = 12, kMiddle = 7, kInner = 300;
+        std::vector<std::atomic<int>> hits(kOuter * kMiddle * kInner);
+        std::atomic<int> mostThreads{0};
+        ParallelFor(kOuter, [&](int o0, int o1) {
+            for (int o = o0; o < o1; ++o) {
+                ParallelFor(kMiddle, [&](int m0, int m1) {
+                    for (int m = m0; m < m1; ++m) {
+                        ParallelFor(kInner, [&](int i0, int i1) {
+                            for (int i = i0; i < i1; ++i) hits[static_cast<size_t>((o * kMiddle + m) * kInner + i)]++;
+                        }, 50);
+                        int seen = mostThreads.load();
+                        const int now = CountThreadsOfThisProcess();
+                        while (now > seen && !mostThreads.compare_exchange_weak(seen, now)) {
+                        }
+                    }
+                }, 1);
+            }
+        }, 1);
+        for (size_t k = 0; k < hits.size(); ++k) ASSERT_EQ(hits[k].load(), 1) << k;
+        EXPECT_EQ(mostThreads.load(), threads) << "threads started for inner loops";
+    }
+}
+
+// An exception thrown two loops deep reaches the thread that started the
+// outer loop, and the pool serves the next loop as before.
+TEST(ThreadPoolThreads, ExceptionsFromNestedLoopsReachTheCaller)
+{
+    rv::ThreadPool pool(3);
+    const rv::ThreadPoolScope use(pool);
+    for (int round = 0; round < 10; ++round) {
+        try {
+            ParallelFor(6, [](int, int) {
+                ParallelFor(100, [](int begin, int end) {
+                    if (begin <= 42 && 42 < end) throw rv::Exception("cell 42");
+                }, 5);
+            }, 1);
+            FAIL() << "no exception";
+        } catch (const rv::Exception& e) {
+            EXPECT_EQ(e.Message(), "cell 42");
+        }
+    }
+    std::atomic<int> sum{0};
+    ParallelFor(1000, [&](int begin, int end) { sum.fetch_add(end - begin); }, -1);
+    EXPECT_EQ(sum.load(), 1000);
+}
+
+// Calculations on several threads share one pool: each loop waits for its
+// own chunks only.
+TEST(ThreadPoolThreads, LoopsFromSeveralThreadsShareAPool)
+{
+    rv::ThreadPool pool(4);
+    constexpr int kCallers = 4, kRounds = 40, kCount = 2000;
+    std::vector<long> sums(kCallers, 0);
+    std::vector<std::thread> callers;
+    for (int c = 0; c < kCallers; ++c) {
+        callers.emplace_back([&, c] {
+            for (int round = 0; round < kRounds; ++round) {
+                std::vector<int> slots(kCount, 0);
+                pool.ParallelFor(kCount, [&](int begin, int end) {
+                    for (int i = begin; i < end; ++i) slots[static_cast<size_t>(i)] = i;
+                }, -1);
+                for (int v : slots) sums[static_cast<size_t>(c)] += v;
+            }
+        });
+    }
+    for (auto& t : callers) t.join();
+    for (long sum : sums) EXPECT_EQ(sum, static_cast<long>(kRounds) * (kCount - 1) * kCount / 2);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "rv/exception.h"
 #include "rv/parallel_for.h"
+#include "rv/platform/processors.h"
 #include "rv/platform/thread_name.h"
 #include "rv/thread_name.h"
 #include "rv/thread_pool.h"
@@ -105,7 +106,8 @@ TEST(ThreadPool, EmptyAndSingleItemLoops)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 
-    // Two or more items go to the workers, never to the caller.
+    // Two or more items are shared by the caller and the workers; on a pool
+    // of one worker the caller runs them all.
     std::mutex lock;
     std::vector<std::thread::id> threads;
     pool.ParallelFor(2, [&](int, int) {
@@ -113,7 +115,14 @@ TEST(ThreadPool, EmptyAndSingleItemLoops)
         threads.push_back(std::this_thread::get_id());
     }, -1);
     ASSERT_EQ(threads.size(), 2u);
-    for (auto id : threads) EXPECT_NE(id, std::this_thread::get_id());
+    rv::ThreadPool one(1);
+    threads.clear();
+    one.ParallelFor(50, [&](int, int) {
+        std::lock_guard<std::mutex> guard(lock);
+        threads.push_back(std::this_thread::get_id());
+    }, 1);
+    ASSERT_EQ(threads.size(), 50u);
+    for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
 TEST(ThreadPool, WorkerCountRule)
@@ -121,13 +130,13 @@ TEST(ThreadPool, WorkerCountRule)
     struct {
         unsigned hardware;
         int workers;
-    } const cases[] = {{0, 2}, {1, 2}, {2, 2}, {3, 3}, {8, 8}, {64, 64}};
+    } const cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {8, 8}, {64, 64}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hardware);
         EXPECT_EQ(rv::ThreadPool::DefaultWorkerCount(c.hardware), c.workers);
     }
     rv::ThreadPool pool;
-    EXPECT_EQ(pool.WorkerCount(), rv::ThreadPool::DefaultWorkerCount(std::thread::hardware_concurrency()));
+    EXPECT_EQ(pool.WorkerCount(), rv::platform::UsableProcessorCount());
     EXPECT_THROW(rv::ThreadPool(0), std::invalid_argument);
 }
 
@@ -218,10 +227,13 @@ TEST(ThreadPool, WorkersAreNamedAndGoneAfterThePool)
         rv::ThreadPool pool(3);
         std::mutex lock;
         std::vector<std::string> names;
-        pool.ParallelFor(6, [&](int, int) {
-            std::lock_guard<std::mutex> guard(lock);
-            names.push_back(rv::platform::CallingThreadName());
-        }, 1);
+        for (int i = 0; i < 6; ++i) {
+            pool.AddJob([&] {
+                std::lock_guard<std::mutex> guard(lock);
+                names.push_back(rv::platform::CallingThreadName());
+            });
+        }
+        pool.WaitForJobs();
         ASSERT_EQ(names.size(), 6u);
         for (const auto& n : names) EXPECT_EQ(n, "rv::ThreadPool");
         EXPECT_EQ(CountThreadsOfThisProcess(), before + 3);
@@ -266,8 +278,8 @@ TEST(ThreadPoolErrors, ChunkExceptionReachesTheCaller)
 
 TEST(ThreadPoolErrors, ChunksAfterAFailureAreSkipped)
 {
-    // One worker takes the chunks in order: the first throws, the other nine
-    // never start.
+    // A pool of one worker: the caller takes the chunks in order; the first
+    // throws, the other nine never start.
     rv::ThreadPool pool(1);
     std::atomic<int> calls{0};
     EXPECT_THROW(pool.ParallelFor(10, [&](int, int) {
@@ -320,7 +332,7 @@ TEST(ThreadPoolErrors, UncollectedExceptionDiesWithThePool)
     EXPECT_EQ(ran.load(), 1);  // and the process is still alive
 }
 
-TEST(ParallelForFunction, CoversTheRangeOnAFreshPool)
+TEST(ParallelForFunction, CoversTheRangeOnTheSharedPool)
 {
     constexpr int kCount = 10007;
     std::vector<std::atomic<int>> hits(kCount);

@@ -10,8 +10,9 @@
 // read it: the z range inside a box, the spans at or above a level (into an
 // area model), the crossings of the lines with a level, the concave bends.
 //
-// Threads: Build drops and refines the lines on a pool of its own. The
-// queries run on one thread and must not overlap a build.
+// Threads: Build drops and refines the lines on the calculation's pool
+// (rv::CurrentThreadPool). The queries only read: several threads may query
+// at once (the roughing layers do), but none while a build runs.
 #include <memory>
 #include <vector>
 

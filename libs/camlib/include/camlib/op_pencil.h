@@ -28,7 +28,7 @@
 // read as every operation reads them. Neither counts. The reader leaves the
 // dirty flag alone.
 //
-// Threads: the net build runs on a pool of its own and the passes are made
+// Threads: the net build runs on the calculation's pool and the passes are made
 // safe on a pool; everything else runs on the calling thread.
 #include <memory>
 #include <string>

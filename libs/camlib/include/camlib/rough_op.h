@@ -21,8 +21,8 @@
 // stepdown, stepover or tolerance is not a number greater than 0.
 //
 // Threads: an operation is not locked; it is calculated on the command
-// worker, whose net build, free-area fitting and pass shaping run through
-// ParallelFor.
+// worker, whose net build, layers, free-area fitting and pass shaping run
+// through ParallelFor.
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,14 +99,18 @@ public:
     void ClearMachineRegion() override;
 
     // The layers of the running calculation (net and model held): one child
-    // of progress per layer. Returns whether progress was cancelled.
+    // of progress per layer. The layers run in parallel (ParallelFor) and
+    // their moves are joined in layer order. Returns whether progress was
+    // cancelled.
     bool CalculateLevels(std::shared_ptr<rv::progress> progress);
     // One layer at height z (mm) with layer step `step`, approach gap
     // `approach` and tolerance (mm): its comment and its passes appended to
-    // the moves. False when it stopped on a cancellation before its moves.
+    // `moves`. Only reads the operation, the geometry and the net, so
+    // several layers may be calculated at once. False when it stopped on a
+    // cancellation before its moves.
     bool CalculateLevel(std::shared_ptr<rv::cl_geometry> geometry, const drop_cutter& cutter, double z,
                         std::shared_ptr<rv::cl_net> net, double step, double approach, double tolerance,
-                        std::shared_ptr<rv::progress> progress);
+                        std::shared_ptr<rv::progress> progress, CMachineOp::MoveList& moves) const;
 
     // ---------------------------------------------------------------- own parameters
     // Every setter but the entry angle's and the ramping's marks always.

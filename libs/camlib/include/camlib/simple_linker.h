@@ -11,7 +11,7 @@
 // Lengths are millimetres.
 //
 // Runs on the calling thread and shares nothing; from 65 segments on,
-// calculate makes its candidate orders on a fresh thread pool.
+// calculate makes its candidate orders on the calculation's thread pool.
 #include <vector>
 
 #include "rv/point2d.h"

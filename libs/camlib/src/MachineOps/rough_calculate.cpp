@@ -123,19 +123,32 @@ bool rvOpRough::CalculateLevels(std::shared_ptr<rv::progress> progress)
     const int n = static_cast<int>(count);
     const double step = range / n;
     progress->CreateChildren(n);
-    for (int i = 0; i < n; ++i) {
-        const double z = std::max(top - (i + 1) * step, floor);
-        const std::shared_ptr<rv::progress> child = progress->GetChild(i);
-        CalculateLevel(geometry_, cutter_, z, net_, step, step + 10.0 * t, t, child);
-        child->Finish();
-        if (progress->IsCancelled()) break;
+    // The layers are calculated on the pool, each into a list of its own,
+    // and joined from the top down: the moves are those of one thread. A
+    // cancelled calculation keeps the layers above the first one missing.
+    std::vector<CMachineOp::MoveList> layerMoves(static_cast<std::size_t>(n));
+    std::vector<char> finished(static_cast<std::size_t>(n), 0);
+    ParallelFor(n, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            if (progress->IsCancelled()) return;
+            const double z = std::max(top - (i + 1) * step, floor);
+            const std::shared_ptr<rv::progress> child = progress->GetChild(i);
+            CalculateLevel(geometry_, cutter_, z, net_, step, step + 10.0 * t, t, child,
+                           layerMoves[static_cast<std::size_t>(i)]);
+            child->Finish();
+            finished[static_cast<std::size_t>(i)] = 1;
+        }
+    }, 1);
+    for (std::size_t i = 0; i < layerMoves.size() && finished[i]; ++i) {
+        moves_.insert(moves_.end(), std::make_move_iterator(layerMoves[i].begin()),
+                      std::make_move_iterator(layerMoves[i].end()));
     }
     return progress->IsCancelled();
 }
 
 bool rvOpRough::CalculateLevel(std::shared_ptr<rv::cl_geometry> geometry, const drop_cutter& cutter, double z,
                                std::shared_ptr<rv::cl_net> net, double step, double approach, double tolerance,
-                               std::shared_ptr<rv::progress> progress)
+                               std::shared_ptr<rv::progress> progress, CMachineOp::MoveList& moves) const
 {
     const double t = tolerance;
     progress->Reset();
@@ -172,7 +185,7 @@ bool rvOpRough::CalculateLevel(std::shared_ptr<rv::cl_geometry> geometry, const 
     const std::shared_ptr<rv::progress> pocketsNode = progress->GetChild(3);
     pocketsNode->CreateChildren(static_cast<int>(pockets.size()));
 
-    moves_.push_back(std::make_shared<CCommentMove>(fmt::format("Roughing Level Depth: {:.3f}", z)));
+    moves.push_back(std::make_shared<CCommentMove>(fmt::format("Roughing Level Depth: {:.3f}", z)));
 
     const double stepover = stepover_.GetMM();
     std::vector<std::vector<CPolyline>> pocketLoops;
@@ -242,7 +255,7 @@ bool rvOpRough::CalculateLevel(std::shared_ptr<rv::cl_geometry> geometry, const 
         }
     }, -1);
     for (CMachineOp::MoveList& list : passMoves) {
-        moves_.insert(moves_.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
+        moves.insert(moves.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
     }
     progress->SetDone();
     return true;

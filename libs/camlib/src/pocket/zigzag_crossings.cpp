@@ -13,11 +13,11 @@ namespace cam::zigzag {
 namespace {
 
 // Below this many items times their cost a loop runs on the calling thread:
-// starting the workers would cost more than it saves.
+// sharing it out would cost more than it saves.
 constexpr double kParallelWork = 200000.0;
 
-// The workers of one BuildCrossings call, started by the first loop that
-// needs them.
+// The loops of one BuildCrossings call: on the calculation's pool when the
+// work is large enough.
 class LazyPool {
 public:
     template <class Body>
@@ -28,15 +28,11 @@ public:
             body(std::size_t{0}, count);
             return;
         }
-        if (!pool_) pool_ = std::make_unique<rv::ThreadPool>();
-        pool_->ParallelFor(
+        rv::CurrentThreadPool().ParallelFor(
             static_cast<int>(count),
             [&body](int begin, int end) { body(static_cast<std::size_t>(begin), static_cast<std::size_t>(end)); },
             -1);
     }
-
-private:
-    std::unique_ptr<rv::ThreadPool> pool_;
 };
 
 // The lines sorted by height (then number), for the searches by height.

@@ -1,6 +1,7 @@
 #pragma once
 // A pool of worker threads that run queued jobs first in first out, and the
-// parallel loop on top of it. Pools are short-lived: one per calculation step.
+// parallel loop on top of it. One pool serves every ParallelFor of a
+// calculation (CurrentThreadPool): its workers start once, not per loop.
 //
 // Errors: an exception thrown by a job never leaves its worker thread. The
 // pool keeps the first one and rethrows it to the caller from WaitForJobs,
@@ -18,7 +19,8 @@ namespace rv {
 
 class ThreadPool {
 public:
-    // One worker per hardware thread, at least 2.
+    // One worker per CPU of the calling thread's affinity set, at least 1.
+    // The workers inherit the set.
     ThreadPool();
     // Exactly `workers` workers; throws std::invalid_argument below 1.
     explicit ThreadPool(int workers);
@@ -47,12 +49,16 @@ public:
     // ChunkLength. count <= 0 calls nothing; count 1 runs body(0, 1) on the
     // calling thread. The first exception a chunk throws is rethrown here
     // once the loop has stopped; chunks not yet started are then skipped.
-    // Waits for every job of the pool, not only this loop's. On a finished
-    // pool, a loop of two or more items throws as AddJob does.
+    // The calling thread runs chunks too, beside at most WorkerCount() - 1
+    // workers (a pool of one worker runs loops on the caller alone), so a
+    // loop inside a chunk finishes even when every worker waits in one.
+    // Waits for this loop's chunks only: loops on one pool may run from
+    // several threads at once. On a finished pool, a loop of two or more
+    // items throws as AddJob does.
     void ParallelFor(int count, std::function<void(int, int)> body, int grain);
 
-    // Workers of a pool on a platform that reports `hardwareThreads`: at least 2.
-    static int DefaultWorkerCount(unsigned hardwareThreads);
+    // Workers of a pool for `cpus` usable processors: at least 1.
+    static int DefaultWorkerCount(unsigned cpus);
     // Chunk length of ParallelFor: `grain` when positive; else 1 when count
     // is below the worker count; else ceil(count / (20 * workers)), at least
     // 1 (about twenty chunks per worker balance chunks of unequal cost).
@@ -76,6 +82,28 @@ private:
     std::condition_variable jobAvailable_;
     std::condition_variable jobsDone_;
     std::mutex lock_;
+};
+
+// The pool that ParallelFor runs on for the calling thread: the pool the
+// thread is a worker of (a loop inside a chunk stays on its pool); else the
+// innermost ThreadPoolScope's pool on this thread; else the process's shared
+// pool, started at the first use with one worker per CPU of the first
+// user's affinity set and kept until the process exits.
+ThreadPool& CurrentThreadPool();
+
+// Makes `pool` the CurrentThreadPool of the constructing thread while the
+// scope lives: a calculation run with a chosen number of threads. Scopes
+// nest; the pool must outlive the scope, which must end on the thread that
+// made it.
+class ThreadPoolScope {
+public:
+    explicit ThreadPoolScope(ThreadPool& pool);
+    ~ThreadPoolScope();
+    ThreadPoolScope(const ThreadPoolScope&) = delete;
+    ThreadPoolScope& operator=(const ThreadPoolScope&) = delete;
+
+private:
+    ThreadPool* previous_;
 };
 
 }  // namespace rv

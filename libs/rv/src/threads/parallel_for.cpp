@@ -4,13 +4,11 @@
 
 void ParallelFor(int count, std::function<void(int, int)> body, int grain)
 {
-    // Nothing to share out: no threads to start.
+    // Nothing to share out: the pool is not even looked up.
     if (count <= 0) return;
     if (count == 1) {
         body(0, 1);
         return;
     }
-    rv::ThreadPool pool;
-    pool.ParallelFor(count, std::move(body), grain);
-    pool.Finish(true);
+    rv::CurrentThreadPool().ParallelFor(count, std::move(body), grain);
 }

@@ -1,27 +1,82 @@
 #include "rv/thread_pool.h"
 
+#include "rv/platform/processors.h"
 #include "rv/thread_name.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
 namespace rv {
 namespace {
 
-// What the jobs of one ParallelFor share; lives on the caller's stack until
-// every job of the loop has ended.
+// The pool whose worker the calling thread is; null on other threads.
+thread_local ThreadPool* tWorkerOf = nullptr;
+// The innermost ThreadPoolScope's pool on the calling thread.
+thread_local ThreadPool* tScoped = nullptr;
+
+// One ParallelFor. Its runner jobs share it and may outlive the loop (a
+// runner dequeued after the last chunk was claimed finds nothing to do);
+// `body` lives on the caller's stack and is called only for a claimed
+// chunk, and the caller returns only once every claimed chunk is done.
 struct LoopState {
-    std::function<void(int, int)>* body;
+    std::function<void(int, int)>* body = nullptr;
+    int count = 0;
+    int chunk = 1;
+    int chunks = 0;
+    std::atomic<int> next{0};         // the next chunk to claim
     std::atomic<bool> failed{false};  // a chunk threw: skip the chunks not yet started
+    std::mutex lock;
+    std::condition_variable allDone;
+    int done = 0;                // chunks run or skipped; guarded by lock
+    std::exception_ptr error;    // the first chunk exception; guarded by lock
 };
+
+// Claims and runs chunks of the loop until none is left.
+void RunChunks(LoopState& loop)
+{
+    for (;;) {
+        const int k = loop.next.fetch_add(1, std::memory_order_relaxed);
+        if (k >= loop.chunks) return;
+        std::exception_ptr error;
+        if (!loop.failed.load(std::memory_order_relaxed)) {
+            const int begin = k * loop.chunk;
+            const int end = begin + std::min(loop.chunk, loop.count - begin);
+            try {
+                (*loop.body)(begin, end);
+            } catch (...) {
+                error = std::current_exception();
+                loop.failed.store(true, std::memory_order_relaxed);
+            }
+        }
+        std::lock_guard<std::mutex> guard(loop.lock);
+        if (error && !loop.error) loop.error = std::move(error);
+        if (++loop.done == loop.chunks) loop.allDone.notify_all();
+    }
+}
 
 }  // namespace
 
-int ThreadPool::DefaultWorkerCount(unsigned hardwareThreads)
+ThreadPool& CurrentThreadPool()
 {
-    return static_cast<int>(std::max(hardwareThreads, 2u));
+    if (tWorkerOf) return *tWorkerOf;
+    if (tScoped) return *tScoped;
+    static ThreadPool shared;
+    return shared;
+}
+
+ThreadPoolScope::ThreadPoolScope(ThreadPool& pool) : previous_(std::exchange(tScoped, &pool)) {}
+
+ThreadPoolScope::~ThreadPoolScope()
+{
+    tScoped = previous_;
+}
+
+int ThreadPool::DefaultWorkerCount(unsigned cpus)
+{
+    return static_cast<int>(std::max(cpus, 1u));
 }
 
 int ThreadPool::ChunkLength(int count, int grain, int workers)
@@ -33,7 +88,7 @@ int ThreadPool::ChunkLength(int count, int grain, int workers)
     return std::max(1, static_cast<int>(std::ceil(count / chunks)));
 }
 
-ThreadPool::ThreadPool() : ThreadPool(DefaultWorkerCount(std::thread::hardware_concurrency())) {}
+ThreadPool::ThreadPool() : ThreadPool(DefaultWorkerCount(static_cast<unsigned>(platform::UsableProcessorCount()))) {}
 
 ThreadPool::ThreadPool(int workers)
 {
@@ -72,7 +127,9 @@ bool ThreadPool::NothingPending() const
 void ThreadPool::WorkerMain()
 {
     ScopedThreadName name("rv::ThreadPool");
+    tWorkerOf = this;
     WorkerLoop();
+    tWorkerOf = nullptr;
 }
 
 void ThreadPool::WorkerLoop()
@@ -163,39 +220,41 @@ void ThreadPool::ParallelFor(int count, std::function<void(int, int)> body, int 
         body(0, 1);
         return;
     }
-    const int chunk = ChunkLength(count, grain, WorkerCount());
     if (finished_.load()) throw std::runtime_error("Cannot add job to finished queue");
-    LoopState state{&body};
-    // All chunks are queued under one lock and the workers woken once: the
-    // hand-over per chunk is then only the worker's dequeue.
+    auto loop = std::make_shared<LoopState>();
+    loop->body = &body;
+    loop->count = count;
+    loop->chunk = ChunkLength(count, grain, WorkerCount());
+    loop->chunks = (count - 1) / loop->chunk + 1;
+    // The caller claims chunks too, beside one runner job per further worker
+    // (not one job per chunk): a short loop ends without waiting for a worker
+    // to wake, a loop inside a chunk ends even when every worker waits in
+    // one, and a loop never has more threads than the pool has workers.
+    const int runners = std::min(WorkerCount() - 1, loop->chunks - 1);
     try {
         std::lock_guard<std::mutex> lock(lock_);
-        for (int begin = 0; begin < count;) {
-            const int end = begin + std::min(chunk, count - begin);
-            // A pointer and two ints: small enough for std::function to hold
-            // without a heap allocation per chunk.
-            jobs_.emplace_back([s = &state, begin, end] {
-                if (s->failed.load(std::memory_order_relaxed)) return;
-                try {
-                    (*s->body)(begin, end);
-                } catch (...) {
-                    s->failed.store(true, std::memory_order_relaxed);
-                    throw;
-                }
-            });
+        for (int r = 0; r < runners; ++r) {
+            jobs_.emplace_back([loop] { RunChunks(*loop); });
             ++pending_;
-            begin = end;
         }
     } catch (...) {
-        // Out of memory part-way: the chunks already queued must not outlive
-        // `state`; they are skipped.
-        state.failed.store(true);
+        // Out of memory part-way: the chunks not yet claimed are skipped.
+        loop->failed.store(true);
         jobAvailable_.notify_all();
-        WaitUntilNothingPending();
+        RunChunks(*loop);
+        std::unique_lock<std::mutex> wait(loop->lock);
+        loop->allDone.wait(wait, [&] { return loop->done == loop->chunks; });
         throw;
     }
-    jobAvailable_.notify_all();
-    WaitForJobs();
+    for (int r = 0; r < runners; ++r) jobAvailable_.notify_one();
+    RunChunks(*loop);
+    std::exception_ptr error;
+    {
+        std::unique_lock<std::mutex> wait(loop->lock);
+        loop->allDone.wait(wait, [&] { return loop->done == loop->chunks; });
+        error = std::exchange(loop->error, nullptr);
+    }
+    if (error) std::rethrow_exception(error);
 }
 
 }  // namespace rv

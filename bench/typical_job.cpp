@@ -1,0 +1,359 @@
+// The typical job, from the part to the G-code in memory: a generated
+// terrain of 100,284 triangles (274 x 183 cells of 0.55 mm over 150 x 100 mm:
+// rolling hills, sharp ridges, a V valley, a plateau behind a cliff and a
+// crater, 3 to 36 mm high) in a stock of 150 x 100 x 40 mm, through the
+// set-up's calculation:
+//   facing 1 mm off the stock top, flat 6 mm, stepover 3;
+//   roughing, flat 6 mm, stepdown 2, stepover 3, allowance 0.5;
+//   parallel finish along X, ball 3 mm, stepover 0.5;
+//   waterline, ball 6 mm, stepdown 1;
+//   pencil, ball 3 mm;
+//   composite finish (waterline, parallel, pencil), ball 6 mm, stepover 1,
+//   stepdown 1.5, 45 degrees;
+// every operation at tolerance 0.02 mm, posted through the generic
+// millimetre configuration to memory.
+//
+// BM_TypicalJob/threads:N binds the calculation to N processors of the
+// process's affinity set (fewer when it has fewer: the counter `cpus` says
+// how many) and runs it on a pool of that many workers: wall time of the
+// whole job (one set-up holding every operation, then the post), with the
+// CPU seconds of all threads, the G-code size and the peak resident memory
+// of the run. BM_TypicalJobOperations/threads:N times each operation alone
+// in a set-up of its own (its cutting surface built too), with its CPU
+// seconds.
+#include "output/post_output.h"
+
+#include "camlib/cam_setup.h"
+#include "camlib/machine_op.h"
+#include "camlib/op_face.h"
+#include "camlib/op_finish.h"
+#include "camlib/op_parallel_finish.h"
+#include "camlib/op_pencil.h"
+#include "camlib/op_waterline.h"
+#include "camlib/polygon_geometry.h"
+#include "camlib/rough_op.h"
+#include "camlib/stock.h"
+#include "camlib/tool.h"
+#include "rv/face.h"
+#include "rv/indexed_polygon_object.h"
+#include "rv/progress.h"
+#include "rv/rigid_transform.h"
+#include "rv/str.h"
+#include "rv/thread_pool.h"
+
+#include <benchmark/benchmark.h>
+#include <spdlog/spdlog.h>
+
+#include <sched.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kLength = 150.0, kWidth = 100.0, kStockTop = 40.0;
+constexpr int kCellsX = 274, kCellsY = 183;
+constexpr double kTolerance = 0.02;
+
+double Height(double x, double y)
+{
+    double z = 14.0 + 6.0 * std::sin(x / 17.0) * std::cos(y / 11.0) + 2.0 * std::sin(0.45 * x + 0.3 * y);
+    z += 5.0 * std::max(0.0, 1.0 - std::fabs(y - 0.4 * x - 20.0) / 4.0);       // a sharp ridge
+    z -= 6.0 * std::max(0.0, 1.0 - std::fabs(x - 0.5 * y - 95.0) / 5.0);       // a V valley
+    if (x > 105.0 && y > 60.0) z += 10.0;                                         // a plateau behind a cliff
+    const double crater = std::hypot(x - 40.0, y - 70.0);
+    if (crater < 14.0) z -= 8.0 * (1.0 - crater / 14.0);                          // a crater
+    return std::clamp(z, 3.0, 36.0);
+}
+
+std::shared_ptr<CAMGeometry> Terrain()
+{
+    const double dx = kLength / kCellsX, dy = kWidth / kCellsY;
+    const auto at = [&](int i, int j) { return Point(i * dx, j * dy, Height(i * dx, j * dy)); };
+    std::vector<CFace> faces;
+    faces.reserve(2 * kCellsX * kCellsY);
+    const auto add = [&](const Point& a, const Point& b, const Point& c) {
+        Point n = (b - a).Cross(c - a);
+        if (n.TryMakeUnit()) faces.emplace_back(a, b, c, n);
+    };
+    for (int j = 0; j < kCellsY; ++j) {
+        for (int i = 0; i < kCellsX; ++i) {
+            add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+            add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+        }
+    }
+    auto part = std::make_shared<polygon_geometry>();
+    part->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, false)));
+    return part;
+}
+
+std::shared_ptr<CTool> Tool(double diameter, bool ball)
+{
+    auto tool = std::make_shared<CTool>();
+    tool->SetUnits(1);
+    tool->SetDiameter(diameter);
+    tool->SetShaftDiameter(diameter);
+    if (ball) tool->SetCornerRadius(diameter / 2.0);
+    tool->SetFluteLength(45.0);
+    tool->SetOverallLength(75.0);
+    return tool;
+}
+
+template <class Op>
+void Rates(Op& op, const std::shared_ptr<CTool>& tool)
+{
+    op.SetTool(tool);
+    op.SetFeedrate(Dimension::MM(1500.0));
+    op.SetPlungerate(Dimension::MM(400.0));
+    op.SetRPM(18000);
+    op.SetTolerance(Dimension::MM(kTolerance));
+}
+
+struct Step {
+    const char* name;
+    std::function<std::shared_ptr<CMachineOp>()> make;
+};
+
+std::vector<Step> Job()
+{
+    return {
+        {"facing", [] {
+             auto op = std::make_shared<rvOpFace>();
+             FacingParameters p;
+             p.tool = Tool(6.0, false);
+             p.feedrate = 1500.0;
+             p.plungerate = 400.0;
+             p.tolerance = kTolerance;
+             p.stepover = 3.0;
+             p.stepdown = 1.0;
+             p.maxDepth = 1.0;
+             op->SetParameters(p);
+             return std::shared_ptr<CMachineOp>(op);
+         }},
+        {"roughing", [] {
+             auto op = std::make_shared<rvOpRough>();
+             Rates(*op, Tool(6.0, false));
+             op->SetStepdown(Dimension::MM(2.0));
+             op->SetStepover(Dimension::MM(3.0));
+             op->SetStockToLeave(Dimension::MM(0.5));
+             return std::shared_ptr<CMachineOp>(op);
+         }},
+        {"parallel", [] {
+             auto op = std::make_shared<rvOpParallelFinish>();
+             Rates(*op, Tool(3.0, true));
+             op->SetStepover(Dimension::MM(0.5));
+             op->SetDirection(0);
+             return std::shared_ptr<CMachineOp>(op);
+         }},
+        {"waterline", [] {
+             auto op = std::make_shared<rvOpWaterline>();
+             Rates(*op, Tool(6.0, true));
+             op->SetStepdown(Dimension::MM(1.0));
+             return std::shared_ptr<CMachineOp>(op);
+         }},
+        {"pencil", [] {
+             auto op = std::make_shared<rvOpPencil>();
+             Rates(*op, Tool(3.0, true));
+             return std::shared_ptr<CMachineOp>(op);
+         }},
+        {"composite", [] {
+             auto op = std::make_shared<rvOpFinish>();
+             Rates(*op, Tool(6.0, true));
+             op->SetStepover(Dimension::MM(1.0));
+             op->SetStepdown(Dimension::MM(1.5));
+             op->SetMaxAngle(45.0);
+             return std::shared_ptr<CMachineOp>(op);
+         }},
+    };
+}
+
+// Binds the calling thread, and every thread it starts, to the first
+// `wanted` processors it may use; restores the set after.
+class Processors {
+public:
+    explicit Processors(int wanted)
+    {
+        if (sched_getaffinity(0, sizeof(saved_), &saved_) != 0) return;
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (int c = 0; c < CPU_SETSIZE && count_ < wanted; ++c) {
+            if (CPU_ISSET(c, &saved_)) {
+                CPU_SET(c, &some);
+                ++count_;
+            }
+        }
+        bound_ = sched_setaffinity(0, sizeof(some), &some) == 0;
+    }
+    ~Processors()
+    {
+        if (bound_) sched_setaffinity(0, sizeof(saved_), &saved_);
+    }
+    Processors(const Processors&) = delete;
+    Processors& operator=(const Processors&) = delete;
+    int Count() const { return count_; }
+
+private:
+    cpu_set_t saved_{};
+    int count_ = 0;
+    bool bound_ = false;
+};
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Starts a new peak of the resident memory (Linux's clear_refs "5").
+void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// VmHWM of this process, in MB.
+double PeakMemoryMB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    }
+    return 0.0;
+}
+
+// Calculates the operations in one set-up over the terrain; aborts on a
+// failure, which would make the times meaningless.
+void Calculate(const std::shared_ptr<CAMGeometry>& part, const std::vector<std::shared_ptr<CMachineOp>>& ops)
+{
+    cam_setup setup(L"Top");
+    const BoundingBox stock(Point(0, 0, 0), Point(kLength, kWidth, kStockTop));
+    setup.SetStock(MakeRectStockFromBox(stock));
+    setup.SetMaxDepth(kStockTop);
+    for (const auto& op : ops) setup.AddOperation(op);
+    int code = -1;
+    std::wstring message;
+    if (!setup.Calculate(part->Clone(), MakeProgress(), &code, &message)) {
+        std::fprintf(stderr, "the job failed: %s\n", WideToUtf8Copy(message).c_str());
+        std::abort();
+    }
+}
+
+std::size_t Post(const std::vector<std::shared_ptr<CMachineOp>>& ops)
+{
+    CPostOutput out(Dimension::MM(kTolerance));
+    if (!out.LoadPost(ToWide(std::string(RIVELTO_SOURCE_DIR) + "/apps/rivelto/Posts/rs274_generic_mm.con")) ||
+        !out.OpenMemory())
+        std::abort();
+    out.SetUnits(1);
+    out.SetHome(Point(0, 0, kStockTop + 5.0));
+    out.SetSafeZ(kStockTop + 5.0);
+    if (out.WantsProgramHeader()) {
+        const BoundingBox stock(Point(0, 0, 0), Point(kLength, kWidth, kStockTop));
+        out.SetExtents(stock.min, stock.max);
+        out.SetStock(RigidTransform(), std::make_shared<CRectStock>(stock));
+        out.Start();
+    }
+    bool first = true;
+    for (const auto& op : ops) {
+        std::shared_ptr<CTool> tool = op->CopyTool();
+        if (tool) tool->SetRPM(op->GetRPM());
+        out.ToolChange(tool);
+        if (first) out.Retract();
+        first = false;
+        out.SetFeedRate(op->GetFeedrate().GetMM());
+        out.SetPlungeRate(op->GetPlungerate().GetMM());
+        if (!op->Output(&out, MakeProgress())) std::abort();
+    }
+    out.SetSpindleSpeed(0);
+    if (!out.Close()) std::abort();
+    return out.GetText().size();
+}
+
+// CPU seconds of every thread of the process so far (user and system).
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void BM_TypicalJob(benchmark::State& state)
+{
+    spdlog::set_level(spdlog::level::warn);
+    static const std::shared_ptr<CAMGeometry> part = Terrain();
+    const std::vector<Step> job = Job();
+    for (auto _ : state) {
+        const Processors processors(static_cast<int>(state.range(0)));
+        rv::ThreadPool pool;
+        const rv::ThreadPoolScope use(pool);
+        ResetPeakMemory();
+        std::vector<std::shared_ptr<CMachineOp>> ops;
+        for (const Step& step : job) ops.push_back(step.make());
+        const double cpu = ProcessCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        Calculate(part, ops);
+        const std::size_t bytes = Post(ops);
+        state.SetIterationTime(Seconds(start));
+        state.counters["cpu_s"] = ProcessCpuSeconds() - cpu;
+        state.counters["gcode_MB"] = static_cast<double>(bytes) / 1e6;
+        state.counters["peak_rss_MB"] = PeakMemoryMB();
+        state.counters["cpus"] = processors.Count();
+        state.counters["workers"] = pool.WorkerCount();
+    }
+}
+BENCHMARK(BM_TypicalJob)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+// Each operation of the job alone, in a set-up of its own (its cutting
+// surface built too): wall and CPU seconds and the size of its posted
+// program per operation as counters.
+void BM_TypicalJobOperations(benchmark::State& state)
+{
+    spdlog::set_level(spdlog::level::warn);
+    static const std::shared_ptr<CAMGeometry> part = Terrain();
+    const std::vector<Step> job = Job();
+    for (auto _ : state) {
+        const Processors processors(static_cast<int>(state.range(0)));
+        rv::ThreadPool pool;
+        const rv::ThreadPoolScope use(pool);
+        const auto all = std::chrono::steady_clock::now();
+        for (const Step& step : job) {
+            const double cpu = ProcessCpuSeconds();
+            const auto start = std::chrono::steady_clock::now();
+            const std::shared_ptr<CMachineOp> op = step.make();
+            Calculate(part, {op});
+            state.counters[std::string(step.name) + "_s"] = Seconds(start);
+            state.counters[std::string(step.name) + "_cpu_s"] = ProcessCpuSeconds() - cpu;
+            state.counters[std::string(step.name) + "_gcode_B"] = static_cast<double>(Post({op}));
+        }
+        state.SetIterationTime(Seconds(all));
+        state.counters["cpus"] = processors.Count();
+    }
+}
+BENCHMARK(BM_TypicalJobOperations)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
