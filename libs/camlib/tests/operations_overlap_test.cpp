@@ -198,8 +198,8 @@ void PrintTo(const OpCase& c, std::ostream* os)
 }
 
 const char* const kWaterlineKnown =
-    "waterline contours stand off the surface by more than the tolerance where the oracles look between their "
-    "points; being mended in the waterline level slicing";
+    "on the terrain, waterline contours stand within the tolerance in 3-D but up to three tolerances below the "
+    "brute-force drop height on its steep slopes, at saddle-like cells of the level slicing";
 
 const OpCase kOps[] = {
     {"rough_flat_a0", [](double t) { return Made{Rough(Flat6(), t, 0, false), Flat6(), 0}; }, 1, "pockets"},
@@ -211,12 +211,12 @@ const OpCase kOps[] = {
     {"parallel_flat_s06", [](double t) { return Made{Parallel(Flat6(), t, 0.6), Flat6(), 0}; }, 0, ""},
     {"parallel_flat_s15", [](double t) { return Made{Parallel(Flat6(), t, 1.5), Flat6(), 0}; }, 0, ""},
     {"waterline_ball", [](double t) { return Made{Waterline(Ball6(), t), Ball6(), 0}; }, 0, "undercut", {},
-     {"terrain", "thinwalls"}, kWaterlineKnown},
+     {"terrain"}, kWaterlineKnown},
     {"waterline_flat", [](double t) { return Made{Waterline(Flat6(), t), Flat6(), 0}; }, 0, "", {"undercut"},
      {"terrain"}, kWaterlineKnown},
     {"pencil_ball", [](double t) { return Made{Pencil(Ball6(), t), Ball6(), 0}; }, 0, "pockets", {"undercut"}},
     {"composite_ball", [](double t) { return Made{Composite(Ball6(), t), Ball6(), 0}; }, 0, "pockets", {},
-     {"terrain", "thinwalls"}, kWaterlineKnown},
+     {"terrain"}, kWaterlineKnown},
 };
 
 // ---------------------------------------------------------------- the check
