@@ -135,6 +135,23 @@ function(rivelto_optimise_test_support target)
   endforeach()
 endfunction()
 
+# rivelto_add_test_shards(TARGET FILES [PROPERTIES...]): CTest runs TARGET's
+# tests in shards of about three test files each (GoogleTest's own sharding,
+# which runs every test exactly once), one process per shard. A test process
+# takes about half a second to start under the sanitizers and three seconds
+# with a window; one process per test spent a third of the suite on that.
+# A test that starts its own executable again clears GTEST_TOTAL_SHARDS.
+function(rivelto_add_test_shards target files)
+  math(EXPR shards "(${files} + 2) / 3")
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${target}.shard${i} COMMAND ${target} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    set_tests_properties(${target}.shard${i} PROPERTIES
+                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}"
+                         TIMEOUT 1800 ${ARGN})
+  endforeach()
+endfunction()
+
 # rivelto_add_tests(NAME DIR LIBS...)
 # One test executable NAME from DIR/*_test.cpp, registered with CTest.
 # Files named *_mt_test.cpp exercise threads: they also form NAME_mt, which
@@ -159,8 +176,8 @@ function(rivelto_add_tests name dir)
       target_compile_options(${name} PRIVATE -O0)
       cmake_language(EVAL CODE "cmake_language(DEFER CALL rivelto_optimise_test_support [[${name}]])")
     endif()
-    gtest_discover_tests(${name} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-                         DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+    list(LENGTH all_tests files)
+    rivelto_add_test_shards(${name} ${files})
   endif()
   if(RIVELTO_TSAN AND mt_tests)
     add_executable(${name}_mt ${mt_tests} ${helpers})
@@ -168,7 +185,7 @@ function(rivelto_add_tests name dir)
     target_include_directories(${name}_mt PRIVATE "${dir}")
     target_compile_definitions(${name}_mt PRIVATE RIVELTO_TEST_DATA="${dir}/data")
     rivelto_precompile(${name}_mt ${RIVELTO_PCH_HEADERS} <gtest/gtest.h>)
-    gtest_discover_tests(${name}_mt WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-                         DISCOVERY_TIMEOUT 60 PROPERTIES LABELS threads TIMEOUT 600)
+    list(LENGTH mt_tests files)
+    rivelto_add_test_shards(${name}_mt ${files} LABELS threads)
   endif()
 endfunction()

@@ -149,8 +149,9 @@ bool Probe(const std::string& environment, Measured& m, std::string& output)
     if (n <= 0) return false;
     // Without the leak check at its exit: the probe measures, other tests
     // check the same windows for leaks.
-    const std::string command = "env -u GDK_SCALE -u GDK_DPI_SCALE " + environment + " " + kProbeVariable +
-                                "=1 ASAN_OPTIONS=detect_leaks=0 '" +
+    // Nor in a shard of the suite: the probe runs alone.
+    const std::string command = "env -u GDK_SCALE -u GDK_DPI_SCALE -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX " +
+                                environment + " " + kProbeVariable + "=1 ASAN_OPTIONS=detect_leaks=0 '" +
                                 std::string(path.data(), static_cast<std::size_t>(n)) +
                                 "' --gtest_filter=DisplayScaleProbe.MeasuresTheWindow 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
