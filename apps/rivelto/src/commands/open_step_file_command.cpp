@@ -20,6 +20,7 @@
 #include "ui/ui_host.h"
 
 #include "rivelto/document.h"
+#include "rivelto/selection_carry.h"
 #include "rivelto/event_watcher.h"
 #include "rivelto/msf_model.h"
 #include "rivelto/polygon_model.h"
@@ -51,7 +52,7 @@ public:
         const std::shared_ptr<CRiveltoDoc> document = doc->shared_from_this();
         BroadcastFileLoaded();
         CRiveltoDoc::ReplaceGeometry(document, model);
-        if (replace) CRiveltoDoc::RefitStock(document);
+        if (replace) KeepJobForNewPart(document);
         else CRiveltoDoc::ResetJobForGeometry(document, app->GetDefaultRetractHeight());
 
         if (AppWindow* window = app->GetMainFrame()) {
