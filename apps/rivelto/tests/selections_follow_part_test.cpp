@@ -101,6 +101,19 @@ const PolygonEdge* BottomOutline(const CPolygonModel2& model)
     return nullptr;
 }
 
+// The id names an edge record of the document's part.
+bool IsEdgeOfPart(const CRiveltoDoc& doc, const std::string& id)
+{
+    const auto part = std::dynamic_pointer_cast<CPolygonModel2>(doc.GetGeometry());
+    if (!part) return false;
+    for (const CPolygonModel2::ObjectPtr& object : part->GetObjectList()) {
+        for (const PolygonEdge& edge : *object->GetEdges()) {
+            if (edge.uuid == id) return true;
+        }
+    }
+    return false;
+}
+
 // The cuts of one toolpath, in model coordinates.
 struct Cuts {
     std::vector<Rs274Call> feeds;  // straight feeds and arcs
@@ -401,6 +414,9 @@ TEST_F(SelectionsFollowPart, EveryEditCutsTheContourAndTheHoleWhereThePartNowIs)
         EXPECT_TRUE(contour->IsDirty());
         EXPECT_TRUE(drilling->IsDirty());
         EXPECT_TRUE(Warnings().messages.empty()) << ToNarrow(Warnings().messages.front());
+        // The picker knows the contour again: its id is the moved edge's.
+        ASSERT_EQ(contour->GetContours()->size(), 1u);
+        EXPECT_TRUE(IsEdgeOfPart(*doc, contour->GetContours()->front().uuid));
         programs.emplace_back();
         Write(programs.back());
         ui.ClearCalls();

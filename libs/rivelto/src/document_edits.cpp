@@ -39,7 +39,7 @@ void MoveAll(CRiveltoDoc& doc, const Point& offset)
     if (const auto geometry = doc.GetGeometry()) geometry->TranslateAndNotify(offset);
     const std::shared_ptr<CJob> job = doc.GetJob();
     job->SetStock(job->GetStock()->Translated(offset));
-    TellDroppedSelections(CarrySelections(*job, MoveBy(offset)));
+    TellDroppedSelections(CarrySelections(*job, doc.GetGeometry().get(), MoveBy(offset)));
 }
 
 // Scales the part, the stock and the selections; what could not follow.
@@ -48,7 +48,7 @@ DroppedSelections ScaleAll(CRiveltoDoc& doc, double x, double y, double z)
     if (const auto geometry = doc.GetGeometry()) geometry->ScaleAndNotify(x, y, z);
     const std::shared_ptr<CJob> job = doc.GetJob();
     job->SetStock(job->GetStock()->ScaledAboutCentre(x, y, z));
-    return CarrySelections(*job, ScaleAboutOrigin(x, y, z));
+    return CarrySelections(*job, doc.GetGeometry().get(), ScaleAboutOrigin(x, y, z));
 }
 
 // Program zero as the job holds it: the point and the code of each axis.
@@ -82,12 +82,14 @@ std::shared_ptr<undo::rvUndo> Rotate(const DocPtr& doc, const char* title, Rotat
     const std::shared_ptr<CStock> kept = doc->GetJob()->GetStock();
     const KeptZero zero(*doc->GetJob());
     if (const auto geometry = doc->GetGeometry()) (geometry.get()->*rotate)(centre, degrees);
-    const DroppedSelections dropped = CarrySelections(*doc->GetJob(), TurnAbout(axis, centre, degrees));
+    const DroppedSelections dropped =
+        CarrySelections(*doc->GetJob(), doc->GetGeometry().get(), TurnAbout(axis, centre, degrees));
     TellDroppedSelections(dropped);
     CRiveltoDoc::SaveStockForUndo(doc);
     return UndoOnDocument(title, doc, [=](CRiveltoDoc& live) {
         if (const auto geometry = live.GetGeometry()) (geometry.get()->*rotate)(centre, -degrees);
-        TellDroppedSelections(CarrySelections(*live.GetJob(), TurnAbout(axis, centre, -degrees)));
+        TellDroppedSelections(
+            CarrySelections(*live.GetJob(), live.GetGeometry().get(), TurnAbout(axis, centre, -degrees)));
         RestoreSelections(*live.GetJob(), dropped);
         live.GetJob()->SetStock(kept);
         zero.Restore(*live.GetJob());

@@ -50,14 +50,6 @@ bool KeepsTopUp(const Matrix3d& m)
     return KeepsLevel(m) && m(2, 2) > 0.0;
 }
 
-// The motion turns the XY plane over (a mirror): the point order of a path
-// is reversed with it, so that its offset side stays the same side of the
-// part.
-bool MirrorsXY(const Matrix3d& m)
-{
-    return m(0, 0) * m(1, 1) - m(0, 1) * m(1, 0) < 0.0;
-}
-
 bool SameMotion(const RigidTransform& a, const RigidTransform& b)
 {
     const Matrix3d ma = a.GetMatrix();
@@ -70,10 +62,11 @@ bool SameMotion(const RigidTransform& a, const RigidTransform& b)
     return a.GetOrigin().Distance(b.GetOrigin()) <= 1e-6;
 }
 
+// The offset of a contour does not depend on the order of its points (it
+// is taken counter-clockwise), so a mirrored path keeps its side as it is.
 void CarryPath(CPolylinef& path, const RigidTransform& motion)
 {
     for (Pointf& p : path.points_) p = motion.Apply(p);
-    if (MirrorsXY(motion.GetMatrix())) std::reverse(path.points_.begin(), path.points_.end());
 }
 
 // Every operation of every set-up, in order.
@@ -175,6 +168,47 @@ std::wstring OperationNames(const DroppedSelections& dropped)
     return names;
 }
 
+// The edge records of every object of the model; none without a model.
+std::vector<const PolygonEdge*> EdgesOf(const CPolygonModel2* model)
+{
+    std::vector<const PolygonEdge*> edges;
+    if (!model) return edges;
+    for (const CPolygonModel2::ObjectPtr& object : model->GetObjectList()) {
+        for (const PolygonEdge& edge : *object->GetEdges()) edges.push_back(&edge);
+    }
+    return edges;
+}
+
+// The same points within tolerance in the same cyclic order, forward or
+// backward, from any start: an edge loop found again after a turn may
+// start at another corner.
+bool SameLoop(const CPolylinef& a, const CPolylinef& b, double tolerance)
+{
+    const int n = a.Size();
+    if (n != b.Size() || n == 0) return false;
+    for (int shift = 0; shift < n; ++shift) {
+        if (Point(a[0]).Distance(Point(b[shift])) > tolerance) continue;
+        for (const int step : {1, -1}) {
+            bool same = true;
+            for (int i = 1; i < n && same; ++i) {
+                const int j = ((shift + step * i) % n + n) % n;
+                same = Point(a[i]).Distance(Point(b[j])) <= tolerance;
+            }
+            if (same) return true;
+        }
+    }
+    return false;
+}
+
+// The edge the path lies on; null when none.
+const PolygonEdge* EdgeUnder(const std::vector<const PolygonEdge*>& edges, const CPolylinef& path)
+{
+    const auto edge = std::find_if(edges.begin(), edges.end(), [&](const PolygonEdge* e) {
+        return SamePath(e->polyline, path, kSameEdge) || SameLoop(e->polyline, path, kSameEdge);
+    });
+    return edge == edges.end() ? nullptr : *edge;
+}
+
 // The round holes of every part object of the model.
 std::vector<hole> HolesOf(const CPolygonModel2& part)
 {
@@ -211,21 +245,27 @@ std::wstring DroppedSelections::Message() const
     return text;
 }
 
-DroppedSelections CarrySelections(CJob& job, const RigidTransform& motion)
+DroppedSelections CarrySelections(CJob& job, const CGeometry* part, const RigidTransform& motion)
 {
-    return CarrySelections(job, [motion](const std::string&, const Point&) { return std::optional(motion); });
+    return CarrySelections(job, part,
+                           [motion](const std::string&, const Point&) { return std::optional(motion); });
 }
 
-DroppedSelections CarrySelections(CJob& job, const SelectionMotion& motionOf)
+DroppedSelections CarrySelections(CJob& job, const CGeometry* part, const SelectionMotion& motionOf)
 {
+    const std::vector<const PolygonEdge*> edges = EdgesOf(dynamic_cast<const CPolygonModel2*>(part));
     DroppedSelections dropped;
     CarryRegions(job.MachineBoundary(), motionOf, dropped.machineRegions);
     CarryRegions(job.MachineExclusion(), motionOf, dropped.exclusionRegions);
     for (const std::shared_ptr<CMachineOp>& op : OperationsOf(job)) {
         DroppedSelections::OfOperation of{op, {}, {}};
         bool carried = false;
-        if (const std::shared_ptr<CMachineOp2D> contourOp = AsMachineOp2D(op))
+        if (const std::shared_ptr<CMachineOp2D> contourOp = AsMachineOp2D(op)) {
             carried = CarryContours(*contourOp->GetContours(), motionOf, of);
+            for (ContourSelection& contour : *contourOp->GetContours()) {
+                if (const PolygonEdge* edge = EdgeUnder(edges, contour.path)) contour.uuid = edge->uuid;
+            }
+        }
         else if (const auto drilling = std::dynamic_pointer_cast<rvOpDrilling>(op))
             carried = CarryHoles(*drilling, motionOf, of);
         if (carried) op->MarkDirty();
@@ -296,10 +336,7 @@ void RestoreSelections(CJob& job, const DroppedSelections& dropped)
 
 DroppedSelections KeepSelectionsOnPart(CJob& job, const CPolygonModel2& part)
 {
-    std::vector<const PolygonEdge*> edges;
-    for (const CPolygonModel2::ObjectPtr& object : part.GetObjectList()) {
-        for (const PolygonEdge& edge : *object->GetEdges()) edges.push_back(&edge);
-    }
+    const std::vector<const PolygonEdge*> edges = EdgesOf(&part);
     std::vector<hole> holes;
     bool holesFound = false;
 
@@ -314,14 +351,12 @@ DroppedSelections KeepSelectionsOnPart(CJob& job, const CPolygonModel2& part)
             for (std::size_t i = 0; i < contours.size(); ++i) {
                 ContourSelection& contour = contours[i];
                 contour.offsets.clear();
-                const auto edge = std::find_if(edges.begin(), edges.end(), [&](const PolygonEdge* e) {
-                    return SamePath(e->polyline, contour.path, kSameEdge);
-                });
-                if (edge == edges.end()) {
+                const PolygonEdge* edge = EdgeUnder(edges, contour.path);
+                if (!edge) {
                     of.contours.emplace_back(i, std::move(contour));
                     continue;
                 }
-                contour.uuid = (*edge)->uuid;
+                contour.uuid = edge->uuid;
                 kept.push_back(std::move(contour));
             }
             contours = std::move(kept);

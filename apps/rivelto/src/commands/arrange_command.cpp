@@ -51,7 +51,7 @@ public:
         session.EndArrange(false);
 
         if (session.WasKept()) {
-            TellDroppedSelections(CarrySelections(*job, session.KeptMotions()));
+            TellDroppedSelections(CarrySelections(*job, model.get(), session.KeptMotions()));
             job->InvalidateAll();
             job->MarkModified();
             BroadcastGeometryChanged();

@@ -103,10 +103,10 @@ private:
     void CarryToOrientation()
     {
         CJob& job = *doc_->GetJob();
-        CarrySelections(job, Undoing(applied_));
+        CarrySelections(job, nullptr, Undoing(applied_));
         RestoreSelections(job, dropped_);
         applied_ = OrientationMotion(*source_, code_);
-        dropped_ = CarrySelections(job, applied_);
+        dropped_ = CarrySelections(job, doc_->GetGeometry().get(), applied_);
         job.InvalidateAll();
     }
 

@@ -29,6 +29,7 @@
 #include "rv/polyline.h"
 #include "rv/rigid_transform.h"
 
+class CGeometry;
 class CJob;
 class CMachineOp;
 class CPolygonModel2;
@@ -58,10 +59,13 @@ struct DroppedSelections {
 // none when that cannot be told (the selection is then taken out).
 using SelectionMotion = std::function<std::optional<RigidTransform>(const std::string& edgeId, const Point& at)>;
 
-// Carries every selection of the job by the motion of the whole part.
-DroppedSelections CarrySelections(CJob& job, const RigidTransform& motion);
+// Carries every selection of the job by the motion of the whole part. part
+// is the part after the motion (may be null): a carried contour that lies
+// on one of its edges takes that edge's id, since a turned part gets new
+// edge ids and the contour picker knows a picked contour by its id.
+DroppedSelections CarrySelections(CJob& job, const CGeometry* part, const RigidTransform& motion);
 // Carries each selection by its own motion.
-DroppedSelections CarrySelections(CJob& job, const SelectionMotion& motionOf);
+DroppedSelections CarrySelections(CJob& job, const CGeometry* part, const SelectionMotion& motionOf);
 
 // The motions of the objects' pending placements (arrange), taken before
 // they are baked: a contour follows the object whose edge it was picked
