@@ -2,8 +2,8 @@
 // outlines extruded from z = 0 up to a thickness the user gives, holes and
 // islands by the odd rule (rivelto/extrude_2d.h). The plate becomes the
 // document's part as a 2-D polygon model; the job is reset for it (or, with
-// "replace", keeps its operations and has its stock refitted); the view is
-// fitted. No orientation is queued: a drawing stays with its top up.
+// "replace", keeps its operations, has its stock refitted and keeps only
+// the selections that are on the new part); the view is fitted. No orientation is queued: a drawing stays with its top up.
 //
 // Parameters (both optional):
 //   "filename"  UTF-8 path, its extension (any letter case) choosing the

@@ -3,7 +3,8 @@
 // the user says whether its numbers are millimetres or inches (unless the
 // "units" parameter does); the triangles are welded into one polygon object
 // of a new polygon model, which replaces the part; the job is reset for it
-// (or, with "replace", keeps its operations and has its stock refitted); then
+// (or, with "replace", keeps its operations, has its stock refitted and
+// keeps only the selections that are on the new part); then
 // the view is fitted and the orientation command queued.
 //
 // Parameters (all optional):
