@@ -1,8 +1,8 @@
-// The document's edits of the part that keep the stock and the machining
-// outlines with it, and their undo entries.
+// The document's edits of the part that keep the stock and the selections
+// made on the part (regions, contours, holes) with it, and their undo
+// entries.
 #include <cmath>
 #include <functional>
-#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -10,6 +10,7 @@
 #include "rivelto/document.h"
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
+#include "rivelto/selection_carry.h"
 #include "rivelto/undo.h"
 #include "rv/dimension.h"
 #include "rv/rigid_transform.h"
@@ -32,32 +33,22 @@ std::shared_ptr<undo::rvUndo> UndoOnDocument(const char* title, const DocPtr& do
     });
 }
 
-// Applies f to every point of both outline lists of the job.
-void ForEachOutlinePoint(CJob& job, const std::function<void(Point&)>& f)
-{
-    for (std::vector<CPolyline>* list : {&job.MachineBoundary(), &job.MachineExclusion()}) {
-        for (CPolyline& outline : *list) {
-            for (Point& p : outline.points_) f(p);
-        }
-    }
-}
-
-// Moves the part, the stock and the outlines by offset.
+// Moves the part, the stock and the selections made on the part by offset.
 void MoveAll(CRiveltoDoc& doc, const Point& offset)
 {
     if (const auto geometry = doc.GetGeometry()) geometry->TranslateAndNotify(offset);
     const std::shared_ptr<CJob> job = doc.GetJob();
     job->SetStock(job->GetStock()->Translated(offset));
-    ForEachOutlinePoint(*job, [&](Point& p) { p = p + offset; });
+    TellDroppedSelections(CarrySelections(*job, doc.GetGeometry().get(), MoveBy(offset)));
 }
 
-// Turns the outlines about the Z axis through centre, in the part's sense.
-void TurnOutlinesAboutZ(CJob& job, const Point& centre, double degrees)
+// Scales the part, the stock and the selections; what could not follow.
+DroppedSelections ScaleAll(CRiveltoDoc& doc, double x, double y, double z)
 {
-    RigidTransform turn;
-    turn.SetRotation(Point(0, 0, 1), degrees * std::numbers::pi / 180.0);
-    turn.SetOrigin(centre - turn.Apply(centre));
-    ForEachOutlinePoint(job, [&](Point& p) { p = turn.Apply(p); });
+    if (const auto geometry = doc.GetGeometry()) geometry->ScaleAndNotify(x, y, z);
+    const std::shared_ptr<CJob> job = doc.GetJob();
+    job->SetStock(job->GetStock()->ScaledAboutCentre(x, y, z));
+    return CarrySelections(*job, doc.GetGeometry().get(), ScaleAboutOrigin(x, y, z));
 }
 
 // Program zero as the job holds it: the point and the code of each axis.
@@ -83,17 +74,23 @@ struct KeptZero {
 
 using RotateMember = bool (CGeometry::*)(const Point&, double);
 
-std::shared_ptr<undo::rvUndo> Rotate(const DocPtr& doc, const char* title, RotateMember rotate, bool turnOutlines,
+// Turns the part about the axis through centre, and the selections with it;
+// the undo turns them back and puts back what could not follow.
+std::shared_ptr<undo::rvUndo> Rotate(const DocPtr& doc, const char* title, RotateMember rotate, const Point& axis,
                                      const Point& centre, double degrees)
 {
     const std::shared_ptr<CStock> kept = doc->GetJob()->GetStock();
     const KeptZero zero(*doc->GetJob());
     if (const auto geometry = doc->GetGeometry()) (geometry.get()->*rotate)(centre, degrees);
-    if (turnOutlines) TurnOutlinesAboutZ(*doc->GetJob(), centre, degrees);
+    const DroppedSelections dropped =
+        CarrySelections(*doc->GetJob(), doc->GetGeometry().get(), TurnAbout(axis, centre, degrees));
+    TellDroppedSelections(dropped);
     CRiveltoDoc::SaveStockForUndo(doc);
     return UndoOnDocument(title, doc, [=](CRiveltoDoc& live) {
         if (const auto geometry = live.GetGeometry()) (geometry.get()->*rotate)(centre, -degrees);
-        if (turnOutlines) TurnOutlinesAboutZ(*live.GetJob(), centre, -degrees);
+        TellDroppedSelections(
+            CarrySelections(*live.GetJob(), live.GetGeometry().get(), TurnAbout(axis, centre, -degrees)));
+        RestoreSelections(*live.GetJob(), dropped);
         live.GetJob()->SetStock(kept);
         zero.Restore(*live.GetJob());
     });
@@ -103,10 +100,7 @@ std::shared_ptr<undo::rvUndo> Rotate(const DocPtr& doc, const char* title, Rotat
 
 void CRiveltoDoc::ApplyScale(const std::shared_ptr<CRiveltoDoc>& doc, double x, double y, double z)
 {
-    if (const auto geometry = doc->GetGeometry()) geometry->ScaleAndNotify(x, y, z);
-    const std::shared_ptr<CJob> job = doc->GetJob();
-    job->SetStock(job->GetStock()->ScaledAboutCentre(x, y, z));
-    ForEachOutlinePoint(*job, [&](Point& p) { p = Point(p.x * x, p.y * y, p.z * z); });
+    TellDroppedSelections(ScaleAll(*doc, x, y, z));
 }
 
 std::shared_ptr<undo::rvUndo> CRiveltoDoc::ScaleGeometry(std::shared_ptr<CRiveltoDoc> doc, double x, double y,
@@ -114,14 +108,16 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::ScaleGeometry(std::shared_ptr<CRivelt
 {
     const std::shared_ptr<CStock> kept = doc->GetJob()->GetStock();
     const KeptZero zero(*doc->GetJob());
-    ApplyScale(doc, x, y, z);
+    const DroppedSelections dropped = ScaleAll(*doc, x, y, z);
+    TellDroppedSelections(dropped);
     SaveStockForUndo(doc);
     doc->GetJob()->SetProgramZero(0, 0, 1);
     std::weak_ptr<CRiveltoDoc> weak = doc;
-    return MakeUndoFunction(TranslateText("Scale Geometry"), [weak, kept, zero, x, y, z] {
+    return MakeUndoFunction(TranslateText("Scale Geometry"), [weak, kept, zero, dropped, x, y, z] {
         const DocPtr live = weak.lock();
         if (!live) return false;
         ApplyScale(live, 1.0 / x, 1.0 / y, 1.0 / z);
+        RestoreSelections(*live->GetJob(), dropped);
         live->GetJob()->SetStock(kept);
         zero.Restore(*live->GetJob());
         return true;
@@ -139,19 +135,19 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::TranslateGeometry(std::shared_ptr<CRi
 std::shared_ptr<undo::rvUndo> CRiveltoDoc::RotateXGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& centre,
                                                            double degrees)
 {
-    return Rotate(doc, "Rotate X Geometry", &CGeometry::RotateXAndNotify, false, centre, degrees);
+    return Rotate(doc, "Rotate X Geometry", &CGeometry::RotateXAndNotify, Point(1, 0, 0), centre, degrees);
 }
 
 std::shared_ptr<undo::rvUndo> CRiveltoDoc::RotateYGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& centre,
                                                            double degrees)
 {
-    return Rotate(doc, "Rotate Y Geometry", &CGeometry::RotateYAndNotify, false, centre, degrees);
+    return Rotate(doc, "Rotate Y Geometry", &CGeometry::RotateYAndNotify, Point(0, 1, 0), centre, degrees);
 }
 
 std::shared_ptr<undo::rvUndo> CRiveltoDoc::RotateZGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& centre,
                                                            double degrees)
 {
-    return Rotate(doc, "Rotate Z Geometry", &CGeometry::RotateZAndNotify, true, centre, degrees);
+    return Rotate(doc, "Rotate Z Geometry", &CGeometry::RotateZAndNotify, Point(0, 0, 1), centre, degrees);
 }
 
 std::shared_ptr<undo::rvUndo> CRiveltoDoc::MakeStockUndo(std::shared_ptr<CRiveltoDoc> doc,

@@ -153,7 +153,8 @@ RigidTransform RotationDegrees(const Point& axis, double degrees)
     return t;
 }
 
-// The same points within the tolerance, in either direction.
+}  // namespace
+
 bool SamePath(const CPolylinef& a, const CPolylinef& b, double tolerance)
 {
     const int n = a.Size();
@@ -166,8 +167,6 @@ bool SamePath(const CPolylinef& a, const CPolylinef& b, double tolerance)
     }
     return true;
 }
-
-}  // namespace
 
 rvPolygonObject::rvPolygonObject(int kind) : edges_(std::make_shared<PolygonEdgeList>()), kind_(kind) {}
 
@@ -469,6 +468,16 @@ BoundingBox rvPolygonObject::GetBoundsInFrame(const RigidTransform& frame) const
         for (int i = 0; i < 3; ++i) box.Extend(Point(frame.ApplyInverse(face.Vertex(i))));
     }
     return box;
+}
+
+RigidTransform rvPolygonObject::GetPlacementMotion() const
+{
+    // glm's column-vector m·p is the row-vector p·M with M(i, j) = m[i][j].
+    const glm::mat4 m = placement_.GetMatrix(box_);
+    RigidTransform motion;
+    motion.SetMatrix(Matrix3d(m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2]));
+    motion.SetOrigin(Point(m[3][0], m[3][1], m[3][2]));
+    return motion;
 }
 
 BoundingBox rvPolygonObject::GetTransformedBounds() const

@@ -2,8 +2,9 @@
 // 3-D view, beside the modeless "Arrange Objects" dialog (the interaction
 // is commands/arrange_session.h). The command waits while the dialog is
 // open. A kept arrangement moved the part: every toolpath must be
-// calculated again, the document is modified and its watchers hear of the
-// change; a dropped one leaves the document exactly as it was. No undo
+// calculated again, the selections made on the part (regions, contours,
+// holes) move with the objects under them, the document is modified and its
+// watchers hear of the change; a dropped one leaves the document exactly as it was. No undo
 // entry either way.
 #include "app/app_window.h"
 #include "app/application.h"
@@ -17,6 +18,7 @@
 #include "rivelto/event_watcher.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
+#include "rivelto/selection_carry.h"
 #include "rv/str.h"
 #include "rv/translate.h"
 
@@ -49,6 +51,7 @@ public:
         session.EndArrange(false);
 
         if (session.WasKept()) {
+            TellDroppedSelections(CarrySelections(*job, model.get(), session.KeptMotions()));
             job->InvalidateAll();
             job->MarkModified();
             BroadcastGeometryChanged();

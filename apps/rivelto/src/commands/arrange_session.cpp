@@ -171,7 +171,10 @@ void ArrangeSession::EndArrange(bool apply)
         object->SetHighlighted(false);
         if (!apply) object->SetTransform(ModelTransform());
     }
-    if (apply) model_->ApplyPlacements();
+    if (apply) {
+        keptMotions_ = PlacementMotions(*model_);
+        model_->ApplyPlacements();
+    }
     kept_ = apply;
     model_.reset();
     marker_.reset();

@@ -17,6 +17,7 @@
 #include "ui/ui_host.h"
 #include "ui/view_input.h"
 
+#include "rivelto/selection_carry.h"
 #include "rv/bounding_box.h"
 #include "rv/model_transform.h"
 #include "rv/point.h"
@@ -77,6 +78,9 @@ public:
     bool IsArranging() const { return model_ != nullptr; }
     // The arrangement ended and was baked.
     bool WasKept() const { return kept_; }
+    // How each selection made on the part moves with a kept arrangement
+    // (the placements as they were baked); empty before.
+    const SelectionMotion& KeptMotions() const { return keptMotions_; }
     // The drawable shown now (square or cube); null once removed.
     const std::shared_ptr<rv::scene_object>& Marker() const { return marker_; }
     // The centre of the selection's box at the last selecting click (mm).
@@ -103,4 +107,5 @@ private:
     Point selectionCentre_;
     std::vector<SavedPlacement> saved_;
     bool kept_ = false;
+    SelectionMotion keptMotions_;
 };

@@ -2,8 +2,8 @@
 // outlines extruded from z = 0 up to a thickness the user gives, holes and
 // islands by the odd rule (rivelto/extrude_2d.h). The plate becomes the
 // document's part as a 2-D polygon model; the job is reset for it (or, with
-// "replace", keeps its operations and has its stock refitted); the view is
-// fitted. No orientation is queued: a drawing stays with its top up.
+// "replace", keeps its operations, has its stock refitted and keeps only
+// the selections that are on the new part); the view is fitted. No orientation is queued: a drawing stays with its top up.
 //
 // Parameters (both optional):
 //   "filename"  UTF-8 path, its extension (any letter case) choosing the
@@ -25,6 +25,7 @@
 #include "ui/ui_host.h"
 
 #include "rivelto/document.h"
+#include "rivelto/selection_carry.h"
 #include "rivelto/event_watcher.h"
 #include "rivelto/extrude_2d.h"
 #include "rivelto/polygon_model.h"
@@ -130,7 +131,7 @@ public:
         const std::shared_ptr<CRiveltoDoc> document = doc->shared_from_this();
         BroadcastFileLoaded();
         CRiveltoDoc::ReplaceGeometry(document, model);
-        if (replace) CRiveltoDoc::RefitStock(document);
+        if (replace) KeepJobForNewPart(document);
         else CRiveltoDoc::ResetJobForGeometry(document, app->GetDefaultRetractHeight());
 
         if (AppWindow* window = app->GetMainFrame()) {

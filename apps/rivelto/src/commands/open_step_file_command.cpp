@@ -1,8 +1,8 @@
 // "open_step_file": the solids of a STEP file become the document's part,
 // one polygon object per solid (step/step_reader.h). The file's numbers are
 // millimetres, so no units question is asked. The job is reset for the new
-// part (or, with "replace", keeps its operations and has its stock
-// refitted); then the view is fitted and the orientation command queued.
+// part (or, with "replace", keeps its operations, has its stock refitted
+// and keeps only the selections that are on the new part); then the view is fitted and the orientation command queued.
 // Reading and meshing run on the GUI thread, without a busy box.
 //
 // Parameters (both optional):
@@ -20,6 +20,7 @@
 #include "ui/ui_host.h"
 
 #include "rivelto/document.h"
+#include "rivelto/selection_carry.h"
 #include "rivelto/event_watcher.h"
 #include "rivelto/msf_model.h"
 #include "rivelto/polygon_model.h"
@@ -51,7 +52,7 @@ public:
         const std::shared_ptr<CRiveltoDoc> document = doc->shared_from_this();
         BroadcastFileLoaded();
         CRiveltoDoc::ReplaceGeometry(document, model);
-        if (replace) CRiveltoDoc::RefitStock(document);
+        if (replace) KeepJobForNewPart(document);
         else CRiveltoDoc::ResetJobForGeometry(document, app->GetDefaultRetractHeight());
 
         if (AppWindow* window = app->GetMainFrame()) {

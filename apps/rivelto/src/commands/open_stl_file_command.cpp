@@ -3,7 +3,8 @@
 // the user says whether its numbers are millimetres or inches (unless the
 // "units" parameter does); the triangles are welded into one polygon object
 // of a new polygon model, which replaces the part; the job is reset for it
-// (or, with "replace", keeps its operations and has its stock refitted); then
+// (or, with "replace", keeps its operations, has its stock refitted and
+// keeps only the selections that are on the new part); then
 // the view is fitted and the orientation command queued.
 //
 // Parameters (all optional):
@@ -24,6 +25,7 @@
 #include "ui/ui_host.h"
 
 #include "rivelto/document.h"
+#include "rivelto/selection_carry.h"
 #include "rivelto/event_watcher.h"
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object.h"
@@ -121,7 +123,7 @@ public:
         const std::shared_ptr<CRiveltoDoc> document = doc->shared_from_this();
         BroadcastFileLoaded();
         CRiveltoDoc::ReplaceGeometry(document, model);
-        if (replace) CRiveltoDoc::RefitStock(document);
+        if (replace) KeepJobForNewPart(document);
         else CRiveltoDoc::ResetJobForGeometry(document, app->GetDefaultRetractHeight());
 
         if (AppWindow* window = app->GetMainFrame()) {

@@ -3,9 +3,12 @@
 // guess (commands/orientation.h), installs it, and shows a modeless dialog
 // with one radio button per face, a flip button and the part's extents;
 // every choice installs a fresh turn of the part as loaded, so choices are
-// absolute, and the stock is fitted to it. It keeps running, the window
-// alive, until the dialog is closed. Orientation is no undo step: the undo
-// stack stays as it was.
+// absolute, and the stock is fitted to it; the selections made on the part
+// (regions, contours, holes) turn with it, those that cannot follow (turned
+// on their side or upside down) are taken out, and the user hears of them
+// once the dialog is closed; every toolpath must be calculated again. It
+// keeps running, the window alive, until the dialog is closed. Orientation
+// is no undo step: the undo stack stays as it was.
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
@@ -15,6 +18,8 @@
 
 #include "rivelto/document.h"
 #include "rivelto/geometry.h"
+#include "rivelto/job.h"
+#include "rivelto/selection_carry.h"
 #include "rv/bounding_box.h"
 #include "rv/translate.h"
 
@@ -41,6 +46,8 @@ public:
         app_ = app;
         doc_ = doc->shared_from_this();
         source_ = geometry->Clone();
+        applied_ = RigidTransform();
+        dropped_ = DroppedSelections();
         code_ = 0;
         if (source_) code_ = FirstOrientationGuess(source_->GetBoundsFiltered(false).Size());
 
@@ -52,6 +59,8 @@ public:
         const bool stopped = stop_;
         if (!stopped) dialog_->Hide();
         dialog_.reset();
+        TellDroppedSelections(dropped_);
+        dropped_ = DroppedSelections();
         doc_.reset();
         source_.reset();
         return stopped ? Result::Cancelled() : Result::Ok();
@@ -80,12 +89,25 @@ private:
         const std::shared_ptr<CGeometry> copy = OrientedCopy(*source_, code_);
         if (!copy || !IsRunning()) return;
         doc_->SetGeometry(copy);
+        CarryToOrientation();
         CRiveltoDoc::SaveStockForUndo(doc_);
         if (AppWindow* window = app_->GetMainFrame()) {
             window->RequestFitToWindow();
             window->RequestRedraw();
         }
         UpdateDialog();
+    }
+
+    // The selections back to the part as loaded, with those the last
+    // orientation took out, then on to the current one.
+    void CarryToOrientation()
+    {
+        CJob& job = *doc_->GetJob();
+        CarrySelections(job, nullptr, Undoing(applied_));
+        RestoreSelections(job, dropped_);
+        applied_ = OrientationMotion(*source_, code_);
+        dropped_ = CarrySelections(job, doc_->GetGeometry().get(), applied_);
+        job.InvalidateAll();
     }
 
     void ApplyWithBusyInfo()
@@ -110,6 +132,8 @@ private:
     int code_ = 0;
     std::shared_ptr<CGeometry> source_;  // the part as loaded; never changed
     std::unique_ptr<OrientWindow> dialog_;
+    RigidTransform applied_;      // the turn of the selections from the part as loaded
+    DroppedSelections dropped_;   // what that turn took out, as loaded
 };
 
 CCMDOrientGeometry theOrientGeometryCommand;

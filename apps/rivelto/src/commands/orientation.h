@@ -7,6 +7,7 @@
 #include <memory>
 
 class CGeometry;
+class RigidTransform;
 struct Point;
 
 constexpr int kOrientationCount = 6;
@@ -19,6 +20,10 @@ int FirstOrientationGuess(const Point& size);
 
 // The other face of code's pair.
 int FlippedOrientation(int code);
+
+// Where the turn for code takes each point of source (RigidTransform's
+// sense): the motion OrientedCopy gives the clone.
+RigidTransform OrientationMotion(const CGeometry& source, int code);
 
 // A clone of source turned for code about the centre of its box (every
 // object, tabs included), telling the watchers; empty when the clone fails.

@@ -1,6 +1,8 @@
 // "ReplaceGeometry": a new part for the loaded job. The user chooses a mesh
 // or drawing file and its loader is queued with "replace": true, so that the
-// job's operations stay and the stock is fitted to the new part.
+// job's operations stay and the stock is fitted to the new part; the picked
+// contours and drilling positions that are not on the new part are taken
+// out with a warning (rivelto/selection_carry.h).
 #include "app/application.h"
 #include "commands/command.h"
 #include "commands/open_dispatch.h"

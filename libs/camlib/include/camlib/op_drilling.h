@@ -114,6 +114,8 @@ public:
     void AddLocation(const DrillLocation& location);
     void AddLocation(double x, double y, double z);
     const std::vector<DrillLocation>& GetLocations() const { return locations_; }
+    // Replaces the list (the holes moved with the part); sets dirty.
+    void SetLocations(std::vector<DrillLocation> locations);
     // Sets dirty.
     void SetSpot(bool spot);
     bool IsSpot() const { return spot_; }

@@ -10,6 +10,8 @@
 #include "rv/str.h"
 #include "rv/translate.h"
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include <utility>
@@ -189,6 +191,12 @@ void rvOpDrilling::AddLocation(const DrillLocation& location)
 void rvOpDrilling::AddLocation(double x, double y, double z)
 {
     AddLocation(DrillLocation{Point2d(x, y), z});
+}
+
+void rvOpDrilling::SetLocations(std::vector<DrillLocation> locations)
+{
+    locations_ = std::move(locations);
+    MarkDirty();
 }
 
 void rvOpDrilling::SetSpot(bool spot)

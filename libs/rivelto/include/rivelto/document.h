@@ -79,7 +79,10 @@ public:
     // Clears both (after a save, or when a file was opened).
     void ClearModified();
 
-    // ---- Edits that keep the part, the stock and the outlines together. Each
+    // ---- Edits that keep the part, the stock and the selections made on the
+    // part (regions, picked contours, drilling positions: CarrySelections,
+    // rivelto/selection_carry.h) together. Those that cannot follow are taken
+    // out with a warning through the platform and put back by the undo. Each
     // makes its change at once and returns an undo entry for the caller to
     // push (alone or in an undo list). The entries hold the document weakly:
     // once it is gone they do nothing and answer false. Stocks are replaced,
@@ -87,20 +90,21 @@ public:
     // Every stock change also places program zero again by the job's codes.
 
     // Scales the part about the origin by non-zero factors, the stock about
-    // its centre and the outlines about the origin; then fits the stock to
+    // its centre and the selections about the origin; then fits the stock to
     // the part and puts program zero at codes (0, 0, 1). Undo "Scale
     // Geometry": the reverse scaling, then the stock kept before the edit.
     static std::shared_ptr<undo::rvUndo> ScaleGeometry(std::shared_ptr<CRiveltoDoc> doc, double x, double y,
                                                         double z);
-    // The scaling of the part, the stock and the outlines alone.
+    // The scaling of the part, the stock and the selections alone.
     static void ApplyScale(const std::shared_ptr<CRiveltoDoc>& doc, double x, double y, double z);
-    // Moves the part, the stock and the outlines by offset and puts program
+    // Moves the part, the stock and the selections by offset and puts program
     // zero at codes (0, 0, 1). Undo "Translate Geometry" moves all three back.
     static std::shared_ptr<undo::rvUndo> TranslateGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& offset);
     // Turn the part about the axis through centre by degrees (clockwise seen
     // from the axis' tip for a positive angle), then fit the stock to it.
-    // About Z the outlines turn with the part. Undo ("Rotate X Geometry" and
-    // so on): the part turned back, then the stock kept before the edit.
+    // The selections turn with the part. Undo ("Rotate X Geometry" and so
+    // on): the part and the selections turned back, what could not follow put
+    // back, then the stock kept before the edit.
     static std::shared_ptr<undo::rvUndo> RotateXGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& centre,
                                                           double degrees);
     static std::shared_ptr<undo::rvUndo> RotateYGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& centre,

@@ -44,6 +44,10 @@ struct PolygonEdge {
 
 using PolygonEdgeList = std::vector<PolygonEdge>;
 
+// The same count of points, each within tolerance (millimetres) of its
+// partner, in the same order or the reverse one.
+bool SamePath(const CPolylinef& a, const CPolylinef& b, double tolerance);
+
 // The settings of edge finding, process-wide.
 // The crease angle (degrees) between neighbouring faces; 20 at start.
 double GetEdgeAngle();
@@ -172,6 +176,9 @@ public:
     // Bakes the placement, centred on the object's box, into the corners
     // and every edge point (ids stay); the placement becomes the identity.
     void ApplyTransform();
+    // Where ApplyTransform would take each point of the object now: p·M +
+    // origin (RigidTransform's sense), from the placement's matrix.
+    RigidTransform GetPlacementMotion() const;
 
     // Repairs the triangles (RepairTriangles). When one was removed: a
     // change, the box recomputed and the edge list remade; otherwise an

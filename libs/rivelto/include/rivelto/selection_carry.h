@@ -1,0 +1,110 @@
+#pragma once
+// The selections made on the part carried along when the part moves: the
+// job's machining regions (CJob::MachineBoundary, CJob::MachineExclusion),
+// the picked contours of the contour operations (CMachineOp2D::GetContours)
+// and the hole positions of the drilling operations. Every geometry edit
+// (scale, set size, rotate, translate, orient, arrange) hands its motion to
+// CarrySelections, so that the next calculation cuts where the part now is
+// and never where it was.
+//
+// A motion maps a point p of the part (model coordinates, millimetres) to
+// p·M + origin, RigidTransform's sense. A contour or a hole follows only a
+// motion that keeps the part's top up (X and Y independent of Z, Z
+// depending only on Z and growing with it): a contour or a hole turned on
+// its side or upside down is no longer cut from above. A region, an area
+// seen from above, also follows a motion that turns the part upside down.
+// What cannot follow is taken out of its operation (or the job), the
+// operation is marked for calculating again, and the taken selections are
+// returned, so that the user can be told and an undo can put them back.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "camlib/contour_selection.h"
+#include "camlib/op_drilling.h"
+#include "rv/polyline.h"
+#include "rv/rigid_transform.h"
+
+class CGeometry;
+class CJob;
+class CMachineOp;
+class CPolygonModel2;
+class CRiveltoDoc;
+
+// The selections a carry took out, each with its index in its list before
+// the carry.
+struct DroppedSelections {
+    struct OfOperation {
+        std::shared_ptr<CMachineOp> op;
+        std::vector<std::pair<std::size_t, ContourSelection>> contours;
+        std::vector<std::pair<std::size_t, DrillLocation>> holes;
+    };
+    std::vector<OfOperation> operations;
+    std::vector<std::pair<std::size_t, CPolyline>> machineRegions;
+    std::vector<std::pair<std::size_t, CPolyline>> exclusionRegions;
+
+    bool Empty() const;
+    // The translated text that tells the user what was taken out and why;
+    // empty when nothing was.
+    std::wstring Message() const;
+};
+
+// The motion of one selection where the part did not move as a whole:
+// given the id of the edge a contour was picked from (empty for a hole or a
+// region) and a point of the selection, the motion of the part under it;
+// none when that cannot be told (the selection is then taken out).
+using SelectionMotion = std::function<std::optional<RigidTransform>(const std::string& edgeId, const Point& at)>;
+
+// Carries every selection of the job by the motion of the whole part. part
+// is the part after the motion (may be null): a carried contour that lies
+// on one of its edges takes that edge's id, since a turned part gets new
+// edge ids and the contour picker knows a picked contour by its id.
+DroppedSelections CarrySelections(CJob& job, const CGeometry* part, const RigidTransform& motion);
+// Carries each selection by its own motion.
+DroppedSelections CarrySelections(CJob& job, const CGeometry* part, const SelectionMotion& motionOf);
+
+// The motions of the objects' pending placements (arrange), taken before
+// they are baked: a contour follows the object whose edge it was picked
+// from; anything else follows the objects whose boxes hold its point in X
+// and Y when they all move alike, or, under no object, every object when
+// all move alike; otherwise its motion cannot be told.
+SelectionMotion PlacementMotions(const CPolygonModel2& model);
+
+// Puts taken selections back at their indices (an undo, after the inverse
+// carry); an operation no longer in the job is skipped. Marks the
+// operations that get selections back.
+void RestoreSelections(CJob& job, const DroppedSelections& dropped);
+
+// After the part was replaced by another: keeps the contours that are edges
+// of the new part (taking those edges' ids) and the holes that are round
+// holes of it (centre within 0.127 mm, the depth between one diameter below
+// its lowest loop and its highest loop); takes out every other contour and
+// hole. Regions stay: they are areas of the stock.
+DroppedSelections KeepSelectionsOnPart(CJob& job, const CPolygonModel2& part);
+
+// The job kept around a part that replaced the one it was made on: the
+// stock refitted (CRiveltoDoc::RefitStock, its undo entry dropped), the
+// selections that are not on the new part taken out
+// (KeepSelectionsOnPart; every one when the part is no polygon model) and
+// told, every toolpath marked for calculating again.
+void KeepJobForNewPart(const std::shared_ptr<CRiveltoDoc>& doc);
+
+// Shows DroppedSelections::Message as a warning through the platform
+// (GetPlatform) when anything was taken out.
+void TellDroppedSelections(const DroppedSelections& dropped);
+
+// The motions of the geometry edits, as the polygon model applies them.
+// The turn about the axis (X, Y or Z: (1, 0, 0) ...) through centre by
+// degrees, RigidTransform's sense.
+RigidTransform TurnAbout(const Point& axis, const Point& centre, double degrees);
+// Factors per axis about the origin.
+RigidTransform ScaleAboutOrigin(double x, double y, double z);
+RigidTransform MoveBy(const Point& offset);
+// first, then second.
+RigidTransform Then(const RigidTransform& first, const RigidTransform& second);
+// The motion that undoes motion (a singular matrix gives the identity).
+RigidTransform Undoing(const RigidTransform& motion);
