@@ -12,7 +12,7 @@ PolylinePicker::PolylinePicker(wxWindow* parent, const std::shared_ptr<CGeometry
                                std::function<void()> redraw)
     : m_contours(offsetDistance), m_callback(std::move(callback)), m_redraw(std::move(redraw))
 {
-    if (!m_contours.Collect(geometry, previous) && showError)
+    if (!m_contours.CollectContours(geometry, previous) && showError)
         showError(TranslateText("Contour toolpaths require a polygon geometry"));
     const wxPoint corner = parent ? parent->GetScreenPosition() : wxDefaultPosition;
     m_dialog = new SelectDialog(parent, this);
