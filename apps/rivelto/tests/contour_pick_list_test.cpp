@@ -58,20 +58,20 @@ std::size_t PositionOf(const ContourPickList& list, int index)
 TEST(ContourPickList, OffersEveryEdgeAndOnlyLoopsOfThreePointsOrMoreArePickable)
 {
     ContourPickList list(1.5);
-    ASSERT_TRUE(list.Collect(ThreeOutlines(), {}));
+    ASSERT_TRUE(list.CollectContours(ThreeOutlines(), {}));
     ASSERT_EQ(list.Contours().size(), 4u);
     EXPECT_FALSE(list.Contours()[0].pickable) << "the open chain of two points";
     for (int i = 1; i < 4; ++i) EXPECT_TRUE(list.Contours()[static_cast<std::size_t>(i)].pickable);
     list.Toggle(0);
     EXPECT_TRUE(list.GetSelections().empty());
-    EXPECT_FALSE(list.Collect(std::make_shared<rivelto::test::ReliefStandIn>(), {}));
+    EXPECT_FALSE(list.CollectContours(std::make_shared<rivelto::test::ReliefStandIn>(), {}));
     EXPECT_TRUE(list.Contours().empty());
 }
 
 TEST(ContourPickList, ClicksListTheLatestFirstAndRowsFollowTheChosenLoops)
 {
     ContourPickList list(1.5);
-    ASSERT_TRUE(list.Collect(ThreeOutlines(), {}));
+    ASSERT_TRUE(list.CollectContours(ThreeOutlines(), {}));
     const std::string a = UuidOf(list, 1), b = UuidOf(list, 2), c = UuidOf(list, 3);
     struct Step {
         const char* why;
@@ -100,7 +100,7 @@ TEST(ContourPickList, ClicksListTheLatestFirstAndRowsFollowTheChosenLoops)
 TEST(ContourPickList, ARowFlipsOrDropsItsLoopAndTheOffsetMovesOutside)
 {
     ContourPickList list(1.5);
-    ASSERT_TRUE(list.Collect(ThreeOutlines(), {}));
+    ASSERT_TRUE(list.CollectContours(ThreeOutlines(), {}));
     list.Toggle(PositionOf(list, 1));  // A: 10 … 20
     list.Toggle(PositionOf(list, 3));  // C: 70 … 80
     const auto spanX = [&] {
@@ -128,7 +128,7 @@ TEST(ContourPickList, APreviousChoiceIsMatchedByUuidWithItsFlip)
 {
     const auto model = ThreeOutlines();
     ContourPickList first(1.0);
-    ASSERT_TRUE(first.Collect(model, {}));
+    ASSERT_TRUE(first.CollectContours(model, {}));
     ContourSelection kept;
     kept.uuid = UuidOf(first, 2);
     kept.flip = true;
@@ -138,7 +138,7 @@ TEST(ContourPickList, APreviousChoiceIsMatchedByUuidWithItsFlip)
     chain.uuid = UuidOf(first, 0);
 
     ContourPickList list(1.0);
-    ASSERT_TRUE(list.Collect(model, {gone, kept, chain}));
+    ASSERT_TRUE(list.CollectContours(model, {gone, kept, chain}));
     const auto chosen = list.GetSelections();
     ASSERT_EQ(Uuids(chosen), std::vector<std::string>{kept.uuid}) << "the gone loop and the chain are dropped";
     EXPECT_TRUE(chosen[0].flip);

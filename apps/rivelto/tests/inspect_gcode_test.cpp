@@ -20,6 +20,7 @@
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 
+#include "rv/coordinate_frame.h"
 #include "rv/progress.h"
 #include "rv/str.h"
 
@@ -393,7 +394,7 @@ TEST_F(InspectionSave, FaultsBeforeWritingAreToldAndWriteNothing)
          false},
         {"a file that cannot be opened",
          [&] { ui.AnswerFileOfKind(ToWide(missingFolder), Kind(L"LinuxCNC (mm)")); },
-         [&] { return L"Error|Cannot open the file for writing:\n" + ToWide(missingFolder + ".nc"); },
+         [&] { return L"Error|Error opening output file: " + ToWide(missingFolder + ".nc"); },
          true},
         {"a configuration that does not load",
          [this] {
@@ -427,6 +428,115 @@ TEST_F(InspectionSave, FaultsBeforeWritingAreToldAndWriteNothing)
         EXPECT_EQ(lastSave, L"/before");  // changed only for a file really opened
         EXPECT_TRUE(ui.ScriptErrors().empty());
     }
+}
+
+// The route of a caller that names the configuration and the file: no save
+// dialog, the file as given, the last save folder untouched, and each
+// fault told by its name.
+TEST_F(InspectionSave, ANamedConfigurationWritesToTheGivenPathOrTellsWhatFailed)
+{
+    const std::string missingFolder = out + "no/such/folder/part.ngc";
+    struct Case {
+        const char* what;
+        std::wstring post;
+        std::string path;
+        std::wstring message;  // "caption|text"; empty for none
+        std::vector<std::string> files;
+    } const cases[] = {
+        {"written", L"linuxcnc_mm.con", out + "named.ngc", L"", {"named.ngc"}},
+        {"no configuration of that name", L"nosuch.con", out + "named.ngc",
+         L"Error|Error opening post processor: nosuch.con", {}},
+        {"a file that cannot be opened", L"linuxcnc_mm.con", missingFolder,
+         L"Error|Error opening output file: " + ToWide(missingFolder), {}},
+    };
+    rivelto::test::SetUpFacingJob(Doc());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.ClearCalls();
+        app->GetPreferences().SetWString("LastSavePath", L"/before");
+        whileOpen = [&](CCMDInspectToolpath& command) {
+            command.InspectWriteGcode(command.GetDocument(), command.GetJob(), c.post, ToWide(c.path));
+        };
+        ASSERT_TRUE(app->ExecuteCommand("InspectToolpath"));
+        EXPECT_EQ(ui.Messages(), c.message.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.message});
+        EXPECT_TRUE(ui.CallsOf(UiCallKind::SaveFileOfKind).empty());
+        EXPECT_EQ(OutputFiles(), c.files);
+        std::wstring lastSave;
+        app->GetPreferences().GetWString("LastSavePath", lastSave);
+        EXPECT_EQ(lastSave, L"/before");
+        if (!c.files.empty()) {
+            EXPECT_TRUE(rivelto::test::RunsCleanly(rivelto::test::RunRs274File(c.path, {{2}})));
+            std::filesystem::remove(c.path);
+        }
+        EXPECT_TRUE(ui.ScriptErrors().empty());
+    }
+}
+
+// Two set-ups and one path: the second program goes beside the first
+// rather than over it.
+TEST_F(InspectionSave, ANamedConfigurationWritesEachSetUpToItsOwnFile)
+{
+    const auto face = rivelto::test::SetUpFacingJob(Doc());
+    Job()->CreateTwoSidedSetups();
+    Job()->SetStock(MakeRectStock(Point(0, 0, 0), Point(40, 30, 12)));
+    Job()->AddOperation(face);
+    whileOpen = [&](CCMDInspectToolpath& command) {
+        command.InspectWriteGcode(command.GetDocument(), command.GetJob(), L"linuxcnc_mm.con", ToWide(out + "two.nc"));
+    };
+    ASSERT_TRUE(app->ExecuteCommand("InspectToolpath"));
+    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"two.nc", "two_2.nc"}));
+    for (const char* name : {"two.nc", "two_2.nc"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(rivelto::test::RunsCleanly(rivelto::test::RunRs274File(out + name, {{2}})));
+    }
+}
+
+// A set-up turned a quarter turn about X by hand is machined on a rotary
+// axis: a configuration without one refuses it on both routes and leaves
+// no file; one whose formats drive an A axis writes it.
+TEST_F(InspectionSave, ASetUpTurnedAboutXIsRefusedByAConfigurationWithoutARotaryAxis)
+{
+    rivelto::test::SetUpFacingJob(Doc());
+    const std::shared_ptr<cam_setup> setup = Job()->GetSetup(0);
+    setup->SetFrame(CoordinateFrame::FromAngleX(90.0, setup->GetFrame().GetOrigin()));
+    ASSERT_NE(Job()->GetSetup(0)->GetFrame().Angle(), 0.0);
+    const std::wstring refusal =
+        L"Error|The selected post processor doesn't support 4-axis output.\n  Please choose another post processor";
+    {
+        SCOPED_TRACE("named, no rotary axis");
+        whileOpen = [&](CCMDInspectToolpath& command) {
+            command.InspectWriteGcode(command.GetDocument(), command.GetJob(), L"linuxcnc_mm.con",
+                                      ToWide(out + "turned.nc"));
+        };
+        ASSERT_TRUE(app->ExecuteCommand("InspectToolpath"));
+        EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{refusal});
+        EXPECT_TRUE(OutputFiles().empty());
+    }
+    {
+        SCOPED_TRACE("chosen in the save dialog, no rotary axis");
+        ui.ClearCalls();
+        ui.AnswerFileOfKind(ToWide(out + "turned"), Kind(L"LinuxCNC (mm)"));
+        ASSERT_TRUE(InspectAndSave());
+        EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{refusal});
+        EXPECT_TRUE(OutputFiles().empty());
+    }
+    {
+        SCOPED_TRACE("named, an A axis");
+        ui.ClearCalls();
+        std::string rotary = rv::test::ScratchDir::Read(base->Posts() + "linuxcnc_mm.con");
+        rotary.replace(rotary.find("DESCRIPTION = \"LinuxCNC (mm)\""), 29, "DESCRIPTION = \"LinuxCNC A (mm)\"");
+        rotary += "FORMAT = [R|@| A|1.3]\n";
+        dir.Write("base/Posts/linuxcnc_a_mm.con", rotary);
+        whileOpen = [&](CCMDInspectToolpath& command) {
+            command.InspectWriteGcode(command.GetDocument(), command.GetJob(), L"linuxcnc_a_mm.con",
+                                      ToWide(out + "turned.nc"));
+        };
+        ASSERT_TRUE(app->ExecuteCommand("InspectToolpath"));
+        EXPECT_TRUE(ui.Messages().empty()) << ToNarrow(ui.Messages().at(0));
+        EXPECT_EQ(OutputFiles(), std::vector<std::string>{"turned.nc"});
+    }
+    EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 
 }  // namespace

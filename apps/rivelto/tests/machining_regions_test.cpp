@@ -249,7 +249,11 @@ TEST(RegionEdits, EachEditIsOneUndoStepThatGivesTheJobBackAndMarksEveryToolpath)
 TEST(RegionEdits, TheUndoStepIsTitledTheSameForEveryEdit)
 {
     RegionJob job;
-    EXPECT_EQ(MakeRegionUndo(job.doc->GetJob())->GetName(), L"Undo Remove Region");
+    const auto entry = MakeRegionUndo(job.doc->GetJob());
+    EXPECT_EQ(entry->GetName(), L"Undo Remove Region");
+    EXPECT_EQ(entry->QueryNumber(), 0.0);
+    EXPECT_TRUE(entry->QueryFlag());
+    EXPECT_FALSE(entry->QueryOtherFlag());
 }
 
 TEST(RegionEdits, ARowPastBothListsRemovesNothingAndRecordsNoStep)

@@ -84,7 +84,9 @@ struct MeshFacts {
     int tJunctions = 0;          // vertices inside another top triangle's edge
 };
 
-MeshFacts Examine(const cutsim_grid& grid, const std::vector<tri>& mesh)
+// borderOnly: the distances of the top triangles with a vertex on the
+// grid's border only (the other facts still count every triangle).
+MeshFacts Examine(const cutsim_grid& grid, const std::vector<tri>& mesh, bool borderOnly = false)
 {
     MeshFacts facts;
     const auto key = [](const Index& i) { return static_cast<long long>(i.second) * kN + i.first; };
@@ -108,6 +110,10 @@ MeshFacts Examine(const cutsim_grid& grid, const std::vector<tri>& mesh)
         }
         Point normal = (corner[1] - corner[0]).Cross(corner[2] - corner[0]);
         if (!normal.TryMakeUnit()) continue;
+        const auto onBorder = [](const Index& i) {
+            return i.first == 0 || i.second == 0 || i.first == kN - 1 || i.second == kN - 1;
+        };
+        if (borderOnly && !onBorder(idx[0]) && !onBorder(idx[1]) && !onBorder(idx[2])) continue;
         const long long area = Orient(idx[0], idx[1], idx[2]);
         const int x0 = std::min({idx[0].first, idx[1].first, idx[2].first});
         const int x1 = std::max({idx[0].first, idx[1].first, idx[2].first});
@@ -171,6 +177,25 @@ TEST(MeshReducer, TopTrianglesFollowTheGridWithoutCracks)
     }
 }
 
+// The triangles along the border have nothing across their hypotenuse to
+// compare with. Left unsplit there, the faced step's edge would cross the
+// border triangles as a slope: they would stand 0.07 mm off the cut
+// surface over a step of 1, two cells wide at the border of this grid and
+// wider on larger ones. The cell a split would add stands in for the
+// missing neighbour, so the step is followed to the border.
+TEST(MeshReducer, AStepReachingTheBorderIsFollowedThere)
+{
+    cutsim_grid grid = MakeGrid();
+    kScenes[1].make(grid);
+    ASSERT_EQ(grid.GetZ(200, 0), kTop - 1.0f);
+    ASSERT_EQ(grid.GetZ(100, 0), kTop);
+    std::vector<tri> mesh;
+    ASSERT_TRUE(ReduceMesh(mesh, grid, kCell, 1.0, 0.001, 10.0, kBottom));
+    const MeshFacts facts = Examine(grid, mesh, true);
+    EXPECT_LE(facts.worstDistance, 0.001);
+    EXPECT_EQ(facts.tJunctions, 0);
+}
+
 TEST(MeshReducer, TheThroughSlotIsWalledWhereTheSurfaceMeetsTheBottom)
 {
     cutsim_grid grid = MakeGrid();
@@ -195,7 +220,7 @@ TEST(MeshReducer, TheThroughSlotIsWalledWhereTheSurfaceMeetsTheBottom)
     EXPECT_GT(inner, 100);
 }
 
-TEST(MeshReducer, RenderingChangesNoHeightAndLogsItsCount)
+TEST(MeshReducer, RenderingChangesNoHeightAndPrintsItsCount)
 {
     cutsim_grid grid = MakeGrid();
     kScenes[2].make(grid);
@@ -204,10 +229,12 @@ TEST(MeshReducer, RenderingChangesNoHeightAndLogsItsCount)
     ASSERT_EQ(slot, -0.5f);
     std::vector<tri> mesh;
     CapturedLog log;
+    testing::internal::CaptureStdout();
     grid.RenderReduced(mesh);
+    const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(grid.GetZ(120, 125), slot);
     EXPECT_NE(log.Text().find("ReduceMesh: First pass triangle count "), std::string::npos);
-    EXPECT_NE(log.Text().find("Render " + std::to_string(mesh.size()) + " triangles\n"), std::string::npos) << log.Text();
+    EXPECT_NE(printed.find("Render " + std::to_string(mesh.size()) + " triangles\n"), std::string::npos) << printed;
 }
 
 TEST(MeshReducer, AGridCutThroughEverywhereRendersNothing)
@@ -216,10 +243,11 @@ TEST(MeshReducer, AGridCutThroughEverywhereRendersNothing)
     for (int y = 0; y < 150; ++y)
         for (int x = 0; x < 200; ++x) grid.CutThrough(x, y, -1);
     std::vector<tri> mesh;
-    CapturedLog log;
+    testing::internal::CaptureStdout();
     grid.RenderReduced(mesh);
+    const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(mesh.empty());
-    EXPECT_NE(log.Text().find("Render 0 triangles\n"), std::string::npos) << log.Text();
+    EXPECT_NE(printed.find("Render 0 triangles\n"), std::string::npos) << printed;
 }
 
 TEST(MeshReducer, SplitsAreCrackFreeAndStopAtSingleCells)

@@ -110,13 +110,16 @@ bool ArchiveJson(json_value& node, json_archive_mode mode, hole& h)
     return ok;
 }
 
-bool FitHoleToLoop(hole& out, const CPolylinef& loop, double tolerance, int minPoints)
+namespace {
+
+// Radial acceptance about centre: the largest and smallest XY distances of
+// the loop's points from it differ by no more than the tolerance, or by
+// less than 2 % of their sum. On acceptance out gets the centre, the
+// diameter (the two distances added), the box's lowest and highest z and
+// the loop as a further profile.
+bool AcceptRound(hole& out, const CPolylinef& loop, const BoundingBox& box, const Point2d& centre,
+                 double tolerance)
 {
-    if (loop.Size() < minPoints) return false;
-    const BoundingBox box = loop.GetBoundingBox();
-    const Point size = box.Size();
-    if (std::abs(size.x - size.y) > 20.0 * tolerance) return false;
-    const Point2d centre((box.min.x + box.max.x) / 2.0, (box.min.y + box.max.y) / 2.0);
     double rmin = 0.0;
     double rmax = 0.0;
     for (int i = 0; i < loop.Size(); ++i) {
@@ -132,6 +135,52 @@ bool FitHoleToLoop(hole& out, const CPolylinef& loop, double tolerance, int minP
     out.zmax = box.max.z;
     out.profiles.push_back(loop);
     return true;
+}
+
+// The centre of the circle through a, b and c in XY; false when two of the
+// points coincide or the chords ab and bc have slopes within 1e-9 of each
+// other (both upright counts as equal).
+bool CircleCentre(const Point2d& a, const Point2d& b, const Point2d& c, Point2d& centre)
+{
+    const double ux = b.x - a.x;
+    const double uy = b.y - a.y;
+    const double vx = c.x - b.x;
+    const double vy = c.y - b.y;
+    if ((ux == 0.0 && uy == 0.0) || (vx == 0.0 && vy == 0.0) || (a.x == c.x && a.y == c.y)) return false;
+    if (ux == 0.0 && vx == 0.0) return false;
+    if (ux != 0.0 && vx != 0.0 && std::abs(uy / ux - vy / vx) <= 1e-9) return false;
+    // The centre is equidistant from the three points:
+    //   2 (b - a) . q = |b|^2 - |a|^2,  2 (c - b) . q = |c|^2 - |b|^2,
+    // solved by Cramer's rule; the determinant is twice the cross product
+    // of the two chords.
+    const double det = 2.0 * (ux * vy - uy * vx);
+    if (det == 0.0) return false;
+    const double e = (b.x * b.x + b.y * b.y) - (a.x * a.x + a.y * a.y);
+    const double f = (c.x * c.x + c.y * c.y) - (b.x * b.x + b.y * b.y);
+    centre = Point2d((e * vy - f * uy) / det, (ux * f - vx * e) / det);
+    return std::isfinite(centre.x) && std::isfinite(centre.y);
+}
+
+}  // namespace
+
+bool FitHoleToLoop(hole& out, const CPolylinef& loop, double tolerance, int minPoints)
+{
+    if (loop.Size() < minPoints) return false;
+    const BoundingBox box = loop.GetBoundingBox();
+    const Point size = box.Size();
+    if (std::abs(size.x - size.y) > 20.0 * tolerance) return false;
+    const Point2d centre((box.min.x + box.max.x) / 2.0, (box.min.y + box.max.y) / 2.0);
+    return AcceptRound(out, loop, box, centre, tolerance);
+}
+
+bool FitHoleThreePoints(hole& out, const CPolylinef& loop, double tolerance, int minPoints)
+{
+    const int n = loop.Size();
+    if (n < std::max(minPoints, 10)) return false;
+    auto xy = [&loop](int i) { return Point2d(loop[i].x, loop[i].y); };
+    Point2d centre;
+    if (!CircleCentre(xy(1), xy(n / 2), xy(n - 2), centre)) return false;
+    return AcceptRound(out, loop, loop.GetBoundingBox(), centre, tolerance);
 }
 
 void AbsorbHole(hole& keep, const hole& other)

@@ -101,6 +101,90 @@ TEST(HoleTest, BoxThatIsNotSquareIsNoHole)
     EXPECT_FALSE(FitHoleToLoop(h, ellipse, kTolerance, 10));
 }
 
+// The circle through three of the loop's points (1, n/2, n-2) as the
+// centre: rims of drill sizes far from the origin, uneven sampling that
+// moves the box centre, and the loops that give no circle at all.
+TEST(HoleTest, ThreePointFitFindsTheCentreOrRefuses)
+{
+    // A slot of no width: out along y = 2x and back along it at other
+    // points, so points 1, n/2 and n-2 are distinct and collinear.
+    auto slot = [] {
+        CPolylinef line;
+        for (int i = 0; i < 12; ++i) line.Add(static_cast<float>(i), static_cast<float>(2 * i), 0.0f);
+        for (int i = 11; i >= 0; --i) line.Add(static_cast<float>(i) + 0.5f, static_cast<float>(2 * i) + 1.0f, 0.0f);
+        return line;
+    };
+    // 10 by 7: no circle about any centre.
+    auto ellipse = [] {
+        CPolylinef loop;
+        for (int i = 0; i < 40; ++i) {
+            const double a = 2.0 * std::numbers::pi * i / 40;
+            loop.Add(static_cast<float>(5 * std::cos(a)), static_cast<float>(3.5 * std::sin(a)), 0.0f);
+        }
+        return loop;
+    };
+    // Points 1, n/2 and n-2 upright above each other.
+    auto upright = [] {
+        CPolylinef loop = Ring(16, 0, 0, 5, 5, 0);
+        loop[1] = Pointf(2.0f, -4.0f, 0.0f);
+        loop[8] = Pointf(2.0f, 1.0f, 0.0f);
+        loop[14] = Pointf(2.0f, 4.0f, 0.0f);
+        return loop;
+    };
+    // A welded rim whose point n/2 fell onto point 1.
+    auto doubled = [] {
+        CPolylinef loop = Ring(24, 0, 0, 5, 5, 0);
+        loop[12] = loop[1];
+        return loop;
+    };
+    struct Case {
+        const char* name;
+        CPolylinef loop;
+        int minPoints;
+        bool round;
+        double cx, cy, diameter;  // when round
+        double within;            // of centre and diameter: float points about 100 mm out
+    };
+    const Case cases[] = {
+        {"#60 drill, 1.016 mm, 36 points", Ring(36, 123.45, -67.8, 0.508, 0.508, 0), 10, true, 123.45, -67.8, 1.016, 1e-4},
+        {"1/8 inch drill, 48 points", Ring(48, 123.45, -67.8, 1.5875, 1.5875, -3), 10, true, 123.45, -67.8, 3.175, 1e-4},
+        {"1/4 inch drill, 64 points", Ring(64, -40.0, 250.0, 3.175, 3.175, 0), 10, true, -40.0, 250.0, 6.35, 1e-4},
+        {"1/2 inch drill, 96 points", Ring(96, 0.5, 0.25, 6.35, 6.35, 0), 10, true, 0.5, 0.25, 12.7, 1e-4},
+        {"1 inch bore, 128 points", Ring(128, 300.0, 300.0, 12.7, 12.7, 0), 10, true, 300.0, 300.0, 25.4, 2e-4},
+        // Eleven points: the box centre lies 0.1 off the circle's centre;
+        // the three points find it.
+        {"odd count, 11 points", Ring(11, 0, 0, 5, 5, 0), 10, true, 0.0, 0.0, 10.0, 1e-5},
+        {"9 points are too few even for minPoints 3", Ring(9, 0, 0, 5, 5, 0), 3, false, 0, 0, 0, 0},
+        {"minPoints above 10 holds", Ring(24, 0, 0, 5, 5, 0), 25, false, 0, 0, 0, 0},
+        {"collinear: a slot of no width", slot(), 10, false, 0, 0, 0, 0},
+        {"collinear: three points upright", upright(), 10, false, 0, 0, 0, 0},
+        {"coincident: point n/2 on point 1", doubled(), 10, false, 0, 0, 0, 0},
+        {"square: corners 2.07 out", Square16(), 10, false, 0, 0, 0, 0},
+        {"radii 5 and 4.8 fail both tests", Ring(24, 0, 0, 5, 4.8, 0), 10, false, 0, 0, 0, 0},
+        {"ellipse 10 by 7", ellipse(), 10, false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hole h;
+        h.enabled = false;
+        h.type = HoleType::Blind;
+        ASSERT_EQ(FitHoleThreePoints(h, c.loop, kTolerance, c.minPoints), c.round);
+        if (!c.round) {
+            EXPECT_TRUE(h.profiles.empty());
+            EXPECT_EQ(h.diameter, 0.0);
+            EXPECT_EQ(h.p.x, 0.0);
+            continue;
+        }
+        EXPECT_NEAR(h.p.x, c.cx, c.within);
+        EXPECT_NEAR(h.p.y, c.cy, c.within);
+        EXPECT_NEAR(h.diameter, c.diameter, c.within);
+        EXPECT_EQ(h.zmin, c.loop.GetBoundingBox().min.z);
+        ASSERT_EQ(h.profiles.size(), 1u);
+        EXPECT_FALSE(h.enabled);
+        EXPECT_EQ(h.type, HoleType::Blind);
+    }
+}
+
 hole Fitted(const CPolylinef& loop)
 {
     hole h;

@@ -1,5 +1,7 @@
 #include "rivelto/undo.h"
 
+#include "rv/assert.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -11,9 +13,12 @@ public:
         : function_(std::move(function)), title_(std::move(title))
     {
     }
+    double QueryNumber() const override { return 0.0; }
     std::wstring GetName() const override { return title_; }
     void SetName(std::wstring) override {}
+    bool QueryFlag() const override { return true; }
     bool Undo() override { return function_ ? function_() : false; }
+    bool QueryOtherFlag() const override { return false; }
 
 private:
     std::function<bool()> function_;
@@ -27,8 +32,11 @@ public:
     {
         std::reverse(entries_.begin(), entries_.end());
     }
+    double QueryNumber() const override { return 0.0; }
     std::wstring GetName() const override { return title_; }
     void SetName(std::wstring) override {}
+    bool QueryFlag() const override { return true; }
+    bool QueryOtherFlag() const override { return false; }
     bool Undo() override
     {
         for (const auto& entry : entries_) {
@@ -53,3 +61,34 @@ std::shared_ptr<undo::rvUndo> MakeUndoVec(std::wstring title, std::vector<std::s
 {
     return std::make_shared<rvUndoVec>(std::move(title), std::move(entries));
 }
+
+namespace undo {
+
+bool UndoStack::CanUndo() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !entries_.empty();
+}
+
+void UndoStack::Clear()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries_.clear();
+}
+
+void UndoStack::Push(std::shared_ptr<rvUndo> entry)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries_.push_back(std::move(entry));
+}
+
+bool UndoStack::Undo()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    RV_ASSERT(!entries_.empty());
+    std::shared_ptr<rvUndo> entry = std::move(entries_.back());
+    entries_.pop_back();
+    return entry && entry->Undo();
+}
+
+}  // namespace undo

@@ -190,6 +190,27 @@ TEST(ReliefOperation, ReplaceUndoPutsTheSavedGridBack)
     EXPECT_FALSE(orphan->Undo());
 }
 
+TEST(ReliefOperation, UndoEntriesAnswerTheQueriesWithTheirConstants)
+{
+    const auto relief = Bumpy();
+    const auto op = std::make_shared<rvRopSmoothRelief>(30, 40);
+    struct Case {
+        const char* name;
+        std::shared_ptr<undo::rvUndo> entry;
+        double number;
+    };
+    const Case cases[] = {
+        {"grid", relief->MakeReplaceUndo(), 0.0},
+        {"parameters", std::make_shared<rvReliefOperation::UndoEditParameters>(op), 0.004},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.entry->QueryNumber(), c.number);
+        EXPECT_TRUE(c.entry->QueryFlag());
+        EXPECT_FALSE(c.entry->QueryOtherFlag());
+    }
+}
+
 // ------------------------------------------------------------ apply
 
 TEST(ReliefOperation, ApplySmoothsAndOneUndoRestoresTheGridBitForBit)

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -78,6 +80,88 @@ TEST(UndoVec, KeepsItsEntriesAlive)
     }
     EXPECT_TRUE(vec->Undo());
     EXPECT_EQ(log, std::vector<std::string>{"A"});
+}
+
+TEST(UndoEntry, GeneralKindsAnswerTheQueriesWithTheirConstants)
+{
+    struct Case {
+        const char* name;
+        std::shared_ptr<undo::rvUndo> entry;
+    };
+    const Case cases[] = {
+        {"function", MakeUndoFunction(L"Scale Geometry", [] { return false; })},
+        {"list", MakeUndoVec(L"Rotate", {MakeUndoFunction(L"x", [] { return false; })})},
+        {"empty list", MakeUndoVec(L"Rotate", {})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.entry->QueryNumber(), 0.0);
+        EXPECT_TRUE(c.entry->QueryFlag());
+        EXPECT_FALSE(c.entry->QueryOtherFlag());
+        c.entry->Undo();  // the queries do not depend on what undo did
+        EXPECT_EQ(c.entry->QueryNumber(), 0.0);
+        EXPECT_TRUE(c.entry->QueryFlag());
+        EXPECT_FALSE(c.entry->QueryOtherFlag());
+    }
+}
+
+TEST(UndoStack, UndoesTheNewestAndDropsItEvenWhenItFails)
+{
+    std::vector<std::string> log;
+    undo::UndoStack stack;
+    EXPECT_FALSE(stack.CanUndo());
+    stack.Push(Logged(log, "A"));
+    stack.Push(Logged(log, "B", false));
+    ASSERT_TRUE(stack.CanUndo());
+    EXPECT_FALSE(stack.Undo());  // B answers false and is gone all the same
+    ASSERT_TRUE(stack.CanUndo());
+    EXPECT_TRUE(stack.Undo());
+    EXPECT_FALSE(stack.CanUndo());
+    EXPECT_EQ(log, (std::vector<std::string>{"B", "A"}));
+
+    // A stack that held only a failing entry is empty after its undo.
+    stack.Push(Logged(log, "C", false));
+    EXPECT_FALSE(stack.Undo());
+    EXPECT_FALSE(stack.CanUndo());
+
+    stack.Push(Logged(log, "D"));
+    stack.Push(Logged(log, "E"));
+    stack.Clear();
+    EXPECT_FALSE(stack.CanUndo());
+    EXPECT_EQ(log.size(), 3u) << "cleared entries are not undone";
+}
+
+TEST(UndoStack, PushesAndUndoesFromSeveralThreads)
+{
+    // Four threads each push 200 entries and undo 100 of the newest; every
+    // undo runs exactly one entry and nothing is lost or run twice.
+    constexpr int kThreads = 4;
+    constexpr int kPushes = 200;
+    undo::UndoStack stack;
+    std::atomic<int> undone{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < kPushes; ++i) {
+                stack.Push(MakeUndoFunction(L"step", [&undone] {
+                    ++undone;
+                    return true;
+                }));
+                if (i % 2 == 1) {
+                    EXPECT_TRUE(stack.Undo());  // at least this thread's push is there
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(undone.load(), kThreads * kPushes / 2);
+    int left = 0;
+    while (stack.CanUndo()) {
+        EXPECT_TRUE(stack.Undo());
+        ++left;
+    }
+    EXPECT_EQ(left, kThreads * kPushes / 2);
+    EXPECT_EQ(undone.load(), kThreads * kPushes);
 }
 
 }  // namespace

@@ -67,12 +67,12 @@ public:
 
         if (std::shared_ptr<rvPolygonObject> cap = MakeHoleCaps(holes)) model->AddObject(std::move(cap));
         if (job) job->InvalidateAll();
-        RefreshView(app);
+        Refresh3DView(app);
         return Result::Ok();
     }
 
 private:
-    static void RefreshView(CRivelto* app)
+    static void Refresh3DView(CRivelto* app)
     {
         if (AppWindow* window = app->GetMainFrame()) window->RequestRedraw();
     }

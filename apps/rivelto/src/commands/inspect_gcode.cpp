@@ -1,6 +1,8 @@
 // Save in the inspection window: one G-code file per set-up, each through
 // the post-processor configuration the user picks for it in the save
-// dialog. The job sends the set-up's operations into a CPostOutput under the
+// dialog, or through a configuration named by the caller into the path it
+// gives. A set-up turned about X (its frame has an angle) is machined on a
+// rotary axis: a configuration that drives none refuses it. The job sends the set-up's operations into a CPostOutput under the
 // progress dialog "Writing Toolpath"; the writer keeps the program in a
 // temporary file that replaces the target only once the whole program,
 // END included, is written. A cancelled or failed write therefore leaves no
@@ -40,7 +42,43 @@ std::wstring FolderOf(const std::wstring& path)
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
+// The file of set-up index on the named route: the path itself for the
+// first, "_<index + 1>" before the extension for the others.
+std::wstring NamedSetupPath(const std::wstring& path, unsigned index)
+{
+    if (index == 0) return path;
+    const std::size_t slash = path.find_last_of(L"/\\");
+    const std::size_t dot = path.rfind(L'.');
+    const bool hasExtension = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash + 1);
+    const std::wstring suffix = L"_" + std::to_wstring(index + 1);
+    if (!hasExtension) return path + suffix;
+    return path.substr(0, dot) + suffix + path.substr(dot);
+}
+
+// The set-up is turned about X (CoordinateFrame::FromAngleX): its program
+// needs a rotary axis to index the part.
+bool NeedsRotaryAxis(const cam_setup& setup)
+{
+    return setup.GetFrame().Angle() != 0.0;
+}
+
 }  // namespace
+
+bool CCMDInspectToolpath::OpenNamedOutput(CPostOutput& output, const std::wstring& postName,
+                                          const std::wstring& outputPath)
+{
+    if (!output.LoadPost(GetPostsFolder() + postName)) {
+        Ui().ShowMessage(WithStringValue(TranslateText("Error opening post processor: %s"), postName),
+                         TranslateText("Error"));
+        return false;
+    }
+    if (!output.OpenFile(outputPath)) {
+        Ui().ShowMessage(WithStringValue(TranslateText("Error opening output file: %s"), outputPath),
+                         TranslateText("Error"));
+        return false;
+    }
+    return true;
+}
 
 bool CCMDInspectToolpath::AskOutputFileName(CPostOutput& output, std::wstring title)
 {
@@ -69,7 +107,8 @@ bool CCMDInspectToolpath::AskOutputFileName(CPostOutput& output, std::wstring ti
     }
     if (!output.OpenFile(outputPath)) {
         // Said, so that the user does not look for a file that never came.
-        Ui().ShowMessage(TranslateText("Cannot open the file for writing:\n") + outputPath, TranslateText("Error"));
+        Ui().ShowMessage(WithStringValue(TranslateText("Error opening output file: %s"), outputPath),
+                         TranslateText("Error"));
         return false;
     }
     prefs.SetWString("LastSavePath", FolderOf(outputPath));
@@ -84,8 +123,10 @@ bool CCMDInspectToolpath::CheckPostDirectory()
     return false;
 }
 
-void CCMDInspectToolpath::InspectWriteGcode(CRiveltoDoc* doc, std::shared_ptr<CJob> job)
+void CCMDInspectToolpath::InspectWriteGcode(CRiveltoDoc* doc, std::shared_ptr<CJob> job,
+                                            const std::wstring& postName, const std::wstring& outputPath)
 {
+    const bool named = !postName.empty() && !outputPath.empty();
     if (!doc || !job) return;
     if (!CheckPostDirectory()) return;
     const std::wstring postsFolder = GetPostsFolder();
@@ -127,9 +168,18 @@ void CCMDInspectToolpath::InspectWriteGcode(CRiveltoDoc* doc, std::shared_ptr<CJ
             continue;
         }
         CPostOutput output(arcTolerance);
-        if (!AskOutputFileName(output, job->GetSetupName(i))) continue;
+        if (named ? !OpenNamedOutput(output, postName, NamedSetupPath(outputPath, i))
+                  : !AskOutputFileName(output, job->GetSetupName(i)))
+            continue;
         output.SetUnits(kDocumentUnits);
         output.SetHome(Point(0.0, 0.0, job->GetRetractHeight()));
+        if (NeedsRotaryAxis(*setup) && !output.SupportsRotaryAxis()) {
+            output.Abandon();  // no file that looks like a program
+            Ui().ShowMessage(TranslateText("The selected post processor doesn't support 4-axis output.\n  Please "
+                                           "choose another post processor"),
+                             TranslateText("Error"));
+            continue;
+        }
         const bool cancelled = RunWithProgress(
             [&](std::shared_ptr<rv::progress> progress) { job->IndexSetupA(i, &output, progress); },
             "Writing Toolpath");

@@ -89,12 +89,17 @@ public:
     void InspectMachiningTime();
     // Removes the simulated stock and every line object.
     void InspectRemoveDrawings();
-    // One G-code file per set-up, each through its own choice of
-    // configuration (see inspect_gcode.cpp). Nothing happens without a
-    // document and a job. A set-up with no ticked operation, or with a
-    // ticked one that needs recalculating, is refused with a message and
-    // gets no file.
-    void InspectWriteGcode(CRiveltoDoc* doc, std::shared_ptr<CJob> job);
+    // One G-code file per set-up (see inspect_gcode.cpp). With postName and
+    // outputPath both given, every set-up goes through the configuration
+    // file of that name in the Posts folder, the first to outputPath as it
+    // is, set-up n (from 2) to outputPath with "_n" before its extension;
+    // otherwise each set-up asks for its configuration and file in the save
+    // dialog. Nothing happens without a document and a job. A set-up with
+    // no ticked operation, with a ticked one that needs recalculating, or
+    // turned about X (it needs a rotary axis) for a configuration without
+    // one, is refused with a message and gets no file.
+    void InspectWriteGcode(CRiveltoDoc* doc, std::shared_ptr<CJob> job, const std::wstring& postName = {},
+                           const std::wstring& outputPath = {});
     // The window's close box or its destruction: ends the wait only.
     void OnWindowClosed() { dialogOpen_ = false; }
 
@@ -108,6 +113,10 @@ public:
     // file is open. A configuration that does not load and a file that
     // cannot be opened are told to the user.
     bool AskOutputFileName(CPostOutput& output, std::wstring title);
+    // The named configuration of the Posts folder loaded into output and
+    // outputPath opened; false, having told the user "Error opening post
+    // processor: <name>" or "Error opening output file: <path>", when not.
+    bool OpenNamedOutput(CPostOutput& output, const std::wstring& postName, const std::wstring& outputPath);
 
     // Simulates the set-up's operations (on the command worker) and, unless
     // progress was cancelled, adds the machined stock to the buffer-object

@@ -15,8 +15,11 @@ public:
     {
     }
 
+    double QueryNumber() const override { return 0.0; }
     std::wstring GetName() const override { return L"Undo Remove Region"; }
     void SetName(std::wstring) override {}
+    bool QueryFlag() const override { return true; }
+    bool QueryOtherFlag() const override { return false; }
     bool Undo() override
     {
         std::swap(machine_, job_->MachineBoundary());

@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -252,7 +253,8 @@ void cutsim_grid::RenderReduced(std::vector<tri>& out) const
 {
     try {
         ReduceMesh(out, *this, cell_, 1.0, 0.001, 10.0, bottom_);
-        spdlog::info("Render {} triangles", out.size());
+        // A diagnostic line on standard output, beside the log.
+        std::printf("Render %zu triangles\n", out.size());
     } catch (...) {
         // The display does without the mesh; out keeps what was appended.
     }

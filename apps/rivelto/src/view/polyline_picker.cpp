@@ -12,14 +12,21 @@ PolylinePicker::PolylinePicker(wxWindow* parent, const std::shared_ptr<CGeometry
                                std::function<void()> redraw)
     : m_contours(offsetDistance), m_callback(std::move(callback)), m_redraw(std::move(redraw))
 {
-    if (!m_contours.Collect(geometry, previous) && showError)
-        showError(TranslateText("Contour toolpaths require a polygon geometry"));
+    CollectContours(geometry, previous, showError);
     const wxPoint corner = parent ? parent->GetScreenPosition() : wxDefaultPosition;
     m_dialog = new SelectDialog(parent, this);
     UpdateList();
     m_dialog->Move(corner);
     m_dialog->Show(true);
     UpdateDrawings();
+}
+
+void PolylinePicker::CollectContours(const std::shared_ptr<CGeometry>& geometry,
+                                     const std::vector<ContourSelection>& previous,
+                                     const std::function<void(const std::wstring&)>& showError)
+{
+    if (!m_contours.CollectContours(geometry, previous) && showError)
+        showError(TranslateText("Contour toolpaths require a polygon geometry"));
 }
 
 PolylinePicker::~PolylinePicker()

@@ -62,6 +62,10 @@ public:
     bool IsShowingChoice() const { return m_selectedDrawing != nullptr; }
 
 private:
+    // The loops of geometry with the previous choice; a geometry that is not
+    // a polygon model is told through showError and leaves the list empty.
+    void CollectContours(const std::shared_ptr<CGeometry>& geometry, const std::vector<ContourSelection>& previous,
+                         const std::function<void(const std::wstring&)>& showError);
     // The first pickable loop under the mouse of the dispatch in progress.
     int LoopUnderMouse();
     void NotifyOnce(bool ok);

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-bool ContourPickList::Collect(const std::shared_ptr<CGeometry>& geometry,
+bool ContourPickList::CollectContours(const std::shared_ptr<CGeometry>& geometry,
                               const std::vector<ContourSelection>& previous)
 {
     contours_.clear();

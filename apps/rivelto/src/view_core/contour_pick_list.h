@@ -35,7 +35,7 @@ public:
     // `previous` chooses the first pickable loop with its uuid, with its
     // flip; entries without one are dropped. False, with the list empty,
     // when the geometry is not a polygon model.
-    bool Collect(const std::shared_ptr<CGeometry>& geometry, const std::vector<ContourSelection>& previous);
+    bool CollectContours(const std::shared_ptr<CGeometry>& geometry, const std::vector<ContourSelection>& previous);
 
     const std::vector<PickContour>& Contours() const { return contours_; }
     // A click on the loop at list position i: a loop not chosen becomes the

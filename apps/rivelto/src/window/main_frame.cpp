@@ -49,7 +49,7 @@ CMainFrame* GetMainFrame()
     return theMainFrame;
 }
 
-void RefreshView()
+void Refresh3DView()
 {
     if (theMainFrame) theMainFrame->RequestRedraw();
 }
@@ -128,6 +128,14 @@ void CMainFrame::RefreshToolpathList()
 
 // ---------------------------------------------------------------- layout
 
+int CMainFrame::GetLeftPaneWidth() const
+{
+    // 300 device-independent pixels: wider on a display the toolkit does not
+    // scale itself, the same logical width where it does (GTK's scale factor
+    // already doubles every window at 2).
+    return FromDIP(300);
+}
+
 void CMainFrame::OnSize(wxSizeEvent& event)
 {
     if (!m_canvas) {
@@ -140,10 +148,7 @@ void CMainFrame::OnSize(wxSizeEvent& event)
         m_canvas->SetSize(0, 0, client.x, client.y, wxSIZE_AUTO);
         return;
     }
-    // 300 device-independent pixels: wider on a display the toolkit does not
-    // scale itself, the same logical width where it does (GTK's scale factor
-    // already doubles every window at 2).
-    const int left = FromDIP(300);
+    const int left = GetLeftPaneWidth();
     m_leftPane->Show();
     m_leftPane->SetSize(0, 0, left, client.y, wxSIZE_AUTO);
     m_canvas->SetSize(left, 0, client.x - left, client.y, wxSIZE_AUTO);

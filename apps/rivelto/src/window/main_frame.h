@@ -58,6 +58,8 @@ public:
     // The side panel (window/left_pane.h); null only while the frame is
     // being built.
     LeftPane* GetLeftPane() const { return m_leftPane; }
+    // The side panel's width in device pixels: 300 scaled for the display.
+    int GetLeftPaneWidth() const;
     void FocusCanvas();
 
     // --- AppWindow
@@ -186,4 +188,4 @@ wxString StripAmpersands(const wxString& text);
 CMainFrame* GetOrCreateMainFrame(CRivelto& app);
 CMainFrame* GetMainFrame();
 // Asks the main window to redraw the view; any thread; nothing without one.
-void RefreshView();
+void Refresh3DView();

@@ -11,6 +11,6 @@ void InstallReliefHooks()
 {
     ReliefHooks hooks;
     hooks.editSmoothing = [](int level) { return AskSmoothnessLevel(GetMainFrame(), level); };
-    hooks.refreshView = [] { RefreshView(); };
+    hooks.refreshView = [] { Refresh3DView(); };
     SetReliefHooks(std::move(hooks));
 }

@@ -52,6 +52,15 @@ bool ArchiveJson(json_value& node, json_archive_mode mode, hole& h);
 // flag and type stay. False leaves out unchanged.
 bool FitHoleToLoop(hole& out, const CPolylinef& loop, double tolerance, int minPoints);
 
+// The same circle test about another centre: that of the circle through
+// the loop's points 1, n/2 and n-2 (n points, integer division), for loops
+// of at least max(minPoints, 10) points. Fails when those three points are
+// collinear (the slopes of the chords 1 to n/2 and n/2 to n-2 within 1e-9
+// of each other, both chords upright included) or two of them coincide;
+// otherwise accepts on the radial test of FitHoleToLoop (no box test) and
+// fills out as it does. False leaves out unchanged.
+bool FitHoleThreePoints(hole& out, const CPolylinef& loop, double tolerance, int minPoints);
+
 // keep spans other's heights too and takes its profiles; its centre,
 // diameter, flag and type stay.
 void AbsorbHole(hole& keep, const hole& other);

@@ -53,8 +53,11 @@ public:
     public:
         // Keeps the operation and a clone of its present parameters.
         explicit UndoEditParameters(std::shared_ptr<rvReliefOperation> operation);
+        double QueryNumber() const override { return 0.004; }
         std::wstring GetName() const override { return title_; }
         void SetName(std::wstring name) override { title_ = std::move(name); }
+        bool QueryFlag() const override { return true; }
+        bool QueryOtherFlag() const override { return false; }
         // False, changing nothing, when nobody but this entry holds the
         // operation any more; otherwise SetParameters with the old ones.
         bool Undo() override;
@@ -108,8 +111,11 @@ public:
 class rvReliefReplaceRelief : public undo::rvUndo {
 public:
     rvReliefReplaceRelief(std::weak_ptr<rvReliefModel> relief, std::shared_ptr<ReliefGrid> saved, std::wstring title);
+    double QueryNumber() const override { return 0.0; }
     std::wstring GetName() const override { return title_; }
     void SetName(std::wstring name) override { title_ = std::move(name); }
+    bool QueryFlag() const override { return true; }
+    bool QueryOtherFlag() const override { return false; }
     // rvReliefModel::ReplaceGrid with the saved grid object itself: false
     // when the relief is gone or its grid has another size by now.
     bool Undo() override;

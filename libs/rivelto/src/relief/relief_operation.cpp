@@ -24,7 +24,7 @@ ReliefHooks Hooks()
     return gHooks;
 }
 
-void RefreshView()
+void Refresh3DView()
 {
     const ReliefHooks hooks = Hooks();
     if (hooks.refreshView) hooks.refreshView();
@@ -199,7 +199,7 @@ ReliefApplyResult rvRopSmoothRelief::Run(CGeometry& geometry, std::shared_ptr<un
                 return false;
             }
             if (atRest) smoother.ResetVelocities();
-            RefreshView();
+            Refresh3DView();
             return true;
         });
         if (stored) {
@@ -215,7 +215,7 @@ ReliefApplyResult rvRopSmoothRelief::Run(CGeometry& geometry, std::shared_ptr<un
         putBack();
         return ReliefApplyResult::Failed;
     }
-    RefreshView();
+    Refresh3DView();
     iterations_ = ran;
     modified_ = false;
     ++generation_;
