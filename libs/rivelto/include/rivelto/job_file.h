@@ -28,6 +28,14 @@
 // Not stored: the program-zero codes (a job read has 3, 3, 3), computed
 // toolpaths, the undo stack, the tool library and the modified state.
 //
+// Saving streams: the document's settings are a small json_value tree, but
+// the mesh goes from its triangles straight into the text, piece by piece,
+// and the text straight into the compressor (on several threads), so that
+// neither a tree of the mesh nor the whole text is ever held. Opening reads
+// the text as it is inflated, the triangles straight into the mesh. The
+// text is the very text of the tree writer (SerializeJob and
+// json_value::ToString), and either reader reads what either writer wrote.
+//
 // Reading never changes the document part-way: the file is read into a new
 // geometry, job and material, which are installed (the geometry and stock
 // changes told to the watchers) only when the whole read succeeded. A
@@ -52,6 +60,9 @@ class CMachineOp;
 class CPolyline;
 class CRiveltoDoc;
 class json_value;
+namespace rv::json_text {
+class Sink;
+}
 
 // The most bytes of JSON text a job file holds, the one limit of both
 // directions: the reader refuses a file or an inflated text beyond it (a
@@ -96,6 +107,11 @@ bool WriteJobBytes(CRiveltoDoc* doc, std::string& bytes, std::wstring& error,
 bool ReadJobBytes(CRiveltoDoc* doc, const std::string& bytes, std::wstring& error, std::wstring& leftOut,
                   std::uint64_t limit = kJobFileTextLimit);
 bool ReadJobBytes(CRiveltoDoc* doc, const std::string& bytes, std::wstring& error);
+
+// The job's JSON text, streamed into sink: the text json_value::ToString
+// gives of what SerializeJob writes. False, with the reason, when the
+// document cannot be stored (then part of the text may have been written).
+bool WriteJobText(CRiveltoDoc* doc, rv::json_text::Sink& sink, std::wstring& error);
 
 // The two-way archive of the whole document (mode 1 reads, 0 writes). A
 // read is installed only when it succeeds in full, as above; a
