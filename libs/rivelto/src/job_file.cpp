@@ -529,7 +529,7 @@ std::wstring TooLargeToSave(std::uint64_t textBytes, std::uint64_t limit)
 bool WriteCompressed(CRiveltoDoc* doc, const rv::DeflateWriter::Output& output, std::wstring& error,
                      std::uint64_t limit)
 {
-    rv::DeflateWriter writer(output, limit, rv::DeflateWriter::UsableCpuCount());
+    rv::DeflateWriter writer(output, limit, rv::DeflateWriter::UsableCpuCount(), kJobFileCompressionLevel);
     if (!WriteJobText(doc, writer, error)) return false;
     // A file that this program would refuse to open is never written.
     if (writer.OverLimit()) {

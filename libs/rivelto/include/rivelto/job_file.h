@@ -4,7 +4,7 @@
 // program zero, the toolpath operations with their tools, the job settings
 // and the material.
 //
-// The file is one zlib stream (deflate level 9) of the pretty UTF-8 JSON
+// The file is one zlib stream (kJobFileCompressionLevel) of the pretty UTF-8 JSON
 // text of one object (json_value::ToString: members in key order, each
 // number with the fewest digits that read back to the same value, so that a
 // job saved and opened again calculates the same program); the reader also
@@ -69,6 +69,12 @@ class Sink;
 // parsed job takes several times its text in memory), and a save that
 // would write more is refused, so that every file saved can be opened.
 inline constexpr std::uint64_t kJobFileTextLimit = std::uint64_t{1} << 30;
+
+// zlib's default level: level 9 searches match chains 32 times longer for a
+// file some 5% smaller, and on the repetitive text of a mesh takes five
+// times as long (a million triangles: 280 MB of text, seconds against
+// half a minute). Any level reads the same.
+inline constexpr int kJobFileCompressionLevel = 6;
 
 inline constexpr int kJobFileVersion = 1;
 inline constexpr const char* kJobFileMagic = "RVV1";

@@ -1,5 +1,5 @@
 #pragma once
-// A zlib stream (RFC 1950, deflate at level 9) made from text as it is
+// A zlib stream (RFC 1950) made from text as it is
 // written, without ever holding the whole text: the text is cut into blocks
 // of about 1 MiB, each deflated on its own (on several threads at once) and
 // ended on a byte boundary, and the blocks are joined into one stream with
@@ -27,8 +27,9 @@ public:
 
     // At most limit bytes of text are compressed: past it the writer only
     // counts them, and Finish fails. workers: threads that deflate blocks
-    // (below 2: the calling thread alone).
-    DeflateWriter(Output output, std::uint64_t limit, int workers);
+    // (below 2: the calling thread alone). level: zlib's 1 (fastest) to 9
+    // (smallest).
+    DeflateWriter(Output output, std::uint64_t limit, int workers, int level);
     ~DeflateWriter() override;
     DeflateWriter(const DeflateWriter&) = delete;
     DeflateWriter& operator=(const DeflateWriter&) = delete;
@@ -56,12 +57,14 @@ private:
     void FlushQueue();
     void QueueText(std::string text);
     void Emit(const char* bytes, std::size_t size);
+    void EmitHeader();
 
     Output output_;
     std::uint64_t limit_;
     std::uint64_t textBytes_ = 0;
     std::unique_ptr<ThreadPool> pool_;
     int workers_;
+    int level_;
     std::string pending_;        // text not yet in a block
     std::vector<Block> queue_;   // blocks waiting to be deflated
     std::uint32_t adler_;

@@ -15,13 +15,13 @@ namespace {
 
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
-// Raw deflate (no header) of text at level 9 into out, ended with a sync
+// Raw deflate (no header) of text at the level into out, ended with a sync
 // flush: the blocks stay open (not final) and the data ends on a byte
 // boundary, so that another block's data can follow.
-bool DeflateBlock(const std::string& text, std::string& out)
+bool DeflateBlock(const std::string& text, int level, std::string& out)
 {
     z_stream stream{};
-    if (deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    if (deflateInit2(&stream, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return false;
     out.resize(deflateBound(&stream, static_cast<uLong>(text.size())) + 16);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
     stream.avail_in = static_cast<uInt>(text.size());
@@ -43,12 +43,12 @@ struct DeflateWriter::Block {
     std::size_t size = 0;  // bytes of text
     bool ok = false;
 
-    void Deflate()
+    void Deflate(int level)
     {
         size = text.size();
         adler = static_cast<std::uint32_t>(
             adler32(1, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
-        ok = DeflateBlock(text, deflated);
+        ok = DeflateBlock(text, level, deflated);
         std::string().swap(text);
     }
 };
@@ -61,13 +61,28 @@ int DeflateWriter::UsableCpuCount()
     return std::max(1, CPU_COUNT(&cpus));
 }
 
-DeflateWriter::DeflateWriter(Output output, std::uint64_t limit, int workers)
-    : output_(std::move(output)), limit_(limit), workers_(std::max(1, workers)), adler_(1)
+DeflateWriter::DeflateWriter(Output output, std::uint64_t limit, int workers, int level)
+    : output_(std::move(output)), limit_(limit), workers_(std::max(1, workers)), level_(level), adler_(1)
 {
     if (workers_ > 1) pool_ = std::make_unique<ThreadPool>(workers_);
 }
 
 DeflateWriter::~DeflateWriter() = default;
+
+void DeflateWriter::EmitHeader()
+{
+    if (started_) return;
+    started_ = true;
+    // CMF: deflate with a 32 KiB window. FLG: the level's class (0 fastest
+    // to 3 smallest, as zlib gives it) and the check bits that make the two
+    // bytes a multiple of 31.
+    const unsigned cmf = 0x78;
+    const unsigned levelClass = level_ >= 7 ? 3 : level_ == 6 ? 2 : level_ >= 2 ? 1 : 0;
+    unsigned flg = levelClass << 6;
+    flg += 31 - (cmf * 256 + flg) % 31;
+    const char header[2] = {static_cast<char>(cmf), static_cast<char>(flg)};
+    Emit(header, 2);
+}
 
 void DeflateWriter::Emit(const char* bytes, std::size_t size)
 {
@@ -101,18 +116,13 @@ void DeflateWriter::FlushQueue()
             pool_->ParallelFor(
                 static_cast<int>(queue_.size()),
                 [this](int begin, int end) {
-                    for (int i = begin; i < end; ++i) queue_[static_cast<std::size_t>(i)].Deflate();
+                    for (int i = begin; i < end; ++i) queue_[static_cast<std::size_t>(i)].Deflate(level_);
                 },
                 1);
         } else {
-            for (Block& block : queue_) block.Deflate();
+            for (Block& block : queue_) block.Deflate(level_);
         }
-        if (!started_) {
-            // CMF: deflate with a 32 KiB window; FLG: level 9, check bits.
-            const char header[2] = {0x78, static_cast<char>(0xDA)};
-            Emit(header, 2);
-            started_ = true;
-        }
+        EmitHeader();
         for (Block& block : queue_) {
             if (!block.ok) failed_ = true;
             Emit(block.deflated.data(), block.deflated.size());
@@ -155,11 +165,7 @@ bool DeflateWriter::Finish()
     }
     FlushQueue();
     if (failed_ || OverLimit()) return false;
-    if (!started_) {
-        const char header[2] = {0x78, static_cast<char>(0xDA)};
-        Emit(header, 2);
-        started_ = true;
-    }
+    EmitHeader();
     // A last, empty, final block with fixed codes, then the Adler-32 of the
     // whole text, most significant byte first.
     const char end[2] = {0x03, 0x00};
