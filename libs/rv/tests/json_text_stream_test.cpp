@@ -151,7 +151,9 @@ TEST(InflateReader, ReadsAStreamPieceByPieceAndRefusesOneDamagedCutOrTooLarge)
         const std::string read = ReadAll(c.stream, c.limit, ok, error);
         EXPECT_EQ(ok, c.ok);
         EXPECT_EQ(error, c.error);
-        if (c.ok) EXPECT_TRUE(read == text);
+        if (c.ok) {
+            EXPECT_TRUE(read == text);
+        }
     }
 }
 
