@@ -1,9 +1,18 @@
 // The job file: saving and reopening a job whose part is a surface of
-// 1,000,000 triangles (a 500 x 1000 cell height field with a holding tab's
-// worth of settings around it), in MB of the file per second each way, with
-// the process's peak memory. Run the two in separate processes for
-// separate peaks: the reopening reads the file the saving left (and writes
-// one first when there is none).
+// 1,000,000 triangles (a 500 x 1000 cell height field, 0.1 mm apart, with a
+// two-sided job and an operation), in seconds and in memory: each save or
+// open reports the peak resident memory it added above what the process
+// held before it (the part itself, for the save). The file's text runs to
+// some 280 MB.
+//
+// Two ways each: as the program does it now (the mesh streamed straight
+// into the compressor, and the text read as it is inflated), and through a
+// json_value tree of the whole document as the program did before
+// (SerializeJob, ToString and Compress; Decompress, Parse and SerializeJob).
+// Saving compresses on as many threads as the process may run on: run
+// under `taskset -c 2` for one thread, `taskset -c 2-7` for six.
+//   bench_job_file --benchmark_filter=Stream   (the program)
+//   bench_job_file --benchmark_filter=Tree     (before; minutes, gigabytes)
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rivelto/job_file.h"
@@ -12,15 +21,21 @@
 
 #include "camlib/op_face.h"
 #include "camlib/stock.h"
+#include "rv/compress.h"
+#include "rv/deflate_writer.h"
 #include "rv/face.h"
+#include "rv/json_value.h"
 #include "rv/str.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,11 +78,22 @@ std::shared_ptr<CRiveltoDoc> Document()
     return doc;
 }
 
-double PeakMegabytes()
+// A line of /proc/self/status in MB ("VmRSS", "VmHWM").
+double StatusMegabytes(const char* key)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(in, line)) {
+        if (line.rfind(prefix, 0) == 0) return std::stod(line.substr(prefix.size())) / 1024.0;  // kB
+    }
+    return 0.0;
+}
+
+// Sets the peak resident memory to the present one.
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 double FileBytes()
@@ -76,31 +102,87 @@ double FileBytes()
     return ::stat(kPath, &info) == 0 ? static_cast<double>(info.st_size) : 0.0;
 }
 
-void BM_SaveJobFile(benchmark::State& state)
+bool SaveByTree(CRiveltoDoc* doc)
+{
+    json_value json;
+    if (!SerializeJob(json, json_archive_write, doc)) return false;
+    std::string text;
+    json.ToString(text);
+    std::string bytes;
+    if (!Compress(text, bytes)) return false;
+    std::FILE* file = std::fopen(kPath, "wb");
+    if (!file) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && ok;
+}
+
+bool LoadByTree(CRiveltoDoc* doc)
+{
+    std::ifstream in(kPath, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text;
+    if (!Decompress(bytes, text)) return false;
+    json_value json;
+    return json.Parse(text) && SerializeJob(json, json_archive_read, doc);
+}
+
+void Save(benchmark::State& state, bool stream)
 {
     const std::shared_ptr<CRiveltoDoc> doc = Document();
+    double above = 0.0;
     for (auto _ : state) {
-        if (!SaveJobFile(doc.get(), ToWide(kPath))) state.SkipWithError("the job could not be saved");
+        state.PauseTiming();
+        const double before = StatusMegabytes("VmRSS");
+        ResetPeak();
+        state.ResumeTiming();
+        const bool ok = stream ? SaveJobFile(doc.get(), ToWide(kPath)) : SaveByTree(doc.get());
+        if (!ok) state.SkipWithError("the job could not be saved");
+        above = std::max(above, StatusMegabytes("VmHWM") - before);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * FileBytes()));
     state.counters["file_MB"] = FileBytes() / 1e6;
-    state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["peak_above_part_MB"] = above;
+    state.counters["threads"] = rv::DeflateWriter::UsableCpuCount();
 }
-BENCHMARK(BM_SaveJobFile)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 
-void BM_LoadJobFile(benchmark::State& state)
+void Load(benchmark::State& state, bool stream)
 {
     if (FileBytes() == 0.0) SaveJobFile(Document().get(), ToWide(kPath));
+    double above = 0.0;
     for (auto _ : state) {
         auto doc = std::make_shared<CRiveltoDoc>();
+        state.PauseTiming();
+        const double before = StatusMegabytes("VmRSS");
+        ResetPeak();
+        state.ResumeTiming();
         std::wstring error;
-        if (!LoadJobFile(doc.get(), ToWide(kPath), error)) state.SkipWithError(ToNarrow(error).c_str());
+        const bool ok = stream ? LoadJobFile(doc.get(), ToWide(kPath), error) : LoadByTree(doc.get());
+        if (!ok) state.SkipWithError(ToNarrow(error).c_str());
+        above = std::max(above, StatusMegabytes("VmHWM") - before);
         benchmark::DoNotOptimize(doc->GetGeometry());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * FileBytes()));
     state.counters["file_MB"] = FileBytes() / 1e6;
-    state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["peak_above_start_MB"] = above;
 }
-BENCHMARK(BM_LoadJobFile)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
+void BM_SaveJobFileStream(benchmark::State& state)
+{
+    Save(state, true);
+}
+void BM_LoadJobFileStream(benchmark::State& state)
+{
+    Load(state, true);
+}
+void BM_SaveJobFileTree(benchmark::State& state)
+{
+    Save(state, false);
+}
+void BM_LoadJobFileTree(benchmark::State& state)
+{
+    Load(state, false);
+}
+BENCHMARK(BM_SaveJobFileStream)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_LoadJobFileStream)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_SaveJobFileTree)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_LoadJobFileTree)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -16,39 +16,77 @@ CRiveltoDoc::CRiveltoDoc() : geometry_(std::make_shared<CPolygonModel2>()), job_
 
 CRiveltoDoc::~CRiveltoDoc() = default;
 
+std::shared_ptr<CGeometry> CRiveltoDoc::GetGeometry() const
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    return geometry_;
+}
+
+std::shared_ptr<CJob> CRiveltoDoc::GetJob() const
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    return job_;
+}
+
+CMaterial CRiveltoDoc::GetMaterial() const
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    return material_;
+}
+
+void CRiveltoDoc::SetMaterial(const CMaterial& material)
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    material_ = material;
+}
+
 void CRiveltoDoc::SetGeometry(std::shared_ptr<CGeometry> geometry)
 {
-    geometry_ = std::move(geometry);
-    if (geometry_) BroadcastGeometryChanged();
+    const bool tell = geometry != nullptr;
+    {
+        // The one it replaces is released after the lock.
+        std::lock_guard<std::mutex> lock(lock_);
+        geometry_.swap(geometry);
+    }
+    if (tell) BroadcastGeometryChanged();
 }
 
 void CRiveltoDoc::SetJob(std::shared_ptr<CJob> job)
 {
     RV_ASSERT(job != nullptr);
-    job->SetRetractHeight(job_->GetRetractHeightSetting());
-    if (const std::shared_ptr<CStock> stock = job_->GetStock()) job->SetStock(stock);
-    job_ = std::move(job);
+    const std::shared_ptr<CJob> current = GetJob();
+    job->SetRetractHeight(current->GetRetractHeightSetting());
+    if (const std::shared_ptr<CStock> stock = current->GetStock()) job->SetStock(stock);
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        job_ = job;
+    }
 
-    const std::shared_ptr<CStock> stock = job_->GetStock();
-    if (stock && geometry_) {
+    const std::shared_ptr<CStock> stock = job->GetStock();
+    const std::shared_ptr<CGeometry> geometry = GetGeometry();
+    if (stock && geometry) {
         const Point size = stock->GetBounds().Size();
         if (size.x == 0.0 || size.y == 0.0 || size.z == 0.0)
-            job_->SetStock(stock->FromBox(geometry_->GetBoundsFiltered(true)));
+            job->SetStock(stock->FromBox(geometry->GetBoundsFiltered(true)));
     }
-    BroadcastStockChanged(job_->GetStock());
+    BroadcastStockChanged(job->GetStock());
 }
 
 void CRiveltoDoc::InstallJob(std::shared_ptr<CJob> job)
 {
     RV_ASSERT(job != nullptr);
-    job_ = std::move(job);
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        job_.swap(job);
+    }
+    const std::shared_ptr<CJob> installed = GetJob();
     // A stock broadcast makes the stock's height every set-up's depth (the
     // maximum-depth command watches for it): the depths saved with the job
     // go back once the watchers are done.
-    const std::vector<std::shared_ptr<cam_setup>> setups = job_->GetSetups();
+    const std::vector<std::shared_ptr<cam_setup>> setups = installed->GetSetups();
     std::vector<double> depths;
     for (const auto& setup : setups) depths.push_back(setup->GetMaxDepth());
-    BroadcastStockChanged(job_->GetStock());
+    BroadcastStockChanged(installed->GetStock());
     for (std::size_t i = 0; i < setups.size(); ++i) setups[i]->SetMaxDepth(depths[i]);
 }
 
@@ -82,11 +120,11 @@ void CRiveltoDoc::ClearUndo()
 
 bool CRiveltoDoc::IsModified() const
 {
-    return modified_ || job_->IsModified();
+    return modified_ || GetJob()->IsModified();
 }
 
 void CRiveltoDoc::ClearModified()
 {
     modified_ = false;
-    job_->ClearModified();
+    GetJob()->ClearModified();
 }

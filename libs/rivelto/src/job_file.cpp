@@ -1,6 +1,7 @@
 // The job file: the document as one JSON object, deflated.
 #include "rivelto/job_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "camlib/material.h"
 #include "camlib/stock.h"
 #include "camlib/tool_ranges.h"
+#include "job_text_reader.h"
 #include "json_members.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
@@ -23,6 +25,10 @@
 #include "rivelto/relief_model.h"
 #include "rv/assert.h"
 #include "rv/compress.h"
+#include "rv/deflate_writer.h"
+#include "rv/inflate_reader.h"
+#include "rv/json_text.h"
+#include "rv/json_text_reader.h"
 #include "rv/json_geometry.h"
 #include "rv/json_value.h"
 #include "rv/platform/file_system.h"
@@ -115,7 +121,9 @@ std::optional<CoordinateFrame> FrameFromJSON(json_value& node)
 
 // ------------------------------------------------------------ writing
 
-bool WriteDocument(json_value& json, CRiveltoDoc& doc, std::wstring& error)
+// The document into json; with streamModel a mesh model is left out, to
+// be streamed as the "model" member.
+bool WriteDocument(json_value& json, CRiveltoDoc& doc, std::wstring& error, bool streamModel = false)
 {
     const json_archive_mode w = json_archive_write;
     const auto model = std::dynamic_pointer_cast<CPolygonModel2>(doc.GetGeometry());
@@ -131,7 +139,12 @@ bool WriteDocument(json_value& json, CRiveltoDoc& doc, std::wstring& error)
     json["units"].ArchiveIntAsBool(w, units);
     bool isPoly = model != nullptr;
     json["isPoly"].Archive(w, isPoly);
-    bool ok = model ? model->Serialize(json["model"], w) : relief->SerializeData(json["relief"], w);
+    bool ok = true;
+    if (model) {
+        if (!streamModel) ok = model->Serialize(json["model"], w);
+    } else {
+        ok = relief->SerializeData(json["relief"], w);
+    }
     ok = SerializePolylines(json["machineBoundary"], w, job.MachineBoundary()) && ok;
     ok = SerializePolylines(json["machineExclusion"], w, job.MachineExclusion()) && ok;
     unsigned type = static_cast<unsigned>(job.GetJobType());
@@ -375,7 +388,8 @@ bool ReadBottomSetup(json_value& json, CJob& job, std::vector<std::wstring>& lef
 
 // Reads the whole object into read, stopping at the first failure (nothing
 // read is installed then).
-bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::wstring& error)
+bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::wstring& error,
+                  StreamedMeshLists* lists)
 {
     const json_archive_mode r = json_archive_read;
     if (!CheckHeader(json, error)) return false;
@@ -391,7 +405,7 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
         bool partRead = false;
         if (isPoly) {
             auto model = std::make_shared<CPolygonModel2>();
-            partRead = model->Serialize(Member(json, r, partKey), r);
+            partRead = model->Serialize(Member(json, r, partKey), r, lists);
             read.model = model;
         } else {
             auto relief = std::make_shared<rvReliefModel>();
@@ -489,7 +503,67 @@ std::wstring LeftOutMessage(const std::vector<std::wstring>& leftOut)
     return text;
 }
 
+// Reads json (and the lists streamed beside it) into the document, all or
+// nothing.
+bool ReadAndInstall(json_value& json, CRiveltoDoc& doc, StreamedMeshLists* lists, std::wstring& error,
+                    std::wstring& leftOut)
+{
+    ReadJob read;
+    if (!ReadDocument(json, doc, read, error, lists)) return false;
+    error.clear();
+    leftOut = LeftOutMessage(read.leftOut);
+    doc.SetGeometry(read.model);
+    doc.InstallJob(read.job);
+    doc.SetMaterial(read.material);
+    return true;
+}
+
+std::wstring TooLargeToSave(std::uint64_t textBytes, std::uint64_t limit)
+{
+    return TranslateText("The job is too large to be saved: its file would hold") + L" " + SizeText(textBytes) +
+           L" " + TranslateText("of text, more than the") + L" " + SizeText(limit) + L" " +
+           TranslateText("a job file may hold");
+}
+
+// The job's text streamed through a compressor into output.
+bool WriteCompressed(CRiveltoDoc* doc, const rv::DeflateWriter::Output& output, std::wstring& error,
+                     std::uint64_t limit)
+{
+    rv::DeflateWriter writer(output, limit, rv::DeflateWriter::UsableCpuCount(), kJobFileCompressionLevel);
+    if (!WriteJobText(doc, writer, error)) return false;
+    // A file that this program would refuse to open is never written.
+    if (writer.OverLimit()) {
+        error = TooLargeToSave(writer.TextBytes(), limit);
+        return false;
+    }
+    if (!writer.Finish()) {
+        error = TranslateText("The job could not be compressed");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool WriteJobText(CRiveltoDoc* doc, rv::json_text::Sink& sink, std::wstring& error)
+{
+    RV_ASSERT(doc != nullptr);
+    json_value json;
+    if (!WriteDocument(json, *doc, error, true)) return false;
+    const auto model = std::dynamic_pointer_cast<CPolygonModel2>(doc->GetGeometry());
+    bool modelOk = true;
+    std::vector<rv::json_text::StreamedMember> streamed;
+    if (model) {
+        streamed.push_back(
+            {"model", [&](rv::json_text::Sink& s, int level) { modelOk = model->WriteJson(s, level); }});
+    }
+    rv::json_text::WriteObject(sink, json, 0, streamed);
+    if (!modelOk) {
+        error = TranslateText("The part cannot be stored");
+        return false;
+    }
+    return true;
+}
 
 bool SerializeMachineOps(json_value& json, json_archive_mode mode, std::vector<std::shared_ptr<CMachineOp>>& ops)
 {
@@ -541,14 +615,7 @@ bool SerializeJob(json_value& json, json_archive_mode mode, CRiveltoDoc* doc, st
     RV_ASSERT(doc != nullptr);
     leftOut.clear();
     if (mode != json_archive_read) return WriteDocument(json, *doc, error);
-    ReadJob read;
-    if (!ReadDocument(json, *doc, read, error)) return false;
-    error.clear();
-    leftOut = LeftOutMessage(read.leftOut);
-    doc->SetGeometry(read.model);
-    doc->InstallJob(read.job);
-    doc->SetMaterial(read.material);
-    return true;
+    return ReadAndInstall(json, *doc, nullptr, error, leftOut);
 }
 
 bool SerializeJob(json_value& json, json_archive_mode mode, CRiveltoDoc* doc, std::wstring& error)
@@ -565,21 +632,13 @@ bool SerializeJob(json_value& json, json_archive_mode mode, CRiveltoDoc* doc)
 
 bool WriteJobBytes(CRiveltoDoc* doc, std::string& bytes, std::wstring& error, std::uint64_t limit)
 {
-    json_value json;
-    if (!SerializeJob(json, json_archive_write, doc, error)) return false;
-    std::string text;
-    json.ToString(text);
-    // A file that this program would refuse to open is never written.
-    if (text.size() > limit) {
-        error = TranslateText("The job is too large to be saved: its file would hold") + L" " + SizeText(text.size()) +
-                L" " + TranslateText("of text, more than the") + L" " + SizeText(limit) + L" " +
-                TranslateText("a job file may hold");
-        return false;
-    }
-    if (!Compress(text, bytes)) {
-        error = TranslateText("The job could not be compressed");
-        return false;
-    }
+    std::string out;
+    const auto append = [&out](const char* data, std::size_t size) {
+        out.append(data, size);
+        return true;
+    };
+    if (!WriteCompressed(doc, append, error, limit)) return false;
+    bytes.swap(out);
     return true;
 }
 
@@ -593,33 +652,63 @@ bool ReadJobBytes(CRiveltoDoc* doc, const std::string& bytes, std::wstring& erro
                   std::uint64_t limit)
 {
     leftOut.clear();
-    std::string inflated;
-    const std::string* text = &bytes;
-    if (LooksCompressed(bytes)) {
-        if (!Decompress(bytes, inflated, limit, error)) return false;
-        text = &inflated;
-    } else if (bytes.size() > limit) {
+    const bool compressed = LooksCompressed(bytes);
+    if (!compressed && bytes.size() > limit) {
         error = TranslateText("The file is too large to be a job file");
         return false;
     }
+    std::size_t taken = 0;
+    const auto take = [&bytes, &taken](char* buffer, std::size_t room) {
+        const std::size_t n = std::min(room, bytes.size() - taken);
+        std::memcpy(buffer, bytes.data() + taken, n);
+        taken += n;
+        return n;
+    };
+    // The text is read as it is inflated: the mesh goes straight into its
+    // lists, and no copy of the whole text is ever made.
+    rv::InflateReader inflater(take, limit);
+    rv::json_text::Reader reader(compressed ? rv::json_text::Reader::Source(
+                                                  [&inflater](char* buffer, std::size_t room) {
+                                                      return inflater.Read(buffer, room);
+                                                  })
+                                            : rv::json_text::Reader::Source(take));
     json_value json;
-    if (!json.Parse(*text)) {
+    StreamedMeshLists lists;
+    const bool parsed = ReadJobText(reader, json, lists);
+    // A stream damaged anywhere, after the text's end too, is refused as
+    // damaged, before whatever the text says.
+    if (compressed && !inflater.ReadToEnd()) {
+        error = inflater.Error();
+        return false;
+    }
+    if (!parsed) {
         error = NotAJobFile();
         return false;
     }
-    return SerializeJob(json, json_archive_read, doc, error, leftOut);
+    return ReadAndInstall(json, *doc, &lists, error, leftOut);
 }
 
 bool SaveJobFile(CRiveltoDoc* doc, const std::wstring& path, std::wstring& error)
 {
-    std::string bytes;
-    if (!WriteJobBytes(doc, bytes, error)) return false;
     rv::platform::ReplacingFile file;
     if (!file.Open(ToNarrow(path))) {
         error = SystemError("The job file cannot be created:", errno);
         return false;
     }
-    std::fwrite(bytes.data(), 1, bytes.size(), file.Stream());
+    // Straight from the document through the compressor into the file; a
+    // save that fails leaves the file that was there.
+    bool written = true;
+    int writeError = 0;
+    const auto write = [&](const char* data, std::size_t size) {
+        written = std::fwrite(data, 1, size, file.Stream()) == size;
+        if (!written) writeError = errno;
+        return written;
+    };
+    if (!WriteCompressed(doc, write, error, kJobFileTextLimit)) {
+        if (!written) error = SystemError("The job file cannot be written:", writeError);
+        file.Discard();
+        return false;
+    }
     if (!file.Commit()) {
         error = SystemError("The job file cannot be written:", errno);
         return false;

@@ -13,6 +13,7 @@
 #include "rivelto/polygon_object.h"
 #include "rv/indexed_polygon_object.h"
 #include "rv/json_geometry.h"
+#include "rv/json_text.h"
 #include "rv/json_value.h"
 #include "rv/progress.h"
 #include "rv/rigid_transform.h"
@@ -318,7 +319,7 @@ bool CPolygonModel2::IntersectLine(const Point& p1, const Point& p2, Point& firs
     return hits.Result(first, last);
 }
 
-bool CPolygonModel2::Serialize(json_value& node, json_archive_mode mode)
+bool CPolygonModel2::Serialize(json_value& node, json_archive_mode mode, StreamedMeshLists* lists)
 {
     using rivelto_json::Member;
     const bool reading = mode == json_archive_read;
@@ -366,7 +367,7 @@ bool CPolygonModel2::Serialize(json_value& node, json_archive_mode mode)
     if (objects.IsArray()) {
         for (int i = 0; i < objects.Size(); ++i) {
             ObjectPtr object;
-            if (!ArchiveJson(objects.At(i), mode, object)) {
+            if (!ArchiveJson(objects.At(i), mode, object, lists)) {
                 ok = false;
                 break;
             }
@@ -376,5 +377,43 @@ bool CPolygonModel2::Serialize(json_value& node, json_archive_mode mode)
         ok = false;
     }
     ObjectsChanged();
+    return ok;
+}
+
+bool CPolygonModel2::WriteJson(rv::json_text::Sink& sink, int level)
+{
+    // The members of Serialize's writing, the objects streamed.
+    const json_archive_mode w = json_archive_write;
+    Point min;
+    Point max;
+    GetBounds(min, max);
+    json_value members;
+    members["is2d"].Archive(w, is2d_);
+    members["min"].Archive(w, min_);
+    members["max"].Archive(w, max_);
+    json_value& supports = members["supports"];
+    supports.SetArray();
+    for (SupportTab& tab : supports_) {
+        auto element = std::make_unique<json_value>();
+        tab.Archive(*element, w);
+        supports.Append(std::move(element));
+    }
+    bool ok = true;
+    rv::json_text::WriteObject(sink, members, level,
+                               {{"objects", [&](rv::json_text::Sink& s, int l) {
+                                     s.Write("[");
+                                     bool first = true;
+                                     for (const ObjectPtr& object : objects_) {
+                                         // A null object has no text (the tree writer skips it).
+                                         if (!object) {
+                                             ok = false;
+                                             continue;
+                                         }
+                                         if (!first) s.Write(",");
+                                         first = false;
+                                         object->WriteJson(s, l + 1);
+                                     }
+                                     s.Write("]");
+                                 }}});
     return ok;
 }

@@ -1,5 +1,6 @@
 #include "rivelto/polygon_object.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <numbers>
@@ -15,6 +16,7 @@
 #include "rivelto/triangle_repair.h"
 #include "rv/indexed_polygon_object.h"
 #include "rv/json_geometry.h"
+#include "rv/json_text.h"
 #include "rv/json_value.h"
 #include "rv/line_intersection.h"
 #include "rv/rigid_transform.h"
@@ -526,10 +528,90 @@ void rvPolygonObject::KeepEdgeIds(const PolygonEdgeList& stored)
     }
 }
 
-bool rvPolygonObject::Archive(json_value& node, json_archive_mode mode)
+namespace {
+
+// The list whose index the member holds, or null when it holds none.
+template <class List>
+List* StreamedList(const json_value& member, std::vector<List>& lists)
+{
+    int index = -1;
+    if (!member.IsInt() || !member.GetInt(index, false)) return nullptr;
+    if (index < 0 || static_cast<std::size_t>(index) >= lists.size()) return nullptr;
+    List& list = lists[static_cast<std::size_t>(index)];
+    if (list.threw) throw json_archive_error(list.error);
+    return &list;
+}
+
+// Faces and edges a few thousand to a piece: about a megabyte of text.
+constexpr int kFacesPerPiece = 3000;
+
+void WriteFaces(rv::json_text::Sink& sink, const std::vector<CFace>& faces, int level)
+{
+    using namespace rv::json_text;
+    if (faces.empty()) {
+        sink.Write("[]");
+        return;
+    }
+    const int n = static_cast<int>(faces.size());
+    const int pieces = (n + kFacesPerPiece - 1) / kFacesPerPiece;
+    sink.WritePieces(pieces, [&](int piece, std::string& out) {
+        const int begin = piece * kFacesPerPiece;
+        const int end = std::min(n, begin + kFacesPerPiece);
+        out.reserve(static_cast<std::size_t>(end - begin) * 360);
+        for (int i = begin; i < end; ++i) {
+            out += i == 0 ? "[[" : ",[";
+            const CFace& face = faces[static_cast<std::size_t>(i)];
+            const Pointf* corners[4] = {&face.p1, &face.p2, &face.p3, &face.normal};
+            for (int k = 0; k < 4; ++k) {
+                if (k > 0) out.push_back(',');
+                AppendPoint(out, *corners[k], level + 2);
+            }
+            out.push_back(']');
+        }
+        if (end == n) out.push_back(']');
+    });
+}
+
+void WriteEdges(rv::json_text::Sink& sink, const PolygonEdgeList* edges, int level)
+{
+    using namespace rv::json_text;
+    std::string out = "[";
+    const std::size_t indent = static_cast<std::size_t>(level + 1);
+    if (edges) {
+        for (std::size_t i = 0; i < edges->size(); ++i) {
+            const PolygonEdge& edge = (*edges)[i];
+            if (i > 0) out.push_back(',');
+            out += "{\n";
+            out.append(indent, '\t');
+            out += "\"polyline\":[";
+            for (std::size_t k = 0; k < edge.polyline.points_.size(); ++k) {
+                if (k > 0) out.push_back(',');
+                AppendPoint(out, edge.polyline.points_[k], level + 3);
+            }
+            out += "],\n";
+            out.append(indent, '\t');
+            out += "\"uuid\":";
+            AppendQuoted(out, edge.uuid);
+            out.push_back('\n');
+            out.append(indent, '\t');
+            out += "}\n";
+            if (out.size() > (std::size_t{1} << 20)) {
+                sink.Write(out);
+                out.clear();
+            }
+        }
+    }
+    out.push_back(']');
+    sink.Write(out);
+}
+
+}  // namespace
+
+bool rvPolygonObject::Archive(json_value& node, json_archive_mode mode, StreamedMeshLists* lists)
 {
     using rivelto_json::Member;
     const bool reading = mode == json_archive_read;
+    if (!reading) lists = nullptr;
     const bool nameOk = Member(node, mode, "name").Archive(mode, name_);
     BoundingBox bounds = box_;
     const bool boundsOk = Member(node, mode, "bounds").Archive(mode, bounds);
@@ -537,7 +619,13 @@ bool rvPolygonObject::Archive(json_value& node, json_archive_mode mode)
     const bool typeOk = Member(node, mode, "type").Archive(mode, kind);
     if (reading && nameOk && boundsOk && typeOk) kind_ = kind;
     bool ok = nameOk && boundsOk && typeOk;
-    ok = rivelto_json::ArchiveFaces(Member(node, mode, "triangles"), mode, triangles_) && ok;
+    json_value& trianglesNode = Member(node, mode, "triangles");
+    if (StreamedMeshLists::Faces* faces = lists ? StreamedList(trianglesNode, lists->faces) : nullptr) {
+        triangles_ = std::move(faces->faces);
+        ok = faces->ok && ok;
+    } else {
+        ok = rivelto_json::ArchiveFaces(trianglesNode, mode, triangles_) && ok;
+    }
 
     json_value& edgesNode = Member(node, mode, "edges");
     if (!reading) {
@@ -554,7 +642,10 @@ bool rvPolygonObject::Archive(json_value& node, json_archive_mode mode)
 
     if (!edges_) edges_ = std::make_shared<PolygonEdgeList>();
     edges_->clear();
-    if (edgesNode.IsArray()) {
+    if (StreamedMeshLists::Edges* edges = lists ? StreamedList(edgesNode, lists->edges) : nullptr) {
+        *edges_ = std::move(edges->edges);
+        ok = edges->ok && ok;
+    } else if (edgesNode.IsArray()) {
         const int n = edgesNode.Size();
         for (int i = 0; i < n; ++i) {
             PolygonEdge edge;
@@ -579,6 +670,22 @@ bool rvPolygonObject::Archive(json_value& node, json_archive_mode mode)
     return ok;
 }
 
+void rvPolygonObject::WriteJson(rv::json_text::Sink& sink, int level) const
+{
+    const json_archive_mode w = json_archive_write;
+    json_value members;
+    std::wstring name = name_;
+    members["name"].Archive(w, name);
+    BoundingBox bounds = box_;
+    members["bounds"].Archive(w, bounds);
+    int kind = kind_;
+    members["type"].Archive(w, kind);
+    rv::json_text::WriteObject(
+        sink, members, level,
+        {{"edges", [this](rv::json_text::Sink& s, int l) { WriteEdges(s, edges_.get(), l); }},
+         {"triangles", [this](rv::json_text::Sink& s, int l) { WriteFaces(s, triangles_, l); }}});
+}
+
 std::shared_ptr<rvPolygonObject> MakePolygonObjectPtr(int kind, std::vector<CFace> triangles,
                                                       std::vector<CPolylinef> openChains,
                                                       std::vector<CPolylinef> closedLoops)
@@ -587,9 +694,10 @@ std::shared_ptr<rvPolygonObject> MakePolygonObjectPtr(int kind, std::vector<CFac
                                              std::move(closedLoops));
 }
 
-bool ArchiveJson(json_value& node, json_archive_mode mode, std::shared_ptr<rvPolygonObject>& object)
+bool ArchiveJson(json_value& node, json_archive_mode mode, std::shared_ptr<rvPolygonObject>& object,
+                 StreamedMeshLists* lists)
 {
     if (mode != json_archive_read && !object) return false;
     if (!object) object = std::make_shared<rvPolygonObject>(rvPolygonObject::kPlain);
-    return object->Archive(node, mode);
+    return object->Archive(node, mode, lists);
 }

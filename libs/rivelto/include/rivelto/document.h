@@ -8,13 +8,18 @@
 //
 // Lengths are millimetres, angles degrees.
 //
-// Threads: no lock of its own. Commands change it on the GUI thread, or on
-// the command worker while a job file is read (the GUI thread then only
-// dispatches events). The accessors hand out copies of the shared pointers,
-// so a geometry or job a reader holds stays alive when the document installs
-// another. The undo stack is used on the GUI thread only.
+// Threads: commands change it on the GUI thread, or on the command worker
+// while a job file is read (the GUI thread then dispatches events, paints
+// among them). The geometry, the job and the material are read and
+// replaced under the document's lock, held only for the copy or the swap
+// (never during a broadcast, so that watchers may read them); the accessors
+// hand out copies of the shared pointers, so a geometry or job a reader
+// (the drawing) holds stays alive and whole when the document installs
+// another. The undo stack and the modified flag are used on the GUI thread
+// only.
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "camlib/material.h"
@@ -41,12 +46,12 @@ public:
     CRiveltoDoc(const CRiveltoDoc&) = delete;
     CRiveltoDoc& operator=(const CRiveltoDoc&) = delete;
 
-    std::shared_ptr<CGeometry> GetGeometry() const { return geometry_; }
+    std::shared_ptr<CGeometry> GetGeometry() const;
     // Installs the geometry and, when it is not empty, tells the watchers
     // (BroadcastGeometryChanged).
     void SetGeometry(std::shared_ptr<CGeometry> geometry);
 
-    std::shared_ptr<CJob> GetJob() const { return job_; }
+    std::shared_ptr<CJob> GetJob() const;
     // Installs a job rebuilt from the current one: it first gets the current
     // job's retract clearance and stock (job may be the current job); a
     // stock flat on any axis is then refitted to the geometry's part box.
@@ -57,8 +62,8 @@ public:
     // with, whatever a watcher of the stock sets. job must not be empty.
     void InstallJob(std::shared_ptr<CJob> job);
 
-    CMaterial GetMaterial() const { return material_; }
-    void SetMaterial(const CMaterial& material) { material_ = material; }
+    CMaterial GetMaterial() const;
+    void SetMaterial(const CMaterial& material);
     CToolLibrary& GetToolLibrary() { return tools_; }
     const CToolLibrary& GetToolLibrary() const { return tools_; }
 
@@ -130,6 +135,7 @@ public:
     static void ReplaceGeometry(std::shared_ptr<CRiveltoDoc> doc, std::shared_ptr<CGeometry> geometry);
 
 private:
+    mutable std::mutex lock_;  // guards geometry_, job_ and material_
     std::shared_ptr<CGeometry> geometry_;
     std::shared_ptr<CJob> job_;
     CMaterial material_;

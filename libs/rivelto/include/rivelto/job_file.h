@@ -4,7 +4,7 @@
 // program zero, the toolpath operations with their tools, the job settings
 // and the material.
 //
-// The file is one zlib stream (deflate level 9) of the pretty UTF-8 JSON
+// The file is one zlib stream (kJobFileCompressionLevel) of the pretty UTF-8 JSON
 // text of one object (json_value::ToString: members in key order, each
 // number with the fewest digits that read back to the same value, so that a
 // job saved and opened again calculates the same program); the reader also
@@ -27,6 +27,14 @@
 //   set-up is derived from the first.
 // Not stored: the program-zero codes (a job read has 3, 3, 3), computed
 // toolpaths, the undo stack, the tool library and the modified state.
+//
+// Saving streams: the document's settings are a small json_value tree, but
+// the mesh goes from its triangles straight into the text, piece by piece,
+// and the text straight into the compressor (on several threads), so that
+// neither a tree of the mesh nor the whole text is ever held. Opening reads
+// the text as it is inflated, the triangles straight into the mesh. The
+// text is the very text of the tree writer (SerializeJob and
+// json_value::ToString), and either reader reads what either writer wrote.
 //
 // Reading never changes the document part-way: the file is read into a new
 // geometry, job and material, which are installed (the geometry and stock
@@ -52,12 +60,21 @@ class CMachineOp;
 class CPolyline;
 class CRiveltoDoc;
 class json_value;
+namespace rv::json_text {
+class Sink;
+}
 
 // The most bytes of JSON text a job file holds, the one limit of both
 // directions: the reader refuses a file or an inflated text beyond it (a
 // parsed job takes several times its text in memory), and a save that
 // would write more is refused, so that every file saved can be opened.
 inline constexpr std::uint64_t kJobFileTextLimit = std::uint64_t{1} << 30;
+
+// zlib's default level: level 9 searches match chains 32 times longer for a
+// file some 5% smaller, and on the repetitive text of a mesh takes five
+// times as long (a million triangles: 280 MB of text, seconds against
+// half a minute). Any level reads the same.
+inline constexpr int kJobFileCompressionLevel = 6;
 
 inline constexpr int kJobFileVersion = 1;
 inline constexpr const char* kJobFileMagic = "RVV1";
@@ -96,6 +113,11 @@ bool WriteJobBytes(CRiveltoDoc* doc, std::string& bytes, std::wstring& error,
 bool ReadJobBytes(CRiveltoDoc* doc, const std::string& bytes, std::wstring& error, std::wstring& leftOut,
                   std::uint64_t limit = kJobFileTextLimit);
 bool ReadJobBytes(CRiveltoDoc* doc, const std::string& bytes, std::wstring& error);
+
+// The job's JSON text, streamed into sink: the text json_value::ToString
+// gives of what SerializeJob writes. False, with the reason, when the
+// document cannot be stored (then part of the text may have been written).
+bool WriteJobText(CRiveltoDoc* doc, rv::json_text::Sink& sink, std::wstring& error);
 
 // The two-way archive of the whole document (mode 1 reads, 0 writes). A
 // read is installed only when it succeeds in full, as above; a

@@ -17,6 +17,10 @@
 #include "rv/json_archive.h"
 
 class rvPolygonObject;
+struct StreamedMeshLists;
+namespace rv::json_text {
+class Sink;
+}
 
 class CPolygonModel2 : public CGeometry {
 public:
@@ -118,7 +122,12 @@ public:
     // that fails, which is not kept. Writing brings the extent up to date
     // first; reading leaves the box to be made afresh and counts a change.
     // A bad coordinate inside a face throws json_archive_error.
-    bool Serialize(json_value& node, json_archive_mode mode);
+    // With lists, reading takes the objects' triangles and edges from them
+    // (StreamedMeshLists, rivelto/polygon_object.h).
+    bool Serialize(json_value& node, json_archive_mode mode, StreamedMeshLists* lists = nullptr);
+    // The text that Serialize in the write direction gives, at the nesting
+    // level, written to sink piece by piece; false as Serialize would be.
+    bool WriteJson(rv::json_text::Sink& sink, int level);
 
     // Feeds one object's triangles into cl, stepping progress per triangle;
     // when the progress is cancelled cl is released (set to null). Nothing

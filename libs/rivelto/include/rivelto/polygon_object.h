@@ -48,6 +48,34 @@ using PolygonEdgeList = std::vector<PolygonEdge>;
 // partner, in the same order or the reverse one.
 bool SamePath(const CPolylinef& a, const CPolylinef& b, double tolerance);
 
+namespace rv::json_text {
+class Sink;
+}
+
+// The triangle and edge lists of polygon objects as a job file's reader
+// took them from the text straight into memory, beside the json_value tree
+// of the rest: in that tree each object's "triangles" and "edges" member
+// holds the index of its list here (an int). Each list is what the tree
+// reading of the member would have given: the elements read before the
+// first that failed, whether all read, and the message of the
+// json_archive_error the reading threw, to be thrown when the list is taken.
+struct StreamedMeshLists {
+    struct Faces {
+        std::vector<CFace> faces;
+        bool ok = false;
+        bool threw = false;
+        std::wstring error;
+    };
+    struct Edges {
+        PolygonEdgeList edges;
+        bool ok = false;
+        bool threw = false;
+        std::wstring error;
+    };
+    std::vector<Faces> faces;
+    std::vector<Edges> edges;
+};
+
 // The settings of edge finding, process-wide.
 // The crease angle (degrees) between neighbouring faces; 20 at start.
 double GetEdgeAngle();
@@ -209,7 +237,13 @@ public:
     // record's id. The box is made from the triangles read. A face or edge
     // point with a number beyond the float range fails; a coordinate inside a
     // face that is missing or not a number throws json_archive_error.
-    bool Archive(json_value& node, json_archive_mode mode);
+    // With lists, reading takes the triangles and edges that a member's
+    // index names from them (see StreamedMeshLists).
+    bool Archive(json_value& node, json_archive_mode mode, StreamedMeshLists* lists = nullptr);
+    // The text that Archive in the write direction gives, at the nesting
+    // level, written to sink piece by piece (the triangles in pieces that may
+    // be made on several threads at once).
+    void WriteJson(rv::json_text::Sink& sink, int level) const;
 
 private:
     // A change of the triangles or edges.
@@ -236,4 +270,5 @@ std::shared_ptr<rvPolygonObject> MakePolygonObjectPtr(int kind, std::vector<CFac
 
 // The archive of a shared object: writing a null object returns false;
 // reading into a null pointer first makes a new kind-0 object.
-bool ArchiveJson(json_value& node, json_archive_mode mode, std::shared_ptr<rvPolygonObject>& object);
+bool ArchiveJson(json_value& node, json_archive_mode mode, std::shared_ptr<rvPolygonObject>& object,
+                 StreamedMeshLists* lists = nullptr);

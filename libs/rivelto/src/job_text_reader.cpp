@@ -1,0 +1,199 @@
+#include "job_text_reader.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "json_members.h"
+#include "rv/json_value.h"
+
+namespace {
+
+using rv::json_text::Reader;
+
+// Bytes that always hold a face or an edge point in the writer's layout.
+constexpr std::size_t kFaceRoom = 4096;
+
+enum class Place {
+    Top,         // the document
+    Model,       // its "model" object
+    MeshObject,  // an element of the model's "objects"
+};
+
+bool ReadObject(Reader& reader, json_value& node, Place place, StreamedMeshLists& lists);
+
+// A list's elements in order, each read by element(); trailing commas as
+// the decoder takes them. The reader is at the '['.
+template <class Element>
+bool ReadArray(Reader& reader, Element element)
+{
+    reader.Skip();
+    for (;;) {
+        char c = reader.Peek();
+        if (c == ']') break;
+        if (!element()) return false;
+        c = reader.Peek();
+        if (c == ',') {
+            reader.Skip();
+            continue;
+        }
+        if (c == ']') break;
+        return false;
+    }
+    reader.Skip();
+    return true;
+}
+
+// A face in the writer's layout is read straight into the list; any other
+// element is read as a tree and given to the tree reading of a face, which
+// decides as it would have in a tree parsed whole.
+bool ReadFaces(Reader& reader, json_value& member, StreamedMeshLists& lists)
+{
+    const int index = static_cast<int>(lists.faces.size());
+    lists.faces.emplace_back();
+    member.SetInt(index);
+    StreamedMeshLists::Faces& list = lists.faces.back();
+    if (reader.Peek() != '[') {
+        json_value value;
+        if (!reader.ReadValue(value)) return false;
+        try {
+            list.ok = rivelto_json::ArchiveFaces(value, json_archive_read, list.faces);
+        } catch (const json_archive_error& e) {
+            list.threw = true;
+            list.error = e.Message();
+        }
+        return true;
+    }
+    list.ok = true;
+    bool stopped = false;
+    return ReadArray(reader, [&] {
+        if (stopped) {
+            json_value ignored;
+            return reader.ReadValue(ignored);
+        }
+        reader.Ensure(kFaceRoom);
+        Pointf corners[4];
+        CFace face;
+        if (reader.ReadPointsFast(corners, 4)) {
+            face.p1 = corners[0];
+            face.p2 = corners[1];
+            face.p3 = corners[2];
+            face.normal = corners[3];
+        } else {
+            json_value value;
+            if (!reader.ReadValue(value)) return false;
+            try {
+                if (!value.Archive(json_archive_read, face)) {
+                    list.ok = false;
+                    stopped = true;
+                    return true;
+                }
+            } catch (const json_archive_error& e) {
+                list.threw = true;
+                list.error = e.Message();
+                list.ok = false;
+                stopped = true;
+                return true;
+            }
+        }
+        if (!IsFinite(face.p1) || !IsFinite(face.p2) || !IsFinite(face.p3) || !IsFinite(face.normal)) {
+            list.ok = false;
+            stopped = true;
+            return true;
+        }
+        list.faces.push_back(face);
+        return true;
+    });
+}
+
+// Edges are few beside the faces: each element is read as a small tree of
+// its own and given to PolygonEdge::Archive.
+bool ReadEdges(Reader& reader, json_value& member, StreamedMeshLists& lists)
+{
+    const int index = static_cast<int>(lists.edges.size());
+    lists.edges.emplace_back();
+    member.SetInt(index);
+    StreamedMeshLists::Edges& list = lists.edges.back();
+    if (reader.Peek() != '[') {
+        json_value ignored;
+        return reader.ReadValue(ignored);  // not a list: no edges, and false
+    }
+    list.ok = true;
+    bool stopped = false;
+    return ReadArray(reader, [&] {
+        json_value value;
+        if (!reader.ReadValue(value)) return false;
+        if (stopped) return true;
+        PolygonEdge edge;
+        try {
+            if (!edge.Archive(value, json_archive_read)) {
+                list.ok = false;
+                stopped = true;
+                return true;
+            }
+        } catch (const json_archive_error& e) {
+            list.threw = true;
+            list.error = e.Message();
+            list.ok = false;
+            stopped = true;
+            return true;
+        }
+        list.edges.push_back(std::move(edge));
+        return true;
+    });
+}
+
+bool ReadMember(Reader& reader, json_value& value, Place place, const std::string& key, StreamedMeshLists& lists)
+{
+    const char c = reader.Peek();
+    if (place == Place::Top && key == "model" && c == '{') return ReadObject(reader, value, Place::Model, lists);
+    if (place == Place::Model && key == "objects" && c == '[') {
+        value.SetArray();
+        return ReadArray(reader, [&] {
+            auto element = std::make_unique<json_value>();
+            const bool ok = reader.Peek() == '{' ? ReadObject(reader, *element, Place::MeshObject, lists)
+                                                 : reader.ReadValue(*element);
+            value.Append(std::move(element));
+            return ok;
+        });
+    }
+    if (place == Place::MeshObject && key == "triangles") return ReadFaces(reader, value, lists);
+    if (place == Place::MeshObject && key == "edges") return ReadEdges(reader, value, lists);
+    return reader.ReadValue(value);
+}
+
+// The members of an object, the reader at its '{'; a repeated key replaces
+// the earlier value, as in json_value::Parse.
+bool ReadObject(Reader& reader, json_value& node, Place place, StreamedMeshLists& lists)
+{
+    node.SetObject();
+    reader.Skip();
+    for (;;) {
+        char c = reader.Peek();
+        if (c == '}') break;
+        std::string key;
+        if (c != '"' || !reader.ReadKey(key)) return false;
+        if (reader.Peek() != ':') return false;
+        reader.Skip();
+        auto value = std::make_unique<json_value>();
+        if (!ReadMember(reader, *value, place, key, lists)) return false;
+        node.SetMember(std::move(key), std::move(value));
+        c = reader.Peek();
+        if (c == ',') {
+            reader.Skip();
+            continue;
+        }
+        if (c == '}') break;
+        return false;
+    }
+    reader.Skip();
+    return true;
+}
+
+}  // namespace
+
+bool ReadJobText(Reader& reader, json_value& json, StreamedMeshLists& lists)
+{
+    if (reader.Peek() == '{') return ReadObject(reader, json, Place::Top, lists);
+    return reader.ReadValue(json);
+}
