@@ -246,7 +246,8 @@ TEST_F(JobFiles, ToolpathsThatCannotBeReadAreNamedAndTheJobStaysModified)
     app->SetWindow(&mainWindow);
     const std::shared_ptr<void> restore(nullptr, [this](void*) { app->SetWindow(&window); });
     ASSERT_TRUE(app->ExecuteCommand("open_rvf_file", FileParams(path)));
-    EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{L"Warning|1 toolpath could not be read and was left out: "
+    EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{L"Warning|" + ToWide(path) +
+                                                       L"\n1 toolpath could not be read and was left out: "
                                                        L"Pocket 3 (unknown type 'foo')"});
     const auto ops = app->GetDocument()->GetJob()->GetSetup(0)->GetOperations();
     ASSERT_EQ(ops.size(), 1u);

@@ -47,7 +47,7 @@ CMaterial::CMaterial(const std::string& group_, const std::string& name_, double
 {
 }
 
-bool CMaterial::Archive(json_value& json, int mode)
+bool CMaterial::Archive(json_value& json, int mode, std::wstring* refusal)
 {
     CMaterial m = *this;
     bool isMM = false;
@@ -74,7 +74,9 @@ bool CMaterial::Archive(json_value& json, int mode)
     CheckRange(problem, "plungeConstant", m.plungeConstant, 0.0, 1000.0, false);
     if (problem.key) {
         const std::string& shown = m.desc.empty() ? m.name : m.desc;
-        GetPlatform().ShowError(cam::detail::RangeMessage("The material was not used:", shown, problem));
+        const std::wstring message = cam::detail::RangeMessage("The material was not used:", shown, problem);
+        if (refusal) *refusal = message;
+        else GetPlatform().ShowError(message);
         return false;
     }
     *this = std::move(m);

@@ -97,7 +97,15 @@ bool CToolLibrary::Save() const
     if (keepFile_) return false;
     std::string text;
     ToJSON().ToCompactString(text);
-    return WriteFile(path_, text);
+    if (WriteFile(path_, text)) {
+        writeFailureTold_ = false;
+        return true;
+    }
+    if (!writeFailureTold_) {
+        writeFailureTold_ = true;
+        GetPlatform().ShowError(TranslateText("The tool library could not be saved:") + L"\n" + path_);
+    }
+    return false;
 }
 
 json_value CToolLibrary::ToJSON() const

@@ -15,7 +15,7 @@ void CheckRange(RangeProblem& problem, const char* key, double value, double low
     problem = {key, value, low, high, lowIncluded};
 }
 
-std::wstring RangeMessage(const char* opening, const std::string& name, const RangeProblem& problem)
+std::wstring RangeSentence(const RangeProblem& problem)
 {
     // fmt writes numbers with a point whatever the locale.
     const std::string range =
@@ -24,7 +24,12 @@ std::wstring RangeMessage(const char* opening, const std::string& name, const Ra
                           problem.key, problem.value, problem.low, problem.high)
             : fmt::format(fmt::runtime(ToNarrow(TranslateText("{} is {}; it must be above {} and at most {}."))),
                           problem.key, problem.value, problem.low, problem.high);
-    return TranslateText(opening) + L" \"" + Utf8ToWideCopy(name) + L"\"\n" + Utf8ToWideCopy(range);
+    return Utf8ToWideCopy(range);
+}
+
+std::wstring RangeMessage(const char* opening, const std::string& name, const RangeProblem& problem)
+{
+    return TranslateText(opening) + L" \"" + Utf8ToWideCopy(name) + L"\"\n" + RangeSentence(problem);
 }
 
 }  // namespace cam::detail

@@ -18,6 +18,10 @@ struct RangeProblem {
 // NaN never lies inside.
 void CheckRange(RangeProblem& problem, const char* key, double value, double low, double high, bool lowIncluded);
 
+// The range sentence alone: "stepover is 2000000000; it must lie between
+// -10000000 and 10000000."
+std::wstring RangeSentence(const RangeProblem& problem);
+
 // The user's message: the translated opening sentence, the record's name,
 // and the offending key, its value and its range on a line of their own.
 std::wstring RangeMessage(const char* opening, const std::string& name, const RangeProblem& problem);

@@ -265,8 +265,17 @@ TEST(CToolLibrary, SaveWithoutPathWritesNothingAndAFailedSaveKeepsTheFile)
     CToolLibrary library;
     library.Load(folder.WFile("missing-folder/tools.json"));
     library.Add(InchTool(1, 0.125));
-    EXPECT_FALSE(library.Save());
+    // Told once, with the file's name; the failures after it quietly.
+    const std::string first = StdoutOf([&] { EXPECT_FALSE(library.Save()); });
+    EXPECT_NE(first.find("The tool library could not be saved:"), std::string::npos) << first;
+    EXPECT_NE(first.find(folder.File("missing-folder/tools.json")), std::string::npos) << first;
+    EXPECT_EQ(StdoutOf([&] { EXPECT_FALSE(library.Save()); }), "");
     EXPECT_TRUE(folder.Names().empty());
+    // Once a write succeeds, the next failure is told again.
+    std::filesystem::create_directory(folder.File("missing-folder"));
+    EXPECT_TRUE(library.Save());
+    std::filesystem::remove_all(folder.File("missing-folder"));
+    EXPECT_NE(StdoutOf([&] { EXPECT_FALSE(library.Save()); }), "");
 }
 
 TEST(CToolLibrary, ListOperations)

@@ -15,6 +15,7 @@
 #include "camlib/machine_op.h"
 #include "camlib/machine_op_registry.h"
 #include "camlib/material.h"
+#include "camlib/operation_ranges.h"
 #include "camlib/stock.h"
 #include "camlib/tool_ranges.h"
 #include "job_text_reader.h"
@@ -187,6 +188,9 @@ struct ReadJob {
     // Each operation that could not be read, as the user knows it and why:
     // "Pocket 3 (unknown type 'foo')".
     std::vector<std::wstring> leftOut;
+    // Why the file's material was not used (a number outside its range);
+    // empty when it was, or when the file has none.
+    std::wstring materialRefused;
 };
 
 // The largest coordinate or length a job file may hold (mm): far beyond
@@ -320,6 +324,10 @@ std::shared_ptr<CMachineOp> ReadOperation(const json_value& element, std::wstrin
     }
     if (!op) {
         why = TranslateText("unknown type") + L" '" + ToWide(type) + L"'";
+        return nullptr;
+    }
+    if (const auto outOfRange = OperationNumbersOutOfRange(element)) {
+        why = *outOfRange;
         return nullptr;
     }
     op = MachineOpFromJSON(element);
@@ -483,11 +491,11 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
     job.SetMachineMargin(margin);
     job.SetTolerance(tolerance);
     read.material = doc.GetMaterial();
-    if (json.HasMember("material")) read.material.Archive(Member(json, r, "material"), r);
+    if (json.HasMember("material")) read.material.Archive(Member(json, r, "material"), r, &read.materialRefused);
     if (!ReadBottomSetup(json, job, read.leftOut, error)) return false;
     // What was left out is lost once the job is saved again: the user is
     // asked before that happens.
-    if (read.leftOut.empty()) job.ClearModified();
+    if (read.leftOut.empty() && read.materialRefused.empty()) job.ClearModified();
     else job.MarkModified();
     return true;
 }
@@ -512,6 +520,7 @@ bool ReadAndInstall(json_value& json, CRiveltoDoc& doc, StreamedMeshLists* lists
     if (!ReadDocument(json, doc, read, error, lists)) return false;
     error.clear();
     leftOut = LeftOutMessage(read.leftOut);
+    if (!read.materialRefused.empty()) leftOut = read.materialRefused + (leftOut.empty() ? L"" : L"\n") + leftOut;
     doc.SetGeometry(read.model);
     doc.InstallJob(read.job);
     doc.SetMaterial(read.material);

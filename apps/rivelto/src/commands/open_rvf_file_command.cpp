@@ -58,7 +58,8 @@ public:
         if (!leftOut.empty()) doc->GetJob()->MarkModified();
         if (AppWindow* window = app->GetMainFrame()) window->UpdateTitle();
         FitViewAfterLoad(*app, Ui());
-        if (!leftOut.empty()) Ui().ShowMessage(leftOut, TranslateText("Warning"));
+        // One message for the file, naming it.
+        if (!leftOut.empty()) Ui().ShowMessage(path + L"\n" + leftOut, TranslateText("Warning"));
         return Result::Ok();
     }
 };

@@ -1,6 +1,7 @@
 #include "dialog_logic/tool_editor_values.h"
 
 #include "dialog_logic/field_ranges.h"
+#include "dialog_logic/toolpath_fields.h"
 
 #include "camlib/tool.h"
 #include "camlib/tool_ranges.h"
@@ -128,12 +129,17 @@ std::optional<ToolEditorProblem> CheckToolEditorValues(ToolEditorValues& v)
             return p;
     }
     if (v.automatic) return std::nullopt;
-    if (auto p = length(ToolEditorField::Feedrate, v.feedrateMM, 1.0, 10000.0, 0.1, 1000.0, "Feedrate")) return p;
-    if (auto p = length(ToolEditorField::Plungerate, v.plungerateMM, 0.0, 10000.0, 0.0, 1000.0, "Plunge Rate"))
-        return p;
+    // The rates and the step down follow the toolpath dialogs' limits: a
+    // tool whose plunge rate or step down is 0 would give every toolpath
+    // made with it a rate or step those dialogs refuse.
+    const auto limited = [&](ToolEditorField field, double valueMM, const LengthLimits& limits, const char* name) {
+        return length(field, valueMM, limits.minMM, limits.maxMM, limits.minInch, limits.maxInch, name);
+    };
+    if (auto p = limited(ToolEditorField::Feedrate, v.feedrateMM, kFeedrateLimits, "Feedrate")) return p;
+    if (auto p = limited(ToolEditorField::Plungerate, v.plungerateMM, kPlungeRateLimits, "Plunge Rate")) return p;
     if (auto p = Problem(ToolEditorField::RPM, CheckIntRange(v.rpm, 100, 100000, TranslateText("RPM")))) return p;
     if (auto p = Problem(ToolEditorField::Stepover,
                          CheckDoubleRange(v.stepoverPercent, 1, 1.0, 100.0, TranslateText("Stepover"))))
         return p;
-    return length(ToolEditorField::Stepdown, v.depthPerPassMM, 0.0, 50.0, 0.0, 2.0, "Step down");
+    return limited(ToolEditorField::Stepdown, v.depthPerPassMM, kStepDownLimits, "Step down");
 }

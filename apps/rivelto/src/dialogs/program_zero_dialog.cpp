@@ -22,36 +22,6 @@ wxString Translated(const char* text)
     return wxString(TranslateText(text));
 }
 
-// Keys that move about or delete in a field without making its coordinate
-// a typed one.
-bool IsNavigationKey(int key)
-{
-    switch (key) {
-    case WXK_LEFT:
-    case WXK_RIGHT:
-    case WXK_UP:
-    case WXK_DOWN:
-    case WXK_PAGEUP:
-    case WXK_PAGEDOWN:
-    case WXK_HOME:
-    case WXK_END:
-    case WXK_TAB:
-    case WXK_BACK:
-    case WXK_DELETE:
-    case WXK_NUMPAD_LEFT:
-    case WXK_NUMPAD_RIGHT:
-    case WXK_NUMPAD_UP:
-    case WXK_NUMPAD_DOWN:
-    case WXK_NUMPAD_PAGEUP:
-    case WXK_NUMPAD_PAGEDOWN:
-    case WXK_NUMPAD_HOME:
-    case WXK_NUMPAD_END:
-    case WXK_NUMPAD_TAB:
-    case WXK_NUMPAD_DELETE: return true;
-    default: return false;
-    }
-}
-
 int Width(const wxImage& image)
 {
     return image.IsOk() ? image.GetWidth() : 0;
@@ -164,9 +134,11 @@ void CdlgProgramZero3A::CreateControls()
     zField_->SetValidator(CDimensionValidator(&zOffset_));
     picture_->Bind(wxEVT_PAINT, &CdlgProgramZero3A::OnPaintPicture, this);
     picture_->Bind(wxEVT_LEFT_DOWN, &CdlgProgramZero3A::OnPictureClick, this);
-    xField_->Bind(wxEVT_KEY_DOWN, &CdlgProgramZero3A::OnXKeyDown, this);
-    yField_->Bind(wxEVT_KEY_DOWN, &CdlgProgramZero3A::OnYKeyDown, this);
-    zField_->Bind(wxEVT_KEY_DOWN, &CdlgProgramZero3A::OnZKeyDown, this);
+    // Every change of a field's text is an edit, whether typed, deleted
+    // with Backspace or Delete, or pasted with the keyboard or the mouse.
+    xField_->Bind(wxEVT_TEXT, &CdlgProgramZero3A::OnXYText, this);
+    yField_->Bind(wxEVT_TEXT, &CdlgProgramZero3A::OnXYText, this);
+    zField_->Bind(wxEVT_TEXT, &CdlgProgramZero3A::OnZText, this);
 
     wxInitDialogEvent init(GetId());
     OnInitDialog(init);
@@ -307,30 +279,31 @@ void CdlgProgramZero3A::OnPictureClick(wxMouseEvent& event)
     RepaintPicture();
 }
 
-void CdlgProgramZero3A::OnXKeyDown(wxKeyEvent& event)
+bool CdlgProgramZero3A::IsEdit(const wxCommandEvent& event) const
 {
-    XYTyped(event);
+    if (writingFields_) return false;
+    const auto* field = dynamic_cast<const wxTextCtrl*>(event.GetEventObject());
+    if (!field) return false;
+    // A field given back the text the dialog wrote (leaving it rewrites
+    // its length in the length's own form) has not been edited.
+    const std::size_t axis = field == xField_ ? 0 : field == yField_ ? 1 : 2;
+    return field->GetValue() != writtenText_[axis];
 }
 
-void CdlgProgramZero3A::OnYKeyDown(wxKeyEvent& event)
-{
-    XYTyped(event);
-}
-
-void CdlgProgramZero3A::XYTyped(wxKeyEvent& event)
+void CdlgProgramZero3A::OnXYText(wxCommandEvent& event)
 {
     event.Skip();
-    if (IsNavigationKey(event.GetKeyCode())) return;
+    if (!IsEdit(event)) return;
     DeselectSpots();
     xMode_ = kZeroCustom;
     yMode_ = kZeroCustom;
     RepaintPicture();
 }
 
-void CdlgProgramZero3A::OnZKeyDown(wxKeyEvent& event)
+void CdlgProgramZero3A::OnZText(wxCommandEvent& event)
 {
     event.Skip();
-    if (IsNavigationKey(event.GetKeyCode())) return;
+    if (!IsEdit(event)) return;
     zMode_ = kZeroCustom;
     ReadFields();
     UnmarkZButtons();
@@ -367,7 +340,10 @@ void CdlgProgramZero3A::ReadFields()
 
 void CdlgProgramZero3A::WriteFields()
 {
+    writingFields_ = true;
     TransferDataToWindow();
+    writingFields_ = false;
+    writtenText_ = {xField_->GetValue(), yField_->GetValue(), zField_->GetValue()};
 }
 
 void CdlgProgramZero3A::UnmarkZButtons()

@@ -11,10 +11,13 @@
 // from the job and shows it modally), then on wxID_OK GetOffset and
 // GetZeroModes.
 //
-// Typed coordinates count: a Z button or a spot first reads the three
-// fields back, so a typed value it does not replace is kept. The fields
-// hold lengths with their unit ("12.700 mm"); OK refuses a field that is no
-// length in a "Validation conflict" box and stays open.
+// An edited field makes its axis custom (X and Y together), whatever made
+// the change: a typed key, Backspace, Delete, or a paste by keyboard or
+// mouse; keys that only move the caret do not. Typed coordinates count: a
+// Z button or a spot first reads the three fields back, so a typed value it
+// does not replace is kept. The fields hold lengths with their unit
+// ("12.700 mm"); OK refuses a field that is no length in a "Validation
+// conflict" box and stays open.
 //
 // Controls by id: kZTopId, kZMiddleId, kZBottomId (bitmap buttons), kZFieldId,
 // kXFieldId, kYFieldId (text fields), kPictureId (the spot panel),
@@ -29,7 +32,9 @@
 #include <wx/colour.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
+#include <wx/string.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -38,7 +43,6 @@ class wxBitmapButton;
 class wxBoxSizer;
 class wxCommandEvent;
 class wxInitDialogEvent;
-class wxKeyEvent;
 class wxMouseEvent;
 class wxPaintEvent;
 class wxPanel;
@@ -98,16 +102,19 @@ private:
     void OnZBottom(wxCommandEvent& event);
     void OnPaintPicture(wxPaintEvent& event);
     void OnPictureClick(wxMouseEvent& event);
-    void OnXKeyDown(wxKeyEvent& event);
-    void OnYKeyDown(wxKeyEvent& event);
-    void OnZKeyDown(wxKeyEvent& event);
+    // A change of the X or Y text turns both axes custom; of the Z text,
+    // Z.
+    void OnXYText(wxCommandEvent& event);
+    void OnZText(wxCommandEvent& event);
     void OnSetToGeometryZero(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
 
     // Z offset at the code's place, the fields rewritten, the button marked.
     void ChooseZ(int code, wxBitmapButton* button);
-    void XYTyped(wxKeyEvent& event);
+    // True when the text event is the user's change of a field, not the
+    // dialog writing it or a field given back the text last written.
+    bool IsEdit(const wxCommandEvent& event) const;
     // The validators' transfers of the three fields, each on its own; a
     // field that holds no length leaves its offset as it was.
     void ReadFields();
@@ -151,4 +158,7 @@ private:
     int yMode_ = kZeroCustom;
     int zMode_ = kZeroCustom;
     bool initialised_ = false;
+    bool writingFields_ = false;
+    // The fields' texts (X, Y, Z) as WriteFields last wrote them.
+    std::array<wxString, 3> writtenText_;
 };

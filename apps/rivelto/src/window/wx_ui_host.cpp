@@ -191,9 +191,21 @@ std::optional<std::wstring> WxUiHost::AskText(const std::wstring& prompt, const 
     return dialog.GetValue().ToStdWstring();
 }
 
+// The dialog that asks, when one is modal: the newest shown modal dialog,
+// else the main window. A window opened over it stays over it and goes
+// with it.
+static wxWindow* AskingWindow(wxWindow* mainWindow)
+{
+    for (auto node = wxTopLevelWindows.GetLast(); node; node = node->GetPrevious()) {
+        auto* dialog = dynamic_cast<wxDialog*>(node->GetData());
+        if (dialog && dialog->IsShown() && dialog->IsModal() && !dialog->IsBeingDeleted()) return dialog;
+    }
+    return mainWindow;
+}
+
 int WxUiHost::PickTool(CToolLibrary& library, int preselected, const CMachine& machine)
 {
-    CdlgPickTool2 dialog(nullptr, library, preselected, machine);
+    CdlgPickTool2 dialog(AskingWindow(GetMainFrame()), library, preselected, machine);
     dialog.ShowModal();  // Done, an activated row and the close box all leave their index
     return dialog.m_selectedIndex;
 }

@@ -189,6 +189,33 @@ TEST_F(PickToolDialog, DeleteKeepsTheRememberedIndexOnItsToolAndSaves)
     EXPECT_EQ(library.Count(), 1);
 }
 
+// The library's file cannot be written (its folder is gone): two deletes
+// tell it once, naming the file. The program's platform is not installed
+// in a test, so the message goes to the standard output.
+TEST_F(PickToolDialog, AFailedWriteOfTheLibraryIsToldOnceWithTheFilesName)
+{
+    CToolLibrary unwritable;
+    const std::string gone = dir.File("gone/tools.json");
+    unwritable.Load(ToWide(gone));
+    for (int i = 1; i <= 3; ++i) ASSERT_TRUE(unwritable.Add(Tool(i, 3.0 * i)));
+    CdlgPickTool2 picker(nullptr, unwritable, 0, machine);
+    testing::internal::CaptureStdout();
+    RunPicker(picker, [&](CdlgPickTool2& p) {
+        p.SelectItem(0);
+        Press(p, L"Delete");
+        p.SelectItem(0);
+        Press(p, L"Delete");
+        p.Close();
+    });
+    const std::string told = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(unwritable.Count(), 1);
+    const std::string message = "The tool library could not be saved:";
+    const std::size_t first = told.find(message);
+    ASSERT_NE(first, std::string::npos) << told;
+    EXPECT_EQ(told.find(message, first + 1), std::string::npos) << "told once: " << told;
+    EXPECT_NE(told.find(gone), std::string::npos) << told;
+}
+
 TEST_F(PickToolDialog, ACopyGetsANewIdAndCancelledEditorsChangeNothing)
 {
     const std::string fileBefore = rv::test::ScratchDir::Read(path);

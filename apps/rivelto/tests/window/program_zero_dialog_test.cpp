@@ -1,7 +1,8 @@
 // The program-zero dialog driven through its controls: its controls, ids
 // and pictures; opening on the job's codes (the spot and the Z button
 // marked) and zero point in the display unit; the spots' hit test; typing
-// turning axes custom while moving keys do not; a typed coordinate kept
+// turning axes custom while moving keys do not, as do Backspace, Delete
+// and pasted text, with real keys or none; a typed coordinate kept
 // when a Z button or a spot rewrites the fields; "Set to Geometry Zero";
 // middle Z in both units; a Y that is no length refused with the dialog
 // kept open. Then "SetProgramZero3a" under the window UI host: centre and
@@ -20,9 +21,12 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
@@ -213,10 +217,9 @@ TEST_F(ProgramZeroDialog, AClickWithin24PixelsOfASpotsPointSelectsItAt25NothingH
 
 TEST_F(ProgramZeroDialog, TypingMakesAnAxisCustomWhileMovingKeysDoNot)
 {
-    const int moving[] = {WXK_LEFT,        WXK_RIGHT,          WXK_UP,          WXK_DOWN,         WXK_PAGEUP,
-                          WXK_PAGEDOWN,    WXK_HOME,           WXK_END,         WXK_TAB,          WXK_BACK,
-                          WXK_DELETE,      WXK_NUMPAD_LEFT,    WXK_NUMPAD_HOME, WXK_NUMPAD_END,   WXK_NUMPAD_DELETE,
-                          WXK_NUMPAD_TAB,  WXK_NUMPAD_PAGEDOWN};
+    const int moving[] = {WXK_LEFT,     WXK_RIGHT,       WXK_UP,          WXK_DOWN,       WXK_PAGEUP,
+                          WXK_PAGEDOWN, WXK_HOME,        WXK_END,         WXK_TAB,        WXK_NUMPAD_LEFT,
+                          WXK_NUMPAD_HOME, WXK_NUMPAD_END, WXK_NUMPAD_TAB, WXK_NUMPAD_PAGEDOWN, WXK_SHIFT};
     Make(true);
     Run([&] {
         for (int field : {Dlg::kXFieldId, Dlg::kYFieldId, Dlg::kZFieldId})
@@ -225,12 +228,12 @@ TEST_F(ProgramZeroDialog, TypingMakesAnAxisCustomWhileMovingKeysDoNot)
         EXPECT_EQ(Modes(), (std::array<int, 3>{0, 0, 1}));
         EXPECT_EQ(MarkedZButton(), Dlg::kZTopId);
 
-        PressKey(*dialog->FindWindow(Dlg::kYFieldId), '5');
+        TypeInto(*FindField(*dialog, Dlg::kYFieldId), "5");
         EXPECT_EQ(dialog->GetSelectedSpot(), -1);
         EXPECT_EQ(Modes(), (std::array<int, 3>{3, 3, 1})) << "X and Y go custom together";
         EXPECT_EQ(MarkedZButton(), Dlg::kZTopId);
 
-        PressKey(*dialog->FindWindow(Dlg::kZFieldId), '2');
+        TypeInto(*FindField(*dialog, Dlg::kZFieldId), "2");
         EXPECT_EQ(Modes(), (std::array<int, 3>{3, 3, 3}));
         EXPECT_EQ(MarkedZButton(), 0);
         Click(*dialog, wxID_CANCEL);
@@ -420,6 +423,101 @@ TEST_F(ProgramZeroCommandInWindow, CancelOrARefusedOKThenCancelLeavesTheJobAsItW
         EXPECT_EQ(answers.Dialogs().size(), c.dialogs);
         ExpectUnchanged();
     }
+}
+
+// Keys as the keyboard sends them: through the display server to the field
+// under the pointer, which the toolkit edits as it would for a user. Each
+// key is a (key code, modifiers) pair; true once the field's text has
+// changed and every key was handled.
+struct RealKey {
+    int key;
+    int modifiers = wxMOD_NONE;
+};
+bool PressRealKeys(wxTextCtrl& field, const std::vector<RealKey>& keys)
+{
+    const wxString before = field.GetValue();
+    wxUIActionSimulator keyboard;
+    keyboard.MouseMove(field.GetScreenRect().GetLeftTop() + wxPoint(4, field.GetSize().y / 2));
+    field.SetFocus();
+    rivelto::test::PumpUntil([&] { return wxWindow::FindFocus() == &field; }, std::chrono::seconds(5));
+    for (const RealKey& key : keys) {
+        keyboard.Char(key.key, key.modifiers);
+        rivelto::test::PumpPending();
+    }
+    return rivelto::test::PumpUntil([&] { return field.GetValue() != before; }, std::chrono::seconds(5));
+}
+
+// An edit that only deletes or pastes, made with no typed character, is
+// still an edit: the axis turns custom and the job keeps the edited
+// coordinate instead of putting the axis back on its stock edge. The job
+// opens at (8, 18, 1) with codes front left, top.
+TEST_F(ProgramZeroCommandInWindow, BackspaceDeleteAndPastedTextAreEditsTheJobKeeps)
+{
+    struct Case {
+        const char* why;
+        int field;
+        std::vector<RealKey> keys;  // after Home
+        const char* clipboard;      // nullptr: none
+        Point zero;
+        std::array<int, 3> codes;
+    };
+    const Case cases[] = {
+        {"Backspace after the first digit of Y 18.000 mm", Dlg::kYFieldId, {{WXK_RIGHT}, {WXK_BACK}}, nullptr,
+         Point(8, 8, 1), {3, 3, 1}},
+        {"Delete before the first digit of Y 18.000 mm", Dlg::kYFieldId, {{WXK_DELETE}}, nullptr, Point(8, 8, 1),
+         {3, 3, 1}},
+        {"Keypad Delete before Z 1.000 mm", Dlg::kZFieldId, {{WXK_NUMPAD_DELETE}}, nullptr, Point(8, 18, 0),
+         {0, 0, 3}},
+        {"X 8.000 mm replaced by a pasted 3 mm", Dlg::kXFieldId, {{WXK_END, wxMOD_SHIFT}, {'V', wxMOD_CONTROL}},
+         "3 mm", Point(3, 18, 1), {3, 3, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        rivelto::test::GiveSetupJob(*start.app->GetDocument());
+        job = start.app->GetDocument()->GetJob();
+        if (c.clipboard && wxTheClipboard->Open()) {
+            wxTheClipboard->SetData(new wxTextDataObject(c.clipboard));
+            wxTheClipboard->Close();
+        }
+        std::string edited;
+        DialogAnswers answers([&](wxDialog& d) {
+            if (!rivelto::test::IsProgramZeroDialog(d)) return static_cast<int>(wxID_OK);
+            return DriveModal(d, [&] {
+                wxTextCtrl& field = *FindField(d, c.field);
+                std::vector<RealKey> keys{{WXK_HOME}};
+                keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+                EXPECT_TRUE(PressRealKeys(field, keys)) << "the field was edited";
+                edited = field.GetValue().utf8_string();
+                Click(d, wxID_OK);
+            });
+        });
+        EXPECT_TRUE(start.app->ExecuteCommand("SetProgramZero3a")) << edited;
+        EXPECT_EQ(job->GetProgramZero(), c.zero) << edited;
+        EXPECT_EQ(Codes(), c.codes);
+    }
+}
+
+// A paste by the mouse's middle button changes the text without any key:
+// still an edit.
+TEST_F(ProgramZeroDialog, TextChangedWithoutAKeyIsAnEdit)
+{
+    Make(true);
+    EXPECT_EQ(Run([&] {
+                  wxTextCtrl& x = *FindField(*dialog, Dlg::kXFieldId);
+                  x.SetSelection(0, -1);
+                  x.WriteText("3");  // the toolkit's insertion, as a middle-button paste makes it
+                  EXPECT_EQ(x.GetValue(), "3");
+                  EXPECT_EQ(dialog->GetSelectedSpot(), -1);
+                  EXPECT_EQ(Modes(), (std::array<int, 3>{3, 3, 1}));
+                  wxTextCtrl& z = *FindField(*dialog, Dlg::kZFieldId);
+                  z.SetInsertionPoint(0);
+                  z.WriteText("0");
+                  EXPECT_EQ(Modes(), (std::array<int, 3>{3, 3, 3}));
+                  EXPECT_EQ(MarkedZButton(), 0);
+                  Click(*dialog, wxID_OK);
+              }),
+              wxID_OK);
+    EXPECT_EQ(dialog->GetOffset(), Point(3, 18, 1)) << "Z 01.000 mm";
 }
 
 }  // namespace

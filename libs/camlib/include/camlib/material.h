@@ -27,15 +27,17 @@ public:
     // returns true. A read visits every member even after a failure and is
     // true only when all were read; a member that cannot be read keeps its
     // field. A number outside the ranges below (or not a number) refuses
-    // the whole object: the material stays as it was, the user is told
-    // through GuiPlatform, and the result is false.
+    // the whole object: the material stays as it was, the result is false,
+    // and the message naming the material, the member, its value and range
+    // goes to refusal, or to the user through GuiPlatform when refusal is
+    // null.
     //   chipload          above 0, at most 1
     //   sfm               above 0, at most 100000
     //   power             above 0, at most 1000000
     //   maxdoc            -100 to 100 (0 or less: no limit)
     //   finishAllowance   -1 to 1
     //   plungeConstant    above 0, at most 1000
-    bool Archive(json_value& json, int mode);
+    bool Archive(json_value& json, int mode, std::wstring* refusal = nullptr);
     // "name", "group", "uuid", the six numbers and "isMM" false; no "desc".
     json_value ToJSON() const;
 

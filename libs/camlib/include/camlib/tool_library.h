@@ -39,7 +39,9 @@ public:
     // Writes the list to the library's file through a temporary file that
     // replaces it once complete. True without writing when no file was ever
     // set; false, with the file as it was, when it cannot be written or is
-    // being kept because it could not be read.
+    // being kept because it could not be read. A write that fails is told
+    // to the user through GuiPlatform with the file's name, once: the
+    // failures after it are not told again until a write succeeds.
     bool Save() const;
 
     // The JSON array of the tools, in list order.
@@ -88,4 +90,6 @@ private:
     // Set when the file at path_ could not be used and no copy of it could
     // be made: Save then leaves it alone.
     bool keepFile_ = false;
+    // Set once a failed write was told; cleared by a write that succeeds.
+    mutable bool writeFailureTold_ = false;
 };

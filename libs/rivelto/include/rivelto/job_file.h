@@ -99,8 +99,11 @@ bool SaveJobFile(CRiveltoDoc* doc, const std::wstring& path);
 // leftOut: after a successful read, "2 toolpaths could not be read and were
 // left out: Pocket 3 (unknown type 'foo'), Contour 1 (bad parameters)" (a
 // toolpath without a description is named by its place, "Toolpath 4"; one
-// of a bottom set-up says so: "(bottom set-up, bad parameters)"); empty
-// when every toolpath was read.
+// of a bottom set-up says so: "(bottom set-up, bad parameters)"; one with
+// a number beyond ±kMaxOperationNumber names it: "(stepover is 2000000000;
+// it must lie between ...)"), preceded by a line on a material refused for
+// a number outside its range (the document keeps its material); empty when
+// everything was read.
 bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path, std::wstring& error, std::wstring& leftOut);
 bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path, std::wstring& error);
 bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path);
