@@ -49,6 +49,11 @@ CMainFrame* GetMainFrame()
     return theMainFrame;
 }
 
+CGLEngine* GetGLEngine()
+{
+    return theMainFrame ? theMainFrame->GetGLEngine() : nullptr;
+}
+
 void Refresh3DView()
 {
     if (theMainFrame) theMainFrame->RequestRedraw();
@@ -127,6 +132,11 @@ void CMainFrame::RefreshToolpathList()
 }
 
 // ---------------------------------------------------------------- layout
+
+CGLEngine* CMainFrame::GetGLEngine() const
+{
+    return m_canvas ? ViewEngine(m_canvas) : nullptr;
+}
 
 int CMainFrame::GetLeftPaneWidth() const
 {

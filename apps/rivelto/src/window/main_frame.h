@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+class CGLEngine;
 class CRivelto;
 class LeftPane;
 class RecentFiles;
@@ -60,6 +61,8 @@ public:
     LeftPane* GetLeftPane() const { return m_leftPane; }
     // The side panel's width in device pixels: 300 scaled for the display.
     int GetLeftPaneWidth() const;
+    // The 3-D view's engine; null only while the frame is being built.
+    CGLEngine* GetGLEngine() const;
     void FocusCanvas();
 
     // --- AppWindow
@@ -187,5 +190,7 @@ wxString StripAmpersands(const wxString& text);
 // gone.
 CMainFrame* GetOrCreateMainFrame(CRivelto& app);
 CMainFrame* GetMainFrame();
+// The main window's view engine; null without a main window.
+CGLEngine* GetGLEngine();
 // Asks the main window to redraw the view; any thread; nothing without one.
 void Refresh3DView();

@@ -139,3 +139,9 @@ bool ViewPickRayHit(wxWindow* view, int x, int y, const Plane& plane, Point& out
     GLView* v = AsView(view);
     return v && v->GetEngine()->PickRayHit(x, y, plane, out);
 }
+
+CGLEngine* ViewEngine(wxWindow* view)
+{
+    GLView* v = AsView(view);
+    return v ? v->GetEngine() : nullptr;
+}

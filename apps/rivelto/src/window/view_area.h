@@ -5,6 +5,7 @@
 // this pair of files is the one place where the view window is chosen.
 //
 // The view is the OpenGL canvas (GLView) over the application's document.
+class CGLEngine;
 class CRivelto;
 class ViewInputTarget;
 class UICallback;
@@ -56,3 +57,5 @@ void SetViewCallback(wxWindow* view, UICallback* callback);
 // Where the line under window point (x, y) (pixels, y downwards) meets
 // plane; false when it misses or there is no view.
 bool ViewPickRayHit(wxWindow* view, int x, int y, const Plane& plane, Point& out);
+// The view window's engine; null when view is not a view window.
+CGLEngine* ViewEngine(wxWindow* view);

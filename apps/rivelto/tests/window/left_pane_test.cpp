@@ -6,6 +6,7 @@
 #include "support/stub_commands.h"
 #include "support/window_test_support.h"
 
+#include "view/gl_engine.h"
 #include "window/left_pane.h"
 #include "window/view_area.h"
 
@@ -203,6 +204,24 @@ TEST_F(SidePanel, SitsAtTheLeftOfTheViewAndScrollsOnlyVertically)
         EXPECT_EQ(found->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
     }
     EXPECT_NE(Control<wxButton>(*pane, LeftPane::kLoadId).GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+}
+
+TEST_F(SidePanel, TheViewBesideItHoldsTheEngineTheProgramHandsOut)
+{
+    frame->SetSize(900, 760);
+    PumpPending();
+    EXPECT_EQ(frame->GetLeftPaneWidth(), pane->GetSize().x);
+    CGLEngine* engine = frame->GetGLEngine();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(GetGLEngine(), engine);
+    EXPECT_EQ(GetCurrentGLEngine(), engine) << "the main window's view is the one made last";
+    {
+        CGLEngine other;
+        EXPECT_EQ(GetCurrentGLEngine(), &other);
+        EXPECT_EQ(GetGLEngine(), engine) << "the main window's engine, whichever was made last";
+    }
+    EXPECT_EQ(GetCurrentGLEngine(), nullptr) << "a destroyed engine is never handed out";
+    SetCurrentGLEngine(engine);
 }
 
 TEST_F(SidePanel, EachLinkAndButtonRunsExactlyItsCommandAndOpensNoBrowser)
