@@ -141,11 +141,28 @@ endfunction()
 # takes about half a second to start under the sanitizers and three seconds
 # with a window; one process per test spent a third of the suite on that.
 # A test that starts its own executable again clears GTEST_TOTAL_SHARDS.
-function(rivelto_add_test_shards target files)
+# Test suites named *RealKeys press keys through the display server, whose
+# keyboard follows the focus: when SOURCES name one, those suites run in a
+# run of their own while no other test runs.
+function(rivelto_add_test_shards target files sources)
+  set(filter "")
+  foreach(src IN LISTS sources)
+    file(STRINGS "${src}" keys REGEX "^TEST(_F)?\\([A-Za-z0-9_]*RealKeys,")
+    if(keys)
+      set(filter "*RealKeys.*")
+    endif()
+  endforeach()
+  set(arguments "")
+  if(filter)
+    set(arguments "--gtest_filter=-${filter}")
+    add_test(NAME ${target}.realkeys COMMAND ${target} "--gtest_filter=${filter}"
+             WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    set_tests_properties(${target}.realkeys PROPERTIES RUN_SERIAL TRUE TIMEOUT 1800 ${ARGN})
+  endif()
   math(EXPR shards "(${files} + 2) / 3")
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
-    add_test(NAME ${target}.shard${i} COMMAND ${target} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    add_test(NAME ${target}.shard${i} COMMAND ${target} ${arguments} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
     set_tests_properties(${target}.shard${i} PROPERTIES
                          ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}"
                          TIMEOUT 1800 ${ARGN})
@@ -177,7 +194,7 @@ function(rivelto_add_tests name dir)
       cmake_language(EVAL CODE "cmake_language(DEFER CALL rivelto_optimise_test_support [[${name}]])")
     endif()
     list(LENGTH all_tests files)
-    rivelto_add_test_shards(${name} ${files})
+    rivelto_add_test_shards(${name} ${files} "${all_tests}")
   endif()
   if(RIVELTO_TSAN AND mt_tests)
     add_executable(${name}_mt ${mt_tests} ${helpers})
@@ -186,6 +203,6 @@ function(rivelto_add_tests name dir)
     target_compile_definitions(${name}_mt PRIVATE RIVELTO_TEST_DATA="${dir}/data")
     rivelto_precompile(${name}_mt ${RIVELTO_PCH_HEADERS} <gtest/gtest.h>)
     list(LENGTH mt_tests files)
-    rivelto_add_test_shards(${name}_mt ${files} LABELS threads)
+    rivelto_add_test_shards(${name}_mt ${files} "${mt_tests}" LABELS threads)
   endif()
 endfunction()

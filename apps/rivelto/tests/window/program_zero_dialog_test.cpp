@@ -451,7 +451,12 @@ bool PressRealKeys(wxTextCtrl& field, const std::vector<RealKey>& keys)
 // still an edit: the axis turns custom and the job keeps the edited
 // coordinate instead of putting the axis back on its stock edge. The job
 // opens at (8, 18, 1) with codes front left, top.
-TEST_F(ProgramZeroCommandInWindow, BackspaceDeleteAndPastedTextAreEditsTheJobKeeps)
+// The display server's keyboard goes to the window that has its focus, which
+// another test's window on the same display may take: tests whose suite ends
+// in RealKeys run alone.
+class ProgramZeroRealKeys : public ProgramZeroCommandInWindow {};
+
+TEST_F(ProgramZeroRealKeys, BackspaceDeleteAndPastedTextAreEditsTheJobKeeps)
 {
     struct Case {
         const char* why;

@@ -81,10 +81,11 @@ TEST(RunCommandEvent, AWorkerPostsCommandsAndRedrawsThroughTheQueue)
         ++runs;
         return Result::Ok();
     });
+    // Counted by the canvas until the window is gone, at the end of start.
+    int paints = 0;
     AppWithWindow start;
     CMainFrame& frame = start.OpenWindow();
     rivelto::test::PumpPending();
-    int paints = 0;
     frame.GetCanvas()->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
         ++paints;
         event.Skip();
