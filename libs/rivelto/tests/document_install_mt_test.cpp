@@ -25,23 +25,15 @@
 #include "rv/dimension.h"
 #include "rv/face.h"
 #include "rv/str.h"
+#include "support/mesh_soups.h"
 
 namespace {
 
 // A wavy sheet of nx x ny cells, 0.5 mm apart, at height z0.
 std::shared_ptr<CRiveltoDoc> SheetDocument(int nx, int ny, double z0)
 {
-    std::vector<CFace> faces;
     const auto at = [z0](int i, int j) { return Point(0.5 * i, 0.5 * j, z0 + std::sin(0.3 * i) * std::cos(0.2 * j)); };
-    for (int i = 0; i < nx; ++i)
-        for (int j = 0; j < ny; ++j) {
-            CFace a(at(i, j), at(i + 1, j), at(i + 1, j + 1), Point(0, 0, 1));
-            CFace b(at(i, j), at(i + 1, j + 1), at(i, j + 1), Point(0, 0, 1));
-            a.RecomputeNormal();
-            b.RecomputeNormal();
-            faces.push_back(a);
-            faces.push_back(b);
-        }
+    const std::vector<CFace> faces = rivelto::test::GridSheet(nx, ny, at);
     auto doc = std::make_shared<CRiveltoDoc>();
     auto model = std::make_shared<CPolygonModel2>();
     model->AddObject(MakePolygonObject(0, faces));

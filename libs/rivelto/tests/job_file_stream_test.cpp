@@ -42,17 +42,7 @@ std::vector<CFace> Terrain(int nx, int ny)
         if (x > 0.45 * 0.5 * 60) z -= 4.0;
         return Point(x + (i % 7 == 3 ? 0.3 : 0.0), y, z);
     };
-    std::vector<CFace> faces;
-    for (int i = 0; i < nx; ++i)
-        for (int j = 0; j < ny; ++j) {
-            CFace a(at(i, j), at(i + 1, j), at(i + 1, j + 1), Point(0, 0, 1));
-            CFace b(at(i, j), at(i + 1, j + 1), at(i, j + 1), Point(0, 0, 1));
-            a.RecomputeNormal();
-            b.RecomputeNormal();
-            faces.push_back(a);
-            faces.push_back(b);
-        }
-    return faces;
+    return rivelto::test::GridSheet(nx, ny, at);
 }
 
 // A two-sided job on a part of two objects (a named terrain and a box) with

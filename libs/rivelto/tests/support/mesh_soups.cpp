@@ -126,6 +126,22 @@ std::vector<CFace> UvSphere(const Point& centre, double radius, int bands, int s
     return faces;
 }
 
+std::vector<CFace> GridSheet(int nx, int ny, const std::function<Point(int, int)>& at)
+{
+    std::vector<CFace> faces;
+    faces.reserve(2 * static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j) {
+            CFace a(at(i, j), at(i + 1, j), at(i + 1, j + 1), Point(0, 0, 1));
+            CFace b(at(i, j), at(i + 1, j + 1), at(i, j + 1), Point(0, 0, 1));
+            a.RecomputeNormal();
+            b.RecomputeNormal();
+            faces.push_back(a);
+            faces.push_back(b);
+        }
+    return faces;
+}
+
 std::vector<CFace> Box(const Point& lo, const Point& hi)
 {
     std::vector<CFace> faces;

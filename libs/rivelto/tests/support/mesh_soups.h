@@ -2,6 +2,7 @@
 // Triangle soups as mesh exporters write them: every triangle with its own
 // copy of its corners, in single precision, normals outward. Coordinates in
 // millimetres.
+#include <functional>
 #include <vector>
 
 #include "rv/face.h"
@@ -39,6 +40,10 @@ std::vector<CFace> UvSphere(const Point& centre, double radius, int bands, int s
 
 // The closed box from lo to hi, 12 triangles.
 std::vector<CFace> Box(const Point& lo, const Point& hi);
+
+// An open sheet of nx x ny cells, two triangles each, whose corner (i, j)
+// for i in 0..nx and j in 0..ny is at(i, j); normals from the winding.
+std::vector<CFace> GridSheet(int nx, int ny, const std::function<Point(int, int)>& at);
 
 // Counts of an exactly welded mesh (corners equal in every float bit).
 struct MeshCounts {
