@@ -44,6 +44,22 @@ bool ReadArray(Reader& reader, Element element)
     return true;
 }
 
+// One element of a list through its tree reading (read): false, or an
+// archive error thrown, ends the list there with ok false, keeping the error.
+template <class List, class Read>
+bool ArchiveOne(List& list, bool& stopped, Read read)
+{
+    try {
+        if (read()) return true;
+    } catch (const json_archive_error& e) {
+        list.threw = true;
+        list.error = e.Message();
+    }
+    list.ok = false;
+    stopped = true;
+    return false;
+}
+
 // A face in the writer's layout is read straight into the list; any other
 // element is read as a tree and given to the tree reading of a face, which
 // decides as it would have in a tree parsed whole.
@@ -82,19 +98,7 @@ bool ReadFaces(Reader& reader, json_value& member, StreamedMeshLists& lists)
         } else {
             json_value value;
             if (!reader.ReadValue(value)) return false;
-            try {
-                if (!value.Archive(json_archive_read, face)) {
-                    list.ok = false;
-                    stopped = true;
-                    return true;
-                }
-            } catch (const json_archive_error& e) {
-                list.threw = true;
-                list.error = e.Message();
-                list.ok = false;
-                stopped = true;
-                return true;
-            }
+            if (!ArchiveOne(list, stopped, [&] { return value.Archive(json_archive_read, face); })) return true;
         }
         if (!IsFinite(face.p1) || !IsFinite(face.p2) || !IsFinite(face.p3) || !IsFinite(face.normal)) {
             list.ok = false;
@@ -125,19 +129,7 @@ bool ReadEdges(Reader& reader, json_value& member, StreamedMeshLists& lists)
         if (!reader.ReadValue(value)) return false;
         if (stopped) return true;
         PolygonEdge edge;
-        try {
-            if (!edge.Archive(value, json_archive_read)) {
-                list.ok = false;
-                stopped = true;
-                return true;
-            }
-        } catch (const json_archive_error& e) {
-            list.threw = true;
-            list.error = e.Message();
-            list.ok = false;
-            stopped = true;
-            return true;
-        }
+        if (!ArchiveOne(list, stopped, [&] { return edge.Archive(value, json_archive_read); })) return true;
         list.edges.push_back(std::move(edge));
         return true;
     });
