@@ -12,6 +12,7 @@
 #include "rivelto/msf_model.h"
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object.h"
+#include "rv/thread_pool.h"
 #include "step/step_reader.h"
 #include "support/captured_log.h"
 #include "support/scratch_dir.h"
@@ -220,25 +221,39 @@ TEST(StepReader, SampleParts)
 
 TEST(StepReader, MeshingOnManyThreadsMakesTheTrianglesOfOne)
 {
-    // The screw: ten faces of planes, cones, tori and B-spline surfaces, some
-    // 20,000 triangles at the fixed deflection. Every corner is the same
-    // number, in the same order.
-    const std::string path = std::string(rivelto::test::kStepSamples) + "screw.step";
-    ASSERT_TRUE(std::filesystem::exists(path)) << "scripts/setup installs occt-misc";
-    const auto many = rivelto::test::MeshStepFile(path, true);
-    const auto one = rivelto::test::MeshStepFile(path, false);
-    ASSERT_EQ(many->GetObjectCount(), 1);
-    ASSERT_EQ(one->GetObjectCount(), 1);
-    const std::vector<CFace>& a = many->GetObject(0)->GetTriangles();
-    const std::vector<CFace>& b = one->GetObject(0)->GetTriangles();
-    ASSERT_EQ(a.size(), b.size());
-    EXPECT_GT(a.size(), 10000u);
-    const auto same = [](const Pointf& p, const Pointf& q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        differing += !(same(a[i].p1, b[i].p1) && same(a[i].p2, b[i].p2) && same(a[i].p3, b[i].p3));
-    EXPECT_EQ(differing, 0u);
-    EXPECT_EQ(many->GetObject(0)->GetEdges()->size(), one->GetObject(0)->GetEdges()->size());
+    // Faces are meshed on a pool of four workers (more than the two cores
+    // of a small machine, so that faces really overlap) and on the calling
+    // thread alone. Every corner is the same number, in the same order.
+    struct Case {
+        const char* name;
+        std::size_t atLeast;  // triangles at the fixed deflection
+        const char* why;
+    };
+    const Case cases[] = {
+        {"screw.step", 20000, "ten faces; one torus holds most of the work"},
+        {"linkrods.step", 9000, "37 faces of planes, cylinders and B-spline surfaces, many of like cost"},
+    };
+    rv::ThreadPool pool(4);
+    const rv::ThreadPoolScope onPool(pool);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.why);
+        const std::string path = std::string(rivelto::test::kStepSamples) + c.name;
+        ASSERT_TRUE(std::filesystem::exists(path)) << "scripts/setup installs occt-misc";
+        const auto many = rivelto::test::MeshStepFile(path, true);
+        const auto one = rivelto::test::MeshStepFile(path, false);
+        ASSERT_EQ(many->GetObjectCount(), 1);
+        ASSERT_EQ(one->GetObjectCount(), 1);
+        const std::vector<CFace>& a = many->GetObject(0)->GetTriangles();
+        const std::vector<CFace>& b = one->GetObject(0)->GetTriangles();
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_GT(a.size(), c.atLeast);
+        const auto same = [](const Pointf& p, const Pointf& q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            differing += !(same(a[i].p1, b[i].p1) && same(a[i].p2, b[i].p2) && same(a[i].p3, b[i].p3));
+        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(many->GetObject(0)->GetEdges()->size(), one->GetObject(0)->GetEdges()->size());
+    }
 }
 
 TEST(StepReader, DamagedSamplePartsAreRefusedOrReadWithoutACrash)

@@ -3,21 +3,39 @@
 #include "step/step_mesh.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepMesh_Context.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepMesh_MeshAlgoFactory.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <IMeshData_Curve.hxx>
+#include <IMeshData_Edge.hxx>
+#include <IMeshData_Face.hxx>
+#include <IMeshData_Model.hxx>
+#include <IMeshData_Wire.hxx>
+#include <IMeshTools_MeshAlgo.hxx>
+#include <IMeshTools_ModelAlgo.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
+#include <Standard_ErrorHandler.hxx>
+#include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopTools_HSequenceOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Solid.hxx>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object.h"
+#include "rv/parallel_for.h"
 #include "step/step_reader.h"
 
 namespace {
@@ -41,6 +59,110 @@ Point ToPoint(const gp_Pnt& p)
     return Point(p.X(), p.Y(), p.Z());
 }
 
+// The order in which the faces are handed to the threads: the likely
+// costliest first, so that no long face starts last and leaves the other
+// threads idle. A face of a doubly curved surface (torus, sphere, B-spline
+// and the like) needs inner nodes in both directions and goes first, one of
+// a cylinder or a cone next, a plane last; within a kind, the face with
+// more nodes on its discretised boundary first. The order changes no
+// triangle.
+std::vector<int> StepFaceOrder(const Handle(IMeshData_Model)& model)
+{
+    struct Cost {
+        int kind;  // 0 doubly curved, 1 cylinder or cone, 2 plane
+        int boundaryNodes;
+    };
+    std::vector<Cost> costs(static_cast<std::size_t>(model->FacesNb()));
+    for (int i = 0; i < model->FacesNb(); ++i) {
+        const IMeshData::IFaceHandle& face = model->GetFace(i);
+        Cost& cost = costs[static_cast<std::size_t>(i)];
+        switch (face->GetSurface()->GetType()) {
+        case GeomAbs_Plane: cost.kind = 2; break;
+        case GeomAbs_Cylinder:
+        case GeomAbs_Cone: cost.kind = 1; break;
+        default: cost.kind = 0; break;
+        }
+        cost.boundaryNodes = 0;
+        for (int w = 0; w < face->WiresNb(); ++w) {
+            const IMeshData::IWireHandle& wire = face->GetWire(w);
+            for (int e = 0; e < wire->EdgesNb(); ++e)
+                cost.boundaryNodes += wire->GetEdge(e)->GetCurve()->ParametersNb();
+        }
+    }
+    std::vector<int> order(costs.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const Cost& x = costs[static_cast<std::size_t>(a)];
+        const Cost& y = costs[static_cast<std::size_t>(b)];
+        return x.kind != y.kind ? x.kind < y.kind : x.boundaryNodes > y.boundaryNodes;
+    });
+    return order;
+}
+
+// The face stage of Open CASCADE's mesher, run on our thread pool: each face
+// of the discrete model is triangulated by the algorithm that Open CASCADE
+// picks for its surface, from its edges' discretisation (made before, for
+// all faces at once) alone, so a face's triangles depend neither on the
+// thread nor on the order. Faces go one at a time, in StepFaceOrder. A face
+// whose algorithm fails, or faults under the signal guard, is marked failed
+// and left without triangles, as Open CASCADE's own face stage does.
+class StepFaceMesher : public IMeshTools_ModelAlgo {
+public:
+    explicit StepFaceMesher(bool inParallel) : inParallel_(inParallel) {}
+
+protected:
+    Standard_Boolean performInternal(const Handle(IMeshData_Model)& model, const IMeshTools_Parameters& parameters,
+                                     const Message_ProgressRange&) override
+    {
+        const std::vector<int> order = StepFaceOrder(model);
+        const auto meshFaces = [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) MeshFace(model->GetFace(order[static_cast<std::size_t>(i)]), parameters);
+        };
+        if (inParallel_)
+            ParallelFor(static_cast<int>(order.size()), meshFaces, 1);
+        else
+            meshFaces(0, static_cast<int>(order.size()));
+        return Standard_True;
+    }
+
+private:
+    void MeshFace(const IMeshData::IFaceHandle& face, const IMeshTools_Parameters& parameters) const
+    {
+        if (face->IsSet(IMeshData_Failure) || face->IsSet(IMeshData_Reused)) return;
+        try {
+            OCC_CATCH_SIGNALS
+            const Handle(IMeshTools_MeshAlgo) algorithm = factory_->GetAlgo(face->GetSurface()->GetType(), parameters);
+            if (algorithm.IsNull()) {
+                face->SetStatus(IMeshData_Failure);
+                return;
+            }
+            algorithm->Perform(face, parameters, Message_ProgressRange());
+        } catch (const Standard_Failure&) {
+            face->SetStatus(IMeshData_Failure);
+        }
+    }
+
+    const Handle(IMeshTools_MeshAlgoFactory) factory_ = new BRepMesh_MeshAlgoFactory();
+    const bool inParallel_;
+};
+
+// Meshes the shape with the reader's parameters; the faces on the pool when
+// in parallel, and Open CASCADE's own stages (edges, checks, storing the
+// triangulations) then on its threads.
+void MeshShape(const TopoDS_Shape& shape, bool inParallel)
+{
+    BRepMesh_IncrementalMesh mesher;
+    mesher.SetShape(shape);
+    IMeshTools_Parameters& parameters = mesher.ChangeParameters();
+    parameters.Deflection = kStepLinearDeflection;
+    parameters.Angle = kStepAngularDeflection;
+    parameters.Relative = false;
+    parameters.InParallel = inParallel;
+    const Handle(IMeshTools_Context) context = new BRepMesh_Context();
+    context->SetFaceDiscret(new StepFaceMesher(inParallel));
+    mesher.Perform(context);
+}
+
 }  // namespace
 
 void StepMeshShapes(const Handle(TopTools_HSequenceOfShape)& shapes, CPolygonModel2& model, bool inParallel)
@@ -49,20 +171,20 @@ void StepMeshShapes(const Handle(TopTools_HSequenceOfShape)& shapes, CPolygonMod
         spdlog::error("No Shape in the HSequence!!");
         return;
     }
+    // All shapes are meshed at once, so that the faces of every part share
+    // the threads; a face used by several shapes is meshed once, as it was
+    // when the first shape's meshing left it meshed for the others.
+    TopoDS_Compound all;
+    BRep_Builder builder;
+    builder.MakeCompound(all);
+    for (Standard_Integer i = 1; i <= shapes->Length(); ++i)
+        if (!shapes->Value(i).IsNull()) builder.Add(all, shapes->Value(i));
+    MeshShape(all, inParallel);
+
     for (Standard_Integer i = 1; i <= shapes->Length(); ++i) {
         spdlog::info("Loading STEP Shape: {}", i - 1);
         const TopoDS_Shape& shape = shapes->Value(i);
         if (shape.IsNull()) continue;
-
-        BRepMesh_IncrementalMesh mesher;
-        mesher.SetShape(shape);
-        IMeshTools_Parameters& parameters = mesher.ChangeParameters();
-        parameters.Deflection = kStepLinearDeflection;
-        parameters.Angle = kStepAngularDeflection;
-        parameters.Relative = false;
-        parameters.InParallel = inParallel;
-        mesher.Perform();
-
         if (shape.ShapeType() == TopAbs_SOLID) {
             spdlog::info("TopoDS_Solid");
             if (!TopoDS::Solid(shape).IsNull()) StepAddSolid(TopoDS::Solid(shape), model);

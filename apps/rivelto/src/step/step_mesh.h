@@ -25,12 +25,13 @@ class handle;
 // load and transfer checks through Open CASCADE's messenger.
 int StepTransferRoots(const std::string& path, const opencascade::handle<TopTools_HSequenceOfShape>& shapes);
 
-// Meshes every shape (kStepLinearDeflection, kStepAngularDeflection, not
-// relative) and adds each solid in it (StepAddSolid). In parallel, Open
-// CASCADE meshes the edges and then the faces of a shape on its own
-// threads (one per processor the process may use); each face's triangles
-// are the same as on one thread, since a face is meshed from its
-// discretised edges alone.
+// Meshes all shapes at once (kStepLinearDeflection, kStepAngularDeflection,
+// not relative) and adds each solid in them (StepAddSolid), shape by shape.
+// In parallel, Open CASCADE discretises the edges on its own threads, then
+// the faces are triangulated one at a time on rv::CurrentThreadPool(); each
+// face's triangles are the same as on one thread, since a face is meshed
+// from its discretised edges alone. A face that cannot be meshed is left
+// without triangles.
 void StepMeshShapes(const opencascade::handle<TopTools_HSequenceOfShape>& shapes, CPolygonModel2& model,
                     bool inParallel = true);
 
