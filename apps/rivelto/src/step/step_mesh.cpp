@@ -30,8 +30,13 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <mutex>
 #include <numeric>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object.h"
@@ -146,11 +151,32 @@ private:
     const bool inParallel_;
 };
 
+// The mesher takes its working memory in blocks of half a megabyte, many
+// per face, and frees them when the face is done. By default the C library
+// serves such blocks by mapping pages afresh, or gives the freed top of a
+// heap back to the system, so every face faults its pages in again; with
+// faces on several threads the page faults and unmappings make the threads
+// wait on each other (the screw's torus face took 4 times its time alone,
+// the whole meshing 4 times the processor time of one thread). Blocks up to
+// 1 MiB come from the heaps, and a heap keeps up to 32 MiB of freed memory
+// at its top, from the first meshing on, for the whole process.
+void StepKeepMeshingMemory()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+        mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    });
+#endif
+}
+
 // Meshes the shape with the reader's parameters; the faces on the pool when
 // in parallel, and Open CASCADE's own stages (edges, checks, storing the
 // triangulations) then on its threads.
 void MeshShape(const TopoDS_Shape& shape, bool inParallel)
 {
+    StepKeepMeshingMemory();
     BRepMesh_IncrementalMesh mesher;
     mesher.SetShape(shape);
     IMeshTools_Parameters& parameters = mesher.ChangeParameters();

@@ -31,7 +31,10 @@ int StepTransferRoots(const std::string& path, const opencascade::handle<TopTool
 // the faces are triangulated one at a time on rv::CurrentThreadPool(); each
 // face's triangles are the same as on one thread, since a face is meshed
 // from its discretised edges alone. A face that cannot be meshed is left
-// without triangles.
+// without triangles. From the first call on, the C library keeps freed
+// memory for reuse (blocks up to 1 MiB from its heaps, up to 32 MiB free at
+// a heap's top) instead of giving it back to the system at once, since the
+// threads otherwise wait on each other's page faults.
 void StepMeshShapes(const opencascade::handle<TopTools_HSequenceOfShape>& shapes, CPolygonModel2& model,
                     bool inParallel = true);
 
