@@ -7,11 +7,13 @@
 // face is split over threads; the linkrods (9,618 triangles over 37 faces,
 // the largest face some 12 %) show how faces of like cost spread. Each file
 // is read and transferred once; every iteration removes the triangulations
-// and meshes again. The counters give the triangles made and the threads.
-#include "step/step_mesh.h"
+// and meshes again. The processor time is the whole process's (all
+// threads): above the one-thread time, it is time the threads lost to each
+// other. The counters give the triangles made and the threads.
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object.h"
 #include "rv/thread_pool.h"
+#include "step/step_mesh.h"
 #include "step/step_reader.h"
 
 #include <BRepTools.hxx>
@@ -67,9 +69,13 @@ void BM_StepMeshOneThread(benchmark::State& state, const std::string& name)
 {
     StepMeshBenchOnce(state, name, false);
 }
-BENCHMARK_CAPTURE(BM_StepMeshOneThread, screw, std::string("screw.step"))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StepMeshOneThread, screw, std::string("screw.step"))
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_StepMeshOneThread, linkrods, std::string("linkrods.step"))
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 void BM_StepMeshAllThreads(benchmark::State& state, const std::string& name)
@@ -78,9 +84,11 @@ void BM_StepMeshAllThreads(benchmark::State& state, const std::string& name)
 }
 BENCHMARK_CAPTURE(BM_StepMeshAllThreads, screw, std::string("screw.step"))
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_StepMeshAllThreads, linkrods, std::string("linkrods.step"))
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 }  // namespace
