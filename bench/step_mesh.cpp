@@ -3,7 +3,7 @@
 // the shared thread pool (one worker per processor the process may use), for
 // the sample parts that Debian's occt-misc ships. The largest by meshing
 // work is the screw (20,652 triangles, about twice the linkrods' time on one
-// thread), though its one torus face holds some 60 % of the work, and no
+// thread), though its one torus face holds some half of the work, and no
 // face is split over threads; the linkrods (9,618 triangles over 37 faces,
 // the largest face some 12 %) show how faces of like cost spread. Each file
 // is read and transferred once; every iteration removes the triangulations
