@@ -4,6 +4,7 @@
 
 #include "camlib/toolpath_tuning.h"
 #include "rv/exception.h"
+#include "rv/parallel_for.h"
 #include "rv/point2d.h"
 #include "rv/progress.h"
 
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <optional>
 
 namespace rv {
 
@@ -45,6 +47,31 @@ std::uint32_t NextIndex(std::size_t size)
 {
     if (size >= std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
     return static_cast<std::uint32_t>(size);
+}
+
+// Objects made at once, between two stores on the calling thread: enough
+// for every worker, few enough to keep the copies small (about 6 MB).
+constexpr std::size_t kMadeAtOnce = std::size_t{1} << 16;
+
+// Makes objects [0, count) block by block on the calculation's pool, made[k]
+// by make(k, made[k]), and hands each block to store(first, made) in order
+// on the calling thread. False when the node was cancelled between blocks.
+template <class T, class Make, class Store>
+bool MakeInBlocks(std::size_t count, progress* node, Make&& make, Store&& store)
+{
+    std::vector<std::optional<T>> made(std::min(count, kMadeAtOnce));
+    for (std::size_t first = 0; first < count; first += kMadeAtOnce) {
+        if (node != nullptr && node->IsCancelled()) return false;
+        const std::size_t n = std::min(kMadeAtOnce, count - first);
+        ParallelFor(static_cast<int>(n), [&](int begin, int end) {
+            for (int k = begin; k < end; ++k) {
+                made[static_cast<std::size_t>(k)].reset();
+                make(first + static_cast<std::size_t>(k), made[static_cast<std::size_t>(k)]);
+            }
+        }, -1);
+        store(first, n, made);
+    }
+    return true;
 }
 
 // Removes every object carrying the vertical-surface mark, keeping the order
@@ -317,6 +344,79 @@ void cl_geometry::AddTriangle(const Point& a, const Point& b, const Point& c, bo
         }
     }
     RecordVerticalFace(triangle, a, b, c);
+}
+
+bool cl_geometry::AddLines(std::size_t count, const std::function<edge_t(std::size_t)>& objectAt, bool hidden,
+                           progress* node)
+{
+    if (listed_) {
+        // Each new edge is listed as it comes: one by one.
+        for (std::size_t k = 0; k < count; ++k) {
+            const edge_t e = objectAt(k);
+            AddLine(e.a, e.b, e.normal, hidden, false);
+        }
+        return true;
+    }
+    const auto make = [&](std::size_t k, std::optional<cl_line>& out) {
+        const edge_t e = objectAt(k);
+        if (e.a.IsEqualExact(e.b) || !IsFinite(e.a) || !IsFinite(e.b)) return;
+        try {
+            cl_line edge(e.a, e.b, CleanNormal(e.normal), directionTolerance_);
+            if (edge.IsVertical()) return;
+            edge.SetHidden(hidden);
+            out.emplace(edge);
+        } catch (const char*) {
+            // Ends that round to the same floats: as AddLine, not stored.
+        }
+    };
+    const auto store = [&](std::size_t, std::size_t n, std::vector<std::optional<cl_line>>& made) {
+        for (std::size_t k = 0; k < n; ++k) {
+            if (!made[k]) continue;
+            try {
+                NextIndex(lines_.size());
+                lines_.push_back(*made[k]);
+            } catch (const std::bad_alloc&) {
+                // As AddLine: the edge is left out.
+            }
+        }
+    };
+    return MakeInBlocks<cl_line>(count, node, make, store);
+}
+
+bool cl_geometry::AddTriangles(std::size_t count, const std::function<face_t(std::size_t)>& objectAt, bool hidden,
+                               progress* node)
+{
+    if (listed_) {
+        for (std::size_t k = 0; k < count; ++k) {
+            const face_t f = objectAt(k);
+            AddTriangle(f.a, f.b, f.c, hidden);
+        }
+        return true;
+    }
+    const auto make = [&](std::size_t k, std::optional<cl_triangle>& out) {
+        const face_t f = objectAt(k);
+        if (!IsFinite(f.a) || !IsFinite(f.b) || !IsFinite(f.c)) return;
+        out.emplace(f.a, f.b, f.c);
+        out->SetHidden(hidden);
+    };
+    const auto store = [&](std::size_t first, std::size_t n, std::vector<std::optional<cl_triangle>>& made) {
+        for (std::size_t k = 0; k < n; ++k) {
+            if (!made[k]) continue;
+            const cl_triangle& triangle = *made[k];
+            if (!triangle.IsVertical()) {
+                try {
+                    NextIndex(triangles_.size());
+                    triangles_.push_back(triangle);
+                } catch (const std::bad_alloc&) {
+                }
+            }
+            if (std::fabs(triangle.GetNormal().z) <= kSinNearVertical) {
+                const face_t f = objectAt(first + k);
+                RecordVerticalFace(triangle, f.a, f.b, f.c);
+            }
+        }
+    };
+    return MakeInBlocks<cl_triangle>(count, node, make, store);
 }
 
 void cl_geometry::Add(const Point& a, const Point& b, const Point& c, bool hidden)

@@ -56,20 +56,25 @@ void polygon_geometry::FeedMesh(const rvIndexedPolygonObject& mesh, std::shared_
             node->Step();
         }
     }
+    // Edges and triangles are made on the calculation's pool and stored in
+    // the mesh's order: the same surface whatever the number of threads.
     {
         std::vector<MeshEdge> edges;
         mesh.GetEdges(edges);
-        for (const MeshEdge& e : edges) cl->AddLine(Point(e.start), Point(e.end), Point(e.normal), hidden, false);
+        cl->AddLines(edges.size(), [&edges](std::size_t k) {
+            const MeshEdge& e = edges[k];
+            return rv::cl_geometry::edge_t{Point(e.start), Point(e.end), Point(e.normal)};
+        }, hidden, node.get());
     }
-    const int count = static_cast<int>(mesh.TriangleCount());
-    for (int i = 0; i < count; ++i) {
-        const CFace face = mesh.GetTriangle(i);
-        cl->AddTriangle(Point(face.p1), Point(face.p2), Point(face.p3), hidden);
-        node->Step();
-        if (node->IsCancelled()) {
-            cl.reset();
-            return;
-        }
+    const std::size_t count = mesh.TriangleCount();
+    const bool fed = cl->AddTriangles(count, [&mesh](std::size_t k) {
+        const CFace face = mesh.GetTriangle(static_cast<int>(k));
+        return rv::cl_geometry::face_t{Point(face.p1), Point(face.p2), Point(face.p3)};
+    }, hidden, node.get());
+    if (!fed || node->IsCancelled()) {
+        cl.reset();
+        return;
     }
+    node->Step(static_cast<int>(std::min<std::size_t>(count, std::numeric_limits<int>::max())));
     node->Finish();
 }

@@ -4,14 +4,18 @@
 // ThreadSanitizer as well; each result is also checked against a serial one.
 #include "camlib/cl_geometry.h"
 #include "camlib/cl_net.h"
+#include "camlib/polygon_geometry.h"
 #include "camlib/refine_dropped.h"
 
 #include "rv/arena.h"
+#include "rv/face.h"
+#include "rv/indexed_polygon_object.h"
 #include "rv/parallel_for.h"
 #include "rv/progress.h"
 #include "rv/thread_pool.h"
 #include "support/cl_geometry_fixtures.h"
 #include "support/profile_target.h"
+#include "support/real_like_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +217,103 @@ TEST(ClSurfaceThreads, RefinementDoesNotDependOnThePoolSize)
         ASSERT_EQ(many.size(), one.size());
         for (std::size_t i = 0; i < one.size(); ++i) {
             ASSERT_TRUE(many[i].x == one[i].x && many[i].y == one[i].y && many[i].z == one[i].z) << "point " << i;
+        }
+    }
+}
+
+
+// The bits of a float corner, for comparing surfaces exactly.
+std::array<float, 3> SurfaceFeedCorner(const Pointf& p)
+{
+    return {p.x, p.y, p.z};
+}
+
+template <class T>
+std::array<std::uint32_t, 4> SurfaceFeedFlags(const T& o)
+{
+    return {o.IsHidden(), o.IsHorizontal(), o.IsVertical(), o.IsVerticalSurface()};
+}
+
+// The part's meshes fed one object at a time, as the mesh geometry fed them
+// before the objects were made in parallel: every vertex through AddPoint,
+// every edge through AddLine, every triangle through AddTriangle.
+std::shared_ptr<rv::cl_geometry> SurfaceFedOneByOne(const polygon_geometry& part, double span, double tolerance)
+{
+    auto cl = MakeClGeometry(part.GetBounds(false), static_cast<int>(part.TotalTriangleCount()), tolerance, span, true);
+    for (int m = 0; m < part.MeshCount(); ++m) {
+        const rvIndexedPolygonObject& mesh = *part.GetMesh(m);
+        std::vector<MeshVertex> vertices;
+        mesh.GetVertexList(vertices);
+        for (const MeshVertex& v : vertices) cl->AddPoint(Point(v.position), Point(v.normal), false, false);
+        std::vector<MeshEdge> edges;
+        mesh.GetEdges(edges);
+        for (const MeshEdge& e : edges) cl->AddLine(Point(e.start), Point(e.end), Point(e.normal), false, false);
+        for (int i = 0; i < static_cast<int>(mesh.TriangleCount()); ++i) {
+            const CFace face = mesh.GetTriangle(i);
+            cl->AddTriangle(Point(face.p1), Point(face.p2), Point(face.p3), false);
+        }
+    }
+    cl->Finalize(MakeProgress());
+    return cl;
+}
+
+// Every object, its flags and normal, every recorded wall and every cell's
+// lists, bit for bit and in order.
+void ExpectSameSurface(const rv::cl_geometry& a, const rv::cl_geometry& b)
+{
+    ASSERT_EQ(a.Points().size(), b.Points().size());
+    ASSERT_EQ(a.Lines().size(), b.Lines().size());
+    ASSERT_EQ(a.Triangles().size(), b.Triangles().size());
+    ASSERT_EQ(a.VerticalFaces().size(), b.VerticalFaces().size());
+    for (std::size_t k = 0; k < a.Lines().size(); ++k) {
+        const rv::cl_line &p = a.Lines()[k], &q = b.Lines()[k];
+        ASSERT_EQ(SurfaceFeedCorner(p.P1()), SurfaceFeedCorner(q.P1())) << "edge " << k;
+        ASSERT_EQ(SurfaceFeedCorner(p.P2()), SurfaceFeedCorner(q.P2())) << "edge " << k;
+        ASSERT_EQ(SurfaceFeedCorner(p.GetNormal()), SurfaceFeedCorner(q.GetNormal())) << "edge " << k;
+        ASSERT_EQ(SurfaceFeedFlags(p), SurfaceFeedFlags(q)) << "edge " << k;
+    }
+    for (std::size_t k = 0; k < a.Triangles().size(); ++k) {
+        const rv::cl_triangle &p = a.Triangles()[k], &q = b.Triangles()[k];
+        for (int c = 0; c < 3; ++c) ASSERT_EQ(SurfaceFeedCorner(p.Corner(c)), SurfaceFeedCorner(q.Corner(c))) << k;
+        ASSERT_EQ(SurfaceFeedCorner(p.GetNormal()), SurfaceFeedCorner(q.GetNormal())) << "triangle " << k;
+        ASSERT_EQ(SurfaceFeedFlags(p), SurfaceFeedFlags(q)) << "triangle " << k;
+    }
+    for (std::size_t k = 0; k < a.VerticalFaces().size(); ++k) {
+        const auto &p = a.VerticalFaces()[k], &q = b.VerticalFaces()[k];
+        ASSERT_TRUE(p.a.IsEqualExact(q.a) && p.b.IsEqualExact(q.b) && p.c.IsEqualExact(q.c)) << "wall " << k;
+    }
+    ASSERT_EQ(a.GridWidth(), b.GridWidth());
+    ASSERT_EQ(a.GridHeight(), b.GridHeight());
+    for (int j = 0; j < a.GridHeight(); ++j) {
+        for (int i = 0; i < a.GridWidth(); ++i) {
+            ASSERT_EQ(a.Bucket(i, j).points, b.Bucket(i, j).points) << i << ", " << j;
+            ASSERT_EQ(a.Bucket(i, j).lines, b.Bucket(i, j).lines) << i << ", " << j;
+            ASSERT_EQ(a.Bucket(i, j).triangles, b.Bucket(i, j).triangles) << i << ", " << j;
+        }
+    }
+}
+
+// The mesh geometry makes its edges and triangles on the pool and stores
+// them in the mesh's order: on pools of one and eight workers the surface
+// is the one fed object by object. The full terrain sheet (51,200
+// triangles, open edges and holes) has more edges than are made at once;
+// the pocket block brings upright and near-upright walls.
+TEST(ClSurfaceThreads, PooledFeedGivesTheSurfaceOfOneByOneAdds)
+{
+    const camlib::test::FinishPart parts[] = {camlib::test::TerrainSheet(5), camlib::test::PocketBlock(7)};
+    for (const camlib::test::FinishPart& part : parts) {
+        SCOPED_TRACE(part.name);
+        const auto mesh = std::dynamic_pointer_cast<polygon_geometry>(part.geometry);
+        ASSERT_TRUE(mesh);
+        const auto expected = SurfaceFedOneByOne(*mesh, 6.0, 0.02);
+        ASSERT_GT(expected->Lines().size(), 100u);
+        for (const int workers : {1, 8}) {
+            SCOPED_TRACE(workers);
+            rv::ThreadPool pool(workers);
+            const rv::ThreadPoolScope use(pool);
+            const auto fed = mesh->FeedTarget(6.0, 0.0, 0.02, MakeProgress());
+            ASSERT_TRUE(fed);
+            ExpectSameSurface(*expected, *fed);
         }
     }
 }

@@ -23,7 +23,9 @@
 //
 // Threads: Drop only reads. The add operations, Finalize,
 // FindVerticalSurfaces and Reset must not run while drops are under way.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,6 +77,22 @@ public:
     // same floats, or when memory ran out. An upright edge is not stored (a
     // cutter cannot rest on it) but counts as added.
     bool AddLine(const Point& a, const Point& b, const Point& normal, bool hidden, bool verticalSurface);
+
+    // An edge to add: its ends and the normal of the triangle it came from.
+    struct edge_t {
+        Point a, b, normal;
+    };
+    // Add many objects at once: the same objects in the same order as
+    // AddLine(a, b, normal, hidden, false) or AddTriangle(a, b, c, hidden)
+    // called for k = 0 .. count - 1, the objects made on the calculation's
+    // pool (rv::CurrentThreadPool; objectAt is called from several threads
+    // at once, once per k and maybe again for a near-vertical triangle) and
+    // stored in order on the calling thread. A cancelled node stops them
+    // between blocks of objects; they return false then.
+    bool AddLines(std::size_t count, const std::function<edge_t(std::size_t)>& objectAt, bool hidden,
+                  progress* node);
+    bool AddTriangles(std::size_t count, const std::function<face_t(std::size_t)>& objectAt, bool hidden,
+                      progress* node);
 
     // Lists every object in its cells and sorts the cells; nothing when the
     // geometry is already finalised. The node (may be null) gets 4 children:
