@@ -19,6 +19,7 @@
 #include "camlib/toolpath_tuning.h"
 #include "rv/arena.h"
 #include "rv/exception.h"
+#include "rv/parallel_for.h"
 #include "rv/perf_timer.h"
 #include "rv/point.h"
 #include "rv/polyline.h"
@@ -26,6 +27,7 @@
 #include "rv/translate.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -229,19 +231,31 @@ bool rvOpParallelFinish::CalculatePass(const std::shared_ptr<rv::cl_geometry>& g
     linker.AddLinker(MakeClearanceLinker(&target, v.s));
 
     ResetUnlessCancelled(linkNode, static_cast<int>(std::min<std::size_t>(3 * pieces.size(), INT_MAX)));
-    for (ClPointPtrList& piece : pieces) {
-        CPolyline polyline;
-        CopyPointsToPolyline(piece.begin(), piece.end(), polyline);
-        piece.clear();
-        bool going = linkNode->Step();
-        polyline.Reduce(GetReduceToleranceFactor() * v.t);
-        // The kept points rest on the part; the feeds between them must
-        // not pass under it where it bulges above their chords.
-        SplitFeedsUnderSurface(*geometry, polyline, v.cutter, v.floor, v.t, resolution, v.top);
-        going = linkNode->Step() && going;
+    // Each piece becomes its polyline on the pool: reduced, its feeds split
+    // where they would pass under the part. The linker takes them in the
+    // pieces' order, the order one thread gives.
+    std::vector<CPolyline> polylines(pieces.size());
+    std::atomic<bool> going{true};
+    ParallelFor(static_cast<int>(std::min<std::size_t>(pieces.size(), INT_MAX)), [&](int begin, int end) {
+        for (int k = begin; k < end && going.load(std::memory_order_relaxed); ++k) {
+            ClPointPtrList& piece = pieces[static_cast<std::size_t>(k)];
+            CPolyline& polyline = polylines[static_cast<std::size_t>(k)];
+            CopyPointsToPolyline(piece.begin(), piece.end(), polyline);
+            piece.clear();
+            bool stepped = linkNode->Step();
+            polyline.Reduce(GetReduceToleranceFactor() * v.t);
+            // The kept points rest on the part; the feeds between them must
+            // not pass under it where it bulges above their chords.
+            SplitFeedsUnderSurface(*geometry, polyline, v.cutter, v.floor, v.t, resolution, v.top);
+            stepped = linkNode->Step() && stepped;
+            if (!stepped) going = false;
+        }
+    }, -1);
+    pieces.clear();
+    if (!going) return false;
+    for (const CPolyline& polyline : polylines) {
         linker.AddPolyline(polyline);
-        going = linkNode->Step() && going;
-        if (!going) return false;
+        if (!linkNode->Step()) return false;
     }
     linkNode->Finish();
     if (progress->IsCancelled()) return false;
