@@ -15,7 +15,9 @@
 
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <stdexcept>
+#include <utility>
 
 namespace rv {
 
@@ -40,45 +42,62 @@ cl_net::cl_net(double flatnessLimit) : flatnessLimit_(flatnessLimit)
 
 void cl_net::Reset()
 {
-    target_.reset();
-    netBox_.Reset();
-    lineSpacing_ = 1.0;
-    floorHeight_ = 0.0;
-    deviationLimit_ = 0.0001;
-    xLines_.clear();
-    yLines_.clear();
+    ClearBuild();
+    kept_.clear();
+}
+
+void cl_net::ClearBuild()
+{
+    build_ = build_t();
+}
+
+bool cl_net::Serves(const build_t& build, const std::shared_ptr<cam::DropCutterTarget>& target, const BoundingBox& box,
+                    double spacing, const drop_cutter& cutter, double floorHeight, double deviationLimit)
+{
+    return target == build.target && box == build.requestedBox && spacing == build.lineSpacing &&
+           cutter == build.cutter && floorHeight == build.floorHeight && deviationLimit >= build.deviationLimit;
+}
+
+void cl_net::KeepBuild()
+{
+    if (!IsValid()) return;
+    if (kept_.size() >= kKeptBuilds) kept_.erase(kept_.begin());
+    kept_.push_back(std::move(build_));
+    build_ = build_t();
 }
 
 bool cl_net::IsValid() const
 {
-    return spacing_ > 0.0 && !xLines_.empty() && !yLines_.empty();
+    return build_.spacing > 0.0 && !build_.xLines.empty() && !build_.yLines.empty();
 }
 
 int cl_net::MemoryUse() const
 {
     long long bytes = static_cast<long long>(sizeof(*this));
-    for (const auto& line : xLines_) bytes += 16LL * static_cast<long long>(line.size());
-    for (const auto& line : yLines_) bytes += 16LL * static_cast<long long>(line.size());
+    for (const auto& line : build_.xLines) bytes += 16LL * static_cast<long long>(line.size());
+    for (const auto& line : build_.yLines) bytes += 16LL * static_cast<long long>(line.size());
     return static_cast<int>(std::min<long long>(bytes, INT_MAX));
 }
 
 void cl_net::DropXLines(int begin, int end, progress* node)
 {
-    const int columns = static_cast<int>(yLines_.size());
+    const int columns = static_cast<int>(build_.yLines.size());
     for (int i = begin; i < end; ++i) {
-        const double y = netBox_.min.y + i * lineSpacing_;
-        const Point start(netBox_.min.x, y, netBox_.min.z);
-        const Point stop(netBox_.max.x, y, netBox_.min.z);
-        std::vector<CLPoint>& line = xLines_[static_cast<std::size_t>(i)];
-        DropAlongSegmentInto(*target_, line, start, stop, lineSpacing_, cutter_, floorHeight_);
+        const double y = build_.netBox.min.y + i * build_.lineSpacing;
+        const Point start(build_.netBox.min.x, y, build_.netBox.min.z);
+        const Point stop(build_.netBox.max.x, y, build_.netBox.min.z);
+        std::vector<CLPoint>& line = build_.xLines[static_cast<std::size_t>(i)];
+        DropAlongSegmentInto(*build_.target, line, start, stop, build_.lineSpacing, build_.cutter, build_.floorHeight);
         for (CLPoint& p : line) p.SetXLineDropped(true);
         // The y lines start from these drops: point j of this line is point
         // i of y line j.
         const int shared = std::min(columns, static_cast<int>(line.size()));
-        for (int j = 0; j < shared; ++j) yLines_[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] = line[static_cast<std::size_t>(j)];
+        for (int j = 0; j < shared; ++j) {
+            build_.yLines[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] = line[static_cast<std::size_t>(j)];
+        }
         if (node->IsCancelled()) return;
-        RefineDroppedRow(*target_, line, resolution_, cutter_, floorHeight_, deviationLimit_, flatnessLimit_,
-                         MakeProgress());
+        RefineDroppedRow(*build_.target, line, build_.resolution, build_.cutter, build_.floorHeight,
+                         build_.deviationLimit, flatnessLimit_, MakeProgress());
         if (!node->Step()) return;
     }
 }
@@ -86,8 +105,8 @@ void cl_net::DropXLines(int begin, int end, progress* node)
 void cl_net::RefineYLines(int begin, int end, progress* node)
 {
     for (int j = begin; j < end; ++j) {
-        RefineDroppedRow(*target_, yLines_[static_cast<std::size_t>(j)], resolution_, cutter_, floorHeight_,
-                         deviationLimit_, flatnessLimit_, MakeProgress());
+        RefineDroppedRow(*build_.target, build_.yLines[static_cast<std::size_t>(j)], build_.resolution, build_.cutter,
+                         build_.floorHeight, build_.deviationLimit, flatnessLimit_, MakeProgress());
         if (!node->Step()) return;
     }
 }
@@ -109,8 +128,16 @@ bool cl_net::Build(std::shared_ptr<cam::DropCutterTarget> target, BoundingBox bo
     if (!(resolution > 0.0)) throw rv::Exception("cl_net::Build: the resolution must be greater than 0");
     if (!node) node = MakeProgress();
 
-    if (target == target_ && box == requestedBox_ && spacing == lineSpacing_ && cutter == cutter_ &&
-        floorHeight == floorHeight_ && deviationLimit >= deviationLimit_ && IsValid()) {
+    if (IsValid() && Serves(build_, target, box, spacing, cutter, floorHeight, deviationLimit)) {
+        node->SetDone();
+        return true;
+    }
+    for (std::size_t k = 0; k < kept_.size(); ++k) {
+        if (!Serves(kept_[k], target, box, spacing, cutter, floorHeight, deviationLimit)) continue;
+        build_t taken = std::move(kept_[k]);
+        kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(k));
+        KeepBuild();
+        build_ = std::move(taken);
         node->SetDone();
         return true;
     }
@@ -121,24 +148,25 @@ bool cl_net::Build(std::shared_ptr<cam::DropCutterTarget> target, BoundingBox bo
 
     PerfTimer timer;
     timer.Start();
-    Reset();
-    target_ = std::move(target);
-    requestedBox_ = box;
-    netBox_ = box;
-    lineSpacing_ = spacing;
-    cutter_ = cutter;
-    floorHeight_ = floorHeight;
-    resolution_ = resolution;
-    deviationLimit_ = deviationLimit;
-    spacing_ = spacing;
-    origin_ = box.min;
-    netBox_.Extend(origin_ + Point(spacing * nx, spacing * ny, 0.0));
-    cellSize_ = spacing;
+    KeepBuild();
+    ClearBuild();
+    build_.target = std::move(target);
+    build_.requestedBox = box;
+    build_.netBox = box;
+    build_.lineSpacing = spacing;
+    build_.cutter = cutter;
+    build_.floorHeight = floorHeight;
+    build_.resolution = resolution;
+    build_.deviationLimit = deviationLimit;
+    build_.spacing = spacing;
+    build_.origin = box.min;
+    build_.netBox.Extend(build_.origin + Point(spacing * nx, spacing * ny, 0.0));
+    build_.cellSize = spacing;
 
     bool built = false;
     try {
-        xLines_.resize(static_cast<std::size_t>(ny));
-        yLines_.assign(static_cast<std::size_t>(nx), std::vector<CLPoint>(static_cast<std::size_t>(ny)));
+        build_.xLines.resize(static_cast<std::size_t>(ny));
+        build_.yLines.assign(static_cast<std::size_t>(nx), std::vector<CLPoint>(static_cast<std::size_t>(ny)));
         if (!node->IsCancelled()) node->Reset(nx + ny);
         progress* steps = node.get();
         ThreadPool& pool = CurrentThreadPool();
@@ -148,13 +176,13 @@ bool cl_net::Build(std::shared_ptr<cam::DropCutterTarget> target, BoundingBox bo
         }
         built = !node->IsCancelled();
     } catch (...) {
-        Reset();
+        ClearBuild();
         throw;
     }
     node->SetDone();
     // A cancelled net is incomplete: forget it, so that no later build takes
     // it for a finished one.
-    if (!built) Reset();
+    if (!built) ClearBuild();
     spdlog::info("clNet memory use: {:g}MB", MemoryUse() / 1048576.0);
     LogSeconds("CLNet::Build", timer);
     return built;

@@ -118,7 +118,7 @@ bool cl_net::GetZRange(double& minZ, double& maxZ, bool skipFlagged, BoundingBox
 {
     bool found = false;
     double lo = 0.0, hi = 0.0;
-    for (const auto* lines : {&xLines_, &yLines_}) {
+    for (const auto* lines : {&build_.xLines, &build_.yLines}) {
         for (const auto& line : *lines) {
             for (const CLPoint& p : line) {
                 if (skipFlagged && p.IsUnsupported()) continue;
@@ -139,8 +139,8 @@ bool cl_net::GetZRange(double& minZ, double& maxZ, bool skipFlagged, BoundingBox
 bool cl_net::FindLevelCrossings(ClPointList& list, double z) const
 {
     list.clear();
-    for (const auto& line : xLines_) AppendCrossings(line, z, Pointf(0.0f, 1.0f, 0.0f), kXTags, list);
-    for (const auto& line : yLines_) AppendCrossings(line, z, Pointf(1.0f, 0.0f, 0.0f), kYTags, list);
+    for (const auto& line : build_.xLines) AppendCrossings(line, z, Pointf(0.0f, 1.0f, 0.0f), kXTags, list);
+    for (const auto& line : build_.yLines) AppendCrossings(line, z, Pointf(1.0f, 0.0f, 0.0f), kYTags, list);
     return true;
 }
 
@@ -148,28 +148,28 @@ bool cl_net::FindBendPoints(ClPointList& list, double angleDeg)
 {
     list.clear();
     const double c = std::cos(angleDeg * std::numbers::pi / 180.0);
-    for (auto& line : xLines_) AppendBends(line, c, kXTags, list);
-    for (auto& line : yLines_) AppendBends(line, c, kYTags, list);
+    for (auto& line : build_.xLines) AppendBends(line, c, kXTags, list);
+    for (auto& line : build_.yLines) AppendBends(line, c, kYTags, list);
     return true;
 }
 
 void cl_net::ForgetReportedBends()
 {
-    for (auto* lines : {&xLines_, &yLines_})
+    for (auto* lines : {&build_.xLines, &build_.yLines})
         for (auto& line : *lines)
             for (CLPoint& p : line) p.SetBendReported(false);
 }
 
 bool cl_net::Visit(iarea_model& model, double z) const
 {
-    model.InitGrid(netBox_.min.x, netBox_.min.y, static_cast<int>(yLines_.size()), static_cast<int>(xLines_.size()),
-                   cellSize_);
-    for (std::size_t k = 0; k < xLines_.size(); ++k) {
-        LineSpans(xLines_[k], z, netBox_.max.x, [](const CLPoint& p) { return static_cast<double>(p.x); },
+    model.InitGrid(build_.netBox.min.x, build_.netBox.min.y, static_cast<int>(build_.yLines.size()),
+                   static_cast<int>(build_.xLines.size()), build_.cellSize);
+    for (std::size_t k = 0; k < build_.xLines.size(); ++k) {
+        LineSpans(build_.xLines[k], z, build_.netBox.max.x, [](const CLPoint& p) { return static_cast<double>(p.x); },
                   [&](double a, double b) { model.AddRowSpan(static_cast<int>(k), a, b); });
     }
-    for (std::size_t k = 0; k < yLines_.size(); ++k) {
-        LineSpans(yLines_[k], z, netBox_.max.y, [](const CLPoint& p) { return static_cast<double>(p.y); },
+    for (std::size_t k = 0; k < build_.yLines.size(); ++k) {
+        LineSpans(build_.yLines[k], z, build_.netBox.max.y, [](const CLPoint& p) { return static_cast<double>(p.y); },
                   [&](double a, double b) { model.AddColumnSpan(static_cast<int>(k), a, b); });
     }
     return true;

@@ -14,10 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <limits>
 #include <regex>
+#include <utility>
 
 namespace {
 
@@ -130,6 +132,53 @@ TEST(ClNet, ABuildIsReusedWhenItServes)
     EXPECT_GT(twin->calls, 0);
 }
 
+// The operations of a calculation ask for nets of a few spacings and
+// cutters in turn (roughing, waterline, pencil, then a composite finish's
+// waterline again): the last builds are kept, and asking again for one of
+// them takes it back, point for point, without a drop; the oldest is given
+// up once more builds are kept; Reset forgets them all.
+TEST(ClNet, EarlierBuildsAreKeptForALaterOperation)
+{
+    auto target = Profile([](double x, double y) { return std::sin(x) * std::cos(y); });
+    const BoundingBox box(Point(0, 0, 0), Point(6, 6, 1));
+    const drop_cutter ball(1, 1, 1, 10, 1, 0);
+    rv::cl_net net(0.001);
+    const auto build = [&](double spacing, const drop_cutter& cutter) {
+        const long before = target->calls;
+        EXPECT_TRUE(net.Build(target, box, spacing, 0.05, cutter, kFloor, 0.001, MakeProgress()));
+        return target->calls > before;
+    };
+    const auto bits = [](const std::vector<std::vector<CLPoint>>& lines) {
+        std::vector<std::array<float, 3>> out;
+        for (const auto& line : lines) {
+            for (const CLPoint& p : line) out.push_back({p.x, p.y, p.z});
+        }
+        return out;
+    };
+    ASSERT_TRUE(build(0.5, kFlat));
+    const auto firstX = bits(net.XLines());
+    const auto firstY = bits(net.YLines());
+    ASSERT_TRUE(build(0.4, kFlat));
+    ASSERT_TRUE(build(0.5, ball));
+    EXPECT_EQ(net.KeptBuildCount(), 2u);
+    EXPECT_FALSE(build(0.5, kFlat));
+    EXPECT_EQ(net.Spacing(), 0.5);
+    EXPECT_EQ(bits(net.XLines()), firstX);
+    EXPECT_EQ(bits(net.YLines()), firstY);
+    EXPECT_FALSE(build(0.5, ball));
+    EXPECT_FALSE(build(0.4, kFlat));
+    // More builds than are kept: the one asked for longest ago goes.
+    for (std::size_t k = 0; k <= rv::cl_net::kKeptBuilds; ++k) {
+        ASSERT_TRUE(build(0.3 + 0.01 * static_cast<double>(k), ball));
+    }
+    EXPECT_EQ(net.KeptBuildCount(), rv::cl_net::kKeptBuilds);
+    EXPECT_TRUE(build(0.5, ball));
+    net.Reset();
+    EXPECT_FALSE(net.IsValid());
+    EXPECT_EQ(net.KeptBuildCount(), 0u);
+    EXPECT_TRUE(build(0.3, ball));
+}
+
 TEST(ClNet, ACancelledBuildLeavesNoNet)
 {
     auto target = Profile([](double x, double) { return 0.1 * x; });
@@ -152,8 +201,9 @@ TEST(ClNet, ABuildCancelledHalfWayLeavesNoStaleNet)
 {
     // A finished net, then a build with another spacing cancelled by the
     // surface itself after 200 drops (on the pool's workers): the half-built
-    // net is forgotten, and asking again for the first net drops it afresh
-    // rather than taking what is left for it.
+    // net is forgotten, so asking for it again drops it afresh, and asking
+    // again for the first net takes back the finished one that was kept,
+    // not what is left of the cancelled one.
     std::shared_ptr<rv::progress> cancelling;
     std::atomic<long> drops{0};
     auto target = Profile([&](double x, double y) {
@@ -173,11 +223,11 @@ TEST(ClNet, ABuildCancelledHalfWayLeavesNoStaleNet)
     EXPECT_TRUE(net.YLines().empty());
     cancelling.reset();
 
-    for (const double spacing : {0.25, 0.5}) {
+    for (const auto& [spacing, dropped] : {std::pair{0.25, true}, std::pair{0.5, false}}) {
         SCOPED_TRACE(spacing);
         const long before = target->calls;
         ASSERT_TRUE(net.Build(target, box, spacing, 0.05, kFlat, kFloor, 0.001, MakeProgress()));
-        EXPECT_GT(target->calls, before);
+        EXPECT_EQ(target->calls > before, dropped);
         EXPECT_TRUE(net.IsValid());
     }
     // The net built again equals the first one.

@@ -6,13 +6,17 @@
 // refined where its profile bends (RefineDroppedRow). Model units (mm).
 //
 // One net serves every surface operation of a calculation: a build that
-// asks for what the net already holds returns at once. The operations then
+// asks for what the net already holds returns at once, and the last few
+// builds of other spacings or cutters are kept, so that an operation asking
+// again for one of them (a composite finish's waterline after the pencil of
+// another cutter) takes it back instead of dropping it again. The operations then
 // read it: the z range inside a box, the spans at or above a level (into an
 // area model), the crossings of the lines with a level, the concave bends.
 //
 // Threads: Build drops and refines the lines on the calculation's pool
 // (rv::CurrentThreadPool). The queries only read: several threads may query
 // at once (the roughing layers do), but none while a build runs.
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -34,7 +38,8 @@ public:
     // An empty net. flatnessLimit (mm): the refinement's flatness limit.
     explicit cl_net(double flatnessLimit);
 
-    // Forgets the lines and the parameters of the last build.
+    // Forgets the lines and the parameters of the last build and of every
+    // build kept.
     void Reset();
     // Built: a spacing and both line sets.
     bool IsValid() const;
@@ -45,7 +50,9 @@ public:
     // floorHeight. resolution, deviationLimit: those of the refinement.
     // Returns true at once, dropping nothing, when the target, the box
     // (within 1e-5), the spacing, the cutter and the floor equal the last
-    // build's and deviationLimit is not below it. Returns false when
+    // build's or a kept build's (which then becomes the net, the last one
+    // being kept in its place) and deviationLimit is not below it. Before a
+    // new build the last one is kept, the oldest of kKeptBuilds given up. Returns false when
     // cancelled; the net is then empty (a later build starts afresh).
     // Throws rv::Exception for an empty target, a box without an XY extent
     // or not finite, or a spacing or resolution not greater than 0, before
@@ -80,31 +87,50 @@ public:
     // where it stands at or above z. Returns true.
     bool Visit(iarea_model& model, double z) const;
 
-    const std::vector<std::vector<CLPoint>>& XLines() const { return xLines_; }
-    const std::vector<std::vector<CLPoint>>& YLines() const { return yLines_; }
-    double Spacing() const { return spacing_; }
-    const Point& Origin() const { return origin_; }
-    const BoundingBox& NetBox() const { return netBox_; }
-    const BoundingBox& RequestedBox() const { return requestedBox_; }
+    const std::vector<std::vector<CLPoint>>& XLines() const { return build_.xLines; }
+    const std::vector<std::vector<CLPoint>>& YLines() const { return build_.yLines; }
+    double Spacing() const { return build_.spacing; }
+    const Point& Origin() const { return build_.origin; }
+    const BoundingBox& NetBox() const { return build_.netBox; }
+    const BoundingBox& RequestedBox() const { return build_.requestedBox; }
+
+    // How many earlier builds are kept beside the net's own.
+    static constexpr std::size_t kKeptBuilds = 3;
+    std::size_t KeptBuildCount() const { return kept_.size(); }
 
 private:
+    // A build: its lines and the parameters it was made for.
+    struct build_t {
+        std::vector<std::vector<CLPoint>> xLines;
+        std::vector<std::vector<CLPoint>> yLines;
+        double spacing = 0.0;
+        double cellSize = 0.0;
+        Point origin;
+        std::shared_ptr<cam::DropCutterTarget> target;
+        BoundingBox requestedBox;
+        BoundingBox netBox;
+        double lineSpacing = 1.0;
+        double resolution = 0.0;
+        drop_cutter cutter;
+        double floorHeight = 0.0;
+        double deviationLimit = 0.0001;
+    };
+    // The build was made for these parameters, at this deviation limit or a
+    // finer one.
+    static bool Serves(const build_t& build, const std::shared_ptr<cam::DropCutterTarget>& target,
+                       const BoundingBox& box, double spacing, const drop_cutter& cutter, double floorHeight,
+                       double deviationLimit);
+    // Moves the net's own build, if any, into the kept ones as the newest,
+    // giving up the oldest beyond kKeptBuilds.
+    void KeepBuild();
+    // Forgets the net's own build only.
+    void ClearBuild();
     void DropXLines(int begin, int end, progress* node);
     void RefineYLines(int begin, int end, progress* node);
 
-    std::vector<std::vector<CLPoint>> xLines_;
-    std::vector<std::vector<CLPoint>> yLines_;
     double flatnessLimit_;
-    double spacing_ = 0.0;
-    double cellSize_ = 0.0;
-    Point origin_;
-    std::shared_ptr<cam::DropCutterTarget> target_;
-    BoundingBox requestedBox_;
-    BoundingBox netBox_;
-    double lineSpacing_ = 1.0;
-    double resolution_ = 0.0;
-    drop_cutter cutter_;
-    double floorHeight_ = 0.0;
-    double deviationLimit_ = 0.0001;
+    build_t build_;              // the net's own
+    std::vector<build_t> kept_;  // earlier ones, oldest first
 };
 
 }  // namespace rv
