@@ -7,12 +7,16 @@
 // LinuxCNC's millimetre configuration, are read by rs274: every cut, in its
 // set-up's frame, stays within that set-up's block grown by the margin and
 // the tool's radius, and no deeper than the set-up's depth.
+#include "dialogs/facing_toolpath_dialog.h"
 #include "dialogs/flip_op_dialog.h"
 #include "dialogs/flip_stock_dialog.h"
 #include "dialogs/inspect_dialog.h"
 #include "dialogs/pick_tool_dialog.h"
 #include "dialogs/rough_dialog.h"
 #include "dialogs/select_job_dialog.h"
+#include "dialogs/stock_prep_toolpath_dialog.h"
+#include "window/left_pane.h"
+#include "window/main_frame.h"
 
 #include "support/dialog_driver.h"
 #include "support/dialog_driving.h"
@@ -25,6 +29,7 @@
 
 #include "app/preferences.h"
 #include "camlib/cam_setup.h"
+#include "camlib/machine_op.h"
 #include "camlib/op_face.h"
 #include "camlib/op_stock_edge_prep.h"
 #include "camlib/stock.h"
@@ -33,17 +38,26 @@
 #include "rivelto/document.h"
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
+#include "rv/json_value.h"
 
 #include <wx/button.h>
 #include <wx/choicdlg.h>
+#include <wx/checkbox.h>
+#include <wx/checklst.h>
+#include <wx/choice.h>
 #include <wx/filedlg.h>
+#include <wx/listctrl.h>
 #include <wx/msgdlg.h>
+#include <wx/textdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -78,7 +92,7 @@ protected:
     void SetUp() override
     {
         folder = std::filesystem::current_path();
-        start.OpenWindow();
+        frame = &start.OpenWindow();
         ASSERT_TRUE(PumpUntil([&] { return Settled() && start.app->GetDocument()->GetGeometry(); },
                               std::chrono::seconds(30)));
         PumpPending();
@@ -131,6 +145,10 @@ protected:
                 pickExisting = 0;
                 Click(dialog, "ID_EDGE_TOOL");
             }
+            if (untickGroups) {
+                static_cast<wxCheckBox*>(FindControl(dialog, "ID_FACE_ENABLE"))->SetValue(false);
+                static_cast<wxCheckBox*>(FindControl(dialog, "ID_EDGE_ENABLE"))->SetValue(false);
+            }
             ++flipRuns;
             Click(dialog, wxID_OK);
         });
@@ -144,7 +162,13 @@ protected:
             return DriveModal(dialog, [&dialog] { Click(dialog, "ID_QUICK_FLIP"); });
         if (dynamic_cast<dlgFlipStock*>(&dialog)) return AnswerFlipStock(dialog);
         if (dynamic_cast<dlgFlipOp2*>(&dialog)) return AnswerFlipOperations(dialog);
-        if (dynamic_cast<RoughDialog*>(&dialog)) return wxID_NONE;
+        if (dynamic_cast<RoughDialog*>(&dialog) || dynamic_cast<CdlgFacingToolpath*>(&dialog) ||
+            dynamic_cast<CdlgStockPrepToolpath*>(&dialog))
+            return wxID_NONE;
+        if (auto* text = dynamic_cast<wxTextEntryDialog*>(&dialog)) {
+            text->SetValue(wxString::FromUTF8(renameTo));
+            return wxID_OK;
+        }
         if (pickExisting >= 0 && PickRowInPicker(dialog, pickExisting)) return wxID_NONE;
         if (AddToolInPicker(dialog, FlatTool10mm())) return wxID_NONE;
         if (auto* box = dynamic_cast<wxMessageDialog*>(&dialog)) {
@@ -155,11 +179,26 @@ protected:
         return wxID_CANCEL;
     }
 
+    // The command on one toolpath ("EditToolpath" with the command it
+    // hands over to, "rename_toolpath").
+    bool RunOnToolpath(const char* command, const std::string& id)
+    {
+        json_value params = json_value::MakeObject();
+        params["UUID"].SetString(id);
+        const bool done = start.app->ExecuteCommand(command, params);
+        EXPECT_TRUE(PumpUntil([&] { return Settled(); }, std::chrono::seconds(60)));
+        PumpPending();
+        return done;
+    }
+
     AppWithWindow start;
     BuiltImageFolder images;
+    CMainFrame* frame = nullptr;
     std::filesystem::path folder;
     std::deque<std::string> nextFiles;
     bool saving = false;
+    bool untickGroups = false;
+    std::string renameTo;
     int pickExisting = -1;
     int flipRuns = 0;
     std::vector<std::string> stockShown;
@@ -282,6 +321,223 @@ TEST_F(QuickFlipInTheWindow, FromTheStlToTwoProgramsThatLinuxCncReads)
         }
         EXPECT_GT(cuts, 10u);
     }
+}
+
+
+// A plate with a boss on its top at one end and another under its bottom at
+// the other: x -30..30, y -20..20, z -4..12. Three boxes; the roughing reads
+// the triangles as a surface, so the faces they share need no trimming.
+std::vector<CFace> BossesBothSidesFaces()
+{
+    std::vector<CFace> faces = BoxFaces(Point(-30, -20, 0), Point(30, 20, 8));
+    for (const auto& [lo, hi] : {std::pair{Point(-22, -10, 8), Point(-6, 10, 12)},
+                                 std::pair{Point(6, -10, -4), Point(22, 10, 0)}}) {
+        const std::vector<CFace> boss = BoxFaces(lo, hi);
+        faces.insert(faces.end(), boss.begin(), boss.end());
+    }
+    return faces;
+}
+
+// The toolpath list's rows as the panel shows them.
+std::vector<std::wstring> FlipPanelRows(CMainFrame& frame)
+{
+    std::vector<std::wstring> rows;
+    auto* list = dynamic_cast<wxListCtrl*>(frame.GetLeftPane()->FindWindow(LeftPane::kToolpathListId));
+    EXPECT_NE(list, nullptr);
+    if (!list) return rows;
+    for (long i = 0; i < list->GetItemCount(); ++i) rows.push_back(list->GetItemText(i).ToStdWstring());
+    return rows;
+}
+
+// Facing and edges unticked in the set-up dialog (tools chosen all the
+// same), then a roughing and a second facing, each toolpath edited in its
+// dialog and the second facing renamed: the first set-up holds the flip's
+// facing and edges, the roughing and the facing, the second set-up the
+// copies of the last two only; the panel, the inspection list and both
+// programs (where the renamed facing is left out unticked) name them alike;
+// both blocks are the whole 100 × 80 × 30 block (nothing faced, no edge
+// cut), and every cut, mapped back through its set-up's frame, lies in that
+// block grown by the margin and the tool's radius and above the set-up's
+// depth.
+TEST_F(QuickFlipInTheWindow, UntickedPreparationEditsAndARenameKeepEachSetUpsToolpathsAndCuts)
+{
+    DialogAnswers answers([this](wxDialog& dialog) { return Answer(dialog); });
+    CRiveltoDoc& doc = *start.app->GetDocument();
+    const std::string stl = start.dir.File("bosses.stl");
+    {
+        std::ofstream out(stl, std::ios::binary);
+        out << BinaryStl(BossesBothSidesFaces());
+    }
+    nextFiles = {stl};
+    Run("Open");
+    ExpectBox(doc.GetGeometry()->GetBoundsFiltered(true), Point(-30, -20, -4), Point(30, 20, 12));
+
+    untickGroups = true;
+    ASSERT_TRUE(Run("SetJobType"));
+    untickGroups = false;
+    ASSERT_EQ(flipRuns, 1);
+    const std::shared_ptr<CJob> job = doc.GetJob();
+    ASSERT_TRUE(job->IsQuickFlip());
+    ASSERT_EQ(job->GetSetupCount(), 2u);
+    const auto top = job->GetSetup(0);
+    const auto bottom = job->GetSetup(1);
+    job->SetTolerance(0.2);  // coarse: the test looks at where the cuts lie
+    pickExisting = 0;        // the flip's tool for the roughing and the facing
+    WhenShown<RoughDialog>([](RoughDialog& dialog) {
+        Press(dialog, "idToolButton");
+        Press(dialog, wxID_OK);
+    });
+    ASSERT_TRUE(Run("roughing_toolpath"));
+    WhenShown<CdlgFacingToolpath>([](CdlgFacingToolpath& dialog) { Press(dialog, wxID_OK); });
+    ASSERT_TRUE(Run("facing_toolpath"));
+    ASSERT_EQ(top->GetOperations().size(), 4u);
+
+    // Each toolpath edited in its own dialog; the second facing renamed.
+    const auto face = top->GetOperation(0);
+    const auto edges = top->GetOperation(1);
+    const auto rough = top->GetOperation(2);
+    const auto skim = top->GetOperation(3);
+    EXPECT_FALSE(face->IsEnabled());
+    EXPECT_FALSE(edges->IsEnabled());
+    for (const auto& op : {face, skim}) {
+        WhenShown<CdlgFacingToolpath>([](CdlgFacingToolpath& dialog) {
+            TypeInto(dialog, "Max Depth", "1.5");
+            Press(dialog, wxID_OK);
+        });
+        ASSERT_TRUE(RunOnToolpath("EditToolpath", op->GetId()));
+    }
+    WhenShown<CdlgStockPrepToolpath>([](CdlgStockPrepToolpath& dialog) {
+        TypeInto(dialog, "Max Depth", "6");
+        Press(dialog, wxID_OK);
+    });
+    ASSERT_TRUE(RunOnToolpath("EditToolpath", edges->GetId()));
+    WhenShown<RoughDialog>([](RoughDialog& dialog) {
+        TypeInto(dialog, "idDepthPerPass", "7");
+        Press(dialog, wxID_OK);
+    });
+    ASSERT_TRUE(RunOnToolpath("EditToolpath", rough->GetId()));
+    renameTo = "Both sides skim";
+    ASSERT_TRUE(RunOnToolpath("rename_toolpath", skim->GetId()));
+    EXPECT_TRUE(ErrorMessages(answers).empty());
+
+    // Exactly the toolpaths each set-up should hold, by kind, state, name
+    // and the edited depths; the copies in the second set-up keep the ids.
+    const auto held = [](const cam_setup& setup) {
+        std::vector<std::string> kinds;
+        for (const auto& op : setup.GetOperations()) {
+            std::string depth;
+            if (const auto f = std::dynamic_pointer_cast<rvOpFace>(op))
+                depth = fmt::format(" {:g}", f->GetParameters().maxDepth);
+            if (const auto e = std::dynamic_pointer_cast<rvOpStockEdgePrep>(op))
+                depth = fmt::format(" {:g}", e->GetParameters().maxDepth);
+            kinds.push_back(std::string(op->GetTypeName()) + (op->IsEnabled() ? " " : " off ") +
+                            wxString(op->GetName()).utf8_string() + depth);
+        }
+        return kinds;
+    };
+    const std::string faceName = wxString(face->GetName()).utf8_string();
+    const std::string edgeName = wxString(edges->GetName()).utf8_string();
+    const std::string roughName = wxString(rough->GetName()).utf8_string();
+    EXPECT_EQ(held(*top),
+              (std::vector<std::string>{"face off " + faceName + " 1.5", "stockEdgePrep off " + edgeName + " 6",
+                                        "parallelrough " + roughName, "face Both sides skim 1.5"}));
+    EXPECT_EQ(held(*bottom), (std::vector<std::string>{"parallelrough " + roughName, "face Both sides skim 1.5"}));
+    ASSERT_EQ(bottom->GetOperations().size(), 2u);
+    EXPECT_EQ(bottom->GetOperation(0)->GetId(), rough->GetId());
+    EXPECT_EQ(bottom->GetOperation(1)->GetId(), skim->GetId());
+    const auto row = [](const char* setup, const std::string& name) {
+        return wxString::FromUTF8(std::string(" [") + setup + "]   " + name).ToStdWstring();
+    };
+    EXPECT_EQ(FlipPanelRows(*frame),
+              (std::vector<std::wstring>{row("Top Setup", faceName), row("Top Setup", edgeName),
+                                         row("Top Setup", roughName), row("Top Setup", "Both sides skim"),
+                                         row("Bottom Setup", roughName), row("Bottom Setup", "Both sides skim")}));
+
+    // The real block: 100 × 80 × 30 centred on the part, its bottom 2 below
+    // the part's; nothing faced and no edge cut, so the turned block is the
+    // same. Zeros at the top centre and, turned, at the corner over x min,
+    // y max; depths to the part's bottom and through the whole block.
+    const BoundingBox real(Point(-50, -40, -6), Point(50, 40, 24));
+    ExpectBox(top->GetStock()->GetBounds(), real.min, real.max);
+    ExpectBox(bottom->GetStock()->GetBounds(), real.min, real.max);
+    EXPECT_EQ(top->GetFrame().GetOrigin(), Point(0, 0, 24));
+    EXPECT_EQ(bottom->GetFrame().GetOrigin(), Point(-50, 40, 24));
+    const double depths[2] = {28, 30};
+    EXPECT_NEAR(top->GetMaxDepth(), depths[0], kTolerance);
+    EXPECT_NEAR(bottom->GetMaxDepth(), depths[1], kTolerance);
+
+    // Calculated and saved with the renamed facing unticked in each set-up's
+    // inspection list. Machining the whole block spares the part's outline
+    // from above, which is traced on a grid of 8000 cells whatever the
+    // part's size (some 20 s a set-up under the sanitizers); the cuts stay
+    // bound by the block grown by the margin all the same.
+    job->SetMachineWholeStock(true);
+    const std::string programs[2] = {start.dir.File("top"), start.dir.File("bottom")};
+    std::vector<std::string> inspectRows;
+    ASSERT_TRUE(WithInspectWindow([&] { return start.app->ExecuteCommand("InspectToolpath"); },
+                                  [&](InspectDialog& dialog) {
+                                      auto* list = static_cast<wxCheckListBox*>(FindControl(dialog, "idList"));
+                                      auto* setup = static_cast<wxChoice*>(FindControl(dialog, "idSetup"));
+                                      for (int i = 0; i < 2; ++i) {
+                                          setup->SetSelection(i);
+                                          SendControlEvent(*setup, wxEVT_CHOICE);
+                                          for (unsigned r = 0; r < list->GetCount(); ++r)
+                                              inspectRows.push_back(list->GetString(r).utf8_string());
+                                          list->Check(1, false);
+                                          SendControlEvent(*list, wxEVT_CHECKLISTBOX, 1);
+                                      }
+                                      nextFiles = {programs[0], programs[1]};
+                                      saving = true;
+                                      SendControlEvent(*FindControl(dialog, "idSave"), wxEVT_BUTTON);
+                                      saving = false;
+                                  }));
+    for (const std::wstring& message : ErrorMessages(answers)) ADD_FAILURE() << wxString(message).utf8_string();
+    ASSERT_EQ(inspectRows.size(), 4u) << "the enabled toolpaths of each set-up";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(inspectRows[2 * i].rfind(roughName + " (", 0), 0u) << inspectRows[2 * i];
+        EXPECT_EQ(inspectRows[2 * i + 1].rfind("Both sides skim (", 0), 0u) << inspectRows[2 * i + 1];
+    }
+
+    const auto tool = rough->CopyTool();
+    ASSERT_TRUE(tool);
+    const double grow = job->GetMachineMargin() + tool->GetDiameterMM() / 2.0;
+    Rs274Options options;
+    options.tools = {tool->GetToolNumber()};
+    double worst = 1e9;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "top" : "bottom");
+        const auto setup = job->GetSetup(static_cast<unsigned>(i));
+        const std::string text = FileText(programs[i] + ".nc");
+        const std::string leftOut = "; Left out, not ticked: Both sides skim";
+        const std::size_t at = text.find(leftOut);
+        ASSERT_NE(at, std::string::npos) << text.substr(0, 300);
+        EXPECT_TRUE(text.compare(at + leftOut.size(), 1, "\r") == 0 || text.compare(at + leftOut.size(), 1, "\n") == 0)
+            << "the whole name and nothing after it";
+        const Rs274Run run = RunRs274(text, options);
+        ASSERT_TRUE(RunsCleanly(run));
+        // Heights measured along the set-up's z, which points down in the
+        // turned one: the block's top that way less the depth is its floor.
+        const RigidTransform frame = setup->GetFrame().GetTransform();
+        const double up = frame.Apply(Point(0, 0, 1)).z - frame.Apply(Point(0, 0, 0)).z;
+        const double floor = (up > 0 ? real.max.z : -real.min.z) - depths[i];
+        std::size_t cuts = 0;
+        for (const Rs274Call& move : run.Moves()) {
+            if (move.kind == Rs274Call::Kind::Traverse) continue;
+            ++cuts;
+            for (const Point& p : {move.start, move.end}) {
+                const Point w = frame.Apply(p);
+                const double clearance = std::min({w.x - (real.min.x - grow), real.max.x + grow - w.x,
+                                                   w.y - (real.min.y - grow), real.max.y + grow - w.y,
+                                                   w.z * up - floor});
+                worst = std::min(worst, clearance);
+                ASSERT_GE(clearance, -kPrinted) << "at (" << w.x << ", " << w.y << ", " << w.z << ") by "
+                                                << move.name << " " << move.args;
+            }
+        }
+        EXPECT_GT(cuts, 10u);
+        RecordProperty(i == 0 ? "top_cuts" : "bottom_cuts", static_cast<int>(cuts));
+    }
+    RecordProperty("worst_clearance_um", static_cast<int>(std::lround(worst * 1000)));
 }
 
 }  // namespace
