@@ -38,6 +38,7 @@
 #include "rivelto/document.h"
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
+#include "rv/coordinate_frame.h"
 #include "rv/json_value.h"
 
 #include <wx/button.h>
@@ -460,8 +461,10 @@ TEST_F(QuickFlipInTheWindow, UntickedPreparationEditsAndARenameKeepEachSetUpsToo
     const BoundingBox real(Point(-50, -40, -6), Point(50, 40, 24));
     ExpectBox(top->GetStock()->GetBounds(), real.min, real.max);
     ExpectBox(bottom->GetStock()->GetBounds(), real.min, real.max);
-    EXPECT_EQ(top->GetFrame().GetOrigin(), Point(0, 0, 24));
-    EXPECT_EQ(bottom->GetFrame().GetOrigin(), Point(-50, 40, 24));
+    const CoordinateFrame zeros[2] = {CoordinateFrame::FromOrigin(Point(0, 0, 24)),
+                                      CoordinateFrame::FromAxes(Point(-50, 40, 24), Point(1, 0, 0), Point(0, -1, 0))};
+    EXPECT_EQ(top->GetFrame().GetOrigin(), zeros[0].GetOrigin());
+    EXPECT_EQ(bottom->GetFrame().GetOrigin(), zeros[1].GetOrigin());
     const double depths[2] = {28, 30};
     EXPECT_NEAR(top->GetMaxDepth(), depths[0], kTolerance);
     EXPECT_NEAR(bottom->GetMaxDepth(), depths[1], kTolerance);
@@ -506,7 +509,6 @@ TEST_F(QuickFlipInTheWindow, UntickedPreparationEditsAndARenameKeepEachSetUpsToo
     double worst = 1e9;
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i == 0 ? "top" : "bottom");
-        const auto setup = job->GetSetup(static_cast<unsigned>(i));
         const std::string text = FileText(programs[i] + ".nc");
         const std::string leftOut = "; Left out, not ticked: Both sides skim";
         const std::size_t at = text.find(leftOut);
@@ -515,9 +517,10 @@ TEST_F(QuickFlipInTheWindow, UntickedPreparationEditsAndARenameKeepEachSetUpsToo
             << "the whole name and nothing after it";
         const Rs274Run run = RunRs274(text, options);
         ASSERT_TRUE(RunsCleanly(run));
+        // Mapped back through the zero the machinist sets on the real block.
         // Heights measured along the set-up's z, which points down in the
         // turned one: the block's top that way less the depth is its floor.
-        const RigidTransform frame = setup->GetFrame().GetTransform();
+        const RigidTransform frame = zeros[i].GetTransform();
         const double up = frame.Apply(Point(0, 0, 1)).z - frame.Apply(Point(0, 0, 0)).z;
         const double floor = (up > 0 ? real.max.z : -real.min.z) - depths[i];
         std::size_t cuts = 0;
