@@ -1,7 +1,8 @@
 // The texts of dialog fields, written and read back: lengths in millimetres
 // shown in millimetres (3 decimals) or inches (4), never a minus sign before
 // a zero at any number of decimals, numbers read with a point or a comma
-// and an exponent, integers read whole or not; all the same under a process
+// and an exponent, whole numbers read strictly and shown without trailing
+// zeros, integers read whole or not; all the same under a process
 // locale with a comma as decimal mark.
 #include "dialog_logic/field_text.h"
 
@@ -12,6 +13,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -123,6 +125,34 @@ TEST_P(FieldText, LengthsAndNumbersReadBackWithAPointOrACommaAndAnExponent)
     }
     EXPECT_DOUBLE_EQ(ParseDouble("1,5"), 1.5);
     EXPECT_TRUE(std::isinf(ParseDouble("1e999"))) << "for the range checks to refuse";
+}
+
+TEST_P(FieldText, AWholeNumberIsTheWholeTextAndShowsTrimmed)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"1.5", 1.5},       {"1,5", 1.5},          {" -2.75\t", -2.75}, {"+3", 3.0},
+        {"2e3", 2000.0},    {".5", 0.5},           {"", std::nullopt},   {" ", std::nullopt},
+        {"abc", std::nullopt}, {"1.5x", std::nullopt}, {"1.5.2", std::nullopt}, {"1,5.2", std::nullopt},
+        {"1,,5", std::nullopt}, {"+-5", std::nullopt}, {"-", std::nullopt},   {"inf", std::nullopt},
+        {"nan", std::nullopt},  {"0x10", std::nullopt}, {"1e999", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseWholeNumber(c.text), c.value);
+    }
+
+    struct Shown {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Shown shown[] = {{1.5, 3, "1.5"},        {2.0, 3, "2"},     {0.5906, 3, "0.591"}, {-0.0004, 3, "0"},
+                           {1.23456, 4, "1.2346"}, {100.0, 4, "100"}, {-90.0, 3, "-90"},    {1.2004, 3, "1.2"}};
+    for (const Shown& s : shown) EXPECT_EQ(FormatTrimmed(s.value, s.decimals), s.text) << s.value;
 }
 
 TEST_P(FieldText, IntegersReadWholeOrReportWhatWasLeftOver)

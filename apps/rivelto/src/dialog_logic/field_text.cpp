@@ -61,6 +61,41 @@ double ParseDouble(const std::string& text)
     return ParseNumber(text.c_str());
 }
 
+std::optional<double> ParseWholeNumber(const std::string& text)
+{
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && IsIntSpace(text[begin])) ++begin;
+    while (end > begin && IsIntSpace(text[end - 1])) --end;
+    std::string number = text.substr(begin, end - begin);
+    const bool plus = !number.empty() && number[0] == '+';
+    if (plus) number.erase(0, 1);
+    if (number.empty() || number[0] == '+' || (plus && number[0] == '-')) return std::nullopt;
+    const std::size_t comma = number.find(',');
+    if (comma != std::string::npos) {
+        if (number.find('.') != std::string::npos) return std::nullopt;
+        number[comma] = '.';
+    }
+    // Digits, one point and an exponent only: from_chars alone would also
+    // take "inf", "nan" and hexadecimal forms.
+    for (const char c : number)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E')) return std::nullopt;
+    double value = 0.0;
+    const char* first = number.data();
+    const char* last = first + number.size();
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || ptr != last || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::string FormatTrimmed(double value, int decimals)
+{
+    std::string text = FormatDouble(value, decimals);
+    if (text.find('.') == std::string::npos) return text;
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
 double ParseLength(const std::string& text, bool displayMM)
 {
     const double value = ParseDouble(text);

@@ -11,6 +11,7 @@
 //
 // Pure functions, safe on any thread. The window forms that put these texts
 // into controls are in gui/field_helpers.h.
+#include <optional>
 #include <string>
 
 // 0 for a value strictly between -0.00001 and 0.00001; any other value,
@@ -41,6 +42,15 @@ std::string FormatDouble(double value, int decimals);
 // double reads as an infinity, which the range checks refuse
 // (dialog_logic/field_ranges.h).
 double ParseDouble(const std::string& text);
+// A number that is the whole text (UTF-8): blanks around it, an optional
+// sign, digits with a point or a comma as decimal mark, an optional
+// exponent. Empty for anything else, a number beyond the range of a double
+// included ("", "abc", "1.5x", "1e999").
+std::optional<double> ParseWholeNumber(const std::string& text);
+// The value with at most decimals digits after a point, trailing zeros and
+// a bare point dropped: 1.5 at 3 decimals is "1.5", 2 is "2"; snapped to
+// zero first (SnapToZero).
+std::string FormatTrimmed(double value, int decimals);
 // The same for a length in the display units, returned in millimetres:
 // "1,5" in inches is 38.1 mm.
 double ParseLength(const std::string& text, bool displayMM);

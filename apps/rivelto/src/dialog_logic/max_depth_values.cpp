@@ -2,6 +2,8 @@
 
 #include "dialog_logic/field_text.h"
 
+#include "rv/str.h"
+
 namespace {
 
 constexpr double kMMPerInch = 25.4;
@@ -42,10 +44,5 @@ std::wstring MaxDepthUnitsLabel(int units)
 
 std::wstring MaxDepthFieldText(double depth)
 {
-    std::wstring text = FormatFixedW(depth, 3);
-    if (text.find(L'.') != std::wstring::npos) {
-        while (!text.empty() && text.back() == L'0') text.pop_back();
-        if (!text.empty() && text.back() == L'.') text.pop_back();
-    }
-    return text;
+    return Utf8ToWideCopy(FormatTrimmed(depth, 3));
 }

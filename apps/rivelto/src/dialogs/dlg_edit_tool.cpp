@@ -3,6 +3,7 @@
 #include "dialogs/tool_pictures_xpm.h"
 #include "gui/dimension_validator.h"
 #include "gui/field_validation.h"
+#include "gui/point_number_validator.h"
 
 #include "camlib/tool.h"
 #include "rv/str.h"
@@ -151,7 +152,7 @@ void CdlgEditTool::CreateControls()
     cornerRadiusField = field(dimensions, "Corner Radius",
                               MakePositiveOrZeroDimValidator(&values_.cornerRadius, wxString()), &cornerRadiusLabel_);
     taperAngleField = field(dimensions, "Taper Angle",
-                            wxFloatingPointValidator<double>(3, &values_.taperAngle, wxNUM_VAL_NO_TRAILING_ZEROES));
+                            PointNumberValidator(&values_.taperAngle, 3, PointNumberValidator::EmptyText::Quiet));
     toolNumberField = field(dimensions, "Tool Number", wxTextValidator(wxFILTER_NONE, &toolNumberText_));
     spindleSpeedField =
         field(dimensions, "Spindle Speed (RPM)", wxIntegerValidator<unsigned int>(&values_.spindleSpeed));

@@ -1,6 +1,7 @@
 #include "dialogs/max_depth_dialog.h"
 
 #include "gui/image_resource.h"
+#include "gui/point_number_validator.h"
 #include "view/dpi_scale.h"
 
 #include "rv/translate.h"
@@ -8,12 +9,10 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/image.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/valnum.h>
 
 #include <cmath>
 
@@ -34,34 +33,6 @@ wxBitmap Picture(const char* name)
     const wxImage image = LoadImageResource(name);
     return image.IsOk() ? wxBitmap(image) : wxNullBitmap;
 }
-
-// The toolkit's floating-point validator, which on OK refuses a text that
-// is no number without a word: here the refusal is told ("'abc' is not a
-// number" in a "Validation conflict" box) and the field takes the focus
-// with its text selected.
-class DepthValidator : public wxFloatingPointValidator<double> {
-public:
-    explicit DepthValidator(double* depth) : wxFloatingPointValidator<double>(3, depth, wxNUM_VAL_NO_TRAILING_ZEROES)
-    {
-    }
-    DepthValidator(const DepthValidator& other) = default;
-    wxObject* Clone() const override { return new DepthValidator(*this); }
-
-    bool Validate(wxWindow* parent) override
-    {
-        auto* field = wxDynamicCast(GetWindow(), wxTextCtrl);
-        if (!field || !field->IsEnabled()) return true;
-        double probe = 0.0;
-        wxFloatingPointValidator<double> reader(3, &probe, wxNUM_VAL_NO_TRAILING_ZEROES);
-        reader.SetWindow(field);
-        if (reader.TransferFromWindow()) return true;
-        field->SetFocus();
-        field->SelectAll();
-        wxMessageBox(wxString::Format(Translated("'%s' is not a number"), field->GetValue()),
-                     Translated("Validation conflict"), wxOK | wxICON_EXCLAMATION, parent);
-        return false;
-    }
-};
 
 }  // namespace
 
@@ -121,7 +92,7 @@ void dlgSetMaxDepth3::CreateControls()
     depthRow->Add(picture_, 0, centred, border);
     auto* field = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(Scaled(80), -1), 0,
                                  wxDefaultValidator, "tcDepth_");
-    field->SetValidator(DepthValidator(&values_.depth));
+    field->SetValidator(PointNumberValidator(&values_.depth, 3));
     depthRow->Add(field, 0, centred, border);
     unitsLabel_ = new wxStaticText(this, wxID_STATIC, Translated("(Inch)"));
     depthRow->Add(unitsLabel_, 0, centred, border);

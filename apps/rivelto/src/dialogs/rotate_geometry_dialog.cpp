@@ -2,6 +2,7 @@
 
 #include "dialog_logic/geometry_transform_values.h"
 #include "gui/image_resource.h"
+#include "gui/point_number_validator.h"
 #include "rv/translate.h"
 
 #include <wx/bmpbuttn.h>
@@ -11,7 +12,6 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/valnum.h>
 
 namespace {
 
@@ -88,7 +88,7 @@ void dlgRotateGeometry::CreateControls()
                   wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL | wxALL, 5);
         auto* field = new wxTextCtrl(angles->GetStaticBox(), wxID_ANY, wxString(), wxDefaultPosition,
                                      wxSize(80, -1));
-        field->SetValidator(wxFloatingPointValidator<double>(3, values[i], wxNUM_VAL_NO_TRAILING_ZEROES));
+        field->SetValidator(PointNumberValidator(values[i], 3, PointNumberValidator::EmptyText::Quiet));
         grid->Add(field, 0, wxEXPAND | wxALL, 5);
         grid->Add(new wxStaticText(angles->GetStaticBox(), wxID_STATIC, T("Degrees")), 0,
                   wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL | wxALL, 5);

@@ -1,16 +1,16 @@
 #include "dialogs/scale_dialog.h"
 
+#include "dialog_logic/field_text.h"
 #include "dialog_logic/geometry_transform_values.h"
 #include "dialogs/dialog_parts.h"
+#include "gui/point_number_validator.h"
 #include "rv/translate.h"
 
 #include <wx/button.h>
-#include <wx/numformatter.h>
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/valnum.h>
 
 namespace {
 
@@ -19,9 +19,9 @@ wxString T(const char* text)
     return wxString(TranslateText(text));
 }
 
-wxFloatingPointValidator<double> FactorValidator(double* value)
+PointNumberValidator FactorValidator(double* value)
 {
-    return wxFloatingPointValidator<double>(4, value, wxNUM_VAL_NO_TRAILING_ZEROES);
+    return PointNumberValidator(value, 4, PointNumberValidator::EmptyText::Quiet);
 }
 
 }  // namespace
@@ -121,8 +121,7 @@ void CdlgScale::Mirror(wxTextCtrl* from, wxTextCtrl* first, wxTextCtrl* second)
     if (!uniform || !mirrorEnabled) return;
     mirrorEnabled = false;
     // Only a number is copied; the check is quiet, as the user is typing.
-    double number = 0.0;
-    if (wxNumberFormatter::FromString(from->GetValue(), &number)) {
+    if (ParseWholeNumber(from->GetValue().utf8_string())) {
         first->SetValue(from->GetValue());
         second->SetValue(from->GetValue());
     }

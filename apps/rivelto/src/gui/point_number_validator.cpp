@@ -1,0 +1,61 @@
+#include "gui/point_number_validator.h"
+
+#include "dialog_logic/field_text.h"
+
+#include "rv/translate.h"
+
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+
+PointNumberValidator::PointNumberValidator(double* value, int decimals, EmptyText empty)
+    : value_(value), decimals_(decimals), empty_(empty)
+{
+}
+
+PointNumberValidator::PointNumberValidator(const PointNumberValidator& other)
+    : wxValidator(other), value_(other.value_), decimals_(other.decimals_), empty_(other.empty_)
+{
+    Copy(other);
+}
+
+wxObject* PointNumberValidator::Clone() const
+{
+    return new PointNumberValidator(*this);
+}
+
+wxTextCtrl* PointNumberValidator::Field() const
+{
+    return wxDynamicCast(GetWindow(), wxTextCtrl);
+}
+
+bool PointNumberValidator::Validate(wxWindow* parent)
+{
+    wxTextCtrl* field = Field();
+    if (!field || !field->IsEnabled()) return true;
+    if (ParseWholeNumber(field->GetValue().utf8_string())) return true;
+    field->SetFocus();
+    field->SelectAll();
+    if (empty_ == EmptyText::Quiet && field->IsEmpty()) return false;
+    wxMessageBox(wxString::Format(wxString(TranslateText("'%s' is not a number")), field->GetValue()),
+                 wxString(TranslateText("Validation conflict")), wxOK | wxICON_EXCLAMATION, parent);
+    return false;
+}
+
+bool PointNumberValidator::TransferToWindow()
+{
+    wxTextCtrl* field = Field();
+    if (!field) return false;
+    if (value_) field->SetValue(wxString::FromUTF8(FormatTrimmed(*value_, decimals_)));
+    return true;
+}
+
+bool PointNumberValidator::TransferFromWindow()
+{
+    wxTextCtrl* field = Field();
+    if (!field) return false;
+    if (!value_) return true;
+    const std::optional<double> number = ParseWholeNumber(field->GetValue().utf8_string());
+    if (!number) return !field->IsEnabled();
+    *value_ = *number;
+    return true;
+}
