@@ -4,16 +4,15 @@
 // decimal mark whatever the locale, as every other field shows numbers
 // (dialog_logic/field_text.h). The field shows the number with at most the
 // given decimals and no trailing zeros ("1.5", "2"); a point or a comma is
-// read back. The toolkit's own number validators follow the locale instead,
-// so that under a comma locale "1.5" was refused or read as 15.
+// read back. (The toolkit's number validators follow the locale: under a
+// comma locale they read "1.5" as 15.)
 //
 // When the dialog validates its fields, a text that is not a number is
 // refused with "'abc' is not a number" in a box captioned "Validation
 // conflict", its text selected and the focus in the field; an empty field
-// is refused the same way, or, where the toolkit's validator used to stand
-// (EmptyText::Quiet), without the box. A disabled field
-// passes, and one whose text is not a number keeps its number, so it never
-// blocks OK.
+// is refused the same way, or without the box (EmptyText::Quiet). A
+// disabled field passes, and one whose text is not a number keeps its
+// number, so it never blocks OK.
 //
 // Typical use:
 //   angleField->SetValidator(PointNumberValidator(&angle_, 3));
@@ -25,7 +24,10 @@ class wxTextCtrl;
 
 class PointNumberValidator : public wxValidator {
 public:
-    enum class EmptyText { Told, Quiet };
+    enum class EmptyText {
+        Told,   // an empty field is refused with the box, as any other text
+        Quiet,  // an empty field keeps the dialog open without a box
+    };
 
     PointNumberValidator(double* value, int decimals, EmptyText empty = EmptyText::Told);
     PointNumberValidator(const PointNumberValidator& other);
