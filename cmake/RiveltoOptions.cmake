@@ -169,6 +169,16 @@ function(rivelto_add_test_shards target files sources)
   endforeach()
 endfunction()
 
+# rivelto_unity_tests(TARGET): TARGET's test files compile eight to a
+# translation unit, so the test headers are read once per batch: names at file
+# scope (anonymous namespaces included) must then differ between test files.
+# Files with their own compile options stay alone.
+function(rivelto_unity_tests target)
+  if(RIVELTO_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
 # rivelto_add_tests(NAME DIR LIBS...)
 # One test executable NAME from DIR/*_test.cpp, registered with CTest.
 # Files named *_mt_test.cpp exercise threads: they also form NAME_mt, which
@@ -186,6 +196,7 @@ function(rivelto_add_tests name dir)
     target_include_directories(${name} PRIVATE "${dir}")
     target_compile_definitions(${name} PRIVATE RIVELTO_TEST_DATA="${dir}/data")
     rivelto_precompile(${name} ${RIVELTO_PCH_HEADERS} <gtest/gtest.h>)
+    rivelto_unity_tests(${name})
     # Under the sanitizers the tests themselves build unoptimised, in half the
     # time; the libraries they call and the tests' support keep the build
     # type's optimisation (after the caller has added its support files).
@@ -202,6 +213,7 @@ function(rivelto_add_tests name dir)
     target_include_directories(${name}_mt PRIVATE "${dir}")
     target_compile_definitions(${name}_mt PRIVATE RIVELTO_TEST_DATA="${dir}/data")
     rivelto_precompile(${name}_mt ${RIVELTO_PCH_HEADERS} <gtest/gtest.h>)
+    rivelto_unity_tests(${name}_mt)
     list(LENGTH mt_tests files)
     rivelto_add_test_shards(${name}_mt ${files} "${mt_tests}" LABELS threads)
   endif()
