@@ -170,13 +170,32 @@ function(rivelto_add_test_shards target files sources)
 endfunction()
 
 # rivelto_unity_tests(TARGET): TARGET's test files compile eight to a
-# translation unit, so the test headers are read once per batch: names at file
-# scope (anonymous namespaces included) must then differ between test files.
-# Files with their own compile options stay alone.
+# translation unit, so the test headers are read once per batch. A test file
+# therefore keeps its names in a namespace named after the file (file_test for
+# file_test.cpp), tests included: names at file scope, anonymous namespaces
+# and using-directives would otherwise meet those of the other files of its
+# batch. Files with their own compile options stay alone, and so do files
+# that define macros or include the X11 headers (which define None, Bool...),
+# since a macro would reach the files after it.
 function(rivelto_unity_tests target)
   if(RIVELTO_UNITY_TESTS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL rivelto_unity_alone [[${target}]])")
   endif()
+endfunction()
+
+# rivelto_unity_alone(TARGET): the files of TARGET that define a macro or
+# include X11 (through GL/glx.h too) compile alone.
+function(rivelto_unity_alone target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(src IN LISTS sources)
+    if(src MATCHES "\\.cpp$" AND EXISTS "${src}")
+      file(STRINGS "${src}" macros REGEX "^[ \t]*#[ \t]*(define|include[ \t]*<(X11/|GL/glx))")
+      if(macros)
+        set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 # rivelto_add_tests(NAME DIR LIBS...)
