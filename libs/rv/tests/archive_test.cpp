@@ -11,6 +11,8 @@
 #include <numbers>
 #include <string>
 
+namespace archive_test {
+
 namespace {
 
 using rv::test::Hex;
@@ -226,3 +228,5 @@ TEST(ArchiveBuffer, DamagedStringLengthFailsWithoutAHugeAllocation)
 }
 
 }  // namespace
+
+}  // namespace archive_test

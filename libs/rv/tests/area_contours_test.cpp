@@ -12,6 +12,8 @@
 #include "rv/point.h"
 #include "rv/polyline.h"
 
+namespace area_contours_test {
+
 namespace {
 
 struct Xy {
@@ -251,3 +253,5 @@ TEST(AreaContours, ColumnCrossingsBetweenTheRightRows)
 }
 
 }  // namespace
+
+}  // namespace area_contours_test

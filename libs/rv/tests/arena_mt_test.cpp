@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace arena_mt_test {
+
 namespace {
 
 struct Record {
@@ -44,3 +46,5 @@ TEST(ArenaThreads, ConcurrentAllocationsNeverOverlap)
 }
 
 }  // namespace
+
+}  // namespace arena_mt_test

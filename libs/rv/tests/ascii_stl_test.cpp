@@ -11,6 +11,8 @@
 
 #include <limits>
 
+namespace ascii_stl_test {
+
 namespace {
 
 using rv::test::ScratchDir;
@@ -268,3 +270,5 @@ TEST(ReadAsciiStl, MessagesAreTranslatedExceptTheLexingError)
 }
 
 }  // namespace
+
+}  // namespace ascii_stl_test

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace base64_test {
+
 namespace {
 
 using rv::test::RunCommand;
@@ -121,3 +123,5 @@ TEST(IsBase64Char, AcceptsOnlyTheStandardAlphabet)
 }
 
 }  // namespace
+
+}  // namespace base64_test

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <limits>
 
+namespace binary_stl_test {
+
 namespace {
 
 using rv::test::RunCommand;
@@ -303,3 +305,5 @@ TEST(StlKind, TheLayoutDecidesNotTheBytes)
 }
 
 }  // namespace
+
+}  // namespace binary_stl_test

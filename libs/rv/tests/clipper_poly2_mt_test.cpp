@@ -9,6 +9,8 @@
 
 #include "rv/polyline.h"
 
+namespace clipper_poly2_mt_test {
+
 namespace {
 
 CPolyline Square(double x, double y, double s, double z)
@@ -43,3 +45,5 @@ TEST(ClipperPoly2Threads, SharedSetsGiveTheSameAnswers)
 }
 
 }  // namespace
+
+}  // namespace clipper_poly2_mt_test

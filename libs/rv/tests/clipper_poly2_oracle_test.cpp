@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace clipper_poly2_oracle_test {
+
 namespace {
 
 struct Shape {
@@ -75,3 +77,5 @@ TEST(ClipperPoly2Oracle, AreasAgreeWithAnIndependentLibrary)
 }
 
 }  // namespace
+
+}  // namespace clipper_poly2_oracle_test

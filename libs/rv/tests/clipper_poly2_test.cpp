@@ -19,6 +19,8 @@
 #include "support/captured_log.h"
 #include "support/polyline_make.h"
 
+namespace clipper_poly2_test {
+
 namespace {
 
 using rv::test::Make;
@@ -610,3 +612,5 @@ TEST(ClipperPath, ScaledConversionsCloseAndKeepOrientation)
 }
 
 }  // namespace
+
+}  // namespace clipper_poly2_test

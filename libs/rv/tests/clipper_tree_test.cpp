@@ -7,6 +7,8 @@
 #include <numbers>
 #include <string>
 
+namespace clipper_tree_test {
+
 namespace {
 
 using ClipperZ::IntPoint;
@@ -114,3 +116,5 @@ TEST(ClipperTree, OffsetTreeRoundsCornersWithinTheArcTolerance)
 }
 
 }  // namespace
+
+}  // namespace clipper_tree_test

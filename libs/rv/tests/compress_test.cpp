@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace compress_test {
+
 namespace {
 
 using rv::test::RunCommand;
@@ -220,3 +222,5 @@ TEST(CompressArrays, RoundTripAndExactCounts)
 }
 
 }  // namespace
+
+}  // namespace compress_test

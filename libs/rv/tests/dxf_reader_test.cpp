@@ -12,6 +12,8 @@
 #include <cmath>
 #include <sstream>
 
+namespace dxf_reader_test {
+
 namespace {
 
 using rv::test::EntitiesSection;
@@ -547,3 +549,5 @@ TEST(DxfReader, ErrorTextsAreTranslated)
 }
 
 }  // namespace
+
+}  // namespace dxf_reader_test

@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace file_utils_test {
+
 namespace {
 
 using rv::test::FileSizeLimit;
@@ -218,3 +220,5 @@ TEST(ShellOpen, ReportsWhetherTheHandlerStarted)
 }
 
 }  // namespace
+
+}  // namespace file_utils_test

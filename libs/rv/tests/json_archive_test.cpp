@@ -13,6 +13,8 @@
 #include "support/comma_locale.h"
 #include "support/json_text.h"
 
+namespace json_archive_test {
+
 namespace {
 
 using rv::test::Compact;
@@ -316,3 +318,5 @@ TEST(JsonArchive, NumbersUnderCommaLocale)
 }
 
 }  // namespace
+
+}  // namespace json_archive_test

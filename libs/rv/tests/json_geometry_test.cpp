@@ -13,6 +13,8 @@
 #include "support/comma_locale.h"
 #include "support/json_text.h"
 
+namespace json_geometry_test {
+
 namespace {
 
 using rv::test::Compact;
@@ -413,3 +415,5 @@ TEST(JsonGeometry, UnderCommaLocale)
 }
 
 }  // namespace
+
+}  // namespace json_geometry_test

@@ -9,6 +9,8 @@
 #include "rv/polylinef.h"
 #include "support/json_text.h"
 
+namespace json_polyline_test {
+
 namespace {
 
 using rv::test::Compact;
@@ -140,3 +142,5 @@ TEST(JsonPolyline, LenientReader)
 }
 
 }  // namespace
+
+}  // namespace json_polyline_test

@@ -9,6 +9,8 @@
 
 #include "rv/exception.h"
 
+namespace json_value_test {
+
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -382,3 +384,5 @@ TEST(JsonValue, SwapExchangesEverything)
 }
 
 }  // namespace
+
+}  // namespace json_value_test

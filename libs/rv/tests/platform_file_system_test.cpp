@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace platform_file_system_test {
+
 namespace {
 
 using rv::test::FileSizeLimit;
@@ -271,3 +273,5 @@ TEST_F(ReplacingFileTest, AShortWriteIsReportedAndLeavesNoHalfFile)
 }
 
 }  // namespace
+
+}  // namespace platform_file_system_test

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+namespace point_test {
+
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -424,3 +426,5 @@ TEST(Point, TextFormRestoresFlagsAndLeavesPrecisionAtThree)
 }
 
 }  // namespace
+
+}  // namespace point_test

@@ -14,6 +14,8 @@
 #include "support/polyline_make.h"
 #include "support/thrown_message.h"
 
+namespace polyline2d_test {
+
 namespace {
 
 using rv::test::Make2d;
@@ -303,3 +305,5 @@ TEST(Polyline2d, IsNearSegment)
 }
 
 }  // namespace
+
+}  // namespace polyline2d_test

@@ -9,6 +9,8 @@
 #include "rv/polyline2d.h"
 #include "rv/polylinef.h"
 
+namespace polyline_offset_test {
+
 namespace {
 
 CPolyline2d Square(double x, double y, double s)
@@ -120,3 +122,5 @@ TEST(PolylineOffset, FloatContoursLieAtTheirLowestZ)
 }
 
 }  // namespace
+
+}  // namespace polyline_offset_test

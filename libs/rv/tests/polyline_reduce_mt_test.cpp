@@ -11,6 +11,8 @@
 #include "rv/polyline.h"
 #include "rv/progress.h"
 
+namespace polyline_reduce_mt_test {
+
 namespace {
 
 // A zig-zag whose every point deviates from the chords, so the subdivision
@@ -97,3 +99,5 @@ TEST(ReduceCancel, ChunkedReductionLeavesThePolylineUnchanged)
 }
 
 }  // namespace
+
+}  // namespace polyline_reduce_mt_test

@@ -15,6 +15,8 @@
 #include "rv/polyline.h"
 #include "rv/segment_distance.h"
 
+namespace polyline_remove_collinear_test {
+
 namespace {
 
 // The reference: returns the number removed and leaves the kept points in
@@ -190,3 +192,5 @@ TEST(RemoveCollinear, KeepsExactlyThePointsOfTheDirectMeasure)
 }
 
 }  // namespace
+
+}  // namespace polyline_remove_collinear_test

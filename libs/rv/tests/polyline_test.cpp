@@ -13,6 +13,8 @@
 #include "support/polyline_make.h"
 #include "support/thrown_message.h"
 
+namespace polyline_test {
+
 namespace {
 
 using rv::test::Make;
@@ -503,3 +505,5 @@ TEST(Polyline, ConversionWithFloats)
 }
 
 }  // namespace
+
+}  // namespace polyline_test

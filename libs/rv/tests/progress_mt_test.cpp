@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+namespace progress_mt_test {
+
 namespace {
 
 using Node = std::shared_ptr<rv::progress>;
@@ -181,3 +183,5 @@ TEST(ProgressThreads, TreeReshapedWhileRead)
 }
 
 }  // namespace
+
+}  // namespace progress_mt_test

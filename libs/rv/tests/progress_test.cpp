@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace progress_test {
+
 namespace {
 
 using Node = std::shared_ptr<rv::progress>;
@@ -368,3 +370,5 @@ TEST(KillFlag, TakeCheckedReportsTestsSinceTheLastCall)
 }
 
 }  // namespace
+
+}  // namespace progress_test

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace quad_edge_test {
+
 namespace {
 
 using XY = std::pair<double, double>;
@@ -662,3 +664,5 @@ TEST(QuadEdgeSubdivision, InsertEdgeCountsOnlyVerticesMade)
 }
 
 }  // namespace
+
+}  // namespace quad_edge_test

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace sha256_test {
+
 namespace {
 
 using rv::test::RunCommand;
@@ -67,3 +69,5 @@ TEST(Sha256HexString, EmptyRangeOfNullPointersIsTheEmptyDigest)
 }
 
 }  // namespace
+
+}  // namespace sha256_test

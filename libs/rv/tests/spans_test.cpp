@@ -7,6 +7,8 @@
 
 #include "rv/polyline.h"
 
+namespace spans_test {
+
 namespace {
 
 using Span = Spans::Span;
@@ -164,3 +166,5 @@ TEST(Spans, MatchesCrossingCountJustAboveTheLine)
 }
 
 }  // namespace
+
+}  // namespace spans_test

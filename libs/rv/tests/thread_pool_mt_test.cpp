@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+namespace thread_pool_mt_test {
+
 namespace {
 
 constexpr int kWorkers = 8;
@@ -244,3 +246,5 @@ TEST(ThreadPoolThreads, LoopsFromSeveralThreadsShareAPool)
 }
 
 }  // namespace
+
+}  // namespace thread_pool_mt_test

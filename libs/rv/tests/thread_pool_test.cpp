@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+namespace thread_pool_test {
+
 namespace {
 
 using Range = std::pair<int, int>;
@@ -350,3 +352,5 @@ TEST(ParallelForFunction, CoversTheRangeOnTheSharedPool)
 }
 
 }  // namespace
+
+}  // namespace thread_pool_test

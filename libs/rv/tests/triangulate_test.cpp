@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace triangulate_test {
+
 namespace {
 
 using Edge = std::pair<int, int>;
@@ -475,3 +477,5 @@ TEST(Triangulate, NearCopyAmongManyPoints)
 }
 
 }  // namespace
+
+}  // namespace triangulate_test
