@@ -10,6 +10,8 @@
 #include <numbers>
 #include <random>
 
+namespace arc_centre_on_bisector_test {
+
 namespace {
 
 // count points on the circle about (cx, cy) of radius r from angle a0
@@ -162,3 +164,5 @@ TEST(CentreArcOnBisector, ClosedCircleKeepsItsCentre)
 }
 
 }  // namespace
+
+}  // namespace arc_centre_on_bisector_test

@@ -15,6 +15,8 @@
 #include <random>
 #include <vector>
 
+namespace arc_fit_toolpath_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -361,3 +363,5 @@ TEST(ArcFitSettings, FittedPassIsOnePieceFromItsFirstToItsLastPoint)
 }
 
 }  // namespace
+
+}  // namespace arc_fit_toolpath_test

@@ -13,6 +13,8 @@
 #include <numbers>
 #include <set>
 
+namespace boundary_builder_test {
+
 namespace {
 
 using camlib::test::Rect2d;
@@ -229,3 +231,5 @@ TEST(CBoundary, EveryBoundaryHasItsOwnIdAndCopiesKeepIt)
 }
 
 }  // namespace
+
+}  // namespace boundary_builder_test

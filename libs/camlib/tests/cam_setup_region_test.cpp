@@ -20,6 +20,8 @@
 #include <numbers>
 #include <vector>
 
+namespace cam_setup_region_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -338,3 +340,5 @@ TEST_F(SetupCalculation, GeometryBoundsGrowThePartOutlineByTheMargin)
 }
 
 }  // namespace
+
+}  // namespace cam_setup_region_test

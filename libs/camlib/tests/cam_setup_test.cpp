@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace cam_setup_test {
+
 namespace {
 
 using camlib::test::Rect;
@@ -140,3 +142,5 @@ TEST_F(SetupModel, ApplyToleranceAndToJSON)
 }
 
 }  // namespace
+
+}  // namespace cam_setup_test

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace checked_direct_linker_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -91,3 +93,5 @@ TEST(CheckedDirectLinker, OnlyLinksWhereTheCutterPassesClear)
 }
 
 }  // namespace
+
+}  // namespace checked_direct_linker_test

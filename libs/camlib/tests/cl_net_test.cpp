@@ -21,6 +21,8 @@
 #include <regex>
 #include <utility>
 
+namespace cl_net_test {
+
 namespace {
 
 using camlib::test::BoxOf;
@@ -454,3 +456,5 @@ TEST(ClNet, ConcaveBendsAreReportedOnce)
 }
 
 }  // namespace
+
+}  // namespace cl_net_test

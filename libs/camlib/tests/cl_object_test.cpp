@@ -6,6 +6,8 @@
 #include <cstring>
 #include <random>
 
+namespace cl_object_test {
+
 namespace {
 
 using rv::cl_line;
@@ -245,3 +247,5 @@ TEST(ClObject, TriangleOverlapNeverMissesAgainstBruteForce)
 }
 
 }  // namespace
+
+}  // namespace cl_object_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace cl_point_test {
+
 namespace {
 
 constexpr std::uint32_t kUnsupported = 1u << 23;
@@ -99,3 +101,5 @@ TEST(CLPoint, FieldsAreIndependent)
 }
 
 }  // namespace
+
+}  // namespace cl_point_test

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace clean_outlines_test {
+
 namespace {
 
 using camlib::test::Polygon;
@@ -97,3 +99,5 @@ TEST(CleanOutlines, CancelledLeavesTheListAsItWas)
 }
 
 }  // namespace
+
+}  // namespace clean_outlines_test

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace combine_regions_test {
+
 namespace {
 
 using MachineRegion::Polylines;
@@ -116,3 +118,5 @@ TEST(CombineRegions, AppendsToTheOutputsAndWorksWithoutProgress)
 }
 
 }  // namespace
+
+}  // namespace combine_regions_test

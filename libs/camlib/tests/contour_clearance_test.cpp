@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace contour_clearance_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -225,3 +227,5 @@ TEST(ContourClearance, RefusesAToleranceNotAboveZero)
 }
 
 }  // namespace
+
+}  // namespace contour_clearance_test

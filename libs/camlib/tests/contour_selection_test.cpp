@@ -9,6 +9,8 @@
 #include <numbers>
 #include <string>
 
+namespace contour_selection_test {
+
 namespace {
 
 // A closed counter-clockwise square of side s with its corner at the origin.
@@ -130,3 +132,5 @@ TEST(ContourSelection, APathBeyondTheClippingRangeIsRefusedWithTheProgramsError)
 }
 
 }  // namespace
+
+}  // namespace contour_selection_test

@@ -44,6 +44,8 @@
 #include <string>
 #include <vector>
 
+namespace drop_along_gouge_test {
+
 namespace {
 
 using camlib::test::Triangle;
@@ -614,3 +616,5 @@ TEST(DropAlongGouge, NetLinesRandomSweep)
 }
 
 }  // namespace
+
+}  // namespace drop_along_gouge_test

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace drop_along_polyline_test {
+
 namespace {
 
 // Coordinates below 100 mm come back through floats: within 1e-5.
@@ -153,3 +155,5 @@ TEST(DropAlongPolyline, RefusesStepsOfZeroOrLessAndChangesNothing)
 }
 
 }  // namespace
+
+}  // namespace drop_along_polyline_test

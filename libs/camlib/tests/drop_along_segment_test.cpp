@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace drop_along_segment_test {
+
 namespace {
 
 constexpr std::uint32_t kUnsupported = 1u << 23;
@@ -242,3 +244,5 @@ TEST(ClPointLists, PolylinesFromPointLists)
 }
 
 }  // namespace
+
+}  // namespace drop_along_segment_test

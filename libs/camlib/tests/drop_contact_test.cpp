@@ -6,6 +6,8 @@
 #include <cmath>
 #include <optional>
 
+namespace drop_contact_test {
+
 namespace {
 
 using rv::cl_line;
@@ -231,3 +233,5 @@ TEST(DropHelpers, KeepUpwardNormalAndSameSide)
 }
 
 }  // namespace
+
+}  // namespace drop_contact_test

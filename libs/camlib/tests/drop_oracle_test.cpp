@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+namespace drop_oracle_test {
+
 namespace {
 
 constexpr double kNone = -std::numeric_limits<double>::infinity();
@@ -649,3 +651,5 @@ TEST(DropOracle, RandomMeshesThroughTheGeometry)
 }
 
 }  // namespace
+
+}  // namespace drop_oracle_test

@@ -9,6 +9,8 @@
 #include <numbers>
 #include <vector>
 
+namespace entry_ramp_test {
+
 namespace {
 
 constexpr double kShopPi = 3.14159;
@@ -322,3 +324,5 @@ TEST(StartAtLength, RestartsAClosedPathAtADistanceAlongIt)
 }
 
 }  // namespace
+
+}  // namespace entry_ramp_test

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace feed_chords_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -129,3 +131,5 @@ TEST(FeedChords, RefusesAToleranceOrResolutionThatIsNoLength)
 }
 
 }  // namespace
+
+}  // namespace feed_chords_test

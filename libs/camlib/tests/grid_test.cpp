@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+namespace grid_test {
+
 namespace {
 
 using rv::test::ThrownMessage;
@@ -284,3 +286,5 @@ TEST(DimensionedDataMap, SetIfHigherKeepsTheHighest)
 }
 
 }  // namespace
+
+}  // namespace grid_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace height_map_png_test {
+
 namespace {
 
 using rv::test::RunCommand;
@@ -149,3 +151,5 @@ TEST(HeightMapPng, AUtf8PathNamesTheFile)
 }
 
 }  // namespace
+
+}  // namespace height_map_png_test

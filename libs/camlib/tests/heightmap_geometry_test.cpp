@@ -22,6 +22,8 @@
 #include <memory>
 #include <string>
 
+namespace heightmap_geometry_test {
+
 namespace {
 
 using camlib::test::ArchiveBytes;
@@ -354,3 +356,5 @@ TEST(HeightmapGeometry, StoredSizesMustFitTheGrid)
 }
 
 }  // namespace
+
+}  // namespace heightmap_geometry_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace hole_test {
+
 namespace {
 
 constexpr double kTolerance = 0.127;  // the drill command's tolerance, 0.005 inch
@@ -391,3 +393,5 @@ TEST(HoleTest, JsonReadRefusesNumbersThatAreNotFinite)
 }
 
 }  // namespace
+
+}  // namespace hole_test

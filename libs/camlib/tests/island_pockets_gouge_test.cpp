@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace island_pockets_gouge_test {
+
 namespace {
 
 using camlib::test::Circle2d;
@@ -133,3 +135,5 @@ TEST(IslandPocketsGouge, EveryPassStaysInsideTheToolCentreRegion)
 }
 
 }  // namespace
+
+}  // namespace island_pockets_gouge_test

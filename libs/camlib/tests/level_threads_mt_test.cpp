@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace level_threads_mt_test {
+
 namespace {
 
 using camlib::test::FinishPart;
@@ -120,3 +122,5 @@ TEST(LevelThreads, SameMovesOnOneTwoAndEightWorkers)
 }
 
 }  // namespace
+
+}  // namespace level_threads_mt_test

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+namespace link_methods_test {
+
 namespace {
 
 using camlib::test::Triangle;
@@ -217,3 +219,5 @@ TEST(LinkMethod, KeepsItsValue)
 }
 
 }  // namespace
+
+}  // namespace link_methods_test

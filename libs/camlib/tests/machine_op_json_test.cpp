@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace machine_op_json_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -205,3 +207,5 @@ TEST(MachineOpJson, DefaultsGiveANewIdAndKeepTheRest)
 }
 
 }  // namespace
+
+}  // namespace machine_op_json_test

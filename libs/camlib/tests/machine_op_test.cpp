@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+namespace machine_op_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -245,3 +247,5 @@ TEST(MachineOp, CancelStopsAfterTheMoveWhoseStepSawIt)
 }
 
 }  // namespace
+
+}  // namespace machine_op_test

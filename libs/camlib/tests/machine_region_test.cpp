@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace machine_region_test {
+
 namespace {
 
 using MachineRegion::Polylines;
@@ -94,3 +96,5 @@ TEST(MachineRegion, NameAndSharedRegion)
 }
 
 }  // namespace
+
+}  // namespace machine_region_test

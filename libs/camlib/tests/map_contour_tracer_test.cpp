@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace map_contour_tracer_test {
+
 namespace {
 
 // A map drawn as text, top line = highest row (y up): '#' cells hold 1,
@@ -144,3 +146,5 @@ TEST(MapContourTracer, OutlinesEncloseExactlyTheInsideCellsOnRandomMaps)
 }
 
 }  // namespace
+
+}  // namespace map_contour_tracer_test

@@ -23,6 +23,8 @@
 #include <string>
 #include <typeinfo>
 
+namespace op_2d_kinds_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -257,3 +259,5 @@ TEST(TwoDimensionalKinds, CloneKeepsIdParametersAndContoursButHasNoMovesAndIsMar
 }
 
 }  // namespace
+
+}  // namespace op_2d_kinds_test

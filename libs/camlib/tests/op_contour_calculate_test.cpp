@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace op_contour_calculate_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -211,3 +213,5 @@ TEST_F(SetupCalculation, ContourStepdownOfZeroIsReportedByName)
 }
 
 }  // namespace
+
+}  // namespace op_contour_calculate_test

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+namespace op_contour_json_test {
+
 namespace {
 
 json_value Parse(const std::string& text)
@@ -244,3 +246,5 @@ TEST(ContourOpJson, ToolAndIdAreAlwaysReplaced)
 }
 
 }  // namespace
+
+}  // namespace op_contour_json_test

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace op_contour_offset_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -99,3 +101,5 @@ TEST(ContourOffset, AnOutlineTheCutterCannotFitInsideIsNotCut)
 }
 
 }  // namespace
+
+}  // namespace op_contour_offset_test

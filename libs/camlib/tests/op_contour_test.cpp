@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace op_contour_test {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -72,3 +74,5 @@ TEST(ContourOp, StepdownIsStoredAsGiven)
 }
 
 }  // namespace
+
+}  // namespace op_contour_test

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace op_cutout_calculate_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -267,3 +269,5 @@ TEST(CutoutCalculate, TwoCutoutsOfOneSetUpShareTheNetAndBothCut)
 }
 
 }  // namespace
+
+}  // namespace op_cutout_calculate_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <typeinfo>
 
+namespace op_cutout_json_test {
+
 namespace {
 
 json_value Parse(const std::string& text)
@@ -269,3 +271,5 @@ TEST(CutoutOpJson, IdNameAndToolAreNotCounted)
 }
 
 }  // namespace
+
+}  // namespace op_cutout_json_test

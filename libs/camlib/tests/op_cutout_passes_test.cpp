@@ -16,6 +16,8 @@
 #include <numbers>
 #include <vector>
 
+namespace op_cutout_passes_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -272,3 +274,5 @@ TEST(CutoutPasses, AnOpenContourIsRampedBackAndForth)
 }
 
 }  // namespace
+
+}  // namespace op_cutout_passes_test

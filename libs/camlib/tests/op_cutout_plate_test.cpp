@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace op_cutout_plate_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -241,3 +243,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, CutoutPlateTest, ::testing::ValuesIn(kCases),
                          });
 
 }  // namespace
+
+}  // namespace op_cutout_plate_test

@@ -24,6 +24,8 @@
 #include <string>
 #include <typeinfo>
 
+namespace op_cutout_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -329,3 +331,5 @@ TEST(CutoutOp, CloneKeepsIdNameRegionAndParametersButHasNoMovesAndIsMarked)
 }
 
 }  // namespace
+
+}  // namespace op_cutout_test

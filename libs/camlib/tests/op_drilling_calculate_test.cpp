@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace op_drilling_calculate_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -279,3 +281,5 @@ TEST_F(SetupCalculation, DrillingRefusesALocationThatIsNotANumberByName)
 }
 
 }  // namespace
+
+}  // namespace op_drilling_calculate_test

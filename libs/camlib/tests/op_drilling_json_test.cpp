@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace op_drilling_json_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -265,3 +267,5 @@ TEST(DrillingOpJson, LocationsThatCannotBeReadRefuseTheObject)
 }
 
 }  // namespace
+
+}  // namespace op_drilling_json_test

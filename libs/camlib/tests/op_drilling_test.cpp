@@ -20,6 +20,8 @@
 #include <string>
 #include <typeinfo>
 
+namespace op_drilling_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -258,3 +260,5 @@ TEST(DrillingOpTest, CloneCopiesEverythingButTheMoves)
 }
 
 }  // namespace
+
+}  // namespace op_drilling_test

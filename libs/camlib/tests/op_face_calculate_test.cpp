@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace op_face_calculate_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -249,3 +251,5 @@ TEST_F(SetupCalculation, FacingStepdownOfZeroIsReportedByName)
 }
 
 }  // namespace
+
+}  // namespace op_face_calculate_test

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace op_face_gouge_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -221,3 +223,5 @@ TEST(FacingCoverage, HalfTheCutterAsStepoverReachesEveryPointAtEveryLevel)
 }
 
 }  // namespace
+
+}  // namespace op_face_gouge_test

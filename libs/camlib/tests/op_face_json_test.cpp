@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+namespace op_face_json_test {
+
 namespace {
 
 json_value Parse(const std::string& text)
@@ -241,3 +243,5 @@ TEST(FacingOpJson, AnythingIsTaken)
 }
 
 }  // namespace
+
+}  // namespace op_face_json_test

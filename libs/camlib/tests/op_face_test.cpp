@@ -23,6 +23,8 @@
 #include <memory>
 #include <string>
 
+namespace op_face_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -299,3 +301,5 @@ TEST(FacingOp, RegisteredUnderFace)
 }
 
 }  // namespace
+
+}  // namespace op_face_test

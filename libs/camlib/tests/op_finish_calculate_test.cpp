@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace op_finish_calculate_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -360,3 +362,5 @@ INSTANTIATE_TEST_SUITE_P(Scenes, FinishGouge,
                          GougeName);
 
 }  // namespace
+
+}  // namespace op_finish_calculate_test

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+namespace op_finish_test {
+
 namespace {
 
 // Lengths compare after a conversion between inch and millimetre.
@@ -413,3 +415,5 @@ TEST(OpFinish, RegistryMakesAndReadsIt)
 }
 
 }  // namespace
+
+}  // namespace op_finish_test

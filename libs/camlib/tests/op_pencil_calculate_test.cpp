@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace op_pencil_calculate_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -468,3 +470,5 @@ TEST(PencilCalculation, CancellingStopsTheNetBuildOnly)
 }
 
 }  // namespace
+
+}  // namespace op_pencil_calculate_test

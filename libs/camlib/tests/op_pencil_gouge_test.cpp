@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace op_pencil_gouge_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -217,3 +219,5 @@ TEST(PencilLinks, DirectLinksAreDroppedAlongAndRefusedOverARidge)
 }
 
 }  // namespace
+
+}  // namespace op_pencil_gouge_test

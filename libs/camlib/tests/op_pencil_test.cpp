@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+namespace op_pencil_test {
+
 namespace {
 
 using camlib::test::OutputCall;
@@ -382,3 +384,5 @@ TEST(OpPencil, CloneKeepsIdNameFlagsRegionAndParameters)
 }
 
 }  // namespace
+
+}  // namespace op_pencil_test

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace op_pocket_calculate_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -246,3 +248,5 @@ TEST_F(SetupCalculation, PocketStepdownOfZeroIsReportedByName)
 }
 
 }  // namespace
+
+}  // namespace op_pocket_calculate_test

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace op_pocket_gouge_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -236,3 +238,5 @@ TEST(PocketGouge, RandomPocketsKeepTheRadiusOffWallsAndIslands)
 }
 
 }  // namespace
+
+}  // namespace op_pocket_gouge_test

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+namespace op_pocket_json_test {
+
 namespace {
 
 json_value Parse(const std::string& text)
@@ -255,3 +257,5 @@ TEST(PocketOpJson, AnythingIsTaken)
 }
 
 }  // namespace
+
+}  // namespace op_pocket_json_test

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace op_pocket_test {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -77,3 +79,5 @@ TEST(PocketOp, LengthSettersStoreWhatTheyAreGiven)
 }
 
 }  // namespace
+
+}  // namespace op_pocket_test

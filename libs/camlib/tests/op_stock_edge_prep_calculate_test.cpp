@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace op_stock_edge_prep_calculate_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -221,3 +223,5 @@ TEST_F(SetupCalculation, StockEdgeMarginTooLargeIsReportedByName)
 }
 
 }  // namespace
+
+}  // namespace op_stock_edge_prep_calculate_test

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+namespace op_stock_edge_prep_json_test {
+
 namespace {
 
 json_value Parse(const std::string& text)
@@ -220,3 +222,5 @@ TEST(StockEdgePrepOpJson, ToolAndIdAreAlwaysReplaced)
 }
 
 }  // namespace
+
+}  // namespace op_stock_edge_prep_json_test

@@ -14,6 +14,8 @@
 #include <functional>
 #include <limits>
 
+namespace op_stock_edge_prep_test {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -176,3 +178,5 @@ TEST(StockEdgePrepOp, CutParametersComeFromTheToolOnTheMachineInTheMaterial)
 }
 
 }  // namespace
+
+}  // namespace op_stock_edge_prep_test

@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+namespace op_waterline_agreement_test {
+
 namespace {
 
 using camlib::test::ContactOracle;
@@ -342,3 +344,5 @@ TEST(WaterlineAgreement, BallNoseFollowsTheTrueWaterlineOfATerrain)
 }
 
 }  // namespace
+
+}  // namespace op_waterline_agreement_test

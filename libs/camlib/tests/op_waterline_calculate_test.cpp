@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace op_waterline_calculate_test {
+
 namespace {
 
 using camlib::test::AddBoss;
@@ -445,3 +447,5 @@ TEST(WaterlineCalculate, CancellationTable)
 }
 
 }  // namespace
+
+}  // namespace op_waterline_calculate_test

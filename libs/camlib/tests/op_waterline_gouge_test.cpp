@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+namespace op_waterline_gouge_test {
+
 namespace {
 
 using camlib::test::ContactOracle;
@@ -263,3 +265,5 @@ TEST(WaterlineGougeFlat, FullWidthStepMissesNeedles)
 }
 
 }  // namespace
+
+}  // namespace op_waterline_gouge_test

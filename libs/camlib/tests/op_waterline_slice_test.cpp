@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace op_waterline_slice_test {
+
 namespace {
 
 using camlib::test::AddBoss;
@@ -337,3 +339,5 @@ TEST_F(WaterlineSliceTest, OwnRegionKeepsItsPart)
 }
 
 }  // namespace
+
+}  // namespace op_waterline_slice_test

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+namespace op_waterline_test {
+
 namespace {
 
 using camlib::test::OutputCall;
@@ -366,3 +368,5 @@ TEST(OpWaterline, CloneKeepsTheParametersAndDropsTheMoves)
 }
 
 }  // namespace
+
+}  // namespace op_waterline_test

@@ -43,6 +43,8 @@
 #include <tuple>
 #include <vector>
 
+namespace operations_overlap_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -293,3 +295,5 @@ INSTANTIATE_TEST_SUITE_P(Table, OperationOverlap,
                          CaseName);
 
 }  // namespace
+
+}  // namespace operations_overlap_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace overlap_oracle_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -102,3 +104,5 @@ TEST(OverlapOracle, FollowsAPathAndMeasuresItAgainstTheDrop)
 }
 
 }  // namespace
+
+}  // namespace overlap_oracle_test

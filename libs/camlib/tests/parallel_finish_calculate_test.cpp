@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace parallel_finish_calculate_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -486,3 +488,5 @@ TEST(ParallelFinishCalculate, CancellationAtEachPoll)
 }
 
 }  // namespace
+
+}  // namespace parallel_finish_calculate_test

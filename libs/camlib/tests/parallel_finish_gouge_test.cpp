@@ -35,6 +35,8 @@
 #include <sstream>
 #include <string>
 
+namespace parallel_finish_gouge_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -86,7 +88,7 @@ void PrintTo(const PartCase& c, std::ostream* os)
 // top, their pieces joined and linked along and over the surface.
 const PartCase kParts[] = {
     // A strip of the dome from its pole down to the plate.
-    {"hemisphere Rs 20 on a plate", HemisphereOnPlate, 3.0, 0, -1, false, -1, -1, 24, 7},
+    {"hemisphere Rs 20 on a plate", [] { return HemisphereOnPlate(); }, 3.0, 0, -1, false, -1, -1, 24, 7},
     {"cylinder boss", CylinderBoss, 2.0, 2, 60, false, -12, -12, 12, 12},
     {"random ridges", [] { return RandomRidges(11); }, 1.7, 2, -1, false, 0, 0, 16, 16},
     {"random ridges, steep left out", [] { return RandomRidges(109); }, 1.7, 0, 60, false, 0, 0, 16, 16},
@@ -232,3 +234,5 @@ TEST(ParallelFinishGougeStep, FlatEndStepsAtMostTheToleranceApart)
 }
 
 }  // namespace
+
+}  // namespace parallel_finish_gouge_test

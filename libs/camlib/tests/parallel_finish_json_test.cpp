@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+namespace parallel_finish_json_test {
+
 namespace {
 
 json_value Parse(const std::string& text)
@@ -260,3 +262,5 @@ TEST(ParallelFinishJson, NameWrittenWithoutAUserNameComesBackAsTheUserName)
 }
 
 }  // namespace
+
+}  // namespace parallel_finish_json_test

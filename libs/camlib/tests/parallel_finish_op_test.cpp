@@ -20,6 +20,8 @@
 #include <limits>
 #include <memory>
 
+namespace parallel_finish_op_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -272,3 +274,5 @@ TEST(ParallelFinishOp, RegisteredUnderParallelFinish)
 }
 
 }  // namespace
+
+}  // namespace parallel_finish_op_test

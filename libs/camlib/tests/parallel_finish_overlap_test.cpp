@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace parallel_finish_overlap_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -171,3 +173,5 @@ TEST(ParallelFinishOverlapCheck, TheWholeTerrainSheet)
 }
 
 }  // namespace
+
+}  // namespace parallel_finish_overlap_test

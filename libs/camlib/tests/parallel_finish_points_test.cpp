@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace parallel_finish_points_test {
+
 namespace {
 
 // A point of a hand-made line: position, the drop's normal z (negative: no
@@ -283,3 +285,5 @@ TEST(ParallelFinishPoints, SplitJoinsARunThatStartsWithinWOfTheLastPiece)
 }
 
 }  // namespace
+
+}  // namespace parallel_finish_points_test

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace parallel_for_test {
+
 namespace {
 
 using Range = std::pair<int, int>;
@@ -88,3 +90,5 @@ TEST(ParallelForChunks, EmptyAndSingleItemLoops)
 }
 
 }  // namespace
+
+}  // namespace parallel_for_test

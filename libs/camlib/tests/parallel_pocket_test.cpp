@@ -17,6 +17,8 @@
 #include "rv/progress.h"
 #include "support/captured_log.h"
 
+namespace parallel_pocket_test {
+
 namespace {
 
 using Pts = std::vector<Point>;
@@ -400,3 +402,5 @@ TEST(ParallelPocket, ProgressMarkedDoneAfterTracing)
 }
 
 }  // namespace
+
+}  // namespace parallel_pocket_test

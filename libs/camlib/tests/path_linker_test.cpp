@@ -13,6 +13,8 @@
 #include <random>
 #include <vector>
 
+namespace path_linker_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -307,3 +309,5 @@ TEST(PathLinker, OrderEqualsThePlainSearch)
 }
 
 }  // namespace
+
+}  // namespace path_linker_test

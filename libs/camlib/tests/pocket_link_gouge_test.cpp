@@ -53,6 +53,8 @@
 #include "rv/progress.h"
 #include "support/recording_output.h"
 
+namespace pocket_link_gouge_test {
+
 namespace {
 
 using camlib::test::OutputCall;
@@ -905,3 +907,5 @@ TEST(PocketLinkGouge, RandomEntriesStayOffTheWalls)
 }
 
 }  // namespace
+
+}  // namespace pocket_link_gouge_test

@@ -21,6 +21,8 @@
 #include <random>
 #include <vector>
 
+namespace polygon_feed_oracle_test {
+
 namespace {
 
 using camlib::test::AllCutterShapes;
@@ -127,3 +129,5 @@ TEST(PolygonFeedOracle, FineDetailHoldsTheCutterAsTheWholeMeshDoes)
 }
 
 }  // namespace
+
+}  // namespace polygon_feed_oracle_test

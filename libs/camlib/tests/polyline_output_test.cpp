@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace polyline_output_test {
+
 namespace {
 
 using Lines = std::vector<std::vector<Pointf>>;
@@ -231,3 +233,5 @@ TEST(PolylineOutput, SettingsAndAnswers)
 }
 
 }  // namespace
+
+}  // namespace polyline_output_test

@@ -16,6 +16,8 @@
 #include <iterator>
 #include <limits>
 
+namespace refine_dropped_test {
+
 namespace {
 
 const drop_cutter kCutter(1, 1, 0, 10, 1, 0);
@@ -326,3 +328,5 @@ TEST(RefineDroppedRow, StepsAreBracketedWithinTheDepthLimit)
 }
 
 }  // namespace
+
+}  // namespace refine_dropped_test

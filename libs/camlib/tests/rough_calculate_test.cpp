@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace rough_calculate_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -409,3 +411,5 @@ TEST(RoughCalculate, OutputReplaysTheMoves)
 }
 
 }  // namespace
+
+}  // namespace rough_calculate_test

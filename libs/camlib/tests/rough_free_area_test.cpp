@@ -18,6 +18,8 @@
 #include <numbers>
 #include <vector>
 
+namespace rough_free_area_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -136,3 +138,5 @@ TEST(RoughFreeArea, FittedOutlineStaysOffThePart)
 }
 
 }  // namespace
+
+}  // namespace rough_free_area_test

@@ -15,6 +15,8 @@
 #include <ostream>
 #include <string>
 
+namespace rough_hemisphere_gouge_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -103,3 +105,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoughHemisphereGouge,
                          Name);
 
 }  // namespace
+
+}  // namespace rough_hemisphere_gouge_test

@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+namespace rough_op_test {
+
 namespace {
 
 using camlib::test::CommentCall;
@@ -371,3 +373,5 @@ TEST(RoughOp, OutputOfAnUncalculatedOperation)
 }
 
 }  // namespace
+
+}  // namespace rough_op_test

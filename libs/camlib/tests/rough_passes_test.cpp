@@ -23,6 +23,9 @@
 #include <vector>
 
 // The kind by name in failure messages.
+
+namespace rough_passes_test {
+
 void PrintTo(RoughEntryKind kind, std::ostream* os)
 {
     *os << (kind == RoughEntryKind::Helix ? "helix" : kind == RoughEntryKind::Ramp ? "ramp" : "plunge");
@@ -428,3 +431,5 @@ TEST(RoughRings, JoinedOnlyInsideThePocket)
 }
 
 }  // namespace
+
+}  // namespace rough_passes_test

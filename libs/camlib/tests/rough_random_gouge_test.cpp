@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+namespace rough_random_gouge_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -211,3 +213,5 @@ INSTANTIATE_TEST_SUITE_P(
     Name);
 
 }  // namespace
+
+}  // namespace rough_random_gouge_test

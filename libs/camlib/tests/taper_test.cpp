@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace taper_test {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -90,3 +92,5 @@ TEST(TaperHelpers, AdjustCutterForOffset)
 }
 
 }  // namespace
+
+}  // namespace taper_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace tool_test {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -212,3 +214,5 @@ TEST(CTool, Texts)
 }
 
 }  // namespace
+
+}  // namespace tool_test

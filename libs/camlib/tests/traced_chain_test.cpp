@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace traced_chain_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -132,3 +134,5 @@ TEST(TracedChain, ClosingAndShortChains)
 }
 
 }  // namespace
+
+}  // namespace traced_chain_test

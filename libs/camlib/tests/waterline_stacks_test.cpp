@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace waterline_stacks_test {
+
 namespace {
 
 using Profile = rvOpWaterline::profile_t;
@@ -206,3 +208,5 @@ TEST(WaterlineReorderStacks, EmptyListAndCancel)
 }
 
 }  // namespace
+
+}  // namespace waterline_stacks_test

@@ -29,6 +29,8 @@
 #include "rv/spans/spans.h"
 #include "support/outline_fixtures.h"
 
+namespace zigzag_geometry_test {
+
 namespace {
 
 // How far a path may run outside a tolerance band around the allowed area:
@@ -350,3 +352,5 @@ TEST(ZigzagGeometry, PassesStayInTheToolCentreRegionAndCoverIt)
 }
 
 }  // namespace
+
+}  // namespace zigzag_geometry_test

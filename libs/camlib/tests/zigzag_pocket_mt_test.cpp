@@ -12,6 +12,8 @@
 #include "camlib/pocket_region.h"
 #include "rv/polyline.h"
 
+namespace zigzag_pocket_mt_test {
+
 namespace {
 
 constexpr int kOutlineVertices = 20000;
@@ -80,3 +82,5 @@ TEST(ZigzagThreads, LargeRegionIsFilledTheSameEveryTime)
 }
 
 }  // namespace
+
+}  // namespace zigzag_pocket_mt_test

@@ -6,6 +6,7 @@
 #include "camlib/polygon_geometry.h"
 #include "camlib/stock.h"
 #include "camlib/tool.h"
+#include "support/random_draws.h"
 #include "rv/face.h"
 #include "rv/indexed_polygon_object.h"
 #include "rv/progress.h"
@@ -21,16 +22,6 @@
 namespace camlib::test {
 
 namespace {
-
-Point Rounded(const Point& p)
-{
-    return Point(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
-}
-
-double Uniform(std::mt19937& rng, double lo, double hi)
-{
-    return std::uniform_real_distribution<double>(lo, hi)(rng);
-}
 
 // Unit vectors along and across the direction `turn` (radians).
 void Frame(double turn, Point& u, Point& v)

@@ -13,9 +13,9 @@ namespace camlib::test {
 
 namespace {
 
-// Uniform in [lo, hi) from the engine's raw output: the same on every
+// RawUniform: uniform in [lo, hi) from the engine's raw output: the same on every
 // standard library.
-double Uniform(std::mt19937& rng, double lo, double hi)
+double RawUniform(std::mt19937& rng, double lo, double hi)
 {
     return lo + (hi - lo) * (static_cast<double>(rng()) / 4294967296.0);
 }
@@ -34,33 +34,33 @@ struct Hole {
 
 // The height field of a terrain and what is cut out of it; the bumps are
 // raised mesh corners, placed by the mesh.
-struct Terrain {
+struct WaveTerrain {
     std::vector<Wave> waves;
     std::vector<Fold> folds;
     std::vector<Hole> holes;
     std::uint64_t bumpSeed = 0;
 
-    explicit Terrain(unsigned seed)
+    explicit WaveTerrain(unsigned seed)
     {
         std::mt19937 rng(seed);
         for (int i = 0; i < 5; ++i) {
-            const double k = Uniform(rng, 0.05, 0.25), a = Uniform(rng, 0, 2 * std::numbers::pi);
-            waves.push_back({k * std::cos(a), k * std::sin(a), Uniform(rng, 0, 2 * std::numbers::pi),
-                             Uniform(rng, 0.3, 0.8)});
+            const double k = RawUniform(rng, 0.05, 0.25), a = RawUniform(rng, 0, 2 * std::numbers::pi);
+            waves.push_back({k * std::cos(a), k * std::sin(a), RawUniform(rng, 0, 2 * std::numbers::pi),
+                             RawUniform(rng, 0.3, 0.8)});
         }
         // Sharp ridges: crests up to 4 high, flanks 1.5 to 4 wide.
         for (int i = 0; i < 6; ++i) {
-            const double a = Uniform(rng, 0, std::numbers::pi);
-            folds.push_back({Uniform(rng, 5, 55), Uniform(rng, 5, 55), std::cos(a), std::sin(a), Uniform(rng, 10, 25),
-                             Uniform(rng, 1.5, 4), Uniform(rng, 1.5, 4)});
+            const double a = RawUniform(rng, 0, std::numbers::pi);
+            folds.push_back({RawUniform(rng, 5, 55), RawUniform(rng, 5, 55), std::cos(a), std::sin(a), RawUniform(rng, 10, 25),
+                             RawUniform(rng, 1.5, 4), RawUniform(rng, 1.5, 4)});
         }
         // Narrow valleys: V troughs 1 to 3 deep, 0.6 to 1.5 wide each side.
         for (int i = 0; i < 6; ++i) {
-            const double a = Uniform(rng, 0, std::numbers::pi);
-            folds.push_back({Uniform(rng, 5, 55), Uniform(rng, 5, 55), std::cos(a), std::sin(a), Uniform(rng, 8, 20),
-                             Uniform(rng, 0.6, 1.5), -Uniform(rng, 1, 3)});
+            const double a = RawUniform(rng, 0, std::numbers::pi);
+            folds.push_back({RawUniform(rng, 5, 55), RawUniform(rng, 5, 55), std::cos(a), std::sin(a), RawUniform(rng, 8, 20),
+                             RawUniform(rng, 0.6, 1.5), -RawUniform(rng, 1, 3)});
         }
-        for (int i = 0; i < 3; ++i) holes.push_back({Uniform(rng, 8, 52), Uniform(rng, 8, 52), Uniform(rng, 0.6, 1.2)});
+        for (int i = 0; i < 3; ++i) holes.push_back({RawUniform(rng, 8, 52), RawUniform(rng, 8, 52), RawUniform(rng, 0.6, 1.2)});
         bumpSeed = static_cast<std::uint64_t>(seed) * 7919u + 17u;
     }
 
@@ -111,7 +111,7 @@ struct Terrain {
 
 FinishPart TerrainSheet(unsigned seed, const TerrainWindow& w)
 {
-    const Terrain terrain(seed);
+    const WaveTerrain terrain(seed);
     // Grid corners on multiples of the cell from the origin, so a crop of a
     // mesh keeps its corners (and bumps).
     const long i0 = std::lround(std::floor(w.x0 / w.cell)), i1 = std::lround(std::ceil(w.x1 / w.cell));
@@ -146,7 +146,7 @@ FinishPart TerrainSheet(unsigned seed, const TerrainWindow& w)
 FinishPart OverhangPart(unsigned seed)
 {
     std::mt19937 rng(seed);
-    const double turn = Uniform(rng, 0, std::numbers::pi / 2);
+    const double turn = RawUniform(rng, 0, std::numbers::pi / 2);
     // The T profile in (s, z), counter-clockwise, every corner of the end
     // caps' rectangles on it so that the caps share the sides' edges.
     const std::vector<std::pair<double, double>> profile = {
@@ -214,8 +214,8 @@ FinishPart PocketBlock(unsigned seed)
     const auto cellAt = [&](int i, int j) -> double& { return h[static_cast<std::size_t>(j * kNx + i)]; };
     for (int k = 0; k < 5; ++k) {
         const bool round = k % 2 == 1;
-        const double cx = Uniform(rng, 8, 32), cy = Uniform(rng, 7, 23), depth = Uniform(rng, 2, 6);
-        const double a = Uniform(rng, 3, 7), b = Uniform(rng, 2.5, 6);
+        const double cx = RawUniform(rng, 8, 32), cy = RawUniform(rng, 7, 23), depth = RawUniform(rng, 2, 6);
+        const double a = RawUniform(rng, 3, 7), b = RawUniform(rng, 2.5, 6);
         for (int j = 0; j < kNy; ++j) {
             for (int i = 0; i < kNx; ++i) {
                 const double x = (i + 0.5) * kCell - cx, y = (j + 0.5) * kCell - cy;
@@ -262,8 +262,8 @@ FinishPart ThinWalledPart(unsigned seed)
     part.Block(Point(20, 15, 0), 20, 15, kSlab, 0);
     // The tray: four walls overlapping at the corners.
     {
-        const double turn = Uniform(rng, -0.15, 0.15), wall = Uniform(rng, 0.6, 1.0);
-        const double halfX = Uniform(rng, 5, 6.5), halfY = Uniform(rng, 7, 9), height = Uniform(rng, 5, 9);
+        const double turn = RawUniform(rng, -0.15, 0.15), wall = RawUniform(rng, 0.6, 1.0);
+        const double halfX = RawUniform(rng, 5, 6.5), halfY = RawUniform(rng, 7, 9), height = RawUniform(rng, 5, 9);
         const Point centre(11, 15, kSlab), u(std::cos(turn), std::sin(turn), 0), v(-u.y, u.x, 0);
         part.Block(centre + v * (halfY - wall / 2), halfX, wall / 2, height, turn);
         part.Block(centre - v * (halfY - wall / 2), halfX, wall / 2, height, turn);
@@ -273,7 +273,7 @@ FinishPart ThinWalledPart(unsigned seed)
     // The tube: outer and inner facets and the ring on top.
     {
         constexpr int kSides = 24;
-        const double wall = Uniform(rng, 0.6, 1.0), outer = Uniform(rng, 4, 5), height = Uniform(rng, 5, 9);
+        const double wall = RawUniform(rng, 0.6, 1.0), outer = RawUniform(rng, 4, 5), height = RawUniform(rng, 5, 9);
         const double inner = outer - wall;
         const Point centre(29, 9, kSlab), up(0, 0, height);
         for (int i = 0; i < kSides; ++i) {
@@ -288,8 +288,8 @@ FinishPart ThinWalledPart(unsigned seed)
     }
     // The fins: one roughly along X, one roughly along Y.
     for (const auto& [x, y, a0, a1] : {std::tuple{26.0, 23.5, -0.4, 0.4}, std::tuple{36.5, 19.0, 1.2, 1.9}}) {
-        const double turn = Uniform(rng, a0, a1), wall = Uniform(rng, 0.6, 1.0);
-        const double length = Uniform(rng, 8, 10), height = Uniform(rng, 5, 9);
+        const double turn = RawUniform(rng, a0, a1), wall = RawUniform(rng, 0.6, 1.0);
+        const double length = RawUniform(rng, 8, 10), height = RawUniform(rng, 5, 9);
         part.Block(Point(x, y, kSlab), length / 2, wall / 2, height, turn);
     }
     return part.Finish("thin-walled part", BoundingBox(Point(0, 0, 0), Point(40, 30, 12)));

@@ -4,6 +4,7 @@
 #include "camlib/cl_net.h"
 #include "camlib/polygon_geometry.h"
 #include "camlib/tool.h"
+#include "support/random_draws.h"
 #include "rv/face.h"
 #include "rv/indexed_polygon_object.h"
 #include "rv/progress.h"
@@ -14,16 +15,6 @@
 namespace camlib::test {
 
 namespace {
-
-Point Rounded(const Point& p)
-{
-    return Point(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
-}
-
-double Uniform(std::mt19937& rng, double lo, double hi)
-{
-    return std::uniform_real_distribution<double>(lo, hi)(rng);
-}
 
 // Unit vectors along and across a random direction in XY.
 void RandomFrame(std::mt19937& rng, Point& u, Point& v)
