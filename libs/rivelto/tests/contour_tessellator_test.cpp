@@ -15,6 +15,8 @@
 #include "rv/polylinef.h"
 #include "support/reader_files.h"
 
+namespace contour_tessellator_test {
+
 namespace {
 
 using rivelto_test::RunCommand;
@@ -295,3 +297,5 @@ TEST(ContourTessellator, AreaIsTheOddRuleAreaShapelyGives)
 }
 
 }  // namespace
+
+}  // namespace contour_tessellator_test

@@ -19,6 +19,8 @@
 #include "support/recording_watcher.h"
 #include "support/test_operation.h"
 
+namespace document_test {
+
 namespace {
 
 using rivelto::test::RecordingWatcher;
@@ -223,3 +225,5 @@ TEST(CRiveltoDoc, AnInstalledJobKeepsItsSetupDepthsThroughTheStockBroadcast)
 }
 
 }  // namespace
+
+}  // namespace document_test

@@ -18,6 +18,8 @@
 #include "rv/str.h"
 #include "support/reader_files.h"
 
+namespace extrude_2d_test {
+
 namespace {
 
 using rivelto_test::RunCommand;
@@ -380,3 +382,5 @@ TEST(Extrusion, DrawingsThatGiveNoPlate)
 }
 
 }  // namespace
+
+}  // namespace extrude_2d_test

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace geometry_test {
+
 namespace {
 
 // A geometry whose edits succeed or are refused as the test says; it
@@ -125,3 +127,5 @@ TEST(GeometryTest, PlainEditsAnnounceNothing)
 }
 
 }  // namespace
+
+}  // namespace geometry_test

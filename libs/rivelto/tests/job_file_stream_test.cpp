@@ -28,6 +28,8 @@
 #include "support/mesh_soups.h"
 #include "support/relief_fixtures.h"
 
+namespace job_file_stream_test {
+
 namespace {
 
 // A terrain of nx x ny cells, 0.5 mm apart, with a cliff that steps 4 mm
@@ -287,3 +289,5 @@ TEST(JobFileStream, TheLimitHoldsAtTheByteWhenTheMeshStreamsInPieces)
 }
 
 }  // namespace
+
+}  // namespace job_file_stream_test

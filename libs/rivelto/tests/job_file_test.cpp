@@ -41,6 +41,8 @@
 #include "support/recording_watcher.h"
 #include "support/scratch_dir.h"
 
+namespace job_file_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -740,3 +742,5 @@ TEST(JobFile, OneLimitOnTheTextHoldsForSavingAndOpening)
 }
 
 }  // namespace
+
+}  // namespace job_file_test

@@ -22,6 +22,8 @@
 #include "support/recording_watcher.h"
 #include "support/test_operation.h"
 
+namespace job_test {
+
 namespace {
 
 using camlib::test::TestOperation;
@@ -388,3 +390,5 @@ TEST(CJob, HatchesExclusionsAtATenthOfAnInch)
 }
 
 }  // namespace
+
+}  // namespace job_test

@@ -29,6 +29,8 @@
 #include "rv/str.h"
 #include "support/reader_files.h"
 
+namespace librecad_library_test {
+
 namespace {
 
 using rivelto_test::RunCommand;
@@ -252,3 +254,5 @@ TEST_F(LibreCadLibrary, DrawingsWithOutlinesBecomeClosedPlatesOfTheirArea)
 }
 
 }  // namespace
+
+}  // namespace librecad_library_test

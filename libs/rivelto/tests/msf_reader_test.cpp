@@ -10,6 +10,8 @@
 #include "rivelto/msf_reader.h"
 #include "support/reader_files.h"
 
+namespace msf_reader_test {
+
 namespace {
 
 using rivelto_test::ScratchFolder;
@@ -158,3 +160,5 @@ TEST(MsfReader, ReadingAgainReplacesTheMesh)
 }
 
 }  // namespace
+
+}  // namespace msf_reader_test

@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+namespace polygon_model_test {
+
 namespace {
 
 using rivelto::test::Box;
@@ -383,3 +385,5 @@ TEST(PolygonModelTest, NotifyingEditsTellTheWatchers)
 }
 
 }  // namespace
+
+}  // namespace polygon_model_test

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace polygon_object_build_test {
+
 namespace {
 
 using rivelto::test::Box;
@@ -358,3 +360,5 @@ TEST(PolygonObjectBuildTest, TopOutlineOfNothingIsEmpty)
 }
 
 }  // namespace
+
+}  // namespace polygon_object_build_test

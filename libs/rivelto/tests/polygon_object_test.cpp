@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace polygon_object_test {
+
 namespace {
 
 using rivelto::test::Box;
@@ -474,3 +476,5 @@ TEST(PolygonObjectTest, PlacedTrianglesFollowThePlacement)
 }
 
 }  // namespace
+
+}  // namespace polygon_object_test

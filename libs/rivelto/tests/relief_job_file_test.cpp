@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 
+namespace relief_job_file_test {
+
 namespace {
 
 using rivelto::test::BumpyHeight;
@@ -154,3 +156,5 @@ TEST(ReliefJobFile, ADamagedReliefLeavesTheDocumentAsItWas)
 }
 
 }  // namespace
+
+}  // namespace relief_job_file_test

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace relief_mesh_writer_test {
+
 namespace {
 
 using rivelto::test::BumpyHeight;
@@ -445,3 +447,5 @@ TEST(ReliefMeshWriter, ReducedSurfaceFacesUpAndTilesItsRectangle)
 }
 
 }  // namespace
+
+}  // namespace relief_mesh_writer_test

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <memory>
 
+namespace relief_model_test {
+
 namespace {
 
 using rivelto::test::MakeRelief;
@@ -254,3 +256,5 @@ TEST(ReliefModel, CopiesOwnTheirGridAndComputeTheirBounds)
 }
 
 }  // namespace
+
+}  // namespace relief_model_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <string>
 
+namespace relief_serialise_test {
+
 namespace {
 
 using rivelto::test::MakePicture;
@@ -203,3 +205,5 @@ TEST(ReliefSerialise, DescriptionOfTheSurface)
 }
 
 }  // namespace
+
+}  // namespace relief_serialise_test

@@ -24,6 +24,8 @@
 #include "support/recording_setup_fixtures.h"
 #include "support/test_operation.h"
 
+namespace setup_3axis_test {
+
 namespace {
 
 using camlib::test::OutputCall;
@@ -347,3 +349,5 @@ TEST(C3AxisSetup, StopsAfterTheOperationDuringWhichTheOutputWasCancelled)
 }
 
 }  // namespace
+
+}  // namespace setup_3axis_test

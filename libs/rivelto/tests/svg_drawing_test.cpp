@@ -6,6 +6,8 @@
 
 #include "rivelto/svg_drawing.h"
 
+namespace svg_drawing_test {
+
 namespace {
 
 std::string Svg(const std::string& body)
@@ -119,3 +121,5 @@ TEST(SvgDrawing, ARefusalEmptiesTheDrawingAndSaysWhy)
 }
 
 }  // namespace
+
+}  // namespace svg_drawing_test

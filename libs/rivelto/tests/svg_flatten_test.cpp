@@ -9,6 +9,8 @@
 #include "rv/polyline.h"
 #include "support/outline_distance.h"
 
+namespace svg_flatten_test {
+
 namespace {
 
 using rivelto_test::MaxDistanceToSegments;
@@ -187,3 +189,5 @@ TEST(SvgFlatten, DuplicateOutlinesAreThoseWithinTheDistanceBothWays)
 }
 
 }  // namespace
+
+}  // namespace svg_flatten_test

@@ -15,6 +15,8 @@
 #include "support/outline_distance.h"
 #include "support/reader_files.h"
 
+namespace svg_import_test {
+
 namespace {
 
 using rivelto_test::MaxDistanceToSegments;
@@ -341,3 +343,5 @@ TEST(SvgImport, ForeignElementsAndAttributesArePassedOver)
 }
 
 }  // namespace
+
+}  // namespace svg_import_test

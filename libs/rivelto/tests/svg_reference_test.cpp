@@ -15,6 +15,8 @@
 #include "support/outline_distance.h"
 #include "support/reader_files.h"
 
+namespace svg_reference_test {
+
 namespace {
 
 using rivelto_test::MaxDistanceToSegments;
@@ -111,3 +113,5 @@ TEST(SvgReference, OutlinesAgreeWithAnIndependentReader)
 }
 
 }  // namespace
+
+}  // namespace svg_reference_test
