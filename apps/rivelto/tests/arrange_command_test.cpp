@@ -31,6 +31,8 @@
 #include <memory>
 #include <string>
 
+namespace arrange_command_test {
+
 namespace {
 
 using rivelto::test::JobText;
@@ -247,3 +249,5 @@ TEST_F(ArrangeCommand, GeometryPropertiesWithoutAPartSayNoFileLoaded)
 }
 
 }  // namespace
+
+}  // namespace arrange_command_test

@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+namespace arrange_session_test {
+
 namespace {
 
 using rivelto::test::BoxFaces;
@@ -294,3 +296,5 @@ TEST_F(Arrange, AnUnfinishedSessionDropsItsMovesWhenItGoes)
 }
 
 }  // namespace
+
+}  // namespace arrange_session_test

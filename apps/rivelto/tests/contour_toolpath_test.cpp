@@ -41,6 +41,8 @@
 #include <string>
 #include <vector>
 
+namespace contour_toolpath_test {
+
 namespace {
 
 using rivelto::test::AppFixture;
@@ -539,3 +541,5 @@ TEST_F(ContourCommand, FailuresAreErrorsThatChangeNothing)
 }
 
 }  // namespace
+
+}  // namespace contour_toolpath_test

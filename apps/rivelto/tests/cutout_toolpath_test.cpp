@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+namespace cutout_toolpath_test {
+
 namespace {
 
 using rivelto::test::AppFixture;
@@ -299,3 +301,5 @@ TEST_F(CutoutCommand, AnIdOfNoCutoutFailsWithNoValidToolpathAndShowsNoDialog)
 }
 
 }  // namespace
+
+}  // namespace cutout_toolpath_test

@@ -13,6 +13,8 @@
 #include <random>
 #include <vector>
 
+namespace cutsim_grid_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -331,3 +333,5 @@ TEST(CutsimGrid, ShapesWithoutAFiniteReachCutNothing)
 }
 
 }  // namespace
+
+}  // namespace cutsim_grid_test

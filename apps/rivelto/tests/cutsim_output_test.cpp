@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+namespace cutsim_output_test {
+
 namespace {
 
 struct Resolution {
@@ -273,3 +275,5 @@ TEST(CutsimOutput, ToolsComeInTheOutputsUnits)
 }
 
 }  // namespace
+
+}  // namespace cutsim_output_test

@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+namespace cutsim_shapes_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -300,3 +302,5 @@ TEST(CutsimTool, RecordsOfEachKind)
 }
 
 }  // namespace
+
+}  // namespace cutsim_shapes_test

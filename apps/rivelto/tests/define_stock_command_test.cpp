@@ -24,6 +24,8 @@
 
 #include <memory>
 
+namespace define_stock_command_test {
+
 namespace {
 
 using rivelto::test::kSetupPart;
@@ -198,3 +200,5 @@ TEST_F(DefineStock, WithoutAPartTheRunFailsWithoutTheDialog)
 }
 
 }  // namespace
+
+}  // namespace define_stock_command_test

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace display_preferences_test {
+
 namespace {
 
 using rv::test::ScratchDir;
@@ -80,3 +82,5 @@ TEST(DisplayPreferences, StoredSettingsReachTheFileAndTheSwitchesAndReadBack)
 }
 
 }  // namespace
+
+}  // namespace display_preferences_test

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace feature_recognition_test {
+
 namespace {
 
 using rivelto::test::BoxFaces;
@@ -178,3 +180,5 @@ TEST(MeshWelding, VerticesAreWholeCellsWhateverTheTriangleOrder)
 }
 
 }  // namespace
+
+}  // namespace feature_recognition_test

@@ -13,6 +13,8 @@
 #include <limits>
 #include <optional>
 
+namespace field_ranges_test {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -145,3 +147,5 @@ TEST(FieldRanges, MessagesWriteAPointUnderACommaLocale)
 }
 
 }  // namespace
+
+}  // namespace field_ranges_test

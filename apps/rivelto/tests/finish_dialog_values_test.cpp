@@ -20,6 +20,8 @@
 #include <optional>
 #include <string>
 
+namespace finish_dialog_values_test {
+
 namespace {
 
 using rivelto::test::FlatMM;
@@ -314,3 +316,5 @@ TEST(FinishDialogValues, CopiedFromAndBackIntoTheOperationAndItsSubOperations)
 }
 
 }  // namespace
+
+}  // namespace finish_dialog_values_test

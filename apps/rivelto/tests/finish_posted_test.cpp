@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace finish_posted_test {
+
 namespace {
 
 constexpr double kFeed = 1200.0;   // mm/min
@@ -94,3 +96,5 @@ TEST(FinishingPrograms, RunInRs274AtTheSafeHeightAndWithinTheBox)
 }
 
 }  // namespace
+
+}  // namespace finish_posted_test

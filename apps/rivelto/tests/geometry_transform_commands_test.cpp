@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+namespace geometry_transform_commands_test {
+
 namespace {
 
 using rivelto::test::BoxFaces;
@@ -456,3 +458,5 @@ TEST_F(GeometryTransform, TheScaleDialogRefusesFactorsThatAreNotAboveZero)
 }
 
 }  // namespace
+
+}  // namespace geometry_transform_commands_test

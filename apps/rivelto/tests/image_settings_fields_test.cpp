@@ -11,6 +11,8 @@
 #include <limits>
 #include <optional>
 
+namespace image_settings_fields_test {
+
 namespace {
 
 ImageSettingsValues Picture(int w, int h)
@@ -159,3 +161,5 @@ TEST(ImageSettingsFields, MessagesAndLabels)
 }
 
 }  // namespace
+
+}  // namespace image_settings_fields_test

@@ -27,6 +27,8 @@
 
 #include <optional>
 
+namespace job_file_commands_test {
+
 namespace {
 
 using rivelto::test::AppFixture;
@@ -393,3 +395,5 @@ TEST_F(JobFiles, AFailedSaveSaysWhyAndKeepsTheOldFileTheNameAndTheModifiedState)
 }
 
 }  // namespace
+
+}  // namespace job_file_commands_test

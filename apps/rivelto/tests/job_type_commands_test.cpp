@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+namespace job_type_commands_test {
+
 namespace {
 
 // The part: 90 × 70 × 20 from (10, 20, -20).
@@ -479,3 +481,5 @@ TEST_F(QuickFlip, AnUntickedGroupLeavesTheBlockAndIsOfferedUntickedAgain)
 }
 
 }  // namespace
+
+}  // namespace job_type_commands_test

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace job_value_commands_test {
+
 namespace {
 
 // A value read back from a text of 3 decimals in millimetres or 4 in
@@ -333,3 +335,5 @@ TEST_F(JobValues, TheDisplayUnitsAreAskedUntilTheQuestionIsOnceAnswered)
 }
 
 }  // namespace
+
+}  // namespace job_value_commands_test

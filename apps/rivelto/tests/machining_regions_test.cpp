@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+namespace machining_regions_test {
+
 namespace {
 
 using rivelto::test::Rs274Call;
@@ -361,3 +363,5 @@ TEST(RegionsInTheCalculation, RoughingStaysInsideTheRectangleAndOutOfTheCircleUn
 }
 
 }  // namespace
+
+}  // namespace machining_regions_test

@@ -30,6 +30,8 @@
 #include <memory>
 #include <vector>
 
+namespace max_depth_command_test {
+
 namespace {
 
 using rivelto::test::kSetupStock;
@@ -287,3 +289,5 @@ TEST(MaxDepthValues, TheStockAndDepthInTheDisplayUnitAndBack)
 }
 
 }  // namespace
+
+}  // namespace max_depth_command_test

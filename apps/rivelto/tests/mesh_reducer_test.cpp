@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace mesh_reducer_test {
+
 namespace {
 
 using rv::test::CapturedLog;
@@ -287,3 +289,5 @@ TEST(MeshReducer, SplitsAreCrackFreeAndStopAtSingleCells)
 }
 
 }  // namespace
+
+}  // namespace mesh_reducer_test

@@ -22,6 +22,8 @@
 
 #include <optional>
 
+namespace open_dispatch_test {
+
 namespace {
 
 using rivelto::test::AppFixture;
@@ -283,3 +285,5 @@ TEST_F(OpenCommands, TheQueuedLoaderReadsThePart)
 }
 
 }  // namespace
+
+}  // namespace open_dispatch_test

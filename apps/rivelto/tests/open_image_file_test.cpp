@@ -29,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+namespace open_image_file_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -305,3 +307,5 @@ TEST(ImageImport, ReductionTargetsAndCellSizes)
 }
 
 }  // namespace
+
+}  // namespace open_image_file_test

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace open_msf_file_test {
+
 namespace {
 
 using rivelto::test::AppFixture;
@@ -150,3 +152,5 @@ TEST_F(OpenMsfFile, WithoutAFileNameTheUserChoosesOneAndCancelIsAnError)
 }
 
 }  // namespace
+
+}  // namespace open_msf_file_test

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace open_step_file_test {
+
 namespace {
 
 using rivelto::test::AppFixture;
@@ -158,3 +160,5 @@ TEST_F(OpenStepFile, WithoutAFileNameTheUserChoosesOne)
 }
 
 }  // namespace
+
+}  // namespace open_step_file_test

@@ -28,6 +28,8 @@
 #include <cstdio>
 #include <optional>
 
+namespace open_stl_file_test {
+
 namespace {
 
 using rivelto::test::AppFixture;
@@ -469,3 +471,5 @@ TEST_F(OpenStl, AMissingFileIsAnError)
 }
 
 }  // namespace
+
+}  // namespace open_stl_file_test

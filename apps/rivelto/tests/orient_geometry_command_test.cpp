@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace orient_geometry_command_test {
+
 namespace {
 
 using rivelto::test::BoxFaces;
@@ -194,3 +196,5 @@ TEST_F(OrientGeometry, WithoutAPolygonPartNothingIsShown)
 }
 
 }  // namespace
+
+}  // namespace orient_geometry_command_test

@@ -21,6 +21,8 @@
 #include <optional>
 #include <string>
 
+namespace parallel_waterline_values_test {
+
 namespace {
 
 using rivelto::test::FlatMM;
@@ -339,3 +341,5 @@ TEST(WaterlineDialogValues, CopiedFromAndBackIntoTheOperationWithArcFittingOff)
 }
 
 }  // namespace
+
+}  // namespace parallel_waterline_values_test

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace post_output_test {
+
 namespace {
 
 using rivelto::test::RunRs274;
@@ -538,3 +540,5 @@ TEST(CPostOutput, CommentsWithParenthesesStayOneCommentForRs274)
 }
 
 }  // namespace
+
+}  // namespace post_output_test

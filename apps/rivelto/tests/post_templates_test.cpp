@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace post_templates_test {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -419,3 +421,5 @@ TEST(PostTemplates, SmallProgramFromTheFixture)
 }
 
 }  // namespace
+
+}  // namespace post_templates_test

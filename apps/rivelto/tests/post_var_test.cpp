@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace post_var_test {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -394,3 +396,5 @@ TEST(PostVarSelfCheck, RegisteredAndPasses)
 }
 
 }  // namespace
+
+}  // namespace post_var_test

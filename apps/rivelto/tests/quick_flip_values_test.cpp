@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+namespace quick_flip_values_test {
+
 namespace {
 
 // Sums and differences of a few millimetre values.
@@ -270,3 +272,5 @@ TEST(FlipOperationChecks, ValuesThatDoNotFitTheBlockAreRefusedByField)
 }
 
 }  // namespace
+
+}  // namespace quick_flip_values_test

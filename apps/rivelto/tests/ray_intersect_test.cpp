@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace ray_intersect_test {
+
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -163,3 +165,5 @@ TEST(RayIntersectPlane, NeverTrueWithANonFinitePoint)
 }
 
 }  // namespace
+
+}  // namespace ray_intersect_test

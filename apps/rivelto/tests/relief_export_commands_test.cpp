@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+namespace relief_export_commands_test {
+
 namespace {
 
 using rivelto::test::AppFixture;
@@ -495,3 +497,5 @@ TEST_F(ReliefExport, ReducedWriteThatFailsKeepsTheEarlierFile)
 }
 
 }  // namespace
+
+}  // namespace relief_export_commands_test

@@ -16,6 +16,8 @@
 
 #include <optional>
 
+namespace remembered_answers_test {
+
 namespace {
 
 using Kind = RememberedAnswers;
@@ -128,3 +130,5 @@ TEST(RememberedAnswers, ResetRemovesEveryRememberedAnswerAndOnlyThem)
 }
 
 }  // namespace
+
+}  // namespace remembered_answers_test

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace rough_posted_test {
+
 namespace {
 
 using rivelto::test::PostOperations;
@@ -62,3 +64,5 @@ TEST(RoughingProgram, RunsInRs274AtTheSafeHeightAndAboveTheStockBottom)
 }
 
 }  // namespace
+
+}  // namespace rough_posted_test

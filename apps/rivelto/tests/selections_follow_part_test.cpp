@@ -51,6 +51,8 @@
 #include <string>
 #include <vector>
 
+namespace selections_follow_part_test {
+
 namespace {
 
 using rivelto::test::Round;
@@ -488,3 +490,5 @@ TEST_F(SelectionsFollowPart, WhatCannotFollowIsTakenOutWithAWarningAndNothingIsC
 }
 
 }  // namespace
+
+}  // namespace selections_follow_part_test

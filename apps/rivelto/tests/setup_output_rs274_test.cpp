@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace setup_output_rs274_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -103,3 +105,5 @@ TEST(SetupOutputThroughRs274, AFacedAndSquaredStockRunsCleanlyAtItsHeightsAndRat
 }
 
 }  // namespace
+
+}  // namespace setup_output_rs274_test

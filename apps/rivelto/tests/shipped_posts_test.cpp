@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace rivelto::test {
+namespace rivelto::test::shipped_posts_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -374,4 +374,4 @@ TEST(ShippedPosts, FixedTextsAreAcceptedByRs274)
 }
 
 }  // namespace
-}  // namespace rivelto::test
+}  // namespace rivelto::test::shipped_posts_test

@@ -7,6 +7,8 @@
 
 #include <sstream>
 
+namespace startup_checks_test {
+
 namespace {
 
 class Outcome : public rv::CTest {
@@ -49,3 +51,5 @@ TEST(StartupChecks, LibraryChecksPassAndLeaveMillimetres)
 }
 
 }  // namespace
+
+}  // namespace startup_checks_test

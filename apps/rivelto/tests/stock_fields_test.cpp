@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace stock_fields_test {
+
 namespace {
 
 // The part of the examples: 100 × 80 × 20 mm, from (10, 20, -20) to
@@ -159,3 +161,5 @@ TEST(StockFields, SidesAndAxesPairUp)
 }
 
 }  // namespace
+
+}  // namespace stock_fields_test

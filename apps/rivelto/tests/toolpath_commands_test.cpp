@@ -46,6 +46,8 @@
 #include <string>
 #include <vector>
 
+namespace toolpath_commands_test {
+
 namespace {
 
 using rivelto::test::AppFixture;
@@ -533,3 +535,5 @@ TEST_F(ToolpathCommands, ANewStockPrepGetsTheDefaultToolForAnInvalidSavedOneAndT
 }
 
 }  // namespace
+
+}  // namespace toolpath_commands_test

@@ -25,6 +25,8 @@
 #include <optional>
 #include <string>
 
+namespace toolpath_dialog_values_test {
+
 namespace {
 
 using rivelto::test::FlatMM;
@@ -519,3 +521,5 @@ TEST(StockPrepDialogValues, AToolChoiceReplacesOnlyFeedPlungeSpeedStepDownAndSte
 }
 
 }  // namespace
+
+}  // namespace toolpath_dialog_values_test

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace two_d_posted_test {
+
 namespace {
 
 using camlib::test::MillimetreFlatTool;
@@ -171,3 +173,5 @@ TEST(TwoDimensionalPrograms, TheCutOutRunsInRs274DownToTheStockBottom)
 }
 
 }  // namespace
+
+}  // namespace two_d_posted_test

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+namespace view_camera_test {
+
 namespace {
 
 // A camera with a viewport, looking at a stock box, matrices built.
@@ -332,3 +334,5 @@ TEST(ViewCamera, TheViewStateIsToldOncePerChangeOfZoomOrOrientation)
 }
 
 }  // namespace
+
+}  // namespace view_camera_test

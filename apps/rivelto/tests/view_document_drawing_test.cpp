@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace view_document_drawing_test {
+
 namespace {
 
 using rivelto::test::SquareHolePlate;
@@ -285,3 +287,5 @@ TEST(DocumentBounds, StockRetractSceneAndGeometry)
 }
 
 }  // namespace
+
+}  // namespace view_document_drawing_test

@@ -12,6 +12,6 @@ public:
     void SetUp() override { SetBuiltInUpdateAddress(rivelto::test::ClosedLoopbackAddress("/checkforupdate2/")); }
 };
 
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new ClosedUpdateAddress);
+::testing::Environment* const closedUpdateAddress = ::testing::AddGlobalTestEnvironment(new ClosedUpdateAddress);
 
 }  // namespace

@@ -47,6 +47,8 @@
 #include <string>
 #include <vector>
 
+namespace arrange_window_test {
+
 namespace {
 
 using rivelto::test::AppWithWindow;
@@ -414,3 +416,5 @@ TEST(GeometryPropertiesDialog, EveryWayOutEndsWithOne)
 }
 
 }  // namespace
+
+}  // namespace arrange_window_test

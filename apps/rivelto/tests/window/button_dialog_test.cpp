@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace button_dialog_test {
+
 namespace {
 
 using rivelto::test::PumpUntil;
@@ -97,3 +99,5 @@ TEST(ButtonDialog, WithoutAModalLoopAButtonHidesTheDialogAndItsCallbackRunsAfter
 }
 
 }  // namespace
+
+}  // namespace button_dialog_test

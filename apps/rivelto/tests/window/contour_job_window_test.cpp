@@ -65,6 +65,8 @@
 #include <string>
 #include <vector>
 
+namespace contour_job_window_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -374,3 +376,5 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+}  // namespace contour_job_window_test

@@ -53,6 +53,8 @@
 #include <string>
 #include <vector>
 
+namespace contour_window_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -352,3 +354,5 @@ TEST_F(ContourWindow, OkWithoutAContourIsRefusedWithAnError)
 }
 
 }  // namespace
+
+}  // namespace contour_window_test

@@ -45,6 +45,8 @@
 #include <string>
 #include <vector>
 
+namespace cutout_job_window_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -197,3 +199,5 @@ TEST_F(CutoutJobInTheWindow, FromTheStlToAProgramThatLinuxCncReadsWithoutAGouge)
 }
 
 }  // namespace
+
+}  // namespace cutout_job_window_test

@@ -45,6 +45,8 @@
 #include <string>
 #include <vector>
 
+namespace cutout_window_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -280,3 +282,5 @@ TEST_F(CutoutWindow, BadValuesAreRefusedAndCancelLeavesTheJobAndConfigAsTheyWere
 }
 
 }  // namespace
+
+}  // namespace cutout_window_test

@@ -34,6 +34,8 @@
 
 #include <unistd.h>
 
+namespace display_scale_window_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -203,3 +205,5 @@ TEST(DisplayScales, TheViewAndTheSidePanelLookTheSameAtEveryScale)
 }
 
 }  // namespace
+
+}  // namespace display_scale_window_test

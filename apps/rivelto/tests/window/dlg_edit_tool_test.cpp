@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace dlg_edit_tool_test {
+
 namespace {
 
 using rivelto::test::DialogAnswers;
@@ -285,3 +287,5 @@ TEST(DlgEditTool, OKWritesTheToolInTheFluteDiametersUnits)
 }
 
 }  // namespace
+
+}  // namespace dlg_edit_tool_test

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace dlg_triangulate_test {
+
 namespace {
 
 using rivelto::test::AppWithWindow;
@@ -205,3 +207,5 @@ TEST(TriangulateDialog, ReducedExportThroughTheProgramsWindows)
 }
 
 }  // namespace
+
+}  // namespace dlg_triangulate_test

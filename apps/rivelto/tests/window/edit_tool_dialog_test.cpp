@@ -26,6 +26,8 @@
 #include <memory>
 #include <string>
 
+namespace edit_tool_dialog_test {
+
 namespace {
 
 using rivelto::test::BuiltImageFolder;
@@ -273,3 +275,5 @@ TEST(EditToolDialog, AMissingLayoutIsReportedAndTheToolLeftAlone)
 }
 
 }  // namespace
+
+}  // namespace edit_tool_dialog_test

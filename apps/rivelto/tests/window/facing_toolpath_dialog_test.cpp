@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace facing_toolpath_dialog_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -252,3 +254,5 @@ TEST_F(FacingDialogTest, SelectToolReplacesTheCuttingFieldsAndKeepsDistanceAndDe
 }
 
 }  // namespace
+
+}  // namespace facing_toolpath_dialog_test

@@ -59,6 +59,8 @@
 #include <utility>
 #include <vector>
 
+namespace feature_part_jobs_window_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -321,3 +323,5 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, FeaturePartJob, ::testing::ValuesIn(kKinds),
                          [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace feature_part_jobs_window_test

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace finish_dialogs_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -454,3 +456,5 @@ TEST_F(FinishDialogsTest, Finish3dSelectToolReplacesTheCuttingFieldsAndKeepsAngl
 }
 
 }  // namespace
+
+}  // namespace finish_dialogs_test

@@ -60,6 +60,8 @@
 #include <string>
 #include <vector>
 
+namespace finish_toolpath_window_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -622,3 +624,5 @@ TEST_F(FinishToolpathWindow, AWaterlineFinishJobFromTheWindowGivesAProgramLinuxC
 }
 
 }  // namespace
+
+}  // namespace finish_toolpath_window_test

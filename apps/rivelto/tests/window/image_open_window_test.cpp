@@ -49,6 +49,8 @@
 #include <string>
 #include <vector>
 
+namespace image_open_window_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -373,3 +375,5 @@ TEST_F(ImageOpenWindow, BadPicturesAreToldBeforeAnyDialogAndChangeNothing)
 }
 
 }  // namespace
+
+}  // namespace image_open_window_test

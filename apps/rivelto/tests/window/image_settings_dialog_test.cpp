@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace image_settings_dialog_test {
+
 namespace {
 
 using rivelto::test::AppWithWindow;
@@ -276,3 +278,5 @@ TEST_F(ImageSettingsDialog, BlackIsZPlusIsHandedBack)
 }
 
 }  // namespace
+
+}  // namespace image_settings_dialog_test

@@ -39,6 +39,8 @@
 #include <filesystem>
 #include <functional>
 
+namespace inspect_dialog_test {
+
 namespace {
 
 using rivelto::test::AppWithWindow;
@@ -296,3 +298,5 @@ TEST_F(InspectWindow, TheSetUpChoiceRedrawsAndTheCloseBoxEndsTheWaitOnly)
 }
 
 }  // namespace
+
+}  // namespace inspect_dialog_test

@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+namespace left_pane_test {
+
 namespace {
 
 using rivelto::test::AppWithWindow;
@@ -564,3 +566,5 @@ TEST_F(SidePanel, DraggingARowReordersItsSetUpAndTheList)
 }
 
 }  // namespace
+
+}  // namespace left_pane_test

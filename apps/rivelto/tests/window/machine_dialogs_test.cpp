@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+namespace machine_dialogs_test {
+
 namespace {
 
 using rivelto::test::Click;
@@ -398,3 +400,5 @@ TEST_F(MachineCommandsInWindow, AMaterialChosenInTheListIsTheDocumentsAndRemembe
 }
 
 }  // namespace
+
+}  // namespace machine_dialogs_test

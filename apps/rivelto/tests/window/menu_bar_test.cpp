@@ -18,6 +18,8 @@
 
 #include <set>
 
+namespace menu_bar_test {
+
 namespace {
 
 using rivelto::test::AppWithWindow;
@@ -237,3 +239,5 @@ TEST_F(MenuBar, UndoItemIsEnabledExactlyWhileTheDocumentCanUndo)
 }
 
 }  // namespace
+
+}  // namespace menu_bar_test

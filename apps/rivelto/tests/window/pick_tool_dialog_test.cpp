@@ -30,6 +30,8 @@
 #include <memory>
 #include <string>
 
+namespace pick_tool_dialog_test {
+
 namespace {
 
 using rivelto::test::AddToolInPicker;
@@ -358,3 +360,5 @@ TEST(PickToolThroughTheApplication, EditingAToolInThePickerMarksTheOperationsUsi
 }
 
 }  // namespace
+
+}  // namespace pick_tool_dialog_test

@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+namespace polyline_picker_test {
+
 namespace {
 
 using rivelto::test::PumpEvents;
@@ -319,3 +321,5 @@ TEST_F(PickerInTheView, AListWindowThatWentWithItsParentIsNotTouchedAgain)
 }
 
 }  // namespace
+
+}  // namespace polyline_picker_test

@@ -40,6 +40,8 @@
 #include <iterator>
 #include <string>
 
+namespace prefs_dialog_test {
+
 namespace {
 
 using rivelto::test::AppWithWindow;
@@ -360,3 +362,5 @@ TEST_F(PrefsFromTheMainWindow, InchesReachTheSidePanelAndTheNextDialog)
 }
 
 }  // namespace
+
+}  // namespace prefs_dialog_test

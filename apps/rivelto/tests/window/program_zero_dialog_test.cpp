@@ -35,6 +35,8 @@
 #include <memory>
 #include <string>
 
+namespace program_zero_dialog_test {
+
 namespace {
 
 using rivelto::test::Click;
@@ -526,3 +528,5 @@ TEST_F(ProgramZeroDialog, TextChangedWithoutAKeyIsAnEdit)
 }
 
 }  // namespace
+
+}  // namespace program_zero_dialog_test

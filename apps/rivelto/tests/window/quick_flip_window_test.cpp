@@ -66,6 +66,8 @@
 #include <string>
 #include <vector>
 
+namespace quick_flip_window_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -544,3 +546,5 @@ TEST_F(QuickFlipInTheWindow, UntickedPreparationEditsAndARenameKeepEachSetUpsToo
 }
 
 }  // namespace
+
+}  // namespace quick_flip_window_test

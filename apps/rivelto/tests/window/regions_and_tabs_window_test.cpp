@@ -51,6 +51,8 @@
 #include <thread>
 #include <vector>
 
+namespace regions_and_tabs_window_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -610,3 +612,5 @@ TEST(RegionTypeDialog, DeleteAndClearAllGoToTheOpenerAndTheDialogStaysOpen)
 }
 
 }  // namespace
+
+}  // namespace regions_and_tabs_window_test

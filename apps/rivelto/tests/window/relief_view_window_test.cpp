@@ -50,6 +50,8 @@
 #include <utility>
 #include <vector>
 
+namespace relief_view_window_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -307,3 +309,5 @@ TEST_F(ReliefViewWindow, ThePictureIsShownAtItsHeightsAlsoAfterSmoothingAndUndo)
 }
 
 }  // namespace
+
+}  // namespace relief_view_window_test

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace rough_dialog_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -349,3 +351,5 @@ TEST_F(RoughDialogTest, APickerLeftWithoutAToolChangesNothing)
 }
 
 }  // namespace
+
+}  // namespace rough_dialog_test

@@ -17,6 +17,8 @@
 #include <functional>
 #include <string>
 
+namespace scale_height_dialog_test {
+
 namespace {
 
 using rivelto::test::Click;
@@ -148,3 +150,5 @@ TEST_F(ScaleHeightDialog, CancelAfterTypingLeavesTheRangeAsGiven)
 }
 
 }  // namespace
+
+}  // namespace scale_height_dialog_test

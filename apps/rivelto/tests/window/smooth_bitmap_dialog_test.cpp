@@ -34,6 +34,8 @@
 #include <thread>
 #include <utility>
 
+namespace smooth_bitmap_dialog_test {
+
 namespace {
 
 using rivelto::test::Click;
@@ -321,3 +323,5 @@ TEST_F(SmoothBitmapInWindow, AMeshIsRefusedWithTheMessage)
 }
 
 }  // namespace
+
+}  // namespace smooth_bitmap_dialog_test

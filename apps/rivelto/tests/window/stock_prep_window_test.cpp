@@ -61,6 +61,8 @@
 #include <string>
 #include <vector>
 
+namespace stock_prep_window_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -460,3 +462,5 @@ TEST_F(StockPrepTypicalJob, MadeInTheDialogCalculatedAndSavedItCutsOnlyTheStocks
 }
 
 }  // namespace
+
+}  // namespace stock_prep_window_test

@@ -23,6 +23,8 @@
 #include <memory>
 #include <string>
 
+namespace textured_image_test {
+
 namespace {
 
 using rivelto::test::PumpEvents;
@@ -187,3 +189,5 @@ TEST_F(TexturedRibbon, AMissingOrUnreadablePictureGivesTextureZeroAndNothingElse
 }
 
 }  // namespace
+
+}  // namespace textured_image_test

@@ -44,6 +44,8 @@
 #include <string>
 #include <vector>
 
+namespace toolpath_commands_window_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -210,3 +212,5 @@ TEST_F(ToolpathCommandsWindow, TheTypicalRoughingAndFacingAreDrivenThroughTheirD
 }
 
 }  // namespace
+
+}  // namespace toolpath_commands_window_test

@@ -61,6 +61,8 @@
 #include <string>
 #include <vector>
 
+namespace typical_job_window_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -400,3 +402,5 @@ TEST_F(TypicalJobInTheWindow, FromTheStlToAProgramThatLinuxCncReads)
 }
 
 }  // namespace
+
+}  // namespace typical_job_window_test

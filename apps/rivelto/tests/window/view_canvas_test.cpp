@@ -40,6 +40,8 @@
 #include <memory>
 #include <thread>
 
+namespace view_canvas_test {
+
 namespace {
 
 using rivelto::test::PumpEvents;
@@ -515,3 +517,5 @@ TEST_F(ViewCanvas, StateSwitchesReachOpenGLOnlyWhenTheyChangeSomething)
 }
 
 }  // namespace
+
+}  // namespace view_canvas_test

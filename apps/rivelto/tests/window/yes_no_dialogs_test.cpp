@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace yes_no_dialogs_test {
+
 namespace {
 
 using rivelto::test::DialogAnswers;
@@ -144,3 +146,5 @@ TEST(YesNo, TheButtonDialogWithoutTextLeavesItsAnswerInAFlag)
 }
 
 }  // namespace
+
+}  // namespace yes_no_dialogs_test

@@ -34,6 +34,6 @@ public:
     }
 };
 
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+::testing::Environment* const wxEnvironment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
 }  // namespace
