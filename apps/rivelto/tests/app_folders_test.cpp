@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app_folders_test {
+
 namespace {
 
 using rivelto::test::ScopedEnv;
@@ -104,3 +106,5 @@ TEST(AppVersion, BuildNumbersHaveTwoDigitsAtLeast)
 }
 
 }  // namespace
+
+}  // namespace app_folders_test

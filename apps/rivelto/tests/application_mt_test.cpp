@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <thread>
 
+namespace application_mt_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -184,3 +186,5 @@ TEST_F(Runners, CommandsPostedFromAWorkerRunInTheOrderPostedThoughTheFirstPumpsE
 }
 
 }  // namespace
+
+}  // namespace application_mt_test

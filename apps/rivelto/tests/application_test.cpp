@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace application_test {
+
 namespace {
 
 using rivelto::test::AppFixture;
@@ -390,3 +392,5 @@ TEST_F(Services, TheDefaultRetractHeight)
 }
 
 }  // namespace
+
+}  // namespace application_test

@@ -12,6 +12,8 @@
 #include <numbers>
 #include <vector>
 
+namespace calc_time_output_test {
+
 namespace {
 
 using Step = std::function<void(CCalcTimeOutput&)>;
@@ -148,3 +150,5 @@ TEST(CCalcTimeOutput, AnswersOfTheSink)
 }
 
 }  // namespace
+
+}  // namespace calc_time_output_test

@@ -38,6 +38,8 @@
 #include <string>
 #include <vector>
 
+namespace cap_holes_command_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -434,3 +436,5 @@ TEST(HoleCaps, OnlyEnabledHolesWithOutlinesAreCapped)
 }
 
 }  // namespace
+
+}  // namespace cap_holes_command_test

@@ -15,6 +15,8 @@
 
 #include <string>
 
+namespace check_for_updates_command_test {
+
 namespace {
 
 using rivelto::test::AppFixture;
@@ -221,3 +223,5 @@ TEST_F(CheckForUpdatesTest, IsOfferedInEveryStateAndRunsAlone)
 }
 
 }  // namespace
+
+}  // namespace check_for_updates_command_test

@@ -13,6 +13,8 @@
 
 #include <stdexcept>
 
+namespace command_framework_test {
+
 namespace {
 
 using rivelto::test::TestCommand;
@@ -187,3 +189,5 @@ TEST(Result, StatusesAndAppendedMessages)
 }
 
 }  // namespace
+
+}  // namespace command_framework_test

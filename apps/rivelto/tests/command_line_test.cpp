@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace command_line_test {
+
 namespace {
 
 using rv::test::ScratchDir;
@@ -68,3 +70,5 @@ TEST(CommandLine, ThisProcessorHasSse2)
 }
 
 }  // namespace
+
+}  // namespace command_line_test

@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <thread>
 
+namespace command_runners_mt_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -265,3 +267,5 @@ TEST(WaitWhile, EventsRunUntilTheConditionTurnsFalse)
 }
 
 }  // namespace
+
+}  // namespace command_runners_mt_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace command_states_test {
+
 namespace {
 
 TEST(DocumentStates, JobTypeAndGeometryKindGiveTheBits)
@@ -56,3 +58,5 @@ TEST(DocumentStates, AFreshDocumentHasAnEmptyPolygonModelAndATopJob)
 }
 
 }  // namespace
+
+}  // namespace command_states_test

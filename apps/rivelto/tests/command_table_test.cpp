@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace command_table_test {
+
 namespace {
 
 struct Row {
@@ -161,3 +163,5 @@ TEST_F(CommandLookup, TheExecutorRefusesANameOutsideTheTable)
 }
 
 }  // namespace
+
+}  // namespace command_table_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace contour_pick_list_test {
+
 namespace {
 
 using rivelto::test::SquareLoop;
@@ -146,3 +148,5 @@ TEST(ContourPickList, APreviousChoiceIsMatchedByUuidWithItsFlip)
 }
 
 }  // namespace
+
+}  // namespace contour_pick_list_test

@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <thread>
 
+namespace crash_handlers_test {
+
 namespace {
 
 using rv::test::ScratchDir;
@@ -106,3 +108,5 @@ TEST(CrashHandlers, ReportIsNamedAfterTheStartAndTheProcess)
 }
 
 }  // namespace
+
+}  // namespace crash_handlers_test

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace cutsim_engine_mt_test {
+
 namespace {
 
 // Random sweeps over a 25.6 x 20 mm stock from the origin, top 10: level,
@@ -117,3 +119,5 @@ TEST(CutsimEngineThreads, ReadersSeeTheStockOnlyGoDown)
 }
 
 }  // namespace
+
+}  // namespace cutsim_engine_mt_test

@@ -7,6 +7,8 @@
 #include <numbers>
 #include <vector>
 
+namespace cutsim_engine_test {
+
 namespace {
 
 
@@ -310,3 +312,5 @@ TEST(CutsimEngine, SlotVolumesMatchTheirClosedForms)
 }
 
 }  // namespace
+
+}  // namespace cutsim_engine_test

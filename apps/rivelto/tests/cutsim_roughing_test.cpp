@@ -16,6 +16,8 @@
 #include <cmath>
 #include <string>
 
+namespace cutsim_roughing_test {
+
 namespace {
 
 TEST(CutsimRoughing, EveryCellStandsTheAllowanceAboveTheHemisphere)
@@ -80,3 +82,5 @@ TEST(CutsimRoughing, EveryCellStandsTheAllowanceAboveTheHemisphere)
 }
 
 }  // namespace
+
+}  // namespace cutsim_roughing_test

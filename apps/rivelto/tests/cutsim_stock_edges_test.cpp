@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace cutsim_stock_edges_test {
+
 namespace {
 
 // 30 x 14.4 mm with program zero at the top centre: 512 cells of
@@ -121,3 +123,5 @@ TEST(CutsimStockEdges, CellsCutThroughShowAsHolesInEveryMesh)
 }
 
 }  // namespace
+
+}  // namespace cutsim_stock_edges_test

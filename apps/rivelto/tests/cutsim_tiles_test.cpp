@@ -9,6 +9,8 @@
 #include <tuple>
 #include <vector>
 
+namespace cutsim_tiles_test {
+
 namespace {
 
 using rv::test::CapturedLog;
@@ -211,3 +213,5 @@ TEST(CutsimTiles, BorderWallsRunRoundTheGridOnly)
 }
 
 }  // namespace
+
+}  // namespace cutsim_tiles_test

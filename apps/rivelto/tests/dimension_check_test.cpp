@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+namespace dimension_check_test {
+
 namespace {
 
 constexpr int kInch = 0;
@@ -112,3 +114,5 @@ TEST(DimensionCheck, PoliciesCompareInInchesAndTheirMessageComesFirst)
 }
 
 }  // namespace
+
+}  // namespace dimension_check_test

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+namespace dlg_edit_tool_values_test {
+
 namespace {
 
 // A quarter-inch inch tool with the given corner radius.
@@ -208,3 +210,5 @@ TEST(DlgEditToolValues, TaperRelationsWorkInTheFluteDiametersUnits)
 }
 
 }  // namespace
+
+}  // namespace dlg_edit_tool_values_test

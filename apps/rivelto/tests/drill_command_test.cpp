@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+namespace drill_command_test {
+
 namespace {
 
 using rivelto::test::AppFixture;
@@ -337,3 +339,5 @@ TEST_F(DrillCommand, TheDropsGiveTheSameHolesOnOneThreadAndOnThePool)
 }
 
 }  // namespace
+
+}  // namespace drill_command_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace drill_dialog_values_test {
+
 namespace {
 
 using rivelto::test::MakeHole;
@@ -229,3 +231,5 @@ TEST(DrillListValues, WriteBackStoresOnlyWhatTheDrillMayTake)
 }
 
 }  // namespace
+
+}  // namespace drill_dialog_values_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace drill_holes_test {
+
 namespace {
 
 using rivelto::test::MakeHole;
@@ -291,3 +293,5 @@ TEST(DrillHoles, TheMarkersSpanThePartAndTheStockOrThePartAloneWithoutStock)
 }
 
 }  // namespace
+
+}  // namespace drill_holes_test

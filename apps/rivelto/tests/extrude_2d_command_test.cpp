@@ -23,6 +23,8 @@
 #include <numbers>
 #include <optional>
 
+namespace extrude_2d_command_test {
+
 namespace {
 
 using rivelto::test::AppFixture;
@@ -406,3 +408,5 @@ TEST_F(Extrude2D, WithoutAFileNameTheUserChoosesOneAndCancelIsAnError)
 }
 
 }  // namespace
+
+}  // namespace extrude_2d_command_test

@@ -11,6 +11,8 @@
 #include <numbers>
 #include <string>
 
+namespace feature_part_test {
+
 namespace {
 
 using rivelto::test::FeaturePart;
@@ -42,3 +44,5 @@ TEST(FeaturePart, IsOneClosedSolidOfTheExpectedVolume)
 }
 
 }  // namespace
+
+}  // namespace feature_part_test

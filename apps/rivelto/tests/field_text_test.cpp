@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+namespace field_text_test {
+
 namespace {
 
 // Runs each case twice: in the classic locale and in a comma locale.
@@ -189,3 +191,5 @@ TEST_P(FieldText, IntegersReadWholeOrReportWhatWasLeftOver)
 }
 
 }  // namespace
+
+}  // namespace field_text_test

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace file_commands_registry_test {
+
 namespace {
 
 using rivelto::test::AppFixture;
@@ -96,3 +98,5 @@ TEST_F(SmallCommands, TestFailsWithItsTextChangesNothingAndTheNextCommandRuns)
 }
 
 }  // namespace
+
+}  // namespace file_commands_registry_test

@@ -43,6 +43,8 @@
 #include <string>
 #include <vector>
 
+namespace finish_toolpath_commands_test {
+
 namespace {
 
 using rivelto::test::AppFixture;
@@ -390,3 +392,5 @@ TEST_F(FinishToolpathCommands, Finish3dSelectToolTakesTheLightSuggestionAndKeeps
 }
 
 }  // namespace
+
+}  // namespace finish_toolpath_commands_test

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace height_scale_fields_test {
+
 namespace {
 
 TEST(HeightScaleFields, TheBeforeColumnShowsLengthsWithTheirUnit)
@@ -108,3 +110,5 @@ TEST(HeightScaleFields, ATypedValueWithoutANumberKeepsTheOldOne)
 }
 
 }  // namespace
+
+}  // namespace height_scale_fields_test

@@ -17,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+namespace holding_tabs_test {
+
 namespace {
 
 CPolyline2d Square(double x0, double y0, double x1, double y1)
@@ -218,3 +220,5 @@ TEST_F(TabCommand, ClicksAddTabsAtTheAcceptedHeightAndAMissedPlaneAddsNothing)
 }
 
 }  // namespace
+
+}  // namespace holding_tabs_test

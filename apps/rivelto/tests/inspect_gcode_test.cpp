@@ -39,6 +39,8 @@
 #include <limits>
 #include <thread>
 
+namespace inspect_gcode_test {
+
 namespace {
 
 using rivelto::test::AppFixture;
@@ -540,3 +542,5 @@ TEST_F(InspectionSave, ASetUpTurnedAboutXIsRefusedByAConfigurationWithoutARotary
 }
 
 }  // namespace
+
+}  // namespace inspect_gcode_test

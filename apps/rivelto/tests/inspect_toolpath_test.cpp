@@ -31,6 +31,8 @@
 #include <functional>
 #include <thread>
 
+namespace inspect_toolpath_test {
+
 namespace {
 
 using rivelto::test::AppFixture;
@@ -500,3 +502,5 @@ TEST_F(Inspection, TheWindowsCloseBoxOrTheProgramsShutdownEndsTheWaitOnly)
 }
 
 }  // namespace
+
+}  // namespace inspect_toolpath_test

@@ -28,6 +28,8 @@
 #include <memory>
 #include <string>
 
+namespace job_file_program_test {
+
 namespace {
 
 using rv::test::ScratchDir;
@@ -136,3 +138,5 @@ TEST(JobFileProgram, AJobSavedAndOpenedAgainCalculatesTheSameProgram)
 }
 
 }  // namespace
+
+}  // namespace job_file_program_test

@@ -33,6 +33,8 @@
 #include <sys/resource.h>
 #include <vector>
 
+namespace machine_selection_test {
+
 namespace {
 
 using End = UiHost::MachineListEnd;
@@ -504,3 +506,5 @@ TEST_F(SelectMaterial, AChoiceSetsTheDocumentsMaterialAndThePreferenceOnly)
 }
 
 }  // namespace
+
+}  // namespace machine_selection_test

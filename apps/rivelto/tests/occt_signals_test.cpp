@@ -16,6 +16,8 @@
 
 #include <string>
 
+namespace occt_signals_test {
+
 namespace {
 
 using rv::test::ScratchDir;
@@ -57,3 +59,5 @@ TEST(OcctSignals, AFaultInsideTheGuardIsAFailureAndOutsideItReachesTheCrashRepor
 }
 
 }  // namespace
+
+}  // namespace occt_signals_test

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace operation_defaults_test {
+
 namespace {
 
 using rv::test::ScratchDir;
@@ -89,3 +91,5 @@ TEST(OperationDefaults, AKindWithoutDefaultsLoadsNothingAndWritesNothing)
 }
 
 }  // namespace
+
+}  // namespace operation_defaults_test

@@ -40,6 +40,8 @@
 #include <string>
 #include <vector>
 
+namespace parallel_waterline_commands_test {
+
 namespace {
 
 using rivelto::test::AppFixture;
@@ -316,3 +318,5 @@ TEST_F(ParallelWaterlineCommands, WaterlineEditOfAnUnknownIdFailsAndCancelChange
 }
 
 }  // namespace
+
+}  // namespace parallel_waterline_commands_test

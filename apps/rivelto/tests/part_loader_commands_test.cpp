@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace part_loader_commands_test {
+
 namespace {
 
 TEST(PartLoaderCommands, AreRegisteredOfferedAlwaysAndExclusive)
@@ -21,3 +23,5 @@ TEST(PartLoaderCommands, AreRegisteredOfferedAlwaysAndExclusive)
 }
 
 }  // namespace
+
+}  // namespace part_loader_commands_test

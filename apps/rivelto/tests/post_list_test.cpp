@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace post_list_test {
+
 namespace {
 
 using rv::test::ScratchDir;
@@ -218,3 +220,5 @@ TEST_F(PostListTest, ALoadedConfigurationIsOfferedAloneWithoutAPathOrWarning)
 }
 
 }  // namespace
+
+}  // namespace post_list_test

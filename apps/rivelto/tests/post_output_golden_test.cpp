@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-namespace rivelto::test {
+namespace rivelto::test::post_output_golden_test {
 namespace {
 
 using Kind = Rs274Call::Kind;
@@ -417,4 +417,4 @@ TEST(PostOutputGolden, TimeEstimateMatchesTheFeedsRs274Found)
 }
 
 }  // namespace
-}  // namespace rivelto::test
+}  // namespace rivelto::test::post_output_golden_test

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace post_reader_test {
+
 namespace {
 
 using rv::test::ScratchDir;
@@ -327,3 +329,5 @@ TEST(PostScanners, FixtureAndMissingFile)
 }
 
 }  // namespace
+
+}  // namespace post_reader_test

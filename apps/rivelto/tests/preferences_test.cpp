@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace preferences_test {
+
 namespace {
 
 using rv::test::CapturedLog;
@@ -335,3 +337,5 @@ TEST(Preferences, TheDestructorSavesAndAStoreWithoutAFileWritesNothing)
 }
 
 }  // namespace
+
+}  // namespace preferences_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace program_zero_choice_test {
+
 namespace {
 
 TEST(ProgramZeroChoice, ACodePutsTheZeroOnTheStockInTheUnitOfItsMinimum)
@@ -97,3 +99,5 @@ TEST(ProgramZeroChoice, AClickHitsTheFirstSpotWithin25PixelsOfItsOwnPoint)
 }
 
 }  // namespace
+
+}  // namespace program_zero_choice_test

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace recent_files_test {
+
 namespace {
 
 std::vector<std::wstring> Slots(const RecentFiles& list)
@@ -91,3 +93,5 @@ TEST_F(RecentFilesTest, AListReadsWhatAnotherStored)
 }
 
 }  // namespace
+
+}  // namespace recent_files_test

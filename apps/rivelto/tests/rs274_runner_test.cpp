@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace rivelto::test {
+namespace rivelto::test::rs274_runner_test {
 namespace {
 
 using Kind = Rs274Call::Kind;
@@ -215,4 +215,4 @@ TEST(Rs274Runner, StopsAnInterpreterThatDoesNotFinish)
 }
 
 }  // namespace
-}  // namespace rivelto::test
+}  // namespace rivelto::test::rs274_runner_test

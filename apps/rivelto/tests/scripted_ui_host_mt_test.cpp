@@ -8,6 +8,8 @@
 
 #include <thread>
 
+namespace scripted_ui_host_mt_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -124,3 +126,5 @@ TEST(ScriptedUiHost, CancelIsPressedOnTheDialogShownOrTheNext)
 }
 
 }  // namespace
+
+}  // namespace scripted_ui_host_mt_test

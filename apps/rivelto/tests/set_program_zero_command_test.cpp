@@ -22,6 +22,8 @@
 #include <array>
 #include <memory>
 
+namespace set_program_zero_command_test {
+
 namespace {
 
 using rivelto::test::kSetupStock;
@@ -160,3 +162,5 @@ TEST_F(SetProgramZero, QuickFlipJobsAndMissingPartsAreRefusedWithoutTheDialog)
 }
 
 }  // namespace
+
+}  // namespace set_program_zero_command_test

@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+namespace show_clnet_command_test {
+
 namespace {
 
 using rivelto::test::AppFixture;
@@ -133,3 +135,5 @@ TEST_F(ShowClNet, WithoutAPartFailsWithNoFileLoadedAndRemovesTheNetShown)
 }
 
 }  // namespace
+
+}  // namespace show_clnet_command_test

@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+namespace side_panel_summary_test {
+
 namespace {
 
 // A document as the program starts: an empty polygon model, the default
@@ -196,3 +198,5 @@ TEST(JobSummary, LengthsUseAPointInACommaLocale)
 }
 
 }  // namespace
+
+}  // namespace side_panel_summary_test

@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+namespace smooth_bitmap_command_test {
+
 namespace {
 
 using rivelto::test::MakeSmallRelief;
@@ -173,3 +175,5 @@ TEST_F(SmoothBitmap, CancelledInTheProgressDialogKeepsThePartlySmoothedGridAndOn
 }
 
 }  // namespace
+
+}  // namespace smooth_bitmap_command_test

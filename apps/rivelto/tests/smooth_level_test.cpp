@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace smooth_level_test {
+
 namespace {
 
 TEST(SmoothLevelLabel, FollowsTheSliderOnlyWhenItDiffers)
@@ -26,3 +28,5 @@ TEST(SmoothLevelLabel, FollowsTheSliderOnlyWhenItDiffers)
 }
 
 }  // namespace
+
+}  // namespace smooth_level_test

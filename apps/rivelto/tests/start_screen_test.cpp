@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace start_screen_test {
+
 namespace {
 
 using rivelto::test::AppFixture;
@@ -155,3 +157,5 @@ TEST_F(StartScreenTest, TheSetUpMenuRunsTheToolListAndTheMachineListWhileTheScre
 }
 
 }  // namespace
+
+}  // namespace start_screen_test

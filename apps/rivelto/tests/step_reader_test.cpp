@@ -18,6 +18,8 @@
 #include "support/scratch_dir.h"
 #include "support/step_fixtures.h"
 
+namespace step_reader_test {
+
 namespace {
 
 using rivelto::test::MeasureStepSolids;
@@ -318,3 +320,5 @@ TEST(StepReader, FilesWithoutASolidGiveNoGeometry)
 }
 
 }  // namespace
+
+}  // namespace step_reader_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace stl_units_test {
+
 namespace {
 
 TEST(StlUnits, OnlyExactParametersAnswerTheQuestion)
@@ -77,3 +79,5 @@ TEST(StlUnits, InchesScaleTheCornersAndKeepTheNormals)
 }
 
 }  // namespace
+
+}  // namespace stl_units_test

@@ -8,6 +8,8 @@
 #include <array>
 #include <vector>
 
+namespace texture_layout_test {
+
 namespace {
 
 TEST(TextureLayout, PadsToPowersOfTwoOnlyWhenASideIsNotOne)
@@ -112,3 +114,5 @@ TEST(TextureLayout, TheRibbonLiesInThePlaneOfUAndVAcrossItsDirection)
 }
 
 }  // namespace
+
+}  // namespace texture_layout_test

@@ -18,6 +18,8 @@
 #include <optional>
 #include <string>
 
+namespace tool_editor_values_test {
+
 namespace {
 
 // A millimetre tool with every value set.
@@ -253,3 +255,5 @@ TEST(ToolEditorValues, OKStoresTheUnitChosenWithTheLengthsConverted)
 }
 
 }  // namespace
+
+}  // namespace tool_editor_values_test

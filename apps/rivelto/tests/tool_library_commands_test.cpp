@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace tool_library_commands_test {
+
 namespace {
 
 using rivelto::test::AppFixture;
@@ -163,3 +165,5 @@ TEST_F(ToolLibraryCommands, ListToolsOpensThePickerWithNothingSelectedAndKeepsTh
 }
 
 }  // namespace
+
+}  // namespace tool_library_commands_test

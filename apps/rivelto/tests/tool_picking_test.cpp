@@ -24,6 +24,8 @@
 #include <memory>
 #include <string>
 
+namespace tool_picking_test {
+
 namespace {
 
 using rivelto::test::AppFixture;
@@ -175,3 +177,5 @@ TEST_F(PickToolEdits, AToolEditedInTheDialogMarksTheOperationsUsingItInEverySetu
 }
 
 }  // namespace
+
+}  // namespace tool_picking_test

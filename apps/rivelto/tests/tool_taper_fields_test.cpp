@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace tool_taper_fields_test {
+
 namespace {
 
 enum class Left { Shaft, Flute, Taper };
@@ -104,3 +106,5 @@ TEST(ToolTaperFields, TheFluteLengthFoundGivesTheShaftRadiusBackWithACorner)
 }
 
 }  // namespace
+
+}  // namespace tool_taper_fields_test

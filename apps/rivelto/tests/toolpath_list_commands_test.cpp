@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace toolpath_list_commands_test {
+
 namespace {
 
 using rivelto::test::AppFixture;
@@ -342,3 +344,5 @@ TEST_F(ToolpathListCommands, RenameNamesTheCopyInTheSecondSetUpToo)
 }
 
 }  // namespace
+
+}  // namespace toolpath_list_commands_test

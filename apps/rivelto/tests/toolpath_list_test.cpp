@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace toolpath_list_test {
+
 namespace {
 
 using rivelto::test::Rs274Call;
@@ -286,3 +288,5 @@ TEST(ToolpathList, TheProgramFollowsTheNewOrder)
 }
 
 }  // namespace
+
+}  // namespace toolpath_list_test

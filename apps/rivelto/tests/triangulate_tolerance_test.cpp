@@ -10,6 +10,8 @@
 #include <limits>
 #include <string>
 
+namespace triangulate_tolerance_test {
+
 namespace {
 
 TEST(TriangulateTolerance, ShownAndLastAfterEachRun)
@@ -75,3 +77,5 @@ TEST(TriangulateTolerance, FirstShowingAndLimits)
 }
 
 }  // namespace
+
+}  // namespace triangulate_tolerance_test

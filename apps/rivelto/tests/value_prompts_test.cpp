@@ -11,6 +11,8 @@
 
 #include <optional>
 
+namespace value_prompts_test {
+
 namespace {
 
 struct Asked {
@@ -184,3 +186,5 @@ TEST(PromptText, OkReplacesTheTextAndCancelKeepsIt)
 }
 
 }  // namespace
+
+}  // namespace value_prompts_test

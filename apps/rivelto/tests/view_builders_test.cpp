@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+namespace view_builders_test {
+
 namespace {
 
 double Area(const CFace& f)
@@ -308,3 +310,5 @@ TEST_F(MarkerCase, LettersFaceTheCamera)
 }
 
 }  // namespace
+
+}  // namespace view_builders_test

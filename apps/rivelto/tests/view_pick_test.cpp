@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace view_pick_test {
+
 namespace {
 
 // A top view of 256 x 256 pixels at zoom 128 around the origin: one pixel is
@@ -164,3 +166,5 @@ TEST(ViewPick, AnEmptyPolylineIsNeverHit)
 }
 
 }  // namespace
+
+}  // namespace view_pick_test

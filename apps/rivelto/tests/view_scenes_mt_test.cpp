@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace view_scenes_mt_test {
+
 namespace {
 
 std::vector<CFace> Triangle(float x)
@@ -55,3 +57,5 @@ TEST(ScenesAcrossThreads, WorkersAddAndRemoveWhileTheViewDraws)
 }
 
 }  // namespace
+
+}  // namespace view_scenes_mt_test

@@ -15,6 +15,8 @@
 #include <limits>
 #include <vector>
 
+namespace view_scenes_test {
+
 namespace {
 
 std::vector<CFace> OneTriangle(float z = 0.0f)
@@ -270,3 +272,5 @@ TEST(BufferScene, BufferSizesDoNotOverflowThirtyTwoBits)
 }
 
 }  // namespace
+
+}  // namespace view_scenes_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace window_placement_test {
+
 namespace {
 
 TEST(WindowPlacement, StoredPlacementIsBroughtOntoTheWorkArea)
@@ -36,3 +38,5 @@ TEST(WindowPlacement, StoredPlacementIsBroughtOntoTheWorkArea)
 }
 
 }  // namespace
+
+}  // namespace window_placement_test

@@ -11,6 +11,8 @@
 #include <numbers>
 #include <vector>
 
+namespace arc_as_lines_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -207,3 +209,5 @@ TEST(COutput, CommentForwardsToCommentTextUnchanged)
 }
 
 }  // namespace
+
+}  // namespace arc_as_lines_test

@@ -21,6 +21,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace cam_setup_calculate_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -335,3 +337,5 @@ TEST_F(SetupCalculation, PriorityIsLoweredWhileCalculatingAndRestored)
 }
 
 }  // namespace
+
+}  // namespace cam_setup_calculate_test

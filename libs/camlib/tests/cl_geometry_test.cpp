@@ -16,6 +16,8 @@
 #include <numbers>
 #include <random>
 
+namespace cl_geometry_test {
+
 namespace {
 
 using camlib::test::AllCutterShapes;
@@ -596,3 +598,5 @@ TEST(ClGeometry, DropsMatchAnalyticSurfaces)
 }
 
 }  // namespace
+
+}  // namespace cl_geometry_test

@@ -30,6 +30,8 @@
 #include <utility>
 #include <vector>
 
+namespace cl_surface_mt_test {
+
 namespace {
 
 using camlib::test::BoxOf;
@@ -319,3 +321,5 @@ TEST(ClSurfaceThreads, PooledFeedGivesTheSurfaceOfOneByOneAdds)
 }
 
 }  // namespace
+
+}  // namespace cl_surface_mt_test

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace contour_walker_test {
+
 namespace {
 
 TEST(ContourWalker, VisitsVerticesBackAndForthOrRound)
@@ -60,3 +62,5 @@ TEST(ContourWalker, TurnsOnAnOpenPolylineAndNotOnAClosedOne)
 }
 
 }  // namespace
+
+}  // namespace contour_walker_test

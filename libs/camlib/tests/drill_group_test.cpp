@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace drill_group_test {
+
 namespace {
 
 hole Hole(double diameter, bool enabled = true)
@@ -321,3 +323,5 @@ TEST(DrillGroupTest, CloseHolesShareOneSpot)
 }
 
 }  // namespace
+
+}  // namespace drill_group_test

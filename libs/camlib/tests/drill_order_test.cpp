@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace drill_order_test {
+
 namespace {
 
 // The defining loop, word for word: the first hole by the sequential
@@ -158,3 +160,5 @@ TEST(DrillOrderTest, SmallSets)
 }
 
 }  // namespace
+
+}  // namespace drill_order_test

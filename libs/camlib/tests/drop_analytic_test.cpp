@@ -10,6 +10,8 @@
 #include <functional>
 #include <numbers>
 
+namespace drop_analytic_test {
+
 namespace {
 
 using camlib::test::AllCutterShapes;
@@ -212,3 +214,5 @@ TEST(DropAnalytic, TessellatedSphereWithinTheChordError)
 }
 
 }  // namespace
+
+}  // namespace drop_analytic_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace drop_cutter_test {
+
 namespace {
 
 // Closed-form values: a few ulps of rounding only.
@@ -186,3 +188,5 @@ TEST(DropCutter, MadeFromATool)
 }
 
 }  // namespace
+
+}  // namespace drop_cutter_test

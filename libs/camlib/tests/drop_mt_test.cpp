@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace drop_mt_test {
+
 namespace {
 
 using camlib::test::AllCutterShapes;
@@ -51,3 +53,5 @@ TEST(DropThreads, SharedCuttersAndObjects)
 }
 
 }  // namespace
+
+}  // namespace drop_mt_test

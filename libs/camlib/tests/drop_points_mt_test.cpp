@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace drop_points_mt_test {
+
 namespace {
 
 // The drop-everything loops: every point of the container is set to the
@@ -127,3 +129,5 @@ TEST(DropPointsThreads, WithoutAProgressNode)
 }
 
 }  // namespace
+
+}  // namespace drop_points_mt_test

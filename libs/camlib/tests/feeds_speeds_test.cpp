@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+namespace feeds_speeds_test {
+
 namespace {
 
 constexpr double kMM = 25.4;
@@ -318,3 +320,5 @@ TEST(FeedsAndSpeeds, CutParametersJson)
 }
 
 }  // namespace
+
+}  // namespace feeds_speeds_test

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+namespace gui_platform_test {
+
 namespace {
 
 // Replaces only ShowMessage: errors and warnings come through it.
@@ -122,3 +124,5 @@ TEST(GuiPlatformDeathTest, TheFirstInstalledPlatformStays)
 }
 
 }  // namespace
+
+}  // namespace gui_platform_test

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace index_cycler_test {
+
 namespace {
 
 // Stands in for a polyline: only its size and whether it is closed count.
@@ -44,3 +46,5 @@ TEST(IndexCycler, WalksOpenRunsToAndFroAndClosedOnesAround)
 }
 
 }  // namespace
+
+}  // namespace index_cycler_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace island_pockets_test {
+
 namespace {
 
 using rv::test::CapturedLog;
@@ -334,3 +336,5 @@ TEST(IslandPockets, SettingsThatCannotMakeRingsAreRejected)
 }
 
 }  // namespace
+
+}  // namespace island_pockets_test

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace machine_op_families_test {
+
 namespace {
 
 using camlib::test::TestOperation;
@@ -118,3 +120,5 @@ TEST(MachineOpFamilies, ContourListIsTheOperationsOwn)
 }
 
 }  // namespace
+
+}  // namespace machine_op_families_test

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace machine_op_registry_test {
+
 namespace {
 
 // No operation class is needed to check the map itself: each test creator
@@ -250,3 +252,5 @@ TEST(MachineOpRegistry, WritingNoOperationWritesNothing)
 }
 
 }  // namespace
+
+}  // namespace machine_op_registry_test

@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+namespace machine_presets_mt_test {
+
 namespace {
 
 // Dialogs and calculations may ask for the presets at the same time; the
@@ -31,3 +33,5 @@ TEST(MachinePresetsThreads, FirstCallsFromManyThreads)
 }
 
 }  // namespace
+
+}  // namespace machine_presets_mt_test

@@ -12,6 +12,8 @@
 #include <set>
 #include <string>
 
+namespace machine_test {
+
 namespace {
 
 using camlib::test::StdoutOf;
@@ -278,3 +280,5 @@ TEST(CMachine, PresetsAreSeventeenFixedRowsWithStableIds)
 }
 
 }  // namespace
+
+}  // namespace machine_test

@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+namespace mat_side_tracer_test {
+
 namespace {
 
 CLPoint P(double x, double y, double z, int tag = 1)
@@ -170,3 +172,5 @@ TEST(MatSideTracer, NeighbourSearchFindsWhatAScanOfEveryPointFinds)
 }
 
 }  // namespace
+
+}  // namespace mat_side_tracer_test

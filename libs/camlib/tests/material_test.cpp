@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace material_test {
+
 namespace {
 
 using camlib::test::StdoutOf;
@@ -139,3 +141,5 @@ TEST(CMaterial, NumbersOutOfRangeRefuseTheWholeObject)
 }
 
 }  // namespace
+
+}  // namespace material_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace move_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -119,3 +121,5 @@ TEST(Move, ReplaySendsTheListInOrderAndAgainIdentically)
 }
 
 }  // namespace
+
+}  // namespace move_test

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace op_pencil_mt_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -35,3 +37,5 @@ TEST(PencilThreads, TheMovesAreTheSameAtEveryRun)
 }
 
 }  // namespace
+
+}  // namespace op_pencil_mt_test

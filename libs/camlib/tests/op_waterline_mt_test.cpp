@@ -15,6 +15,8 @@
 #include <random>
 #include <vector>
 
+namespace op_waterline_mt_test {
+
 namespace {
 
 using camlib::test::RecordingOutput;
@@ -49,3 +51,5 @@ TEST(WaterlineThreads, SameMovesOnOneThreadAndOnAll)
 }
 
 }  // namespace
+
+}  // namespace op_waterline_mt_test

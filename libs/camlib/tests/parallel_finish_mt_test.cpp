@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace parallel_finish_mt_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -97,3 +99,5 @@ TEST(ParallelFinishThreads, SameMovesOnOneProcessorAndOnAll)
 }
 
 }  // namespace
+
+}  // namespace parallel_finish_mt_test

@@ -12,6 +12,8 @@
 #include "rv/progress.h"
 #include "support/outline_fixtures.h"
 
+namespace parallel_pocket_job_mt_test {
+
 namespace {
 
 TEST(ParallelPocketJobThreads, RegionsFilledAtOnceComeInRegionOrder)
@@ -45,3 +47,5 @@ TEST(ParallelPocketJobThreads, RegionsFilledAtOnceComeInRegionOrder)
 }
 
 }  // namespace
+
+}  // namespace parallel_pocket_job_mt_test

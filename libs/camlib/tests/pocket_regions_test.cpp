@@ -15,6 +15,8 @@
 #include "rv/progress.h"
 #include "support/outline_fixtures.h"
 
+namespace pocket_regions_test {
+
 namespace {
 
 using camlib::test::Rect;
@@ -195,3 +197,5 @@ TEST(ParallelPocketJob, RefusedStepover)
 }
 
 }  // namespace
+
+}  // namespace pocket_regions_test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace pocket_rings_test {
+
 namespace {
 
 using camlib::test::Polygon2d;
@@ -86,3 +88,5 @@ TEST(PocketRings, MergeRings)
 }
 
 }  // namespace
+
+}  // namespace pocket_rings_test

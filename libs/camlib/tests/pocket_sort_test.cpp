@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace pocket_sort_test {
+
 namespace {
 
 using rv::test::CapturedLog;
@@ -272,3 +274,5 @@ TEST(PocketSort, InsertGoesToTheDeepestNodeThatHoldsThePolyline)
 }
 
 }  // namespace
+
+}  // namespace pocket_sort_test

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <thread>
 
+namespace polygon_feed_cancel_mt_test {
+
 namespace {
 
 // A cancel pressed on another thread while the meshes are being fed: the
@@ -35,3 +37,5 @@ TEST(PolygonGeometryCancel, CancelWhileFeedingGivesNothingAndAFinishedNode)
 }
 
 }  // namespace
+
+}  // namespace polygon_feed_cancel_mt_test

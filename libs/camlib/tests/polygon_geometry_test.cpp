@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace polygon_geometry_test {
+
 namespace {
 
 using camlib::test::ArchiveBytes;
@@ -264,3 +266,5 @@ TEST(CAMGeometryDispatch, RunsTheHandlerAndPassesOnItsResult)
 }
 
 }  // namespace
+
+}  // namespace polygon_geometry_test

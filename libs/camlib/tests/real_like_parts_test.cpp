@@ -13,6 +13,8 @@
 #include <set>
 #include <tuple>
 
+namespace real_like_parts_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -112,3 +114,5 @@ TEST(RealLikeParts, TheThinWalledPartStandsWallsThinnerThanACutterOnItsSlab)
 }
 
 }  // namespace
+
+}  // namespace real_like_parts_test

@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+namespace rough_calculate_mt_test {
+
 namespace {
 
 using namespace camlib::test;
@@ -68,3 +70,5 @@ TEST(RoughCalculateThreads, SameMovesEveryTime)
 }
 
 }  // namespace
+
+}  // namespace rough_calculate_mt_test

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace shaded_image_renderer_test {
+
 namespace {
 
 std::uint32_t Bits(float f)
@@ -124,3 +126,5 @@ TEST(ShadedImageRenderer, LinesInterpolateColourAlongTheirLongerAxis)
 }
 
 }  // namespace
+
+}  // namespace shaded_image_renderer_test

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+namespace simple_linker_mt_test {
+
 namespace {
 
 // The candidate orders are made on a thread pool: the result must not
@@ -43,3 +45,5 @@ TEST(SimpleLinkerThreads, OrderIsTheSameOnEveryRun)
 }
 
 }  // namespace
+
+}  // namespace simple_linker_mt_test

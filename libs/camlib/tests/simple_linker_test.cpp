@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace simple_linker_test {
+
 namespace {
 
 using cam::LinkSegment;
@@ -286,3 +288,5 @@ TEST(SimpleLinker, LogsFromThreeSegments)
 }
 
 }  // namespace
+
+}  // namespace simple_linker_test

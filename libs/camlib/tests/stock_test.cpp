@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace stock_test {
+
 namespace {
 
 const CRectStock& Block(const std::shared_ptr<CStock>& stock)
@@ -227,3 +229,5 @@ TEST(Stock, BlockHelpers)
 }
 
 }  // namespace
+
+}  // namespace stock_test

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+namespace tool_json_test {
+
 namespace {
 
 // Sets the process-wide display units for one test and restores them.
@@ -238,3 +240,5 @@ TEST(CToolJson, CornerWithinToleranceOfHalfTheDiameterBecomesExactlyHalf)
 }
 
 }  // namespace
+
+}  // namespace tool_json_test

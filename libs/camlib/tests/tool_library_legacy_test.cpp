@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace tool_library_legacy_test {
+
 namespace {
 
 using camlib::test::ReadBytes;
@@ -221,3 +223,5 @@ TEST(CToolLibraryLegacy, BytesAfterTheCrcAreNotRead)
 }
 
 }  // namespace
+
+}  // namespace tool_library_legacy_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace tool_library_test {
+
 namespace {
 
 using camlib::test::ReadBytes;
@@ -333,3 +335,5 @@ TEST(CToolLibrary, FromJsonOfSomethingElseThanAnArrayKeepsTheList)
 }
 
 }  // namespace
+
+}  // namespace tool_library_test

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace toolpath_tuning_test {
+
 namespace {
 
 // The values every calculation reads: exact constants, compared exactly.
@@ -82,3 +84,5 @@ TEST(ToolpathTuning, BoundedSettersRaiseSmallValues)
 }
 
 }  // namespace
+
+}  // namespace toolpath_tuning_test

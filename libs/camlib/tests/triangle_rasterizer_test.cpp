@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+namespace triangle_rasterizer_test {
+
 namespace {
 
 constexpr float kFill = -100.0f;
@@ -290,3 +292,5 @@ TEST(TriangleRasterizer, WildCornersNeitherCrashNorHang)
 }
 
 }  // namespace
+
+}  // namespace triangle_rasterizer_test

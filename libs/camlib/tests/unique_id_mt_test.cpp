@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace unique_id_mt_test {
+
 namespace {
 
 // Threads that make ids at once never take the same counter value: every id
@@ -30,3 +32,5 @@ TEST(MakeUniqueIdThreads, ConcurrentCallsNeverRepeatAnId)
 }
 
 }  // namespace
+
+}  // namespace unique_id_mt_test

@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+namespace unique_id_test {
+
 namespace {
 
 bool IsIdText(const std::string& id)
@@ -111,3 +113,5 @@ TEST(MakeUniqueId, TwoProcessesInTheSameSecondDiffer)
 }
 
 }  // namespace
+
+}  // namespace unique_id_test

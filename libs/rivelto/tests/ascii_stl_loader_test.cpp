@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace ascii_stl_loader_test {
+
 namespace {
 
 using rivelto::test::PlateWithHoles;
@@ -89,3 +91,5 @@ TEST(AsciiStlLoaderTest, FailuresAndEmptyFilesAddNothing)
 }
 
 }  // namespace
+
+}  // namespace ascii_stl_loader_test

@@ -22,6 +22,8 @@
 #include "support/mesh_soups.h"
 #include "support/recording_setup_fixtures.h"
 
+namespace calculate_with_reporter_mt_test {
+
 namespace {
 
 using camlib::test::RecordingFlatOp;
@@ -165,3 +167,5 @@ TEST(RunWithProgressReporter, IsTrueOnlyWhenTheWorkAndTheLastAnswerAre)
 }
 
 }  // namespace
+
+}  // namespace calculate_with_reporter_mt_test

@@ -22,6 +22,8 @@
 #include "support/recording_watcher.h"
 #include "support/test_operation.h"
 
+namespace document_edits_test {
+
 namespace {
 
 using rivelto::test::RecordingWatcher;
@@ -331,3 +333,5 @@ TEST(DocumentEdits, WatchersHearEveryChangeInOrder)
 }
 
 }  // namespace
+
+}  // namespace document_edits_test

@@ -27,6 +27,8 @@
 #include "rv/str.h"
 #include "support/mesh_soups.h"
 
+namespace document_install_mt_test {
+
 namespace {
 
 // A wavy sheet of nx x ny cells, 0.5 mm apart, at height z0.
@@ -81,3 +83,5 @@ TEST(DocumentAcrossThreads, AJobReadOnAWorkerInstallsWhileTheDrawingReadsTheDocu
 }
 
 }  // namespace
+
+}  // namespace document_install_mt_test

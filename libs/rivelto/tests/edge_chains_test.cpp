@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace edge_chains_test {
+
 namespace {
 
 using rivelto::test::Line;
@@ -131,3 +133,5 @@ TEST(EdgeChainsTest, JoinMeetsAtTheFirstMatchingEnds)
 }
 
 }  // namespace
+
+}  // namespace edge_chains_test

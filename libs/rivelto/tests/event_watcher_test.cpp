@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace event_watcher_test {
+
 namespace {
 
 // Every event a watcher receives, in order, as "name:watcher".
@@ -136,3 +138,5 @@ TEST_F(EventWatcherTest, UnregisteredWatcherIsDisabledAndSkipped)
 }
 
 }  // namespace
+
+}  // namespace event_watcher_test

@@ -10,6 +10,8 @@
 #include "rivelto/polygon_object.h"
 #include "support/reader_files.h"
 
+namespace msf_model_test {
+
 namespace {
 
 using rivelto_test::ScratchFolder;
@@ -79,3 +81,5 @@ TEST(MsfModel, FilesWithoutAGroupOfFacesGiveNoModel)
 }
 
 }  // namespace
+
+}  // namespace msf_model_test

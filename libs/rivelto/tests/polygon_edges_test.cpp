@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace polygon_edges_test {
+
 namespace {
 
 using rivelto::test::Box;
@@ -191,3 +193,5 @@ TEST(PolygonEdgesTest, ChainsNeverPassABranchVertex)
 }
 
 }  // namespace
+
+}  // namespace polygon_edges_test

@@ -14,6 +14,8 @@
 #include <memory>
 #include <thread>
 
+namespace polygon_model_cl_mt_test {
+
 namespace {
 
 using rivelto::test::Box;
@@ -68,3 +70,5 @@ TEST(PolygonModelClTest, UncancelledBuildFinishesItsProgress)
 }
 
 }  // namespace
+
+}  // namespace polygon_model_cl_mt_test

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+namespace polygon_model_json_test {
+
 namespace {
 
 using rivelto::test::Box;
@@ -166,3 +168,5 @@ TEST(PolygonModelJsonTest, TabTrianglesFromAFileCanBeMoved)
 }
 
 }  // namespace
+
+}  // namespace polygon_model_json_test

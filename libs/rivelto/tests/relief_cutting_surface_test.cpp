@@ -16,6 +16,8 @@
 #include <set>
 #include <tuple>
 
+namespace relief_cutting_surface_test {
+
 namespace {
 
 using rivelto::test::MakeRelief;
@@ -176,3 +178,5 @@ TEST(ReliefCuttingSurface, HeightMapPointsAreTheWorldPoints)
 }
 
 }  // namespace
+
+}  // namespace relief_cutting_surface_test

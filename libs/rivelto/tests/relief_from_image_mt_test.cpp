@@ -10,6 +10,8 @@
 #include <atomic>
 #include <thread>
 
+namespace relief_from_image_mt_test {
+
 namespace {
 
 using rivelto::test::MakePicture;
@@ -96,3 +98,5 @@ TEST(ReliefFromImageThreads, CancelledRebuildKeepsTheGrid)
 }
 
 }  // namespace
+
+}  // namespace relief_from_image_mt_test

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <functional>
 
+namespace relief_from_image_test {
+
 namespace {
 
 using rivelto::test::MakePicture;
@@ -163,3 +165,5 @@ TEST(ReliefFromImage, BadRequestsAreRefusedAndChangeNothing)
 }
 
 }  // namespace
+
+}  // namespace relief_from_image_test

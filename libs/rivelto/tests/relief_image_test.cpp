@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace relief_image_test {
+
 namespace {
 
 using rivelto::test::DecodeGreyPng;
@@ -186,3 +188,5 @@ TEST(ReliefImage, APictureOpenedAndExportedComesBackWithinOneGreyLevel)
 }
 
 }  // namespace
+
+}  // namespace relief_image_test

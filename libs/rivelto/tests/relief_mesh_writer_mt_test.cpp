@@ -12,6 +12,8 @@
 #include <chrono>
 #include <thread>
 
+namespace relief_mesh_writer_mt_test {
+
 namespace {
 
 using rivelto::test::BumpyHeight;
@@ -57,3 +59,5 @@ TEST(ReliefMeshWriterThreads, CancelWhileWritingTheFrontLeavesTheTarget)
 }
 
 }  // namespace
+
+}  // namespace relief_mesh_writer_mt_test

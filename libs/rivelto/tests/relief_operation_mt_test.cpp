@@ -13,6 +13,8 @@
 #include <cmath>
 #include <thread>
 
+namespace relief_operation_mt_test {
+
 namespace {
 
 using rivelto::test::BumpyHeight;
@@ -49,3 +51,5 @@ TEST(ReliefOperationThreads, TheViewMeetsOnlyWholeGrids)
 }
 
 }  // namespace
+
+}  // namespace relief_operation_mt_test

@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+namespace relief_operation_test {
+
 namespace {
 
 using rivelto::test::BumpyHeight;
@@ -345,3 +347,5 @@ TEST(ReliefOperation, ApplyThroughAProgressReporterThatCancels)
 }
 
 }  // namespace
+
+}  // namespace relief_operation_test

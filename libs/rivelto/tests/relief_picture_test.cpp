@@ -29,6 +29,8 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
+namespace relief_picture_test {
+
 namespace {
 
 using rivelto::test::MakePicture;
@@ -365,3 +367,5 @@ TEST(ReliefPicture, ReadFromAFile)
 }
 
 }  // namespace
+
+}  // namespace relief_picture_test

@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+namespace relief_reduction_test {
+
 namespace {
 
 using rivelto::test::BumpyHeight;
@@ -314,3 +316,5 @@ TEST(ReliefReduction, ThePreviewComesEveryHundredPassesAndCanStopTheRun)
 }
 
 }  // namespace
+
+}  // namespace relief_reduction_test

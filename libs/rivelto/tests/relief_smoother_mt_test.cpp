@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <thread>
 
+namespace relief_smoother_mt_test {
+
 namespace {
 
 using rivelto::test::BumpyHeight;
@@ -64,3 +66,5 @@ TEST(ReliefSmootherThreads, IterateStopsWhenTheCallbackSaysSo)
 }
 
 }  // namespace
+
+}  // namespace relief_smoother_mt_test

@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+namespace relief_smoother_test {
+
 namespace {
 
 using rivelto::test::MakeRelief;
@@ -256,3 +258,5 @@ TEST(ReliefSmoother, GreyPictureOfTheHeights)
 }
 
 }  // namespace
+
+}  // namespace relief_smoother_test

@@ -20,6 +20,8 @@
 #include "rivelto/polygon_object_build.h"
 #include "support/mesh_soups.h"
 
+namespace selection_carry_test {
+
 namespace {
 
 CPolylinef Path(std::initializer_list<Point> points)
@@ -168,3 +170,5 @@ TEST(SelectionCarry, ACarriedContourTakesTheIdOfTheEdgeItNowLiesOn)
 }
 
 }  // namespace
+
+}  // namespace selection_carry_test

@@ -12,6 +12,8 @@
 
 #include <string>
 
+namespace support_tab_test {
+
 namespace {
 
 using rivelto::test::Box;
@@ -272,3 +274,5 @@ TEST(SupportTabTest, FramesMeshesAndCuttingGeometry)
 }
 
 }  // namespace
+
+}  // namespace support_tab_test

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace undo_test {
+
 namespace {
 
 // An entry that notes its name in the shared log when undone and answers
@@ -165,3 +167,5 @@ TEST(UndoStack, PushesAndUndoesFromSeveralThreads)
 }
 
 }  // namespace
+
+}  // namespace undo_test

@@ -9,6 +9,8 @@
 #include "rv/point.h"
 #include "rv/polyline.h"
 
+namespace arc_fit_test {
+
 namespace {
 
 // Points on a circle about (cx, cy) from angle a0 to a1 (degrees) every
@@ -317,3 +319,5 @@ TEST(ArcFit, CentreAdjustments)
 }
 
 }  // namespace
+
+}  // namespace arc_fit_test

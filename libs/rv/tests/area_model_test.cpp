@@ -9,6 +9,8 @@
 #include "rv/exception.h"
 #include "rv/polyline.h"
 
+namespace area_model_test {
+
 namespace {
 
 using Spans = std::vector<std::pair<double, double>>;
@@ -370,3 +372,5 @@ TEST(AreaModel, SpansAboveAndBelow)
 }
 
 }  // namespace
+
+}  // namespace area_model_test

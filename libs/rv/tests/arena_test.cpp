@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace arena_test {
+
 namespace {
 
 // Each allocation takes a whole number of these slots.
@@ -172,3 +174,5 @@ TEST(Arena, CreateConstructsInPlace)
 }
 
 }  // namespace
+
+}  // namespace arena_test

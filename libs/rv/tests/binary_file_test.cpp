@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace binary_file_test {
+
 namespace {
 
 using rv::test::FileSizeLimit;
@@ -313,3 +315,5 @@ TEST_F(ReplacedFile, AnExceptionWhileWritingKeepsTheOldFile)
 }
 
 }  // namespace
+
+}  // namespace binary_file_test

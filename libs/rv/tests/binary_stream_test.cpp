@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace binary_stream_test {
+
 namespace {
 
 TEST(BinaryFileReaderString, ShortReadCopiesWhatRemains)
@@ -126,3 +128,5 @@ TEST(BinaryFileStreams, DamagedStringCountFailsWithoutAHugeAllocation)
 }
 
 }  // namespace
+
+}  // namespace binary_stream_test

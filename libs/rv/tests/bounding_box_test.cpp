@@ -5,6 +5,8 @@
 
 #include <random>
 
+namespace bounding_box_test {
+
 namespace {
 
 void ExpectCorners(const BoundingBox& b, const Point& min, const Point& max)
@@ -297,3 +299,5 @@ TEST(BoundingBox2d, TwinOperations)
 }
 
 }  // namespace
+
+}  // namespace bounding_box_test

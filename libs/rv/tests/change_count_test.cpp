@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace change_count_test {
+
 namespace {
 
 // A minimal owner as the geometry models keep one: data, a stamp bumped on
@@ -160,3 +162,5 @@ TEST(ChangeCountDeathTest, SnapshotMayNotChange)
 }
 
 }  // namespace
+
+}  // namespace change_count_test

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace changecount_mt_test {
+
 namespace {
 
 // Stamps made on several threads at once never share an identity: a cache on
@@ -39,3 +41,5 @@ TEST(ChangeCountThreads, IdsStayUniqueAcrossThreads)
 }
 
 }  // namespace
+
+}  // namespace changecount_mt_test

@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+namespace compress_progress_mt_test {
+
 namespace {
 
 std::string RandomBytes(std::size_t size)
@@ -77,3 +79,5 @@ TEST(CompressWithProgress, CancellationWhileRunningGivesFalseAndNoOutput)
 }
 
 }  // namespace
+
+}  // namespace compress_progress_mt_test

@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+namespace crc32_test {
+
 namespace {
 
 // CRC-32/ISO-HDLC one bit at a time, straight from its definition.
@@ -74,3 +76,5 @@ TEST(Crc32Update, NumbersAreHashedByTheirLittleEndianBytes)
 }
 
 }  // namespace
+
+}  // namespace crc32_test

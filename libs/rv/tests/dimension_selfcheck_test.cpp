@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string>
 
+namespace dimension_selfcheck_test {
+
 namespace {
 
 rv::CTest* FindCheck(const std::string& name)
@@ -44,3 +46,5 @@ TEST(DimensionSelfCheck, AfterAllChecksLengthsDefaultToMillimetres)
 }
 
 }  // namespace
+
+}  // namespace dimension_selfcheck_test

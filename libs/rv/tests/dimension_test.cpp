@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string_view>
 
+namespace dimension_test {
+
 namespace {
 
 constexpr int kInch = 0;
@@ -375,3 +377,5 @@ TEST(DimensionText, IsDimensionTextTakesTheTextAsItIs)
 }
 
 }  // namespace
+
+}  // namespace dimension_test

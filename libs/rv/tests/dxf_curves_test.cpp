@@ -13,6 +13,8 @@
 #include <numbers>
 #include <sstream>
 
+namespace dxf_curves_test {
+
 namespace {
 
 using rv::test::EntitiesSection;
@@ -461,3 +463,5 @@ TEST(DxfCurves, SplineWorkCountsAgainstThePointLimit)
 }
 
 }  // namespace
+
+}  // namespace dxf_curves_test

@@ -14,6 +14,8 @@
 #include <numbers>
 #include <sstream>
 
+namespace dxf_fixtures_test {
+
 namespace {
 
 using rv::test::FindLayer;
@@ -214,3 +216,5 @@ TEST(DxfFixtures, LibreCadDrawingsWithoutElevation)
 }
 
 }  // namespace
+
+}  // namespace dxf_fixtures_test

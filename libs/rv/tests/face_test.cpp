@@ -8,6 +8,8 @@
 #include <numbers>
 #include <vector>
 
+namespace face_test {
+
 namespace {
 
 CFace UnitTriangle(const Point& normal)
@@ -191,3 +193,5 @@ TEST(TriangleIndicesDeath, IndexOutsideTheListAsserts)
 }
 
 }  // namespace
+
+}  // namespace face_test

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace indexed_polygon_archive_test {
+
 namespace {
 
 std::unique_ptr<rvIndexedPolygonObject> Sample(bool marked)
@@ -207,3 +209,5 @@ TEST(IndexedPolygonArchive, AStreamThatFailsInTheVerticesGetsNothingMore)
 }
 
 }  // namespace
+
+}  // namespace indexed_polygon_archive_test

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace indexed_polygon_object_test {
+
 namespace {
 
 CFace Face(const Point& a, const Point& b, const Point& c, const Point& n = {0, 0, 1})
@@ -308,3 +310,5 @@ TEST(IndexedPolygonObject, ForEachTriangleInIndexOrder)
 }
 
 }  // namespace
+
+}  // namespace indexed_polygon_object_test

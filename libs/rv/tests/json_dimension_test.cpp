@@ -4,6 +4,8 @@
 #include "rv/json_value.h"
 #include "support/comma_locale.h"
 
+namespace json_dimension_test {
+
 namespace {
 
 TEST(JsonDimension, StoredAsTextWithFourDecimalsAndItsUnit)
@@ -73,3 +75,5 @@ TEST(JsonDimension, CommaLocaleChangesNothing)
 }
 
 }  // namespace
+
+}  // namespace json_dimension_test

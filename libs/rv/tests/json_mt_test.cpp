@@ -6,6 +6,8 @@
 
 #include "rv/json_value.h"
 
+namespace json_mt_test {
+
 namespace {
 
 // Reading, writing and looking up absent members share no state between
@@ -35,3 +37,5 @@ TEST(JsonThreads, SeparateValuesOnSeparateThreads)
 }
 
 }  // namespace
+
+}  // namespace json_mt_test

@@ -10,6 +10,8 @@
 #include "rv/str.h"
 #include "support/json_text.h"
 
+namespace json_reader_test {
+
 namespace {
 
 using rv::test::Compact;
@@ -370,3 +372,5 @@ TEST(JsonReader, WrittenTextReadsBack)
 }
 
 }  // namespace
+
+}  // namespace json_reader_test

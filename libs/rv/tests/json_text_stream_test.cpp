@@ -18,6 +18,8 @@
 #include "rv/json_value.h"
 #include "rv/pointf.h"
 
+namespace json_text_stream_test {
+
 namespace {
 
 // Text like a mesh's: points in the pretty layout, with a few digits that
@@ -239,3 +241,5 @@ TEST(JsonTextReader, FastPointsReadAsTheArchiveReadsThemAndLeaveAnyOtherTextAlon
 }
 
 }  // namespace
+
+}  // namespace json_text_stream_test

@@ -14,6 +14,8 @@
 #include "support/comma_locale.h"
 #include "support/json_text.h"
 
+namespace json_writer_test {
+
 namespace {
 
 using rv::test::Compact;
@@ -308,3 +310,5 @@ TEST(JsonWriter, NumbersIgnoreACommaLocale)
 }
 
 }  // namespace
+
+}  // namespace json_writer_test

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <random>
 
+namespace line_intersection_test {
+
 namespace {
 
 const Point kUntouched(99, 99, 99);
@@ -255,3 +257,5 @@ TEST(ClosestPointToZAxisXY, Cases)
 }
 
 }  // namespace
+
+}  // namespace line_intersection_test

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace mesh_writers_test {
+
 namespace {
 
 using rv::test::FileSizeLimit;
@@ -353,3 +355,5 @@ TEST(DXFWriter, EzdxfReadsTheFile)
 }
 
 }  // namespace
+
+}  // namespace mesh_writers_test

@@ -7,6 +7,8 @@
 #include <regex>
 #include <thread>
 
+namespace perf_timer_test {
+
 namespace {
 
 TEST(PerfTimer, MeasuresWallTime)
@@ -41,3 +43,5 @@ TEST(PerfTimer, LogsSecondsAtInfoLevel)
 }
 
 }  // namespace
+
+}  // namespace perf_timer_test

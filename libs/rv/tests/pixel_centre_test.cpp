@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace pixel_centre_test {
+
 namespace {
 
 // Every result is a float computed exactly (halves of small whole numbers):
@@ -81,3 +83,5 @@ TEST(PixelCentre, NaNStaysNaN)
 }
 
 }  // namespace
+
+}  // namespace pixel_centre_test

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <utility>
 
+namespace plane_test {
+
 namespace {
 
 TEST(Plane, FromCoefficients)
@@ -193,3 +195,5 @@ TEST(PlaneDeath, IntersectPlaneFaceAssertsDistinctCorners)
 }
 
 }  // namespace
+
+}  // namespace plane_test

@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+namespace platform_shell_open_test {
+
 namespace {
 
 using rv::test::ScratchDir;
@@ -109,3 +111,5 @@ TEST_F(ShellOpenTest, ReportsWhetherTheHandlerStarted)
 }
 
 }  // namespace
+
+}  // namespace platform_shell_open_test

@@ -9,6 +9,8 @@
 #include <random>
 #include <tuple>
 
+namespace point_hash_test {
+
 namespace {
 
 TEST(HashCell, CrcOfTheLittleEndianKeys)
@@ -147,3 +149,5 @@ TEST(PointHash2d, WeldsByCell)
 }
 
 }  // namespace
+
+}  // namespace point_hash_test

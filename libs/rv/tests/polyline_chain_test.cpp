@@ -10,6 +10,8 @@
 #include "rv/polyline.h"
 #include "support/polyline_make.h"
 
+namespace polyline_chain_test {
+
 namespace {
 
 using rv::test::Make;
@@ -185,3 +187,5 @@ TEST(FitCircle, MeanDistanceAndDeviation)
 }
 
 }  // namespace
+
+}  // namespace polyline_chain_test

@@ -8,6 +8,8 @@
 #include "rv/polylinef.h"
 #include "support/polyline_make.h"
 
+namespace polyline_duplicates_test {
+
 namespace {
 
 using rv::test::Make;
@@ -117,3 +119,5 @@ TEST(DuplicatePolylines, NoSurvivorDuplicatesAnother)
 }
 
 }  // namespace
+
+}  // namespace polyline_duplicates_test

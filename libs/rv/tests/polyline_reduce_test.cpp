@@ -11,6 +11,8 @@
 #include "rv/progress.h"
 #include "support/polyline_make.h"
 
+namespace polyline_reduce_test {
+
 namespace {
 
 using rv::test::Make;
@@ -331,3 +333,5 @@ TEST(PolylineReduce, TheThreeReductionsAgree)
 }
 
 }  // namespace
+
+}  // namespace polyline_reduce_test

@@ -7,6 +7,8 @@
 #include "rv/polyline2d.h"
 #include "support/polyline_make.h"
 
+namespace polyline_smooth_test {
+
 namespace {
 
 using rv::test::Make2d;
@@ -93,3 +95,5 @@ TEST(PolylineSmooth, ManyIterationsFlattenWithinTheDriftLimit)
 }
 
 }  // namespace
+
+}  // namespace polyline_smooth_test

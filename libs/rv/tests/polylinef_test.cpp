@@ -10,6 +10,8 @@
 #include "rv/exception.h"
 #include "rv/polyline.h"
 
+namespace polylinef_test {
+
 namespace {
 
 CPolylinef Square(bool ccw, bool closed)
@@ -193,3 +195,5 @@ TEST(Polylinef, Densify)
 }
 
 }  // namespace
+
+}  // namespace polylinef_test

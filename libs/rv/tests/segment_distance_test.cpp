@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace segment_distance_test {
+
 namespace {
 
 // The floored-denominator distances.
@@ -176,3 +178,5 @@ TEST(DistancePointSegmentClamped, Cases)
 }
 
 }  // namespace
+
+}  // namespace segment_distance_test

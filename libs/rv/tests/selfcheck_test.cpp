@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace selfcheck_test {
+
 namespace {
 
 // Checks built inside a test see the checks of the library already in the
@@ -55,3 +57,5 @@ TEST(SelfCheck, DestroyedCheckLeavesRegistry)
 }
 
 }  // namespace
+
+}  // namespace selfcheck_test

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace str_convert_test {
+
 namespace {
 
 std::string Bytes(std::initializer_list<unsigned> bytes)
@@ -149,3 +151,5 @@ TEST(WideStreams, WriteUtf8AndReadOneToken)
 }
 
 }  // namespace
+
+}  // namespace str_convert_test

@@ -4,6 +4,8 @@
 
 #include <regex>
 
+namespace str_edit_test {
+
 namespace {
 
 TEST(Trim, NarrowRemovesAsciiWhiteSpaceOnly)
@@ -119,3 +121,5 @@ TEST(EndsWith, LastCharacter)
 }
 
 }  // namespace
+
+}  // namespace str_edit_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace str_hex_test {
+
 namespace {
 
 TEST(HexToUInt, NarrowAcceptsEitherCase)
@@ -70,3 +72,5 @@ TEST(BytesToHex, TwoDigitsPerByteWithSeparator)
 }
 
 }  // namespace
+
+}  // namespace str_hex_test

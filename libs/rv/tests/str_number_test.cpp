@@ -13,6 +13,8 @@
 #include <random>
 #include <sstream>
 
+namespace str_number_test {
+
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -221,3 +223,5 @@ TEST(NumberText, IndependentOfTheProcessLocale)
 }
 
 }  // namespace
+
+}  // namespace str_number_test

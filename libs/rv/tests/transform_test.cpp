@@ -16,6 +16,8 @@
 #include <limits>
 #include <numbers>
 
+namespace transform_test {
+
 namespace {
 
 Point Through(const glm::mat4& m, const Point& p)
@@ -322,3 +324,5 @@ TEST(ModelTransform, Composition)
 }
 
 }  // namespace
+
+}  // namespace transform_test

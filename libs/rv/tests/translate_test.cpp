@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace translate_test {
+
 namespace {
 
 std::wstring Shout(const char*)
@@ -20,3 +22,5 @@ TEST(TranslateText, IdentityUntilATranslatorIsInstalled)
 }
 
 }  // namespace
+
+}  // namespace translate_test

@@ -8,6 +8,8 @@
 
 #include <random>
 
+namespace vertex_lookup_test {
+
 namespace {
 
 using rv::test::ScratchDir;
@@ -144,3 +146,5 @@ TEST(VertexLookup, WriteObjFailuresLeaveNoFile)
 }
 
 }  // namespace
+
+}  // namespace vertex_lookup_test

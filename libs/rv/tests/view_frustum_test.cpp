@@ -10,6 +10,8 @@
 #include <functional>
 #include <random>
 
+namespace view_frustum_test {
+
 namespace {
 
 using rvGL::CViewFrustum;
@@ -200,3 +202,5 @@ TEST(ViewFrustum, CoincidingCornersGiveNoEyePoint)
 }
 
 }  // namespace
+
+}  // namespace view_frustum_test

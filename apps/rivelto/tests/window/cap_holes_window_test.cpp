@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+namespace cap_holes_window_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -137,3 +139,5 @@ TEST_F(CapHolesInTheWindow, TheChosenHoleIsCappedInMillimetresCancelAndRemoveCap
 }
 
 }  // namespace
+
+}  // namespace cap_holes_window_test

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace command_reach_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -173,3 +175,5 @@ TEST_F(CommandReach, EveryNameTheWindowRunsIsARegisteredEnabledCommand)
 }
 
 }  // namespace
+
+}  // namespace command_reach_test

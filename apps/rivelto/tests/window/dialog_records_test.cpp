@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace dialog_records_test {
+
 namespace {
 
 struct Recorded {
@@ -93,3 +95,5 @@ TEST(DialogRecords, TheSixClassesWithoutARecordCannotBeMadeByName)
 }
 
 }  // namespace
+
+}  // namespace dialog_records_test

@@ -19,6 +19,8 @@
 
 #include <vector>
 
+namespace dimension_validator_test {
+
 namespace {
 
 using rivelto::test::DialogAnswers;
@@ -269,3 +271,5 @@ TEST_F(LengthField, AFirstClickSelectsTheWholeTextAndASecondPlacesTheCaret)
 }
 
 }  // namespace
+
+}  // namespace dimension_validator_test

@@ -63,6 +63,8 @@
 #include <string>
 #include <vector>
 
+namespace drill_window_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -605,3 +607,5 @@ TEST_F(DrillJobInTheWindow, FromTheFeaturePartToAProgramThatDrillsEachHoleAtItsD
 }
 
 }  // namespace
+
+}  // namespace drill_window_test

@@ -30,6 +30,8 @@
 #include <limits>
 #include <tuple>
 
+namespace field_helpers_test {
+
 namespace {
 
 using rivelto::test::DialogAnswers;
@@ -268,3 +270,5 @@ TEST(ScaledBitmap, APictureIsShownAtAThirdOfItsSizeFromABundleOfThreeSizes)
 }
 
 }  // namespace
+
+}  // namespace field_helpers_test

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace geometry_dialogs_test {
+
 namespace {
 
 using rivelto::test::Click;
@@ -264,3 +266,5 @@ TEST(RotateObjectsDialog, TheAxisChoiceOpensEmptyAndOKCloses)
 }
 
 }  // namespace
+
+}  // namespace geometry_dialogs_test

@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+namespace hostile_numbers_window_test {
+
 namespace {
 
 using rivelto::test::AppWithWindow;
@@ -206,3 +208,5 @@ TEST_F(HostileNumbers, TheProgramStartsOpensTheJobAndItsDialogsWithOneMessagePer
     EXPECT_NE(std::find(dialogs.begin(), dialogs.end(), L"Select Machine"), dialogs.end());
     EXPECT_NE(std::find(dialogs.begin(), dialogs.end(), L"Select Tool"), dialogs.end());
 }
+
+}  // namespace hostile_numbers_window_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace html_dialog_test {
+
 namespace {
 
 using rivelto::test::DialogAnswers;
@@ -57,3 +59,5 @@ TEST(HtmlDialog, ALinkClickedOpensInTheBrowserAndThePageStays)
 }
 
 }  // namespace
+
+}  // namespace html_dialog_test

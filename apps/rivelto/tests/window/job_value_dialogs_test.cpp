@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+namespace job_value_dialogs_test {
+
 namespace {
 
 using rivelto::test::Click;
@@ -393,3 +395,5 @@ TEST_F(JobValueDialogs, TheOlderRetractHeightFormHandsTheLengthBackInItsOwnUnit)
 }
 
 }  // namespace
+
+}  // namespace job_value_dialogs_test

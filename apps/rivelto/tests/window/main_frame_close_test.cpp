@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace main_frame_close_test {
+
 namespace {
 
 using rivelto::test::AppWithWindow;
@@ -121,3 +123,5 @@ TEST(MainFrameClose, ClosingShutsTheCommandsDownAndStoresThePlacement)
 }
 
 }  // namespace
+
+}  // namespace main_frame_close_test

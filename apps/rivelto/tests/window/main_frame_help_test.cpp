@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+namespace main_frame_help_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -324,3 +326,5 @@ TEST_F(FileDrops, AnEmptyDropIsTakenAndChangesNothing)
 }
 
 }  // namespace
+
+}  // namespace main_frame_help_test

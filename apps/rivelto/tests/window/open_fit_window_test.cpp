@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <string>
 
+namespace open_fit_window_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -81,3 +83,5 @@ TEST(OpenPartFit, TheViewShowsTheNewPartAndItsStockWhole)
 }
 
 }  // namespace
+
+}  // namespace open_fit_window_test

@@ -31,6 +31,8 @@
 #include <functional>
 #include <string>
 
+namespace orient_window_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -225,3 +227,5 @@ TEST_F(OrientInTheWindow, InchDisplayShowsTheExtentsInInches)
 }
 
 }  // namespace
+
+}  // namespace orient_window_test

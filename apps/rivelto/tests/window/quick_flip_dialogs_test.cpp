@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace quick_flip_dialogs_test {
+
 namespace {
 
 using rivelto::test::Click;
@@ -351,3 +353,5 @@ TEST_F(FlipOperationsDialog, AChosenToolKeepsWhatWasTypedAndNoChoiceKeepsTheCont
 }
 
 }  // namespace
+
+}  // namespace quick_flip_dialogs_test

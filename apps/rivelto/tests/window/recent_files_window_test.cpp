@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace recent_files_window_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -219,3 +221,5 @@ TEST(WindowTitle, NamesTheJobFileElseTheNewestFileAndALoadResetsTheDocument)
 }
 
 }  // namespace
+
+}  // namespace recent_files_window_test

@@ -15,6 +15,8 @@
 #include <atomic>
 #include <thread>
 
+namespace run_command_event_test {
+
 namespace {
 
 using rivelto::test::AppWithWindow;
@@ -113,3 +115,5 @@ TEST(RunCommandEvent, CtrlSQueuesTheSave)
 }
 
 }  // namespace
+
+}  // namespace run_command_event_test

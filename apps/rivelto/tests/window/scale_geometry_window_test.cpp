@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace scale_geometry_window_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -130,3 +132,5 @@ TEST_F(ScaleGeometryInTheWindow, TheFrontPictureAfterATypedAngleTurnsAboutXOnly)
 }
 
 }  // namespace
+
+}  // namespace scale_geometry_window_test

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace select_post_processor_dialog_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -83,3 +85,5 @@ TEST(SelectPostProcessor, SetPostsReplacesTheNames)
 }
 
 }  // namespace
+
+}  // namespace select_post_processor_dialog_test

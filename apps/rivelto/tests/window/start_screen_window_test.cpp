@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace start_screen_window_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -127,3 +129,5 @@ TEST_F(StartScreenWindow, LoadClosesTheScreenThenOpenAsksForTheFile)
 }
 
 }  // namespace
+
+}  // namespace start_screen_window_test

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+namespace startup_process_test {
+
 extern char** environ;
 
 namespace {
@@ -177,3 +179,5 @@ TEST(StartupProcess, CrashSwitchLeavesAReportAndDiesOfSegv)
 }
 
 }  // namespace
+
+}  // namespace startup_process_test

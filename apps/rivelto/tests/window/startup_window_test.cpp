@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace startup_window_test {
+
 namespace {
 
 using rivelto::test::AppWithWindow;
@@ -194,3 +196,5 @@ TEST(StartupWindow, EveryLayoutFileOfTheImageFolderIsLoaded)
 }
 
 }  // namespace
+
+}  // namespace startup_window_test

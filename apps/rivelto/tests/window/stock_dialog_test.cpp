@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+namespace stock_dialog_test {
+
 namespace {
 
 using rivelto::test::Click;
@@ -334,3 +336,5 @@ TEST_F(StockCommandInWindow, ARefusedSizeThenCancelLeavesTheJobAsItWas)
 }
 
 }  // namespace
+
+}  // namespace stock_dialog_test

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+namespace text_modifiers_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -117,3 +119,5 @@ TEST_F(MarkUntilCharTest, AWindowThatIsNotATextFieldIsRefusedAndNothingChanges)
 }
 
 }  // namespace
+
+}  // namespace text_modifiers_test

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace tool_library_window_test {
+
 namespace {
 
 using rivelto::test::AppWithWindow;
@@ -121,3 +123,5 @@ TEST_F(ToolLibraryInWindow, ListToolsShowsEveryToolWithNoneSelectedAndChangesNot
 }
 
 }  // namespace
+
+}  // namespace tool_library_window_test

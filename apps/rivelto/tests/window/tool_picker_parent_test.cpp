@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tool_picker_parent_test {
+
 namespace {
 
 using rivelto::test::AppWithWindow;
@@ -55,3 +57,5 @@ TEST(ToolPickerParent, ThePickerBelongsToTheDialogThatAskedElseToTheMainWindow)
 }
 
 }  // namespace
+
+}  // namespace tool_picker_parent_test

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+namespace translation_test {
+
 namespace {
 
 using rv::test::ScratchDir;
@@ -82,3 +84,5 @@ TEST(Translations, ACatalogueInALanguageFolderTranslatesTheProgramsTexts)
 }
 
 }  // namespace
+
+}  // namespace translation_test

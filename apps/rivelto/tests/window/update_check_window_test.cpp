@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace update_check_window_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -115,3 +117,5 @@ TEST(UpdateCheckWindow, TheLatestBuildAndAFailedConnectionAreToldInABox)
 }
 
 }  // namespace
+
+}  // namespace update_check_window_test

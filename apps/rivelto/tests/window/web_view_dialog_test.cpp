@@ -17,6 +17,8 @@
 #include <functional>
 #include <string>
 
+namespace web_view_dialog_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -124,3 +126,5 @@ TEST(WebViewDialog, TheRequestedSizeIsScaledForTheDisplay)
 }
 
 }  // namespace
+
+}  // namespace web_view_dialog_test

@@ -24,6 +24,8 @@
 #include <atomic>
 #include <thread>
 
+namespace wx_ui_host_test {
+
 namespace {
 
 using rivelto::test::AppWithWindow;
@@ -215,3 +217,5 @@ TEST(WxUiHost, TheSupportsWindowEndsWithDoneOrItsCloseBoxThoughALateMapMarksItSh
         EXPECT_FALSE(instruction->IsShown()) << "the late map brought the placing back";
     }
 }
+
+}  // namespace wx_ui_host_test
