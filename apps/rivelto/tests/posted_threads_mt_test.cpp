@@ -30,6 +30,8 @@
 #include <ostream>
 #include <string>
 
+namespace posted_threads_mt_test {
+
 namespace {
 
 using camlib::test::FinishPart;
@@ -188,3 +190,5 @@ INSTANTIATE_TEST_SUITE_P(Operations, PostedThreads, testing::ValuesIn(kPostedThr
                          });
 
 }  // namespace
+
+}  // namespace posted_threads_mt_test
