@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace point_decimal_fields_test {
+
 namespace {
 
 using rivelto::test::Click;
@@ -206,3 +208,5 @@ TEST_F(PointDecimalFields, ToolEditorTaperAngle)
 }
 
 }  // namespace
+
+}  // namespace point_decimal_fields_test
