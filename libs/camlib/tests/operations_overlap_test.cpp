@@ -14,7 +14,13 @@
 // `lowered` column also shows, there and at the coarser tolerance, that the
 // same moves lowered by twice the tolerance fail the check (roughing, which
 // keeps a tolerance over the lowest floor by design, lowered by that too).
-// Rows the waterline's contours still fail are skipped with the reason.
+// The drop's check of a level move of the waterline and the composite
+// finish reads how far the sample lies under the surface of drop heights
+// square to that surface, not straight down: their level moves are placed
+// across, and on a flank of slope 3.3 a contour 0.013 mm beside the true
+// waterline stands 0.045 mm under its drop height while the cutter's side
+// overlaps the part by 0.010 (terrain, flat cutter, t 0.025). Roughing's
+// layers keep a tolerance over the floor straight down, and are measured so.
 //
 // Cost under the sanitizers: 96 rows, about a second each; the pocket
 // block's rows with a flat cutter or the composite take up to about 2.5 s
@@ -189,19 +195,14 @@ struct OpCase {
     std::string lowered;
     // Parts on which the operation finds nothing to cut.
     std::vector<std::string> empty = {};
-    // Parts on which the row is known to fail for now, and why.
-    std::vector<std::string> knownOn = {};
-    std::string known = {};
+    // Its level moves are placed across, not by their drop height.
+    bool levelAcross = false;
 };
 
 void PrintTo(const OpCase& c, std::ostream* os)
 {
     *os << c.name;
 }
-
-const char* const kWaterlineKnown =
-    "on the terrain, waterline contours stand within the tolerance in 3-D but up to three tolerances below the "
-    "brute-force drop height on its steep slopes, at saddle-like cells of the level slicing";
 
 const OpCase kOps[] = {
     {"rough_flat_a0", [](double t) { return Made{Rough(Flat6(), t, 0, false), Flat6(), 0}; }, 1, "pockets"},
@@ -212,13 +213,12 @@ const OpCase kOps[] = {
     {"parallel_ball_s15", [](double t) { return Made{Parallel(Ball6(), t, 1.5), Ball6(), 0}; }, 0, "terrain"},
     {"parallel_flat_s06", [](double t) { return Made{Parallel(Flat6(), t, 0.6), Flat6(), 0}; }, 0, ""},
     {"parallel_flat_s15", [](double t) { return Made{Parallel(Flat6(), t, 1.5), Flat6(), 0}; }, 0, ""},
-    {"waterline_ball", [](double t) { return Made{Waterline(Ball6(), t), Ball6(), 0}; }, 0, "undercut", {},
-     {"terrain"}, kWaterlineKnown},
+    {"waterline_ball", [](double t) { return Made{Waterline(Ball6(), t), Ball6(), 0}; }, 0, "undercut", {}, true},
     {"waterline_flat", [](double t) { return Made{Waterline(Flat6(), t), Flat6(), 0}; }, 0, "", {"undercut"},
-     {"terrain"}, kWaterlineKnown},
+     true},
     {"pencil_ball", [](double t) { return Made{Pencil(Ball6(), t), Ball6(), 0}; }, 0, "pockets", {"undercut"}},
     {"composite_ball", [](double t) { return Made{Composite(Ball6(), t), Ball6(), 0}; }, 0, "pockets", {},
-     {"terrain"}, kWaterlineKnown},
+     true},
 };
 
 // ---------------------------------------------------------------- the check
@@ -233,7 +233,8 @@ drop_cutter Grown(const CTool& tool, double allowance)
                                    std::max(c.ShankRadius(), c.GetRadius()) + allowance, 0.0);
 }
 
-OverlapReport Follow(const FinishPart& part, const std::vector<OutputCall>& calls, const Made& made, double lower)
+OverlapReport Follow(const FinishPart& part, const std::vector<OutputCall>& calls, const Made& made, double lower,
+                     bool levelAcross)
 {
     std::vector<OutputCall> moved = calls;
     for (OutputCall& call : moved) {
@@ -243,7 +244,7 @@ OverlapReport Follow(const FinishPart& part, const std::vector<OutputCall>& call
     const drop_cutter cutter = Grown(*made.tool, made.allowance);
     const OverlapOracle overlap(part.triangles, SolidOf(cutter));
     const ContactOracle drop(part.triangles, cutter, kExactDirections, part.stock.min.z - made.allowance);
-    return FollowOverlap(moved, overlap, &drop, kSpacing, Point(0, 0, -made.allowance));
+    return FollowOverlap(moved, overlap, &drop, kSpacing, Point(0, 0, -made.allowance), 3.0, levelAcross);
 }
 
 using Case = std::tuple<OpCase, PartCase, double>;
@@ -257,12 +258,11 @@ TEST_P(OperationOverlap, NoSampleOfAnyMoveLiesInThePartBeyondTheTolerance)
     const auto among = [&name](const std::vector<std::string>& names) {
         return std::find(names.begin(), names.end(), name) != names.end();
     };
-    if (among(oc.knownOn)) GTEST_SKIP() << oc.known;
     const FinishPart& part = pc.part();
     const Made made = oc.make(t);
     const FinishRun run = CalculateOpInSetup(part, made.op);
     ASSERT_TRUE(run.ok) << run.message;
-    const OverlapReport r = Follow(part, run.calls, made, 0.0);
+    const OverlapReport r = Follow(part, run.calls, made, 0.0, oc.levelAcross);
     std::printf("overlap %-20s %-10s t %.3f: depth %.4f vertical %.4f feeds %ld samples %ld\n", oc.name, pc.name,
                 t, r.depth, r.vertical, r.feeds, r.samples);
     if (among(oc.empty))
@@ -275,7 +275,7 @@ TEST_P(OperationOverlap, NoSampleOfAnyMoveLiesInThePartBeyondTheTolerance)
     if (oc.lowered == pc.name && t > 0.02) {
         // The oracles see what they are there for: the same moves 2 t
         // lower than the operation keeps them fail.
-        const OverlapReport low = Follow(part, run.calls, made, (oc.keeps + 2) * t);
+        const OverlapReport low = Follow(part, run.calls, made, (oc.keeps + 2) * t, oc.levelAcross);
         std::printf("lowered %-20s %-10s t %.3f: depth %.4f vertical %.4f\n", oc.name, pc.name, t, low.depth,
                     low.vertical);
         EXPECT_TRUE(low.depth > t + kSlack || low.vertical > t + kSlack)

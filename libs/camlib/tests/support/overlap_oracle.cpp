@@ -247,12 +247,14 @@ namespace {
 
 class OverlapFollower {
 public:
-    OverlapFollower(const OverlapOracle& overlap, const ContactOracle* drop, double spacing, double cliffSlope)
-    : overlap_(overlap), drop_(drop), spacing_(spacing), cliffSlope_(cliffSlope)
+    OverlapFollower(const OverlapOracle& overlap, const ContactOracle* drop, double spacing, double cliffSlope,
+                    bool levelAcross = false)
+    : overlap_(overlap), drop_(drop), spacing_(spacing), cliffSlope_(cliffSlope), levelAcross_(levelAcross)
     {
     }
 
-    void Check(const Point& p)
+    // One sample; `level` when it belongs to a move at one height.
+    void Check(const Point& p, bool level = false)
     {
         ++r.samples;
         const double depth = overlap_.Depth(p, r.depth);
@@ -264,10 +266,23 @@ public:
         const double h = (*drop_)(p.x, p.y);
         if (!(h - p.z > r.vertical)) return;
         const double allowed = cliffSlope_ * spacing_;
+        double around[4];
+        int k = 0;
         for (const auto& [dx, dy] : {std::pair{1.0, 0.0}, std::pair{-1.0, 0.0}, std::pair{0.0, 1.0}, std::pair{0.0, -1.0}}) {
-            if (std::fabs((*drop_)(p.x + dx * spacing_, p.y + dy * spacing_) - h) > allowed) return;
+            around[k] = (*drop_)(p.x + dx * spacing_, p.y + dy * spacing_);
+            if (std::fabs(around[k] - h) > allowed) return;
+            ++k;
         }
-        r.vertical = h - p.z;
+        double below = h - p.z;
+        if (level) {
+            // Square to the surface of drop heights (its slope from the
+            // four drops around).
+            const double gx = (around[0] - around[1]) / (2.0 * spacing_);
+            const double gy = (around[2] - around[3]) / (2.0 * spacing_);
+            below /= std::sqrt(1.0 + gx * gx + gy * gy);
+            if (!(below > r.vertical)) return;
+        }
+        r.vertical = below;
         r.verticalAt = p;
     }
 
@@ -278,7 +293,8 @@ public:
         ++r.feeds;
         const double length = a.DistanceXY(b) > 0 ? a.DistanceXY(b) : std::fabs(b.z - a.z);
         const int k = std::max(1, static_cast<int>(std::ceil(length / spacing_)));
-        for (int j = 0; j <= k; ++j) Check(a + (b - a) * (static_cast<double>(j) / k));
+        const bool level = levelAcross_ && a.z == b.z && a.DistanceXY(b) > 0;
+        for (int j = 0; j <= k; ++j) Check(a + (b - a) * (static_cast<double>(j) / k), level);
     }
 
     OverlapReport r;
@@ -288,14 +304,16 @@ private:
     const ContactOracle* drop_;
     double spacing_;
     double cliffSlope_;
+    bool levelAcross_;
 };
 
 }  // namespace
 
 OverlapReport FollowOverlap(const std::vector<OutputCall>& calls, const OverlapOracle& overlap,
-                            const ContactOracle* drop, double spacing, const Point& shift, double cliffSlope)
+                            const ContactOracle* drop, double spacing, const Point& shift, double cliffSlope,
+                            bool levelAcross)
 {
-    OverlapFollower f(overlap, drop, spacing, cliffSlope);
+    OverlapFollower f(overlap, drop, spacing, cliffSlope, levelAcross);
     // Where the cutter stands; z stays unknown (above 1e299) until the
     // program names a safe height or a height.
     constexpr double kUnknown = 1e300;

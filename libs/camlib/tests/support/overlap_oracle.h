@@ -80,7 +80,10 @@ struct OverlapReport {
     double depth = 0.0;  // the deepest 3-D overlap (mm)
     Point depthAt;
     // The largest drop height less tip height where the surface is no cliff
-    // (mm); negative when every sample stands above the surface.
+    // (mm); negative when every sample stands above the surface. Measured
+    // square to the surface of drop heights on moves at one height when the
+    // follower is told that the operation places those across (see
+    // FollowOverlap).
     double vertical = -1e300;
     Point verticalAt;
     long samples = 0;
@@ -95,9 +98,18 @@ struct OverlapReport {
 // oracle may be null; a sample counts for `vertical` only where the drop
 // heights `spacing` away in X and Y differ from its own by at most
 // `cliffSlope` times that distance.
+//
+// `levelAcross`: the operation places its moves at one height across, in
+// the plane of their level (a waterline), not by their height at a given
+// XY. The drop check of such a move reads how far a sample lies under the
+// surface of drop heights square to that surface (its slope from the four
+// drops around): on a slope s the height straight down reads the move's
+// error across times s (up to 3 before the surface counts as a cliff, 4.2
+// diagonally), a false alarm of the kind a wall gives, though the cutter's
+// side stands no deeper in the part.
 OverlapReport FollowOverlap(const std::vector<OutputCall>& calls, const OverlapOracle& overlap,
                             const ContactOracle* drop, double spacing, const Point& shift = Point(0, 0, 0),
-                            double cliffSlope = 3.0);
+                            double cliffSlope = 3.0, bool levelAcross = false);
 // The same for one path of points fed in order.
 OverlapReport FollowOverlapPath(const std::vector<Point>& path, const OverlapOracle& overlap,
                                 const ContactOracle* drop, double spacing, double cliffSlope = 3.0);
