@@ -189,6 +189,7 @@ struct LevelFigures {
     int contours = 0;
     int closed = 0;
     int trueClosed = 0;
+    int crumbs = 0;  // closed contours no wider than kLeastLoop
     double worst = 0.0;  // mm, from the true waterline
     Point worstAt;
 };
@@ -208,7 +209,8 @@ struct Figures {
 // triangle corner inside the job's rectangle, with the 6 mm cutter of the
 // given corner radius at tolerance t, minimum angle 0 (every contour kept),
 // and measures each level; then calculates the whole operation on the same
-// net and follows its moves with the overlap oracle.
+// net and follows its moves with the overlap oracle. With no grid, only
+// counts each level's contours.
 Figures Measure(const Job& job, double corner, double t, int levels, double grid)
 {
     const FinishPart finish = job.part();
@@ -254,20 +256,25 @@ Figures Measure(const Job& job, double corner, double t, int levels, double grid
     op->MakeLevels(MakeProgress());
 
     const ContactOracle oracle(part.triangles, cutter, t, box.min.z - 1.0);
-    const TrueWaterline truth(oracle, job.x0, job.y0, job.x1, job.y1, grid);
+    const bool measured = grid > 0.0;
+    const TrueWaterline truth(oracle, job.x0, job.y0, measured ? job.x1 : job.x0, measured ? job.y1 : job.y0,
+                              measured ? grid : 1.0);
     Figures figures;
     for (rvOpWaterline::level_t& level : op->Levels()) {
         op->SliceLevel(level);
         LevelFigures f;
         f.z = level.height;
-        f.trueClosed = truth.ClosedLoops(level.height, kLeastLoop);
+        if (measured) f.trueClosed = truth.ClosedLoops(level.height, kLeastLoop);
         for (const auto& profile : level.profiles) {
             const CPolyline& path = profile->path;
             ++f.contours;
             const int n = path.Size();
             const bool closed = n >= 3 && Point(path[0]).Distance(Point(path[n - 1])) <= 1e-5;
             const BoundingBox bounds = path.GetBoundingBox();
-            if (closed && std::max(bounds.max.x - bounds.min.x, bounds.max.y - bounds.min.y) > kLeastLoop) ++f.closed;
+            const double width = std::max(bounds.max.x - bounds.min.x, bounds.max.y - bounds.min.y);
+            if (closed && width > kLeastLoop) ++f.closed;
+            if (closed && width <= kLeastLoop) ++f.crumbs;
+            if (!measured) continue;
             const auto check = [&](const Point& p, Point d) {
                 d.z = 0.0;
                 if (!d.TryMakeUnit()) return;
@@ -287,6 +294,7 @@ Figures Measure(const Job& job, double corner, double t, int levels, double grid
         }
         figures.levels.push_back(f);
     }
+    if (!measured) return figures;
 
     // The whole calculation, on the net built above.
     const bool ok = op->Calculate(part.surface, net, box, region, Point(), MakeProgress());
@@ -304,7 +312,7 @@ std::string Table(const Figures& figures)
     out << std::fixed << std::setprecision(3);
     for (const LevelFigures& f : figures.levels)
         out << "  z " << f.z << ": contours " << f.contours << ", closed " << f.closed << " (true " << f.trueClosed
-            << "), worst " << f.worst << " at (" << f.worstAt.x << ", " << f.worstAt.y << ")\n";
+            << "), crumbs " << f.crumbs << ", worst " << f.worst << " at (" << f.worstAt.x << ", " << f.worstAt.y << ")\n";
     out << "  overlap " << figures.overlap.depth << " at (" << figures.overlap.depthAt.x << ", "
         << figures.overlap.depthAt.y << ", " << figures.overlap.depthAt.z << ")\n";
     return out.str();
@@ -341,6 +349,23 @@ TEST(WaterlineAgreement, FlatEndMillFollowsTheTrueWaterlineOfATerrain)
 TEST(WaterlineAgreement, BallNoseFollowsTheTrueWaterlineOfATerrain)
 {
     ExpectAgreement(3.0);
+}
+
+// The pocket block's rectangular and round pockets meet in a slot the flat
+// cutter just fits (0.04 mm wide, the round pocket's wall stepped on the
+// block's 0.5 mm grid), whose lines of the net step over it in places: the
+// slot's contour must run on through, not fall apart into closed crumbs a
+// tenth of a millimetre across (at z 6.25 three of them, before). Counts
+// only (the true waterline's grid would miss the slot).
+TEST(WaterlineAgreement, ASlotTheCutterJustFitsLeavesNoCrumbs)
+{
+    // A window round the slot whose net has the lines of the whole block's.
+    const double s = rvOpWaterline::SampleSpacing(MillimetreTool(6.0, 0.0)->MakeDropCutter(1, 0.0), 0.01);
+    const Job job{"pockets", [] { return camlib::test::PocketBlock(5); }, 50 * s, 66 * s, 16, 21};
+    const Figures figures = Measure(job, 0.0, 0.01, 3, 0.0);
+    ASSERT_EQ(figures.levels.size(), 3u);
+    EXPECT_GE(figures.levels[0].contours, 1) << Table(figures);
+    for (const LevelFigures& f : figures.levels) EXPECT_EQ(f.crumbs, 0) << "level " << f.z << "\n" << Table(figures);
 }
 
 }  // namespace

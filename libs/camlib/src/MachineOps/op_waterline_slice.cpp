@@ -18,6 +18,8 @@
 #include <iterator>
 #include <limits>
 #include <numbers>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -104,6 +106,11 @@ void SettleCrossing(CLPoint& c, const rv::cl_net& net, const ClearanceTarget& ta
     c.y = static_cast<float>(settled.y);
 }
 
+bool AboveLevel(const ClearanceTarget& target, const Point& p, double z)
+{
+    return DropHeight(target, p) >= z;
+}
+
 // A crossing of the level with a net line and the two cells of the net
 // whose common edge holds it: cell (c, r) lies between x lines r and r + 1
 // and y lines c and c + 1. A cell off the net is -1.
@@ -123,6 +130,42 @@ std::int64_t CellKey(long column, long row)
     return (static_cast<std::int64_t>(row) << 32) | static_cast<std::uint32_t>(column);
 }
 
+// The crossing of a line of the net with the level at `along` (x on an x
+// line, y on a y line) within the span-th cell edge of line `line`, with
+// its two cells; `rising` when the line climbs through the level in its own
+// direction (+x or +y).
+NetCrossing PlaceCrossing(const rv::cl_net& net, bool xLine, long line, long span, double along, bool rising)
+{
+    const double s = net.Spacing();
+    const long rows = static_cast<long>(net.XLines().size()) - 1;
+    const long columns = static_cast<long>(net.YLines().size()) - 1;
+    const auto inside = [&](long column, long row) {
+        return column >= 0 && column < columns && row >= 0 && row < rows ? CellKey(column, row) : std::int64_t{-1};
+    };
+    const double f = std::clamp((along - (xLine ? net.Origin().x : net.Origin().y)) / s - span, 0.0, 1.0);
+    NetCrossing c;
+    if (xLine) {
+        // Upper edge of the cell below (followed towards -x), lower edge of
+        // the cell above (towards +x).
+        c.cells[0] = inside(span, line - 1);
+        c.around[0] = 3.0 - f;
+        c.aboveAfter[0] = !rising;
+        c.cells[1] = inside(span, line);
+        c.around[1] = f;
+        c.aboveAfter[1] = rising;
+    } else {
+        // Right edge of the cell to the left (towards +y), left edge of the
+        // cell to the right (towards -y).
+        c.cells[0] = inside(line - 1, span);
+        c.around[0] = 1.0 + f;
+        c.aboveAfter[0] = rising;
+        c.cells[1] = inside(line, span);
+        c.around[1] = 4.0 - f;
+        c.aboveAfter[1] = !rising;
+    }
+    return c;
+}
+
 // The cells of every crossing of the net's lines with the level z, in the
 // order in which rv::cl_net::FindLevelCrossings lists them (the same rule:
 // a point is below the level when z is above its height). A crossing
@@ -134,17 +177,11 @@ std::vector<NetCrossing> NetCrossings(const rv::cl_net& net, double z)
     std::vector<NetCrossing> out;
     const double s = net.Spacing();
     const Point o = net.Origin();
-    const long rows = static_cast<long>(net.XLines().size()) - 1;
-    const long columns = static_cast<long>(net.YLines().size()) - 1;
-    const auto inside = [&](long column, long row) {
-        return column >= 0 && column < columns && row >= 0 && row < rows ? CellKey(column, row) : std::int64_t{-1};
-    };
     for (int pass = 0; pass < 2; ++pass) {
         const bool xLine = pass == 0;
         const auto& lines = xLine ? net.XLines() : net.YLines();
         for (std::size_t k = 0; k < lines.size(); ++k) {
             const std::vector<CLPoint>& line = lines[k];
-            const long at = static_cast<long>(k);
             for (std::size_t i = 0; i + 1 < line.size(); ++i) {
                 const CLPoint& P = line[i];
                 const CLPoint& Q = line[i + 1];
@@ -158,31 +195,7 @@ std::vector<NetCrossing> NetCrossings(const rv::cl_net& net, double z)
                 const double middle =
                     xLine ? 0.5 * (static_cast<double>(P.x) + Q.x) : 0.5 * (static_cast<double>(P.y) + Q.y);
                 const long span = static_cast<long>(std::floor((middle - (xLine ? o.x : o.y)) / s));
-                const double f = std::clamp((along - (xLine ? o.x : o.y)) / s - span, 0.0, 1.0);
-                // Rising: the line climbs through the level in its own
-                // direction (+x or +y).
-                const bool rising = pBelow;
-                NetCrossing c;
-                if (xLine) {
-                    // Upper edge of the cell below (followed towards -x),
-                    // lower edge of the cell above (towards +x).
-                    c.cells[0] = inside(span, at - 1);
-                    c.around[0] = 3.0 - f;
-                    c.aboveAfter[0] = !rising;
-                    c.cells[1] = inside(span, at);
-                    c.around[1] = f;
-                    c.aboveAfter[1] = rising;
-                } else {
-                    // Right edge of the cell to the left (towards +y), left
-                    // edge of the cell to the right (towards -y).
-                    c.cells[0] = inside(at - 1, span);
-                    c.around[0] = 1.0 + f;
-                    c.aboveAfter[0] = rising;
-                    c.cells[1] = inside(at, span);
-                    c.around[1] = 4.0 - f;
-                    c.aboveAfter[1] = !rising;
-                }
-                out.push_back(c);
+                out.push_back(PlaceCrossing(net, xLine, static_cast<long>(k), span, along, pBelow));
             }
         }
     }
@@ -245,11 +258,43 @@ std::vector<std::array<ContourLink, 2>> LinkCrossings(const std::vector<NetCross
                 const std::int64_t key = entries[begin].cell;
                 const double column = static_cast<double>(static_cast<std::uint32_t>(key & 0xffffffff));
                 const double row = static_cast<double>(key >> 32);
-                const Point middle(net.Origin().x + (column + 0.5) * net.Spacing(),
-                                   net.Origin().y + (row + 0.5) * net.Spacing(), 0.0);
-                const bool middleAbove = DropHeight(target, middle) >= z;
+                const double s = net.Spacing();
+                const double x0 = net.Origin().x + column * s, y0 = net.Origin().y + row * s;
+                // The point of the cell's boundary `a` round it.
+                const auto onBoundary = [&](double a) {
+                    a = std::fmod(a, 4.0);
+                    const double f = a - std::floor(a);
+                    switch (static_cast<int>(std::floor(a))) {
+                        case 0: return Point(x0 + f * s, y0, 0.0);
+                        case 1: return Point(x0 + s, y0 + f * s, 0.0);
+                        case 2: return Point(x0 + s - f * s, y0 + s, 0.0);
+                        default: return Point(x0, y0 + s - f * s, 0.0);
+                    }
+                };
+                // Which side runs through: with four crossings, the side
+                // whose two spans of the boundary join up inside the cell,
+                // seen halfway between the spans' middles (a slot cutting
+                // a corner passes there, not through the cell's middle);
+                // when that tells nothing, the side at the cell's middle.
+                bool through = false;
+                bool known = false;
+                if (n == 4) {
+                    const auto spanMiddle = [&](std::size_t k) {
+                        const double a = entries[begin + k].around;
+                        const double b = k + 1 < n ? entries[begin + k + 1].around : entries[begin].around + 4.0;
+                        return onBoundary(0.5 * (a + b));
+                    };
+                    for (std::size_t k = 0; k < 2 && !known; ++k) {
+                        const bool side = after(k);
+                        if (AboveLevel(target, (spanMiddle(k) + spanMiddle(k + 2)) * 0.5, z) == side) {
+                            through = side;
+                            known = true;
+                        }
+                    }
+                }
+                if (!known) through = AboveLevel(target, Point(x0 + 0.5 * s, y0 + 0.5 * s, 0.0), z);
                 for (std::size_t k = 0; k < n; ++k)
-                    if (after(k) != middleAbove) join(entries[begin + k], entries[begin + (k + 1) % n]);
+                    if (after(k) != through) join(entries[begin + k], entries[begin + (k + 1) % n]);
             }
         }
         // An odd count (a net node within rounding of the level) leaves the
@@ -264,9 +309,119 @@ std::vector<std::array<ContourLink, 2>> LinkCrossings(const std::vector<NetCross
     return links;
 }
 
-bool AboveLevel(const ClearanceTarget& target, const Point& p, double z)
+// Crossings the net's lines stepped over. A narrow arm of the level's
+// region (a slot the cutter just fits, a thin ridge) can pass between two
+// points of a line unseen; the contour then seems to turn back inside a
+// cell, two neighbouring crossings of one edge paired. The boundary of each
+// such cell is sampled at half the arm's width (at least a quarter of the
+// tolerance t), and the changes of side that no crossing of the cell
+// accounts for, when they come in pairs on an edge, are found by halving
+// and added with their cells; the cell beyond that edge is looked at in
+// turn. So is every cell under a closed contour smaller than a cell
+// (`queue`): a slot may show as a row of such small loops. Returns whether
+// any was added.
+// A cell of the net to sample for crossings its lines stepped over: at
+// `step` apart, the crossings found getting the slope `normalZ`.
+struct MissedLook {
+    std::int64_t cell;
+    double step;
+    double normalZ;
+};
+
+bool AddMissedCrossings(std::vector<CLPoint>& points, std::vector<NetCrossing>& places,
+                        const std::vector<std::array<ContourLink, 2>>& links, std::vector<MissedLook> queue,
+                        const rv::cl_net& net, const ClearanceTarget& target, double z, double t)
 {
-    return DropHeight(target, p) >= z;
+    const double s = net.Spacing();
+    using Look = MissedLook;
+    const auto sideIn = [&](std::size_t i, std::int64_t cell) {
+        return places[i].cells[0] == cell ? 0 : places[i].cells[1] == cell ? 1 : -1;
+    };
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        for (std::size_t k = 0; k < 2; ++k) {
+            const ContourLink& link = links[i][k];
+            if (link.other <= static_cast<int>(i) || link.cell < 0) continue;
+            const std::size_t j = static_cast<std::size_t>(link.other);
+            const int kj = sideIn(j, link.cell);
+            if (kj < 0 ||
+                std::floor(places[i].around[k]) != std::floor(places[j].around[static_cast<std::size_t>(kj)]))
+                continue;
+            const double width = Point(points[i]).DistanceXY(Point(points[j]));
+            queue.push_back({link.cell, std::clamp(0.5 * width, 0.25 * t, 0.125 * s),
+                             std::min(points[i].GetNormalZ(), points[j].GetNormalZ())});
+        }
+    }
+    if (queue.empty()) return false;
+
+    // Where the crossings lie round each cell.
+    std::unordered_map<std::int64_t, std::vector<double>> around;
+    const auto note = [&](const NetCrossing& c) {
+        for (std::size_t k = 0; k < 2; ++k)
+            if (c.cells[k] >= 0) around[c.cells[k]].push_back(c.around[k]);
+    };
+    for (const NetCrossing& c : places) note(c);
+
+    constexpr std::size_t kMostCells = 4096;
+    std::unordered_set<std::int64_t> looked;
+    const std::size_t before = places.size();
+    while (!queue.empty() && looked.size() < kMostCells) {
+        const Look look = queue.back();
+        queue.pop_back();
+        if (!looked.insert(look.cell).second) continue;
+        const long column = static_cast<long>(static_cast<std::uint32_t>(look.cell & 0xffffffff));
+        const long row = static_cast<long>(look.cell >> 32);
+        const double x0 = net.Origin().x + static_cast<double>(column) * s;
+        const double y0 = net.Origin().y + static_cast<double>(row) * s;
+        const std::array<Point, 4> corner = {Point(x0, y0, 0.0), Point(x0 + s, y0, 0.0), Point(x0 + s, y0 + s, 0.0),
+                                             Point(x0, y0 + s, 0.0)};
+        const int n = static_cast<int>(std::ceil(s / look.step));
+        for (int e = 0; e < 4; ++e) {
+            const Point from = corner[static_cast<std::size_t>(e)], to = corner[static_cast<std::size_t>((e + 1) % 4)];
+            const auto at = [&](double u) { return from + (to - from) * u; };
+            // Changes of side between samples that no crossing explains.
+            struct Change {
+                double lo, hi;
+                bool aboveLo;
+            };
+            std::vector<Change> changes;
+            const std::vector<double>& known = around[look.cell];
+            bool previous = AboveLevel(target, from, z);
+            for (int m = 1; m <= n; ++m) {
+                const double lo = static_cast<double>(m - 1) / n, hi = static_cast<double>(m) / n;
+                const bool state = AboveLevel(target, at(hi), z);
+                if (state != previous) {
+                    const bool explained = std::any_of(known.begin(), known.end(), [&](double a) {
+                        return a >= e + lo - 1e-9 && a <= e + hi + 1e-9;
+                    });
+                    if (!explained) changes.push_back({lo, hi, previous});
+                }
+                previous = state;
+            }
+            if (changes.empty() || changes.size() % 2 != 0) continue;
+            const bool xLine = e % 2 == 0;
+            const long line = e == 0 ? row : e == 2 ? row + 1 : e == 1 ? column + 1 : column;
+            const long span = xLine ? column : row;
+            for (Change c : changes) {
+                while ((c.hi - c.lo) * s > 0.01 * t) {
+                    const double middle = 0.5 * (c.lo + c.hi);
+                    (AboveLevel(target, at(middle), z) == c.aboveLo ? c.lo : c.hi) = middle;
+                }
+                const Point q = at(0.5 * (c.lo + c.hi));
+                // Edges 0 and 1 run in +x and +y, 2 and 3 against.
+                const bool rising = e < 2 ? !c.aboveLo : c.aboveLo;
+                CLPoint crossing(Point(q.x, q.y, z));
+                crossing.SetTag(xLine ? (rising ? 1 : 2) : (rising ? 3 : 4));
+                crossing.SetNormalZ(look.normalZ);
+                const NetCrossing place = PlaceCrossing(net, xLine, line, span, xLine ? q.x : q.y, rising);
+                points.push_back(crossing);
+                places.push_back(place);
+                note(place);
+                for (const std::int64_t cell : place.cells)
+                    if (cell >= 0 && cell != look.cell) queue.push_back({cell, look.step, look.normalZ});
+            }
+        }
+    }
+    return places.size() > before;
 }
 
 // The XY box of a net cell, grown by `margin`.
@@ -422,6 +577,36 @@ std::vector<Chain> FollowChains(const std::vector<CLPoint>& points, std::vector<
         if (kept[i] && !done[i] && degree(i) == 2) follow(i);
     return chains;
 }
+
+// The cells of the net under each closed chain smaller than a cell, to be
+// sampled at half the chain's width (at least a quarter of the tolerance).
+std::vector<MissedLook> CellsUnderSmallLoops(const std::vector<Chain>& chains, const rv::cl_net& net, double t)
+{
+    std::vector<MissedLook> looks;
+    const double s = net.Spacing();
+    const long rows = static_cast<long>(net.XLines().size()) - 1;
+    const long columns = static_cast<long>(net.YLines().size()) - 1;
+    for (const Chain& chain : chains) {
+        const ClPointList& p = chain.points;
+        if (p.size() < 3 || Point(p.front()).Distance(Point(p.back())) > 1e-9) continue;
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, normalZ = 1.0;
+        for (const CLPoint& q : p) {
+            x0 = std::min(x0, static_cast<double>(q.x));
+            y0 = std::min(y0, static_cast<double>(q.y));
+            x1 = std::max(x1, static_cast<double>(q.x));
+            y1 = std::max(y1, static_cast<double>(q.y));
+            normalZ = std::min(normalZ, q.GetNormalZ());
+        }
+        if (std::max(x1 - x0, y1 - y0) >= s) continue;
+        const double step = std::clamp(0.5 * std::min(x1 - x0, y1 - y0), 0.25 * t, 0.125 * s);
+        const auto index = [&](double v, double o) { return static_cast<long>(std::floor((v - o) / s)); };
+        for (long r = std::max(0L, index(y0, net.Origin().y)); r <= std::min(rows - 1, index(y1, net.Origin().y)); ++r)
+            for (long c = std::max(0L, index(x0, net.Origin().x));
+                 c <= std::min(columns - 1, index(x1, net.Origin().x)); ++c)
+                looks.push_back({CellKey(c, r), step, normalZ});
+    }
+    return looks;
+}
 }  // namespace
 
 bool WaterlinePointFilter::operator()(const CLPoint& point) const
@@ -447,7 +632,7 @@ void rvOpWaterline::SliceLevel(level_t& level) const
     // machining regions are left out, the others settled onto the contour.
     std::vector<CLPoint> crossings(points.begin(), points.end());
     points.clear();
-    const std::vector<NetCrossing> places = NetCrossings(*net_, level.height);
+    std::vector<NetCrossing> places = NetCrossings(*net_, level.height);
     RV_ASSERT(places.size() == crossings.size());
     const WaterlinePointFilter outside{target.region, &region_, target.origin, box_.max.z};
     std::vector<char> kept(crossings.size(), 0);
@@ -461,9 +646,14 @@ void rvOpWaterline::SliceLevel(level_t& level) const
     // The contour through the cells, refined between crossings. A loop
     // comes out closed; a chain stays open only where the contour leaves
     // the net or the machining regions.
-    std::vector<Chain> contours =
-        FollowChains(crossings, LinkCrossings(places, *net_, target, level.height), kept, *net_, target,
-                     level.height, t);
+    std::vector<std::array<ContourLink, 2>> links = LinkCrossings(places, *net_, target, level.height);
+    std::vector<Chain> contours = FollowChains(crossings, links, kept, *net_, target, level.height, t);
+    if (AddMissedCrossings(crossings, places, links, CellsUnderSmallLoops(contours, *net_, t), *net_, target,
+                           level.height, t)) {
+        for (std::size_t i = kept.size(); i < crossings.size(); ++i) kept.push_back(outside(crossings[i]) ? 0 : 1);
+        links = LinkCrossings(places, *net_, target, level.height);
+        contours = FollowChains(crossings, std::move(links), kept, *net_, target, level.height, t);
+    }
     if (!node.Step()) return;
 
     // A chain cut where a cell's crossings did not pair up (a net node
