@@ -70,16 +70,17 @@ double DropHeight(const ClearanceTarget& target, const Point& p)
 // gap longer than the resolution; one whose height, measured square to the
 // gap's slope, misses the level by more than half the resolution is found
 // again by halving the gap between a point below the level and one at or
-// above it down to the resolution.
-void SettleCrossing(CLPoint& c, const rv::cl_net& net, const ClearanceTarget& target, double z, double resolution)
+// above it down to the resolution. Returns the slope of the gap (rise over
+// run along the line; 0 when unknown), at most the surface's own slope.
+double SettleCrossing(CLPoint& c, const rv::cl_net& net, const ClearanceTarget& target, double z, double resolution)
 {
     CLPoint p, q;
-    if (!FindNetSegment(net, c, p, q)) return;
+    if (!FindNetSegment(net, c, p, q)) return 0.0;
     const double gap = Point(p).DistanceXY(Point(q));
-    if (!(gap > resolution)) return;
+    if (!(gap > resolution)) return 0.0;
     const double h = DropHeight(target, Point(c));
     const double slope = std::fabs(static_cast<double>(q.z) - p.z) / gap;
-    if (std::fabs(h - z) <= 0.5 * resolution * std::sqrt(1.0 + slope * slope)) return;
+    if (std::fabs(h - z) <= 0.5 * resolution * std::sqrt(1.0 + slope * slope)) return slope;
     Point below(p.z < z ? p : q), above(p.z < z ? q : p);
     double belowZ = below.z, aboveZ = above.z;
     if (h >= z) {
@@ -104,6 +105,7 @@ void SettleCrossing(CLPoint& c, const rv::cl_net& net, const ClearanceTarget& ta
     const Point settled = below + (above - below) * u;
     c.x = static_cast<float>(settled.x);
     c.y = static_cast<float>(settled.y);
+    return slope;
 }
 
 bool AboveLevel(const ClearanceTarget& target, const Point& p, double z)
@@ -458,12 +460,17 @@ double ReachInBox(const CellBox& box, const Point& p, const Point& d)
 // halving to an eighth of the tolerance; the point found splits the move,
 // and both halves are checked again, down to moves of length t.
 void RefineBetween(const ClearanceTarget& target, const CellBox& cell, const CLPoint& a, const CLPoint& b, double z,
-                   double t, int depth, ClPointList& out)
+                   double t, double slope, int depth, ClPointList& out)
 {
     const Point pa(a.x, a.y, z), pb(b.x, b.y, z);
     const double length = pa.DistanceXY(pb);
     if (depth <= 0 || !(length > t)) return;
     const Point m = (pa + pb) * 0.5;
+    // One drop will do where the surface climbs at least `slope` across
+    // the contour (taken as no more than 3: beyond, a gap of the net may
+    // span a wall): a height within half a tolerance times it of the level
+    // lies within half a tolerance of the contour.
+    if (slope > 0.0 && std::fabs(DropHeight(target, m) - z) <= 0.5 * t * std::min(slope, 3.0)) return;
     const Point n(-(pb.y - pa.y) / length, (pb.x - pa.x) / length, 0.0);
     const double near = 0.5 * t;
     const bool plus = AboveLevel(target, m + n * near, z);
@@ -504,9 +511,9 @@ void RefineBetween(const ClearanceTarget& target, const CellBox& cell, const CLP
     c.y = static_cast<float>(q.y);
     c.z = static_cast<float>(z);
     c.SetNormalZ(std::min(a.GetNormalZ(), b.GetNormalZ()));
-    RefineBetween(target, cell, a, c, z, t, depth - 1, out);
+    RefineBetween(target, cell, a, c, z, t, 0.0, depth - 1, out);
     out.push_back(c);
-    RefineBetween(target, cell, c, b, z, t, depth - 1, out);
+    RefineBetween(target, cell, c, b, z, t, 0.0, depth - 1, out);
 }
 
 // How many times a move between two crossings is split at most.
@@ -526,7 +533,7 @@ struct Chain {
 // a copy of its first point. Each move between two crossings is refined
 // within its cell.
 std::vector<Chain> FollowChains(const std::vector<CLPoint>& points, std::vector<std::array<ContourLink, 2>> links,
-                                const std::vector<char>& kept, const rv::cl_net& net, const ClearanceTarget& target,
+                                const std::vector<char>& kept, const std::vector<double>& slopes, const rv::cl_net& net, const ClearanceTarget& target,
                                 double z, double t)
 {
     // A chain ends where its next crossing is left out.
@@ -562,7 +569,8 @@ std::vector<Chain> FollowChains(const std::vector<CLPoint>& points, std::vector<
             // The contour may bulge a little out of its cell between
             // two crossings where the net's lines just miss it.
             const CellBox cell = BoxOfCell(net, next->cell, std::max(0.5 * t, 0.25 * net.Spacing()));
-            RefineBetween(target, cell, points[at], points[to], z, t, kRefineDepth, chain);
+            const double slope = to < slopes.size() && at < slopes.size() ? std::min(slopes[at], slopes[to]) : 0.0;
+            RefineBetween(target, cell, points[at], points[to], z, t, slope, kRefineDepth, chain);
             chain.push_back(points[to]);
             if (to == first) break;
             done[to] = 1;
@@ -636,10 +644,12 @@ void rvOpWaterline::SliceLevel(level_t& level) const
     RV_ASSERT(places.size() == crossings.size());
     const WaterlinePointFilter outside{target.region, &region_, target.origin, box_.max.z};
     std::vector<char> kept(crossings.size(), 0);
+    // The slope across the contour at each crossing, where known.
+    std::vector<double> slopes(crossings.size(), 0.0);
     for (std::size_t i = 0; i < crossings.size(); ++i) {
         if (outside(crossings[i])) continue;
         kept[i] = 1;
-        SettleCrossing(crossings[i], *net_, target, level.height, t / 5.0);
+        slopes[i] = SettleCrossing(crossings[i], *net_, target, level.height, t / 5.0);
     }
     if (!node.Step()) return;
 
@@ -647,12 +657,12 @@ void rvOpWaterline::SliceLevel(level_t& level) const
     // comes out closed; a chain stays open only where the contour leaves
     // the net or the machining regions.
     std::vector<std::array<ContourLink, 2>> links = LinkCrossings(places, *net_, target, level.height);
-    std::vector<Chain> contours = FollowChains(crossings, links, kept, *net_, target, level.height, t);
+    std::vector<Chain> contours = FollowChains(crossings, links, kept, slopes, *net_, target, level.height, t);
     if (AddMissedCrossings(crossings, places, links, CellsUnderSmallLoops(contours, *net_, t), *net_, target,
                            level.height, t)) {
         for (std::size_t i = kept.size(); i < crossings.size(); ++i) kept.push_back(outside(crossings[i]) ? 0 : 1);
         links = LinkCrossings(places, *net_, target, level.height);
-        contours = FollowChains(crossings, std::move(links), kept, *net_, target, level.height, t);
+        contours = FollowChains(crossings, std::move(links), kept, slopes, *net_, target, level.height, t);
     }
     if (!node.Step()) return;
 
