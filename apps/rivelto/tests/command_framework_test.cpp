@@ -3,7 +3,7 @@
 // that threw no longer counting as running.
 #include "commands/command.h"
 #include "commands/command_registry.h"
-#include "ui/scripted_ui_host.h"
+#include "scripted_ui/scripted_ui_host.h"
 
 #include "rv/json_value.h"
 

@@ -4,7 +4,7 @@
 // and whatever the work throws comes back to the command on the GUI thread
 // instead of ending the process.
 #include "commands/command.h"
-#include "ui/scripted_ui_host.h"
+#include "scripted_ui/scripted_ui_host.h"
 
 #include "rv/exception.h"
 #include "rv/json_value.h"

@@ -5,7 +5,7 @@
 #include "dialog_logic/operation_defaults.h"
 
 #include "app/preferences.h"
-#include "ui/scripted_ui_host.h"
+#include "scripted_ui/scripted_ui_host.h"
 
 #include "camlib/op_face.h"
 #include "camlib/rough_op.h"

@@ -5,7 +5,7 @@
 #include "dialog_logic/post_list.h"
 
 #include "app/preferences.h"
-#include "ui/scripted_ui_host.h"
+#include "scripted_ui/scripted_ui_host.h"
 
 #include "rv/str.h"
 

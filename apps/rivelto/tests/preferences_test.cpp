@@ -4,7 +4,7 @@
 // aside as config.json.bad (its bytes unchanged) with one message, the store
 // starting from the defaults.
 #include "app/preferences.h"
-#include "ui/scripted_ui_host.h"
+#include "scripted_ui/scripted_ui_host.h"
 
 #include "rv/dimension.h"
 #include "rv/platform/file_system.h"

@@ -2,7 +2,7 @@
 // file goes to the front, a known one changes places with slot 0.
 #include "app/preferences.h"
 #include "app/recent_files.h"
-#include "ui/scripted_ui_host.h"
+#include "scripted_ui/scripted_ui_host.h"
 
 #include <gtest/gtest.h>
 

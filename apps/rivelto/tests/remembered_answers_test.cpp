@@ -5,7 +5,7 @@
 #include "dialog_logic/remembered_answers.h"
 
 #include "app/preferences.h"
-#include "ui/scripted_ui_host.h"
+#include "scripted_ui/scripted_ui_host.h"
 
 #include "rv/str.h"
 

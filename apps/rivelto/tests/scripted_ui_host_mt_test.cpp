@@ -2,7 +2,7 @@
 // kind, everything recorded, and every slip (a missing or mismatched answer,
 // an answer left over, a window call off the GUI thread) reported, so that a
 // test that scripts a run cannot pass by accident.
-#include "ui/scripted_ui_host.h"
+#include "scripted_ui/scripted_ui_host.h"
 
 #include <gtest/gtest.h>
 

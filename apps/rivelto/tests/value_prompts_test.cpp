@@ -3,7 +3,7 @@
 // (lengths), equal limits meaning none, Cancel and numbers that are not
 // finite leaving the value alone.
 #include "app/value_prompts.h"
-#include "ui/scripted_ui_host.h"
+#include "scripted_ui/scripted_ui_host.h"
 
 #include "rv/dimension.h"
 

@@ -2,7 +2,8 @@
 // UiHost: the one way the application's headless code (the command
 // framework and executor, the preferences, the commands' logic) reaches the
 // window system. The window library implements it over wxWidgets;
-// ScriptedUiHost (ui/scripted_ui_host.h) answers from a script for tests.
+// ScriptedUiHost (tests/scripted_ui/scripted_ui_host.h) answers from a script for
+// tests; the program never links it.
 //
 // Texts are wide strings, shown as given: callers translate them first.
 // Every operation is called on the GUI thread, except CallAfter, which any

@@ -3,7 +3,7 @@
 // host and a window that counts what the executor asks of it.
 #include "app/app_window.h"
 #include "app/application.h"
-#include "ui/scripted_ui_host.h"
+#include "scripted_ui/scripted_ui_host.h"
 
 #include "support/scoped_env.h"
 #include "support/scratch_dir.h"

@@ -14,7 +14,7 @@
 
 #include "app/app_version.h"
 #include "app/preferences.h"
-#include "ui/scripted_ui_host.h"
+#include "scripted_ui/scripted_ui_host.h"
 #include "view_core/shape_builders.h"
 #include "window/left_pane.h"
 

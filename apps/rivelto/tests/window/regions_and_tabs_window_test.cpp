@@ -22,7 +22,7 @@
 #include "rivelto/job_file.h"
 #include "rivelto/polygon_model.h"
 #include "rv/json_value.h"
-#include "ui/scripted_ui_host.h"
+#include "scripted_ui/scripted_ui_host.h"
 #include "view/gl_engine.h"
 #include "view/gl_view.h"
 

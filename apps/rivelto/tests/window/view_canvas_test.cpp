@@ -22,7 +22,7 @@
 #include "view_core/pickable.h"
 #include "view_core/scene.h"
 #include "view_core/scene2.h"
-#include "ui/scripted_ui_host.h"
+#include "scripted_ui/scripted_ui_host.h"
 #include "rv/json_value.h"
 
 #include "support/test_command.h"

@@ -7,7 +7,7 @@
 #include "support/window_test_support.h"
 
 #include "app/preferences.h"
-#include "ui/scripted_ui_host.h"
+#include "scripted_ui/scripted_ui_host.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -1,6 +1,6 @@
 // The scripted answers of the part's turn, scale and orientation dialogs.
 #include "ui/orient_window.h"
-#include "ui/scripted_ui_host.h"
+#include "scripted_ui/scripted_ui_host.h"
 
 #include "rv/point.h"
 #include "rv/str.h"

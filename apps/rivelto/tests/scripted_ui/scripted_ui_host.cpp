@@ -1,4 +1,4 @@
-#include "ui/scripted_ui_host.h"
+#include "scripted_ui/scripted_ui_host.h"
 
 #include "dialog_logic/arrange_target.h"
 #include "dialog_logic/geometry_properties.h"
