@@ -213,6 +213,36 @@ TEST_F(CheckForUpdatesTest, TheBuiltInAddressServesUntilThePreferenceReplacesIt)
     EXPECT_EQ(HostOfAddress("https://update.example.com:8443/checkforupdate2/"), "update.example.com");
 }
 
+TEST_F(CheckForUpdatesTest, WithoutAnUpdateAddressItSaysSoAndAsksNobody)
+{
+    Start();
+    Preferences& prefs = app->GetPreferences();
+    const std::string builtIn = BuiltInUpdateAddress();
+    struct Case {
+        const char* why;
+        const char* preference;  // null: absent
+    };
+    const Case cases[] = {
+        {"no preference", nullptr},
+        {"an empty preference", ""},
+    };
+    SetBuiltInUpdateAddress("");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        prefs.RemovePref("UpdateServer");
+        if (c.preference) prefs.SetString("UpdateServer", c.preference);
+        ui.ClearCalls();
+        const Result refused = Run();
+        EXPECT_EQ(refused.message, "Rivelto cannot check for updates: no update server is configured.");
+        EXPECT_TRUE(refused.IsError());
+        // No busy box: nobody was asked.
+        EXPECT_TRUE(ui.Calls().empty());
+    }
+    SetBuiltInUpdateAddress(builtIn);
+    prefs.RemovePref("UpdateServer");
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+}
+
 TEST_F(CheckForUpdatesTest, IsOfferedInEveryStateAndRunsAlone)
 {
     Start();

@@ -1,7 +1,9 @@
 // "CheckForUpdates": asks the update server which builds are current and
 // tells the user whether a newer stable or beta build exists, with its
 // release date and download link. The request blocks the GUI thread behind
-// a busy box for at most the time-out.
+// a busy box for at most the time-out. Without an update address (neither
+// the build nor the preference "UpdateServer" names one) it says so and
+// asks nothing.
 #include "app/application.h"
 #include "app/app_version.h"
 #include "app/http_get.h"
@@ -27,6 +29,9 @@ public:
     Result Run(CRivelto* app, CRiveltoDoc*, const json_value&) override
     {
         const std::string address = UpdateAddress(app->GetPreferences());
+        if (address.empty())
+            return Result::Error(WideToUtf8Copy(
+                TranslateText("Rivelto cannot check for updates: no update server is configured.")));
         const std::string host = HostOfAddress(address);
         HttpGetResult got;
         {

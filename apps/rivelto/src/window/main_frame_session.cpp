@@ -3,6 +3,7 @@
 
 #include "app/app_version.h"
 #include "app/application.h"
+#include "app/update_address.h"
 #include "gui/button_dialog.h"
 #include "window/startup_part.h"
 #include "window/view_area.h"
@@ -43,7 +44,9 @@ void CMainFrame::OnFirstActivate(const std::string& fileToOpen)
     RequestRedraw();
 
     // Every tenth start (the first time on the twentieth) the user is
-    // offered the update check, once that command exists.
+    // offered the update check, once that command exists and an update
+    // server is configured (app/update_address.h): without one, Yes could
+    // only fail.
     int counter = kUpdateCounterStart;
     prefs.SetDefaultUInt("UpdateCounter", kUpdateCounterStart);
     prefs.GetUInt("UpdateCounter", counter);
@@ -51,7 +54,7 @@ void CMainFrame::OnFirstActivate(const std::string& fileToOpen)
     const bool offer = counter <= 0;
     if (offer) counter = kUpdateCounterAgain;
     prefs.SetUInt("UpdateCounter", counter);
-    if (offer && app_.FindCommand("CheckForUpdates")) {
+    if (offer && app_.FindCommand("CheckForUpdates") && !UpdateAddress(prefs).empty()) {
         dlgButtonDialog dialog(this, dlgButtonDialog::kId, Translated("Generic Dialog"), wxDefaultPosition,
                                wxSize(400, 300), dlgButtonDialog::kStyle);
         dialog.SetMessage(wxString(), Translated("Would you like to check for program updates?"));

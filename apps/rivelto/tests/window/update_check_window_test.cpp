@@ -1,12 +1,14 @@
 // The update check in the window, against a server of the test's own on
 // this machine: offered at the start whose count runs out, a newer build
 // shown in the HTML page whose link goes to the browser, the latest build
-// and a failed connection told in message boxes.
+// and a failed connection told in message boxes; no offer and a message
+// that says why while no update server is configured.
 #include "support/loopback_http_server.h"
 #include "support/shell_open_recorder.h"
 #include "support/window_test_support.h"
 
 #include "app/preferences.h"
+#include "app/update_address.h"
 #include "dialogs/dlg_html.h"
 
 #include <wx/html/htmlwin.h>
@@ -114,6 +116,35 @@ TEST(UpdateCheckWindow, TheLatestBuildAndAFailedConnectionAreToldInABox)
         EXPECT_EQ(answers.Dialogs()[0].title, c.caption);
         EXPECT_EQ(answers.Dialogs()[0].message, c.message);
     }
+}
+
+TEST(UpdateCheckWindow, WithoutAnUpdateServerNothingIsOfferedAndTheMenuItemSaysWhy)
+{
+    const std::string builtIn = BuiltInUpdateAddress();
+    SetBuiltInUpdateAddress("");
+    AppWithWindow start;
+    Preferences& prefs = start.MakeApp().GetPreferences();
+    prefs.SetUInt("UpdateCounter", 1);
+    prefs.RemovePref("UpdateServer");
+    DialogAnswers answers([](wxDialog&) { return static_cast<int>(wxID_OK); });
+    start.OpenWindow();
+    ASSERT_TRUE(PumpUntil([&] { return start.app->QueuedCount() == 0 && !start.app->IsBusy(); }));
+    PumpPending();
+    // The count runs out as ever; only the offer is left out.
+    int counter = 0;
+    EXPECT_TRUE(prefs.GetUInt("UpdateCounter", counter));
+    EXPECT_EQ(counter, 10);
+    for (const auto& dialog : answers.Dialogs())
+        EXPECT_NE(dialog.message, L"Would you like to check for program updates?");
+    const std::size_t before = answers.Dialogs().size();
+
+    EXPECT_FALSE(start.app->ExecuteCommand("CheckForUpdates"));
+    PumpPending();
+    ASSERT_EQ(answers.Dialogs().size(), before + 1);
+    EXPECT_EQ(answers.Dialogs().back().title, L"Error");
+    EXPECT_EQ(answers.Dialogs().back().message,
+              L"Rivelto cannot check for updates: no update server is configured.");
+    SetBuiltInUpdateAddress(builtIn);
 }
 
 }  // namespace
