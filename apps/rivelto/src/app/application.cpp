@@ -3,6 +3,7 @@
 #include "app/app_folders.h"
 #include "app/app_window.h"
 #include "app/materials.h"
+#include "app/missing_dialog_layout.h"
 #include "app/tool_edits.h"
 #include "app/value_prompts.h"
 #include "commands/command_registry.h"
@@ -132,6 +133,10 @@ bool CRivelto::ExecuteCommand(const std::string& name, const json_value& params)
         RefreshToolpathList();
         if (window_) window_->UpdateUndoMenuItem();
         if (result.IsError()) ui_.ShowMessage(ToWide(result.message), TranslateText("Error"));
+    } catch (const MissingDialogLayout& e) {
+        spdlog::info("a command could not open its dialog: {}", e.what());
+        ui_.ShowMessage(ToWide(e.what()), TranslateText("Error"));
+        result = Result::Error(e.what());
     } catch (const std::length_error& e) {
         result = ReportException("Memory Allocation Error: ", e.what());
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "dialogs/contour_dialog.h"
 
+#include "gui/dialog_layout.h"
 #include "dialogs/dialog_parts.h"
 #include "gui/field_helpers.h"
 #include "gui/field_validation.h"
@@ -17,8 +18,7 @@
 
 ContourDialog::ContourDialog(wxWindow* parent, ToolChoiceServices tools) : tools_(std::move(tools))
 {
-    if (!wxXmlResource::Get()->LoadDialog(this, parent, "CONTOUR_TOOLPATH_DIALOG"))
-        rv::AssertionFailed("the layout CONTOUR_TOOLPATH_DIALOG", __FILE__, __LINE__);
+    LoadLayout(this, parent, "CONTOUR_TOOLPATH_DIALOG", "contour_toolpath_dialog.xrc");
     stepoverCtrl = FindLayoutControl<wxTextCtrl>(this, "idStepover", "stepoverCtrl");
     stepdownCtrl = FindLayoutControl<wxTextCtrl>(this, "idDepthPerPass", "stepdownCtrl");
     feedrateCtrl = FindLayoutControl<wxTextCtrl>(this, "idFeedrate", "feedrateCtrl");

@@ -1,5 +1,6 @@
 #include "dialogs/cutout_dialog.h"
 
+#include "gui/dialog_layout.h"
 #include "dialogs/dialog_parts.h"
 #include "gui/field_helpers.h"
 #include "gui/field_validation.h"
@@ -16,8 +17,7 @@
 
 CutoutDialog::CutoutDialog(wxWindow* parent, ToolChoiceServices tools) : tools_(std::move(tools))
 {
-    if (!wxXmlResource::Get()->LoadDialog(this, parent, "CUTOUT_DIALOG"))
-        rv::AssertionFailed("the layout CUTOUT_DIALOG", __FILE__, __LINE__);
+    LoadLayout(this, parent, "CUTOUT_DIALOG", "cutout_dialog.xrc");
     stepdownCtrl = FindLayoutControl<wxTextCtrl>(this, "idDepthPerPass", "stepdownCtrl");
     feedrateCtrl = FindLayoutControl<wxTextCtrl>(this, "idFeedrate", "feedrateCtrl");
     plungerateCtrl = FindLayoutControl<wxTextCtrl>(this, "idPlungeRate", "plungerateCtrl");

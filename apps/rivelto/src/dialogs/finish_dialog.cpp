@@ -1,5 +1,6 @@
 #include "dialogs/finish_dialog.h"
 
+#include "gui/dialog_layout.h"
 #include "dialogs/dialog_parts.h"
 #include "gui/field_helpers.h"
 #include "gui/field_validation.h"
@@ -16,8 +17,7 @@
 
 FinishDialog::FinishDialog(wxWindow* parent, ToolChoiceServices tools) : tools_(std::move(tools))
 {
-    if (!wxXmlResource::Get()->LoadDialog(this, parent, "FINISH_3D_DIALOG"))
-        rv::AssertionFailed("the layout FINISH_3D_DIALOG", __FILE__, __LINE__);
+    LoadLayout(this, parent, "FINISH_3D_DIALOG", "finish_3d_dialog.xrc");
     feedrateCtrl = FindLayoutControl<wxTextCtrl>(this, "idFeedrate", "feedrateCtrl");
     plungerateCtrl = FindLayoutControl<wxTextCtrl>(this, "idPlungeRate", "plungerateCtrl");
     rpmCtrl = FindLayoutControl<wxTextCtrl>(this, "idRPM", "rpmCtrl");

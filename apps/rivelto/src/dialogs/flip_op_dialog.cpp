@@ -1,5 +1,6 @@
 #include "dialogs/flip_op_dialog.h"
 
+#include "gui/dialog_layout.h"
 #include "dialogs/dialog_parts.h"
 #include "gui/field_helpers.h"
 #include "gui/field_validation.h"
@@ -35,8 +36,7 @@ dlgFlipOp2::dlgFlipOp2() = default;
 
 dlgFlipOp2::dlgFlipOp2(wxWindow* parent, ToolChoiceServices tools) : tools_(std::move(tools))
 {
-    if (!wxXmlResource::Get()->LoadDialog(this, parent, "FLIP_OP2"))
-        throw std::runtime_error("The dialog layout FLIP_OP2 is missing");
+    LoadLayout(this, parent, "FLIP_OP2", "quick_flip.xrc");
     for (int i = 0; i < 4; ++i) fields_[i] = FindLayoutControl<wxTextCtrl>(this, kFieldNames[i], kFieldNames[i]);
     faceEnable_ = FindLayoutControl<wxCheckBox>(this, "ID_FACE_ENABLE", "faceEnable");
     edgeEnable_ = FindLayoutControl<wxCheckBox>(this, "ID_EDGE_ENABLE", "edgeEnable");

@@ -1,5 +1,6 @@
 #include "dialogs/flip_stock_dialog.h"
 
+#include "gui/dialog_layout.h"
 #include "dialogs/dialog_parts.h"
 #include "gui/field_helpers.h"
 #include "gui/field_validation.h"
@@ -18,8 +19,7 @@ dlgFlipStock::dlgFlipStock() = default;
 
 dlgFlipStock::dlgFlipStock(wxWindow* parent)
 {
-    if (!wxXmlResource::Get()->LoadDialog(this, parent, "FLIP_STOCK"))
-        throw std::runtime_error("The dialog layout FLIP_STOCK is missing");
+    LoadLayout(this, parent, "FLIP_STOCK", "quick_flip.xrc");
     const char* geometry[3] = {"ID_GEOMETRY_WIDTH", "ID_GEOMETRY_HEIGHT", "ID_GEOMETRY_THICKNESS"};
     const char* stock[3] = {"ID_STOCK_WIDTH", "ID_STOCK_HEIGHT", "ID_STOCK_THICKNESS"};
     for (int i = 0; i < 3; ++i) {

@@ -1,5 +1,6 @@
 #include "dialogs/inspect_dialog.h"
 
+#include "gui/dialog_layout.h"
 #include "app/app_window.h"
 #include "app/application.h"
 #include "camlib/cam_setup.h"
@@ -42,8 +43,7 @@ InspectDialog::~InspectDialog()
 
 void InspectDialog::CreateControls(wxWindow* parent)
 {
-    const bool loaded = wxXmlResource::Get()->LoadDialog(this, parent, "INSPECT_TOOLPATH");
-    RV_ASSERT(loaded && "the layout INSPECT_TOOLPATH is loaded at start-up");
+    LoadLayout(this, parent, "INSPECT_TOOLPATH", "inspect_toolpath.xrc");
     list_ = Control<wxCheckListBox>(*this, "idList");
     setup_ = Control<wxChoice>(*this, "idSetup");
     simulate_ = Control<wxButton>(*this, "idSimulate");

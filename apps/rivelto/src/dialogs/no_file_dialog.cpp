@@ -1,5 +1,6 @@
 #include "dialogs/no_file_dialog.h"
 
+#include "gui/dialog_layout.h"
 #include "app/start_screen.h"
 #include "dialogs/dialog_parts.h"
 #include "window/main_frame.h"
@@ -25,8 +26,7 @@ wxString Translated(const char* text)
 
 NoFileDialog::NoFileDialog(wxWindow* parent, StartScreen& screen) : screen_(screen)
 {
-    if (!wxXmlResource::Get()->LoadDialog(this, parent, "WELCOME_DIALOG"))
-        throw std::runtime_error("The dialog layout WELCOME_DIALOG is missing");
+    LoadLayout(this, parent, "WELCOME_DIALOG", "welcome_dialog.xrc");
     CreateControls();
     Layout();
     Fit();

@@ -1,5 +1,6 @@
 #include "dialogs/orient_dialog.h"
 
+#include "gui/dialog_layout.h"
 #include "dialogs/dialog_parts.h"
 #include "gui/field_helpers.h"
 #include "ui/orient_window.h"
@@ -14,8 +15,7 @@
 
 OrientDialog::OrientDialog(wxWindow* parent, OrientDialogEvents& events) : events_(events)
 {
-    if (!wxXmlResource::Get()->LoadDialog(this, parent, "ORIENT_DIALOG"))
-        throw std::runtime_error("The dialog layout ORIENT_DIALOG is missing");
+    LoadLayout(this, parent, "ORIENT_DIALOG", "orient_dialog.xrc");
     CreateControls();
 }
 

@@ -1,5 +1,6 @@
 #include "dialogs/parallel_dialog.h"
 
+#include "gui/dialog_layout.h"
 #include "dialogs/dialog_parts.h"
 #include "gui/field_helpers.h"
 #include "gui/field_validation.h"
@@ -17,8 +18,7 @@
 
 ParallelDialog::ParallelDialog(wxWindow* parent, ToolChoiceServices tools) : tools_(std::move(tools))
 {
-    if (!wxXmlResource::Get()->LoadDialog(this, parent, "PARALLEL_FINISH_DIALOG"))
-        rv::AssertionFailed("the layout PARALLEL_FINISH_DIALOG", __FILE__, __LINE__);
+    LoadLayout(this, parent, "PARALLEL_FINISH_DIALOG", "parallel_finish_dialog.xrc");
     stepoverCtrl = FindLayoutControl<wxTextCtrl>(this, "idStepover", "stepoverCtrl");
     feedrateCtrl = FindLayoutControl<wxTextCtrl>(this, "idFeedrate", "feedrateCtrl");
     plungerateCtrl = FindLayoutControl<wxTextCtrl>(this, "idPlungeRate", "plungerateCtrl");

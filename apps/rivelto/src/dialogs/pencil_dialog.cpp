@@ -1,5 +1,6 @@
 #include "dialogs/pencil_dialog.h"
 
+#include "gui/dialog_layout.h"
 #include "dialogs/dialog_parts.h"
 #include "gui/field_helpers.h"
 #include "gui/field_validation.h"
@@ -16,8 +17,7 @@
 
 PencilDialog::PencilDialog(wxWindow* parent, ToolChoiceServices tools) : tools_(std::move(tools))
 {
-    if (!wxXmlResource::Get()->LoadDialog(this, parent, "PENCIL_FINISH_DIALOG"))
-        rv::AssertionFailed("the layout PENCIL_FINISH_DIALOG", __FILE__, __LINE__);
+    LoadLayout(this, parent, "PENCIL_FINISH_DIALOG", "pencil_finish_dialog.xrc");
     feedrateCtrl = FindLayoutControl<wxTextCtrl>(this, "idFeedrate", "feedrateCtrl");
     plungerateCtrl = FindLayoutControl<wxTextCtrl>(this, "idPlungeRate", "plungerateCtrl");
     rpmCtrl = FindLayoutControl<wxTextCtrl>(this, "idRPM", "rpmCtrl");

@@ -1,5 +1,6 @@
 #include "dialogs/rough_dialog.h"
 
+#include "gui/dialog_layout.h"
 #include "dialogs/dialog_parts.h"
 #include "gui/field_helpers.h"
 #include "gui/field_validation.h"
@@ -16,8 +17,7 @@
 
 RoughDialog::RoughDialog(wxWindow* parent, ToolChoiceServices tools) : tools_(std::move(tools))
 {
-    if (!wxXmlResource::Get()->LoadDialog(this, parent, "ROUGH_DIALOG"))
-        rv::AssertionFailed("the layout ROUGH_DIALOG", __FILE__, __LINE__);
+    LoadLayout(this, parent, "ROUGH_DIALOG", "rough_dialog.xrc");
     stepoverCtrl = FindLayoutControl<wxTextCtrl>(this, "idStepover", "stepoverCtrl");
     stepdownCtrl = FindLayoutControl<wxTextCtrl>(this, "idDepthPerPass", "stepdownCtrl");
     feedrateCtrl = FindLayoutControl<wxTextCtrl>(this, "idFeedrate", "feedrateCtrl");

@@ -1,5 +1,6 @@
 #include "dialogs/select_job_dialog.h"
 
+#include "gui/dialog_layout.h"
 #include "dialogs/dialog_parts.h"
 #include "gui/scaled_bitmap.h"
 
@@ -10,8 +11,7 @@
 
 SelectJobDialog::SelectJobDialog(wxWindow* parent)
 {
-    if (!wxXmlResource::Get()->LoadDialog(this, parent, "SELECT_JOB"))
-        throw std::runtime_error("The dialog layout SELECT_JOB is missing");
+    LoadLayout(this, parent, "SELECT_JOB", "quick_flip.xrc");
     SetScaledBitmap("job-3.png", FindLayoutControl<wxStaticBitmap>(this, "ID_3_IMAGE", "image3"), 3.0);
     SetScaledBitmap("job-flip.png", FindLayoutControl<wxStaticBitmap>(this, "ID_FLIP_IMAGE", "imageFlip"), 3.0);
     SetScaledBitmap("job-quick-flip.png",

@@ -1,5 +1,6 @@
 #include "dialogs/stock_dialog.h"
 
+#include "gui/dialog_layout.h"
 #include "gui/field_helpers.h"
 #include "gui/field_validation.h"
 
@@ -48,8 +49,7 @@ const std::array<StockDialog::LengthField, StockDialog::kFieldCount>& StockDialo
 
 StockDialog::StockDialog()
 {
-    if (!wxXmlResource::Get()->LoadDialog(this, nullptr, kLayoutName))
-        throw std::runtime_error(std::string("The dialog layout ") + kLayoutName + " is missing");
+    LoadLayout(this, nullptr, kLayoutName, "define_stock.xrc");
     for (std::size_t i = 0; i < kFieldCount; ++i) {
         wxTextCtrl* field = FindControl<wxTextCtrl>(*this, Fields()[i].name);
         fields_[i] = field;

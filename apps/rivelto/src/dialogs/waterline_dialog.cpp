@@ -1,5 +1,6 @@
 #include "dialogs/waterline_dialog.h"
 
+#include "gui/dialog_layout.h"
 #include "dialogs/dialog_parts.h"
 #include "gui/field_helpers.h"
 #include "gui/field_validation.h"
@@ -16,8 +17,7 @@
 
 WaterlineDialog::WaterlineDialog(wxWindow* parent, ToolChoiceServices tools) : tools_(std::move(tools))
 {
-    if (!wxXmlResource::Get()->LoadDialog(this, parent, "WATERLINE_FINISH_DIALOG"))
-        rv::AssertionFailed("the layout WATERLINE_FINISH_DIALOG", __FILE__, __LINE__);
+    LoadLayout(this, parent, "WATERLINE_FINISH_DIALOG", "waterline_finish_dialog.xrc");
     stepdownCtrl = FindLayoutControl<wxTextCtrl>(this, "idStepdown", "stepdownCtrl");
     feedrateCtrl = FindLayoutControl<wxTextCtrl>(this, "idFeedrate", "feedrateCtrl");
     plungerateCtrl = FindLayoutControl<wxTextCtrl>(this, "idPlungeRate", "plungerateCtrl");

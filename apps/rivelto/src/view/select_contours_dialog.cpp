@@ -1,5 +1,6 @@
 #include "view/select_contours_dialog.h"
 
+#include "gui/dialog_layout.h"
 #include "dialogs/dialog_parts.h"
 #include "view/polyline_picker.h"
 
@@ -11,8 +12,7 @@
 
 SelectDialog::SelectDialog(wxWindow* parent, PolylinePicker* picker) : m_picker(picker)
 {
-    if (!wxXmlResource::Get()->LoadDialog(this, parent, "SELECT_CONTOURS"))
-        rv::AssertionFailed("the layout SELECT_CONTOURS", __FILE__, __LINE__);
+    LoadLayout(this, parent, "SELECT_CONTOURS", "select_contours.xrc");
     m_list = FindLayoutControl<wxCheckListBox>(this, "idList", "m_list");
     auto* flip = FindLayoutControl<wxButton>(this, "idFlip", "flipButton");
     auto* remove = FindLayoutControl<wxButton>(this, "idDelete", "deleteButton");

@@ -1,0 +1,14 @@
+#include "gui/dialog_layout.h"
+
+#include "app/missing_dialog_layout.h"
+
+#include <wx/dialog.h>
+#include <wx/xrc/xmlres.h>
+
+void LoadLayout(wxDialog* dialog, wxWindow* parent, const char* layout, const char* file)
+{
+    // Asked first: LoadDialog would log the missing layout in a box of its own.
+    wxXmlResource& resources = *wxXmlResource::Get();
+    if (!resources.GetResourceNode(layout) || !resources.LoadDialog(dialog, parent, layout))
+        throw MissingDialogLayout(layout, file);
+}
