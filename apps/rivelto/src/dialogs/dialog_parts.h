@@ -19,6 +19,5 @@ Control* FindLayoutControl(wxWindow* dialog, const char* xrcId, const char* memb
     return control;
 }
 
-// The box CRivelto::ShowError shows: the text, the translated caption
-// "Error", OK, centred, no parent; modal.
-void ShowErrorBox(const std::wstring& text);
+// ShowErrorBox, the box CRivelto::ShowError shows, is gui/message_box.h's.
+#include "gui/message_box.h"

@@ -1,10 +1,8 @@
 #include "gui/field_validation.h"
 
 #include "dialog_logic/field_ranges.h"
+#include "gui/message_box.h"
 
-#include "rv/translate.h"
-
-#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
 #include <optional>
@@ -20,9 +18,9 @@ bool Report(wxTextCtrl* field, const std::optional<std::wstring>& message)
 
 bool ReportFieldError(wxTextCtrl* field, const std::wstring& message)
 {
-    // The box the application object shows for an error (CRivelto::ShowError
-    // through the UI host): no parent, caption "Error", OK.
-    wxMessageBox(wxString(message), wxString(TranslateText("Error")), wxOK | wxCENTRE);
+    // The application's error box, the one the UI host shows for
+    // CRivelto::ShowError (gui/message_box.h).
+    ShowErrorBox(message);
     field->SelectAll();
     field->SetFocus();
     return false;

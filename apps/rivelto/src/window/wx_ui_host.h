@@ -9,7 +9,15 @@
 //
 // The tool picker is the tool library dialog (dialogs/pick_tool_dialog.h),
 // and a web page opens in the desktop's browser. The set-up and toolpath
-// dialogs are those of src/dialogs.
+// dialogs are those of src/dialogs. A dialog whose layout start-up did not
+// load throws MissingDialogLayout (app/missing_dialog_layout.h), which fails
+// the command that opened it.
+//
+// One file per family: window/wx_ui_host.cpp (busy box, progress, event
+// loop), wx_message_dialogs.cpp (messages and questions), wx_file_dialogs.cpp
+// (files and "Save as 3D"), wx_toolpath_dialogs.cpp, wx_setup_dialogs.cpp,
+// wx_tool_machine_dialogs.cpp, wx_geometry_dialogs.cpp and
+// wx_arrange_panel.cpp.
 #include "ui/ui_host.h"
 
 class WxUiHost : public UiHost {

@@ -1,0 +1,11 @@
+#pragma once
+// The running program's message box, shown by the UI host
+// (WxUiHost::ShowMessage) and by the dialogs' own checks, so that every
+// message looks and is answered alike. GUI thread only; modal.
+#include <string>
+
+// The text under the caption, OK, centred, no parent.
+void ShowMessageBox(const std::wstring& text, const std::wstring& caption);
+// The application's error box (CRivelto::ShowError through the UI host):
+// the message box captioned "Error", translated.
+void ShowErrorBox(const std::wstring& text);
