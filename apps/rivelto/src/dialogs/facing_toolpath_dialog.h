@@ -1,5 +1,7 @@
 #pragma once
-// CdlgFacingToolpath: the facing toolpath dialog, built in code. It edits
+// CdlgFacingToolpath: the facing toolpath dialog, built in code on the
+// layout it shares with the stock-edge preparation dialog
+// (dialogs/stock_toolpath_dialog.h). It edits
 // a copy of the facing operation's whole parameter block (FacingParameters,
 // tool included, dialog_logic/facing_values.h) held in `parameters`, shown
 // in the display units of `displayMM`; its opener sets both before Execute
@@ -20,16 +22,9 @@
 // distance around the stock and the maximum depth keep what was typed.
 // GUI thread only.
 #include "dialog_logic/facing_values.h"
-#include "dialog_logic/toolpath_fields.h"
+#include "dialogs/stock_toolpath_dialog.h"
 
-#include <wx/dialog.h>
-
-class wxButton;
-class wxCommandEvent;
-class wxStaticText;
-class wxTextCtrl;
-
-class CdlgFacingToolpath : public wxDialog {
+class CdlgFacingToolpath : public StockToolpathDialog {
     wxDECLARE_DYNAMIC_CLASS(CdlgFacingToolpath);
 
 public:
@@ -41,42 +36,20 @@ public:
 
     // Creates the window (named "dialog", command events kept from the
     // parent), builds the controls, fits the dialog to them and centres it
-    // over parent (may be null). The size only matters until the fit.
+    // over parent (may be null). The size only matters until the fit. An
+    // empty caption gives "Facing Toolpath", translated.
     CdlgFacingToolpath(wxWindow* parent, ToolChoiceServices tools, wxWindowID id = kId,
                        const wxString& caption = wxString(), const wxPoint& pos = wxDefaultPosition,
                        const wxSize& size = wxSize(400, 300), long style = kStyle);
 
-    // The block into the controls, then the modal loop; true on OK.
-    bool Execute();
-    // The block into the controls, without change events.
-    void TransferToControls();
-    // The controls into the block; with check, a tool is required first
-    // (nothing is read without one) and the checks run after the reading.
-    // False, after the error box, when a check failed.
-    bool TransferFromControls(bool check);
+    void TransferToControls() override;
 
-    bool displayMM = true;
     FacingParameters parameters;
 
 private:
-    void CreateControls();
-    void OnSelectTool(wxCommandEvent& event);
-    void OnOK(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
+    std::shared_ptr<CTool> Tool() const override { return parameters.tool; }
+    double ReadControls() override;
+    std::optional<Problem> Check(double stepoverPercent) const override;
+    void ApplyToolChoice(const std::shared_ptr<CTool>& tool) override;
     wxTextCtrl* FieldOf(FacingField field) const;
-
-    ToolChoiceServices tools_;
-    wxStaticText* toolLabel_ = nullptr;
-    wxButton* selectTool_ = nullptr;
-    wxTextCtrl* feedrate_ = nullptr;
-    wxTextCtrl* plungeRate_ = nullptr;
-    wxTextCtrl* rpm_ = nullptr;
-    wxTextCtrl* stepover_ = nullptr;
-    wxTextCtrl* stepDown_ = nullptr;
-    wxStaticText* distanceLabel_ = nullptr;
-    wxTextCtrl* distance_ = nullptr;
-    wxTextCtrl* maxDepth_ = nullptr;
-    wxStaticText* unitsLabel_ = nullptr;
-    wxButton* ok_ = nullptr;
-    wxButton* cancel_ = nullptr;
 };

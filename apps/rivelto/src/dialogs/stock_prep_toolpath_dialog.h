@@ -1,8 +1,9 @@
 #pragma once
 // CdlgStockPrepToolpath: the stock-edge preparation toolpath dialog, the
 // twin of the facing dialog (dialogs/facing_toolpath_dialog.h), built in
-// code on the same layout (dialogs/stock_toolpath_layout.h) with "Distance
-// to Remove" as its distance field. It edits a copy of the operation's
+// code on the same layout and sharing its run
+// (dialogs/stock_toolpath_dialog.h), with "Distance to Remove" as its
+// distance field. It edits a copy of the operation's
 // whole parameter block (StockPrepParameters, tool included,
 // dialog_logic/stock_prep_values.h) held in `parameters`, shown in the
 // display units of `displayMM`; its opener sets both before Execute and
@@ -17,15 +18,9 @@
 // down and the stepover; the distance and the maximum depth keep what was
 // typed. GUI thread only.
 #include "dialog_logic/stock_prep_values.h"
-#include "dialog_logic/toolpath_fields.h"
-#include "dialogs/stock_toolpath_layout.h"
+#include "dialogs/stock_toolpath_dialog.h"
 
-#include <wx/dialog.h>
-
-class wxCommandEvent;
-class wxTextCtrl;
-
-class CdlgStockPrepToolpath : public wxDialog {
+class CdlgStockPrepToolpath : public StockToolpathDialog {
     wxDECLARE_DYNAMIC_CLASS(CdlgStockPrepToolpath);
 
 public:
@@ -43,24 +38,14 @@ public:
                           const wxString& caption = wxString(), const wxPoint& pos = wxDefaultPosition,
                           const wxSize& size = wxSize(400, 300), long style = kStyle);
 
-    // The block into the controls, then the modal loop; true on OK.
-    bool Execute();
-    // The block into the controls, without change events.
-    void TransferToControls();
-    // The controls into the block; with check, a tool is required first
-    // (nothing is read without one) and the checks run after the reading.
-    // False, after the error box, when a check failed.
-    bool TransferFromControls(bool check);
+    void TransferToControls() override;
 
-    bool displayMM = true;
     StockPrepParameters parameters;
 
 private:
-    void OnSelectTool(wxCommandEvent& event);
-    void OnOK(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
+    std::shared_ptr<CTool> Tool() const override { return parameters.tool; }
+    double ReadControls() override;
+    std::optional<Problem> Check(double stepoverPercent) const override;
+    void ApplyToolChoice(const std::shared_ptr<CTool>& tool) override;
     wxTextCtrl* FieldOf(StockPrepField field) const;
-
-    ToolChoiceServices tools_;
-    StockToolpathControls controls_;
 };
