@@ -24,6 +24,7 @@
 #include "app/application.h"
 #include "rv/translate.h"
 
+#include <wx/button.h>
 #include <wx/listbox.h>
 
 #include <utility>
