@@ -1,5 +1,6 @@
 #pragma once
-// ScriptedUiHost: the UI host of tests and of programs without a window.
+// ScriptedUiHost: the UI host of the tests, in a library that only the
+// tests link (the program holds no test code).
 // The test queues the user's answers before the code asks; every call is
 // recorded in order for the test to read. Nothing is shown and nothing
 // blocks, except DispatchOne, which waits for a deferred call as a real
