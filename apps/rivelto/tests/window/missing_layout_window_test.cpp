@@ -28,10 +28,7 @@
 
 namespace {
 
-using rivelto::test::AppWithWindow;
-using rivelto::test::DialogAnswers;
-using rivelto::test::PumpPending;
-using rivelto::test::PumpUntil;
+using namespace rivelto::test;
 
 // No dialog layout is loaded while the value lives; the shipped ones come
 // back when it goes.
