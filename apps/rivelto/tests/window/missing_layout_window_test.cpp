@@ -26,6 +26,8 @@
 #include <memory>
 #include <string>
 
+namespace missing_layout_window_test {
+
 namespace {
 
 using namespace rivelto::test;
@@ -123,3 +125,5 @@ TEST(MissingLayoutWindow, TheCommandFailsWithTheMessageInTheErrorBoxAndTheProgra
 }
 
 }  // namespace
+
+}  // namespace missing_layout_window_test
