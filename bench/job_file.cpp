@@ -9,8 +9,11 @@
 // into the compressor, and the text read as it is inflated), and through a
 // json_value tree of the whole document as the program did before
 // (SerializeJob, ToString and Compress; Decompress, Parse and SerializeJob).
-// Saving compresses on as many threads as the process may run on: run
-// under `taskset -c 2` for one thread, `taskset -c 2-7` for six.
+// Saving compresses, and opening finds the part's edges, on as many threads
+// as the process may run on: run under `taskset -c 2` for one thread,
+// `taskset -c 2-7` for six. Each also reports the processor time of all its
+// threads (cpu_s, a save or an open), which a loaded machine leaves as it
+// is while it stretches the wall time.
 //   bench_job_file --benchmark_filter=Stream   (the program)
 //   bench_job_file --benchmark_filter=Tree     (before; minutes, gigabytes)
 #include "rivelto/document.h"
@@ -29,6 +32,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -90,6 +94,15 @@ double StatusMegabytes(const char* key)
     return 0.0;
 }
 
+// The processor time of every thread of the process so far (s).
+double ProcessCpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * t.tv_usec; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // Sets the peak resident memory to the present one.
 void ResetPeak()
 {
@@ -130,15 +143,19 @@ void Save(benchmark::State& state, bool stream)
 {
     const std::shared_ptr<CRiveltoDoc> doc = Document();
     double above = 0.0;
+    double cpu = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         const double before = StatusMegabytes("VmRSS");
         ResetPeak();
+        const double cpuBefore = ProcessCpuSeconds();
         state.ResumeTiming();
         const bool ok = stream ? SaveJobFile(doc.get(), ToWide(kPath)) : SaveByTree(doc.get());
         if (!ok) state.SkipWithError("the job could not be saved");
+        cpu += ProcessCpuSeconds() - cpuBefore;
         above = std::max(above, StatusMegabytes("VmHWM") - before);
     }
+    state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());
     state.counters["file_MB"] = FileBytes() / 1e6;
     state.counters["peak_above_part_MB"] = above;
     state.counters["threads"] = rv::DeflateWriter::UsableCpuCount();
@@ -148,18 +165,22 @@ void Load(benchmark::State& state, bool stream)
 {
     if (FileBytes() == 0.0) SaveJobFile(Document().get(), ToWide(kPath));
     double above = 0.0;
+    double cpu = 0.0;
     for (auto _ : state) {
         auto doc = std::make_shared<CRiveltoDoc>();
         state.PauseTiming();
         const double before = StatusMegabytes("VmRSS");
         ResetPeak();
+        const double cpuBefore = ProcessCpuSeconds();
         state.ResumeTiming();
         std::wstring error;
         const bool ok = stream ? LoadJobFile(doc.get(), ToWide(kPath), error) : LoadByTree(doc.get());
         if (!ok) state.SkipWithError(ToNarrow(error).c_str());
+        cpu += ProcessCpuSeconds() - cpuBefore;
         above = std::max(above, StatusMegabytes("VmHWM") - before);
         benchmark::DoNotOptimize(doc->GetGeometry());
     }
+    state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());
     state.counters["file_MB"] = FileBytes() / 1e6;
     state.counters["peak_above_start_MB"] = above;
 }

@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
+
+#include <sys/stat.h>
 
 #include "camlib/cam_setup.h"
 #include "camlib/machine_op.h"
@@ -552,6 +555,71 @@ bool WriteCompressed(CRiveltoDoc* doc, const rv::DeflateWriter::Output& output, 
     return true;
 }
 
+// Faces to make room for in the first mesh list, from the size of the file
+// (bytes, deflated or not): a deflated mesh takes some 25 bytes a face, its
+// text some 280. Too many only reserves address space, which the part never
+// touches; too few costs one more growth. At most the STL reader's 10
+// million triangles.
+std::size_t FaceRoom(std::uint64_t bytes, bool compressed)
+{
+    constexpr std::uint64_t kMostFaces = 10'000'000;
+    return static_cast<std::size_t>(std::min(bytes / (compressed ? 20 : 256), kMostFaces));
+}
+
+// Reads a job of size bytes from input into the document, all or nothing:
+// the text is read as it is inflated, the mesh straight into its lists, and
+// no copy of the whole text is ever made.
+bool ReadJobFrom(CRiveltoDoc& doc, const std::function<std::size_t(char*, std::size_t)>& input,
+                 std::uint64_t size, std::wstring& error, std::wstring& leftOut, std::uint64_t limit)
+{
+    leftOut.clear();
+    // The first two bytes tell a deflated file from plain text; they are
+    // handed on before the rest.
+    char head[2];
+    std::size_t headBytes = 0;
+    while (headBytes < sizeof head) {
+        const std::size_t n = input(head + headBytes, sizeof head - headBytes);
+        if (n == 0) break;
+        headBytes += n;
+    }
+    const bool compressed = LooksCompressed(std::string(head, headBytes));
+    if (!compressed && size > limit) {
+        error = TranslateText("The file is too large to be a job file");
+        return false;
+    }
+    std::size_t headTaken = 0;
+    const auto take = [&](char* buffer, std::size_t room) {
+        if (headTaken < headBytes && room > 0) {
+            const std::size_t n = std::min(room, headBytes - headTaken);
+            std::memcpy(buffer, head + headTaken, n);
+            headTaken += n;
+            return n;
+        }
+        return input(buffer, room);
+    };
+    rv::InflateReader inflater(take, limit);
+    rv::json_text::Reader reader(compressed ? rv::json_text::Reader::Source(
+                                                  [&inflater](char* buffer, std::size_t room) {
+                                                      return inflater.Read(buffer, room);
+                                                  })
+                                            : rv::json_text::Reader::Source(take));
+    json_value json;
+    StreamedMeshLists lists;
+    lists.faceRoom = FaceRoom(size, compressed);
+    const bool parsed = ReadJobText(reader, json, lists);
+    // A stream damaged anywhere, after the text's end too, is refused as
+    // damaged, before whatever the text says.
+    if (compressed && !inflater.ReadToEnd()) {
+        error = inflater.Error();
+        return false;
+    }
+    if (!parsed) {
+        error = NotAJobFile();
+        return false;
+    }
+    return ReadAndInstall(json, doc, &lists, error, leftOut);
+}
+
 }  // namespace
 
 bool WriteJobText(CRiveltoDoc* doc, rv::json_text::Sink& sink, std::wstring& error)
@@ -660,12 +728,6 @@ bool ReadJobBytes(CRiveltoDoc* doc, const std::string& bytes, std::wstring& erro
 bool ReadJobBytes(CRiveltoDoc* doc, const std::string& bytes, std::wstring& error, std::wstring& leftOut,
                   std::uint64_t limit)
 {
-    leftOut.clear();
-    const bool compressed = LooksCompressed(bytes);
-    if (!compressed && bytes.size() > limit) {
-        error = TranslateText("The file is too large to be a job file");
-        return false;
-    }
     std::size_t taken = 0;
     const auto take = [&bytes, &taken](char* buffer, std::size_t room) {
         const std::size_t n = std::min(room, bytes.size() - taken);
@@ -673,28 +735,7 @@ bool ReadJobBytes(CRiveltoDoc* doc, const std::string& bytes, std::wstring& erro
         taken += n;
         return n;
     };
-    // The text is read as it is inflated: the mesh goes straight into its
-    // lists, and no copy of the whole text is ever made.
-    rv::InflateReader inflater(take, limit);
-    rv::json_text::Reader reader(compressed ? rv::json_text::Reader::Source(
-                                                  [&inflater](char* buffer, std::size_t room) {
-                                                      return inflater.Read(buffer, room);
-                                                  })
-                                            : rv::json_text::Reader::Source(take));
-    json_value json;
-    StreamedMeshLists lists;
-    const bool parsed = ReadJobText(reader, json, lists);
-    // A stream damaged anywhere, after the text's end too, is refused as
-    // damaged, before whatever the text says.
-    if (compressed && !inflater.ReadToEnd()) {
-        error = inflater.Error();
-        return false;
-    }
-    if (!parsed) {
-        error = NotAJobFile();
-        return false;
-    }
-    return ReadAndInstall(json, *doc, &lists, error, leftOut);
+    return ReadJobFrom(*doc, take, bytes.size(), error, leftOut, limit);
 }
 
 bool SaveJobFile(CRiveltoDoc* doc, const std::wstring& path, std::wstring& error)
@@ -745,30 +786,45 @@ bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path, std::wstring& error
         error = SystemError("The job file cannot be opened:", errno);
         return false;
     }
-    std::string bytes;
-    char block[65536];
-    bool tooLarge = false;
-    for (;;) {
-        const std::size_t n = std::fread(block, 1, sizeof block, file);
-        if (n == 0) break;
-        if (bytes.size() + n > kJobFileTextLimit) {
-            tooLarge = true;
-            break;
-        }
-        bytes.append(block, n);
+    // The file is read as it is inflated, never whole in memory.
+    struct stat info {};
+    const std::uint64_t size =
+        ::fstat(::fileno(file), &info) == 0 && info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    if (size > kJobFileTextLimit) {
+        std::fclose(file);
+        error = TranslateText("The file is too large to be a job file");
+        return false;
     }
+    std::uint64_t readBytes = 0;
+    bool tooLarge = false;
+    const auto input = [&](char* buffer, std::size_t room) -> std::size_t {
+        if (tooLarge) return 0;
+        const std::size_t n = std::fread(buffer, 1, room, file);
+        readBytes += n;
+        if (readBytes > kJobFileTextLimit) {
+            tooLarge = true;
+            return 0;
+        }
+        return n;
+    };
+    std::wstring readError;
+    const bool read = ReadJobFrom(*doc, input, size, readError, leftOut, kJobFileTextLimit);
     const bool readFailed = std::ferror(file) != 0;
-    const int readError = errno;
+    const int systemError = errno;
     std::fclose(file);
+    // What the file system or the size said comes before what the text said.
     if (readFailed) {
-        error = SystemError("The job file cannot be read:", readError);
+        error = SystemError("The job file cannot be read:", systemError);
+        leftOut.clear();
         return false;
     }
     if (tooLarge) {
         error = TranslateText("The file is too large to be a job file");
+        leftOut.clear();
         return false;
     }
-    return ReadJobBytes(doc, bytes, error, leftOut);
+    error = readError;
+    return read;
 }
 
 bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path)

@@ -81,6 +81,7 @@ bool ReadFaces(Reader& reader, json_value& member, StreamedMeshLists& lists)
         return true;
     }
     list.ok = true;
+    if (index == 0) list.faces.reserve(lists.faceRoom);
     bool stopped = false;
     return ReadArray(reader, [&] {
         if (stopped) {

@@ -3,22 +3,35 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
-#include <map>
 #include <numbers>
+#include <unordered_map>
 #include <utility>
 
 #include "rv/assert.h"
+#include "rv/parallel_for.h"
 
 namespace {
 
-// One undirected edge of the mesh, start the smaller vertex index.
+// One undirected feature edge of the mesh, start the smaller vertex index.
 struct MeshEdge {
     int start = 0;
     int end = 0;
-    std::vector<Pointf> normals;  // one per triangle that has the edge
     bool visited = false;
 };
+
+// One triangle's use of an edge, filed under the edge's smaller vertex: the
+// larger one and the triangle.
+struct EdgeUse {
+    int other = 0;
+    int triangle = 0;
+};
+
+bool HasRepeatedIndex(const TriangleIndices& t)
+{
+    return t.i0 == t.i1 || t.i1 == t.i2 || t.i0 == t.i2;
+}
 
 class EdgeFinder {
 public:
@@ -30,8 +43,7 @@ public:
     void Run(const std::vector<TriangleIndices>& triangles, std::vector<CPolylinef>& closedLoops,
              std::vector<CPolylinef>& openChains)
     {
-        CollectEdges(triangles);
-        SelectCandidates();
+        SelectCandidates(triangles);
         MarkBranches();
         EmitBranchToBranchEdges(openChains);
         while (BuildChain(closedLoops, openChains)) {
@@ -39,63 +51,88 @@ public:
     }
 
 private:
-    using Key = std::pair<int, int>;
-
-    void AddEdge(int a, int b, const Pointf& normal)
-    {
-        const Key key(std::min(a, b), std::max(a, b));
-        auto [it, inserted] = edges_.try_emplace(key);
-        if (inserted) {
-            it->second.start = key.first;
-            it->second.end = key.second;
-        }
-        it->second.normals.push_back(normal);
-    }
-
-    void CollectEdges(const std::vector<TriangleIndices>& triangles)
-    {
-        for (const TriangleIndices& t : triangles) {
-            if (t.i0 == t.i1 || t.i1 == t.i2 || t.i0 == t.i2) continue;
-            const Pointf n = t.GetNormal(vertices_);
-            AddEdge(t.i0, t.i1, n);
-            AddEdge(t.i1, t.i2, n);
-            AddEdge(t.i0, t.i2, n);
-        }
-    }
-
     // Border edges, and creases between exactly two faces.
-    bool IsFeature(const MeshEdge& e) const
+    bool IsFeature(const EdgeUse* uses, std::size_t count, const std::vector<TriangleIndices>& triangles) const
     {
-        if (e.normals.size() == 1) return true;
-        if (e.normals.size() != 2) return false;
-        const Pointf& a = e.normals[0];
-        const Pointf& b = e.normals[1];
+        if (count == 1) return true;
+        if (count != 2) return false;
+        const Pointf a = triangles[static_cast<std::size_t>(uses[0].triangle)].GetNormal(vertices_);
+        const Pointf b = triangles[static_cast<std::size_t>(uses[1].triangle)].GetNormal(vertices_);
         const double dot = static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y +
                            static_cast<double>(a.z) * b.z;
         return std::abs(dot) < threshold_;
     }
 
-    void SelectCandidates()
+    // The feature edges in order of (smaller, larger) vertex, each with
+    // its ends' lists. Every triangle's edges are filed under their smaller
+    // vertex (one pass to count, one to fill), then each vertex's few are
+    // sorted and judged on their own, on the thread pool. The memory is
+    // kept small: a large mesh spends much of its time on fresh pages.
+    void SelectCandidates(const std::vector<TriangleIndices>& triangles)
     {
-        adjacency_.assign(vertices_.size(), {});
-        for (const auto& entry : edges_) {
-            if (!IsFeature(entry.second)) continue;
-            const int index = static_cast<int>(candidates_.size());
-            // The chains need only the ends.
-            candidates_.push_back(MeshEdge{entry.second.start, entry.second.end, {}, false});
-            Adjacent(entry.second.start).push_back(index);
-            Adjacent(entry.second.end).push_back(index);
+        const std::size_t vertexCount = vertices_.size();
+        // first[v] .. first[v + 1]: the uses filed under vertex v.
+        std::vector<std::uint32_t> first(vertexCount + 1, 0);
+        const auto visitEdges = [&triangles](auto&& visit) {
+            for (std::size_t i = 0; i < triangles.size(); ++i) {
+                const TriangleIndices& t = triangles[i];
+                if (HasRepeatedIndex(t)) continue;
+                const int k = static_cast<int>(i);
+                visit(t.i0, t.i1, k);
+                visit(t.i1, t.i2, k);
+                visit(t.i0, t.i2, k);
+            }
+        };
+        visitEdges([&first](int a, int b, int) { ++first[static_cast<std::size_t>(std::min(a, b)) + 1]; });
+        for (std::size_t v = 0; v < vertexCount; ++v) first[v + 1] += first[v];
+        std::vector<EdgeUse> uses(first[vertexCount]);
+        // Filled through first[v] as the cursor, which ends at first[v + 1];
+        // then shifted back.
+        visitEdges([&](int a, int b, int k) {
+            uses[first[static_cast<std::size_t>(std::min(a, b))]++] = EdgeUse{std::max(a, b), k};
+        });
+        for (std::size_t v = vertexCount; v > 0; --v) first[v] = first[v - 1];
+        first[0] = 0;
+
+        // The first use of each feature edge gets its other vertex as ~other.
+        ParallelFor(
+            static_cast<int>(vertexCount),
+            [&](int begin, int end) {
+                for (int v = begin; v < end; ++v) {
+                    EdgeUse* const lo = uses.data() + first[static_cast<std::size_t>(v)];
+                    EdgeUse* const hi = uses.data() + first[static_cast<std::size_t>(v) + 1];
+                    std::sort(lo, hi, [](const EdgeUse& a, const EdgeUse& b) { return a.other < b.other; });
+                    for (EdgeUse* group = lo; group != hi;) {
+                        EdgeUse* after = group + 1;
+                        while (after != hi && after->other == group->other) ++after;
+                        if (IsFeature(group, static_cast<std::size_t>(after - group), triangles))
+                            group->other = ~group->other;
+                        group = after;
+                    }
+                }
+            },
+            -1);
+
+        for (std::size_t v = 0; v < vertexCount; ++v) {
+            for (std::size_t u = first[v]; u < first[v + 1]; ++u) {
+                if (uses[u].other >= 0) continue;
+                const int start = static_cast<int>(v);
+                const int end = ~uses[u].other;
+                const int index = static_cast<int>(candidates_.size());
+                candidates_.push_back(MeshEdge{start, end, false});
+                Adjacent(start).push_back(index);
+                Adjacent(end).push_back(index);
+            }
         }
-        edges_.clear();
     }
 
     void MarkBranches()
     {
         branch_.assign(vertices_.size(), false);
-        for (std::size_t v = 0; v < adjacency_.size(); ++v) branch_[v] = adjacency_[v].size() >= 3;
+        for (const auto& [vertex, list] : adjacency_) branch_[static_cast<std::size_t>(vertex)] = list.size() >= 3;
     }
 
-    std::vector<int>& Adjacent(int vertex) { return adjacency_[static_cast<std::size_t>(vertex)]; }
+    std::vector<int>& Adjacent(int vertex) { return adjacency_[vertex]; }
     bool IsBranch(int vertex) const { return branch_[static_cast<std::size_t>(vertex)]; }
     bool BetweenBranches(const MeshEdge& e) const { return IsBranch(e.start) && IsBranch(e.end); }
 
@@ -140,11 +177,13 @@ private:
     // left.
     bool BuildChain(std::vector<CPolylinef>& closedLoops, std::vector<CPolylinef>& openChains)
     {
+        // Candidates are taken for good and the branches stay: the search
+        // goes on from where the last one ended.
         int first = -1;
-        for (std::size_t i = 0; i < candidates_.size(); ++i) {
-            const MeshEdge& e = candidates_[i];
+        for (; nextSeed_ < candidates_.size(); ++nextSeed_) {
+            const MeshEdge& e = candidates_[nextSeed_];
             if (!e.visited && !BetweenBranches(e)) {
-                first = static_cast<int>(i);
+                first = static_cast<int>(nextSeed_);
                 break;
             }
         }
@@ -176,9 +215,10 @@ private:
 
     const std::vector<Point>& vertices_;
     double threshold_;
-    std::map<Key, MeshEdge> edges_;
     std::vector<MeshEdge> candidates_;
-    std::vector<std::vector<int>> adjacency_;
+    std::size_t nextSeed_ = 0;  // no free seed before it
+    // The candidates at each vertex of one: few beside the vertices.
+    std::unordered_map<int, std::vector<int>> adjacency_;
     std::vector<bool> branch_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "camlib/dimensioned_data_map.h"
@@ -18,24 +19,103 @@ namespace {
 // The welding grid of mesh corners (mm).
 constexpr double kWeldTolerance = 0.0025;
 
-// Welds the corners of the triangles, removes the triangles whose corners
-// do not fall into three different cells (the others keep their order) and
-// returns the index triangles of those kept.
-std::vector<TriangleIndices> Weld(std::vector<CFace>& triangles, PointHash& welder)
+// PointHash's welding (its cells, its indices and points in order of first
+// appearance) for the corners of a whole mesh: one open-addressed table of
+// indices, kept at most half full, instead of a list per bucket; a stored
+// point's cell is worked out again rather than kept.
+class MeshWelder {
+public:
+    MeshWelder(double tolerance, std::size_t expected) : cells_(tolerance, 1)
+    {
+        std::size_t size = 1024;
+        while (size < 2 * expected) size *= 2;
+        slots_.assign(size, -1);
+        points.reserve(expected);
+    }
+
+    int Add(const Point& p)
+    {
+        const CellKey3 key = cells_.Key(p);
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t slot = Slot(key, mask);
+        for (; slots_[slot] >= 0; slot = (slot + 1) & mask) {
+            const int index = slots_[slot];
+            if (cells_.Key(points[static_cast<std::size_t>(index)]) == key) return index;
+        }
+        const int index = static_cast<int>(points.size());
+        points.push_back(p);
+        slots_[slot] = index;
+        if (2 * points.size() > slots_.size()) Grow();
+        return index;
+    }
+
+    std::vector<Point> points;
+
+private:
+    static std::size_t Slot(const CellKey3& key, std::size_t mask)
+    {
+        std::uint64_t h = static_cast<std::uint32_t>(key.kx);
+        h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(key.ky);
+        h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(key.kz);
+        h *= 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h >> 32) & mask;
+    }
+
+    void Place(int index)
+    {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t slot = Slot(cells_.Key(points[static_cast<std::size_t>(index)]), mask);
+        while (slots_[slot] >= 0) slot = (slot + 1) & mask;
+        slots_[slot] = index;
+    }
+
+    void Grow()
+    {
+        slots_.assign(slots_.size() * 2, -1);
+        for (std::size_t i = 0; i < points.size(); ++i) Place(static_cast<int>(i));
+    }
+
+    PointHash cells_;  // for its cells only
+    std::vector<int> slots_;
+};
+
+// The index triangles of the welded corners, one for each triangle in
+// order: a triangle whose corners do not fall into three different cells
+// repeats an index. A closed mesh has about half as many vertices as
+// triangles.
+std::vector<TriangleIndices> WeldCorners(const std::vector<CFace>& triangles, std::vector<Point>& vertices)
 {
-    std::vector<TriangleIndices> indices;
-    indices.reserve(triangles.size());
-    std::size_t kept = 0;
+    MeshWelder welder(kWeldTolerance, triangles.size() / 2 + 16);
+    std::vector<TriangleIndices> indices(triangles.size());
     for (std::size_t i = 0; i < triangles.size(); ++i) {
         const CFace& face = triangles[i];
-        TriangleIndices t;
+        TriangleIndices& t = indices[i];
         t.i0 = welder.Add(Point(face.p1));
         t.i1 = welder.Add(Point(face.p2));
         t.i2 = welder.Add(Point(face.p3));
-        if (t.i0 == t.i1 || t.i1 == t.i2 || t.i0 == t.i2) continue;
-        indices.push_back(t);
-        triangles[kept++] = face;
     }
+    vertices = std::move(welder.points);
+    return indices;
+}
+
+bool RepeatsAnIndex(const TriangleIndices& t)
+{
+    return t.i0 == t.i1 || t.i1 == t.i2 || t.i0 == t.i2;
+}
+
+// Welds the corners of the triangles, removes the triangles whose corners
+// do not fall into three different cells (the others keep their order) and
+// returns the index triangles of those kept.
+std::vector<TriangleIndices> Weld(std::vector<CFace>& triangles, std::vector<Point>& vertices)
+{
+    std::vector<TriangleIndices> indices = WeldCorners(triangles, vertices);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        if (RepeatsAnIndex(indices[i])) continue;
+        indices[kept] = indices[i];
+        triangles[kept++] = triangles[i];
+    }
+    indices.resize(kept);
     triangles.resize(kept);
     return indices;
 }
@@ -55,11 +135,11 @@ bool FindEdgesIfEnabled(const std::vector<Point>& vertices, const std::vector<Tr
 
 std::shared_ptr<rvPolygonObject> MakePolygonObject(int kind, std::vector<CFace> triangles)
 {
-    PointHash welder(kWeldTolerance, 50000);
-    const std::vector<TriangleIndices> indices = Weld(triangles, welder);
+    std::vector<Point> vertices;
+    const std::vector<TriangleIndices> indices = Weld(triangles, vertices);
     std::vector<CPolylinef> openChains;
     std::vector<CPolylinef> closedLoops;
-    FindEdgesIfEnabled(welder.points, indices, openChains, closedLoops);
+    FindEdgesIfEnabled(vertices, indices, openChains, closedLoops);
     auto object = MakePolygonObjectPtr(kind, std::move(triangles), std::move(openChains), std::move(closedLoops));
     // The edge records of the joined chains, as the object read back from a
     // job file finds them again: a contour picked on the fresh part refers
@@ -68,14 +148,16 @@ std::shared_ptr<rvPolygonObject> MakePolygonObject(int kind, std::vector<CFace> 
     return object;
 }
 
-void FindEdgesOfTriangles(std::vector<CFace> triangles, std::vector<CPolylinef>& openChains,
+void FindEdgesOfTriangles(const std::vector<CFace>& triangles, std::vector<CPolylinef>& openChains,
                           std::vector<CPolylinef>& closedLoops)
 {
     openChains.clear();
     closedLoops.clear();
-    PointHash welder(kWeldTolerance, 5000);
-    const std::vector<TriangleIndices> indices = Weld(triangles, welder);
-    FindEdgesIfEnabled(welder.points, indices, openChains, closedLoops);
+    // Only the index triangles are filtered: no copy of the triangles.
+    std::vector<Point> vertices;
+    std::vector<TriangleIndices> indices = WeldCorners(triangles, vertices);
+    std::erase_if(indices, RepeatsAnIndex);
+    FindEdgesIfEnabled(vertices, indices, openChains, closedLoops);
 }
 
 void FindHoles(const std::shared_ptr<rvPolygonObject>& object, std::vector<hole>& holes, double unused,

@@ -74,6 +74,9 @@ struct StreamedMeshLists {
     };
     std::vector<Faces> faces;
     std::vector<Edges> edges;
+    // Room reserved for the first face list, from the size of the file (0:
+    // none): the faces are not copied as the list grows.
+    std::size_t faceRoom = 0;
 };
 
 // The settings of edge finding, process-wide.

@@ -24,10 +24,10 @@ struct hole;
 // saving and reopening.
 std::shared_ptr<rvPolygonObject> MakePolygonObject(int kind, std::vector<CFace> triangles);
 
-// The feature edges of an object's triangles (a copy, welded and filtered as
-// by MakePolygonObject): both lists are emptied, then filled when edge
-// finding is on and within the triangle limit.
-void FindEdgesOfTriangles(std::vector<CFace> triangles, std::vector<CPolylinef>& openChains,
+// The feature edges of an object's triangles (welded and filtered as by
+// MakePolygonObject): both lists are emptied, then filled when edge finding
+// is on and within the triangle limit.
+void FindEdgesOfTriangles(const std::vector<CFace>& triangles, std::vector<CPolylinef>& openChains,
                           std::vector<CPolylinef>& closedLoops);
 
 // FindPolygonEdges at the crease angle setting, into emptied lists. False,
