@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,36 @@ TEST(DeflateWriter, GivesOneZlibStreamOfTheTextWhateverTheBlocksAndThreads)
         std::string inflated;
         ASSERT_TRUE(Decompress(stream, inflated)) << "zlib's own inflater must take it whole";
         EXPECT_TRUE(inflated == c.text);
+    }
+}
+
+TEST(DeflateWriter, APieceThatCannotBeMadeStopsTheWritingWithItsErrorOnEveryThreadCount)
+{
+    for (const int workers : {1, 3}) {
+        SCOPED_TRACE(workers);
+        std::string out;
+        rv::DeflateWriter writer(
+            [&out](const char* bytes, std::size_t size) {
+                out.append(bytes, size);
+                return true;
+            },
+            1u << 20, workers, 6);
+        std::atomic<int> made{0};
+        const auto make = [&made](int i, std::string& text) {
+            if (i == 9) throw std::runtime_error("piece 9");
+            text.assign(100, static_cast<char>('a' + i % 26));
+            ++made;
+        };
+        try {
+            writer.WritePieces(40, make);
+            ADD_FAILURE() << "the error of piece 9 must reach the caller";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "piece 9");
+        }
+        // No piece is started after the error is seen: at most those in
+        // flight beside it were made.
+        EXPECT_GE(made.load(), 9);
+        EXPECT_LT(made.load(), 9 + 2 * workers + 1);
     }
 }
 

@@ -70,11 +70,11 @@ class Sink;
 // would write more is refused, so that every file saved can be opened.
 inline constexpr std::uint64_t kJobFileTextLimit = std::uint64_t{1} << 30;
 
-// zlib's default level: level 9 searches match chains 32 times longer for a
-// file some 5% smaller, and on the repetitive text of a mesh takes five
-// times as long (a million triangles: 280 MB of text, seconds against
-// half a minute). Any level reads the same.
-inline constexpr int kJobFileCompressionLevel = 6;
+// One below zlib's default: on the repetitive text of a mesh (a million
+// triangles: 280 MB) level 6 searches match chains four times longer for a
+// file 0.2% smaller in 1.7 times the time, and level 9 takes five times as
+// long again for some 5% less. Any level reads the same.
+inline constexpr int kJobFileCompressionLevel = 5;
 
 inline constexpr int kJobFileVersion = 1;
 inline constexpr const char* kJobFileMagic = "RVV1";

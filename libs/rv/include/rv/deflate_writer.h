@@ -58,6 +58,9 @@ private:
     void QueueText(std::string text);
     void Emit(const char* bytes, std::size_t size);
     void EmitHeader();
+    // Counts a block made and deflated, and hands it out unless the text is
+    // past the limit or the output failed.
+    void TakeBlock(const Block& block);
 
     Output output_;
     std::uint64_t limit_;

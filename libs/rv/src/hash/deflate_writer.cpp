@@ -5,6 +5,10 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <utility>
 
 #include "rv/thread_pool.h"
@@ -43,13 +47,24 @@ struct DeflateWriter::Block {
     std::size_t size = 0;  // bytes of text
     bool ok = false;
 
+    // The text is kept (its room serves the next piece made into it).
     void Deflate(int level)
     {
         size = text.size();
         adler = static_cast<std::uint32_t>(
             adler32(1, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
         ok = DeflateBlock(text, level, deflated);
-        std::string().swap(text);
+    }
+
+    // Deflated, or only counted when it will not be handed out.
+    void DeflateOrCount(int level, bool onlyCount)
+    {
+        if (onlyCount) {
+            size = text.size();
+            ok = true;
+        } else {
+            Deflate(level);
+        }
     }
 };
 
@@ -132,6 +147,16 @@ void DeflateWriter::FlushQueue()
     queue_.clear();
 }
 
+void DeflateWriter::TakeBlock(const Block& block)
+{
+    textBytes_ += block.size;
+    if (failed_ || OverLimit()) return;
+    EmitHeader();
+    if (!block.ok) failed_ = true;
+    Emit(block.deflated.data(), block.deflated.size());
+    adler_ = static_cast<std::uint32_t>(adler32_combine(adler_, block.adler, static_cast<z_off_t>(block.size)));
+}
+
 void DeflateWriter::WritePieces(int count, const std::function<void(int, std::string&)>& make)
 {
     if (!pending_.empty()) {
@@ -139,22 +164,64 @@ void DeflateWriter::WritePieces(int count, const std::function<void(int, std::st
         pending_.clear();
     }
     FlushQueue();
-    const int batch = 2 * workers_;
-    for (int first = 0; first < count; first += batch) {
-        const int n = std::min(batch, count - first);
-        std::vector<std::string> texts(static_cast<std::size_t>(n));
-        const auto makeSome = [&](int begin, int end) {
-            for (int i = begin; i < end; ++i) make(first + i, texts[static_cast<std::size_t>(i)]);
-        };
-        if (pool_ && n > 1) pool_->ParallelFor(n, makeSome, 1);
-        else makeSome(0, n);
-        for (std::string& text : texts) {
-            textBytes_ += text.size();
-            if (OverLimit()) continue;
-            queue_.push_back(Block{std::move(text), {}, 1, 0, false});
+    if (!pool_ || count < 2) {
+        Block block;
+        for (int i = 0; i < count; ++i) {
+            block.text.clear();
+            make(i, block.text);
+            block.DeflateOrCount(level_, failed_ || textBytes_ + block.text.size() > limit_);
+            TakeBlock(block);
         }
-        FlushQueue();
+        return;
     }
+    // Each piece is made and deflated by one job, at most two a worker in
+    // flight, and handed out in order as soon as it and those before it are
+    // done: no worker waits for a whole batch. Once the text is past the
+    // limit (or the output failed) pieces are only made, to be counted.
+    struct Slot {
+        Block block;
+        bool done = false;
+        std::exception_ptr error;
+    };
+    const int window = 2 * workers_;
+    std::vector<Slot> slots(static_cast<std::size_t>(window));
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::atomic<bool> onlyCount{failed_ || OverLimit()};
+    const auto start = [&](int piece) {
+        Slot& slot = slots[static_cast<std::size_t>(piece % window)];
+        slot.done = false;
+        pool_->AddJob([&, piece] {
+            Slot& mine = slots[static_cast<std::size_t>(piece % window)];
+            try {
+                mine.block.text.clear();
+                make(piece, mine.block.text);
+                mine.block.DeflateOrCount(level_, onlyCount);
+            } catch (...) {
+                mine.error = std::current_exception();
+            }
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                mine.done = true;
+            }
+            ready.notify_all();
+        });
+    };
+    int started = 0;
+    while (started < std::min(count, window)) start(started++);
+    std::exception_ptr error;
+    for (int next = 0; next < started; ++next) {
+        Slot& slot = slots[static_cast<std::size_t>(next % window)];
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            ready.wait(lock, [&slot] { return slot.done; });
+        }
+        if (slot.error && !error) error = slot.error;
+        if (!error) TakeBlock(slot.block);
+        if (failed_ || OverLimit()) onlyCount = true;
+        if (!error && started < count) start(started++);
+    }
+    if (error) std::rethrow_exception(error);
 }
 
 bool DeflateWriter::Finish()
