@@ -1,0 +1,80 @@
+// A job opened on the command worker while the view paints: the worker reads
+// job files into the document (as opening a job does, the part, the job and
+// the material installed at the end) while another thread does what every
+// paint does with the document, mirroring its geometry and job into a
+// buffer-object scene (the part's triangles and edges, each set-up's
+// program zero and maximum depth, the stock and the outlines). Run under
+// ThreadSanitizer: whatever the paint reads must never be written by the
+// worker without the document's lock once it is installed.
+#include "view_core/document_drawing.h"
+#include "view_core/scene2.h"
+
+#include "camlib/machine.h"
+#include "rivelto/document.h"
+#include "rivelto/job.h"
+#include "rivelto/job_file.h"
+#include "rivelto/polygon_model.h"
+#include "rv/dimension.h"
+#include "rv/str.h"
+
+#include "support/view_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+// A job of the plate, width mm wide, two-sided or not, as file bytes.
+std::string PaintRacePlateJob(double width, bool twoSided)
+{
+    rivelto::test::SquareHolePlate plate;
+    plate.width = width;
+    auto doc = std::make_shared<CRiveltoDoc>();
+    doc->SetGeometry(plate.Model());
+    if (twoSided) doc->GetJob()->CreateTwoSidedSetups();
+    CRiveltoDoc::ResetJobForGeometry(doc, Dimension::MM(2.54));
+    std::string bytes;
+    std::wstring error;
+    EXPECT_TRUE(WriteJobBytes(doc.get(), bytes, error)) << ToNarrow(error);
+    return bytes;
+}
+
+TEST(DocumentPaintAcrossThreads, AJobOpenedOnTheWorkerInstallsWhileTheViewPaintsIt)
+{
+    const std::string files[2] = {PaintRacePlateJob(100.0, false), PaintRacePlateJob(140.0, true)};
+    auto doc = std::make_shared<CRiveltoDoc>();
+    std::atomic<bool> loading{true};
+    std::atomic<int> loads{0};
+    std::thread worker([&] {
+        for (int round = 0; round < 8; ++round) {
+            std::wstring error;
+            if (ReadJobBytes(doc.get(), files[round % 2], error)) ++loads;
+        }
+        loading = false;
+    });
+
+    scene2::scene scene;
+    DocumentMirror mirror(scene);
+    const CMachine machine;
+    int paints = 0;
+    while (loading || paints == 0) {
+        mirror.DrawGeometry(doc->GetGeometry(), machine);
+        mirror.DrawJob(doc->GetJob(), nullptr, false);
+        // Each paint shows one part whole and the job's markers.
+        EXPECT_FALSE(mirror.JobIds().empty());
+        ++paints;
+    }
+    worker.join();
+    EXPECT_EQ(loads, 8);
+    // The last job read is on screen: the plate's mesh and edges, the work area.
+    mirror.DrawGeometry(doc->GetGeometry(), machine);
+    EXPECT_EQ(mirror.GeometryIds().size(), 2u);
+    EXPECT_EQ(mirror.WorkAreaIds().size(), 2u);
+    EXPECT_EQ(doc->GetJob()->GetSetupCount(), 2u);
+}
+
+}  // namespace
