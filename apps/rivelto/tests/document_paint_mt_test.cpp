@@ -26,6 +26,8 @@
 #include <string>
 #include <thread>
 
+namespace document_paint_mt_test {
+
 namespace {
 
 // A job of the plate, width mm wide, two-sided or not, as file bytes.
@@ -78,3 +80,5 @@ TEST(DocumentPaintAcrossThreads, AJobOpenedOnTheWorkerInstallsWhileTheViewPaints
 }
 
 }  // namespace
+
+}  // namespace document_paint_mt_test
