@@ -108,9 +108,9 @@ bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path, std::wstring& error
 bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path, std::wstring& error);
 bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path);
 
-// The file's bytes: what SaveJobFile writes, and what LoadJobFile reads
-// once the file is in memory, with the limit on the text (kJobFileTextLimit
-// unless a caller sets a smaller one).
+// The file's bytes held in memory: what SaveJobFile writes, and what
+// LoadJobFile reads as it streams the file, with the limit on the text
+// (kJobFileTextLimit unless a caller sets a smaller one).
 bool WriteJobBytes(CRiveltoDoc* doc, std::string& bytes, std::wstring& error,
                    std::uint64_t limit = kJobFileTextLimit);
 bool ReadJobBytes(CRiveltoDoc* doc, const std::string& bytes, std::wstring& error, std::wstring& leftOut,
