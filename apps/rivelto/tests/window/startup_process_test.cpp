@@ -21,9 +21,9 @@
 #include <thread>
 #include <vector>
 
-namespace startup_process_test {
-
 extern char** environ;
+
+namespace startup_process_test {
 
 namespace {
 
