@@ -257,7 +257,11 @@ TEST_F(SmoothBitmapInWindow, CancelInTheProgressDialogKeepsThePartlySmoothedGrid
     ReliefHooks hooks;
     hooks.editSmoothing = [](int level) { return AskSmoothnessLevel(GetMainFrame(), level); };
     hooks.refreshView = [&] {
-        if (++redraws != 5) return;
+        // After the press, each later pass waits a little, so that the main
+        // thread, however late a busy machine runs it, sees the press in the
+        // dialog before the run could end on its own.
+        if (++redraws > 5) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (redraws != 5) return;
         waiting = true;
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!pressed && std::chrono::steady_clock::now() < limit)
