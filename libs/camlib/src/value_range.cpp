@@ -2,8 +2,7 @@
 
 #include "rv/str.h"
 #include "rv/translate.h"
-
-#include <fmt/format.h>
+#include "rv/translate_format.h"
 
 namespace cam::detail {
 
@@ -18,13 +17,9 @@ void CheckRange(RangeProblem& problem, const char* key, double value, double low
 std::wstring RangeSentence(const RangeProblem& problem)
 {
     // fmt writes numbers with a point whatever the locale.
-    const std::string range =
-        problem.lowIncluded
-            ? fmt::format(fmt::runtime(ToNarrow(TranslateText("{} is {}; it must lie between {} and {}."))),
-                          problem.key, problem.value, problem.low, problem.high)
-            : fmt::format(fmt::runtime(ToNarrow(TranslateText("{} is {}; it must be above {} and at most {}."))),
-                          problem.key, problem.value, problem.low, problem.high);
-    return Utf8ToWideCopy(range);
+    const char* pattern = problem.lowIncluded ? "{} is {}; it must lie between {} and {}."
+                                              : "{} is {}; it must be above {} and at most {}.";
+    return TranslateFormat(pattern, problem.key, problem.value, problem.low, problem.high);
 }
 
 std::wstring RangeMessage(const char* opening, const std::string& name, const RangeProblem& problem)

@@ -1,4 +1,6 @@
+#include "rv/str.h"
 #include "rv/translate.h"
+#include "rv/translate_format.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,25 @@ TEST(TranslateText, IdentityUntilATranslatorIsInstalled)
     EXPECT_EQ(TranslateText("anything"), L"TRANSLATED");
     rv::SetTranslateFunction(nullptr);
     EXPECT_EQ(TranslateText("anything"), L"anything");
+}
+
+// A catalogue whose entries for the patterns below are a German pattern and
+// a broken one (an extra "{}" the values cannot fill).
+std::wstring GermanOrBrokenPattern(const char* text)
+{
+    if (std::string(text) == "{} Polylines Selected") return L"{} Polylinien ausgew\u00E4hlt";
+    if (std::string(text) == "{:.3f} Drill") return L"Bohrer {:.3f} {}";
+    return ToWide(text);
+}
+
+TEST(TranslateFormat, FillsTheTranslationAndFallsBackToEnglishWhenItIsNoPattern)
+{
+    EXPECT_EQ(TranslateFormat("{} Polylines Selected", 3), L"3 Polylines Selected");
+    rv::SetTranslateFunction(&GermanOrBrokenPattern);
+    EXPECT_EQ(TranslateFormat("{} Polylines Selected", 3), L"3 Polylinien ausgew\u00E4hlt");
+    EXPECT_EQ(TranslateFormat("{:.3f} Drill", 6.35), L"6.350 Drill");
+    EXPECT_EQ(TranslateFormat("{} is {}", std::string("Feedrate"), "\xC2\xB5m"), L"Feedrate is \u00B5m");
+    rv::SetTranslateFunction(nullptr);
 }
 
 }  // namespace

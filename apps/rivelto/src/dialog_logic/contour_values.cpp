@@ -7,8 +7,7 @@
 #include "rv/dimension.h"
 #include "rv/str.h"
 #include "rv/translate.h"
-
-#include <fmt/format.h>
+#include "rv/translate_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,12 +72,7 @@ std::wstring NoPolylinesSelectedMessage()
 
 std::wstring PolylinesSelectedLabel(int count)
 {
-    constexpr const char* kPattern = "{} Polylines Selected";
-    try {
-        return Utf8ToWideCopy(fmt::format(fmt::runtime(ToNarrow(TranslateText(kPattern))), count));
-    } catch (const fmt::format_error&) {
-        return Utf8ToWideCopy(fmt::format(fmt::runtime(kPattern), count));
-    }
+    return TranslateFormat("{} Polylines Selected", count);
 }
 
 std::optional<FieldProblem<ContourField>> CheckContourValues(const ContourDialogValues& values)

@@ -5,6 +5,7 @@
 #include "rv/dimension.h"
 #include "rv/str.h"
 #include "rv/translate.h"
+#include "rv/translate_format.h"
 
 #include <fmt/format.h>
 
@@ -15,21 +16,9 @@ namespace {
 constexpr const char* kBetween = "{} must be between '{}' and '{}'";
 constexpr const char* kAboveZero = "{} must be greater than zero";
 
-// The translated template filled with the texts; the untranslated one when
-// the translation is no template for them.
-template <typename... Texts>
-std::wstring Fill(const char* pattern, const Texts&... texts)
-{
-    try {
-        return Utf8ToWideCopy(fmt::format(fmt::runtime(ToNarrow(TranslateText(pattern))), texts...));
-    } catch (const fmt::format_error&) {
-        return Utf8ToWideCopy(fmt::format(fmt::runtime(pattern), texts...));
-    }
-}
-
 std::wstring BetweenMessage(const std::wstring& fieldName, const std::string& lower, const std::string& upper)
 {
-    return Fill(kBetween, ToNarrow(fieldName), lower, upper);
+    return TranslateFormat(kBetween, ToNarrow(fieldName), lower, upper);
 }
 
 // Written so that a NaN fails: both comparisons of a NaN are false.
@@ -58,7 +47,7 @@ std::optional<std::wstring> CheckPositiveLength(double valueMM, bool displayMM, 
 {
     const double value = displayMM ? valueMM : valueMM / 25.4;
     if (std::isfinite(value) && value > 0.0) return std::nullopt;
-    return Fill(kAboveZero, ToNarrow(fieldName));
+    return TranslateFormat(kAboveZero, ToNarrow(fieldName));
 }
 
 std::optional<std::wstring> CheckDoubleRange(double value, int decimals, double minimum, double maximum,

@@ -5,8 +5,7 @@
 
 #include "rv/str.h"
 #include "rv/translate.h"
-
-#include <fmt/format.h>
+#include "rv/translate_format.h"
 
 #include <cmath>
 
@@ -40,15 +39,6 @@ std::string Shown(double mm, bool displayMM)
     return FormatLengthWithUnit(mm, displayMM, -1);
 }
 
-std::wstring Fill(const char* pattern, const std::string& name, const std::string& limit)
-{
-    try {
-        return Utf8ToWideCopy(fmt::format(fmt::runtime(ToNarrow(TranslateText(pattern))), name, limit));
-    } catch (const fmt::format_error&) {
-        return Utf8ToWideCopy(fmt::format(fmt::runtime(pattern), name, limit));
-    }
-}
-
 // The checks against the block, after the ranges: see CheckFlipOperations.
 std::optional<FieldFailure> CheckFlipFits(const FlipOpValues& values)
 {
@@ -56,17 +46,18 @@ std::optional<FieldFailure> CheckFlipFits(const FlipOpValues& values)
     if (!(block.x > 0.0 && block.y > 0.0 && block.z > 0.0)) return std::nullopt;
     const bool mm = values.displayMM;
     if (values.faceTop && !(values.facingDepth < block.z))
-        return FieldFailure{1, Fill("{} must be less than the stock thickness of '{}'",
-                                    ToNarrow(TranslateText("Facing Depth")), Shown(block.z, mm))};
+        return FieldFailure{1, TranslateFormat("{} must be less than the stock thickness of '{}'",
+                                               ToNarrow(TranslateText("Facing Depth")), Shown(block.z, mm))};
     const double narrower = std::fmin(block.x, block.y);
     if (values.cutEdges && !(2.0 * values.edgeDistance < narrower))
-        return FieldFailure{2, Fill("{} must be less than half the stock's narrower side of '{}'",
-                                    ToNarrow(TranslateText("Edge Distance")), Shown(narrower, mm))};
+        return FieldFailure{2, TranslateFormat("{} must be less than half the stock's narrower side of '{}'",
+                                               ToNarrow(TranslateText("Edge Distance")), Shown(narrower, mm))};
     const double top = block.z - (values.faceTop ? values.facingDepth : 0.0);
     const double most = top - values.partHeight;
     if (!(values.bottomOffset <= most + kFitSlack))
-        return FieldFailure{0, Fill("{} must not be more than '{}': the part would stand out of the top of the stock",
-                                    ToNarrow(TranslateText("Bottom Offset")), Shown(most, mm))};
+        return FieldFailure{0, TranslateFormat("{} must not be more than '{}': the part would stand out of the top "
+                                               "of the stock",
+                                               ToNarrow(TranslateText("Bottom Offset")), Shown(most, mm))};
     return std::nullopt;
 }
 

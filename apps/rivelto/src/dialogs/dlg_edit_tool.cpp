@@ -4,10 +4,11 @@
 #include "gui/dimension_validator.h"
 #include "gui/field_validation.h"
 #include "gui/point_number_validator.h"
+#include "gui/translation.h"
 
 #include "camlib/tool.h"
 #include "rv/str.h"
-#include "rv/translate.h"
+#include "rv/translate_format.h"
 
 #include <wx/button.h>
 #include <wx/msgdlg.h>
@@ -19,15 +20,7 @@
 #include <wx/valnum.h>
 #include <wx/valtext.h>
 
-#include <fmt/format.h>
-#include <fmt/xchar.h>
-
 namespace {
-
-wxString Translated(const char* text)
-{
-    return wxString(TranslateText(text));
-}
 
 wxBitmap EndmillPicture()
 {
@@ -47,12 +40,7 @@ wxBitmap BallmillPicture()
 // What the user is told when a unit switch finds a field it cannot read.
 std::wstring UnreadableFieldMessage(const std::wstring& label, const std::wstring& text)
 {
-    constexpr const char* kPattern = "No unit was changed: {} cannot be read from '{}'.";
-    try {
-        return fmt::format(fmt::runtime(TranslateText(kPattern)), label, text);
-    } catch (const fmt::format_error&) {
-        return fmt::format(fmt::runtime(ToWide(kPattern)), label, text);
-    }
+    return TranslateFormat("No unit was changed: {} cannot be read from '{}'.", ToNarrow(label), ToNarrow(text));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "dialogs/drill_list_dialog.h"
 
 #include "gui/field_helpers.h"
+#include "gui/translation.h"
 
 #include "camlib/drill_group.h"
-#include "rv/translate.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -15,15 +15,6 @@
 #include <wx/textctrl.h>
 #include <wx/valgen.h>
 #include <wx/valnum.h>
-
-namespace {
-
-wxString Translated(const char* text)
-{
-    return wxString(TranslateText(text));
-}
-
-}  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(dlgSelectDrills, wxDialog);
 

@@ -1,21 +1,12 @@
 #include "dialogs/hole_list_dialog.h"
 
-#include "rv/translate.h"
+#include "gui/translation.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-
-namespace {
-
-wxString Translated(const char* text)
-{
-    return wxString(TranslateText(text));
-}
-
-}  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(dlgHoles, wxDialog);
 

@@ -2,9 +2,8 @@
 
 #include "dialog_logic/image_settings_fields.h"
 #include "gui/field_helpers.h"
+#include "gui/translation.h"
 #include "gui/yes_no_dialogs.h"
-
-#include "rv/translate.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -22,11 +21,6 @@ namespace {
 constexpr int kLengthDecimals = 2;
 constexpr int kDensityDecimals = 1;
 constexpr int kSizeFromDensityDecimals = 3;
-
-wxString Translated(const char* text)
-{
-    return wxString(TranslateText(text));
-}
 
 // Sets a flag for the life of the object and clears it after.
 class Updating {

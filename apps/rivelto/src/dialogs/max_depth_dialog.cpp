@@ -2,9 +2,8 @@
 
 #include "gui/image_resource.h"
 #include "gui/point_number_validator.h"
+#include "gui/translation.h"
 #include "view/dpi_scale.h"
-
-#include "rv/translate.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -17,11 +16,6 @@
 #include <cmath>
 
 namespace {
-
-wxString Translated(const char* text)
-{
-    return wxString(TranslateText(text));
-}
 
 int Scaled(double pixels)
 {

@@ -3,9 +3,8 @@
 #include "gui/dialog_layout.h"
 #include "app/start_screen.h"
 #include "dialogs/dialog_parts.h"
+#include "gui/translation.h"
 #include "window/main_frame.h"
-
-#include "rv/translate.h"
 
 #include <wx/button.h>
 #include <wx/hyperlink.h>
@@ -14,15 +13,6 @@
 
 #include <stdexcept>
 #include <string>
-
-namespace {
-
-wxString Translated(const char* text)
-{
-    return wxString(TranslateText(text));
-}
-
-}  // namespace
 
 NoFileDialog::NoFileDialog(wxWindow* parent, StartScreen& screen) : screen_(screen)
 {

@@ -3,21 +3,16 @@
 #include "dialog_logic/tool_picking.h"
 #include "dialogs/dlg_edit_tool.h"
 #include "dialogs/edit_tool_dialog.h"
+#include "gui/translation.h"
 
 #include "camlib/tool.h"
 #include "camlib/tool_library.h"
-#include "rv/translate.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 
 namespace {
-
-wxString Translated(const char* text)
-{
-    return wxString(TranslateText(text));
-}
 
 // The id of the "Edit Tool" dialog that Copy opens.
 constexpr wxWindowID kEditToolDialogId = 10091;

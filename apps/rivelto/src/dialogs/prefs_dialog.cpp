@@ -2,8 +2,7 @@
 
 #include "app/preferences.h"
 #include "dialog_logic/remembered_answers.h"
-
-#include "rv/translate.h"
+#include "gui/translation.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -12,15 +11,6 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/valgen.h>
-
-namespace {
-
-wxString Translated(const char* text)
-{
-    return wxString(TranslateText(text));
-}
-
-}  // namespace
 
 wxBEGIN_EVENT_TABLE(CdlgPrefs, wxDialog)
     EVT_BUTTON(CdlgPrefs::kOkId, CdlgPrefs::OnOK)

@@ -2,9 +2,9 @@
 
 #include "gui/dimension_validator.h"
 #include "gui/image_resource.h"
+#include "gui/translation.h"
 
 #include "rivelto/job.h"
-#include "rv/translate.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/dcclient.h>
@@ -16,11 +16,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-wxString Translated(const char* text)
-{
-    return wxString(TranslateText(text));
-}
 
 int Width(const wxImage& image)
 {

@@ -1,22 +1,12 @@
 #include "dialogs/retract_height_dialog.h"
 
 #include "gui/dimension_validator.h"
-
-#include "rv/translate.h"
+#include "gui/translation.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
-namespace {
-
-wxString Translated(const char* text)
-{
-    return wxString(TranslateText(text));
-}
-
-}  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(CdlgRetractHeight2, wxDialog);
 
@@ -77,7 +67,6 @@ int CdlgRetractHeight2::Execute(Dimension height)
     if (result != wxID_OK) retractHeight = given;
     return result;
 }
-
 
 wxBEGIN_EVENT_TABLE(CdlgRetractHeight, wxDialog)
     EVT_BUTTON(wxID_OK, CdlgRetractHeight::OnOK)

@@ -1,8 +1,7 @@
 #include "dialogs/scale_height_dialog.h"
 
 #include "dialog_logic/height_scale_fields.h"
-
-#include "rv/translate.h"
+#include "gui/translation.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -13,11 +12,6 @@
 #include <string>
 
 namespace {
-
-wxString Translated(const char* text)
-{
-    return wxString(TranslateText(text));
-}
 
 std::string Utf8(const wxTextCtrl& field)
 {

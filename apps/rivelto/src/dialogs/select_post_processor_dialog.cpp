@@ -1,21 +1,12 @@
 #include "dialogs/select_post_processor_dialog.h"
 
-#include "rv/translate.h"
+#include "gui/translation.h"
 
 #include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
-
-namespace {
-
-wxString Translated(const char* text)
-{
-    return wxString(TranslateText(text));
-}
-
-}  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(dlgSelectPostProcessor, wxDialog);
 

@@ -1,8 +1,7 @@
 #include "dialogs/select_region_type_dialog.h"
 
 #include "app/app_folders.h"
-
-#include "rv/translate.h"
+#include "gui/translation.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -18,11 +17,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(dlgSelectRegionType, wxDialog);
 wxDEFINE_EVENT(EVT_REGION_DELETE, wxCommandEvent);
 
 namespace {
-
-wxString Translated(const char* text)
-{
-    return wxString(TranslateText(text));
-}
 
 struct ShapeButton {
     const char* picture;

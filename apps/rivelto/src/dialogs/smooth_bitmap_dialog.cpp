@@ -1,23 +1,13 @@
 #include "dialogs/smooth_bitmap_dialog.h"
 
 #include "dialog_logic/smooth_level.h"
-
-#include "rv/translate.h"
+#include "gui/translation.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/valgen.h>
-
-namespace {
-
-wxString Translated(const char* text)
-{
-    return wxString(TranslateText(text));
-}
-
-}  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(CdlgSmoothBitmap, wxDialog);
 

@@ -1,6 +1,6 @@
 #include "dialogs/stock_toolpath_layout.h"
 
-#include "rv/translate.h"
+#include "gui/translation.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -10,11 +10,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-wxString Translated(const char* text)
-{
-    return wxString(TranslateText(text));
-}
 
 // A group box holding a two-column grid of labels and fields; the grid is
 // returned for the rows.

@@ -2,8 +2,7 @@
 
 #include "app/preferences.h"
 #include "gui/dimension_validator.h"
-
-#include "rv/translate.h"
+#include "gui/translation.h"
 
 #include <wx/button.h>
 #include <wx/radiobut.h>
@@ -13,15 +12,6 @@
 #include <wx/textctrl.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CdlgSupportDimensions, wxDialog);
-
-namespace {
-
-wxString Translated(const char* text)
-{
-    return wxString(TranslateText(text));
-}
-
-}  // namespace
 
 CdlgSupportDimensions::CdlgSupportDimensions() = default;
 

@@ -1,7 +1,8 @@
 #include "gui/dimension_validator.h"
 
+#include "gui/translation.h"
+
 #include "rv/dimension.h"
-#include "rv/translate.h"
 
 #include <wx/event.h>
 #include <wx/msgdlg.h>
@@ -13,11 +14,6 @@
 const char* const DimensionAcceptedChars = "1234567890-.,iInNmM ";
 
 namespace {
-
-wxString Translated(const char* text)
-{
-    return wxString(TranslateText(text));
-}
 
 // The box that reports a field's problem when the dialog validates:
 // caption "Validation conflict", OK and the exclamation icon (style 260).

@@ -1,8 +1,7 @@
 #include "gui/field_helpers.h"
 
 #include "dialog_logic/field_text.h"
-
-#include "rv/translate.h"
+#include "gui/translation.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -10,11 +9,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-wxString Translated(const char* text)
-{
-    return wxString(TranslateText(text));
-}
 
 // Replaces the text without a text event and leaves the control unmodified.
 void WriteText(wxTextCtrl* text, const wxString& value)

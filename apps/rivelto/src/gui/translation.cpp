@@ -22,6 +22,11 @@ std::wstring WxTranslate(const char* text)
 
 }  // namespace
 
+wxString Translated(const char* text)
+{
+    return wxString(TranslateText(text));
+}
+
 void InstallWxTranslation()
 {
     rv::SetTranslateFunction(&WxTranslate);

@@ -6,6 +6,7 @@
 #include <vector>
 
 class wxLocale;
+class wxString;
 
 // Makes TranslateText look texts up in wxWidgets' loaded catalogues. Call
 // before worker threads start.
@@ -19,3 +20,6 @@ void InstallWxTranslation();
 // locales are returned for the caller to keep for the run (they restore
 // the previous locale when they go, the last first).
 std::vector<std::unique_ptr<wxLocale>> LoadTranslations(const std::wstring& localeFolder);
+
+// TranslateText as a wxString, for labels and messages of the windows.
+wxString Translated(const char* text);

@@ -3,8 +3,7 @@
 #include "app/app_window.h"
 #include "app/application.h"
 #include "app/preferences.h"
-
-#include "rv/translate.h"
+#include "gui/translation.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -12,11 +11,6 @@
 #include <wx/stattext.h>
 
 namespace {
-
-wxString Translated(const char* text)
-{
-    return wxString(TranslateText(text));
-}
 
 // The layout of CdlgYesNo: "Yes" and "No" side by side. With setSizer the
 // row becomes the dialog's sizer, and with callFit as well the dialog takes

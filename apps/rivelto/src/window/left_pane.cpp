@@ -1,6 +1,7 @@
 #include "window/left_pane.h"
 
 #include "app/application.h"
+#include "gui/translation.h"
 #include "panel_logic/job_summary.h"
 #include "panel_logic/toolpath_rows.h"
 #include "window/main_frame.h"
@@ -9,7 +10,6 @@
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rv/json_value.h"
-#include "rv/translate.h"
 
 #include <wx/button.h>
 #include <wx/hyperlink.h>
@@ -21,11 +21,6 @@
 #include <spdlog/spdlog.h>
 
 namespace {
-
-wxString Translated(const char* text)
-{
-    return wxString(TranslateText(text));
-}
 
 // The popup items' ids, local to their menus.
 constexpr int kFirstItemId = 10000;

@@ -9,6 +9,7 @@
 #include "app/recent_files.h"
 #include "commands/command.h"
 #include "commands/open_command.h"
+#include "gui/translation.h"
 #include "window/left_pane.h"
 #include "window/run_command_event.h"
 #include "window/view_area.h"
@@ -27,11 +28,6 @@
 namespace {
 
 CMainFrame* theMainFrame = nullptr;
-
-wxString Translated(const char* text)
-{
-    return wxString(TranslateText(text));
-}
 
 }  // namespace
 

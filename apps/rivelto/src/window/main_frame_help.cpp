@@ -2,6 +2,7 @@
 // (Ctrl+1 to Ctrl+7), the switch between the full and the small
 // program-zero marker, and its drop targets. Every address and folder goes
 // to the desktop through the platform's default handler.
+#include "gui/translation.h"
 #include "window/main_frame.h"
 
 #include "app/app_folders.h"
@@ -19,7 +20,6 @@
 #include "rv/platform/shell_open.h"
 #include "rv/rigid_transform.h"
 #include "rv/str.h"
-#include "rv/translate.h"
 
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
@@ -28,11 +28,6 @@
 #include <cstring>
 
 namespace {
-
-wxString Translated(const char* text)
-{
-    return wxString(TranslateText(text));
-}
 
 // The build's date, "%m/%d/%Y", from the compiler's "Mmm dd yyyy".
 wxString BuildDate()

@@ -1,6 +1,7 @@
 // The main frame's menu bar: items bound to registered command names by
 // their labels, their states from the commands' state masks, and the
 // dispatch of a chosen item to the executor.
+#include "gui/translation.h"
 #include "window/main_frame.h"
 
 #include "app/application.h"
@@ -9,7 +10,6 @@
 #include "commands/command_states.h"
 
 #include "rv/json_value.h"
-#include "rv/translate.h"
 
 #include <wx/filename.h>
 #include <wx/menu.h>
@@ -17,11 +17,6 @@
 #include <cstdio>
 
 namespace {
-
-wxString Translated(const char* text)
-{
-    return wxString(TranslateText(text));
-}
 
 // One row of the menu table: a command item (command set), a fixed item
 // (id set), a separator (neither), or the marker where the Cap Holes

@@ -1,4 +1,5 @@
 // The start and the end of the main window's run, and the Undo item.
+#include "gui/translation.h"
 #include "window/main_frame.h"
 
 #include "app/app_version.h"
@@ -11,18 +12,12 @@
 #include "camlib/tool_library.h"
 #include "rivelto/document.h"
 #include "rv/json_value.h"
-#include "rv/translate.h"
 
 #include <wx/menu.h>
 
 #include <spdlog/spdlog.h>
 
 namespace {
-
-wxString Translated(const char* text)
-{
-    return wxString(TranslateText(text));
-}
 
 constexpr int kUpdateCounterStart = 20;
 constexpr int kUpdateCounterAgain = 10;

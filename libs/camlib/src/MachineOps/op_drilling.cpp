@@ -7,8 +7,8 @@
 #include "rv/exception.h"
 #include "rv/point.h"
 #include "rv/progress.h"
-#include "rv/str.h"
 #include "rv/translate.h"
+#include "rv/translate_format.h"
 
 #include <utility>
 
@@ -32,15 +32,8 @@ std::wstring rvOpDrilling::GetDefaultName() const
 {
     if (spot_) return TranslateText("Spot Drill");
     if (!tool_) return TranslateText("Drill");
-    constexpr const char* kFormat = "{:.3f} Drill";
-    const double diameter = tool_->GetShaftDiameter();
     // fmt writes the number with a point whatever the locale.
-    try {
-        return Utf8ToWideCopy(fmt::format(fmt::runtime(ToNarrow(TranslateText(kFormat))), diameter));
-    } catch (const fmt::format_error&) {
-        // A translation that is no format must not cost the operation its name.
-        return Utf8ToWideCopy(fmt::format(fmt::runtime(kFormat), diameter));
-    }
+    return TranslateFormat("{:.3f} Drill", tool_->GetShaftDiameter());
 }
 
 void rvOpDrilling::ClearToolpath()

@@ -10,8 +10,8 @@
 #include "rivelto/relief_picture.h"
 #include "rivelto/relief_smoother.h"
 #include "rv/progress.h"
-#include "rv/str.h"
 #include "rv/translate.h"
+#include "rv/translate_format.h"
 
 namespace {
 
@@ -106,9 +106,7 @@ ReliefPicture rvRopSmoothRelief::GetIcon() const
 
 std::wstring rvRopSmoothRelief::GetDescription() const
 {
-    const std::string parameters =
-        fmt::format(fmt::runtime(ToNarrow(TranslateText("Level={}, {} Iterations)"))), level_, iterations_);
-    return TranslateText("Smooth (") + ToWide(parameters);
+    return TranslateText("Smooth (") + TranslateFormat("Level={}, {} Iterations)", level_, iterations_);
 }
 
 std::string rvRopSmoothRelief::GetScript(const std::string&) const
