@@ -2,6 +2,7 @@
 
 #include "app/app_version.h"
 
+#include "rv/ascii.h"
 #include "rv/platform/file_system.h"
 #include "rv/platform/replacing_file.h"
 
@@ -9,20 +10,13 @@
 
 namespace {
 
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
     CommandLine line;
     for (const std::string& argument : arguments) {
-        const std::string lower = Lower(argument);
+        const std::string lower = LowerAsciiCopy(argument);
         if (lower == "--crash") line.crash = true;
         else if (lower == "-v") line.version = true;
         else if (line.file.empty() && !argument.empty()) line.file = argument;

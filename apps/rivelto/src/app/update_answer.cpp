@@ -1,5 +1,6 @@
 #include "app/update_answer.h"
 
+#include "rv/ascii.h"
 #include "rv/json_value.h"
 
 #include <fmt/format.h>
@@ -24,9 +25,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
     if (text.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
+        if (LowerAscii(text[i]) != prefix[i]) return false;
     }
     return true;
 }

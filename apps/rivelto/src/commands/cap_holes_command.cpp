@@ -35,10 +35,7 @@ const HoleMarkerLook kMarkerLook{100, scene_color(1.0f, 1.0f, 1.0f, 1.0f), scene
 
 class CCMDCapHoles : public CCAMCommand {
 public:
-    CCMDCapHoles() : CCAMCommand(kStateThreeAxisJob | kStateTwoSidedJob | kStateNever | kStatePolygonModel,
-                                 "capholes", false)
-    {
-    }
+    CCMDCapHoles() : CCAMCommand(kStateAllButRelief, "capholes", false) {}
 
     Result Run(CRivelto* app, CRiveltoDoc* doc, const json_value&) override
     {

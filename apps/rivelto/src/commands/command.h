@@ -32,6 +32,8 @@ enum CommandStateMask : int {
     kStatePolygonModel = 8,    // the geometry is a polygon model
     kStateReliefModel = 16,    // the geometry is a relief model
     kStateAll = 31,            // offered in every state
+    // offered in every state but with a relief model
+    kStateAllButRelief = kStateThreeAxisJob | kStateTwoSidedJob | kStateNever | kStatePolygonModel,
 };
 
 // What a command's Run returns: done, cancelled by the user, or failed with

@@ -2,6 +2,7 @@
 
 #include "commands/command.h"
 
+#include "rv/ascii.h"
 #include "rv/assert.h"
 
 #include <algorithm>
@@ -15,15 +16,6 @@ std::vector<CCAMCommand*>& Registry()
 {
     static std::vector<CCAMCommand*> commands;
     return commands;
-}
-
-// Only A to Z change, as the C library's tolower does in the "C" locale; the
-// window toolkit sets a locale of its own, which must not change lookups.
-std::string LowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
 }
 
 // The program's commands in the order the registry keeps them, whatever the
@@ -100,7 +92,7 @@ std::size_t Rank(const std::string& lowerName)
 {
     std::size_t rank = 0;
     for (const char* name : kProgramCommandOrder) {
-        if (LowerAscii(name) == lowerName) return rank;
+        if (LowerAsciiCopy(name) == lowerName) return rank;
         ++rank;
     }
     return rank;
@@ -114,9 +106,9 @@ void RegisterCommand(CCAMCommand* command)
     // Before the first command of a higher rank: program commands keep the
     // program's order, other names their order of registration after them.
     auto& commands = Registry();
-    const std::size_t rank = Rank(LowerAscii(command->GetName()));
+    const std::size_t rank = Rank(LowerAsciiCopy(command->GetName()));
     const auto later = std::find_if(commands.begin(), commands.end(), [&](const CCAMCommand* registered) {
-        return Rank(LowerAscii(registered->GetName())) > rank;
+        return Rank(LowerAsciiCopy(registered->GetName())) > rank;
     });
     commands.insert(later, command);
 }
@@ -130,9 +122,9 @@ void UnregisterCommand(CCAMCommand* command)
 
 CCAMCommand* FindCommand(std::string name)
 {
-    const std::string wanted = LowerAscii(std::move(name));
+    const std::string wanted = LowerAsciiCopy(std::move(name));
     for (CCAMCommand* command : Registry())
-        if (LowerAscii(command->GetName()) == wanted) return command;
+        if (LowerAsciiCopy(command->GetName()) == wanted) return command;
     return nullptr;
 }
 

@@ -23,13 +23,6 @@
 #include "rv/progress.h"
 #include "rv/translate.h"
 
-namespace {
-
-// The document's length unit: millimetres.
-constexpr int kDocumentUnits = 1;
-
-}  // namespace
-
 void CCMDInspectToolpath::InspectSimulate(const std::shared_ptr<rv::progress>& progress,
                                           const std::shared_ptr<cam_setup>& setup)
 {

@@ -32,9 +32,6 @@
 
 namespace {
 
-// The document's length unit: millimetres.
-constexpr int kDocumentUnits = 1;
-
 // The folder part of path, without its trailing separator.
 std::wstring FolderOf(const std::wstring& path)
 {

@@ -32,6 +32,10 @@ class progress;
 
 class CCMDInspectToolpath : public CCAMCommand {
 public:
+    // The units the outputs are told the moves arrive in (SetUnits): the
+    // document's, millimetres.
+    static constexpr int kDocumentUnits = 1;
+
     CCMDInspectToolpath();
 
     // Ends the wait on the window (the main window is closing).

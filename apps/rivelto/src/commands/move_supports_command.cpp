@@ -44,7 +44,7 @@ constexpr std::chrono::milliseconds kPollInterval{10};
 
 class CCMDMoveSupports : public CCAMCommand, public UICallback {
 public:
-    CCMDMoveSupports() : CCAMCommand(15, "MoveSupports", false) {}
+    CCMDMoveSupports() : CCAMCommand(kStateAllButRelief, "MoveSupports", false) {}
 
     Result Run(CRivelto* app, CRiveltoDoc* doc, const json_value&) override
     {

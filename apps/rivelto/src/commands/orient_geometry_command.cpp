@@ -29,11 +29,7 @@ namespace {
 
 class CCMDOrientGeometry : public CCAMCommand, public OrientDialogEvents {
 public:
-    CCMDOrientGeometry()
-        : CCAMCommand(kStateThreeAxisJob | kStateTwoSidedJob | kStateNever | kStatePolygonModel, "orientgeometry",
-                      false)
-    {
-    }
+    CCMDOrientGeometry() : CCAMCommand(kStateAllButRelief, "orientgeometry", false) {}
 
     void OnShutdown() override { stop_ = true; }
 

@@ -61,7 +61,7 @@ std::shared_ptr<Operation> FindOrAddOperation(cam_setup& setup)
 
 class CCMDQuickFlip : public CCAMCommand {
 public:
-    CCMDQuickFlip() : CCAMCommand(15, "QuickFlip", false) {}
+    CCMDQuickFlip() : CCAMCommand(kStateAllButRelief, "QuickFlip", false) {}
 
     Result Run(CRivelto* app, CRiveltoDoc* doc, const json_value&) override
     {

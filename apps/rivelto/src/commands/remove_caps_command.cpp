@@ -16,10 +16,7 @@ namespace {
 
 class CCMDRemoveCaps : public CCAMCommand {
 public:
-    CCMDRemoveCaps()
-        : CCAMCommand(kStateThreeAxisJob | kStateTwoSidedJob | kStateNever | kStatePolygonModel, "removecaps", false)
-    {
-    }
+    CCMDRemoveCaps() : CCAMCommand(kStateAllButRelief, "removecaps", false) {}
 
     Result Run(CRivelto* app, CRiveltoDoc* doc, const json_value&) override
     {

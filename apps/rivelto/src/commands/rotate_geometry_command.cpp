@@ -30,11 +30,7 @@ namespace {
 
 class CCMDRotateGeometry : public CCAMCommand {
 public:
-    CCMDRotateGeometry()
-        : CCAMCommand(kStateThreeAxisJob | kStateTwoSidedJob | kStateNever | kStatePolygonModel, "RotateGeometry",
-                      false)
-    {
-    }
+    CCMDRotateGeometry() : CCAMCommand(kStateAllButRelief, "RotateGeometry", false) {}
 
     Result Run(CRivelto* app, CRiveltoDoc* doc, const json_value&) override
     {

@@ -8,10 +8,7 @@ namespace {
 
 class CCMDSaveJobAs : public CJobSaveCommand {
 public:
-    CCMDSaveJobAs() : CJobSaveCommand(kStateThreeAxisJob | kStateTwoSidedJob | kStateNever | kStatePolygonModel,
-                                       "SaveJobAs", false)
-    {
-    }
+    CCMDSaveJobAs() : CJobSaveCommand(kStateAllButRelief, "SaveJobAs", false) {}
 
     Result Run(CRivelto* app, CRiveltoDoc* doc, const json_value&) override
     {

@@ -9,10 +9,7 @@ namespace {
 
 class CCMDSaveJob : public CJobSaveCommand {
 public:
-    CCMDSaveJob() : CJobSaveCommand(kStateThreeAxisJob | kStateTwoSidedJob | kStateNever | kStatePolygonModel,
-                                     "SaveJob", false)
-    {
-    }
+    CCMDSaveJob() : CJobSaveCommand(kStateAllButRelief, "SaveJob", false) {}
 
     Result Run(CRivelto* app, CRiveltoDoc* doc, const json_value&) override
     {

@@ -85,7 +85,7 @@ void RefreshAfterJobTypeChange(CRivelto& app)
 
 class CCMDSetJobType : public CCAMCommand {
 public:
-    CCMDSetJobType() : CCAMCommand(15, "SetJobType", false) {}
+    CCMDSetJobType() : CCAMCommand(kStateAllButRelief, "SetJobType", false) {}
 
     Result Run(CRivelto* app, CRiveltoDoc* doc, const json_value&) override
     {

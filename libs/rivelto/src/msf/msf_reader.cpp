@@ -15,20 +15,11 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "rv/ascii.h"
 #include "rv/file_utils.h"
+#include "rv/str.h"
 
 namespace {
-
-// White space as the patterns' \s and the trimming know it (the C locale's).
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 bool IsNameChar(char c)
 {
@@ -43,8 +34,8 @@ bool IsNumberChar(char c)
 
 std::string_view Trimmed(std::string_view line)
 {
-    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
-    while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+    while (!line.empty() && IsAsciiBlank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && IsAsciiBlank(line.back())) line.remove_suffix(1);
     return line;
 }
 
@@ -70,9 +61,9 @@ void ForEachPiece(std::string_view text, Visit visit)
 {
     std::size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && IsBlank(text[i])) ++i;
+        while (i < text.size() && IsAsciiBlank(text[i])) ++i;
         const std::size_t start = i;
-        while (i < text.size() && !IsBlank(text[i])) ++i;
+        while (i < text.size() && !IsAsciiBlank(text[i])) ++i;
         if (i > start) visit(text.substr(start, i - start));
     }
 }
@@ -114,7 +105,7 @@ public:
 private:
     void Group(std::string_view line)
     {
-        if (line.size() < 2 || !IsBlank(line[1])) return;
+        if (line.size() < 2 || !IsAsciiBlank(line[1])) return;
         const std::string_view name = Trimmed(line.substr(1));
         for (char c : name)
             if (!IsNameChar(c)) return;
@@ -127,7 +118,7 @@ private:
     // the blanks that an empty third number would need).
     void Vertex(std::string_view line)
     {
-        if (line.size() < 2 || !IsBlank(line[1])) return;
+        if (line.size() < 2 || !IsAsciiBlank(line[1])) return;
         std::string_view numbers[3];
         int count = 0;
         bool valid = true;
@@ -148,7 +139,7 @@ private:
         std::string_view refs[3];
         for (int k = 0; k < 3; ++k) {
             const std::size_t blanks = i;
-            while (i < line.size() && IsBlank(line[i])) ++i;
+            while (i < line.size() && IsAsciiBlank(line[i])) ++i;
             if (i == blanks) return;  // \s+ before each reference
             const std::size_t start = i;
             while (i < line.size() && (IsDigit(line[i]) || line[i] == '/')) ++i;

@@ -12,6 +12,11 @@
 #include <cstdio>
 #include <string>
 
+// Closes a C stream: the deleter of std::unique_ptr<std::FILE, FileCloser>.
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
 // Opens a C stream with a C mode text such as "rb", "wb" or "w"; the caller
 // closes it. Null when the file cannot be opened, or when the wide path holds
 // a character that no file name can hold.

@@ -8,6 +8,7 @@
 // the stack on a long text, it runs in one pass and keeps no state.
 #include "rv/dimension.h"
 
+#include "rv/ascii.h"
 #include "rv/assert.h"
 #include "rv/str.h"
 
@@ -33,12 +34,6 @@ template <class Char>
 bool IsAsciiDigit(Char c)
 {
     return c >= '0' && c <= '9';
-}
-
-template <class Char>
-Char LowerAscii(Char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<Char>(c - 'A' + 'a') : c;
 }
 
 // True when text at i starts with word (lower case), in any capitalisation.

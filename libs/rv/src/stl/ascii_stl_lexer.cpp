@@ -1,6 +1,8 @@
 #include "rv/ascii_stl_lexer.h"
 
+#include "rv/ascii.h"
 #include "rv/file_utils.h"
+#include "rv/str.h"
 
 #include <charconv>
 #include <cmath>
@@ -15,16 +17,6 @@ constexpr std::size_t kChunkBytes = 1 << 16;
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool IsWordChar(char c)
@@ -52,7 +44,7 @@ bool StartsWithKeyword(std::string_view text, std::string_view keyword)
 {
     if (text.size() < keyword.size()) return false;
     for (std::size_t i = 0; i < keyword.size(); ++i)
-        if (Lower(text[i]) != keyword[i]) return false;
+        if (LowerAscii(text[i]) != keyword[i]) return false;
     return true;
 }
 
@@ -221,7 +213,7 @@ bool AsciiStlLexer::NextToken(StlToken& token)
         return true;
     };
 
-    switch (Lower(line_[0])) {
+    switch (LowerAscii(line_[0])) {
     case 's':
         if (StartsWithKeyword(line_, "solid")) return restOfLine(StlTokenType::Solid, 5);
         break;

@@ -79,10 +79,6 @@ StlReadResult Success(const std::vector<CFace>& faces, std::size_t before)
     return {{}, true};
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 }  // namespace
 
 StlReadResult ReadBinaryStl(const std::wstring& path, std::vector<CFace>& faces, std::uint32_t limit)

@@ -1,5 +1,6 @@
 #include "rv/stl_file.h"
 
+#include "rv/ascii.h"
 #include "rv/ascii_stl.h"
 #include "rv/face.h"
 #include "rv/file_utils.h"
@@ -19,11 +20,6 @@ namespace {
 // Enough of the file for the count and for a long solid name line.
 constexpr std::size_t kHeadBytes = 4096;
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
 // Whether text at `at` begins with word (letters compared without case).
 bool StartsWithWord(std::string_view text, std::size_t at, std::string_view word)
 {
@@ -38,13 +34,9 @@ bool StartsWithWord(std::string_view text, std::size_t at, std::string_view word
 
 std::size_t SkipBlanks(std::string_view text, std::size_t at)
 {
-    while (at < text.size() && IsBlank(text[at])) ++at;
+    while (at < text.size() && IsAsciiBlank(text[at])) ++at;
     return at;
 }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 }  // namespace
 

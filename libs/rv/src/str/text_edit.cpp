@@ -2,6 +2,8 @@
 // splitting into lines.
 #include "rv/str.h"
 
+#include "rv/ascii.h"
+
 #include <algorithm>
 #include <cctype>
 #include <locale>
@@ -62,16 +64,12 @@ void StrTrimW(std::wstring& text)
 
 void toLower(std::string& text)
 {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    for (char& c : text) c = LowerAscii(c);
 }
 
 void toLower(std::wstring& text)
 {
-    for (wchar_t& c : text) {
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-    }
+    for (wchar_t& c : text) c = LowerAscii(c);
 }
 
 void RemoveChar(std::string& text, char c)
