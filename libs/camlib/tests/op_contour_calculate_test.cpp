@@ -174,7 +174,7 @@ TEST(ContourCalculation, ValuesThatCannotBeCutWithFailBeforeAnyMove)
         {"negative stepdown", Dimension::MM(-2.5), good, badStepdown},
         {"stepdown not a number", Dimension::MM(kNaN), good, badStepdown},
         {"a stepdown that needs half a million laps", Dimension::MM(1e-5), good,
-         "the stepdown is too small for the depth to cut (more than 100000 levels)"},
+         "the stepdown is too small for the depth (more than 100000 levels)"},
         {"box top not finite", Dimension::MM(2.0), notFinite, badBox},
         {"box upside down", Dimension::MM(2.0), upsideDown, badBox},
         {"empty box", Dimension::MM(2.0), BoundingBox(), badBox},

@@ -172,7 +172,7 @@ TEST(FacingCalculation, ValuesThatCannotBeCutWithFailBeforeAnyMove)
         {"negative stepdown", -1.0, 3.0, 2.0, good, "the stepdown must be a number greater than 0"},
         {"stepdown not a number", kNaN, 3.0, 2.0, good, "the stepdown must be a number greater than 0"},
         {"a stepdown that needs a million levels", 2e-6, 3.0, 2.0, good,
-         "the stepdown is too small for the depth to face (more than 100000 levels)"},
+         "the stepdown is too small for the depth (more than 100000 levels)"},
         {"zero stepover (would lay lines forever)", 1.0, 0.0, 2.0, good,
          "the stepover must be a number greater than 0"},
         {"negative stepover", 1.0, -3.0, 2.0, good, "the stepover must be a number greater than 0"},

@@ -398,8 +398,8 @@ TEST(PencilCalculation, FailsWithAMessageWithoutAToolOrTolerance)
              object.RemoveMember("tool");
              op.FromJSON(object);
          }, "tool"},
-        {"a tool of diameter 0", [](rvOpPencil& op) { op.SetTool(MillimetreTool(0.0, 0.0)); }, "diameter"},
-        {"a tool of negative diameter", [](rvOpPencil& op) { op.SetTool(MillimetreTool(-6.0, 0.0)); }, "diameter"},
+        {"a tool of diameter 0", [](rvOpPencil& op) { op.SetTool(MillimetreTool(0.0, 0.0)); }, "Invalid tool"},
+        {"a tool of negative diameter", [](rvOpPencil& op) { op.SetTool(MillimetreTool(-6.0, 0.0)); }, "Invalid tool"},
         {"an infinite tolerance",
          [](rvOpPencil& op) { op.SetTolerance(Dimension::MM(std::numeric_limits<double>::infinity())); }, "tolerance"},
     };

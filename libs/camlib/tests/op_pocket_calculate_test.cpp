@@ -183,7 +183,7 @@ TEST(PocketCalculation, ValuesThatCannotBeCutWithFailBeforeAnyMove)
         {"negative stepdown in inches", Dimension::Inch(-0.1), Dimension::MM(1.5), good, badStepdown},
         {"stepdown not a number", Dimension::MM(kNaN), Dimension::MM(1.5), good, badStepdown},
         {"a stepdown that needs a million levels", Dimension::MM(1.5e-5), Dimension::MM(1.5), good,
-         "the stepdown is too small for the depth to cut (more than 100000 levels)"},
+         "the stepdown is too small for the depth (more than 100000 levels)"},
         {"zero stepover", Dimension(), Dimension::MM(0.0), good, badStepover},
         {"negative stepover", Dimension(), Dimension::MM(-2.0), good, badStepover},
         {"stepover not a number", Dimension(), Dimension::MM(kNaN), good, badStepover},

@@ -166,7 +166,7 @@ TEST(StockEdgePrepCalculation, ValuesThatCannotBeCutWithFailBeforeAnyMove)
         {"y margin not a number", 2, 2, 2, kNaN, good, badY},
         {"x margin infinitely far outside", 2, 2, -kInf, 2, good, badX},
         {"a stepdown that needs a million laps", 10, 1e-5, 2, 2, good,
-         "the stepdown is too small for the depth to cut (more than 100000 levels)"},
+         "the stepdown is too small for the depth (more than 100000 levels)"},
         {"box not finite", 2, 2, 2, 2, notFinite, "the machining box is empty, inverted or not finite"},
         {"empty box", 2, 2, 2, 2, BoundingBox(), "the machining box is empty, inverted or not finite"},
     };

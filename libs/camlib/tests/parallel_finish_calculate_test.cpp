@@ -294,7 +294,7 @@ TEST(ParallelFinishCalculate, RefusesWhatItCannotCalculateWith)
              object.SetObject();
              op.FromJSON(object);
          },
-         "no diameter"},
+         "Invalid tool"},
         {"stepover 0", [](rvOpParallelFinish& op) { op.SetStepover(Dimension::MM(0.0)); }, "stepover"},
         {"negative stepover", [](rvOpParallelFinish& op) { op.SetStepover(Dimension::MM(-1.0)); }, "stepover"},
         {"stepover not a number",

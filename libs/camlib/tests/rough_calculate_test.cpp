@@ -334,7 +334,7 @@ TEST(RoughCalculate, RefusesBeforeItCuts)
          },
          "the stepdown must be a number greater than 0"},
         {"stepdown far too small", [](rvOpRough& op) { op.SetStepdown(Dimension::MM(1e-9)); },
-         "the stepdown is too small for the height to rough"},
+         "the stepdown is too small for the depth (more than 100000 levels)"},
         {"stepover 0", [](rvOpRough& op) { op.SetStepover(Dimension::MM(0.0)); },
          "the stepover must be a number greater than 0"},
         {"tolerance 0 read from JSON",

@@ -106,7 +106,7 @@ public:
     // with: a stepdown or stepover that is not a number above 0, a maximum
     // depth that is not a number of 0 or more, a box that is not valid or
     // not finite, a stepdown so small that the depth would take more than
-    // kMaxLevels levels, or a stepover too small for the box (pocketing).
+    // 100000 levels, or a stepover too small for the box (pocketing).
     bool Calculate(const BoundingBox& box, const Point& origin, std::shared_ptr<rv::progress> progress) override;
     void AddContour(const ContourSelection& contour) override;
     std::vector<ContourSelection>* GetContours() override;
@@ -133,10 +133,6 @@ public:
     // Degrees; the setter sets dirty.
     void SetEntryAngle(double degrees);
     double GetEntryAngle() const;
-
-    // Most levels a calculation cuts: a depth that needs more refuses its
-    // stepdown (a stepdown of 0.001 mm still faces 100 mm).
-    static constexpr double kMaxLevels = 100000.0;
 
 private:
     std::vector<ContourSelection> contours_;

@@ -38,6 +38,7 @@
 #include "camlib/machine_op_3d.h"
 #include "camlib/machine_region.h"
 #include "camlib/pocket_sort.h"
+#include "camlib/region_point_filter.h"
 #include "rv/dimension.h"
 #include "rv/polyline.h"
 #include "rv/point.h"
@@ -190,15 +191,5 @@ private:
     bool cutoutOnly_ = false;
 };
 
-// The predicate of the net's bend points that drops those outside the
-// set-up's region (XY, frame coordinates) or above the calculation box and,
-// when the operation's own region has an outer contour, those that, moved
-// by the origin, lie outside it. True for a point to drop.
-struct PencilPointFilter {
-    const MachineRegion::Polylines* setupRegion = nullptr;
-    const MachineRegion::Polylines* operationRegion = nullptr;
-    Point origin;
-    double top = 0.0;
-
-    bool operator()(const CLPoint& point) const;
-};
+// The predicate of the net's bend points that the pencil finish drops.
+using PencilPointFilter = RegionPointFilter;

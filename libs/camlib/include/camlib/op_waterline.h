@@ -39,6 +39,7 @@
 #include "camlib/cl_point_list.h"
 #include "camlib/machine_op_3d.h"
 #include "camlib/machine_region.h"
+#include "camlib/region_point_filter.h"
 #include "rv/bounding_box.h"
 #include "rv/clipper_poly2.h"
 #include "rv/polyline.h"
@@ -86,10 +87,6 @@ public:
         // z of the path's first point.
         double height = 0.0;
     };
-
-    // Most levels a calculation makes: a stepdown that would give more is
-    // refused (0.001 mm still covers a 100 mm box).
-    static constexpr double kMaxLevels = 100000.0;
 
     // The defaults (inch): stepdown 0.1, rates 1 per minute, tolerance
     // 0.001, minimum angle 45 degrees, 5000 rpm, depth first, the default
@@ -145,7 +142,7 @@ public:
     // Throws rv::Exception, with no moves and the operation dirty, when the
     // operation has no tool or its tool's diameter is not greater than 0,
     // when the tolerance or the stepdown is not a number greater than 0, or
-    // when the stepdown would make more than kMaxLevels levels; what the net
+    // when the stepdown would make more than 100000 levels; what the net
     // build and the slicing throw passes through the same way.
     bool Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> net,
                    const BoundingBox& box, const MachineRegion::Polylines& boundary, const Point& origin,
@@ -210,7 +207,7 @@ public:
     // stepdown truncated, level i (0 to n - 1) at top - (i + 1) stepdowns by
     // repeated subtraction, each with a new child of progress. None when the
     // top is not above the bottom. Throws rv::Exception naming the stepdown
-    // when it is not a number greater than 0 or gives more than kMaxLevels
+    // when it is not a number greater than 0 or gives more than 100000
     // levels, and when the box's heights are not finite.
     void MakeLevels(const std::shared_ptr<rv::progress>& progress);
     // The level task: the net's crossings with the level, filtered by the
@@ -262,15 +259,5 @@ private:
     int sliceThreads_ = 0;
 };
 
-// The predicate of a level's crossing points that drops those outside the
-// set-up's region (XY, frame coordinates) or above the calculation box and,
-// when the operation's own region has an outer contour, those that, moved
-// by the origin, lie outside it. True for a point to drop.
-struct WaterlinePointFilter {
-    const MachineRegion::Polylines* setupRegion = nullptr;
-    const MachineRegion::Polylines* operationRegion = nullptr;
-    Point origin;
-    double top = 0.0;
-
-    bool operator()(const CLPoint& point) const;
-};
+// The predicate of a level's crossing points that the waterline drops.
+using WaterlinePointFilter = RegionPointFilter;

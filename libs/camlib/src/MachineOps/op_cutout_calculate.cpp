@@ -12,6 +12,7 @@
 #include "camlib/link_methods.h"
 #include "camlib/mat_side_tracer.h"
 #include "camlib/path_linker.h"
+#include "camlib/region_point_filter.h"
 #include "camlib/tool.h"
 #include "camlib/toolpath_tuning.h"
 #include "camlib/traced_chain.h"
@@ -58,16 +59,6 @@ CutoutLengths LengthsFor(const drop_cutter& cutter, double tolerance)
     return l;
 }
 
-// Bend points the cut-out leaves alone: outside the set-up's region, above
-// the box, or outside the operation's own region (in model coordinates).
-bool OutsideRegions(const CLPoint& p, const MachineRegion::Polylines& boundary, const MachineRegion::Polylines& own,
-                    const Point& origin, double top)
-{
-    const Point at(p);
-    if (!boundary.Contains(at) || at.z > top) return true;
-    return own.HasContours() && !own.Contains(at + origin);
-}
-
 }  // namespace
 
 bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> net,
@@ -80,8 +71,7 @@ bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_pt
     if (!progress) progress = MakeProgress();
 
     // Everything the user must change, before any work.
-    if (tool_ == nullptr || !(tool_->GetDiameterMM() > 0.0) || !std::isfinite(tool_->GetDiameterMM()))
-        throw rv::Exception("the operation has no tool, or its tool has no diameter");
+    cam::ops::CheckTool(tool_);
     cam::ops::CheckMachiningBox(box);
     const double stepdown = stepdown_.GetMM();
     if (!stepdown_.IsSet() || !(stepdown > 0.0) || !std::isfinite(stepdown))
@@ -105,7 +95,7 @@ bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_pt
     ClPointList bends;
     net->ForgetReportedBends();
     net->FindBendPoints(bends, GetBendAngleDegrees());
-    bends.remove_if([&](const CLPoint& p) { return OutsideRegions(p, boundary, region_, origin, top); });
+    bends.remove_if(RegionPointFilter{&boundary, &region_, origin, top});
     std::vector<ClPointList> chains;
     MatSideTracer().Trace(bends, chains, lengths.closingDistance);
 

@@ -1,5 +1,6 @@
 #include "camlib/op_face.h"
 
+#include "MachineOps/pass_levels.h"
 #include "camlib/feeds_speeds.h"
 #include "camlib/move.h"
 #include "camlib/parallel_pocket_job.h"
@@ -10,6 +11,7 @@
 #include "rv/progress.h"
 #include "rv/translate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -18,50 +20,18 @@ namespace {
 // The pocketing's outline tolerance (mm), whatever the operation's own.
 constexpr double kPocketTolerance = 0.025;
 
-// The depths of one calculation (mm): top of the box, the facing floor and
-// the number of levels between them.
-struct FacingLevels {
-    double top = 0.0;
-    double bottom = 0.0;
-    int count = 1;
-
-    // Height of level i (1 to count): the depth split evenly, never below
-    // the floor.
-    double Height(int i) const
-    {
-        const double z = top - i * (top - bottom) / count;
-        return z < bottom ? bottom : z;
-    }
-};
-
-bool IsFiniteBox(const BoundingBox& box)
-{
-    for (const Point& p : {box.min, box.max}) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
-    }
-    return box.IsValid() && box.min.x <= box.max.x && box.min.y <= box.max.y && box.min.z <= box.max.z;
-}
-
 // The levels for the box, or rv::Exception naming the value that cannot
 // give any. NaN fails every comparison, so each check is written to let
 // only sound values through.
-FacingLevels PlanLevels(const BoundingBox& box, const FacingParameters& parameters)
+cam::ops::PassLevels PlanLevels(const BoundingBox& box, const FacingParameters& parameters)
 {
     if (!(parameters.stepdown > 0.0)) throw rv::Exception("the stepdown must be a number greater than 0");
     if (!(parameters.stepover > 0.0)) throw rv::Exception("the stepover must be a number greater than 0");
     if (!(parameters.maxDepth >= 0.0)) throw rv::Exception("the maximum depth must be a number of 0 or more");
-    if (!IsFiniteBox(box)) throw rv::Exception("the machining box is empty, inverted or not finite");
-
-    FacingLevels levels;
-    levels.top = box.max.z;
-    levels.bottom = levels.top - parameters.maxDepth;
-    if (levels.bottom < box.min.z) levels.bottom = box.min.z;
-    // 0 <= range <= the box height: the count is finite and not negative.
-    const double count = std::ceil((levels.top - levels.bottom) / parameters.stepdown);
-    if (count > rvOpFace::kMaxLevels)
-        throw rv::Exception("the stepdown is too small for the depth to face (more than 100000 levels)");
-    levels.count = count < 1.0 ? 1 : static_cast<int>(count);
-    return levels;
+    cam::ops::CheckMachiningBox(box);
+    // The facing floor lies maxDepth below the top, never below the box.
+    const double top = box.max.z;
+    return cam::ops::SplitDepth(top, std::max(top - parameters.maxDepth, box.min.z), parameters.stepdown);
 }
 
 // The box's rectangle at height 0, counter-clockwise from (min x, min y).
@@ -211,7 +181,7 @@ bool rvOpFace::Calculate(const BoundingBox& box, const Point& /*origin*/, std::s
     MarkDirty();
     moves_.clear();
     if (!parameters_.tool) return false;
-    const FacingLevels levels = PlanLevels(box, parameters_);
+    const cam::ops::PassLevels levels = PlanLevels(box, parameters_);
     if (!progress) progress = MakeProgress();
 
     ParallelPocketJob job(std::vector<CPolyline>{BoxOutline(box)});

@@ -2,6 +2,7 @@
 // calculation and the output.
 #include "camlib/op_finish.h"
 
+#include "MachineOps/pass_levels.h"
 #include "camlib/op_parallel_finish.h"
 #include "camlib/output.h"
 #include "camlib/op_pencil.h"
@@ -223,8 +224,7 @@ bool rvOpFinish::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::share
     MarkDirty();
     // Each part would refuse it in turn; the user hears of it once, before
     // anything is calculated.
-    if (!tool_ || !(tool_->GetDiameterMM() > 0.0) || !std::isfinite(tool_->GetDiameterMM()))
-        throw rv::Exception("the operation has no tool, or its tool's diameter is not greater than 0");
+    cam::ops::CheckTool(tool_);
     progress->CreateChildren(3);
 
     const auto run = [&](CMachineOp3D& part, int child) {

@@ -3,6 +3,7 @@
 // linked over the surface.
 #include "camlib/op_parallel_finish.h"
 
+#include "MachineOps/pass_levels.h"
 #include "camlib/cl_geometry.h"
 #include "camlib/clearance_target.h"
 #include "camlib/combine_regions.h"
@@ -63,17 +64,6 @@ void ResetUnlessCancelled(const std::shared_ptr<rv::progress>& node, int n)
     if (!node->IsCancelled()) node->Reset(n);
 }
 
-// The tool a calculation can cut with, or rv::Exception naming the fault.
-const CTool& UsableTool(const std::shared_ptr<CTool>& tool)
-{
-    // An object read without "tool" leaves a tool of no size: its cutting
-    // width would be 0, and no step, split or link could be made with it.
-    if (!tool) throw rv::Exception("the parallel finish has no tool");
-    if (!(tool->GetDiameterMM() > 0.0))
-        throw rv::Exception("the parallel finish's tool has no diameter (it must be greater than 0)");
-    return *tool;
-}
-
 }  // namespace
 
 bool rvOpParallelFinish::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> net,
@@ -86,7 +76,7 @@ bool rvOpParallelFinish::Calculate(std::shared_ptr<rv::cl_geometry> geometry, st
     moves_.clear();
     box_ = box;
     arenaPeakBytes_ = 0;
-    const CTool& tool = UsableTool(tool_);
+    const CTool& tool = cam::ops::CheckTool(tool_);
     const double stepover = stepover_.GetMM();
     if (!(stepover > 0.0) || !std::isfinite(stepover))
         throw rv::Exception("the parallel finish's stepover must be a number greater than 0");
@@ -124,7 +114,7 @@ bool rvOpParallelFinish::CalculatePass(const std::shared_ptr<rv::cl_geometry>& g
                                        const MachineRegion::Polylines& boundary, const Point& origin, bool alongX,
                                        const std::shared_ptr<rv::progress>& progress)
 {
-    const CTool& tool = UsableTool(tool_);
+    const CTool& tool = cam::ops::CheckTool(tool_);
     PassValues v;
     v.t = tolerance_.GetMM();
     v.s = stepover_.GetMM();

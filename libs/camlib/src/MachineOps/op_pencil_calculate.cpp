@@ -38,13 +38,6 @@ double ClosingDistance(double spacing)
 
 }  // namespace
 
-bool PencilPointFilter::operator()(const CLPoint& point) const
-{
-    const Point p(point);
-    if (!setupRegion->Contains(p) || p.z > top) return true;
-    return operationRegion->HasContours() && !operationRegion->Contains(p + origin);
-}
-
 double rvOpPencil::NetSpacing(const drop_cutter& cutter, double t)
 {
     // A flat bottom cuts its whole chord at that depth: lines that far
@@ -121,10 +114,9 @@ bool rvOpPencil::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::share
     // What the user must change, before the moves are touched. A tool of no
     // diameter (what an object without "tool" leaves) would make a net of
     // no spacing and a toolpath of nothing.
-    if (!tool_ || !(tool_->GetDiameterMM() > 0.0) || !std::isfinite(tool_->GetDiameterMM()))
-        throw rv::Exception("the operation has no tool, or its tool's diameter is not greater than 0");
+    cam::ops::CheckTool(tool_);
     const double t = tolerance_.GetMM();
-    if (!(t > 0.0) || !std::isfinite(t)) throw rv::Exception("the tolerance must be a number greater than 0");
+    cam::ops::CheckTolerance(t);
     cam::ops::CheckMachiningBox(box);
     if (!geometry || !net) throw rv::Exception("no cutting surface to calculate on");
 

@@ -2,6 +2,7 @@
 // depth linking, the stacks as moves and their order.
 #include "camlib/op_waterline.h"
 
+#include "MachineOps/pass_levels.h"
 #include "camlib/cl_geometry.h"
 #include "camlib/cl_net.h"
 #include "camlib/clearance_target.h"
@@ -66,9 +67,7 @@ void rvOpWaterline::MakeLevels(const std::shared_ptr<rv::progress>& progress)
     if (!std::isfinite(top) || !std::isfinite(bottom))
         throw rv::Exception("the heights of the machining box are not finite");
     const double count = top > bottom ? std::trunc((top - bottom) / h) : 0.0;
-    if (count > kMaxLevels)
-        throw rv::Exception("the stepdown is too small for the depth (more than 100000 levels)");
-    const int n = static_cast<int>(count);
+    const int n = cam::ops::CheckedLevelCount(count);
     levels_.reserve(static_cast<std::size_t>(n));
     double z = top;
     for (int i = 0; i < n; ++i) {
@@ -124,10 +123,9 @@ bool rvOpWaterline::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::sh
 
     // A tool of no diameter (what an object without "tool" leaves) would
     // make a net of no spacing and a toolpath of nothing: the user must know.
-    if (!tool_ || !(tool_->GetDiameterMM() > 0.0))
-        throw rv::Exception("the operation has no tool, or its tool's diameter is not greater than 0");
+    cam::ops::CheckTool(tool_);
     const double t = tolerance_.GetMM();
-    if (!(t > 0.0) || !std::isfinite(t)) throw rv::Exception("the tolerance must be a number greater than 0");
+    cam::ops::CheckTolerance(t);
     if (!geometry || !net) throw rv::Exception("no cutting surface to calculate on");
 
     CalculationScope scope(*this);

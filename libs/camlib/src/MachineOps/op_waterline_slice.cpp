@@ -617,13 +617,6 @@ std::vector<MissedLook> CellsUnderSmallLoops(const std::vector<Chain>& chains, c
 }
 }  // namespace
 
-bool WaterlinePointFilter::operator()(const CLPoint& point) const
-{
-    const Point p(point);
-    if (!setupRegion->Contains(p) || p.z > top) return true;
-    return operationRegion->HasContours() && !operationRegion->Contains(p + origin);
-}
-
 void rvOpWaterline::SliceLevel(level_t& level) const
 {
     RV_ASSERT(net_ != nullptr && clearance_ != nullptr && level.progress != nullptr);

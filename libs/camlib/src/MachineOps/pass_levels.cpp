@@ -1,9 +1,11 @@
 #include "MachineOps/pass_levels.h"
 
+#include "camlib/tool.h"
 #include "rv/bounding_box.h"
 #include "rv/dimension.h"
 #include "rv/exception.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cam::ops {
@@ -23,11 +25,16 @@ PassLevels SplitDepth(double top, double bottom, double stepdown)
     PassLevels levels;
     levels.top = top;
     levels.bottom = bottom;
-    const double count = std::ceil((top - bottom) / stepdown);
-    if (count > kMaxLevels)
-        throw rv::Exception("the stepdown is too small for the depth to cut (more than 100000 levels)");
-    levels.count = count < 1.0 ? 1 : static_cast<int>(count);
+    levels.count = std::max(1, CheckedLevelCount(std::ceil((top - bottom) / stepdown)));
     return levels;
+}
+
+int CheckedLevelCount(double count)
+{
+    // NaN fails the comparison as well.
+    if (!(count <= kMaxLevels))
+        throw rv::Exception("the stepdown is too small for the depth (more than 100000 levels)");
+    return count < 0.0 ? 0 : static_cast<int>(count);
 }
 
 PassLevels SplitDepth(double top, double bottom, const Dimension& stepdown)
@@ -50,6 +57,19 @@ void CheckMachiningBox(const BoundingBox& box)
         finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
     if (!finite || !box.IsValid() || !(box.min.x <= box.max.x && box.min.y <= box.max.y && box.min.z <= box.max.z))
         throw rv::Exception("the machining box is empty, inverted or not finite");
+}
+
+const CTool& CheckTool(const std::shared_ptr<CTool>& tool)
+{
+    if (!tool || !(tool->GetDiameterMM() > 0.0) || !std::isfinite(tool->GetDiameterMM()))
+        throw rv::Exception("CParallelFinish3::Calculate() - Invalid tool");
+    return *tool;
+}
+
+void CheckTolerance(double toleranceMM)
+{
+    if (!(toleranceMM > 0.0) || !std::isfinite(toleranceMM))
+        throw rv::Exception("the tolerance must be a number greater than 0");
 }
 
 }  // namespace cam::ops

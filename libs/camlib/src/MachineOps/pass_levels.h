@@ -1,13 +1,17 @@
 #pragma once
 // The levels of the 2-D operations (pocket, contour, stock-edge
-// preparation): the depth from a top height down to a bottom height cut in
+// preparation), and the checks every operation runs on its tool, tolerance,
+// stepdown and level count: the depth from a top height down to a bottom height cut in
 // equal steps, as few as keep every step within the stepdown. Heights and
 // lengths in millimetres.
 //
 // Each check below throws rv::Exception with a message that names the value
 // the user must change; the set-up shows it after the operation's name. An
 // operation runs its checks before it makes any move.
+#include <memory>
+
 struct BoundingBox;
+class CTool;
 class Dimension;
 
 namespace cam::ops {
@@ -26,6 +30,10 @@ struct PassLevels {
     double Height(int i) const;
 };
 
+// count (of levels or layers, already rounded) as an int. Throws when it is
+// above kMaxLevels or not a number.
+int CheckedLevelCount(double count);
+
 // count = ⌈(top − bottom) / stepdown⌉, and 1 when that is less than 1 (a
 // bottom at or above the top gives one level, at the bottom). stepdown is
 // greater than 0 (an infinite one gives one level). Throws for a top or
@@ -41,5 +49,13 @@ void CheckStepdown(const Dimension& stepdown);
 
 // Throws unless the box is valid, finite and not inverted.
 void CheckMachiningBox(const BoundingBox& box);
+
+// The operation's tool. Throws when there is none, or when its diameter is
+// not a finite number greater than 0 mm (what an object read without "tool"
+// leaves: a net of no spacing and a toolpath of nothing).
+const CTool& CheckTool(const std::shared_ptr<CTool>& tool);
+
+// Throws unless the tolerance (mm) is a finite number greater than 0.
+void CheckTolerance(double toleranceMM);
 
 }  // namespace cam::ops

@@ -2,6 +2,7 @@
 // area, its pockets, their passes and the moves of every pass.
 #include "camlib/rough_op.h"
 
+#include "MachineOps/pass_levels.h"
 #include "camlib/cl_geometry.h"
 #include "camlib/cl_net.h"
 #include "camlib/island_pockets.h"
@@ -26,10 +27,6 @@
 #include <utility>
 
 namespace {
-
-// Most layers one calculation makes: a stepdown that asks for more is not a
-// usable depth per pass.
-constexpr double kMaxLayers = 100000.0;
 
 // Lets go of the net and the model when the calculation ends, also by an
 // exception.
@@ -79,10 +76,10 @@ bool rvOpRough::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared
 
     // A cutter without a diameter would ask for a net two resolutions apart
     // and cut nothing.
-    if (!tool_ || !(tool_->GetDiameter() > 0.0)) throw rv::Exception("CParallelFinish3::Calculate() - Invalid tool");
+    cam::ops::CheckTool(tool_);
     if (!IsPositive(stepdown_.GetMM())) throw rv::Exception("the stepdown must be a number greater than 0");
     if (!IsPositive(stepover_.GetMM())) throw rv::Exception("the stepover must be a number greater than 0");
-    if (!IsPositive(toleranceMM_)) throw rv::Exception("the tolerance must be a number greater than 0");
+    cam::ops::CheckTolerance(toleranceMM_);
 
     const double stock = stockToLeave_.GetMM();
     cutter_ = tool_->MakeDropCutter(1, stock);
@@ -118,9 +115,7 @@ bool rvOpRough::CalculateLevels(std::shared_ptr<rv::progress> progress)
         progress->Finish();
         return progress->IsCancelled();
     }
-    const double count = std::ceil(range / stepdown_.GetMM());
-    if (!(count <= kMaxLayers)) throw rv::Exception("the stepdown is too small for the height to rough");
-    const int n = static_cast<int>(count);
+    const int n = cam::ops::CheckedLevelCount(std::ceil(range / stepdown_.GetMM()));
     const double step = range / n;
     progress->CreateChildren(n);
     // The layers are calculated on the pool, each into a list of its own,
