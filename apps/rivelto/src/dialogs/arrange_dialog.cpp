@@ -2,8 +2,7 @@
 
 #include "dialog_logic/arrange_target.h"
 #include "gui/field_helpers.h"
-
-#include "rv/translate.h"
+#include "gui/translation.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -13,15 +12,6 @@
 #include <wx/textctrl.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(dlgArrange, wxDialog);
-
-namespace {
-
-wxString Tr(const char* text)
-{
-    return wxString(TranslateText(text));
-}
-
-}  // namespace
 
 dlgArrange::dlgArrange()
 {
@@ -69,40 +59,41 @@ void dlgArrange::CreateControls()
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     SetSizer(top);
-    top->Add(new wxStaticText(this, wxID_STATIC, Tr("Select one or more objects in the 3D view.")), 0,
+    top->Add(new wxStaticText(this, wxID_STATIC, Translated("Select one or more objects in the 3D view.")), 0,
              wxALIGN_CENTER_HORIZONTAL | wxALL, 15);
 
-    transformBox_ = new wxStaticBox(this, wxID_ANY, Tr("Transform"));
+    transformBox_ = new wxStaticBox(this, wxID_ANY, Translated("Transform"));
     auto* transform = new wxStaticBoxSizer(transformBox_, wxVERTICAL);
     top->Add(transform, 0, wxEXPAND | wxALL, 5);
     auto* rotate = new wxFlexGridSizer(4, 0, 0);
     transform->Add(rotate, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    rotate->Add(new wxStaticText(transformBox_, wxID_STATIC, Tr("Rotate Around:")), 0, wxALIGN_CENTER | wxALL, 5);
+    rotate->Add(new wxStaticText(transformBox_, wxID_STATIC, Translated("Rotate Around:")), 0,
+                wxALIGN_CENTER | wxALL, 5);
     for (const char* axis : {"X", "Y", "Z"})
-        rotate->Add(new wxButton(transformBox_, wxID_ANY, Tr(axis)), 0, wxALIGN_CENTER | wxALL, 5);
-    transform->Add(new wxButton(transformBox_, kFlipId, Tr("Flip")), 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    transform->Add(new wxButton(transformBox_, wxID_ANY, Tr("Move")), 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+        rotate->Add(new wxButton(transformBox_, wxID_ANY, Translated(axis)), 0, wxALIGN_CENTER | wxALL, 5);
+    transform->Add(new wxButton(transformBox_, kFlipId, Translated("Flip")), 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    transform->Add(new wxButton(transformBox_, wxID_ANY, Translated("Move")), 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
 
-    alignBox_ = new wxStaticBox(this, wxID_ANY, Tr("Align Z Position"));
+    alignBox_ = new wxStaticBox(this, wxID_ANY, Translated("Align Z Position"));
     auto* align = new wxStaticBoxSizer(alignBox_, wxVERTICAL);
     top->Add(align, 0, wxEXPAND | wxALL, 5);
     auto* grid = new wxFlexGridSizer(3, 0, 0);
     align->Add(grid, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    grid->Add(new wxStaticText(alignBox_, wxID_STATIC, Tr("Align To:")), 0, wxALIGN_CENTER | wxALL, 5);
+    grid->Add(new wxStaticText(alignBox_, wxID_STATIC, Translated("Align To:")), 0, wxALIGN_CENTER | wxALL, 5);
     wxArrayString items;
-    items.Add(Tr("Stock Bottom"));
-    items.Add(Tr("Stock Top"));
+    items.Add(Translated("Stock Bottom"));
+    items.Add(Translated("Stock Top"));
     alignTo_ = new wxChoice(alignBox_, kAlignToId, wxDefaultPosition, wxDefaultSize, items);
     grid->Add(alignTo_, 0, wxALIGN_CENTER | wxALL, 5);
     grid->Add(5, 5, 0, wxALIGN_CENTER | wxALL, 5);
-    grid->Add(new wxStaticText(alignBox_, wxID_STATIC, Tr("Offset Distance:")), 0, wxALIGN_CENTER | wxALL, 5);
+    grid->Add(new wxStaticText(alignBox_, wxID_STATIC, Translated("Offset Distance:")), 0, wxALIGN_CENTER | wxALL, 5);
     offset_ = new wxTextCtrl(alignBox_, kOffsetId, wxEmptyString, wxDefaultPosition, wxSize(80, -1));
     grid->Add(offset_, 0, wxEXPAND | wxALL, 5);
-    offsetUnit_ = new wxStaticText(alignBox_, wxID_STATIC, Tr("Static text"));
+    offsetUnit_ = new wxStaticText(alignBox_, wxID_STATIC, Translated("Static text"));
     grid->Add(offsetUnit_, 0, wxALIGN_CENTER | wxALL, 5);
-    align->Add(new wxButton(alignBox_, kAlignId, Tr("Align")), 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    align->Add(new wxButton(alignBox_, kAlignId, Translated("Align")), 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
 
-    top->Add(new wxButton(this, kDoneId, Tr("Done"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+    top->Add(new wxButton(this, kDoneId, Translated("Done"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                           wxS("done")),
              0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
 }

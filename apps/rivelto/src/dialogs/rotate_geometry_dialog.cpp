@@ -3,7 +3,7 @@
 #include "dialog_logic/geometry_transform_values.h"
 #include "gui/image_resource.h"
 #include "gui/point_number_validator.h"
-#include "rv/translate.h"
+#include "gui/translation.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -12,15 +12,6 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
-namespace {
-
-wxString T(const char* text)
-{
-    return wxString(TranslateText(text));
-}
-
-}  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(dlgRotateGeometry, wxDialog);
 
@@ -67,7 +58,7 @@ void dlgRotateGeometry::CreateControls()
     auto* top = new wxBoxSizer(wxVERTICAL);
     SetSizer(top);
 
-    auto* sides = new wxStaticBoxSizer(wxHORIZONTAL, this, T("Pick side to machine"));
+    auto* sides = new wxStaticBoxSizer(wxHORIZONTAL, this, Translated("Pick side to machine"));
     top->Add(sides, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     wxBitmapButton** buttons[5] = {&bottom, &front, &back, &left, &right};
     const int ids[5] = {kBottomId, kFrontId, kBackId, kLeftId, kRightId};
@@ -77,29 +68,29 @@ void dlgRotateGeometry::CreateControls()
         sides->Add(*buttons[i], 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     }
 
-    auto* angles = new wxStaticBoxSizer(wxVERTICAL, this, T("Enter rotation angles"));
+    auto* angles = new wxStaticBoxSizer(wxVERTICAL, this, Translated("Enter rotation angles"));
     top->Add(angles, 0, wxEXPAND | wxALL, 5);
     auto* grid = new wxFlexGridSizer(3, 0, 0);
     angles->Add(grid, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     const char* names[3] = {"X", "Y", "Z"};
     double* values[3] = {&xAngle, &yAngle, &zAngle};
     for (int i = 0; i < 3; ++i) {
-        grid->Add(new wxStaticText(angles->GetStaticBox(), wxID_STATIC, T(names[i])), 0,
+        grid->Add(new wxStaticText(angles->GetStaticBox(), wxID_STATIC, Translated(names[i])), 0,
                   wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL | wxALL, 5);
         auto* field = new wxTextCtrl(angles->GetStaticBox(), wxID_ANY, wxString(), wxDefaultPosition,
                                      wxSize(80, -1));
         field->SetValidator(PointNumberValidator(values[i], 3, PointNumberValidator::EmptyText::Quiet));
         grid->Add(field, 0, wxEXPAND | wxALL, 5);
-        grid->Add(new wxStaticText(angles->GetStaticBox(), wxID_STATIC, T("Degrees")), 0,
+        grid->Add(new wxStaticText(angles->GetStaticBox(), wxID_STATIC, Translated("Degrees")), 0,
                   wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL | wxALL, 5);
     }
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     top->Add(row, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    auto* ok = new wxButton(this, wxID_OK, T("OK"));
+    auto* ok = new wxButton(this, wxID_OK, Translated("OK"));
     ok->SetDefault();
     row->Add(ok, 0, wxALL, 5);
-    row->Add(new wxButton(this, wxID_CANCEL, T("Cancel")), 0, wxALL, 5);
+    row->Add(new wxButton(this, wxID_CANCEL, Translated("Cancel")), 0, wxALL, 5);
 
     // The pictures at their own pixel size; one that cannot be read leaves
     // its button blank, and the button still works.

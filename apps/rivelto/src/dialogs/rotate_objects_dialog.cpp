@@ -1,21 +1,12 @@
 #include "dialogs/rotate_objects_dialog.h"
 
-#include "rv/translate.h"
+#include "gui/translation.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
-namespace {
-
-wxString T(const char* text)
-{
-    return wxString(TranslateText(text));
-}
-
-}  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(dlgRotateObjects, wxDialog);
 
@@ -50,17 +41,17 @@ void dlgRotateObjects::CreateControls()
     SetSizer(top);
     auto* grid = new wxFlexGridSizer(2, 0, 0);
     top->Add(grid, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    grid->Add(new wxStaticText(this, wxID_STATIC, T("Rotation Axis")), 0,
+    grid->Add(new wxStaticText(this, wxID_STATIC, Translated("Rotation Axis")), 0,
               wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL | wxALL, 5);
     axisChoice = new wxChoice(this, wxID_ANY);
     grid->Add(axisChoice, 0, wxEXPAND | wxALL, 5);
-    grid->Add(new wxStaticText(this, wxID_STATIC, T("Angle (degrees)")), 0,
+    grid->Add(new wxStaticText(this, wxID_STATIC, Translated("Angle (degrees)")), 0,
               wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL | wxALL, 5);
     grid->Add(new wxTextCtrl(this, wxID_ANY, wxString()), 0, wxEXPAND | wxALL, 5);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     top->Add(row, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    row->Add(new wxButton(this, wxID_OK, T("OK")), 0, wxALL, 5);
-    row->Add(new wxButton(this, wxID_CANCEL, T("Cancel")), 0, wxALL, 5);
+    row->Add(new wxButton(this, wxID_OK, Translated("OK")), 0, wxALL, 5);
+    row->Add(new wxButton(this, wxID_CANCEL, Translated("Cancel")), 0, wxALL, 5);
 }
 
 void dlgRotateObjects::OnOk(wxCommandEvent& event)

@@ -4,7 +4,7 @@
 #include "dialog_logic/geometry_transform_values.h"
 #include "dialogs/dialog_parts.h"
 #include "gui/point_number_validator.h"
-#include "rv/translate.h"
+#include "gui/translation.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -13,11 +13,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-wxString T(const char* text)
-{
-    return wxString(TranslateText(text));
-}
 
 PointNumberValidator FactorValidator(double* value)
 {
@@ -43,18 +38,18 @@ wxSizer* ScaleDialogFunc(wxWindow* parent, bool callFit, bool setSizer)
     const char* labels[3] = {"X", "Y", "Z"};
     const int ids[3] = {CdlgScale::kFieldX, CdlgScale::kFieldY, CdlgScale::kFieldZ};
     for (int i = 0; i < 3; ++i) {
-        grid->Add(new wxStaticText(parent, CdlgScale::kLabel, T(labels[i])), 0, flags, border);
+        grid->Add(new wxStaticText(parent, CdlgScale::kLabel, Translated(labels[i])), 0, flags, border);
         grid->Add(new wxTextCtrl(parent, ids[i], wxString(), wxDefaultPosition, wxSize(parent->FromDIP(80), -1), 0,
                                  wxDefaultValidator, "text"),
                   0, flags, border);
     }
     top->Add(grid, 0, flags, border);
-    auto* uniform = new wxCheckBox(parent, CdlgScale::kUniform, T("Uniform"));
+    auto* uniform = new wxCheckBox(parent, CdlgScale::kUniform, Translated("Uniform"));
     uniform->SetValue(true);
     top->Add(uniform, 0, flags, border);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(parent, wxID_OK, T("OK")), 0, flags, border);
-    buttons->Add(new wxButton(parent, wxID_CANCEL, T("Cancel")), 0, flags, border);
+    buttons->Add(new wxButton(parent, wxID_OK, Translated("OK")), 0, flags, border);
+    buttons->Add(new wxButton(parent, wxID_CANCEL, Translated("Cancel")), 0, flags, border);
     top->Add(buttons, 0, flags, border);
     if (setSizer) {
         parent->SetSizer(top);
@@ -64,7 +59,8 @@ wxSizer* ScaleDialogFunc(wxWindow* parent, bool callFit, bool setSizer)
 }
 
 CdlgScale::CdlgScale(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, T("Scale"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "dialog")
+    : wxDialog(parent, wxID_ANY, Translated("Scale"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
+               "dialog")
 {
     ScaleDialogFunc(this, true, true);
     Centre(wxBOTH);
