@@ -190,17 +190,12 @@ bool CPolygonModel2::Translate(const Point& offset)
 
 void CPolygonModel2::RotateAbout(const Point& axis, const Point& centre, double degrees)
 {
-    for (const ObjectPtr& object : objects_) {
-        object->Translate(-centre.x, -centre.y, -centre.z);
-        if (axis.x != 0.0) object->RotateX(degrees);
-        else if (axis.y != 0.0) object->RotateY(degrees);
-        else object->RotateZ(degrees);
-        object->Translate(centre.x, centre.y, centre.z);
-    }
-    // The tabs in one move: p·M + (c − c·M) turns p about centre.
+    // Objects and tabs in one move each: p·M + (c − c·M) turns p about
+    // centre, so that every object remakes its edge list once.
     RigidTransform turn;
     turn.SetRotation(axis, degrees * std::numbers::pi / 180.0);
     turn.SetOrigin(centre - turn.Apply(centre));
+    for (const ObjectPtr& object : objects_) object->Transform(turn, true);
     for (SupportTab& tab : supports_) tab.Transform(turn, true);
     boxValid_ = false;
     RefreshBounds();

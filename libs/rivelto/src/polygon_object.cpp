@@ -331,8 +331,14 @@ void rvPolygonObject::Transform(const RigidTransform& t, bool forward)
     }
     MapPolylines(t, forward, openChains_);
     MapPolylines(t, forward, closedLoops_);
+    // The edges move with the part and keep their ids, so that a pick made
+    // before still names its edge: a rigid move leaves every edge the same.
+    if (edges_) {
+        for (PolygonEdge& edge : *edges_) {
+            for (Pointf& p : edge.polyline.points_) p = forward ? t.Apply(p) : t.ApplyInverse(p);
+        }
+    }
     Changed();
-    RebuildEdges(true);
     RecomputeBounds();
 }
 

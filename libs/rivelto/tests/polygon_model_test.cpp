@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <string>
 
 namespace polygon_model_test {
@@ -154,6 +156,55 @@ TEST(PolygonModelTest, RotateZAboutAPoint)
     EXPECT_NEAR(corner.x, 10.0f, 1e-5);
     EXPECT_NEAR(corner.y, -1.0f, 1e-5);
 }
+
+// A pick names an edge by its id: a turn of the part moves the edge, and the
+// pick must still find it. A turn moves each object once (one change) and
+// moves its edge list rather than making it again. A plate with 24 holes has
+// a few hundred edges, flat before the turn about X and upright after it.
+struct RotationPickCase {
+    const char* name;
+    Point axis;
+    double degrees;
+};
+
+class PolygonModelRotationPicks : public ::testing::TestWithParam<RotationPickCase> {};
+
+TEST_P(PolygonModelRotationPicks, SurviveAndEachObjectMovesOnce)
+{
+    const RotationPickCase& c = GetParam();
+    const std::vector<double> radii(24, 3.0);
+    CPolygonModel2 model;
+    model.AddObject(MakePolygonObject(0, rivelto::test::PlateWithHoles(10.0, 4.0, 16, radii)));
+    const rvPolygonObject& plate = *model.GetObject(0);
+    const std::shared_ptr<PolygonEdgeList> list = plate.GetEdges();
+    const PolygonEdgeList before = *list;
+    ASSERT_GE(before.size(), 2 * radii.size());
+    const int changes = plate.GetChangeCounter();
+
+    const Point centre(5, 5, 0);
+    if (c.axis.x != 0.0) ASSERT_TRUE(model.RotateX(centre, c.degrees));
+    else ASSERT_TRUE(model.RotateZ(centre, c.degrees));
+    EXPECT_EQ(plate.GetChangeCounter(), changes + 1) << "one move per turn";
+    EXPECT_EQ(plate.GetEdges(), list) << "the edge list was made again";
+
+    RigidTransform turn;
+    turn.SetRotation(c.axis, c.degrees * std::numbers::pi / 180.0);
+    turn.SetOrigin(centre - turn.Apply(centre));
+    const PolygonEdgeList& after = *plate.GetEdges();
+    ASSERT_EQ(after.size(), before.size());
+    for (const PolygonEdge& picked : before) {
+        const auto found = std::find_if(after.begin(), after.end(),
+                                        [&](const PolygonEdge& edge) { return edge.uuid == picked.uuid; });
+        ASSERT_NE(found, after.end()) << "the pick no longer names an edge";
+        CPolylinef turned = picked.polyline;
+        for (Pointf& p : turned.points_) p = turn.Apply(p);
+        EXPECT_TRUE(SamePath(found->polyline, turned, 1e-4));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, PolygonModelRotationPicks,
+                         ::testing::Values(RotationPickCase{"about Z", Point(0, 0, 1), 30.0},
+                                           RotationPickCase{"about X", Point(1, 0, 0), 90.0}));
 
 TEST(PolygonModelTest, EveryChangeOfTheListsCountsOnTheStamp)
 {

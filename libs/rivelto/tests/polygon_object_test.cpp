@@ -190,7 +190,7 @@ TEST(PolygonObjectTest, RotateZTurnsClockwiseAndCounts)
     EXPECT_TRUE(f.CheckOrder());
 }
 
-TEST(PolygonObjectTest, TransformMovesTrianglesAndEdgesAndRenewsIds)
+TEST(PolygonObjectTest, TransformMovesTrianglesAndEdgesAndKeepsIds)
 {
     auto object = BoxObject(Point(0, 0, 0), Point(1, 1, 1));
     const std::set<std::string> before = Ids(*object);
@@ -200,7 +200,7 @@ TEST(PolygonObjectTest, TransformMovesTrianglesAndEdgesAndRenewsIds)
     EXPECT_EQ(object->GetBounds().Min(), Point(10, 0, 0));
     for (const CPolylinef& chain : object->GetOpenChains()) EXPECT_GE(chain.First().x, 10.0f);
     EXPECT_FALSE(object->GetEdges()->empty());
-    for (const std::string& id : Ids(*object)) EXPECT_EQ(before.count(id), 0u);
+    EXPECT_EQ(Ids(*object), before) << "a moved edge keeps its id";
     object->Transform(t, false);
     EXPECT_EQ(object->GetBounds().Min(), Point(0, 0, 0));
 }

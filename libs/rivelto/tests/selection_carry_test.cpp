@@ -141,9 +141,8 @@ TEST(SelectionCarry, WhatIsTakenOutComesBackAtItsOwnPlace)
 
 TEST(SelectionCarry, ACarriedContourTakesTheIdOfTheEdgeItNowLiesOn)
 {
-    // A box turned about Z gets new edge ids, its loops found again from
-    // another corner; the contour picked on its bottom loop is known by the
-    // new one.
+    // A box turned about Z keeps its edges and their ids; the contour
+    // picked on its bottom loop is still known by its edge.
     CPolygonModel2 model;
     model.AddObject(MakePolygonObject(0, rivelto::test::Box(Point(0, 0, 0), Point(20, 10, 5))));
     const PolygonEdge* bottom = nullptr;
@@ -163,7 +162,7 @@ TEST(SelectionCarry, ACarriedContourTakesTheIdOfTheEdgeItNowLiesOn)
 
     CarrySelections(s.job, &model, TurnAbout(Point(0, 0, 1), centre, 90));
     const std::string id = s.contour->GetContours()->front().uuid;
-    EXPECT_NE(id, picked.uuid);
+    EXPECT_EQ(id, picked.uuid);
     bool found = false;
     for (const PolygonEdge& edge : *model.GetObject(0)->GetEdges()) found = found || edge.uuid == id;
     EXPECT_TRUE(found);

@@ -180,9 +180,9 @@ public:
 
     // ------------------------------------------------------------ changes
     // Moves the object by t (forward) or its inverse: CheckModel first, then
-    // the triangles (normals from the moved corners) and the feature edges;
-    // the edge list is remade with new ids. An object without triangles is
-    // left as it is.
+    // the triangles (normals from the moved corners), the feature edges and
+    // the edge list, whose edges keep their ids (nothing is remade). An
+    // object without triangles is left as it is.
     void Transform(const RigidTransform& t, bool forward);
     // About the axis through the origin, clockwise seen from the axis' tip
     // for a positive angle (RigidTransform's sense): RotateZ(90) takes
