@@ -1,11 +1,15 @@
 #include "dialogs/edit_tool_dialog.h"
 
+#include "app/missing_dialog_layout.h"
+#include "gui/dialog_layout.h"
 #include "gui/field_helpers.h"
 #include "gui/field_validation.h"
 #include "gui/image_resource.h"
+#include "gui/message_box.h"
 
 #include "camlib/tool.h"
 #include "camlib/tool_ranges.h"
+#include "rv/str.h"
 #include "rv/translate.h"
 
 #include <wx/bitmap.h>
@@ -13,7 +17,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/image.h>
-#include <wx/msgdlg.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
@@ -23,6 +26,7 @@
 namespace {
 
 constexpr const char* kLayout = "ID_EDIT_TOOL_DIALOG";
+constexpr const char* kLayoutFile = "edit_tool_dialog.xrc";
 
 // Rates show with one decimal in either unit.
 constexpr int kRateDecimals = 1;
@@ -48,9 +52,11 @@ ToolEditorType TypeOfItem(int item)
 
 EditToolDialog::EditToolDialog(wxWindow* parent)
 {
-    wxXmlResource& resources = *wxXmlResource::Get();
-    if (!resources.GetResourceNode(kLayout) || !resources.LoadDialog(this, parent, kLayout)) {
+    try {
+        LoadLayout(this, parent, kLayout, kLayoutFile);
+    } catch (const MissingDialogLayout& missing) {
         missing_ = wxString(kLayout).ToStdWstring();
+        missingLayout_ = Utf8ToWideCopy(missing.what());
         return;
     }
     description_ = Find<wxTextCtrl>("idDescription");
@@ -231,8 +237,9 @@ bool EditTool(const std::shared_ptr<CTool>& tool, wxWindow* parent)
     if (!tool) return false;
     EditToolDialog dialog(parent);
     if (!dialog.IsComplete()) {
-        wxMessageBox(wxString(TranslateText("The tool editor cannot open: its layout lacks ") + dialog.MissingParts()),
-                     wxString(TranslateText("Error")), wxOK | wxCENTRE);
+        ShowErrorBox(dialog.IsLayoutMissing()
+                         ? dialog.MissingLayoutMessage()
+                         : TranslateText("The tool editor cannot open: its layout lacks ") + dialog.MissingParts());
         return false;
     }
     dialog.Values() = ToolEditorValuesFromTool(*tool);

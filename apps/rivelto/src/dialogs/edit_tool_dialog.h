@@ -31,6 +31,10 @@ public:
     bool IsComplete() const { return missing_.empty(); }
     // The layout's name, or the names of the missing controls.
     const std::wstring& MissingParts() const { return missing_; }
+    // Whether the layout itself was missing, and then the message that
+    // names it and its file, as for every dialog built from a layout.
+    bool IsLayoutMissing() const { return !missingLayout_.empty(); }
+    const std::wstring& MissingLayoutMessage() const { return missingLayout_; }
 
     ToolEditorValues& Values() { return values_; }
 
@@ -65,6 +69,7 @@ private:
 
     ToolEditorValues values_;
     std::wstring missing_;
+    std::wstring missingLayout_;  // the message when the layout itself is missing
     wxTextCtrl* description_ = nullptr;
     wxTextCtrl* toolNumber_ = nullptr;
     wxTextCtrl* overallLength_ = nullptr;

@@ -269,7 +269,9 @@ TEST(EditToolDialog, AMissingLayoutIsReportedAndTheToolLeftAlone)
     EXPECT_FALSE(EditTool(tool, nullptr));
     delete wxXmlResource::Set(shipped);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], L"The tool editor cannot open: its layout lacks ID_EDIT_TOOL_DIALOG");
+    EXPECT_EQ(messages[0],
+              L"The dialog cannot open: its layout ID_EDIT_TOOL_DIALOG is missing from the image folder's "
+              L"edit_tool_dialog.xrc");
     EXPECT_EQ(tool->GetCornerRadius(), 2.0);
     EXPECT_FALSE(EditTool(nullptr, nullptr));
 }

@@ -2,6 +2,7 @@
 // the image folder) follows one rule: opening it throws MissingDialogLayout
 // with a message that names the file; the command that opened it fails with
 // that message in the error box, and the program goes on.
+#include "support/dialog_driving.h"
 #include "support/window_test_support.h"
 
 #include "app/missing_dialog_layout.h"
@@ -99,6 +100,9 @@ TEST(MissingLayoutWindow, EveryHostDialogThrowsAMessageNamingItsFile)
 
 TEST(MissingLayoutWindow, TheCommandFailsWithTheMessageInTheErrorBoxAndTheProgramGoesOn)
 {
+    // The shipped layouts are loaded before they are taken away, so that
+    // they come back afterwards whichever test of the run came first.
+    EnsureDialogLayouts();
     AppWithWindow start;
     start.UseStartScreenCommand();
     DialogAnswers answers([](wxDialog&) { return static_cast<int>(wxID_CANCEL); });
