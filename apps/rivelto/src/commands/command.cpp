@@ -146,22 +146,25 @@ bool CCAMCommand::RunWithProgress(const std::function<void(std::shared_ptr<rv::p
         });
         const auto loop = ui.EnterEventLoop();
         std::shared_ptr<std::wstring> shown;  // the text the dialog shows now
+        // A press of Cancel is looked at before each wait, so that one made
+        // before the work had its first wait still stops the work.
         while (worker.Working()) {
-            loop->DispatchOne(kPumpWait);
             if (dialog->WasCancelled()) {
                 root->Cancel();
-                continue;
-            }
-            std::shared_ptr<std::wstring> moved;
-            const double fraction = root->GetProgress(moved);
-            // Above 1 shows a full bar; below 0 (or not a number) an empty one.
-            const int value = static_cast<int>((fraction >= 0.0 ? std::min(fraction, 1.0) : 0.0) * kProgressScale);
-            if (moved && moved != shown) {
-                shown = moved;
-                dialog->Update(value, *shown);
             } else {
-                dialog->Update(value);
+                std::shared_ptr<std::wstring> moved;
+                const double fraction = root->GetProgress(moved);
+                // Above 1 shows a full bar; below 0 (or not a number) an empty one.
+                const int value =
+                    static_cast<int>((fraction >= 0.0 ? std::min(fraction, 1.0) : 0.0) * kProgressScale);
+                if (moved && moved != shown) {
+                    shown = moved;
+                    dialog->Update(value, *shown);
+                } else {
+                    dialog->Update(value);
+                }
             }
+            loop->DispatchOne(kPumpWait);
         }
         error = worker.Join();
     }
