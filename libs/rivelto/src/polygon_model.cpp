@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <numbers>
 #include <utility>
 
 #include "camlib/cl_geometry.h"
@@ -10,6 +9,7 @@
 #include "camlib/toolpath_tuning.h"
 #include "json_members.h"
 #include "line_hits.h"
+#include "rivelto/selection_carry.h"
 #include "rivelto/polygon_object.h"
 #include "rv/indexed_polygon_object.h"
 #include "rv/json_geometry.h"
@@ -190,11 +190,8 @@ bool CPolygonModel2::Translate(const Point& offset)
 
 void CPolygonModel2::RotateAbout(const Point& axis, const Point& centre, double degrees)
 {
-    // Objects and tabs in one move each: p·M + (c − c·M) turns p about
-    // centre, so that every object remakes its edge list once.
-    RigidTransform turn;
-    turn.SetRotation(axis, degrees * std::numbers::pi / 180.0);
-    turn.SetOrigin(centre - turn.Apply(centre));
+    // Objects and tabs in one move each; an object's edges move with it.
+    const RigidTransform turn = TurnAbout(axis, centre, degrees);
     for (const ObjectPtr& object : objects_) object->Transform(turn, true);
     for (SupportTab& tab : supports_) tab.Transform(turn, true);
     boxValid_ = false;
