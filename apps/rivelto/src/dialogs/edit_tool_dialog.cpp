@@ -52,13 +52,7 @@ ToolEditorType TypeOfItem(int item)
 
 EditToolDialog::EditToolDialog(wxWindow* parent)
 {
-    try {
-        LoadLayout(this, parent, kLayout, kLayoutFile);
-    } catch (const MissingDialogLayout& missing) {
-        missing_ = wxString(kLayout).ToStdWstring();
-        missingLayout_ = Utf8ToWideCopy(missing.what());
-        return;
-    }
+    LoadLayout(this, parent, kLayout, kLayoutFile);
     description_ = Find<wxTextCtrl>("idDescription");
     toolNumber_ = Find<wxTextCtrl>("idToolNumber");
     overallLength_ = Find<wxTextCtrl>("idOverallLength");
@@ -235,11 +229,18 @@ void EditToolDialog::OnAutomatic(wxCommandEvent&)
 bool EditTool(const std::shared_ptr<CTool>& tool, wxWindow* parent)
 {
     if (!tool) return false;
-    EditToolDialog dialog(parent);
+    // Opened from inside the tool picker rather than by a command, the
+    // editor shows a missing layout's message itself, and the edit fails.
+    std::unique_ptr<EditToolDialog> made;
+    try {
+        made = std::make_unique<EditToolDialog>(parent);
+    } catch (const MissingDialogLayout& missing) {
+        ShowErrorBox(Utf8ToWideCopy(missing.what()));
+        return false;
+    }
+    EditToolDialog& dialog = *made;
     if (!dialog.IsComplete()) {
-        ShowErrorBox(dialog.IsLayoutMissing()
-                         ? dialog.MissingLayoutMessage()
-                         : TranslateText("The tool editor cannot open: its layout lacks ") + dialog.MissingParts());
+        ShowErrorBox(TranslateText("The tool editor cannot open: its layout lacks ") + dialog.MissingParts());
         return false;
     }
     dialog.Values() = ToolEditorValuesFromTool(*tool);

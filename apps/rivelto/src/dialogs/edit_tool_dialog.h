@@ -23,18 +23,14 @@ class wxTextCtrl;
 
 class EditToolDialog : public wxDialog {
 public:
-    // Loads the layout with the given parent and finds its controls. When
-    // the layout or one of the controls is missing, IsComplete is false and
-    // the dialog must not be run.
+    // Loads the layout with the given parent and finds its controls. Throws
+    // MissingDialogLayout when the layout is missing; when one of the
+    // controls is, IsComplete is false and the dialog must not be run.
     explicit EditToolDialog(wxWindow* parent);
 
     bool IsComplete() const { return missing_.empty(); }
-    // The layout's name, or the names of the missing controls.
+    // The names of the missing controls.
     const std::wstring& MissingParts() const { return missing_; }
-    // Whether the layout itself was missing, and then the message that
-    // names it and its file, as for every dialog built from a layout.
-    bool IsLayoutMissing() const { return !missingLayout_.empty(); }
-    const std::wstring& MissingLayoutMessage() const { return missingLayout_; }
 
     ToolEditorValues& Values() { return values_; }
 
@@ -69,7 +65,6 @@ private:
 
     ToolEditorValues values_;
     std::wstring missing_;
-    std::wstring missingLayout_;  // the message when the layout itself is missing
     wxTextCtrl* description_ = nullptr;
     wxTextCtrl* toolNumber_ = nullptr;
     wxTextCtrl* overallLength_ = nullptr;
