@@ -63,14 +63,16 @@ TEST(DocumentPaintAcrossThreads, AJobOpenedOnTheWorkerInstallsWhileTheViewPaints
     DocumentMirror mirror(scene);
     const CMachine machine;
     int paints = 0;
+    int emptyPaints = 0;
     while (loading || paints == 0) {
         mirror.DrawGeometry(doc->GetGeometry(), machine);
         mirror.DrawJob(doc->GetJob(), nullptr, false);
         // Each paint shows one part whole and the job's markers.
-        EXPECT_FALSE(mirror.JobIds().empty());
+        emptyPaints += mirror.JobIds().empty();
         ++paints;
     }
     worker.join();
+    EXPECT_EQ(emptyPaints, 0) << "of " << paints << " paints";
     EXPECT_EQ(loads, 8);
     // The last job read is on screen: the plate's mesh and edges, the work area.
     mirror.DrawGeometry(doc->GetGeometry(), machine);
