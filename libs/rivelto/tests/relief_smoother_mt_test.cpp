@@ -50,6 +50,44 @@ TEST(ReliefSmootherThreads, OneAndAllThreadsAgree)
     }
 }
 
+// Iterate runs a step by bands of rows; whatever the grid's height against
+// the bands (a band and one row, a part of a band, whole bands), its steps
+// give the bits of the two whole passes (TotalForce, then IntegrateAll).
+TEST(ReliefSmootherThreads, StepsByBandsGiveTheWholePasses)
+{
+    const int many = std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+    for (const int h : {2, 3, 15, 16, 17, 33, 70}) {
+        SCOPED_TRACE(h);
+        const int w = 23;
+        const auto relief = MakeRelief(w, h, 0.5, 0.5, Point(0, 0, -2), [&](int ix, int iy) {
+            return BumpyHeight(ix, iy, w, std::max(h, 2), 3) + ((ix * 7 + iy * 3) % 5) * 0.1;
+        });
+        ReliefSmoother reference(1);
+        reference.SetStrength(30);
+        ASSERT_TRUE(reference.LoadRelief(*relief));
+        reference.BuildCoarse(1);
+        for (int i = 0; i < 12; ++i) {
+            reference.TotalForce();
+            reference.IntegrateAll();
+        }
+        for (const int workers : {1, many}) {
+            ReliefSmoother smoother(workers);
+            smoother.SetStrength(30);
+            ASSERT_TRUE(smoother.LoadRelief(*relief));
+            smoother.BuildCoarse(1);
+            ASSERT_EQ(smoother.Iterate(12, [](int) { return true; }), 12);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const SMData& a = reference.Coarse().GetData(x, y);
+                    const SMData& b = smoother.Coarse().GetData(x, y);
+                    ASSERT_EQ(a.z, b.z) << workers << " workers, " << x << ", " << y;
+                    ASSERT_EQ(a.previousZ, b.previousZ) << workers << " workers, " << x << ", " << y;
+                    ASSERT_EQ(a.force, b.force) << workers << " workers, " << x << ", " << y;
+                }
+        }
+    }
+}
+
 TEST(ReliefSmootherThreads, IterateStopsWhenTheCallbackSaysSo)
 {
     const auto relief = MakeRelief(20, 20, 1, 1, Point(), [](int ix, int) { return ix % 3; });

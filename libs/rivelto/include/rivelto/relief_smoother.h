@@ -5,12 +5,14 @@
 // strength rises. Heights are world heights (mm, base z included) while they
 // are smoothed, and relative to the base again when stored.
 //
-// One step (a damped Verlet step, time step 0.02, damping 0.99) runs two
-// passes over the coarse grid: the force of every cell from the heights of
-// the last step, then the move of every cell. A cell's force reads its
-// neighbours' heights, which no one changes during the force pass, and each
-// pass writes only the cells of its own rows: rows go to the workers of a
-// thread pool, and the result does not depend on their number.
+// One step (a damped Verlet step, time step 0.02, damping 0.99) computes the
+// force of every cell from the heights of the last step, then moves every
+// cell. A cell's force reads its neighbours' heights, so a row moves only
+// once the forces of the rows beside it are computed. Iterate runs a step by
+// bands of rows on the workers of a thread pool, each band in one go (the
+// force of a row, then the move of the row below it) after the forces of
+// the bands' edge rows; the result does not depend on the number of workers
+// and is that of the two whole passes.
 //
 // The relaxed grid is the coarse grid, the fine grid reduced by a factor;
 // ResampleToFine interpolates it back. Factor 1 relaxes the fine grid itself.

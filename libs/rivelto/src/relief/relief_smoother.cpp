@@ -11,6 +11,9 @@
 
 namespace {
 
+// Rows per band of a step run on the pool.
+constexpr int kBandRows = 16;
+
 // Scale of the neighbour and anchor forces.
 constexpr double kStiffness = 10.0;
 // The Verlet step: z' = (1 + damping) z − damping z_prev + force · weight · dt²/2.
@@ -180,16 +183,39 @@ int ReliefSmoother::Iterate(int iterations, const std::function<bool(int)>& call
         ~Lend() { slot = nullptr; }
     } lend{pool_};
     pool_ = pool.get();
+    // A step by bands of rows: first the forces of every band's first and
+    // last rows, then each band on its own, the force of a row followed by
+    // the move of the row below it, while that row's cells are still in the
+    // cache. A row moves only once the forces that read its height are
+    // computed: those of its band's rows beside it in the band's own order,
+    // those of the neighbouring bands' edge rows in the first loop, which the
+    // pool's wait separates from the second.
     const int rows = coarse_.Height();
-    const auto force = [this](int first, int end) { ForceRows(first, end); };
-    const auto integrate = [this](int first, int end) { IntegrateRows(first, end); };
+    const int bands = (rows + kBandRows - 1) / kBandRows;
+    const auto bandEdges = [this, rows](int first, int end) {
+        for (int band = first; band < end; ++band) {
+            const int top = band * kBandRows;
+            const int last = std::min(rows, top + kBandRows) - 1;
+            ForceRows(top, top + 1);
+            if (last > top) ForceRows(last, last + 1);
+        }
+    };
+    const auto bandSteps = [this, rows](int first, int end) {
+        for (int band = first; band < end; ++band) {
+            const int top = band * kBandRows;
+            const int last = std::min(rows, top + kBandRows) - 1;
+            for (int y = top + 1; y < last; ++y) {
+                ForceRows(y, y + 1);
+                IntegrateRows(y - 1, y);
+            }
+            IntegrateRows(std::max(top, last - 1), last + 1);
+        }
+    };
     int i = 0;
     for (; i < iterations; ++i) {
         if (!callback(i)) break;
-        // The pool's wait between the passes: every force is computed from
-        // the heights of the last step before any height moves.
-        pool->ParallelFor(rows, force, 0);
-        pool->ParallelFor(rows, integrate, 0);
+        pool->ParallelFor(bands, bandEdges, 0);
+        pool->ParallelFor(bands, bandSteps, 0);
     }
     pool_ = nullptr;
     pool->Finish(true);
