@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -125,6 +126,53 @@ TEST(ReliefRaster, SpanBounds)
     RasterSpan(10, 3, 3.5f, 0, 0, 10, 1, raster, &image_pixel::z);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 10; ++x) EXPECT_TRUE(std::isnan(raster.GetData(x, y).z));
+}
+
+// A triangle written band by band of rows, the bands in any order, writes
+// the cells and the extent of the whole triangle, bit for bit: triangles
+// across the raster, beyond its sides, reaching its last row and column,
+// with corners off the cell centres.
+TEST(ReliefRaster, BandsOfRowsWriteWhatTheWholeTriangleWrites)
+{
+    const int w = 37, h = 29;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> u(-12.0, w + 12.0), v(-12.0, h + 12.0), z(-3.0, 5.0);
+    const Point fixed[][3] = {
+        {Point(0.5, 0.5, 1), Point(w - 0.5, 0.5, 2), Point(w - 0.5, h - 0.5, 3)},
+        {Point(0.5, h - 0.5, 1), Point(w - 0.5, h - 0.5, 2), Point(3.5, h - 0.5, 3)},  // along the last row
+        {Point(-40.5, -30.5, 0), Point(w + 40.5, -30.5, 0), Point(w / 2.0, h + 60.5, 4)},
+    };
+    std::vector<std::array<Point, 3>> triangles;
+    for (const auto& t : fixed) triangles.push_back({t[0], t[1], t[2]});
+    for (int i = 0; i < 60; ++i) triangles.push_back({Point(u(random), v(random), z(random)), Point(u(random), v(random), z(random)), Point(u(random), v(random), z(random))});
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& t = triangles[i];
+        ReliefRaster whole = Unwritten(w, h), banded = Unwritten(w, h);
+        RasterExtent wholeExtent;
+        RasterTriangle(t[0], t[1], t[2], whole, &image_pixel::z, &wholeExtent);
+        RasterExtent bandedExtent;
+        for (const int first : {9, 0, 27, 3, 18, 6, 12, 15, 21, 24}) {
+            RasterExtent part;
+            RasterTriangle(t[0], t[1], t[2], banded, &image_pixel::z, &part, first, first == 27 ? h + 5 : first + 3);
+            if (part.IsEmpty()) continue;
+            EXPECT_GE(part.firstY, first);
+            bandedExtent.Add(part.firstX, part.firstY);
+            bandedExtent.Add(part.lastX, part.lastY);
+        }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float a = whole.GetData(x, y).z, b = banded.GetData(x, y).z;
+                ASSERT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << x << ", " << y << ": " << a << " " << b;
+            }
+        EXPECT_EQ(wholeExtent.IsEmpty(), bandedExtent.IsEmpty());
+        if (!wholeExtent.IsEmpty()) {
+            EXPECT_EQ(wholeExtent.firstX, bandedExtent.firstX);
+            EXPECT_EQ(wholeExtent.lastX, bandedExtent.lastX);
+            EXPECT_EQ(wholeExtent.firstY, bandedExtent.firstY);
+            EXPECT_EQ(wholeExtent.lastY, bandedExtent.lastY);
+        }
+    }
 }
 
 // ------------------------------------------------------------ the run

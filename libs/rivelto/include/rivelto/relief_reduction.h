@@ -21,6 +21,7 @@
 // (j + 0.5, k + 0.5). Heights are world heights (mm).
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ struct RasterExtent {
     int lastX = 0;
     int firstY = 1;
     int lastY = 0;
+    // When given (one entry per raster row), also each row's columns:
+    // rowFirst[y] and rowLast[y] widened to the columns written in row y.
+    int* rowFirst = nullptr;
+    int* rowLast = nullptr;
 
     bool IsEmpty() const { return firstX > lastX; }
     void Add(int x, int y);
@@ -69,9 +74,12 @@ void RasterSpan(int width, int height, float row, float uLeft, float zLeft, floa
 // that every centre of a triangulated area is written by exactly one of its
 // triangles; the last row and the last column, which no triangle of the
 // relief lies beyond, are written also on the triangle's upper and right
-// ends. The cells written join extent when it is given.
+// ends. The cells written join extent when it is given. Only the rows in
+// [firstRow, endRow) are written, each exactly as the whole triangle writes
+// it: rows of a triangle may go to different threads.
 void RasterTriangle(const Point& a, const Point& b, const Point& c, ReliefRaster& raster, float image_pixel::*field,
-                    RasterExtent* extent = nullptr);
+                    RasterExtent* extent = nullptr, int firstRow = 0,
+                    int endRow = std::numeric_limits<int>::max());
 
 // How each pass finds the cell farthest from the triangulation.
 enum class ReliefScan {
@@ -98,9 +106,11 @@ struct ReliefReductionOptions {
     // next pass.
     std::function<bool(QuadEdgeSubdivision& subdivision, int passes)> preview;
     ReliefScan scan = ReliefScan::Indexed;
-    // Threads that share the refresh of the indexed scan when much changed:
-    // 1 for the calling thread alone, 0 for one per hardware thread (at
-    // least 2). The picks do not depend on it.
+    // Threads of the indexed scan that share, where an insertion changed
+    // much, the writing of its triangles into the raster (by bands of rows)
+    // and the refresh of the index: 1 for the calling thread alone, 0 for
+    // one per CPU the process may run on. The picks and the triangles do not
+    // depend on it.
     int workers = 0;
     // When given, receives every pass's pick in order.
     std::vector<ReliefScanPick>* picks = nullptr;

@@ -1,6 +1,7 @@
 #include "rivelto/relief_reduction.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -29,6 +30,10 @@ void Along(const Point& from, const Point& to, double r, double& u, double& z)
 
 void RasterExtent::Add(int x, int y)
 {
+    if (rowFirst) {
+        rowFirst[y] = std::min(rowFirst[y], x);
+        rowLast[y] = std::max(rowLast[y], x);
+    }
     if (IsEmpty()) {
         firstX = lastX = x;
         firstY = lastY = y;
@@ -61,7 +66,7 @@ void RasterSpan(int width, int height, float row, float uLeft, float zLeft, floa
 }
 
 void RasterTriangle(const Point& a, const Point& b, const Point& c, ReliefRaster& raster, float image_pixel::*field,
-                    RasterExtent* extent)
+                    RasterExtent* extent, int firstRow, int endRow)
 {
     Point p[3] = {a, b, c};
     if (p[1].y < p[0].y) std::swap(p[0], p[1]);
@@ -80,23 +85,29 @@ void RasterTriangle(const Point& a, const Point& b, const Point& c, ReliefRaster
         RasterSpan(width, height, static_cast<float>(r), static_cast<float>(u1), static_cast<float>(z1),
                    static_cast<float>(u2), static_cast<float>(z2), raster, field, extent);
     };
+    // The centres of the rows asked for: every row's centre is an integer
+    // and a half, which a float holds exactly, so a part's loop may start
+    // at the first row asked for and meet the centres of the whole loop.
+    const float firstCentre = static_cast<float>(std::max(firstRow, 0)) + 0.5f;
+    const float lastCentre = static_cast<float>(std::min(endRow, height)) - 0.5f;
     double u1, z1, u2, z2;
     // Lower part: A.v ≤ r < B.v, between A→B and A→C.
-    const float lowerEnd = CeilToPixelCentre(static_cast<float>(B.y)) - 1.0f;
-    for (float r = CeilToPixelCentre(static_cast<float>(A.y)); r <= lowerEnd; r += 1.0f) {
+    const float lowerEnd = std::min(CeilToPixelCentre(static_cast<float>(B.y)) - 1.0f, lastCentre);
+    for (float r = std::max(CeilToPixelCentre(static_cast<float>(A.y)), firstCentre); r <= lowerEnd; r += 1.0f) {
         Along(A, B, r, u1, z1);
         Along(A, C, r, u2, z2);
         span(r, u1, z1, u2, z2);
     }
     // Upper part: B.v ≤ r < C.v, between B→C and A→C.
-    const float upperEnd = FloorToPixelCentre(static_cast<float>(C.y));
-    for (float r = CeilToPixelCentre(static_cast<float>(B.y)); r <= upperEnd; r += 1.0f) {
+    const float upperEnd = std::min(FloorToPixelCentre(static_cast<float>(C.y)), lastCentre);
+    for (float r = std::max(CeilToPixelCentre(static_cast<float>(B.y)), firstCentre); r <= upperEnd; r += 1.0f) {
         Along(B, C, r, u1, z1);
         Along(A, C, r, u2, z2);
         span(r, u1, z1, u2, z2);
     }
     // The last row, which no triangle lies above: its part of the upper side.
-    if (static_cast<float>(C.y) != static_cast<float>(height) - 0.5f) return;
+    if (static_cast<float>(C.y) != static_cast<float>(height) - 0.5f || height - 1 < firstRow || height - 1 >= endRow)
+        return;
     const double r = C.y;
     if (B.y != C.y) {
         span(r, C.x, C.z, C.x, C.z);
@@ -354,6 +365,11 @@ private:
     std::vector<int> rowsToRefresh_;
 };
 
+// The triangles of one insertion are written by bands of rows on the pool
+// when their boxes hold this many cells.
+constexpr double kSharedRaster = 65536.0;
+constexpr int kRasterBandRows = 8;
+
 }  // namespace
 
 ReliefReduction ReduceRelief(const rvReliefModel& relief, double tolerance, const ReliefReductionOptions& options)
@@ -412,18 +428,68 @@ ReliefReduction ReduceRelief(const rvReliefModel& relief, double tolerance, cons
         return Point(std::floor((p.x - min.x) / dx + 0.5) + 0.5, std::floor((p.y - min.y) / dy + 0.5) + 0.5, z);
     };
     const float unknown = std::numeric_limits<float>::quiet_NaN();
+    // The triangles in cell units, in the order they are written.
+    std::vector<std::array<Point, 3>> toWrite;
+    // The columns written in each row, for the scan's index.
+    std::vector<int> rowFirst(static_cast<std::size_t>(H), std::numeric_limits<int>::max());
+    std::vector<int> rowLast(static_cast<std::size_t>(H), -1);
+    std::vector<RasterExtent> extents;  // per band of rows
     const auto rasterCreated = [&] {
+        toWrite.clear();
+        // The cells of the triangles' boxes within the raster, and their rows.
+        double cells = 0.0;
+        int lowRow = H, highRow = -1;
         for (const bool ofRelief : {false, true}) {
             for (const TrianglePoints& t : created) {
                 if ((isReliefPoint(t.p1) && isReliefPoint(t.p2) && isReliefPoint(t.p3)) != ofRelief) continue;
-                RasterExtent extent;
                 const auto z = [&](const Point& p) { return ofRelief ? static_cast<float>(p.z) : unknown; };
-                RasterTriangle(toCell(t.p1, z(t.p1)), toCell(t.p2, z(t.p2)), toCell(t.p3, z(t.p3)), raster,
-                               &image_pixel::z, &extent);
-                if (index && !extent.IsEmpty()) index->Changed(extent.firstX, extent.lastX, extent.firstY, extent.lastY);
+                const std::array<Point, 3>& c = toWrite.emplace_back(
+                    std::array<Point, 3>{toCell(t.p1, z(t.p1)), toCell(t.p2, z(t.p2)), toCell(t.p3, z(t.p3))});
+                const auto within = [](double v, int n) { return std::clamp(v, 0.0, static_cast<double>(n)); };
+                const double left = within(std::min({c[0].x, c[1].x, c[2].x}), W);
+                const double right = within(std::max({c[0].x, c[1].x, c[2].x}), W);
+                const double low = within(std::min({c[0].y, c[1].y, c[2].y}), H);
+                const double high = within(std::max({c[0].y, c[1].y, c[2].y}), H);
+                cells += (right - left) * (high - low);
+                lowRow = std::min(lowRow, static_cast<int>(low));
+                highRow = std::max(highRow, std::min(H - 1, static_cast<int>(high)));
             }
         }
         created.clear();
+        if (lowRow > highRow) return;
+        // Bands of rows for the pool when the boxes hold many cells; each
+        // band takes every triangle in order, so that its cells see the
+        // writes of the whole triangles in the same order on one thread.
+        const int rows = highRow - lowRow + 1;
+        int bandRows = rows;
+        if (pool && cells >= kSharedRaster)
+            bandRows = std::max(kRasterBandRows, (rows + 4 * pool->WorkerCount() - 1) / (4 * pool->WorkerCount()));
+        const int bands = (rows + bandRows - 1) / bandRows;
+        extents.assign(static_cast<std::size_t>(bands), RasterExtent{});
+        const auto writeBands = [&](int first, int end) {
+            for (int band = first; band < end; ++band) {
+                const int firstRow = lowRow + band * bandRows;
+                RasterExtent& extent = extents[static_cast<std::size_t>(band)];
+                extent.rowFirst = index ? rowFirst.data() : nullptr;
+                extent.rowLast = index ? rowLast.data() : nullptr;
+                for (const std::array<Point, 3>& c : toWrite)
+                    RasterTriangle(c[0], c[1], c[2], raster, &image_pixel::z, &extent, firstRow, firstRow + bandRows);
+            }
+        };
+        if (bands > 1) pool->ParallelFor(bands, writeBands, 1);
+        else writeBands(0, 1);
+        if (!index) return;
+        // Only the columns written in each row count as changed.
+        for (const RasterExtent& extent : extents) {
+            if (extent.IsEmpty()) continue;
+            for (int y = extent.firstY; y <= extent.lastY; ++y) {
+                const std::size_t k = static_cast<std::size_t>(y);
+                if (rowFirst[k] > rowLast[k]) continue;
+                index->Changed(rowFirst[k], rowLast[k], y, y);
+                rowFirst[k] = std::numeric_limits<int>::max();
+                rowLast[k] = -1;
+            }
+        }
     };
 
     const int corners[4][2] = {{0, 0}, {0, H - 1}, {W - 1, 0}, {W - 1, H - 1}};

@@ -1,0 +1,67 @@
+// The reduction on one thread and on many gives the same run: the same
+// picks pass by pass and the same triangles, corner for corner, where the
+// triangles of the first insertions are written by bands of rows on the
+// workers and the scan's index is refreshed by them.
+#include "rivelto/relief_reduction.h"
+
+#include "rivelto/relief_model.h"
+#include "rv/quad_edge.h"
+#include "support/relief_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+namespace relief_reduction_mt_test {
+
+namespace {
+
+using rivelto::test::BumpyHeight;
+using rivelto::test::MakeRelief;
+
+TEST(ReliefReductionThreads, OneAndManyThreadsMakeTheSameTriangles)
+{
+    // Large enough that the first insertions' triangles cover more cells
+    // than one thread writes and more blocks of the scan's index change
+    // than one thread refreshes; the rows not a whole number of bands.
+    const int w = 389, h = 347;
+    const auto relief = MakeRelief(w, h, 0.1, 0.1, Point(-5, 2, 1), [&](int ix, int iy) {
+        return BumpyHeight(ix, iy, w, h, 3) + (ix > 200 && iy > 150 ? 1.0 : 0.0);
+    });
+    const int many = std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+    struct Run {
+        std::vector<ReliefScanPick> picks;
+        std::vector<TrianglePoints> triangles;
+        ReliefReduction result;
+    } runs[2];
+    int k = 0;
+    for (const int workers : {1, many}) {
+        Run& run = runs[k++];
+        ReliefReductionOptions options;
+        options.workers = workers;
+        options.picks = &run.picks;
+        run.result = ReduceRelief(*relief, 0.1, options);
+        run.result.subdivision->Triangles(run.triangles, false);
+    }
+    EXPECT_EQ(runs[0].result.bestError, 0.0);  // completed
+    EXPECT_GT(runs[0].result.passes, 100);
+    EXPECT_EQ(runs[0].result.passes, runs[1].result.passes);
+    EXPECT_EQ(runs[0].result.bestError, runs[1].result.bestError);
+    ASSERT_EQ(runs[0].picks.size(), runs[1].picks.size());
+    for (std::size_t i = 0; i < runs[0].picks.size(); ++i) ASSERT_TRUE(runs[0].picks[i] == runs[1].picks[i]) << "pass " << i;
+    ASSERT_EQ(runs[0].triangles.size(), runs[1].triangles.size());
+    for (std::size_t i = 0; i < runs[0].triangles.size(); ++i) {
+        const TrianglePoints& a = runs[0].triangles[i];
+        const TrianglePoints& b = runs[1].triangles[i];
+        // Exactly, not within Point's tolerance.
+        const auto same = [](const Point& p, const Point& q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
+        ASSERT_TRUE(same(a.p1, b.p1) && same(a.p2, b.p2) && same(a.p3, b.p3)) << "triangle " << i;
+    }
+}
+
+}  // namespace
+
+}  // namespace relief_reduction_mt_test
