@@ -1,8 +1,8 @@
 // The cutting simulation replaying a roughing-like toolpath: 200,000 moves
 // of a flat or a ball end mill of 6 mm round a hemisphere, level by level,
 // into the grid of a 100 mm stock (1024 x 1024 cells of 0.098 mm) and of a
-// 400 mm stock (4096 x 4096 cells of the same size), on one thread and on
-// all of them. Reported: the replay's time, the cells handed to the cutter
+// 400 mm stock (4096 x 4096 cells of the same size), on 1, 2, 4 and 6
+// threads and on all of them; CPU time is the process's. Reported: the replay's time, the cells handed to the cutter
 // per second per core and the cells lowered, the reduced render's time and
 // triangles, and the process's peak resident memory.
 #include "camlib/tool.h"
@@ -138,9 +138,10 @@ void BM_CutsimReplay(benchmark::State& state)
                    (threads > 0 ? std::to_string(threads) + " thread" : "all threads"));
 }
 BENCHMARK(BM_CutsimReplay)
-    ->ArgsProduct({{0, 1}, {1024, 4096}, {1, 0}})
+    ->ArgsProduct({{0, 1}, {1024, 4096}, {1, 2, 4, 6, 0}})
     ->Iterations(1)
     ->UseManualTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kSecond);
 
 }  // namespace

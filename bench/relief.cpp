@@ -2,15 +2,16 @@
 // ridges, a raised disc and a sunk square, the grey levels of an 8-bit
 // picture), made into a relief 100 mm wide and 10 mm high.
 //
-// BM_Smooth: ms per smoothing iteration at level 50, on one thread and on all
-// hardware threads: the two passes over every cell, then what the smoothing
+// BM_Smooth: ms per smoothing iteration at level 50, on 1, 2, 4 and 6 threads
+// and on one per CPU the process may use: the two passes over every cell, then what the smoothing
 // command does after each iteration (the heights back to the fine grid, a
 // new grid for the relief, the velocities reset). The passes alone are the
 // counter passes_ms.
 // BM_Reduce: the adaptive reduction to 0.05 mm: insertions (passes) per
-// second and the run's seconds, on one thread and with all hardware threads
-// sharing the refresh of the scan's index where much changed (the raster
-// and the insertions stay on the calling thread).
+// second and the run's seconds, on 1, 2, 4, 6 and all usable threads
+// sharing the raster writes and the refresh of the scan's index where an
+// insertion changed much (the insertions and the scan stay on the calling
+// thread).
 // BM_ExportSolid: the closed solid (rvReliefModel::SaveAs3d) of a photo-like
 // picture, 200 mm wide, of 1024 × 1024 and of 1181 × 1181 pixels (the image
 // dialog's default: 150 pixels per inch over 200 mm): a noise field with
@@ -38,6 +39,7 @@
 #include <string>
 #include <thread>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 namespace {
@@ -59,9 +61,13 @@ double LoadAverage()
     return one;
 }
 
+// The CPUs the process may run on (its affinity), at least 2.
 int AllThreads()
 {
-    return std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cpus = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 0;
+    return std::max(2, cpus > 0 ? cpus : static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 ReliefPicture GeneratedPicture()
@@ -134,7 +140,7 @@ void BM_Smooth(benchmark::State& state)
     state.counters["peak_MB"] = PeakResidentMB();
     state.counters["load"] = LoadAverage();
 }
-BENCHMARK(BM_Smooth)->Arg(1)->Arg(0)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Smooth)->Arg(1)->Arg(2)->Arg(4)->Arg(6)->Arg(0)->Iterations(2)->UseManualTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_Reduce(benchmark::State& state)
 {
@@ -162,7 +168,7 @@ void BM_Reduce(benchmark::State& state)
     state.counters["peak_MB"] = PeakResidentMB();
     state.counters["load"] = LoadAverage();
 }
-BENCHMARK(BM_Reduce)->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reduce)->Arg(1)->Arg(2)->Arg(4)->Arg(6)->Arg(0)->Iterations(1)->UseManualTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // A photo-like picture: shading from a few waves plus a noise of a few grey
 // levels from pixel to pixel, as a scanned photograph gives.
