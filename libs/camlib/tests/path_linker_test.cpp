@@ -3,6 +3,7 @@
 #include "camlib/link_methods.h"
 #include "camlib/move.h"
 #include "rv/polyline.h"
+#include "rv/thread_pool.h"
 #include "support/recording_output.h"
 
 #include <gtest/gtest.h>
@@ -270,41 +271,48 @@ TEST(PathLinker, OrderEqualsThePlainSearch)
         {"lattice, narrow window", 300, true, 2.0, 3},
         {"scattered, long reach", 300, false, 20.0, 15},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::mt19937 rng(static_cast<unsigned>(c.n) * 7u + static_cast<unsigned>(c.window));
-        std::uniform_real_distribution<double> u(0.0, 60.0);
-        std::uniform_int_distribution<int> l(0, 8);
-        auto coord = [&] { return c.lattice ? double(l(rng)) : u(rng); };
+    // One worker asks each link as the order reaches it; more ask ahead of
+    // it, guessing, and must come to the same order.
+    for (const int workers : {1, 6}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(workers);
+            rv::ThreadPool pool(workers);
+            const rv::ThreadPoolScope use(pool);
+            std::mt19937 rng(static_cast<unsigned>(c.n) * 7u + static_cast<unsigned>(c.window));
+            std::uniform_real_distribution<double> u(0.0, 60.0);
+            std::uniform_int_distribution<int> l(0, 8);
+            auto coord = [&] { return c.lattice ? double(l(rng)) : u(rng); };
 
-        PathLinker linker;
-        linker.SetWindow(c.window);
-        if (c.reach >= 0) linker.AddLinker(MakeDirectLinker(c.reach, 0.0));
-        std::vector<RefPiece> refPlaced, refUnplaced;
-        std::map<const CMove*, int> idOf;
-        for (int i = 0; i < c.n; ++i) {
-            const Point s(coord(), coord(), coord() / 8), e(coord(), coord(), coord() / 8);
-            MoveList moves{std::make_shared<CMultiLinearMove>(Poly({s, e}))};
-            idOf[moves[0].get()] = i;
-            linker.AddMoves(moves, s, e);
-            refUnplaced.push_back({s, e, {i}});
-        }
-        MoveList out;
-        linker.Output(out);
-        RefSort(refPlaced, refUnplaced, c.window, c.reach);
-        std::swap(refPlaced, refUnplaced);
-        RefSort(refPlaced, refUnplaced, c.window, c.reach);
+            PathLinker linker;
+            linker.SetWindow(c.window);
+            if (c.reach >= 0) linker.AddLinker(MakeDirectLinker(c.reach, 0.0));
+            std::vector<RefPiece> refPlaced, refUnplaced;
+            std::map<const CMove*, int> idOf;
+            for (int i = 0; i < c.n; ++i) {
+                const Point s(coord(), coord(), coord() / 8), e(coord(), coord(), coord() / 8);
+                MoveList moves{std::make_shared<CMultiLinearMove>(Poly({s, e}))};
+                idOf[moves[0].get()] = i;
+                linker.AddMoves(moves, s, e);
+                refUnplaced.push_back({s, e, {i}});
+            }
+            MoveList out;
+            linker.Output(out);
+            RefSort(refPlaced, refUnplaced, c.window, c.reach);
+            std::swap(refPlaced, refUnplaced);
+            RefSort(refPlaced, refUnplaced, c.window, c.reach);
 
-        std::vector<std::vector<int>> chains(1);
-        for (const auto& m : out) {
-            if (dynamic_cast<const CRetractMove*>(m.get())) chains.emplace_back();
-            const auto it = idOf.find(m.get());
-            if (it != idOf.end()) chains.back().push_back(it->second);
+            std::vector<std::vector<int>> chains(1);
+            for (const auto& m : out) {
+                if (dynamic_cast<const CRetractMove*>(m.get())) chains.emplace_back();
+                const auto it = idOf.find(m.get());
+                if (it != idOf.end()) chains.back().push_back(it->second);
+            }
+            chains.pop_back();
+            std::vector<std::vector<int>> expected;
+            for (const RefPiece& p : refPlaced) expected.push_back(p.ids);
+            EXPECT_EQ(chains, expected);
         }
-        chains.pop_back();
-        std::vector<std::vector<int>> expected;
-        for (const RefPiece& p : refPlaced) expected.push_back(p.ids);
-        EXPECT_EQ(chains, expected);
     }
 }
 

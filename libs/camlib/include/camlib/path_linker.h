@@ -14,16 +14,29 @@
 // chain of its own. Pieces are never reversed. Output orders the chains
 // among themselves the same way once more before writing them.
 //
+// Each link is decided from the chain's end and the piece's start alone, so
+// the linker asks the link methods ahead of the order on the thread pool: it
+// follows the order forward from where it stands (guessing that every link
+// it has not asked yet succeeds) and asks the pairs it meets at once; the
+// order then reads the answers it needs and asks again, from where it stands,
+// only when its guess went wrong. The answers are those one thread gives, so
+// the toolpath is the same on any number of threads. An answer is kept until
+// Clear: Output's ordering of the chains asks many pairs again.
+//
 // Lengths are millimetres in the set-up's frame. A linker serves one
-// operation on one thread; the link methods may drop cutters in parallel.
+// operation on one thread; its link methods are called from several threads
+// at once, for pairs the order may never take.
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "rv/point.h"
+#include "rv/polyline.h"
 
 class CMove;
-class CPolyline;
 class link_method;
 
 // One pass, or a chain of passes already joined.
@@ -64,9 +77,20 @@ public:
     const std::vector<PathPiece>& Unplaced() const { return unplaced_; }
 
 private:
+    // A link method's answer for one chain end and piece start.
+    struct LinkAnswer {
+        bool linked = false;
+        CPolyline joint;  // the joining move, ends left out
+    };
+    using LinkKey = std::array<std::uint64_t, 6>;
+    static LinkKey KeyOf(const Point& from, const Point& to);
+    // What the link methods say, in order, for the piece after `from`.
+    LinkAnswer Ask(const Point& from, const PathPiece& piece) const;
+
     bool sorted_ = false;
     std::size_t window_ = 15;
     std::vector<std::shared_ptr<link_method>> linkers_;
     std::vector<PathPiece> unplaced_;
     std::vector<PathPiece> placed_;
+    std::map<LinkKey, LinkAnswer> answers_;
 };

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
 #include "camlib/link_methods.h"
 #include "camlib/move.h"
 #include "rv/assert.h"
+#include "rv/parallel_for.h"
 #include "rv/polyline.h"
+#include "rv/thread_pool.h"
 #include "start_grid.h"
 
 namespace {
@@ -22,41 +25,94 @@ double Distance2(const Point& a, const Point& b)
     return std::isnan(d) ? std::numeric_limits<double>::infinity() : d;
 }
 
-// The nearest unplaced piece to the end of each placed chain. A chain keeps
-// its answer until that piece is taken or the chain's end moves; a new
-// answer comes from a grid of the pieces' starts (a scan of every piece
-// when a coordinate is not finite).
-class NearestPieces {
+// The state of the order: the ends of the placed chains and, for each, the
+// nearest unplaced piece. A chain keeps its answer until that piece is taken
+// or the chain's end moves; a new answer comes from a grid of the pieces'
+// starts (a scan of every piece when a coordinate is not finite). A copy
+// follows the order ahead without touching the linker.
+class Ordering {
 public:
+    struct Step {
+        std::size_t chain = 0;
+        std::size_t piece = 0;
+    };
+
+    Ordering(const std::vector<PathPiece>& placed, const std::vector<PathPiece>& unplaced)
+        : answers_(placed.size())
+    {
+        ends_.reserve(placed.size());
+        for (const PathPiece& chain : placed) ends_.push_back(chain.end);
+        const std::size_t count = unplaced.size();
+        live_.assign(count, 1);
+        auto starts = std::make_shared<std::vector<Point>>(count);
+        auto startX = std::make_shared<std::vector<double>>(count);
+        auto startY = std::make_shared<std::vector<double>>(count);
+        for (std::size_t j = 0; j < count; ++j) {
+            (*starts)[j] = unplaced[j].start;
+            (*startX)[j] = unplaced[j].start.x;
+            (*startY)[j] = unplaced[j].start.y;
+        }
+        starts_ = std::move(starts);
+        startX_ = std::move(startX);
+        startY_ = std::move(startY);
+        gridded_ = grid_.Build(startX_->data(), startY_->data(), live_.data(), static_cast<int>(count));
+    }
+
+    // The chain among the last `window` and its nearest piece that lie
+    // nearest together; ties go to the earlier chain, then the earlier
+    // piece. Some piece must be left.
+    Step Next(std::size_t window)
+    {
+        const std::size_t first = ends_.size() > window ? ends_.size() - window : 0;
+        double best = -1.0;
+        Step step;
+        long piece = -1;
+        for (std::size_t i = first; i < ends_.size(); ++i) {
+            const Answer& n = To(i);
+            if (best < 0.0 || n.distance < best) {
+                best = n.distance;
+                step.chain = i;
+                piece = n.piece;
+            }
+        }
+        RV_ASSERT(best >= 0 && piece >= 0);
+        step.piece = static_cast<std::size_t>(piece);
+        return step;
+    }
+
+    const Point& End(std::size_t chain) const { return ends_[chain]; }
+
+    // The step's piece, ending at `end`, joins its chain or starts one.
+    void Place(const Step& step, bool linked, const Point& end)
+    {
+        if (linked) {
+            ends_[step.chain] = end;
+            answers_[step.chain].piece = -1;
+        } else {
+            ends_.push_back(end);
+            answers_.emplace_back();
+        }
+        live_[step.piece] = 0;
+        if (gridded_) grid_.Remove(static_cast<int>(step.piece));
+    }
+
+private:
     struct Answer {
         long piece = -1;
         double distance = 0.0;
     };
-
-    NearestPieces(const std::vector<PathPiece>& placed, const std::vector<PathPiece>& unplaced)
-        : placed_(placed), unplaced_(unplaced), answers_(placed.size())
-    {
-        const std::size_t count = unplaced.size();
-        live_.assign(count, 1);
-        startX_.resize(count);
-        startY_.resize(count);
-        for (std::size_t j = 0; j < count; ++j) {
-            startX_[j] = unplaced[j].start.x;
-            startY_[j] = unplaced[j].start.y;
-        }
-        gridded_ = grid_.Build(startX_.data(), startY_.data(), live_.data(), static_cast<int>(count));
-    }
 
     // The first of the nearest live pieces to chain i's end.
     const Answer& To(std::size_t i)
     {
         Answer& a = answers_[i];
         if (a.piece >= 0 && live_[static_cast<std::size_t>(a.piece)]) return a;
-        const Point& end = placed_[i].end;
-        auto cost = [&](int j) { return Distance2(end, unplaced_[static_cast<std::size_t>(j)].start); };
+        const Point& end = ends_[i];
+        const std::vector<Point>& starts = *starts_;
+        auto cost = [&](int j) { return Distance2(end, starts[static_cast<std::size_t>(j)]); };
         if (gridded_ && IsFiniteXY(end)) {
             if (grid_.Sparse())
-                grid_.Build(startX_.data(), startY_.data(), live_.data(), static_cast<int>(live_.size()));
+                grid_.Build(startX_->data(), startY_->data(), live_.data(), static_cast<int>(live_.size()));
             a.piece = grid_.Nearest(end.x, end.y, 1.0, live_.data(), cost, a.distance);
             return a;
         }
@@ -72,29 +128,26 @@ public:
         return a;
     }
 
-    void Take(long piece)
-    {
-        live_[static_cast<std::size_t>(piece)] = 0;
-        if (gridded_) grid_.Remove(static_cast<int>(piece));
-    }
-    void ChainMoved(std::size_t i) { answers_[i].piece = -1; }
-    void ChainAdded() { answers_.emplace_back(); }
-
-private:
-    const std::vector<PathPiece>& placed_;
-    const std::vector<PathPiece>& unplaced_;
+    // The pieces' starts never change: copies share them.
+    std::shared_ptr<const std::vector<Point>> starts_;
+    std::shared_ptr<const std::vector<double>> startX_, startY_;
+    std::vector<Point> ends_;
     std::vector<Answer> answers_;
     std::vector<char> live_;
-    std::vector<double> startX_, startY_;
     cam::StartGrid grid_;
     bool gridded_ = false;
 };
+
+// Pairs asked ahead of the order per worker of the pool: enough to keep the
+// workers busy between two wrong guesses.
+constexpr std::size_t kAheadPerWorker = 8;
 
 }  // namespace
 
 void PathLinker::AddLinker(std::shared_ptr<link_method> method)
 {
     linkers_.push_back(std::move(method));
+    answers_.clear();
 }
 
 void PathLinker::AddPolyline(const CPolyline& polyline)
@@ -116,7 +169,35 @@ void PathLinker::Clear()
 {
     unplaced_.clear();
     placed_.clear();
+    answers_.clear();
     sorted_ = false;
+}
+
+PathLinker::LinkKey PathLinker::KeyOf(const Point& from, const Point& to)
+{
+    LinkKey key{};
+    const double values[6] = {from.x, from.y, from.z, to.x, to.y, to.z};
+    for (std::size_t k = 0; k < key.size(); ++k) std::memcpy(&key[k], &values[k], sizeof(double));
+    return key;
+}
+
+PathLinker::LinkAnswer PathLinker::Ask(const Point& from, const PathPiece& piece) const
+{
+    LinkAnswer answer;
+    CPolyline link;
+    for (const std::shared_ptr<link_method>& method : linkers_) {
+        link.Clear();
+        if (!method->Link(from, piece, link)) continue;
+        // The joining move leaves out the chain's end and the piece's
+        // start, where the tool already is and where the piece begins.
+        int a = 0, b = link.Size();
+        if (b > 0 && link.First() == from) a = 1;
+        if (b > a && link.Last() == piece.start) --b;
+        answer.linked = true;
+        answer.joint.points_.assign(link.points_.begin() + a, link.points_.begin() + std::max(a, b));
+        break;
+    }
+    return answer;
 }
 
 void PathLinker::Sort()
@@ -126,53 +207,70 @@ void PathLinker::Sort()
         placed_.push_back(std::move(unplaced_.front()));
         unplaced_.erase(unplaced_.begin());
     }
-    NearestPieces nearest(placed_, unplaced_);
+    Ordering order(placed_, unplaced_);
+    const int workers = rv::CurrentThreadPool().WorkerCount();
+    const std::size_t ahead = workers > 1 ? kAheadPerWorker * static_cast<std::size_t>(workers) : 1;
 
-    CPolyline link;
+    // Asks the pair the order stands at and, on several workers, the pairs
+    // it will take next if every link not asked yet succeeds, all at once.
+    const auto askAhead = [&](const Ordering::Step& now, std::size_t left) {
+        struct Question {
+            Point from;
+            std::size_t piece;
+            LinkKey key;
+            LinkAnswer answer;
+        };
+        std::vector<Question> questions;
+        if (ahead == 1) {
+            const Point& from = order.End(now.chain);
+            questions.push_back({from, now.piece, KeyOf(from, unplaced_[now.piece].start), {}});
+        } else {
+            Ordering guess = order;
+            for (std::size_t k = 0; k < left && questions.size() < ahead; ++k) {
+                const Ordering::Step step = k == 0 ? now : guess.Next(window_);
+                const Point from = guess.End(step.chain);
+                const PathPiece& piece = unplaced_[step.piece];
+                const LinkKey key = KeyOf(from, piece.start);
+                const auto known = answers_.find(key);
+                const bool asked = std::any_of(questions.begin(), questions.end(),
+                                               [&](const Question& q) { return q.key == key; });
+                if (known == answers_.end() && !asked) questions.push_back({from, step.piece, key, {}});
+                guess.Place(step, known == answers_.end() || known->second.linked, piece.end);
+            }
+        }
+        ParallelFor(static_cast<int>(questions.size()), [&](int begin, int end) {
+            for (int k = begin; k < end; ++k) {
+                Question& q = questions[static_cast<std::size_t>(k)];
+                q.answer = Ask(q.from, unplaced_[q.piece]);
+            }
+        }, 1);
+        for (Question& q : questions) answers_.emplace(q.key, std::move(q.answer));
+    };
+
     for (std::size_t left = unplaced_.size(); left > 0; --left) {
-        const std::size_t first = placed_.size() > window_ ? placed_.size() - window_ : 0;
-        double best = -1.0;
-        std::size_t bestChain = 0;
-        long bestPiece = -1;
-        for (std::size_t i = first; i < placed_.size(); ++i) {
-            const NearestPieces::Answer& n = nearest.To(i);
-            if (best < 0.0 || n.distance < best) {
-                best = n.distance;
-                bestChain = i;
-                bestPiece = n.piece;
-            }
+        const Ordering::Step step = order.Next(window_);
+        PathPiece& piece = unplaced_[step.piece];
+        const LinkKey key = KeyOf(order.End(step.chain), piece.start);
+        auto answer = answers_.find(key);
+        if (answer == answers_.end()) {
+            askAhead(step, left);
+            answer = answers_.find(key);
+            RV_ASSERT(answer != answers_.end());
         }
-        RV_ASSERT(best >= 0 && bestPiece >= 0);
-
-        PathPiece& piece = unplaced_[static_cast<std::size_t>(bestPiece)];
-        const Point from = placed_[bestChain].end;
-        bool linked = false;
-        for (const std::shared_ptr<link_method>& method : linkers_) {
-            link.Clear();
-            if (method->Link(from, piece, link)) {
-                linked = true;
-                break;
-            }
-        }
+        const bool linked = answer->second.linked;
+        const Point end = piece.end;
         if (linked) {
-            // The joining move leaves out the chain's end and the piece's
-            // start, where the tool already is and where the piece begins.
-            int a = 0, b = link.Size();
-            if (b > 0 && link.First() == from) a = 1;
-            if (b > a && link.Last() == piece.start) --b;
-            CPolyline joint;
-            joint.points_.assign(link.points_.begin() + a, link.points_.begin() + std::max(a, b));
-            PathPiece& chain = placed_[bestChain];
-            chain.moves.push_back(std::make_shared<CMultiLinearMove>(joint));
+            PathPiece& chain = placed_[step.chain];
+            // A pair is linked once: its joint moves into the chain.
+            chain.moves.push_back(std::make_shared<CMultiLinearMove>(answer->second.joint));
+            answers_.erase(answer);
             chain.moves.insert(chain.moves.end(), std::make_move_iterator(piece.moves.begin()),
                                std::make_move_iterator(piece.moves.end()));
             chain.end = piece.end;
-            nearest.ChainMoved(bestChain);
         } else {
             placed_.push_back(std::move(piece));
-            nearest.ChainAdded();
         }
-        nearest.Take(bestPiece);
+        order.Place(step, linked, end);
     }
     unplaced_.clear();
     sorted_ = false;
