@@ -18,6 +18,7 @@
 #include "camlib/toolpath_tuning.h"
 #include "camlib/traced_chain.h"
 #include "rv/exception.h"
+#include "rv/parallel_for.h"
 #include "rv/progress.h"
 
 #include <spdlog/spdlog.h>
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -78,16 +80,31 @@ rvOpPencil::passes_t rvOpPencil::TracePasses(rv::cl_net& net, const std::shared_
     const double half = 0.5 * closing;
     const double maxPush = r - std::sqrt(std::max(0.0, r * r - half * half)) + t;
 
+    // Each chain alone on the pool; the passes keep the chains' order.
+    struct Traced {
+        std::optional<processed_points> record;
+        CPolyline pass;
+    };
+    std::vector<Traced> traced(chains.size());
+    ParallelFor(static_cast<int>(chains.size()), [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            Traced& out = traced[static_cast<std::size_t>(i)];
+            out.record = ProcessTracedChain(chains[static_cast<std::size_t>(i)], settings);
+            if (!out.record || (!out.record->through && cutoutOnly_)) {
+                out.record.reset();
+                continue;
+            }
+            out.pass = KeepTracedPassClear(out.record->points, *geometry, cutter, floor, t, maxPush);
+        }
+    }, 1);
+
     passes_t passes;
-    for (const ClPointList& chain : chains) {
-        std::optional<processed_points> record = ProcessTracedChain(chain, settings);
-        if (!record) continue;
-        if (!record->through && cutoutOnly_) continue;
-        CPolyline pass = KeepTracedPassClear(record->points, *geometry, cutter, floor, t, maxPush);
-        if (!record->through)
-            passes.pencil.push_back(std::move(pass));
+    for (Traced& out : traced) {
+        if (!out.record) continue;
+        if (!out.record->through)
+            passes.pencil.push_back(std::move(out.pass));
         else
-            (record->closed ? passes.closed : passes.open).push_back(std::move(pass));
+            (out.record->closed ? passes.closed : passes.open).push_back(std::move(out.pass));
     }
     return passes;
 }
