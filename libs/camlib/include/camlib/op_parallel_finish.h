@@ -182,6 +182,10 @@ public:
     // Shorter runs are dropped.
     static void SplitAtExcluded(std::vector<ClPointPtrList>& pieces, const ClPointPtrList& points, double w,
                                 const JoinCheck& clear = nullptr);
+    // SplitAtExcluded of every line in order, the lines cut and the joins
+    // checked on the thread pool.
+    static void SplitLinesAtExcluded(std::vector<ClPointPtrList>& pieces, const std::vector<ClPointPtrList>& lines,
+                                     double w, const JoinCheck& clear = nullptr);
 
     // --- Parameters; every setter marks dirty.
     Dimension GetStepover() const { return stepover_; }

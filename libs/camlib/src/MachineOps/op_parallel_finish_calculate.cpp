@@ -158,26 +158,32 @@ bool rvOpParallelFinish::CalculatePass(const std::shared_ptr<rv::cl_geometry>& g
     // Projection.
     const int count = static_cast<int>(lines.size());
     projectNode->CreateChildren(std::max(count, 1));
-    for (int i = 0; i < count; ++i) {
-        ClPointPtrList& line = lines[static_cast<std::size_t>(i)];
-        const std::shared_ptr<rv::progress> node = projectNode->GetChild(i);
-        ResetUnlessCancelled(node, static_cast<int>(line.size()));
-        DropPointList(*geometry, line, v.cutter, v.floor, node);
-        ClampToTop(line, v.top);
-    }
+    // The lines side by side on the pool, each spreading its own points
+    // over it too.
+    ParallelFor(count, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            ClPointPtrList& line = lines[static_cast<std::size_t>(i)];
+            const std::shared_ptr<rv::progress> node = projectNode->GetChild(i);
+            ResetUnlessCancelled(node, static_cast<int>(line.size()));
+            DropPointList(*geometry, line, v.cutter, v.floor, node);
+            ClampToTop(line, v.top);
+        }
+    }, 1);
     projectNode->SetDone();
     if (progress->IsCancelled()) return false;
 
     // Refinement and the points left out.
     const double resolution = v.t / GetGridToleranceDivisor();
     refineNode->CreateChildren(std::max(count, 1));
-    for (int i = 0; i < count; ++i) {
-        ClPointPtrList& line = lines[static_cast<std::size_t>(i)];
-        RefineLine(*geometry, arena, line, resolution, v.cutter, v.floor, refineNode->GetChild(i));
-        ClampToTop(line, v.top);
-        if (dontMachineTop_) MarkTopPoints(line, v.topMark);
-        MarkSteepPoints(line);
-    }
+    ParallelFor(count, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            ClPointPtrList& line = lines[static_cast<std::size_t>(i)];
+            RefineLine(*geometry, arena, line, resolution, v.cutter, v.floor, refineNode->GetChild(i));
+            ClampToTop(line, v.top);
+            if (dontMachineTop_) MarkTopPoints(line, v.topMark);
+            MarkSteepPoints(line);
+        }
+    }, 1);
     refineNode->SetDone();
     arenaPeakBytes_ = std::max(arenaPeakBytes_, arena.numBlocks() * kArenaBlockBytes);
     if (progress->IsCancelled()) return false;
@@ -198,7 +204,7 @@ bool rvOpParallelFinish::CalculatePass(const std::shared_ptr<rv::cl_geometry>& g
         return true;
     };
     std::vector<ClPointPtrList> pieces;
-    for (const ClPointPtrList& line : lines) SplitAtExcluded(pieces, line, v.w, clear);
+    SplitLinesAtExcluded(pieces, lines, v.w, clear);
     lines.clear();
 
     // Linking: along the surface between neighbouring passes, else over it.

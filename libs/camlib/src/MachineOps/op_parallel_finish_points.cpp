@@ -4,11 +4,14 @@
 #include "camlib/op_parallel_finish.h"
 
 #include "camlib/drop_cutter.h"
+#include "rv/parallel_for.h"
 #include "rv/polyline.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
+#include <vector>
 
 double rvOpParallelFinish::RasterStep(const drop_cutter& cutter, double tolerance)
 {
@@ -84,31 +87,84 @@ void rvOpParallelFinish::MarkSteepPoints(ClPointPtrList& points) const
     }
 }
 
+namespace {
+
+// A stretch of points that are not excluded, with whether excluded points
+// came right before it.
+struct Run {
+    ClPointPtrList points;
+    bool skipped = false;
+};
+
+// The runs of a line that become pieces: at least three points, longer
+// (3-D) than 2 x w.
+std::vector<Run> KeptRuns(const ClPointPtrList& points, double w)
+{
+    std::vector<Run> runs;
+    auto it = points.begin();
+    while (it != points.end()) {
+        Run run;
+        while (it != points.end() && (*it)->IsExcluded()) {
+            run.skipped = true;
+            ++it;
+        }
+        double length = 0.0;
+        while (it != points.end() && !(*it)->IsExcluded()) {
+            if (!run.points.empty()) length += Point(*run.points.back()).Distance(Point(**it));
+            run.points.push_back(*it);
+            ++it;
+        }
+        if (run.points.size() < 3 || !(length > 2.0 * w)) continue;
+        runs.push_back(std::move(run));
+    }
+    return runs;
+}
+
+// Appends the runs, in order, to pieces: each continues the piece before it
+// or starts one. Whether a run continues depends only on the last point
+// before it, so the checks run on the pool and the pieces grow in order.
+void JoinRuns(std::vector<ClPointPtrList>& pieces, std::vector<Run>& runs, double w,
+              const rvOpParallelFinish::JoinCheck& clear)
+{
+    const CLPoint* before = pieces.empty() || pieces.back().empty() ? nullptr : pieces.back().back();
+    std::vector<char> joins(runs.size(), 0);
+    ParallelFor(static_cast<int>(runs.size()), [&](int begin, int end) {
+        for (int k = begin; k < end; ++k) {
+            const Run& run = runs[static_cast<std::size_t>(k)];
+            const CLPoint* last = k > 0 ? runs[static_cast<std::size_t>(k) - 1].points.back() : before;
+            joins[static_cast<std::size_t>(k)] = run.skipped && run.points.size() > 3 && last != nullptr &&
+                                                 Point(*run.points.front()).DistanceXY(Point(*last)) < w &&
+                                                 (!clear || clear(*last, *run.points.front()));
+        }
+    }, -1);
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        if (joins[k]) {
+            pieces.back().splice(pieces.back().end(), runs[k].points);
+        } else {
+            pieces.push_back(std::move(runs[k].points));
+        }
+    }
+}
+
+}  // namespace
+
 void rvOpParallelFinish::SplitAtExcluded(std::vector<ClPointPtrList>& pieces, const ClPointPtrList& points,
                                          double w, const JoinCheck& clear)
 {
-    auto it = points.begin();
-    while (it != points.end()) {
-        bool skipped = false;
-        while (it != points.end() && (*it)->IsExcluded()) {
-            skipped = true;
-            ++it;
-        }
-        ClPointPtrList run;
-        double length = 0.0;
-        while (it != points.end() && !(*it)->IsExcluded()) {
-            if (!run.empty()) length += Point(*run.back()).Distance(Point(**it));
-            run.push_back(*it);
-            ++it;
-        }
-        if (run.size() < 3 || !(length > 2.0 * w)) continue;
-        const bool join = skipped && run.size() > 3 && !pieces.empty() && !pieces.back().empty() &&
-                          Point(*run.front()).DistanceXY(Point(*pieces.back().back())) < w &&
-                          (!clear || clear(*pieces.back().back(), *run.front()));
-        if (join) {
-            pieces.back().splice(pieces.back().end(), run);
-        } else {
-            pieces.push_back(std::move(run));
-        }
-    }
+    std::vector<Run> runs = KeptRuns(points, w);
+    JoinRuns(pieces, runs, w, clear);
+}
+
+void rvOpParallelFinish::SplitLinesAtExcluded(std::vector<ClPointPtrList>& pieces,
+                                              const std::vector<ClPointPtrList>& lines, double w,
+                                              const JoinCheck& clear)
+{
+    std::vector<std::vector<Run>> perLine(lines.size());
+    ParallelFor(static_cast<int>(lines.size()), [&](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            perLine[static_cast<std::size_t>(i)] = KeptRuns(lines[static_cast<std::size_t>(i)], w);
+    }, -1);
+    std::vector<Run> runs;
+    for (std::vector<Run>& line : perLine) std::move(line.begin(), line.end(), std::back_inserter(runs));
+    JoinRuns(pieces, runs, w, clear);
 }
