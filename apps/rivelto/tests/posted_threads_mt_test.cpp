@@ -1,12 +1,12 @@
 // Whatever the number of threads a calculation runs on, the machine gets the
 // same program: each operation of the typical job (facing, roughing,
-// parallel finish, waterline, pencil, composite finish), calculated in a
-// set-up on pools of one, two and eight workers and posted through the
-// generic millimetre configuration, gives the same G-code byte for byte on
-// parts like the world's: a crop of the terrain sheet (ridges, V valleys,
-// open edges) and the part with an undercut. Small parts and coarse
-// tolerances keep it quick under the sanitizers; ThreadSanitizer runs it
-// too.
+// parallel finish, also leaving out steep flanks and the top, waterline,
+// pencil, composite finish), calculated in a set-up on pools of one, two and
+// eight workers and posted through the generic millimetre configuration,
+// gives the same G-code byte for byte on parts like the world's: a crop of
+// the terrain sheet (ridges, V valleys, open edges) and the part with an
+// undercut. Small parts and coarse tolerances keep it quick under the
+// sanitizers; ThreadSanitizer runs it too.
 #include "support/posted_program.h"
 #include "support/real_like_parts.h"
 #include "support/waterline_fixtures.h"
@@ -98,6 +98,19 @@ std::shared_ptr<CMachineOp> PostedThreadsParallel()
     return op;
 }
 
+// Along Y, the steep flanks and the box's top left out: lines cut into runs
+// that may join the piece of the line before.
+std::shared_ptr<CMachineOp> PostedThreadsParallelLeavingOut()
+{
+    auto op = PostedThreadsOp<rvOpParallelFinish>(3.0, 1.5);
+    op->SetStepover(Dimension::MM(0.6));
+    op->SetDirection(1);
+    op->SetLimitSurfaceAngle(true);
+    op->SetMaxAngle(25.0);
+    op->SetDontMachineTop(true);
+    return op;
+}
+
 std::shared_ptr<CMachineOp> PostedThreadsWaterline()
 {
     auto op = PostedThreadsOp<rvOpWaterline>(6.0, 3.0);
@@ -149,6 +162,7 @@ const PostedThreadsCase kPostedThreadsCases[] = {
     {"terrain, roughing", PostedThreadsTerrain, PostedThreadsRoughing},
     {"overhang, roughing", PostedThreadsOverhang, PostedThreadsRoughing},
     {"terrain, parallel finish", PostedThreadsTerrain, PostedThreadsParallel},
+    {"terrain, parallel finish leaving out steep and top", PostedThreadsTerrain, PostedThreadsParallelLeavingOut},
     {"terrain, waterline", PostedThreadsTerrain, PostedThreadsWaterline},
     {"terrain, pencil", PostedThreadsTerrain, PostedThreadsPencil},
     {"terrain, composite finish", PostedThreadsTerrain, PostedThreadsComposite},

@@ -6,6 +6,7 @@
 #include "camlib/drop_cutter.h"
 #include "rv/arena.h"
 #include "rv/polyline.h"
+#include "rv/thread_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +283,33 @@ TEST(ParallelFinishPoints, SplitJoinsARunThatStartsWithinWOfTheLastPiece)
     Points third({{1.5, 0.1, 0}, {1.75, 0.1, 0}, {2.0, 0.1, 0}, {2.25, 0.1, 0}});
     rvOpParallelFinish::SplitAtExcluded(pieces, third.list, 0.3);
     EXPECT_EQ(Sizes(pieces), (std::vector<std::size_t>{10, 4}));
+}
+
+TEST(ParallelFinishPoints, SplitOfManyLinesOnThePoolJoinsAcrossLinesInOrder)
+{
+    // A run joins the last piece of an earlier line, also past a line that
+    // keeps nothing; a join the caller finds not clear starts a piece.
+    const Points a = Line("......");
+    const Points b = Line("x..", 0.1, 1.25);
+    const Points c({{1.25, 0.1, 0, 1, false, true}, {1.5, 0.1, 0}, {1.75, 0.1, 0}, {2.0, 0.1, 0}, {2.25, 0.1, 0}});
+    const Points d = Line("....x....", 0.5, 3.0);
+    const Points e = Line("x....", 0.6, 5.0);
+    const Points f = Line("x.....", 0.7, 6.0);
+    const std::vector<ClPointPtrList> lists{a.list, b.list, c.list, d.list, e.list, f.list};
+    // Refuses the join onto the end at x = 6.0.
+    const rvOpParallelFinish::JoinCheck clear = [](const CLPoint& end, const CLPoint&) { return end.x != 6.0f; };
+
+    std::vector<ClPointPtrList> oneByOne;
+    for (const ClPointPtrList& list : lists) rvOpParallelFinish::SplitAtExcluded(oneByOne, list, 0.3, clear);
+    ASSERT_EQ(Sizes(oneByOne), (std::vector<std::size_t>{10, 4, 8, 5}));
+    for (const int workers : {1, 6}) {
+        SCOPED_TRACE(workers);
+        rv::ThreadPool pool(workers);
+        const rv::ThreadPoolScope use(pool);
+        std::vector<ClPointPtrList> pieces;
+        rvOpParallelFinish::SplitLinesAtExcluded(pieces, lists, 0.3, clear);
+        EXPECT_EQ(pieces, oneByOne);
+    }
 }
 
 }  // namespace
