@@ -9,6 +9,10 @@
 // false it is left empty and the piece is entered by a rapid and a plunge
 // instead, which is always safe.
 //
+// The path linker asks ahead of its order on the thread pool: Link is called
+// from several threads at once, also for pairs the order never takes, and
+// its answer must depend on `from` and the piece's start alone.
+//
 // Lengths are millimetres in the set-up's frame.
 #include <memory>
 
