@@ -5,6 +5,7 @@
 #include "camlib/cl_net.h"
 #include "camlib/clearance_target.h"
 #include "camlib/op_waterline.h"
+#include "camlib/region_point_filter.h"
 #include "camlib/tool.h"
 #include "rv/polyline.h"
 #include "rv/progress.h"
@@ -187,7 +188,7 @@ TEST_F(WaterlineSliceTest, PointFilterTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const WaterlinePointFilter filter{&region_, c.operationRegion, c.origin, box_.max.z};
+        const RegionPointFilter filter{&region_, c.operationRegion, c.origin, box_.max.z};
         EXPECT_EQ(filter(CLPoint(c.point)), c.dropped);
     }
 }

@@ -39,7 +39,6 @@
 #include "camlib/cl_point_list.h"
 #include "camlib/machine_op_3d.h"
 #include "camlib/machine_region.h"
-#include "camlib/region_point_filter.h"
 #include "rv/bounding_box.h"
 #include "rv/clipper_poly2.h"
 #include "rv/polyline.h"
@@ -258,6 +257,3 @@ private:
     const ClearanceTarget* clearance_ = nullptr;
     int sliceThreads_ = 0;
 };
-
-// The predicate of a level's crossing points that the waterline drops.
-using WaterlinePointFilter = RegionPointFilter;

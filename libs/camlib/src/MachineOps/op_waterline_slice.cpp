@@ -8,6 +8,7 @@
 #include "camlib/cl_net.h"
 #include "camlib/clearance_target.h"
 #include "camlib/drop_cutter.h"
+#include "camlib/region_point_filter.h"
 #include "rv/assert.h"
 #include "rv/progress.h"
 
@@ -132,6 +133,24 @@ std::int64_t CellKey(long column, long row)
     return (static_cast<std::int64_t>(row) << 32) | static_cast<std::uint32_t>(column);
 }
 
+long ColumnOfCell(std::int64_t key)
+{
+    return static_cast<long>(static_cast<std::uint32_t>(key & 0xffffffff));
+}
+
+long RowOfCell(std::int64_t key)
+{
+    return static_cast<long>(key >> 32);
+}
+
+// The lower left corner of a cell in XY.
+Point CornerOfCell(const rv::cl_net& net, std::int64_t key)
+{
+    const double s = net.Spacing();
+    return Point(net.Origin().x + static_cast<double>(ColumnOfCell(key)) * s,
+                 net.Origin().y + static_cast<double>(RowOfCell(key)) * s, 0.0);
+}
+
 // The crossing of a line of the net with the level at `along` (x on an x
 // line, y on a y line) within the span-th cell edge of line `line`, with
 // its two cells; `rising` when the line climbs through the level in its own
@@ -216,26 +235,34 @@ struct ContourLink {
     std::int64_t cell = -1;
 };
 
-std::vector<std::array<ContourLink, 2>> LinkCrossings(const std::vector<NetCrossing>& crossings,
-                                                      const rv::cl_net& net, const ClearanceTarget& target,
-                                                      double z)
+// A crossing seen from one of its cells: the crossings of the level in the
+// order of their cells, and round each cell.
+struct CellEntry {
+    std::int64_t cell;
+    double around;
+    int index;
+    int side;
+};
+
+std::vector<CellEntry> EntriesByCell(const std::vector<NetCrossing>& crossings)
 {
-    struct Entry {
-        std::int64_t cell;
-        double around;
-        int index;
-        int side;
-    };
-    std::vector<Entry> entries;
+    std::vector<CellEntry> entries;
     entries.reserve(2 * crossings.size());
     for (std::size_t i = 0; i < crossings.size(); ++i)
         for (int side = 0; side < 2; ++side)
             if (crossings[i].cells[side] >= 0)
                 entries.push_back({crossings[i].cells[side], crossings[i].around[side], static_cast<int>(i), side});
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    std::sort(entries.begin(), entries.end(), [](const CellEntry& a, const CellEntry& b) {
         return a.cell != b.cell ? a.cell < b.cell : a.around < b.around;
     });
+    return entries;
+}
 
+std::vector<std::array<ContourLink, 2>> LinkCrossings(const std::vector<NetCrossing>& crossings,
+                                                      const std::vector<CellEntry>& entries, const rv::cl_net& net,
+                                                      const ClearanceTarget& target, double z)
+{
+    using Entry = CellEntry;
     std::vector<std::array<ContourLink, 2>> links(crossings.size());
     const auto join = [&](const Entry& a, const Entry& b) {
         links[static_cast<std::size_t>(a.index)][static_cast<std::size_t>(a.side)] = {b.index, a.cell};
@@ -257,11 +284,9 @@ std::vector<std::array<ContourLink, 2>> LinkCrossings(const std::vector<NetCross
             if (!alternating) {
                 for (std::size_t k = 0; k + 1 < n; k += 2) join(entries[begin + k], entries[begin + k + 1]);
             } else {
-                const std::int64_t key = entries[begin].cell;
-                const double column = static_cast<double>(static_cast<std::uint32_t>(key & 0xffffffff));
-                const double row = static_cast<double>(key >> 32);
+                const Point corner = CornerOfCell(net, entries[begin].cell);
                 const double s = net.Spacing();
-                const double x0 = net.Origin().x + column * s, y0 = net.Origin().y + row * s;
+                const double x0 = corner.x, y0 = corner.y;
                 // The point of the cell's boundary `a` round it.
                 const auto onBoundary = [&](double a) {
                     a = std::fmod(a, 4.0);
@@ -311,6 +336,14 @@ std::vector<std::array<ContourLink, 2>> LinkCrossings(const std::vector<NetCross
     return links;
 }
 
+// A cell of the net to sample for crossings its lines stepped over: at
+// `step` apart, the crossings found getting the slope `normalZ`.
+struct MissedLook {
+    std::int64_t cell;
+    double step;
+    double normalZ;
+};
+
 // Crossings the net's lines stepped over. A narrow arm of the level's
 // region (a slot the cutter just fits, a thin ridge) can pass between two
 // points of a line unseen; the contour then seems to turn back inside a
@@ -320,19 +353,13 @@ std::vector<std::array<ContourLink, 2>> LinkCrossings(const std::vector<NetCross
 // accounts for, when they come in pairs on an edge, are found by halving
 // and added with their cells; the cell beyond that edge is looked at in
 // turn. So is every cell under a closed contour smaller than a cell
-// (`queue`): a slot may show as a row of such small loops. Returns whether
-// any was added.
-// A cell of the net to sample for crossings its lines stepped over: at
-// `step` apart, the crossings found getting the slope `normalZ`.
-struct MissedLook {
-    std::int64_t cell;
-    double step;
-    double normalZ;
-};
-
+// (`queue`): a slot may show as a row of such small loops. The crossings
+// known round each cell are those of `entries` and those added. Returns
+// whether any was added.
 bool AddMissedCrossings(std::vector<CLPoint>& points, std::vector<NetCrossing>& places,
-                        const std::vector<std::array<ContourLink, 2>>& links, std::vector<MissedLook> queue,
-                        const rv::cl_net& net, const ClearanceTarget& target, double z, double t)
+                        const std::vector<CellEntry>& entries, const std::vector<std::array<ContourLink, 2>>& links,
+                        std::vector<MissedLook> queue, const rv::cl_net& net, const ClearanceTarget& target,
+                        double z, double t)
 {
     const double s = net.Spacing();
     using Look = MissedLook;
@@ -355,13 +382,18 @@ bool AddMissedCrossings(std::vector<CLPoint>& points, std::vector<NetCrossing>& 
     }
     if (queue.empty()) return false;
 
-    // Where the crossings lie round each cell.
-    std::unordered_map<std::int64_t, std::vector<double>> around;
-    const auto note = [&](const NetCrossing& c) {
-        for (std::size_t k = 0; k < 2; ++k)
-            if (c.cells[k] >= 0) around[c.cells[k]].push_back(c.around[k]);
+    // Where the crossings lie round a cell: those of the net from the
+    // entries, those added here beside.
+    std::unordered_map<std::int64_t, std::vector<double>> added;
+    const auto known = [&](std::int64_t cell) {
+        std::vector<double> out;
+        const auto range = std::equal_range(entries.begin(), entries.end(), CellEntry{cell, 0.0, 0, 0},
+                                            [](const CellEntry& a, const CellEntry& b) { return a.cell < b.cell; });
+        for (auto e = range.first; e != range.second; ++e) out.push_back(e->around);
+        if (const auto more = added.find(cell); more != added.end())
+            out.insert(out.end(), more->second.begin(), more->second.end());
+        return out;
     };
-    for (const NetCrossing& c : places) note(c);
 
     constexpr std::size_t kMostCells = 4096;
     std::unordered_set<std::int64_t> looked;
@@ -370,10 +402,9 @@ bool AddMissedCrossings(std::vector<CLPoint>& points, std::vector<NetCrossing>& 
         const Look look = queue.back();
         queue.pop_back();
         if (!looked.insert(look.cell).second) continue;
-        const long column = static_cast<long>(static_cast<std::uint32_t>(look.cell & 0xffffffff));
-        const long row = static_cast<long>(look.cell >> 32);
-        const double x0 = net.Origin().x + static_cast<double>(column) * s;
-        const double y0 = net.Origin().y + static_cast<double>(row) * s;
+        const long column = ColumnOfCell(look.cell), row = RowOfCell(look.cell);
+        const Point lowerLeft = CornerOfCell(net, look.cell);
+        const double x0 = lowerLeft.x, y0 = lowerLeft.y;
         const std::array<Point, 4> corner = {Point(x0, y0, 0.0), Point(x0 + s, y0, 0.0), Point(x0 + s, y0 + s, 0.0),
                                              Point(x0, y0 + s, 0.0)};
         const int n = static_cast<int>(std::ceil(s / look.step));
@@ -386,13 +417,13 @@ bool AddMissedCrossings(std::vector<CLPoint>& points, std::vector<NetCrossing>& 
                 bool aboveLo;
             };
             std::vector<Change> changes;
-            const std::vector<double>& known = around[look.cell];
+            const std::vector<double> round = known(look.cell);
             bool previous = AboveLevel(target, from, z);
             for (int m = 1; m <= n; ++m) {
                 const double lo = static_cast<double>(m - 1) / n, hi = static_cast<double>(m) / n;
                 const bool state = AboveLevel(target, at(hi), z);
                 if (state != previous) {
-                    const bool explained = std::any_of(known.begin(), known.end(), [&](double a) {
+                    const bool explained = std::any_of(round.begin(), round.end(), [&](double a) {
                         return a >= e + lo - 1e-9 && a <= e + hi + 1e-9;
                     });
                     if (!explained) changes.push_back({lo, hi, previous});
@@ -417,7 +448,8 @@ bool AddMissedCrossings(std::vector<CLPoint>& points, std::vector<NetCrossing>& 
                 const NetCrossing place = PlaceCrossing(net, xLine, line, span, xLine ? q.x : q.y, rising);
                 points.push_back(crossing);
                 places.push_back(place);
-                note(place);
+                for (std::size_t k = 0; k < 2; ++k)
+                    if (place.cells[k] >= 0) added[place.cells[k]].push_back(place.around[k]);
                 for (const std::int64_t cell : place.cells)
                     if (cell >= 0 && cell != look.cell) queue.push_back({cell, look.step, look.normalZ});
             }
@@ -433,11 +465,9 @@ struct CellBox {
 
 CellBox BoxOfCell(const rv::cl_net& net, std::int64_t key, double margin)
 {
-    const double column = static_cast<double>(static_cast<std::uint32_t>(key & 0xffffffff));
-    const double row = static_cast<double>(key >> 32);
+    const Point corner = CornerOfCell(net, key);
     const double s = net.Spacing();
-    const double x0 = net.Origin().x + column * s, y0 = net.Origin().y + row * s;
-    return {x0 - margin, y0 - margin, x0 + s + margin, y0 + s + margin};
+    return {corner.x - margin, corner.y - margin, corner.x + s + margin, corner.y + s + margin};
 }
 
 // How far from p along the unit XY direction d the box reaches.
@@ -519,22 +549,23 @@ void RefineBetween(const ClearanceTarget& target, const CellBox& cell, const CLP
 // How many times a move between two crossings is split at most.
 constexpr int kRefineDepth = 6;
 
-// A chain of the level's contour; `broken` when both its ends lie in cells
-// whose crossings did not pair up, not where the contour leaves the net or
-// the machining regions.
+// A chain of the level's contour as the crossings it joins: a loop ends
+// with its first crossing again. `cells` holds the cell of each move between
+// two crossings; `broken` when both ends lie in cells whose crossings did
+// not pair up, not where the contour leaves the net or the machining
+// regions.
 struct Chain {
-    ClPointList points;
+    std::vector<std::size_t> crossings;
+    std::vector<std::int64_t> cells;
     bool broken = false;
+
+    bool Closed() const { return crossings.size() >= 3 && crossings.front() == crossings.back(); }
 };
 
 // Follows the links into chains of kept crossings: first from every
 // crossing with one link (the chain is open: the contour leaves the net or
-// the machining region there), then round every loop left, which ends with
-// a copy of its first point. Each move between two crossings is refined
-// within its cell.
-std::vector<Chain> FollowChains(const std::vector<CLPoint>& points, std::vector<std::array<ContourLink, 2>> links,
-                                const std::vector<char>& kept, const std::vector<double>& slopes, const rv::cl_net& net, const ClearanceTarget& target,
-                                double z, double t)
+// the machining region there), then round every loop left.
+std::vector<Chain> FollowChains(std::vector<std::array<ContourLink, 2>> links, const std::vector<char>& kept)
 {
     // A chain ends where its next crossing is left out.
     for (std::size_t i = 0; i < links.size(); ++i) {
@@ -551,11 +582,11 @@ std::vector<Chain> FollowChains(const std::vector<CLPoint>& points, std::vector<
         return (links[i][0].other >= 0 ? 1 : 0) + (links[i][1].other >= 0 ? 1 : 0);
     };
 
-    std::vector<char> done(points.size(), 0);
+    std::vector<char> done(links.size(), 0);
     std::vector<Chain> chains;
     const auto follow = [&](std::size_t first) {
-        ClPointList chain;
-        chain.push_back(points[first]);
+        Chain chain;
+        chain.crossings.push_back(first);
         done[first] = 1;
         std::size_t at = first;
         std::int64_t from = -2;
@@ -566,39 +597,56 @@ std::vector<Chain> FollowChains(const std::vector<CLPoint>& points, std::vector<
             if (next == nullptr) break;
             const std::size_t to = static_cast<std::size_t>(next->other);
             if (to != first && done[to]) break;
-            // The contour may bulge a little out of its cell between
-            // two crossings where the net's lines just miss it.
-            const CellBox cell = BoxOfCell(net, next->cell, std::max(0.5 * t, 0.25 * net.Spacing()));
-            const double slope = to < slopes.size() && at < slopes.size() ? std::min(slopes[at], slopes[to]) : 0.0;
-            RefineBetween(target, cell, points[at], points[to], z, t, slope, kRefineDepth, chain);
-            chain.push_back(points[to]);
+            chain.crossings.push_back(to);
+            chain.cells.push_back(next->cell);
             if (to == first) break;
             done[to] = 1;
             from = next->cell;
             at = to;
         }
-        if (chain.size() > 1) chains.push_back({std::move(chain), broken(first) && broken(at)});
+        chain.broken = broken(first) && broken(at);
+        if (chain.crossings.size() > 1) chains.push_back(std::move(chain));
     };
-    for (std::size_t i = 0; i < points.size(); ++i)
+    for (std::size_t i = 0; i < links.size(); ++i)
         if (kept[i] && !done[i] && degree(i) == 1) follow(i);
-    for (std::size_t i = 0; i < points.size(); ++i)
+    for (std::size_t i = 0; i < links.size(); ++i)
         if (kept[i] && !done[i] && degree(i) == 2) follow(i);
     return chains;
 }
 
+// The points of a chain, each move between two crossings refined within
+// its cell.
+ClPointList RefineChain(const Chain& chain, const std::vector<CLPoint>& points, const std::vector<double>& slopes,
+                        const rv::cl_net& net, const ClearanceTarget& target, double z, double t)
+{
+    ClPointList out;
+    out.push_back(points[chain.crossings.front()]);
+    for (std::size_t k = 0; k < chain.cells.size(); ++k) {
+        const std::size_t at = chain.crossings[k], to = chain.crossings[k + 1];
+        // The contour may bulge a little out of its cell between two
+        // crossings where the net's lines just miss it.
+        const CellBox cell = BoxOfCell(net, chain.cells[k], std::max(0.5 * t, 0.25 * net.Spacing()));
+        RefineBetween(target, cell, points[at], points[to], z, t, std::min(slopes[at], slopes[to]), kRefineDepth,
+                      out);
+        out.push_back(points[to]);
+    }
+    return out;
+}
+
 // The cells of the net under each closed chain smaller than a cell, to be
 // sampled at half the chain's width (at least a quarter of the tolerance).
-std::vector<MissedLook> CellsUnderSmallLoops(const std::vector<Chain>& chains, const rv::cl_net& net, double t)
+std::vector<MissedLook> CellsUnderSmallLoops(const std::vector<Chain>& chains, const std::vector<CLPoint>& points,
+                                             const rv::cl_net& net, double t)
 {
     std::vector<MissedLook> looks;
     const double s = net.Spacing();
     const long rows = static_cast<long>(net.XLines().size()) - 1;
     const long columns = static_cast<long>(net.YLines().size()) - 1;
     for (const Chain& chain : chains) {
-        const ClPointList& p = chain.points;
-        if (p.size() < 3 || Point(p.front()).Distance(Point(p.back())) > 1e-9) continue;
+        if (!chain.Closed()) continue;
         double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, normalZ = 1.0;
-        for (const CLPoint& q : p) {
+        for (const std::size_t i : chain.crossings) {
+            const CLPoint& q = points[i];
             x0 = std::min(x0, static_cast<double>(q.x));
             y0 = std::min(y0, static_cast<double>(q.y));
             x1 = std::max(x1, static_cast<double>(q.x));
@@ -635,7 +683,7 @@ void rvOpWaterline::SliceLevel(level_t& level) const
     points.clear();
     std::vector<NetCrossing> places = NetCrossings(*net_, level.height);
     RV_ASSERT(places.size() == crossings.size());
-    const WaterlinePointFilter outside{target.region, &region_, target.origin, box_.max.z};
+    const RegionPointFilter outside{target.region, &region_, target.origin, box_.max.z};
     std::vector<char> kept(crossings.size(), 0);
     // The slope across the contour at each crossing, where known.
     std::vector<double> slopes(crossings.size(), 0.0);
@@ -646,35 +694,42 @@ void rvOpWaterline::SliceLevel(level_t& level) const
     }
     if (!node.Step()) return;
 
-    // The contour through the cells, refined between crossings. A loop
-    // comes out closed; a chain stays open only where the contour leaves
-    // the net or the machining regions.
-    std::vector<std::array<ContourLink, 2>> links = LinkCrossings(places, *net_, target, level.height);
-    std::vector<Chain> contours = FollowChains(crossings, links, kept, slopes, *net_, target, level.height, t);
-    if (AddMissedCrossings(crossings, places, links, CellsUnderSmallLoops(contours, *net_, t), *net_, target,
-                           level.height, t)) {
+    // The contour through the cells. A loop comes out closed; a chain stays
+    // open only where the contour leaves the net or the machining regions.
+    // Crossings the net's lines stepped over are added before the chains
+    // are refined, once.
+    std::vector<CellEntry> entries = EntriesByCell(places);
+    std::vector<std::array<ContourLink, 2>> links = LinkCrossings(places, entries, *net_, target, level.height);
+    std::vector<Chain> chains = FollowChains(links, kept);
+    if (AddMissedCrossings(crossings, places, entries, links, CellsUnderSmallLoops(chains, crossings, *net_, t),
+                           *net_, target, level.height, t)) {
         for (std::size_t i = kept.size(); i < crossings.size(); ++i) kept.push_back(outside(crossings[i]) ? 0 : 1);
-        links = LinkCrossings(places, *net_, target, level.height);
-        contours = FollowChains(crossings, std::move(links), kept, slopes, *net_, target, level.height, t);
+        slopes.resize(crossings.size(), 0.0);
+        entries = EntriesByCell(places);
+        chains = FollowChains(LinkCrossings(places, entries, *net_, target, level.height), kept);
     }
     if (!node.Step()) return;
 
-    // A chain cut where a cell's crossings did not pair up (a net node
-    // within rounding of the level) closes when its ends nearly meet.
+    // Each move between two crossings refined; a chain cut where a cell's
+    // crossings did not pair up (a net node within rounding of the level)
+    // closes when its ends nearly meet.
     const double closing = ClosingDistance(target.cutter, t);
-    for (Chain& chain : contours) {
+    std::vector<ClPointList> contours;
+    contours.reserve(chains.size());
+    for (const Chain& chain : chains) {
         if (node.IsCancelled()) return;
-        ClPointList& contour = chain.points;
-        if (!chain.broken || contour.size() <= 2) continue;
-        const double gap = Point(contour.front()).Distance(Point(contour.back()));
-        if (gap > 0.0 && gap < closing) contour.push_back(contour.front());
+        ClPointList contour = RefineChain(chain, crossings, slopes, *net_, target, level.height, t);
+        if (chain.broken && contour.size() > 2) {
+            const double gap = Point(contour.front()).Distance(Point(contour.back()));
+            if (gap > 0.0 && gap < closing) contour.push_back(contour.front());
+        }
+        contours.push_back(std::move(contour));
     }
     if (!node.Step()) return;
 
     std::vector<CPolyline> runs;
-    for (Chain& chain : contours) {
+    for (ClPointList& contour : contours) {
         if (node.IsCancelled()) return;
-        ClPointList& contour = chain.points;
         runs.clear();
         SplitSteep(contour, runs, target.cutter.MaxRadius());
         for (CPolyline& run : runs) {
