@@ -28,10 +28,12 @@
 #include <cmath>
 #include <functional>
 #include <iomanip>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace op_waterline_agreement_test {
@@ -51,8 +53,8 @@ using camlib::test::WaterlinePart;
 
 // Marching squares over the oracle's drops on a grid of step g covering the
 // rectangle: the number of closed loops of the level z (loops that reach
-// the rectangle's edge are open). Saddles are told apart by a drop at the
-// middle of the cell.
+// the rectangle's edge are open). Saddles are told apart on a finer grid
+// of drops inside the cell.
 class TrueWaterline {
 public:
     TrueWaterline(const ContactOracle& oracle, double x0, double y0, double x1, double y1, double g)
@@ -101,10 +103,10 @@ public:
                 if (crossed.size() == 2) {
                     join(e[static_cast<std::size_t>(crossed[0])], e[static_cast<std::size_t>(crossed[1])]);
                 } else if (crossed.size() == 4) {
-                    const bool middle = oracle_(X(i) + 0.5 * g_, Y(j) + 0.5 * g_) >= z;
-                    // Cut off the corners that differ from the middle.
+                    const bool through = SideThrough(i, j, z, c[0]);
+                    // Cut off the corners of the other side.
                     for (int k = 0; k < 4; ++k)
-                        if (c[static_cast<std::size_t>(k)] != middle)
+                        if (c[static_cast<std::size_t>(k)] != through)
                             join(e[static_cast<std::size_t>((k + 3) % 4)], e[static_cast<std::size_t>(k)]);
                 }
             }
@@ -135,6 +137,35 @@ public:
     }
 
 private:
+    // Of a cell whose lower left and upper right corners lie on side
+    // `first` and the two others not, the side that joins its two corners
+    // inside the cell: the side of the first two when they join on a
+    // finer grid of drops (each sample to the next beside it), the other
+    // side otherwise.
+    bool SideThrough(int i, int j, double z, bool first) const
+    {
+        constexpr int kFine = 8;
+        std::vector<char> on(static_cast<std::size_t>((kFine + 1) * (kFine + 1)), 0), seen(on.size(), 0);
+        const auto at = [](int a, int b) { return static_cast<std::size_t>(b * (kFine + 1) + a); };
+        for (int b = 0; b <= kFine; ++b)
+            for (int a = 0; a <= kFine; ++a)
+                on[at(a, b)] = (oracle_(X(i) + a * g_ / kFine, Y(j) + b * g_ / kFine) >= z) == first;
+        std::vector<std::pair<int, int>> stack = {{0, 0}};
+        seen[at(0, 0)] = 1;
+        while (!stack.empty()) {
+            const auto [a, b] = stack.back();
+            stack.pop_back();
+            if (a == kFine && b == kFine) return first;
+            for (const auto& [da, db] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                const int na = a + da, nb = b + db;
+                if (na < 0 || nb < 0 || na > kFine || nb > kFine || seen[at(na, nb)] || !on[at(na, nb)]) continue;
+                seen[at(na, nb)] = 1;
+                stack.push_back({na, nb});
+            }
+        }
+        return !first;
+    }
+
     std::size_t Index(int i, int j) const { return static_cast<std::size_t>(j) * nx_ + static_cast<std::size_t>(i); }
     double X(int i) const { return x0_ + i * g_; }
     double Y(int j) const { return y0_ + j * g_; }
@@ -198,6 +229,10 @@ struct Job {
     const char* name;
     std::function<FinishPart()> part;
     double x0, y0, x1, y1;  // the calculation box in XY and the region
+    // The heights the levels are spread between; by default the lowest and
+    // highest triangle corner inside the rectangle.
+    double zLow = std::numeric_limits<double>::quiet_NaN();
+    double zHigh = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct Figures {
@@ -205,10 +240,9 @@ struct Figures {
     OverlapReport overlap;
 };
 
-// Slices `levels` levels evenly between the part's lowest and highest
-// triangle corner inside the job's rectangle, with the 6 mm cutter of the
-// given corner radius at tolerance t, minimum angle 0 (every contour kept),
-// and measures each level; then calculates the whole operation on the same
+// Slices `levels` levels evenly between the job's heights, with the 6 mm
+// cutter of the given corner radius at tolerance t, minimum angle 0 (every
+// contour kept), and measures each level; then calculates the whole operation on the same
 // net and follows its moves with the overlap oracle. With no grid, only
 // counts each level's contours.
 Figures Measure(const Job& job, double corner, double t, int levels, double grid)
@@ -222,6 +256,10 @@ Figures Measure(const Job& job, double corner, double t, int levels, double grid
             zLow = std::min(zLow, p.z);
             zHigh = std::max(zHigh, p.z);
         }
+    }
+    if (!std::isnan(job.zLow)) {
+        zLow = job.zLow;
+        zHigh = job.zHigh;
     }
     const auto tool = MillimetreTool(6.0, corner);
     const drop_cutter cutter = tool->MakeDropCutter(1, 0.0);
@@ -327,10 +365,10 @@ FinishPart TerrainCrop()
 
 constexpr double kTolerance = 0.02;
 
-void ExpectAgreement(double corner)
+void ExpectAgreement(double corner, double grid)
 {
     const Job job{"terrain", TerrainCrop, 19, 30, 35, 42};
-    const Figures figures = Measure(job, corner, kTolerance, 12, 0.1);
+    const Figures figures = Measure(job, corner, kTolerance, 12, grid);
     for (const LevelFigures& f : figures.levels) {
         EXPECT_LE(f.worst, kTolerance) << "level " << f.z << "\n" << Table(figures);
         EXPECT_EQ(f.closed, f.trueClosed) << "level " << f.z << "\n" << Table(figures);
@@ -339,16 +377,40 @@ void ExpectAgreement(double corner)
 }
 
 // Twelve levels of the terrain crop against the brute-force oracle (about
-// 3 s each under the sanitizers: the oracle's drops on a 0.1 mm grid and
-// along every contour).
+// 3 s each under the sanitizers: the oracle's drops on a grid and along
+// every contour). The ball nose's true waterline takes a 0.07 mm grid: on
+// one of 0.1 a neck between a loop and the contour beside it, narrower than
+// the grid, joins them into one open contour.
 TEST(WaterlineAgreement, FlatEndMillFollowsTheTrueWaterlineOfATerrain)
 {
-    ExpectAgreement(0.0);
+    ExpectAgreement(0.0, 0.1);
 }
 
 TEST(WaterlineAgreement, BallNoseFollowsTheTrueWaterlineOfATerrain)
 {
-    ExpectAgreement(3.0);
+    ExpectAgreement(3.0, 0.07);
+}
+
+// Ridges of the whole terrain sheet narrower than a cell of the net, which
+// cross cells aslant: the level's region there is a sliver, and a cell with
+// four crossings must join them so that the sliver runs on through it (at
+// two of the sheet's twenty levels, 8.25 and 7.78, the flat cutter's
+// contours came out as two loops where the true waterline has one, 0.13 mm
+// from it where cut). The window keeps the lines of the whole sheet's net
+// and its mesh reaches a cutter radius further.
+TEST(WaterlineAgreement, ALoopAlongARidgeNarrowerThanACellStaysOneLoop)
+{
+    const double s = rvOpWaterline::SampleSpacing(MillimetreTool(6.0, 0.0)->MakeDropCutter(1, 0.0), 0.01);
+    const auto sheet = [] { return camlib::test::TerrainSheet(1, camlib::test::TerrainWindow{17, 22, 29, 41}); };
+    Job job{"ridge", sheet, 87 * s, 109 * s, 24.6, 36.3};
+    job.zLow = 7.544;
+    job.zHigh = 8.958;
+    const Figures figures = Measure(job, 0.0, 0.01, 2, 0.04);
+    ASSERT_EQ(figures.levels.size(), 2u);
+    for (const LevelFigures& f : figures.levels) {
+        EXPECT_EQ(f.closed + f.crumbs, f.trueClosed) << "level " << f.z << "\n" << Table(figures);
+        EXPECT_LE(f.worst, 0.01) << "level " << f.z << "\n" << Table(figures);
+    }
 }
 
 // The pocket block's rectangular and round pockets meet in a slot the flat

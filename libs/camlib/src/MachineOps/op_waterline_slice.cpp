@@ -299,18 +299,44 @@ std::vector<std::array<ContourLink, 2>> LinkCrossings(const std::vector<NetCross
                     }
                 };
                 // Which side runs through: with four crossings, the side
-                // whose two spans of the boundary join up inside the cell,
-                // seen halfway between the spans' middles (a slot cutting
-                // a corner passes there, not through the cell's middle);
-                // when that tells nothing, the side at the cell's middle.
+                // whose two spans of the boundary join up inside the cell.
+                // First the side that stays on its side all along the
+                // straight way between its spans' middles, sampled at half
+                // the shortest span (a sliver narrower than the cell,
+                // crossing it aslant, is crossed by the other side's way);
+                // then the side seen halfway between its spans' middles (a
+                // slot cutting a corner passes there, not through the
+                // cell's middle); when that tells nothing, the side at the
+                // cell's middle.
                 bool through = false;
                 bool known = false;
                 if (n == 4) {
-                    const auto spanMiddle = [&](std::size_t k) {
+                    const auto span = [&](std::size_t k) {
                         const double a = entries[begin + k].around;
                         const double b = k + 1 < n ? entries[begin + k + 1].around : entries[begin].around + 4.0;
+                        return std::array<double, 2>{a, b};
+                    };
+                    const auto spanMiddle = [&](std::size_t k) {
+                        const auto [a, b] = span(k);
                         return onBoundary(0.5 * (a + b));
                     };
+                    double shortest = 4.0;
+                    for (std::size_t k = 0; k < n; ++k) shortest = std::min(shortest, span(k)[1] - span(k)[0]);
+                    const double step = std::max(0.5 * shortest * s, s / 16.0);
+                    const auto staysOn = [&](std::size_t k) {
+                        const Point from = spanMiddle(k), to = spanMiddle(k + 2);
+                        const int samples = static_cast<int>(std::ceil(from.DistanceXY(to) / step));
+                        for (int m = 1; m < samples; ++m) {
+                            const Point p = from + (to - from) * (static_cast<double>(m) / samples);
+                            if (AboveLevel(target, p, z) != after(k)) return false;
+                        }
+                        return true;
+                    };
+                    const bool stays[2] = {staysOn(0), staysOn(1)};
+                    if (stays[0] != stays[1]) {
+                        through = stays[0] ? after(0) : after(1);
+                        known = true;
+                    }
                     for (std::size_t k = 0; k < 2 && !known; ++k) {
                         const bool side = after(k);
                         if (AboveLevel(target, (spanMiddle(k) + spanMiddle(k + 2)) * 0.5, z) == side) {
