@@ -244,8 +244,8 @@ struct Figures {
 // cutter of the given corner radius at tolerance t, minimum angle 0 (every
 // contour kept), and measures each level; then calculates the whole operation on the same
 // net and follows its moves with the overlap oracle. With no grid, only
-// counts each level's contours.
-Figures Measure(const Job& job, double corner, double t, int levels, double grid)
+// counts each level's contours and, when asked, measures their distances.
+Figures Measure(const Job& job, double corner, double t, int levels, double grid, bool distances)
 {
     const FinishPart finish = job.part();
     const WaterlinePart part = MakeWaterlinePart(finish.triangles, 6.0, t);
@@ -312,7 +312,7 @@ Figures Measure(const Job& job, double corner, double t, int levels, double grid
             const double width = std::max(bounds.max.x - bounds.min.x, bounds.max.y - bounds.min.y);
             if (closed && width > kLeastLoop) ++f.closed;
             if (closed && width <= kLeastLoop) ++f.crumbs;
-            if (!measured) continue;
+            if (!distances) continue;
             const auto check = [&](const Point& p, Point d) {
                 d.z = 0.0;
                 if (!d.TryMakeUnit()) return;
@@ -368,7 +368,7 @@ constexpr double kTolerance = 0.02;
 void ExpectAgreement(double corner, double grid)
 {
     const Job job{"terrain", TerrainCrop, 19, 30, 35, 42};
-    const Figures figures = Measure(job, corner, kTolerance, 12, grid);
+    const Figures figures = Measure(job, corner, kTolerance, 12, grid, true);
     for (const LevelFigures& f : figures.levels) {
         EXPECT_LE(f.worst, kTolerance) << "level " << f.z << "\n" << Table(figures);
         EXPECT_EQ(f.closed, f.trueClosed) << "level " << f.z << "\n" << Table(figures);
@@ -405,7 +405,7 @@ TEST(WaterlineAgreement, ALoopAlongARidgeNarrowerThanACellStaysOneLoop)
     Job job{"ridge", sheet, 87 * s, 109 * s, 24.6, 36.3};
     job.zLow = 7.544;
     job.zHigh = 8.958;
-    const Figures figures = Measure(job, 0.0, 0.01, 2, 0.04);
+    const Figures figures = Measure(job, 0.0, 0.01, 2, 0.04, true);
     ASSERT_EQ(figures.levels.size(), 2u);
     for (const LevelFigures& f : figures.levels) {
         EXPECT_EQ(f.closed + f.crumbs, f.trueClosed) << "level " << f.z << "\n" << Table(figures);
@@ -417,17 +417,22 @@ TEST(WaterlineAgreement, ALoopAlongARidgeNarrowerThanACellStaysOneLoop)
 // cutter just fits (0.04 mm wide, the round pocket's wall stepped on the
 // block's 0.5 mm grid), whose lines of the net step over it in places: the
 // slot's contour must run on through, not fall apart into closed crumbs a
-// tenth of a millimetre across (at z 6.25 three of them, before). Counts
-// only (the true waterline's grid would miss the slot).
-TEST(WaterlineAgreement, ASlotTheCutterJustFitsLeavesNoCrumbs)
+// tenth of a millimetre across (at z 6.25 three of them, before), nor cross
+// the slot's mouth where it opens into the rectangular pocket (0.27 mm from
+// the true waterline, before). No loops counted (the true waterline's grid
+// would miss the slot); the distances along the contours' normals are.
+TEST(WaterlineAgreement, ASlotTheCutterJustFitsRunsThroughWhole)
 {
     // A window round the slot whose net has the lines of the whole block's.
     const double s = rvOpWaterline::SampleSpacing(MillimetreTool(6.0, 0.0)->MakeDropCutter(1, 0.0), 0.01);
     const Job job{"pockets", [] { return camlib::test::PocketBlock(5); }, 50 * s, 66 * s, 16, 21};
-    const Figures figures = Measure(job, 0.0, 0.01, 3, 0.0);
+    const Figures figures = Measure(job, 0.0, 0.01, 3, 0.0, true);
     ASSERT_EQ(figures.levels.size(), 3u);
     EXPECT_GE(figures.levels[0].contours, 1) << Table(figures);
-    for (const LevelFigures& f : figures.levels) EXPECT_EQ(f.crumbs, 0) << "level " << f.z << "\n" << Table(figures);
+    for (const LevelFigures& f : figures.levels) {
+        EXPECT_EQ(f.crumbs, 0) << "level " << f.z << "\n" << Table(figures);
+        EXPECT_LE(f.worst, 0.01) << "level " << f.z << "\n" << Table(figures);
+    }
 }
 
 }  // namespace
