@@ -75,19 +75,15 @@ void CRiveltoDoc::SetJob(std::shared_ptr<CJob> job)
 void CRiveltoDoc::InstallJob(std::shared_ptr<CJob> job)
 {
     RV_ASSERT(job != nullptr);
+    const std::shared_ptr<CStock> stock = job->GetStock();
     {
         std::lock_guard<std::mutex> lock(lock_);
         job_.swap(job);
     }
-    const std::shared_ptr<CJob> installed = GetJob();
-    // A stock broadcast makes the stock's height every set-up's depth (the
-    // maximum-depth command watches for it): the depths saved with the job
-    // go back once the watchers are done.
-    const std::vector<std::shared_ptr<cam_setup>> setups = installed->GetSetups();
-    std::vector<double> depths;
-    for (const auto& setup : setups) depths.push_back(setup->GetMaxDepth());
-    BroadcastStockChanged(installed->GetStock());
-    for (std::size_t i = 0; i < setups.size(); ++i) setups[i]->SetMaxDepth(depths[i]);
+    // The job is whole from here on: the watchers hear of its stock as a
+    // job installed, which changes nothing in it (its set-ups keep the
+    // depths they were read with).
+    BroadcastJobInstalled(stock);
 }
 
 bool CRiveltoDoc::PushUndo(std::shared_ptr<undo::rvUndo> entry)

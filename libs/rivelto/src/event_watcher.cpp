@@ -66,6 +66,11 @@ void BroadcastStockChanged(const std::shared_ptr<CStock>& stock)
     ForEachWatcher([&stock](CEventWatcher* w) { w->OnStockChanged(stock); });
 }
 
+void BroadcastJobInstalled(const std::shared_ptr<CStock>& stock)
+{
+    ForEachWatcher([&stock](CEventWatcher* w) { w->OnJobInstalled(stock); });
+}
+
 void BroadcastDocumentModified(CRiveltoDoc* document)
 {
     ForEachWatcher([document](CEventWatcher* w) { w->OnDocumentModified(document); });

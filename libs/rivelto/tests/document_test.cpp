@@ -194,7 +194,8 @@ TEST(CRiveltoDoc, SetJobAcceptsTheCurrentJob)
 }
 
 // A watcher of the stock that sets the depths as the program's own does:
-// the stock's height to every set-up of the document's job.
+// the stock's height to every set-up of the document's job, but nothing to
+// a job installed whole, whose depths it notes as it finds them.
 class DepthFromStock : public CEventWatcher {
 public:
     explicit DepthFromStock(CRiveltoDoc& doc) : doc_(doc) {}
@@ -202,6 +203,12 @@ public:
     {
         if (stock) doc_.GetJob()->SetMaxDepth(stock->GetBounds().Size().z);
     }
+    void OnJobInstalled(std::shared_ptr<CStock>) override
+    {
+        for (const auto& setup : doc_.GetJob()->GetSetups()) installedDepths.push_back(setup->GetMaxDepth());
+    }
+
+    std::vector<double> installedDepths;
 
 private:
     CRiveltoDoc& doc_;
@@ -220,6 +227,8 @@ TEST(CRiveltoDoc, AnInstalledJobKeepsItsSetupDepthsThroughTheStockBroadcast)
     doc->InstallJob(job);
     EXPECT_EQ(doc->GetJob(), job);
     EXPECT_EQ(watcher.events, (std::vector<std::string>{"stock changed"}));
+    // Complete when the watchers hear of it, and left as it came.
+    EXPECT_EQ(depths.installedDepths, (std::vector<double>{12.0, 20.0}));
     EXPECT_EQ(job->GetSetup(0)->GetMaxDepth(), 12.0);
     EXPECT_EQ(job->GetSetup(1)->GetMaxDepth(), 20.0);
 }

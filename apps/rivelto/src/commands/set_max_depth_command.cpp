@@ -6,7 +6,8 @@
 // The same object keeps the depth in step with the stock: every stock the
 // document's job broadcasts (the stock command, its undo, a new part, a job
 // type change) sets every set-up's depth to that stock's height, so a
-// depth the user typed lasts until the next stock change. A quick-flip job
+// depth the user typed lasts until the next stock change. A job read from
+// a file is installed whole and keeps its depths. A quick-flip job
 // is left alone: its set-ups' depths are placed by the quick-flip command
 // from the facing and the bottom offset (the first set-up stops short of
 // the block's bottom), and a stock broadcast there (an undo of an earlier
@@ -51,8 +52,12 @@ public:
         return Result::Ok();
     }
 
-    // Runs on the thread that broadcast (the GUI thread for the commands
-    // and undo; a command worker for a job file read).
+    // A job read from a file keeps the depths it was saved with; it may be
+    // installed on the command worker while the view paints it.
+    void OnJobInstalled(std::shared_ptr<CStock>) override {}
+
+    // Runs on the thread that broadcast (the GUI thread: the commands and
+    // undo).
     void OnStockChanged(std::shared_ptr<CStock> stock) override
     {
         CRivelto* app = CRivelto::Live();

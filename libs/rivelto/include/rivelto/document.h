@@ -57,9 +57,11 @@ public:
     // stock flat on any axis is then refitted to the geometry's part box.
     // Tells the watchers the job's stock. job must not be empty.
     void SetJob(std::shared_ptr<CJob> job);
-    // Installs a job exactly as it is (a job read from a file) and tells the
-    // watchers its stock. The set-ups keep the maximum depths they came
-    // with, whatever a watcher of the stock sets. job must not be empty.
+    // Installs a job exactly as it is, complete (a job read from a file,
+    // its set-ups' maximum depths included), and tells the watchers its
+    // stock as a job installed (BroadcastJobInstalled): nothing here writes
+    // to the job once the drawing can see it, so it may run on the command
+    // worker while the view paints. job must not be empty.
     void InstallJob(std::shared_ptr<CJob> job);
 
     CMaterial GetMaterial() const;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class CRiveltoDoc;
@@ -35,6 +36,10 @@ public:
     virtual void OnGeometryChanged() {}
     // The job's stock changed; stock may be empty.
     virtual void OnStockChanged(std::shared_ptr<CStock> stock) { (void)stock; }
+    // A whole job (one read from a file) was installed with its stock; the
+    // job is complete as it is, so a watcher must not change it here. By
+    // default the same as OnStockChanged.
+    virtual void OnJobInstalled(std::shared_ptr<CStock> stock) { OnStockChanged(std::move(stock)); }
     // The document's undo stack changed.
     virtual void OnDocumentModified(CRiveltoDoc* document) { (void)document; }
 
@@ -64,4 +69,5 @@ void BroadcastFileLoaded();
 void BroadcastGeometryChanged();
 // Every watcher gets its own copy of the pointer, an empty one included.
 void BroadcastStockChanged(const std::shared_ptr<CStock>& stock);
+void BroadcastJobInstalled(const std::shared_ptr<CStock>& stock);
 void BroadcastDocumentModified(CRiveltoDoc* document);

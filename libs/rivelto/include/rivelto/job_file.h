@@ -48,7 +48,9 @@
 // jobType), keep the open document's values. Otherwise the document stays
 // exactly as it was and the error text says why.
 //
-// Both run on the command worker; reading tells the watchers from there.
+// Both run on the command worker; reading tells the watchers from there,
+// of the job as installed (CRiveltoDoc::InstallJob): the job is complete,
+// its set-ups' depths included, before the drawing can see it.
 #include <cstdint>
 #include <memory>
 #include <string>
