@@ -12,8 +12,6 @@
 #include <optional>
 #include <utility>
 
-#include <sys/stat.h>
-
 #include "camlib/cam_setup.h"
 #include "camlib/machine_op.h"
 #include "camlib/machine_op_registry.h"
@@ -30,6 +28,7 @@
 #include "rv/assert.h"
 #include "rv/compress.h"
 #include "rv/deflate_writer.h"
+#include "rv/file_utils.h"
 #include "rv/inflate_reader.h"
 #include "rv/json_text.h"
 #include "rv/json_text_reader.h"
@@ -556,8 +555,9 @@ bool WriteCompressed(CRiveltoDoc* doc, const rv::DeflateWriter::Output& output, 
 }
 
 // Faces to make room for in the first mesh list, from the size of the file
-// (bytes, deflated or not): a deflated mesh takes some 25 bytes a face, its
-// text some 280. Too many only reserves address space, which the part never
+// (bytes, deflated or not): one face per 20 bytes deflated or 256 of text,
+// a little more than a mesh takes (some 25 bytes a face deflated, 280 as
+// text). Too many only reserves address space, which the part never
 // touches; too few costs one more growth. At most the STL reader's 10
 // million triangles.
 std::size_t FaceRoom(std::uint64_t bytes, bool compressed)
@@ -566,12 +566,22 @@ std::size_t FaceRoom(std::uint64_t bytes, bool compressed)
     return static_cast<std::size_t>(std::min(bytes / (compressed ? 20 : 256), kMostFaces));
 }
 
+// Where a job's bytes come from: read gives up to room bytes (0 at the end
+// or on failure); failure, when given, then says why the source failed
+// (empty when it did not).
+struct JobInput {
+    std::function<std::size_t(char*, std::size_t)> read;
+    std::function<std::wstring()> failure;
+};
+
 // Reads a job of size bytes from input into the document, all or nothing:
 // the text is read as it is inflated, the mesh straight into its lists, and
-// no copy of the whole text is ever made.
-bool ReadJobFrom(CRiveltoDoc& doc, const std::function<std::size_t(char*, std::size_t)>& input,
-                 std::uint64_t size, std::wstring& error, std::wstring& leftOut, std::uint64_t limit)
+// no copy of the whole text is ever made. A failed source is reported
+// before anything the text says, and nothing it gave is installed.
+bool ReadJobFrom(CRiveltoDoc& doc, const JobInput& source, std::uint64_t size, std::wstring& error,
+                 std::wstring& leftOut, std::uint64_t limit)
 {
+    const auto& input = source.read;
     leftOut.clear();
     // The first two bytes tell a deflated file from plain text; they are
     // handed on before the rest.
@@ -607,9 +617,14 @@ bool ReadJobFrom(CRiveltoDoc& doc, const std::function<std::size_t(char*, std::s
     StreamedMeshLists lists;
     lists.faceRoom = FaceRoom(size, compressed);
     const bool parsed = ReadJobText(reader, json, lists);
-    // A stream damaged anywhere, after the text's end too, is refused as
-    // damaged, before whatever the text says.
-    if (compressed && !inflater.ReadToEnd()) {
+    const bool inflated = !compressed || inflater.ReadToEnd();
+    // What the file system or the size said comes first, then a stream
+    // damaged anywhere (after the text's end too), then the text.
+    if (source.failure) {
+        error = source.failure();
+        if (!error.empty()) return false;
+    }
+    if (!inflated) {
         error = inflater.Error();
         return false;
     }
@@ -735,7 +750,7 @@ bool ReadJobBytes(CRiveltoDoc* doc, const std::string& bytes, std::wstring& erro
         taken += n;
         return n;
     };
-    return ReadJobFrom(*doc, take, bytes.size(), error, leftOut, limit);
+    return ReadJobFrom(*doc, {take, {}}, bytes.size(), error, leftOut, limit);
 }
 
 bool SaveJobFile(CRiveltoDoc* doc, const std::wstring& path, std::wstring& error)
@@ -781,25 +796,25 @@ bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path, std::wstring& error
 bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path, std::wstring& error, std::wstring& leftOut)
 {
     leftOut.clear();
-    std::FILE* file = rv::platform::OpenFileUtf8(ToNarrow(path), "rb");
-    if (file == nullptr) {
+    const std::unique_ptr<std::FILE, FileCloser> file(rv::platform::OpenFileUtf8(ToNarrow(path), "rb"));
+    if (!file) {
         error = SystemError("The job file cannot be opened:", errno);
         return false;
     }
     // The file is read as it is inflated, never whole in memory.
-    struct stat info {};
-    const std::uint64_t size =
-        ::fstat(::fileno(file), &info) == 0 && info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    const std::uint64_t size = FileSize(file.get());
     if (size > kJobFileTextLimit) {
-        std::fclose(file);
         error = TranslateText("The file is too large to be a job file");
         return false;
     }
     std::uint64_t readBytes = 0;
     bool tooLarge = false;
-    const auto input = [&](char* buffer, std::size_t room) -> std::size_t {
+    int systemError = 0;
+    JobInput input;
+    input.read = [&](char* buffer, std::size_t room) -> std::size_t {
         if (tooLarge) return 0;
-        const std::size_t n = std::fread(buffer, 1, room, file);
+        const std::size_t n = std::fread(buffer, 1, room, file.get());
+        if (n < room && std::ferror(file.get())) systemError = errno;
         readBytes += n;
         if (readBytes > kJobFileTextLimit) {
             tooLarge = true;
@@ -807,24 +822,12 @@ bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path, std::wstring& error
         }
         return n;
     };
-    std::wstring readError;
-    const bool read = ReadJobFrom(*doc, input, size, readError, leftOut, kJobFileTextLimit);
-    const bool readFailed = std::ferror(file) != 0;
-    const int systemError = errno;
-    std::fclose(file);
-    // What the file system or the size said comes before what the text said.
-    if (readFailed) {
-        error = SystemError("The job file cannot be read:", systemError);
-        leftOut.clear();
-        return false;
-    }
-    if (tooLarge) {
-        error = TranslateText("The file is too large to be a job file");
-        leftOut.clear();
-        return false;
-    }
-    error = readError;
-    return read;
+    input.failure = [&]() -> std::wstring {
+        if (std::ferror(file.get())) return SystemError("The job file cannot be read:", systemError);
+        if (tooLarge) return TranslateText("The file is too large to be a job file");
+        return {};
+    };
+    return ReadJobFrom(*doc, input, size, error, leftOut, kJobFileTextLimit);
 }
 
 bool LoadJobFile(CRiveltoDoc* doc, const std::wstring& path)

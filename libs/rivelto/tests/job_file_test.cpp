@@ -521,16 +521,28 @@ TEST(JobFile, HostileNumbersRefuseTheFileNamingTheMember)
     }
 }
 
-TEST(JobFile, AFileThatCannotBeOpenedChangesNothing)
+TEST(JobFile, AFileThatCannotBeOpenedOrReadChangesNothing)
 {
     ScratchDir dir;
-    auto doc = FullDocument(CJob::kThreeAxis);
-    const Snapshot before(*doc);
-    std::wstring error;
-    EXPECT_FALSE(LoadJobFile(doc.get(), (fs::path(dir.Path()) / "absent.rvf").wstring(), error));
-    EXPECT_EQ(error, L"The job file cannot be opened: No such file or directory");
-    EXPECT_EQ(doc->GetJob(), before.job);
-    EXPECT_EQ(Text(*doc), before.text);
+    fs::create_directory(fs::path(dir.Path()) / "folder.rvf");
+    // What the file system said, before anything about the text.
+    const struct {
+        const char* name;
+        const wchar_t* error;
+    } cases[] = {
+        {"absent.rvf", L"The job file cannot be opened: No such file or directory"},
+        {"folder.rvf", L"The job file cannot be read: Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = FullDocument(CJob::kThreeAxis);
+        const Snapshot before(*doc);
+        std::wstring error;
+        EXPECT_FALSE(LoadJobFile(doc.get(), (fs::path(dir.Path()) / c.name).wstring(), error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(doc->GetJob(), before.job);
+        EXPECT_EQ(Text(*doc), before.text);
+    }
 }
 
 TEST(JobFile, ASuccessfulLoadTellsTheWatchersOfTheNewGeometryAndStock)

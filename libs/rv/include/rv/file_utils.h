@@ -23,6 +23,10 @@ struct FileCloser {
 std::FILE* OpenFile(const std::wstring& path, const char* mode);
 std::FILE* OpenFile(const std::string& path, const char* mode);
 
+// The size in bytes of the open file; 0 when it cannot be told (or is not
+// a regular file's).
+std::uint64_t FileSize(std::FILE* file);
+
 // Replaces text with the whole file. False, with text unchanged, when the
 // file cannot be read.
 bool ReadFile(const std::string& path, std::string& text);

@@ -5,8 +5,6 @@
 #include "rv/str.h"
 #include "rv/translate.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -93,9 +91,8 @@ StlReadResult ReadBinaryStl(const std::wstring& path, std::vector<CFace>& faces,
     if (count >= limit) return Failure("Too many faces in file.");
 
     // Room for the records the file can hold, never more than it claims.
-    struct stat info;
-    if (::fstat(::fileno(file.get()), &info) == 0 && info.st_size > static_cast<off_t>(kHeaderBytes)) {
-        const auto present = static_cast<std::uint64_t>(info.st_size - kHeaderBytes) / kRecordBytes;
+    if (const std::uint64_t size = FileSize(file.get()); size > kHeaderBytes) {
+        const std::uint64_t present = (size - kHeaderBytes) / kRecordBytes;
         faces.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, present)));
     }
 

@@ -5,6 +5,8 @@
 #include "rv/platform/shell_open.h"
 #include "utils-win/wide_path.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 namespace {
@@ -38,6 +40,13 @@ std::FILE* OpenFile(const std::string& path, const char* mode)
 {
     if (!mode) return nullptr;
     return rv::platform::OpenFileUtf8(path, mode);
+}
+
+std::uint64_t FileSize(std::FILE* file)
+{
+    struct stat info {};
+    if (file == nullptr || ::fstat(::fileno(file), &info) != 0 || info.st_size <= 0) return 0;
+    return static_cast<std::uint64_t>(info.st_size);
 }
 
 bool ReadFile(const std::string& path, std::string& text)
