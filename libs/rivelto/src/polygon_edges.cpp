@@ -11,6 +11,7 @@
 
 #include "rv/assert.h"
 #include "rv/parallel_for.h"
+#include "rv/point_hash.h"
 
 namespace {
 
@@ -27,11 +28,6 @@ struct EdgeUse {
     int other = 0;
     int triangle = 0;
 };
-
-bool HasRepeatedIndex(const TriangleIndices& t)
-{
-    return t.i0 == t.i1 || t.i1 == t.i2 || t.i0 == t.i2;
-}
 
 class EdgeFinder {
 public:
@@ -76,7 +72,7 @@ private:
         const auto visitEdges = [&triangles](auto&& visit) {
             for (std::size_t i = 0; i < triangles.size(); ++i) {
                 const TriangleIndices& t = triangles[i];
-                if (HasRepeatedIndex(t)) continue;
+                if (RepeatsAnIndex(t)) continue;
                 const int k = static_cast<int>(i);
                 visit(t.i0, t.i1, k);
                 visit(t.i1, t.i2, k);

@@ -1,6 +1,7 @@
 #include "rivelto/polygon_object_build.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -19,73 +20,14 @@ namespace {
 // The welding grid of mesh corners (mm).
 constexpr double kWeldTolerance = 0.0025;
 
-// PointHash's welding (its cells, its indices and points in order of first
-// appearance) for the corners of a whole mesh: one open-addressed table of
-// indices, kept at most half full, instead of a list per bucket; a stored
-// point's cell is worked out again rather than kept.
-class MeshWelder {
-public:
-    MeshWelder(double tolerance, std::size_t expected) : cells_(tolerance, 1)
-    {
-        std::size_t size = 1024;
-        while (size < 2 * expected) size *= 2;
-        slots_.assign(size, -1);
-        points.reserve(expected);
-    }
-
-    int Add(const Point& p)
-    {
-        const CellKey3 key = cells_.Key(p);
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t slot = Slot(key, mask);
-        for (; slots_[slot] >= 0; slot = (slot + 1) & mask) {
-            const int index = slots_[slot];
-            if (cells_.Key(points[static_cast<std::size_t>(index)]) == key) return index;
-        }
-        const int index = static_cast<int>(points.size());
-        points.push_back(p);
-        slots_[slot] = index;
-        if (2 * points.size() > slots_.size()) Grow();
-        return index;
-    }
-
-    std::vector<Point> points;
-
-private:
-    static std::size_t Slot(const CellKey3& key, std::size_t mask)
-    {
-        std::uint64_t h = static_cast<std::uint32_t>(key.kx);
-        h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(key.ky);
-        h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(key.kz);
-        h *= 0x9E3779B97F4A7C15ull;
-        return static_cast<std::size_t>(h >> 32) & mask;
-    }
-
-    void Place(int index)
-    {
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t slot = Slot(cells_.Key(points[static_cast<std::size_t>(index)]), mask);
-        while (slots_[slot] >= 0) slot = (slot + 1) & mask;
-        slots_[slot] = index;
-    }
-
-    void Grow()
-    {
-        slots_.assign(slots_.size() * 2, -1);
-        for (std::size_t i = 0; i < points.size(); ++i) Place(static_cast<int>(i));
-    }
-
-    PointHash cells_;  // for its cells only
-    std::vector<int> slots_;
-};
-
 // The index triangles of the welded corners, one for each triangle in
 // order: a triangle whose corners do not fall into three different cells
 // repeats an index. A closed mesh has about half as many vertices as
 // triangles.
 std::vector<TriangleIndices> WeldCorners(const std::vector<CFace>& triangles, std::vector<Point>& vertices)
 {
-    MeshWelder welder(kWeldTolerance, triangles.size() / 2 + 16);
+    const std::size_t expected = std::min<std::size_t>(triangles.size() / 2 + 16, INT_MAX);
+    PointHash welder(kWeldTolerance, static_cast<int>(expected));
     std::vector<TriangleIndices> indices(triangles.size());
     for (std::size_t i = 0; i < triangles.size(); ++i) {
         const CFace& face = triangles[i];
@@ -96,11 +38,6 @@ std::vector<TriangleIndices> WeldCorners(const std::vector<CFace>& triangles, st
     }
     vertices = std::move(welder.points);
     return indices;
-}
-
-bool RepeatsAnIndex(const TriangleIndices& t)
-{
-    return t.i0 == t.i1 || t.i1 == t.i2 || t.i0 == t.i2;
 }
 
 // Welds the corners of the triangles, removes the triangles whose corners

@@ -13,27 +13,6 @@ namespace point_hash_test {
 
 namespace {
 
-TEST(HashCell, CrcOfTheLittleEndianKeys)
-{
-    // Expected values from Python: zlib.crc32(struct.pack('<iii', ...)).
-    struct Case {
-        std::int32_t kx, ky, kz;
-        std::uint32_t crc;
-    };
-    const Case cases[] = {
-        {0, 0, 0, 0x7bd5c66fu},
-        {1, 2, 3, 0xb0e02293u},
-        {-1, 0, 0, 0xffffffffu},
-        {2147483647, -2147483647 - 1, 7, 0xb59b779bu},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.kx << "," << c.ky << "," << c.kz);
-        EXPECT_EQ(HashCell3(c.kx, c.ky, c.kz), c.crc);
-    }
-    EXPECT_EQ(HashCell2(0, 0), 0x6522df69u);
-    EXPECT_EQ(HashCell2(1, -1), 0x7733ff14u);
-}
-
 TEST(PointHash, WeldsByCellNotByDistance)
 {
     // Tolerance 0.01: cell k holds x in [0.01 (k - 0.5), 0.01 (k + 0.5)).
@@ -89,17 +68,17 @@ TEST(PointHash, EveryAxisMustAgree)
 }
 
 // Brute force: the index of the first point with the same three cells.
-TEST(PointHash, AgreesWithAMapOfCellsWhateverTheBucketCount)
+TEST(PointHash, AgreesWithAMapOfCellsWhateverCountItExpects)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> coordinate(-0.05, 0.05);
     std::vector<Point> input;
     for (int i = 0; i < 3000; ++i) input.emplace_back(coordinate(random), coordinate(random), coordinate(random));
 
-    for (int buckets : {1, 3, 500, 50000}) {
-        SCOPED_TRACE(buckets);
+    for (int expected : {1, 3, 500, 50000}) {
+        SCOPED_TRACE(expected);
         const double tolerance = 0.01;
-        PointHash hash(tolerance, buckets);
+        PointHash hash(tolerance, expected);
         std::map<std::tuple<long, long, long>, int> cells;
         for (const Point& p : input) {
             const auto key = std::make_tuple(std::lround(std::floor(0.5 + p.x / tolerance)),

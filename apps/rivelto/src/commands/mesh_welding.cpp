@@ -8,15 +8,14 @@
 
 namespace {
 
-// A small fixed table: the welding never rehashes, and the models of the
-// analysis are welded once per run.
-constexpr int kWeldBuckets = 500;
+// The corners first expected: the table grows with the model.
+constexpr int kWeldExpected = 500;
 
 }  // namespace
 
 std::vector<Point> WeldModelCorners(const CPolygonModel2& model)
 {
-    PointHash hash(kWeldCellMM, kWeldBuckets);
+    PointHash hash(kWeldCellMM, kWeldExpected);
     // A copy of the list: the objects stay alive while they are visited.
     const std::vector<CPolygonModel2::ObjectPtr> objects = model.GetObjects();
     for (const CPolygonModel2::ObjectPtr& object : objects) {

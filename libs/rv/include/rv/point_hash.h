@@ -7,14 +7,18 @@
 // boundary runs between them; two points in one cell weld even when they are
 // almost a whole cell apart.
 //
-// The table has a fixed number of buckets chosen by the caller and never
-// rehashes. Indices start at 0 and grow by one per new point. Cell keys are
+// The table is open-addressed (a slot holds a point's index, the point's
+// cell kept beside it), at most half full: it starts with room for the
+// points the caller expects and doubles when they are more. Indices start
+// at 0 and grow by one per new point. Cell keys are
 // 32-bit: a scaled coordinate beyond the int32 range is clamped to it (at a
 // tolerance of 0.0001 mm that is beyond ±214 m), and a NaN coordinate counts
 // as the lowest cell. Not thread-safe; one welding run per object.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "rv/face.h"
 #include "rv/point.h"
 
 struct CellKey3 {
@@ -30,16 +34,58 @@ struct CellKey2 {
     bool operator==(const CellKey2&) const = default;
 };
 
-// The CRC-32 of the cell's keys as 4-byte little-endian integers in order
-// (kx, ky, kz): the bucket hash of the welders.
-std::uint32_t HashCell3(std::int32_t kx, std::int32_t ky, std::int32_t kz);
-std::uint32_t HashCell2(std::int32_t kx, std::int32_t ky);
+// A triangle of welded corners that repeats an index: two of its corners
+// fell into one cell, and it has collapsed.
+inline bool RepeatsAnIndex(const TriangleIndices& t)
+{
+    return t.i0 == t.i1 || t.i1 == t.i2 || t.i0 == t.i2;
+}
+
+// The slots of an open-addressed table of point indices (-1 empty), for a
+// welder that keeps each point's cell beside it.
+class CellSlots {
+public:
+    // Room for expected points (at least 1) before the table grows.
+    explicit CellSlots(std::size_t expected);
+
+    // The slot of the index whose cell is key (equal says whether an index
+    // is that of key), or the empty slot where key goes.
+    template <class Equal>
+    std::size_t Find(std::uint32_t hash, const Equal& equal) const
+    {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t slot = hash & mask;
+        while (slots_[slot] >= 0 && !equal(slots_[slot])) slot = (slot + 1) & mask;
+        return slot;
+    }
+    int At(std::size_t slot) const { return slots_[slot]; }
+    // Puts index, the count-th point, into the empty slot found for it;
+    // past half full the table doubles, each point's slot found anew by
+    // hashOf(index).
+    template <class HashOf>
+    void Put(std::size_t slot, int index, std::size_t count, const HashOf& hashOf)
+    {
+        slots_[slot] = index;
+        if (2 * count <= slots_.size()) return;
+        slots_.assign(2 * slots_.size(), -1);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = 0; i < count; ++i) {
+            std::size_t s = hashOf(static_cast<int>(i)) & mask;
+            while (slots_[s] >= 0) s = (s + 1) & mask;
+            slots_[s] = static_cast<int>(i);
+        }
+    }
+
+private:
+    std::vector<int> slots_;
+};
 
 class PointHash {
 public:
-    // tolerance in model units. Throws rv::Exception when tolerance is not
-    // greater than 0 or bucketCount is below 1.
-    PointHash(double tolerance, int bucketCount);
+    // tolerance in model units; expected: the points expected (the table
+    // grows past them). Throws rv::Exception when tolerance is not greater
+    // than 0 or expected is below 1.
+    PointHash(double tolerance, int expected);
 
     // The index of the stored point in p's cell, or p's new index.
     int Add(const Point& p);
@@ -53,20 +99,15 @@ public:
     std::vector<Point> points;
 
 private:
-    // A bucket holds the indices of its points with their cells beside them,
-    // so that a lookup compares keys without leaving the bucket.
-    struct Entry {
-        CellKey3 key;
-        int index;
-    };
-    std::vector<std::vector<Entry>> buckets_;
+    std::vector<CellKey3> keys_;  // the cell of each stored point
+    CellSlots slots_;
     double inverseCellSize_;
 };
 
 // The same design in two dimensions.
 class PointHash2d {
 public:
-    PointHash2d(double tolerance, int bucketCount);
+    PointHash2d(double tolerance, int expected);
 
     int Add(const Point2d& p);
     int Add(double x, double y) { return Add(Point2d(x, y)); }
@@ -76,10 +117,7 @@ public:
     std::vector<Point2d> points;
 
 private:
-    struct Entry {
-        CellKey2 key;
-        int index;
-    };
-    std::vector<std::vector<Entry>> buckets_;
+    std::vector<CellKey2> keys_;
+    CellSlots slots_;
     double inverseCellSize_;
 };

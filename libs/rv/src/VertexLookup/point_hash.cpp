@@ -1,10 +1,9 @@
 #include "rv/point_hash.h"
 
-#include "rv/crc32.h"
 #include "rv/exception.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -22,46 +21,57 @@ std::int32_t CellCoordinate(double v, double inverseCellSize)
     return static_cast<std::int32_t>(k);
 }
 
-// The hash read as a signed 32-bit value, sign-extended, then reduced as an
-// unsigned 64-bit number.
-std::size_t BucketOf(std::uint32_t hash, std::size_t bucketCount)
-{
-    const auto extended = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(hash)));
-    return static_cast<std::size_t>(extended % bucketCount);
-}
-
-double CheckedInverse(double tolerance, int bucketCount)
+double CheckedInverse(double tolerance, int expected)
 {
     if (!(tolerance > 0.0)) throw rv::Exception("PointHash: the tolerance must be greater than 0");
-    if (bucketCount < 1) throw rv::Exception("PointHash: at least one bucket is needed");
+    if (expected < 1) throw rv::Exception("PointHash: at least one point must be expected");
     return 1.0 / tolerance;
+}
+
+// The slot hash of a cell: its keys mixed by multiplication, the high half
+// of the product taken (the table's size is a power of two).
+std::uint32_t HashOf(const CellKey3& key)
+{
+    std::uint64_t h = static_cast<std::uint32_t>(key.kx);
+    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(key.ky);
+    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(key.kz);
+    return static_cast<std::uint32_t>((h * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+std::uint32_t HashOf(const CellKey2& key)
+{
+    std::uint64_t h = static_cast<std::uint32_t>(key.kx);
+    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(key.ky);
+    return static_cast<std::uint32_t>((h * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+// The index of the stored point in key's cell, or that of p stored anew.
+template <class P, class Key>
+int AddToCell(const P& p, const Key& key, std::vector<P>& points, std::vector<Key>& keys, CellSlots& slots)
+{
+    const std::size_t slot =
+        slots.Find(HashOf(key), [&keys, &key](int index) { return keys[static_cast<std::size_t>(index)] == key; });
+    if (slots.At(slot) >= 0) return slots.At(slot);
+    const int index = static_cast<int>(points.size());
+    points.push_back(p);
+    keys.push_back(key);
+    slots.Put(slot, index, points.size(),
+              [&keys](int i) { return HashOf(keys[static_cast<std::size_t>(i)]); });
+    return index;
 }
 
 }  // namespace
 
-std::uint32_t HashCell3(std::int32_t kx, std::int32_t ky, std::int32_t kz)
+CellSlots::CellSlots(std::size_t expected)
 {
-    // One pass over the 12 bytes gives the same CRC as three in a row.
-    unsigned char bytes[12];
-    std::memcpy(bytes, &kx, 4);
-    std::memcpy(bytes + 4, &ky, 4);
-    std::memcpy(bytes + 8, &kz, 4);
-    std::uint32_t crc = 0;
-    return Crc32Update(crc, bytes, sizeof bytes);
+    std::size_t size = 16;
+    while (size < 2 * expected) size *= 2;
+    slots_.assign(size, -1);
 }
 
-std::uint32_t HashCell2(std::int32_t kx, std::int32_t ky)
+PointHash::PointHash(double tolerance, int expected)
+    : slots_(static_cast<std::size_t>(std::max(expected, 1))), inverseCellSize_(CheckedInverse(tolerance, expected))
 {
-    unsigned char bytes[8];
-    std::memcpy(bytes, &kx, 4);
-    std::memcpy(bytes + 4, &ky, 4);
-    std::uint32_t crc = 0;
-    return Crc32Update(crc, bytes, sizeof bytes);
-}
-
-PointHash::PointHash(double tolerance, int bucketCount) : inverseCellSize_(CheckedInverse(tolerance, bucketCount))
-{
-    buckets_.resize(static_cast<std::size_t>(bucketCount));
 }
 
 CellKey3 PointHash::Key(const Point& p) const
@@ -72,19 +82,12 @@ CellKey3 PointHash::Key(const Point& p) const
 
 int PointHash::Add(const Point& p)
 {
-    const CellKey3 key = Key(p);
-    auto& bucket = buckets_[BucketOf(HashCell3(key.kx, key.ky, key.kz), buckets_.size())];
-    for (const Entry& e : bucket)
-        if (e.key == key) return e.index;
-    const int index = static_cast<int>(points.size());
-    points.push_back(p);
-    bucket.push_back({key, index});
-    return index;
+    return AddToCell(p, Key(p), points, keys_, slots_);
 }
 
-PointHash2d::PointHash2d(double tolerance, int bucketCount) : inverseCellSize_(CheckedInverse(tolerance, bucketCount))
+PointHash2d::PointHash2d(double tolerance, int expected)
+    : slots_(static_cast<std::size_t>(std::max(expected, 1))), inverseCellSize_(CheckedInverse(tolerance, expected))
 {
-    buckets_.resize(static_cast<std::size_t>(bucketCount));
 }
 
 CellKey2 PointHash2d::Key(const Point2d& p) const
@@ -94,12 +97,5 @@ CellKey2 PointHash2d::Key(const Point2d& p) const
 
 int PointHash2d::Add(const Point2d& p)
 {
-    const CellKey2 key = Key(p);
-    auto& bucket = buckets_[BucketOf(HashCell2(key.kx, key.ky), buckets_.size())];
-    for (const Entry& e : bucket)
-        if (e.key == key) return e.index;
-    const int index = static_cast<int>(points.size());
-    points.push_back(p);
-    bucket.push_back({key, index});
-    return index;
+    return AddToCell(p, Key(p), points, keys_, slots_);
 }

@@ -8,13 +8,14 @@
 #include "rv/point_hash.h"
 #include "rv/rigid_transform.h"
 
+#include <algorithm>
+#include <climits>
 #include <numbers>
 
 namespace {
 
 // The weld grid: 0.0001 mm rounded to float, then widened.
 const double kWeldTolerance = static_cast<double>(0.0001f);
-const int kWeldBuckets = 50000;
 
 }  // namespace
 
@@ -26,15 +27,14 @@ std::unique_ptr<rvIndexedPolygonObject> rvIndexedPolygonObject::Build(const std:
     mesh->indices_.reserve(3 * faces.size());
     mesh->normals_.reserve(faces.size());
 
-    PointHash hash(kWeldTolerance, kWeldBuckets);
+    // A closed mesh has about half as many corners as triangles.
+    PointHash hash(kWeldTolerance, static_cast<int>(std::min<std::size_t>(faces.size() / 2 + 16, INT_MAX)));
     for (const CFace& face : faces) {
-        const int i0 = hash.Add(Point(face.p1));
-        const int i1 = hash.Add(Point(face.p2));
-        const int i2 = hash.Add(Point(face.p3));
-        if (i0 == i1 || i1 == i2 || i0 == i2) continue;  // collapsed: dropped, corners stay
-        mesh->indices_.push_back(static_cast<std::uint32_t>(i0));
-        mesh->indices_.push_back(static_cast<std::uint32_t>(i1));
-        mesh->indices_.push_back(static_cast<std::uint32_t>(i2));
+        const TriangleIndices t{hash.Add(Point(face.p1)), hash.Add(Point(face.p2)), hash.Add(Point(face.p3))};
+        if (RepeatsAnIndex(t)) continue;  // collapsed: dropped, corners stay
+        mesh->indices_.push_back(static_cast<std::uint32_t>(t.i0));
+        mesh->indices_.push_back(static_cast<std::uint32_t>(t.i1));
+        mesh->indices_.push_back(static_cast<std::uint32_t>(t.i2));
         mesh->normals_.push_back(Point(face.normal));
     }
     mesh->triangleCount_ = static_cast<std::uint32_t>(mesh->normals_.size());
