@@ -1,14 +1,19 @@
 #pragma once
 // A zlib stream (RFC 1950) made from text as it is
 // written, without ever holding the whole text: the text is cut into blocks
-// of about 1 MiB, each deflated on its own (on several threads at once) and
+// of about 1 MiB, each deflated on its own (on several threads at once, at
+// most two blocks a thread in flight) and
 // ended on a byte boundary, and the blocks are joined into one stream with
 // one Adler-32. Inflated it gives the text written; its bytes differ from
 // Compress's for the same text (each block starts without the window of the
 // one before), by a few hundred bytes a block.
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,26 +58,46 @@ public:
 
 private:
     struct Block;
-    // Deflates the queued blocks (in parallel) and hands them out in order.
-    void FlushQueue();
-    void QueueText(std::string text);
+    struct Slot;
+    // The slot of the next block, the oldest one in flight taken out first
+    // when every slot is busy.
+    Slot& NextSlot();
+    // Starts the block of slot on a worker (on the calling thread without
+    // workers): make, when given, makes its text, which is then deflated.
+    void Start(Slot& slot, std::function<void(std::string&)> make);
+    // The text written so far as a block of its own.
+    void StartPending();
+    // Waits for the oldest block in flight and hands it out.
+    void TakeOldest();
+    // Takes out every block in flight, then rethrows the first exception a
+    // make threw.
+    void Drain();
     void Emit(const char* bytes, std::size_t size);
     void EmitHeader();
-    // Counts a block made and deflated, and hands it out unless the text is
-    // past the limit or the output failed.
+    // Hands a block out in order unless the text is past the limit or the
+    // output failed; a piece's text is counted here.
     void TakeBlock(const Block& block);
 
     Output output_;
     std::uint64_t limit_;
     std::uint64_t textBytes_ = 0;
-    std::unique_ptr<ThreadPool> pool_;
     int workers_;
     int level_;
-    std::string pending_;        // text not yet in a block
-    std::vector<Block> queue_;   // blocks waiting to be deflated
+    std::string pending_;  // text not yet in a block
     std::uint32_t adler_;
     bool failed_ = false;
     bool started_ = false;
+    // Blocks in flight, in a ring of two a worker: each is made and deflated
+    // by one job and handed out in order as soon as it and those before it
+    // are done, so that no text waits for a batch.
+    std::vector<Slot> slots_;
+    std::size_t begun_ = 0;  // blocks started
+    std::size_t taken_ = 0;  // blocks taken out
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::atomic<bool> onlyCount_{false};  // past the limit or failed: blocks are only counted
+    std::exception_ptr error_;            // the first a make threw
+    std::unique_ptr<ThreadPool> pool_;    // last: its jobs finish before the rest goes
 };
 
 }  // namespace rv

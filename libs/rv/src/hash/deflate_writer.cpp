@@ -19,21 +19,24 @@ namespace {
 
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
-// Raw deflate (no header) of text at the level into out, ended with a sync
-// flush: the blocks stay open (not final) and the data ends on a byte
-// boundary, so that another block's data can follow.
-bool DeflateBlock(const std::string& text, int level, std::string& out)
+// Raw deflate (no header) of text at the level into the first `size` bytes
+// of out, ended with a sync flush: the blocks stay open (not final) and the
+// data ends on a byte boundary, so that another block's data can follow.
+// out only grows: the room of one block serves the next.
+bool DeflateBlock(const std::string& text, int level, std::string& out, std::size_t& size)
 {
+    size = 0;
     z_stream stream{};
     if (deflateInit2(&stream, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return false;
-    out.resize(deflateBound(&stream, static_cast<uLong>(text.size())) + 16);
+    const std::size_t room = deflateBound(&stream, static_cast<uLong>(text.size())) + 16;
+    if (out.size() < room) out.resize(room);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
     stream.avail_in = static_cast<uInt>(text.size());
     stream.next_out = reinterpret_cast<Bytef*>(out.data());
     stream.avail_out = static_cast<uInt>(out.size());
     const int rc = deflate(&stream, Z_SYNC_FLUSH);
     const bool ok = rc == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
-    out.resize(out.size() - stream.avail_out);
+    size = out.size() - stream.avail_out;
     deflateEnd(&stream);
     return ok;
 }
@@ -42,30 +45,31 @@ bool DeflateBlock(const std::string& text, int level, std::string& out)
 
 struct DeflateWriter::Block {
     std::string text;
-    std::string deflated;
+    std::string deflated;  // its first deflatedSize bytes
+    std::size_t deflatedSize = 0;
     std::uint32_t adler = 1;
     std::size_t size = 0;  // bytes of text
     bool ok = false;
+    bool piece = false;  // made by WritePieces: its text is counted when taken
 
-    // The text is kept (its room serves the next piece made into it).
-    void Deflate(int level)
-    {
-        size = text.size();
-        adler = static_cast<std::uint32_t>(
-            adler32(1, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
-        ok = DeflateBlock(text, level, deflated);
-    }
-
-    // Deflated, or only counted when it will not be handed out.
+    // Deflated, or only counted when it will not be handed out. The text is
+    // kept (its room serves the next block made in it).
     void DeflateOrCount(int level, bool onlyCount)
     {
-        if (onlyCount) {
-            size = text.size();
-            ok = true;
-        } else {
-            Deflate(level);
-        }
+        size = text.size();
+        deflatedSize = 0;
+        ok = true;
+        if (onlyCount) return;
+        adler = static_cast<std::uint32_t>(
+            adler32(1, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+        ok = DeflateBlock(text, level, deflated, deflatedSize);
     }
+};
+
+struct DeflateWriter::Slot {
+    Block block;
+    bool done = true;  // under mutex_
+    std::exception_ptr error;
 };
 
 int DeflateWriter::UsableCpuCount()
@@ -77,7 +81,8 @@ int DeflateWriter::UsableCpuCount()
 }
 
 DeflateWriter::DeflateWriter(Output output, std::uint64_t limit, int workers, int level)
-    : output_(std::move(output)), limit_(limit), workers_(std::max(1, workers)), level_(level), adler_(1)
+    : output_(std::move(output)), limit_(limit), workers_(std::max(1, workers)), level_(level), adler_(1),
+      slots_(static_cast<std::size_t>(workers_ > 1 ? 2 * workers_ : 1))
 {
     if (workers_ > 1) pool_ = std::make_unique<ThreadPool>(workers_);
 }
@@ -110,127 +115,116 @@ void DeflateWriter::Write(std::string_view text)
     textBytes_ += text.size();
     if (OverLimit() || failed_) return;
     pending_.append(text);
-    if (pending_.size() >= kBlockBytes) {
-        QueueText(std::move(pending_));
-        pending_.clear();
-    }
+    if (pending_.size() >= kBlockBytes) StartPending();
 }
 
-void DeflateWriter::QueueText(std::string text)
+DeflateWriter::Slot& DeflateWriter::NextSlot()
 {
-    if (text.empty()) return;
-    queue_.push_back(Block{std::move(text), {}, 1, 0, false});
-    if (static_cast<int>(queue_.size()) >= 2 * workers_) FlushQueue();
+    if (begun_ - taken_ == slots_.size()) TakeOldest();
+    return slots_[begun_ % slots_.size()];
 }
 
-void DeflateWriter::FlushQueue()
+void DeflateWriter::StartPending()
 {
-    if (queue_.empty()) return;
-    if (!failed_ && !OverLimit()) {
-        if (pool_ && queue_.size() > 1) {
-            pool_->ParallelFor(
-                static_cast<int>(queue_.size()),
-                [this](int begin, int end) {
-                    for (int i = begin; i < end; ++i) queue_[static_cast<std::size_t>(i)].Deflate(level_);
-                },
-                1);
-        } else {
-            for (Block& block : queue_) block.Deflate(level_);
+    if (pending_.empty()) return;
+    Slot& slot = NextSlot();
+    slot.block.text.swap(pending_);
+    pending_.clear();
+    Start(slot, nullptr);
+}
+
+void DeflateWriter::Start(Slot& slot, std::function<void(std::string&)> make)
+{
+    slot.block.piece = make != nullptr;
+    ++begun_;
+    const auto run = [this, &slot, make = std::move(make)] {
+        try {
+            if (make) {
+                slot.block.text.clear();
+                make(slot.block.text);
+            }
+            slot.block.DeflateOrCount(level_, onlyCount_);
+        } catch (...) {
+            slot.error = std::current_exception();
         }
-        EmitHeader();
-        for (Block& block : queue_) {
-            if (!block.ok) failed_ = true;
-            Emit(block.deflated.data(), block.deflated.size());
-            adler_ = static_cast<std::uint32_t>(adler32_combine(adler_, block.adler, static_cast<z_off_t>(block.size)));
-        }
+    };
+    if (!pool_) {
+        run();
+        TakeOldest();
+        return;
     }
-    queue_.clear();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        slot.done = false;
+    }
+    pool_->AddJob([this, &slot, run] {
+        run();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            slot.done = true;
+        }
+        ready_.notify_all();
+    });
+}
+
+void DeflateWriter::TakeOldest()
+{
+    Slot& slot = slots_[taken_ % slots_.size()];
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [&slot] { return slot.done; });
+    }
+    ++taken_;
+    if (slot.error) {
+        if (!error_) error_ = slot.error;
+        slot.error = nullptr;
+    } else if (!error_) {
+        TakeBlock(slot.block);
+    }
+    if (failed_ || OverLimit()) onlyCount_ = true;
+}
+
+void DeflateWriter::Drain()
+{
+    while (taken_ < begun_) TakeOldest();
+    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
 }
 
 void DeflateWriter::TakeBlock(const Block& block)
 {
-    textBytes_ += block.size;
+    if (block.piece) textBytes_ += block.size;
     if (failed_ || OverLimit()) return;
     EmitHeader();
     if (!block.ok) failed_ = true;
-    Emit(block.deflated.data(), block.deflated.size());
+    Emit(block.deflated.data(), block.deflatedSize);
     adler_ = static_cast<std::uint32_t>(adler32_combine(adler_, block.adler, static_cast<z_off_t>(block.size)));
 }
 
 void DeflateWriter::WritePieces(int count, const std::function<void(int, std::string&)>& make)
 {
-    if (!pending_.empty()) {
-        QueueText(std::move(pending_));
-        pending_.clear();
-    }
-    FlushQueue();
-    if (!pool_ || count < 2) {
-        Block block;
-        for (int i = 0; i < count; ++i) {
-            block.text.clear();
-            make(i, block.text);
-            block.DeflateOrCount(level_, failed_ || textBytes_ + block.text.size() > limit_);
-            TakeBlock(block);
+    StartPending();
+    if (failed_ || OverLimit()) onlyCount_ = true;
+    // Once the text is past the limit (or the output failed) pieces are
+    // only made, to be counted.
+    try {
+        for (int i = 0; i < count && !error_; ++i)
+            Start(NextSlot(), [&make, i](std::string& out) { make(i, out); });
+    } catch (...) {
+        // make lives only as long as this call: its jobs end first.
+        while (taken_ < begun_) {
+            Slot& slot = slots_[taken_++ % slots_.size()];
+            std::unique_lock<std::mutex> lock(mutex_);
+            ready_.wait(lock, [&slot] { return slot.done; });
         }
-        return;
+        throw;
     }
-    // Each piece is made and deflated by one job, at most two a worker in
-    // flight, and handed out in order as soon as it and those before it are
-    // done: no worker waits for a whole batch. Once the text is past the
-    // limit (or the output failed) pieces are only made, to be counted.
-    struct Slot {
-        Block block;
-        bool done = false;
-        std::exception_ptr error;
-    };
-    const int window = 2 * workers_;
-    std::vector<Slot> slots(static_cast<std::size_t>(window));
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::atomic<bool> onlyCount{failed_ || OverLimit()};
-    const auto start = [&](int piece) {
-        Slot& slot = slots[static_cast<std::size_t>(piece % window)];
-        slot.done = false;
-        pool_->AddJob([&, piece] {
-            Slot& mine = slots[static_cast<std::size_t>(piece % window)];
-            try {
-                mine.block.text.clear();
-                make(piece, mine.block.text);
-                mine.block.DeflateOrCount(level_, onlyCount);
-            } catch (...) {
-                mine.error = std::current_exception();
-            }
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                mine.done = true;
-            }
-            ready.notify_all();
-        });
-    };
-    int started = 0;
-    while (started < std::min(count, window)) start(started++);
-    std::exception_ptr error;
-    for (int next = 0; next < started; ++next) {
-        Slot& slot = slots[static_cast<std::size_t>(next % window)];
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            ready.wait(lock, [&slot] { return slot.done; });
-        }
-        if (slot.error && !error) error = slot.error;
-        if (!error) TakeBlock(slot.block);
-        if (failed_ || OverLimit()) onlyCount = true;
-        if (!error && started < count) start(started++);
-    }
-    if (error) std::rethrow_exception(error);
+    Drain();
 }
 
 bool DeflateWriter::Finish()
 {
-    if (!pending_.empty()) {
-        QueueText(std::move(pending_));
-        pending_.clear();
-    }
-    FlushQueue();
+    StartPending();
+    Drain();
     if (failed_ || OverLimit()) return false;
     EmitHeader();
     // A last, empty, final block with fixed codes, then the Adler-32 of the
