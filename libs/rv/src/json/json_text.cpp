@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "json_float.h"
@@ -16,25 +17,52 @@ namespace rv::json_text {
 
 namespace {
 
+// Room for any number's text: the longest shortest form, such as
+// -2.2250738585072014e-308, has 24 characters.
+constexpr std::size_t kNumberRoom = 32;
+
+// A number's text from begin to end with ".0" after a whole number, so
+// that it reads back as a double, not an integer; returns the new end.
+char* AsDouble(char* begin, char* end)
+{
+    if (std::find_if(begin, end, [](char c) { return c == '.' || c == 'e'; }) != end) return end;
+    *end++ = '.';
+    *end++ = '0';
+    return end;
+}
+
 // The fewest digits that read back to the same value (std::to_chars without
 // a format: fixed or exponent notation, whichever is shorter), with a point
-// as decimal mark whatever the process locale. A whole number gets ".0" so
-// that it reads back as a double, not an integer. A value that is not
-// finite has no JSON form and is written as null.
+// as decimal mark whatever the process locale, written at `at` (with room
+// for kNumberRoom characters); returns the end. A whole number gets ".0"
+// (AsDouble). A value that is not finite has no JSON form and is written as
+// null.
 template <class Real>
-void AppendShortest(std::string& out, Real value)
+char* WriteShortest(char* at, Real value)
 {
     if (!std::isfinite(value)) {
-        out += "null";
-        return;
+        std::memcpy(at, "null", 4);
+        return at + 4;
     }
-    // The longest shortest form, such as -2.2250738585072014e-308, has 24
-    // characters.
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto result = std::to_chars(at, at + kNumberRoom - 2, value);
     RV_ASSERT(result.ec == std::errc());
-    out.append(buffer, result.ptr);
-    if (std::find_if(buffer, result.ptr, [](char c) { return c == '.' || c == 'e'; }) == result.ptr) out += ".0";
+    return AsDouble(at, result.ptr);
+}
+
+// A value stored from a float: the float's own shortest text (0.1f as 0.1,
+// not 0.10000000149011612), which the reader takes as a double and rounds to
+// float. For a very few floats (7.038531e-26 among the positive ones) the
+// double nearest that text lies exactly halfway between two floats and the
+// tie goes to the other one; those are written as the double's shortest
+// text, which reads back exactly.
+char* WriteFloat(char* at, float value)
+{
+    if (!std::isfinite(value)) return WriteShortest(at, value);
+    char* const end = std::to_chars(at, at + kNumberRoom - 2, value).ptr;
+    double back = 0.0;
+    std::from_chars(at, end, back);
+    if (rv::json_detail::NarrowToFloat(back) != value) return WriteShortest(at, static_cast<double>(value));
+    return AsDouble(at, end);
 }
 
 void AppendIndent(std::string& out, int level)
@@ -46,28 +74,14 @@ void AppendIndent(std::string& out, int level)
 
 void AppendDouble(std::string& out, double value)
 {
-    AppendShortest(out, value);
+    char text[kNumberRoom];
+    out.append(text, WriteShortest(text, value));
 }
 
-// A value stored from a float: the float's own shortest text (0.1f as 0.1,
-// not 0.10000000149011612), which the reader takes as a double and rounds to
-// float. For a very few floats (7.038531e-26 among the positive ones) the
-// double nearest that text lies exactly halfway between two floats and the
-// tie goes to the other one; those are written as the double's shortest
-// text, which reads back exactly.
 void AppendFloat(std::string& out, float value)
 {
-    if (std::isfinite(value)) {
-        char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-        double back = 0.0;
-        std::from_chars(buffer, result.ptr, back);
-        if (rv::json_detail::NarrowToFloat(back) != value) {
-            AppendShortest(out, static_cast<double>(value));
-            return;
-        }
-    }
-    AppendShortest(out, value);
+    char text[kNumberRoom];
+    out.append(text, WriteFloat(text, value));
 }
 
 // A double-quoted JSON string. The quote, the backslash and every control
@@ -106,18 +120,30 @@ void AppendQuoted(std::string& out, std::string_view text)
 
 void AppendPoint(std::string& out, const Pointf& p, int level)
 {
-    const char* const keys[3] = {"{\n", ",\n", ",\n"};
-    const char* const names[3] = {"\"x\":", "\"y\":", "\"z\":"};
+    // Written in place, in room made once (a mesh has millions of points).
+    const std::size_t indent = static_cast<std::size_t>(level > 0 ? level : 0);
+    const std::size_t start = out.size();
+    out.resize(start + 4 * (indent + 3) + 3 * (4 + kNumberRoom));
+    char* at = out.data() + start;
+    const auto line = [&at, indent](char first) {
+        *at++ = first;
+        *at++ = '\n';
+        std::memset(at, '\t', indent);
+        at += indent;
+    };
     const float values[3] = {p.x, p.y, p.z};
     for (int i = 0; i < 3; ++i) {
-        out += keys[i];
-        AppendIndent(out, level);
-        out += names[i];
-        AppendFloat(out, values[i]);
+        line(i == 0 ? '{' : ',');
+        const char name[4] = {'"', static_cast<char>('x' + i), '"', ':'};
+        std::memcpy(at, name, 4);
+        at = WriteFloat(at + 4, values[i]);
     }
-    out.push_back('\n');
-    AppendIndent(out, level);
-    out += "}\n";
+    *at++ = '\n';
+    std::memset(at, '\t', indent);
+    at += indent;
+    *at++ = '}';
+    *at++ = '\n';
+    out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 void Sink::WritePieces(int count, const std::function<void(int, std::string&)>& make)
