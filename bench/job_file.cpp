@@ -11,9 +11,9 @@
 // (SerializeJob, ToString and Compress; Decompress, Parse and SerializeJob).
 // Saving compresses, and opening finds the part's edges, on as many threads
 // as the process may run on: run under `taskset -c 2` for one thread,
-// `taskset -c 2-7` for six. Each also reports the processor time of all its
-// threads (cpu_s, a save or an open), which a loaded machine leaves as it
-// is while it stretches the wall time.
+// `taskset -c 2-7` for six. The CPU column is the processor time of all
+// the process's threads (a save or an open), which a loaded machine leaves
+// as it is while it stretches the wall time.
 //   bench_job_file --benchmark_filter=Stream   (the program)
 //   bench_job_file --benchmark_filter=Tree     (before; minutes, gigabytes)
 #include "rivelto/document.h"
@@ -29,10 +29,10 @@
 #include "rv/face.h"
 #include "rv/json_value.h"
 #include "rv/str.h"
+#include "support/mesh_soups.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -51,22 +51,10 @@ const char* const kPath = "/tmp/rivelto_bench_job_file.rvf";
 // A height field of nx x ny cells, two triangles a cell, 0.1 mm apart.
 std::vector<CFace> Surface(int nx, int ny)
 {
-    std::vector<CFace> faces;
-    faces.reserve(2 * static_cast<std::size_t>(nx) * ny);
-    const auto at = [](int i, int j) {
+    return rivelto::test::GridSheet(nx, ny, [](int i, int j) {
         const double x = 0.1 * i, y = 0.1 * j;
         return Point(x, y, 5.0 + 2.0 * std::sin(0.1 * x) * std::cos(0.07 * y));
-    };
-    for (int i = 0; i < nx; ++i)
-        for (int j = 0; j < ny; ++j) {
-            CFace a(at(i, j), at(i + 1, j), at(i + 1, j + 1), Point(0, 0, 1));
-            CFace b(at(i, j), at(i + 1, j + 1), at(i, j + 1), Point(0, 0, 1));
-            a.RecomputeNormal();
-            b.RecomputeNormal();
-            faces.push_back(a);
-            faces.push_back(b);
-        }
-    return faces;
+    });
 }
 
 std::shared_ptr<CRiveltoDoc> Document()
@@ -92,15 +80,6 @@ double StatusMegabytes(const char* key)
         if (line.rfind(prefix, 0) == 0) return std::stod(line.substr(prefix.size())) / 1024.0;  // kB
     }
     return 0.0;
-}
-
-// The processor time of every thread of the process so far (s).
-double ProcessCpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * t.tv_usec; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // Sets the peak resident memory to the present one.
@@ -143,19 +122,15 @@ void Save(benchmark::State& state, bool stream)
 {
     const std::shared_ptr<CRiveltoDoc> doc = Document();
     double above = 0.0;
-    double cpu = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         const double before = StatusMegabytes("VmRSS");
         ResetPeak();
-        const double cpuBefore = ProcessCpuSeconds();
         state.ResumeTiming();
         const bool ok = stream ? SaveJobFile(doc.get(), ToWide(kPath)) : SaveByTree(doc.get());
         if (!ok) state.SkipWithError("the job could not be saved");
-        cpu += ProcessCpuSeconds() - cpuBefore;
         above = std::max(above, StatusMegabytes("VmHWM") - before);
     }
-    state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());
     state.counters["file_MB"] = FileBytes() / 1e6;
     state.counters["peak_above_part_MB"] = above;
     state.counters["threads"] = rv::DeflateWriter::UsableCpuCount();
@@ -165,22 +140,18 @@ void Load(benchmark::State& state, bool stream)
 {
     if (FileBytes() == 0.0) SaveJobFile(Document().get(), ToWide(kPath));
     double above = 0.0;
-    double cpu = 0.0;
     for (auto _ : state) {
         auto doc = std::make_shared<CRiveltoDoc>();
         state.PauseTiming();
         const double before = StatusMegabytes("VmRSS");
         ResetPeak();
-        const double cpuBefore = ProcessCpuSeconds();
         state.ResumeTiming();
         std::wstring error;
         const bool ok = stream ? LoadJobFile(doc.get(), ToWide(kPath), error) : LoadByTree(doc.get());
         if (!ok) state.SkipWithError(ToNarrow(error).c_str());
-        cpu += ProcessCpuSeconds() - cpuBefore;
         above = std::max(above, StatusMegabytes("VmHWM") - before);
         benchmark::DoNotOptimize(doc->GetGeometry());
     }
-    state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());
     state.counters["file_MB"] = FileBytes() / 1e6;
     state.counters["peak_above_start_MB"] = above;
 }
@@ -201,9 +172,9 @@ void BM_LoadJobFileTree(benchmark::State& state)
 {
     Load(state, false);
 }
-BENCHMARK(BM_SaveJobFileStream)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_LoadJobFileStream)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_SaveJobFileTree)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_LoadJobFileTree)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_SaveJobFileStream)->Unit(benchmark::kSecond)->MeasureProcessCPUTime()->Iterations(2)->UseRealTime();
+BENCHMARK(BM_LoadJobFileStream)->Unit(benchmark::kSecond)->MeasureProcessCPUTime()->Iterations(2)->UseRealTime();
+BENCHMARK(BM_SaveJobFileTree)->Unit(benchmark::kSecond)->MeasureProcessCPUTime()->Iterations(1)->UseRealTime();
+BENCHMARK(BM_LoadJobFileTree)->Unit(benchmark::kSecond)->MeasureProcessCPUTime()->Iterations(1)->UseRealTime();
 
 }  // namespace
