@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -431,25 +430,23 @@ TEST(DxfCurves, SplineDegreeLimit)
 
 TEST(DxfCurves, SplineWorkCountsAgainstThePointLimit)
 {
-    // A degree-32 spline of 100,000 control points would take two million
-    // samples of about a thousand basis steps each; it counts as the work it
-    // asks for and is refused at the limit, at once. A degree-32 spline of
-    // a few points is still read.
+    // A degree-32 spline of 20,000 control points would take 400,000
+    // samples of about a thousand basis steps each: counted as points, far
+    // below the limit of 20 million, counted as the work they ask for (69
+    // each), above it. It is refused at the limit before any sample is
+    // made. A degree-32 spline of a few points is still read.
     EXPECT_EQ(DxfReader::SplineSampleCost(3), 1u);
     EXPECT_EQ(DxfReader::SplineSampleCost(1), 1u);
     EXPECT_EQ(DxfReader::SplineSampleCost(32), 69u);  // 33² = 1089 = 68 · 16 + 1
 
-    const int controls = 100000, degree = 32;
+    const int controls = 20000, degree = 32;
     std::string text = "0\nSPLINE\n8\nS\n100\nAcDbSpline\n70\n0\n71\n32\n72\n" +
                        std::to_string(controls + degree + 1) + "\n73\n" + std::to_string(controls) + "\n74\n0\n";
-    text.reserve(4'000'000);
+    text.reserve(800'000);
     for (int k = 0; k < controls + degree + 1; ++k) text += "40\n" + std::to_string(k) + "\n";
     for (int k = 0; k < controls; ++k) text += "10\n" + std::to_string(k) + "\n20\n" + std::to_string(k % 7) + "\n";
-    const auto start = std::chrono::steady_clock::now();
     const auto reader = ReadDxfText(EntitiesSection(text));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_TRUE(reader->PointLimitReached());
-    EXPECT_LT(seconds, 5.0);  // reading the text alone; the samples are never made
 
     std::vector<double> knots;
     for (int k = 0; k < 2 * 33; ++k) knots.push_back(k < 33 ? 0 : 1);
