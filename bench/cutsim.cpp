@@ -7,6 +7,8 @@
 // triangles, and the process's peak resident memory.
 #include "camlib/tool.h"
 #include "output/cutsim_output.h"
+#include "rv/platform/processors.h"
+#include "rv/thread_pool.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +17,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -98,7 +99,11 @@ void BM_CutsimReplay(benchmark::State& state)
     const bool ball = state.range(0) == 1;
     const int cells = static_cast<int>(state.range(1));
     const int threads = static_cast<int>(state.range(2));
-    const int cores = threads > 0 ? threads : static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+    // All threads: a default pool's workers, one per processor of the
+    // process's affinity set.
+    const int cores = threads > 0 ? threads
+                                  : rv::ThreadPool::DefaultWorkerCount(
+                                        static_cast<unsigned>(rv::platform::UsableProcessorCount()));
     // Both stocks have cells of 100 / 1024 mm; the path lies inside each.
     const double side = cells == 1024 ? 100.0 : 400.0;
     const Point low(50.0 - side / 2, 50.0 - side / 2, -35.0), high(50.0 + side / 2, 50.0 + side / 2, 0.0);
