@@ -54,7 +54,7 @@ void cl_net::ClearBuild()
 bool cl_net::Serves(const build_t& build, const std::shared_ptr<cam::DropCutterTarget>& target, const BoundingBox& box,
                     double spacing, const drop_cutter& cutter, double floorHeight, double deviationLimit)
 {
-    return target == build.target && box == build.requestedBox && spacing == build.lineSpacing &&
+    return target == build.target && box == build.requestedBox && spacing == build.spacing &&
            cutter == build.cutter && floorHeight == build.floorHeight && deviationLimit >= build.deviationLimit;
 }
 
@@ -74,8 +74,12 @@ bool cl_net::IsValid() const
 int cl_net::MemoryUse() const
 {
     long long bytes = static_cast<long long>(sizeof(*this));
-    for (const auto& line : build_.xLines) bytes += 16LL * static_cast<long long>(line.size());
-    for (const auto& line : build_.yLines) bytes += 16LL * static_cast<long long>(line.size());
+    const auto add = [&bytes](const build_t& build) {
+        for (const auto& line : build.xLines) bytes += 16LL * static_cast<long long>(line.size());
+        for (const auto& line : build.yLines) bytes += 16LL * static_cast<long long>(line.size());
+    };
+    add(build_);
+    for (const build_t& kept : kept_) add(kept);
     return static_cast<int>(std::min<long long>(bytes, INT_MAX));
 }
 
@@ -83,11 +87,11 @@ void cl_net::DropXLines(int begin, int end, progress* node)
 {
     const int columns = static_cast<int>(build_.yLines.size());
     for (int i = begin; i < end; ++i) {
-        const double y = build_.netBox.min.y + i * build_.lineSpacing;
+        const double y = build_.netBox.min.y + i * build_.spacing;
         const Point start(build_.netBox.min.x, y, build_.netBox.min.z);
         const Point stop(build_.netBox.max.x, y, build_.netBox.min.z);
         std::vector<CLPoint>& line = build_.xLines[static_cast<std::size_t>(i)];
-        DropAlongSegmentInto(*build_.target, line, start, stop, build_.lineSpacing, build_.cutter, build_.floorHeight);
+        DropAlongSegmentInto(*build_.target, line, start, stop, build_.spacing, build_.cutter, build_.floorHeight);
         for (CLPoint& p : line) p.SetXLineDropped(true);
         // The y lines start from these drops: point j of this line is point
         // i of y line j.
@@ -153,15 +157,12 @@ bool cl_net::Build(std::shared_ptr<cam::DropCutterTarget> target, BoundingBox bo
     build_.target = std::move(target);
     build_.requestedBox = box;
     build_.netBox = box;
-    build_.lineSpacing = spacing;
+    build_.spacing = spacing;
     build_.cutter = cutter;
     build_.floorHeight = floorHeight;
     build_.resolution = resolution;
     build_.deviationLimit = deviationLimit;
-    build_.spacing = spacing;
-    build_.origin = box.min;
-    build_.netBox.Extend(build_.origin + Point(spacing * nx, spacing * ny, 0.0));
-    build_.cellSize = spacing;
+    build_.netBox.Extend(box.min + Point(spacing * nx, spacing * ny, 0.0));
 
     bool built = false;
     try {

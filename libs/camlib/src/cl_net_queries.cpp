@@ -163,7 +163,7 @@ void cl_net::ForgetReportedBends()
 bool cl_net::Visit(iarea_model& model, double z) const
 {
     model.InitGrid(build_.netBox.min.x, build_.netBox.min.y, static_cast<int>(build_.yLines.size()),
-                   static_cast<int>(build_.xLines.size()), build_.cellSize);
+                   static_cast<int>(build_.xLines.size()), build_.spacing);
     for (std::size_t k = 0; k < build_.xLines.size(); ++k) {
         LineSpans(build_.xLines[k], z, build_.netBox.max.x, [](const CLPoint& p) { return static_cast<double>(p.x); },
                   [&](double a, double b) { model.AddRowSpan(static_cast<int>(k), a, b); });

@@ -157,12 +157,24 @@ TEST(ClNet, EarlierBuildsAreKeptForALaterOperation)
         }
         return out;
     };
+    // 16 bytes a point of the net's own build.
+    const auto ownBytes = [&net] {
+        long long points = 0;
+        for (const auto& line : net.XLines()) points += static_cast<long long>(line.size());
+        for (const auto& line : net.YLines()) points += static_cast<long long>(line.size());
+        return 16 * points;
+    };
     ASSERT_TRUE(build(0.5, kFlat));
     const auto firstX = bits(net.XLines());
     const auto firstY = bits(net.YLines());
+    long long builtBytes = ownBytes();
     ASSERT_TRUE(build(0.4, kFlat));
+    builtBytes += ownBytes();
     ASSERT_TRUE(build(0.5, ball));
+    builtBytes += ownBytes();
     EXPECT_EQ(net.KeptBuildCount(), 2u);
+    // The memory the net reports holds the kept builds too.
+    EXPECT_EQ(net.MemoryUse(), static_cast<long long>(sizeof(rv::cl_net)) + builtBytes);
     EXPECT_FALSE(build(0.5, kFlat));
     EXPECT_EQ(net.Spacing(), 0.5);
     EXPECT_EQ(bits(net.XLines()), firstX);

@@ -62,7 +62,8 @@ public:
                const drop_cutter& cutter, double floorHeight, double deviationLimit,
                std::shared_ptr<progress> progress);
 
-    // Bytes: the net itself and 16 per point.
+    // Bytes: the net itself and 16 per point of its own build and of the
+    // kept ones.
     int MemoryUse() const;
 
     // The lowest and highest z of the points inside box in XY (bounds
@@ -90,7 +91,8 @@ public:
     const std::vector<std::vector<CLPoint>>& XLines() const { return build_.xLines; }
     const std::vector<std::vector<CLPoint>>& YLines() const { return build_.yLines; }
     double Spacing() const { return build_.spacing; }
-    const Point& Origin() const { return build_.origin; }
+    // The first line's start: the corner of the box the net was built for.
+    const Point& Origin() const { return build_.netBox.min; }
     const BoundingBox& NetBox() const { return build_.netBox; }
     const BoundingBox& RequestedBox() const { return build_.requestedBox; }
 
@@ -104,12 +106,9 @@ private:
         std::vector<std::vector<CLPoint>> xLines;
         std::vector<std::vector<CLPoint>> yLines;
         double spacing = 0.0;
-        double cellSize = 0.0;
-        Point origin;
         std::shared_ptr<cam::DropCutterTarget> target;
         BoundingBox requestedBox;
         BoundingBox netBox;
-        double lineSpacing = 1.0;
         double resolution = 0.0;
         drop_cutter cutter;
         double floorHeight = 0.0;
