@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <array>
+#include <map>
+#include <numbers>
+#include <utility>
 
 namespace indexed_polygon_object_test {
 
@@ -236,6 +240,62 @@ TEST(IndexedPolygonObject, EdgesAreUniqueAndKeepTheSteepestNormal)
         EXPECT_TRUE(edges[0].normal.IsEqualExact(Pointf(c.n1)));
         EXPECT_TRUE(edges[2].normal.IsEqualExact(Pointf(c.sharedNormal)));
         EXPECT_TRUE(edges[4].normal.IsEqualExact(Pointf(c.n2)));
+    }
+}
+
+// A mesh the edges are gathered from on the pool: a fan of 200 triangles
+// round one vertex (one vertex with many edges), beside a sheet of 30 x 30
+// squares whose normals tilt from square to square, so that a shared edge
+// keeps the steeper of its two normals. Checked against a plain map of
+// vertex pairs, triangle by triangle.
+TEST(IndexedPolygonObject, EdgesOfALargeMeshMatchAPlainCount)
+{
+    std::vector<CFace> faces;
+    for (int k = 0; k < 200; ++k) {
+        const double a = 2 * std::numbers::pi * k / 200, b = 2 * std::numbers::pi * (k + 1) / 200;
+        faces.push_back(Face({-50, 0, 1}, {-50 + std::cos(a), std::sin(a), 0}, {-50 + std::cos(b), std::sin(b), 0},
+                             {std::cos(a) * 0.5, 0, 0.8}));
+    }
+    for (int j = 0; j < 30; ++j) {
+        for (int i = 0; i < 30; ++i) {
+            const Point p(i, j, 0), q(i + 1, j, 0), r(i + 1, j + 1, 0), t(i, j + 1, 0);
+            const double tilt = 0.1 * ((i * 7 + j * 3) % 9);
+            faces.push_back(Face(p, q, r, {tilt, 0, 1 - tilt}));
+            faces.push_back(Face(p, r, t, {0, tilt, -(1 - 0.5 * tilt)}));
+        }
+    }
+    auto mesh = rvIndexedPolygonObject::Build(faces, false);
+    std::map<std::array<float, 3>, std::uint32_t> indexOf;
+    for (std::uint32_t v = 0; v < mesh->VertexCount(); ++v) {
+        const Pointf p = Vertex(*mesh, static_cast<int>(v));
+        indexOf[{p.x, p.y, p.z}] = v;
+    }
+    ASSERT_EQ(indexOf.size(), mesh->VertexCount());
+    std::map<std::pair<std::uint32_t, std::uint32_t>, Pointf> expected;
+    for (std::uint32_t i = 0; i < mesh->TriangleCount(); ++i) {
+        const CFace face = mesh->GetTriangle(static_cast<int>(i));
+        const Pointf normal(face.normal);
+        std::uint32_t corners[3];
+        int n = 0;
+        for (const Pointf& f : {face.p1, face.p2, face.p3}) {
+            corners[n++] = indexOf.at({f.x, f.y, f.z});
+        }
+        for (int c = 0; c < 3; ++c) {
+            const std::uint32_t u = corners[c], v = corners[(c + 1) % 3];
+            const auto [at, added] = expected.try_emplace({std::min(u, v), std::max(u, v)}, normal);
+            if (!added && std::fabs(normal.z) > std::fabs(at->second.z)) at->second = normal;
+        }
+    }
+    std::vector<MeshEdge> edges;
+    mesh->GetEdges(edges);
+    ASSERT_EQ(edges.size(), expected.size());
+    std::size_t k = 0;
+    for (const auto& [pair, normal] : expected) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(edges[k].start.IsEqualExact(Vertex(*mesh, static_cast<int>(pair.first))));
+        EXPECT_TRUE(edges[k].end.IsEqualExact(Vertex(*mesh, static_cast<int>(pair.second))));
+        EXPECT_TRUE(edges[k].normal.IsEqualExact(normal));
+        ++k;
     }
 }
 

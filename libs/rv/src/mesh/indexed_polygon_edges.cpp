@@ -1,7 +1,10 @@
 // The vertex and edge records that the cutting surface takes from a mesh.
 #include "rv/indexed_polygon_object.h"
 
+#include "rv/parallel_for.h"
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 void rvIndexedPolygonObject::GetVertexList(std::vector<MeshVertex>& out) const
@@ -20,46 +23,72 @@ void rvIndexedPolygonObject::GetVertexList(std::vector<MeshVertex>& out) const
 
 namespace {
 
-// An edge of one triangle: its vertex pair as one sortable number (lower
-// index in the high half) and the triangle's order, which breaks ties so
-// that the earliest triangle comes first.
-struct EdgeKey {
-    std::uint64_t pair;
+// One edge of one triangle, filed under its lower vertex: the higher vertex
+// and the triangle.
+struct HalfEdge {
+    std::uint32_t hi;
     std::uint32_t triangle;
-    bool operator<(const EdgeKey& o) const { return pair != o.pair ? pair < o.pair : triangle < o.triangle; }
 };
-
-std::uint64_t PairOf(std::uint32_t a, std::uint32_t b)
-{
-    const std::uint32_t lo = std::min(a, b), hi = std::max(a, b);
-    return (std::uint64_t{lo} << 32) | hi;
-}
 
 }  // namespace
 
 void rvIndexedPolygonObject::GetEdges(std::vector<MeshEdge>& out) const
 {
     out.clear();
-    std::vector<EdgeKey> keys;
-    keys.reserve(3 * std::size_t{triangleCount_});
-    for (std::uint32_t i = 0; i < triangleCount_; ++i) {
-        const std::uint32_t* t = &indices_[3 * std::size_t{i}];
-        keys.push_back({PairOf(t[0], t[1]), i});
-        keys.push_back({PairOf(t[1], t[2]), i});
-        keys.push_back({PairOf(t[2], t[0]), i});
+    const std::size_t vertices = vertexCount_, triangles = triangleCount_;
+    if (triangles == 0) return;
+    // The edges filed under their lower vertex (a counting sort), each
+    // vertex's in triangle order.
+    std::vector<std::size_t> first(vertices + 1, 0);
+    for (std::size_t k = 0; k < 3 * triangles; k += 3) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            ++first[std::min(indices_[k + c], indices_[k + (c + 1) % 3]) + std::size_t{1}];
+        }
     }
-    std::sort(keys.begin(), keys.end());
-
+    for (std::size_t v = 0; v < vertices; ++v) first[v + 1] += first[v];
+    std::vector<HalfEdge> filed(3 * triangles);
+    {
+        std::vector<std::size_t> next(first.begin(), first.end() - 1);
+        for (std::size_t k = 0; k < 3 * triangles; k += 3) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                const std::uint32_t a = indices_[k + c], b = indices_[k + (c + 1) % 3];
+                filed[next[std::min(a, b)]++] = HalfEdge{std::max(a, b), static_cast<std::uint32_t>(k / 3)};
+            }
+        }
+    }
+    // Each vertex's edges by higher vertex, then triangle; the number of
+    // distinct ones per vertex.
+    std::vector<std::size_t> distinct(vertices + 1, 0);
+    const int count = static_cast<int>(std::min<std::size_t>(vertices, INT_MAX));
+    const auto eachVertex = [&](auto&& body) {
+        ParallelFor(count, [&](int begin, int end) {
+            for (int v = begin; v < end; ++v) body(static_cast<std::size_t>(v));
+        }, -1);
+    };
+    eachVertex([&](std::size_t v) {
+        const auto b = filed.begin() + static_cast<std::ptrdiff_t>(first[v]);
+        const auto e = filed.begin() + static_cast<std::ptrdiff_t>(first[v + 1]);
+        std::sort(b, e, [](const HalfEdge& l, const HalfEdge& r) {
+            return l.hi != r.hi ? l.hi < r.hi : l.triangle < r.triangle;
+        });
+        std::size_t n = 0;
+        for (auto it = b; it != e; ++it) n += it == b || it->hi != (it - 1)->hi;
+        distinct[v + 1] = n;
+    });
+    for (std::size_t v = 0; v < vertices; ++v) distinct[v + 1] += distinct[v];
+    out.resize(distinct[vertices]);
     // Within a run of equal pairs, in triangle order, a later normal replaces
     // the kept one only when its |z| is strictly greater.
-    for (std::size_t k = 0; k < keys.size();) {
-        const std::uint64_t pair = keys[k].pair;
-        Pointf normal(normals_[keys[k].triangle]);
-        for (++k; k < keys.size() && keys[k].pair == pair; ++k) {
-            const Pointf candidate(normals_[keys[k].triangle]);
-            if (std::fabs(candidate.z) > std::fabs(normal.z)) normal = candidate;
+    eachVertex([&](std::size_t v) {
+        std::size_t at = distinct[v];
+        for (std::size_t k = first[v]; k < first[v + 1];) {
+            const std::uint32_t hi = filed[k].hi;
+            Pointf normal(normals_[filed[k].triangle]);
+            for (++k; k < first[v + 1] && filed[k].hi == hi; ++k) {
+                const Pointf candidate(normals_[filed[k].triangle]);
+                if (std::fabs(candidate.z) > std::fabs(normal.z)) normal = candidate;
+            }
+            out[at++] = MeshEdge{Pointf(&vertices_[3 * v]), Pointf(&vertices_[3 * std::size_t{hi}]), normal};
         }
-        const auto lo = static_cast<std::size_t>(pair >> 32), hi = static_cast<std::size_t>(pair & 0xFFFFFFFFu);
-        out.push_back({Pointf(&vertices_[3 * lo]), Pointf(&vertices_[3 * hi]), normal});
-    }
+    });
 }
