@@ -21,6 +21,13 @@
 // ball and the flat cutter, at tolerances 0.0025, 0.05 and 0.25 mm: its feed
 // and Finalize time, the objects fed, its memory use and drops per second on
 // one thread (at most 10^5 drops).
+// BM_Growth: how the set-up's feed and a drop grow with the part: terrains
+// of 10^4, 10^5 and 10^6 triangles at 10 triangles per mm^2 (1x) and at 100
+// (10x), fed through polygon_geometry::FeedTarget as the set-up feeds them
+// (ball 6 mm, tolerance 0.01 mm) on 1 thread and on every usable processor
+// (the faster of two feeds),
+// then 10^5 drops of the ball on one thread: wall and processor time of the
+// feed, processor time per drop, the grid's cells and objects per cell.
 // Counters: drops per second, processor time per drop, heap allocations made
 // inside the drops (counted by the replaced operator new on the threads
 // while they drop) and in the whole timed loop, peak resident memory of the
@@ -33,6 +40,7 @@
 #include "camlib/polygon_geometry.h"
 #include "rv/face.h"
 #include "rv/indexed_polygon_object.h"
+#include "rv/platform/processors.h"
 #include "rv/progress.h"
 #include "rv/thread_pool.h"
 
@@ -49,6 +57,7 @@
 #include <fstream>
 #include <memory>
 #include <new>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <random>
@@ -273,9 +282,10 @@ std::vector<CLPoint> RandomPoints(const BoundingBox& box, double inset, double f
     return points;
 }
 
+// The workers of a default pool: one per processor of the affinity set.
 int AllThreads()
 {
-    return rv::ThreadPool::DefaultWorkerCount(std::thread::hardware_concurrency());
+    return rv::ThreadPool::DefaultWorkerCount(static_cast<unsigned>(rv::platform::UsableProcessorCount()));
 }
 
 // What the summary needs of each run.
@@ -482,6 +492,104 @@ BENCHMARK(BM_SetupFeed)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// Growth series: triangles 10^4, 10^5, 10^6 at 10 (1x) or 100 (10x)
+// triangles per mm^2.
+const int kGrowthTriangles[] = {10'000, 100'000, 1'000'000};
+const double kGrowthDensity[] = {10.0, 100.0};
+
+struct GrowthResult {
+    double feedSeconds = 0.0, feedCpuSeconds = 0.0, cpuUsPerDrop = 0.0, cells = 0.0, listedPerCell = 0.0;
+    double load = 0.0;
+};
+std::map<std::tuple<int, int, int>, GrowthResult> gGrowthResults;  // (triangles, density, threads)
+
+// Processor time of the whole process, all threads, in seconds.
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Args: triangles index, density index, threads (0: every usable processor).
+void BM_Growth(benchmark::State& state)
+{
+    const int n = kGrowthTriangles[state.range(0)];
+    const double density = kGrowthDensity[state.range(1)];
+    const int threads = state.range(2) > 0 ? static_cast<int>(state.range(2)) : AllThreads();
+    const double side = std::sqrt(n / density);
+    polygon_geometry part;
+    {
+        const Mesh mesh = TerrainMesh(n, side);
+        std::vector<CFace> faces;
+        faces.reserve(mesh.triangles.size());
+        for (const auto& t : mesh.triangles) {
+            faces.emplace_back(mesh.vertices[t[0]], mesh.vertices[t[1]], mesh.vertices[t[2]], NormalOf(mesh, t));
+        }
+        part.PushMesh(rvIndexedPolygonObject::Build(faces, false));
+    }
+    const drop_cutter cutter = Cutter(0);
+    const double tolerance = 0.01;
+    rv::ThreadPool pool(threads);
+    rv::ThreadPoolScope scope(pool);
+    GrowthResult result;
+    result.load = LoadAverage();
+    for (auto _ : state) {
+        // The faster of two feeds: the first one also pays for the pages the
+        // process takes from the system, which on a busy virtual machine
+        // costs more than the feed's own work.
+        std::shared_ptr<rv::cl_geometry> surface;
+        result.feedSeconds = std::numeric_limits<double>::infinity();
+        for (int run = 0; run < 2; ++run) {
+            surface.reset();
+            const auto t0 = std::chrono::steady_clock::now();
+            const double c0 = ProcessCpuSeconds();
+            surface = part.FeedTarget(2.0 * cutter.MaxRadius(), cutter.WidthAtDepth(tolerance) / 3.0, tolerance,
+                                      MakeProgress());
+            const double cpu = ProcessCpuSeconds() - c0;
+            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (wall < result.feedSeconds) {
+                result.feedSeconds = wall;
+                result.feedCpuSeconds = cpu;
+            }
+        }
+        state.SetIterationTime(result.feedSeconds);
+        result.cells = static_cast<double>(surface->GridWidth()) * surface->GridHeight();
+        double listed = 0.0;
+        for (int j = 0; j < surface->GridHeight(); ++j) {
+            for (int i = 0; i < surface->GridWidth(); ++i) {
+                const auto& bucket = surface->Bucket(i, j);
+                listed += static_cast<double>(bucket.points.size() + bucket.lines.size() + bucket.triangles.size());
+            }
+        }
+        result.listedPerCell = listed / std::max(result.cells, 1.0);
+        if (threads == 1) {
+            const BoundingBox box = surface->GetBoundingBox();
+            std::vector<CLPoint> points = RandomPoints(box, cutter.MaxRadius(), box.min.z - 10.0);
+            points.resize(std::min<std::size_t>(points.size(), 100'000));
+            const double c1 = ProcessCpuSeconds();
+            DropRange(*surface, cutter, points, 0, static_cast<int>(points.size()));
+            result.cpuUsPerDrop = (ProcessCpuSeconds() - c1) * 1e6 / static_cast<double>(points.size());
+            benchmark::DoNotOptimize(points.data());
+        }
+    }
+    pool.Finish(true);
+    state.counters["feed_s"] = result.feedSeconds;
+    state.counters["feed_cpu_s"] = result.feedCpuSeconds;
+    state.counters["cells"] = result.cells;
+    state.counters["listed_per_cell"] = result.listedPerCell;
+    if (threads == 1) state.counters["cpu_us_per_drop"] = result.cpuUsPerDrop;
+    state.counters["load"] = result.load;
+    state.SetLabel(std::to_string(n) + " triangles, " + std::to_string(static_cast<int>(density)) +
+                   " per mm^2, " + std::to_string(threads) + " threads");
+    gGrowthResults[{static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), threads}] = result;
+}
+BENCHMARK(BM_Growth)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {1, 0}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // A net over the 100 x 100 mm terrain of 10^5 triangles, spacing
 // 0.1 mm, ball 6 mm, refinement resolution 0.02 mm, deviation 0.005 mm.
 void BM_NetBuild(benchmark::State& state)
@@ -510,7 +618,7 @@ BENCHMARK(BM_NetBuild)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::
 
 void PrintSummary()
 {
-    if (gDropResults.empty() && gFinalizeResults.empty() && gNetPoints == 0.0) return;
+    if (gDropResults.empty() && gFinalizeResults.empty() && gNetPoints == 0.0 && gGrowthResults.empty()) return;
     std::printf("\n== Summary (hardware threads %u, load average %.2f)\n", std::thread::hardware_concurrency(),
                 LoadAverage());
     if (!gDropResults.empty()) {
@@ -598,6 +706,21 @@ void PrintSummary()
     if (gNetPoints > 0.0) {
         std::printf("\nNet 100 x 100 mm at spacing 0.1 over %s: %.3f s, %.0f points\n", kSurfaceNames[0], gNetSeconds,
                     gNetPoints);
+    }
+    if (!gGrowthResults.empty()) {
+        std::printf("\nGrowth of the set-up's feed and of a drop (ball 6 mm; feed wall / processor seconds; "
+                    "drop: processor microseconds on 1 thread):\n");
+        std::printf("  %-10s %-8s %8s %22s %22s %10s %10s %8s\n", "triangles", "per mm^2", "cells", "feed 1 thread",
+                    "feed all threads", "drop us", "per cell", "load");
+        for (const auto& [key, one] : gGrowthResults) {
+            if (std::get<2>(key) != 1) continue;
+            const auto all = gGrowthResults.find({std::get<0>(key), std::get<1>(key), AllThreads()});
+            const GrowthResult many = all != gGrowthResults.end() ? all->second : GrowthResult{};
+            std::printf("  %-10d %-8.0f %8.0f %10.3f / %9.3f %10.3f / %9.3f %10.3f %10.1f %8.2f\n",
+                        kGrowthTriangles[std::get<0>(key)], kGrowthDensity[std::get<1>(key)], one.cells,
+                        one.feedSeconds, one.feedCpuSeconds, many.feedSeconds, many.feedCpuSeconds, one.cpuUsPerDrop,
+                        one.listedPerCell, one.load);
+        }
     }
     std::printf("\nPeak resident memory (ru_maxrss): %.1f MB\n", PeakResidentMB());
 }

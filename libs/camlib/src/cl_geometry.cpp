@@ -7,13 +7,17 @@
 #include "rv/parallel_for.h"
 #include "rv/point2d.h"
 #include "rv/progress.h"
+#include "rv/thread_pool.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <utility>
 
 namespace rv {
 
@@ -54,7 +58,7 @@ std::uint32_t NextIndex(std::size_t size)
 constexpr std::size_t kMadeAtOnce = std::size_t{1} << 16;
 
 // Makes objects [0, count) block by block on the calculation's pool, made[k]
-// by make(k, made[k]), and hands each block to store(first, made) in order
+// by make(k, made[k]), and hands each block to store(n, made) in order
 // on the calling thread. False when the node was cancelled between blocks.
 template <class T, class Make, class Store>
 bool MakeInBlocks(std::size_t count, progress* node, Make&& make, Store&& store)
@@ -69,7 +73,7 @@ bool MakeInBlocks(std::size_t count, progress* node, Make&& make, Store&& store)
                 make(first + static_cast<std::size_t>(k), made[static_cast<std::size_t>(k)]);
             }
         }, -1);
-        store(first, n, made);
+        store(n, made);
     }
     return true;
 }
@@ -172,47 +176,120 @@ void cl_geometry::List(int i, int j, ListKind kind, std::uint32_t index, float t
     state.sorted = false;
     block_state& block = blocks_[static_cast<std::size_t>(i / kBlock) + static_cast<std::size_t>(j / kBlock) * blocksX_];
     block.top[kind] = std::max(block.top[kind], top);
-    gridTop_ = std::max(gridTop_, top);
 }
 
-void cl_geometry::BucketPoint(std::uint32_t index)
+BoundingBox cl_geometry::BoxOfObject(ListKind kind, std::uint32_t index) const
 {
-    const cl_obj_point& vertex = points_[index];
-    // The one cell the vertex lies in; the border cells take what lies
-    // outside the grid.
-    List(CellX(vertex.Position().x), CellY(vertex.Position().y), kPoints, index, vertex.GetMaxZ());
+    if (kind == kPoints) {
+        const Point p(points_[index].Position());
+        return BoundingBox(p, p);
+    }
+    if (kind == kLines) return BoxOf(lines_[index].P1(), lines_[index].P2());
+    return BoxOf(triangles_[index]);
 }
 
-void cl_geometry::BucketLine(std::uint32_t index)
+float cl_geometry::TopOf(ListKind kind, std::uint32_t index) const
 {
-    const cl_line& edge = lines_[index];
-    const BoundingBox box = BoxOf(edge.P1(), edge.P2());
+    if (kind == kPoints) return points_[index].GetMaxZ();
+    if (kind == kLines) return lines_[index].GetMaxZ();
+    return triangles_[index].GetMaxZ();
+}
+
+void cl_geometry::ListInRows(ListKind kind, std::uint32_t index, int rowLow, int rowHigh)
+{
+    const BoundingBox box = BoxOfObject(kind, index);
+    const float top = TopOf(kind, index);
+    if (kind == kPoints) {
+        // The one cell the vertex lies in; the border cells take what lies
+        // outside the grid.
+        const int j = CellY(box.min.y);
+        if (j >= rowLow && j <= rowHigh) List(CellX(box.min.x), j, kPoints, index, top);
+        return;
+    }
     int i0, j0, i1, j1;
     CellRange(box.min.x, box.min.y, box.max.x, box.max.y, i0, j0, i1, j1);
-    for (int j = j0; j <= j1; ++j) {
+    for (int j = std::max(j0, rowLow); j <= std::min(j1, rowHigh); ++j) {
         for (int i = i0; i <= i1; ++i) {
             Point2d min, max;
             ObjectRect(i, j, box, min, max);
-            if (edge.OverlapsRectXY(min, max)) List(i, j, kLines, index, edge.GetMaxZ());
+            const bool meets =
+                kind == kLines ? lines_[index].OverlapsRectXY(min, max) : triangles_[index].OverlapsRectXY(min, max);
+            if (meets) List(i, j, kind, index, top);
         }
     }
-    bounds_.Union(box);
 }
 
-void cl_geometry::BucketTriangle(std::uint32_t index)
+void cl_geometry::Bucket(ListKind kind, std::uint32_t index)
 {
-    const cl_triangle& triangle = triangles_[index];
-    const BoundingBox box = BoxOf(triangle);
-    int i0, j0, i1, j1;
-    CellRange(box.min.x, box.min.y, box.max.x, box.max.y, i0, j0, i1, j1);
-    for (int j = j0; j <= j1; ++j) {
-        for (int i = i0; i <= i1; ++i) {
-            Point2d min, max;
-            ObjectRect(i, j, box, min, max);
-            if (triangle.OverlapsRectXY(min, max)) List(i, j, kTriangles, index, triangle.GetMaxZ());
+    ListInRows(kind, index, 0, grid_.Height() - 1);
+    gridTop_ = std::max(gridTop_, TopOf(kind, index));
+    if (kind != kPoints) bounds_.Union(BoxOfObject(kind, index));
+}
+
+void cl_geometry::ListAll(ListKind kind, std::size_t count, const std::shared_ptr<progress>& node)
+{
+    node->Reset(static_cast<int>(std::min<std::size_t>(count, INT_MAX)));
+    if (count == 0) {
+        node->SetDone();
+        return;
+    }
+    // The grid's rows in bands of whole blocks, a few bands per worker;
+    // each band lists, in index order, the objects that reach its rows, so
+    // every cell's list comes out in index order whatever the threads.
+    const int rows = grid_.Height();
+    const int workers = std::max(1, CurrentThreadPool().WorkerCount());
+    const int blockRows = (rows + kBlock - 1) / kBlock;
+    const int bandRows = kBlock * std::max(1, (blockRows + 4 * workers - 1) / (4 * workers));
+    const int bands = (rows + bandRows - 1) / bandRows;
+    // The rows each object reaches, and the union of the boxes, in parallel.
+    std::vector<std::pair<int, int>> reach(count);
+    std::mutex boundsLock;
+    progress* steps = node.get();
+    const int chunks = static_cast<int>(std::min<std::size_t>((count + kMadeAtOnce - 1) / kMadeAtOnce, INT_MAX));
+    ParallelFor(chunks, [&](int begin, int end) {
+        for (int c = begin; c < end; ++c) {
+            const std::size_t first = static_cast<std::size_t>(c) * kMadeAtOnce;
+            const std::size_t last = std::min(count, first + kMadeAtOnce);
+            BoundingBox all;
+            for (std::size_t k = first; k < last; ++k) {
+                const BoundingBox box = BoxOfObject(kind, static_cast<std::uint32_t>(k));
+                int i0, j0, i1, j1;
+                CellRange(box.min.x, box.min.y, box.max.x, box.max.y, i0, j0, i1, j1);
+                if (kind == kPoints) j0 = j1 = CellY(box.min.y);
+                reach[k] = {j0 / bandRows, j1 / bandRows};
+                if (kind != kPoints) all.Union(box);
+            }
+            const std::lock_guard<std::mutex> hold(boundsLock);
+            bounds_.Union(all);
+            steps->Step(static_cast<int>(last - first));
+        }
+    }, 1);
+    // Each band's objects in index order (a counting sort).
+    std::vector<std::size_t> first(static_cast<std::size_t>(bands) + 1, 0);
+    for (const auto& [b0, b1] : reach) {
+        for (int b = b0; b <= b1; ++b) ++first[static_cast<std::size_t>(b) + 1];
+    }
+    for (int b = 0; b < bands; ++b) first[static_cast<std::size_t>(b) + 1] += first[static_cast<std::size_t>(b)];
+    std::vector<std::uint32_t> filed(first.back());
+    {
+        std::vector<std::size_t> next(first.begin(), first.end() - 1);
+        for (std::size_t k = 0; k < count; ++k) {
+            for (int b = reach[k].first; b <= reach[k].second; ++b) {
+                filed[next[static_cast<std::size_t>(b)]++] = static_cast<std::uint32_t>(k);
+            }
         }
     }
-    bounds_.Union(box);
+    reach = {};
+    ParallelFor(bands, [&](int begin, int end) {
+        for (int b = begin; b < end; ++b) {
+            const int rowLow = b * bandRows, rowHigh = std::min(rows, rowLow + bandRows) - 1;
+            for (std::size_t k = first[static_cast<std::size_t>(b)]; k < first[static_cast<std::size_t>(b) + 1]; ++k) {
+                ListInRows(kind, filed[k], rowLow, rowHigh);
+            }
+        }
+    }, 1);
+    for (const block_state& block : blocks_) gridTop_ = std::max(gridTop_, block.top[kind]);
+    node->SetDone();
 }
 
 void cl_geometry::UnbucketLast(ListKind kind, std::uint32_t index, const BoundingBox& box)
@@ -256,15 +333,25 @@ bool cl_geometry::AddPoint(const Point& position, const Point& normal, bool hidd
         cl_obj_point vertex(position, CleanNormal(normal));
         vertex.SetHidden(hidden);
         vertex.SetVerticalSurface(verticalSurface);
-        const std::uint32_t index = NextIndex(points_.size());
-        points_.push_back(vertex);
+        return Store(points_, kPoints, vertex);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+template <class T>
+bool cl_geometry::Store(std::vector<T>& objects, ListKind kind, const T& object)
+{
+    try {
+        const std::uint32_t index = NextIndex(objects.size());
+        objects.push_back(object);
         if (listed_) {
             try {
-                BucketPoint(index);
+                Bucket(kind, index);
                 finalized_ = false;
             } catch (const std::bad_alloc&) {
-                UnbucketLast(kPoints, index, BoundingBox(position, position));
-                points_.pop_back();
+                UnbucketLast(kind, index, BoxOfObject(kind, index));
+                objects.pop_back();
                 return false;
             }
         }
@@ -274,32 +361,36 @@ bool cl_geometry::AddPoint(const Point& position, const Point& normal, bool hidd
     }
 }
 
-bool cl_geometry::AddLine(const Point& a, const Point& b, const Point& normal, bool hidden, bool verticalSurface)
+cl_geometry::made_line cl_geometry::MakeLine(const Point& a, const Point& b, const Point& normal, bool hidden,
+                                             bool verticalSurface) const
 {
-    if (a.IsEqualExact(b) || !IsFinite(a) || !IsFinite(b)) return false;
+    made_line made;
+    if (a.IsEqualExact(b) || !IsFinite(a) || !IsFinite(b)) return made;
     try {
         cl_line edge(a, b, CleanNormal(normal), directionTolerance_);
+        made.accepted = true;
+        // A cutter never rests on an upright edge: its ends answer for it.
+        if (edge.IsVertical()) return made;
         edge.SetHidden(hidden);
         edge.SetVerticalSurface(verticalSurface);
-        // A cutter never rests on an upright edge: its ends answer for it.
-        if (edge.IsVertical()) return true;
-        const std::uint32_t index = NextIndex(lines_.size());
-        lines_.push_back(edge);
-        if (listed_) {
-            try {
-                BucketLine(index);
-                finalized_ = false;
-            } catch (const std::bad_alloc&) {
-                UnbucketLast(kLines, index, BoxOf(edge.P1(), edge.P2()));
-                lines_.pop_back();
-                return false;
-            }
-        }
-        return true;
+        made.edge.emplace(edge);
     } catch (const char*) {
         // Distinct ends that round to the same floats: shorter than the
         // precision of the geometry, and its ends stand for it.
-        return false;
+    }
+    return made;
+}
+
+bool cl_geometry::StoreLine(const made_line& made)
+{
+    if (!made.accepted) return false;
+    return !made.edge || Store(lines_, kLines, *made.edge);
+}
+
+bool cl_geometry::AddLine(const Point& a, const Point& b, const Point& normal, bool hidden, bool verticalSurface)
+{
+    try {
+        return StoreLine(MakeLine(a, b, normal, hidden, verticalSurface));
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -312,137 +403,91 @@ void cl_geometry::AddVerticalEdges(const cl_triangle& triangle, const Point& nor
     AddLine(top, low, normal, hidden, false);
 }
 
-void cl_geometry::RecordVerticalFace(const cl_triangle& triangle, const Point& a, const Point& b, const Point& c)
+std::optional<cl_geometry::made_triangle> cl_geometry::MakeTriangle(const face_t& corners, bool hidden)
 {
-    if (std::fabs(triangle.GetNormal().z) > kSinNearVertical) return;
-    try {
-        verticalFaces_.push_back(face_t{a, b, c});
-    } catch (const std::bad_alloc&) {
-        // Without the record the wall only gets no offset copies.
+    if (!IsFinite(corners.a) || !IsFinite(corners.b) || !IsFinite(corners.c)) return std::nullopt;
+    made_triangle made{cl_triangle(corners.a, corners.b, corners.c), corners};
+    made.triangle.SetHidden(hidden);
+    return made;
+}
+
+bool cl_geometry::StoreTriangle(const made_triangle& made)
+{
+    const bool stored = !made.triangle.IsVertical() && Store(triangles_, kTriangles, made.triangle);
+    // A wall gets its offset copies from the corners as given.
+    if (std::fabs(made.triangle.GetNormal().z) <= kSinNearVertical) {
+        try {
+            verticalFaces_.push_back(made.corners);
+        } catch (const std::bad_alloc&) {
+            // Without the record the wall only gets no offset copies.
+        }
     }
+    return stored;
 }
 
 void cl_geometry::AddTriangle(const Point& a, const Point& b, const Point& c, bool hidden)
 {
-    if (!IsFinite(a) || !IsFinite(b) || !IsFinite(c)) return;
-    cl_triangle triangle(a, b, c);
-    triangle.SetHidden(hidden);
-    if (!triangle.IsVertical()) {
-        try {
-            const std::uint32_t index = NextIndex(triangles_.size());
-            triangles_.push_back(triangle);
-            if (listed_) {
-                try {
-                    BucketTriangle(index);
-                    finalized_ = false;
-                } catch (const std::bad_alloc&) {
-                    UnbucketLast(kTriangles, index, BoxOf(triangle));
-                    triangles_.pop_back();
-                }
-            }
-        } catch (const std::bad_alloc&) {
-        }
-    }
-    RecordVerticalFace(triangle, a, b, c);
+    if (const std::optional<made_triangle> made = MakeTriangle(face_t{a, b, c}, hidden)) StoreTriangle(*made);
 }
+
+namespace {
+
+// Room for `more` objects at once, rather than copying the list as it
+// grows; without the memory the objects are still added one by one.
+template <class T>
+void Reserve(std::vector<T>& objects, std::size_t more)
+{
+    try {
+        objects.reserve(objects.size() + more);
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace
 
 bool cl_geometry::AddLines(std::size_t count, const std::function<edge_t(std::size_t)>& objectAt, bool hidden,
                            progress* node)
 {
-    if (listed_) {
-        // Each new edge is listed as it comes: one by one.
-        for (std::size_t k = 0; k < count; ++k) {
-            const edge_t e = objectAt(k);
-            AddLine(e.a, e.b, e.normal, hidden, false);
-        }
-        return true;
-    }
-    const auto make = [&](std::size_t k, std::optional<cl_line>& out) {
+    Reserve(lines_, count);
+    return MakeInBlocks<made_line>(count, node, [&](std::size_t k, std::optional<made_line>& out) {
         const edge_t e = objectAt(k);
-        if (e.a.IsEqualExact(e.b) || !IsFinite(e.a) || !IsFinite(e.b)) return;
-        try {
-            cl_line edge(e.a, e.b, CleanNormal(e.normal), directionTolerance_);
-            if (edge.IsVertical()) return;
-            edge.SetHidden(hidden);
-            out.emplace(edge);
-        } catch (const char*) {
-            // Ends that round to the same floats: as AddLine, not stored.
-        }
-    };
-    const auto store = [&](std::size_t, std::size_t n, std::vector<std::optional<cl_line>>& made) {
-        for (std::size_t k = 0; k < n; ++k) {
-            if (!made[k]) continue;
-            try {
-                NextIndex(lines_.size());
-                lines_.push_back(*made[k]);
-            } catch (const std::bad_alloc&) {
-                // As AddLine: the edge is left out.
-            }
-        }
-    };
-    return MakeInBlocks<cl_line>(count, node, make, store);
+        out.emplace(MakeLine(e.a, e.b, e.normal, hidden, false));
+    }, [&](std::size_t n, std::vector<std::optional<made_line>>& made) {
+        for (std::size_t k = 0; k < n; ++k) StoreLine(*made[k]);
+    });
 }
 
 bool cl_geometry::AddTriangles(std::size_t count, const std::function<face_t(std::size_t)>& objectAt, bool hidden,
                                progress* node)
 {
-    if (listed_) {
-        for (std::size_t k = 0; k < count; ++k) {
-            const face_t f = objectAt(k);
-            AddTriangle(f.a, f.b, f.c, hidden);
-        }
-        return true;
-    }
-    const auto make = [&](std::size_t k, std::optional<cl_triangle>& out) {
-        const face_t f = objectAt(k);
-        if (!IsFinite(f.a) || !IsFinite(f.b) || !IsFinite(f.c)) return;
-        out.emplace(f.a, f.b, f.c);
-        out->SetHidden(hidden);
-    };
-    const auto store = [&](std::size_t first, std::size_t n, std::vector<std::optional<cl_triangle>>& made) {
+    Reserve(triangles_, count);
+    return MakeInBlocks<made_triangle>(count, node, [&](std::size_t k, std::optional<made_triangle>& out) {
+        out = MakeTriangle(objectAt(k), hidden);
+    }, [&](std::size_t n, std::vector<std::optional<made_triangle>>& made) {
         for (std::size_t k = 0; k < n; ++k) {
-            if (!made[k]) continue;
-            const cl_triangle& triangle = *made[k];
-            if (!triangle.IsVertical()) {
-                try {
-                    NextIndex(triangles_.size());
-                    triangles_.push_back(triangle);
-                } catch (const std::bad_alloc&) {
-                }
-            }
-            if (std::fabs(triangle.GetNormal().z) <= kSinNearVertical) {
-                const face_t f = objectAt(first + k);
-                RecordVerticalFace(triangle, f.a, f.b, f.c);
-            }
+            if (made[k]) StoreTriangle(*made[k]);
         }
-    };
-    return MakeInBlocks<cl_triangle>(count, node, make, store);
+    });
 }
 
 void cl_geometry::Add(const Point& a, const Point& b, const Point& c, bool hidden)
 {
-    if (!IsFinite(a) || !IsFinite(b) || !IsFinite(c)) return;
-    const cl_triangle triangle(a, b, c);
-    const Point normal(triangle.GetNormal());
-    if (triangle.IsVertical()) {
-        AddVerticalEdges(triangle, normal, hidden);
+    const std::optional<made_triangle> made = MakeTriangle(face_t{a, b, c}, hidden);
+    if (!made) return;
+    const Point normal(made->triangle.GetNormal());
+    const bool stored = StoreTriangle(*made);
+    if (made->triangle.IsVertical()) {
+        AddVerticalEdges(made->triangle, normal, hidden);
+    } else if (!stored) {
+        return;
     } else {
-        const std::size_t before = triangles_.size();
-        AddTriangle(a, b, c, hidden);
-        // AddTriangle records the near-vertical face itself.
-        if (triangles_.size() == before) return;
         AddLine(a, b, normal, hidden, false);
         AddLine(b, c, normal, hidden, false);
         AddLine(c, a, normal, hidden, false);
-        AddPoint(a, normal, hidden, false);
-        AddPoint(b, normal, hidden, false);
-        AddPoint(c, normal, hidden, false);
-        return;
     }
     AddPoint(a, normal, hidden, false);
     AddPoint(b, normal, hidden, false);
     AddPoint(c, normal, hidden, false);
-    RecordVerticalFace(triangle, a, b, c);
 }
 
 bool cl_geometry::Finalize(std::shared_ptr<progress> node)
@@ -452,19 +497,9 @@ bool cl_geometry::Finalize(std::shared_ptr<progress> node)
     ClearBuckets();
     node->CreateChildren(4);
 
-    // Lists every object of one kind in the cells it covers, stepping its
-    // own child node.
-    const auto bucketAll = [](const std::shared_ptr<progress>& child, std::size_t count, auto&& bucket) {
-        child->Reset(static_cast<int>(std::min<std::size_t>(count, INT_MAX)));
-        for (std::size_t k = 0; k < count; ++k) {
-            bucket(static_cast<std::uint32_t>(k));
-            child->Step();
-        }
-        child->SetDone();
-    };
-    bucketAll(node->GetChild(0), points_.size(), [this](std::uint32_t k) { BucketPoint(k); });
-    bucketAll(node->GetChild(1), lines_.size(), [this](std::uint32_t k) { BucketLine(k); });
-    bucketAll(node->GetChild(2), triangles_.size(), [this](std::uint32_t k) { BucketTriangle(k); });
+    ListAll(kPoints, points_.size(), node->GetChild(0));
+    ListAll(kLines, lines_.size(), node->GetChild(1));
+    ListAll(kTriangles, triangles_.size(), node->GetChild(2));
     listed_ = true;
 
     SortBuckets(node->GetChild(3));
@@ -535,24 +570,35 @@ int cl_geometry::MemoryUse() const
 
 }  // namespace rv
 
+namespace {
+
+// Triangles a cell is sized for: a drop then scans few cells and short
+// lists. Above kMostTrianglesPerCell on average the grid grows beyond the
+// tuned largest count of cells per side.
+constexpr double kTrianglesPerCell = 4.0;
+constexpr double kMostTrianglesPerCell = 8.0;
+
+}  // namespace
+
 std::shared_ptr<rv::cl_geometry> MakeClGeometry(const BoundingBox& box, int triangles, double directionTolerance,
-                                                double resolution, bool meshFlag)
+                                                double, bool meshFlag)
 {
     const Point size(box.validX ? box.max.x - box.min.x : 0.0, box.validY ? box.max.y - box.min.y : 0.0, 0.0);
     if (!std::isfinite(size.x) || !std::isfinite(size.y)) {
         throw rv::Exception("MakeClGeometry: the bounding box is not finite");
     }
-    double cells = triangles > 0 ? std::floor(std::sqrt(static_cast<double>(triangles))) : 0.0;
-    cells = std::min(cells, static_cast<double>(GetClGridMaxCells()));
+    const double longest = std::max(size.x, size.y), shortest = std::min(size.x, size.y);
+    const double n = std::max(triangles, 0);
+    // Square cells, about kTrianglesPerCell triangles to a cell over the
+    // box; a box thinner than its cells counts as one cell deep.
+    const double aspect = longest > 0.0 && n > 0.0 ? longest / std::max(shortest, longest / n) : 1.0;
+    double cells = std::floor(std::sqrt(n / kTrianglesPerCell * aspect));
+    // The tuned largest count holds until the cells would hold more than a
+    // few triangles each: the cells follow the density of the part, not the
+    // cutter, so that a drop scans short lists however fine the mesh.
+    const double dense = std::floor(std::sqrt(n / kMostTrianglesPerCell * aspect));
+    cells = std::min(cells, std::max(static_cast<double>(GetClGridMaxCells()), dense));
     cells = std::max(cells, static_cast<double>(GetClGridMinCells()));
-    if (resolution > 0.0) {
-        const double s = resolution / 5.0;
-        const double m = std::max(size.x / s, size.y / s);
-        // In double: a fine resolution over a large box exceeds an int.
-        cells = std::min(cells, std::floor(m));
-        cells = std::max(cells, static_cast<double>(GetClGridMinCells()));
-    }
-    const double longest = std::max(size.x, size.y);
     int nx = 2, ny = 2;
     if (longest > 0.0) {
         nx = std::max(2, static_cast<int>(size.x / longest * cells));

@@ -45,16 +45,21 @@ TEST(ClGeometry, GridSizing)
         double resolution;
         int width, height;
     } cases[] = {
-        {"sqrt(100) = 10 is raised to the minimum 30", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 100, 0, 31, 31},
-        {"sqrt(1e6) = 1000 is cut to the maximum 500", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 1000000, 0, 501, 501},
-        {"a coarse resolution lowers the count; the short side in proportion",
-         BoundingBox(Point(0, 0, 0), Point(100, 50, 1)), 250000, 2.0, 251, 126},
-        {"a resolution never lowers it below the minimum", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 250000, 50.0,
-         31, 31},
-        {"a resolution of 0 or less means none", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 10000, -1.0, 101, 101},
+        {"sqrt(100 / 4) = 5 is raised to the minimum 30", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 100, 0, 31,
+         31},
+        {"sqrt(1e6 / 4) = 500: 4 triangles a cell", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 1000000, 0, 501,
+         501},
+        {"the cutter's span does not coarsen the cells: square cells, the short side in proportion",
+         BoundingBox(Point(0, 0, 0), Point(100, 50, 1)), 250000, 2.0, 354, 177},
+        {"a coarse span leaves the cells to the density", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 250000, 50.0,
+         251, 251},
+        {"a resolution of 0 or less means none", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 10000, -1.0, 51, 51},
         {"a resolution that is not a number means none", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 10000,
-         std::numeric_limits<double>::quiet_NaN(), 101, 101},
-        {"a thin box keeps 2 cells across", BoundingBox(Point(0, 0, 0), Point(100, 0.1, 1)), 10000, 0, 101, 3},
+         std::numeric_limits<double>::quiet_NaN(), 51, 51},
+        {"a thin box keeps 2 cells across; along it the cells hold a few triangles each",
+         BoundingBox(Point(0, 0, 0), Point(100, 0.1, 1)), 10000, 0, 1119, 3},
+        {"a box 4 times as long as wide: 4 times the cells along it", BoundingBox(Point(0, 0, 0), Point(40, 10, 1)),
+         10000, 0, 101, 26},
         {"a box of no extent: 2 by 2 cells, no NaN", BoundingBox(Point(5, 5, 0), Point(5, 5, 0)), 10000, 0, 3, 3},
         {"an empty box counts as a point", BoundingBox(), 10, 0, 3, 3},
         {"a negative triangle count counts as none", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), -5, 0, 31, 31},
@@ -75,9 +80,18 @@ TEST(ClGeometry, GridSizing)
     flat.ExtendY(0);
     flat.ExtendY(50);
     const auto geometry = MakeClGeometry(flat, 250000, 1e-6, 2.0, true);
-    EXPECT_EQ(geometry->GridWidth(), 251);
-    EXPECT_EQ(geometry->GridHeight(), 126);
-    EXPECT_DOUBLE_EQ(geometry->CellWidth(), 100.0 / 250);
+    EXPECT_EQ(geometry->GridWidth(), 354);
+    EXPECT_EQ(geometry->GridHeight(), 177);
+    EXPECT_DOUBLE_EQ(geometry->CellWidth(), 100.0 / 353);
+    // The largest count holds while the cells average at most 8 triangles
+    // (10000 on 40 x 40 cells: 6); a denser part gets more cells.
+    const int largest = GetClGridMaxCells();
+    SetClGridMaxCells(40);
+    const auto dense = MakeClGeometry(BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 40000, 1e-6, 2.0, true);
+    const auto sparse = MakeClGeometry(BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 10000, 1e-6, 2.0, true);
+    SetClGridMaxCells(largest);
+    EXPECT_EQ(dense->GridWidth(), 71);
+    EXPECT_EQ(sparse->GridWidth(), 41);
     const double inf = std::numeric_limits<double>::infinity();
     EXPECT_THROW(MakeClGeometry(BoundingBox(Point(0, 0, 0), Point(inf, 1, 1)), 10, 1e-6, 0, true), rv::Exception);
 }

@@ -238,10 +238,15 @@ std::array<std::uint32_t, 4> SurfaceFeedFlags(const T& o)
 
 // The part's meshes fed one object at a time, as the mesh geometry fed them
 // before the objects were made in parallel: every vertex through AddPoint,
-// every edge through AddLine, every triangle through AddTriangle.
-std::shared_ptr<rv::cl_geometry> SurfaceFedOneByOne(const polygon_geometry& part, double span, double tolerance)
+// every edge through AddLine, every triangle through AddTriangle. With
+// listFirst the empty geometry is finalised first, so that each object is
+// listed in its cells as it comes, on this thread alone, and the cells are
+// sorted at the end.
+std::shared_ptr<rv::cl_geometry> SurfaceFedOneByOne(const polygon_geometry& part, double span, double tolerance,
+                                                    bool listFirst = false)
 {
     auto cl = MakeClGeometry(part.GetBounds(false), static_cast<int>(part.TotalTriangleCount()), tolerance, span, true);
+    if (listFirst) cl->Finalize(MakeProgress());
     for (int m = 0; m < part.MeshCount(); ++m) {
         const rvIndexedPolygonObject& mesh = *part.GetMesh(m);
         std::vector<MeshVertex> vertices;
@@ -255,7 +260,11 @@ std::shared_ptr<rv::cl_geometry> SurfaceFedOneByOne(const polygon_geometry& part
             cl->AddTriangle(Point(face.p1), Point(face.p2), Point(face.p3), false);
         }
     }
-    cl->Finalize(MakeProgress());
+    if (listFirst) {
+        cl->SortBuckets(MakeProgress());
+    } else {
+        cl->Finalize(MakeProgress());
+    }
     return cl;
 }
 
@@ -286,6 +295,7 @@ void ExpectSameSurface(const rv::cl_geometry& a, const rv::cl_geometry& b)
     }
     ASSERT_EQ(a.GridWidth(), b.GridWidth());
     ASSERT_EQ(a.GridHeight(), b.GridHeight());
+    ASSERT_EQ(a.GetBoundingBox(), b.GetBoundingBox());
     for (int j = 0; j < a.GridHeight(); ++j) {
         for (int i = 0; i < a.GridWidth(); ++i) {
             ASSERT_EQ(a.Bucket(i, j).points, b.Bucket(i, j).points) << i << ", " << j;
@@ -297,9 +307,11 @@ void ExpectSameSurface(const rv::cl_geometry& a, const rv::cl_geometry& b)
 
 // The mesh geometry makes its edges and triangles on the pool and stores
 // them in the mesh's order: on pools of one and eight workers the surface
-// is the one fed object by object. The full terrain sheet (51,200
-// triangles, open edges and holes) has more edges than are made at once;
-// the pocket block brings upright and near-upright walls.
+// is the one fed object by object. Finalize lists the objects in bands of
+// rows on the pool: every cell's list is the one of objects listed one by
+// one on this thread. The full terrain sheet (51,200 triangles, open edges
+// and holes) has more edges than are made at once and objects across many
+// bands; the pocket block brings upright and near-upright walls.
 TEST(ClSurfaceThreads, PooledFeedGivesTheSurfaceOfOneByOneAdds)
 {
     const camlib::test::FinishPart parts[] = {camlib::test::TerrainSheet(5), camlib::test::PocketBlock(7)};
@@ -309,7 +321,8 @@ TEST(ClSurfaceThreads, PooledFeedGivesTheSurfaceOfOneByOneAdds)
         ASSERT_TRUE(mesh);
         const auto expected = SurfaceFedOneByOne(*mesh, 6.0, 0.02);
         ASSERT_GT(expected->Lines().size(), 100u);
-        for (const int workers : {1, 8}) {
+        ExpectSameSurface(*SurfaceFedOneByOne(*mesh, 6.0, 0.02, true), *expected);
+        for (const int workers : {1, 2, 8}) {
             SCOPED_TRACE(workers);
             rv::ThreadPool pool(workers);
             const rv::ThreadPoolScope use(pool);

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "camlib/cl_object.h"
@@ -158,12 +159,42 @@ private:
     };
     enum ListKind : int { kPoints = 0, kLines = 1, kTriangles = 2 };
 
+    // An edge made ready to store: accepted is false for ends that are
+    // equal, not finite or that round to the same floats; edge is empty for
+    // an upright edge (accepted, not stored).
+    struct made_line {
+        bool accepted = false;
+        std::optional<cl_line> edge;
+    };
+    // A triangle made ready to store, with its corners as given.
+    struct made_triangle {
+        cl_triangle triangle;
+        face_t corners;
+    };
+    // The checks of AddLine and AddTriangle; nothing is stored. Empty for
+    // corners that are not finite.
+    made_line MakeLine(const Point& a, const Point& b, const Point& normal, bool hidden, bool verticalSurface) const;
+    static std::optional<made_triangle> MakeTriangle(const face_t& corners, bool hidden);
+    // Stores what was made, listing it at once once the cells list
+    // everything. StoreLine: as AddLine's result. StoreTriangle: true when
+    // the triangle was stored (not vertical); a near-vertical one is also
+    // recorded among the vertical faces.
+    bool StoreLine(const made_line& made);
+    bool StoreTriangle(const made_triangle& made);
+    template <class T>
+    bool Store(std::vector<T>& objects, ListKind kind, const T& object);
     void AddVerticalEdges(const cl_triangle& triangle, const Point& normal, bool hidden);
-    void RecordVerticalFace(const cl_triangle& triangle, const Point& a, const Point& b, const Point& c);
-    // Lists one object; the bucketing rules of Finalize.
-    void BucketPoint(std::uint32_t index);
-    void BucketLine(std::uint32_t index);
-    void BucketTriangle(std::uint32_t index);
+    BoundingBox BoxOfObject(ListKind kind, std::uint32_t index) const;
+    float TopOf(ListKind kind, std::uint32_t index) const;
+    // Lists one object in the cells it meets within rows [rowLow, rowHigh]
+    // (a vertex in the one cell it lies in): the bucketing rules of
+    // Finalize. Touches only those rows' cells and blocks.
+    void ListInRows(ListKind kind, std::uint32_t index, int rowLow, int rowHigh);
+    // Lists one object added after the cells list everything.
+    void Bucket(ListKind kind, std::uint32_t index);
+    // Lists every object of one kind, in bands of rows on the calculation's
+    // pool; each cell's list comes out in index order whatever the threads.
+    void ListAll(ListKind kind, std::size_t count, const std::shared_ptr<progress>& node);
     // Takes the object with this index (the last one listed) out of the
     // cells again after a failed listing.
     void UnbucketLast(ListKind kind, std::uint32_t index, const BoundingBox& box);
@@ -211,9 +242,11 @@ private:
 }  // namespace rv
 
 // A new, empty geometry over box sized for about `triangles` triangles:
-// sqrt(triangles) cells along the longer side, within the grid-size tuning
-// values (GetClGridMinCells, GetClGridMaxCells) and, for a resolution above 0
-// (mm), no finer than a fifth of it; the shorter side proportionally fewer,
-// at least 2. Throws rv::Exception when the box is not finite.
+// square cells, about 4 triangles to a cell, at least GetClGridMinCells
+// along the longer side and at most GetClGridMaxCells unless the part is so
+// dense that the cells would average more than a few triangles; the shorter
+// side at least 2. The cells follow the density of the part: the resolution
+// (the cutter's span) does not coarsen them, a drop skipping whole blocks
+// of cells instead. Throws rv::Exception when the box is not finite.
 std::shared_ptr<rv::cl_geometry> MakeClGeometry(const BoundingBox& box, int triangles, double directionTolerance,
                                                 double resolution, bool meshFlag);
