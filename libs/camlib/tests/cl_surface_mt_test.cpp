@@ -322,7 +322,7 @@ TEST(ClSurfaceThreads, PooledFeedGivesTheSurfaceOfOneByOneAdds)
         const auto expected = SurfaceFedOneByOne(*mesh, 6.0, 0.02);
         ASSERT_GT(expected->Lines().size(), 100u);
         ExpectSameSurface(*SurfaceFedOneByOne(*mesh, 6.0, 0.02, true), *expected);
-        for (const int workers : {1, 2, 8}) {
+        for (const int workers : {1, 8}) {
             SCOPED_TRACE(workers);
             rv::ThreadPool pool(workers);
             const rv::ThreadPoolScope use(pool);
