@@ -87,16 +87,17 @@ public:
     // AddLine(a, b, normal, hidden, false) or AddTriangle(a, b, c, hidden)
     // called for k = 0 .. count - 1, the objects made on the calculation's
     // pool (rv::CurrentThreadPool; objectAt is called from several threads
-    // at once, once per k and maybe again for a near-vertical triangle) and
-    // stored in order on the calling thread. A cancelled node stops them
-    // between blocks of objects; they return false then.
+    // at once, once per k) and stored in order on the calling thread. A
+    // cancelled node stops them between blocks of objects; they return
+    // false then.
     bool AddLines(std::size_t count, const std::function<edge_t(std::size_t)>& objectAt, bool hidden,
                   progress* node);
     bool AddTriangles(std::size_t count, const std::function<face_t(std::size_t)>& objectAt, bool hidden,
                       progress* node);
 
-    // Lists every object in its cells and sorts the cells; nothing when the
-    // geometry is already finalised. The node (may be null) gets 4 children:
+    // Lists every object in its cells (rows in bands on the calculation's
+    // pool, each cell's list in index order whatever the threads) and sorts
+    // the cells; nothing when the geometry is already finalised. The node (may be null) gets 4 children:
     // vertices, edges, triangles, sorting. Returns true. A cancelled sort
     // leaves the geometry not finalised; drops stay exact (unsorted cells are
     // scanned whole) and the next Finalize sorts what is left.
