@@ -1,28 +1,16 @@
 #include "gui/dimension_validator.h"
 
-#include "gui/translation.h"
+#include "gui/message_box.h"
 
 #include "rv/dimension.h"
 
 #include <wx/event.h>
-#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <cstring>
 
 const char* const DimensionAcceptedChars = "1234567890-.,iInNmM ";
-
-namespace {
-
-// The box that reports a field's problem when the dialog validates:
-// caption "Validation conflict", OK and the exclamation icon (style 260).
-void ShowConflict(const wxString& message, wxWindow* parent)
-{
-    wxMessageBox(message, Translated("Validation conflict"), wxOK | wxICON_EXCLAMATION, parent);
-}
-
-}  // namespace
 
 const wxColour& InvalidFieldColour()
 {
@@ -134,7 +122,7 @@ bool CDimensionValidator::Validate(wxWindow* parent)
     if (!message) return true;
     field->SetFocus();
     field->SelectAll();
-    ShowConflict(wxString(*message), parent);
+    ShowValidationConflict(wxString(*message), parent);
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "gui/message_box.h"
 
+#include "gui/translation.h"
+
 #include "rv/translate.h"
 
 #include <wx/msgdlg.h>
@@ -12,4 +14,9 @@ void ShowMessageBox(const std::wstring& text, const std::wstring& caption)
 void ShowErrorBox(const std::wstring& text)
 {
     ShowMessageBox(text, TranslateText("Error"));
+}
+
+void ShowValidationConflict(const wxString& message, wxWindow* parent)
+{
+    wxMessageBox(message, Translated("Validation conflict"), wxOK | wxICON_EXCLAMATION, parent);
 }

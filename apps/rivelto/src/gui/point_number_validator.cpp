@@ -1,10 +1,9 @@
 #include "gui/point_number_validator.h"
 
 #include "dialog_logic/field_text.h"
+#include "gui/message_box.h"
+#include "gui/translation.h"
 
-#include "rv/translate.h"
-
-#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
 PointNumberValidator::PointNumberValidator(double* value, int decimals, EmptyText empty)
@@ -36,8 +35,7 @@ bool PointNumberValidator::Validate(wxWindow* parent)
     field->SetFocus();
     field->SelectAll();
     if (empty_ == EmptyText::Quiet && field->IsEmpty()) return false;
-    wxMessageBox(wxString::Format(wxString(TranslateText("'%s' is not a number")), field->GetValue()),
-                 wxString(TranslateText("Validation conflict")), wxOK | wxICON_EXCLAMATION, parent);
+    ShowValidationConflict(wxString::Format(Translated("'%s' is not a number"), field->GetValue()), parent);
     return false;
 }
 
