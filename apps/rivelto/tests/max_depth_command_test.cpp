@@ -14,6 +14,7 @@
 #include "camlib/op_face.h"
 #include "camlib/stock.h"
 #include "commands/command_registry.h"
+#include "dialog_logic/field_text.h"
 #include "dialog_logic/max_depth_values.h"
 #include "dialog_logic/stock_fields.h"
 #include "rivelto/document.h"
@@ -282,10 +283,11 @@ TEST(MaxDepthValues, TheStockAndDepthInTheDisplayUnitAndBack)
 
     struct Case {
         double depth;
-        const wchar_t* text;
+        const char* text;
     };
-    const Case texts[] = {{40, L"40"}, {0.5906, L"0.591"}, {12.5, L"12.5"}, {0.0004, L"0"}, {1.2004, L"1.2"}};
-    for (const Case& c : texts) EXPECT_EQ(MaxDepthFieldText(c.depth), c.text) << c.depth;
+    // The field shows at most 3 decimals (the dialog's validator).
+    const Case texts[] = {{40, "40"}, {0.5906, "0.591"}, {12.5, "12.5"}, {0.0004, "0"}, {1.2004, "1.2"}};
+    for (const Case& c : texts) EXPECT_EQ(FormatTrimmed(c.depth, 3), c.text) << c.depth;
 }
 
 }  // namespace

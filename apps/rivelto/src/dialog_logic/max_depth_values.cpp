@@ -1,9 +1,5 @@
 #include "dialog_logic/max_depth_values.h"
 
-#include "dialog_logic/field_text.h"
-
-#include "rv/str.h"
-
 namespace {
 
 constexpr double kMMPerInch = 25.4;
@@ -40,9 +36,4 @@ void UseBottomOfStock(MaxDepthValues& values)
 std::wstring MaxDepthUnitsLabel(int units)
 {
     return units == 1 ? L"(mm)" : L"(Inches)";
-}
-
-std::wstring MaxDepthFieldText(double depth)
-{
-    return Utf8ToWideCopy(FormatTrimmed(depth, 3));
 }

@@ -32,7 +32,3 @@ void UseMiddleOfStock(MaxDepthValues& values);
 void UseBottomOfStock(MaxDepthValues& values);
 // The label beside the field: "(mm)" for millimetres, "(Inches)" for inches.
 std::wstring MaxDepthUnitsLabel(int units);
-// The depth as the field shows it: at most 3 decimals, trailing zeros (and
-// a trailing point) dropped, a point as decimal mark: 40 → "40",
-// 0.5906 → "0.591".
-std::wstring MaxDepthFieldText(double depth);

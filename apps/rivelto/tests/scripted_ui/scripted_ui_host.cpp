@@ -20,6 +20,7 @@
 #include "camlib/drill_group.h"
 
 #include "dialog_logic/dimension_check.h"
+#include "dialog_logic/field_text.h"
 #include "dialog_logic/max_depth_values.h"
 #include "dialog_logic/stock_fields.h"
 
@@ -655,7 +656,7 @@ bool ScriptedUiHost::AskProgramZero(std::shared_ptr<CJob>, const Point& stockMin
 bool ScriptedUiHost::AskMaxDepth(int units, const BoundingBox& stockMM, double& depthMM)
 {
     MaxDepthValues values = MakeMaxDepthValues(units, stockMM, depthMM);
-    const std::wstring shown = MaxDepthFieldText(values.depth);
+    const std::wstring shown = Utf8ToWideCopy(FormatTrimmed(values.depth, 3));
     Record({UiCallKind::MaxDepth, {}, shown, MaxDepthUnitsLabel(units), {}});
     const auto answer = TakeAnswer(UiCallKind::MaxDepth, "AskMaxDepth");
     if (!answer || !answer->maxDepth) return false;
