@@ -10,6 +10,7 @@
 
 #include "support/app_fixture.h"
 #include "support/loopback_http_server.h"
+#include "support/scoped_update_address.h"
 
 #include <gtest/gtest.h>
 
@@ -217,7 +218,6 @@ TEST_F(CheckForUpdatesTest, WithoutAnUpdateAddressItSaysSoAndAsksNobody)
 {
     Start();
     Preferences& prefs = app->GetPreferences();
-    const std::string builtIn = BuiltInUpdateAddress();
     struct Case {
         const char* why;
         const char* preference;  // null: absent
@@ -226,7 +226,7 @@ TEST_F(CheckForUpdatesTest, WithoutAnUpdateAddressItSaysSoAndAsksNobody)
         {"no preference", nullptr},
         {"an empty preference", ""},
     };
-    SetBuiltInUpdateAddress("");
+    const rivelto::test::ScopedUpdateAddress noServer("");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         prefs.RemovePref("UpdateServer");
@@ -238,7 +238,6 @@ TEST_F(CheckForUpdatesTest, WithoutAnUpdateAddressItSaysSoAndAsksNobody)
         // No busy box: nobody was asked.
         EXPECT_TRUE(ui.Calls().empty());
     }
-    SetBuiltInUpdateAddress(builtIn);
     prefs.RemovePref("UpdateServer");
     EXPECT_TRUE(ui.ScriptErrors().empty());
 }

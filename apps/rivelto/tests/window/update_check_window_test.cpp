@@ -4,11 +4,11 @@
 // and a failed connection told in message boxes; no offer and a message
 // that says why while no update server is configured.
 #include "support/loopback_http_server.h"
+#include "support/scoped_update_address.h"
 #include "support/shell_open_recorder.h"
 #include "support/window_test_support.h"
 
 #include "app/preferences.h"
-#include "app/update_address.h"
 #include "dialogs/dlg_html.h"
 
 #include <wx/html/htmlwin.h>
@@ -120,8 +120,7 @@ TEST(UpdateCheckWindow, TheLatestBuildAndAFailedConnectionAreToldInABox)
 
 TEST(UpdateCheckWindow, WithoutAnUpdateServerNothingIsOfferedAndTheMenuItemSaysWhy)
 {
-    const std::string builtIn = BuiltInUpdateAddress();
-    SetBuiltInUpdateAddress("");
+    const rivelto::test::ScopedUpdateAddress noServer("");
     AppWithWindow start;
     Preferences& prefs = start.MakeApp().GetPreferences();
     prefs.SetUInt("UpdateCounter", 1);
@@ -144,7 +143,6 @@ TEST(UpdateCheckWindow, WithoutAnUpdateServerNothingIsOfferedAndTheMenuItemSaysW
     EXPECT_EQ(answers.Dialogs().back().title, L"Error");
     EXPECT_EQ(answers.Dialogs().back().message,
               L"Rivelto cannot check for updates: no update server is configured.");
-    SetBuiltInUpdateAddress(builtIn);
 }
 
 }  // namespace
