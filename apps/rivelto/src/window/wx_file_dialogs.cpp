@@ -4,10 +4,10 @@
 
 #include "dialogs/dlg_triangulate.h"
 #include "gui/button_dialog.h"
+#include "gui/translation.h"
 #include "window/main_frame.h"
 
 #include "rv/dimension.h"
-#include "rv/translate.h"
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
@@ -47,7 +47,7 @@ namespace {
 class WxTriangulateWindows : public UiHost::TriangulateWindows {
 public:
     WxTriangulateWindows()
-        : dialog_(new dlgTriangulate(GetMainFrame(), dlgTriangulate::kDialogId, wxString(TranslateText("Save As 3D")),
+        : dialog_(new dlgTriangulate(GetMainFrame(), dlgTriangulate::kDialogId, Translated("Save As 3D"),
                                      wxDefaultPosition, wxSize(400, 300), dlgTriangulate::kStyle))
     {
     }
@@ -78,12 +78,12 @@ public:
     void ShowProgress() override
     {
         CloseProgress();
-        box_ = new dlgButtonDialog(GetMainFrame(), dlgButtonDialog::kId, wxString(TranslateText("Save as 3D")),
+        box_ = new dlgButtonDialog(GetMainFrame(), dlgButtonDialog::kId, Translated("Save as 3D"),
                                    wxDefaultPosition, wxSize(400, 300),
                                    wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU);
-        box_->SetMessage(wxString(TranslateText("Save as 3D")), wxString(TranslateText("Triangulating Geometry...")));
-        saveNow_ = box_->AddButton(wxString(TranslateText("Save Now")));
-        stop_ = box_->AddButton(wxString(TranslateText("Stop")));
+        box_->SetMessage(Translated("Save as 3D"), Translated("Triangulating Geometry..."));
+        saveNow_ = box_->AddButton(Translated("Save Now"));
+        stop_ = box_->AddButton(Translated("Stop"));
         box_->EnableCloseBox(false);
         box_->Show();
     }

@@ -5,10 +5,9 @@
 #include "dialogs/orient_dialog.h"
 #include "dialogs/rotate_geometry_dialog.h"
 #include "dialogs/scale_dialog.h"
+#include "gui/translation.h"
 #include "ui/orient_window.h"
 #include "window/main_frame.h"
-
-#include "rv/translate.h"
 
 #include <wx/weakref.h>
 
@@ -16,7 +15,7 @@
 
 bool WxUiHost::AskRotateGeometry(RotateAngles& angles)
 {
-    dlgRotateGeometry dialog(GetMainFrame(), dlgRotateGeometry::kDialogId, wxString(TranslateText("Rotate Geometry")),
+    dlgRotateGeometry dialog(GetMainFrame(), dlgRotateGeometry::kDialogId, Translated("Rotate Geometry"),
                              wxDefaultPosition, wxSize(400, 300), dlgRotateGeometry::kStyle);
     if (dialog.ShowModal() != wxID_OK) return false;
     angles.x = dialog.xAngle;

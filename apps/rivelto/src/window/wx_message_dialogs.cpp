@@ -8,10 +8,9 @@
 #include "dialogs/no_file_dialog.h"
 #include "gui/button_dialog.h"
 #include "gui/message_box.h"
+#include "gui/translation.h"
 #include "view/dpi_scale.h"
 #include "window/main_frame.h"
-
-#include "rv/translate.h"
 
 #include <wx/choicdlg.h>
 #include <wx/msgdlg.h>
@@ -70,7 +69,7 @@ int WxUiHost::AskButtons(const std::wstring& title, const std::wstring& message,
 void WxUiHost::ShowWebDialog(const std::string& address, const std::wstring& title, bool modal, int width,
                              int height)
 {
-    auto* dialog = new dlgWebView(GetMainFrame(), dlgWebView::kServiceId, wxString(TranslateText("Dialog")),
+    auto* dialog = new dlgWebView(GetMainFrame(), dlgWebView::kServiceId, Translated("Dialog"),
                                   wxDefaultPosition, wxSize(kWebDialogWidth, kWebDialogHeight), dlgWebView::kStyle);
     dialog->LoadURL(wxString::FromUTF8(address));
     dialog->SetTitle(wxString(title));
@@ -89,7 +88,7 @@ void WxUiHost::ShowWebDialog(const std::string& address, const std::wstring& tit
 
 void WxUiHost::ShowHtmlPage(const std::wstring& title, const std::string& html)
 {
-    dlgHtml dialog(GetMainFrame(), dlgHtml::kId, wxString(TranslateText("Dialog")), wxDefaultPosition,
+    dlgHtml dialog(GetMainFrame(), dlgHtml::kId, Translated("Dialog"), wxDefaultPosition,
                    wxSize(400, 300), dlgHtml::kStyle);
     dialog.SetPage(wxString::FromUTF8(html));
     dialog.SetTitle(wxString(title));

@@ -19,10 +19,10 @@
 #include "dialogs/stock_dialog.h"
 #include "dialogs/support_dimensions_dialog.h"
 #include "gui/button_dialog.h"
+#include "gui/translation.h"
 #include "window/main_frame.h"
 
 #include "app/application.h"
-#include "rv/translate.h"
 
 #include <wx/button.h>
 #include <wx/listbox.h>
@@ -79,7 +79,7 @@ std::unique_ptr<UiHost::StockEditor> WxUiHost::MakeStockDialog()
 bool WxUiHost::AskProgramZero(std::shared_ptr<CJob> job, const Point& stockMin, const Point& stockMax,
                               bool displayMM, ProgramZeroChoice& choice)
 {
-    CdlgProgramZero3A dialog(GetMainFrame(), CdlgProgramZero3A::kDialogId, wxString(TranslateText("Program Zero")),
+    CdlgProgramZero3A dialog(GetMainFrame(), CdlgProgramZero3A::kDialogId, Translated("Program Zero"),
                              wxDefaultPosition, wxSize(400, 300), CdlgProgramZero3A::kStyle);
     dialog.SetValues(stockMin, stockMax, 1, displayMM);
     if (dialog.InitFromJob(std::move(job)) != wxID_OK) return false;
@@ -90,7 +90,7 @@ bool WxUiHost::AskProgramZero(std::shared_ptr<CJob> job, const Point& stockMin, 
 
 bool WxUiHost::AskMaxDepth(int units, const BoundingBox& stockMM, double& depthMM)
 {
-    dlgSetMaxDepth3 dialog(GetMainFrame(), dlgSetMaxDepth3::kDialogId, wxString(TranslateText("Set Max Depth")),
+    dlgSetMaxDepth3 dialog(GetMainFrame(), dlgSetMaxDepth3::kDialogId, Translated("Set Max Depth"),
                            wxDefaultPosition, wxSize(350, 200), dlgSetMaxDepth3::kStyle);
     if (dialog.SetValues(units, stockMM, depthMM) != wxID_OK) return false;
     depthMM = dialog.GetMaxDepth();
@@ -100,7 +100,7 @@ bool WxUiHost::AskMaxDepth(int units, const BoundingBox& stockMM, double& depthM
 bool WxUiHost::AskRetractHeight(Dimension& height)
 {
     CdlgRetractHeight2 dialog(GetMainFrame(), CdlgRetractHeight2::kDialogId,
-                              wxString(TranslateText("Set Retract Height")), wxDefaultPosition, wxSize(400, 300),
+                              Translated("Set Retract Height"), wxDefaultPosition, wxSize(400, 300),
                               CdlgRetractHeight2::kStyle);
     if (dialog.Execute(height) != wxID_OK) return false;
     height = dialog.retractHeight;
@@ -109,7 +109,7 @@ bool WxUiHost::AskRetractHeight(Dimension& height)
 
 bool WxUiHost::EditImageSettings(ImageSettingsValues& values)
 {
-    CdlgImageSettings dialog(GetMainFrame(), CdlgImageSettings::kDialogId, wxString(TranslateText("Image Settings")),
+    CdlgImageSettings dialog(GetMainFrame(), CdlgImageSettings::kDialogId, Translated("Image Settings"),
                              wxDefaultPosition, wxSize(400, 300), CdlgImageSettings::kStyle);
     dialog.SetImageWidth(values.imageWidth);
     dialog.SetImageHeight(values.imageHeight);
@@ -147,10 +147,10 @@ public:
     WxInstructionWindow(const std::wstring& title, const std::wstring& message, std::function<void()> cancelled)
     {
         wxWindow* parent = GetMainFrame();
-        dialog_ = new dlgButtonDialog(parent, dlgButtonDialog::kId, wxString(TranslateText("Generic Dialog")),
+        dialog_ = new dlgButtonDialog(parent, dlgButtonDialog::kId, Translated("Generic Dialog"),
                                       wxDefaultPosition, wxSize(400, 300), dlgButtonDialog::kStyle);
         dialog_->SetMessage(wxString(title), wxString(message));
-        dialog_->AddButton(wxString(TranslateText("Cancel")), cancelled);
+        dialog_->AddButton(Translated("Cancel"), cancelled);
         dlgButtonDialog* dialog = dialog_;
         dialog->Bind(wxEVT_CLOSE_WINDOW, [dialog, cancelled](wxCloseEvent&) {
             dialog->Hide();
@@ -170,7 +170,7 @@ public:
     WxSupportsWindow()
     {
         wxWindow* parent = GetMainFrame();
-        dialog_ = new CdlgAddSupports(parent, CdlgAddSupports::kDialogId, wxString(TranslateText("Add Supports")),
+        dialog_ = new CdlgAddSupports(parent, CdlgAddSupports::kDialogId, Translated("Add Supports"),
                                       wxDefaultPosition, wxSize(400, 300), CdlgAddSupports::kStyle);
         if (parent) dialog_->Move(parent->GetPosition());
         dialog_->Show(true);
@@ -193,7 +193,7 @@ int WxUiHost::AskRegionType(const std::vector<std::wstring>& rows,
                             const std::function<std::vector<std::wstring>(int)>& deleteRow)
 {
     dlgSelectRegionType dialog(GetMainFrame(), dlgSelectRegionType::kDialogId,
-                               wxString(TranslateText("Select Region Type")), wxDefaultPosition, wxSize(267, 185),
+                               Translated("Select Region Type"), wxDefaultPosition, wxSize(267, 185),
                                dlgSelectRegionType::kStyle);
     wxListBox& list = *dialog.GetRegionList();
     dialog.GetClearAllButton()->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { FillRows(list, clearAll()); });
@@ -213,7 +213,7 @@ bool WxUiHost::AskSupportDimensions(Dimension& width, Dimension& height, Dimensi
                                     const Dimension& bottom)
 {
     CdlgSupportDimensions dialog(GetMainFrame(), CdlgSupportDimensions::kDialogId,
-                                 wxString(TranslateText("Support Dimensions")), wxDefaultPosition, wxSize(400, 300),
+                                 Translated("Support Dimensions"), wxDefaultPosition, wxSize(400, 300),
                                  CdlgSupportDimensions::kStyle);
     if (CMainFrame* frame = GetMainFrame()) dialog.SetPreferences(&frame->GetApp().GetPreferences());
     return dialog.SetValues(width, height, z, top, bottom) == wxID_OK;

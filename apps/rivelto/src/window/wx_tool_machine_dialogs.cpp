@@ -5,10 +5,10 @@
 #include "dialogs/machine_config_dialog.h"
 #include "dialogs/pick_tool_dialog.h"
 #include "dialogs/select_machine_dialog.h"
+#include "gui/translation.h"
 #include "window/main_frame.h"
 
 #include "camlib/machine.h"
-#include "rv/translate.h"
 
 #include <wx/dialog.h>
 
@@ -33,7 +33,7 @@ int WxUiHost::PickTool(CToolLibrary& library, int preselected, const CMachine& m
 
 UiHost::MachineListEnd WxUiHost::ChooseMachine(const std::vector<std::wstring>& rows, int& selected)
 {
-    dlgSelectMachine dialog(GetMainFrame(), dlgSelectMachine::kDialogId, wxString(TranslateText("Select Machine")),
+    dlgSelectMachine dialog(GetMainFrame(), dlgSelectMachine::kDialogId, Translated("Select Machine"),
                             wxDefaultPosition, wxSize(400, 300), dlgSelectMachine::kStyle);
     for (const std::wstring& row : rows) dialog.rows.Add(wxString(row));
     dialog.selection = selected;
@@ -51,7 +51,7 @@ UiHost::MachineListEnd WxUiHost::ChooseMachine(const std::vector<std::wstring>& 
 bool WxUiHost::EditMachine(CMachine& machine, bool displayMM)
 {
     dlgMachineConfig dialog(GetMainFrame(), dlgMachineConfig::kDialogId,
-                            wxString(TranslateText("Machine Configuration")), wxDefaultPosition, wxSize(400, 300),
+                            Translated("Machine Configuration"), wxDefaultPosition, wxSize(400, 300),
                             dlgMachineConfig::kStyle);
     dialog.machine = machine;
     dialog.displayMM = displayMM;
