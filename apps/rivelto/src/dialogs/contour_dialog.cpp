@@ -4,6 +4,7 @@
 #include "dialogs/dialog_parts.h"
 #include "gui/field_helpers.h"
 #include "gui/field_validation.h"
+#include "gui/message_box.h"
 
 #include "camlib/feeds_speeds.h"
 #include "camlib/tool.h"

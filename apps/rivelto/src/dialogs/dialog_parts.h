@@ -1,8 +1,7 @@
 #pragma once
 // Small parts the parameter dialogs share: finding a control of a loaded
-// layout, and the application's error box. GUI thread only.
-#include <string>
-
+// layout. (The application's error box is gui/message_box.h's.) GUI thread
+// only.
 #include "rv/assert.h"
 
 #include <wx/window.h>
@@ -18,6 +17,3 @@ Control* FindLayoutControl(wxWindow* dialog, const char* xrcId, const char* memb
     if (!control) rv::AssertionFailed(member, __FILE__, __LINE__);
     return control;
 }
-
-// ShowErrorBox, the box CRivelto::ShowError shows, is gui/message_box.h's.
-#include "gui/message_box.h"

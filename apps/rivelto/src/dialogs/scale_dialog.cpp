@@ -3,6 +3,7 @@
 #include "dialog_logic/field_text.h"
 #include "dialog_logic/geometry_transform_values.h"
 #include "dialogs/dialog_parts.h"
+#include "gui/message_box.h"
 #include "gui/point_number_validator.h"
 #include "gui/translation.h"
 

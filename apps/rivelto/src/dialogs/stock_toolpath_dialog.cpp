@@ -3,6 +3,7 @@
 #include "dialogs/dialog_parts.h"
 #include "gui/field_helpers.h"
 #include "gui/field_validation.h"
+#include "gui/message_box.h"
 
 #include "camlib/op_face.h"
 #include "camlib/op_stock_edge_prep.h"
