@@ -40,7 +40,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -119,11 +118,7 @@ TEST_F(CutoutJobInTheWindow, FromTheStlToAProgramThatLinuxCncReadsWithoutAGouge)
     DialogAnswers answers([this](wxDialog& dialog) { return Answer(dialog); });
     CRiveltoDoc& doc = *start.app->GetDocument();
 
-    const std::string stl = start.dir.File("plate.stl");
-    {
-        std::ofstream out(stl, std::ios::binary);
-        out << BinaryStl(PlateFaces());
-    }
+    const std::string stl = start.dir.Write("plate.stl", BinaryStl(PlateFaces()));
     nextFile = stl;
     Run("Open");
     ASSERT_TRUE(Run("definestock2"));

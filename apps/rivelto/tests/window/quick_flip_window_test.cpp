@@ -61,7 +61,6 @@
 #include <cmath>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -214,11 +213,7 @@ TEST_F(QuickFlipInTheWindow, FromTheStlToTwoProgramsThatLinuxCncReads)
     DialogAnswers answers([this](wxDialog& dialog) { return Answer(dialog); });
     CRiveltoDoc& doc = *start.app->GetDocument();
 
-    const std::string stl = start.dir.File("box.stl");
-    {
-        std::ofstream out(stl, std::ios::binary);
-        out << BinaryStl(BoxFaces(Point(0, 0, 0), Point(90, 70, 20)));
-    }
+    const std::string stl = start.dir.Write("box.stl", BinaryStl(BoxFaces(Point(0, 0, 0), Point(90, 70, 20))));
     nextFiles = {stl};
     Run("Open");
     const BoundingBox part = doc.GetGeometry()->GetBoundsFiltered(true);
@@ -366,11 +361,7 @@ TEST_F(QuickFlipInTheWindow, UntickedPreparationEditsAndARenameKeepEachSetUpsToo
 {
     DialogAnswers answers([this](wxDialog& dialog) { return Answer(dialog); });
     CRiveltoDoc& doc = *start.app->GetDocument();
-    const std::string stl = start.dir.File("bosses.stl");
-    {
-        std::ofstream out(stl, std::ios::binary);
-        out << BinaryStl(BossesBothSidesFaces());
-    }
+    const std::string stl = start.dir.Write("bosses.stl", BinaryStl(BossesBothSidesFaces()));
     nextFiles = {stl};
     Run("Open");
     ExpectBox(doc.GetGeometry()->GetBoundsFiltered(true), Point(-30, -20, -4), Point(30, 20, 12));

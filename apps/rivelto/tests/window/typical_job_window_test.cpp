@@ -56,7 +56,6 @@
 #include <cmath>
 #include <limits>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -229,11 +228,7 @@ TEST_F(TypicalJobInTheWindow, FromTheStlToAProgramThatLinuxCncReads)
     CRiveltoDoc& doc = *start.app->GetDocument();
 
     // Open: the file dialog, then the units question.
-    const std::string stl = start.dir.File("hemisphere.stl");
-    {
-        std::ofstream out(stl, std::ios::binary);
-        out << BinaryStl(HemispherePlateFaces());
-    }
+    const std::string stl = start.dir.Write("hemisphere.stl", BinaryStl(HemispherePlateFaces()));
     nextFile = stl;
     Run("Open");
     EXPECT_EQ(unitsChosen.substr(0, 10), L"File is MM");
