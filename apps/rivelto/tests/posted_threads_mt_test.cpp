@@ -9,6 +9,7 @@
 // sanitizers; ThreadSanitizer runs it too.
 #include "support/posted_program.h"
 #include "support/real_like_parts.h"
+#include "support/test_name.h"
 #include "support/waterline_fixtures.h"
 
 #include "camlib/machine_op.h"
@@ -23,7 +24,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -196,11 +196,7 @@ TEST_P(PostedThreads, OneTwoAndEightWorkersPostTheSameProgram)
 
 INSTANTIATE_TEST_SUITE_P(Operations, PostedThreads, testing::ValuesIn(kPostedThreadsCases),
                          [](const testing::TestParamInfo<PostedThreadsCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p != '\0'; ++p) {
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             }
-                             return name;
+                             return camlib::test::TestNameOf(info.param.name);
                          });
 
 }  // namespace

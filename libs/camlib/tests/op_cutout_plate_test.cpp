@@ -8,13 +8,13 @@
 #include "rv/polyline.h"
 #include "support/cutout_plate.h"
 #include "support/op_2d_fixtures.h"
+#include "support/test_name.h"
 #include "support/tool_motion.h"
 #include "support/wall_oracle.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -236,10 +236,7 @@ TEST_P(CutoutPlateTest, CutsThePlateFreeWithoutTouchingIt)
 
 INSTANTIATE_TEST_SUITE_P(Cases, CutoutPlateTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<PlateCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
+                             return TestNameOf(info.param.name);
                          });
 
 }  // namespace
