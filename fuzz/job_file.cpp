@@ -15,6 +15,7 @@
 #include "rv/json_value.h"
 #include "rv/str.h"
 
+#include "../libs/rivelto/tests/support/new_ids_alike.h"
 #include "fuzz_input_file.h"
 #include "fuzz_quiet_platform.h"
 #include "fuzz_script.h"
@@ -47,26 +48,6 @@ std::string Reopened(const std::string& text)
     std::wstring error;
     FuzzCheck(ReadJobBytes(doc.get(), text, error));
     return JobText(*doc);
-}
-
-// The text with each edge id that source does not hold as "new": an edge
-// found again that matches no stored one gets an id of its own each time.
-std::string WithNewIdsAlike(const std::string& text, const std::string& source)
-{
-    const std::string key = "\"uuid\":\"";
-    std::string out;
-    std::size_t last = 0;
-    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
-        const std::size_t begin = at + key.size();
-        const std::size_t end = text.find('"', begin);
-        if (end == std::string::npos) break;
-        out.append(text, last, begin - last);
-        const std::string id = text.substr(begin, end - begin);
-        out += source.find(id) == std::string::npos ? std::string("new") : id;
-        last = at = end;
-    }
-    out.append(text, last, std::string::npos);
-    return out;
 }
 
 // The tree reader, as the program read job files before they streamed.
@@ -117,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         return 0;
     }
     const std::string text = JobText(*doc);
-    FuzzCheck(WithNewIdsAlike(text, input) == WithNewIdsAlike(JobText(*tree), input));
+    FuzzCheck(rivelto::test::WithNewIdsAlike(text, input) == rivelto::test::WithNewIdsAlike(JobText(*tree), input));
     // The first save may round what the file held (the part's corners and
     // heights are floats); from then on nothing changes.
     const std::string once = Reopened(text);

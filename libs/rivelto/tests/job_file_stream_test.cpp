@@ -26,6 +26,7 @@
 #include "rv/json_value.h"
 #include "rv/str.h"
 #include "support/mesh_soups.h"
+#include "support/new_ids_alike.h"
 #include "support/relief_fixtures.h"
 
 namespace job_file_stream_test {
@@ -126,31 +127,12 @@ Outcome StreamRead(const std::string& bytes)
     return out;
 }
 
-// The text with every edge id that source does not hold as "new": an edge
-// found again that matches no stored one gets an id of its own each time.
-std::string WithNewIdsAlike(const std::string& text, const std::string& source)
-{
-    const std::string key = "\"uuid\":\"";
-    std::string out;
-    std::size_t last = 0;
-    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
-        const std::size_t begin = at + key.size();
-        const std::size_t end = text.find('"', begin);
-        if (end == std::string::npos) break;
-        out.append(text, last, begin - last);
-        const std::string id = text.substr(begin, end - begin);
-        out += source.find(id) == std::string::npos ? std::string("new") : id;
-        last = at = end;
-    }
-    out.append(text, last, std::string::npos);
-    return out;
-}
-
 void ExpectSame(const Outcome& a, const Outcome& b, const std::string& source)
 {
     EXPECT_EQ(a.ok, b.ok);
     EXPECT_EQ(ToNarrow(a.error), ToNarrow(b.error));
-    EXPECT_TRUE(WithNewIdsAlike(a.text, source) == WithNewIdsAlike(b.text, source)) << "the documents read differ";
+    EXPECT_TRUE(rivelto::test::WithNewIdsAlike(a.text, source) == rivelto::test::WithNewIdsAlike(b.text, source))
+        << "the documents read differ";
 }
 
 TEST(JobFileStream, TheStreamedTextIsTheTreeWritersTextByteForByte)
