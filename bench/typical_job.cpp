@@ -22,6 +22,7 @@
 // in a set-up of its own (its cutting surface built too), with its CPU
 // seconds.
 #include "output/post_output.h"
+#include "rivelto/setup_3axis.h"
 
 #include "camlib/cam_setup.h"
 #include "camlib/machine_op.h"
@@ -37,7 +38,6 @@
 #include "rv/face.h"
 #include "rv/indexed_polygon_object.h"
 #include "rv/progress.h"
-#include "rv/rigid_transform.h"
 #include "rv/str.h"
 #include "rv/thread_pool.h"
 
@@ -254,25 +254,10 @@ std::size_t Post(const std::vector<std::shared_ptr<CMachineOp>>& ops)
         std::abort();
     out.SetUnits(1);
     out.SetHome(Point(0, 0, kStockTop + 5.0));
-    out.SetSafeZ(kStockTop + 5.0);
-    if (out.WantsProgramHeader()) {
-        const BoundingBox stock(Point(0, 0, 0), Point(kLength, kWidth, kStockTop));
-        out.SetExtents(stock.min, stock.max);
-        out.SetStock(RigidTransform(), std::make_shared<CRectStock>(stock));
-        out.Start();
-    }
-    bool first = true;
-    for (const auto& op : ops) {
-        std::shared_ptr<CTool> tool = op->CopyTool();
-        if (tool) tool->SetRPM(op->GetRPM());
-        out.ToolChange(tool);
-        if (first) out.Retract();
-        first = false;
-        out.SetFeedRate(op->GetFeedrate().GetMM());
-        out.SetPlungeRate(op->GetPlungerate().GetMM());
-        if (!op->Output(&out, MakeProgress())) std::abort();
-    }
-    out.SetSpindleSpeed(0);
+    C3AxisSetup setup(L"Top");
+    setup.SetStock(std::make_shared<CRectStock>(BoundingBox(Point(0, 0, 0), Point(kLength, kWidth, kStockTop))));
+    for (const auto& op : ops) setup.AddOperation(op);
+    if (!setup.Output(out, kStockTop + 5.0, true, false, MakeProgress())) std::abort();
     if (!out.Close()) std::abort();
     return out.GetText().size();
 }

@@ -2,10 +2,9 @@
 
 #include "camlib/machine_op.h"
 #include "camlib/stock.h"
-#include "camlib/tool.h"
 #include "output/post_output.h"
+#include "rivelto/setup_3axis.h"
 #include "rv/progress.h"
-#include "rv/rigid_transform.h"
 #include "rv/str.h"
 
 namespace rivelto::test {
@@ -29,30 +28,16 @@ PostedProgram PostOperations(const std::string& configuration,
     out.OpenMemory();
     out.SetUnits(1);
     out.SetHome(Point(0, 0, safeZ));
-    out.SetSafeZ(safeZ);
-    out.SetFeedRate(operations.front()->GetFeedrate().GetMM());
-    out.SetPlungeRate(operations.front()->GetPlungerate().GetMM());
-    if (out.WantsProgramHeader()) {
-        out.SetExtents(stock.min, stock.max);
-        out.SetStock(RigidTransform(), std::make_shared<CRectStock>(stock));
-        out.Start();
+    // The operations in a set-up of their own over the stock, written as the
+    // program writes a set-up.
+    C3AxisSetup setup(L"Posted");
+    setup.SetStock(std::make_shared<CRectStock>(stock));
+    for (const std::shared_ptr<CMachineOp>& op : operations) setup.AddOperation(op);
+    if (!setup.Output(out, safeZ, true, false, MakeProgress())) {
+        out.Abandon();
+        posted.error = "the operations' output failed";
+        return posted;
     }
-    bool first = true;
-    for (const std::shared_ptr<CMachineOp>& op : operations) {
-        std::shared_ptr<CTool> tool = op->CopyTool();
-        if (tool) tool->SetRPM(op->GetRPM());
-        out.ToolChange(tool);
-        if (first) out.Retract();
-        first = false;
-        out.SetFeedRate(op->GetFeedrate().GetMM());
-        out.SetPlungeRate(op->GetPlungerate().GetMM());
-        if (!op->Output(&out, MakeProgress())) {
-            out.Abandon();
-            posted.error = "the operation's output failed";
-            return posted;
-        }
-    }
-    out.SetSpindleSpeed(0);
     posted.ok = out.Close();
     posted.text = out.GetText();
     if (!posted.ok) posted.error = "the writer failed: " + WideToUtf8Copy(out.GetOutputError());

@@ -1,7 +1,7 @@
 #pragma once
 // Writes calculated operations as a G-code program through one of the shipped
-// post-processor configurations, driving the writer in the order the set-up's
-// output gives a move sink: safe height, first rates, the program header
+// post-processor configurations, as the program writes a set-up
+// (C3AxisSetup::Output): safe height, first rates, the program header
 // (extents, stock, start), then per operation its tool at the operation's
 // speed, the first retract, its rates and its moves (title comment first),
 // and a spindle stop last. For the tests of every operation's program.
