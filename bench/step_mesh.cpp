@@ -65,30 +65,19 @@ void StepMeshBenchOnce(benchmark::State& state, const std::string& name, bool in
     state.counters["threads"] = inParallel ? rv::CurrentThreadPool().WorkerCount() : 1;
 }
 
-void BM_StepMeshOneThread(benchmark::State& state, const std::string& name)
-{
-    StepMeshBenchOnce(state, name, false);
-}
-BENCHMARK_CAPTURE(BM_StepMeshOneThread, screw, std::string("screw.step"))
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_StepMeshOneThread, linkrods, std::string("linkrods.step"))
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-
-void BM_StepMeshAllThreads(benchmark::State& state, const std::string& name)
-{
-    StepMeshBenchOnce(state, name, true);
-}
-BENCHMARK_CAPTURE(BM_StepMeshAllThreads, screw, std::string("screw.step"))
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_StepMeshAllThreads, linkrods, std::string("linkrods.step"))
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+// The runs, named as the parts' benchmarks are ("BM_StepMeshOneThread/screw"):
+// each part on one thread, then each on the pool.
+[[maybe_unused]] const bool kStepMeshRegistered = [] {
+    for (const bool inParallel : {false, true}) {
+        for (const std::string part : {"screw", "linkrods"}) {
+            const std::string name = (inParallel ? "BM_StepMeshAllThreads/" : "BM_StepMeshOneThread/") + part;
+            benchmark::RegisterBenchmark(name.c_str(), StepMeshBenchOnce, part + ".step", inParallel)
+                ->Unit(benchmark::kMillisecond)
+                ->MeasureProcessCPUTime()
+                ->UseRealTime();
+        }
+    }
+    return true;
+}();
 
 }  // namespace
