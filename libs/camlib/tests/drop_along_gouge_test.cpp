@@ -32,6 +32,7 @@
 #include "rv/progress.h"
 #include "support/drop_fixtures.h"
 #include "support/path_gouge_oracle.h"
+#include "support/random_draws.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,8 @@ namespace {
 
 using camlib::test::Triangle;
 using camlib::test::ContactOracle;
+using camlib::test::Rounded;
+using camlib::test::Uniform;
 
 constexpr double kFloor = -20.0;
 // A produced point stands at the contact height of its own XY position:
@@ -57,11 +60,6 @@ constexpr double kFloor = -20.0;
 constexpr double kPointTol = 2e-4;
 // A produced point lies on the requested path: float rounding of XY.
 constexpr double kOnPathTol = 1e-4;
-
-Point Rounded(const Point& p)
-{
-    return Point(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
-}
 
 // The XY cross product of (ax, ay) and (bx, by).
 double Cross2(double ax, double ay, double bx, double by)
@@ -132,11 +130,6 @@ private:
     std::vector<Triangle> triangles_;
     std::vector<CFace> faces_;
 };
-
-double Uniform(std::mt19937& rng, double lo, double hi)
-{
-    return std::uniform_real_distribution<double>(lo, hi)(rng);
-}
 
 // Unit vectors along and across a random direction.
 void Frame(std::mt19937& rng, Point& u, Point& v)

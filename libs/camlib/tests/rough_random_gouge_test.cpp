@@ -20,6 +20,7 @@
 #include "support/cl_geometry_fixtures.h"
 #include "support/rough_fixtures.h"
 #include "support/path_gouge_oracle.h"
+#include "support/random_draws.h"
 
 #include <gtest/gtest.h>
 
@@ -58,11 +59,6 @@ const char* KindName(PartKind kind)
         case PartKind::Relief: return "Relief";
     }
     return "?";
-}
-
-double Uniform(std::mt19937& rng, double lo, double hi)
-{
-    return std::uniform_real_distribution<double>(lo, hi)(rng);
 }
 
 // A box of the given half sizes about c, turned by `angle` about z, from z
