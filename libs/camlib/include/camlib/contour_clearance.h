@@ -46,7 +46,7 @@ double ClearSampleStep(const drop_cutter& cutter, double tolerance);
 // stay in place unless moved as above.
 //
 // Drops in parallel (ParallelFor); the target is only read. Throws
-// rv::Exception for a tolerance that is not above 0.
+// rv::Exception for a tolerance that is not a finite number above 0.
 CPolyline KeepContourClear(const CPolyline& contour, const cam::DropCutterTarget& target, const drop_cutter& cutter,
                            double floor, double tolerance, double maxPush);
 
@@ -74,6 +74,6 @@ CPolyline KeepContourClear(const CPolyline& contour, const cam::DropCutterTarget
 // points enter the part by no more than about half the tolerance (the step's
 // sagitta and the reduction). Drops skip nothing (skipHidden false); in
 // parallel (ParallelFor), the target only read. Throws rv::Exception for a
-// tolerance that is not above 0.
+// tolerance that is not a finite number above 0.
 CPolyline KeepTracedPassClear(const CPolyline& pass, const cam::DropCutterTarget& target, const drop_cutter& cutter,
                               double floor, double tolerance, double maxPush);

@@ -1,11 +1,11 @@
 #include "camlib/contour_clearance.h"
 
+#include "MachineOps/pass_levels.h"
 #include "camlib/cl_point.h"
 #include "camlib/drop_cutter.h"
 #include "camlib/drop_cutter_target.h"
 #include "camlib/feed_chords.h"
 #include "camlib/toolpath_tuning.h"
-#include "rv/exception.h"
 #include "rv/parallel_for.h"
 #include "rv/polyline.h"
 
@@ -205,7 +205,7 @@ double ClearSampleStep(const drop_cutter& cutter, double tolerance)
 CPolyline KeepContourClear(const CPolyline& contour, const cam::DropCutterTarget& target, const drop_cutter& cutter,
                            double floor, double tolerance, double maxPush)
 {
-    if (!(tolerance > 0.0)) throw rv::Exception("the tolerance must be a number greater than 0");
+    cam::ops::CheckTolerance(tolerance);
     if (contour.Size() < 2) return contour;
     const bool closed = contour.IsClosed();
     CPolyline traced = contour;
@@ -241,7 +241,7 @@ CPolyline KeepContourClear(const CPolyline& contour, const cam::DropCutterTarget
 CPolyline KeepTracedPassClear(const CPolyline& pass, const cam::DropCutterTarget& target, const drop_cutter& cutter,
                               double floor, double tolerance, double maxPush)
 {
-    if (!(tolerance > 0.0)) throw rv::Exception("the tolerance must be a number greater than 0");
+    cam::ops::CheckTolerance(tolerance);
     if (pass.Size() < 2) return pass;
     const bool closed = pass.IsClosed();
     CPolyline traced = pass;

@@ -18,7 +18,6 @@
 #include "camlib/traced_chain.h"
 #include "rv/assert.h"
 #include "rv/bounding_box.h"
-#include "rv/exception.h"
 #include "rv/progress.h"
 #include "rv/translate.h"
 
@@ -74,8 +73,7 @@ bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_pt
     cam::ops::CheckTool(tool_);
     cam::ops::CheckMachiningBox(box);
     const double stepdown = stepdown_.GetMM();
-    if (!stepdown_.IsSet() || !(stepdown > 0.0) || !std::isfinite(stepdown))
-        throw rv::Exception("the stepdown must be a number greater than 0");
+    cam::ops::CheckStepdown(stepdown);  // an unset one too
     const double top = box.max.z;
     const double bottom = box.min.z;
     if (top > bottom) cam::ops::SplitDepth(top, bottom, stepdown);  // throws for too many passes

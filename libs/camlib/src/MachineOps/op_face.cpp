@@ -25,11 +25,12 @@ constexpr double kPocketTolerance = 0.025;
 // only sound values through.
 cam::ops::PassLevels PlanLevels(const BoundingBox& box, const FacingParameters& parameters)
 {
-    if (!(parameters.stepdown > 0.0)) throw rv::Exception("the stepdown must be a number greater than 0");
     if (!(parameters.stepover > 0.0)) throw rv::Exception("the stepover must be a number greater than 0");
     if (!(parameters.maxDepth >= 0.0)) throw rv::Exception("the maximum depth must be a number of 0 or more");
     cam::ops::CheckMachiningBox(box);
     // The facing floor lies maxDepth below the top, never below the box.
+    // SplitDepth refuses a stepdown that is not greater than 0; an infinite
+    // one cuts the whole depth at once.
     const double top = box.max.z;
     return cam::ops::SplitDepth(top, std::max(top - parameters.maxDepth, box.min.z), parameters.stepdown);
 }

@@ -61,7 +61,7 @@ void rvOpWaterline::MakeLevels(const std::shared_ptr<rv::progress>& progress)
 {
     levels_.clear();
     const double h = stepdown_.GetMM();
-    if (!(h > 0.0) || !std::isfinite(h)) throw rv::Exception("the stepdown must be a number greater than 0");
+    cam::ops::CheckStepdown(h);
     const double top = box_.max.z;
     const double bottom = box_.min.z;
     if (!std::isfinite(top) || !std::isfinite(bottom))

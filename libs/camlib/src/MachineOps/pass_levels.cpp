@@ -72,4 +72,10 @@ void CheckTolerance(double toleranceMM)
         throw rv::Exception("the tolerance must be a number greater than 0");
 }
 
+void CheckStepdown(double stepdownMM)
+{
+    if (!(stepdownMM > 0.0) || !std::isfinite(stepdownMM))
+        throw rv::Exception("the stepdown must be a number greater than 0");
+}
+
 }  // namespace cam::ops

@@ -57,5 +57,8 @@ const CTool& CheckTool(const std::shared_ptr<CTool>& tool);
 
 // Throws unless the tolerance (mm) is a finite number greater than 0.
 void CheckTolerance(double toleranceMM);
+// Throws unless the stepdown (mm) is a finite number greater than 0 (an
+// unset Dimension's value is not).
+void CheckStepdown(double stepdownMM);
 
 }  // namespace cam::ops

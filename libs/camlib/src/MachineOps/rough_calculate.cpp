@@ -77,7 +77,7 @@ bool rvOpRough::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared
     // A cutter without a diameter would ask for a net two resolutions apart
     // and cut nothing.
     cam::ops::CheckTool(tool_);
-    if (!IsPositive(stepdown_.GetMM())) throw rv::Exception("the stepdown must be a number greater than 0");
+    cam::ops::CheckStepdown(stepdown_.GetMM());
     if (!IsPositive(stepover_.GetMM())) throw rv::Exception("the stepover must be a number greater than 0");
     cam::ops::CheckTolerance(toleranceMM_);
 
