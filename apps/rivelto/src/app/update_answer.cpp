@@ -21,22 +21,13 @@ std::string_view TrimLineBreaks(std::string_view text)
     return text;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (LowerAscii(text[i]) != prefix[i]) return false;
-    }
-    return true;
-}
-
 // An address the browser may be handed: http or https with something after
 // the scheme, and no character that would end an attribute or a line.
-bool IsWebAddress(const std::string& link)
+bool IsWebAddress(std::string_view link)
 {
     std::size_t rest = 0;
-    if (StartsWithNoCase(link, "https://")) rest = 8;
-    else if (StartsWithNoCase(link, "http://")) rest = 7;
+    if (StartsWithLowerAscii(link, "https://")) rest = 8;
+    else if (StartsWithLowerAscii(link, "http://")) rest = 7;
     else return false;
     if (link.size() == rest) return false;
     for (unsigned char c : link)

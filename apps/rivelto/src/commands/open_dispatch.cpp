@@ -35,8 +35,7 @@ std::wstring FileExtensionLower(const std::wstring& path)
     const std::size_t dot = path.find_last_of(L'.');
     if (dot == std::wstring::npos || dot <= nameStart) return {};
     std::wstring extension = path.substr(dot + 1);
-    for (wchar_t& c : extension)
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    toLower(extension);
     return extension;
 }
 

@@ -1,5 +1,6 @@
 #include "dialog_logic/field_text.h"
 
+#include "rv/ascii.h"
 #include "rv/dimension.h"
 #include "rv/str.h"
 
@@ -12,11 +13,6 @@ namespace {
 constexpr double kSnap = 0.00001;
 constexpr int kDecimalsMM = 3;
 constexpr int kDecimalsInch = 4;
-
-bool IsIntSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 }  // namespace
 
@@ -63,10 +59,7 @@ double ParseDouble(const std::string& text)
 
 std::optional<double> ParseWholeNumber(const std::string& text)
 {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && IsIntSpace(text[begin])) ++begin;
-    while (end > begin && IsIntSpace(text[end - 1])) --end;
-    std::string number = text.substr(begin, end - begin);
+    std::string number(TrimAsciiBlanks(text));
     const bool plus = !number.empty() && number[0] == '+';
     if (plus) number.erase(0, 1);
     if (number.empty() || number[0] == '+' || (plus && number[0] == '-')) return std::nullopt;
@@ -106,7 +99,7 @@ bool ParseInt(const std::string& text, int& out)
 {
     const char* p = text.c_str();
     const char* const end = p + text.size();
-    while (p < end && IsIntSpace(*p)) ++p;
+    while (p < end && IsAsciiBlank(*p)) ++p;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) {
         negative = *p == '-';

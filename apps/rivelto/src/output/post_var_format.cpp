@@ -1,5 +1,6 @@
 #include "output/post_var_format.h"
 
+#include "rv/ascii.h"
 #include "rv/assert.h"
 
 #include <clocale>
@@ -18,12 +19,6 @@ bool IsDigitChar(char c)
 bool IsWordChar(char c)
 {
     return IsDigitChar(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-
-// \s of the classic locale.
-bool IsSpaceChar(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 // Moves at past the run of characters for which accept holds; the run.
@@ -53,7 +48,7 @@ bool SplitPostVarFormat(std::string_view text, PostVarFields& fields)
     std::string_view mark;
     if (at < text.size() && (text[at] == '@' || text[at] == '#')) mark = text.substr(at++, 1);
     if (!TakeChar(text, at, '|')) return false;
-    const std::string_view letter = TakeRun(text, at, [](char c) { return IsWordChar(c) || IsSpaceChar(c); });
+    const std::string_view letter = TakeRun(text, at, [](char c) { return IsWordChar(c) || IsAsciiBlank(c); });
     if (!TakeChar(text, at, '|')) return false;
     const std::string_view number = TakeRun(text, at, [](char c) { return IsDigitChar(c) || c == '.' || c == '+'; });
     std::string_view scale;

@@ -32,13 +32,6 @@ bool IsNumberChar(char c)
     return IsDigit(c) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
 }
 
-std::string_view Trimmed(std::string_view line)
-{
-    while (!line.empty() && IsAsciiBlank(line.front())) line.remove_prefix(1);
-    while (!line.empty() && IsAsciiBlank(line.back())) line.remove_suffix(1);
-    return line;
-}
-
 // The C library's text to double in the C locale, whatever the process
 // locale (a comma locale would stop "1.5" at the point).
 double TextToDouble(std::string_view text)
@@ -78,7 +71,7 @@ public:
 
     void Line(std::string_view line)
     {
-        line = Trimmed(line);
+        line = TrimAsciiBlanks(line);
         if (line.empty() || line[0] == '#') return;
         switch (line[0]) {
             case 'g':
@@ -106,7 +99,7 @@ private:
     void Group(std::string_view line)
     {
         if (line.size() < 2 || !IsAsciiBlank(line[1])) return;
-        const std::string_view name = Trimmed(line.substr(1));
+        const std::string_view name = TrimAsciiBlanks(line.substr(1));
         for (char c : name)
             if (!IsNameChar(c)) return;
         const auto [it, added] = groupIndex_.emplace(std::string(name), mesh_.groups.size());

@@ -25,26 +25,9 @@ constexpr int kMM = static_cast<int>(DimensionUnits::Millimetre);
 constexpr int kNoUnit = -1;
 
 template <class Char>
-bool IsSpace(Char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-template <class Char>
 bool IsAsciiDigit(Char c)
 {
     return c >= '0' && c <= '9';
-}
-
-// True when text at i starts with word (lower case), in any capitalisation.
-template <class Char>
-bool StartsWithWord(std::basic_string_view<Char> text, std::size_t i, std::string_view word)
-{
-    if (text.size() - i < word.size()) return false;
-    for (std::size_t k = 0; k < word.size(); ++k) {
-        if (LowerAscii(text[i + k]) != static_cast<Char>(word[k])) return false;
-    }
-    return true;
 }
 
 // Steps i over a number: [+-]?[0-9]+M?[0-9]*|[+-]?M[0-9]+ where M is one of
@@ -99,23 +82,23 @@ std::optional<ParsedLength> MatchLength(std::basic_string_view<Char> text)
 {
     text = text.substr(0, text.find(Char(0)));
     std::size_t i = 0;
-    while (i < text.size() && IsSpace(text[i])) ++i;
+    while (i < text.size() && IsAsciiBlank(text[i])) ++i;
     const std::size_t numberStart = i;
     if (!SkipNumber(text, i, true)) return std::nullopt;
     const auto number = text.substr(numberStart, i - numberStart);
     if (i < text.size() && text[i] == ' ') ++i;
     int units = kNoUnit;
-    if (StartsWithWord(text, i, "inch")) {
+    if (StartsWithLowerAscii(text.substr(i), "inch")) {
         units = kInch;
         i += 4;
-    } else if (StartsWithWord(text, i, "in")) {
+    } else if (StartsWithLowerAscii(text.substr(i), "in")) {
         units = kInch;
         i += 2;
-    } else if (StartsWithWord(text, i, "mm")) {
+    } else if (StartsWithLowerAscii(text.substr(i), "mm")) {
         units = kMM;
         i += 2;
     }
-    while (i < text.size() && IsSpace(text[i])) ++i;
+    while (i < text.size() && IsAsciiBlank(text[i])) ++i;
     if (i != text.size()) return std::nullopt;
     const auto value = ReadDecimal(number);
     if (!value) return std::nullopt;

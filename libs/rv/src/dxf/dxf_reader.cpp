@@ -1,5 +1,6 @@
 #include "rv/dxf_reader.h"
 
+#include "rv/ascii.h"
 #include "rv/file_utils.h"
 #include "rv/str.h"
 #include "rv/translate.h"
@@ -14,14 +15,6 @@
 #include <string_view>
 
 namespace {
-
-std::string_view Trimmed(std::string_view text)
-{
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
-    while (!text.empty() && space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && space(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 // The whole file; false when it cannot be opened or read to its end.
 bool ReadWholeFile(const std::wstring& path, std::string& content)
@@ -132,9 +125,9 @@ bool DxfReader::ParseGroups(const std::string& content, DxfGroupQueue& groups)
         const int codeLineNumber = lineNumber;
         if (!nextLine(valueLine)) break;  // an incomplete last pair
         DxfGroup g;
-        g.code = rv::dxf::ParseInt(Trimmed(codeLine));
+        g.code = rv::dxf::ParseInt(TrimAsciiBlanks(codeLine));
         g.line = codeLineNumber;
-        g.text = Trimmed(valueLine);
+        g.text = TrimAsciiBlanks(valueLine);
         if ((g.code >= 10 && g.code <= 51) || g.code == 70) g.value = rv::dxf::ParseDouble(g.text);
         if (!started && g.code != 999) {
             if (!Is(g, 0, "SECTION")) {

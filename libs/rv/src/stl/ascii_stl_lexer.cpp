@@ -13,39 +13,10 @@ namespace {
 
 constexpr std::size_t kChunkBytes = 1 << 16;
 
-// White space as trim(std::string&) sees it: ASCII only.
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 bool IsWordChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '_' || c == '+' || c == '=' ||
            c == '/' || c == '.' || c == '\\' || c == '-';
-}
-
-std::string_view TrimLeft(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && IsSpace(text[i])) ++i;
-    return text.substr(i);
-}
-
-std::string_view TrimRight(std::string_view text)
-{
-    std::size_t n = text.size();
-    while (n > 0 && IsSpace(text[n - 1])) --n;
-    return text.substr(0, n);
-}
-
-// True when text starts with the lower-case keyword in any letter case.
-bool StartsWithKeyword(std::string_view text, std::string_view keyword)
-{
-    if (text.size() < keyword.size()) return false;
-    for (std::size_t i = 0; i < keyword.size(); ++i)
-        if (LowerAscii(text[i]) != keyword[i]) return false;
-    return true;
 }
 
 // The length of the number at the start of text, 0 when there is none.
@@ -85,13 +56,13 @@ std::size_t NonFiniteLength(std::string_view text, double& result)
     const std::size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
     const std::string_view rest = text.substr(sign);
     std::size_t length = 0;
-    if (StartsWithKeyword(rest, "infinity")) {
+    if (StartsWithLowerAscii(rest, "infinity")) {
         length = 8;
         value = std::numeric_limits<double>::infinity();
-    } else if (StartsWithKeyword(rest, "inf")) {
+    } else if (StartsWithLowerAscii(rest, "inf")) {
         length = 3;
         value = std::numeric_limits<double>::infinity();
-    } else if (StartsWithKeyword(rest, "nan")) {
+    } else if (StartsWithLowerAscii(rest, "nan")) {
         length = 3;
         value = std::numeric_limits<double>::quiet_NaN();
     }
@@ -188,7 +159,7 @@ bool AsciiStlLexer::ReadNextLine()
             if (c != '\r') lineCopy_ += c;
         line = lineCopy_;
     }
-    line_ = TrimRight(TrimLeft(line));
+    line_ = TrimAsciiBlanks(line);
     return true;
 }
 
@@ -197,7 +168,7 @@ bool AsciiStlLexer::NextToken(StlToken& token)
     token.type = StlTokenType::Error;
     token.value = 0.0;
     token.text.clear();
-    line_ = TrimLeft(line_);
+    line_ = TrimAsciiBlanksLeft(line_);
     while (line_.empty())
         if (!ReadNextLine()) return false;
 
@@ -208,34 +179,34 @@ bool AsciiStlLexer::NextToken(StlToken& token)
     };
     const auto restOfLine = [&](StlTokenType type, std::size_t length) {
         token.type = type;
-        token.text = TrimLeft(line_.substr(length));
+        token.text = TrimAsciiBlanksLeft(line_.substr(length));
         line_ = {};
         return true;
     };
 
     switch (LowerAscii(line_[0])) {
     case 's':
-        if (StartsWithKeyword(line_, "solid")) return restOfLine(StlTokenType::Solid, 5);
+        if (StartsWithLowerAscii(line_, "solid")) return restOfLine(StlTokenType::Solid, 5);
         break;
     case 'f':
-        if (StartsWithKeyword(line_, "facet")) return keyword(StlTokenType::Facet, 5);
+        if (StartsWithLowerAscii(line_, "facet")) return keyword(StlTokenType::Facet, 5);
         break;
     case 'n':
-        if (StartsWithKeyword(line_, "normal")) return keyword(StlTokenType::Normal, 6);
+        if (StartsWithLowerAscii(line_, "normal")) return keyword(StlTokenType::Normal, 6);
         break;
     case 'o':
-        if (StartsWithKeyword(line_, "outer") && line_.size() >= 10 && (line_[5] == ' ' || line_[5] == '\t') &&
-            StartsWithKeyword(line_.substr(6), "loop"))
+        if (StartsWithLowerAscii(line_, "outer") && line_.size() >= 10 && (line_[5] == ' ' || line_[5] == '\t') &&
+            StartsWithLowerAscii(line_.substr(6), "loop"))
             return keyword(StlTokenType::OuterLoop, 10);
         break;
     case 'v':
-        if (StartsWithKeyword(line_, "vertex")) return keyword(StlTokenType::Vertex, 6);
+        if (StartsWithLowerAscii(line_, "vertex")) return keyword(StlTokenType::Vertex, 6);
         break;
     case 'e':
-        if (StartsWithKeyword(line_, "endloop")) return keyword(StlTokenType::EndLoop, 7);
-        if (StartsWithKeyword(line_, "endfacet")) return keyword(StlTokenType::EndFacet, 8);
-        if (StartsWithKeyword(line_, "endsolid")) return keyword(StlTokenType::EndSolid, 8);
-        if (StartsWithKeyword(line_, "end")) return keyword(StlTokenType::End, 3);
+        if (StartsWithLowerAscii(line_, "endloop")) return keyword(StlTokenType::EndLoop, 7);
+        if (StartsWithLowerAscii(line_, "endfacet")) return keyword(StlTokenType::EndFacet, 8);
+        if (StartsWithLowerAscii(line_, "endsolid")) return keyword(StlTokenType::EndSolid, 8);
+        if (StartsWithLowerAscii(line_, "end")) return keyword(StlTokenType::End, 3);
         break;
     default:
         break;

@@ -20,18 +20,6 @@ namespace {
 // Enough of the file for the count and for a long solid name line.
 constexpr std::size_t kHeadBytes = 4096;
 
-// Whether text at `at` begins with word (letters compared without case).
-bool StartsWithWord(std::string_view text, std::size_t at, std::string_view word)
-{
-    if (text.size() - at < word.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        char c = text[at + i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != word[i]) return false;
-    }
-    return true;
-}
-
 std::size_t SkipBlanks(std::string_view text, std::size_t at)
 {
     while (at < text.size() && IsAsciiBlank(text[at])) ++at;
@@ -49,12 +37,13 @@ StlKind DecideStlKind(std::string_view head, std::uint64_t fileSize)
         if (fileSize == 84 + 50 * static_cast<std::uint64_t>(count)) return StlKind::Binary;
     }
     std::size_t at = SkipBlanks(head, 0);
-    if (!StartsWithWord(head, at, "solid")) return StlKind::Binary;
+    if (!StartsWithLowerAscii(head.substr(at), "solid")) return StlKind::Binary;
     at = head.find('\n', at);
     if (at == std::string_view::npos) return StlKind::Binary;
     at = SkipBlanks(head, at);
-    return StartsWithWord(head, at, "facet") || StartsWithWord(head, at, "endsolid") ? StlKind::Ascii
-                                                                                      : StlKind::Binary;
+    const std::string_view second = head.substr(at);
+    return StartsWithLowerAscii(second, "facet") || StartsWithLowerAscii(second, "endsolid") ? StlKind::Ascii
+                                                                                              : StlKind::Binary;
 }
 
 bool GetStlKind(const std::wstring& path, StlKind& kind)

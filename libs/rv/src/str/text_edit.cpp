@@ -5,25 +5,11 @@
 #include "rv/ascii.h"
 
 #include <algorithm>
-#include <cctype>
 #include <locale>
-
-namespace {
-
-bool IsAsciiSpace(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x80 && std::isspace(byte);
-}
-
-}  // namespace
 
 void trim(std::string& text)
 {
-    const auto first = std::find_if_not(text.begin(), text.end(), IsAsciiSpace);
-    const auto last = std::find_if_not(text.rbegin(), std::make_reverse_iterator(first), IsAsciiSpace).base();
-    text.erase(last, text.end());
-    text.erase(text.begin(), first);
+    text = std::string(TrimAsciiBlanks(text));
 }
 
 void trim(std::wstring& text)
@@ -64,12 +50,12 @@ void StrTrimW(std::wstring& text)
 
 void toLower(std::string& text)
 {
-    for (char& c : text) c = LowerAscii(c);
+    LowerAsciiInPlace(text);
 }
 
 void toLower(std::wstring& text)
 {
-    for (wchar_t& c : text) c = LowerAscii(c);
+    LowerAsciiInPlace(text);
 }
 
 void RemoveChar(std::string& text, char c)
