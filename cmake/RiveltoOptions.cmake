@@ -96,6 +96,7 @@ function(rivelto_add_layer name dir)
     target_include_directories(${lib} PUBLIC "${dir}/include" PRIVATE "${dir}/src")
     target_link_libraries(${lib} PUBLIC ${ARGN} PRIVATE rivelto_options)
     rivelto_precompile(${lib} ${RIVELTO_PCH_HEADERS})
+    rivelto_unity_library(${lib})
   else()
     add_library(${lib} INTERFACE)
     target_include_directories(${lib} INTERFACE "${dir}/include")
@@ -105,6 +106,7 @@ function(rivelto_add_layer name dir)
     add_library(${name}_registration_objects OBJECT ${registrations})
     target_link_libraries(${name}_registration_objects PUBLIC ${lib} PRIVATE rivelto_options)
     target_include_directories(${name}_registration_objects PRIVATE "${dir}/src")
+    rivelto_unity_library(${name}_registration_objects)
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${name}_registration_objects
                           $<TARGET_OBJECTS:${name}_registration_objects>)
@@ -114,6 +116,7 @@ function(rivelto_add_layer name dir)
     add_library(${name}_selfcheck_objects OBJECT ${checks})
     target_link_libraries(${name}_selfcheck_objects PUBLIC ${name} PRIVATE rivelto_options)
     target_include_directories(${name}_selfcheck_objects PRIVATE "${dir}/src")
+    rivelto_unity_library(${name}_selfcheck_objects)
     target_link_libraries(${name}_selfchecks INTERFACE ${name}_selfcheck_objects $<TARGET_OBJECTS:${name}_selfcheck_objects>)
   endif()
 endfunction()
@@ -196,6 +199,58 @@ function(rivelto_unity_alone target)
       endif()
     endif()
   endforeach()
+endfunction()
+
+# rivelto_unity_library(TARGET): the library TARGET compiles its files in
+# batches of sixteen, so that its headers are parsed once per batch. The files
+# of a batch share one translation unit, where anonymous namespaces merge and
+# file-scope using-declarations reach the files after them: the names a file
+# declares for itself (in its anonymous namespace, or static) therefore belong
+# to one file of the target, and a helper that two files need alike lives in a
+# shared header. The build checks this before compiling the target
+# (cmake/RiveltoUnityNames.cmake). Files that define macros or include X11
+# compile alone, as the tests' do, and so do files with their own compile
+# options.
+function(rivelto_unity_library target)
+  if(RIVELTO_UNITY_LIBS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL rivelto_unity_alone [[${target}]])")
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL rivelto_unity_names [[${target}]])")
+  endif()
+endfunction()
+
+# rivelto_unity_names(TARGET): TARGET's build first checks that the files it
+# batches declare distinct names.
+function(rivelto_unity_names target)
+  get_target_property(sources ${target} SOURCES)
+  set(batched "")
+  foreach(src IN LISTS sources)
+    if(NOT src MATCHES "\\.cpp$")
+      continue()
+    endif()
+    set(own "")
+    foreach(property SKIP_UNITY_BUILD_INCLUSION COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+      get_property(value SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY ${property})
+      if(value)
+        set(own ON)
+      endif()
+    endforeach()
+    if(NOT own)
+      list(APPEND batched "${src}")
+    endif()
+  endforeach()
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_unity_sources.txt")
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}_unity_names.stamp")
+  list(JOIN batched "\n" content)
+  file(GENERATE OUTPUT "${list_file}" CONTENT "${content}\n")
+  set(script "${PROJECT_SOURCE_DIR}/cmake/RiveltoUnityNames.cmake")
+  add_custom_command(OUTPUT "${stamp}"
+                     COMMAND "${CMAKE_COMMAND}" "-DLIST=${list_file}" "-DSTAMP=${stamp}" -P "${script}"
+                     DEPENDS "${list_file}" "${script}" ${batched}
+                     COMMENT "Checking the names of the files batched in ${target}"
+                     VERBATIM)
+  add_custom_target(${target}_unity_names DEPENDS "${stamp}")
+  add_dependencies(${target} ${target}_unity_names)
 endfunction()
 
 # rivelto_add_tests(NAME DIR LIBS...)

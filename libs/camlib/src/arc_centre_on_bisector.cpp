@@ -10,17 +10,12 @@
 
 namespace {
 
-Point2d XY(const Point& p)
-{
-    return Point2d(p.x, p.y);
-}
-
 // Largest | |p − centre| − radius | over the covered points.
 double MaxDeviation(const CPolyline& pass, const FittedArc& arc, const Point2d& centre, double radius)
 {
     double worst = 0;
     for (int i = arc.startIndex; i <= arc.endIndex; ++i)
-        worst = std::max(worst, std::fabs(XY(pass[i]).Distance(centre) - radius));
+        worst = std::max(worst, std::fabs(Point2d(pass[i]).Distance(centre) - radius));
     return worst;
 }
 
@@ -77,7 +72,7 @@ Point2d CentreOnBisector(const CPolyline& pass, const FittedArc& arc, const Poin
     Point2d toStart = c0 - arc.start;
     toStart /= r0;
     for (int i = arc.startIndex; i <= arc.endIndex; ++i) {
-        Point2d toPoint = c0 - XY(pass[i]);
+        Point2d toPoint = c0 - Point2d(pass[i]);
         const double d = toPoint.Length();
         if (d <= 0) continue;
         toPoint /= d;
@@ -95,9 +90,9 @@ Point2d CentreOnBisector(const CPolyline& pass, const FittedArc& arc, const Poin
 double TurnAbout(const CPolyline& pass, const FittedArc& arc, const Point2d& centre)
 {
     double total = 0;
-    Point2d previous = XY(pass[arc.startIndex]) - centre;
+    Point2d previous = Point2d(pass[arc.startIndex]) - centre;
     for (int i = arc.startIndex + 1; i <= arc.endIndex; ++i) {
-        const Point2d next = XY(pass[i]) - centre;
+        const Point2d next = Point2d(pass[i]) - centre;
         const double step = std::atan2(previous.Cross(next), previous.Dot(next));
         if (arc.ccw ? step < 0 : step > 0) return std::nan("");
         total += step;
@@ -111,8 +106,8 @@ double TurnAbout(const CPolyline& pass, const FittedArc& arc, const Point2d& cen
 bool CentreArcOnBisector(const CPolyline& pass, double tolerance, FittedArc& arc)
 {
     if (arc.startIndex < 0 || arc.startIndex >= arc.endIndex || arc.endIndex >= pass.Size()) return false;
-    const Point2d start = XY(pass[arc.startIndex]);
-    const Point2d end = XY(pass[arc.endIndex]);
+    const Point2d start = Point2d(pass[arc.startIndex]);
+    const Point2d end = Point2d(pass[arc.endIndex]);
     const Point2d chord = end - start;
     const double length = chord.Length();
 

@@ -5,10 +5,12 @@
 
 #include "rv/point.h"
 
+#include "shop_pi.h"
+
+using cam::kShopPi;
+
 namespace {
 
-// π as the shop formulas take it.
-constexpr double kShopPi = 3.14159;
 // Reduction tolerance of a finished ramp and pass, mm.
 constexpr double kRampReduceTolerance = 0.001;
 

@@ -14,9 +14,9 @@
 namespace {
 
 // A gap of floats cannot be halved more often than this.
-constexpr int kMaxDepth = 40;
+constexpr int kMaxChordDepth = 40;
 // Feeds per chunk of the parallel first level.
-constexpr int kGrain = 64;
+constexpr int kChordGrain = 64;
 
 struct Splitter {
     const cam::DropCutterTarget& target;
@@ -70,12 +70,12 @@ struct Splitter {
     // b excluded.
     void Split(const Point& a, const Point& m, const Point& b, int depth, CPolyline& out) const
     {
-        if (depth < kMaxDepth && Worth(a, m)) {
+        if (depth < kMaxChordDepth && Worth(a, m)) {
             const Point ma = Midpoint(a, m);
             if (Bulges(a, ma, m)) Split(a, ma, m, depth + 1, out);
         }
         out.Add(m);
-        if (depth < kMaxDepth && Worth(m, b)) {
+        if (depth < kMaxChordDepth && Worth(m, b)) {
             const Point mb = Midpoint(m, b);
             if (Bulges(m, mb, b)) Split(m, mb, b, depth + 1, out);
         }
@@ -116,7 +116,7 @@ int SplitFeedsUnderSurface(const cam::DropCutterTarget& target, CPolyline& path,
                 split[k] = s.Bulges(a, middles[k], b) ? 1 : 0;
             }
         },
-        kGrain);
+        kChordGrain);
     if (std::find(split.begin(), split.end(), 1) == split.end()) return 0;
     CPolyline out;
     out.Reserve(n + 16);

@@ -12,16 +12,18 @@
 #include <cmath>
 #include <cstdint>
 
+#include "shop_pi.h"
+
+using cam::kShopPi;
+
 namespace {
 
-// The shop formulas' value of pi.
-constexpr double kShopPi = 3.14159;
 // Bending allowed at the end of the tool, inches.
 constexpr double kMaxDeflection = 2e-4;
 // Rounds of the reduction loop after which the calculation gives up. Each
 // round takes 5 % off the depth, so with finite positive inputs it settles
 // long before: this only stops values that have overflowed.
-constexpr int kMaxRounds = 100000;
+constexpr int kMaxFeedRounds = 100000;
 
 bool Positive(double value)
 {
@@ -132,7 +134,7 @@ bool ComputeFeedsAndSpeeds(CutParameters& out, const CMachine& machine, const CM
     p.stepdown = std::min(p.stepdown, D);
 
     bool settled = false;
-    for (int round = 0; round < kMaxRounds; ++round) {
+    for (int round = 0; round < kMaxFeedRounds; ++round) {
         p.mrr = p.feedrate * p.stepover * p.stepdown;
         p.power = p.mrr * material.power;
         const double hp = p.power / 745.0;

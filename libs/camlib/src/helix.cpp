@@ -4,10 +4,12 @@
 #include "camlib/entry_ramp.h"
 #include "rv/point.h"
 
+#include "shop_pi.h"
+
+using cam::kShopPi;
+
 namespace {
 
-// π as the shop formulas take it.
-constexpr double kShopPi = 3.14159;
 // Largest inward stray of a chord of the helix's circle, mm.
 constexpr double kChordSag = 0.075;
 

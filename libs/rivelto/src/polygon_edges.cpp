@@ -16,7 +16,7 @@
 namespace {
 
 // One undirected feature edge of the mesh, start the smaller vertex index.
-struct MeshEdge {
+struct CandidateEdge {
     int start = 0;
     int end = 0;
     bool visited = false;
@@ -115,7 +115,7 @@ private:
                 const int start = static_cast<int>(v);
                 const int end = ~uses[u].other;
                 const int index = static_cast<int>(candidates_.size());
-                candidates_.push_back(MeshEdge{start, end, false});
+                candidates_.push_back(CandidateEdge{start, end, false});
                 Adjacent(start).push_back(index);
                 Adjacent(end).push_back(index);
             }
@@ -130,12 +130,12 @@ private:
 
     std::vector<int>& Adjacent(int vertex) { return adjacency_[vertex]; }
     bool IsBranch(int vertex) const { return branch_[static_cast<std::size_t>(vertex)]; }
-    bool BetweenBranches(const MeshEdge& e) const { return IsBranch(e.start) && IsBranch(e.end); }
+    bool BetweenBranches(const CandidateEdge& e) const { return IsBranch(e.start) && IsBranch(e.end); }
 
     // Marks candidate i visited and takes it off the lists of its ends.
     void Take(int i)
     {
-        MeshEdge& e = candidates_[static_cast<std::size_t>(i)];
+        CandidateEdge& e = candidates_[static_cast<std::size_t>(i)];
         e.visited = true;
         std::erase(Adjacent(e.start), i);
         std::erase(Adjacent(e.end), i);
@@ -147,7 +147,7 @@ private:
     void EmitBranchToBranchEdges(std::vector<CPolylinef>& openChains)
     {
         for (std::size_t i = 0; i < candidates_.size(); ++i) {
-            const MeshEdge& e = candidates_[i];
+            const CandidateEdge& e = candidates_[i];
             if (e.visited || !BetweenBranches(e)) continue;
             openChains.emplace_back(Position(e.start), Position(e.end));
             Take(static_cast<int>(i));
@@ -162,7 +162,7 @@ private:
     int TakeLastAt(int vertex)
     {
         const int i = Adjacent(vertex).back();
-        const MeshEdge& e = candidates_[static_cast<std::size_t>(i)];
+        const CandidateEdge& e = candidates_[static_cast<std::size_t>(i)];
         RV_ASSERT(e.visited == 0);
         const int other = e.start == vertex ? e.end : e.start;
         Take(i);
@@ -177,7 +177,7 @@ private:
         // goes on from where the last one ended.
         int first = -1;
         for (; nextSeed_ < candidates_.size(); ++nextSeed_) {
-            const MeshEdge& e = candidates_[nextSeed_];
+            const CandidateEdge& e = candidates_[nextSeed_];
             if (!e.visited && !BetweenBranches(e)) {
                 first = static_cast<int>(nextSeed_);
                 break;
@@ -186,7 +186,7 @@ private:
         if (first < 0) return false;
         // The chain's vertices in order: consecutive ones are the ends of
         // one edge.
-        const MeshEdge& seed = candidates_[static_cast<std::size_t>(first)];
+        const CandidateEdge& seed = candidates_[static_cast<std::size_t>(first)];
         std::deque<int> chain{seed.start, seed.end};
         Take(first);
 
@@ -211,7 +211,7 @@ private:
 
     const std::vector<Point>& vertices_;
     double threshold_;
-    std::vector<MeshEdge> candidates_;
+    std::vector<CandidateEdge> candidates_;
     std::size_t nextSeed_ = 0;  // no free seed before it
     // The candidates at each vertex of one: few beside the vertices.
     std::unordered_map<int, std::vector<int>> adjacency_;

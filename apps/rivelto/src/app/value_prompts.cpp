@@ -1,5 +1,6 @@
 #include "app/value_prompts.h"
 
+#include "app/unit_constants.h"
 #include "ui/ui_host.h"
 
 #include "rv/dimension.h"
@@ -13,9 +14,9 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace {
+using rivelto_units::kMMPerInch;
 
-constexpr double kMMPerInch = 25.4;
+namespace {
 
 // The entered text as a number; nothing on Cancel or for a number that is
 // not finite.

@@ -30,7 +30,7 @@
 namespace {
 
 // White lines; grey see-through cylinders, the selected hole's red.
-const HoleMarkerLook kMarkerLook{100, scene_color(1.0f, 1.0f, 1.0f, 1.0f), scene_color(0.9f, 0.9f, 0.9f, 0.35f),
+const HoleMarkerLook kCapMarkerLook{100, scene_color(1.0f, 1.0f, 1.0f, 1.0f), scene_color(0.9f, 0.9f, 0.9f, 0.35f),
                                  scene_color(1.0f, 0.2f, 0.2f, 0.8f)};
 
 class CCMDCapHoles : public CCAMCommand {
@@ -60,7 +60,8 @@ public:
         settings.diameterTolerance = kSameDiameterTolerance;
         settings.topZ = partMax.z;
         settings.bottomZ = partMin.z;
-        if (!WaitForHoleList(Ui(), app->GetMainFrame(), settings, holes, markerBox, kMarkerLook)) return Result::Ok();
+        if (!WaitForHoleList(Ui(), app->GetMainFrame(), settings, holes, markerBox, kCapMarkerLook))
+            return Result::Ok();
 
         if (std::shared_ptr<rvPolygonObject> cap = MakeHoleCaps(holes)) model->AddObject(std::move(cap));
         if (job) job->InvalidateAll();

@@ -1,5 +1,6 @@
 #include "dialog_logic/image_settings_fields.h"
 
+#include "app/unit_constants.h"
 #include "rv/translate.h"
 
 #include <algorithm>
@@ -7,9 +8,9 @@
 #include <limits>
 #include <string>
 
-namespace {
+using rivelto_units::kMMPerInch;
 
-constexpr double kMMPerInch = 25.4;
+namespace {
 
 bool IsPositive(double value)
 {

@@ -1,10 +1,8 @@
 #include "dialog_logic/max_depth_values.h"
 
-namespace {
+#include "app/unit_constants.h"
 
-constexpr double kMMPerInch = 25.4;
-
-}  // namespace
+using rivelto_units::kMMPerInch;
 
 MaxDepthValues MakeMaxDepthValues(int units, const BoundingBox& stockMM, double depthMM)
 {

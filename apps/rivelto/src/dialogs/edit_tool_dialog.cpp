@@ -31,7 +31,7 @@ constexpr const char* kLayoutFile = "edit_tool_dialog.xrc";
 // Rates show with one decimal in either unit.
 constexpr int kRateDecimals = 1;
 
-const char* PictureOf(ToolEditorType type)
+const char* ToolPictureFile(ToolEditorType type)
 {
     switch (type) {
     case ToolEditorType::Ball: return "tool_edit_ball.png";
@@ -186,7 +186,7 @@ void EditToolDialog::UpdateToolType(ToolEditorType type, bool resetCorner)
         values_.cornerRadiusMM = 0.0;
         SetLengthValue(cornerRadius_, 0.0, values_.mm, -1);
     }
-    const wxImage image = LoadImageResource(PictureOf(type));
+    const wxImage image = LoadImageResource(ToolPictureFile(type));
     if (image.IsOk()) {
         picture_->SetBitmap(wxBitmap(image));
         Layout();

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string Utf8(const wxTextCtrl& field)
+std::string FieldUtf8(const wxTextCtrl& field)
 {
     return field.GetValue().utf8_string();
 }
@@ -147,7 +147,7 @@ void dlgScaleHeight::UpdateSize()
 {
     if (updating_) return;
     const Holding hold(updating_);
-    afterSize_->ChangeValue(wxString::FromUTF8(HeightSizeText(Utf8(*afterMaxZ_), Utf8(*afterMinZ_))));
+    afterSize_->ChangeValue(wxString::FromUTF8(HeightSizeText(FieldUtf8(*afterMaxZ_), FieldUtf8(*afterMinZ_))));
 }
 
 void dlgScaleHeight::OnMaxZText(wxCommandEvent&)
@@ -164,7 +164,8 @@ void dlgScaleHeight::OnSizeText(wxCommandEvent&)
 {
     if (updating_) return;
     const Holding hold(updating_);
-    const HeightRangeTexts range = HeightRangeForSize(Utf8(*afterMaxZ_), Utf8(*afterMinZ_), Utf8(*afterSize_));
+    const HeightRangeTexts range =
+        HeightRangeForSize(FieldUtf8(*afterMaxZ_), FieldUtf8(*afterMinZ_), FieldUtf8(*afterSize_));
     afterMinZ_->ChangeValue(wxString::FromUTF8(range.minZ));
     afterMaxZ_->ChangeValue(wxString::FromUTF8(range.maxZ));
 }

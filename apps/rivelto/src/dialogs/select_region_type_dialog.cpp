@@ -38,7 +38,7 @@ constexpr ShapeButton kShapes[8] = {
 
 // The picture from the image folder; an empty bitmap when it does not load
 // (the toolkit reports it).
-wxBitmap Picture(const char* name)
+wxBitmap RegionPicture(const char* name)
 {
     wxImage image;
     const wxString path = wxFileName(wxString(GetImageFolder()), name).GetFullPath();
@@ -82,7 +82,7 @@ void dlgSelectRegionType::CreateControls()
         box->Add(grid, 0, wxALL, border);
         for (int i = 4 * g; i < 4 * g + 4; ++i) {
             const ShapeButton& shape = kShapes[i];
-            auto* button = new wxBitmapButton(box->GetStaticBox(), kShapeIds[i], Picture(shape.picture),
+            auto* button = new wxBitmapButton(box->GetStaticBox(), kShapeIds[i], RegionPicture(shape.picture),
                                               wxDefaultPosition, buttonSize, wxBU_AUTODRAW, wxDefaultValidator,
                                               shape.name);
             if (ShowToolTips()) button->SetToolTip(Translated(shape.tip));

@@ -11,7 +11,7 @@ namespace rv {
 
 namespace {
 
-void DrawObject(rvGL::RenderState& state, const real_object& o, int pass)
+void DrawRealObject(rvGL::RenderState& state, const real_object& o, int pass)
 {
     if (o.hasTransform) {
         glMatrixMode(GL_MODELVIEW);
@@ -60,7 +60,7 @@ void scene::Draw(rvGL::RenderState& state)
             glDepthMask(GL_FALSE);
         }
         for (const auto& object : live)
-            if (DrawnInPass(*object, pass)) DrawObject(state, *object, pass);
+            if (DrawnInPass(*object, pass)) DrawRealObject(state, *object, pass);
         if (p.blended) {
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::vector<Pickable*>& Registry()
+std::vector<Pickable*>& PickableRegistry()
 {
     static std::vector<Pickable*> registry;
     return registry;
@@ -32,8 +32,8 @@ bool Dispatch(ViewCamera* camera, double x, double y, Offer offer)
     s_pickPoint = Point(x, height - y, 0.0);
     // The size is read again before every call: a pickable made or removed
     // by a handler changes it.
-    for (std::size_t i = 0; i < Registry().size() && !s_pickTaken; ++i)
-        offer(*Registry()[i], static_cast<int>(i));
+    for (std::size_t i = 0; i < PickableRegistry().size() && !s_pickTaken; ++i)
+        offer(*PickableRegistry()[i], static_cast<int>(i));
     return s_pickTaken;
 }
 
@@ -49,12 +49,12 @@ bool HitWindowPolyline(const CPolyline& window, double tolerance)
 
 Pickable::Pickable()
 {
-    Registry().push_back(this);
+    PickableRegistry().push_back(this);
 }
 
 Pickable::~Pickable()
 {
-    auto& registry = Registry();
+    auto& registry = PickableRegistry();
     registry.erase(std::remove(registry.begin(), registry.end(), this), registry.end());
 }
 
@@ -82,12 +82,12 @@ bool Pickable::HitPolyline(const CPolyline& points, double tolerance)
 
 int GetPickableCount()
 {
-    return static_cast<int>(Registry().size());
+    return static_cast<int>(PickableRegistry().size());
 }
 
 Pickable* GetPickable(int index)
 {
-    return Registry()[static_cast<std::size_t>(index)];
+    return PickableRegistry()[static_cast<std::size_t>(index)];
 }
 
 bool PickClick(ViewCamera* camera, double x, double y)

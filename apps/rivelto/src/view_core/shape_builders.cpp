@@ -1,5 +1,6 @@
 #include "view_core/shape_builders.h"
 
+#include "app/unit_constants.h"
 #include "rv/polyline.h"
 #include "rv/rigid_transform.h"
 #include "rv/spans/spans.h"
@@ -8,9 +9,9 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
+using rivelto_units::kDegToRad;
 
-constexpr double kDegToRad = std::numbers::pi / 180.0;
+namespace {
 
 std::atomic<bool> s_showFullProgramZero{false};
 

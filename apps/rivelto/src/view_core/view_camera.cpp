@@ -1,5 +1,6 @@
 #include "view_core/view_camera.h"
 
+#include "app/unit_constants.h"
 #include "rv/plane.h"
 
 #include <glm/ext/matrix_clip_space.hpp>
@@ -13,11 +14,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
-
-constexpr double kDegToRad = std::numbers::pi / 180.0;
-
-}  // namespace
+using rivelto_units::kDegToRad;
 
 // ------------------------------------------------------------------- camera
 

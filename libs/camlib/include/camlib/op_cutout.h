@@ -132,7 +132,10 @@ public:
     // is not above 0); marks.
     Dimension GetStepdown() const;
     void SetStepdown(Dimension depth);
-    // Degrees, stored clamped to [1, 89] (NaN ignored); marks.
+    // Degrees, stored clamped to [kMinRampAngle, kMaxRampAngle] (NaN
+    // ignored); marks.
+    static constexpr double kMinRampAngle = 1.0;
+    static constexpr double kMaxRampAngle = 89.0;
     double GetRampAngle() const;
     void SetRampAngle(double degrees);
     // Ramp down along the contour instead of plunging; marks.

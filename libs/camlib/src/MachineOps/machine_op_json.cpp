@@ -1,18 +1,16 @@
 // The JSON keys that every operation shares.
 #include "camlib/machine_op.h"
 
+#include "MachineOps/op_2d_json.h"
 #include "camlib/tool.h"
 #include "rv/json_value.h"
 
 #include <climits>
 #include <string>
 
-namespace {
+using cam::ops::IsNumber;
 
-bool IsNumber(const json_value& value)
-{
-    return value.IsInt() || value.IsUInt() || value.IsDouble();
-}
+namespace {
 
 // A number of any JSON kind; false, leaving out, for anything else.
 bool ReadNumber(const json_value& value, double& out)

@@ -13,6 +13,11 @@ constexpr const char* kRateKeys[] = {"tolerance", "feedrate", "plungerate"};
 
 }  // namespace
 
+bool IsNumber(const json_value& value)
+{
+    return value.IsInt() || value.IsUInt() || value.IsDouble();
+}
+
 bool ReadNumber(const json_value& value, NumberForm form, double& out)
 {
     switch (form) {

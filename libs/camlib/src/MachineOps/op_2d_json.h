@@ -17,6 +17,10 @@ enum class NumberForm {
                  // number, 0 when it has none)
 };
 
+// Whether the value is a JSON number of any kind (a double, an integer or
+// an unsigned).
+bool IsNumber(const json_value& value);
+
 // The value as a number of the form into out; false, out untouched, for
 // anything else (null, arrays, objects and a missing key always).
 bool ReadNumber(const json_value& value, NumberForm form, double& out);

@@ -23,7 +23,7 @@ struct Outline {
     cam::ops::PassLevels levels;
 };
 
-double LowestHeight(const CPolylinef& path)
+double LowestHeightOf(const CPolylinef& path)
 {
     double lowest = path[0].z;
     for (const Pointf& p : path.points_) {
@@ -170,7 +170,7 @@ bool rvOpContour::Calculate(const BoundingBox& box, const Point& origin, std::sh
             if (outline.path.Size() < 2) continue;
             // Every outline's levels before any move: a stepdown too small
             // for one of them is refused with no toolpath made.
-            outline.levels = cam::ops::SplitDepth(box.max.z, LowestHeight(outline.path), stepdown_);
+            outline.levels = cam::ops::SplitDepth(box.max.z, LowestHeightOf(outline.path), stepdown_);
             outlines.push_back(std::move(outline));
         }
         progress->Step();

@@ -9,10 +9,7 @@
 
 namespace {
 
-constexpr double kMinRampAngle = 1.0;   // degrees
-constexpr double kMaxRampAngle = 89.0;  // degrees
-
-bool Usable(const std::shared_ptr<CTool>& tool)
+bool UsableTool(const std::shared_ptr<CTool>& tool)
 {
     return tool != nullptr && tool->IsValid();
 }
@@ -48,13 +45,13 @@ void rvOp2D::ClearToolpath()
 
 std::shared_ptr<CTool> rvOp2D::CopyTool() const
 {
-    if (!Usable(tool_)) tool_ = MakeDefaultOperationTool();
+    if (!UsableTool(tool_)) tool_ = MakeDefaultOperationTool();
     return tool_;
 }
 
 void rvOp2D::SetTool(std::shared_ptr<CTool> tool)
 {
-    tool_ = Usable(tool) ? std::move(tool) : MakeDefaultOperationTool();
+    tool_ = UsableTool(tool) ? std::move(tool) : MakeDefaultOperationTool();
     SetRPM(tool_->GetRPM());
     MarkDirty();
 }

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr double kMinRampAngle = 1.0;   // degrees
-constexpr double kMaxRampAngle = 89.0;  // degrees
 // An open contour's later passes are entered this share of a pass above the
 // level cut two passes before.
 constexpr double kReentryShare = 0.2;
@@ -92,8 +90,8 @@ void RampContour(const CPolyline& contour, double top, double bottom, double ste
     if (m < 2) return;
     bottom = std::min(LowestHeight(contour), top);
     // NaN takes the smallest angle.
-    const double angle = std::clamp(rampAngle >= kMinRampAngle ? rampAngle : kMinRampAngle, kMinRampAngle,
-                                    kMaxRampAngle);
+    constexpr double kMin = rvOp2D::kMinRampAngle;
+    const double angle = std::clamp(rampAngle >= kMin ? rampAngle : kMin, kMin, rvOp2D::kMaxRampAngle);
     const cam::ops::PassLevels levels = Levels(top, bottom, stepdown);
     const double depth = levels.count > 0 ? (top - bottom) / levels.count : 0.0;
     const double slope = std::tan(angle * std::numbers::pi / 180.0);  // descent per unit of XY travel

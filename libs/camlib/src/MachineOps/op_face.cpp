@@ -15,6 +15,8 @@
 #include <cmath>
 #include <utility>
 
+using cam::ops::AtHeight;
+
 namespace {
 
 // The pocketing's outline tolerance (mm), whatever the operation's own.
@@ -62,12 +64,6 @@ bool AnyPassToCut(const std::vector<CPolyline>& passes)
         if (pass.Size() >= 2) return true;
     }
     return false;
-}
-
-CPolyline AtHeight(CPolyline path, double z)
-{
-    for (int i = 0; i < path.Size(); ++i) path[i].z = z;
-    return path;
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The JSON form of the facing operation.
 #include "camlib/op_face.h"
 
+#include "MachineOps/op_2d_json.h"
 #include "rv/json_value.h"
+
+using cam::ops::IsNumber;
 
 namespace {
 
@@ -9,11 +12,6 @@ namespace {
 constexpr const char* kCommonKeys[] = {"uuid", "description", "enabled", "rpm", "tool"};
 // The common keys that facing takes only as JSON doubles.
 constexpr const char* kCommonLengthKeys[] = {"tolerance", "feedrate", "plungerate"};
-
-bool IsNumber(const json_value& value)
-{
-    return value.IsInt() || value.IsUInt() || value.IsDouble();
-}
 
 // A JSON double into field; any other kind (an integer too) leaves it.
 void ReadDouble(const json_value& object, const char* key, double& field)

@@ -15,7 +15,7 @@ double ClampAngle(double degrees)
     return degrees > 90.0 ? 90.0 : (degrees >= 0.0 ? degrees : 0.0);
 }
 
-bool IsDirection(int direction)
+bool IsFinishDirection(int direction)
 {
     return direction >= 0 && direction <= 2;
 }
@@ -40,7 +40,7 @@ json_value rvOpFinish::ToJSON() const
     object["uuid"].SetString(GetId());
     object["description"].SetString(GetName());
     if (tool_) object["tool"] = tool_->ToJSON();
-    object["direction"].SetUInt(IsDirection(direction_) ? static_cast<unsigned>(direction_) : 0u);
+    object["direction"].SetUInt(IsFinishDirection(direction_) ? static_cast<unsigned>(direction_) : 0u);
     return object;
 }
 

@@ -33,7 +33,7 @@ namespace {
 
 // Neighbouring bends of one chain lie at most this far apart in XY: a
 // little over the net's diagonal.
-double ClosingDistance(double spacing)
+double NetClosingDistance(double spacing)
 {
     return spacing * std::numbers::sqrt2 * 1.1 + 1e-8;
 }
@@ -53,7 +53,7 @@ rvOpPencil::passes_t rvOpPencil::TracePasses(rv::cl_net& net, const std::shared_
                                              const MachineRegion::Polylines& boundary, const Point& origin) const
 {
     const double spacing = NetSpacing(cutter, t);
-    const double closing = ClosingDistance(spacing);
+    const double closing = NetClosingDistance(spacing);
     const double floor = box.min.z;
 
     // The net may have served another operation of this calculation.

@@ -11,7 +11,7 @@ namespace {
 
 // The reads of one object; `complete` stays true while every counted key
 // was read.
-struct Reader {
+struct PencilReader {
     const json_value& object;
     bool complete = true;
 
@@ -67,7 +67,7 @@ json_value rvOpPencil::ToJSON() const
 
 bool rvOpPencil::FromJSON(const json_value& object)
 {
-    Reader read{object};
+    PencilReader read{object};
     read.Flag("enabled", enabled_);
     // Raised to the minimum like every tolerance set: a damaged file must
     // not give a vanishing one.

@@ -16,19 +16,15 @@
 #include <cmath>
 #include <utility>
 
+using cam::ops::AtHeight;
+
 namespace {
 
 // Picked paths are reduced by this much (mm) before they are pocketed.
 constexpr double kPathReduction = 0.004;
 // The smallest stepover the ring offsetting can step by (mm): one unit of
 // its integer grid.
-constexpr double kMinStepover = 0.001;
-
-CPolyline AtHeight(CPolyline path, double z)
-{
-    for (int i = 0; i < path.Size(); ++i) path[i].z = z;
-    return path;
-}
+constexpr double kMinPocketStepover = 0.001;
 
 }  // namespace
 
@@ -154,7 +150,7 @@ bool rvOpPocket::Calculate(const BoundingBox& box, const Point& origin, std::sha
     cam::ops::CheckStepdown(stepdown_);
     const double stepover = stepover_.GetMM();
     // An unset stepover reads as a huge negative value; NaN fails the test.
-    if (!(stepover >= kMinStepover) || !std::isfinite(stepover))
+    if (!(stepover >= kMinPocketStepover) || !std::isfinite(stepover))
         throw rv::Exception("the stepover must be a number of at least 0.001 mm");
     if (!progress) progress = MakeProgress();
 

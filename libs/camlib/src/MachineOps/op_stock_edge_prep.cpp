@@ -13,6 +13,8 @@
 #include <cmath>
 #include <utility>
 
+using cam::ops::AtHeight;
+
 namespace {
 
 // The stepdown cut with when the stored one is not a number above 0 (mm).
@@ -24,12 +26,6 @@ constexpr double kFallbackStepdown = 1.0;
 bool FitsInBox(double margin, double size)
 {
     return std::isfinite(margin) && 2.0 * margin <= size;
-}
-
-CPolyline AtHeight(CPolyline path, double z)
-{
-    for (int i = 0; i < path.Size(); ++i) path[i].z = z;
-    return path;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 
 // The reads of one object; `complete` stays true while every required key
 // was read.
-struct Reader {
+struct WaterlineReader {
     const json_value& object;
     bool complete = true;
 
@@ -70,7 +70,7 @@ json_value rvOpWaterline::ToJSON() const
 
 bool rvOpWaterline::FromJSON(const json_value& object)
 {
-    Reader read{object};
+    WaterlineReader read{object};
     read.Length("tolerance", tolerance_);
     read.Length("stepdown", stepdown_);
     read.Length("feedrate", feedrate_);

@@ -10,11 +10,20 @@
 // operation runs its checks before it makes any move.
 #include <memory>
 
+#include "rv/polyline.h"
+
 struct BoundingBox;
 class CTool;
 class Dimension;
 
 namespace cam::ops {
+
+// path with every point at height z.
+inline CPolyline AtHeight(CPolyline path, double z)
+{
+    for (int i = 0; i < path.Size(); ++i) path[i].z = z;
+    return path;
+}
 
 // The most levels one pass is cut at: a depth that needs more refuses its
 // stepdown (a stepdown of 0.001 mm still reaches 100 mm).

@@ -136,7 +136,7 @@ bool ReadLength(const json_value& object, const char* key, Dimension& length)
 }
 
 // Only a JSON bool.
-bool ReadFlag(const json_value& object, const char* key, bool& flag)
+bool ReadRoughFlag(const json_value& object, const char* key, bool& flag)
 {
     return object.Get(key).GetBool(flag, false);
 }
@@ -167,7 +167,7 @@ bool rvOpRough::FromJSON(const json_value& object)
     } else {
         complete = false;
     }
-    complete &= ReadFlag(object, "enabled", enabled_);
+    complete &= ReadRoughFlag(object, "enabled", enabled_);
 
     std::string id;
     object.Get("uuid").GetString(id, false);
@@ -181,8 +181,8 @@ bool rvOpRough::FromJSON(const json_value& object)
     tool->FromJSON(object.Get("tool"));
     tool_ = std::move(tool);
 
-    complete &= ReadFlag(object, "conformal", conformal_);
-    complete &= ReadFlag(object, "contourPath", contourPath_);
+    complete &= ReadRoughFlag(object, "conformal", conformal_);
+    complete &= ReadRoughFlag(object, "contourPath", contourPath_);
     unsigned millType = 0;
     complete &= object.Get("millType").GetUInt(millType, true);
     millType_ = millType != 0 ? 1 : 0;

@@ -95,7 +95,7 @@ bool StaysInside(const Point& a, const Point& b, const std::vector<CPolyline>& l
     return InsideLoops((a + b) * 0.5, loops);
 }
 
-void Append(CMachineOp::MoveList& moves, std::shared_ptr<CMove> move)
+void AppendMove(CMachineOp::MoveList& moves, std::shared_ptr<CMove> move)
 {
     moves.push_back(std::move(move));
 }
@@ -232,11 +232,11 @@ RoughEntryKind AppendRoughPass(const cam::DropCutterTarget& target, const drop_c
 {
     RV_ASSERT(pass.Size() > 0);
     const Point start = pass[0];
-    Append(moves, std::make_shared<CXYRapidMove>(Pointf(start)));
+    AppendMove(moves, std::make_shared<CXYRapidMove>(Pointf(start)));
     double h = layer.ceiling;
     if (approach > 0.0) {
         const Pointf above(Point(start.x, start.y, layer.z + approach));
-        Append(moves, std::make_shared<CMultiLinearMove>(above));
+        AppendMove(moves, std::make_shared<CMultiLinearMove>(above));
         h = above.z;
     }
 
@@ -256,22 +256,22 @@ RoughEntryKind AppendRoughPass(const cam::DropCutterTarget& target, const drop_c
             }
         }
         if (helix.Size() > 0) {
-            Append(moves, std::make_shared<CSetFeedrate>(entry.plungeRate));
-            Append(moves, std::make_shared<CMultiLinearMove>(helix));
-            Append(moves, std::make_shared<CSetFeedrate>(entry.feedRate));
+            AppendMove(moves, std::make_shared<CSetFeedrate>(entry.plungeRate));
+            AppendMove(moves, std::make_shared<CMultiLinearMove>(helix));
+            AppendMove(moves, std::make_shared<CSetFeedrate>(entry.feedRate));
             kind = RoughEntryKind::Helix;
         } else {
             const CPolyline ramp = RampAlongPass(pass, h, entry.angle);
             if (ramp.Size() > 0) {
-                Append(moves, std::make_shared<CSetFeedrate>(entry.plungeRate));
-                Append(moves, std::make_shared<CMultiLinearMove>(ramp));
-                Append(moves, std::make_shared<CSetFeedrate>(entry.feedRate));
+                AppendMove(moves, std::make_shared<CSetFeedrate>(entry.plungeRate));
+                AppendMove(moves, std::make_shared<CMultiLinearMove>(ramp));
+                AppendMove(moves, std::make_shared<CSetFeedrate>(entry.feedRate));
                 kind = RoughEntryKind::Ramp;
             }
         }
     }
-    if (kind == RoughEntryKind::Plunge) Append(moves, std::make_shared<CPlungeMove>(start.z));
-    Append(moves, std::make_shared<CMultiLinearMove>(pass));
-    Append(moves, std::make_shared<CRetractMove>());
+    if (kind == RoughEntryKind::Plunge) AppendMove(moves, std::make_shared<CPlungeMove>(start.z));
+    AppendMove(moves, std::make_shared<CMultiLinearMove>(pass));
+    AppendMove(moves, std::make_shared<CRetractMove>());
     return kind;
 }

@@ -18,9 +18,8 @@
 
 namespace {
 
-constexpr double kUnitsPerMm = cam::kClipperUnitsPerMm;
 // The smallest stepover, mm: one unit of the grid.
-constexpr double kMinStepover = 1.0 / kUnitsPerMm;
+constexpr double kMinStepover = 1.0 / cam::kClipperUnitsPerMm;
 // Rings are reduced by this much (mm) once read back from units.
 constexpr double kRingReduceTolerance = 0.001;
 // An inner ring is joined to the ring outside it when its end lies
@@ -48,7 +47,7 @@ struct node {
         if (cleaned.IsEmpty() || cleaned.Paths().front().size() < 3) return;
         const ClipperZ::Path& clean = cleaned.Paths().front();
         paths.push_back(clean);
-        CPolyline2d ring = ScaledPathToPolyline2d(clean, kUnitsPerMm);
+        CPolyline2d ring = ScaledPathToPolyline2d(clean, cam::kClipperUnitsPerMm);
         ring.Reduce(kRingReduceTolerance);
         ring.Close();
         if (ClipperZ::Orientation(path)) {
@@ -174,7 +173,7 @@ void OffsetPocket(const ClipperZ::Paths& paths, double first, double step, doubl
                   std::vector<CPolyline2d>& out, bool conventional)
 {
     cam::pocket::CheckOffsetDistances(first, step);
-    double delta = first * kUnitsPerMm;
+    double delta = first * cam::kClipperUnitsPerMm;
     // A last ring at the first distance is tried where a stepover no longer
     // fits, if that distance moves the outline by at least one unit.
     const bool small = first > 0.0 && first < step && delta >= 1.0;
@@ -189,10 +188,10 @@ void OffsetPocket(const ClipperZ::Paths& paths, double first, double step, doubl
     for (std::size_t head = 0; head < nodes.size(); ++head) {
         const node_ptr n = nodes[head];
         ClipperZ::PolyTree result = ClipperZ::OffsetTree(n->paths, -delta, arcTolerance);
-        delta = step * kUnitsPerMm;
+        delta = step * cam::kClipperUnitsPerMm;
         if (result.empty()) {
             if (!small) continue;
-            result = ClipperZ::OffsetTree(n->paths, -first * kUnitsPerMm, arcTolerance);
+            result = ClipperZ::OffsetTree(n->paths, -first * cam::kClipperUnitsPerMm, arcTolerance);
             if (result.empty()) continue;
         }
         std::vector<node_ptr> made;

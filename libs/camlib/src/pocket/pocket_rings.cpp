@@ -19,7 +19,6 @@ constexpr double kJoinVertexTolerance = 0.001;
 // the move starts and ends on rings that lie on or beside walls, within the
 // 0.001 mm of the unit grid and of the rings' reduction.
 constexpr double kWallEndGap = 0.005;
-constexpr double kUnitsPerMm = cam::kClipperUnitsPerMm;
 
 // Twice the signed area of the triangle a, b, c.
 double Turn(const Point2d& a, const Point2d& b, const Point2d& c)
@@ -48,8 +47,8 @@ bool CrossesWalls(const Point2d& p, const Point2d& q, const ClipperZ::Paths& wal
     const double length = p.Distance(q);
     if (walls.empty() || length <= 2.0 * kWallEndGap) return false;
     const Point2d along = (q - p) / length;
-    const Point2d a = (p + along * kWallEndGap) * kUnitsPerMm;
-    const Point2d b = (q - along * kWallEndGap) * kUnitsPerMm;
+    const Point2d a = (p + along * kWallEndGap) * cam::kClipperUnitsPerMm;
+    const Point2d b = (q - along * kWallEndGap) * cam::kClipperUnitsPerMm;
     const double minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
     const double minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
     for (const ClipperZ::Path& wall : walls) {

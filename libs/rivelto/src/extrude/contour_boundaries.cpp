@@ -9,8 +9,11 @@
 #include <deque>
 #include <memory>
 
+#include "extrude/glu_callback.h"
 #include "rv/assert.h"
 #include "rv/polyline.h"
+
+using rivelto_glu::Callback;
 
 namespace {
 
@@ -18,12 +21,6 @@ struct Collector {
     std::deque<Point> vertices;  // given and made at crossings; addresses stay
     std::vector<CPolyline> loops;
 };
-
-template <class F>
-_GLUfuncptr Callback(F* f)
-{
-    return reinterpret_cast<_GLUfuncptr>(f);
-}
 
 void Begin(GLenum kind, void* data)
 {

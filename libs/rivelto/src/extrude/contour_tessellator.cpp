@@ -2,23 +2,18 @@
 
 #include <GL/glu.h>
 
+#include "extrude/glu_callback.h"
 #include "rv/assert.h"
 #include "rv/polyline.h"
 #include "rv/polylinef.h"
+
+using rivelto_glu::Callback;
 
 namespace {
 
 // The closing point of an outline repeats its first within this (model
 // units).
 constexpr double kClosingDistance = 1e-5;
-
-// GLU takes every callback as a function without arguments; the conversion
-// to that type is the one the library expects.
-template <class F>
-_GLUfuncptr Callback(F* f)
-{
-    return reinterpret_cast<_GLUfuncptr>(f);
-}
 
 }  // namespace
 

@@ -8,11 +8,11 @@
 namespace {
 
 // Ends within this distance (drawing units) make a polyline closed.
-constexpr double kClosingDistance = 1e-5;
+constexpr double kEndsMeetDistance = 1e-5;
 
 bool EndsMeet(const CPolyline& polyline)
 {
-    return polyline.Size() > 0 && polyline.First().Distance(polyline.Last()) <= kClosingDistance;
+    return polyline.Size() > 0 && polyline.First().Distance(polyline.Last()) <= kEndsMeetDistance;
 }
 
 // Appends the closed polylines without their closing points.

@@ -4,12 +4,15 @@
 #include <optional>
 #include <utility>
 
+#include "relief/relief_values.h"
 #include "rivelto/relief_model.h"
 #include "rv/almost_equal.h"
 #include "rv/assert.h"
 #include "rv/exception.h"
 #include "rv/perf_timer.h"
 #include "rv/progress.h"
+
+using rivelto_relief::IsPositiveFinite;
 
 namespace {
 
@@ -52,11 +55,6 @@ bool FillHeights(const ReliefPicture& picture, double zSize, bool invert, rv::pr
         for (int ix = 0; ix < w; ++ix) row[ix].z = std::min(static_cast<float>((row[ix].z - low) * factor), top);
     }
     return true;
-}
-
-bool IsPositiveFinite(double v)
-{
-    return std::isfinite(v) && v > 0.0;
 }
 
 }  // namespace

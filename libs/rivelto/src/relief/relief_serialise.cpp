@@ -5,10 +5,13 @@
 #include <utility>
 
 #include "json_members.h"
+#include "relief/relief_values.h"
 #include "rivelto/relief_model.h"
 #include "rv/base64.h"
 #include "rv/json_geometry.h"
 #include "rv/json_value.h"
+
+using rivelto_relief::IsPositiveFinite;
 
 namespace {
 
@@ -24,11 +27,6 @@ bool IsReliefSize(int w, int h)
 std::size_t CellCount(int w, int h)
 {
     return static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-}
-
-bool IsPositiveFinite(double v)
-{
-    return std::isfinite(v) && v > 0.0;
 }
 
 }  // namespace

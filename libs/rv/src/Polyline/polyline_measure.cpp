@@ -11,11 +11,6 @@ namespace pd = rv::polyline_detail;
 
 namespace {
 
-Point2d XY(const Point& p)
-{
-    return Point2d(p.x, p.y);
-}
-
 // Smallest squared 3-D distance from p to the segments, starting from the
 // first point (which also covers a one-point polyline). Segment distances
 // use the floored parameter of DistancePointSegment, so a repeated point
@@ -31,17 +26,17 @@ double DistanceToSegments(const std::vector<Point>& points, const Point& p)
 // The same in the XY plane.
 double DistanceXYToSegments(const std::vector<Point>& points, const Point& p)
 {
-    const Point2d q = XY(p);
-    double best = q.DistanceSquared(XY(points.front()));
+    const Point2d q = Point2d(p);
+    double best = q.DistanceSquared(Point2d(points.front()));
     for (std::size_t i = 1; i < points.size(); ++i)
-        best = std::min(best, DistancePointSegment2dSquared(XY(points[i - 1]), XY(points[i]), q));
+        best = std::min(best, DistancePointSegment2dSquared(Point2d(points[i - 1]), Point2d(points[i]), q));
     return best;
 }
 
 // Where a walk of XY length target along the points stops.
 pd::LengthStop WalkXY(const std::vector<Point>& points, double target)
 {
-    return pd::WalkToLength(points.size(), [&](std::size_t i) { return XY(points[i]); }, target);
+    return pd::WalkToLength(points.size(), [&](std::size_t i) { return Point2d(points[i]); }, target);
 }
 
 }  // namespace
@@ -107,7 +102,7 @@ double CPolyline::MaxDistanceLimited(const CPolyline& other, double limit) const
 double CPolyline::ClosestPointXY(const Point& p, Point& closest, double& distance) const
 {
     if (points_.empty()) return -1.0;
-    const Point2d q = XY(p);
+    const Point2d q = Point2d(p);
     if (points_.size() == 1) {
         distance = q.DistanceTo(points_.front());
         closest = points_.front();
@@ -116,7 +111,7 @@ double CPolyline::ClosestPointXY(const Point& p, Point& closest, double& distanc
     // All points on one XY spot: the first point is as near as any, at 0.
     Point2d nearest;
     const double t =
-        pd::ClosestOnPath(points_.size(), [&](std::size_t i) { return XY(points_[i]); }, q, nearest, distance);
+        pd::ClosestOnPath(points_.size(), [&](std::size_t i) { return Point2d(points_[i]); }, q, nearest, distance);
     closest = Point(nearest.x, nearest.y, 0.0);
     return t;
 }

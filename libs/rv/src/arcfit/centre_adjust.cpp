@@ -12,11 +12,6 @@ bool ValidIndexes(const CPolyline& polyline, const FittedArc& arc)
     return arc.startIndex >= 0 && arc.startIndex <= arc.endIndex && arc.endIndex < polyline.Size();
 }
 
-Point2d XY(const Point& p)
-{
-    return Point2d(p.x, p.y);
-}
-
 double Spread(const CPolyline& polyline, const FittedArc& arc, const Point& candidate)
 {
     return RadialSpread(polyline, arc.startIndex, arc.endIndex, candidate);
@@ -46,7 +41,7 @@ bool Search(const CPolyline& polyline, const FittedArc& arc, const Point& base, 
 bool FromTangent(double tolerance, const CPolyline& polyline, FittedArc& arc, Point2d tangent, bool atEnd)
 {
     if (!ValidIndexes(polyline, arc)) return false;
-    const Point2d r = XY(polyline[atEnd ? arc.endIndex : arc.startIndex]);
+    const Point2d r = Point2d(polyline[atEnd ? arc.endIndex : arc.startIndex]);
     const Point z(0, 0, arc.ccw ? -1 : 1);
     const Point normal3 = Point(tangent.x, tangent.y, 0).Cross(z);
     Point normal(normal3.x, normal3.y, 0);
@@ -54,9 +49,9 @@ bool FromTangent(double tolerance, const CPolyline& polyline, FittedArc& arc, Po
     const Point base = Point(r.x, r.y, 0) + normal * arc.radius;
     Point best;
     if (!Search(polyline, arc, base, normal * (50 * tolerance / 100), 100, tolerance, true, best)) return false;
-    arc.centre = XY(best);
+    arc.centre = Point2d(best);
     arc.radius = r.Distance(arc.centre);
-    arc.start = XY(polyline[arc.startIndex]);
+    arc.start = Point2d(polyline[arc.startIndex]);
     return true;
 }
 
@@ -75,9 +70,9 @@ bool FitCentreOnBisector(const double& tolerance, const CPolyline& polyline, Fit
     m.ClosestPointOnLine(m + b, Point(arc.centre.x, arc.centre.y, m.z), distance, &c, t, false);
     Point best;
     if (!Search(polyline, arc, c, b * (100 * tolerance / 500), 500, tolerance, false, best)) return false;
-    arc.start = XY(p);
-    arc.end = XY(q);
-    arc.centre = XY(best);
+    arc.start = Point2d(p);
+    arc.end = Point2d(q);
+    arc.centre = Point2d(best);
     arc.radius = arc.start.Distance(arc.centre);
     return true;
 }
@@ -96,9 +91,9 @@ bool ArcFromEndNormals(const double& tolerance, const CPolyline& polyline, Fitte
     Point centre;
     if (p.IntersectLines3d(p + nStart, q, q + nEnd, mua, mub, centre) == 0) return false;
     if (!(Spread(polyline, arc, centre) < tolerance)) return false;
-    arc.start = XY(p);
-    arc.end = XY(q);
-    arc.centre = XY(centre);
+    arc.start = Point2d(p);
+    arc.end = Point2d(q);
+    arc.centre = Point2d(centre);
     arc.radius = arc.start.Distance(arc.centre);
     return true;
 }

@@ -2,13 +2,14 @@
 #include "rv/dimension.h"
 
 #include "rv/assert.h"
+#include "dimension/dimension_units.h"
 
 #include <atomic>
 
-namespace {
+using rv::dimension_units::kInch;
+using rv::dimension_units::kMM;
 
-constexpr int kInch = static_cast<int>(DimensionUnits::Inch);
-constexpr int kMM = static_cast<int>(DimensionUnits::Millimetre);
+namespace {
 
 // Written only by the start-up self-checks, before other threads run.
 std::atomic<int> g_defaultUnits{kInch};

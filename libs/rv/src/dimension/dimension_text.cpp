@@ -11,6 +11,7 @@
 #include "rv/ascii.h"
 #include "rv/assert.h"
 #include "rv/str.h"
+#include "dimension/dimension_units.h"
 
 #include <charconv>
 #include <optional>
@@ -18,10 +19,11 @@
 #include <string_view>
 #include <system_error>
 
+using rv::dimension_units::kInch;
+using rv::dimension_units::kMM;
+
 namespace {
 
-constexpr int kInch = static_cast<int>(DimensionUnits::Inch);
-constexpr int kMM = static_cast<int>(DimensionUnits::Millimetre);
 constexpr int kNoUnit = -1;
 
 template <class Char>

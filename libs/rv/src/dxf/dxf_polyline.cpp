@@ -1,12 +1,15 @@
 // LWPOLYLINE and POLYLINE with their bulges.
 #include "rv/dxf_reader.h"
 
+#include "dxf/dxf_groups.h"
 #include "dxf/dxf_numbers.h"
 #include "dxf/dxf_ocs.h"
 
 #include <spdlog/spdlog.h>
 
 #include <cmath>
+
+using rv::dxf::Is;
 
 namespace {
 
@@ -29,11 +32,6 @@ struct Given {
     }
     void Reset() { *this = Given(); }
 };
-
-bool Is(const DxfGroup& g, int code, const char* text)
-{
-    return g.code == code && g.text == text;
-}
 
 // The extrusion direction as its groups arrive, in any order.
 struct Extrusion {

@@ -5,6 +5,7 @@
 #include "rv/str.h"
 #include "rv/translate.h"
 
+#include "dxf/dxf_groups.h"
 #include "dxf/dxf_numbers.h"
 
 #include <spdlog/spdlog.h>
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <limits>
 #include <string_view>
+
+using rv::dxf::Is;
 
 namespace {
 
@@ -36,11 +39,6 @@ long long HeaderValueIndex(const DxfGroupQueue& groups, const char* name)
     for (std::size_t i = 0; i < groups.size(); ++i)
         if (groups[i].text == name) return i == 0 || i + 1 >= groups.size() ? -1 : static_cast<long long>(i + 1);
     return -1;
-}
-
-bool Is(const DxfGroup& g, int code, const char* text)
-{
-    return g.code == code && g.text == text;
 }
 
 // Group codes whose values are real numbers.

@@ -4,9 +4,11 @@
 
 #include "zlib_stream.h"
 
-namespace {
+using rv::zlib_stream::Deflate;
+using rv::zlib_stream::Inflate;
+using rv::zlib_stream::InflateExact;
 
-using namespace rv::zlib_stream;
+namespace {
 
 constexpr auto kNoHook = [] { return true; };
 

@@ -1,18 +1,12 @@
 // The scalar Archive members of json_value and the checks and byte strings
 // built on them.
 #include "json_float.h"
+#include "json_reading.h"
 #include "rv/base64.h"
 #include "rv/dimension.h"
 #include "rv/json_value.h"
 
-namespace {
-
-bool Reading(json_archive_mode mode)
-{
-    return mode == json_archive_read;
-}
-
-}  // namespace
+using rv::json_detail::Reading;
 
 bool json_value::Archive(json_archive_mode mode, double& value)
 {

@@ -7,19 +7,17 @@
 #include <utility>
 
 #include "json_float.h"
+#include "json_reading.h"
 #include "rv/bounding_box.h"
 #include "rv/face.h"
 #include "rv/json_value.h"
 #include "rv/point.h"
 
+using rv::json_detail::Reading;
+
 namespace {
 
 constexpr const char* kAxes[3] = {"x", "y", "z"};
-
-bool Reading(json_archive_mode mode)
-{
-    return mode == json_archive_read;
-}
 
 // Reads through Get so that reading never changes the document: a node that
 // is not an object simply has no coordinates. Every coordinate is attempted.

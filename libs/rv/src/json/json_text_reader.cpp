@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::size_t kWindowBytes = std::size_t{1} << 20;
 
-bool IsSpace(char c)
+bool IsJsonSpace(char c)
 {
     return c == ' ' || c == '\n' || c == '\t' || c == '\r';
 }
@@ -25,7 +25,7 @@ bool IsDigit(char c)
 
 void SkipSpace(const char*& p)
 {
-    while (IsSpace(*p)) ++p;
+    while (IsJsonSpace(*p)) ++p;
 }
 
 // A number as the decoder reads it, as a double (json_value::GetDouble of
@@ -82,7 +82,7 @@ bool ExpectKey(const char*& p, char k)
     return Expect(p, ':');
 }
 
-bool ReadPoint(const char*& p, Pointf& point)
+bool ReadTextPoint(const char*& p, Pointf& point)
 {
     float* coordinates[3] = {&point.x, &point.y, &point.z};
     const char names[3] = {'x', 'y', 'z'};
@@ -161,7 +161,7 @@ std::size_t Reader::ValueLength()
         }
         const char c = window_[pos_ + i];
         if (scalar) {
-            if (IsSpace(c) || c == ',' || c == ':' || c == ']' || c == '}' || c == '"' || c == '{' || c == '[')
+            if (IsJsonSpace(c) || c == ',' || c == ':' || c == ']' || c == '}' || c == '"' || c == '{' || c == '[')
                 return i;
             ++i;
             continue;
@@ -262,7 +262,7 @@ bool Reader::ReadPointFast(Pointf& point)
 {
     const char* p = Here();
     Pointf read;
-    if (!ReadPoint(p, read)) return false;
+    if (!ReadTextPoint(p, read)) return false;
     point = read;
     pos_ = static_cast<std::size_t>(p - window_.data());
     return true;
@@ -275,7 +275,7 @@ bool Reader::ReadPointsFast(Pointf* points, int count)
     if (count > 4 || !Expect(p, '[')) return false;
     for (int i = 0; i < count; ++i) {
         if (i > 0 && !Expect(p, ',')) return false;
-        if (!ReadPoint(p, read[i])) return false;
+        if (!ReadTextPoint(p, read[i])) return false;
     }
     if (!Expect(p, ']')) return false;
     for (int i = 0; i < count; ++i) points[i] = read[i];

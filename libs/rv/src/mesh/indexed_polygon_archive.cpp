@@ -12,7 +12,7 @@ static_assert(std::endian::native == std::endian::little, "the archive holds val
 namespace {
 
 // Bytes of one triangle record: three uint32 indices, three float64.
-constexpr std::size_t kRecordBytes = 3 * 4 + 3 * 8;
+constexpr std::size_t kFaceBytes = 3 * 4 + 3 * 8;
 // Records and floats are read in pieces of this many, so that a damaged
 // count reads into the end of the data before it can cause a large
 // allocation: what is allocated never exceeds twice what was read, plus a
@@ -29,7 +29,7 @@ bool rvIndexedPolygonObject::WriteArchive(rv::archive_out& ar) const
 
     ar << triangleCount_;
     constexpr std::size_t perBuffer = kPiece;
-    unsigned char buffer[perBuffer * kRecordBytes];
+    unsigned char buffer[perBuffer * kFaceBytes];
     for (std::size_t first = 0; first < triangleCount_; first += perBuffer) {
         const std::size_t count = std::min<std::size_t>(perBuffer, triangleCount_ - first);
         unsigned char* out = buffer;
@@ -37,9 +37,9 @@ bool rvIndexedPolygonObject::WriteArchive(rv::archive_out& ar) const
             std::memcpy(out, &indices_[3 * i], 12);
             const double normal[3] = {normals_[i].x, normals_[i].y, normals_[i].z};
             std::memcpy(out + 12, normal, 24);
-            out += kRecordBytes;
+            out += kFaceBytes;
         }
-        ar.WriteBytes(count * kRecordBytes, buffer);
+        ar.WriteBytes(count * kFaceBytes, buffer);
     }
     ar.WriteCRC();
     return ar.Good();
@@ -76,10 +76,10 @@ bool rvIndexedPolygonObject::Read(rv::archive_in& ar)
     std::vector<unsigned char> records;
     while (normals.size() < triangleCount) {
         const std::size_t piece = std::min<std::size_t>(kPiece, triangleCount - normals.size());
-        records.resize(piece * kRecordBytes);
+        records.resize(piece * kFaceBytes);
         if (!ar.ReadBytes(records.size(), records.data())) return fail();
         for (std::size_t r = 0; r < piece; ++r) {
-            const unsigned char* in = &records[r * kRecordBytes];
+            const unsigned char* in = &records[r * kFaceBytes];
             std::uint32_t t[3];
             double n[3];
             std::memcpy(t, in, 12);

@@ -1,6 +1,7 @@
 #include "rv/file_writer_3d.h"
 
 #include "rv/point.h"
+#include "stl/stl_layout.h"
 #include "utils-win/wide_path.h"
 
 #include <bit>
@@ -10,11 +11,11 @@
 
 static_assert(std::endian::native == std::endian::little, "STL records are written from memory");
 
+using rv::stl_layout::kHeaderBytes;
+using rv::stl_layout::kRecordBytes;
+
 namespace rv {
 namespace {
-
-constexpr std::size_t kHeaderBytes = 84;  // 80 header bytes and the count
-constexpr std::size_t kRecordBytes = 50;
 
 void PutFloats(unsigned char* out, const Point& p)
 {

@@ -4,6 +4,7 @@
 #include "rv/file_utils.h"
 #include "rv/str.h"
 #include "rv/translate.h"
+#include "stl/stl_layout.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,10 +13,11 @@
 #include <cstring>
 #include <memory>
 
+using rv::stl_layout::kHeaderBytes;
+using rv::stl_layout::kRecordBytes;
+
 namespace {
 
-constexpr std::size_t kHeaderBytes = 84;  // 80 of text, then the count
-constexpr std::size_t kRecordBytes = 50;
 constexpr std::size_t kChunkRecords = 4096;  // records read from a file at once
 
 std::uint32_t ReadU32(const char* bytes)
@@ -31,7 +33,7 @@ float ReadFloat(const char* bytes)
     return std::bit_cast<float>(ReadU32(bytes));
 }
 
-Pointf ReadPoint(const char* bytes)
+Pointf ReadStlPoint(const char* bytes)
 {
     return Pointf(ReadFloat(bytes), ReadFloat(bytes + 4), ReadFloat(bytes + 8));
 }
@@ -50,10 +52,10 @@ bool UnitNormal(const Point& v, Pointf& unit)
 void AddRecord(const char* record, std::vector<CFace>& faces)
 {
     CFace face;
-    face.normal = ReadPoint(record);
-    face.p1 = ReadPoint(record + 12);
-    face.p2 = ReadPoint(record + 24);
-    face.p3 = ReadPoint(record + 36);
+    face.normal = ReadStlPoint(record);
+    face.p1 = ReadStlPoint(record + 12);
+    face.p2 = ReadStlPoint(record + 24);
+    face.p3 = ReadStlPoint(record + 36);
     if (!IsFinite(face.p1) || !IsFinite(face.p2) || !IsFinite(face.p3) || !face.IsValid()) return;
     if (UnitNormal(Point(face.normal), face.normal)) {
         faces.push_back(face);

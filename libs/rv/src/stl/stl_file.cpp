@@ -20,7 +20,7 @@ namespace {
 // Enough of the file for the count and for a long solid name line.
 constexpr std::size_t kHeadBytes = 4096;
 
-std::size_t SkipBlanks(std::string_view text, std::size_t at)
+std::size_t SkipStlBlanks(std::string_view text, std::size_t at)
 {
     while (at < text.size() && IsAsciiBlank(text[at])) ++at;
     return at;
@@ -36,11 +36,11 @@ StlKind DecideStlKind(std::string_view head, std::uint64_t fileSize)
         if constexpr (std::endian::native == std::endian::big) count = __builtin_bswap32(count);
         if (fileSize == 84 + 50 * static_cast<std::uint64_t>(count)) return StlKind::Binary;
     }
-    std::size_t at = SkipBlanks(head, 0);
+    std::size_t at = SkipStlBlanks(head, 0);
     if (!StartsWithLowerAscii(head.substr(at), "solid")) return StlKind::Binary;
     at = head.find('\n', at);
     if (at == std::string_view::npos) return StlKind::Binary;
-    at = SkipBlanks(head, at);
+    at = SkipStlBlanks(head, at);
     const std::string_view second = head.substr(at);
     return StartsWithLowerAscii(second, "facet") || StartsWithLowerAscii(second, "endsolid") ? StlKind::Ascii
                                                                                               : StlKind::Binary;

@@ -12,7 +12,7 @@ static_assert(std::is_standard_layout_v<QuadEdgeRecord>);
 namespace {
 
 // Records are made in blocks of this many: one allocation per block.
-constexpr std::size_t kBlock = 1024;
+constexpr std::size_t kEdgeBlock = 1024;
 
 // Walks per Locate: the first and ten restarts.
 constexpr int kWalks = 11;
@@ -55,8 +55,8 @@ QuadEdgeSubdivision::~QuadEdgeSubdivision() = default;
 
 QuadEdge* QuadEdgeSubdivision::MakeEdge()
 {
-    if (blocks_.empty() || blockUsed_ == kBlock) {
-        blocks_.push_back(std::make_unique<QuadEdgeRecord[]>(kBlock));
+    if (blocks_.empty() || blockUsed_ == kEdgeBlock) {
+        blocks_.push_back(std::make_unique<QuadEdgeRecord[]>(kEdgeBlock));
         blockUsed_ = 0;
     }
     QuadEdgeRecord* record = &blocks_.back()[blockUsed_++];

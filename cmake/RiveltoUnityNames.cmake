@@ -1,0 +1,85 @@
+# cmake -DLIST=FILE -DSTAMP=FILE -P RiveltoUnityNames.cmake
+# The check behind the libraries' unity build (rivelto_unity_library): FILE
+# lists the sources of one target that compile in batches. A file's own names
+# (those declared at the start of a line inside an anonymous namespace, or as
+# static) and the names it takes with a using-declaration at file scope reach
+# every file after it in its batch, where a same-named helper of another
+# signature would silently join the overloads. So within one target such a
+# name belongs to one file only: a helper that two files need alike lives in a
+# shared header, and helpers that differ take different names. Two files may
+# take the same entity with a using-declaration. A using-directive at file
+# scope is refused outright. Writes STAMP when the names are distinct.
+file(STRINGS "${LIST}" files)
+set(names "")
+set(problems "")
+foreach(src IN LISTS files)
+  # The lines that can open or close an anonymous namespace or declare a name
+  # at namespace scope start in the first column (the code's layout).
+  file(STRINGS "${src}" lines REGEX "^[A-Za-z_}]")
+  set(anonymous OFF)
+  set(own "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^namespace *{")
+      set(anonymous ON)
+      continue()
+    elseif(line MATCHES "^} *// *(anonymous )?namespace *$")
+      set(anonymous OFF)
+      continue()
+    elseif(line MATCHES "^using namespace ")
+      string(APPEND problems "  ${src}: '${line}' at file scope reaches the files after it; use it inside a function\n")
+      continue()
+    elseif(line MATCHES "^using ([A-Za-z0-9_:]+::([A-Za-z0-9_]+)) *[^A-Za-z0-9_: ]")
+      # A using-declaration: the entity's full name identifies it.
+      list(APPEND own "${CMAKE_MATCH_2}=${CMAKE_MATCH_1}")
+      continue()
+    endif()
+    if(NOT anonymous AND NOT line MATCHES "^static ")
+      continue()
+    endif()
+    if(line MATCHES "^(template|static_assert|extern)")
+      continue()
+    elseif(line MATCHES "^(struct|class|enum|enum class|union) +([A-Za-z_][A-Za-z0-9_]*)")
+      set(name "${CMAKE_MATCH_2}")
+    elseif(line MATCHES "^using +([A-Za-z_][A-Za-z0-9_]*) *=")
+      set(name "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^([^=(;{]*[^A-Za-z0-9_])?([A-Za-z_][A-Za-z0-9_]*) *[={[]")
+      # A variable, also one whose initialiser calls functions.
+      set(name "${CMAKE_MATCH_2}")
+    elseif(line MATCHES "^([^=(;]*[^A-Za-z0-9_])?([A-Za-z_][A-Za-z0-9_]*) *\\(")
+      set(name "${CMAKE_MATCH_2}")
+    else()
+      continue()
+    endif()
+    if(name STREQUAL "operator")
+      continue()
+    endif()
+    list(APPEND own "${name}=${src}")
+  endforeach()
+  list(REMOVE_DUPLICATES own)
+  list(APPEND names ${own})
+endforeach()
+list(REMOVE_DUPLICATES names)
+list(SORT names)
+# One name, more than one owner (a file, or the entity a using-declaration names).
+set(previous "")
+set(owners "")
+foreach(entry IN LISTS names ITEMS "=end")
+  string(FIND "${entry}" "=" at)
+  string(SUBSTRING "${entry}" 0 ${at} name)
+  math(EXPR at "${at} + 1")
+  string(SUBSTRING "${entry}" ${at} -1 owner)
+  if(NOT name STREQUAL previous)
+    list(LENGTH owners count)
+    if(count GREATER 1)
+      list(JOIN owners ", " joined)
+      string(APPEND problems "  '${previous}' is declared by ${joined}\n")
+    endif()
+    set(previous "${name}")
+    set(owners "")
+  endif()
+  list(APPEND owners "${owner}")
+endforeach()
+if(problems)
+  message(FATAL_ERROR "Names that would meet in a unity batch (see cmake/RiveltoUnityNames.cmake):\n${problems}")
+endif()
+file(TOUCH "${STAMP}")
