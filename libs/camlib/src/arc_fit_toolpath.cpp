@@ -15,7 +15,7 @@ namespace {
 
 // A stretch [first, last] of the pass, both included; an arc run carries
 // its fitted circle.
-struct Run {
+struct PassRun {
     int first;
     int last;
     bool arc;
@@ -29,7 +29,7 @@ bool Better(const FittedArc& candidate, const FittedArc& best)
     return covers > bestCovers || (covers == bestCovers && candidate.rms < best.rms);
 }
 
-void AddArcMoves(std::vector<std::shared_ptr<CMove>>& moves, const CPolyline& pass, const Run& run,
+void AddArcMoves(std::vector<std::shared_ptr<CMove>>& moves, const CPolyline& pass, const PassRun& run,
                  double arcTolerance)
 {
     // Level within the fitter's z tolerance: cut at the first point's height.
@@ -47,7 +47,7 @@ void AddArcMoves(std::vector<std::shared_ptr<CMove>>& moves, const CPolyline& pa
     }
 }
 
-void AddStraightMoves(std::vector<std::shared_ptr<CMove>>& moves, const CPolyline& pass, const Run& run,
+void AddStraightMoves(std::vector<std::shared_ptr<CMove>>& moves, const CPolyline& pass, const PassRun& run,
                       double reduceTolerance)
 {
     CPolyline stretch;
@@ -83,7 +83,7 @@ std::vector<std::shared_ptr<CMove>> FitArcMoves(const CPolyline& pass, double to
         found = true;
     };
 
-    std::vector<Run> runs;
+    std::vector<PassRun> runs;
     int k = 0;       // where the stretch not yet cut begins
     int search = 0;  // where the next search for an arc begins
     FittedArc first{};
@@ -102,16 +102,16 @@ std::vector<std::shared_ptr<CMove>> FitArcMoves(const CPolyline& pass, double to
             search = limit + 1;
             continue;
         }
-        if (best.startIndex != k) runs.push_back(Run{k, best.startIndex, false, {}});
-        runs.push_back(Run{best.startIndex, best.endIndex, true, bestCut});
+        if (best.startIndex != k) runs.push_back(PassRun{k, best.startIndex, false, {}});
+        runs.push_back(PassRun{best.startIndex, best.endIndex, true, bestCut});
         // Every arc covers at least minPoints points, so k moves on.
         RV_ASSERT(best.endIndex > k);
         k = search = best.endIndex;
     }
-    if (k < n - 1) runs.push_back(runs.empty() ? Run{0, n - 1, false, {}} : Run{k + 1, n - 1, false, {}});
+    if (k < n - 1) runs.push_back(runs.empty() ? PassRun{0, n - 1, false, {}} : PassRun{k + 1, n - 1, false, {}});
 
     const double reduceTolerance = tolerance * GetReduceToleranceFactor();
-    for (const Run& run : runs) {
+    for (const PassRun& run : runs) {
         if (run.arc)
             AddArcMoves(moves, pass, run, arcTolerance);
         else
