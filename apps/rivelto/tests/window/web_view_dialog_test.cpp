@@ -1,7 +1,9 @@
 // The web page dialog: a page that navigates to an address ending in
 // "/close/" ends a modal run with 1 and hides a modeless dialog; an address
-// that has "/close/" only inside it does not. Every modal run is ended by a
-// watchdog, which fails the test, should the page never close it.
+// that has "/close/" only inside it does not. A run the page's navigation
+// left open is ended by the test once the dialog has handled that
+// navigation; a watchdog ends any run, and fails the test, should the page
+// never navigate.
 #include "support/window_test_support.h"
 
 #include "dialog_logic/web_dialog_size.h"
@@ -25,6 +27,7 @@ using namespace rivelto::test;
 
 constexpr int kWatchdogMs = 30000;
 constexpr int kWatchdogCode = -77;
+constexpr int kLeftOpenCode = -78;  // the run the page's navigation did not end
 
 // A page of the test's own (a file of the scratch folder) whose script
 // navigates to target once the page has loaded. The page runs the script
@@ -51,8 +54,8 @@ TEST(WebViewDialog, APageNavigatingToACloseAddressEndsTheModalRunWithOne)
     const Case cases[] = {
         {"an address ending in /close/", "https://rivelto.example/done/close/", 1},
         {"a file address ending in /close/", "file://" + dir.Path() + "/close/", 1},
-        {"/close/ only inside the address", "file://" + dir.Path() + "/close/x", kWatchdogCode},
-        {"close without the last slash", "https://rivelto.example/close", kWatchdogCode},
+        {"/close/ only inside the address", "file://" + dir.Path() + "/close/x", kLeftOpenCode},
+        {"close without the last slash", "https://rivelto.example/close", kLeftOpenCode},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -60,21 +63,34 @@ TEST(WebViewDialog, APageNavigatingToACloseAddressEndsTheModalRunWithOne)
                                       wxSize(kWebDialogWidth, kWebDialogHeight), dlgWebView::kStyle);
         EXPECT_NE(dialog->GetId(), dlgWebView::kServiceId) << "the service's id is not kept";
         EXPECT_EQ(dialog->GetWebView()->GetId(), dlgWebView::kWebViewId);
-        dialog->LoadURL(NavigatingPage(dir, "page.html", c.target));
-        // A page that does not close the dialog leaves it to the watchdog;
-        // for rows that expect it, a short one.
-        const int wait = c.result == kWatchdogCode ? 4000 : kWatchdogMs;
+        const std::string page = NavigatingPage(dir, "page.html", c.target);
+        // The web view's own handler sees the page's navigation first and
+        // passes it on to the dialog's; once the dialog has handled it (the
+        // next turn of the modal loop), a run still going was left open.
+        bool navigated = false;
+        dialog->GetWebView()->Bind(wxEVT_WEBVIEW_NAVIGATING, [&](wxWebViewEvent& event) {
+            const wxString address = event.GetURL();
+            if (address != wxString::FromUTF8(page) && !address.StartsWith("about:")) {
+                navigated = true;
+                dialog->CallAfter([dialog] {
+                    if (dialog->IsModal()) dialog->EndModal(kLeftOpenCode);
+                });
+            }
+            event.Skip();
+        });
+        dialog->LoadURL(page);
         wxTimer watchdog;
         bool fired = false;
         watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             fired = true;
             if (dialog->IsModal()) dialog->EndModal(kWatchdogCode);
         });
-        watchdog.StartOnce(wait);
+        watchdog.StartOnce(kWatchdogMs);
         const int result = dialog->ShowModal();
         watchdog.Stop();
         EXPECT_EQ(result, c.result);
-        EXPECT_EQ(fired, c.result == kWatchdogCode) << "the watchdog ended the run";
+        EXPECT_TRUE(navigated) << "the page navigated";
+        EXPECT_FALSE(fired) << "the watchdog ended the run";
         dialog->Destroy();
         PumpPending();
     }
