@@ -62,6 +62,20 @@ bool IsSmoothDialog(const wxDialog& dialog)
     return dynamic_cast<const Dlg*>(&dialog) != nullptr;
 }
 
+// The small relief smoothed directly at level in every iteration, as a run
+// left alone smooths it. The window's hooks are set aside meanwhile: they
+// would draw the view on this thread after each of the iterations.
+std::shared_ptr<rvReliefModel> SmoothedDirectly(int level, int iterations)
+{
+    SetReliefHooks({});
+    auto relief = rivelto::test::MakeSmallRelief();
+    rvRopSmoothRelief direct(level, iterations);
+    std::shared_ptr<undo::rvUndo> ignored;
+    EXPECT_EQ(direct.ApplyWithProgress(*relief, ignored, MakeProgress()), ReliefApplyResult::Done);
+    InstallReliefHooks();
+    return relief;
+}
+
 class SmoothBitmapDialog : public ::testing::Test {
 protected:
     void TearDown() override
@@ -230,10 +244,7 @@ TEST_F(SmoothBitmapInWindow, TheChosenLevelSmoothsTheReliefInOneUndoStep)
     ASSERT_EQ(answers.Dialogs().size(), 1u) << "the smoothing dialog alone";
     EXPECT_EQ(answers.Dialogs()[0].title, L"Smooth Bitmap");
 
-    auto expected = rivelto::test::MakeSmallRelief();
-    rvRopSmoothRelief direct(99, 500);
-    std::shared_ptr<undo::rvUndo> ignored;
-    ASSERT_EQ(direct.ApplyWithProgress(*expected, ignored, MakeProgress()), ReliefApplyResult::Done);
+    const auto expected = SmoothedDirectly(99, 500);
     EXPECT_TRUE(SameHeights(*relief->GetGrid(), *expected->GetGrid()));
 
     ASSERT_TRUE(doc->Undo());
@@ -287,10 +298,7 @@ TEST_F(SmoothBitmapInWindow, CancelInTheProgressDialogKeepsThePartlySmoothedGrid
     ASSERT_TRUE(pressed);
     EXPECT_EQ(answers.Dialogs().size(), 1u) << "no message follows the cancel";
 
-    auto complete = rivelto::test::MakeSmallRelief();
-    rvRopSmoothRelief direct(50, 500);
-    std::shared_ptr<undo::rvUndo> ignored;
-    ASSERT_EQ(direct.ApplyWithProgress(*complete, ignored, MakeProgress()), ReliefApplyResult::Done);
+    const auto complete = SmoothedDirectly(50, 500);
     EXPECT_FALSE(SameHeights(*relief->GetGrid(), *before)) << "the partly smoothed grid is kept";
     EXPECT_FALSE(SameHeights(*relief->GetGrid(), *complete->GetGrid())) << "the run stopped early";
 
