@@ -1,5 +1,5 @@
 // "Open" of a picture under the window toolkit's UI host, as a user runs it:
-// a grey picture (a cone on a ramp, 400 × 300) opened from PNG, BMP and
+// a grey picture (a cone on a ramp, 200 × 150) opened from PNG, BMP and
 // JPEG files through the image settings dialog (X 100 mm, Z 5, no resize,
 // black low) becomes a relief of the picture's pixels and greys with the job
 // reset around it; roughed with a flat Ø6 (step down 2), inspected and saved
@@ -56,8 +56,8 @@ namespace {
 using namespace rivelto::test;
 using Dlg = CdlgImageSettings;
 
-constexpr int kW = 400;
-constexpr int kH = 300;
+constexpr int kW = 200;
+constexpr int kH = 150;
 constexpr double kXSize = 100.0;  // mm
 constexpr double kZSize = 5.0;    // mm
 
