@@ -6,8 +6,8 @@
 // window and prints one line. At every scale the side panel keeps its
 // logical width, the view draws over its whole canvas (the start-up part
 // fills the same fraction of it, at the same place) and the mouse points at
-// what it is over. Three starts of the program's window, one a scale, are
-// what the test costs.
+// what it is over. Three starts of the program's window, one a scale and
+// side by side, are what the test costs.
 #include "support/window_test_support.h"
 
 #include "rivelto/document.h"
@@ -143,12 +143,12 @@ TEST(DisplayScaleProbe, MeasuresTheWindow)
 }
 
 // This test program again, with the environment, running the probe alone;
-// false when it failed or printed no measurement.
-bool Probe(const std::string& environment, Measured& m, std::string& output)
+// its output is read by ReadProbe. Null when it could not start.
+FILE* StartProbe(const std::string& environment)
 {
     std::array<char, 4096> path{};
     const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (n <= 0) return false;
+    if (n <= 0) return nullptr;
     // Without the leak check at its exit: the probe measures, other tests
     // check the same windows for leaks.
     // Nor in a shard of the suite: the probe runs alone.
@@ -156,7 +156,13 @@ bool Probe(const std::string& environment, Measured& m, std::string& output)
                                 environment + " " + kProbeVariable + "=1 ASAN_OPTIONS=detect_leaks=0 '" +
                                 std::string(path.data(), static_cast<std::size_t>(n)) +
                                 "' --gtest_filter=DisplayScaleProbe.MeasuresTheWindow 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
+    return ::popen(command.c_str(), "r");
+}
+
+// The started probe's measurement and output, once it has ended; false when
+// it failed or printed no measurement.
+bool ReadProbe(FILE* pipe, Measured& m, std::string& output)
+{
     if (!pipe) return false;
     std::array<char, 1024> line{};
     bool found = false;
@@ -186,12 +192,19 @@ TEST(DisplayScales, TheViewAndTheSidePanelLookTheSameAtEveryScale)
     };
     // The part's box may move by a device pixel or two with rounding.
     constexpr double kFractionTolerance = 0.01;
+    // The three probes run side by side, each in its own process.
+    std::vector<FILE*> probes;
+    for (const Case& c : cases) probes.push_back(StartProbe(c.environment));
+    std::vector<Measured> measured(probes.size());
+    std::vector<std::string> outputs(probes.size());
+    std::vector<bool> read(probes.size());
+    for (std::size_t i = 0; i < probes.size(); ++i) read[i] = ReadProbe(probes[i], measured[i], outputs[i]);
     Measured reference;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Measured m;
-        std::string output;
-        ASSERT_TRUE(Probe(c.environment, m, output)) << output;
+        const std::size_t i = static_cast<std::size_t>(&c - cases);
+        ASSERT_TRUE(read[i]) << outputs[i];
+        const Measured& m = measured[i];
         EXPECT_EQ(m.content, c.content) << "the scale reached the toolkit";
         if (&c == &cases[0]) reference = m;
         EXPECT_NEAR(static_cast<double>(m.charHeight) / reference.charHeight, c.textScale, 0.2);
