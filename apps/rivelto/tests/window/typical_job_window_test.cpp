@@ -54,8 +54,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,24 +76,40 @@ T& Control(wxWindow& window, const char* name)
 }
 
 // The distance from the end of every cut (straight or arc) of `of` to the
-// nearest straight cut of `to`, at its largest; mm.
-double FarthestCutEnd(const Rs274Run& of, const Rs274Run& to)
+// nearest straight cut of `to`, at its largest; mm. Only cuts of `to` within
+// `reach` of an end are looked at (their boxes in cells of that size): an
+// end farther from all of them counts as `reach` away or more.
+double FarthestCutEnd(const Rs274Run& of, const Rs274Run& to, double reach)
 {
     std::vector<std::pair<Point, Point>> segments;
     for (const Rs274Call& move : to.Moves())
         if (move.kind != Rs274Call::Kind::Traverse) segments.emplace_back(move.start, move.end);
+    const auto cell = [reach](double v) { return static_cast<long long>(std::floor(v / reach)); };
+    std::map<std::pair<long long, long long>, std::vector<std::size_t>> cells;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const auto& [a, b] = segments[i];
+        for (long long cx = cell(std::min(a.x, b.x)); cx <= cell(std::max(a.x, b.x)); ++cx)
+            for (long long cy = cell(std::min(a.y, b.y)); cy <= cell(std::max(a.y, b.y)); ++cy)
+                cells[{cx, cy}].push_back(i);
+    }
     double farthest = 0.0;
     for (const Rs274Call& move : of.Moves()) {
         if (move.kind == Rs274Call::Kind::Traverse) continue;
-        double nearest = std::numeric_limits<double>::infinity();
-        for (const auto& [a, b] : segments) {
-            const Point ab = b - a;
-            const double length2 = ab.x * ab.x + ab.y * ab.y + ab.z * ab.z;
-            const Point ap = move.end - a;
-            const double along = ap.x * ab.x + ap.y * ab.y + ap.z * ab.z;
-            const double t = length2 > 0 ? std::clamp(along / length2, 0.0, 1.0) : 0.0;
-            nearest = std::min(nearest, (move.end - (a + ab * t)).Length());
-        }
+        double nearest = reach;
+        for (long long cx = cell(move.end.x) - 1; cx <= cell(move.end.x) + 1; ++cx)
+            for (long long cy = cell(move.end.y) - 1; cy <= cell(move.end.y) + 1; ++cy) {
+                const auto found = cells.find({cx, cy});
+                if (found == cells.end()) continue;
+                for (std::size_t i : found->second) {
+                    const auto& [a, b] = segments[i];
+                    const Point ab = b - a;
+                    const double length2 = ab.x * ab.x + ab.y * ab.y + ab.z * ab.z;
+                    const Point ap = move.end - a;
+                    const double along = ap.x * ab.x + ap.y * ab.y + ap.z * ab.z;
+                    const double t = length2 > 0 ? std::clamp(along / length2, 0.0, 1.0) : 0.0;
+                    nearest = std::min(nearest, (move.end - (a + ab * t)).Length());
+                }
+            }
         farthest = std::max(farthest, nearest);
     }
     return farthest;
@@ -392,8 +408,8 @@ TEST_F(TypicalJobInTheWindow, FromTheStlToAProgramThatLinuxCncReads)
     EXPECT_EQ(rerun.Comments(), run.Comments()) << "the same operations and levels";
     EXPECT_EQ(rerun.Calls(Rs274Call::Kind::FeedRate).size(), run.Calls(Rs274Call::Kind::FeedRate).size());
     const double tolerance = rough->GetTolerance().GetMM();
-    EXPECT_LE(FarthestCutEnd(rerun, run), tolerance);
-    EXPECT_LE(FarthestCutEnd(run, rerun), tolerance);
+    EXPECT_LE(FarthestCutEnd(rerun, run, 1.0), tolerance);
+    EXPECT_LE(FarthestCutEnd(run, rerun, 1.0), tolerance);
 }
 
 }  // namespace
