@@ -22,6 +22,7 @@ namespace {
 using rivelto::test::AppWithWindow;
 using rivelto::test::ButtonWithLabel;
 using rivelto::test::DialogAnswers;
+using rivelto::test::PumpPending;
 using rivelto::test::PumpUntil;
 using rivelto::test::TestCommand;
 
@@ -74,8 +75,15 @@ TEST(MainFrameClose, TheSaveQuestionDecidesWhetherTheWindowCloses)
             EXPECT_EQ(answers.Dialogs()[0].message, L"Save changes before closing?");
         }
         EXPECT_EQ(saveJob.runs, c.saves);
-        EXPECT_EQ(PumpUntil([] { return GetMainFrame() == nullptr; }, std::chrono::milliseconds(500)), c.closes);
-        if (c.closes) start.frame = nullptr;
+        // A closed window goes when the pending events and the idle time
+        // that deletes it have been dispatched; a kept one is still there.
+        if (c.closes) {
+            EXPECT_TRUE(PumpUntil([] { return GetMainFrame() == nullptr; }, std::chrono::milliseconds(500)));
+            start.frame = nullptr;
+        } else {
+            PumpPending();
+            EXPECT_NE(GetMainFrame(), nullptr) << "the window was destroyed";
+        }
     }
 }
 
