@@ -35,16 +35,16 @@ namespace {
 
 using rv::test::ScratchDir;
 
-// A dome of 900 triangles off the grid, squeezed to a quarter of its width
-// in y, read from binary STL bytes as the STL command reads a file. (The
+// A dome of 900 triangles off the grid, squeezed to half its width in y,
+// read from binary STL bytes as the STL command reads a file. (The
 // calculation traces a mesh part's outline on a map 8000 cells along its
-// longer side: a narrow part makes a small map.)
+// longer side: a narrower part makes a smaller map.)
 std::shared_ptr<CGeometry> PartFromStl()
 {
     const Point centre(20.3, 15.7, -1.9);
     std::vector<CFace> dome;
     for (const CFace& f : rivelto::test::SphereFaces(centre, 9.3, 18, 30)) {
-        const auto squeeze = [&](const Pointf& p) { return Point(p.x, centre.y + (p.y - centre.y) * 0.25, p.z); };
+        const auto squeeze = [&](const Pointf& p) { return Point(p.x, centre.y + (p.y - centre.y) * 0.5, p.z); };
         const Point a = squeeze(f.p1), b = squeeze(f.p2), c = squeeze(f.p3);
         Point normal = (b - a).Cross(c - a);
         if (!normal.TryMakeUnit()) normal = Point(f.normal);
