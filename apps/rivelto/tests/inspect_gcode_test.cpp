@@ -19,6 +19,7 @@
 #include "output/post_output.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
+#include "rivelto/polygon_model.h"
 
 #include "rv/coordinate_frame.h"
 #include "rv/progress.h"

@@ -18,6 +18,7 @@
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rivelto/job_file.h"
+#include "rivelto/polygon_model.h"
 #include "rivelto/setup_3axis.h"
 #include "rivelto/undo.h"
 #include "camlib/op_face.h"
