@@ -5,6 +5,8 @@
 #include "dialog_logic/support_dimensions.h"
 
 #include "support/app_fixture.h"
+#include "support/inspect_job.h"
+#include "support/narrow_dome.h"
 #include "support/typical_job.h"
 
 #include "rivelto/document.h"
@@ -154,6 +156,9 @@ TEST_F(TabCommand, ClicksAddTabsAtTheAcceptedHeightAndAMissedPlaneAddsNothing)
     Start();
     app->SetWindow(&view);
     rivelto::test::SetUpTypicalJob(app->GetDocumentPtr());
+    // A narrow part: the outline is traced on a map 8000 cells along the
+    // part's longer side, a seventh of the cells of the typical square plate.
+    app->GetDocument()->SetGeometry(rivelto::test::PartModel(rivelto::test::NarrowDomeFaces()));
     auto* model = dynamic_cast<CPolygonModel2*>(app->GetDocument()->GetGeometry().get());
     ASSERT_NE(model, nullptr);
 

@@ -19,6 +19,7 @@
 #include "output/post_output.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
+#include "rivelto/polygon_model.h"
 
 #include "rv/coordinate_frame.h"
 #include "rv/progress.h"
@@ -26,6 +27,7 @@
 
 #include "support/app_fixture.h"
 #include "support/inspect_job.h"
+#include "support/narrow_dome.h"
 #include "support/program_minutes.h"
 #include "support/rs274_runner.h"
 #include "support/typical_job.h"
@@ -124,6 +126,9 @@ protected:
 TEST_F(InspectionSave, TheTypicalJobsProgramRunsInRs274WithinTheStockAndTakesTheEstimatedTime)
 {
     const rivelto::test::TypicalJob typical = rivelto::test::SetUpTypicalJob(Doc());
+    // A narrow dome in place of the wide one: the calculation traces the
+    // part's outline on a seventh of the cells.
+    Doc()->SetGeometry(rivelto::test::PartModel(rivelto::test::NarrowDomeFaces()));
     const std::string path = out + "hemisphere";
     ui.AnswerYesNo(true);  // the margin question: 10 > 8 mm
     std::vector<std::vector<double>> times;

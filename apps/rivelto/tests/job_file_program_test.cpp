@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace job_file_program_test {
 
@@ -34,12 +35,22 @@ namespace {
 
 using rv::test::ScratchDir;
 
-// A dome of 900 triangles off the grid, read from binary STL bytes as the
-// STL command reads a file.
+// A dome of 900 triangles off the grid, squeezed to half its width in y,
+// read from binary STL bytes as the STL command reads a file. (The
+// calculation traces a mesh part's outline on a map 8000 cells along its
+// longer side: a narrower part makes a smaller map.)
 std::shared_ptr<CGeometry> PartFromStl()
 {
-    const std::string bytes =
-        rivelto::test::BinaryStl(rivelto::test::SphereFaces(Point(20.3, 15.7, -1.9), 9.3, 18, 30));
+    const Point centre(20.3, 15.7, -1.9);
+    std::vector<CFace> dome;
+    for (const CFace& f : rivelto::test::SphereFaces(centre, 9.3, 18, 30)) {
+        const auto squeeze = [&](const Pointf& p) { return Point(p.x, centre.y + (p.y - centre.y) * 0.5, p.z); };
+        const Point a = squeeze(f.p1), b = squeeze(f.p2), c = squeeze(f.p3);
+        Point normal = (b - a).Cross(c - a);
+        if (!normal.TryMakeUnit()) normal = Point(f.normal);
+        dome.emplace_back(a, b, c, normal);
+    }
+    const std::string bytes = rivelto::test::BinaryStl(dome);
     std::vector<CFace> faces;
     EXPECT_TRUE(ReadBinaryStlBuffer(bytes, faces, kStlTriangleLimit).ok);
     auto model = std::make_shared<CPolygonModel2>();

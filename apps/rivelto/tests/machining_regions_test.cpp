@@ -5,7 +5,10 @@
 #include "commands/region_edits.h"
 #include "commands/region_shapes.h"
 
+#include "support/inspect_job.h"
+#include "support/narrow_dome.h"
 #include "support/rs274_runner.h"
+#include "support/stl_fixtures.h"
 #include "support/typical_job.h"
 
 #include "camlib/cam_setup.h"
@@ -15,6 +18,7 @@
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rivelto/job_file.h"
+#include "rivelto/polygon_model.h"
 #include "rivelto/setup_3axis.h"
 #include "rivelto/undo.h"
 #include "camlib/op_face.h"
@@ -148,9 +152,14 @@ TEST(RegionShapes, PreviewsFollowTheClicksAndTheMouse)
 }
 
 // A document holding the typical job: a hemisphere of radius 20 on a plate,
-// its roughing and facing.
+// its roughing and facing; or the job with `part` in place of the
+// hemisphere.
 struct RegionJob {
-    RegionJob() : doc(std::make_shared<CRiveltoDoc>()), typical(SetUpTypicalJob(doc)) {}
+    explicit RegionJob(const std::vector<CFace>& part = {})
+        : doc(std::make_shared<CRiveltoDoc>()), typical(SetUpTypicalJob(doc))
+    {
+        if (!part.empty()) doc->SetGeometry(rivelto::test::PartModel(part));
+    }
 
     CJob& Job() const { return *doc->GetJob(); }
 
@@ -186,6 +195,13 @@ struct RegionJob {
     std::shared_ptr<CRiveltoDoc> doc;
     rivelto::test::TypicalJob typical;
 };
+
+// The plate alone, for edits that never look at the part: the job's text,
+// compared whole after every edit, holds twelve faces instead of thousands.
+std::vector<CFace> Plate()
+{
+    return rivelto::test::BoxFaces(Point(-30, -30, 0), Point(30, 30, 5));
+}
 
 const CPolyline kSquare = Outline(CornerRectangle(Point(-10, -10, 27), Point(10, 10, 27)));
 const CPolyline kDisc = TwoClickRegion(RegionMode::Circle, Point(15, 15, 27), Point(18, 15, 27));
@@ -227,7 +243,7 @@ TEST(RegionEdits, EachEditIsOneUndoStepThatGivesTheJobBackAndMarksEveryToolpath)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        RegionJob job;
+        RegionJob job(Plate());
         c.before(*job.doc);
         const std::string before = job.Text();
         job.MarkAllClean();
@@ -262,7 +278,7 @@ TEST(RegionEdits, ARowPastBothListsRemovesNothingAndRecordsNoStep)
 {
     for (const int row : {2, 3, -1}) {
         SCOPED_TRACE(row);
-        RegionJob job;
+        RegionJob job(Plate());
         job.Job().MachineBoundary().push_back(kSquare);
         job.Job().MachineExclusion().push_back(kDisc);
         const std::string before = job.Text();
@@ -322,13 +338,13 @@ std::string RoughingProgram(RegionJob& job)
 
 TEST(RegionsInTheCalculation, RoughingStaysInsideTheRectangleAndOutOfTheCircleUntilBothRowsGo)
 {
-    RegionJob job;
+    RegionJob job(rivelto::test::NarrowDomeFaces());
     job.Job().RemoveOperation(std::static_pointer_cast<CMachineOp>(job.typical.face));
     const std::string first = RoughingProgram(job);
     ASSERT_FALSE(first.empty());
 
     // A rectangle over the left half of the dome and a keep-out circle on
-    // the plate inside it, both drawn on the stock's top (z 27).
+    // the bare stock inside it, both drawn on the stock's top (z 27).
     const Point lo(-32, -20, 27), hi(2, 20, 27);
     const Point centre(-24, 12, 27);
     const double radius = 6.0;

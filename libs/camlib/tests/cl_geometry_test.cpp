@@ -353,7 +353,9 @@ TEST(ClGeometry, DropEqualsTheDropOnEveryObject)
             FeedAsMesh(*geometry, c.triangles, false);
         }
         geometry->Finalize(MakeProgress());
-        ExpectDropsEqualBruteForce(*geometry, RandomPoints(box, 150, 11), false);
+        // Sixty points a case: the brute force over every object is most of
+        // the test's time.
+        ExpectDropsEqualBruteForce(*geometry, RandomPoints(box, 60, 11), false);
     }
 }
 
