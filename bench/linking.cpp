@@ -7,6 +7,10 @@
 // every greedy start is tried): scattered passes, and the rows of a zig-zag
 // pocket in shuffled order.
 //
+// BM_PathLinkerScatteredLarge orders 40,000 scattered passes: on several
+// workers the linker asks its links ahead of the order, and the cost of
+// each look-ahead must not grow with the passes left.
+//
 // The "Plain" runs are the same searches written out without the linkers'
 // shortcuts (every pair compared at every step), for comparison.
 #include <benchmark/benchmark.h>
@@ -126,6 +130,12 @@ const std::vector<Pass>& Scattered()
     return passes;
 }
 
+const std::vector<Pass>& ScatteredLarge()
+{
+    static const std::vector<Pass> passes = ScatteredPasses(40'000);
+    return passes;
+}
+
 const std::vector<Pass>& Raster()
 {
     static const std::vector<Pass> passes = RasterPasses(10'000);
@@ -137,6 +147,12 @@ void BM_PathLinkerScattered(benchmark::State& state)
     PathLinkerOutput(state, Scattered(), 0.5);
 }
 BENCHMARK(BM_PathLinkerScattered)->Unit(benchmark::kMillisecond);
+
+void BM_PathLinkerScatteredLarge(benchmark::State& state)
+{
+    PathLinkerOutput(state, ScatteredLarge(), 0.5);
+}
+BENCHMARK(BM_PathLinkerScatteredLarge)->Unit(benchmark::kMillisecond);
 
 void BM_PathLinkerRaster(benchmark::State& state)
 {

@@ -270,6 +270,10 @@ TEST(PathLinker, OrderEqualsThePlainSearch)
         {"lattice ties", 400, true, 1.0, 15},
         {"lattice, narrow window", 300, true, 2.0, 3},
         {"scattered, long reach", 300, false, 20.0, 15},
+        // Most guesses that a link succeeds fail: the look-ahead comes back
+        // again and again, over the grid's rebuilds.
+        {"scattered, most guesses fail", 600, false, 1.0, 15},
+        {"lattice, most guesses fail", 400, true, 0.5, 15},
     };
     // One worker asks each link as the order reaches it; more ask ahead of
     // it, guessing, and must come to the same order.

@@ -29,8 +29,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "rv/point.h"
@@ -82,7 +82,11 @@ private:
         bool linked = false;
         CPolyline joint;  // the joining move, ends left out
     };
+    // The bits of the chain end's and the piece start's coordinates.
     using LinkKey = std::array<std::uint64_t, 6>;
+    struct LinkKeyHash {
+        std::size_t operator()(const LinkKey& key) const;
+    };
     static LinkKey KeyOf(const Point& from, const Point& to);
     // What the link methods say, in order, for the piece after `from`.
     LinkAnswer Ask(const Point& from, const PathPiece& piece) const;
@@ -92,5 +96,5 @@ private:
     std::vector<std::shared_ptr<link_method>> linkers_;
     std::vector<PathPiece> unplaced_;
     std::vector<PathPiece> placed_;
-    std::map<LinkKey, LinkAnswer> answers_;
+    std::unordered_map<LinkKey, LinkAnswer, LinkKeyHash> answers_;
 };

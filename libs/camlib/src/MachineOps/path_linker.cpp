@@ -28,8 +28,13 @@ double Distance2(const Point& a, const Point& b)
 // The state of the order: the ends of the placed chains and, for each, the
 // nearest unplaced piece. A chain keeps its answer until that piece is taken
 // or the chain's end moves; a new answer comes from a grid of the pieces'
-// starts (a scan of every piece when a coordinate is not finite). A copy
-// follows the order ahead without touching the linker.
+// starts (a scan of every piece when a coordinate is not finite).
+//
+// The order may follow itself ahead and come back: between Guess and
+// Rewind, Place notes what it changes (chain ends and answers, chains
+// begun, pieces taken) and Rewind restores it, at a cost of the steps
+// guessed, not of the pieces. The grid is left as it is while guessing: it
+// still files the pieces taken, which the live flags pass over.
 class Ordering {
 public:
     struct Step {
@@ -44,18 +49,15 @@ public:
         for (const PathPiece& chain : placed) ends_.push_back(chain.end);
         const std::size_t count = unplaced.size();
         live_.assign(count, 1);
-        auto starts = std::make_shared<std::vector<Point>>(count);
-        auto startX = std::make_shared<std::vector<double>>(count);
-        auto startY = std::make_shared<std::vector<double>>(count);
+        starts_.resize(count);
+        startX_.resize(count);
+        startY_.resize(count);
         for (std::size_t j = 0; j < count; ++j) {
-            (*starts)[j] = unplaced[j].start;
-            (*startX)[j] = unplaced[j].start.x;
-            (*startY)[j] = unplaced[j].start.y;
+            starts_[j] = unplaced[j].start;
+            startX_[j] = unplaced[j].start.x;
+            startY_[j] = unplaced[j].start.y;
         }
-        starts_ = std::move(starts);
-        startX_ = std::move(startX);
-        startY_ = std::move(startY);
-        gridded_ = grid_.Build(startX_->data(), startY_->data(), live_.data(), static_cast<int>(count));
+        gridded_ = grid_.Build(startX_.data(), startY_.data(), live_.data(), static_cast<int>(count));
     }
 
     // The chain among the last `window` and its nearest piece that lie
@@ -86,14 +88,39 @@ public:
     void Place(const Step& step, bool linked, const Point& end)
     {
         if (linked) {
+            if (guessing_) endsBefore_.emplace_back(step.chain, ends_[step.chain]);
             ends_[step.chain] = end;
-            answers_[step.chain].piece = -1;
+            Forget(step.chain);
         } else {
             ends_.push_back(end);
             answers_.emplace_back();
         }
         live_[step.piece] = 0;
-        if (gridded_) grid_.Remove(static_cast<int>(step.piece));
+        if (guessing_) taken_.push_back(step.piece);
+        else if (gridded_) grid_.Remove(static_cast<int>(step.piece));
+    }
+
+    // From here on Place is undone by Rewind.
+    void Guess()
+    {
+        RV_ASSERT(!guessing_);
+        guessing_ = true;
+        chainsBefore_ = ends_.size();
+    }
+
+    // Back to where Guess was called.
+    void Rewind()
+    {
+        RV_ASSERT(guessing_);
+        for (const std::size_t piece : taken_) live_[piece] = 1;
+        for (auto e = endsBefore_.rbegin(); e != endsBefore_.rend(); ++e) ends_[e->first] = e->second;
+        for (auto a = answersBefore_.rbegin(); a != answersBefore_.rend(); ++a) answers_[a->first] = a->second;
+        ends_.resize(chainsBefore_);
+        answers_.resize(chainsBefore_);
+        taken_.clear();
+        endsBefore_.clear();
+        answersBefore_.clear();
+        guessing_ = false;
     }
 
 private:
@@ -102,21 +129,28 @@ private:
         double distance = 0.0;
     };
 
+    // Chain i's answer is about to change.
+    Answer& Forget(std::size_t i)
+    {
+        Answer& a = answers_[i];
+        if (guessing_ && i < chainsBefore_) answersBefore_.emplace_back(i, a);
+        a.piece = -1;
+        return a;
+    }
+
     // The first of the nearest live pieces to chain i's end.
     const Answer& To(std::size_t i)
     {
-        Answer& a = answers_[i];
-        if (a.piece >= 0 && live_[static_cast<std::size_t>(a.piece)]) return a;
+        if (answers_[i].piece >= 0 && live_[static_cast<std::size_t>(answers_[i].piece)]) return answers_[i];
+        Answer& a = Forget(i);
         const Point& end = ends_[i];
-        const std::vector<Point>& starts = *starts_;
-        auto cost = [&](int j) { return Distance2(end, starts[static_cast<std::size_t>(j)]); };
+        auto cost = [&](int j) { return Distance2(end, starts_[static_cast<std::size_t>(j)]); };
         if (gridded_ && IsFiniteXY(end)) {
-            if (grid_.Sparse())
-                grid_.Build(startX_->data(), startY_->data(), live_.data(), static_cast<int>(live_.size()));
+            if (!guessing_ && grid_.Sparse())
+                grid_.Build(startX_.data(), startY_.data(), live_.data(), static_cast<int>(live_.size()));
             a.piece = grid_.Nearest(end.x, end.y, 1.0, live_.data(), cost, a.distance);
             return a;
         }
-        a.piece = -1;
         for (std::size_t j = 0; j < live_.size(); ++j) {
             if (!live_[j]) continue;
             const double d = cost(static_cast<int>(j));
@@ -128,14 +162,20 @@ private:
         return a;
     }
 
-    // The pieces' starts never change: copies share them.
-    std::shared_ptr<const std::vector<Point>> starts_;
-    std::shared_ptr<const std::vector<double>> startX_, startY_;
+    std::vector<Point> starts_;
+    std::vector<double> startX_, startY_;
     std::vector<Point> ends_;
     std::vector<Answer> answers_;
     std::vector<char> live_;
     cam::StartGrid grid_;
     bool gridded_ = false;
+
+    // What a guess changed, to be undone.
+    bool guessing_ = false;
+    std::size_t chainsBefore_ = 0;
+    std::vector<std::size_t> taken_;
+    std::vector<std::pair<std::size_t, Point>> endsBefore_;
+    std::vector<std::pair<std::size_t, Answer>> answersBefore_;
 };
 
 // Pairs asked ahead of the order per worker of the pool: enough to keep the
@@ -179,6 +219,20 @@ PathLinker::LinkKey PathLinker::KeyOf(const Point& from, const Point& to)
     const double values[6] = {from.x, from.y, from.z, to.x, to.y, to.z};
     for (std::size_t k = 0; k < key.size(); ++k) std::memcpy(&key[k], &values[k], sizeof(double));
     return key;
+}
+
+std::size_t PathLinker::LinkKeyHash::operator()(const LinkKey& key) const
+{
+    // Each word's bits spread over the whole hash (a 64-bit finaliser),
+    // then combined so that the order of the words counts.
+    std::uint64_t h = 0;
+    for (std::uint64_t k : key) {
+        k ^= k >> 33;
+        k *= 0xff51afd7ed558ccdULL;
+        k ^= k >> 33;
+        h = (h ^ k) * 0x9e3779b97f4a7c15ULL + (h >> 29);
+    }
+    return static_cast<std::size_t>(h ^ (h >> 32));
 }
 
 PathLinker::LinkAnswer PathLinker::Ask(const Point& from, const PathPiece& piece) const
@@ -225,18 +279,19 @@ void PathLinker::Sort()
             const Point& from = order.End(now.chain);
             questions.push_back({from, now.piece, KeyOf(from, unplaced_[now.piece].start), {}});
         } else {
-            Ordering guess = order;
+            order.Guess();
             for (std::size_t k = 0; k < left && questions.size() < ahead; ++k) {
-                const Ordering::Step step = k == 0 ? now : guess.Next(window_);
-                const Point from = guess.End(step.chain);
+                const Ordering::Step step = k == 0 ? now : order.Next(window_);
+                const Point from = order.End(step.chain);
                 const PathPiece& piece = unplaced_[step.piece];
                 const LinkKey key = KeyOf(from, piece.start);
                 const auto known = answers_.find(key);
                 const bool asked = std::any_of(questions.begin(), questions.end(),
                                                [&](const Question& q) { return q.key == key; });
                 if (known == answers_.end() && !asked) questions.push_back({from, step.piece, key, {}});
-                guess.Place(step, known == answers_.end() || known->second.linked, piece.end);
+                order.Place(step, known == answers_.end() || known->second.linked, piece.end);
             }
+            order.Rewind();
         }
         ParallelFor(static_cast<int>(questions.size()), [&](int begin, int end) {
             for (int k = begin; k < end; ++k) {
