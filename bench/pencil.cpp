@@ -30,6 +30,7 @@
 #include "camlib/op_finish.h"
 #include "camlib/op_pencil.h"
 #include "camlib/polygon_geometry.h"
+#include "camlib/region_point_filter.h"
 #include "camlib/tool.h"
 #include "camlib/toolpath_tuning.h"
 #include "camlib/traced_chain.h"
@@ -168,7 +169,7 @@ ClPointList Bends()
     net.ForgetReportedBends();
     net.FindBendPoints(bends, GetBendAngleDegrees());
     const MachineRegion::Polylines none;
-    bends.remove_if(PencilPointFilter{&t.region, &none, Point(), t.box.max.z});
+    bends.remove_if(RegionPointFilter{&t.region, &none, Point(), t.box.max.z});
     return bends;
 }
 

@@ -38,7 +38,6 @@
 #include "camlib/machine_op_3d.h"
 #include "camlib/machine_region.h"
 #include "camlib/pocket_sort.h"
-#include "camlib/region_point_filter.h"
 #include "rv/dimension.h"
 #include "rv/polyline.h"
 #include "rv/point.h"
@@ -155,7 +154,7 @@ public:
     static double NetSpacing(const drop_cutter& cutter, double t);
 
     // The passes of a built net: its concave bends of more than
-    // GetBendAngleDegrees() not dropped by the filter (PencilPointFilter),
+    // GetBendAngleDegrees() not dropped by the filter (RegionPointFilter),
     // traced into chains (MatSideTracer), each made a pass by
     // ProcessTracedChain (probes that skip hidden objects) and kept clear of
     // the part (KeepTracedPassClear: a traced pass cuts straight between
@@ -190,6 +189,3 @@ private:
     bool fullRetractsOnly_ = false;
     bool cutoutOnly_ = false;
 };
-
-// The predicate of the net's bend points that the pencil finish drops.
-using PencilPointFilter = RegionPointFilter;

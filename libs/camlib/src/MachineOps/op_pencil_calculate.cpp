@@ -14,6 +14,7 @@
 #include "camlib/link_methods.h"
 #include "camlib/mat_side_tracer.h"
 #include "camlib/path_linker.h"
+#include "camlib/region_point_filter.h"
 #include "camlib/tool.h"
 #include "camlib/toolpath_tuning.h"
 #include "camlib/traced_chain.h"
@@ -60,7 +61,7 @@ rvOpPencil::passes_t rvOpPencil::TracePasses(rv::cl_net& net, const std::shared_
     ClPointList bends;
     net.ForgetReportedBends();
     net.FindBendPoints(bends, GetBendAngleDegrees());
-    const PencilPointFilter drop{&boundary, &region_, origin, box.max.z};
+    const RegionPointFilter drop{&boundary, &region_, origin, box.max.z};
     bends.remove_if(drop);
     std::vector<ClPointList> chains;
     MatSideTracer().Trace(bends, chains, closing);
