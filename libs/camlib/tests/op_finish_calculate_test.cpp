@@ -17,6 +17,7 @@
 #include "support/path_gouge_oracle.h"
 #include "support/pencil_fixtures.h"
 #include "support/recording_output.h"
+#include "support/test_name.h"
 
 #include <gtest/gtest.h>
 
@@ -347,10 +348,7 @@ std::string GougeName(const ::testing::TestParamInfo<GougeCase>& info)
 {
     std::ostringstream out;
     PrintTo(info.param, &out);
-    std::string name = out.str();
-    for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return name;
+    return TestNameOf(out.str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, FinishGouge,
