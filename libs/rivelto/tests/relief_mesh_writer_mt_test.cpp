@@ -16,8 +16,7 @@ namespace relief_mesh_writer_mt_test {
 
 namespace {
 
-using rivelto::test::BumpyHeight;
-using rivelto::test::MakeRelief;
+using rivelto::test::MakeBumpyRelief;
 using rv::test::ScratchDir;
 
 TEST(ReliefMeshWriterThreads, CancelWhileWritingTheFrontLeavesTheTarget)
@@ -25,8 +24,7 @@ TEST(ReliefMeshWriterThreads, CancelWhileWritingTheFrontLeavesTheTarget)
     for (int side = 120; side <= 1920; side *= 2) {
         ScratchDir dir;
         const std::string path = dir.Write("part.stl", "old content");
-        const auto relief =
-            MakeRelief(side, side, 0.1, 0.1, Point(), [&](int ix, int iy) { return BumpyHeight(ix, iy, side, side, 3); });
+        const auto relief = MakeBumpyRelief(side, side, 0.1, 0.1, Point(), 3);
         const auto progress = MakeProgress();
         std::atomic<bool> done{false};
         std::atomic<bool> cancelled{false};

@@ -17,13 +17,12 @@ namespace relief_operation_mt_test {
 
 namespace {
 
-using rivelto::test::BumpyHeight;
-using rivelto::test::MakeRelief;
+using rivelto::test::MakeBumpyRelief;
 
 TEST(ReliefOperationThreads, TheViewMeetsOnlyWholeGrids)
 {
     const int w = 120, h = 90;
-    const auto relief = MakeRelief(w, h, 0.2, 0.2, Point(0, 0, 1), [&](int x, int y) { return BumpyHeight(x, y, w, h, 5); });
+    const auto relief = MakeBumpyRelief(w, h, 0.2, 0.2, Point(0, 0, 1), 5);
     std::atomic<bool> done{false};
     std::atomic<int> grids{0};
     std::atomic<bool> torn{false};

@@ -10,9 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 namespace relief_reduction_mt_test {
@@ -21,6 +19,7 @@ namespace {
 
 using rivelto::test::BumpyHeight;
 using rivelto::test::MakeRelief;
+using rivelto::test::ManyThreads;
 
 TEST(ReliefReductionThreads, OneAndManyThreadsMakeTheSameTriangles)
 {
@@ -31,7 +30,7 @@ TEST(ReliefReductionThreads, OneAndManyThreadsMakeTheSameTriangles)
     const auto relief = MakeRelief(w, h, 0.1, 0.1, Point(-5, 2, 1), [&](int ix, int iy) {
         return BumpyHeight(ix, iy, w, h, 3) + (ix > 200 && iy > 150 ? 1.0 : 0.0);
     });
-    const int many = std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+    const int many = ManyThreads();
     struct Run {
         std::vector<ReliefScanPick> picks;
         std::vector<TrianglePoints> triangles;

@@ -9,20 +9,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 
 namespace relief_smoother_mt_test {
 
 namespace {
 
 using rivelto::test::BumpyHeight;
+using rivelto::test::MakeBumpyRelief;
 using rivelto::test::MakeRelief;
+using rivelto::test::ManyThreads;
 
 TEST(ReliefSmootherThreads, OneAndAllThreadsAgree)
 {
     const int w = 97, h = 64;
-    const auto relief = MakeRelief(w, h, 0.2, 0.3, Point(1, 2, 3), [&](int ix, int iy) { return BumpyHeight(ix, iy, w, h, 5); });
-    const int many = std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+    const auto relief = MakeBumpyRelief(w, h, 0.2, 0.3, Point(1, 2, 3), 5);
+    const int many = ManyThreads();
     for (const bool reset : {false, true}) {
         SCOPED_TRACE(reset ? "at rest every step" : "with momentum");
         CZData<SMData> fine[2];
@@ -55,7 +56,7 @@ TEST(ReliefSmootherThreads, OneAndAllThreadsAgree)
 // give the bits of the two whole passes (TotalForce, then IntegrateAll).
 TEST(ReliefSmootherThreads, StepsByBandsGiveTheWholePasses)
 {
-    const int many = std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+    const int many = ManyThreads();
     for (const int h : {2, 3, 15, 16, 17, 33, 70}) {
         SCOPED_TRACE(h);
         const int w = 23;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "rv/platform/processors.h"
+
 namespace rivelto::test {
 
 std::shared_ptr<rvReliefModel> MakeRelief(int w, int h, double dx, double dy, const Point& base,
@@ -42,6 +44,17 @@ double BumpyHeight(int ix, int iy, int w, int h, double amplitude)
     if ((u - 0.3) * (u - 0.3) + (v - 0.6) * (v - 0.6) < 0.02) z += 0.15;
     if (u > 0.6 && u < 0.8 && v > 0.2 && v < 0.35) z -= 0.2;
     return amplitude * std::clamp(z, 0.0, 1.0);
+}
+
+std::shared_ptr<rvReliefModel> MakeBumpyRelief(int w, int h, double dx, double dy, const Point& base,
+                                               double amplitude)
+{
+    return MakeRelief(w, h, dx, dy, base, [=](int ix, int iy) { return BumpyHeight(ix, iy, w, h, amplitude); });
+}
+
+int ManyThreads()
+{
+    return std::max(4, rv::platform::UsableProcessorCount());
 }
 
 }  // namespace rivelto::test

@@ -25,4 +25,13 @@ ReliefPicture MakePicture(int w, int h, const PixelColour& colour);
 // a sign or a texture gives: heights from 0 to about `amplitude`.
 double BumpyHeight(int ix, int iy, int w, int h, double amplitude);
 
+// MakeRelief with the heights of BumpyHeight.
+std::shared_ptr<rvReliefModel> MakeBumpyRelief(int w, int h, double dx, double dy, const Point& base,
+                                               double amplitude);
+
+// Workers for a thread test's "many": the processors the process may run on
+// (its affinity), at least 4 so that the work is shared out even on a small
+// machine.
+int ManyThreads();
+
 }  // namespace rivelto::test
