@@ -366,8 +366,11 @@ private:
 };
 
 // The triangles of one insertion are written by bands of rows on the pool
-// when their boxes hold this many cells.
-constexpr double kSharedRaster = 65536.0;
+// when their boxes hold this many cells: only then does the writing well
+// outweigh handing the bands to the workers and each band's pass over every
+// triangle (at 65,536 cells the many insertions of middle size made six
+// threads slower than one).
+constexpr double kSharedRaster = 1048576.0;
 constexpr int kRasterBandRows = 8;
 
 }  // namespace
