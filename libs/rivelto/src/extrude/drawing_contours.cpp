@@ -1,8 +1,7 @@
 #include "rivelto/extrude_2d.h"
 
-#include <cctype>
-
 #include "rivelto/svg_import.h"
+#include "rv/ascii.h"
 
 namespace {
 
@@ -13,9 +12,7 @@ std::string Extension(const std::string& path)
     const std::size_t slash = path.find_last_of('/');
     const std::size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string extension = path.substr(dot + 1);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
+    return LowerAsciiCopy(path.substr(dot + 1));
 }
 
 }  // namespace
