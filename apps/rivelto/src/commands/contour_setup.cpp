@@ -50,7 +50,7 @@ std::wstring ContourPickOpenMessage()
 
 ContourSetup::~ContourSetup()
 {
-    openPick_ = 0;
+    SetOpenPick(0);
 }
 
 Result ContourSetup::Run(CRivelto& app, CRiveltoDoc& doc, UiHost& ui, const json_value& params, bool pocket)
@@ -78,7 +78,10 @@ Result ContourSetup::Run(CRivelto& app, CRiveltoDoc& doc, UiHost& ui, const json
 
     app_ = &app;
     doc_ = &doc;
-    ui_ = &ui;
+    {
+        const std::lock_guard lock(pickLock_);
+        ui_ = &ui;
+    }
     isPocket_ = std::dynamic_pointer_cast<rvOpPocket>(op) != nullptr;
     const std::shared_ptr<CTool> tool = op->CopyTool();
     pickRadius_ = ContourPickRadius(tool.get());
@@ -129,7 +132,7 @@ void ContourSetup::ShowDialog()
     }
     if (picker_) return;
     const unsigned pick = ++pickCount_;
-    openPick_ = pick;
+    SetOpenPick(pick);
     picker_ = ui_->StartContourPick(geometry_, selections_, pickRadius_, [this, pick](bool) {
         // The picker calls from its own window's handler: it is deleted,
         // and the dialog shown, once that handler has returned.
@@ -142,7 +145,7 @@ void ContourSetup::FinishPick(unsigned pick)
 {
     if (openPick_ != pick || !picker_) return;
     selections_ = picker_->GetSelections();
-    openPick_ = 0;
+    SetOpenPick(0);
     picker_.reset();
     // The picker's loops came from this geometry; another one means the
     // pick no longer fits the part.
@@ -159,10 +162,24 @@ void ContourSetup::CancelPick(unsigned pick)
     CleanUp();
 }
 
+void ContourSetup::SetOpenPick(unsigned pick)
+{
+    const std::lock_guard lock(pickLock_);
+    openPick_ = pick;
+}
+
 void ContourSetup::OnFileLoaded()
 {
-    const unsigned pick = openPick_;
-    if (pick != 0) ui_->CallAfter([this, pick] { CancelPick(pick); });
+    // On the loader's thread, perhaps: the pick and its host are read
+    // together, and the pick is ended on the GUI thread if still open then.
+    unsigned pick = 0;
+    UiHost* ui = nullptr;
+    {
+        const std::lock_guard lock(pickLock_);
+        pick = openPick_;
+        ui = ui_;
+    }
+    if (pick != 0) ui->CallAfter([this, pick] { CancelPick(pick); });
 }
 
 void ContourSetup::OnGeometryChanged()
@@ -173,7 +190,7 @@ void ContourSetup::OnGeometryChanged()
 void ContourSetup::CleanUp()
 {
     // The picker's own "no answer" call is ignored once openPick_ is 0.
-    openPick_ = 0;
+    SetOpenPick(0);
     picker_.reset();
     dialog_.reset();
     op_.reset();

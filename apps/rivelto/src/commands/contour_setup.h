@@ -13,8 +13,8 @@
 //
 // GUI thread only, except the geometry events, which may arrive on a
 // worker and are handed to the GUI thread.
-#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +62,7 @@ private:
     void FinishPick(unsigned pick);
     // Ends the pick `pick` when it is still open, dropping the set-up.
     void CancelPick(unsigned pick);
+    void SetOpenPick(unsigned pick);
     void CleanUp();
 
     std::shared_ptr<CMachineOp2D> op_;
@@ -75,8 +76,11 @@ private:
     double pickRadius_ = 3.0;
     bool isPocket_ = false;
     bool editing_ = false;
-    // The open pick's number (0: none); read by the geometry events.
-    std::atomic<unsigned> openPick_{0};
+    // The open pick's number (0: none). The geometry events read it and ui_
+    // under pickLock_, on whatever thread they come; the GUI thread writes
+    // both under it and reads them without.
+    std::mutex pickLock_;
+    unsigned openPick_ = 0;
     unsigned pickCount_ = 0;
 };
 
