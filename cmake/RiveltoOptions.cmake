@@ -123,15 +123,22 @@ endfunction()
 
 # rivelto_optimise_test_support(TARGET): the fixtures and oracles of TARGET's
 # support folders do real work (drops, brute-force checks), so they keep the
-# optimisation of the build type where the tests themselves build at -O0; they
-# are compiled without the target's precompiled header, which holds -O0.
+# optimisation of the build type (-O1 where it names none) where the tests
+# themselves build at -O0; they are compiled without the target's precompiled
+# header, which holds -O0.
 function(rivelto_optimise_test_support target)
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  string(REGEX MATCHALL "-O[0-9sgz]?" levels "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
+  set(level -O1)
+  if(levels)
+    list(GET levels -1 level)
+  endif()
   get_target_property(sources ${target} SOURCES)
   foreach(src IN LISTS sources)
     if(src MATCHES "/support/[^/]+\\.cpp$")
       get_property(options SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY COMPILE_OPTIONS)
       if(NOT options MATCHES "(^|;)-O")
-        set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -O1)
+        set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS ${level})
       endif()
       set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
     endif()
@@ -253,6 +260,18 @@ function(rivelto_unity_names target)
   add_dependencies(${target} ${target}_unity_names)
 endfunction()
 
+# rivelto_unoptimised_tests(TARGET): the test files themselves build
+# unoptimised in every configuration, in half the time or less: their bodies
+# set up cases and compare, while what they test, the libraries, and the
+# tests' support keep the flags of the build type (after the caller has added
+# its support files). Optimising the tests' own code would change no result
+# the libraries give (the flags keep IEEE arithmetic), only how long the build
+# takes.
+function(rivelto_unoptimised_tests target)
+  target_compile_options(${target} PRIVATE -O0)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL rivelto_optimise_test_support [[${target}]])")
+endfunction()
+
 # rivelto_add_tests(NAME DIR LIBS...)
 # One test executable NAME from DIR/*_test.cpp, registered with CTest.
 # Files named *_mt_test.cpp exercise threads: they also form NAME_mt, which
@@ -271,13 +290,7 @@ function(rivelto_add_tests name dir)
     target_compile_definitions(${name} PRIVATE RIVELTO_TEST_DATA="${dir}/data")
     rivelto_precompile(${name} ${RIVELTO_PCH_HEADERS} <gtest/gtest.h>)
     rivelto_unity_tests(${name})
-    # Under the sanitizers the tests themselves build unoptimised, in half the
-    # time; the libraries they call and the tests' support keep the build
-    # type's optimisation (after the caller has added its support files).
-    if(RIVELTO_SANITIZE)
-      target_compile_options(${name} PRIVATE -O0)
-      cmake_language(EVAL CODE "cmake_language(DEFER CALL rivelto_optimise_test_support [[${name}]])")
-    endif()
+    rivelto_unoptimised_tests(${name})
     list(LENGTH all_tests files)
     rivelto_add_test_shards(${name} ${files} "${all_tests}")
   endif()
@@ -288,6 +301,7 @@ function(rivelto_add_tests name dir)
     target_compile_definitions(${name}_mt PRIVATE RIVELTO_TEST_DATA="${dir}/data")
     rivelto_precompile(${name}_mt ${RIVELTO_PCH_HEADERS} <gtest/gtest.h>)
     rivelto_unity_tests(${name}_mt)
+    rivelto_unoptimised_tests(${name}_mt)
     list(LENGTH mt_tests files)
     rivelto_add_test_shards(${name}_mt ${files} "${mt_tests}" LABELS threads)
   endif()
