@@ -435,6 +435,30 @@ TEST(WaterlineAgreement, ASlotTheCutterJustFitsRunsThroughWhole)
     }
 }
 
+// A tongue of the terrain sheet at its level 8.25 where the flat cutter
+// just dips below the level: a valley between two crests, narrowing to a
+// tip over 0.15 mm and bent, inside one cell of the net. Both of the
+// cell's crossings lie on its lower edge; each split of the move between
+// them finds the contour only a little further up the tongue, so the
+// refinement must split it more than six times to reach the tip (it
+// stopped 0.04 mm short, 0.014 mm from the true waterline, before). The
+// window keeps the lines of the whole sheet's net.
+TEST(WaterlineAgreement, ARefinedMoveFollowsANarrowTongueToItsTip)
+{
+    const double s = rvOpWaterline::SampleSpacing(MillimetreTool(6.0, 0.0)->MakeDropCutter(1, 0.0), 0.01);
+    const auto sheet = [] { return camlib::test::TerrainSheet(1, camlib::test::TerrainWindow{16, 19, 25, 28}); };
+    Job job{"tongue", sheet, 78 * s, 89 * s, 22.5, 25.5};
+    // One level, at the sheet's 8.2513.
+    job.zLow = 8.2513 - 0.5;
+    job.zHigh = 8.2513 + 1.5;
+    const Figures figures = Measure(job, 0.0, 0.01, 1, 0.04, true);
+    ASSERT_EQ(figures.levels.size(), 1u);
+    const LevelFigures& f = figures.levels[0];
+    EXPECT_GE(f.contours, 1) << Table(figures);
+    EXPECT_EQ(f.closed, f.trueClosed) << Table(figures);
+    EXPECT_LE(f.worst, 0.01) << Table(figures);
+}
+
 }  // namespace
 
 }  // namespace op_waterline_agreement_test

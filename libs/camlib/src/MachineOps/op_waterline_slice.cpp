@@ -572,8 +572,12 @@ void RefineBetween(const ClearanceTarget& target, const CellBox& cell, const CLP
     RefineBetween(target, cell, c, b, z, t, 0.0, depth - 1, out);
 }
 
-// How many times a move between two crossings is split at most.
-constexpr int kRefineDepth = 6;
+// How many times a move between two crossings is split at most: only a
+// guard, as a move is split down to the tolerance's length. A split finds
+// the contour along the normal of the move's middle, which in a narrow bent
+// tongue of the level lies on its flank, a little further up each time: such
+// a tongue within one cell took more than six splits to reach its tip.
+constexpr int kRefineDepth = 16;
 
 // A chain of the level's contour as the crossings it joins: a loop ends
 // with its first crossing again. `cells` holds the cell of each move between
