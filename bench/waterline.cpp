@@ -6,18 +6,26 @@
 //
 //   BM_WaterlineNet            the net's build (on its own pool of all
 //                              hardware threads), points per line counted
-//   BM_WaterlineLevels/T       the level tasks of the 20 levels (crossings,
-//                              filtering, settling, tracing, closing,
-//                              orienting, splitting) on T threads (0: all);
-//                              counters: s_per_level, wall time per level;
-//                              crossings, of the net with a level, on
-//                              average; profiles and their points
+//   BM_WaterlineLevels/T/R     the level tasks of the 20 levels (crossings,
+//                              filtering, settling, tracing, refining,
+//                              closing, orienting, splitting) on T threads
+//                              (0: all); R 0 leaves the moves between
+//                              crossings straight and looks for no crossing
+//                              the net's lines stepped over (the time before
+//                              the refinement that makes the contours
+//                              exact), 1 refines (after); counters:
+//                              s_per_level, wall time per level; crossings,
+//                              of the net with a level, on average; profiles
+//                              and their points
 //   BM_WaterlineReorder        1000 stacks of one level put in order: loops
 //                              of radius 0.5 to 6 mm at random over the
 //                              terrain, a quarter of them open
 //   BM_WaterlineCalculate/T    the whole calculation on T slicing threads
 //
-// Goal: 0.145 s per level on one thread.
+// Goals: 0.145 s per level on one thread; the refinement (R 1) at most
+// 25 % slower than without it (R 0), on one thread pinned to one core:
+//   taskset -c 3 bench/bench_waterline --benchmark_filter='Levels/threads:1'
+//       --benchmark_repetitions=5
 #include "camlib/cl_geometry.h"
 #include "camlib/cl_net.h"
 #include "camlib/clearance_target.h"
@@ -175,6 +183,7 @@ void BM_WaterlineLevels(benchmark::State& state)
     op.SetTolerance(Dimension::MM(kTolerance));
     op.SetStepdown(Dimension::MM(Stepdown(t)));
     op.SetWorkingState(TheNet(), t.box, &target);
+    op.SetRefineContours(state.range(1) != 0);
     std::size_t profiles = 0, points = 0, crossings = 0;
     const int threads = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -208,7 +217,15 @@ void BM_WaterlineLevels(benchmark::State& state)
                                                        benchmark::Counter::kIsIterationInvariantRate |
                                                            benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_WaterlineLevels)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_WaterlineLevels)
+    ->ArgNames({"threads", "refine"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 void BM_WaterlineReorder(benchmark::State& state)
 {

@@ -184,6 +184,13 @@ public:
     // moves do not depend on it. Not saved; for benchmarks and tests.
     int GetSliceThreads() const { return sliceThreads_; }
     void SetSliceThreads(int threads) { sliceThreads_ = threads < 0 ? 0 : threads; }
+    // Whether a level's moves between two crossings are refined onto the
+    // contour and the crossings the net's lines stepped over looked for
+    // (true, the default). Off, every move is the straight chord between
+    // two crossings, which may stray from the contour by more than the
+    // tolerance. Not saved; for benchmarks measuring what exactness costs.
+    bool GetRefineContours() const { return refineContours_; }
+    void SetRefineContours(bool on) { refineContours_ = on; }
 
     // The spacing of the calculation's net and the largest step between the
     // drops of its links, mm: the larger of the cutter's cutting width at
@@ -256,4 +263,5 @@ private:
     BoundingBox box_;
     const ClearanceTarget* clearance_ = nullptr;
     int sliceThreads_ = 0;
+    bool refineContours_ = true;
 };

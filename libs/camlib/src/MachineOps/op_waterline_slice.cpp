@@ -63,6 +63,18 @@ double DropHeight(const ClearanceTarget& target, const Point& p)
     return q.z;
 }
 
+// The cutter's height at the point's XY where it is at or above `from`,
+// otherwise a height below `from`: the drop starts just under it, which
+// lets it pass over every part of the surface lower down.
+double DropHeightAbove(const ClearanceTarget& target, const Point& p, double from)
+{
+    float start = static_cast<float>(from);
+    if (!(static_cast<double>(start) < from)) start = std::nextafter(start, -std::numeric_limits<float>::infinity());
+    CLPoint q(Point(p.x, p.y, std::max(static_cast<double>(start), target.floor)));
+    target.dropTarget->Drop(q, target.cutter, false);
+    return q.z;
+}
+
 // Moves a crossing that lies off the level's contour by more than about
 // `resolution` onto it. The net interpolates a crossing linearly between two
 // of its points; where the surface between them is not straight (a steep
@@ -111,7 +123,7 @@ double SettleCrossing(CLPoint& c, const rv::cl_net& net, const ClearanceTarget& 
 
 bool AboveLevel(const ClearanceTarget& target, const Point& p, double z)
 {
-    return DropHeight(target, p) >= z;
+    return DropHeightAbove(target, p, z) >= z;
 }
 
 // A crossing of the level with a net line and the two cells of the net
@@ -526,7 +538,10 @@ void RefineBetween(const ClearanceTarget& target, const CellBox& cell, const CLP
     // the contour (taken as no more than 3: beyond, a gap of the net may
     // span a wall): a height within half a tolerance times it of the level
     // lies within half a tolerance of the contour.
-    if (slope > 0.0 && std::fabs(DropHeight(target, m) - z) <= 0.5 * t * std::min(slope, 3.0)) return;
+    if (slope > 0.0) {
+        const double within = 0.5 * t * std::min(slope, 3.0);
+        if (std::fabs(DropHeightAbove(target, m, z - within) - z) <= within) return;
+    }
     const Point n(-(pb.y - pa.y) / length, (pb.x - pa.x) / length, 0.0);
     const double near = 0.5 * t;
     const bool plus = AboveLevel(target, m + n * near, z);
@@ -647,7 +662,7 @@ std::vector<Chain> FollowChains(std::vector<std::array<ContourLink, 2>> links, c
 // The points of a chain, each move between two crossings refined within
 // its cell.
 ClPointList RefineChain(const Chain& chain, const std::vector<CLPoint>& points, const std::vector<double>& slopes,
-                        const rv::cl_net& net, const ClearanceTarget& target, double z, double t)
+                        const rv::cl_net& net, const ClearanceTarget& target, double z, double t, bool refine)
 {
     ClPointList out;
     out.push_back(points[chain.crossings.front()]);
@@ -656,8 +671,9 @@ ClPointList RefineChain(const Chain& chain, const std::vector<CLPoint>& points, 
         // The contour may bulge a little out of its cell between two
         // crossings where the net's lines just miss it.
         const CellBox cell = BoxOfCell(net, chain.cells[k], std::max(0.5 * t, 0.25 * net.Spacing()));
-        RefineBetween(target, cell, points[at], points[to], z, t, std::min(slopes[at], slopes[to]), kRefineDepth,
-                      out);
+        if (refine)
+            RefineBetween(target, cell, points[at], points[to], z, t, std::min(slopes[at], slopes[to]),
+                          kRefineDepth, out);
         out.push_back(points[to]);
     }
     return out;
@@ -731,7 +747,8 @@ void rvOpWaterline::SliceLevel(level_t& level) const
     std::vector<CellEntry> entries = EntriesByCell(places);
     std::vector<std::array<ContourLink, 2>> links = LinkCrossings(places, entries, *net_, target, level.height);
     std::vector<Chain> chains = FollowChains(links, kept);
-    if (AddMissedCrossings(crossings, places, entries, links, CellsUnderSmallLoops(chains, crossings, *net_, t),
+    if (refineContours_ &&
+        AddMissedCrossings(crossings, places, entries, links, CellsUnderSmallLoops(chains, crossings, *net_, t),
                            *net_, target, level.height, t)) {
         for (std::size_t i = kept.size(); i < crossings.size(); ++i) kept.push_back(outside(crossings[i]) ? 0 : 1);
         slopes.resize(crossings.size(), 0.0);
@@ -748,7 +765,7 @@ void rvOpWaterline::SliceLevel(level_t& level) const
     contours.reserve(chains.size());
     for (const Chain& chain : chains) {
         if (node.IsCancelled()) return;
-        ClPointList contour = RefineChain(chain, crossings, slopes, *net_, target, level.height, t);
+        ClPointList contour = RefineChain(chain, crossings, slopes, *net_, target, level.height, t, refineContours_);
         if (chain.broken && contour.size() > 2) {
             const double gap = Point(contour.front()).Distance(Point(contour.back()));
             if (gap > 0.0 && gap < closing) contour.push_back(contour.front());
