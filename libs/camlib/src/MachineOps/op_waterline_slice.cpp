@@ -55,17 +55,10 @@ bool FindNetSegment(const rv::cl_net& net, const CLPoint& crossing, CLPoint& fir
     return true;
 }
 
-// The cutter's height at the point's XY, from the floor.
-double DropHeight(const ClearanceTarget& target, const Point& p)
-{
-    CLPoint q(Point(p.x, p.y, target.floor));
-    target.dropTarget->Drop(q, target.cutter, false);
-    return q.z;
-}
-
 // The cutter's height at the point's XY where it is at or above `from`,
-// otherwise a height below `from`: the drop starts just under it, which
-// lets it pass over every part of the surface lower down.
+// otherwise a height below `from` (never below the floor): the drop starts
+// just under it, which lets it pass over every part of the surface lower
+// down.
 double DropHeightAbove(const ClearanceTarget& target, const Point& p, double from)
 {
     float start = static_cast<float>(from);
@@ -73,6 +66,12 @@ double DropHeightAbove(const ClearanceTarget& target, const Point& p, double fro
     CLPoint q(Point(p.x, p.y, std::max(static_cast<double>(start), target.floor)));
     target.dropTarget->Drop(q, target.cutter, false);
     return q.z;
+}
+
+// The cutter's height at the point's XY, from the floor.
+double DropHeight(const ClearanceTarget& target, const Point& p)
+{
+    return DropHeightAbove(target, p, target.floor);
 }
 
 // Moves a crossing that lies off the level's contour by more than about
