@@ -27,7 +27,11 @@
 // (ball 6 mm, tolerance 0.01 mm) on 1 thread and on every usable processor
 // (the faster of two feeds),
 // then 10^5 drops of the ball on one thread: wall and processor time of the
-// feed, processor time per drop, the grid's cells and objects per cell.
+// feed, processor time per drop, the grid's cells and objects per cell. The
+// summary gives the feed at 10^6 over the feed at 10^5 (n log n: 12x). On
+// cores 2-7, 10^5 against 10^6 at both densities (fewer drops: sooner
+// done, a rougher drop figure):
+//   RIVELTO_BENCH_DROPS=1000 taskset -c 2-7 bench_cl_surface --benchmark_filter='BM_Growth/[12]/'
 // Counters: drops per second, processor time per drop, heap allocations made
 // inside the drops (counted by the replaced operator new on the threads
 // while they drop) and in the whole timed loop, peak resident memory of the
@@ -188,7 +192,7 @@ Point NormalOf(const Mesh& mesh, const std::array<std::uint32_t, 3>& t)
 // feeds a welded mesh.
 std::shared_ptr<rv::cl_geometry> Feed(const Mesh& mesh)
 {
-    auto geometry = MakeClGeometry(BoxOf(mesh), static_cast<int>(mesh.triangles.size()), 1e-6, 0.0, true);
+    auto geometry = MakeClGeometry(BoxOf(mesh), static_cast<int>(mesh.triangles.size()), 1e-6, true);
     std::vector<Point> vertexNormals(mesh.vertices.size(), Point(0, 0, 1));
     struct Edge {
         std::uint32_t a, b, t;
@@ -720,6 +724,17 @@ void PrintSummary()
                         kGrowthTriangles[std::get<0>(key)], kGrowthDensity[std::get<1>(key)], one.cells,
                         one.feedSeconds, one.feedCpuSeconds, many.feedSeconds, many.feedCpuSeconds, one.cpuUsPerDrop,
                         one.listedPerCell, one.load);
+        }
+        // 10^6 triangles over 10^5 at the same density: n log n is 12x.
+        for (int density = 0; density < 2; ++density) {
+            for (const int threads : {1, AllThreads()}) {
+                const auto small = gGrowthResults.find({1, density, threads});
+                const auto big = gGrowthResults.find({2, density, threads});
+                if (small == gGrowthResults.end() || big == gGrowthResults.end()) continue;
+                std::printf("  feed 10^6 / 10^5 at %.0f per mm^2 on %d threads: wall %.1fx, processor %.1fx\n",
+                            kGrowthDensity[density], threads, big->second.feedSeconds / small->second.feedSeconds,
+                            big->second.feedCpuSeconds / small->second.feedCpuSeconds);
+            }
         }
     }
     std::printf("\nPeak resident memory (ru_maxrss): %.1f MB\n", PeakResidentMB());

@@ -5,6 +5,7 @@
 #include "camlib/toolpath_tuning.h"
 #include "rv/exception.h"
 #include "rv/parallel_for.h"
+#include "rv/platform/large_pages.h"
 #include "rv/point2d.h"
 #include "rv/progress.h"
 #include "rv/thread_pool.h"
@@ -63,7 +64,9 @@ constexpr std::size_t kMadeAtOnce = std::size_t{1} << 16;
 template <class T, class Make, class Store>
 bool MakeInBlocks(std::size_t count, progress* node, Make&& make, Store&& store)
 {
-    std::vector<std::optional<T>> made(std::min(count, kMadeAtOnce));
+    std::vector<std::optional<T>> made;
+    platform::ReserveLargePages(made, std::min(count, kMadeAtOnce));
+    made.resize(std::min(count, kMadeAtOnce));
     for (std::size_t first = 0; first < count; first += kMadeAtOnce) {
         if (node != nullptr && node->IsCancelled()) return false;
         const std::size_t n = std::min(kMadeAtOnce, count - first);
@@ -101,7 +104,9 @@ cl_geometry::cl_geometry(const BoundingBox& box, int nx, int ny, double directio
     grid_.Init(nx + 1, ny + 1, bucket_t{});
     cell_state empty;
     std::fill(std::begin(empty.top), std::end(empty.top), kNoTop);
-    cells_.assign(static_cast<std::size_t>(nx + 1) * static_cast<std::size_t>(ny + 1), empty);
+    const std::size_t cellCount = static_cast<std::size_t>(nx + 1) * static_cast<std::size_t>(ny + 1);
+    platform::ReserveLargePages(cells_, cellCount);
+    cells_.assign(cellCount, empty);
     blocksX_ = (nx + 1 + kBlock - 1) / kBlock;
     const int blocksY = (ny + 1 + kBlock - 1) / kBlock;
     blocks_.assign(static_cast<std::size_t>(blocksX_) * static_cast<std::size_t>(blocksY), block_state{{kNoTop, kNoTop, kNoTop}});
@@ -165,12 +170,14 @@ void cl_geometry::CellRange(double x0, double y0, double x1, double y1, int& i0,
     j1 = CellY(y1 + ey);
 }
 
+std::vector<std::uint32_t>& cl_geometry::ListOf(bucket_t& bucket, ListKind kind)
+{
+    return kind == kPoints ? bucket.points : (kind == kLines ? bucket.lines : bucket.triangles);
+}
+
 void cl_geometry::List(int i, int j, ListKind kind, std::uint32_t index, float top)
 {
-    bucket_t& bucket = grid_.GetData(i, j);
-    std::vector<std::uint32_t>& list =
-        kind == kPoints ? bucket.points : (kind == kLines ? bucket.lines : bucket.triangles);
-    list.push_back(index);
+    ListOf(grid_.GetData(i, j), kind).push_back(index);
     cell_state& state = cells_[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * grid_.Width()];
     state.top[kind] = std::max(state.top[kind], top);
     state.sorted = false;
@@ -195,15 +202,15 @@ float cl_geometry::TopOf(ListKind kind, std::uint32_t index) const
     return triangles_[index].GetMaxZ();
 }
 
-void cl_geometry::ListInRows(ListKind kind, std::uint32_t index, int rowLow, int rowHigh)
+template <class Emit>
+void cl_geometry::ForEachCellMet(ListKind kind, std::uint32_t index, int rowLow, int rowHigh, Emit&& emit) const
 {
     const BoundingBox box = BoxOfObject(kind, index);
-    const float top = TopOf(kind, index);
     if (kind == kPoints) {
         // The one cell the vertex lies in; the border cells take what lies
         // outside the grid.
         const int j = CellY(box.min.y);
-        if (j >= rowLow && j <= rowHigh) List(CellX(box.min.x), j, kPoints, index, top);
+        if (j >= rowLow && j <= rowHigh) emit(CellX(box.min.x), j);
         return;
     }
     int i0, j0, i1, j1;
@@ -214,15 +221,16 @@ void cl_geometry::ListInRows(ListKind kind, std::uint32_t index, int rowLow, int
             ObjectRect(i, j, box, min, max);
             const bool meets =
                 kind == kLines ? lines_[index].OverlapsRectXY(min, max) : triangles_[index].OverlapsRectXY(min, max);
-            if (meets) List(i, j, kind, index, top);
+            if (meets) emit(i, j);
         }
     }
 }
 
 void cl_geometry::Bucket(ListKind kind, std::uint32_t index)
 {
-    ListInRows(kind, index, 0, grid_.Height() - 1);
-    gridTop_ = std::max(gridTop_, TopOf(kind, index));
+    const float top = TopOf(kind, index);
+    ForEachCellMet(kind, index, 0, grid_.Height() - 1, [&](int i, int j) { List(i, j, kind, index, top); });
+    gridTop_ = std::max(gridTop_, top);
     if (kind != kPoints) bounds_.Union(BoxOfObject(kind, index));
 }
 
@@ -242,7 +250,9 @@ void cl_geometry::ListAll(ListKind kind, std::size_t count, const std::shared_pt
     const int bandRows = kBlock * std::max(1, (blockRows + 4 * workers - 1) / (4 * workers));
     const int bands = (rows + bandRows - 1) / bandRows;
     // The rows each object reaches, and the union of the boxes, in parallel.
-    std::vector<std::pair<int, int>> reach(count);
+    std::vector<std::pair<int, int>> reach;
+    platform::ReserveLargePages(reach, count);
+    reach.resize(count);
     std::mutex boundsLock;
     progress* steps = node.get();
     const int chunks = static_cast<int>(std::min<std::size_t>((count + kMadeAtOnce - 1) / kMadeAtOnce, INT_MAX));
@@ -270,7 +280,9 @@ void cl_geometry::ListAll(ListKind kind, std::size_t count, const std::shared_pt
         for (int b = b0; b <= b1; ++b) ++first[static_cast<std::size_t>(b) + 1];
     }
     for (int b = 0; b < bands; ++b) first[static_cast<std::size_t>(b) + 1] += first[static_cast<std::size_t>(b)];
-    std::vector<std::uint32_t> filed(first.back());
+    std::vector<std::uint32_t> filed;
+    platform::ReserveLargePages(filed, first.back());
+    filed.resize(first.back());
     {
         std::vector<std::size_t> next(first.begin(), first.end() - 1);
         for (std::size_t k = 0; k < count; ++k) {
@@ -280,11 +292,43 @@ void cl_geometry::ListAll(ListKind kind, std::size_t count, const std::shared_pt
         }
     }
     reach = {};
+    // A band first notes the cells each of its objects meets, in index
+    // order, then sizes every cell's list once and fills it: no list grows
+    // object by object through a string of copies.
+    struct met {
+        std::uint32_t cell;  // i + (j - the band's first row) * width
+        std::uint32_t index;
+    };
+    const int width = grid_.Width();
+    // Cells a vertex, an edge and a triangle meet on a fine part, rounded up.
+    const std::size_t cellsPerObject = kind == kPoints ? 1 : (kind == kLines ? 2 : 3);
     ParallelFor(bands, [&](int begin, int end) {
+        std::vector<met> hits;
+        std::vector<std::uint32_t> counts;
         for (int b = begin; b < end; ++b) {
             const int rowLow = b * bandRows, rowHigh = std::min(rows, rowLow + bandRows) - 1;
-            for (std::size_t k = first[static_cast<std::size_t>(b)]; k < first[static_cast<std::size_t>(b) + 1]; ++k) {
-                ListInRows(kind, filed[k], rowLow, rowHigh);
+            const std::size_t k0 = first[static_cast<std::size_t>(b)], k1 = first[static_cast<std::size_t>(b) + 1];
+            hits.clear();
+            platform::ReserveLargePages(hits, (k1 - k0) * cellsPerObject);
+            for (std::size_t k = k0; k < k1; ++k) {
+                const std::uint32_t index = filed[k];
+                ForEachCellMet(kind, index, rowLow, rowHigh, [&](int i, int j) {
+                    hits.push_back(met{static_cast<std::uint32_t>(i + (j - rowLow) * width), index});
+                });
+            }
+            counts.assign(static_cast<std::size_t>(rowHigh - rowLow + 1) * static_cast<std::size_t>(width), 0);
+            for (const met& hit : hits) ++counts[hit.cell];
+            for (std::size_t c = 0; c < counts.size(); ++c) {
+                if (counts[c] == 0) continue;
+                bucket_t& bucket = grid_.GetData(static_cast<int>(c % static_cast<std::size_t>(width)),
+                                                 rowLow + static_cast<int>(c / static_cast<std::size_t>(width)));
+                std::vector<std::uint32_t>& list = ListOf(bucket, kind);
+                list.reserve(list.size() + counts[c]);
+            }
+            for (const met& hit : hits) {
+                List(static_cast<int>(hit.cell % static_cast<std::uint32_t>(width)),
+                     rowLow + static_cast<int>(hit.cell / static_cast<std::uint32_t>(width)), kind, hit.index,
+                     TopOf(kind, hit.index));
             }
         }
     }, 1);
@@ -298,9 +342,7 @@ void cl_geometry::UnbucketLast(ListKind kind, std::uint32_t index, const Boundin
     CellRange(box.min.x, box.min.y, box.max.x, box.max.y, i0, j0, i1, j1);
     for (int j = j0; j <= j1; ++j) {
         for (int i = i0; i <= i1; ++i) {
-            bucket_t& bucket = grid_.GetData(i, j);
-            std::vector<std::uint32_t>& list =
-                kind == kPoints ? bucket.points : (kind == kLines ? bucket.lines : bucket.triangles);
+            std::vector<std::uint32_t>& list = ListOf(grid_.GetData(i, j), kind);
             if (!list.empty() && list.back() == index) list.pop_back();
         }
     }
@@ -438,12 +480,24 @@ template <class T>
 void Reserve(std::vector<T>& objects, std::size_t more)
 {
     try {
-        objects.reserve(objects.size() + more);
+        platform::ReserveLargePages(objects, objects.size() + more);
     } catch (const std::exception&) {
     }
 }
 
 }  // namespace
+
+bool cl_geometry::AddPoints(std::size_t count, const std::function<vertex_t(std::size_t)>& objectAt, bool hidden,
+                            progress* node)
+{
+    Reserve(points_, count);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k % kMadeAtOnce == 0 && node != nullptr && node->IsCancelled()) return false;
+        const vertex_t v = objectAt(k);
+        AddPoint(v.position, v.normal, hidden, false);
+    }
+    return true;
+}
 
 bool cl_geometry::AddLines(std::size_t count, const std::function<edge_t(std::size_t)>& objectAt, bool hidden,
                            progress* node)
@@ -581,7 +635,7 @@ constexpr double kMostTrianglesPerCell = 8.0;
 }  // namespace
 
 std::shared_ptr<rv::cl_geometry> MakeClGeometry(const BoundingBox& box, int triangles, double directionTolerance,
-                                                double, bool meshFlag)
+                                                bool meshFlag)
 {
     const Point size(box.validX ? box.max.x - box.min.x : 0.0, box.validY ? box.max.y - box.min.y : 0.0, 0.0);
     if (!std::isfinite(size.x) || !std::isfinite(size.y)) {

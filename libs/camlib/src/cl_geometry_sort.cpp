@@ -10,6 +10,7 @@
 #include "camlib/cl_geometry.h"
 
 #include "rv/parallel_for.h"
+#include "rv/platform/large_pages.h"
 #include "rv/progress.h"
 
 #include <algorithm>
@@ -100,6 +101,8 @@ void cl_geometry::PackBuckets()
         rowStart[static_cast<std::size_t>(j) + 1] = rowStart[static_cast<std::size_t>(j)] + total;
     }
     if (rowStart.back() >= std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+    packed_.clear();
+    platform::ReserveLargePages(packed_, rowStart.back());
     packed_.resize(rowStart.back());
     ParallelFor(height, [&](int begin, int end) {
         for (int j = begin; j < end; ++j) {

@@ -105,7 +105,7 @@ void heightmap_geometry::CellNormal(int x, int y, Point& normal) const
     normal = sum;
 }
 
-std::shared_ptr<rv::cl_geometry> heightmap_geometry::FeedTarget(double cutterSpan, double, double tolerance,
+std::shared_ptr<rv::cl_geometry> heightmap_geometry::FeedTarget(double, double, double tolerance,
                                                                 std::shared_ptr<rv::progress> progress) const
 {
     if (!progress) progress = MakeProgress();
@@ -113,7 +113,7 @@ std::shared_ptr<rv::cl_geometry> heightmap_geometry::FeedTarget(double cutterSpa
     const long long cells = static_cast<long long>(w) * h;
     const int n = static_cast<int>(std::min<long long>(cells, std::numeric_limits<int>::max()));
     const BoundingBox box = GetBounds(false);
-    std::shared_ptr<rv::cl_geometry> cl = MakeClGeometry(box, n, tolerance, cutterSpan, false);
+    std::shared_ptr<rv::cl_geometry> cl = MakeClGeometry(box, n, tolerance, false);
 
     // The smaller side decides: a long narrow relief still needs its
     // triangles across the narrow side.

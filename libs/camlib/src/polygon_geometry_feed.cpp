@@ -9,7 +9,7 @@
 #include "rv/indexed_polygon_object.h"
 #include "rv/progress.h"
 
-std::shared_ptr<rv::cl_geometry> polygon_geometry::FeedTarget(double cutterSpan, double, double tolerance,
+std::shared_ptr<rv::cl_geometry> polygon_geometry::FeedTarget(double, double, double tolerance,
                                                               std::shared_ptr<rv::progress> progress) const
 {
     if (!progress) progress = MakeProgress();
@@ -20,7 +20,7 @@ std::shared_ptr<rv::cl_geometry> polygon_geometry::FeedTarget(double cutterSpan,
 
     const unsigned triangles = std::min<unsigned>(TotalTriangleCount(), std::numeric_limits<int>::max());
     std::shared_ptr<rv::cl_geometry> cl =
-        MakeClGeometry(GetBounds(false), static_cast<int>(triangles), tolerance, cutterSpan, true);
+        MakeClGeometry(GetBounds(false), static_cast<int>(triangles), tolerance, true);
     for (int i = 0; i < MeshCount(); ++i) {
         FeedMesh(*meshes_[static_cast<std::size_t>(i)], cl, meshNodes->GetChild(i));
         if (progress->IsCancelled()) {
@@ -51,10 +51,10 @@ void polygon_geometry::FeedMesh(const rvIndexedPolygonObject& mesh, std::shared_
     {
         std::vector<MeshVertex> vertices;
         mesh.GetVertexList(vertices);
-        for (const MeshVertex& v : vertices) {
-            cl->AddPoint(v.position, v.normal, hidden, false);
-            node->Step();
-        }
+        cl->AddPoints(vertices.size(), [&vertices](std::size_t k) {
+            return rv::cl_geometry::vertex_t{Point(vertices[k].position), Point(vertices[k].normal)};
+        }, hidden, node.get());
+        node->Step(static_cast<int>(std::min<std::size_t>(vertices.size(), std::numeric_limits<int>::max())));
     }
     // Edges and triangles are made on the calculation's pool and stored in
     // the mesh's order: the same surface whatever the number of threads.

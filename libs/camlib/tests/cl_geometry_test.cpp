@@ -42,33 +42,27 @@ TEST(ClGeometry, GridSizing)
         const char* why;
         BoundingBox box;
         int triangles;
-        double resolution;
         int width, height;
     } cases[] = {
-        {"sqrt(100 / 4) = 5 is raised to the minimum 30", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 100, 0, 31,
-         31},
-        {"sqrt(1e6 / 4) = 500: 4 triangles a cell", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 1000000, 0, 501,
-         501},
-        {"the cutter's span does not coarsen the cells: square cells, the short side in proportion",
-         BoundingBox(Point(0, 0, 0), Point(100, 50, 1)), 250000, 2.0, 354, 177},
-        {"a coarse span leaves the cells to the density", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 250000, 50.0,
-         251, 251},
-        {"a resolution of 0 or less means none", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 10000, -1.0, 51, 51},
-        {"a resolution that is not a number means none", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 10000,
-         std::numeric_limits<double>::quiet_NaN(), 51, 51},
+        {"sqrt(100 / 4) = 5 is raised to the minimum 30", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 100, 31, 31},
+        {"sqrt(1e6 / 4) = 500: 4 triangles a cell", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 1000000, 501, 501},
+        {"square cells, the short side in proportion", BoundingBox(Point(0, 0, 0), Point(100, 50, 1)), 250000, 354,
+         177},
+        {"sqrt(250000 / 4) = 250", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 250000, 251, 251},
+        {"sqrt(10000 / 4) = 50", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 10000, 51, 51},
         {"a thin box keeps 2 cells across; along it the cells hold a few triangles each",
-         BoundingBox(Point(0, 0, 0), Point(100, 0.1, 1)), 10000, 0, 1119, 3},
+         BoundingBox(Point(0, 0, 0), Point(100, 0.1, 1)), 10000, 1119, 3},
         {"a box 4 times as long as wide: 4 times the cells along it", BoundingBox(Point(0, 0, 0), Point(40, 10, 1)),
-         10000, 0, 101, 26},
-        {"a box of no extent: 2 by 2 cells, no NaN", BoundingBox(Point(5, 5, 0), Point(5, 5, 0)), 10000, 0, 3, 3},
-        {"an empty box counts as a point", BoundingBox(), 10, 0, 3, 3},
-        {"a negative triangle count counts as none", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), -5, 0, 31, 31},
-        {"a fine resolution over a huge box stays within the maximum",
-         BoundingBox(Point(0, 0, 0), Point(1e12, 1e12, 1)), 1000000, 1e-9, 501, 501},
+         10000, 101, 26},
+        {"a box of no extent: 2 by 2 cells, no NaN", BoundingBox(Point(5, 5, 0), Point(5, 5, 0)), 10000, 3, 3},
+        {"an empty box counts as a point", BoundingBox(), 10, 3, 3},
+        {"a negative triangle count counts as none", BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), -5, 31, 31},
+        {"a huge box stays within the maximum", BoundingBox(Point(0, 0, 0), Point(1e12, 1e12, 1)), 1000000, 501,
+         501},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const auto geometry = MakeClGeometry(c.box, c.triangles, 1e-6, c.resolution, true);
+        const auto geometry = MakeClGeometry(c.box, c.triangles, 1e-6, true);
         EXPECT_EQ(geometry->GridWidth(), c.width);
         EXPECT_EQ(geometry->GridHeight(), c.height);
         EXPECT_FALSE(geometry->IsFinalized());
@@ -79,7 +73,7 @@ TEST(ClGeometry, GridSizing)
     flat.ExtendX(100);
     flat.ExtendY(0);
     flat.ExtendY(50);
-    const auto geometry = MakeClGeometry(flat, 250000, 1e-6, 2.0, true);
+    const auto geometry = MakeClGeometry(flat, 250000, 1e-6, true);
     EXPECT_EQ(geometry->GridWidth(), 354);
     EXPECT_EQ(geometry->GridHeight(), 177);
     EXPECT_DOUBLE_EQ(geometry->CellWidth(), 100.0 / 353);
@@ -87,19 +81,19 @@ TEST(ClGeometry, GridSizing)
     // (10000 on 40 x 40 cells: 6); a denser part gets more cells.
     const int largest = GetClGridMaxCells();
     SetClGridMaxCells(40);
-    const auto dense = MakeClGeometry(BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 40000, 1e-6, 2.0, true);
-    const auto sparse = MakeClGeometry(BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 10000, 1e-6, 2.0, true);
+    const auto dense = MakeClGeometry(BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 40000, 1e-6, true);
+    const auto sparse = MakeClGeometry(BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 10000, 1e-6, true);
     SetClGridMaxCells(largest);
     EXPECT_EQ(dense->GridWidth(), 71);
     EXPECT_EQ(sparse->GridWidth(), 41);
     const double inf = std::numeric_limits<double>::infinity();
-    EXPECT_THROW(MakeClGeometry(BoundingBox(Point(0, 0, 0), Point(inf, 1, 1)), 10, 1e-6, 0, true), rv::Exception);
+    EXPECT_THROW(MakeClGeometry(BoundingBox(Point(0, 0, 0), Point(inf, 1, 1)), 10, 1e-6, true), rv::Exception);
 }
 
 TEST(ClGeometry, CellsOfPositions)
 {
     // 10 x 10 box, 31 x 31 cells of 1/3 mm centred from 0 to 10.
-    const auto geometry = MakeClGeometry(BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 100, 1e-6, 0, true);
+    const auto geometry = MakeClGeometry(BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 100, 1e-6, true);
     ASSERT_EQ(geometry->GridWidth(), 31);
     const double w = geometry->CellWidth();
     struct Case {
@@ -129,7 +123,7 @@ TEST(ClGeometry, CellsOfPositions)
 TEST(ClGeometry, BoxOfNoExtentSendsLookupsToTheEnds)
 {
     // A wall in the plane x = 5: no extent in x, cell width 0.
-    const auto geometry = MakeClGeometry(BoundingBox(Point(5, 0, 0), Point(5, 10, 10)), 100, 1e-6, 0, true);
+    const auto geometry = MakeClGeometry(BoundingBox(Point(5, 0, 0), Point(5, 10, 10)), 100, 1e-6, true);
     EXPECT_EQ(geometry->CellWidth(), 0.0);
     EXPECT_EQ(geometry->CellX(4.0), 0);
     EXPECT_EQ(geometry->CellX(5.0), 0);
@@ -143,7 +137,7 @@ TEST(ClGeometry, BoxOfNoExtentSendsLookupsToTheEnds)
 
     // A box of no extent at all: cells of 0 by 0, every lookup at one end or
     // the other.
-    const auto dot = MakeClGeometry(BoundingBox(Point(2, 3, 0), Point(2, 3, 0)), 1, 1e-6, 0, true);
+    const auto dot = MakeClGeometry(BoundingBox(Point(2, 3, 0), Point(2, 3, 0)), 1, 1e-6, true);
     EXPECT_EQ(dot->CellHeight(), 0.0);
     dot->AddPoint(Point(2, 3, 1), Point(0, 0, 1), false, false);
     dot->Add(Point(1, 2, 0), Point(3, 2, 0), Point(2, 4, 0.5), false);
@@ -160,7 +154,7 @@ TEST(ClGeometry, BoxOfNoExtentSendsLookupsToTheEnds)
 
 TEST(ClGeometry, WhatTheAddOperationsKeep)
 {
-    const auto geometry = MakeClGeometry(BoundingBox(Point(-10, -10, -10), Point(10, 10, 10)), 100, 1e-6, 0, true);
+    const auto geometry = MakeClGeometry(BoundingBox(Point(-10, -10, -10), Point(10, 10, 10)), 100, 1e-6, true);
     // A sloping triangle: itself, three edges, three corners.
     geometry->Add(Point(0, 0, 0), Point(4, 0, 1), Point(0, 4, 2), false);
     EXPECT_EQ(geometry->Triangles().size(), 1u);
@@ -216,7 +210,7 @@ TEST(ClGeometry, WhatTheAddOperationsKeep)
 // rim lower down its edge, and the cutter must stop there.
 TEST(ClGeometry, SteepEdgeWithinTheToleranceHoldsTheCutter)
 {
-    const auto geometry = MakeClGeometry(BoundingBox(Point(-5, -5, 0), Point(5, 5, 4)), 10, 0.1, 0, true);
+    const auto geometry = MakeClGeometry(BoundingBox(Point(-5, -5, 0), Point(5, 5, 4)), 10, 0.1, true);
     ASSERT_TRUE(geometry->AddLine(Point(0, 0, 0), Point(0.3, 0, 3.9), Point(0, 0, 1), false, false));
     ASSERT_TRUE(geometry->AddLine(Point(2, 2, 0), Point(2, 2, 3.9), Point(0, 0, 1), false, false));
     EXPECT_EQ(geometry->Lines().size(), 1u);  // the exactly upright edge is left out
@@ -243,7 +237,7 @@ void ExpectSortedWithoutNeighbouringDuplicates(const std::vector<std::uint32_t>&
 TEST(ClGeometry, FinalizedCellsAreSortedAndMerged)
 {
     const std::vector<Triangle> terrain = Terrain(12, 20.0, 7);
-    const auto geometry = MakeClGeometry(BoxOf(terrain), static_cast<int>(terrain.size()), 1e-6, 0, true);
+    const auto geometry = MakeClGeometry(BoxOf(terrain), static_cast<int>(terrain.size()), 1e-6, true);
     FeedByAdd(*geometry, terrain, false);
     auto node = MakeProgress();
     EXPECT_TRUE(geometry->Finalize(node));
@@ -346,7 +340,7 @@ TEST(ClGeometry, DropEqualsTheDropOnEveryObject)
         const BoundingBox box = BoxOf(c.triangles);
         const auto geometry = c.cells > 0
                                   ? std::make_shared<rv::cl_geometry>(box, c.cells, c.cells, 1e-6, true)
-                                  : MakeClGeometry(box, static_cast<int>(c.triangles.size()), 1e-6, 0, true);
+                                  : MakeClGeometry(box, static_cast<int>(c.triangles.size()), 1e-6, true);
         if (c.byAdd) {
             FeedByAdd(*geometry, c.triangles, false);
         } else {
@@ -370,7 +364,7 @@ TEST(ClGeometry, DropSkipsHiddenObjectsWhenAsked)
     }
     BoundingBox box = BoxOf(visible);
     box.Union(BoxOf(hidden));
-    const auto geometry = MakeClGeometry(box, 1024, 1e-6, 0, true);
+    const auto geometry = MakeClGeometry(box, 1024, 1e-6, true);
     FeedAsMesh(*geometry, visible, false);
     FeedAsMesh(*geometry, hidden, true);
     geometry->Finalize(MakeProgress());
@@ -393,7 +387,7 @@ TEST(ClGeometry, DropSkipsHiddenObjectsWhenAsked)
 TEST(ClGeometry, DropAboveEverythingChangesNothing)
 {
     const std::vector<Triangle> terrain = Terrain(8, 10.0, 5);
-    const auto geometry = MakeClGeometry(BoxOf(terrain), 128, 1e-6, 0, true);
+    const auto geometry = MakeClGeometry(BoxOf(terrain), 128, 1e-6, true);
     FeedAsMesh(*geometry, terrain, false);
     geometry->Finalize(MakeProgress());
     for (const auto& [name, cutter] : AllCutterShapes()) {
@@ -416,7 +410,7 @@ TEST(ClGeometry, ObjectsOutsideTheBoxAreKept)
     // The box given covers only part of the mesh (the border cells take the
     // rest): a cutter over the part outside still rests on it.
     const std::vector<Triangle> terrain = Terrain(16, 20.0, 6);
-    const auto geometry = MakeClGeometry(BoundingBox(Point(5, 5, 0), Point(12, 12, 1)), 512, 1e-6, 0, true);
+    const auto geometry = MakeClGeometry(BoundingBox(Point(5, 5, 0), Point(12, 12, 1)), 512, 1e-6, true);
     FeedAsMesh(*geometry, terrain, false);
     geometry->Finalize(MakeProgress());
     ExpectDropsEqualBruteForce(*geometry, RandomPoints(BoxOf(terrain), 80, 9), false);
@@ -425,7 +419,7 @@ TEST(ClGeometry, ObjectsOutsideTheBoxAreKept)
 TEST(ClGeometry, CancelledSortLeavesTheGeometryNotFinalisedButExact)
 {
     const std::vector<Triangle> terrain = Terrain(16, 20.0, 8);
-    const auto geometry = MakeClGeometry(BoxOf(terrain), 512, 1e-6, 0, true);
+    const auto geometry = MakeClGeometry(BoxOf(terrain), 512, 1e-6, true);
     FeedByAdd(*geometry, terrain, false);
     auto node = MakeProgress();
     node->Cancel();
@@ -499,7 +493,7 @@ TEST(ClGeometry, VerticalSurfacesAndReset)
         block.push_back({a, b, bt});
         block.push_back({a, bt, at});
     }
-    const auto geometry = MakeClGeometry(BoundingBox(Point(-5, -5, 0), Point(11, 11, 4)), 100, 1e-6, 0, true);
+    const auto geometry = MakeClGeometry(BoundingBox(Point(-5, -5, 0), Point(11, 11, 4)), 100, 1e-6, true);
     FeedByAdd(*geometry, block, false);
     geometry->Finalize(MakeProgress());
     EXPECT_EQ(geometry->VerticalFaces().size(), 8u);
@@ -540,7 +534,7 @@ TEST(ClGeometry, VerticalSurfacesAndReset)
 
 TEST(ClGeometry, MemoryUse)
 {
-    const auto geometry = MakeClGeometry(BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 100, 1e-6, 0, true);
+    const auto geometry = MakeClGeometry(BoundingBox(Point(0, 0, 0), Point(10, 10, 1)), 100, 1e-6, true);
     EXPECT_EQ(geometry->MemoryUse(), 72 * 31 * 31 + 8 + 264);
     geometry->Add(Point(0, 0, 0), Point(4, 0, 1), Point(0, 4, 2), false);
     EXPECT_EQ(geometry->MemoryUse(), 72 * 31 * 31 + 8 + 264 + 72 + 3 * 80 + 3 * 48);
@@ -563,7 +557,7 @@ TEST(ClGeometry, DropsMatchAnalyticSurfaces)
     const std::vector<Triangle> cap = SphereCap(S, 2.0, 4.0, 70.0);
     const double chord = ChordError(cap, S);
     ASSERT_LT(chord, 0.05);
-    const auto sphere = MakeClGeometry(BoxOf(cap), static_cast<int>(cap.size()), 1e-6, 0, true);
+    const auto sphere = MakeClGeometry(BoxOf(cap), static_cast<int>(cap.size()), 1e-6, true);
     FeedAsMesh(*sphere, cap, false);
     sphere->Finalize(MakeProgress());
 
@@ -579,7 +573,7 @@ TEST(ClGeometry, DropsMatchAnalyticSurfaces)
             plane.push_back({a, c, d});
         }
     }
-    const auto flat = MakeClGeometry(BoxOf(plane), 800, 1e-6, 0, true);
+    const auto flat = MakeClGeometry(BoxOf(plane), 800, 1e-6, true);
     FeedAsMesh(*flat, plane, false);
     flat->Finalize(MakeProgress());
     const double g = std::hypot(0.3, 0.2);

@@ -301,7 +301,7 @@ TEST(ClNet, LevelCrossingsOnASphereLieOnTheCircle)
     const double S = 20.0, r = 2.0;
     const auto cap = SphereCap(S, 2.0, 4.0, 75.0);
     const double chord = ChordError(cap, S);
-    auto sphere = MakeClGeometry(BoxOf(cap), static_cast<int>(cap.size()), 1e-6, 0, true);
+    auto sphere = MakeClGeometry(BoxOf(cap), static_cast<int>(cap.size()), 1e-6, true);
     FeedAsMesh(*sphere, cap, false);
     sphere->Finalize(MakeProgress());
     const drop_cutter ball(r, r, r, 20, r, 0);

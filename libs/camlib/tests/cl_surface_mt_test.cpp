@@ -45,7 +45,7 @@ std::shared_ptr<rv::cl_geometry> TerrainByAdd(unsigned seed)
     // Fed triangle by triangle: every inner edge is added twice and its two
     // copies are merged in every cell of every row that lists them.
     const std::vector<Triangle> terrain = Terrain(30, 30.0, seed);
-    auto geometry = MakeClGeometry(BoxOf(terrain), static_cast<int>(terrain.size()), 1e-6, 0, true);
+    auto geometry = MakeClGeometry(BoxOf(terrain), static_cast<int>(terrain.size()), 1e-6, true);
     FeedByAdd(*geometry, terrain, false);
     geometry->Finalize(MakeProgress());
     return geometry;
@@ -127,7 +127,7 @@ TEST(ClSurfaceThreads, ParallelDropsEqualSerialDrops)
 TEST(ClSurfaceThreads, NetBuildsAlike)
 {
     const auto cap = SphereCap(10.0, 4.0, 8.0, 70.0);
-    auto sphere = MakeClGeometry(BoxOf(cap), static_cast<int>(cap.size()), 1e-6, 0, true);
+    auto sphere = MakeClGeometry(BoxOf(cap), static_cast<int>(cap.size()), 1e-6, true);
     camlib::test::FeedAsMesh(*sphere, cap, false);
     sphere->Finalize(MakeProgress());
     const drop_cutter ball(1, 1, 1, 10, 1, 0);
@@ -242,10 +242,10 @@ std::array<std::uint32_t, 4> SurfaceFeedFlags(const T& o)
 // listFirst the empty geometry is finalised first, so that each object is
 // listed in its cells as it comes, on this thread alone, and the cells are
 // sorted at the end.
-std::shared_ptr<rv::cl_geometry> SurfaceFedOneByOne(const polygon_geometry& part, double span, double tolerance,
+std::shared_ptr<rv::cl_geometry> SurfaceFedOneByOne(const polygon_geometry& part, double tolerance,
                                                     bool listFirst = false)
 {
-    auto cl = MakeClGeometry(part.GetBounds(false), static_cast<int>(part.TotalTriangleCount()), tolerance, span, true);
+    auto cl = MakeClGeometry(part.GetBounds(false), static_cast<int>(part.TotalTriangleCount()), tolerance, true);
     if (listFirst) cl->Finalize(MakeProgress());
     for (int m = 0; m < part.MeshCount(); ++m) {
         const rvIndexedPolygonObject& mesh = *part.GetMesh(m);
@@ -319,9 +319,9 @@ TEST(ClSurfaceThreads, PooledFeedGivesTheSurfaceOfOneByOneAdds)
         SCOPED_TRACE(part.name);
         const auto mesh = std::dynamic_pointer_cast<polygon_geometry>(part.geometry);
         ASSERT_TRUE(mesh);
-        const auto expected = SurfaceFedOneByOne(*mesh, 6.0, 0.02);
+        const auto expected = SurfaceFedOneByOne(*mesh, 0.02);
         ASSERT_GT(expected->Lines().size(), 100u);
-        ExpectSameSurface(*SurfaceFedOneByOne(*mesh, 6.0, 0.02, true), *expected);
+        ExpectSameSurface(*SurfaceFedOneByOne(*mesh, 0.02, true), *expected);
         for (const int workers : {1, 8}) {
             SCOPED_TRACE(workers);
             rv::ThreadPool pool(workers);

@@ -39,7 +39,7 @@ std::vector<Triangle> Ridge()
 std::shared_ptr<rv::cl_geometry> Surface(bool hidden)
 {
     const std::vector<Triangle> triangles = Ridge();
-    auto geometry = MakeClGeometry(camlib::test::BoxOf(triangles), 64, 1e-6, 0.0, true);
+    auto geometry = MakeClGeometry(camlib::test::BoxOf(triangles), 64, 1e-6, true);
     camlib::test::FeedByAdd(*geometry, triangles, hidden);
     geometry->Finalize(MakeProgress());
     return geometry;

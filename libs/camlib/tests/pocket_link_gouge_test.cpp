@@ -424,7 +424,7 @@ std::shared_ptr<rv::cl_geometry> Surface(const Part& part, const Walls& walls, d
     stock = BoundingBox();
     stock.Extend(lo);
     stock.Extend(hi);
-    auto geometry = MakeClGeometry(stock, 4000, 1e-6, 0.0, true);
+    auto geometry = MakeClGeometry(stock, 4000, 1e-6, true);
     const Point up(0, 0, 1);
     geometry->Add(Point(lo.x, lo.y, 0), Point(hi.x, lo.y, 0), Point(hi.x, hi.y, 0), false);
     geometry->Add(Point(lo.x, lo.y, 0), Point(hi.x, hi.y, 0), Point(lo.x, hi.y, 0), false);

@@ -106,7 +106,7 @@ void CPolygonModel2::AddObjectToCLGeometry(const rvPolygonObject& object, std::s
     progress->Finish();
 }
 
-std::shared_ptr<rv::cl_geometry> CPolygonModel2::BuildCLGeometry(double resolution, double smallTriangle,
+std::shared_ptr<rv::cl_geometry> CPolygonModel2::BuildCLGeometry(double, double smallTriangle,
                                                                  double gridValue,
                                                                  const std::shared_ptr<rv::progress>& given) const
 {
@@ -119,7 +119,7 @@ std::shared_ptr<rv::cl_geometry> CPolygonModel2::BuildCLGeometry(double resoluti
     const BoundingBox box = GetBoundsInFrame(RigidTransform(), false);
     const unsigned count = TriangleCount();
     std::shared_ptr<rv::cl_geometry> cl =
-        MakeClGeometry(box, static_cast<int>(std::min<unsigned>(count, INT_MAX)), gridValue, resolution, true);
+        MakeClGeometry(box, static_cast<int>(std::min<unsigned>(count, INT_MAX)), gridValue, true);
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         AddObjectToCLGeometry(*objects_[i], cl, smallTriangle, objectsNode->GetChild(static_cast<int>(i)));
     }

@@ -432,7 +432,7 @@ TEST(PolygonModelTest, CancelledProgressGivesNoClGeometry)
     CPolygonModel2 model;
     model.AddObject(BoxObject(Point(0, 0, 0), Point(10, 10, 5)));
     const auto progress = MakeProgress();
-    std::shared_ptr<rv::cl_geometry> cl = MakeClGeometry(BoundingBox(Point(), Point(1, 1, 1)), 12, 0.0, 0.0, true);
+    std::shared_ptr<rv::cl_geometry> cl = MakeClGeometry(BoundingBox(Point(), Point(1, 1, 1)), 12, 0.0, true);
     progress->Cancel();
     CPolygonModel2::AddObjectToCLGeometry(*model.GetObject(0), cl, 0.0, progress);
     EXPECT_NE(cl, nullptr);  // already cancelled: nothing happens

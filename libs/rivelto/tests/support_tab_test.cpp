@@ -267,7 +267,7 @@ TEST(SupportTabTest, FramesMeshesAndCuttingGeometry)
     const auto mesh = tab.MakeMesh();
     EXPECT_TRUE(mesh->IsMarked());
     EXPECT_EQ(mesh->TriangleCount(), 120u);
-    auto cl = MakeClGeometry(tab.GetBounds(), 120, 0.0, 0.0, true);
+    auto cl = MakeClGeometry(tab.GetBounds(), 120, 0.0, true);
     tab.AddToCLGeometry(cl);
     EXPECT_FALSE(cl->Triangles().empty());
     tab.AddToCLGeometry(nullptr);  // nothing happens

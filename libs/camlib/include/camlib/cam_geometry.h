@@ -65,8 +65,9 @@ public:
     // borders and clockwise holes, not closed by a repeated point. None by
     // default.
     virtual std::vector<CPolyline2d> GetOutline(double level) const;
-    // A new, finalised cutter-location geometry of the part: cutterSpan is
-    // the grid resolution hint (mm), tolerance (mm) goes to every edge.
+    // A new, finalised cutter-location geometry of the part: tolerance (mm)
+    // goes to every edge; cutterSpan (mm) is not used, the grid following
+    // the part's density.
     // Nothing on which a cutter could rest more than tolerance higher is
     // left out, however small: a cutter dropped onto the result sinks no
     // more than tolerance below its drop onto the whole part. Both kinds

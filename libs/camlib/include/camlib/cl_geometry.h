@@ -79,6 +79,15 @@ public:
     // cutter cannot rest on it) but counts as added.
     bool AddLine(const Point& a, const Point& b, const Point& normal, bool hidden, bool verticalSurface);
 
+    // A vertex to add: its position and normal.
+    struct vertex_t {
+        Point position, normal;
+    };
+    // Adds vertices as AddPoint(position, normal, hidden, false) does for k
+    // = 0 .. count - 1, on the calling thread, room for all of them made at
+    // once. A cancelled node stops them between blocks; false then.
+    bool AddPoints(std::size_t count, const std::function<vertex_t(std::size_t)>& objectAt, bool hidden,
+                   progress* node);
     // An edge to add: its ends and the normal of the triangle it came from.
     struct edge_t {
         Point a, b, normal;
@@ -187,10 +196,12 @@ private:
     void AddVerticalEdges(const cl_triangle& triangle, const Point& normal, bool hidden);
     BoundingBox BoxOfObject(ListKind kind, std::uint32_t index) const;
     float TopOf(ListKind kind, std::uint32_t index) const;
-    // Lists one object in the cells it meets within rows [rowLow, rowHigh]
-    // (a vertex in the one cell it lies in): the bucketing rules of
-    // Finalize. Touches only those rows' cells and blocks.
-    void ListInRows(ListKind kind, std::uint32_t index, int rowLow, int rowHigh);
+    // Calls emit(i, j) for every cell (i, j) within rows [rowLow, rowHigh]
+    // that one object meets (a vertex: the one cell it lies in), rows outer,
+    // columns inner: the bucketing rules of Finalize.
+    template <class Emit>
+    void ForEachCellMet(ListKind kind, std::uint32_t index, int rowLow, int rowHigh, Emit&& emit) const;
+    static std::vector<std::uint32_t>& ListOf(bucket_t& bucket, ListKind kind);
     // Lists one object added after the cells list everything.
     void Bucket(ListKind kind, std::uint32_t index);
     // Lists every object of one kind, in bands of rows on the calculation's
@@ -246,8 +257,8 @@ private:
 // square cells, about 4 triangles to a cell, at least GetClGridMinCells
 // along the longer side and at most GetClGridMaxCells unless the part is so
 // dense that the cells would average more than a few triangles; the shorter
-// side at least 2. The cells follow the density of the part: the resolution
-// (the cutter's span) does not coarsen them, a drop skipping whole blocks
-// of cells instead. Throws rv::Exception when the box is not finite.
+// side at least 2. The cells follow the density of the part, not the
+// cutter: a drop skips whole blocks of cells instead. Throws rv::Exception
+// when the box is not finite.
 std::shared_ptr<rv::cl_geometry> MakeClGeometry(const BoundingBox& box, int triangles, double directionTolerance,
-                                                double resolution, bool meshFlag);
+                                                bool meshFlag);

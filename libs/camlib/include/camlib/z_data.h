@@ -7,8 +7,11 @@
 // No locks: several threads may read a grid nobody writes; a writer needs the
 // grid to itself (packed bool cells share bytes with their neighbours).
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "rv/platform/large_pages.h"
 
 namespace cam::detail {
 // Throws rv::Exception(message); kept out of line so accessors stay small.
@@ -56,7 +59,12 @@ public:
     // std::bad_alloc when the cells cannot be had; the grid is unchanged then.
     void Init(int width, int height, const T& fill)
     {
-        std::vector<T> cells(cam::detail::GridCellCount(width, height), fill);
+        const std::size_t count = cam::detail::GridCellCount(width, height);
+        std::vector<T> cells;
+        // A large grid is written whole at once: large pages spare the
+        // faults of its small ones.
+        if constexpr (!std::is_same_v<T, bool>) rv::platform::ReserveLargePages(cells, count);
+        cells.assign(count, fill);
         cells_.swap(cells);
         width_ = width;
         height_ = height;

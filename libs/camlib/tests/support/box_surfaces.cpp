@@ -46,7 +46,7 @@ std::vector<Triangle> BoxTriangles(const Point& lo, const Point& hi)
 
 std::shared_ptr<rv::cl_geometry> SurfaceOf(const std::vector<Triangle>& triangles, bool hidden)
 {
-    auto surface = MakeClGeometry(BoxOf(triangles), static_cast<int>(triangles.size()), 1e-6, 0, true);
+    auto surface = MakeClGeometry(BoxOf(triangles), static_cast<int>(triangles.size()), 1e-6, true);
     FeedAsMesh(*surface, triangles, hidden);
     surface->Finalize(MakeProgress());
     return surface;

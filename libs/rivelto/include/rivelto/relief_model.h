@@ -188,8 +188,8 @@ public:
     // Cutter-location objects over the relief's box: one point with its
     // normal per cell when the tuning switch GetReliefOption is on and both
     // sides have at least GetReliefMinCells cells, otherwise two triangles
-    // per cell (none for a grid one cell wide or high). resolution and
-    // gridValue go to MakeClGeometry; smallTriangle is not used. The
+    // per cell (none for a grid one cell wide or high). gridValue goes
+    // to MakeClGeometry; resolution and smallTriangle are not used. The
     // progress gets two children: rows, then the sorting. Null when
     // cancelled.
     std::shared_ptr<rv::cl_geometry> BuildCLGeometry(double resolution, double smallTriangle, double gridValue,

@@ -12,7 +12,7 @@
 #include "rv/progress.h"
 #include "rv/rigid_transform.h"
 
-std::shared_ptr<rv::cl_geometry> rvReliefModel::BuildCLGeometry(double resolution, double, double gridValue,
+std::shared_ptr<rv::cl_geometry> rvReliefModel::BuildCLGeometry(double, double, double gridValue,
                                                                 const std::shared_ptr<rv::progress>& given) const
 {
     const std::shared_ptr<rv::progress> progress = given ? given : MakeProgress();
@@ -23,7 +23,7 @@ std::shared_ptr<rv::cl_geometry> rvReliefModel::BuildCLGeometry(double resolutio
     const BoundingBox box = GetBoundsInFrame(RigidTransform(), false);
     const std::int64_t cells = std::int64_t{w} * h;
     std::shared_ptr<rv::cl_geometry> cl =
-        MakeClGeometry(box, static_cast<int>(std::min<std::int64_t>(cells, INT_MAX)), gridValue, resolution, false);
+        MakeClGeometry(box, static_cast<int>(std::min<std::int64_t>(cells, INT_MAX)), gridValue, false);
 
     // The smaller side decides: a long narrow relief needs its triangles
     // across the narrow side.

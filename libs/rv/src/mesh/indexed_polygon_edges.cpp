@@ -2,6 +2,7 @@
 #include "rv/indexed_polygon_object.h"
 
 #include "rv/parallel_for.h"
+#include "rv/platform/large_pages.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,7 +11,7 @@
 void rvIndexedPolygonObject::GetVertexList(std::vector<MeshVertex>& out) const
 {
     out.clear();
-    out.reserve(vertexCount_);
+    rv::platform::ReserveLargePages(out, vertexCount_);
     for (std::size_t v = 0; v < vertexCount_; ++v) out.push_back({Pointf(&vertices_[3 * v]), Pointf(1, 0, 0)});
     for (std::size_t i = 0; i < triangleCount_; ++i) {
         const Pointf normal(normals_[i]);
@@ -46,7 +47,9 @@ void rvIndexedPolygonObject::GetEdges(std::vector<MeshEdge>& out) const
         }
     }
     for (std::size_t v = 0; v < vertices; ++v) first[v + 1] += first[v];
-    std::vector<HalfEdge> filed(3 * triangles);
+    std::vector<HalfEdge> filed;
+    rv::platform::ReserveLargePages(filed, 3 * triangles);
+    filed.resize(3 * triangles);
     {
         std::vector<std::size_t> next(first.begin(), first.end() - 1);
         for (std::size_t k = 0; k < 3 * triangles; k += 3) {
@@ -76,6 +79,7 @@ void rvIndexedPolygonObject::GetEdges(std::vector<MeshEdge>& out) const
         distinct[v + 1] = n;
     });
     for (std::size_t v = 0; v < vertices; ++v) distinct[v + 1] += distinct[v];
+    rv::platform::ReserveLargePages(out, distinct[vertices]);
     out.resize(distinct[vertices]);
     // Within a run of equal pairs, in triangle order, a later normal replaces
     // the kept one only when its |z| is strictly greater.
