@@ -1,5 +1,6 @@
 // CPolyline point reduction: Douglas–Peucker with an explicit stack of
-// index ranges and a removal flag per point, progress and cancellation, the
+// index ranges and a removal flag per point (long chords measured and
+// subdivided on the thread pool), progress and cancellation, the
 // near-collinear pre-pass for very long polylines, and the chunked variant.
 #include <algorithm>
 #include <array>
