@@ -17,10 +17,12 @@
 // process's affinity set (fewer when it has fewer: the counter `cpus` says
 // how many) and runs it on a pool of that many workers: wall time of the
 // whole job (one set-up holding every operation, then the post), with the
-// CPU seconds of all threads, the G-code size and the peak resident memory
-// of the run. BM_TypicalJobOperations/threads:N times each operation alone
+// CPU seconds of all threads, the G-code size, its FNV-1a hash (the same
+// for every thread count) and the peak resident memory of the run. BM_TypicalJobOperations/threads:N times each operation alone
 // in a set-up of its own (its cutting surface built too), with its CPU
-// seconds.
+// seconds. OPS (a comma-separated list of the names facing, roughing,
+// parallel, waterline, pencil and composite) limits both to those
+// operations, for timing or profiling a few: OPS=parallel,facing.
 #include "output/post_output.h"
 #include "rivelto/setup_3axis.h"
 
@@ -50,6 +52,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -176,6 +179,31 @@ std::vector<Step> Job()
     };
 }
 
+// The steps of the job that OPS names (every step when OPS is unset or
+// empty); aborts on a name that is none of the steps'.
+std::vector<Step> ChosenSteps()
+{
+    std::vector<Step> all = Job();
+    const char* wanted = std::getenv("OPS");
+    if (wanted == nullptr || *wanted == '\0') return all;
+    std::vector<Step> chosen;
+    std::string list = wanted;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        const std::string name = list.substr(start, comma - start);
+        start = comma + 1;
+        if (name.empty()) continue;
+        const auto step = std::find_if(all.begin(), all.end(), [&](const Step& s) { return name == s.name; });
+        if (step == all.end()) {
+            std::fprintf(stderr, "OPS: no operation named %s\n", name.c_str());
+            std::abort();
+        }
+        chosen.push_back(*step);
+    }
+    return chosen;
+}
+
 // Binds the calling thread, and every thread it starts, to the first
 // `wanted` processors it may use; restores the set after.
 class Processors {
@@ -246,7 +274,14 @@ void Calculate(const std::shared_ptr<CAMGeometry>& part, const std::vector<std::
     }
 }
 
-std::size_t Post(const std::vector<std::shared_ptr<CMachineOp>>& ops)
+// The posted program's size in bytes and its 32-bit FNV-1a hash, which
+// shows whether two thread counts post the same program.
+struct Posted {
+    std::size_t bytes = 0;
+    std::uint32_t hash = 2166136261u;
+};
+
+Posted Post(const std::vector<std::shared_ptr<CMachineOp>>& ops)
 {
     CPostOutput out(Dimension::MM(kTolerance));
     if (!out.LoadPost(ToWide(std::string(RIVELTO_SOURCE_DIR) + "/apps/rivelto/Posts/rs274_generic_mm.con")) ||
@@ -259,7 +294,11 @@ std::size_t Post(const std::vector<std::shared_ptr<CMachineOp>>& ops)
     for (const auto& op : ops) setup.AddOperation(op);
     if (!setup.Output(out, kStockTop + 5.0, true, false, MakeProgress())) std::abort();
     if (!out.Close()) std::abort();
-    return out.GetText().size();
+    Posted posted;
+    const auto& text = out.GetText();
+    posted.bytes = text.size();
+    for (const auto c : text) posted.hash = (posted.hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return posted;
 }
 
 // CPU seconds of every thread of the process so far (user and system).
@@ -275,7 +314,7 @@ void BM_TypicalJob(benchmark::State& state)
 {
     spdlog::set_level(spdlog::level::warn);
     static const std::shared_ptr<CAMGeometry> part = Terrain();
-    const std::vector<Step> job = Job();
+    const std::vector<Step> job = ChosenSteps();
     for (auto _ : state) {
         const Processors processors(static_cast<int>(state.range(0)));
         rv::ThreadPool pool;
@@ -286,10 +325,11 @@ void BM_TypicalJob(benchmark::State& state)
         const double cpu = ProcessCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         Calculate(part, ops);
-        const std::size_t bytes = Post(ops);
+        const Posted posted = Post(ops);
         state.SetIterationTime(Seconds(start));
         state.counters["cpu_s"] = ProcessCpuSeconds() - cpu;
-        state.counters["gcode_MB"] = static_cast<double>(bytes) / 1e6;
+        state.counters["gcode_MB"] = static_cast<double>(posted.bytes) / 1e6;
+        state.counters["gcode_fnv"] = static_cast<double>(posted.hash);
         state.counters["peak_rss_MB"] = PeakMemoryMB();
         state.counters["cpus"] = processors.Count();
         state.counters["workers"] = pool.WorkerCount();
@@ -312,7 +352,7 @@ void BM_TypicalJobOperations(benchmark::State& state)
 {
     spdlog::set_level(spdlog::level::warn);
     static const std::shared_ptr<CAMGeometry> part = Terrain();
-    const std::vector<Step> job = Job();
+    const std::vector<Step> job = ChosenSteps();
     for (auto _ : state) {
         const Processors processors(static_cast<int>(state.range(0)));
         rv::ThreadPool pool;
@@ -325,7 +365,9 @@ void BM_TypicalJobOperations(benchmark::State& state)
             Calculate(part, {op});
             state.counters[std::string(step.name) + "_s"] = Seconds(start);
             state.counters[std::string(step.name) + "_cpu_s"] = ProcessCpuSeconds() - cpu;
-            state.counters[std::string(step.name) + "_gcode_B"] = static_cast<double>(Post({op}));
+            const Posted posted = Post({op});
+            state.counters[std::string(step.name) + "_gcode_B"] = static_cast<double>(posted.bytes);
+            state.counters[std::string(step.name) + "_gcode_fnv"] = static_cast<double>(posted.hash);
         }
         state.SetIterationTime(Seconds(all));
         state.counters["cpus"] = processors.Count();

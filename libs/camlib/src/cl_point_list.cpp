@@ -2,9 +2,13 @@
 
 #include "rv/arena.h"
 #include "rv/bounding_box.h"
+#include "rv/parallel_for.h"
 #include "rv/polyline.h"
 
+#include <algorithm>
+#include <climits>
 #include <iterator>
+#include <vector>
 
 bool ClPointList::ToPolyline(CPolyline& polyline) const
 {
@@ -17,11 +21,38 @@ CLPoint* NewPoint(ArenaAllocator& arena, const CLPoint& point)
     return arena.create<CLPoint>(point);
 }
 
+namespace {
+
+// Points of a range copied on one worker.
+constexpr std::size_t kCopyPart = std::size_t{1} << 14;
+
+}  // namespace
+
 bool CopyPointsToPolyline(ClPointPtrList::const_iterator first, ClPointPtrList::const_iterator last,
                           CPolyline& polyline)
 {
-    polyline.Reserve(polyline.Size() + static_cast<int>(std::distance(first, last)));
-    for (auto it = first; it != last; ++it) polyline.Add(Point(**it));
+    // A long range is copied in parts side by side on the pool, the parts
+    // joined in order.
+    std::vector<ClPointPtrList::const_iterator> cuts;
+    std::size_t count = 0;
+    for (auto it = first; it != last; ++it, ++count) {
+        if (count % kCopyPart == 0) cuts.push_back(it);
+    }
+    polyline.Reserve(static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(polyline.Size()) + count, INT_MAX)));
+    if (cuts.size() <= 1) {
+        for (auto it = first; it != last; ++it) polyline.Add(Point(**it));
+        return true;
+    }
+    cuts.push_back(last);
+    std::vector<CPolyline> parts(cuts.size() - 1);
+    ParallelFor(static_cast<int>(parts.size()), [&](int begin, int end) {
+        for (int k = begin; k < end; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            parts[i].Reserve(static_cast<int>(kCopyPart));
+            for (auto it = cuts[i]; it != cuts[i + 1]; ++it) parts[i].Add(Point(**it));
+        }
+    }, 1);
+    for (const CPolyline& part : parts) polyline.AppendPolyline(part);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "rv/polyline.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -101,30 +102,39 @@ int SplitFeedsUnderSurface(const cam::DropCutterTarget& target, CPolyline& path,
     const int n = path.Size();
     if (n < 2) return 0;
     const Splitter s{target, cutter, floor, tolerance, resolution, ceiling};
-    // The first level: one midpoint per feed worth a look, in parallel.
-    std::vector<Point> middles(static_cast<std::size_t>(n - 1));
-    std::vector<char> split(static_cast<std::size_t>(n - 1), 0);
+    // Each chunk of kChordGrain feeds looks at its feeds, splits those that
+    // need it down to the resolution and writes its stretch of the path
+    // (the feeds' first points and the points that split them) on a worker;
+    // the stretches are joined in order. The chunks are fixed by the grain,
+    // so the path is the same whatever the number of threads.
+    const int chunks = (n - 1 + kChordGrain - 1) / kChordGrain;
+    std::vector<CPolyline> stretches(static_cast<std::size_t>(chunks));
+    std::vector<char> splitAny(static_cast<std::size_t>(chunks), 0);
     ParallelFor(
-        n - 1,
+        chunks,
         [&](int begin, int end) {
-            for (int i = begin; i < end; ++i) {
-                const Point& a = path[i];
-                const Point& b = path[i + 1];
-                if (!s.Worth(a, b)) continue;
-                const auto k = static_cast<std::size_t>(i);
-                middles[k] = s.Midpoint(a, b);
-                split[k] = s.Bulges(a, middles[k], b) ? 1 : 0;
+            for (int chunk = begin; chunk < end; ++chunk) {
+                CPolyline& stretch = stretches[static_cast<std::size_t>(chunk)];
+                const int first = chunk * kChordGrain, last = std::min(first + kChordGrain, n - 1);
+                for (int i = first; i < last; ++i) {
+                    const Point& a = path[i];
+                    const Point& b = path[i + 1];
+                    stretch.Add(a);
+                    if (!s.Worth(a, b)) continue;
+                    const Point middle = s.Midpoint(a, b);
+                    if (!s.Bulges(a, middle, b)) continue;
+                    s.Split(a, middle, b, 1, stretch);
+                    splitAny[static_cast<std::size_t>(chunk)] = 1;
+                }
             }
         },
-        kChordGrain);
-    if (std::find(split.begin(), split.end(), 1) == split.end()) return 0;
+        1);
+    if (std::find(splitAny.begin(), splitAny.end(), 1) == splitAny.end()) return 0;
     CPolyline out;
-    out.Reserve(n + 16);
-    for (int i = 0; i + 1 < n; ++i) {
-        out.Add(path[i]);
-        const auto k = static_cast<std::size_t>(i);
-        if (split[k]) s.Split(path[i], middles[k], path[i + 1], 1, out);
-    }
+    std::size_t total = 1;
+    for (const CPolyline& stretch : stretches) total += static_cast<std::size_t>(stretch.Size());
+    out.Reserve(static_cast<int>(std::min<std::size_t>(total, INT_MAX)));
+    for (const CPolyline& stretch : stretches) out.AppendPolyline(stretch);
     out.Add(path.Last());
     const int added = out.Size() - n;
     path = std::move(out);

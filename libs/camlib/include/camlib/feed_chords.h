@@ -22,8 +22,10 @@ bool ChordCanHideBulge(const drop_cutter& cutter, double lengthXY, double rise, 
 // the XY midpoint of the feed is kept when it stands more than half the
 // tolerance above the chord, or when a drop at a quarter point does (a
 // flank bending into a crest on one side of the middle, a bulge beside a
-// dip); each half is then looked at in turn, down to the resolution. Kept points are lowered to `ceiling` (no point of the
-// path lies higher). The first level's drops run in parallel. Returns the
+// dip); each half is then looked at in turn, down to the resolution. Kept
+// points are lowered to `ceiling` (no point of the path lies higher). The
+// feeds are looked at and split on the thread pool in chunks of a fixed
+// length: the path does not depend on the number of threads. Returns the
 // number of points added. Throws rv::Exception for a tolerance or
 // resolution that is not greater than 0.
 int SplitFeedsUnderSurface(const cam::DropCutterTarget& target, CPolyline& path, const drop_cutter& cutter,

@@ -96,26 +96,93 @@ struct Run {
     bool skipped = false;
 };
 
+// Points of a part of a line whose kept stretches are gathered on the pool.
+constexpr std::size_t kPartPoints = 4096;
+
+// The stretches of points that are not excluded in one part of a line, in
+// order, each as long as the part allows.
+struct PartStretches {
+    std::vector<ClPointPtrList> kept;
+    bool openStart = false;  // the part's first point is kept: kept.front() may continue the part before
+    bool openEnd = false;    // the part's last point is kept: kept.back() may go on in the next part
+};
+
+PartStretches KeptIn(ClPointPtrList::const_iterator first, ClPointPtrList::const_iterator last)
+{
+    PartStretches part;
+    if (first == last) return part;
+    part.openStart = !(*first)->IsExcluded();
+    part.openEnd = !(*std::prev(last))->IsExcluded();
+    for (auto it = first; it != last;) {
+        while (it != last && (*it)->IsExcluded()) ++it;
+        if (it == last) break;
+        ClPointPtrList& points = part.kept.emplace_back();
+        for (; it != last && !(*it)->IsExcluded(); ++it) points.push_back(*it);
+    }
+    return part;
+}
+
+// Length (3-D) of a polyline of points, summed from its start.
+double PathLength(const ClPointPtrList& points)
+{
+    double length = 0.0;
+    const CLPoint* previous = nullptr;
+    for (const CLPoint* p : points) {
+        if (previous != nullptr) length += Point(*previous).Distance(Point(*p));
+        previous = p;
+    }
+    return length;
+}
+
 // The runs of a line that become pieces: at least three points, longer
-// (3-D) than 2 x w.
+// (3-D) than 2 x w. The line is cut into parts gathered on the pool; a run
+// that crosses from one part into the next is spliced whole again before
+// its length is measured, so the runs are those of one walk along it.
 std::vector<Run> KeptRuns(const ClPointPtrList& points, double w)
 {
+    std::vector<ClPointPtrList::const_iterator> cuts;
+    std::size_t index = 0;
+    for (auto it = points.begin(); it != points.end(); ++it, ++index) {
+        if (index % kPartPoints == 0) cuts.push_back(it);
+    }
+    cuts.push_back(points.end());
+    std::vector<PartStretches> parts(cuts.size() - 1);
+    ParallelFor(static_cast<int>(parts.size()), [&](int begin, int end) {
+        for (int k = begin; k < end; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            parts[i] = KeptIn(cuts[i], cuts[i + 1]);
+        }
+    }, 1);
+
+    // Every run but one starting at the line's first point follows
+    // excluded points.
+    std::vector<Run> candidates;
+    bool openBefore = false;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        PartStretches& part = parts[i];
+        for (std::size_t k = 0; k < part.kept.size(); ++k) {
+            const bool atPartStart = k == 0 && part.openStart;
+            if (atPartStart && openBefore && !candidates.empty()) {
+                candidates.back().points.splice(candidates.back().points.end(), part.kept[k]);
+                continue;
+            }
+            Run run;
+            run.points = std::move(part.kept[k]);
+            run.skipped = !(candidates.empty() && i == 0 && atPartStart);
+            candidates.push_back(std::move(run));
+        }
+        openBefore = part.openEnd;
+    }
+    std::vector<char> longEnough(candidates.size(), 0);
+    ParallelFor(static_cast<int>(candidates.size()), [&](int begin, int end) {
+        for (int k = begin; k < end; ++k) {
+            const ClPointPtrList& run = candidates[static_cast<std::size_t>(k)].points;
+            longEnough[static_cast<std::size_t>(k)] = run.size() >= 3 && PathLength(run) > 2.0 * w;
+        }
+    }, -1);
     std::vector<Run> runs;
-    auto it = points.begin();
-    while (it != points.end()) {
-        Run run;
-        while (it != points.end() && (*it)->IsExcluded()) {
-            run.skipped = true;
-            ++it;
-        }
-        double length = 0.0;
-        while (it != points.end() && !(*it)->IsExcluded()) {
-            if (!run.points.empty()) length += Point(*run.points.back()).Distance(Point(**it));
-            run.points.push_back(*it);
-            ++it;
-        }
-        if (run.points.size() < 3 || !(length > 2.0 * w)) continue;
-        runs.push_back(std::move(run));
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+        if (longEnough[k]) runs.push_back(std::move(candidates[k]));
     }
     return runs;
 }

@@ -1,7 +1,10 @@
 // CPolyline point reduction: Douglas–Peucker with an explicit stack of
-// index ranges and a removal flag per point, progress and cancellation, the
+// index ranges and a removal flag per point (long chords measured and
+// subdivided on the thread pool), progress and cancellation, the
 // near-collinear pre-pass for very long polylines, and the chunked variant.
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -9,6 +12,7 @@
 
 #include "Polyline/polyline_shared.h"
 #include "Polyline/segment_band.h"
+#include "rv/parallel_for.h"
 #include "rv/polyline.h"
 #include "rv/progress.h"
 #include "rv/segment_distance.h"
@@ -21,6 +25,152 @@ constexpr int kPrePassPoints = 100000;
 constexpr int kPollEvery = 1000;
 // Points outside earlier chords that RemoveCollinear tries first.
 constexpr std::size_t kWitnesses = 8;
+
+// A chord at least this long (points) is measured on the pool, in pieces
+// of kMeasureGrain points; shorter chords are measured, and subdivided to
+// the end, on one thread.
+constexpr int kParallelChord = 1 << 15;
+constexpr int kMeasureGrain = 1 << 13;
+
+// The point of a chord's inside that lies farthest from it: the first of
+// the farthest, further than the limit; index -1 when none is.
+struct Farthest {
+    double d2;
+    int index;
+};
+
+// The Douglas–Peucker subdivision of points[first..last], flagging the
+// points it drops in `removed`. Which points go depends only on the
+// points: every chord is split at the first of its farthest points, and
+// the two halves are independent. So long chords are measured in pieces
+// on the pool (the pieces' answers taken in order, the first of the
+// farthest winning as on one thread), the halves are worked side by side,
+// and the flags are the same whatever the number of threads.
+struct Subdivision {
+    const std::vector<Point>& points;
+    double limit;  // squared; a point further than this from its chord stays
+    rv::progress& node;
+
+    // The farthest point of (b, c) among [from, to), or none; false when a
+    // cancellation was seen (polled every kPollEvery points).
+    bool Measure(int b, int c, int from, int to, Farthest& out) const
+    {
+        const Point& pb = points[static_cast<std::size_t>(b)];
+        const Point& pc = points[static_cast<std::size_t>(c)];
+        // A chord whose ends meet is a closed outline: measure from its start.
+        const bool closed = pb == pc;
+        const Point v = pc - pb;
+        const double vv = v.Dot(v);
+        out = {limit, -1};
+        int visited = 0;
+        for (int i = from; i < to; ++i) {
+            if (++visited == kPollEvery) {
+                visited = 0;
+                if (node.IsCancelled()) return false;
+            }
+            const Point& p = points[static_cast<std::size_t>(i)];
+            double d2;
+            if (closed) {
+                d2 = p.DistanceSquared(pb);
+            } else {
+                const double t = std::clamp((p - pb).Dot(v) / vv, 0.0, 1.0);
+                d2 = p.DistanceSquared(pb + v * t);
+            }
+            if (d2 > out.d2) out = {d2, i};
+        }
+        return true;
+    }
+
+    // The farthest point of the chord b-c, long chords measured on the pool.
+    bool Split(int b, int c, int& split) const
+    {
+        Farthest far{limit, -1};
+        if (c - b < kParallelChord) {
+            if (!Measure(b, c, b + 1, c, far)) return false;
+        } else {
+            const int inside = c - b - 1;
+            const int pieces = (inside + kMeasureGrain - 1) / kMeasureGrain;
+            std::vector<Farthest> found(static_cast<std::size_t>(pieces), Farthest{limit, -1});
+            std::atomic<bool> cancelled{false};
+            ParallelFor(pieces, [&](int begin, int end) {
+                for (int k = begin; k < end; ++k) {
+                    const int from = b + 1 + k * kMeasureGrain;
+                    if (!Measure(b, c, from, std::min(from + kMeasureGrain, c), found[static_cast<std::size_t>(k)]))
+                        cancelled = true;
+                }
+            }, 1);
+            if (cancelled) return false;
+            for (const Farthest& f : found) {
+                if (f.index >= 0 && f.d2 > far.d2) far = f;
+            }
+        }
+        split = far.index;
+        return true;
+    }
+
+    // Subdivides [first, last] on the calling thread; false on a
+    // cancellation.
+    bool Serial(int first, int last, std::vector<char>& removed) const
+    {
+        std::vector<std::pair<int, int>> stack;
+        stack.emplace_back(first, last);
+        while (!stack.empty()) {
+            if (node.IsCancelled()) return false;
+            const auto [b, c] = stack.back();
+            stack.pop_back();
+            if (c - b <= 1) continue;
+            int split = -1;
+            if (!Split(b, c, split)) return false;
+            if (split >= 0) {
+                if (split - b > 1) stack.emplace_back(b, split);
+                if (c - split > 1) stack.emplace_back(split, c);
+            } else {
+                std::fill(removed.begin() + b + 1, removed.begin() + c, 1);
+            }
+        }
+        return true;
+    }
+
+    // Subdivides [first, last]: the long chords level by level, each level's
+    // chords side by side on the pool, a chord shorter than kParallelChord
+    // to its end on one worker. False on a cancellation.
+    bool Run(int first, int last, std::vector<char>& removed) const
+    {
+        if (last - first < kParallelChord) return Serial(first, last, removed);
+        std::vector<std::pair<int, int>> level{{first, last}};
+        while (!level.empty()) {
+            if (node.IsCancelled()) return false;
+            std::vector<std::array<std::pair<int, int>, 2>> halves(level.size(), {{{0, 0}, {0, 0}}});
+            std::atomic<bool> cancelled{false};
+            ParallelFor(static_cast<int>(level.size()), [&](int begin, int end) {
+                for (int k = begin; k < end && !cancelled.load(std::memory_order_relaxed); ++k) {
+                    const auto [b, c] = level[static_cast<std::size_t>(k)];
+                    if (c - b < kParallelChord) {
+                        if (!Serial(b, c, removed)) cancelled = true;
+                        continue;
+                    }
+                    int split = -1;
+                    if (!Split(b, c, split)) {
+                        cancelled = true;
+                    } else if (split >= 0) {
+                        halves[static_cast<std::size_t>(k)] = {{{b, split}, {split, c}}};
+                    } else {
+                        std::fill(removed.begin() + b + 1, removed.begin() + c, 1);
+                    }
+                }
+            }, 1);
+            if (cancelled) return false;
+            std::vector<std::pair<int, int>> next;
+            for (const auto& pair : halves) {
+                for (const auto& [b, c] : pair) {
+                    if (c - b > 1) next.emplace_back(b, c);
+                }
+            }
+            level.swap(next);
+        }
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -117,49 +267,9 @@ int CPolyline::ReduceDP(double tol, const std::shared_ptr<rv::progress>& node)
     // keeps every point.
     const double limit = tol >= 0.0 ? tol * tol : -1.0;
     std::vector<char> removed(static_cast<std::size_t>(m), 0);
-    int flagged = 0;
-    std::vector<std::pair<int, int>> stack;
-    stack.emplace_back(0, m - 1);
-    while (!stack.empty()) {
-        if (node->IsCancelled()) return collinear;
-        const auto [b, c] = stack.back();
-        stack.pop_back();
-        if (c - b <= 1) continue;
-        const Point pb = At(b);
-        const Point pc = At(c);
-        // A chord whose ends meet is a closed outline: measure from its start.
-        const bool closed = pb == pc;
-        const Point v = pc - pb;
-        const double vv = v.Dot(v);
-        int split = -1;
-        double worst = limit;
-        int visited = 0;
-        for (int i = b + 1; i < c; ++i) {
-            if (++visited == kPollEvery) {
-                visited = 0;
-                if (node->IsCancelled()) return collinear;
-            }
-            const Point& p = At(i);
-            double d2;
-            if (closed) {
-                d2 = p.DistanceSquared(pb);
-            } else {
-                const double t = std::clamp((p - pb).Dot(v) / vv, 0.0, 1.0);
-                d2 = p.DistanceSquared(pb + v * t);
-            }
-            if (d2 > worst) {
-                worst = d2;
-                split = i;
-            }
-        }
-        if (split >= 0) {
-            if (split - b > 1) stack.emplace_back(b, split);
-            if (c - split > 1) stack.emplace_back(split, c);
-        } else {
-            std::fill(removed.begin() + b + 1, removed.begin() + c, 1);
-            flagged += c - b - 1;
-        }
-    }
+    const Subdivision subdivision{points_, limit, *node};
+    if (!subdivision.Run(0, m - 1, removed)) return collinear;
+    const int flagged = static_cast<int>(std::count(removed.begin(), removed.end(), char{1}));
     rv::polyline_detail::KeepUnflagged(points_, removed);
     return collinear + flagged;
 }
