@@ -67,7 +67,7 @@ std::vector<CPolyline2d> polygon_geometry::GetOutline(double) const
     BoundingBox box = GetBounds(true);
     if (!box.IsValid()) return {};
     box.ExpandXY(kOutlineMargin);
-    return TraceTopOutline(box, kOutlineCells, [this](const TriangleSink& sink) {
+    return TraceTopOutline(box, kOutlineCells, TotalTriangleCount(), [this](const TriangleSink& sink) {
         for (const MeshPtr& mesh : meshes_) {
             if (mesh->IsMarked()) continue;
             const int count = static_cast<int>(mesh->TriangleCount());

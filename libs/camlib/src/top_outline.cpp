@@ -46,7 +46,7 @@ void DrawBand(const std::vector<CellTriangle>& triangles, const std::vector<int>
 
 }  // namespace
 
-std::vector<CPolyline2d> TraceTopOutline(const BoundingBox& box, int cells,
+std::vector<CPolyline2d> TraceTopOutline(const BoundingBox& box, int cells, std::size_t triangleCount,
                                          const std::function<void(const TriangleSink&)>& forEachTriangle)
 {
     const Point size = box.Size();
@@ -69,6 +69,7 @@ std::vector<CPolyline2d> TraceTopOutline(const BoundingBox& box, int cells,
     placement.Init(box.min.x, box.min.y, 0, 0, r, fill);
     const int bandCount = (height + kBandRows - 1) / kBandRows;
     std::vector<CellTriangle> triangles;
+    triangles.reserve(triangleCount);
     std::vector<std::vector<int>> bands(static_cast<std::size_t>(bandCount));
     forEachTriangle([&](const Point& a, const Point& b, const Point& c) {
         CellTriangle t;

@@ -142,7 +142,7 @@ std::vector<CPolyline2d> BandedOutline(const Part& part, int cells, int workers)
 {
     rv::ThreadPool pool(workers);
     const rv::ThreadPoolScope use(pool);
-    return TraceTopOutline(OutlineBox(part), cells, [&part](const TriangleSink& sink) {
+    return TraceTopOutline(OutlineBox(part), cells, part.triangles.size(), [&part](const TriangleSink& sink) {
         for (const Triangle& t : part.triangles) sink(t[0], t[1], t[2]);
     });
 }
@@ -192,7 +192,7 @@ TEST(TopOutline, NoTrianglesOrABoxWithoutSizeGiveNoOutline)
     BoundingBox infinite;
     infinite.Extend(Point(0.0, 0.0, 0.0));
     infinite.Extend(Point(HUGE_VAL, 1.0, 1.0));
-    EXPECT_TRUE(TraceTopOutline(infinite, 100, [](const TriangleSink&) {}).empty());
+    EXPECT_TRUE(TraceTopOutline(infinite, 100, 0, [](const TriangleSink&) {}).empty());
 }
 
 }  // namespace top_outline_test

@@ -109,11 +109,14 @@ void FindHoles(const std::shared_ptr<rvPolygonObject>& object, std::vector<hole>
 std::vector<CPolyline2d> TopOutline(const std::vector<std::shared_ptr<rvPolygonObject>>& objects, int cells)
 {
     BoundingBox box;
+    std::size_t count = 0;
     for (const auto& object : objects) {
-        if (!object->IsSupport()) box.Union(object->GetBounds());
+        if (object->IsSupport()) continue;
+        box.Union(object->GetBounds());
+        count += static_cast<std::size_t>(object->TriangleCount());
     }
     box.ExpandXY(0.2);
-    return TraceTopOutline(box, cells, [&objects](const TriangleSink& sink) {
+    return TraceTopOutline(box, cells, count, [&objects](const TriangleSink& sink) {
         for (const auto& object : objects) {
             if (object->IsSupport()) continue;
             object->VisitTriangles([&sink](const CFace& face) {

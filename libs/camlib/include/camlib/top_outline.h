@@ -13,6 +13,7 @@
 // and the map is drawn in bands of rows on the calling thread's pool
 // (ParallelFor): the outlines are those of the full height map, whatever the
 // number of threads.
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -26,7 +27,8 @@ using TriangleSink = std::function<void(const Point&, const Point&, const Point&
 
 // The outlines of the triangles that `forEachTriangle` passes to its sink
 // (called once, on the calling thread), on the map of `box` (already grown
-// by its margin). Empty when the box has no finite size or more than `cells`
-// cells along a side.
-std::vector<CPolyline2d> TraceTopOutline(const BoundingBox& box, int cells,
+// by its margin). `triangleCount` is how many to expect, only to reserve
+// room. Empty when the box has no finite size or more than `cells` cells
+// along a side.
+std::vector<CPolyline2d> TraceTopOutline(const BoundingBox& box, int cells, std::size_t triangleCount,
                                          const std::function<void(const TriangleSink&)>& forEachTriangle);
