@@ -1,9 +1,10 @@
 #pragma once
-// The scan conversion shared by the height-map rasteriser and the shaded
-// image renderer: a triangle is filled row by row between its tallest side
-// and each of the two others, and its sides are drawn as lines. Positions are
-// integer cells (or pixels); A is the attribute carried along and
-// interpolated as a0 + (a1 - a0) * t (a height, or a height with a colour).
+// The scan conversion shared by the height-map rasteriser, the outline seen
+// from above (top_outline.cpp) and the shaded image renderer: a triangle is
+// filled row by row between its tallest side and each of the two others,
+// and its sides are drawn as lines. Positions are integer cells (or
+// pixels); A is the attribute carried along and interpolated as
+// a0 + (a1 - a0) * t (a height, or a height with a colour).
 //
 // Every loop is clipped to the raster [0, width) x [0, height) before it
 // starts, so a triangle far outside the raster (cell indices near the int
