@@ -1,8 +1,8 @@
 // The outline of a part seen from above (TopOutline), as the machining
 // boundary and the supports use it: the triangles drawn into a height map
 // of `cells` cells across the part's longer side, the covered cells' borders
-// traced and reduced. The map is cells x (cells x the box's aspect) floats,
-// so at 8000 cells the memory is the question as much as the time.
+// traced and reduced. The map is drawn in bands of rows on a pool of the
+// given number of threads, one bit a cell.
 //
 // The part: 200,000 triangles over a ring seen from above, the top surface
 // of a washer of inner radius 12 mm and a wavy outer radius 50 ± 3 mm in
@@ -10,8 +10,10 @@
 // rolling between 3 and 7 mm. Its outline is two loops: the wavy rim and
 // the bore.
 //
-// BM_TopOutline/<cells>: seconds per outline. Counters: triangles, loops,
-// vertices of the loops, and the process's peak resident memory (MB).
+// BM_TopOutline/<cells>/<threads>: seconds per outline. Counters: triangles,
+// loops, vertices of the loops, the process's CPU seconds per outline (all
+// threads) and its peak resident memory (MB). Pin it, for example
+// `taskset -c 2-7 bench_top_outline`.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -26,6 +28,7 @@
 #include "rivelto/polygon_object_build.h"
 #include "rv/face.h"
 #include "rv/polyline2d.h"
+#include "rv/thread_pool.h"
 
 namespace {
 
@@ -67,12 +70,24 @@ double PeakResidentMB()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// CPU seconds of the whole process so far, user and system.
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 void BM_TopOutline(benchmark::State& state)
 {
     static const std::vector<std::shared_ptr<rvPolygonObject>> part = {Washer()};
     const int cells = static_cast<int>(state.range(0));
+    rv::ThreadPool pool(static_cast<int>(state.range(1)));
+    const rv::ThreadPoolScope use(pool);
     std::size_t loops = 0;
     std::size_t vertices = 0;
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         const std::vector<CPolyline2d> outlines = TopOutline(part, cells);
         loops = outlines.size();
@@ -80,11 +95,17 @@ void BM_TopOutline(benchmark::State& state)
         for (const CPolyline2d& loop : outlines) vertices += static_cast<std::size_t>(loop.Size());
         benchmark::DoNotOptimize(outlines.data());
     }
+    state.counters["cpu_s"] = (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
     state.counters["triangles"] = static_cast<double>(part[0]->TriangleCount());
     state.counters["loops"] = static_cast<double>(loops);
     state.counters["vertices"] = static_cast<double>(vertices);
     state.counters["peak_MB"] = PeakResidentMB();
 }
-BENCHMARK(BM_TopOutline)->Arg(1000)->Arg(8000)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_TopOutline)
+    ->Args({1000, 1})
+    ->Args({8000, 1})
+    ->Args({8000, 6})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

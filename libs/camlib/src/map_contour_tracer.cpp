@@ -1,11 +1,25 @@
 #include "camlib/map_contour_tracer.h"
 
-MapContourTracer::MapContourTracer(const dimensioned_data_map<float>& map, double level) : map_(&map), level_(level) {}
+#include <bit>
+
+MapContourTracer::MapContourTracer(const dimensioned_data_map<float>& map, double level)
+    : map_(&map),
+      level_(level),
+      inside_(&ownInside_),
+      originX_(map.OriginX()),
+      originY_(map.OriginY()),
+      resolution_(map.Resolution())
+{
+}
+
+MapContourTracer::MapContourTracer(const CellMask& inside, double originX, double originY, double resolution)
+    : inside_(&inside), originX_(originX), originY_(originY), resolution_(resolution)
+{
+}
 
 bool MapContourTracer::Inside(int i, int j) const
 {
-    const float* v = map_->GetCell(i, j);
-    return v != nullptr && *v > level_;
+    return inside_->Test(i, j);
 }
 
 int MapContourTracer::Case(int x, int y) const
@@ -52,7 +66,7 @@ void MapContourTracer::ChooseStep(int c)
 
 void MapContourTracer::Follow(int startX, int startY)
 {
-    const int w = map_->Width(), h = map_->Height();
+    const int w = inside_->Width(), h = inside_->Height();
     // A border passes each grid position at most twice (saddles); a longer
     // walk would mean it never closes.
     const long long maxSteps = 2LL * (w + 2) * (h + 2);
@@ -65,10 +79,10 @@ void MapContourTracer::Follow(int startX, int startY)
         // Grid position (x, y) is the corner that cell (x, y) shares with
         // the cells to its left and above: half a cell left of and above
         // the cell's own world point, which is the cell's centre.
-        const double r = map_->Resolution();
-        outline.Add(map_->OriginX() + (x - 0.5) * r, map_->OriginY() + (y + 0.5) * r);
+        const double r = resolution_;
+        outline.Add(originX_ + (x - 0.5) * r, originY_ + (y + 0.5) * r);
         // A step down from (x, y) runs along the left side of cell (x, y).
-        if (currentStep_ == Step::Down && x >= 0 && x < w && y >= 0 && y < h) visited_.SetData(x, y, true);
+        if (currentStep_ == Step::Down && x >= 0 && x < w && y >= 0 && y < h) visited_.Set(x, y);
         switch (currentStep_) {
         case Step::Up:
             ++y;
@@ -93,20 +107,37 @@ void MapContourTracer::Follow(int startX, int startY)
 
 void MapContourTracer::Trace()
 {
-    const int w = map_->Width(), h = map_->Height();
-    visited_.Init(w, h, false);
+    if (map_ != nullptr) {
+        const int w = map_->Width(), h = map_->Height();
+        ownInside_ = CellMask(w, h, false);
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i)
+                if (*map_->GetCell(i, j) > level_) ownInside_.Set(i, j);
+    }
+    const int w = inside_->Width(), h = inside_->Height(), words = inside_->WordsPerRow();
+    visited_ = CellMask(w, h, false);
     int row = h - 1;
     for (;;) {
         bool found = false;
         int sx = 0, sy = 0;
-        for (int y = row; y >= 0 && !found; --y)
-            for (int x = 0; x < w; ++x)
-                if (Inside(x, y) && !Inside(x - 1, y) && !visited_.GetData(x, y)) {
-                    sx = x;
+        // A word at a time: the inside cells whose left neighbour is
+        // outside and whose left side is not yet visited.
+        for (int y = row; y >= 0 && !found; --y) {
+            const std::uint64_t* in = inside_->Row(y);
+            const std::uint64_t* seen = visited_.Row(y);
+            std::uint64_t carry = 0;  // the last cell of the word before
+            for (int k = 0; k < words; ++k) {
+                const std::uint64_t left = (in[k] << 1) | carry;
+                carry = in[k] >> 63;
+                const std::uint64_t starts = in[k] & ~left & ~seen[k];
+                if (starts != 0) {
+                    sx = k * 64 + std::countr_zero(starts);
                     sy = y;
                     found = true;
                     break;
                 }
+            }
+        }
         if (!found) return;
         row = sy;
         // The first step runs down the start cell's left side, also where

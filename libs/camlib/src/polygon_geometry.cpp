@@ -1,11 +1,6 @@
 #include "camlib/polygon_geometry.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "camlib/dimensioned_data_map.h"
-#include "camlib/map_contour_tracer.h"
-#include "camlib/triangle_rasterizer.h"
+#include "camlib/top_outline.h"
 #include "rv/face.h"
 #include "rv/indexed_polygon_object.h"
 #include "rv/json_value.h"
@@ -15,7 +10,7 @@
 namespace {
 
 // The outline map: at most this many cells along the box's longer side.
-constexpr double kOutlineCells = 8000.0;
+constexpr int kOutlineCells = 8000;
 // Margin around the visible box, mm, so that the border cells are empty.
 constexpr double kOutlineMargin = 0.2;
 
@@ -72,28 +67,16 @@ std::vector<CPolyline2d> polygon_geometry::GetOutline(double) const
     BoundingBox box = GetBounds(true);
     if (!box.IsValid()) return {};
     box.ExpandXY(kOutlineMargin);
-    const Point size = box.Size(), min = box.Min();
-    double r = std::max(size.x, size.y) / kOutlineCells;
-    if (!(r > 0.0)) r = 1.0;
-    const double cellsX = std::trunc(size.x / r), cellsY = std::trunc(size.y / r);
-    if (!(cellsX <= kOutlineCells && cellsY <= kOutlineCells)) return {};  // not finite
-
-    dimensioned_data_map<float> map;
-    map.Init(min.x, min.y, static_cast<int>(cellsX), static_cast<int>(cellsY), r, static_cast<float>(min.z - 1.0));
-    TriangleRasterizer raster(map);
-    for (const MeshPtr& mesh : meshes_) {
-        if (mesh->IsMarked()) continue;
-        const int count = static_cast<int>(mesh->TriangleCount());
-        for (int i = 0; i < count; ++i) {
-            const CFace face = mesh->GetTriangle(i);
-            raster.AddTriangle(face.p1, face.p2, face.p3);
+    return TraceTopOutline(box, kOutlineCells, TotalTriangleCount(), [this](const TriangleSink& sink) {
+        for (const MeshPtr& mesh : meshes_) {
+            if (mesh->IsMarked()) continue;
+            const int count = static_cast<int>(mesh->TriangleCount());
+            for (int i = 0; i < count; ++i) {
+                const CFace face = mesh->GetTriangle(i);
+                sink(face.p1, face.p2, face.p3);
+            }
         }
-    }
-    MapContourTracer tracer(map, min.z - 0.5);
-    tracer.Trace();
-    std::vector<CPolyline2d> outlines = std::move(tracer.Result());
-    for (CPolyline2d& outline : outlines) outline.Reduce(1e-8);
-    return outlines;
+    });
 }
 
 json_value polygon_geometry::Describe() const

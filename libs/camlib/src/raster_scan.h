@@ -1,9 +1,10 @@
 #pragma once
-// The scan conversion shared by the height-map rasteriser and the shaded
-// image renderer: a triangle is filled row by row between its tallest side
-// and each of the two others, and its sides are drawn as lines. Positions are
-// integer cells (or pixels); A is the attribute carried along and
-// interpolated as a0 + (a1 - a0) * t (a height, or a height with a colour).
+// The scan conversion shared by the height-map rasteriser, the outline seen
+// from above (top_outline.cpp) and the shaded image renderer: a triangle is
+// filled row by row between its tallest side and each of the two others,
+// and its sides are drawn as lines. Positions are integer cells (or
+// pixels); A is the attribute carried along and interpolated as
+// a0 + (a1 - a0) * t (a height, or a height with a colour).
 //
 // Every loop is clipped to the raster [0, width) x [0, height) before it
 // starts, so a triangle far outside the raster (cell indices near the int
@@ -74,10 +75,14 @@ void DrawSpan(std::int64_t y, std::int64_t x0, const A& a0, std::int64_t x1, con
 }
 
 // Fills the rows of the short edge s (its last row excluded: the side lines
-// draw it) between s and the tall edge tall. Both interpolation parameters
-// advance in float, 1 / rows per row, as the rows are walked.
+// draw it) between s and the tall edge tall, of those only the rows
+// rowBegin .. rowEnd - 1 (rowEnd at most the raster's height). Both
+// interpolation parameters advance in float, 1 / rows per row, as the rows
+// are walked, also over rows left out, so a row comes out the same whatever
+// window it is drawn in.
 template <class A, class Plot>
-void FillBetween(const Edge<A>& tall, const Edge<A>& s, int width, int height, bool includeEnd, Plot&& plot)
+void FillBetweenRows(const Edge<A>& tall, const Edge<A>& s, int width, std::int64_t rowBegin, std::int64_t rowEnd,
+                     bool includeEnd, Plot&& plot)
 {
     const std::int64_t rowsTall = tall.Rows(), rowsShort = s.Rows();
     if (rowsTall == 0 || rowsShort == 0) return;
@@ -90,9 +95,14 @@ void FillBetween(const Edge<A>& tall, const Edge<A>& s, int width, int height, b
         tS = static_cast<float>(-s.y0) / hS;
         y = 0;
     }
-    const std::int64_t end = std::min<std::int64_t>(s.y1, height);
+    const std::int64_t end = std::min<std::int64_t>(s.y1, rowEnd);
     const float dxT = static_cast<float>(tall.x1 - tall.x0), dxS = static_cast<float>(s.x1 - s.x0);
     for (; y < end; ++y) {
+        if (y < rowBegin) {
+            tT += 1.0f / hT;
+            tS += 1.0f / hS;
+            continue;
+        }
         const std::int64_t xT = static_cast<std::int64_t>(std::trunc(dxT * tT)) + tall.x0;
         const std::int64_t xS = static_cast<std::int64_t>(std::trunc(dxS * tS)) + s.x0;
         const A aT = tall.a0 + (tall.a1 - tall.a0) * tT;
@@ -104,6 +114,13 @@ void FillBetween(const Edge<A>& tall, const Edge<A>& s, int width, int height, b
         tT += 1.0f / hT;
         tS += 1.0f / hS;
     }
+}
+
+// Every row of the raster, height rows in all.
+template <class A, class Plot>
+void FillBetween(const Edge<A>& tall, const Edge<A>& s, int width, int height, bool includeEnd, Plot&& plot)
+{
+    FillBetweenRows(tall, s, width, 0, height, includeEnd, plot);
 }
 
 // The line from (x0, y0) to (x1, y1) in raster coordinates, stepping one
@@ -139,6 +156,30 @@ void DrawLine(double x0, double y0, const A& a0, double x1, double y1, const A& 
             plot(im, io, a);
         else
             plot(io, im, a);
+    }
+}
+
+// A triangle of a height map: corners at cells (ci[k], cj[k]) with heights
+// z[k]. The rows between its tallest side and the two others are filled
+// (heights as float), then the three sides are drawn as lines (heights in
+// double), so every cell a side passes through is written too. Of the fill
+// only the rows rowBegin .. rowEnd - 1 are drawn; the lines are drawn whole,
+// for the plot to keep or drop.
+template <class Plot>
+void DrawTriangle(const int (&ci)[3], const int (&cj)[3], const double (&z)[3], int width, int height,
+                  std::int64_t rowBegin, std::int64_t rowEnd, Plot&& plot)
+{
+    Edge<float> edges[3];
+    for (int k = 0; k < 3; ++k) {
+        const int n = (k + 1) % 3;
+        edges[k] = MakeEdge<float>(ci[k], cj[k], static_cast<float>(z[k]), ci[n], cj[n], static_cast<float>(z[n]));
+    }
+    const int tall = TallestEdge(edges);
+    FillBetweenRows(edges[tall], edges[(tall + 1) % 3], width, rowBegin, rowEnd, true, plot);
+    FillBetweenRows(edges[tall], edges[(tall + 2) % 3], width, rowBegin, rowEnd, true, plot);
+    for (int k = 0; k < 3; ++k) {
+        const int n = (k + 1) % 3;
+        DrawLine<double>(ci[k], cj[k], z[k], ci[n], cj[n], z[n], width, height, plot);
     }
 }
 

@@ -7,10 +7,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "camlib/dimensioned_data_map.h"
 #include "camlib/hole.h"
-#include "camlib/map_contour_tracer.h"
-#include "camlib/triangle_rasterizer.h"
+#include "camlib/top_outline.h"
 #include "rivelto/polygon_edges.h"
 #include "rivelto/polygon_object.h"
 #include "rv/point_hash.h"
@@ -111,35 +109,20 @@ void FindHoles(const std::shared_ptr<rvPolygonObject>& object, std::vector<hole>
 std::vector<CPolyline2d> TopOutline(const std::vector<std::shared_ptr<rvPolygonObject>>& objects, int cells)
 {
     BoundingBox box;
-    for (const auto& object : objects) {
-        if (!object->IsSupport()) box.Union(object->GetBounds());
-    }
-    box.ExpandXY(0.2);
-    const Point size = box.Size();
-    double cell = std::max(size.x, size.y) / cells;
-    if (!(cell > 0.0) || !std::isfinite(cell)) cell = 1.0;
-
-    const double width = std::trunc(size.x / cell);
-    const double height = std::trunc(size.y / cell);
-    // A box that is not finite (corners read from a damaged file) has no
-    // outline.
-    if (!(width >= 0.0 && height >= 0.0 && width <= cells && height <= cells)) return {};
-
-    dimensioned_data_map<float> map;
-    const float empty = static_cast<float>(box.min.z - 1.0);
-    map.Init(box.min.x, box.min.y, static_cast<int>(width), static_cast<int>(height), cell, empty);
-    TriangleRasterizer rasterizer(map);
+    std::size_t count = 0;
     for (const auto& object : objects) {
         if (object->IsSupport()) continue;
-        object->VisitTriangles([&rasterizer](const CFace& face) {
-            rasterizer.AddTriangle(Point(face.p1), Point(face.p2), Point(face.p3));
-            return true;
-        });
+        box.Union(object->GetBounds());
+        count += static_cast<std::size_t>(object->TriangleCount());
     }
-    // Every covered cell stands above this level, every empty one below.
-    MapContourTracer tracer(map, box.min.z - 0.5);
-    tracer.Trace();
-    std::vector<CPolyline2d> outlines = std::move(tracer.Result());
-    for (CPolyline2d& outline : outlines) outline.Reduce(1e-8);
-    return outlines;
+    box.ExpandXY(0.2);
+    return TraceTopOutline(box, cells, count, [&objects](const TriangleSink& sink) {
+        for (const auto& object : objects) {
+            if (object->IsSupport()) continue;
+            object->VisitTriangles([&sink](const CFace& face) {
+                sink(Point(face.p1), Point(face.p2), Point(face.p3));
+                return true;
+            });
+        }
+    });
 }

@@ -21,20 +21,26 @@
 #include <cstdint>
 #include <vector>
 
+#include "camlib/cell_mask.h"
 #include "camlib/dimensioned_data_map.h"
-#include "camlib/z_data.h"
 #include "rv/polyline2d.h"
 
 class MapContourTracer {
 public:
     MapContourTracer(const dimensioned_data_map<float>& map, double level);
+    // The inside cells given as a mask, placed as a map of that size with
+    // this origin and resolution would be.
+    MapContourTracer(const CellMask& inside, double originX, double originY, double resolution);
+    // Not copied: the tracer may point into itself.
+    MapContourTracer(const MapContourTracer&) = delete;
+    MapContourTracer& operator=(const MapContourTracer&) = delete;
 
     // Adds every outline of the map to Result, outer borders and holes in
     // the order their start cells are met (rows from the top down, columns
     // left to right). A border starts at an inside cell whose left
     // neighbour is outside and whose left side no border has run along yet,
     // so cells that touch only at a corner get outlines of their own. Costs
-    // one bit per map cell.
+    // one bit per map cell (two when given a map).
     void Trace();
 
     std::vector<CPolyline2d>& Result() { return result_; }
@@ -58,9 +64,14 @@ private:
     // Walks one border from (x, y) and appends its outline when kept.
     void Follow(int x, int y);
 
-    const dimensioned_data_map<float>* map_;
-    CZData<bool> visited_;  // a border has run down the cell's left side
-    double level_;
+    const dimensioned_data_map<float>* map_ = nullptr;  // null when given a mask
+    double level_ = 0.0;
+    CellMask ownInside_;         // the map's cells above the level
+    const CellMask* inside_;     // the cells traced
+    double originX_ = 0.0;
+    double originY_ = 0.0;
+    double resolution_ = 0.0;
+    CellMask visited_;  // a border has run down the cell's left side
     Step previousStep_ = Step::None;
     Step currentStep_ = Step::None;
     std::vector<CPolyline2d> result_;
