@@ -263,8 +263,15 @@ TEST_F(LengthField, AFirstClickSelectsTheWholeTextAndASecondPlacesTheCaret)
     waitForFocus(field);
     EXPECT_EQ(wxWindow::FindFocus(), field);
     EXPECT_EQ(clicksReached, 0) << "the first click only takes the focus";
+    // The display may report the focus before the field has handled it: the
+    // selection is looked at once the pending events have had their time.
     long from = -1, to = -1;
     field->GetSelection(&from, &to);
+    for (int i = 0; i < 200 && to - from != static_cast<long>(field->GetValue().size()); ++i) {
+        rivelto::test::PumpPending();
+        wxMilliSleep(10);
+        field->GetSelection(&from, &to);
+    }
     EXPECT_EQ(to - from, static_cast<long>(field->GetValue().size()));
     click();
     EXPECT_EQ(clicksReached, 1) << "a click into the focused field goes on";
