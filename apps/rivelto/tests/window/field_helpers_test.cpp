@@ -215,7 +215,11 @@ TEST_F(Fields, AFailedCheckShowsOneErrorBoxThenSelectsTheFieldAndFocusesIt)
         text->GetSelection(&from, &to);
         EXPECT_EQ(from, 0);
         EXPECT_EQ(to, 5) << "the whole text is selected";
-        rivelto::test::PumpPending();
+        // The display hands the focus over in its own time.
+        for (int i = 0; i < 200 && wxWindow::FindFocus() != text; ++i) {
+            rivelto::test::PumpPending();
+            wxMilliSleep(10);
+        }
         EXPECT_EQ(wxWindow::FindFocus(), text);
     }
 }
