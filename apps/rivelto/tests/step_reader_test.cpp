@@ -4,6 +4,7 @@
 // of Open CASCADE's volume.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -254,7 +255,18 @@ TEST(StepReader, MeshingOnManyThreadsMakesTheTrianglesOfOne)
         for (std::size_t i = 0; i < a.size(); ++i)
             differing += !(same(a[i].p1, b[i].p1) && same(a[i].p2, b[i].p2) && same(a[i].p3, b[i].p3));
         EXPECT_EQ(differing, 0u);
-        EXPECT_EQ(many->GetObject(0)->GetEdges()->size(), one->GetObject(0)->GetEdges()->size());
+        // The faces' edges are read on the threads too and joined in the
+        // faces' order: the same polylines in the same order.
+        const auto& edgesOfMany = *many->GetObject(0)->GetEdges();
+        const auto& edgesOfOne = *one->GetObject(0)->GetEdges();
+        ASSERT_EQ(edgesOfMany.size(), edgesOfOne.size());
+        std::size_t differingEdges = 0;
+        for (std::size_t i = 0; i < edgesOfMany.size(); ++i) {
+            const auto& p = edgesOfMany[i].polyline.points_;
+            const auto& q = edgesOfOne[i].polyline.points_;
+            differingEdges += !(p.size() == q.size() && std::equal(p.begin(), p.end(), q.begin(), same));
+        }
+        EXPECT_EQ(differingEdges, 0u);
     }
 }
 

@@ -30,6 +30,8 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <mutex>
 #include <numeric>
 #include <vector>
@@ -62,6 +64,20 @@ const char* SurfaceKind(const TopoDS_Face& face)
 Point ToPoint(const gp_Pnt& p)
 {
     return Point(p.X(), p.Y(), p.Z());
+}
+
+// Runs body(i) for every i in [0, count): one item at a time on
+// rv::CurrentThreadPool() when in parallel, else in order on the calling
+// thread.
+void StepForEach(bool inParallel, int count, const std::function<void(int)>& body)
+{
+    const auto run = [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) body(i);
+    };
+    if (inParallel)
+        ParallelFor(count, run, 1);
+    else
+        run(0, count);
 }
 
 // The order in which the faces are handed to the threads: the likely
@@ -120,13 +136,8 @@ protected:
                                      const Message_ProgressRange&) override
     {
         const std::vector<int> order = StepFaceOrder(model);
-        const auto meshFaces = [&](int begin, int end) {
-            for (int i = begin; i < end; ++i) MeshFace(model->GetFace(order[static_cast<std::size_t>(i)]), parameters);
-        };
-        if (inParallel_)
-            ParallelFor(static_cast<int>(order.size()), meshFaces, 1);
-        else
-            meshFaces(0, static_cast<int>(order.size()));
+        StepForEach(inParallel_, static_cast<int>(order.size()),
+                    [&](int i) { MeshFace(model->GetFace(order[static_cast<std::size_t>(i)]), parameters); });
         return Standard_True;
     }
 
@@ -189,6 +200,34 @@ void MeshShape(const TopoDS_Shape& shape, bool inParallel)
     mesher.Perform(context);
 }
 
+// Writes the face's triangles, as StepReadFace describes them, from `out`
+// on: one for each triangle of its triangulation, which it must have.
+void StepPlaceTriangles(const TopoDS_Face& face, CFace* out)
+{
+    TopLoc_Location location;
+    const Handle(Poly_Triangulation)& mesh = BRep_Tool::Triangulation(face, location);
+    if (spdlog::should_log(spdlog::level::info))
+        spdlog::info("CMDOpenStepFile Read Face.  Type: {}", SurfaceKind(face));
+
+    // The triangulation lies in the face's own frame: the location places
+    // it (an assembly's part, a shape used twice). Its triangles run
+    // counter-clockwise about the surface's normal; a reversed face turns
+    // them to face out of the solid, and so does a mirroring location.
+    const gp_Trsf& placement = location.Transformation();
+    const bool turn = (face.Orientation() == TopAbs_REVERSED) != placement.IsNegative();
+    for (Standard_Integer i = 1; i <= mesh->NbTriangles(); ++i) {
+        Standard_Integer n1 = 0, n2 = 0, n3 = 0;
+        mesh->Triangle(i).Get(n1, n2, n3);
+        if (turn) std::swap(n2, n3);
+        const Point a = ToPoint(mesh->Node(n1).Transformed(placement));
+        const Point b = ToPoint(mesh->Node(n2).Transformed(placement));
+        const Point c = ToPoint(mesh->Node(n3).Transformed(placement));
+        Point normal = (b - a).Cross(c - a);
+        normal.TryMakeUnit();
+        *out++ = CFace(a, b, c, normal);
+    }
+}
+
 }  // namespace
 
 void StepMeshShapes(const Handle(TopTools_HSequenceOfShape)& shapes, CPolygonModel2& model, bool inParallel)
@@ -213,37 +252,54 @@ void StepMeshShapes(const Handle(TopTools_HSequenceOfShape)& shapes, CPolygonMod
         if (shape.IsNull()) continue;
         if (shape.ShapeType() == TopAbs_SOLID) {
             spdlog::info("TopoDS_Solid");
-            if (!TopoDS::Solid(shape).IsNull()) StepAddSolid(TopoDS::Solid(shape), model);
+            if (!TopoDS::Solid(shape).IsNull()) StepAddSolid(TopoDS::Solid(shape), model, inParallel);
             continue;
         }
         for (TopExp_Explorer solids(shape, TopAbs_SOLID); solids.More(); solids.Next()) {
             spdlog::info("TopoDS_Solid");
             const TopoDS_Solid& solid = TopoDS::Solid(solids.Current());
-            if (!solid.IsNull()) StepAddSolid(solid, model);
+            if (!solid.IsNull()) StepAddSolid(solid, model, inParallel);
         }
     }
 }
 
-bool StepAddSolid(const TopoDS_Solid& solid, CPolygonModel2& model)
+bool StepAddSolid(const TopoDS_Solid& solid, CPolygonModel2& model, bool inParallel)
 {
-    std::vector<CFace> triangles;
-    std::vector<CPolylinef> open, closed;
+    // The solid's meshed faces in the order of exploration, each with its
+    // place among the object's triangles and its own edge lists, read on the
+    // pool and joined in that order.
+    struct Part {
+        TopoDS_Face face;
+        std::size_t first = 0;
+        std::vector<CPolylinef> open, closed;
+    };
+    std::vector<Part> parts;
     std::size_t total = 0;
     for (TopExp_Explorer faces(solid, TopAbs_FACE); faces.More(); faces.Next()) {
         const TopoDS_Face& face = TopoDS::Face(faces.Current());
         TopLoc_Location location;
         const Handle(Poly_Triangulation)& mesh = BRep_Tool::Triangulation(face, location);
         if (mesh.IsNull()) continue;
+        parts.push_back({face, total, {}, {}});
         total += static_cast<std::size_t>(mesh->NbTriangles());
-        StepReadFace(face, triangles);
-        for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
-            CPolylinef polyline = StepGetEdge(face, TopoDS::Edge(edges.Current()));
-            if (polyline.Size() <= 1) continue;
-            const bool isClosed = Point(polyline.First()).Distance(Point(polyline.Last())) < kClosedEdge;
-            (isClosed ? closed : open).push_back(std::move(polyline));
-        }
     }
     if (total == 0) return false;
+    std::vector<CFace> triangles(total);
+    StepForEach(inParallel, static_cast<int>(parts.size()), [&](int i) {
+        Part& part = parts[static_cast<std::size_t>(i)];
+        StepPlaceTriangles(part.face, triangles.data() + part.first);
+        for (TopExp_Explorer edges(part.face, TopAbs_EDGE); edges.More(); edges.Next()) {
+            CPolylinef polyline = StepGetEdge(part.face, TopoDS::Edge(edges.Current()));
+            if (polyline.Size() <= 1) continue;
+            const bool isClosed = Point(polyline.First()).Distance(Point(polyline.Last())) < kClosedEdge;
+            (isClosed ? part.closed : part.open).push_back(std::move(polyline));
+        }
+    });
+    std::vector<CPolylinef> open, closed;
+    for (Part& part : parts) {
+        std::move(part.open.begin(), part.open.end(), std::back_inserter(open));
+        std::move(part.closed.begin(), part.closed.end(), std::back_inserter(closed));
+    }
     auto object = MakePolygonObjectPtr(rvPolygonObject::kPlain, std::move(triangles), std::move(open),
                                        std::move(closed));
     object->CheckModel();
@@ -257,26 +313,9 @@ bool StepReadFace(const TopoDS_Face& face, std::vector<CFace>& triangles)
     TopLoc_Location location;
     const Handle(Poly_Triangulation)& mesh = BRep_Tool::Triangulation(face, location);
     if (mesh.IsNull()) return false;
-    spdlog::info("CMDOpenStepFile Read Face.  Type: {}", SurfaceKind(face));
-
-    // The triangulation lies in the face's own frame: the location places
-    // it (an assembly's part, a shape used twice). Its triangles run
-    // counter-clockwise about the surface's normal; a reversed face turns
-    // them to face out of the solid, and so does a mirroring location.
-    const gp_Trsf& placement = location.Transformation();
-    const bool turn = (face.Orientation() == TopAbs_REVERSED) != placement.IsNegative();
-    triangles.reserve(triangles.size() + static_cast<std::size_t>(mesh->NbTriangles()));
-    for (Standard_Integer i = 1; i <= mesh->NbTriangles(); ++i) {
-        Standard_Integer n1 = 0, n2 = 0, n3 = 0;
-        mesh->Triangle(i).Get(n1, n2, n3);
-        if (turn) std::swap(n2, n3);
-        const Point a = ToPoint(mesh->Node(n1).Transformed(placement));
-        const Point b = ToPoint(mesh->Node(n2).Transformed(placement));
-        const Point c = ToPoint(mesh->Node(n3).Transformed(placement));
-        Point normal = (b - a).Cross(c - a);
-        normal.TryMakeUnit();
-        triangles.emplace_back(a, b, c, normal);
-    }
+    const std::size_t first = triangles.size();
+    triangles.resize(first + static_cast<std::size_t>(mesh->NbTriangles()));
+    StepPlaceTriangles(face, triangles.data() + first);
     return true;
 }
 

@@ -42,8 +42,10 @@ void StepMeshShapes(const opencascade::handle<TopTools_HSequenceOfShape>& shapes
 // faces (StepReadFace), the edge polylines of every face (StepGetEdge; an
 // edge of two faces is taken for each), closed when the ends lie within
 // 1e-8, then CheckModel and RebuildEdges with force. False, adding nothing,
-// when no face has a triangulation.
-bool StepAddSolid(const TopoDS_Solid& solid, CPolygonModel2& model);
+// when no face has a triangulation. In parallel, the faces are read on
+// rv::CurrentThreadPool() and joined in the solid's order: the same object
+// as on one thread.
+bool StepAddSolid(const TopoDS_Solid& solid, CPolygonModel2& model, bool inParallel = true);
 
 // Appends the face's triangles, their nodes placed by the face's location:
 // each triangle wound so that it faces out of the solid (the node order of
