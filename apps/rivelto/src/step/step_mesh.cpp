@@ -82,15 +82,16 @@ void StepForEach(bool inParallel, int count, const std::function<void(int)>& bod
 
 // The order in which the faces are handed to the threads: the likely
 // costliest first, so that no long face starts last and leaves the other
-// threads idle. A face of a doubly curved surface (torus, sphere, B-spline
-// and the like) needs inner nodes in both directions and goes first, one of
-// a cylinder or a cone next, a plane last; within a kind, the face with
-// more nodes on its discretised boundary first. The order changes no
-// triangle.
+// threads idle. A face that Open CASCADE meshes by refining until the
+// deflection holds (B-spline and Bézier surfaces, surfaces of revolution or
+// extrusion, offsets and the like) goes first, one of a torus or sphere
+// (a grid of inner nodes in both directions) next, then one of a cylinder
+// or a cone, a plane last; within a kind, the face with more nodes on its
+// discretised boundary first. The order changes no triangle.
 std::vector<int> StepFaceOrder(const Handle(IMeshData_Model)& model)
 {
     struct Cost {
-        int kind;  // 0 doubly curved, 1 cylinder or cone, 2 plane
+        int kind;  // 0 refined to the deflection, 1 torus or sphere, 2 cylinder or cone, 3 plane
         int boundaryNodes;
     };
     std::vector<Cost> costs(static_cast<std::size_t>(model->FacesNb()));
@@ -98,9 +99,11 @@ std::vector<int> StepFaceOrder(const Handle(IMeshData_Model)& model)
         const IMeshData::IFaceHandle& face = model->GetFace(i);
         Cost& cost = costs[static_cast<std::size_t>(i)];
         switch (face->GetSurface()->GetType()) {
-        case GeomAbs_Plane: cost.kind = 2; break;
+        case GeomAbs_Plane: cost.kind = 3; break;
         case GeomAbs_Cylinder:
-        case GeomAbs_Cone: cost.kind = 1; break;
+        case GeomAbs_Cone: cost.kind = 2; break;
+        case GeomAbs_Torus:
+        case GeomAbs_Sphere: cost.kind = 1; break;
         default: cost.kind = 0; break;
         }
         cost.boundaryNodes = 0;
