@@ -311,7 +311,7 @@ TEST_F(ContourWindow, BadValuesAreRefusedInOrderAndCancelLeavesTheJobAndConfigAs
             if (c.focus) {
                 Press(dialog, wxID_OK);
                 openAfterOk = dialog.IsShown() && dialog.IsModal();
-                focused = wxWindow::FindFocus() == Child(dialog, c.focus);
+                focused = WaitForFocus(Child(dialog, c.focus));
             } else {
                 openAfterOk = focused = true;
             }

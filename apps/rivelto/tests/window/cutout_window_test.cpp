@@ -259,7 +259,8 @@ TEST_F(CutoutWindow, BadValuesAreRefusedAndCancelLeavesTheJobAndConfigAsTheyWere
                 TypeInto(dialog, c.field, c.text);
                 Press(dialog, wxID_OK);
                 openAfterOk = dialog.IsShown() && dialog.IsModal();
-                focused = wxWindow::FindFocus() == Child(dialog, c.field) || std::string(c.field) == "idAngle";
+                // The disabled angle field cannot take the focus.
+                focused = std::string(c.field) == "idAngle" || WaitForFocus(Child(dialog, c.field));
             } else {
                 openAfterOk = true;
                 focused = true;

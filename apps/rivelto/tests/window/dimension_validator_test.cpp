@@ -13,8 +13,6 @@
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 
-#include <wx/utils.h>
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -136,6 +134,7 @@ TEST_F(LengthField, AnUnacceptableTextTurnsTheFieldYellowUntilItIsCorrected)
     ASSERT_EQ(answers.Dialogs().size(), 1u);
     EXPECT_EQ(answers.Dialogs()[0].title, L"Validation conflict");
     EXPECT_EQ(answers.Dialogs()[0].message, L"'abc' is not a dimension");
+    rivelto::test::WaitForWholeSelection(*field);
     long from = -1, to = -1;
     field->GetSelection(&from, &to);
     EXPECT_EQ(to - from, 3) << "the whole text is selected";
@@ -235,17 +234,8 @@ TEST_F(LengthField, AFirstClickSelectsTheWholeTextAndASecondPlacesTheCaret)
     length = Dimension::MM(25);
     Attach(CDimensionValidator(&length));
     dialog->Show();
-    // The focus arrives from the display in its own time (later on a busy
-    // machine): wait for it, up to 2 s.
-    const auto waitForFocus = [](wxWindow* window) {
-        for (int i = 0; i < 200 && wxWindow::FindFocus() != window; ++i) {
-            rivelto::test::PumpPending();
-            wxMilliSleep(10);
-        }
-    };
     other->SetFocus();
-    waitForFocus(other);
-    if (wxWindow::FindFocus() != other) GTEST_SKIP() << "the display gives no keyboard focus";
+    if (!rivelto::test::WaitForFocus(other)) GTEST_SKIP() << "the display gives no keyboard focus";
 
     int clicksReached = 0;
     field->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent& click) {
@@ -260,18 +250,12 @@ TEST_F(LengthField, AFirstClickSelectsTheWholeTextAndASecondPlacesTheCaret)
         rivelto::test::PumpPending();
     };
     click();
-    waitForFocus(field);
-    EXPECT_EQ(wxWindow::FindFocus(), field);
+    EXPECT_TRUE(rivelto::test::WaitForFocus(field));
     EXPECT_EQ(clicksReached, 0) << "the first click only takes the focus";
-    // The display may report the focus before the field has handled it: the
-    // selection is looked at once the pending events have had their time.
+    // The display may report the focus before the field has handled it.
+    rivelto::test::WaitForWholeSelection(*field);
     long from = -1, to = -1;
     field->GetSelection(&from, &to);
-    for (int i = 0; i < 200 && to - from != static_cast<long>(field->GetValue().size()); ++i) {
-        rivelto::test::PumpPending();
-        wxMilliSleep(10);
-        field->GetSelection(&from, &to);
-    }
     EXPECT_EQ(to - from, static_cast<long>(field->GetValue().size()));
     click();
     EXPECT_EQ(clicksReached, 1) << "a click into the focused field goes on";

@@ -200,6 +200,7 @@ TEST(EditToolDialog, BadValuesAreRefusedOneAtATimeWithTheDialogKeptOpen)
                 SetText(editor, c.field, c.text);
                 PressButton(editor, wxID_OK);
                 keptOpen = editor.IsModal();
+                rivelto::test::WaitForWholeSelection(*Field(editor, c.field));
                 selected = Field(editor, c.field)->GetStringSelection().ToStdWstring();
                 PressButton(editor, wxID_CANCEL);
             },

@@ -201,7 +201,7 @@ TEST_F(Fields, AFailedCheckShowsOneErrorBoxThenSelectsTheFieldAndFocusesIt)
         text->ChangeValue("typed");
         text->SetSelection(0, 0);
         other->SetFocus();
-        rivelto::test::PumpPending();
+        rivelto::test::WaitForFocus(other);
         EXPECT_EQ(c.check(text), c.message == nullptr);
         if (!c.message) {
             EXPECT_EQ(answers.Dialogs().size(), before) << "a value that passes shows nothing";
@@ -211,16 +211,12 @@ TEST_F(Fields, AFailedCheckShowsOneErrorBoxThenSelectsTheFieldAndFocusesIt)
         ASSERT_EQ(answers.Dialogs().size(), before + 1);
         EXPECT_EQ(answers.Dialogs().back().title, L"Error");
         EXPECT_EQ(answers.Dialogs().back().message, c.message);
+        EXPECT_TRUE(rivelto::test::WaitForFocus(text)) << "the field has the focus";
+        rivelto::test::WaitForWholeSelection(*text);
         long from = -1, to = -1;
         text->GetSelection(&from, &to);
         EXPECT_EQ(from, 0);
         EXPECT_EQ(to, 5) << "the whole text is selected";
-        // The display hands the focus over in its own time.
-        for (int i = 0; i < 200 && wxWindow::FindFocus() != text; ++i) {
-            rivelto::test::PumpPending();
-            wxMilliSleep(10);
-        }
-        EXPECT_EQ(wxWindow::FindFocus(), text);
     }
 }
 

@@ -218,6 +218,7 @@ TEST_F(FinishDialogsTest, PencilRefusesABadValueWithTheFirstFailureAndStaysOpen)
             openAfterOk = d.IsShown() && d.IsModal();
             if (c.selected) {
                 auto* field = static_cast<wxTextCtrl*>(Child(d, c.selected));
+                WaitForWholeSelection(*field);
                 field->GetSelection(&from, &to);
                 text = field->GetValue().utf8_string();
             }
@@ -408,6 +409,7 @@ TEST_F(FinishDialogsTest, Finish3dRefusesABadValueWithTheFirstFailureAndStaysOpe
             openAfterOk = d.IsShown() && d.IsModal();
             if (c.selected) {
                 auto* field = static_cast<wxTextCtrl*>(Child(d, c.selected));
+                WaitForWholeSelection(*field);
                 field->GetSelection(&from, &to);
                 text = field->GetValue().utf8_string();
             }

@@ -41,6 +41,8 @@ using rivelto::test::DialogAnswers;
 using rivelto::test::DriveModal;
 using rivelto::test::FindField;
 using rivelto::test::TypeInto;
+using rivelto::test::WaitForFocus;
+using rivelto::test::WaitForWholeSelection;
 
 std::string Text(wxWindow& dialog, int id)
 {
@@ -126,7 +128,10 @@ TEST(MachineConfigDialog, OKRefusesTheFirstFailingFieldAndKeepsTheDialogOpen)
                 Click(d, wxID_OK);
                 openAfterOK = d.IsModal();
                 if (c.refusedField) {
-                    FindField(d, c.refusedField)->GetSelection(&from, &to);
+                    wxTextCtrl* refused = FindField(d, c.refusedField);
+                    WaitForFocus(refused);
+                    WaitForWholeSelection(*refused);
+                    refused->GetSelection(&from, &to);
                     focused = wxWindow::FindFocus();
                 }
             });

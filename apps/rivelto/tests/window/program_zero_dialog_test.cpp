@@ -441,7 +441,7 @@ bool PressRealKeys(wxTextCtrl& field, const std::vector<RealKey>& keys)
     wxUIActionSimulator keyboard;
     keyboard.MouseMove(field.GetScreenRect().GetLeftTop() + wxPoint(4, field.GetSize().y / 2));
     field.SetFocus();
-    rivelto::test::PumpUntil([&] { return wxWindow::FindFocus() == &field; }, std::chrono::seconds(5));
+    rivelto::test::WaitForFocus(&field, std::chrono::seconds(5));
     for (const RealKey& key : keys) {
         keyboard.Char(key.key, key.modifiers);
         rivelto::test::PumpPending();

@@ -36,6 +36,8 @@ using rivelto::test::DriveModal;
 using rivelto::test::FindControl;
 using rivelto::test::FindField;
 using rivelto::test::TypeInto;
+using rivelto::test::WaitForFocus;
+using rivelto::test::WaitForWholeSelection;
 
 // Half of the last digit shown: 0.0005 mm, or 0.00005 in in millimetres.
 constexpr double kHalfDigitMM = 0.0005;
@@ -47,16 +49,19 @@ struct Typed {
 };
 
 // Runs the dialog with the texts typed and OK pressed; the error boxes'
-// texts, whether it ended with OK, and the selection of the failing field.
+// texts, whether it ended with OK, and the selection of the field that has
+// the focus once OK was refused.
 struct Outcome {
     bool ok = false;
     std::vector<std::wstring> errors;
     std::string selected;
 };
 
+// `refused` (may be null) names the field OK should refuse: the focus,
+// which the display hands over in its own time, is waited for there.
 // `before` (may be empty) acts on the shown dialog before the typing.
 template <class Dialog, class Run>
-Outcome TypeAndOK(Dialog& dialog, const std::vector<Typed>& typed, Run run,
+Outcome TypeAndOK(Dialog& dialog, const std::vector<Typed>& typed, Run run, const char* refused = nullptr,
                   const std::function<void(wxWindow&)>& before = nullptr)
 {
     Outcome outcome;
@@ -70,6 +75,10 @@ Outcome TypeAndOK(Dialog& dialog, const std::vector<Typed>& typed, Run run,
             for (const Typed& t : typed) TypeInto(*FindField(d, t.field), t.text);
             Click(d, wxID_OK);
             if (d.IsModal()) {
+                if (refused) {
+                    WaitForFocus(FindField(d, refused));
+                    WaitForWholeSelection(*FindField(d, refused));
+                }
                 if (auto* field = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus()))
                     outcome.selected = field->GetStringSelection().utf8_string();
                 Click(d, wxID_CANCEL);
@@ -118,18 +127,20 @@ TEST_F(QuickFlipDialogs, StockSizesFrom0001To2000MmOr60InFirstFailureOnly)
         const char* why;
         bool mm;
         std::vector<Typed> typed;
-        std::wstring error;  // empty: accepted
+        std::wstring error;   // empty: accepted
+        const char* refused;  // the field selected, or null
         const char* selected;
     } cases[] = {
-        {"the typical block", true, {{"ID_STOCK_WIDTH", "100"}}, L"", ""},
-        {"the smallest and largest", true, {{"ID_STOCK_WIDTH", "0.001"}, {"ID_STOCK_HEIGHT", "2000"}}, L"", ""},
+        {"the typical block", true, {{"ID_STOCK_WIDTH", "100"}}, L"", nullptr, ""},
+        {"the smallest and largest", true, {{"ID_STOCK_WIDTH", "0.001"}, {"ID_STOCK_HEIGHT", "2000"}}, L"", nullptr,
+         ""},
         {"zero thickness", true, {{"ID_STOCK_THICKNESS", "0"}},
-         L"Stock Thickness must be between '0.001' and '2000.000'", "0"},
+         L"Stock Thickness must be between '0.001' and '2000.000'", "ID_STOCK_THICKNESS", "0"},
         {"two wrong: the first", true, {{"ID_STOCK_HEIGHT", "-5"}, {"ID_STOCK_THICKNESS", "2000.001"}},
-         L"Stock Height must be between '0.001' and '2000.000'", "-5"},
-        {"60 in", false, {{"ID_STOCK_WIDTH", "60"}}, L"", ""},
+         L"Stock Height must be between '0.001' and '2000.000'", "ID_STOCK_HEIGHT", "-5"},
+        {"60 in", false, {{"ID_STOCK_WIDTH", "60"}}, L"", nullptr, ""},
         {"60.0001 in", false, {{"ID_STOCK_WIDTH", "60.0001"}}, L"Stock Width must be between '0.0010' and '60.0000'",
-         "60.0001"},
+         "ID_STOCK_WIDTH", "60.0001"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -137,7 +148,7 @@ TEST_F(QuickFlipDialogs, StockSizesFrom0001To2000MmOr60InFirstFailureOnly)
         dialog.values.geometrySize = Point(90, 70, 20);
         dialog.values.stockSize = Point(100, 80, 30);
         dialog.values.displayMM = c.mm;
-        const Outcome outcome = TypeAndOK(dialog, c.typed, [](dlgFlipStock& d) { return d.RunModal(); });
+        const Outcome outcome = TypeAndOK(dialog, c.typed, [](dlgFlipStock& d) { return d.RunModal(); }, c.refused);
         EXPECT_EQ(outcome.ok, c.error.empty());
         EXPECT_EQ(outcome.errors, c.error.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.error});
         EXPECT_EQ(outcome.selected, c.selected);
@@ -198,7 +209,8 @@ TEST_F(FlipOperationsDialog, ToolsThenTheTickedGroupsLengthsFirstFailureOnly)
         SCOPED_TRACE(c.why);
         dlgFlipOp2 dialog(nullptr, {});
         dialog.values = Values(c.mm, c.tools);
-        const Outcome outcome = TypeAndOK(dialog, c.typed, [](dlgFlipOp2& d) { return d.Execute(); }, c.untick);
+        const Outcome outcome =
+            TypeAndOK(dialog, c.typed, [](dlgFlipOp2& d) { return d.Execute(); }, nullptr, c.untick);
         EXPECT_EQ(outcome.ok, c.error.empty());
         EXPECT_EQ(outcome.errors, c.error.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.error});
     }
@@ -223,7 +235,8 @@ TEST_F(FlipOperationsDialog, ValuesThatDoNotFitTheBlockKeepTheDialogOpenOnTheirF
         dialog.values = Values(true);
         dialog.values.stockSize = Point(100, 80, 30);
         dialog.values.partHeight = 20;
-        const Outcome outcome = TypeAndOK(dialog, {c.typed}, [](dlgFlipOp2& d) { return d.Execute(); });
+        const Outcome outcome =
+            TypeAndOK(dialog, {c.typed}, [](dlgFlipOp2& d) { return d.Execute(); }, c.typed.field);
         EXPECT_FALSE(outcome.ok);
         EXPECT_EQ(outcome.errors, std::vector<std::wstring>{c.error});
         EXPECT_EQ(outcome.selected, c.typed.text) << "the field named is selected";

@@ -246,6 +246,7 @@ TEST_F(RoughDialogTest, ABadValueIsRefusedWithItsMessageTheFieldSelectedAndTheDi
             openAfterOk = d.IsShown() && d.IsModal();
             if (c.field) {
                 auto* field = static_cast<wxTextCtrl*>(Child(d, c.field));
+                WaitForWholeSelection(*field);
                 field->GetSelection(&from, &to);
                 text = field->GetValue().utf8_string();
             }

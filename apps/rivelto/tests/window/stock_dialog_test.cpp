@@ -46,6 +46,7 @@ using rivelto::test::LeaveField;
 using rivelto::test::PressEnter;
 using rivelto::test::TypeAndLeave;
 using rivelto::test::TypeInto;
+using rivelto::test::WaitForWholeSelection;
 
 const char* const kFieldNames[] = {"idXSize",       "idYSize",       "idZSize",
                                    "idLeftMargin",  "idRightMargin", "idFrontMargin",
@@ -231,6 +232,7 @@ TEST_F(StockDialogControls, OKRefusesAStockSizeOfZeroAndStaysOpen)
                 TypeInto(Field(c.field), c.text);  // typed, then straight to OK
                 Click(d, wxID_OK);
                 openAfterOK = d.IsModal();
+                WaitForWholeSelection(Field(c.field));
                 Field(c.field).GetSelection(&selectedFrom, &selectedTo);
                 Click(d, wxID_CANCEL);
             });

@@ -280,6 +280,7 @@ TEST_F(StockPrepWindow, BadValuesAreRefusedInOrderWhileTheDialogStaysOpen)
             openAfterOk = dialog.IsShown() && dialog.IsModal();
             if (c.field) {
                 auto* field = dynamic_cast<wxTextCtrl*>(Child(dialog, c.field));
+                WaitForWholeSelection(*field);
                 long from = -1, to = -1;
                 field->GetSelection(&from, &to);
                 if (from == 0 && to == field->GetLastPosition()) selected = c.field;

@@ -10,9 +10,7 @@
 #include <wx/evtloop.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
-#include <wx/utils.h>
-
-#include <thread>
+#include <wx/textctrl.h>
 
 namespace rivelto::test {
 
@@ -49,24 +47,20 @@ int ButtonWithLabel(wxWindow& dialog, const std::wstring& label)
     return wxID_NONE;
 }
 
-void PumpPending()
+bool WaitForFocus(const wxWindow* expected, std::chrono::milliseconds timeout)
 {
-    for (int i = 0; i < 5; ++i) {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
+    return PumpUntil([expected] { return wxWindow::FindFocus() == expected; }, timeout);
 }
 
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+bool WaitForWholeSelection(const wxTextCtrl& field, std::chrono::milliseconds timeout)
 {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return done();
-        PumpPending();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return PumpUntil(
+        [&field] {
+            long from = -1, to = -1;
+            field.GetSelection(&from, &to);
+            return from == 0 && to == field.GetLastPosition();
+        },
+        timeout);
 }
 
 AppWithWindow::AppWithWindow() : data("XDG_DATA_HOME", dir.Path().c_str())

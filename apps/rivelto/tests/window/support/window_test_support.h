@@ -1,13 +1,15 @@
 #pragma once
 // What the window tests share: answering modal dialogs, pumping events
-// until something happened, and an application object with its main
-// window on a scratch user data folder.
+// until something happened (support/wx_test_app.h) such as the keyboard
+// focus arriving, and an application object with its main window on a
+// scratch user data folder.
 #include "app/application.h"
 #include "window/main_frame.h"
 #include "window/wx_ui_host.h"
 
 #include "support/scoped_env.h"
 #include "support/scratch_dir.h"
+#include "support/wx_test_app.h"
 
 #include <wx/modalhook.h>
 
@@ -18,6 +20,7 @@
 #include <vector>
 
 class wxDialog;
+class wxTextCtrl;
 
 namespace rivelto::test {
 
@@ -49,12 +52,14 @@ private:
 // The id of the dialog's button labelled label; wxID_NONE when none.
 int ButtonWithLabel(wxWindow& dialog, const std::wstring& label);
 
-// Dispatches events until done() is true or timeout passed; done()'s last
-// answer.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
-// Dispatches the events pending now, idle events and deferred deletions
-// included.
-void PumpPending();
+// The keyboard focus arrives from the display in its own time, later on a
+// busy machine, and a text field selects its text when it handles the
+// focus. Dispatches events until wxWindow::FindFocus() is expected or
+// timeout passed; whether it is.
+bool WaitForFocus(const wxWindow* expected, std::chrono::milliseconds timeout = std::chrono::seconds(2));
+// Dispatches events until the whole text of the field is selected (as a
+// refused field's is) or timeout passed; whether it is.
+bool WaitForWholeSelection(const wxTextCtrl& field, std::chrono::milliseconds timeout = std::chrono::seconds(2));
 
 // An application object over the wxWidgets UI host on a scratch user data
 // folder, and the main window once OpenWindow made it. The window is

@@ -49,23 +49,36 @@ bool StartWxApp()
     return true;
 }
 
-void PumpEvents(int ms)
+void PumpPending()
 {
-    PumpUntil([] { return false; }, ms);
+    if (!wxTheApp) return;
+    for (int i = 0; i < 5; ++i) {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return done();
+        PumpPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (true) {
-        if (wxTheApp) {
-            wxTheApp->ProcessPendingEvents();
-            wxYield();
-        }
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    PumpPending();
+    return PumpUntil(done, std::chrono::milliseconds(timeoutMs));
+}
+
+void PumpEvents(int ms)
+{
+    PumpUntil([] { return false; }, ms);
 }
 
 }  // namespace rivelto::test
