@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rv::archive_buffer_in in(data, size);
     auto mesh = rvIndexedPolygonObject::ReadArchive(in);
     if (!mesh) return 0;
-    std::vector<MeshEdge> edges;
+    MeshEdgeList edges;
     mesh->GetEdges(edges);
     for (std::uint32_t i = 0; i < mesh->TriangleCount(); ++i) mesh->GetTriangle(static_cast<int>(i));
     return 0;

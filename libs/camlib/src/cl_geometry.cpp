@@ -57,6 +57,9 @@ std::uint32_t NextIndex(std::size_t size)
 // Objects made at once, between two stores on the calling thread: enough
 // for every worker, few enough to keep the copies small (about 6 MB).
 constexpr std::size_t kMadeAtOnce = std::size_t{1} << 16;
+// Objects one task of the listing takes: a few dozen tasks for a part of
+// 100,000 triangles.
+constexpr std::size_t kListedAtOnce = std::size_t{1} << 12;
 
 // Makes objects [0, count) block by block on the calculation's pool, made[k]
 // by make(k, made[k]), and hands each block to store(n, made) in order
@@ -64,9 +67,7 @@ constexpr std::size_t kMadeAtOnce = std::size_t{1} << 16;
 template <class T, class Make, class Store>
 bool MakeInBlocks(std::size_t count, progress* node, Make&& make, Store&& store)
 {
-    std::vector<std::optional<T>> made;
-    platform::ReserveLargePages(made, std::min(count, kMadeAtOnce));
-    made.resize(std::min(count, kMadeAtOnce));
+    platform::LargePageVector<std::optional<T>> made(std::min(count, kMadeAtOnce));
     for (std::size_t first = 0; first < count; first += kMadeAtOnce) {
         if (node != nullptr && node->IsCancelled()) return false;
         const std::size_t n = std::min(kMadeAtOnce, count - first);
@@ -84,7 +85,7 @@ bool MakeInBlocks(std::size_t count, progress* node, Make&& make, Store&& store)
 // Removes every object carrying the vertical-surface mark, keeping the order
 // of the others.
 template <class T>
-void RemoveMarked(std::vector<T>& objects)
+void RemoveMarked(platform::LargePageVector<T>& objects)
 {
     objects.erase(std::remove_if(objects.begin(), objects.end(), [](const T& o) { return o.IsVerticalSurface(); }),
                   objects.end());
@@ -105,7 +106,6 @@ cl_geometry::cl_geometry(const BoundingBox& box, int nx, int ny, double directio
     cell_state empty;
     std::fill(std::begin(empty.top), std::end(empty.top), kNoTop);
     const std::size_t cellCount = static_cast<std::size_t>(nx + 1) * static_cast<std::size_t>(ny + 1);
-    platform::ReserveLargePages(cells_, cellCount);
     cells_.assign(cellCount, empty);
     blocksX_ = (nx + 1 + kBlock - 1) / kBlock;
     const int blocksY = (ny + 1 + kBlock - 1) / kBlock;
@@ -249,17 +249,23 @@ void cl_geometry::ListAll(ListKind kind, std::size_t count, const std::shared_pt
     const int blockRows = (rows + kBlock - 1) / kBlock;
     const int bandRows = kBlock * std::max(1, (blockRows + 4 * workers - 1) / (4 * workers));
     const int bands = (rows + bandRows - 1) / bandRows;
-    // The rows each object reaches, and the union of the boxes, in parallel.
-    std::vector<std::pair<int, int>> reach;
-    platform::ReserveLargePages(reach, count);
-    reach.resize(count);
+    // The objects in pieces: for each piece, in parallel, the bands each of
+    // its objects reaches, how many of them every band gets, and the union of
+    // their boxes.
+    const std::size_t pieces = (count + kListedAtOnce - 1) / kListedAtOnce;
+    const auto piecesLoop = static_cast<int>(std::min<std::size_t>(pieces, INT_MAX));
+    const auto bandCount = static_cast<std::size_t>(bands);
+    platform::LargePageVector<std::pair<int, int>> reach(count);
+    // perBand[piece * bands + band]: first a count, then where the piece's
+    // objects start in the band's run of filed.
+    std::vector<std::size_t> perBand(pieces * bandCount, 0);
     std::mutex boundsLock;
     progress* steps = node.get();
-    const int chunks = static_cast<int>(std::min<std::size_t>((count + kMadeAtOnce - 1) / kMadeAtOnce, INT_MAX));
-    ParallelFor(chunks, [&](int begin, int end) {
+    ParallelFor(piecesLoop, [&](int begin, int end) {
         for (int c = begin; c < end; ++c) {
-            const std::size_t first = static_cast<std::size_t>(c) * kMadeAtOnce;
-            const std::size_t last = std::min(count, first + kMadeAtOnce);
+            const std::size_t first = static_cast<std::size_t>(c) * kListedAtOnce;
+            const std::size_t last = std::min(count, first + kListedAtOnce);
+            std::size_t* counts = perBand.data() + static_cast<std::size_t>(c) * bandCount;
             BoundingBox all;
             for (std::size_t k = first; k < last; ++k) {
                 const BoundingBox box = BoxOfObject(kind, static_cast<std::uint32_t>(k));
@@ -267,6 +273,7 @@ void cl_geometry::ListAll(ListKind kind, std::size_t count, const std::shared_pt
                 CellRange(box.min.x, box.min.y, box.max.x, box.max.y, i0, j0, i1, j1);
                 if (kind == kPoints) j0 = j1 = CellY(box.min.y);
                 reach[k] = {j0 / bandRows, j1 / bandRows};
+                for (int b = reach[k].first; b <= reach[k].second; ++b) ++counts[b];
                 if (kind != kPoints) all.Union(box);
             }
             const std::lock_guard<std::mutex> hold(boundsLock);
@@ -274,23 +281,32 @@ void cl_geometry::ListAll(ListKind kind, std::size_t count, const std::shared_pt
             steps->Step(static_cast<int>(last - first));
         }
     }, 1);
-    // Each band's objects in index order (a counting sort).
-    std::vector<std::size_t> first(static_cast<std::size_t>(bands) + 1, 0);
-    for (const auto& [b0, b1] : reach) {
-        for (int b = b0; b <= b1; ++b) ++first[static_cast<std::size_t>(b) + 1];
-    }
-    for (int b = 0; b < bands; ++b) first[static_cast<std::size_t>(b) + 1] += first[static_cast<std::size_t>(b)];
-    std::vector<std::uint32_t> filed;
-    platform::ReserveLargePages(filed, first.back());
-    filed.resize(first.back());
-    {
-        std::vector<std::size_t> next(first.begin(), first.end() - 1);
-        for (std::size_t k = 0; k < count; ++k) {
-            for (int b = reach[k].first; b <= reach[k].second; ++b) {
-                filed[next[static_cast<std::size_t>(b)]++] = static_cast<std::uint32_t>(k);
-            }
+    // Each band's objects in index order (a counting sort): band by band, and
+    // within a band piece by piece, each piece filing its own objects.
+    std::vector<std::size_t> first(bandCount + 1, 0);
+    std::size_t filedCount = 0;
+    for (std::size_t b = 0; b < bandCount; ++b) {
+        first[b] = filedCount;
+        for (std::size_t c = 0; c < pieces; ++c) {
+            const std::size_t n = perBand[c * bandCount + b];
+            perBand[c * bandCount + b] = filedCount;
+            filedCount += n;
         }
     }
+    first[bandCount] = filedCount;
+    platform::LargePageVector<std::uint32_t> filed(filedCount);
+    ParallelFor(piecesLoop, [&](int begin, int end) {
+        for (int c = begin; c < end; ++c) {
+            const std::size_t from = static_cast<std::size_t>(c) * kListedAtOnce;
+            const std::size_t to = std::min(count, from + kListedAtOnce);
+            std::size_t* next = perBand.data() + static_cast<std::size_t>(c) * bandCount;
+            for (std::size_t k = from; k < to; ++k) {
+                for (int b = reach[k].first; b <= reach[k].second; ++b) {
+                    filed[next[b]++] = static_cast<std::uint32_t>(k);
+                }
+            }
+        }
+    }, 1);
     reach = {};
     // A band first notes the cells each of its objects meets, in index
     // order, then sizes every cell's list once and fills it: no list grows
@@ -382,7 +398,7 @@ bool cl_geometry::AddPoint(const Point& position, const Point& normal, bool hidd
 }
 
 template <class T>
-bool cl_geometry::Store(std::vector<T>& objects, ListKind kind, const T& object)
+bool cl_geometry::Store(platform::LargePageVector<T>& objects, ListKind kind, const T& object)
 {
     try {
         const std::uint32_t index = NextIndex(objects.size());
@@ -477,10 +493,10 @@ namespace {
 // Room for `more` objects at once, rather than copying the list as it
 // grows; without the memory the objects are still added one by one.
 template <class T>
-void Reserve(std::vector<T>& objects, std::size_t more)
+void Reserve(platform::LargePageVector<T>& objects, std::size_t more)
 {
     try {
-        platform::ReserveLargePages(objects, objects.size() + more);
+        objects.reserve(objects.size() + more);
     } catch (const std::exception&) {
     }
 }
@@ -506,7 +522,7 @@ bool cl_geometry::AddLines(std::size_t count, const std::function<edge_t(std::si
     return MakeInBlocks<made_line>(count, node, [&](std::size_t k, std::optional<made_line>& out) {
         const edge_t e = objectAt(k);
         out.emplace(MakeLine(e.a, e.b, e.normal, hidden, false));
-    }, [&](std::size_t n, std::vector<std::optional<made_line>>& made) {
+    }, [&](std::size_t n, platform::LargePageVector<std::optional<made_line>>& made) {
         for (std::size_t k = 0; k < n; ++k) StoreLine(*made[k]);
     });
 }
@@ -517,7 +533,7 @@ bool cl_geometry::AddTriangles(std::size_t count, const std::function<face_t(std
     Reserve(triangles_, count);
     return MakeInBlocks<made_triangle>(count, node, [&](std::size_t k, std::optional<made_triangle>& out) {
         out = MakeTriangle(objectAt(k), hidden);
-    }, [&](std::size_t n, std::vector<std::optional<made_triangle>>& made) {
+    }, [&](std::size_t n, platform::LargePageVector<std::optional<made_triangle>>& made) {
         for (std::size_t k = 0; k < n; ++k) {
             if (made[k]) StoreTriangle(*made[k]);
         }

@@ -213,8 +213,8 @@ struct DropScan {
 // order in the list is kept, so an object skipped as seen only delays the
 // stop by one entry.
 template <class T, class DropFn>
-void ScanList(const std::uint32_t* first, const std::uint32_t* last, const std::vector<T>& objects, bool sorted,
-              int kind, DropScan& scan, DropFn dropOn)
+void ScanList(const std::uint32_t* first, const std::uint32_t* last, const platform::LargePageVector<T>& objects,
+              bool sorted, int kind, DropScan& scan, DropFn dropOn)
 {
     Point p(scan.point);
     float current = scan.point.z;

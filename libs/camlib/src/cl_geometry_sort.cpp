@@ -36,7 +36,7 @@ using merge_pair = cl_merge_pair;
 // the adjacent same pairs, keeps the first of each run of same objects and
 // reverses the list, so that it runs from the highest point down.
 template <class T>
-void SortList(std::vector<std::uint32_t>& list, const std::vector<T>& objects, std::uint32_t kind,
+void SortList(std::vector<std::uint32_t>& list, const platform::LargePageVector<T>& objects, std::uint32_t kind,
               std::vector<merge_pair>& merges)
 {
     if (list.size() < 2) return;
@@ -63,7 +63,7 @@ void SortList(std::vector<std::uint32_t>& list, const std::vector<T>& objects, s
 // Both objects take the normal of the one with the larger normal z, the
 // second one's when equal.
 template <class T>
-void MergeNormals(std::vector<T>& objects, const merge_pair& pair)
+void MergeNormals(platform::LargePageVector<T>& objects, const merge_pair& pair)
 {
     T& a = objects[pair.first];
     T& b = objects[pair.second];

@@ -49,7 +49,7 @@ void polygon_geometry::FeedMesh(const rvIndexedPolygonObject& mesh, std::shared_
     // triangle rests on its inside, its edges and corners lying further out,
     // where the cutter has risen.
     {
-        std::vector<MeshVertex> vertices;
+        MeshVertexList vertices;
         mesh.GetVertexList(vertices);
         cl->AddPoints(vertices.size(), [&vertices](std::size_t k) {
             return rv::cl_geometry::vertex_t{Point(vertices[k].position), Point(vertices[k].normal)};
@@ -59,7 +59,7 @@ void polygon_geometry::FeedMesh(const rvIndexedPolygonObject& mesh, std::shared_
     // Edges and triangles are made on the calculation's pool and stored in
     // the mesh's order: the same surface whatever the number of threads.
     {
-        std::vector<MeshEdge> edges;
+        MeshEdgeList edges;
         mesh.GetEdges(edges);
         cl->AddLines(edges.size(), [&edges](std::size_t k) {
             const MeshEdge& e = edges[k];

@@ -249,10 +249,10 @@ std::shared_ptr<rv::cl_geometry> SurfaceFedOneByOne(const polygon_geometry& part
     if (listFirst) cl->Finalize(MakeProgress());
     for (int m = 0; m < part.MeshCount(); ++m) {
         const rvIndexedPolygonObject& mesh = *part.GetMesh(m);
-        std::vector<MeshVertex> vertices;
+        MeshVertexList vertices;
         mesh.GetVertexList(vertices);
         for (const MeshVertex& v : vertices) cl->AddPoint(Point(v.position), Point(v.normal), false, false);
-        std::vector<MeshEdge> edges;
+        MeshEdgeList edges;
         mesh.GetEdges(edges);
         for (const MeshEdge& e : edges) cl->AddLine(Point(e.start), Point(e.end), Point(e.normal), false, false);
         for (int i = 0; i < static_cast<int>(mesh.TriangleCount()); ++i) {

@@ -227,7 +227,7 @@ TEST(IndexedPolygonObject, EdgesAreUniqueAndKeepTheSteepestNormal)
         // Vertices 0 (0,0,0), 1 (1,0,0), 2 (0,1,0), 3 (1,1,0); shared edge 1–2.
         auto mesh = rvIndexedPolygonObject::Build(
             {Face({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, c.n1), Face({1, 0, 0}, {1, 1, 0}, {0, 1, 0}, c.n2)}, false);
-        std::vector<MeshEdge> edges(3);  // cleared by GetEdges
+        MeshEdgeList edges(3);  // cleared by GetEdges
         mesh->GetEdges(edges);
         ASSERT_EQ(edges.size(), 5u);
         // Ascending (lo, hi): 0–1, 0–2, 1–2, 1–3, 2–3.
@@ -286,7 +286,7 @@ TEST(IndexedPolygonObject, EdgesOfALargeMeshMatchAPlainCount)
             if (!added && std::fabs(normal.z) > std::fabs(at->second.z)) at->second = normal;
         }
     }
-    std::vector<MeshEdge> edges;
+    MeshEdgeList edges;
     mesh->GetEdges(edges);
     ASSERT_EQ(edges.size(), expected.size());
     std::size_t k = 0;
@@ -306,7 +306,7 @@ TEST(IndexedPolygonObject, VertexListNormals)
                                                Face({0, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}),
                                                Face({7, 7, 7}, {7, 7, 7}, {7, 7, 7})},
                                               false);
-    std::vector<MeshVertex> list;
+    MeshVertexList list;
     mesh->GetVertexList(list);
     ASSERT_EQ(list.size(), 6u);  // 0, 1, 2, 3 (1,1,0), 4 (0,0,1), 5 (7,7,7) unused
     const Pointf normals[6] = {{0, 0.6f, 0.8f}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {1, 0, 0}, {1, 0, 0}};

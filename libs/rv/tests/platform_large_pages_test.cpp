@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -72,6 +73,51 @@ TEST(PlatformLargePages, SmallOrEmptyBlocksAreNotAdvised)
     std::vector<int> none;
     platform::ReserveLargePages(none, 0);
     EXPECT_TRUE(none.empty());
+}
+
+bool OnLargePageBoundary(const void* p)
+{
+    return (reinterpret_cast<std::uintptr_t>(p) & ((std::uintptr_t{1} << 21) - 1)) == 0;
+}
+
+TEST(PlatformLargePages, BigBlocksSpanWholeLargePagesAndAreUsedAgain)
+{
+    // An odd size, 13 MiB and 5 bytes: the block is 14 MiB of whole large
+    // pages, every byte of them usable.
+    const std::size_t bytes = (std::size_t{13} << 20) + 5;
+    void* first = platform::AllocateLargePages(bytes);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(OnLargePageBoundary(first));
+    std::memset(first, 0x5a, std::size_t{14} << 20);
+    if (SystemHasLargePages()) {
+        const std::string flags = FlagsOfMappingAt(static_cast<const char*>(first) + (std::size_t{13} << 20));
+        ASSERT_FALSE(flags.empty());
+        EXPECT_NE(flags.find(" hg"), std::string::npos) << flags;
+    }
+    platform::FreeLargePages(first, bytes);
+    // The next buffer of that size is the block just freed, already written.
+    void* again = platform::AllocateLargePages(bytes);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(static_cast<const unsigned char*>(again)[(std::size_t{14} << 20) - 1], 0x5a);
+    platform::FreeLargePages(again, bytes);
+
+    // Small blocks are plain memory.
+    void* small = platform::AllocateLargePages(100);
+    ASSERT_NE(small, nullptr);
+    std::memset(small, 1, 100);
+    platform::FreeLargePages(small, 100);
+}
+
+TEST(PlatformLargePages, VectorsOnLargePagesHoldTheirElements)
+{
+    platform::LargePageVector<std::uint32_t> big(std::size_t{5} << 18);  // 5 MiB
+    EXPECT_TRUE(OnLargePageBoundary(big.data()));
+    for (std::size_t k = 0; k < big.size(); ++k) big[k] = static_cast<std::uint32_t>(k);
+    big.push_back(7);  // grows into a new block, the old one kept
+    EXPECT_EQ(big[(std::size_t{5} << 18) - 1], (std::uint32_t{5} << 18) - 1);
+    EXPECT_EQ(big.back(), 7u);
+    const platform::LargePageVector<std::uint32_t> copy = big;
+    EXPECT_EQ(copy, big);
 }
 
 }  // namespace

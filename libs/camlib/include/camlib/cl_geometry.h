@@ -21,6 +21,9 @@
 // descending, and duplicates merged; a drop then stops scanning a list at the
 // first object whose top lies below the height already reached.
 //
+// Memory: the object lists lie on large pages (rv/platform/large_pages.h),
+// which a later geometry uses again.
+//
 // Threads: Drop only reads. The add operations, Finalize,
 // FindVerticalSurfaces and Reset must not run while drops are under way.
 #include <cstddef>
@@ -34,6 +37,7 @@
 #include "camlib/drop_cutter_target.h"
 #include "camlib/z_data.h"
 #include "rv/bounding_box.h"
+#include "rv/platform/large_pages.h"
 
 namespace rv {
 
@@ -147,9 +151,9 @@ public:
     double CellHeight() const { return cellHeight_; }
     double DirectionTolerance() const { return directionTolerance_; }
     const bucket_t& Bucket(int i, int j) const { return grid_.GetData(i, j); }
-    const std::vector<cl_obj_point>& Points() const { return points_; }
-    const std::vector<cl_line>& Lines() const { return lines_; }
-    const std::vector<cl_triangle>& Triangles() const { return triangles_; }
+    const platform::LargePageVector<cl_obj_point>& Points() const { return points_; }
+    const platform::LargePageVector<cl_line>& Lines() const { return lines_; }
+    const platform::LargePageVector<cl_triangle>& Triangles() const { return triangles_; }
     const std::vector<face_t>& VerticalFaces() const { return verticalFaces_; }
     // The cell of an XY position, clamped into the grid (a coordinate that
     // is not a number gives 0).
@@ -192,7 +196,7 @@ private:
     bool StoreLine(const made_line& made);
     bool StoreTriangle(const made_triangle& made);
     template <class T>
-    bool Store(std::vector<T>& objects, ListKind kind, const T& object);
+    bool Store(platform::LargePageVector<T>& objects, ListKind kind, const T& object);
     void AddVerticalEdges(const cl_triangle& triangle, const Point& normal, bool hidden);
     BoundingBox BoxOfObject(ListKind kind, std::uint32_t index) const;
     float TopOf(ListKind kind, std::uint32_t index) const;
@@ -223,11 +227,11 @@ private:
     void CellRange(double x0, double y0, double x1, double y1, int& i0, int& j0, int& i1, int& j1) const;
 
     std::vector<face_t> verticalFaces_;
-    std::vector<cl_obj_point> points_;
-    std::vector<cl_line> lines_;
-    std::vector<cl_triangle> triangles_;
+    platform::LargePageVector<cl_obj_point> points_;
+    platform::LargePageVector<cl_line> lines_;
+    platform::LargePageVector<cl_triangle> triangles_;
     CZData<bucket_t> grid_;
-    std::vector<cell_state> cells_;  // one per grid cell, row by row
+    platform::LargePageVector<cell_state> cells_;  // one per grid cell, row by row
     std::vector<std::uint32_t> packed_;
     // Blocks of kBlock x kBlock cells with the highest top of each list kind
     // in them, row by row: a drop skips whole blocks.

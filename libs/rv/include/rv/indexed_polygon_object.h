@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "rv/platform/large_pages.h"
 #include "rv/point.h"
 
 struct BoundingBox;
@@ -41,6 +42,10 @@ struct MeshEdge {
     Pointf end;
     Pointf normal;
 };
+
+// The records of a whole mesh, on large pages (rv/platform/large_pages.h).
+using MeshVertexList = rv::platform::LargePageVector<MeshVertex>;
+using MeshEdgeList = rv::platform::LargePageVector<MeshEdge>;
 
 // Receives the triangles of ForEachTriangle.
 class TriangleVisitor {
@@ -98,6 +103,8 @@ public:
 
     // The box of every triangle corner mapped by t.ApplyInverse (float
     // form); unused vertices do not count. Invalid without triangles.
+    // Measured in pieces on the calculation's pool (rv::CurrentThreadPool):
+    // the same box whatever the threads.
     BoundingBox GetBoundingBox(const RigidTransform& t) const;
     // The box under the identity; false, writing nothing, when invalid.
     bool GetExtents(double& minX, double& minY, double& minZ, double& maxX, double& maxY, double& maxZ) const;
@@ -118,10 +125,10 @@ public:
     // One record per vertex in index order (see MeshVertex); a vertex that no
     // triangle uses, or whose triangles all have normal z = 0, carries
     // (1, 0, 0). Ties keep the earliest triangle's normal.
-    void GetVertexList(std::vector<MeshVertex>& out) const;
+    void GetVertexList(MeshVertexList& out) const;
     // One record per distinct edge in ascending (lower index, higher index)
     // order (see MeshEdge); ties keep the earliest triangle's normal.
-    void GetEdges(std::vector<MeshEdge>& out) const;
+    void GetEdges(MeshEdgeList& out) const;
 
     // The first and last hits of the unbounded line through p0 and p1 with
     // the triangles, ordered by signed distance from p0 along p0→p1. False,

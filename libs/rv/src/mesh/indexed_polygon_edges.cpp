@@ -8,10 +8,10 @@
 #include <climits>
 #include <cmath>
 
-void rvIndexedPolygonObject::GetVertexList(std::vector<MeshVertex>& out) const
+void rvIndexedPolygonObject::GetVertexList(MeshVertexList& out) const
 {
     out.clear();
-    rv::platform::ReserveLargePages(out, vertexCount_);
+    out.reserve(vertexCount_);
     for (std::size_t v = 0; v < vertexCount_; ++v) out.push_back({Pointf(&vertices_[3 * v]), Pointf(1, 0, 0)});
     for (std::size_t i = 0; i < triangleCount_; ++i) {
         const Pointf normal(normals_[i]);
@@ -33,7 +33,7 @@ struct HalfEdge {
 
 }  // namespace
 
-void rvIndexedPolygonObject::GetEdges(std::vector<MeshEdge>& out) const
+void rvIndexedPolygonObject::GetEdges(MeshEdgeList& out) const
 {
     out.clear();
     const std::size_t vertices = vertexCount_, triangles = triangleCount_;
@@ -47,9 +47,7 @@ void rvIndexedPolygonObject::GetEdges(std::vector<MeshEdge>& out) const
         }
     }
     for (std::size_t v = 0; v < vertices; ++v) first[v + 1] += first[v];
-    std::vector<HalfEdge> filed;
-    rv::platform::ReserveLargePages(filed, 3 * triangles);
-    filed.resize(3 * triangles);
+    rv::platform::LargePageVector<HalfEdge> filed(3 * triangles);
     {
         std::vector<std::size_t> next(first.begin(), first.end() - 1);
         for (std::size_t k = 0; k < 3 * triangles; k += 3) {
@@ -79,7 +77,6 @@ void rvIndexedPolygonObject::GetEdges(std::vector<MeshEdge>& out) const
         distinct[v + 1] = n;
     });
     for (std::size_t v = 0; v < vertices; ++v) distinct[v + 1] += distinct[v];
-    rv::platform::ReserveLargePages(out, distinct[vertices]);
     out.resize(distinct[vertices]);
     // Within a run of equal pairs, in triangle order, a later normal replaces
     // the kept one only when its |z| is strictly greater.

@@ -5,17 +5,21 @@
 #include "rv/face.h"
 #include "rv/line_intersection.h"
 #include "rv/matrix3d.h"
+#include "rv/parallel_for.h"
 #include "rv/point_hash.h"
 #include "rv/rigid_transform.h"
 
 #include <algorithm>
 #include <climits>
 #include <numbers>
+#include <vector>
 
 namespace {
 
 // The weld grid: 0.0001 mm rounded to float, then widened.
 const double kWeldTolerance = static_cast<double>(0.0001f);
+// Triangle corners one task of the bounding box takes.
+constexpr std::size_t kCornersAtOnce = std::size_t{1} << 14;
 
 }  // namespace
 
@@ -100,11 +104,24 @@ BoundingBox rvIndexedPolygonObject::GetBoundingBox(const RigidTransform& t) cons
     // RigidTransform::ApplyInverse (float form) with its inverse taken once.
     const Matrix3d inverse = t.GetMatrix().Inverse(0.0);
     const Pointf origin(t.GetOrigin());
+    // The corners in pieces on the calculation's pool, then the union of the
+    // pieces' boxes: the same box whatever the threads.
+    const std::size_t corners = 3 * std::size_t{triangleCount_};
+    const std::size_t pieces = (corners + kCornersAtOnce - 1) / kCornersAtOnce;
+    std::vector<BoundingBox> boxes(pieces);
+    ParallelFor(static_cast<int>(pieces), [&](int begin, int end) {
+        for (int c = begin; c < end; ++c) {
+            const std::size_t first = static_cast<std::size_t>(c) * kCornersAtOnce;
+            const std::size_t last = std::min(corners, first + kCornersAtOnce);
+            BoundingBox& piece = boxes[static_cast<std::size_t>(c)];
+            for (std::size_t k = first; k < last; ++k) {
+                const Pointf shifted = Pointf(&vertices_[3 * std::size_t{indices_[k]}]) - origin;
+                piece.Extend(Point(Pointf(MultiplyMatrixVector(Point(shifted), inverse))));
+            }
+        }
+    }, 1);
     BoundingBox box;
-    for (std::size_t k = 0; k < 3 * std::size_t{triangleCount_}; ++k) {
-        const Pointf shifted = Pointf(&vertices_[3 * std::size_t{indices_[k]}]) - origin;
-        box.Extend(Point(Pointf(MultiplyMatrixVector(Point(shifted), inverse))));
-    }
+    for (const BoundingBox& piece : boxes) box.Union(piece);
     return box;
 }
 

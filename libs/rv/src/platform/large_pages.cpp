@@ -2,14 +2,101 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 namespace rv::platform {
 
+namespace {
+
+constexpr std::uintptr_t kLargePage = std::uintptr_t{1} << 21;
+constexpr std::size_t kWorthAsking = std::size_t{4} << 20;
+
+// bytes rounded up to whole large pages.
+std::size_t WholeLargePages(std::size_t bytes)
+{
+    return (bytes + (kLargePage - 1)) & ~std::size_t{kLargePage - 1};
+}
+
+// Freed blocks kept for the next buffers, up to this many bytes in all: a
+// calculation's buffers come back at the same sizes in the next one, and a
+// block already written costs no faults at all (on a virtual machine memory
+// given back to the system can cost more to have again than to write).
+constexpr std::size_t kKeptBytes = std::size_t{256} << 20;
+
+struct KeptBlock {
+    void* block;
+    std::size_t bytes;  // whole large pages
+};
+
+class KeptBlocks {
+public:
+    // The smallest kept block of at least `bytes` whole large pages, no
+    // more than twice that; null when none fits.
+    void* Take(std::size_t bytes)
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        auto best = blocks_.end();
+        for (auto it = blocks_.begin(); it != blocks_.end(); ++it) {
+            if (it->bytes >= bytes && it->bytes / 2 <= bytes && (best == blocks_.end() || it->bytes < best->bytes))
+                best = it;
+        }
+        if (best == blocks_.end()) return nullptr;
+        const KeptBlock taken = *best;
+        // A larger block than asked for is noted, so that it comes back
+        // whole.
+        if (taken.bytes != bytes) lent_.push_back(taken);
+        kept_ -= taken.bytes;
+        blocks_.erase(best);
+        return taken.block;
+    }
+    // Keeps a block of `bytes` whole large pages as asked for (its own size
+    // when Take lent it larger), giving back the oldest ones beyond the
+    // limit; false when the block itself is beyond it (the caller frees it).
+    bool Keep(void* block, std::size_t bytes) noexcept
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        const auto lent =
+            std::find_if(lent_.begin(), lent_.end(), [&](const KeptBlock& k) { return k.block == block; });
+        if (lent != lent_.end()) {
+            bytes = lent->bytes;
+            lent_.erase(lent);
+        }
+        if (bytes > kKeptBytes) return false;
+        try {
+            blocks_.push_back(KeptBlock{block, bytes});
+        } catch (...) {
+            return false;
+        }
+        kept_ += bytes;
+        while (kept_ > kKeptBytes) {
+            ::operator delete(blocks_.front().block, std::align_val_t{kLargePage});
+            kept_ -= blocks_.front().bytes;
+            blocks_.erase(blocks_.begin());
+        }
+        return true;
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<KeptBlock> blocks_;  // oldest first
+    std::vector<KeptBlock> lent_;    // handed out larger than asked for
+    std::size_t kept_ = 0;
+};
+
+// Never destroyed: buffers of static objects may still come and go at exit.
+KeptBlocks& Kept()
+{
+    static KeptBlocks* const kept = new KeptBlocks;
+    return *kept;
+}
+
+}  // namespace
+
 bool AdviseLargePages(void* data, std::size_t bytes)
 {
-    constexpr std::uintptr_t kLargePage = std::uintptr_t{1} << 21;
-    constexpr std::size_t kWorthAsking = std::size_t{4} << 20;
     if (data == nullptr || bytes < kWorthAsking) return false;
     const auto begin = reinterpret_cast<std::uintptr_t>(data);
     if (begin > UINTPTR_MAX - bytes) return false;
@@ -22,6 +109,26 @@ bool AdviseLargePages(void* data, std::size_t bytes)
 #else
     return false;
 #endif
+}
+
+void* AllocateLargePages(std::size_t bytes)
+{
+    if (bytes < kWorthAsking) return ::operator new(bytes);
+    if (bytes > SIZE_MAX - kLargePage) throw std::bad_alloc();
+    const std::size_t whole = WholeLargePages(bytes);
+    if (void* kept = Kept().Take(whole)) return kept;
+    void* block = ::operator new(whole, std::align_val_t{kLargePage});
+    AdviseLargePages(block, whole);
+    return block;
+}
+
+void FreeLargePages(void* block, std::size_t bytes) noexcept
+{
+    if (bytes < kWorthAsking) {
+        ::operator delete(block);
+        return;
+    }
+    if (!Kept().Keep(block, WholeLargePages(bytes))) ::operator delete(block, std::align_val_t{kLargePage});
 }
 
 }  // namespace rv::platform

@@ -4,6 +4,7 @@
 // and on a virtual machine a fault costs more than writing the page. Backed
 // by 2 MiB pages it takes one fault per 2 MiB instead.
 #include <cstddef>
+#include <new>
 #include <vector>
 
 namespace rv::platform {
@@ -24,5 +25,40 @@ void ReserveLargePages(std::vector<T>& v, std::size_t count)
     v.reserve(count);
     AdviseLargePages(v.data() + v.size(), (v.capacity() - v.size()) * sizeof(T));
 }
+
+// A block of `bytes` for a large buffer. From 4 MiB on it starts on a
+// large-page boundary, spans whole large pages and is advised as above, so
+// that none of it falls back to small pages (an unaligned block's ends
+// would: up to 4 MiB of 4 KiB faults); a smaller block is plain operator
+// new memory. Aligned for any object; throws std::bad_alloc. Freed by
+// FreeLargePages with the same size.
+void* AllocateLargePages(std::size_t bytes);
+void FreeLargePages(void* block, std::size_t bytes) noexcept;
+
+// A standard allocator over AllocateLargePages, for the big arrays of a
+// calculation that are filled once and dropped: vector<T, LargePageAllocator<T>>.
+template <class T>
+struct LargePageAllocator {
+    using value_type = T;
+    LargePageAllocator() = default;
+    template <class U>
+    LargePageAllocator(const LargePageAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n)
+    {
+        if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(AllocateLargePages(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { FreeLargePages(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const LargePageAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
+template <class T>
+using LargePageVector = std::vector<T, LargePageAllocator<T>>;
 
 }  // namespace rv::platform
