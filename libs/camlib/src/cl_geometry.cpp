@@ -29,6 +29,11 @@ constexpr float kNoTop = -std::numeric_limits<float>::infinity();
 // as a near-vertical face.
 const double kSinNearVertical = std::sin(0.05235987755982988);
 
+bool IsNearVertical(const cl_triangle& t)
+{
+    return std::fabs(t.GetNormal().z) <= kSinNearVertical;
+}
+
 // A normal that is not finite carries no direction: stored as (0, 0, 0).
 Point CleanNormal(const Point& n)
 {
@@ -80,6 +85,47 @@ bool MakeInBlocks(std::size_t count, progress* node, Make&& make, Store&& store)
         store(n, made);
     }
     return true;
+}
+
+// Appends the objects of made[0, n) that stored(made[k]) points to (null
+// for one not stored), in order: counted and copied in pieces on the
+// calculation's pool, the list sized once in between. Throws std::bad_alloc
+// when the list would outgrow 32-bit indices.
+template <class T, class Made, class Stored>
+void StoreInOrder(platform::LargePageVector<T>& objects, std::size_t n,
+                  const platform::LargePageVector<std::optional<Made>>& made, Stored&& stored)
+{
+    const std::size_t pieces = (n + kListedAtOnce - 1) / kListedAtOnce;
+    const auto piecesLoop = static_cast<int>(std::min<std::size_t>(pieces, INT_MAX));
+    // at[c + 1]: first how many objects piece c stores, then where its
+    // objects end.
+    std::vector<std::size_t> at(pieces + 1, 0);
+    const auto eachPiece = [&](auto&& body) {
+        ParallelFor(piecesLoop, [&](int begin, int end) {
+            for (int c = begin; c < end; ++c) {
+                const std::size_t from = static_cast<std::size_t>(c) * kListedAtOnce;
+                body(static_cast<std::size_t>(c), from, std::min(n, from + kListedAtOnce));
+            }
+        }, 1);
+    };
+    eachPiece([&](std::size_t c, std::size_t from, std::size_t to) {
+        std::size_t kept = 0;
+        for (std::size_t k = from; k < to; ++k) kept += stored(made[k]) != nullptr;
+        at[c + 1] = kept;
+    });
+    for (std::size_t c = 0; c < pieces; ++c) at[c + 1] += at[c];
+    if (at.back() == 0) return;
+    const std::size_t start = objects.size();
+    NextIndex(start + at.back() - 1);
+    const T* filler = nullptr;
+    for (std::size_t k = 0; filler == nullptr; ++k) filler = stored(made[k]);
+    objects.resize(start + at.back(), *filler);
+    eachPiece([&](std::size_t c, std::size_t from, std::size_t to) {
+        std::size_t next = start + at[c];
+        for (std::size_t k = from; k < to; ++k) {
+            if (const T* object = stored(made[k])) objects[next++] = *object;
+        }
+    });
 }
 
 // Removes every object carrying the vertical-surface mark, keeping the order
@@ -419,6 +465,20 @@ bool cl_geometry::Store(platform::LargePageVector<T>& objects, ListKind kind, co
     }
 }
 
+template <class T, class Made, class Stored>
+bool cl_geometry::StoredInOrder(platform::LargePageVector<T>& objects, std::size_t n,
+                                const platform::LargePageVector<std::optional<Made>>& made, Stored&& stored)
+{
+    // Once the cells list everything each object is listed as it comes.
+    if (listed_) return false;
+    try {
+        StoreInOrder(objects, n, made, stored);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 cl_geometry::made_line cl_geometry::MakeLine(const Point& a, const Point& b, const Point& normal, bool hidden,
                                              bool verticalSurface) const
 {
@@ -473,7 +533,7 @@ bool cl_geometry::StoreTriangle(const made_triangle& made)
 {
     const bool stored = !made.triangle.IsVertical() && Store(triangles_, kTriangles, made.triangle);
     // A wall gets its offset copies from the corners as given.
-    if (std::fabs(made.triangle.GetNormal().z) <= kSinNearVertical) {
+    if (IsNearVertical(made.triangle)) {
         try {
             verticalFaces_.push_back(made.corners);
         } catch (const std::bad_alloc&) {
@@ -507,12 +567,18 @@ bool cl_geometry::AddPoints(std::size_t count, const std::function<vertex_t(std:
                             progress* node)
 {
     Reserve(points_, count);
-    for (std::size_t k = 0; k < count; ++k) {
-        if (k % kMadeAtOnce == 0 && node != nullptr && node->IsCancelled()) return false;
+    return MakeInBlocks<cl_obj_point>(count, node, [&](std::size_t k, std::optional<cl_obj_point>& out) {
         const vertex_t v = objectAt(k);
-        AddPoint(v.position, v.normal, hidden, false);
-    }
-    return true;
+        if (!IsFinite(v.position)) return;
+        out.emplace(v.position, CleanNormal(v.normal));
+        out->SetHidden(hidden);
+    }, [&](std::size_t n, platform::LargePageVector<std::optional<cl_obj_point>>& made) {
+        if (!StoredInOrder(points_, n, made, [](const std::optional<cl_obj_point>& m) { return m ? &*m : nullptr; })) {
+            for (std::size_t k = 0; k < n; ++k) {
+                if (made[k]) AddPoint(Point(made[k]->Position()), Point(made[k]->GetNormal()), hidden, false);
+            }
+        }
+    });
 }
 
 bool cl_geometry::AddLines(std::size_t count, const std::function<edge_t(std::size_t)>& objectAt, bool hidden,
@@ -523,7 +589,12 @@ bool cl_geometry::AddLines(std::size_t count, const std::function<edge_t(std::si
         const edge_t e = objectAt(k);
         out.emplace(MakeLine(e.a, e.b, e.normal, hidden, false));
     }, [&](std::size_t n, platform::LargePageVector<std::optional<made_line>>& made) {
-        for (std::size_t k = 0; k < n; ++k) StoreLine(*made[k]);
+        const auto stored = [](const std::optional<made_line>& m) -> const cl_line* {
+            return m->accepted && m->edge ? &*m->edge : nullptr;
+        };
+        if (!StoredInOrder(lines_, n, made, stored)) {
+            for (std::size_t k = 0; k < n; ++k) StoreLine(*made[k]);
+        }
     });
 }
 
@@ -534,8 +605,24 @@ bool cl_geometry::AddTriangles(std::size_t count, const std::function<face_t(std
     return MakeInBlocks<made_triangle>(count, node, [&](std::size_t k, std::optional<made_triangle>& out) {
         out = MakeTriangle(objectAt(k), hidden);
     }, [&](std::size_t n, platform::LargePageVector<std::optional<made_triangle>>& made) {
+        const auto stored = [](const std::optional<made_triangle>& m) -> const cl_triangle* {
+            return m && !m->triangle.IsVertical() ? &m->triangle : nullptr;
+        };
+        if (!StoredInOrder(triangles_, n, made, stored)) {
+            for (std::size_t k = 0; k < n; ++k) {
+                if (made[k]) StoreTriangle(*made[k]);
+            }
+            return;
+        }
+        // The walls, in order (few).
         for (std::size_t k = 0; k < n; ++k) {
-            if (made[k]) StoreTriangle(*made[k]);
+            if (made[k] && IsNearVertical(made[k]->triangle)) {
+                try {
+                    verticalFaces_.push_back(made[k]->corners);
+                } catch (const std::bad_alloc&) {
+                    // Without the record the wall only gets no offset copies.
+                }
+            }
         }
     });
 }

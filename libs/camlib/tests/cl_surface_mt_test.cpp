@@ -276,6 +276,12 @@ void ExpectSameSurface(const rv::cl_geometry& a, const rv::cl_geometry& b)
     ASSERT_EQ(a.Lines().size(), b.Lines().size());
     ASSERT_EQ(a.Triangles().size(), b.Triangles().size());
     ASSERT_EQ(a.VerticalFaces().size(), b.VerticalFaces().size());
+    for (std::size_t k = 0; k < a.Points().size(); ++k) {
+        const rv::cl_obj_point &p = a.Points()[k], &q = b.Points()[k];
+        ASSERT_EQ(SurfaceFeedCorner(p.Position()), SurfaceFeedCorner(q.Position())) << "vertex " << k;
+        ASSERT_EQ(SurfaceFeedCorner(p.GetNormal()), SurfaceFeedCorner(q.GetNormal())) << "vertex " << k;
+        ASSERT_EQ(SurfaceFeedFlags(p), SurfaceFeedFlags(q)) << "vertex " << k;
+    }
     for (std::size_t k = 0; k < a.Lines().size(); ++k) {
         const rv::cl_line &p = a.Lines()[k], &q = b.Lines()[k];
         ASSERT_EQ(SurfaceFeedCorner(p.P1()), SurfaceFeedCorner(q.P1())) << "edge " << k;
@@ -305,9 +311,9 @@ void ExpectSameSurface(const rv::cl_geometry& a, const rv::cl_geometry& b)
     }
 }
 
-// The mesh geometry makes its edges and triangles on the pool and stores
-// them in the mesh's order: on pools of one and eight workers the surface
-// is the one fed object by object. Finalize lists the objects in bands of
+// The mesh geometry makes its vertices, edges and triangles on the pool and
+// stores them in the mesh's order, in pieces on the pool: on pools of one,
+// three and eight workers the surface is the one fed object by object. Finalize lists the objects in bands of
 // rows on the pool: every cell's list is the one of objects listed one by
 // one on this thread. The full terrain sheet (51,200 triangles, open edges
 // and holes) has more edges than are made at once and objects across many
@@ -322,7 +328,7 @@ TEST(ClSurfaceThreads, PooledFeedGivesTheSurfaceOfOneByOneAdds)
         const auto expected = SurfaceFedOneByOne(*mesh, 0.02);
         ASSERT_GT(expected->Lines().size(), 100u);
         ExpectSameSurface(*SurfaceFedOneByOne(*mesh, 0.02, true), *expected);
-        for (const int workers : {1, 8}) {
+        for (const int workers : {1, 3, 8}) {
             SCOPED_TRACE(workers);
             rv::ThreadPool pool(workers);
             const rv::ThreadPoolScope use(pool);

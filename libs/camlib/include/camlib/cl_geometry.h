@@ -88,8 +88,8 @@ public:
         Point position, normal;
     };
     // Adds vertices as AddPoint(position, normal, hidden, false) does for k
-    // = 0 .. count - 1, on the calling thread, room for all of them made at
-    // once. A cancelled node stops them between blocks; false then.
+    // = 0 .. count - 1, made on the calculation's pool as AddLines makes
+    // edges. A cancelled node stops them between blocks; false then.
     bool AddPoints(std::size_t count, const std::function<vertex_t(std::size_t)>& objectAt, bool hidden,
                    progress* node);
     // An edge to add: its ends and the normal of the triangle it came from.
@@ -100,7 +100,8 @@ public:
     // AddLine(a, b, normal, hidden, false) or AddTriangle(a, b, c, hidden)
     // called for k = 0 .. count - 1, the objects made on the calculation's
     // pool (rv::CurrentThreadPool; objectAt is called from several threads
-    // at once, once per k) and stored in order on the calling thread. A
+    // at once, once per k) and stored in order (in pieces on the pool too
+    // until Finalize first lists the cells). A
     // cancelled node stops them between blocks of objects; they return
     // false then.
     bool AddLines(std::size_t count, const std::function<edge_t(std::size_t)>& objectAt, bool hidden,
@@ -197,6 +198,12 @@ private:
     bool StoreTriangle(const made_triangle& made);
     template <class T>
     bool Store(platform::LargePageVector<T>& objects, ListKind kind, const T& object);
+    // Stores a block of made objects at once, on the pool, while the cells
+    // list nothing yet; false, with nothing stored, once they do or when
+    // memory ran out (the caller then stores them one by one).
+    template <class T, class Made, class Stored>
+    bool StoredInOrder(platform::LargePageVector<T>& objects, std::size_t n,
+                       const platform::LargePageVector<std::optional<Made>>& made, Stored&& stored);
     void AddVerticalEdges(const cl_triangle& triangle, const Point& normal, bool hidden);
     BoundingBox BoxOfObject(ListKind kind, std::uint32_t index) const;
     float TopOf(ListKind kind, std::uint32_t index) const;
