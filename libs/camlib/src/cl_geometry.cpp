@@ -59,11 +59,11 @@ std::uint32_t NextIndex(std::size_t size)
     return static_cast<std::uint32_t>(size);
 }
 
-// Objects made at once, between two stores on the calling thread: enough
-// for every worker, few enough to keep the copies small (about 6 MB).
+// Objects made at once, between two stores: enough for every worker, few
+// enough to keep the copies small (about 6 MB).
 constexpr std::size_t kMadeAtOnce = std::size_t{1} << 16;
-// Objects one task of the listing takes: a few dozen tasks for a part of
-// 100,000 triangles.
+// Objects one task of the storing and of the listing takes: a few dozen
+// tasks for a part of 100,000 triangles.
 constexpr std::size_t kListedAtOnce = std::size_t{1} << 12;
 
 // Makes objects [0, count) block by block on the calculation's pool, made[k]
