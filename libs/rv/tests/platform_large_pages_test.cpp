@@ -1,6 +1,7 @@
 #include "rv/platform/large_pages.h"
 
 #include <gtest/gtest.h>
+#include <sanitizer/asan_interface.h>
 
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,18 @@ namespace platform_large_pages_test {
 namespace {
 
 namespace platform = rv::platform;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 // The VmFlags line of the mapping that holds address, from the system's
 // own account of the process's memory; empty when none holds it.
@@ -83,22 +96,31 @@ bool OnLargePageBoundary(const void* p)
 TEST(PlatformLargePages, BigBlocksSpanWholeLargePagesAndAreUsedAgain)
 {
     // An odd size, 13 MiB and 5 bytes: the block is 14 MiB of whole large
-    // pages, every byte of them usable.
+    // pages.
     const std::size_t bytes = (std::size_t{13} << 20) + 5;
     void* first = platform::AllocateLargePages(bytes);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(OnLargePageBoundary(first));
-    std::memset(first, 0x5a, std::size_t{14} << 20);
+    std::memset(first, 0x5a, bytes);
+    // Under AddressSanitizer the pages' rest past the bytes asked for, and
+    // the block once freed, are out of bounds as plain memory would be.
+    if constexpr (kAddressSanitizer) {
+        EXPECT_FALSE(__asan_address_is_poisoned(static_cast<const char*>(first) + bytes - 1));
+        EXPECT_TRUE(__asan_address_is_poisoned(static_cast<const char*>(first) + bytes));
+    }
     if (SystemHasLargePages()) {
         const std::string flags = FlagsOfMappingAt(static_cast<const char*>(first) + (std::size_t{13} << 20));
         ASSERT_FALSE(flags.empty());
         EXPECT_NE(flags.find(" hg"), std::string::npos) << flags;
     }
     platform::FreeLargePages(first, bytes);
+    if constexpr (kAddressSanitizer) {
+        EXPECT_TRUE(__asan_address_is_poisoned(first));
+    }
     // The next buffer of that size is the block just freed, already written.
     void* again = platform::AllocateLargePages(bytes);
     EXPECT_EQ(again, first);
-    EXPECT_EQ(static_cast<const unsigned char*>(again)[(std::size_t{14} << 20) - 1], 0x5a);
+    EXPECT_EQ(static_cast<const unsigned char*>(again)[bytes - 1], 0x5a);
     platform::FreeLargePages(again, bytes);
 
     // Small blocks are plain memory.

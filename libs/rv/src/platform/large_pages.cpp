@@ -1,5 +1,6 @@
 #include "rv/platform/large_pages.h"
 
+#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -20,6 +21,10 @@ std::size_t WholeLargePages(std::size_t bytes)
     return (bytes + (kLargePage - 1)) & ~std::size_t{kLargePage - 1};
 }
 
+// Under AddressSanitizer a block is addressable only up to the bytes asked
+// for, and a kept block not at all: reading past a buffer's end, or a buffer
+// after it was freed, is still caught though the memory stays ours.
+//
 // Freed blocks kept for the next buffers, up to this many bytes in all: a
 // calculation's buffers come back at the same sizes in the next one, and a
 // block already written costs no faults at all (on a virtual machine memory
@@ -72,6 +77,7 @@ public:
         }
         kept_ += bytes;
         while (kept_ > kKeptBytes) {
+            ASAN_UNPOISON_MEMORY_REGION(blocks_.front().block, blocks_.front().bytes);
             ::operator delete(blocks_.front().block, std::align_val_t{kLargePage});
             kept_ -= blocks_.front().bytes;
             blocks_.erase(blocks_.begin());
@@ -116,9 +122,13 @@ void* AllocateLargePages(std::size_t bytes)
     if (bytes < kWorthAsking) return ::operator new(bytes);
     if (bytes > SIZE_MAX - kLargePage) throw std::bad_alloc();
     const std::size_t whole = WholeLargePages(bytes);
-    if (void* kept = Kept().Take(whole)) return kept;
+    if (void* kept = Kept().Take(whole)) {
+        ASAN_UNPOISON_MEMORY_REGION(kept, bytes);
+        return kept;
+    }
     void* block = ::operator new(whole, std::align_val_t{kLargePage});
     AdviseLargePages(block, whole);
+    ASAN_POISON_MEMORY_REGION(static_cast<char*>(block) + bytes, whole - bytes);
     return block;
 }
 
@@ -128,7 +138,11 @@ void FreeLargePages(void* block, std::size_t bytes) noexcept
         ::operator delete(block);
         return;
     }
-    if (!Kept().Keep(block, WholeLargePages(bytes))) ::operator delete(block, std::align_val_t{kLargePage});
+    ASAN_POISON_MEMORY_REGION(block, bytes);
+    if (!Kept().Keep(block, WholeLargePages(bytes))) {
+        ASAN_UNPOISON_MEMORY_REGION(block, WholeLargePages(bytes));
+        ::operator delete(block, std::align_val_t{kLargePage});
+    }
 }
 
 }  // namespace rv::platform
