@@ -40,6 +40,16 @@ Point CleanNormal(const Point& n)
     return IsFinite(n) ? n : Point(0.0, 0.0, 0.0);
 }
 
+// The vertex AddPoint stores; none at a position that is not finite.
+std::optional<cl_obj_point> MakeVertex(const Point& position, const Point& normal, bool hidden, bool verticalSurface)
+{
+    if (!IsFinite(position)) return std::nullopt;
+    std::optional<cl_obj_point> vertex(std::in_place, position, CleanNormal(normal));
+    vertex->SetHidden(hidden);
+    vertex->SetVerticalSurface(verticalSurface);
+    return vertex;
+}
+
 BoundingBox BoxOf(const Pointf& a, const Pointf& b)
 {
     return BoundingBox(Point(a), Point(b));
@@ -96,19 +106,10 @@ void StoreInOrder(platform::LargePageVector<T>& objects, std::size_t n,
                   const platform::LargePageVector<std::optional<Made>>& made, Stored&& stored)
 {
     const std::size_t pieces = (n + kListedAtOnce - 1) / kListedAtOnce;
-    const auto piecesLoop = static_cast<int>(std::min<std::size_t>(pieces, INT_MAX));
     // at[c + 1]: first how many objects piece c stores, then where its
     // objects end.
     std::vector<std::size_t> at(pieces + 1, 0);
-    const auto eachPiece = [&](auto&& body) {
-        ParallelFor(piecesLoop, [&](int begin, int end) {
-            for (int c = begin; c < end; ++c) {
-                const std::size_t from = static_cast<std::size_t>(c) * kListedAtOnce;
-                body(static_cast<std::size_t>(c), from, std::min(n, from + kListedAtOnce));
-            }
-        }, 1);
-    };
-    eachPiece([&](std::size_t c, std::size_t from, std::size_t to) {
+    ParallelForPieces(n, kListedAtOnce, [&](std::size_t c, std::size_t from, std::size_t to) {
         std::size_t kept = 0;
         for (std::size_t k = from; k < to; ++k) kept += stored(made[k]) != nullptr;
         at[c + 1] = kept;
@@ -120,7 +121,7 @@ void StoreInOrder(platform::LargePageVector<T>& objects, std::size_t n,
     const T* filler = nullptr;
     for (std::size_t k = 0; filler == nullptr; ++k) filler = stored(made[k]);
     objects.resize(start + at.back(), *filler);
-    eachPiece([&](std::size_t c, std::size_t from, std::size_t to) {
+    ParallelForPieces(n, kListedAtOnce, [&](std::size_t c, std::size_t from, std::size_t to) {
         std::size_t next = start + at[c];
         for (std::size_t k = from; k < to; ++k) {
             if (const T* object = stored(made[k])) objects[next++] = *object;
@@ -299,7 +300,6 @@ void cl_geometry::ListAll(ListKind kind, std::size_t count, const std::shared_pt
     // its objects reaches, how many of them every band gets, and the union of
     // their boxes.
     const std::size_t pieces = (count + kListedAtOnce - 1) / kListedAtOnce;
-    const auto piecesLoop = static_cast<int>(std::min<std::size_t>(pieces, INT_MAX));
     const auto bandCount = static_cast<std::size_t>(bands);
     platform::LargePageVector<std::pair<int, int>> reach(count);
     // perBand[piece * bands + band]: first a count, then where the piece's
@@ -307,26 +307,22 @@ void cl_geometry::ListAll(ListKind kind, std::size_t count, const std::shared_pt
     std::vector<std::size_t> perBand(pieces * bandCount, 0);
     std::mutex boundsLock;
     progress* steps = node.get();
-    ParallelFor(piecesLoop, [&](int begin, int end) {
-        for (int c = begin; c < end; ++c) {
-            const std::size_t first = static_cast<std::size_t>(c) * kListedAtOnce;
-            const std::size_t last = std::min(count, first + kListedAtOnce);
-            std::size_t* counts = perBand.data() + static_cast<std::size_t>(c) * bandCount;
-            BoundingBox all;
-            for (std::size_t k = first; k < last; ++k) {
-                const BoundingBox box = BoxOfObject(kind, static_cast<std::uint32_t>(k));
-                int i0, j0, i1, j1;
-                CellRange(box.min.x, box.min.y, box.max.x, box.max.y, i0, j0, i1, j1);
-                if (kind == kPoints) j0 = j1 = CellY(box.min.y);
-                reach[k] = {j0 / bandRows, j1 / bandRows};
-                for (int b = reach[k].first; b <= reach[k].second; ++b) ++counts[b];
-                if (kind != kPoints) all.Union(box);
-            }
-            const std::lock_guard<std::mutex> hold(boundsLock);
-            bounds_.Union(all);
-            steps->Step(static_cast<int>(last - first));
+    ParallelForPieces(count, kListedAtOnce, [&](std::size_t c, std::size_t first, std::size_t last) {
+        std::size_t* counts = perBand.data() + c * bandCount;
+        BoundingBox all;
+        for (std::size_t k = first; k < last; ++k) {
+            const BoundingBox box = BoxOfObject(kind, static_cast<std::uint32_t>(k));
+            int i0, j0, i1, j1;
+            CellRange(box.min.x, box.min.y, box.max.x, box.max.y, i0, j0, i1, j1);
+            if (kind == kPoints) j0 = j1 = CellY(box.min.y);
+            reach[k] = {j0 / bandRows, j1 / bandRows};
+            for (int b = reach[k].first; b <= reach[k].second; ++b) ++counts[b];
+            if (kind != kPoints) all.Union(box);
         }
-    }, 1);
+        const std::lock_guard<std::mutex> hold(boundsLock);
+        bounds_.Union(all);
+        steps->Step(static_cast<int>(last - first));
+    });
     // Each band's objects in index order (a counting sort): band by band, and
     // within a band piece by piece, each piece filing its own objects.
     std::vector<std::size_t> first(bandCount + 1, 0);
@@ -341,18 +337,12 @@ void cl_geometry::ListAll(ListKind kind, std::size_t count, const std::shared_pt
     }
     first[bandCount] = filedCount;
     platform::LargePageVector<std::uint32_t> filed(filedCount);
-    ParallelFor(piecesLoop, [&](int begin, int end) {
-        for (int c = begin; c < end; ++c) {
-            const std::size_t from = static_cast<std::size_t>(c) * kListedAtOnce;
-            const std::size_t to = std::min(count, from + kListedAtOnce);
-            std::size_t* next = perBand.data() + static_cast<std::size_t>(c) * bandCount;
-            for (std::size_t k = from; k < to; ++k) {
-                for (int b = reach[k].first; b <= reach[k].second; ++b) {
-                    filed[next[b]++] = static_cast<std::uint32_t>(k);
-                }
-            }
+    ParallelForPieces(count, kListedAtOnce, [&](std::size_t c, std::size_t from, std::size_t to) {
+        std::size_t* next = perBand.data() + c * bandCount;
+        for (std::size_t k = from; k < to; ++k) {
+            for (int b = reach[k].first; b <= reach[k].second; ++b) filed[next[b]++] = static_cast<std::uint32_t>(k);
         }
-    }, 1);
+    });
     reach = {};
     // A band first notes the cells each of its objects meets, in index
     // order, then sizes every cell's list once and fills it: no list grows
@@ -432,15 +422,8 @@ void cl_geometry::ClearBuckets()
 
 bool cl_geometry::AddPoint(const Point& position, const Point& normal, bool hidden, bool verticalSurface)
 {
-    if (!IsFinite(position)) return false;
-    try {
-        cl_obj_point vertex(position, CleanNormal(normal));
-        vertex.SetHidden(hidden);
-        vertex.SetVerticalSurface(verticalSurface);
-        return Store(points_, kPoints, vertex);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    const std::optional<cl_obj_point> vertex = MakeVertex(position, normal, hidden, verticalSurface);
+    return vertex && Store(points_, kPoints, *vertex);
 }
 
 template <class T>
@@ -532,15 +515,19 @@ std::optional<cl_geometry::made_triangle> cl_geometry::MakeTriangle(const face_t
 bool cl_geometry::StoreTriangle(const made_triangle& made)
 {
     const bool stored = !made.triangle.IsVertical() && Store(triangles_, kTriangles, made.triangle);
-    // A wall gets its offset copies from the corners as given.
-    if (IsNearVertical(made.triangle)) {
-        try {
-            verticalFaces_.push_back(made.corners);
-        } catch (const std::bad_alloc&) {
-            // Without the record the wall only gets no offset copies.
-        }
-    }
+    RecordWall(made);
     return stored;
+}
+
+void cl_geometry::RecordWall(const made_triangle& made)
+{
+    // A wall gets its offset copies from the corners as given.
+    if (!IsNearVertical(made.triangle)) return;
+    try {
+        verticalFaces_.push_back(made.corners);
+    } catch (const std::bad_alloc&) {
+        // Without the record the wall only gets no offset copies.
+    }
 }
 
 void cl_geometry::AddTriangle(const Point& a, const Point& b, const Point& c, bool hidden)
@@ -569,13 +556,11 @@ bool cl_geometry::AddPoints(std::size_t count, const std::function<vertex_t(std:
     Reserve(points_, count);
     return MakeInBlocks<cl_obj_point>(count, node, [&](std::size_t k, std::optional<cl_obj_point>& out) {
         const vertex_t v = objectAt(k);
-        if (!IsFinite(v.position)) return;
-        out.emplace(v.position, CleanNormal(v.normal));
-        out->SetHidden(hidden);
+        out = MakeVertex(v.position, v.normal, hidden, false);
     }, [&](std::size_t n, platform::LargePageVector<std::optional<cl_obj_point>>& made) {
         if (!StoredInOrder(points_, n, made, [](const std::optional<cl_obj_point>& m) { return m ? &*m : nullptr; })) {
             for (std::size_t k = 0; k < n; ++k) {
-                if (made[k]) AddPoint(Point(made[k]->Position()), Point(made[k]->GetNormal()), hidden, false);
+                if (made[k]) Store(points_, kPoints, *made[k]);
             }
         }
     });
@@ -616,13 +601,7 @@ bool cl_geometry::AddTriangles(std::size_t count, const std::function<face_t(std
         }
         // The walls, in order (few).
         for (std::size_t k = 0; k < n; ++k) {
-            if (made[k] && IsNearVertical(made[k]->triangle)) {
-                try {
-                    verticalFaces_.push_back(made[k]->corners);
-                } catch (const std::bad_alloc&) {
-                    // Without the record the wall only gets no offset copies.
-                }
-            }
+            if (made[k]) RecordWall(*made[k]);
         }
     });
 }

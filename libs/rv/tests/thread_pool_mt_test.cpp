@@ -41,6 +41,33 @@ TEST(ThreadPoolThreads, LoopsInARowWriteEverySlotOnce)
     }
 }
 
+// Pieces of a size_t range: every item once, each piece where its number
+// puts it, the last one short; nothing for an empty range; a piece length
+// of 0 refused.
+TEST(ThreadPoolThreads, PiecesCoverTheRangeOnceInNumberedRuns)
+{
+    struct Case {
+        std::size_t count, piece;
+    };
+    const Case cases[] = {{0, 7}, {1, 7}, {7, 7}, {50000, 4096}, {50000, 1}, {3, 100}};
+    rv::ThreadPool pool(kWorkers);
+    const rv::ThreadPoolScope use(pool);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " items in pieces of " + std::to_string(c.piece));
+        std::vector<int> seen(c.count, 0);
+        std::atomic<std::size_t> pieces{0}, misplaced{0};
+        ParallelForPieces(c.count, c.piece, [&](std::size_t n, std::size_t first, std::size_t last) {
+            ++pieces;
+            if (first != n * c.piece || last != std::min(c.count, first + c.piece) || first >= last) ++misplaced;
+            for (std::size_t k = first; k < last; ++k) ++seen[k];
+        });
+        EXPECT_EQ(pieces.load(), (c.count + c.piece - 1) / c.piece);
+        EXPECT_EQ(misplaced.load(), 0u);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<std::ptrdiff_t>(c.count));
+    }
+    EXPECT_THROW(ParallelForPieces(5, 0, [](std::size_t, std::size_t, std::size_t) {}), std::length_error);
+}
+
 TEST(ThreadPoolThreads, JobsAddedFromSeveralThreadsAllRun)
 {
     constexpr int kProducers = 4;

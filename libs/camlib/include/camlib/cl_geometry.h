@@ -196,6 +196,8 @@ private:
     // recorded among the vertical faces.
     bool StoreLine(const made_line& made);
     bool StoreTriangle(const made_triangle& made);
+    // Keeps the corners of a near-vertical triangle for its offset copies.
+    void RecordWall(const made_triangle& made);
     template <class T>
     bool Store(platform::LargePageVector<T>& objects, ListKind kind, const T& object);
     // Stores a block of made objects at once, on the pool, while the cells

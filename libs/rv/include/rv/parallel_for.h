@@ -2,6 +2,7 @@
 // The parallel loop over an index range on the calling thread's pool
 // (rv::CurrentThreadPool, rv/thread_pool.h): the pool's workers are started
 // once and serve every loop of a calculation.
+#include <cstddef>
 #include <functional>
 
 // Runs body(begin, end) over half-open chunks that cover [0, count) exactly
@@ -12,3 +13,11 @@
 // thread. The first exception a chunk throws is rethrown here after the
 // loop. A loop inside a chunk runs on the same pool, its caller taking part.
 void ParallelFor(int count, std::function<void(int, int)> body, int grain);
+
+// Runs body(c, first, last) for every piece c of [0, count) cut into
+// consecutive runs of `piece` items (the last one shorter), one piece per
+// task of ParallelFor: for ranges of items longer than an int counts, with
+// results kept per piece and joined in piece order afterwards. Throws
+// std::length_error when `piece` is 0 or the pieces outnumber an int.
+void ParallelForPieces(std::size_t count, std::size_t piece,
+                       const std::function<void(std::size_t, std::size_t, std::size_t)>& body);

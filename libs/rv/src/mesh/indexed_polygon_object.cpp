@@ -107,19 +107,13 @@ BoundingBox rvIndexedPolygonObject::GetBoundingBox(const RigidTransform& t) cons
     // The corners in pieces on the calculation's pool, then the union of the
     // pieces' boxes: the same box whatever the threads.
     const std::size_t corners = 3 * std::size_t{triangleCount_};
-    const std::size_t pieces = (corners + kCornersAtOnce - 1) / kCornersAtOnce;
-    std::vector<BoundingBox> boxes(pieces);
-    ParallelFor(static_cast<int>(pieces), [&](int begin, int end) {
-        for (int c = begin; c < end; ++c) {
-            const std::size_t first = static_cast<std::size_t>(c) * kCornersAtOnce;
-            const std::size_t last = std::min(corners, first + kCornersAtOnce);
-            BoundingBox& piece = boxes[static_cast<std::size_t>(c)];
-            for (std::size_t k = first; k < last; ++k) {
-                const Pointf shifted = Pointf(&vertices_[3 * std::size_t{indices_[k]}]) - origin;
-                piece.Extend(Point(Pointf(MultiplyMatrixVector(Point(shifted), inverse))));
-            }
+    std::vector<BoundingBox> boxes((corners + kCornersAtOnce - 1) / kCornersAtOnce);
+    ParallelForPieces(corners, kCornersAtOnce, [&](std::size_t c, std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k) {
+            const Pointf shifted = Pointf(&vertices_[3 * std::size_t{indices_[k]}]) - origin;
+            boxes[c].Extend(Point(Pointf(MultiplyMatrixVector(Point(shifted), inverse))));
         }
-    }, 1);
+    });
     BoundingBox box;
     for (const BoundingBox& piece : boxes) box.Union(piece);
     return box;

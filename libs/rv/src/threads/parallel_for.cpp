@@ -2,6 +2,10 @@
 
 #include "rv/thread_pool.h"
 
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+
 void ParallelFor(int count, std::function<void(int, int)> body, int grain)
 {
     // Nothing to share out: the pool is not even looked up.
@@ -11,4 +15,19 @@ void ParallelFor(int count, std::function<void(int, int)> body, int grain)
         return;
     }
     rv::CurrentThreadPool().ParallelFor(count, std::move(body), grain);
+}
+
+void ParallelForPieces(std::size_t count, std::size_t piece,
+                       const std::function<void(std::size_t, std::size_t, std::size_t)>& body)
+{
+    if (count == 0) return;
+    if (piece == 0 || (count - 1) / piece >= static_cast<std::size_t>(INT_MAX))
+        throw std::length_error("ParallelForPieces: more pieces than a loop counts");
+    const std::size_t pieces = (count - 1) / piece + 1;
+    ParallelFor(static_cast<int>(pieces), [&](int begin, int end) {
+        for (int c = begin; c < end; ++c) {
+            const std::size_t first = static_cast<std::size_t>(c) * piece;
+            body(static_cast<std::size_t>(c), first, std::min(count, first + piece));
+        }
+    }, 1);
 }
