@@ -15,6 +15,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -99,8 +100,9 @@ bool MakeInBlocks(std::size_t count, progress* node, Make&& make, Store&& store)
 
 // Appends the objects of made[0, n) that stored(made[k]) points to (null
 // for one not stored), in order: counted and copied in pieces on the
-// calculation's pool, the list sized once in between. Throws std::bad_alloc
-// when the list would outgrow 32-bit indices.
+// calculation's pool, the list grown once in between. Throws std::bad_alloc
+// when the list would outgrow 32-bit indices or cannot grow, the list then
+// unchanged; once grown, every object is copied.
 template <class T, class Made, class Stored>
 void StoreInOrder(platform::LargePageVector<T>& objects, std::size_t n,
                   const platform::LargePageVector<std::optional<Made>>& made, Stored&& stored)
@@ -118,15 +120,26 @@ void StoreInOrder(platform::LargePageVector<T>& objects, std::size_t n,
     if (at.back() == 0) return;
     const std::size_t start = objects.size();
     NextIndex(start + at.back() - 1);
-    const T* filler = nullptr;
-    for (std::size_t k = 0; filler == nullptr; ++k) filler = stored(made[k]);
-    objects.resize(start + at.back(), *filler);
-    ParallelForPieces(n, kListedAtOnce, [&](std::size_t c, std::size_t from, std::size_t to) {
+    // The objects are copied straight into the new places, each place
+    // written once.
+    platform::AppendForConstruction(objects, at.back());
+    std::vector<char> copied(pieces, 0);
+    const auto copy = [&](std::size_t c, std::size_t from, std::size_t to) {
         std::size_t next = start + at[c];
         for (std::size_t k = from; k < to; ++k) {
-            if (const T* object = stored(made[k])) objects[next++] = *object;
+            if (const T* object = stored(made[k])) std::construct_at(&objects[next++], *object);
         }
-    });
+        copied[c] = 1;
+    };
+    try {
+        ParallelForPieces(n, kListedAtOnce, copy);
+    } catch (...) {
+        // The pool could not take every piece: the rest here, so that no
+        // place is left unmade.
+        for (std::size_t c = 0; c < pieces; ++c) {
+            if (!copied[c]) copy(c, c * kListedAtOnce, std::min(n, (c + 1) * kListedAtOnce));
+        }
+    }
 }
 
 // Removes every object carrying the vertical-surface mark, keeping the order
@@ -164,6 +177,33 @@ cl_geometry::cl_geometry(const BoundingBox& box, int nx, int ny, double directio
 }
 
 cl_geometry::~cl_geometry() = default;
+
+cl_geometry::list_block::list_block(std::size_t count)
+    : data_(std::make_unique_for_overwrite<std::uint32_t[]>(count)), size_(count)
+{
+}
+
+std::uint32_t* cl_geometry::list_block::Take(std::size_t n)
+{
+    if (n > size_ - used_) return nullptr;
+    std::uint32_t* part = data_.get() + used_;
+    used_ += n;
+    return part;
+}
+
+std::uint32_t* cl_geometry::list_allocator::allocate(std::size_t n)
+{
+    if (block != nullptr) {
+        if (std::uint32_t* part = block->Take(n)) return part;
+    }
+    return std::allocator<std::uint32_t>().allocate(n);
+}
+
+void cl_geometry::list_allocator::deallocate(std::uint32_t* p, std::size_t n) noexcept
+{
+    if (block != nullptr && block->Holds(p)) return;
+    std::allocator<std::uint32_t>().deallocate(p, n);
+}
 
 int cl_geometry::CellX(double x) const
 {
@@ -217,7 +257,7 @@ void cl_geometry::CellRange(double x0, double y0, double x1, double y1, int& i0,
     j1 = CellY(y1 + ey);
 }
 
-std::vector<std::uint32_t>& cl_geometry::ListOf(bucket_t& bucket, ListKind kind)
+cl_geometry::cell_list& cl_geometry::ListOf(bucket_t& bucket, ListKind kind)
 {
     return kind == kPoints ? bucket.points : (kind == kLines ? bucket.lines : bucket.triangles);
 }
@@ -354,6 +394,10 @@ void cl_geometry::ListAll(ListKind kind, std::size_t count, const std::shared_pt
     const int width = grid_.Width();
     // Cells a vertex, an edge and a triangle meet on a fine part, rounded up.
     const std::size_t cellsPerObject = kind == kPoints ? 1 : (kind == kLines ? 2 : 3);
+    // Each band's lists are carved from a block of its own, sized to the
+    // cells met.
+    const std::size_t blockAt = listBlocks_.size();
+    listBlocks_.resize(blockAt + bandCount);
     ParallelFor(bands, [&](int begin, int end) {
         std::vector<met> hits;
         std::vector<std::uint32_t> counts;
@@ -370,11 +414,14 @@ void cl_geometry::ListAll(ListKind kind, std::size_t count, const std::shared_pt
             }
             counts.assign(static_cast<std::size_t>(rowHigh - rowLow + 1) * static_cast<std::size_t>(width), 0);
             for (const met& hit : hits) ++counts[hit.cell];
+            std::unique_ptr<list_block>& block = listBlocks_[blockAt + static_cast<std::size_t>(b)];
+            block = std::make_unique<list_block>(hits.size());
             for (std::size_t c = 0; c < counts.size(); ++c) {
                 if (counts[c] == 0) continue;
                 bucket_t& bucket = grid_.GetData(static_cast<int>(c % static_cast<std::size_t>(width)),
                                                  rowLow + static_cast<int>(c / static_cast<std::size_t>(width)));
-                std::vector<std::uint32_t>& list = ListOf(bucket, kind);
+                cell_list& list = ListOf(bucket, kind);
+                if (list.capacity() == 0) list = cell_list(list_allocator(block.get()));
                 list.reserve(list.size() + counts[c]);
             }
             for (const met& hit : hits) {
@@ -394,7 +441,7 @@ void cl_geometry::UnbucketLast(ListKind kind, std::uint32_t index, const Boundin
     CellRange(box.min.x, box.min.y, box.max.x, box.max.y, i0, j0, i1, j1);
     for (int j = j0; j <= j1; ++j) {
         for (int i = i0; i <= i1; ++i) {
-            std::vector<std::uint32_t>& list = ListOf(grid_.GetData(i, j), kind);
+            cell_list& list = ListOf(grid_.GetData(i, j), kind);
             if (!list.empty() && list.back() == index) list.pop_back();
         }
     }
@@ -402,14 +449,11 @@ void cl_geometry::UnbucketLast(ListKind kind, std::uint32_t index, const Boundin
 
 void cl_geometry::ClearBuckets()
 {
+    // Every list lets go of its block before the blocks go.
     for (int j = 0; j < grid_.Height(); ++j) {
-        for (int i = 0; i < grid_.Width(); ++i) {
-            bucket_t& bucket = grid_.GetData(i, j);
-            bucket.points.clear();
-            bucket.lines.clear();
-            bucket.triangles.clear();
-        }
+        for (int i = 0; i < grid_.Width(); ++i) grid_.GetData(i, j) = bucket_t{};
     }
+    listBlocks_.clear();
     cell_state empty;
     std::fill(std::begin(empty.top), std::end(empty.top), kNoTop);
     std::fill(cells_.begin(), cells_.end(), empty);

@@ -290,7 +290,7 @@ bool cl_geometry::Drop(CLPoint& point, const drop_cutter& cutter, bool skipHidde
                 last = lists[kind + 1];
             } else {
                 const bucket_t& bucket = grid_.GetData(i, j);
-                const std::vector<std::uint32_t>& v =
+                const cell_list& v =
                     kind == kPoints ? bucket.points : (kind == kLines ? bucket.lines : bucket.triangles);
                 first = v.data();
                 last = v.data() + v.size();

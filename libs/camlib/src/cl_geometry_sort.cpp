@@ -36,7 +36,7 @@ using merge_pair = cl_merge_pair;
 // the adjacent same pairs, keeps the first of each run of same objects and
 // reverses the list, so that it runs from the highest point down.
 template <class T>
-void SortList(std::vector<std::uint32_t>& list, const platform::LargePageVector<T>& objects, std::uint32_t kind,
+void SortList(cl_geometry::cell_list& list, const platform::LargePageVector<T>& objects, std::uint32_t kind,
               std::vector<merge_pair>& merges)
 {
     if (list.size() < 2) return;
@@ -111,9 +111,9 @@ void cl_geometry::PackBuckets()
                 const bucket_t& b = grid_.GetData(i, j);
                 cell_state& state = cells_[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * width];
                 state.start = static_cast<std::uint32_t>(at);
-                const std::vector<std::uint32_t>* lists[3] = {&b.points, &b.lines, &b.triangles};
+                const cell_list* lists[3] = {&b.points, &b.lines, &b.triangles};
                 for (int kind = 0; kind < 3; ++kind) {
-                    const std::vector<std::uint32_t>& list = *lists[kind];
+                    const cell_list& list = *lists[kind];
                     state.count[kind] = static_cast<std::uint32_t>(list.size());
                     std::copy(list.begin(), list.end(), packed_.begin() + static_cast<std::ptrdiff_t>(at));
                     at += list.size();

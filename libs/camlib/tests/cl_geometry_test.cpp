@@ -226,7 +226,7 @@ TEST(ClGeometry, SteepEdgeWithinTheToleranceHoldsTheCutter)
 // Every list of every cell runs from the highest point down, and holds no
 // two same objects next to each other.
 template <class T>
-void ExpectSortedWithoutNeighbouringDuplicates(const std::vector<std::uint32_t>& list,
+void ExpectSortedWithoutNeighbouringDuplicates(const rv::cl_geometry::cell_list& list,
                                                const rv::platform::LargePageVector<T>& objects)
 {
     for (std::size_t k = 1; k < list.size(); ++k) {

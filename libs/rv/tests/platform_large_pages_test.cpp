@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sanitizer/asan_interface.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace platform_large_pages_test {
@@ -140,6 +143,52 @@ TEST(PlatformLargePages, VectorsOnLargePagesHoldTheirElements)
     EXPECT_EQ(big.back(), 7u);
     const platform::LargePageVector<std::uint32_t> copy = big;
     EXPECT_EQ(copy, big);
+}
+
+// An element kind with no default and a virtual function, as the cutting
+// surface's objects; counts how often one is made.
+class Counted {
+public:
+    explicit Counted(int value) : value_(value) { ++made; }
+    Counted(const Counted& other) : value_(other.value_) { ++made; }
+    Counted& operator=(const Counted&) = default;
+    virtual ~Counted() = default;
+    virtual int Value() const { return value_; }
+
+    static inline std::atomic<int> made{0};
+
+private:
+    int value_;
+};
+
+TEST(PlatformLargePages, PlacesAppendedForConstructionAreMadeOnlyByTheirOwners)
+{
+    platform::LargePageVector<Counted> v;
+    v.emplace_back(-1);
+    v.emplace_back(-2);
+    const std::size_t n = std::size_t{3} << 18;  // a block on large pages
+    v.reserve(n + 2);  // no copies of the first two below
+    Counted::made = 0;
+    platform::AppendForConstruction(v, n);
+    ASSERT_EQ(v.size(), n + 2);
+    EXPECT_EQ(Counted::made, 0) << "an appended place was constructed";
+    EXPECT_EQ(v[0].Value(), -1);
+    EXPECT_EQ(v[1].Value(), -2);
+    // Four threads make the new elements, each every fourth.
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (std::size_t k = static_cast<std::size_t>(t); k < n; k += 4) {
+                std::construct_at(&v[k + 2], Counted(static_cast<int>(k)));
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    v.emplace_back(7);  // grows: every element moves
+    ASSERT_EQ(v.size(), n + 3);
+    EXPECT_EQ(v[0].Value(), -1);
+    for (std::size_t k = 0; k < n; ++k) ASSERT_EQ(v[k + 2].Value(), static_cast<int>(k)) << k;
+    EXPECT_EQ(v.back().Value(), 7);
 }
 
 }  // namespace

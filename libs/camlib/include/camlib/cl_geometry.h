@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "camlib/cl_object.h"
@@ -46,11 +47,50 @@ struct cl_merge_pair;
 
 class cl_geometry : public cam::DropCutterTarget {
 public:
+    // Room for the index lists of many cells at once: Finalize carves the
+    // lists of a band of rows out of one block, so that tens of thousands of
+    // small lists cost one allocation and one release, not one each.
+    class list_block {
+    public:
+        explicit list_block(std::size_t count);
+        // n indices from the block; null when fewer are left.
+        std::uint32_t* Take(std::size_t n);
+        bool Holds(const std::uint32_t* p) const { return p >= data_.get() && p < data_.get() + size_; }
+
+    private:
+        std::unique_ptr<std::uint32_t[]> data_;
+        std::size_t size_;
+        std::size_t used_ = 0;
+    };
+    // A cell list's allocator: from its block while the block has room,
+    // else from the heap. Returning a part of the block does nothing; the
+    // block goes when the cells are cleared. A list moved or swapped takes
+    // its allocator along; a copy of a list lies on the heap.
+    struct list_allocator {
+        using value_type = std::uint32_t;
+        using propagate_on_container_move_assignment = std::true_type;
+        using propagate_on_container_swap = std::true_type;
+        // Lists of indices only.
+        template <class U>
+        struct rebind {
+            static_assert(std::is_same_v<U, std::uint32_t>);
+            using other = list_allocator;
+        };
+        list_allocator() = default;
+        explicit list_allocator(list_block* from) : block(from) {}
+        std::uint32_t* allocate(std::size_t n);
+        void deallocate(std::uint32_t* p, std::size_t n) noexcept;
+        list_allocator select_on_container_copy_construction() const { return {}; }
+        friend bool operator==(const list_allocator& a, const list_allocator& b) { return a.block == b.block; }
+
+        list_block* block = nullptr;
+    };
+    using cell_list = std::vector<std::uint32_t, list_allocator>;
     // One cell: indices into the vertex, edge and triangle lists.
     struct bucket_t {
-        std::vector<std::uint32_t> points;
-        std::vector<std::uint32_t> lines;
-        std::vector<std::uint32_t> triangles;
+        cell_list points;
+        cell_list lines;
+        cell_list triangles;
     };
 
     // A triangle added whose normal lies within 3 degrees of horizontal, its
@@ -214,7 +254,7 @@ private:
     // columns inner: the bucketing rules of Finalize.
     template <class Emit>
     void ForEachCellMet(ListKind kind, std::uint32_t index, int rowLow, int rowHigh, Emit&& emit) const;
-    static std::vector<std::uint32_t>& ListOf(bucket_t& bucket, ListKind kind);
+    static cell_list& ListOf(bucket_t& bucket, ListKind kind);
     // Lists one object added after the cells list everything.
     void Bucket(ListKind kind, std::uint32_t index);
     // Lists every object of one kind, in bands of rows on the calculation's
@@ -236,6 +276,9 @@ private:
     void CellRange(double x0, double y0, double x1, double y1, int& i0, int& j0, int& i1, int& j1) const;
 
     std::vector<face_t> verticalFaces_;
+    // The blocks the cell lists are carved from; they outlive the lists
+    // (declared before grid_, and cleared after every list).
+    std::vector<std::unique_ptr<list_block>> listBlocks_;
     platform::LargePageVector<cl_obj_point> points_;
     platform::LargePageVector<cl_line> lines_;
     platform::LargePageVector<cl_triangle> triangles_;

@@ -23,9 +23,13 @@ std::size_t GridCellCount(int width, int height);
 
 template <class T>
 class CZData {
+    // A large grid lies on large pages (rv/platform/large_pages.h), whose
+    // blocks the next grid of the same size uses again.
+    using storage = std::conditional_t<std::is_same_v<T, bool>, std::vector<bool>, rv::platform::LargePageVector<T>>;
+
 public:
-    using reference = typename std::vector<T>::reference;
-    using const_reference = typename std::vector<T>::const_reference;
+    using reference = typename storage::reference;
+    using const_reference = typename storage::const_reference;
 
     // 0 x 0.
     CZData() = default;
@@ -60,10 +64,7 @@ public:
     void Init(int width, int height, const T& fill)
     {
         const std::size_t count = cam::detail::GridCellCount(width, height);
-        std::vector<T> cells;
-        // A large grid is written whole at once: large pages spare the
-        // faults of its small ones.
-        if constexpr (!std::is_same_v<T, bool>) rv::platform::ReserveLargePages(cells, count);
+        storage cells;
         cells.assign(count, fill);
         cells_.swap(cells);
         width_ = width;
@@ -102,7 +103,7 @@ private:
         return static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
     }
 
-    std::vector<T> cells_;  // always width_ * height_ cells
+    storage cells_;  // always width_ * height_ cells
     int width_ = 0;
     int height_ = 0;
 };

@@ -35,6 +35,9 @@ void ReserveLargePages(std::vector<T>& v, std::size_t count)
 void* AllocateLargePages(std::size_t bytes);
 void FreeLargePages(void* block, std::size_t bytes) noexcept;
 
+// What AppendForConstruction "constructs" its elements from: nothing.
+struct construct_later_t {};
+
 // A standard allocator over AllocateLargePages, for the big arrays of a
 // calculation that are filled once and dropped: vector<T, LargePageAllocator<T>>.
 template <class T>
@@ -51,6 +54,12 @@ struct LargePageAllocator {
         return static_cast<T*>(AllocateLargePages(n * sizeof(T)));
     }
     void deallocate(T* p, std::size_t n) noexcept { FreeLargePages(p, n * sizeof(T)); }
+    // An element made from construct_later_t is left as raw storage (see
+    // AppendForConstruction); every other element is constructed as usual.
+    template <class U>
+    void construct(U*, construct_later_t) noexcept
+    {
+    }
     template <class U>
     bool operator==(const LargePageAllocator<U>&) const noexcept
     {
@@ -60,5 +69,17 @@ struct LargePageAllocator {
 
 template <class T>
 using LargePageVector = std::vector<T, LargePageAllocator<T>>;
+
+// Appends n elements to v that are not constructed yet, at no cost per
+// element: the caller then constructs each of them (std::construct_at, from
+// any threads) before anything reads, moves or destroys it or v grows. For
+// filling a large array in parallel where the element type has no cheap
+// default. Throws what growing v throws, with v unchanged.
+template <class T>
+void AppendForConstruction(LargePageVector<T>& v, std::size_t n)
+{
+    v.reserve(v.size() + n);
+    for (std::size_t k = 0; k < n; ++k) v.emplace_back(construct_later_t{});
+}
 
 }  // namespace rv::platform
