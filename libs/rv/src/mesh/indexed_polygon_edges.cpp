@@ -3,23 +3,92 @@
 
 #include "rv/parallel_for.h"
 #include "rv/platform/large_pages.h"
+#include "rv/thread_pool.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Adds one to a count, or raises a value to at least `to`, in a table that
+// several threads of the pool may write at once (atomic) or only the calling
+// thread (plain: a pool of one worker, where an atomic would only cost).
+class SharedTable {
+public:
+    SharedTable() : shared_(rv::CurrentThreadPool().WorkerCount() > 1) {}
+    template <class T>
+    void Increment(T& count) const
+    {
+        if (shared_) {
+            std::atomic_ref<T>(count).fetch_add(1, std::memory_order_relaxed);
+        } else {
+            ++count;
+        }
+    }
+    // The value before.
+    template <class T>
+    T FetchIncrement(T& count) const
+    {
+        if (shared_) return std::atomic_ref<T>(count).fetch_add(1, std::memory_order_relaxed);
+        return count++;
+    }
+    template <class T>
+    void RaiseTo(T& value, T to) const
+    {
+        if (!shared_) {
+            value = std::max(value, to);
+            return;
+        }
+        std::atomic_ref<T> shared(value);
+        T now = shared.load(std::memory_order_relaxed);
+        while (now < to && !shared.compare_exchange_weak(now, to, std::memory_order_relaxed)) {
+        }
+    }
+
+private:
+    bool shared_;
+};
+
+// Runs body(k) for k in [0, count) on the calculation's pool.
+template <class Body>
+void ForEachIndex(std::size_t count, Body&& body)
+{
+    ParallelForPieces(count, std::size_t{1} << 12, [&](std::size_t, std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k) body(k);
+    });
+}
+
+}  // namespace
 
 void rvIndexedPolygonObject::GetVertexList(MeshVertexList& out) const
 {
     out.clear();
-    out.reserve(vertexCount_);
-    for (std::size_t v = 0; v < vertexCount_; ++v) out.push_back({Pointf(&vertices_[3 * v]), Pointf(1, 0, 0)});
-    for (std::size_t i = 0; i < triangleCount_; ++i) {
-        const Pointf normal(normals_[i]);
-        for (std::size_t c = 0; c < 3; ++c) {
-            MeshVertex& record = out[indices_[3 * i + c]];
-            if (std::fabs(normal.z) > std::fabs(record.normal.z)) record.normal = normal;
-        }
-    }
+    // Per vertex, the steepest normal's |z| (as float bits, which order as
+    // the numbers do) above the complement of its triangle's index: the
+    // largest key is the largest |z| of the earliest triangle that has it.
+    // A vertex no triangle raises above |z| = 0 keeps its start key.
+    constexpr std::uint64_t kStart = 0xFFFFFFFFu;
+    std::vector<std::uint64_t> steepest(vertexCount_, kStart);
+    const SharedTable table;
+    ForEachIndex(triangleCount_, [&](std::size_t i) {
+        const float z = std::fabs(Pointf(normals_[i]).z);
+        if (!(z > 0.0f)) return;  // never above the start; NaN neither
+        const std::uint64_t key =
+            (std::uint64_t{std::bit_cast<std::uint32_t>(z)} << 32) | (kStart - static_cast<std::uint32_t>(i));
+        for (std::size_t c = 0; c < 3; ++c) table.RaiseTo(steepest[indices_[3 * i + c]], key);
+    });
+    rv::platform::AppendForConstruction(out, vertexCount_);
+    ForEachIndex(vertexCount_, [&](std::size_t v) {
+        const std::uint64_t key = steepest[v];
+        const Pointf normal = key == kStart ? Pointf(1, 0, 0) : Pointf(normals_[kStart - (key & kStart)]);
+        std::construct_at(&out[v], MeshVertex{Pointf(&vertices_[3 * v]), normal});
+    });
 }
 
 namespace {
@@ -38,24 +107,29 @@ void rvIndexedPolygonObject::GetEdges(MeshEdgeList& out) const
     out.clear();
     const std::size_t vertices = vertexCount_, triangles = triangleCount_;
     if (triangles == 0) return;
-    // The edges filed under their lower vertex (a counting sort), each
-    // vertex's in triangle order.
+    // The edges filed under their lower vertex (a counting sort on the pool).
+    // Threads file a vertex's edges in any order; the sort below orders
+    // them by higher vertex, then triangle, which no two edges share unless
+    // they are the same.
+    const SharedTable table;
     std::vector<std::size_t> first(vertices + 1, 0);
-    for (std::size_t k = 0; k < 3 * triangles; k += 3) {
+    ForEachIndex(triangles, [&](std::size_t t) {
         for (std::size_t c = 0; c < 3; ++c) {
-            ++first[std::min(indices_[k + c], indices_[k + (c + 1) % 3]) + std::size_t{1}];
+            table.Increment(first[std::min(indices_[3 * t + c], indices_[3 * t + (c + 1) % 3]) + std::size_t{1}]);
         }
-    }
+    });
     for (std::size_t v = 0; v < vertices; ++v) first[v + 1] += first[v];
-    rv::platform::LargePageVector<HalfEdge> filed(3 * triangles);
+    rv::platform::LargePageVector<HalfEdge> filed;
+    rv::platform::AppendForConstruction(filed, 3 * triangles);
     {
         std::vector<std::size_t> next(first.begin(), first.end() - 1);
-        for (std::size_t k = 0; k < 3 * triangles; k += 3) {
+        ForEachIndex(triangles, [&](std::size_t t) {
             for (std::size_t c = 0; c < 3; ++c) {
-                const std::uint32_t a = indices_[k + c], b = indices_[k + (c + 1) % 3];
-                filed[next[std::min(a, b)]++] = HalfEdge{std::max(a, b), static_cast<std::uint32_t>(k / 3)};
+                const std::uint32_t a = indices_[3 * t + c], b = indices_[3 * t + (c + 1) % 3];
+                std::construct_at(&filed[table.FetchIncrement(next[std::min(a, b)])],
+                                  HalfEdge{std::max(a, b), static_cast<std::uint32_t>(t)});
             }
-        }
+        });
     }
     // Each vertex's edges by higher vertex, then triangle; the number of
     // distinct ones per vertex.
@@ -77,7 +151,7 @@ void rvIndexedPolygonObject::GetEdges(MeshEdgeList& out) const
         distinct[v + 1] = n;
     });
     for (std::size_t v = 0; v < vertices; ++v) distinct[v + 1] += distinct[v];
-    out.resize(distinct[vertices]);
+    rv::platform::AppendForConstruction(out, distinct[vertices]);
     // Within a run of equal pairs, in triangle order, a later normal replaces
     // the kept one only when its |z| is strictly greater.
     eachVertex([&](std::size_t v) {
@@ -89,7 +163,8 @@ void rvIndexedPolygonObject::GetEdges(MeshEdgeList& out) const
                 const Pointf candidate(normals_[filed[k].triangle]);
                 if (std::fabs(candidate.z) > std::fabs(normal.z)) normal = candidate;
             }
-            out[at++] = MeshEdge{Pointf(&vertices_[3 * v]), Pointf(&vertices_[3 * std::size_t{hi}]), normal};
+            std::construct_at(&out[at++],
+                              MeshEdge{Pointf(&vertices_[3 * v]), Pointf(&vertices_[3 * std::size_t{hi}]), normal});
         }
     });
 }
