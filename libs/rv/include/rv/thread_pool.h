@@ -75,6 +75,7 @@ private:
 
     std::vector<std::thread> workers_;
     std::deque<std::function<void()>> jobs_;  // guarded by lock_
+    std::atomic<int> queued_{0};               // jobs_.size(), read without the lock
     int pending_ = 0;                          // queued or running; guarded by lock_
     std::exception_ptr firstError_;            // guarded by lock_
     std::atomic<bool> stopping_{false};

@@ -4,6 +4,7 @@
 #include "rv/thread_name.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -31,8 +32,28 @@ struct LoopState {
     std::mutex lock;
     std::condition_variable allDone;
     int done = 0;                // chunks run or skipped; guarded by lock
+    std::atomic<int> doneSoFar{0};  // done, read without the lock
     std::exception_ptr error;    // the first chunk exception; guarded by lock
 };
+
+// Waits without sleeping, for up to 50 microseconds, until ready() holds;
+// whether it does. Between the loops of a calculation the next loop mostly
+// comes sooner than a sleeping worker wakes, and a caller's last chunks
+// mostly end sooner than it would itself be woken.
+template <class Ready>
+bool SpinBriefly(Ready&& ready)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+    for (;;) {
+        for (int k = 0; k < 64; ++k) {
+            if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        if (std::chrono::steady_clock::now() >= until) return ready();
+    }
+}
 
 // Claims and runs chunks of the loop until none is left.
 void RunChunks(LoopState& loop)
@@ -53,7 +74,9 @@ void RunChunks(LoopState& loop)
         }
         std::lock_guard<std::mutex> guard(loop.lock);
         if (error && !loop.error) loop.error = std::move(error);
-        if (++loop.done == loop.chunks) loop.allDone.notify_all();
+        ++loop.done;
+        loop.doneSoFar.store(loop.done, std::memory_order_release);
+        if (loop.done == loop.chunks) loop.allDone.notify_all();
     }
 }
 
@@ -138,10 +161,16 @@ void ThreadPool::WorkerLoop()
     // to take the next one.
     std::unique_lock<std::mutex> lock(lock_);
     for (;;) {
+        if (!HasWorkOrStopping()) {
+            lock.unlock();
+            SpinBriefly([this] { return queued_.load(std::memory_order_relaxed) > 0 || stopping_.load(); });
+            lock.lock();
+        }
         jobAvailable_.wait(lock, [this] { return HasWorkOrStopping(); });
         if (stopping_.load()) return;  // jobs still queued are not run
         std::function<void()> job = std::move(jobs_.front());
         jobs_.pop_front();
+        queued_.fetch_sub(1, std::memory_order_relaxed);
         lock.unlock();
 
         std::exception_ptr error;
@@ -167,6 +196,7 @@ void ThreadPool::AddJob(std::function<void()> job)
     {
         std::lock_guard<std::mutex> lock(lock_);
         jobs_.push_back(std::move(job));
+        queued_.fetch_add(1, std::memory_order_relaxed);
         ++pending_;
     }
     jobAvailable_.notify_one();
@@ -235,6 +265,7 @@ void ThreadPool::ParallelFor(int count, std::function<void(int, int)> body, int 
         std::lock_guard<std::mutex> lock(lock_);
         for (int r = 0; r < runners; ++r) {
             jobs_.emplace_back([loop] { RunChunks(*loop); });
+            queued_.fetch_add(1, std::memory_order_relaxed);
             ++pending_;
         }
     } catch (...) {
@@ -248,6 +279,7 @@ void ThreadPool::ParallelFor(int count, std::function<void(int, int)> body, int 
     }
     for (int r = 0; r < runners; ++r) jobAvailable_.notify_one();
     RunChunks(*loop);
+    SpinBriefly([&] { return loop->doneSoFar.load(std::memory_order_acquire) == loop->chunks; });
     std::exception_ptr error;
     {
         std::unique_lock<std::mutex> wait(loop->lock);
