@@ -22,7 +22,9 @@
 // in a set-up of its own (its cutting surface built too), with its CPU
 // seconds. OPS (a comma-separated list of the names facing, roughing,
 // parallel, waterline, pencil and composite) limits both to those
-// operations, for timing or profiling a few: OPS=parallel,facing.
+// operations, for timing or profiling a few: OPS=parallel,facing. An
+// operation named more than once is calculated that many times in a row on
+// the same pool, and its counters are the medians: OPS=facing,facing,facing.
 #include "output/post_output.h"
 #include "rivelto/setup_3axis.h"
 
@@ -57,8 +59,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -301,6 +305,15 @@ Posted Post(const std::vector<std::shared_ptr<CMachineOp>>& ops)
     return posted;
 }
 
+// The median of a non-empty list (the mean of the middle two of an even
+// count).
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t half = values.size() / 2;
+    return values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2.0;
+}
+
 // CPU seconds of every thread of the process so far (user and system).
 double ProcessCpuSeconds()
 {
@@ -358,18 +371,24 @@ void BM_TypicalJobOperations(benchmark::State& state)
         rv::ThreadPool pool;
         const rv::ThreadPoolScope use(pool);
         const auto all = std::chrono::steady_clock::now();
+        // Wall and CPU seconds of every calculation of each operation.
+        std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> times;
         for (const Step& step : job) {
             const double cpu = ProcessCpuSeconds();
             const auto start = std::chrono::steady_clock::now();
             const std::shared_ptr<CMachineOp> op = step.make();
             Calculate(part, {op});
-            state.counters[std::string(step.name) + "_s"] = Seconds(start);
-            state.counters[std::string(step.name) + "_cpu_s"] = ProcessCpuSeconds() - cpu;
+            times[step.name].first.push_back(Seconds(start));
+            times[step.name].second.push_back(ProcessCpuSeconds() - cpu);
             const Posted posted = Post({op});
             state.counters[std::string(step.name) + "_gcode_B"] = static_cast<double>(posted.bytes);
             state.counters[std::string(step.name) + "_gcode_fnv"] = static_cast<double>(posted.hash);
         }
         state.SetIterationTime(Seconds(all));
+        for (auto& [name, seconds] : times) {
+            state.counters[name + "_s"] = Median(seconds.first);
+            state.counters[name + "_cpu_s"] = Median(seconds.second);
+        }
         state.counters["cpus"] = processors.Count();
     }
 }
