@@ -123,23 +123,12 @@ void StoreInOrder(platform::LargePageVector<T>& objects, std::size_t n,
     // The objects are copied straight into the new places, each place
     // written once.
     platform::AppendForConstruction(objects, at.back());
-    std::vector<char> copied(pieces, 0);
-    const auto copy = [&](std::size_t c, std::size_t from, std::size_t to) {
+    ParallelForEveryPiece(n, kListedAtOnce, [&](std::size_t c, std::size_t from, std::size_t to) {
         std::size_t next = start + at[c];
         for (std::size_t k = from; k < to; ++k) {
             if (const T* object = stored(made[k])) std::construct_at(&objects[next++], *object);
         }
-        copied[c] = 1;
-    };
-    try {
-        ParallelForPieces(n, kListedAtOnce, copy);
-    } catch (...) {
-        // The pool could not take every piece: the rest here, so that no
-        // place is left unmade.
-        for (std::size_t c = 0; c < pieces; ++c) {
-            if (!copied[c]) copy(c, c * kListedAtOnce, std::min(n, (c + 1) * kListedAtOnce));
-        }
-    }
+    });
 }
 
 // Removes every object carrying the vertical-surface mark, keeping the order
@@ -162,11 +151,14 @@ cl_geometry::cl_geometry(const BoundingBox& box, int nx, int ny, double directio
     if (!IsFinite(min) || !IsFinite(max)) throw rv::Exception("cl_geometry: the bounding box is not finite");
     nx = std::max(nx, 1);
     ny = std::max(ny, 1);
-    grid_.Init(nx + 1, ny + 1, bucket_t{});
+    grid_.InitOnPool(nx + 1, ny + 1, bucket_t{});
     cell_state empty;
     std::fill(std::begin(empty.top), std::end(empty.top), kNoTop);
     const std::size_t cellCount = static_cast<std::size_t>(nx + 1) * static_cast<std::size_t>(ny + 1);
-    cells_.assign(cellCount, empty);
+    platform::AppendForConstruction(cells_, cellCount);
+    ParallelForEveryPiece(cellCount, kListedAtOnce, [&](std::size_t, std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k) std::construct_at(&cells_[k], empty);
+    });
     blocksX_ = (nx + 1 + kBlock - 1) / kBlock;
     const int blocksY = (ny + 1 + kBlock - 1) / kBlock;
     blocks_.assign(static_cast<std::size_t>(blocksX_) * static_cast<std::size_t>(blocksY), block_state{{kNoTop, kNoTop, kNoTop}});
@@ -449,14 +441,19 @@ void cl_geometry::UnbucketLast(ListKind kind, std::uint32_t index, const Boundin
 
 void cl_geometry::ClearBuckets()
 {
-    // Every list lets go of its block before the blocks go.
-    for (int j = 0; j < grid_.Height(); ++j) {
-        for (int i = 0; i < grid_.Width(); ++i) grid_.GetData(i, j) = bucket_t{};
-    }
-    listBlocks_.clear();
+    // Rows on the pool. Every list lets go of its block before the blocks
+    // go.
     cell_state empty;
     std::fill(std::begin(empty.top), std::end(empty.top), kNoTop);
-    std::fill(cells_.begin(), cells_.end(), empty);
+    const int width = grid_.Width();
+    ParallelFor(grid_.Height(), [&](int begin, int end) {
+        for (int j = begin; j < end; ++j) {
+            for (int i = 0; i < width; ++i) grid_.GetData(i, j) = bucket_t{};
+        }
+        std::fill(cells_.begin() + static_cast<std::ptrdiff_t>(begin) * width,
+                  cells_.begin() + static_cast<std::ptrdiff_t>(end) * width, empty);
+    }, -1);
+    listBlocks_.clear();
     packed_.clear();
     for (block_state& block : blocks_) block = block_state{{kNoTop, kNoTop, kNoTop}};
     gridTop_ = kNoTop;
@@ -643,9 +640,21 @@ bool cl_geometry::AddTriangles(std::size_t count, const std::function<face_t(std
             }
             return;
         }
-        // The walls, in order (few).
-        for (std::size_t k = 0; k < n; ++k) {
-            if (made[k]) RecordWall(*made[k]);
+        // The walls (few), found in pieces on the pool and recorded in
+        // order.
+        std::vector<std::vector<std::size_t>> walls((n + kListedAtOnce - 1) / kListedAtOnce);
+        ParallelForPieces(n, kListedAtOnce, [&](std::size_t c, std::size_t from, std::size_t to) {
+            for (std::size_t k = from; k < to; ++k) {
+                if (!made[k] || !IsNearVertical(made[k]->triangle)) continue;
+                try {
+                    walls[c].push_back(k);
+                } catch (const std::bad_alloc&) {
+                    // Without the record the wall only gets no offset copies.
+                }
+            }
+        });
+        for (const std::vector<std::size_t>& piece : walls) {
+            for (const std::size_t k : piece) RecordWall(*made[k]);
         }
     });
 }

@@ -52,20 +52,48 @@ TEST(ThreadPoolThreads, PiecesCoverTheRangeOnceInNumberedRuns)
     const Case cases[] = {{0, 7}, {1, 7}, {7, 7}, {50000, 4096}, {50000, 1}, {3, 100}};
     rv::ThreadPool pool(kWorkers);
     const rv::ThreadPoolScope use(pool);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.count) + " items in pieces of " + std::to_string(c.piece));
-        std::vector<int> seen(c.count, 0);
-        std::atomic<std::size_t> pieces{0}, misplaced{0};
-        ParallelForPieces(c.count, c.piece, [&](std::size_t n, std::size_t first, std::size_t last) {
-            ++pieces;
-            if (first != n * c.piece || last != std::min(c.count, first + c.piece) || first >= last) ++misplaced;
-            for (std::size_t k = first; k < last; ++k) ++seen[k];
-        });
-        EXPECT_EQ(pieces.load(), (c.count + c.piece - 1) / c.piece);
-        EXPECT_EQ(misplaced.load(), 0u);
-        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<std::ptrdiff_t>(c.count));
+    for (const auto loop : {&ParallelForPieces, &ParallelForEveryPiece}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.count) + " items in pieces of " + std::to_string(c.piece) +
+                         (loop == &ParallelForPieces ? "" : ", every piece"));
+            std::vector<int> seen(c.count, 0);
+            std::atomic<std::size_t> pieces{0}, misplaced{0};
+            loop(c.count, c.piece, [&](std::size_t n, std::size_t first, std::size_t last) {
+                ++pieces;
+                if (first != n * c.piece || last != std::min(c.count, first + c.piece) || first >= last) ++misplaced;
+                for (std::size_t k = first; k < last; ++k) ++seen[k];
+            });
+            EXPECT_EQ(pieces.load(), (c.count + c.piece - 1) / c.piece);
+            EXPECT_EQ(misplaced.load(), 0u);
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<std::ptrdiff_t>(c.count));
+        }
+        EXPECT_THROW(loop(5, 0, [](std::size_t, std::size_t, std::size_t) {}), std::length_error);
     }
-    EXPECT_THROW(ParallelForPieces(5, 0, [](std::size_t, std::size_t, std::size_t) {}), std::length_error);
+}
+
+// A pool that takes no more loops (as one out of memory would not): the
+// plain loop fails, and the loop for bodies that must all run runs every
+// piece once on the calling thread. A body's own exception still comes out.
+TEST(ThreadPoolThreads, EveryPieceRunsWhenThePoolTakesNone)
+{
+    rv::ThreadPool pool(kWorkers);
+    pool.Finish(true);
+    const rv::ThreadPoolScope use(pool);
+    const auto nothing = [](std::size_t, std::size_t, std::size_t) {};
+    EXPECT_THROW(ParallelForPieces(1000, 10, nothing), std::runtime_error);
+    std::vector<int> seen(1000, 0);
+    const std::thread::id caller = std::this_thread::get_id();
+    bool elsewhere = false;
+    ParallelForEveryPiece(1000, 10, [&](std::size_t, std::size_t first, std::size_t last) {
+        elsewhere = elsewhere || std::this_thread::get_id() != caller;
+        for (std::size_t k = first; k < last; ++k) ++seen[k];
+    });
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 1000);
+    EXPECT_FALSE(elsewhere);
+    EXPECT_THROW(ParallelForEveryPiece(1000, 10, [](std::size_t c, std::size_t, std::size_t) {
+                     if (c == 42) throw std::invalid_argument("piece 42");
+                 }),
+                 std::invalid_argument);
 }
 
 TEST(ThreadPoolThreads, JobsAddedFromSeveralThreadsAllRun)

@@ -7,10 +7,12 @@
 // No locks: several threads may read a grid nobody writes; a writer needs the
 // grid to itself (packed bool cells share bytes with their neighbours).
 #include <cstddef>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "rv/parallel_for.h"
 #include "rv/platform/large_pages.h"
 
 namespace cam::detail {
@@ -69,6 +71,25 @@ public:
         cells_.swap(cells);
         width_ = width;
         height_ = height;
+    }
+
+    // As Init, the copies made in pieces on the calculation's pool
+    // (rv/parallel_for.h): for large grids.
+    void InitOnPool(int width, int height, const T& fill)
+    {
+        if constexpr (std::is_same_v<T, bool>) {
+            Init(width, height, fill);
+        } else {
+            const std::size_t count = cam::detail::GridCellCount(width, height);
+            storage cells;
+            rv::platform::AppendForConstruction(cells, count);
+            ParallelForEveryPiece(count, std::size_t{1} << 12, [&](std::size_t, std::size_t first, std::size_t last) {
+                for (std::size_t k = first; k < last; ++k) std::construct_at(&cells[k], fill);
+            });
+            cells_.swap(cells);
+            width_ = width;
+            height_ = height;
+        }
     }
 
     // Cell (x, y). Throws rv::Exception "CZData::GetData- x > Width or < 0"

@@ -21,3 +21,10 @@ void ParallelFor(int count, std::function<void(int, int)> body, int grain);
 // std::length_error when `piece` is 0 or the pieces outnumber an int.
 void ParallelForPieces(std::size_t count, std::size_t piece,
                        const std::function<void(std::size_t, std::size_t, std::size_t)>& body);
+
+// As ParallelForPieces, for bodies that must all run, such as filling places
+// that must all be made: when the pool cannot take every piece (out of
+// memory), the pieces it did not run then run on the calling thread. A body
+// that throws still throws.
+void ParallelForEveryPiece(std::size_t count, std::size_t piece,
+                           const std::function<void(std::size_t, std::size_t, std::size_t)>& body);

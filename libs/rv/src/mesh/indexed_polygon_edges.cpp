@@ -16,28 +16,12 @@
 
 namespace {
 
-// Adds one to a count, or raises a value to at least `to`, in a table that
-// several threads of the pool may write at once (atomic) or only the calling
-// thread (plain: a pool of one worker, where an atomic would only cost).
+// Raises a value to at least `to` in a table that several threads of the
+// pool may write at once (atomic) or only the calling thread (plain: a pool
+// of one worker, where an atomic would only cost).
 class SharedTable {
 public:
     SharedTable() : shared_(rv::CurrentThreadPool().WorkerCount() > 1) {}
-    template <class T>
-    void Increment(T& count) const
-    {
-        if (shared_) {
-            std::atomic_ref<T>(count).fetch_add(1, std::memory_order_relaxed);
-        } else {
-            ++count;
-        }
-    }
-    // The value before.
-    template <class T>
-    T FetchIncrement(T& count) const
-    {
-        if (shared_) return std::atomic_ref<T>(count).fetch_add(1, std::memory_order_relaxed);
-        return count++;
-    }
     template <class T>
     void RaiseTo(T& value, T to) const
     {
@@ -107,29 +91,27 @@ void rvIndexedPolygonObject::GetEdges(MeshEdgeList& out) const
     out.clear();
     const std::size_t vertices = vertexCount_, triangles = triangleCount_;
     if (triangles == 0) return;
-    // The edges filed under their lower vertex (a counting sort on the pool).
-    // Threads file a vertex's edges in any order; the sort below orders
-    // them by higher vertex, then triangle, which no two edges share unless
-    // they are the same.
-    const SharedTable table;
+    // The edges filed under their lower vertex (a counting sort; on one
+    // thread, where counting costs less than the atomic counts of several
+    // would), each vertex's in triangle order.
     std::vector<std::size_t> first(vertices + 1, 0);
-    ForEachIndex(triangles, [&](std::size_t t) {
+    for (std::size_t k = 0; k < 3 * triangles; k += 3) {
         for (std::size_t c = 0; c < 3; ++c) {
-            table.Increment(first[std::min(indices_[3 * t + c], indices_[3 * t + (c + 1) % 3]) + std::size_t{1}]);
+            ++first[std::min(indices_[k + c], indices_[k + (c + 1) % 3]) + std::size_t{1}];
         }
-    });
+    }
     for (std::size_t v = 0; v < vertices; ++v) first[v + 1] += first[v];
     rv::platform::LargePageVector<HalfEdge> filed;
     rv::platform::AppendForConstruction(filed, 3 * triangles);
     {
         std::vector<std::size_t> next(first.begin(), first.end() - 1);
-        ForEachIndex(triangles, [&](std::size_t t) {
+        for (std::size_t k = 0; k < 3 * triangles; k += 3) {
             for (std::size_t c = 0; c < 3; ++c) {
-                const std::uint32_t a = indices_[3 * t + c], b = indices_[3 * t + (c + 1) % 3];
-                std::construct_at(&filed[table.FetchIncrement(next[std::min(a, b)])],
-                                  HalfEdge{std::max(a, b), static_cast<std::uint32_t>(t)});
+                const std::uint32_t a = indices_[k + c], b = indices_[k + (c + 1) % 3];
+                std::construct_at(&filed[next[std::min(a, b)]++],
+                                  HalfEdge{std::max(a, b), static_cast<std::uint32_t>(k / 3)});
             }
-        });
+        }
     }
     // Each vertex's edges by higher vertex, then triangle; the number of
     // distinct ones per vertex.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <stdexcept>
+#include <vector>
 
 void ParallelFor(int count, std::function<void(int, int)> body, int grain)
 {
@@ -30,4 +31,27 @@ void ParallelForPieces(std::size_t count, std::size_t piece,
             body(static_cast<std::size_t>(c), first, std::min(count, first + piece));
         }
     }, 1);
+}
+
+void ParallelForEveryPiece(std::size_t count, std::size_t piece,
+                           const std::function<void(std::size_t, std::size_t, std::size_t)>& body)
+{
+    if (count == 0) return;
+    if (piece == 0 || (count - 1) / piece >= static_cast<std::size_t>(INT_MAX))
+        throw std::length_error("ParallelForEveryPiece: more pieces than a loop counts");
+    const std::size_t pieces = (count - 1) / piece + 1;
+    std::vector<char> ran(pieces, 0);
+    const auto run = [&](std::size_t c) {
+        const std::size_t first = c * piece;
+        body(c, first, std::min(count, first + piece));
+        ran[c] = 1;
+    };
+    try {
+        ParallelForPieces(count, piece, [&](std::size_t c, std::size_t, std::size_t) { run(c); });
+    } catch (...) {
+        // A body's own exception comes again from its piece here.
+        for (std::size_t c = 0; c < pieces; ++c) {
+            if (!ran[c]) run(c);
+        }
+    }
 }

@@ -36,14 +36,18 @@ struct LoopState {
     std::exception_ptr error;    // the first chunk exception; guarded by lock
 };
 
-// Waits without sleeping, for up to 50 microseconds, until ready() holds;
+// Waits without sleeping, for up to 300 microseconds, until ready() holds;
 // whether it does. Between the loops of a calculation the next loop mostly
-// comes sooner than a sleeping worker wakes, and a caller's last chunks
-// mostly end sooner than it would itself be woken.
+// comes sooner than a sleeping worker wakes (on a virtual machine, a wake-up
+// costs a loop 0.1 to 0.3 ms), and a caller's last chunks mostly end sooner
+// than it would itself be woken. After the first 50 microseconds the thread
+// lets any other thread ready on its processor run first.
 template <class Ready>
 bool SpinBriefly(Ready&& ready)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+    const auto start = std::chrono::steady_clock::now();
+    const auto yieldFrom = start + std::chrono::microseconds(50);
+    const auto until = start + std::chrono::microseconds(300);
     for (;;) {
         for (int k = 0; k < 64; ++k) {
             if (ready()) return true;
@@ -51,7 +55,9 @@ bool SpinBriefly(Ready&& ready)
             __builtin_ia32_pause();
 #endif
         }
-        if (std::chrono::steady_clock::now() >= until) return ready();
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= until) return ready();
+        if (now >= yieldFrom) std::this_thread::yield();
     }
 }
 
