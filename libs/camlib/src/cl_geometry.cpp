@@ -446,13 +446,16 @@ void cl_geometry::ClearBuckets()
     cell_state empty;
     std::fill(std::begin(empty.top), std::end(empty.top), kNoTop);
     const int width = grid_.Width();
-    ParallelFor(grid_.Height(), [&](int begin, int end) {
-        for (int j = begin; j < end; ++j) {
-            for (int i = 0; i < width; ++i) grid_.GetData(i, j) = bucket_t{};
+    const std::size_t rows = static_cast<std::size_t>(grid_.Height());
+    const auto cellsBefore = [&](std::size_t row) {
+        return cells_.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(width));
+    };
+    ParallelForEveryPiece(rows, 16, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t j = begin; j < end; ++j) {
+            for (int i = 0; i < width; ++i) grid_.GetData(i, static_cast<int>(j)) = bucket_t{};
         }
-        std::fill(cells_.begin() + static_cast<std::ptrdiff_t>(begin) * width,
-                  cells_.begin() + static_cast<std::ptrdiff_t>(end) * width, empty);
-    }, -1);
+        std::fill(cellsBefore(begin), cellsBefore(end), empty);
+    });
     listBlocks_.clear();
     packed_.clear();
     for (block_state& block : blocks_) block = block_state{{kNoTop, kNoTop, kNoTop}};
@@ -643,7 +646,7 @@ bool cl_geometry::AddTriangles(std::size_t count, const std::function<face_t(std
         // The walls (few), found in pieces on the pool and recorded in
         // order.
         std::vector<std::vector<std::size_t>> walls((n + kListedAtOnce - 1) / kListedAtOnce);
-        ParallelForPieces(n, kListedAtOnce, [&](std::size_t c, std::size_t from, std::size_t to) {
+        ParallelForEveryPiece(n, kListedAtOnce, [&](std::size_t c, std::size_t from, std::size_t to) {
             for (std::size_t k = from; k < to; ++k) {
                 if (!made[k] || !IsNearVertical(made[k]->triangle)) continue;
                 try {

@@ -6,6 +6,7 @@
 #include "rv/indexed_polygon_object.h"
 #include "rv/rigid_transform.h"
 #include "rv/thread_pool.h"
+#include "support/sheet_faces.h"
 
 #include <gtest/gtest.h>
 
@@ -31,17 +32,7 @@ std::unique_ptr<rvIndexedPolygonObject> Sheet()
         if (i == 23 && j == 118) z = -31.25;
         return Point(x - 20.0, y + 3.0, z);
     };
-    std::vector<CFace> faces;
-    for (int j = 0; j < ny; ++j) {
-        for (int i = 0; i < nx; ++i) {
-            const Point a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-            Point n1 = (b - a).Cross(c - a), n2 = (c - a).Cross(d - a);
-            n1.TryMakeUnit();
-            n2.TryMakeUnit();
-            faces.emplace_back(a, b, c, n1);
-            faces.emplace_back(a, c, d, n2);
-        }
-    }
+    std::vector<CFace> faces = rv::test::SheetFaces(nx, ny, at);
     // A sliver far above that welds shut: dropped, its corner stays a
     // vertex that no triangle uses, and the box leaves it out.
     const Point high(10.0, 10.0, 999.0);

@@ -5,6 +5,7 @@
 #include "rv/face.h"
 #include "rv/indexed_polygon_object.h"
 #include "rv/thread_pool.h"
+#include "support/sheet_faces.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +31,7 @@ std::unique_ptr<rvIndexedPolygonObject> Ridges()
 {
     constexpr int nx = 160, ny = 120;
     const auto at = [](int i, int j) { return Point(0.5 * i, 0.5 * j, (i % 2) * (j < 60 ? 0.3 : 0.7)); };
-    std::vector<CFace> faces;
-    for (int j = 0; j < ny; ++j) {
-        for (int i = 0; i < nx; ++i) {
-            const Point a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-            Point n1 = (b - a).Cross(c - a), n2 = (c - a).Cross(d - a);
-            n1.TryMakeUnit();
-            n2.TryMakeUnit();
-            faces.emplace_back(a, b, c, n1);
-            faces.emplace_back(a, c, d, n2);
-        }
-    }
+    std::vector<CFace> faces = rv::test::SheetFaces(nx, ny, at);
     for (int j = 0; j < ny; ++j) {
         const Point a = at(0, j), b = at(0, j + 1), top(0.0, 0.5 * j, 9.0), topNext(0.0, 0.5 * (j + 1), 9.0);
         faces.emplace_back(a, b, topNext, Point(-1, 0, 0));

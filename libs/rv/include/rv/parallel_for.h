@@ -24,7 +24,7 @@ void ParallelForPieces(std::size_t count, std::size_t piece,
 
 // As ParallelForPieces, for bodies that must all run, such as filling places
 // that must all be made: when the pool cannot take every piece (out of
-// memory), the pieces it did not run then run on the calling thread. A body
-// that throws still throws.
+// memory), the pieces it did not run then run on the calling thread; each
+// piece runs once. A body that throws still throws.
 void ParallelForEveryPiece(std::size_t count, std::size_t piece,
                            const std::function<void(std::size_t, std::size_t, std::size_t)>& body);

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 void ParallelFor(int count, std::function<void(int, int)> body, int grain)
@@ -18,13 +20,25 @@ void ParallelFor(int count, std::function<void(int, int)> body, int grain)
     rv::CurrentThreadPool().ParallelFor(count, std::move(body), grain);
 }
 
+namespace {
+
+// The pieces of `piece` items that [0, count) is cut into, for count > 0;
+// throws std::length_error naming `loop` when piece is 0 or the pieces
+// outnumber an int.
+std::size_t PieceCount(std::size_t count, std::size_t piece, const char* loop)
+{
+    if (piece == 0 || (count - 1) / piece >= static_cast<std::size_t>(INT_MAX))
+        throw std::length_error(std::string(loop) + ": more pieces than a loop counts");
+    return (count - 1) / piece + 1;
+}
+
+}  // namespace
+
 void ParallelForPieces(std::size_t count, std::size_t piece,
                        const std::function<void(std::size_t, std::size_t, std::size_t)>& body)
 {
     if (count == 0) return;
-    if (piece == 0 || (count - 1) / piece >= static_cast<std::size_t>(INT_MAX))
-        throw std::length_error("ParallelForPieces: more pieces than a loop counts");
-    const std::size_t pieces = (count - 1) / piece + 1;
+    const std::size_t pieces = PieceCount(count, piece, "ParallelForPieces");
     ParallelFor(static_cast<int>(pieces), [&](int begin, int end) {
         for (int c = begin; c < end; ++c) {
             const std::size_t first = static_cast<std::size_t>(c) * piece;
@@ -37,17 +51,23 @@ void ParallelForEveryPiece(std::size_t count, std::size_t piece,
                            const std::function<void(std::size_t, std::size_t, std::size_t)>& body)
 {
     if (count == 0) return;
-    if (piece == 0 || (count - 1) / piece >= static_cast<std::size_t>(INT_MAX))
-        throw std::length_error("ParallelForEveryPiece: more pieces than a loop counts");
-    const std::size_t pieces = (count - 1) / piece + 1;
-    std::vector<char> ran(pieces, 0);
+    const std::size_t pieces = PieceCount(count, piece, "ParallelForEveryPiece");
     const auto run = [&](std::size_t c) {
         const std::size_t first = c * piece;
         body(c, first, std::min(count, first + piece));
-        ran[c] = 1;
     };
+    std::vector<char> ran;
     try {
-        ParallelForPieces(count, piece, [&](std::size_t c, std::size_t, std::size_t) { run(c); });
+        ran.assign(pieces, 0);
+    } catch (const std::bad_alloc&) {
+        for (std::size_t c = 0; c < pieces; ++c) run(c);
+        return;
+    }
+    try {
+        ParallelForPieces(count, piece, [&](std::size_t c, std::size_t, std::size_t) {
+            run(c);
+            ran[c] = 1;
+        });
     } catch (...) {
         // A body's own exception comes again from its piece here.
         for (std::size_t c = 0; c < pieces; ++c) {
