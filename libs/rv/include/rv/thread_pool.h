@@ -2,6 +2,10 @@
 // A pool of worker threads that run queued jobs first in first out, and the
 // parallel loop on top of it. One pool serves every ParallelFor of a
 // calculation (CurrentThreadPool): its workers start once, not per loop.
+// A worker out of jobs, and a loop's caller waiting for the loop's last
+// chunks, wait up to 300 microseconds without sleeping (yielding to other
+// threads after 50) before they sleep: the next loop of a calculation
+// mostly comes sooner than a sleeping thread is woken.
 //
 // Errors: an exception thrown by a job never leaves its worker thread. The
 // pool keeps the first one and rethrows it to the caller from WaitForJobs,

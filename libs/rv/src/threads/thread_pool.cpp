@@ -31,9 +31,9 @@ struct LoopState {
     std::atomic<bool> failed{false};  // a chunk threw: skip the chunks not yet started
     std::mutex lock;
     std::condition_variable allDone;
-    int done = 0;                // chunks run or skipped; guarded by lock
+    int done = 0;                   // chunks run or skipped; guarded by lock
     std::atomic<int> doneSoFar{0};  // done, read without the lock
-    std::exception_ptr error;    // the first chunk exception; guarded by lock
+    std::exception_ptr error;       // the first chunk exception; guarded by lock
 };
 
 // Waits without sleeping, for up to 300 microseconds, until ready() holds;
