@@ -155,10 +155,7 @@ cl_geometry::cl_geometry(const BoundingBox& box, int nx, int ny, double directio
     cell_state empty;
     std::fill(std::begin(empty.top), std::end(empty.top), kNoTop);
     const std::size_t cellCount = static_cast<std::size_t>(nx + 1) * static_cast<std::size_t>(ny + 1);
-    platform::AppendForConstruction(cells_, cellCount);
-    ParallelForEveryPiece(cellCount, kListedAtOnce, [&](std::size_t, std::size_t first, std::size_t last) {
-        for (std::size_t k = first; k < last; ++k) std::construct_at(&cells_[k], empty);
-    });
+    AppendCopiesOnPool(cells_, cellCount, empty);
     blocksX_ = (nx + 1 + kBlock - 1) / kBlock;
     const int blocksY = (ny + 1 + kBlock - 1) / kBlock;
     blocks_.assign(static_cast<std::size_t>(blocksX_) * static_cast<std::size_t>(blocksY), block_state{{kNoTop, kNoTop, kNoTop}});

@@ -7,7 +7,6 @@
 // No locks: several threads may read a grid nobody writes; a writer needs the
 // grid to itself (packed bool cells share bytes with their neighbours).
 #include <cstddef>
-#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -82,10 +81,7 @@ public:
         } else {
             const std::size_t count = cam::detail::GridCellCount(width, height);
             storage cells;
-            rv::platform::AppendForConstruction(cells, count);
-            ParallelForEveryPiece(count, std::size_t{1} << 12, [&](std::size_t, std::size_t first, std::size_t last) {
-                for (std::size_t k = first; k < last; ++k) std::construct_at(&cells[k], fill);
-            });
+            AppendCopiesOnPool(cells, count, fill);
             cells_.swap(cells);
             width_ = width;
             height_ = height;

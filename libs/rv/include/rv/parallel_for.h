@@ -2,8 +2,11 @@
 // The parallel loop over an index range on the calling thread's pool
 // (rv::CurrentThreadPool, rv/thread_pool.h): the pool's workers are started
 // once and serve every loop of a calculation.
+#include "rv/platform/large_pages.h"
+
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 // Runs body(begin, end) over half-open chunks that cover [0, count) exactly
 // once, on rv::CurrentThreadPool(), and returns when they are done. `grain`
@@ -28,3 +31,15 @@ void ParallelForPieces(std::size_t count, std::size_t piece,
 // piece runs once. A body that throws still throws.
 void ParallelForEveryPiece(std::size_t count, std::size_t piece,
                            const std::function<void(std::size_t, std::size_t, std::size_t)>& body);
+
+// Appends n copies of value to v, made in pieces on the calling thread's
+// pool: for filling a large array whose elements have no cheap default.
+template <class T>
+void AppendCopiesOnPool(rv::platform::LargePageVector<T>& v, std::size_t n, const T& value)
+{
+    const std::size_t start = v.size();
+    rv::platform::AppendForConstruction(v, n);
+    ParallelForEveryPiece(n, std::size_t{1} << 12, [&](std::size_t, std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k) std::construct_at(&v[start + k], value);
+    });
+}

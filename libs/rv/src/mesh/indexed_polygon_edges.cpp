@@ -8,36 +8,12 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace {
-
-// Raises a value to at least `to` in a table that several threads of the
-// pool may write at once (atomic) or only the calling thread (plain: a pool
-// of one worker, where an atomic would only cost).
-class SharedTable {
-public:
-    SharedTable() : shared_(rv::CurrentThreadPool().WorkerCount() > 1) {}
-    template <class T>
-    void RaiseTo(T& value, T to) const
-    {
-        if (!shared_) {
-            value = std::max(value, to);
-            return;
-        }
-        std::atomic_ref<T> shared(value);
-        T now = shared.load(std::memory_order_relaxed);
-        while (now < to && !shared.compare_exchange_weak(now, to, std::memory_order_relaxed)) {
-        }
-    }
-
-private:
-    bool shared_;
-};
 
 // Runs body(k) for k in [0, count) on the calculation's pool.
 template <class Body>
@@ -59,13 +35,25 @@ void rvIndexedPolygonObject::GetVertexList(MeshVertexList& out) const
     // A vertex no triangle raises above |z| = 0 keeps its start key.
     constexpr std::uint64_t kStart = 0xFFFFFFFFu;
     std::vector<std::uint64_t> steepest(vertexCount_, kStart);
-    const SharedTable table;
+    // Atomic where several workers may raise one vertex at once; plain on a
+    // pool of one worker, where an atomic would only cost.
+    const bool shared = rv::CurrentThreadPool().WorkerCount() > 1;
+    const auto raise = [shared](std::uint64_t& value, std::uint64_t to) {
+        if (!shared) {
+            value = std::max(value, to);
+            return;
+        }
+        std::atomic_ref<std::uint64_t> atomic(value);
+        std::uint64_t now = atomic.load(std::memory_order_relaxed);
+        while (now < to && !atomic.compare_exchange_weak(now, to, std::memory_order_relaxed)) {
+        }
+    };
     ForEachIndex(triangleCount_, [&](std::size_t i) {
         const float z = std::fabs(Pointf(normals_[i]).z);
         if (!(z > 0.0f)) return;  // never above the start; NaN neither
         const std::uint64_t key =
             (std::uint64_t{std::bit_cast<std::uint32_t>(z)} << 32) | (kStart - static_cast<std::uint32_t>(i));
-        for (std::size_t c = 0; c < 3; ++c) table.RaiseTo(steepest[indices_[3 * i + c]], key);
+        for (std::size_t c = 0; c < 3; ++c) raise(steepest[indices_[3 * i + c]], key);
     });
     rv::platform::AppendForConstruction(out, vertexCount_);
     ForEachIndex(vertexCount_, [&](std::size_t v) {
@@ -116,13 +104,7 @@ void rvIndexedPolygonObject::GetEdges(MeshEdgeList& out) const
     // Each vertex's edges by higher vertex, then triangle; the number of
     // distinct ones per vertex.
     std::vector<std::size_t> distinct(vertices + 1, 0);
-    const int count = static_cast<int>(std::min<std::size_t>(vertices, INT_MAX));
-    const auto eachVertex = [&](auto&& body) {
-        ParallelFor(count, [&](int begin, int end) {
-            for (int v = begin; v < end; ++v) body(static_cast<std::size_t>(v));
-        }, -1);
-    };
-    eachVertex([&](std::size_t v) {
+    ForEachIndex(vertices, [&](std::size_t v) {
         const auto b = filed.begin() + static_cast<std::ptrdiff_t>(first[v]);
         const auto e = filed.begin() + static_cast<std::ptrdiff_t>(first[v + 1]);
         std::sort(b, e, [](const HalfEdge& l, const HalfEdge& r) {
@@ -136,7 +118,7 @@ void rvIndexedPolygonObject::GetEdges(MeshEdgeList& out) const
     rv::platform::AppendForConstruction(out, distinct[vertices]);
     // Within a run of equal pairs, in triangle order, a later normal replaces
     // the kept one only when its |z| is strictly greater.
-    eachVertex([&](std::size_t v) {
+    ForEachIndex(vertices, [&](std::size_t v) {
         std::size_t at = distinct[v];
         for (std::size_t k = first[v]; k < first[v + 1];) {
             const std::uint32_t hi = filed[k].hi;

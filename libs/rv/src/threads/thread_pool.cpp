@@ -31,9 +31,8 @@ struct LoopState {
     std::atomic<bool> failed{false};  // a chunk threw: skip the chunks not yet started
     std::mutex lock;
     std::condition_variable allDone;
-    int done = 0;                   // chunks run or skipped; guarded by lock
-    std::atomic<int> doneSoFar{0};  // done, read without the lock
-    std::exception_ptr error;       // the first chunk exception; guarded by lock
+    std::atomic<int> done{0};         // chunks run or skipped; changed under lock
+    std::exception_ptr error;         // the first chunk exception; guarded by lock
 };
 
 // Waits without sleeping, for up to 300 microseconds, until ready() holds;
@@ -80,9 +79,7 @@ void RunChunks(LoopState& loop)
         }
         std::lock_guard<std::mutex> guard(loop.lock);
         if (error && !loop.error) loop.error = std::move(error);
-        ++loop.done;
-        loop.doneSoFar.store(loop.done, std::memory_order_release);
-        if (loop.done == loop.chunks) loop.allDone.notify_all();
+        if (++loop.done == loop.chunks) loop.allDone.notify_all();
     }
 }
 
@@ -285,7 +282,7 @@ void ThreadPool::ParallelFor(int count, std::function<void(int, int)> body, int 
     }
     for (int r = 0; r < runners; ++r) jobAvailable_.notify_one();
     RunChunks(*loop);
-    SpinBriefly([&] { return loop->doneSoFar.load(std::memory_order_acquire) == loop->chunks; });
+    SpinBriefly([&] { return loop->done.load() == loop->chunks; });
     std::exception_ptr error;
     {
         std::unique_lock<std::mutex> wait(loop->lock);
