@@ -70,65 +70,65 @@ std::uint32_t NextIndex(std::size_t size)
     return static_cast<std::uint32_t>(size);
 }
 
-// Objects made at once, between two stores: enough for every worker, few
-// enough to keep the copies small (about 6 MB).
-constexpr std::size_t kMadeAtOnce = std::size_t{1} << 16;
-// Objects one task of the storing and of the listing takes: a few dozen
-// tasks for a part of 100,000 triangles.
+// Objects made at once, between two checks for a cancel, and in one task.
+constexpr std::size_t kMadeAtOnce = std::size_t{1} << 18;
+constexpr std::size_t kMadePiece = std::size_t{1} << 10;
+// Pieces never straddle two blocks.
+static_assert(kMadeAtOnce % kMadePiece == 0);
+// Objects one task of the listing takes: a few dozen tasks for a part of
+// 100,000 triangles.
 constexpr std::size_t kListedAtOnce = std::size_t{1} << 12;
 
-// Makes objects [0, count) block by block on the calculation's pool, made[k]
-// by make(k, made[k]), and hands each block to store(n, made) in order
-// on the calling thread. False when the node was cancelled between blocks.
-template <class T, class Make, class Store>
-bool MakeInBlocks(std::size_t count, progress* node, Make&& make, Store&& store)
+// Room for `more` objects at once, rather than copying the list as it
+// grows; without the memory the objects are still added one by one.
+template <class T>
+void Reserve(platform::LargePageVector<T>& objects, std::size_t more)
 {
-    platform::LargePageVector<std::optional<T>> made(std::min(count, kMadeAtOnce));
-    for (std::size_t first = 0; first < count; first += kMadeAtOnce) {
-        if (node != nullptr && node->IsCancelled()) return false;
-        const std::size_t n = std::min(kMadeAtOnce, count - first);
-        ParallelFor(static_cast<int>(n), [&](int begin, int end) {
-            for (int k = begin; k < end; ++k) {
-                made[static_cast<std::size_t>(k)].reset();
-                make(first + static_cast<std::size_t>(k), made[static_cast<std::size_t>(k)]);
-            }
-        }, -1);
-        store(n, made);
+    try {
+        objects.reserve(objects.size() + more);
+    } catch (const std::exception&) {
     }
-    return true;
 }
 
-// Appends the objects of made[0, n) that stored(made[k]) points to (null
-// for one not stored), in order: counted and copied in pieces on the
-// calculation's pool, the list grown once in between. Throws std::bad_alloc
-// when the list would outgrow 32-bit indices or cannot grow, the list then
-// unchanged; once grown, every object is copied.
-template <class T, class Made, class Stored>
-void StoreInOrder(platform::LargePageVector<T>& objects, std::size_t n,
-                  const platform::LargePageVector<std::optional<Made>>& made, Stored&& stored)
+// Appends, in order, the objects made from items [first, first + n):
+// stored(make(k)) points to item k's object, or is null for an item that
+// gives none; noted(k, made) sees every item, from several threads at once.
+// The list grows once by n places and each piece of items, on the
+// calculation's pool, makes its objects straight into the places its items
+// have, a place left over holding a copy of filler; only when some item gave
+// no object do the objects then close up. Throws std::bad_alloc when the list
+// would outgrow 32-bit indices or cannot grow, the list then unchanged; once
+// grown, every object is made.
+template <class T, class Make, class Stored, class Noted>
+void AppendMade(platform::LargePageVector<T>& objects, std::size_t first, std::size_t n, Make&& make,
+                Stored&& stored, Noted&& noted, const T& filler)
 {
-    const std::size_t pieces = (n + kListedAtOnce - 1) / kListedAtOnce;
-    // at[c + 1]: first how many objects piece c stores, then where its
-    // objects end.
-    std::vector<std::size_t> at(pieces + 1, 0);
-    ParallelForPieces(n, kListedAtOnce, [&](std::size_t c, std::size_t from, std::size_t to) {
-        std::size_t kept = 0;
-        for (std::size_t k = from; k < to; ++k) kept += stored(made[k]) != nullptr;
-        at[c + 1] = kept;
-    });
-    for (std::size_t c = 0; c < pieces; ++c) at[c + 1] += at[c];
-    if (at.back() == 0) return;
+    const std::size_t pieces = (n + kMadePiece - 1) / kMadePiece;
+    std::vector<std::size_t> kept(pieces, 0);
     const std::size_t start = objects.size();
-    NextIndex(start + at.back() - 1);
-    // The objects are copied straight into the new places, each place
-    // written once.
-    platform::AppendForConstruction(objects, at.back());
-    ParallelForEveryPiece(n, kListedAtOnce, [&](std::size_t c, std::size_t from, std::size_t to) {
-        std::size_t next = start + at[c];
+    NextIndex(start + n - 1);
+    platform::AppendForConstruction(objects, n);
+    ParallelForEveryPiece(n, kMadePiece, [&](std::size_t c, std::size_t from, std::size_t to) {
+        std::size_t next = start + from;
         for (std::size_t k = from; k < to; ++k) {
-            if (const T* object = stored(made[k])) std::construct_at(&objects[next++], *object);
+            const auto made = make(first + k);
+            noted(first + k, made);
+            if (const T* object = stored(made)) std::construct_at(&objects[next++], *object);
         }
+        kept[c] = next - (start + from);
+        for (; next < start + to; ++next) std::construct_at(&objects[next], filler);
     });
+    // Where an item gave no object, the objects close up, in order, on this
+    // thread: each moves down only.
+    std::size_t to = start;
+    for (std::size_t c = 0; c < pieces; ++c) {
+        const std::size_t from = start + c * kMadePiece;
+        if (to != from) std::copy(objects.begin() + static_cast<std::ptrdiff_t>(from),
+                                  objects.begin() + static_cast<std::ptrdiff_t>(from + kept[c]),
+                                  objects.begin() + static_cast<std::ptrdiff_t>(to));
+        to += kept[c];
+    }
+    objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(to), objects.end());
 }
 
 // Removes every object carrying the vertical-surface mark, keeping the order
@@ -489,18 +489,31 @@ bool cl_geometry::Store(platform::LargePageVector<T>& objects, ListKind kind, co
     }
 }
 
-template <class T, class Made, class Stored>
-bool cl_geometry::StoredInOrder(platform::LargePageVector<T>& objects, std::size_t n,
-                                const platform::LargePageVector<std::optional<Made>>& made, Stored&& stored)
+template <class T, class Make, class Stored, class Noted, class StoreOne>
+bool cl_geometry::AddInBlocks(platform::LargePageVector<T>& objects, const T& filler, std::size_t count, progress* node,
+                              Make&& make, Stored&& stored, Noted&& noted, StoreOne&& storeOne)
 {
-    // Once the cells list everything each object is listed as it comes.
-    if (listed_) return false;
-    try {
-        StoreInOrder(objects, n, made, stored);
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
+    Reserve(objects, count);
+    for (std::size_t first = 0; first < count; first += kMadeAtOnce) {
+        if (node != nullptr && node->IsCancelled()) return false;
+        const std::size_t n = std::min(kMadeAtOnce, count - first);
+        // Once the cells list everything, each object is listed as it comes;
+        // without the memory to append a block at once, each is stored as it
+        // comes.
+        if (!listed_) {
+            try {
+                AppendMade(objects, first, n, make, stored, noted, filler);
+                continue;
+            } catch (const std::bad_alloc&) {
+            }
+        }
+        for (std::size_t k = first; k < first + n; ++k) {
+            const auto made = make(k);
+            noted(k, made);
+            storeOne(made);
+        }
     }
+    return true;
 }
 
 cl_geometry::made_line cl_geometry::MakeLine(const Point& a, const Point& b, const Point& normal, bool hidden,
@@ -562,10 +575,14 @@ bool cl_geometry::StoreTriangle(const made_triangle& made)
 
 void cl_geometry::RecordWall(const made_triangle& made)
 {
+    if (IsNearVertical(made.triangle)) RecordWall(made.corners);
+}
+
+void cl_geometry::RecordWall(const face_t& corners)
+{
     // A wall gets its offset copies from the corners as given.
-    if (!IsNearVertical(made.triangle)) return;
     try {
-        verticalFaces_.push_back(made.corners);
+        verticalFaces_.push_back(corners);
     } catch (const std::bad_alloc&) {
         // Without the record the wall only gets no offset copies.
     }
@@ -578,85 +595,65 @@ void cl_geometry::AddTriangle(const Point& a, const Point& b, const Point& c, bo
 
 namespace {
 
-// Room for `more` objects at once, rather than copying the list as it
-// grows; without the memory the objects are still added one by one.
-template <class T>
-void Reserve(platform::LargePageVector<T>& objects, std::size_t more)
-{
-    try {
-        objects.reserve(objects.size() + more);
-    } catch (const std::exception&) {
-    }
-}
+// The note of an item that needs none.
+constexpr auto kNoNote = [](std::size_t, const auto&) {};
 
 }  // namespace
 
 bool cl_geometry::AddPoints(std::size_t count, const std::function<vertex_t(std::size_t)>& objectAt, bool hidden,
                             progress* node)
 {
-    Reserve(points_, count);
-    return MakeInBlocks<cl_obj_point>(count, node, [&](std::size_t k, std::optional<cl_obj_point>& out) {
+    const auto make = [&](std::size_t k) {
         const vertex_t v = objectAt(k);
-        out = MakeVertex(v.position, v.normal, hidden, false);
-    }, [&](std::size_t n, platform::LargePageVector<std::optional<cl_obj_point>>& made) {
-        if (!StoredInOrder(points_, n, made, [](const std::optional<cl_obj_point>& m) { return m ? &*m : nullptr; })) {
-            for (std::size_t k = 0; k < n; ++k) {
-                if (made[k]) Store(points_, kPoints, *made[k]);
-            }
-        }
-    });
+        return MakeVertex(v.position, v.normal, hidden, false);
+    };
+    const auto stored = [](const std::optional<cl_obj_point>& m) { return m ? &*m : nullptr; };
+    const auto storeOne = [&](const std::optional<cl_obj_point>& m) {
+        if (m) Store(points_, kPoints, *m);
+    };
+    return AddInBlocks(points_, cl_obj_point(Point(), Point()), count, node, make, stored, kNoNote, storeOne);
 }
 
 bool cl_geometry::AddLines(std::size_t count, const std::function<edge_t(std::size_t)>& objectAt, bool hidden,
                            progress* node)
 {
-    Reserve(lines_, count);
-    return MakeInBlocks<made_line>(count, node, [&](std::size_t k, std::optional<made_line>& out) {
+    const auto make = [&](std::size_t k) {
         const edge_t e = objectAt(k);
-        out.emplace(MakeLine(e.a, e.b, e.normal, hidden, false));
-    }, [&](std::size_t n, platform::LargePageVector<std::optional<made_line>>& made) {
-        const auto stored = [](const std::optional<made_line>& m) -> const cl_line* {
-            return m->accepted && m->edge ? &*m->edge : nullptr;
-        };
-        if (!StoredInOrder(lines_, n, made, stored)) {
-            for (std::size_t k = 0; k < n; ++k) StoreLine(*made[k]);
-        }
-    });
+        return MakeLine(e.a, e.b, e.normal, hidden, false);
+    };
+    const auto stored = [](const made_line& m) { return m.accepted && m.edge ? &*m.edge : nullptr; };
+    const auto storeOne = [&](const made_line& m) { StoreLine(m); };
+    const cl_line filler(Point(), Point(1.0, 0.0, 0.0), Point(), 0.0);
+    return AddInBlocks(lines_, filler, count, node, make, stored, kNoNote, storeOne);
 }
 
 bool cl_geometry::AddTriangles(std::size_t count, const std::function<face_t(std::size_t)>& objectAt, bool hidden,
                                progress* node)
 {
-    Reserve(triangles_, count);
-    return MakeInBlocks<made_triangle>(count, node, [&](std::size_t k, std::optional<made_triangle>& out) {
-        out = MakeTriangle(objectAt(k), hidden);
-    }, [&](std::size_t n, platform::LargePageVector<std::optional<made_triangle>>& made) {
-        const auto stored = [](const std::optional<made_triangle>& m) -> const cl_triangle* {
-            return m && !m->triangle.IsVertical() ? &m->triangle : nullptr;
-        };
-        if (!StoredInOrder(triangles_, n, made, stored)) {
-            for (std::size_t k = 0; k < n; ++k) {
-                if (made[k]) StoreTriangle(*made[k]);
-            }
-            return;
+    const auto make = [&](std::size_t k) { return MakeTriangle(objectAt(k), hidden); };
+    const auto stored = [](const std::optional<made_triangle>& m) -> const cl_triangle* {
+        return m && !m->triangle.IsVertical() ? &m->triangle : nullptr;
+    };
+    // The walls (few), noted per piece of items on the pool and recorded in
+    // order once every triangle is stored.
+    std::vector<std::vector<face_t>> walls((count + kMadePiece - 1) / kMadePiece);
+    const auto noted = [&](std::size_t k, const std::optional<made_triangle>& m) {
+        if (!m || !IsNearVertical(m->triangle)) return;
+        try {
+            walls[k / kMadePiece].push_back(m->corners);
+        } catch (const std::bad_alloc&) {
+            // Without the record the wall only gets no offset copies.
         }
-        // The walls (few), found in pieces on the pool and recorded in
-        // order.
-        std::vector<std::vector<std::size_t>> walls((n + kListedAtOnce - 1) / kListedAtOnce);
-        ParallelForEveryPiece(n, kListedAtOnce, [&](std::size_t c, std::size_t from, std::size_t to) {
-            for (std::size_t k = from; k < to; ++k) {
-                if (!made[k] || !IsNearVertical(made[k]->triangle)) continue;
-                try {
-                    walls[c].push_back(k);
-                } catch (const std::bad_alloc&) {
-                    // Without the record the wall only gets no offset copies.
-                }
-            }
-        });
-        for (const std::vector<std::size_t>& piece : walls) {
-            for (const std::size_t k : piece) RecordWall(*made[k]);
-        }
-    });
+    };
+    const auto storeOne = [&](const std::optional<made_triangle>& m) {
+        if (stored(m)) Store(triangles_, kTriangles, m->triangle);
+    };
+    const cl_triangle filler(Point(), Point(1.0, 0.0, 0.0), Point(0.0, 1.0, 0.0));
+    const bool made = AddInBlocks(triangles_, filler, count, node, make, stored, noted, storeOne);
+    for (const std::vector<face_t>& piece : walls) {
+        for (const face_t& corners : piece) RecordWall(corners);
+    }
+    return made;
 }
 
 void cl_geometry::Add(const Point& a, const Point& b, const Point& c, bool hidden)

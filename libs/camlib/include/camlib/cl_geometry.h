@@ -238,14 +238,19 @@ private:
     bool StoreTriangle(const made_triangle& made);
     // Keeps the corners of a near-vertical triangle for its offset copies.
     void RecordWall(const made_triangle& made);
+    void RecordWall(const face_t& corners);
     template <class T>
     bool Store(platform::LargePageVector<T>& objects, ListKind kind, const T& object);
-    // Stores a block of made objects at once, on the pool, while the cells
-    // list nothing yet; false, with nothing stored, once they do or when
-    // memory ran out (the caller then stores them one by one).
-    template <class T, class Made, class Stored>
-    bool StoredInOrder(platform::LargePageVector<T>& objects, std::size_t n,
-                       const platform::LargePageVector<std::optional<Made>>& made, Stored&& stored);
+    // Adds the objects made from items [0, count) in order, block by block:
+    // make(k) makes item k, stored(made) points to its object or is null,
+    // noted(k, made) sees every item, from several threads at once. While the
+    // cells list nothing yet each block is appended at once on the pool
+    // (filler: any valid object, held by places for a moment); once they do,
+    // or without the memory, storeOne(made) stores the items one by one.
+    // False when the node was cancelled between blocks.
+    template <class T, class Make, class Stored, class Noted, class StoreOne>
+    bool AddInBlocks(platform::LargePageVector<T>& objects, const T& filler, std::size_t count, progress* node,
+                     Make&& make, Stored&& stored, Noted&& noted, StoreOne&& storeOne);
     void AddVerticalEdges(const cl_triangle& triangle, const Point& normal, bool hidden);
     BoundingBox BoxOfObject(ListKind kind, std::uint32_t index) const;
     float TopOf(ListKind kind, std::uint32_t index) const;

@@ -79,27 +79,35 @@ void rvIndexedPolygonObject::GetEdges(MeshEdgeList& out) const
     out.clear();
     const std::size_t vertices = vertexCount_, triangles = triangleCount_;
     if (triangles == 0) return;
-    // The edges filed under their lower vertex (a counting sort; on one
-    // thread, where counting costs less than the atomic counts of several
-    // would), each vertex's in triangle order.
-    std::vector<std::size_t> first(vertices + 1, 0);
-    for (std::size_t k = 0; k < 3 * triangles; k += 3) {
-        for (std::size_t c = 0; c < 3; ++c) {
-            ++first[std::min(indices_[k + c], indices_[k + (c + 1) % 3]) + std::size_t{1}];
+    // The edges filed under their lower vertex (a counting sort), each
+    // vertex's in triangle order. The vertices in ranges, one per worker:
+    // each range counts and files the edges under its own vertices, scanning
+    // every triangle, so that no two threads write one count.
+    const std::size_t ranges = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(1, rv::CurrentThreadPool().WorkerCount())), vertices);
+    const auto inRange = [&](std::size_t r, auto&& body) {
+        const std::size_t low = vertices * r / ranges, high = vertices * (r + 1) / ranges;
+        for (std::size_t k = 0; k < 3 * triangles; k += 3) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                const std::uint32_t a = indices_[k + c], b = indices_[k + (c + 1) % 3];
+                const std::uint32_t lower = std::min(a, b);
+                if (lower >= low && lower < high) body(lower, std::max(a, b), static_cast<std::uint32_t>(k / 3));
+            }
         }
-    }
+    };
+    const auto eachRange = [&](auto&& body) {
+        ParallelForEveryPiece(ranges, 1, [&](std::size_t r, std::size_t, std::size_t) { inRange(r, body); });
+    };
+    std::vector<std::size_t> first(vertices + 1, 0);
+    eachRange([&](std::uint32_t lower, std::uint32_t, std::uint32_t) { ++first[lower + std::size_t{1}]; });
     for (std::size_t v = 0; v < vertices; ++v) first[v + 1] += first[v];
     rv::platform::LargePageVector<HalfEdge> filed;
     rv::platform::AppendForConstruction(filed, 3 * triangles);
     {
         std::vector<std::size_t> next(first.begin(), first.end() - 1);
-        for (std::size_t k = 0; k < 3 * triangles; k += 3) {
-            for (std::size_t c = 0; c < 3; ++c) {
-                const std::uint32_t a = indices_[k + c], b = indices_[k + (c + 1) % 3];
-                std::construct_at(&filed[next[std::min(a, b)]++],
-                                  HalfEdge{std::max(a, b), static_cast<std::uint32_t>(k / 3)});
-            }
-        }
+        eachRange([&](std::uint32_t lower, std::uint32_t higher, std::uint32_t triangle) {
+            std::construct_at(&filed[next[lower]++], HalfEdge{higher, triangle});
+        });
     }
     // Each vertex's edges by higher vertex, then triangle; the number of
     // distinct ones per vertex.
