@@ -251,12 +251,17 @@ cl_geometry::cell_list& cl_geometry::ListOf(bucket_t& bucket, ListKind kind)
     return kind == kPoints ? bucket.points : (kind == kLines ? bucket.lines : bucket.triangles);
 }
 
-void cl_geometry::List(int i, int j, ListKind kind, std::uint32_t index, float top)
+void cl_geometry::ListInCell(int i, int j, ListKind kind, std::uint32_t index, float top)
 {
     ListOf(grid_.GetData(i, j), kind).push_back(index);
     cell_state& state = cells_[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * grid_.Width()];
     state.top[kind] = std::max(state.top[kind], top);
     state.sorted = false;
+}
+
+void cl_geometry::List(int i, int j, ListKind kind, std::uint32_t index, float top)
+{
+    ListInCell(i, j, kind, index, top);
     block_state& block = blocks_[static_cast<std::size_t>(i / kBlock) + static_cast<std::size_t>(j / kBlock) * blocksX_];
     block.top[kind] = std::max(block.top[kind], top);
 }
@@ -305,6 +310,7 @@ void cl_geometry::ForEachCellMet(ListKind kind, std::uint32_t index, int rowLow,
 void cl_geometry::Bucket(ListKind kind, std::uint32_t index)
 {
     const float top = TopOf(kind, index);
+    cellsEmpty_ = false;
     ForEachCellMet(kind, index, 0, grid_.Height() - 1, [&](int i, int j) { List(i, j, kind, index, top); });
     gridTop_ = std::max(gridTop_, top);
     if (kind != kPoints) bounds_.Union(BoxOfObject(kind, index));
@@ -317,13 +323,14 @@ void cl_geometry::ListAll(ListKind kind, std::size_t count, const std::shared_pt
         node->SetDone();
         return;
     }
-    // The grid's rows in bands of whole blocks, a few bands per worker;
-    // each band lists, in index order, the objects that reach its rows, so
-    // every cell's list comes out in index order whatever the threads.
+    cellsEmpty_ = false;
+    // The grid's rows in bands, about four bands per worker; each band lists,
+    // in index order, the objects that reach its rows, so every cell's list
+    // comes out in index order whatever the threads. The blocks' tops follow
+    // from the cells' at the end.
     const int rows = grid_.Height();
     const int workers = std::max(1, CurrentThreadPool().WorkerCount());
-    const int blockRows = (rows + kBlock - 1) / kBlock;
-    const int bandRows = kBlock * std::max(1, (blockRows + 4 * workers - 1) / (4 * workers));
+    const int bandRows = std::max(1, rows / (4 * workers));
     const int bands = (rows + bandRows - 1) / bandRows;
     // The objects in pieces: for each piece, in parallel, the bands each of
     // its objects reaches, how many of them every band gets, and the union of
@@ -414,14 +421,32 @@ void cl_geometry::ListAll(ListKind kind, std::size_t count, const std::shared_pt
                 list.reserve(list.size() + counts[c]);
             }
             for (const met& hit : hits) {
-                List(static_cast<int>(hit.cell % static_cast<std::uint32_t>(width)),
-                     rowLow + static_cast<int>(hit.cell / static_cast<std::uint32_t>(width)), kind, hit.index,
-                     TopOf(kind, hit.index));
+                ListInCell(static_cast<int>(hit.cell % static_cast<std::uint32_t>(width)),
+                           rowLow + static_cast<int>(hit.cell / static_cast<std::uint32_t>(width)), kind, hit.index,
+                           TopOf(kind, hit.index));
             }
         }
     }, 1);
+    RaiseBlockTops(kind);
     for (const block_state& block : blocks_) gridTop_ = std::max(gridTop_, block.top[kind]);
     node->SetDone();
+}
+
+void cl_geometry::RaiseBlockTops(ListKind kind)
+{
+    const int width = grid_.Width(), height = grid_.Height();
+    const int blocksY = static_cast<int>(blocks_.size()) / blocksX_;
+    ParallelFor(blocksY, [&](int begin, int end) {
+        for (int bj = begin; bj < end; ++bj) {
+            for (int j = bj * kBlock; j < std::min(height, bj * kBlock + kBlock); ++j) {
+                const cell_state* row = &cells_[static_cast<std::size_t>(j) * static_cast<std::size_t>(width)];
+                for (int i = 0; i < width; ++i) {
+                    float& top = blocks_[static_cast<std::size_t>(i / kBlock + bj * blocksX_)].top[kind];
+                    top = std::max(top, row[i].top[kind]);
+                }
+            }
+        }
+    }, 1);
 }
 
 void cl_geometry::UnbucketLast(ListKind kind, std::uint32_t index, const BoundingBox& box)
@@ -438,8 +463,8 @@ void cl_geometry::UnbucketLast(ListKind kind, std::uint32_t index, const Boundin
 
 void cl_geometry::ClearBuckets()
 {
-    // Rows on the pool. Every list lets go of its block before the blocks
-    // go.
+    // Rows on the pool, unless the cells are empty already. Every list lets
+    // go of its block before the blocks go.
     cell_state empty;
     std::fill(std::begin(empty.top), std::end(empty.top), kNoTop);
     const int width = grid_.Width();
@@ -447,12 +472,15 @@ void cl_geometry::ClearBuckets()
     const auto cellsBefore = [&](std::size_t row) {
         return cells_.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(width));
     };
-    ParallelForEveryPiece(rows, 16, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t j = begin; j < end; ++j) {
-            for (int i = 0; i < width; ++i) grid_.GetData(i, static_cast<int>(j)) = bucket_t{};
-        }
-        std::fill(cellsBefore(begin), cellsBefore(end), empty);
-    });
+    if (!cellsEmpty_) {
+        ParallelForEveryPiece(rows, 16, [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t j = begin; j < end; ++j) {
+                for (int i = 0; i < width; ++i) grid_.GetData(i, static_cast<int>(j)) = bucket_t{};
+            }
+            std::fill(cellsBefore(begin), cellsBefore(end), empty);
+        });
+    }
+    cellsEmpty_ = true;
     listBlocks_.clear();
     packed_.clear();
     for (block_state& block : blocks_) block = block_state{{kNoTop, kNoTop, kNoTop}};

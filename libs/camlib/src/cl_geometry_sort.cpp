@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <new>
 
 namespace rv {
@@ -102,8 +103,7 @@ void cl_geometry::PackBuckets()
     }
     if (rowStart.back() >= std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
     packed_.clear();
-    platform::ReserveLargePages(packed_, rowStart.back());
-    packed_.resize(rowStart.back());
+    platform::AppendForConstruction(packed_, rowStart.back());
     ParallelFor(height, [&](int begin, int end) {
         for (int j = begin; j < end; ++j) {
             std::size_t at = rowStart[static_cast<std::size_t>(j)];
@@ -115,7 +115,7 @@ void cl_geometry::PackBuckets()
                 for (int kind = 0; kind < 3; ++kind) {
                     const cell_list& list = *lists[kind];
                     state.count[kind] = static_cast<std::uint32_t>(list.size());
-                    std::copy(list.begin(), list.end(), packed_.begin() + static_cast<std::ptrdiff_t>(at));
+                    std::uninitialized_copy(list.begin(), list.end(), packed_.data() + at);
                     at += list.size();
                 }
             }

@@ -4,6 +4,7 @@
 // any data race into a failure.
 #include "rv/face.h"
 #include "rv/indexed_polygon_object.h"
+#include "rv/rigid_transform.h"
 #include "rv/thread_pool.h"
 #include "support/sheet_faces.h"
 
@@ -119,6 +120,47 @@ TEST(MeshRecordsThreads, VerticesAndEdgesAreThoseOfAPlainPassOnEveryPool)
             ASSERT_EQ(Bits(made[k].end), Bits(end)) << "edge " << k;
             ASSERT_EQ(Bits(made[k].normal), Bits(normal)) << "edge " << k;
             ++k;
+        }
+    }
+}
+
+// A copy of a mesh is made, and a mesh moved, in pieces on the calculation's
+// pool: on pools of one, three and eight workers the copy holds every
+// vertex, corner and normal of the original, and the moved vertices are
+// those the transform gives one by one.
+TEST(MeshRecordsThreads, CopiesAndMovesMatchAPlainPassOnEveryPool)
+{
+    const std::unique_ptr<rvIndexedPolygonObject> mesh = Ridges();
+    RigidTransform move;
+    move.SetRotation(Point(0.3, -0.5, 0.8), 0.7);
+    move.SetOrigin(Point(12.5, -3.25, 40.0));
+    std::vector<std::array<float, 3>> moved;
+    for (std::uint32_t v = 0; v < mesh->VertexCount(); ++v) {
+        Pointf p;
+        ASSERT_TRUE(mesh->GetVertex(static_cast<int>(v), p));
+        const Point q = move.ApplyInverse(Point(p));
+        moved.push_back(Bits(Pointf(q)));
+    }
+
+    for (const int workers : {1, 3, 8}) {
+        SCOPED_TRACE(workers);
+        rv::ThreadPool pool(workers);
+        const rv::ThreadPoolScope use(pool);
+        const std::shared_ptr<rvIndexedPolygonObject> copy = mesh->Clone();
+        ASSERT_EQ(copy->VertexCount(), mesh->VertexCount());
+        ASSERT_EQ(copy->TriangleCount(), mesh->TriangleCount());
+        for (std::uint32_t t = 0; t < mesh->TriangleCount(); ++t) {
+            const CFace a = mesh->GetTriangle(static_cast<int>(t)), b = copy->GetTriangle(static_cast<int>(t));
+            ASSERT_EQ(Bits(Pointf(a.p1)), Bits(Pointf(b.p1))) << "triangle " << t;
+            ASSERT_EQ(Bits(Pointf(a.p2)), Bits(Pointf(b.p2))) << "triangle " << t;
+            ASSERT_EQ(Bits(Pointf(a.p3)), Bits(Pointf(b.p3))) << "triangle " << t;
+            ASSERT_EQ(Bits(Pointf(a.normal)), Bits(Pointf(b.normal))) << "triangle " << t;
+        }
+        copy->Transform(move, false);
+        for (std::uint32_t v = 0; v < copy->VertexCount(); ++v) {
+            Pointf p;
+            ASSERT_TRUE(copy->GetVertex(static_cast<int>(v), p));
+            ASSERT_EQ(Bits(p), moved[v]) << "vertex " << v;
         }
     }
 }

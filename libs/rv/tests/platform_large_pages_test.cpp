@@ -133,6 +133,29 @@ TEST(PlatformLargePages, BigBlocksSpanWholeLargePagesAndAreUsedAgain)
     platform::FreeLargePages(small, 100);
 }
 
+// A block from 256 KiB up, though too small for large pages, is kept once
+// freed: the next buffer of its size is the same block, already written.
+// Under AddressSanitizer only the bytes asked for are open while it is lent.
+TEST(PlatformLargePages, MiddleSizedBlocksAreUsedAgain)
+{
+    const std::size_t bytes = (std::size_t{1753} << 10) + 5;
+    auto* first = static_cast<unsigned char*>(platform::AllocateLargePages(bytes));
+    ASSERT_NE(first, nullptr);
+    std::memset(first, 0x3c, bytes);
+    if constexpr (kAddressSanitizer) {
+        EXPECT_FALSE(__asan_address_is_poisoned(first + bytes - 1));
+        EXPECT_TRUE(__asan_address_is_poisoned(first + bytes));
+    }
+    platform::FreeLargePages(first, bytes);
+    if constexpr (kAddressSanitizer) {
+        EXPECT_TRUE(__asan_address_is_poisoned(first));
+    }
+    auto* again = static_cast<unsigned char*>(platform::AllocateLargePages(bytes));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again[bytes - 1], 0x3c);
+    platform::FreeLargePages(again, bytes);
+}
+
 TEST(PlatformLargePages, VectorsOnLargePagesHoldTheirElements)
 {
     platform::LargePageVector<std::uint32_t> big(std::size_t{5} << 18);  // 5 MiB

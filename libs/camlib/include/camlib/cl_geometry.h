@@ -269,6 +269,10 @@ private:
     // cells again after a failed listing.
     void UnbucketLast(ListKind kind, std::uint32_t index, const BoundingBox& box);
     void List(int i, int j, ListKind kind, std::uint32_t index, float top);
+    // As List, leaving the block's top for RaiseBlockTops.
+    void ListInCell(int i, int j, ListKind kind, std::uint32_t index, float top);
+    // Raises every block's top of one kind to the highest top of its cells.
+    void RaiseBlockTops(ListKind kind);
     void ClearBuckets();
     void SortCell(int i, int j, std::vector<cl_merge_pair>& merges);
     // Copies the lists of every cell into packed_.
@@ -289,7 +293,7 @@ private:
     platform::LargePageVector<cl_triangle> triangles_;
     CZData<bucket_t> grid_;
     platform::LargePageVector<cell_state> cells_;  // one per grid cell, row by row
-    std::vector<std::uint32_t> packed_;
+    platform::LargePageVector<std::uint32_t> packed_;
     // Blocks of kBlock x kBlock cells with the highest top of each list kind
     // in them, row by row: a drop skips whole blocks.
     static constexpr int kBlock = 8;
@@ -310,6 +314,8 @@ private:
     // The cells list every object (from the first Finalize on); before that
     // the add operations only append to the object lists.
     bool listed_ = false;
+    // Nothing listed in the cells since they were made or last cleared.
+    bool cellsEmpty_ = true;
 };
 
 }  // namespace rv

@@ -145,8 +145,9 @@ private:
     bool marked_ = false;
     bool indexed_ = false;  // the index array exists (see IsEmpty)
     std::uint32_t vertexCount_ = 0;
-    std::vector<float> vertices_;  // 3 V: x, y, z per vertex
+    // On large pages: a calculation copies and reads them whole.
+    rv::platform::LargePageVector<float> vertices_;  // 3 V: x, y, z per vertex
     std::uint32_t triangleCount_ = 0;
-    std::vector<std::uint32_t> indices_;  // 3 T: corners 0, 1, 2 per triangle
-    std::vector<Point> normals_;          // T
+    rv::platform::LargePageVector<std::uint32_t> indices_;  // 3 T: corners 0, 1, 2 per triangle
+    rv::platform::LargePageVector<Point> normals_;          // T
 };

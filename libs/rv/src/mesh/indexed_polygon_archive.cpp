@@ -59,7 +59,7 @@ bool rvIndexedPolygonObject::Read(rv::archive_in& ar)
     if (!ar.ReadInt(marked) || !ar.ReadInt2(vertexCount) || !ar.Good()) return fail();
     marked_ = marked != 0;
 
-    std::vector<float> vertices;
+    rv::platform::LargePageVector<float> vertices;
     const std::size_t floatCount = 3 * std::size_t{vertexCount};
     while (vertices.size() < floatCount) {
         const std::size_t have = vertices.size();
@@ -71,8 +71,8 @@ bool rvIndexedPolygonObject::Read(rv::archive_in& ar)
 
     std::uint32_t triangleCount = 0;
     if (!ar.ReadInt2(triangleCount)) return fail();
-    std::vector<std::uint32_t> indices;
-    std::vector<Point> normals;
+    rv::platform::LargePageVector<std::uint32_t> indices;
+    rv::platform::LargePageVector<Point> normals;
     std::vector<unsigned char> records;
     while (normals.size() < triangleCount) {
         const std::size_t piece = std::min<std::size_t>(kPiece, triangleCount - normals.size());

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -18,8 +19,11 @@ namespace {
 
 // The weld grid: 0.0001 mm rounded to float, then widened.
 const double kWeldTolerance = static_cast<double>(0.0001f);
-// Triangle corners one task of the bounding box takes.
+// Triangle corners or vertices one task of the bounding box or of a
+// transform takes.
 constexpr std::size_t kCornersAtOnce = std::size_t{1} << 14;
+// Array elements one task of a copy takes.
+constexpr std::size_t kCopiedAtOnce = std::size_t{1} << 13;
 
 }  // namespace
 
@@ -71,10 +75,27 @@ std::shared_ptr<rvIndexedPolygonObject> rvIndexedPolygonObject::Clone() const
     copy->marked_ = marked_;
     copy->indexed_ = indexed_;
     copy->vertexCount_ = vertexCount_;
-    copy->vertices_ = vertices_;
     copy->triangleCount_ = triangleCount_;
-    copy->indices_ = indices_;
-    copy->normals_ = normals_;
+    // The arrays copied in pieces on the calculation's pool, in one loop.
+    rv::platform::AppendForConstruction(copy->vertices_, vertices_.size());
+    rv::platform::AppendForConstruction(copy->indices_, indices_.size());
+    rv::platform::AppendForConstruction(copy->normals_, normals_.size());
+    const auto piecesOf = [](std::size_t n) { return (n + kCopiedAtOnce - 1) / kCopiedAtOnce; };
+    const std::size_t vertexPieces = piecesOf(vertices_.size()), indexPieces = piecesOf(indices_.size());
+    const auto copyPiece = [](const auto& from, auto& to, std::size_t c) {
+        const std::size_t first = c * kCopiedAtOnce, last = std::min(from.size(), first + kCopiedAtOnce);
+        std::uninitialized_copy(from.data() + first, from.data() + last, to.data() + first);
+    };
+    ParallelForEveryPiece(vertexPieces + indexPieces + piecesOf(normals_.size()), 1,
+                          [&](std::size_t c, std::size_t, std::size_t) {
+                              if (c < vertexPieces) {
+                                  copyPiece(vertices_, copy->vertices_, c);
+                              } else if (c < vertexPieces + indexPieces) {
+                                  copyPiece(indices_, copy->indices_, c - vertexPieces);
+                              } else {
+                                  copyPiece(normals_, copy->normals_, c - vertexPieces - indexPieces);
+                              }
+                          });
     return copy;
 }
 
@@ -138,14 +159,18 @@ void rvIndexedPolygonObject::Transform(const RigidTransform& t, bool forward)
     // Apply, or ApplyInverse with its inverse taken once.
     const Matrix3d matrix = forward ? t.GetMatrix() : t.GetMatrix().Inverse(0.0);
     const Point origin = t.GetOrigin();
-    for (std::size_t v = 0; v < vertexCount_; ++v) {
-        float* xyz = &vertices_[3 * v];
-        const Point p(Pointf{xyz});
-        const Point q = forward ? MultiplyMatrixVector(p, matrix) + origin : MultiplyMatrixVector(p - origin, matrix);
-        xyz[0] = static_cast<float>(q.x);
-        xyz[1] = static_cast<float>(q.y);
-        xyz[2] = static_cast<float>(q.z);
-    }
+    // The vertices in pieces on the calculation's pool.
+    ParallelForPieces(vertexCount_, kCornersAtOnce, [&](std::size_t, std::size_t first, std::size_t last) {
+        for (std::size_t v = first; v < last; ++v) {
+            float* xyz = &vertices_[3 * v];
+            const Point p(Pointf{xyz});
+            const Point q =
+                forward ? MultiplyMatrixVector(p, matrix) + origin : MultiplyMatrixVector(p - origin, matrix);
+            xyz[0] = static_cast<float>(q.x);
+            xyz[1] = static_cast<float>(q.y);
+            xyz[2] = static_cast<float>(q.z);
+        }
+    });
 }
 
 void rvIndexedPolygonObject::ScaleXYZ(float sx, float sy, float sz)

@@ -14,11 +14,29 @@ namespace {
 
 constexpr std::uintptr_t kLargePage = std::uintptr_t{1} << 21;
 constexpr std::size_t kWorthAsking = std::size_t{4} << 20;
+// From this size on a freed block is kept for the next buffers (below, see
+// KeptBlocks); such a block below kWorthAsking spans whole grains.
+constexpr std::size_t kWorthKeeping = std::size_t{256} << 10;
+constexpr std::size_t kKeptGrain = std::size_t{64} << 10;
 
 // bytes rounded up to whole large pages.
 std::size_t WholeLargePages(std::size_t bytes)
 {
     return (bytes + (kLargePage - 1)) & ~std::size_t{kLargePage - 1};
+}
+
+// The size of the block that holds a buffer of `bytes` (at least
+// kWorthKeeping): whole large pages, or whole grains below kWorthAsking.
+std::size_t BlockSize(std::size_t bytes)
+{
+    if (bytes >= kWorthAsking) return WholeLargePages(bytes);
+    return (bytes + (kKeptGrain - 1)) & ~std::size_t{kKeptGrain - 1};
+}
+
+// The alignment of a block of `whole` bytes (a BlockSize).
+std::align_val_t BlockAlignment(std::size_t whole)
+{
+    return std::align_val_t{whole >= kWorthAsking ? kLargePage : kKeptGrain};
 }
 
 // Under AddressSanitizer a block is addressable only up to the bytes asked
@@ -38,8 +56,8 @@ struct KeptBlock {
 
 class KeptBlocks {
 public:
-    // The smallest kept block of at least `bytes` whole large pages, no
-    // more than twice that; null when none fits.
+    // The smallest kept block of at least `bytes` (a BlockSize), no more
+    // than twice that; null when none fits.
     void* Take(std::size_t bytes)
     {
         const std::lock_guard<std::mutex> hold(lock_);
@@ -57,9 +75,9 @@ public:
         blocks_.erase(best);
         return taken.block;
     }
-    // Keeps a block of `bytes` whole large pages as asked for (its own size
-    // when Take lent it larger), giving back the oldest ones beyond the
-    // limit; false when the block itself is beyond it (the caller frees it).
+    // Keeps a block of `bytes` (a BlockSize) as asked for (its own size when
+    // Take lent it larger), giving back the oldest ones beyond the limit;
+    // false when the block itself is beyond it (the caller frees it).
     bool Keep(void* block, std::size_t bytes) noexcept
     {
         const std::lock_guard<std::mutex> hold(lock_);
@@ -78,7 +96,7 @@ public:
         kept_ += bytes;
         while (kept_ > kKeptBytes) {
             ASAN_UNPOISON_MEMORY_REGION(blocks_.front().block, blocks_.front().bytes);
-            ::operator delete(blocks_.front().block, std::align_val_t{kLargePage});
+            ::operator delete(blocks_.front().block, BlockAlignment(blocks_.front().bytes));
             kept_ -= blocks_.front().bytes;
             blocks_.erase(blocks_.begin());
         }
@@ -119,14 +137,14 @@ bool AdviseLargePages(void* data, std::size_t bytes)
 
 void* AllocateLargePages(std::size_t bytes)
 {
-    if (bytes < kWorthAsking) return ::operator new(bytes);
+    if (bytes < kWorthKeeping) return ::operator new(bytes);
     if (bytes > SIZE_MAX - kLargePage) throw std::bad_alloc();
-    const std::size_t whole = WholeLargePages(bytes);
+    const std::size_t whole = BlockSize(bytes);
     if (void* kept = Kept().Take(whole)) {
         ASAN_UNPOISON_MEMORY_REGION(kept, bytes);
         return kept;
     }
-    void* block = ::operator new(whole, std::align_val_t{kLargePage});
+    void* block = ::operator new(whole, BlockAlignment(whole));
     AdviseLargePages(block, whole);
     ASAN_POISON_MEMORY_REGION(static_cast<char*>(block) + bytes, whole - bytes);
     return block;
@@ -134,14 +152,15 @@ void* AllocateLargePages(std::size_t bytes)
 
 void FreeLargePages(void* block, std::size_t bytes) noexcept
 {
-    if (bytes < kWorthAsking) {
+    if (bytes < kWorthKeeping) {
         ::operator delete(block);
         return;
     }
+    const std::size_t whole = BlockSize(bytes);
     ASAN_POISON_MEMORY_REGION(block, bytes);
-    if (!Kept().Keep(block, WholeLargePages(bytes))) {
-        ASAN_UNPOISON_MEMORY_REGION(block, WholeLargePages(bytes));
-        ::operator delete(block, std::align_val_t{kLargePage});
+    if (!Kept().Keep(block, whole)) {
+        ASAN_UNPOISON_MEMORY_REGION(block, whole);
+        ::operator delete(block, BlockAlignment(whole));
     }
 }
 

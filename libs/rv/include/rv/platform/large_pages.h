@@ -29,9 +29,10 @@ void ReserveLargePages(std::vector<T>& v, std::size_t count)
 // A block of `bytes` for a large buffer. From 4 MiB on it starts on a
 // large-page boundary, spans whole large pages and is advised as above, so
 // that none of it falls back to small pages (an unaligned block's ends
-// would: up to 4 MiB of 4 KiB faults); a smaller block is plain operator
-// new memory. Aligned for any object; throws std::bad_alloc. Freed by
-// FreeLargePages with the same size.
+// would: up to 4 MiB of 4 KiB faults). From 256 KiB on, a block freed is
+// kept (up to a limit) for the next buffer of about its size, already
+// written; a smaller block is plain operator new memory. Aligned for any
+// object; throws std::bad_alloc. Freed by FreeLargePages with the same size.
 void* AllocateLargePages(std::size_t bytes);
 void FreeLargePages(void* block, std::size_t bytes) noexcept;
 
