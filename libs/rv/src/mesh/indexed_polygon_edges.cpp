@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -65,6 +66,9 @@ void rvIndexedPolygonObject::GetVertexList(MeshVertexList& out) const
 
 namespace {
 
+// The most counts of all runs together that GetEdges keeps at once.
+constexpr std::size_t kMostRunCounts = std::size_t{1} << 22;
+
 // One edge of one triangle, filed under its lower vertex: the higher vertex
 // and the triangle.
 struct HalfEdge {
@@ -80,35 +84,65 @@ void rvIndexedPolygonObject::GetEdges(MeshEdgeList& out) const
     const std::size_t vertices = vertexCount_, triangles = triangleCount_;
     if (triangles == 0) return;
     // The edges filed under their lower vertex (a counting sort), each
-    // vertex's in triangle order. The vertices in ranges, one per worker:
-    // each range counts and files the edges under its own vertices, scanning
-    // every triangle, so that no two threads write one count.
-    const std::size_t ranges = std::min<std::size_t>(
-        static_cast<std::size_t>(std::max(1, rv::CurrentThreadPool().WorkerCount())), vertices);
-    const auto inRange = [&](std::size_t r, auto&& body) {
-        const std::size_t low = vertices * r / ranges, high = vertices * (r + 1) / ranges;
-        for (std::size_t k = 0; k < 3 * triangles; k += 3) {
+    // vertex's in triangle order. The triangles in runs, one per worker (as
+    // many as the counts of every run leave within kMostRunCounts): each run
+    // counts its edges per vertex in counts of its own, the vertices in as
+    // many ranges then turn the counts into places, run after run, and each
+    // run files its edges.
+    const std::size_t workers = static_cast<std::size_t>(std::max(1, rv::CurrentThreadPool().WorkerCount()));
+    const std::size_t runs = std::clamp<std::size_t>(kMostRunCounts / std::max<std::size_t>(vertices, 1), 1, workers);
+    const auto runEdges = [&](std::size_t r, auto&& body) {
+        for (std::size_t t = triangles * r / runs; t < triangles * (r + 1) / runs; ++t) {
             for (std::size_t c = 0; c < 3; ++c) {
-                const std::uint32_t a = indices_[k + c], b = indices_[k + (c + 1) % 3];
-                const std::uint32_t lower = std::min(a, b);
-                if (lower >= low && lower < high) body(lower, std::max(a, b), static_cast<std::uint32_t>(k / 3));
+                const std::uint32_t a = indices_[3 * t + c], b = indices_[3 * t + (c + 1) % 3];
+                body(std::min(a, b), std::max(a, b), static_cast<std::uint32_t>(t));
             }
         }
     };
-    const auto eachRange = [&](auto&& body) {
-        ParallelForEveryPiece(ranges, 1, [&](std::size_t r, std::size_t, std::size_t) { inRange(r, body); });
+    const auto eachRun = [&](auto&& body) {
+        ParallelForEveryPiece(runs, 1, [&](std::size_t r, std::size_t, std::size_t) { body(r); });
     };
+    // at[r * vertices + v]: how many edges run r files under vertex v, then
+    // where the next one goes.
+    std::vector<std::size_t> at(runs * vertices, 0);
+    eachRun([&](std::size_t r) {
+        std::size_t* counts = at.data() + r * vertices;
+        runEdges(r, [&](std::uint32_t lower, std::uint32_t, std::uint32_t) { ++counts[lower]; });
+    });
+    // first[v]: where the edges under vertex v begin.
     std::vector<std::size_t> first(vertices + 1, 0);
-    eachRange([&](std::uint32_t lower, std::uint32_t, std::uint32_t) { ++first[lower + std::size_t{1}]; });
-    for (std::size_t v = 0; v < vertices; ++v) first[v + 1] += first[v];
+    std::vector<std::size_t> rangeStart(runs + 1, 0);
+    const auto rangeOf = [&](std::size_t r) { return std::pair(vertices * r / runs, vertices * (r + 1) / runs); };
+    eachRun([&](std::size_t r) {
+        const auto [low, high] = rangeOf(r);
+        std::size_t total = 0;
+        for (std::size_t q = 0; q < runs; ++q) {
+            for (std::size_t v = low; v < high; ++v) total += at[q * vertices + v];
+        }
+        rangeStart[r + 1] = total;
+    });
+    for (std::size_t r = 0; r < runs; ++r) rangeStart[r + 1] += rangeStart[r];
+    eachRun([&](std::size_t r) {
+        const auto [low, high] = rangeOf(r);
+        std::size_t next = rangeStart[r];
+        for (std::size_t v = low; v < high; ++v) {
+            first[v] = next;
+            for (std::size_t q = 0; q < runs; ++q) {
+                const std::size_t count = at[q * vertices + v];
+                at[q * vertices + v] = next;
+                next += count;
+            }
+        }
+    });
+    first[vertices] = 3 * triangles;
     rv::platform::LargePageVector<HalfEdge> filed;
     rv::platform::AppendForConstruction(filed, 3 * triangles);
-    {
-        std::vector<std::size_t> next(first.begin(), first.end() - 1);
-        eachRange([&](std::uint32_t lower, std::uint32_t higher, std::uint32_t triangle) {
+    eachRun([&](std::size_t r) {
+        std::size_t* next = at.data() + r * vertices;
+        runEdges(r, [&](std::uint32_t lower, std::uint32_t higher, std::uint32_t triangle) {
             std::construct_at(&filed[next[lower]++], HalfEdge{higher, triangle});
         });
-    }
+    });
     // Each vertex's edges by higher vertex, then triangle; the number of
     // distinct ones per vertex.
     std::vector<std::size_t> distinct(vertices + 1, 0);
