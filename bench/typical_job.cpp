@@ -41,6 +41,7 @@
 #include "camlib/tool.h"
 #include "rv/face.h"
 #include "rv/indexed_polygon_object.h"
+#include "rv/parallel_for.h"
 #include "rv/progress.h"
 #include "rv/str.h"
 #include "rv/thread_pool.h"
@@ -401,5 +402,46 @@ BENCHMARK(BM_TypicalJobOperations)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+
+// The control: what the processors and the memory allow at that moment.
+// A copy of 64 MiB, larger than the caches, in pieces on the pool, 21 times:
+// the median seconds of one copy (copy_s) and the bytes read and written per
+// second (GB_s). A job whose stages stream their arrays through memory gains
+// no more from N threads than this copy does.
+void BM_MemoryControl(benchmark::State& state)
+{
+    constexpr std::size_t kFloats = std::size_t{16} << 20;
+    constexpr int kCopies = 21;
+    std::vector<float> from(kFloats, 1.25f), to(kFloats, 0.0f);
+    for (auto _ : state) {
+        const Processors processors(static_cast<int>(state.range(0)));
+        rv::ThreadPool pool;
+        const rv::ThreadPoolScope use(pool);
+        std::vector<double> seconds;
+        for (int k = 0; k < kCopies; ++k) {
+            const auto start = std::chrono::steady_clock::now();
+            ParallelForPieces(kFloats, std::size_t{1} << 16, [&](std::size_t, std::size_t first, std::size_t last) {
+                std::copy(from.data() + first, from.data() + last, to.data() + first);
+            });
+            seconds.push_back(Seconds(start));
+            from[static_cast<std::size_t>(k)] += to[kFloats - 1 - static_cast<std::size_t>(k)];
+        }
+        benchmark::DoNotOptimize(to.data());
+        const double median = Median(seconds);
+        state.SetIterationTime(median);
+        state.counters["copy_s"] = median;
+        state.counters["GB_s"] = 2.0 * sizeof(float) * kFloats / median / 1e9;
+        state.counters["cpus"] = processors.Count();
+    }
+}
+BENCHMARK(BM_MemoryControl)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -35,7 +35,7 @@ void rvIndexedPolygonObject::GetVertexList(MeshVertexList& out) const
     // largest key is the largest |z| of the earliest triangle that has it.
     // A vertex no triangle raises above |z| = 0 keeps its start key.
     constexpr std::uint64_t kStart = 0xFFFFFFFFu;
-    std::vector<std::uint64_t> steepest(vertexCount_, kStart);
+    rv::platform::LargePageVector<std::uint64_t> steepest(vertexCount_, kStart);
     // Atomic where several workers may raise one vertex at once; plain on a
     // pool of one worker, where an atomic would only cost.
     const bool shared = rv::CurrentThreadPool().WorkerCount() > 1;
@@ -103,14 +103,17 @@ void rvIndexedPolygonObject::GetEdges(MeshEdgeList& out) const
         ParallelForEveryPiece(runs, 1, [&](std::size_t r, std::size_t, std::size_t) { body(r); });
     };
     // at[r * vertices + v]: how many edges run r files under vertex v, then
-    // where the next one goes.
-    std::vector<std::size_t> at(runs * vertices, 0);
+    // where the next one goes. Each run zeroes its own counts.
+    rv::platform::LargePageVector<std::size_t> at;
+    rv::platform::AppendForConstruction(at, runs * vertices);
     eachRun([&](std::size_t r) {
         std::size_t* counts = at.data() + r * vertices;
+        std::uninitialized_fill_n(counts, vertices, std::size_t{0});
         runEdges(r, [&](std::uint32_t lower, std::uint32_t, std::uint32_t) { ++counts[lower]; });
     });
     // first[v]: where the edges under vertex v begin.
-    std::vector<std::size_t> first(vertices + 1, 0);
+    rv::platform::LargePageVector<std::size_t> first;
+    rv::platform::AppendForConstruction(first, vertices + 1);
     std::vector<std::size_t> rangeStart(runs + 1, 0);
     const auto rangeOf = [&](std::size_t r) { return std::pair(vertices * r / runs, vertices * (r + 1) / runs); };
     eachRun([&](std::size_t r) {
@@ -126,7 +129,7 @@ void rvIndexedPolygonObject::GetEdges(MeshEdgeList& out) const
         const auto [low, high] = rangeOf(r);
         std::size_t next = rangeStart[r];
         for (std::size_t v = low; v < high; ++v) {
-            first[v] = next;
+            std::construct_at(&first[v], next);
             for (std::size_t q = 0; q < runs; ++q) {
                 const std::size_t count = at[q * vertices + v];
                 at[q * vertices + v] = next;
@@ -134,7 +137,7 @@ void rvIndexedPolygonObject::GetEdges(MeshEdgeList& out) const
             }
         }
     });
-    first[vertices] = 3 * triangles;
+    std::construct_at(&first[vertices], 3 * triangles);
     rv::platform::LargePageVector<HalfEdge> filed;
     rv::platform::AppendForConstruction(filed, 3 * triangles);
     eachRun([&](std::size_t r) {
@@ -145,7 +148,9 @@ void rvIndexedPolygonObject::GetEdges(MeshEdgeList& out) const
     });
     // Each vertex's edges by higher vertex, then triangle; the number of
     // distinct ones per vertex.
-    std::vector<std::size_t> distinct(vertices + 1, 0);
+    rv::platform::LargePageVector<std::size_t> distinct;
+    rv::platform::AppendForConstruction(distinct, vertices + 1);
+    std::construct_at(&distinct[0], std::size_t{0});
     ForEachIndex(vertices, [&](std::size_t v) {
         const auto b = filed.begin() + static_cast<std::ptrdiff_t>(first[v]);
         const auto e = filed.begin() + static_cast<std::ptrdiff_t>(first[v + 1]);
@@ -154,7 +159,7 @@ void rvIndexedPolygonObject::GetEdges(MeshEdgeList& out) const
         });
         std::size_t n = 0;
         for (auto it = b; it != e; ++it) n += it == b || it->hi != (it - 1)->hi;
-        distinct[v + 1] = n;
+        std::construct_at(&distinct[v + 1], n);
     });
     for (std::size_t v = 0; v < vertices; ++v) distinct[v + 1] += distinct[v];
     rv::platform::AppendForConstruction(out, distinct[vertices]);
