@@ -18,13 +18,16 @@
 // how many) and runs it on a pool of that many workers: wall time of the
 // whole job (one set-up holding every operation, then the post), with the
 // CPU seconds of all threads, the G-code size, its FNV-1a hash (the same
-// for every thread count) and the peak resident memory of the run. BM_TypicalJobOperations/threads:N times each operation alone
-// in a set-up of its own (its cutting surface built too), with its CPU
-// seconds. OPS (a comma-separated list of the names facing, roughing,
-// parallel, waterline, pencil and composite) limits both to those
-// operations, for timing or profiling a few: OPS=parallel,facing. An
-// operation named more than once is calculated that many times in a row on
-// the same pool, and its counters are the medians: OPS=facing,facing,facing.
+// for every thread count) and the peak resident memory of the run.
+// BM_TypicalJobOperations/threads:N times each operation alone in a set-up
+// of its own (its cutting surface built too), with its CPU seconds. OPS (a
+// comma-separated list of the names facing, roughing, parallel, waterline,
+// pencil and composite) limits both to those operations, for timing or
+// profiling a few: OPS=parallel,facing. An operation named more than once is
+// calculated that many times in a row on the same pool, and its counters are
+// the medians: OPS=facing,facing,facing. BM_MemoryControl/threads:N copies
+// a large array on N processors the same way: the gain the memory itself
+// allows a job that streams its arrays.
 #include "output/post_output.h"
 #include "rivelto/setup_3axis.h"
 
