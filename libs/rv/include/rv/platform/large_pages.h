@@ -4,7 +4,9 @@
 // and on a virtual machine a fault costs more than writing the page. Backed
 // by 2 MiB pages it takes one fault per 2 MiB instead.
 #include <cstddef>
+#include <exception>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace rv::platform {
@@ -36,8 +38,11 @@ void ReserveLargePages(std::vector<T>& v, std::size_t count)
 void* AllocateLargePages(std::size_t bytes);
 void FreeLargePages(void* block, std::size_t bytes) noexcept;
 
-// What AppendForConstruction "constructs" its elements from: nothing.
-struct construct_later_t {};
+namespace detail {
+// Set while AppendForConstruction grows a vector on this thread: the
+// elements its default construction makes are left as raw storage.
+inline thread_local bool tConstructLater = false;
+}  // namespace detail
 
 // A standard allocator over AllocateLargePages, for the big arrays of a
 // calculation that are filled once and dropped: vector<T, LargePageAllocator<T>>.
@@ -55,11 +60,18 @@ struct LargePageAllocator {
         return static_cast<T*>(AllocateLargePages(n * sizeof(T)));
     }
     void deallocate(T* p, std::size_t n) noexcept { FreeLargePages(p, n * sizeof(T)); }
-    // An element made from construct_later_t is left as raw storage (see
-    // AppendForConstruction); every other element is constructed as usual.
+    // An element made by default while AppendForConstruction runs is left as
+    // raw storage; every other element is constructed as usual.
     template <class U>
-    void construct(U*, construct_later_t) noexcept
+    void construct(U* p)
     {
+        if constexpr (std::is_default_constructible_v<U>) {
+            if (!detail::tConstructLater) ::new (static_cast<void*>(p)) U();
+        } else if (!detail::tConstructLater) {
+            // An element without a default: only AppendForConstruction grows
+            // such a vector without a value.
+            std::terminate();
+        }
     }
     template <class U>
     bool operator==(const LargePageAllocator<U>&) const noexcept
@@ -80,7 +92,15 @@ template <class T>
 void AppendForConstruction(LargePageVector<T>& v, std::size_t n)
 {
     v.reserve(v.size() + n);
-    for (std::size_t k = 0; k < n; ++k) v.emplace_back(construct_later_t{});
+    // Growing by default constructions that make nothing: the loop over
+    // them compiles to nothing.
+    struct Later {
+        Later() { detail::tConstructLater = true; }
+        ~Later() { detail::tConstructLater = false; }
+        Later(const Later&) = delete;
+        Later& operator=(const Later&) = delete;
+    } later;
+    v.resize(v.size() + n);
 }
 
 }  // namespace rv::platform
