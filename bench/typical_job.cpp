@@ -327,6 +327,12 @@ double ProcessCpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// Every benchmark here runs once at 1, 2, 4 and 8 threads, timed by hand.
+void OnThreadCounts(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseManualTime();
+}
+
 void BM_TypicalJob(benchmark::State& state)
 {
     spdlog::set_level(spdlog::level::warn);
@@ -353,13 +359,7 @@ void BM_TypicalJob(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TypicalJob)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Iterations(1)
-    ->UseManualTime()
+    ->Apply(OnThreadCounts)
     ->Unit(benchmark::kSecond);
 
 // Each operation of the job alone, in a set-up of its own (its cutting
@@ -397,13 +397,7 @@ void BM_TypicalJobOperations(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TypicalJobOperations)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Iterations(1)
-    ->UseManualTime()
+    ->Apply(OnThreadCounts)
     ->Unit(benchmark::kSecond);
 
 // The control: what the processors and the memory allow at that moment.
@@ -438,13 +432,7 @@ void BM_MemoryControl(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MemoryControl)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Iterations(1)
-    ->UseManualTime()
+    ->Apply(OnThreadCounts)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
