@@ -70,8 +70,9 @@ std::uint32_t NextIndex(std::size_t size)
     return static_cast<std::uint32_t>(size);
 }
 
-// Objects made at once, between two checks for a cancel, and in one task.
+// Objects made at once, between two checks for a cancel.
 constexpr std::size_t kMadeAtOnce = std::size_t{1} << 18;
+// Objects one task of the making takes.
 constexpr std::size_t kMadePiece = std::size_t{1} << 10;
 // Pieces never straddle two blocks.
 static_assert(kMadeAtOnce % kMadePiece == 0);
