@@ -19,24 +19,25 @@ constexpr std::size_t kWorthAsking = std::size_t{4} << 20;
 constexpr std::size_t kWorthKeeping = std::size_t{256} << 10;
 constexpr std::size_t kKeptGrain = std::size_t{64} << 10;
 
-// bytes rounded up to whole large pages.
-std::size_t WholeLargePages(std::size_t bytes)
+// The unit a block of `bytes` spans whole ones of, which is also its
+// alignment: large pages from kWorthAsking on, grains below.
+std::size_t BlockUnit(std::size_t bytes)
 {
-    return (bytes + (kLargePage - 1)) & ~std::size_t{kLargePage - 1};
+    return bytes >= kWorthAsking ? std::size_t{kLargePage} : kKeptGrain;
 }
 
 // The size of the block that holds a buffer of `bytes` (at least
-// kWorthKeeping): whole large pages, or whole grains below kWorthAsking.
+// kWorthKeeping).
 std::size_t BlockSize(std::size_t bytes)
 {
-    if (bytes >= kWorthAsking) return WholeLargePages(bytes);
-    return (bytes + (kKeptGrain - 1)) & ~std::size_t{kKeptGrain - 1};
+    const std::size_t unit = BlockUnit(bytes);
+    return (bytes + (unit - 1)) & ~(unit - 1);
 }
 
 // The alignment of a block of `whole` bytes (a BlockSize).
 std::align_val_t BlockAlignment(std::size_t whole)
 {
-    return std::align_val_t{whole >= kWorthAsking ? kLargePage : kKeptGrain};
+    return std::align_val_t{BlockUnit(whole)};
 }
 
 // Under AddressSanitizer a block is addressable only up to the bytes asked
