@@ -154,7 +154,13 @@ endfunction()
 # Test suites named *RealKeys press keys through the display server, whose
 # keyboard follows the focus: when SOURCES name one, those suites run in a
 # run of their own while no other test runs.
+# When the caller sets RIVELTO_TEST_LAUNCHER, each process runs through it
+# (the window tests: each under an X server of its own).
 function(rivelto_add_test_shards target files sources)
+  set(command ${target})
+  if(RIVELTO_TEST_LAUNCHER)
+    set(command ${RIVELTO_TEST_LAUNCHER} $<TARGET_FILE:${target}>)
+  endif()
   set(filter "")
   foreach(src IN LISTS sources)
     file(STRINGS "${src}" keys REGEX "^TEST(_F)?\\([A-Za-z0-9_]*RealKeys,")
@@ -165,14 +171,14 @@ function(rivelto_add_test_shards target files sources)
   set(arguments "")
   if(filter)
     set(arguments "--gtest_filter=-${filter}")
-    add_test(NAME ${target}.realkeys COMMAND ${target} "--gtest_filter=${filter}"
+    add_test(NAME ${target}.realkeys COMMAND ${command} "--gtest_filter=${filter}"
              WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
     set_tests_properties(${target}.realkeys PROPERTIES RUN_SERIAL TRUE TIMEOUT 1800 ${ARGN})
   endif()
   math(EXPR shards "(${files} + 2) / 3")
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
-    add_test(NAME ${target}.shard${i} COMMAND ${target} ${arguments} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    add_test(NAME ${target}.shard${i} COMMAND ${command} ${arguments} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
     set_tests_properties(${target}.shard${i} PROPERTIES
                          ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}"
                          TIMEOUT 1800 ${ARGN})
