@@ -141,11 +141,12 @@ TEST(IndexedPolygonObject, RotationsTurnClockwiseSeenFromTheAxisTip)
         const char* rotation;
         void (rvIndexedPolygonObject::*rotate)(double);
         Point from, to;
+        Point normal;  // (0, 0, 1) turned
     };
     const Case cases[] = {
-        {"Z by 90", &rvIndexedPolygonObject::RotateZDeg, {1, 0, 0}, {0, -1, 0}},
-        {"X by 90", &rvIndexedPolygonObject::RotateXDeg, {0, 1, 0}, {0, 0, -1}},
-        {"Y by 90", &rvIndexedPolygonObject::RotateYDeg, {0, 0, 1}, {-1, 0, 0}},
+        {"Z by 90", &rvIndexedPolygonObject::RotateZDeg, {1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
+        {"X by 90", &rvIndexedPolygonObject::RotateXDeg, {0, 1, 0}, {0, 0, -1}, {0, 1, 0}},
+        {"Y by 90", &rvIndexedPolygonObject::RotateYDeg, {0, 0, 1}, {-1, 0, 0}, {-1, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rotation);
@@ -154,7 +155,7 @@ TEST(IndexedPolygonObject, RotationsTurnClockwiseSeenFromTheAxisTip)
         const Pointf v = Vertex(*mesh, 0);
         // cos(π/2) is 6e-17 and the result is rounded to float.
         EXPECT_LT(Point(v).Distance(c.to), 1e-7);
-        EXPECT_TRUE(mesh->GetTriangle(0).normal.IsEqualExact({0, 0, 1}));  // normals stay
+        EXPECT_LT(Point(mesh->GetTriangle(0).normal).Distance(c.normal), 1e-7) << "the normal turns too";
     }
 }
 
@@ -196,6 +197,33 @@ TEST(IndexedPolygonObject, BoundingBoxCountsUsedVerticesInTheTransformsFrame)
     EXPECT_GT(Point(Vertex(*copy, 7)).Distance(Point(Vertex(*mesh, 7))), 1.0);
     copy->Transform(r, false);
     for (int i = 0; i < 9; ++i) EXPECT_LT(Point(Vertex(*copy, i)).Distance(Point(Vertex(*mesh, i))), 1e-5) << i;
+}
+
+// A moved mesh's normals are those of its moved triangles: a cube turned
+// over (180 degrees about X, as for a bottom side) or turned about a slanted
+// axis, either way, holds for each triangle the unit normal its winding
+// gives, as before it was turned.
+TEST(IndexedPolygonObject, TransformTurnsTheNormalsWithTheTriangles)
+{
+    const auto mesh = rvIndexedPolygonObject::Build(Cube({0, 0, 0}, 10), false);
+    RigidTransform over;
+    over.SetRotation({1, 0, 0}, std::numbers::pi);
+    RigidTransform slanted;
+    slanted.SetRotation({1, 2, 3}, 0.7);
+    slanted.SetOrigin({5, -3, 2});
+    for (const RigidTransform& t : {over, slanted}) {
+        for (const bool forward : {true, false}) {
+            SCOPED_TRACE(forward ? "forward" : "inverse");
+            auto copy = mesh->Clone();
+            copy->Transform(t, forward);
+            for (int i = 0; i < 12; ++i) {
+                CFace face = copy->GetTriangle(i);
+                const Point stored(face.normal);
+                face.RecomputeNormal();
+                EXPECT_LT(stored.Distance(Point(face.normal)), 1e-6) << "triangle " << i;
+            }
+        }
+    }
 }
 
 TEST(IndexedPolygonObject, CloneIsIndependent)

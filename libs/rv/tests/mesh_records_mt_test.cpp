@@ -126,8 +126,9 @@ TEST(MeshRecordsThreads, VerticesAndEdgesAreThoseOfAPlainPassOnEveryPool)
 
 // A copy of a mesh is made, and a mesh moved, in pieces on the calculation's
 // pool: on pools of one, three and eight workers the copy holds every
-// vertex, corner and normal of the original, and the moved vertices are
-// those the transform gives one by one.
+// vertex, corner and normal of the original, the moved vertices are those
+// the transform gives one by one, and each normal is turned as the
+// difference of two moved points turns it.
 TEST(MeshRecordsThreads, CopiesAndMovesMatchAPlainPassOnEveryPool)
 {
     const std::unique_ptr<rvIndexedPolygonObject> mesh = Ridges();
@@ -161,6 +162,11 @@ TEST(MeshRecordsThreads, CopiesAndMovesMatchAPlainPassOnEveryPool)
             Pointf p;
             ASSERT_TRUE(copy->GetVertex(static_cast<int>(v), p));
             ASSERT_EQ(Bits(p), moved[v]) << "vertex " << v;
+        }
+        for (std::uint32_t t = 0; t < mesh->TriangleCount(); ++t) {
+            const Point n(mesh->GetTriangle(static_cast<int>(t)).normal);
+            const Point turned = move.ApplyInverse(n) - move.ApplyInverse(Point(0, 0, 0));
+            ASSERT_LT(Point(copy->GetTriangle(static_cast<int>(t)).normal).Distance(turned), 1e-6) << "triangle " << t;
         }
     }
 }

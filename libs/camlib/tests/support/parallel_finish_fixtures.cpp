@@ -210,9 +210,11 @@ FinishRun CalculateInSetup(const FinishPart& part, const std::shared_ptr<rvOpPar
     return CalculateOpInSetup(part, op);
 }
 
-FinishRun CalculateOpInSetup(const FinishPart& part, const std::shared_ptr<CMachineOp>& op)
+FinishRun CalculateOpInSetup(const FinishPart& part, const std::shared_ptr<CMachineOp>& op,
+                             const CoordinateFrame& frame)
 {
     cam_setup setup(L"Parallel finish");
+    setup.SetFrame(frame);
     setup.SetStock(MakeRectStockFromBox(part.stock));
     setup.SetMaxDepth(part.stock.max.z - part.stock.min.z);
     setup.AddOperation(op);

@@ -6,6 +6,7 @@
 // triangle of the part.
 #include "camlib/drop_cutter.h"
 #include "rv/bounding_box.h"
+#include "rv/coordinate_frame.h"
 #include "support/drop_fixtures.h"
 #include "support/path_gouge_oracle.h"
 
@@ -98,8 +99,10 @@ struct FinishRun {
 // stock is the part's stock, the whole stock is machined, the maximum depth
 // reaches the stock's bottom. The moves are those the operation outputs.
 FinishRun CalculateInSetup(const FinishPart& part, const std::shared_ptr<rvOpParallelFinish>& op);
-// The same for an operation of any kind.
-FinishRun CalculateOpInSetup(const FinishPart& part, const std::shared_ptr<CMachineOp>& op);
+// The same for an operation of any kind, in a set-up with the given frame
+// (the stock box is then the part's, in the document's coordinates).
+FinishRun CalculateOpInSetup(const FinishPart& part, const std::shared_ptr<CMachineOp>& op,
+                             const CoordinateFrame& frame = CoordinateFrame());
 
 // The hemisphere job: a parallel finish along X with a 6 mm ball, stepover
 // 1 mm, tolerance 0.05 mm, over HemisphereOnPlate, calculated in a set-up.

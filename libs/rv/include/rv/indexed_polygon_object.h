@@ -110,7 +110,9 @@ public:
     bool GetExtents(double& minX, double& minY, double& minZ, double& maxX, double& maxY, double& maxZ) const;
 
     // Every vertex mapped by t.Apply (forward) or t.ApplyInverse in double
-    // and stored back as float. Normals are not changed.
+    // and stored back as float; every normal turned by the same matrix (or
+    // its inverse), so that a part turned over for its bottom side hands the
+    // cutting surface the normals of its turned triangles.
     void Transform(const RigidTransform& t, bool forward);
     // Multiplies x, y, z of every vertex in float arithmetic.
     void ScaleXYZ(float sx, float sy, float sz);

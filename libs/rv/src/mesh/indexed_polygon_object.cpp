@@ -159,18 +159,25 @@ void rvIndexedPolygonObject::Transform(const RigidTransform& t, bool forward)
     // Apply, or ApplyInverse with its inverse taken once.
     const Matrix3d matrix = forward ? t.GetMatrix() : t.GetMatrix().Inverse(0.0);
     const Point origin = t.GetOrigin();
-    // The vertices in pieces on the calculation's pool.
-    ParallelForPieces(vertexCount_, kCornersAtOnce, [&](std::size_t, std::size_t first, std::size_t last) {
-        for (std::size_t v = first; v < last; ++v) {
-            float* xyz = &vertices_[3 * v];
-            const Point p(Pointf{xyz});
-            const Point q =
-                forward ? MultiplyMatrixVector(p, matrix) + origin : MultiplyMatrixVector(p - origin, matrix);
-            xyz[0] = static_cast<float>(q.x);
-            xyz[1] = static_cast<float>(q.y);
-            xyz[2] = static_cast<float>(q.z);
-        }
-    });
+    // The vertices and the normals in pieces on the calculation's pool, in
+    // one loop: a piece takes the vertices and the normals of its range.
+    // A normal turns with its triangle and does not move: under a matrix
+    // that turns nothing it stays as it is.
+    const std::size_t vertices = vertexCount_, triangles = t.IsIdentity() ? 0 : triangleCount_;
+    ParallelForPieces(std::max(vertices, triangles), kCornersAtOnce,
+                      [&](std::size_t, std::size_t first, std::size_t last) {
+                          for (std::size_t v = first; v < std::min(last, vertices); ++v) {
+                              float* xyz = &vertices_[3 * v];
+                              const Point p(Pointf{xyz});
+                              const Point q = forward ? MultiplyMatrixVector(p, matrix) + origin
+                                                      : MultiplyMatrixVector(p - origin, matrix);
+                              xyz[0] = static_cast<float>(q.x);
+                              xyz[1] = static_cast<float>(q.y);
+                              xyz[2] = static_cast<float>(q.z);
+                          }
+                          for (std::size_t i = first; i < std::min(last, triangles); ++i)
+                              normals_[i] = MultiplyMatrixVector(normals_[i], matrix);
+                      });
 }
 
 void rvIndexedPolygonObject::ScaleXYZ(float sx, float sy, float sz)
