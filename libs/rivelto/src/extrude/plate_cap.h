@@ -1,0 +1,69 @@
+#pragma once
+// The cap of an extruded plate as one triangle mesh on shared corners in
+// single precision, the precision in which the plate's facets are stored
+// and written: the tessellator's triangles of the region, mended so that
+// the plate built on them (its top and bottom caps and a wall on every side
+// of the cap's border) is a closed 2-manifold whose every facet has an
+// area and a normal that agrees with its winding as an STL reader computes
+// it. Coordinates are millimetres, seen from +Z.
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "rivelto/contour_tessellator.h"
+
+namespace rivelto_extrude {
+
+struct PlateCap {
+    std::vector<std::pair<float, float>> corners;  // x, y
+    std::vector<std::array<int, 3>> triangles;     // corner numbers, counter-clockwise seen from +Z
+};
+
+// The triangles, all of one winding, on corners rounded to single
+// precision, turned counter-clockwise; a triangle with two corners that
+// single precision makes one is left out (its other two sides are then
+// one side run both ways).
+PlateCap MakePlateCap(const std::vector<ContourTessellator::Triangle>& triangles);
+
+// Whether the triangle has an area and runs counter-clockwise as a reader of
+// the stored facets finds it: the cross product of the single-precision
+// differences from its first corner, in double, rounded to single precision,
+// is at least 1e-12 (shorter, admesh takes the facet for one without a
+// normal).
+bool CapTriangleSound(const PlateCap& cap, const std::array<int, 3>& triangle);
+
+// Takes out every triangle that is not sound: such a triangle's middle
+// corner lies on its longest side (or, after the rounding to single
+// precision, just beyond it). The triangle across that side is split at the
+// middle corner into two; with none across, the border runs through the
+// middle corner instead, along the same line. The region covered stays the
+// same, and no other triangle is left with a corner on its side.
+void MendFlatCapTriangles(PlateCap& cap);
+
+// Where the cap's border passes through one corner more than once (outlines
+// that touch at a corner or cross there, an outline that touches itself),
+// the triangles about that corner fall into fans, each between two sides of
+// the border. Each fan but the first gets a corner of its own, moved from
+// the shared one into its fan, so that no edge of the walls is shared by two
+// fans and the plate changes by a sliver no machine can cut:
+// - along the middle of the fan's angle by kFanStepUlps steps of single
+//   precision at the corner's coordinates (about 1e-5 mm at 100 mm), or by a
+//   longer step (up to 64 times) where a narrow fan needs it to stay inside,
+//   or a shorter one where a small fan would turn a triangle over;
+// - else to the nearest point of single precision that fits, up to 64 of
+//   its steps away;
+// - else, when the fan's area is under that of a square of 64 such steps
+//   (a crumb or needle the tessellator left where sides nearly meet), the
+//   fan is left out, and the corners are looked at again.
+void SeparateTouchingFans(PlateCap& cap);
+
+// The step by which SeparateTouchingFans moves a fan's corner, in steps of
+// single precision at its coordinates (at least at 1 mm).
+inline constexpr double kFanStepUlps = 16;
+
+// The sides of the border, each (from, to) with the cap on its left: the
+// triangles' sides that no other triangle runs the other way, in the order
+// of the triangles.
+std::vector<std::array<int, 2>> CapBorder(const PlateCap& cap);
+
+}  // namespace rivelto_extrude
