@@ -58,6 +58,15 @@ void WriteStepAssembly(const std::string& path, double dx, double dy, double dz,
     Write(assembly, path, true);
 }
 
+void WriteStepBoxRow(const std::string& path, int count)
+{
+    TopoDS_Compound row;
+    BRep_Builder builder;
+    builder.MakeCompound(row);
+    for (int i = 0; i < count; ++i) builder.Add(row, BRepPrimAPI_MakeBox(gp_Pnt(20 * i, 0, 0), 10 + i, 10, 10).Shape());
+    Write(row, path, true);
+}
+
 void WriteStepShell(const std::string& path)
 {
     Write(BRepPrimAPI_MakeBox(5, 6, 7).Shell(), path, false);
