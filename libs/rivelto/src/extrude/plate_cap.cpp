@@ -311,17 +311,17 @@ bool SeparateFansOnce(PlateCap& cap)
         }
         if (placed) continue;
         // A fan that none of those fits is a crumb or a needle the
-        // tessellator left where sides nearly meet, of an area that single
-        // precision hardly holds: left out.
-        double area = 0;
+        // tessellator left where sides nearly meet, narrower on the whole
+        // than a few dozen steps of single precision: left out.
+        double area = 0, reach = 0;
         for (int t : fan.triangles) {
             const std::array<int, 3>& tri = cap.triangles[static_cast<std::size_t>(t)];
             const Corner &p = at(tri[0]), &q = at(tri[1]), &r = at(tri[2]);
             area += ((static_cast<double>(q.first) - p.first) * (static_cast<double>(r.second) - p.second) -
                      (static_cast<double>(r.first) - p.first) * (static_cast<double>(q.second) - p.second)) / 2;
+            for (int c : tri) reach = std::max(reach, std::sqrt(CapLengthSquared(here, at(c))));
         }
-        const double ulp = std::max(ux, uy);
-        if (area <= kFanRings * kFanRings * ulp * ulp)
+        if (area <= reach * kFanRings * std::max(ux, uy))
             crumbs.insert(crumbs.end(), fan.triangles.begin(), fan.triangles.end());
     }
     if (crumbs.empty()) return false;

@@ -52,9 +52,10 @@ void MendFlatCapTriangles(PlateCap& cap);
 //   or a shorter one where a small fan would turn a triangle over;
 // - else to the nearest point of single precision that fits, up to 64 of
 //   its steps away;
-// - else, when the fan's area is under that of a square of 64 such steps
-//   (a crumb or needle the tessellator left where sides nearly meet), the
-//   fan is left out, and the corners are looked at again.
+// - else, when the fan is on the whole narrower than 64 such steps (its
+//   area under that of a strip that wide and as long as the fan reaches
+//   from the corner: a crumb or needle the tessellator left where sides
+//   nearly meet), the fan is left out, and the corners are looked at again.
 void SeparateTouchingFans(PlateCap& cap);
 
 // The step by which SeparateTouchingFans moves a fan's corner, in steps of

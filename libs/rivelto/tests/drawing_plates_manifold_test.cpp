@@ -1,15 +1,18 @@
-// Every drawing of LibreCAD's part library (Debian librecad-data,
-// /usr/share/librecad/library, GPL-2) that extrudes gives a plate that is a
-// closed 2-manifold: each edge carried by exactly two facets that run it
-// opposite ways, no facet without area, every stored normal that of its
-// winding. Checked twice: in-process on the facets as an STL reader sees
-// them (support/mesh_manifold.h), which names the drawing and the place,
-// and by admesh, whose exact edge check (-e) and whole repair pass find
-// nothing to mend. For admesh the plates are written into one STL file,
-// each lifted above the one before so that no two touch, and the two
-// passes run side by side: about 2 s for the whole library, where one
-// admesh run per drawing takes a minute. Only when admesh finds something
-// are the plates written one by one to name the drawings.
+// Every drawing that other programs wrote and that extrudes gives a plate
+// that is a closed 2-manifold: each edge carried by exactly two facets that
+// run it opposite ways, no facet without area, every stored normal that of
+// its winding. The drawings: LibreCAD's part library (Debian
+// librecad-data, /usr/share/librecad/library, GPL-2: 1,272 DXF files) and
+// the scalable Adwaita icons (Debian adwaita-icon-theme, which GTK needs:
+// SVG drawings of curves that cross and touch). Checked twice: in-process
+// on the facets as an STL reader sees them (support/mesh_manifold.h), which
+// names the drawing and the place, and by admesh, whose exact edge check
+// (-e) and whole repair pass find nothing to mend. For admesh the plates of
+// a collection are written into one STL file, each lifted above the one
+// before so that no two touch, and the two passes run side by side: about
+// 2 s for the LibreCAD library, where one admesh run per drawing takes a
+// minute. Only when admesh finds something are the plates written one by
+// one to name the drawings.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,7 +31,7 @@
 #include "support/mesh_manifold.h"
 #include "support/reader_files.h"
 
-namespace librecad_library_mesh_test {
+namespace drawing_plates_manifold_test {
 
 namespace {
 
@@ -36,7 +39,8 @@ using rivelto_test::RunCommand;
 using rivelto_test::ScratchFolder;
 using rivelto_test::ShellQuote;
 
-const char* const kLibrary = "/usr/share/librecad/library";
+const char* const kLibreCad = "/usr/share/librecad/library";
+const char* const kAdwaita = "/usr/share/icons/Adwaita/scalable";
 
 // The plates' thickness and the lift from one plate to the next in the
 // file admesh reads (mm): whole numbers, so that every z is exact in single
@@ -44,15 +48,16 @@ const char* const kLibrary = "/usr/share/librecad/library";
 constexpr double kThickness = 2;
 constexpr double kLift = 4;
 
-// The library's drawings, sorted.
-std::vector<std::string> DxfFilesOf(const std::string& folder)
+// The drawings in the folder and below whose names end in `extension`
+// (".dxf"), in any letter case; sorted.
+std::vector<std::string> DrawingsIn(const std::string& folder, const std::string& extension)
 {
     std::vector<std::string> paths;
     std::error_code error;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
         std::string name = entry.path().filename().string();
         toLower(name);
-        if (entry.is_regular_file() && name.ends_with(".dxf")) paths.push_back(entry.path().string());
+        if (entry.is_regular_file() && name.ends_with(extension)) paths.push_back(entry.path().string());
     }
     std::sort(paths.begin(), paths.end());
     return paths;
@@ -126,14 +131,14 @@ std::vector<AdmeshPass> RunAdmesh(const std::string& stl)
     return passes;
 }
 
-TEST(LibreCadLibraryPlates, EveryExtrudedDrawingIsAClosedManifoldThatAdmeshLeavesAlone)
+// Extrudes every drawing, checks each plate in-process, then all of them
+// with admesh; how many extruded.
+std::size_t ExpectManifoldPlates(const std::vector<std::string>& drawings)
 {
-    const std::vector<std::string> drawings = DxfFilesOf(kLibrary);
-    ASSERT_GE(drawings.size(), 1000u) << "scripts/setup installs librecad-data";
     ScratchFolder folder;
     const std::string all = folder.File("plates.stl");
     rv::STLWriter writer;
-    ASSERT_TRUE(writer.Open(ToWide(all).c_str()));
+    EXPECT_TRUE(writer.Open(ToWide(all).c_str()));
     std::vector<std::string> extruded;
     std::map<std::string, int> notExtruded;  // by the reading's or extrusion's message
     double facets = 0;
@@ -150,12 +155,10 @@ TEST(LibreCadLibraryPlates, EveryExtrudedDrawingIsAClosedManifoldThatAdmeshLeave
         facets += static_cast<double>(plate.size());
         extruded.push_back(path);
     }
-    ASSERT_TRUE(writer.Close());
+    EXPECT_TRUE(writer.Close());
     std::string counts = std::to_string(extruded.size()) + " of " + std::to_string(drawings.size()) + " extruded";
     for (const auto& [why, count] : notExtruded) counts += "; " + std::to_string(count) + " not: " + why;
-    RecordProperty("plates", counts);
-    // 936 when this was written; fewer means drawings stopped extruding.
-    EXPECT_GE(extruded.size(), 930u) << counts;
+    ::testing::Test::RecordProperty("plates", counts);
 
     bool found = false;
     for (const AdmeshPass& pass : RunAdmesh(all)) {
@@ -170,17 +173,33 @@ TEST(LibreCadLibraryPlates, EveryExtrudedDrawingIsAClosedManifoldThatAdmeshLeave
         std::string why;
         const std::string one = folder.File("plate.stl");
         rv::STLWriter single;
-        ASSERT_TRUE(single.Open(ToWide(one).c_str()));
+        EXPECT_TRUE(single.Open(ToWide(one).c_str()));
         WriteStl(single, PlateOf(extruded[i], why), 0);
-        ASSERT_TRUE(single.Close());
+        EXPECT_TRUE(single.Close());
         for (const AdmeshPass& pass : RunAdmesh(one)) {
             if (AdmeshFindsNothing(pass.report)) continue;
             ++named;
             ADD_FAILURE() << extruded[i] << ", admesh " << pass.option << ":\n" << pass.report;
         }
     }
+    return extruded.size();
+}
+
+TEST(DrawingPlates, EveryPlateOfLibreCadsLibraryIsAClosedManifoldThatAdmeshLeavesAlone)
+{
+    const std::vector<std::string> drawings = DrawingsIn(kLibreCad, ".dxf");
+    ASSERT_GE(drawings.size(), 1000u) << "scripts/setup installs librecad-data";
+    // 936 when this was written; fewer means drawings stopped extruding.
+    EXPECT_GE(ExpectManifoldPlates(drawings), 930u);
+}
+
+TEST(DrawingPlates, EveryPlateOfTheAdwaitaIconsIsAClosedManifoldThatAdmeshLeavesAlone)
+{
+    const std::vector<std::string> drawings = DrawingsIn(kAdwaita, ".svg");
+    ASSERT_GE(drawings.size(), 500u) << "GTK's icon theme, adwaita-icon-theme";
+    EXPECT_GE(ExpectManifoldPlates(drawings), 0.9 * static_cast<double>(drawings.size()));
 }
 
 }  // namespace
 
-}  // namespace librecad_library_mesh_test
+}  // namespace drawing_plates_manifold_test
