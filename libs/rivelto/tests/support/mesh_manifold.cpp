@@ -1,7 +1,8 @@
 #include "support/mesh_manifold.h"
 
 #include <cmath>
-#include <map>
+#include <functional>
+#include <unordered_map>
 #include <sstream>
 #include <tuple>
 #include <utility>
@@ -25,7 +26,20 @@ std::string CornerText(const Corner& c)
     return s.str();
 }
 
-// How the facets use one edge, known by its two corners in order.
+using EdgeKey = std::pair<Corner, Corner>;  // the lesser corner first
+
+struct EdgeKeyHash {
+    std::size_t operator()(const EdgeKey& e) const
+    {
+        std::size_t h = 0;
+        for (const float f : {std::get<0>(e.first), std::get<1>(e.first), std::get<2>(e.first),
+                              std::get<0>(e.second), std::get<1>(e.second), std::get<2>(e.second)})
+            h = h * 1000003u ^ std::hash<float>()(f);
+        return h;
+    }
+};
+
+// How the facets use one edge.
 struct EdgeUse {
     int facets = 0;
     int balance = 0;  // +1 per facet that runs it from the lesser corner, -1 per facet that runs it back
@@ -64,7 +78,8 @@ MeshFaults FindMeshFaults(const std::vector<CFace>& faces)
     const auto note = [&faults](const std::string& what) {
         if (faults.first.empty()) faults.first = what;
     };
-    std::map<std::pair<Corner, Corner>, EdgeUse> edges;
+    std::unordered_map<EdgeKey, EdgeUse, EdgeKeyHash> edges;
+    edges.reserve(2 * faces.size());
     for (std::size_t i = 0; i < faces.size(); ++i) {
         const CFace& f = faces[i];
         const Corner c[3] = {CornerOf(f.p1), CornerOf(f.p2), CornerOf(f.p3)};
