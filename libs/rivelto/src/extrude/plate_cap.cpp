@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <unordered_map>
@@ -33,19 +34,16 @@ CapSideOwners OwnersOfSides(const std::vector<std::array<int, 3>>& triangles)
     return owners;
 }
 
-// The z of the cross product of b − a and c − a as an STL reader computes
-// it: single-precision differences, products in double, rounded to single
-// precision.
-float CapCrossZ(const Corner& a, const Corner& b, const Corner& c)
+// Whether the z of the cross product of b − a and c − a, as an STL reader
+// computes it (single-precision differences, products in double, rounded
+// to single precision), is at least 1e-12.
+bool CapSound(const Corner& a, const Corner& b, const Corner& c)
 {
     const float v1x = b.first - a.first, v1y = b.second - a.second;
     const float v2x = c.first - a.first, v2y = c.second - a.second;
-    return static_cast<float>(static_cast<double>(v1x) * v2y - static_cast<double>(v2x) * v1y);
-}
-
-bool CapSound(const Corner& a, const Corner& b, const Corner& c)
-{
-    return CapCrossZ(a, b, c) >= 1e-12f;
+    const double z = static_cast<double>(v1x) * v2y - static_cast<double>(v2x) * v1y;
+    if (!(std::fabs(z) <= std::numeric_limits<float>::max())) return z > 0;  // no rounding to single precision
+    return static_cast<float>(z) >= 1e-12f;
 }
 
 // How far SeparateTouchingFans looks for a point of single precision that
