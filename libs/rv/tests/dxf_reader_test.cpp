@@ -380,6 +380,47 @@ TEST(DxfReader, NumbersThatAreNotFiniteRefuseTheFileAtTheirLine)
     EXPECT_TRUE(reader->Errors().empty());
 }
 
+TEST(DxfReader, DamagedNumbersRefuseTheFileAtTheirLine)
+{
+    // A field that is not wholly a number is read as nothing: the file is
+    // refused, naming the line. The LINE of kLine takes lines 5-16; the
+    // damaged entity starts at line 17. A damaged group code leaves the
+    // meaning of every later line unknown: nothing is read then.
+    struct Case {
+        const char* why;
+        std::string entity;
+        std::string error;
+        bool lineBeforeKept;
+    };
+    const Case cases[] = {
+        {"a digit turned into a letter", "0\nLINE\n8\nB\n10\n0.0q5\n20\n0\n11\n1\n21\n1\n",
+         "LINE 22: Not a number: 0.0q5|", true},
+        {"garbage after the number", "0\nLINE\n8\nB\n10\n0\n20\n2.5 7\n11\n1\n21\n1\n",
+         "LINE 24: Not a number: 2.5 7|", true},
+        {"an empty value", "0\nCIRCLE\n8\nB\n10\n0\n20\n0\n30\n\n40\n1\n", "LINE 26: Not a number: |", true},
+        {"a doubled sign", "0\nCIRCLE\n8\nB\n10\n0\n20\n0\n30\n0\n40\n--1\n", "LINE 28: Not a number: --1|", true},
+        {"a polyline's flags", "0\nLWPOLYLINE\n8\nB\n90\n2\n70\n1q\n10\n0\n20\n0\n10\n1\n20\n0\n",
+         "LINE 24: Not a number: 1q|", true},
+        {"a damaged group code", "0\nLINE\n8\nB\n1O\n0\n20\n0\n11\n1\n21\n1\n",
+         "LINE 21: Not a group code: 1O|", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        bool ok = true;
+        const auto reader = ReadDxfText(EntitiesSection(kLine + c.entity + kLine), true, &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(Narrow(reader->Errors()), c.error);
+        EXPECT_EQ(FindLayer(*reader, "B"), nullptr);
+        const DxfBlock* before = FindLayer(*reader, "L");
+        EXPECT_EQ(before != nullptr && before->polylines.size() == 1u, c.lineBeforeKept);
+    }
+    // A damaged unit: the drawing's size would be a guess.
+    bool ok = true;
+    const auto reader = ReadDxfText(WithHeader("9\n$INSUNITS\n70\n4q\n", kLine), true, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Narrow(reader->Errors()), "LINE 8: Not a number: 4q|");
+}
+
 TEST(DxfReader, PaperSpaceIsNoPartGeometry)
 {
     // 67 = 1 marks an entity of the drawing sheet (title block, frame,
