@@ -436,15 +436,21 @@ private:
         }
     }
 
+    // Numbers the nodes the edges meet at from 0, each placed at the first
+    // edge end found there.
     void NumberNodes()
     {
         std::vector<Index> number(nodes_.Size(), std::numeric_limits<Index>::max());
         nodeCount_ = 0;
         for (Edge& e : edges_)
-            for (Index* n : {&e.u, &e.v}) {
-                Index& k = number[nodes_.Find(*n)];
-                if (k == std::numeric_limits<Index>::max()) k = nodeCount_++;
-                *n = k;
+            for (const bool last : {false, true}) {
+                Index& n = last ? e.v : e.u;
+                Index& k = number[nodes_.Find(n)];
+                if (k == std::numeric_limits<Index>::max()) {
+                    k = nodeCount_++;
+                    nodePoint_.push_back(last ? e.points.back() : e.points.front());
+                }
+                n = k;
             }
     }
 
@@ -485,12 +491,21 @@ private:
     }
 
     // The direction in which half-edge h leaves its node: half-edge 2e runs
-    // along edge e, 2e + 1 against it.
+    // along edge e, 2e + 1 against it. Ends that met within the tolerance
+    // lie a little apart, and so may the first points of pieces that leave
+    // a node side by side: the direction is taken from one point of the
+    // node to the first point of the edge beyond twice the tolerance from
+    // it, so that the order of the edges around the node is the order in
+    // which they lie a little way off.
     double Leaving(Index h) const
     {
         const std::vector<Point>& p = edges_[h / 2].points;
-        const Point& from = h % 2 ? p[p.size() - 1] : p[0];
-        const Point& to = h % 2 ? p[p.size() - 2] : p[1];
+        const Point& from = nodePoint_[Origin(h)];
+        const double reach2 = 4 * tol_ * tol_;
+        const std::size_t n = p.size();
+        std::size_t k = 1;
+        while (k + 1 < n && p[h % 2 ? n - 1 - k : k].DistanceXYSquared(from) <= reach2) ++k;
+        const Point& to = p[h % 2 ? n - 1 - k : k];
         return std::atan2(to.y - from.y, to.x - from.x);
     }
     Index Origin(Index h) const { return h % 2 ? edges_[h / 2].v : edges_[h / 2].u; }
@@ -650,6 +665,7 @@ private:
     std::vector<std::vector<Cut>> cuts_;
     std::vector<Edge> edges_;
     Index nodeCount_ = 0;
+    std::vector<Point> nodePoint_;  // by node number
 };
 
 }  // namespace piece_arrangement
