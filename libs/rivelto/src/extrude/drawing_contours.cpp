@@ -3,6 +3,7 @@
 #include "rivelto/svg_import.h"
 #include "rv/ascii.h"
 #include "rv/polyline_chain.h"
+#include "rv/polyline_duplicates.h"
 
 namespace {
 
@@ -34,10 +35,15 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
     } else if (extension == "svg") {
         std::vector<CPolyline> paths;
         if (!LoadSvgPaths(path, drawing.closed, paths)) return "Error reading SVG file.";
-        // Open paths close outlines as the pieces of a DXF drawing do.
-        ChainPolylines(paths, drawing.closed, kSvgJoinInch, kSvgWidenings, &drawing.left);
-        for (CPolyline& outline : drawing.closed)
-            if (outline.Size() > 1 && outline.First() == outline.Last()) outline.points_.pop_back();
+        // Open paths close outlines as the pieces of a DXF drawing do; the
+        // closed paths stay as they were read.
+        std::vector<CPolyline> loops;
+        ChainPolylines(paths, loops, kSvgJoinInch, kSvgWidenings, &drawing.left);
+        for (CPolyline& loop : loops) {
+            if (loop.Size() > 1 && loop.First() == loop.Last()) loop.points_.pop_back();
+            drawing.closed.push_back(std::move(loop));
+        }
+        RemoveRepeatedOutlines(drawing.closed, kSvgJoinInch);
         for (CPolyline& piece : paths) drawing.open.push_back(std::move(piece));
         // Inches, with y down as in the file: turned up, so that the part
         // seen from above is the drawing and not its mirror image.

@@ -15,22 +15,26 @@
 # outlines as they are; the open pieces are cut into segments whose ends are
 # snapped together where they meet within the tolerance below (ends still
 # met by no other then within 2, 4 and 8 times it), shapely nodes them where
-# they cross or where an end lies on another piece (within a hundredth of
-# the tolerance), and every polygon that shapely's polygonize finds
+# they cross, an end within the tolerance of another piece's inside becomes
+# a point of that piece, and every polygon that shapely's polygonize finds
 # among them gives its exterior as an outline. The region is the symmetric
 # difference of the outlines' polygons (the odd rule), the same outline
 # drawn twice counted once, a self-crossing outline counted by its own odd
 # rule.
 import math
 import sys
+import warnings
 from collections import Counter
 
 import ezdxf
 from ezdxf import path as ezpath
 from ezdxf import recover
-from shapely.geometry import MultiLineString, Polygon
-from shapely.ops import polygonize_full, snap, unary_union
+from shapely.geometry import LineString, MultiLineString, Point, Polygon
+from shapely.ops import polygonize_full, unary_union
+from shapely.strtree import STRtree
 from shapely.validation import make_valid
+
+warnings.simplefilter("ignore")  # shapely's notes on its next version
 
 TYPES = ("POINT", "LINE", "ARC", "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE", "SPLINE", "INSERT")
 FLATTEN = 0.001
@@ -109,6 +113,28 @@ def pairs_within(points, ids, reach):
     return sorted(found)
 
 
+def insert_on(piece, point, tol):
+    """Puts point into the piece where it lies within tol of the piece's
+    inside (not within tol of either end, nor on a point already there)."""
+    if near(point, piece[0], tol) or near(point, piece[-1], tol):
+        return
+    best = None
+    for i in range(len(piece) - 1):
+        (ax, ay), (bx, by) = piece[i], piece[i + 1]
+        dx, dy = bx - ax, by - ay
+        length2 = dx * dx + dy * dy
+        t = 0 if length2 == 0 else max(0.0, min(1.0, ((point[0] - ax) * dx + (point[1] - ay) * dy) / length2))
+        d = math.dist(point, (ax + t * dx, ay + t * dy))
+        if d < tol and (best is None or d < best[0]):
+            best = (d, i, t)
+    if best is None:
+        return
+    _, i, t = best
+    if point in (piece[i], piece[i + 1]):
+        return
+    piece.insert(i + 1, point)
+
+
 def faces(open_, tol):
     """The exteriors of the faces that the open pieces close, and how many
     stretches of them close nothing."""
@@ -133,13 +159,20 @@ def faces(open_, tol):
     for k, p in enumerate(pieces):
         p[0] = ends[uf.find(k)]
         p[-1] = ends[uf.find(n + k)]
+    # An end within the tolerance of the inside of a piece meets it there:
+    # the end becomes a point of that piece.
+    kept = [k for k, p in enumerate(pieces) if len(set(p)) > 1]
+    geoms = [LineString(pieces[k]) for k in kept]
+    index = {id(g): k for k, g in zip(kept, geoms)}
+    tree = STRtree(geoms)
+    for end in set(ends[uf.find(k)] for k in range(len(ends))):
+        for g in tree.query(Point(end).buffer(tol)):
+            insert_on(pieces[index[id(g)]], end, tol)
     # A piece whose ends met each other without enclosing anything closes
     # nothing.
     dots = sum(1 for p in pieces if len(set(p)) <= 1)
     lines = MultiLineString([p for p in pieces if len(set(p)) > 1])
-    # Ends that stop on another piece meet it. (Snapping within the whole
-    # tolerance would pull the points of small arcs together.)
-    noded = unary_union(snap(lines, lines, tol / 100))
+    noded = unary_union(lines)
     polygons, cuts, dangles, _ = polygonize_full(noded)
     return [Polygon(p.exterior) for p in polygons.geoms], len(cuts.geoms) + len(dangles.geoms) + dots
 
