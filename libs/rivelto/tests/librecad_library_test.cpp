@@ -308,7 +308,8 @@ TEST_F(LibreCadLibrary, EveryDrawingGivesItsOutlinesOrSaysWhichPiecesCloseNone)
             EXPECT_EQ(failure, "") << path;
         } else if (told) {
             ++tally.messages;
-            std::cout << "DIFF " << path << " " << area << " " << ref.area << " open " << drawing.left.openPieces << " ref open " << ref.open << "\n";
+            std::cout << "differs, open pieces told: " << path << ": " << area << " for " << ref.area << ", "
+                      << drawing.left.openPieces << " pieces open\n";
         } else {
             tally.left.push_back(path + ": " + std::to_string(area) + " for " + std::to_string(ref.area));
         }
