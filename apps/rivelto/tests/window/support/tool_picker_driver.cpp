@@ -132,6 +132,30 @@ bool AddToolInPicker(wxDialog& dialog, const NewToolEntry& entry)
     return false;
 }
 
+bool EditRowInPicker(wxDialog& dialog, int row, const std::vector<std::pair<std::string, std::wstring>>& typed)
+{
+    if (auto* picker = dynamic_cast<CdlgPickTool2*>(&dialog)) {
+        picker->CallAfter([picker, row] {
+            picker->SelectItem(row);
+            PressButton(*picker, ButtonWithLabel(*picker, L"Edit"));
+            PressButton(*picker, wxID_OK);
+        });
+        return true;
+    }
+    if (auto* editor = dynamic_cast<EditToolDialog*>(&dialog)) {
+        editor->CallAfter([editor, typed] {
+            for (const auto& [name, text] : typed) SetText(*editor, name.c_str(), text);
+            PressButton(*editor, wxID_OK);
+            if (editor->IsModal()) {
+                ADD_FAILURE() << "the tool editor refused the edit";
+                PressButton(*editor, wxID_CANCEL);
+            }
+        });
+        return true;
+    }
+    return false;
+}
+
 bool PickRowInPicker(wxDialog& dialog, int row)
 {
     auto* picker = dynamic_cast<CdlgPickTool2*>(&dialog);
