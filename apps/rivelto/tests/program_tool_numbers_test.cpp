@@ -1,31 +1,19 @@
 // One program never gives one tool number to different cutters without the
 // user being told: the machine knows a tool by its number. The search of a
-// set-up's program (its enabled, ticked toolpaths) for such numbers, and
-// Save in the inspection, which asks before it writes such a program and
-// writes nothing for that set-up on No.
+// set-up's program (its enabled, ticked toolpaths) for such numbers, and the
+// question Save in the inspection asks before it writes such a program
+// (inspect_gcode_test.cpp runs it).
 #include "commands/program_tools.h"
 
-#include "commands/inspect_toolpath.h"
 
-#include "support/app_fixture.h"
-#include "support/inspect_job.h"
-#include "support/rs274_runner.h"
-
-#include "app/application.h"
-#include "app/preferences.h"
 #include "camlib/cam_setup.h"
-#include "camlib/op_face.h"
-#include "camlib/op_pocket.h"
 #include "camlib/rough_op.h"
 #include "camlib/tool.h"
-#include "rivelto/document.h"
-#include "rivelto/job.h"
 
 #include "rv/str.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,9 +23,6 @@ namespace program_tool_numbers_test {
 
 namespace {
 
-using rivelto::test::AppFixture;
-using rivelto::test::FlatMillMM;
-using rivelto::test::ScopedBaseFolder;
 
 std::shared_ptr<CMachineOp> Op(const std::shared_ptr<CTool>& tool, const std::wstring& name)
 {
@@ -118,92 +103,6 @@ TEST(ProgramToolNumbers, TheQuestionNamesTheNumberTheToolpathsAndTheirTools)
               L"    Roughing: End 0.125 in, #102, flutes 0.375 in long, 1.000 in overall, 2 flutes\n"
               L"    Pocket: End 0.125 in, #102, flutes 0.500 in long, 1.250 in overall, 2 flutes\n"
               L"The machine cannot tell them apart. Save this program all the same?");
-}
-
-// Save in the inspection over the scripted host, through the LinuxCNC
-// millimetre configuration into `target`: the facing job, with a second
-// facing whose Ø4 tool also has number 2.
-class ClashingProgramSave : public AppFixture {
-protected:
-    void SetUp() override
-    {
-        base = std::make_unique<ScopedBaseFolder>(dir.Path());
-        out = dir.Path() + "/out/";
-        std::filesystem::create_directory(out);
-        Start();
-        SetDisplayMM(app->GetPreferences(), true);
-        SetInspectWindowOpener([this](CCMDInspectToolpath& command) {
-            ui.CallAfter([this, &command] {
-                command.InspectWriteGcode(command.GetDocument(), command.GetJob(), L"linuxcnc_mm.con", ToWide(target));
-                if (command.IsDialogOpen()) command.InspectDone();
-            });
-        });
-        const auto face = rivelto::test::SetUpFacingJob(app->GetDocumentPtr());
-        second = std::make_shared<rvOpFace>();
-        FacingParameters facing = face->GetParameters();
-        facing.tool = FlatMillMM(2, 4.0);
-        second->SetParameters(facing);
-        second->SetName(L"Second Face");
-        app->GetDocument()->GetJob()->AddOperation(second);
-    }
-    void TearDown() override
-    {
-        SetInspectWindowOpener(nullptr);
-        base.reset();
-    }
-
-    std::unique_ptr<ScopedBaseFolder> base;
-    std::string out;
-    std::string target;
-    std::shared_ptr<rvOpFace> second;
-};
-
-TEST_F(ClashingProgramSave, SaveAsksBeforeWritingAProgramWithTwoToolsUnderOneNumber)
-{
-    const std::wstring question = L"Tool number 2 stands for different tools in the program of Top Setup:\n"
-                                  L"    Face: End 6.000 mm, #2, flutes 25.000 mm long, 60.000 mm overall, 2 flutes\n"
-                                  L"    Second Face: End 4.000 mm, #2, flutes 25.000 mm long, 60.000 mm overall, 2 "
-                                  L"flutes\n"
-                                  L"The machine cannot tell them apart. Save this program all the same?";
-    {
-        SCOPED_TRACE("No: nothing is written for the set-up");
-        ui.AnswerYesNo(false);
-        target = out + "refused.nc";
-        ASSERT_TRUE(app->ExecuteCommand("InspectToolpath"));
-        const auto asked = ui.CallsOf(UiCallKind::YesNo);
-        ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(asked[0].caption, L"Warning");
-        EXPECT_EQ(asked[0].text, question);
-        EXPECT_TRUE(std::filesystem::is_empty(out));
-        EXPECT_TRUE(ui.ScriptErrors().empty());
-    }
-    {
-        SCOPED_TRACE("Yes: the program is written as it is");
-        ui.ClearCalls();
-        ui.AnswerYesNo(true);
-        target = out + "both.nc";
-        ASSERT_TRUE(app->ExecuteCommand("InspectToolpath"));
-        ASSERT_EQ(ui.CallsOf(UiCallKind::YesNo).size(), 1u);
-        EXPECT_TRUE(ui.Messages().empty());
-        rivelto::test::Rs274Options options;
-        options.tools = {2};
-        const rivelto::test::Rs274Run run = rivelto::test::RunRs274File(out + "both.nc", options);
-        EXPECT_TRUE(rivelto::test::RunsCleanly(run));
-        EXPECT_EQ(run.Calls(rivelto::test::Rs274Call::Kind::ChangeTool).size(), 2u);
-        EXPECT_TRUE(ui.ScriptErrors().empty());
-    }
-    {
-        SCOPED_TRACE("one number each: nothing asked");
-        ui.ClearCalls();
-        FacingParameters facing = second->GetParameters();
-        facing.tool = FlatMillMM(3, 4.0);
-        second->SetParameters(facing);
-        target = out + "apart.nc";
-        ASSERT_TRUE(app->ExecuteCommand("InspectToolpath"));
-        EXPECT_TRUE(ui.CallsOf(UiCallKind::YesNo).empty());
-        EXPECT_TRUE(std::filesystem::exists(out + "apart.nc"));
-        EXPECT_TRUE(ui.ScriptErrors().empty());
-    }
 }
 
 }  // namespace
