@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "rv/assert.h"
+#include "rv/grid_cell.h"
 
 namespace {
 namespace piece_arrangement {
@@ -25,16 +26,9 @@ struct Cell {
     auto operator<=>(const Cell&) const = default;
 };
 
-std::int64_t CellOf(double v, double size)
-{
-    const double c = std::floor(v / size);
-    constexpr double kLimit = 4e18;
-    return static_cast<std::int64_t>(std::clamp(c, -kLimit, kLimit));
-}
-
 Cell CellAt(const Point& p, double size)
 {
-    return {CellOf(p.x, size), CellOf(p.y, size)};
+    return {GridCellOf(p.x, size), GridCellOf(p.y, size)};
 }
 
 // Ids filed by grid cell: filled, then sorted once, then searched.
@@ -221,8 +215,8 @@ private:
         for (Index s = 0; s < segments_.size(); ++s) {
             const Point& a = pieces_[segments_[s].piece].points[segments_[s].index];
             const Point& b = pieces_[segments_[s].piece].points[segments_[s].index + 1];
-            const std::int64_t ix0 = CellOf(std::min(a.x, b.x) - m, cellSize);
-            const std::int64_t ix1 = CellOf(std::max(a.x, b.x) + m, cellSize);
+            const std::int64_t ix0 = GridCellOf(std::min(a.x, b.x) - m, cellSize);
+            const std::int64_t ix1 = GridCellOf(std::max(a.x, b.x) + m, cellSize);
             for (std::int64_t ix = ix0; ix <= ix1; ++ix) {
                 // The part of the segment within m of this column.
                 double y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
@@ -235,7 +229,7 @@ private:
                     y0 = std::min(ya, yb);
                     y1 = std::max(ya, yb);
                 }
-                const std::int64_t iy0 = CellOf(y0 - m, cellSize), iy1 = CellOf(y1 + m, cellSize);
+                const std::int64_t iy0 = GridCellOf(y0 - m, cellSize), iy1 = GridCellOf(y1 + m, cellSize);
                 for (std::int64_t iy = iy0; iy <= iy1; ++iy) table.Add({ix, iy}, s);
             }
         }
