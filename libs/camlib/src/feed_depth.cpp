@@ -4,13 +4,13 @@
 #include <limits>
 
 #include "camlib/machine_op.h"
-#include "camlib/output.h"
+#include "camlib/moves_only_output.h"
 #include "rv/point.h"
 
 namespace {
 
 // A move sink that keeps only the lowest height a feed reaches.
-class FeedDepthProbe : public COutput {
+class FeedDepthProbe : public MovesOnlyOutput {
 public:
     double Lowest() const { return lowest_; }
 
@@ -24,21 +24,11 @@ public:
     {
         Reach(centre.z);
     }
-    void RotaryMove(double /*angle*/) override {}
-    void SetSpindleSpeed(int /*rpm*/) override {}
-    bool SupportsRotaryAxis() override { return false; }
-    void SetPlungeRate(double /*rate*/) override {}
-    void SetRapidRate(double /*rate*/) override {}
-    void SetFeedRate(double /*rate*/) override {}
-    void SetSafeZ(double z) override { safeZ_ = z; }
-    double GetSafeZ() override { return safeZ_; }
-    bool WantsProgramHeader() override { return false; }
 
 private:
     void Reach(double z) { lowest_ = std::min(lowest_, z); }
 
     double lowest_ = std::numeric_limits<double>::infinity();
-    double safeZ_ = 0.0;
 };
 
 }  // namespace
