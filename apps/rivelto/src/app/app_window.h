@@ -4,9 +4,10 @@
 // and in programs without a window, nothing is refreshed and the commands
 // skip their window steps.
 //
-// Every operation is called on the GUI thread.
+// Every operation but RequestRedraw is called on the GUI thread.
 #include <string>
 
+class CGLEngine;
 class UICallback;
 class wxKeyEvent;
 struct Plane;
@@ -47,7 +48,7 @@ public:
     virtual void UpdateTitle() = 0;
 
     // --- The 3-D view.
-    // Marks the view for redrawing.
+    // Marks the view for redrawing; any thread.
     virtual void RequestRedraw() = 0;
     // Asks for the view to be fitted to the part and stock; it may happen
     // after the call returns.
@@ -55,6 +56,8 @@ public:
     // Fits the view to the part and stock box now: a forced redraw, an
     // immediate repaint and the fit.
     virtual void FitView() = 0;
+    // The view's engine; null in a window without a view.
+    virtual CGLEngine* GetGLEngine() const { return nullptr; }
 
     // --- An interactive command's hold on the 3-D view (machining regions,
     // holding tabs); windows without a view do nothing.

@@ -3,9 +3,8 @@
 #include "app/application.h"
 #include "commands/command.h"
 #include "commands/open_command.h"
+#include "gui/translation.h"
 #include "window/main_frame.h"
-
-#include "rv/translate.h"
 
 #include <wx/msgdlg.h>
 
@@ -17,8 +16,7 @@ bool file_drop::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files)
                                : Result::Error("no Open command");
     // A drop the user took back (the job's changes kept) is told nothing.
     if (opened.IsError())
-        wxMessageBox(wxString(TranslateText("Couldn't Open File.")), wxString(TranslateText("Error")), wxOK,
-                     &frame_);
+        wxMessageBox(Translated("Couldn't Open File."), Translated("Error"), wxOK, &frame_);
     frame_.RequestRedraw();
     return opened.IsOk();
 }

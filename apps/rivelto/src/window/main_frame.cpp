@@ -16,7 +16,6 @@
 
 #include "rivelto/document.h"
 #include "rv/json_value.h"
-#include "rv/translate.h"
 
 #include <wx/accel.h>
 #include <wx/filename.h>
@@ -48,11 +47,6 @@ CMainFrame* GetMainFrame()
 CGLEngine* GetGLEngine()
 {
     return theMainFrame ? theMainFrame->GetGLEngine() : nullptr;
-}
-
-void Refresh3DView()
-{
-    if (theMainFrame) theMainFrame->RequestRedraw();
 }
 
 CMainFrame::CMainFrame(CRivelto& app, wxWindow* parent, const wxString& title, const wxPoint& pos,
@@ -349,8 +343,7 @@ void CMainFrame::OnOpenRecent(wxCommandEvent& event)
     // when the queue runs.
     const Result opened = GetOpenCommand()->OpenFile(app_, path, false);
     if (opened.IsError())
-        wxMessageBox(wxString(TranslateText("Couldn't Open File.")), wxString(TranslateText("Error")),
-                     wxOK | wxCENTRE);
+        wxMessageBox(Translated("Couldn't Open File."), Translated("Error"), wxOK | wxCENTRE);
     // The user kept the job: the list is as it was, too.
     else if (!opened.IsOk()) m_recentFiles->MoveToFront(slot);
 }

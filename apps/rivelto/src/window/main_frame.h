@@ -62,7 +62,7 @@ public:
     // The side panel's width in device pixels: 300 scaled for the display.
     int GetLeftPaneWidth() const;
     // The 3-D view's engine; null only while the frame is being built.
-    CGLEngine* GetGLEngine() const;
+    CGLEngine* GetGLEngine() const override;
     void FocusCanvas();
 
     // --- AppWindow
@@ -195,5 +195,3 @@ CMainFrame* GetOrCreateMainFrame(CRivelto& app);
 CMainFrame* GetMainFrame();
 // The main window's view engine; null without a main window.
 CGLEngine* GetGLEngine();
-// Asks the main window to redraw the view; any thread; nothing without one.
-void Refresh3DView();

@@ -217,6 +217,7 @@ TEST_F(SidePanel, TheViewBesideItHoldsTheEngineTheProgramHandsOut)
     CGLEngine* engine = frame->GetGLEngine();
     ASSERT_NE(engine, nullptr);
     EXPECT_EQ(GetGLEngine(), engine);
+    EXPECT_EQ(start.app->GetGLEngine(), engine) << "the application object hands out its main window's engine";
     EXPECT_EQ(GetCurrentGLEngine(), engine) << "the main window's view is the one made last";
     {
         CGLEngine other;
