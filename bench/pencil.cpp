@@ -22,6 +22,7 @@
 //
 // P is the processors: 1 pins the benchmark's thread, and so every pool it
 // starts, to one processor; 0 leaves all of them.
+#include "camlib/bend_point_filter.h"
 #include "camlib/cl_geometry.h"
 #include "camlib/cl_net.h"
 #include "camlib/drop_cutter.h"
@@ -30,7 +31,6 @@
 #include "camlib/op_finish.h"
 #include "camlib/op_pencil.h"
 #include "camlib/polygon_geometry.h"
-#include "camlib/region_point_filter.h"
 #include "camlib/tool.h"
 #include "camlib/toolpath_tuning.h"
 #include "camlib/traced_chain.h"
@@ -169,7 +169,7 @@ ClPointList Bends()
     net.ForgetReportedBends();
     net.FindBendPoints(bends, GetBendAngleDegrees());
     const MachineRegion::Polylines none;
-    bends.remove_if(RegionPointFilter{&t.region, &none, Point(), t.box.max.z});
+    bends.remove_if(BendPointFilter{&t.region, &none, Point(), t.box.max.z});
     return bends;
 }
 

@@ -391,6 +391,21 @@ TEST_F(Services, TheDefaultRetractHeight)
     EXPECT_EQ(retract.GetValue(), 5.0);
 }
 
+TEST_F(Services, TheViewIsRedrawnThroughTheLiveApplicationsWindow)
+{
+    CRivelto& a = Start();
+    EXPECT_EQ(a.GetGLEngine(), nullptr) << "a window without a view has no engine";
+    Refresh3DView();
+    EXPECT_EQ(window.steps, std::vector<std::wstring>{L"RequestRedraw"});
+    a.SetWindow(nullptr);
+    Refresh3DView();
+    EXPECT_EQ(a.GetGLEngine(), nullptr);
+    EXPECT_EQ(window.steps.size(), 1u) << "nothing is asked without a window";
+    app.reset();
+    Refresh3DView();
+    EXPECT_EQ(window.steps.size(), 1u) << "nothing is asked without an application";
+}
+
 }  // namespace
 
 }  // namespace application_test

@@ -1,11 +1,11 @@
 // The waterline level task: the crossings of one level become steep runs,
 // each contour turned so that the part lies on the right, starting near the
 // lower left corner of its box.
+#include "camlib/bend_point_filter.h"
 #include "camlib/cl_geometry.h"
 #include "camlib/cl_net.h"
 #include "camlib/clearance_target.h"
 #include "camlib/op_waterline.h"
-#include "camlib/region_point_filter.h"
 #include "camlib/tool.h"
 #include "rv/polyline.h"
 #include "rv/progress.h"
@@ -188,7 +188,7 @@ TEST_F(WaterlineSliceTest, PointFilterTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const RegionPointFilter filter{&region_, c.operationRegion, c.origin, box_.max.z};
+        const BendPointFilter filter{&region_, c.operationRegion, c.origin, box_.max.z};
         EXPECT_EQ(filter(CLPoint(c.point)), c.dropped);
     }
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 #include <tuple>
+#include <vector>
 
 namespace point_hash_test {
 
@@ -125,6 +126,43 @@ TEST(PointHash2d, WeldsByCell)
     ASSERT_EQ(hash.points.size(), 3u);
     EXPECT_TRUE(hash.points[1].IsEqualExact(Point2d(0.006, 0)));
     EXPECT_EQ(hash.Key(Point2d(-0.0051, 0.005)), (CellKey2{-1, 1}));
+}
+
+// A block of neighbouring cells, as a part's surface fills them, must spread
+// over the slots the low bits of the hash pick: a table twice the block's
+// size finds its first slot free for most of them. Thrown at random, 8192
+// keys leave about 79% of themselves in distinct slots of 16384.
+TEST(HashCell, NeighbouringCellsSpreadOverTheLowBits)
+{
+    constexpr std::uint32_t kMask = (1u << 14) - 1;
+    constexpr double kLeastDistinct = 0.70;  // below the 0.79 of random keys, far above a weak hash
+    struct Case {
+        const char* what;
+        int nx, ny, nz;
+        int x0, y0, z0;
+    } cases[] = {
+        {"a block at the origin", 32, 32, 8, 0, 0, 0},
+        {"a block across negative keys", 32, 32, 8, -16, -16, -4},
+        {"a flat sheet", 128, 64, 1, 1000, -2000, 7},
+        {"a thin column", 8, 8, 128, 0, 0, -64},
+        {"a plane in 2-D", 128, 64, 0, -64, 500, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<bool> used(kMask + 1, false);
+        int cells = 0, distinct = 0;
+        const auto take = [&](std::uint32_t hash) {
+            ++cells;
+            if (!used[hash & kMask]) ++distinct;
+            used[hash & kMask] = true;
+        };
+        for (int i = 0; i < c.nx; ++i)
+            for (int j = 0; j < c.ny; ++j) {
+                if (c.nz == 0) take(HashCell2(c.x0 + i, c.y0 + j));
+                for (int k = 0; k < c.nz; ++k) take(HashCell3(c.x0 + i, c.y0 + j, c.z0 + k));
+            }
+        EXPECT_GE(distinct, kLeastDistinct * cells) << distinct << " of " << cells;
+    }
 }
 
 }  // namespace

@@ -4,9 +4,10 @@
 // and in programs without a window, nothing is refreshed and the commands
 // skip their window steps.
 //
-// Every operation is called on the GUI thread.
+// Every operation but RequestRedraw is called on the GUI thread.
 #include <string>
 
+class CGLEngine;
 class UICallback;
 class wxKeyEvent;
 struct Plane;
@@ -28,8 +29,10 @@ public:
     virtual void RebuildMenus() = 0;
 
     // --- After a loader installed a new part.
-    // Adds the file (its full path) to the front of the recent files; an
-    // empty path is ignored.
+    // The file the new part was read from: added (its full path) to the
+    // front of the recent files, and named in the title. An empty path (a
+    // part that came from no file) adds nothing and leaves the title
+    // without a file name.
     virtual void AddRecentFile(const std::wstring& path) = 0;
     // Resets the window around the new part: the current job file name
     // cleared, the document's modified flags and undo stack cleared, the
@@ -40,11 +43,12 @@ public:
     // (empty when none): what "SaveJob" writes without asking.
     virtual std::wstring GetCurrentFile() const = 0;
     virtual void SetCurrentFile(const std::wstring& path) = 0;
-    // The title from the program's version and the current file's name.
+    // The title from the program's version and the name of the file open:
+    // the current job file, else the file the part was read from.
     virtual void UpdateTitle() = 0;
 
     // --- The 3-D view.
-    // Marks the view for redrawing.
+    // Marks the view for redrawing; any thread.
     virtual void RequestRedraw() = 0;
     // Asks for the view to be fitted to the part and stock; it may happen
     // after the call returns.
@@ -52,6 +56,8 @@ public:
     // Fits the view to the part and stock box now: a forced redraw, an
     // immediate repaint and the fit.
     virtual void FitView() = 0;
+    // The view's engine; null in a window without a view.
+    virtual CGLEngine* GetGLEngine() const { return nullptr; }
 
     // --- An interactive command's hold on the 3-D view (machining regions,
     // holding tabs); windows without a view do nothing.

@@ -90,6 +90,17 @@ Preferences& GetPrefs()
     return CRivelto::Get().GetPreferences();
 }
 
+void Refresh3DView()
+{
+    CRivelto* app = CRivelto::Live();
+    if (AppWindow* window = app ? app->GetMainFrame() : nullptr) window->RequestRedraw();
+}
+
+CGLEngine* CRivelto::GetGLEngine() const
+{
+    return window_ ? window_->GetGLEngine() : nullptr;
+}
+
 void CRivelto::RefreshJobSummary()
 {
     if (window_) window_->RefreshJobSummary();

@@ -21,6 +21,7 @@
 
 class AppWindow;
 class CCAMCommand;
+class CGLEngine;
 class CMaterial;
 class CRiveltoDoc;
 class UiHost;
@@ -63,6 +64,8 @@ public:
     // The main window, once it exists; null before.
     void SetWindow(AppWindow* window) { window_ = window; }
     AppWindow* GetMainFrame() const { return window_; }
+    // The main window's 3-D view engine; null without a main window.
+    CGLEngine* GetGLEngine() const;
     void RefreshJobSummary();
     void RefreshToolpathList();
 
@@ -170,3 +173,6 @@ private:
 // The program's object (CRivelto::Get) and its preferences.
 CRivelto& GetRivelto();
 Preferences& GetPrefs();
+// Asks the main window of the live application object (CRivelto::Live) to
+// redraw its 3-D view; any thread; nothing without either.
+void Refresh3DView();

@@ -7,8 +7,9 @@
 //
 // Parameters (both optional):
 //   "filename"  UTF-8 path, its extension (any letter case) choosing the
-//               reader; the user is asked for a file when it is missing or
-//               empty, and a cancelled dialog is the error "No file name."
+//               reader; when it is missing or empty the user is asked about
+//               the job's unsaved changes (Cancel cancels the command), then
+//               for a file, and a cancelled dialog is the error "No file name."
 //   "replace"   true (a boolean): keep the job around the new part
 //
 // Units: a drawing that names its unit is read in it (an SVG drawing is
@@ -16,12 +17,14 @@
 // thickness first proposed is one drawing unit (1 mm or 1 inch), shown in
 // the display units. Cancelling the units question or the thickness cancels
 // the command; every failure is an error. Either way the document is left as
-// it was. Block references (INSERT) are not placed: the user is told how
-// many were left out.
+// it was. Block references (INSERT) are not placed, and pieces that close no
+// outline are not part of the plate: the user is told, in one message, how
+// many were left out and where the first open piece ends.
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
 #include "commands/fit_after_load.h"
+#include "commands/save_changes.h"
 #include "ui/ui_host.h"
 
 #include "rivelto/document.h"
@@ -88,7 +91,12 @@ public:
     {
         std::string path;
         params.Get("filename").GetString(path, false);
-        if (path.empty()) path = WideToUtf8Copy(app->AskOpenFileName(L"2D files (*.dxf *.svg)|*.dxf;*svg"));
+        if (path.empty()) {
+            // Chosen here ("Open 2D DXF"): the job's unsaved changes are
+            // asked about first, as "Open" does.
+            if (!MayGiveUpDocument(*app)) return Result::Cancelled();
+            path = WideToUtf8Copy(app->AskOpenFileName(L"2D files (*.dxf *.svg)|*.dxf;*svg"));
+        }
         if (path.empty()) return Result::Error("No file name.");
         bool replace = false;
         params.Get("replace").GetBool(replace, false);
@@ -102,9 +110,10 @@ public:
             failure = ReadDrawingContours(path, drawing);
         }
         if (!failure.empty()) {
-            // A refused DXF file says why, last.
+            // A refused DXF file says why, last; a drawing whose pieces
+            // close nothing says where they end.
             const bool refused = failure == "Error reading DXF file." && !drawing.dxf.errors.empty();
-            return DrawingError(failure, refused ? drawing.dxf.errors.back() : std::wstring(),
+            return DrawingError(failure, refused ? drawing.dxf.errors.back() : OpenPiecesText(drawing.left),
                                 drawing.dxf.insertsLeftOut);
         }
 
@@ -140,8 +149,11 @@ public:
         }
         FitViewAfterLoad(*app, Ui());
 
-        const std::wstring inserts = InsertsLeftOutText(drawing.dxf.insertsLeftOut);
-        if (!inserts.empty()) app->ShowWarning(inserts);
+        // What the part leaves out of the drawing, told once.
+        std::wstring leftOut;
+        for (const std::wstring& line : {OpenPiecesText(drawing.left), InsertsLeftOutText(drawing.dxf.insertsLeftOut)})
+            if (!line.empty()) leftOut += (leftOut.empty() ? L"" : L"\n") + line;
+        if (!leftOut.empty()) app->ShowWarning(leftOut);
         return Result::Ok();
     }
 

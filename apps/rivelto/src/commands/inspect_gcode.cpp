@@ -12,6 +12,7 @@
 // operation that needs recalculating, is refused before its save dialog;
 // the operations left unticked are named in the program's header.
 #include "commands/inspect_toolpath.h"
+#include "commands/program_tools.h"
 #include "commands/with_value.h"
 
 #include "app/app_folders.h"
@@ -151,10 +152,8 @@ void CCMDInspectToolpath::InspectWriteGcode(CRiveltoDoc* doc, std::shared_ptr<CJ
         // Refused before the save dialog: an empty program, or moves made
         // for a tool or part that has changed since, must never reach the
         // machine.
-        if (!HasTickedOperation(*setup)) {
-            Ui().ShowMessage(WithValue(TranslateText("No toolpath of {} is ticked: no G-code was saved for it."),
-                                       job->GetSetupName(i)),
-                             TranslateText("Error"));
+        if (const std::wstring unticked = NothingTickedMessage(*setup, job->GetSetupName(i)); !unticked.empty()) {
+            Ui().ShowMessage(unticked, TranslateText("Error"));
             continue;
         }
         if (const std::shared_ptr<CMachineOp> outdated = FirstOutdatedOperation(*setup)) {
@@ -164,6 +163,7 @@ void CCMDInspectToolpath::InspectWriteGcode(CRiveltoDoc* doc, std::shared_ptr<CJ
                 TranslateText("Error"));
             continue;
         }
+        if (!ConfirmProgramToolNumbers(Ui(), *setup, job->GetSetupName(i))) continue;
         CPostOutput output(arcTolerance);
         if (named ? !OpenNamedOutput(output, postName, NamedSetupPath(outputPath, i))
                   : !AskOutputFileName(output, job->GetSetupName(i)))

@@ -50,6 +50,16 @@ std::wstring PositiveOrZeroDimPolicy::Message(Dimension) const
     return TranslateText("value must be zero or greater.");
 }
 
+bool ApplyPolicyCheck(const DimensionValidatorPolicyImpl* policy, Dimension value)
+{
+    return !policy || policy->Check(value);
+}
+
+std::wstring GetPolicyMessage(const DimensionValidatorPolicyImpl* policy, Dimension value)
+{
+    return policy ? policy->Message(value) : std::wstring();
+}
+
 DimensionTextTest TestDimensionText(const std::wstring& text, const Dimension& bound,
                                     const std::optional<DimensionRange>& range,
                                     const DimensionValidatorPolicyImpl* policy)
@@ -70,7 +80,7 @@ DimensionTextTest TestDimensionText(const std::wstring& text, const Dimension& b
             test.error = Replace(message, L"%2.4f", Bound(range->max));
         }
     }
-    if (policy && !policy->Check(typed)) test.ok = false;
+    if (!ApplyPolicyCheck(policy, typed)) test.ok = false;
     return test;
 }
 
@@ -80,13 +90,11 @@ std::optional<std::wstring> DimensionValidationMessage(const std::wstring& text,
                                                        const std::wstring& fieldName)
 {
     const DimensionTextTest test = TestDimensionText(text, bound, range, policy);
-    if (policy) {
-        Dimension typed;
-        typed.FromString(text, true);
-        if (!policy->Check(typed)) {
-            const std::wstring lead = fieldName.empty() ? L"\"" + text + L"\" " : fieldName + L" ";
-            return lead + policy->Message(typed);
-        }
+    Dimension typed;
+    typed.FromString(text, true);
+    if (!ApplyPolicyCheck(policy, typed)) {
+        const std::wstring lead = fieldName.empty() ? L"\"" + text + L"\" " : fieldName + L" ";
+        return lead + GetPolicyMessage(policy, typed);
     }
     if (test.ok) return std::nullopt;
     RV_ASSERT(!test.error.empty() && "a failed test that the policy accepted leaves its message");

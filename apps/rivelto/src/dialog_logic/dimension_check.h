@@ -44,6 +44,11 @@ public:
     std::wstring Message(Dimension value) const override;
 };
 
+// Whether value follows policy; every value does without one (null).
+bool ApplyPolicyCheck(const DimensionValidatorPolicyImpl* policy, Dimension value);
+// What the user is told when policy refuses value; empty without a policy.
+std::wstring GetPolicyMessage(const DimensionValidatorPolicyImpl* policy, Dimension value);
+
 // The range a length must lie in, both ends included, in the given units
 // (0 inch, 1 millimetre). A length typed in other units is converted to
 // them before the test, so "1.5 in" does not pass a range of 1 to 2 mm.

@@ -1,6 +1,6 @@
 #include "dialogs/add_supports_dialog.h"
 
-#include "rv/translate.h"
+#include "gui/translation.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -31,11 +31,11 @@ void CdlgAddSupports::CreateControls()
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     SetSizer(top);
-    const wxString text(TranslateText(
+    const wxString text(Translated(
         "Click the area surrounding the \ngeometry below to add supports.\n\nRight-click anywhere to delete the \n"
         "last support"));
     top->Add(new wxStaticText(this, wxID_STATIC, text), 0, wxEXPAND | wxALL, FromDIP(5));
-    top->Add(new wxButton(this, kDoneId, wxString(TranslateText("Done"))), 0, wxALIGN_CENTER_HORIZONTAL | wxALL,
+    top->Add(new wxButton(this, kDoneId, Translated("Done")), 0, wxALIGN_CENTER_HORIZONTAL | wxALL,
              FromDIP(5));
     Bind(wxEVT_BUTTON, &CdlgAddSupports::OnDone, this, kDoneId);
     // The close box ends the placing like "Done".

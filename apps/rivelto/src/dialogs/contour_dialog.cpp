@@ -5,11 +5,11 @@
 #include "gui/field_helpers.h"
 #include "gui/field_validation.h"
 #include "gui/message_box.h"
+#include "gui/translation.h"
 
 #include "camlib/feeds_speeds.h"
 #include "camlib/tool.h"
 #include "rv/assert.h"
-#include "rv/translate.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -42,7 +42,7 @@ ContourDialog::ContourDialog(wxWindow* parent, ToolChoiceServices tools) : tools
 
 int ContourDialog::Execute()
 {
-    SetTitle(wxString(TranslateText(values.isPocket ? "Pocket Toolpath" : "Contour Toolpath")));
+    SetTitle(Translated(values.isPocket ? "Pocket Toolpath" : "Contour Toolpath"));
     stepoverCtrl->Show(values.isPocket);
     stepoverLabel->Show(values.isPocket);
     SetUnitsLabel(unitsTextCtrl, values.displayMM);

@@ -2,8 +2,7 @@
 
 #include "dialog_logic/triangulate_tolerance.h"
 #include "gui/dimension_validator.h"
-
-#include "rv/translate.h"
+#include "gui/translation.h"
 
 #include <wx/button.h>
 #include <wx/msgdlg.h>
@@ -40,7 +39,7 @@ void dlgTriangulate::CreateControls()
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     top->Add(row, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, FromDIP(5));
-    row->Add(new wxStaticText(this, wxID_STATIC, wxString(TranslateText("Tolerance")), wxDefaultPosition,
+    row->Add(new wxStaticText(this, wxID_STATIC, Translated("Tolerance"), wxDefaultPosition,
                               wxDefaultSize, 0, "staticText"),
              0, wxALIGN_CENTER_VERTICAL | wxALL, FromDIP(5));
     field_ = new wxTextCtrl(this, kToleranceId, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
@@ -50,13 +49,13 @@ void dlgTriangulate::CreateControls()
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, FromDIP(5));
-    preview_ = new wxButton(this, kPreviewId, wxString(TranslateText("Preview")), wxDefaultPosition, wxDefaultSize,
+    preview_ = new wxButton(this, kPreviewId, Translated("Preview"), wxDefaultPosition, wxDefaultSize,
                             0, wxDefaultValidator, "button");
     buttons->Add(preview_, 0, wxALIGN_CENTER_VERTICAL | wxALL, FromDIP(5));
-    buttons->Add(new wxButton(this, wxID_OK, wxString(TranslateText("Save")), wxDefaultPosition, wxDefaultSize, 0,
+    buttons->Add(new wxButton(this, wxID_OK, Translated("Save"), wxDefaultPosition, wxDefaultSize, 0,
                               wxDefaultValidator, "button"),
                  0, wxALIGN_CENTER_VERTICAL | wxALL, FromDIP(5));
-    buttons->Add(new wxButton(this, wxID_CANCEL, wxString(TranslateText("&Cancel")), wxDefaultPosition,
+    buttons->Add(new wxButton(this, wxID_CANCEL, Translated("&Cancel"), wxDefaultPosition,
                               wxDefaultSize, 0, wxDefaultValidator, "button"),
                  0, wxALIGN_CENTER_VERTICAL | wxALL, FromDIP(5));
 
@@ -96,7 +95,7 @@ bool dlgTriangulate::CheckRange()
     field_->GetValidator()->TransferFromWindow();
     const std::wstring refused = ToleranceRangeMessage(tolerance_, minimum_, maximum_);
     if (refused.empty()) return true;
-    wxMessageBox(wxString(refused), wxString(TranslateText("Error")), wxOK, this);
+    wxMessageBox(wxString(refused), Translated("Error"), wxOK, this);
     field_->SetFocus();
     return false;
 }

@@ -1,11 +1,11 @@
 #include "dialogs/facing_toolpath_dialog.h"
 
 #include "gui/field_helpers.h"
+#include "gui/translation.h"
 
 #include "camlib/feeds_speeds.h"
 #include "camlib/tool.h"
 #include "rv/assert.h"
-#include "rv/translate.h"
 
 #include <wx/textctrl.h>
 
@@ -19,7 +19,7 @@ CdlgFacingToolpath::CdlgFacingToolpath(wxWindow* parent, ToolChoiceServices tool
                                        const wxString& caption, const wxPoint& pos, const wxSize& size, long style)
     : StockToolpathDialog(std::move(tools))
 {
-    const wxString title = caption.empty() ? wxString(TranslateText("Facing Toolpath")) : caption;
+    const wxString title = caption.empty() ? Translated("Facing Toolpath") : caption;
     BuildWindow(parent, id, title, pos, size, style, "Distance Around Stock");
 }
 

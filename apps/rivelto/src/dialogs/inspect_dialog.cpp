@@ -1,6 +1,7 @@
 #include "dialogs/inspect_dialog.h"
 
 #include "gui/dialog_layout.h"
+#include "gui/translation.h"
 #include "app/app_window.h"
 #include "app/application.h"
 #include "camlib/cam_setup.h"
@@ -9,7 +10,6 @@
 #include "rivelto/job.h"
 
 #include "rv/assert.h"
-#include "rv/translate.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -108,7 +108,7 @@ void InspectDialog::OnSimulate(wxCommandEvent&)
     showGeometry_->SetValue(true);
     command_.InspectShowGeometry(true);
     const bool shown = command_.InspectToggleSimulation();
-    simulate_->SetLabelText(shown ? TranslateText("Hide Simulation") : TranslateText("Simulate Toolpath"));
+    simulate_->SetLabelText(Translated(shown ? "Hide Simulation" : "Simulate Toolpath"));
     Redraw();
 }
 

@@ -1,11 +1,11 @@
 #include "dialogs/stock_prep_toolpath_dialog.h"
 
 #include "gui/field_helpers.h"
+#include "gui/translation.h"
 
 #include "camlib/feeds_speeds.h"
 #include "camlib/tool.h"
 #include "rv/assert.h"
-#include "rv/translate.h"
 
 #include <wx/textctrl.h>
 
@@ -20,7 +20,7 @@ CdlgStockPrepToolpath::CdlgStockPrepToolpath(wxWindow* parent, ToolChoiceService
                                              long style)
     : StockToolpathDialog(std::move(tools))
 {
-    const wxString title = caption.empty() ? wxString(TranslateText("Stock Prep Toolpath")) : caption;
+    const wxString title = caption.empty() ? Translated("Stock Prep Toolpath") : caption;
     BuildWindow(parent, id, title, pos, size, style, "Distance to Remove");
 }
 

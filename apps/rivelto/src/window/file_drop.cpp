@@ -3,9 +3,8 @@
 #include "app/application.h"
 #include "commands/command.h"
 #include "commands/open_command.h"
+#include "gui/translation.h"
 #include "window/main_frame.h"
-
-#include "rv/translate.h"
 
 #include <wx/msgdlg.h>
 
@@ -15,9 +14,9 @@ bool file_drop::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files)
     CCMDOpen* open = GetOpenCommand();
     const Result opened = open ? open->OpenFile(frame_.GetApp(), files[0].ToStdWstring(), true)
                                : Result::Error("no Open command");
-    if (!opened.message.empty() || !opened.IsOk())
-        wxMessageBox(wxString(TranslateText("Couldn't Open File.")), wxString(TranslateText("Error")), wxOK,
-                     &frame_);
+    // A drop the user took back (the job's changes kept) is told nothing.
+    if (opened.IsError())
+        wxMessageBox(Translated("Couldn't Open File."), Translated("Error"), wxOK, &frame_);
     frame_.RequestRedraw();
     return opened.IsOk();
 }

@@ -1,5 +1,6 @@
 #include "window/relief_hooks.h"
 
+#include "app/application.h"
 #include "dialogs/smooth_bitmap_dialog.h"
 #include "window/main_frame.h"
 

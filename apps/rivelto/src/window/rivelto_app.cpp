@@ -13,7 +13,6 @@
 #include "rivelto/document.h"
 #include "rv/assert.h"
 #include "rv/str.h"
-#include "rv/translate.h"
 
 #include <wx/image.h>
 #include <wx/intl.h>
@@ -42,8 +41,8 @@ bool RiveltoApp::OnInit()
     spdlog::info("a crash would be reported in {}", GetCrashReportPath());
 
     if (!ProcessorHasSse2()) {
-        wxMessageBox(wxString(TranslateText("Rivelto Requires SSE2 support.  You must have a Pentium 4 or newer CPU.")),
-                     wxString(TranslateText("Error")), wxOK | wxCENTRE);
+        wxMessageBox(Translated("Rivelto Requires SSE2 support.  You must have a Pentium 4 or newer CPU."),
+                     Translated("Error"), wxOK | wxCENTRE);
         return false;
     }
     wxInitAllImageHandlers();

@@ -4,10 +4,9 @@
 #include "dialog_logic/geometry_properties.h"
 #include "dialogs/arrange_dialog.h"
 #include "dialogs/geometry_props_dialog.h"
+#include "gui/translation.h"
 #include "window/main_frame.h"
 #include "window/view_area.h"
-
-#include "rv/translate.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ public:
         CMainFrame* frame = GetMainFrame();
         view_ = frame ? frame->GetCanvas() : nullptr;
         if (frame) frame->ViewAbove();
-        dialog_ = new dlgArrange(frame, dlgArrange::kDialogId, wxString(TranslateText("Arrange Objects")),
+        dialog_ = new dlgArrange(frame, dlgArrange::kDialogId, Translated("Arrange Objects"),
                                  wxDefaultPosition, wxSize(400, 300),
                                  wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxTAB_TRAVERSAL,
                                  displayMM);

@@ -25,6 +25,7 @@
 #include "dialogs/rough_dialog.h"
 #include "dialogs/stock_prep_toolpath_dialog.h"
 #include "dialogs/waterline_dialog.h"
+#include "gui/translation.h"
 #include "view/polyline_picker.h"
 #include "window/main_frame.h"
 
@@ -165,7 +166,7 @@ namespace {
 class WxHoleList : public UiHost::HoleList {
 public:
     WxHoleList(const UiHost::HoleListSettings& settings, std::vector<hole>& holes)
-        : dialog_(std::make_unique<dlgHoles>(GetMainFrame(), dlgHoles::kDialogId, TranslateText("Hole Locations"),
+        : dialog_(std::make_unique<dlgHoles>(GetMainFrame(), dlgHoles::kDialogId, Translated("Hole Locations"),
                                              wxDefaultPosition, wxSize(400, 300), dlgHoles::kStyle)),
           holes_(holes)
     {
@@ -210,7 +211,7 @@ std::unique_ptr<UiHost::HoleList> WxUiHost::MakeHoleList(const HoleListSettings&
 
 bool WxUiHost::SelectDrills(std::vector<drill_group>& groups, bool displayMM)
 {
-    dlgSelectDrills dialog(GetMainFrame(), dlgSelectDrills::kDialogId, TranslateText("Select Drills"),
+    dlgSelectDrills dialog(GetMainFrame(), dlgSelectDrills::kDialogId, Translated("Select Drills"),
                            wxDefaultPosition, wxSize(400, 300), dlgSelectDrills::kStyle);
     dialog.displayMM = displayMM;
     dialog.drillGroups = &groups;

@@ -154,7 +154,7 @@ public:
     static double NetSpacing(const drop_cutter& cutter, double t);
 
     // The passes of a built net: its concave bends of more than
-    // GetBendAngleDegrees() not dropped by the filter (RegionPointFilter),
+    // GetBendAngleDegrees() not dropped by the filter (BendPointFilter),
     // traced into chains (MatSideTracer), each made a pass by
     // ProcessTracedChain (probes that skip hidden objects) and kept clear of
     // the part (KeepTracedPassClear: a traced pass cuts straight between

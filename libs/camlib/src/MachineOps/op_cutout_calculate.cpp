@@ -3,6 +3,7 @@
 #include "camlib/op_cutout.h"
 
 #include "MachineOps/pass_levels.h"
+#include "camlib/bend_point_filter.h"
 #include "camlib/checked_direct_linker.h"
 #include "camlib/cl_geometry.h"
 #include "camlib/cl_net.h"
@@ -12,7 +13,6 @@
 #include "camlib/link_methods.h"
 #include "camlib/mat_side_tracer.h"
 #include "camlib/path_linker.h"
-#include "camlib/region_point_filter.h"
 #include "camlib/tool.h"
 #include "camlib/toolpath_tuning.h"
 #include "camlib/traced_chain.h"
@@ -93,7 +93,7 @@ bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_pt
     ClPointList bends;
     net->ForgetReportedBends();
     net->FindBendPoints(bends, GetBendAngleDegrees());
-    bends.remove_if(RegionPointFilter{&boundary, &region_, origin, top});
+    bends.remove_if(BendPointFilter{&boundary, &region_, origin, top});
     std::vector<ClPointList> chains;
     MatSideTracer().Trace(bends, chains, lengths.closingDistance);
 

@@ -5,6 +5,7 @@
 
 #include "MachineOps/pass_levels.h"
 #include "camlib/arc_fit_toolpath.h"
+#include "camlib/bend_point_filter.h"
 #include "camlib/checked_direct_linker.h"
 #include "camlib/cl_geometry.h"
 #include "camlib/cl_net.h"
@@ -14,7 +15,6 @@
 #include "camlib/link_methods.h"
 #include "camlib/mat_side_tracer.h"
 #include "camlib/path_linker.h"
-#include "camlib/region_point_filter.h"
 #include "camlib/tool.h"
 #include "camlib/toolpath_tuning.h"
 #include "camlib/traced_chain.h"
@@ -61,7 +61,7 @@ rvOpPencil::passes_t rvOpPencil::TracePasses(rv::cl_net& net, const std::shared_
     ClPointList bends;
     net.ForgetReportedBends();
     net.FindBendPoints(bends, GetBendAngleDegrees());
-    const RegionPointFilter drop{&boundary, &region_, origin, box.max.z};
+    const BendPointFilter drop{&boundary, &region_, origin, box.max.z};
     bends.remove_if(drop);
     std::vector<ClPointList> chains;
     MatSideTracer().Trace(bends, chains, closing);

@@ -1,49 +1,11 @@
 // The JSON form of the pencil finish.
 #include "camlib/op_pencil.h"
 
+#include "MachineOps/op_key_reader.h"
 #include "camlib/tool.h"
 #include "rv/json_value.h"
 
-#include <climits>
 #include <string>
-
-namespace {
-
-// The reads of one object; `complete` stays true while every counted key
-// was read.
-struct PencilReader {
-    const json_value& object;
-    bool complete = true;
-
-    // A number of any convertible kind (a bool or a numeric text too) into
-    // a millimetre length.
-    void Length(const char* key, Dimension& field)
-    {
-        double value = 0.0;
-        if (object.Get(key).GetDouble(value, true))
-            field = Dimension::MM(value);
-        else
-            complete = false;
-    }
-    // An unsigned count of any convertible kind; one beyond the int range
-    // counts as read but leaves the field.
-    void Count(const char* key, int& field)
-    {
-        unsigned value = 0;
-        if (!object.Get(key).GetUInt(value, true)) {
-            complete = false;
-            return;
-        }
-        if (value <= static_cast<unsigned>(INT_MAX)) field = static_cast<int>(value);
-    }
-    // A bool, or a number (non-zero is true).
-    void Flag(const char* key, bool& field)
-    {
-        if (!object.Get(key).GetBool(field, true)) complete = false;
-    }
-};
-
-}  // namespace
 
 json_value rvOpPencil::ToJSON() const
 {
@@ -67,14 +29,14 @@ json_value rvOpPencil::ToJSON() const
 
 bool rvOpPencil::FromJSON(const json_value& object)
 {
-    PencilReader read{object};
-    read.Flag("enabled", enabled_);
+    cam::ops::KeyReader read{object};
+    read.Flag("enabled", enabled_, true);
     // Raised to the minimum like every tolerance set: a damaged file must
     // not give a vanishing one.
-    read.Length("tolerance", tolerance_);
+    read.Length("tolerance", tolerance_, true);
     tolerance_ = RaiseToMinimumTolerance(tolerance_);
-    read.Length("plungerate", plungerate_);
-    read.Length("feedrate", feedrate_);
+    read.Length("plungerate", plungerate_, true);
+    read.Length("feedrate", feedrate_, true);
     read.Count("rpm", rpm_);
 
     // The tool is replaced whatever the object holds; the spindle speed
@@ -82,14 +44,10 @@ bool rvOpPencil::FromJSON(const json_value& object)
     tool_ = std::make_shared<CTool>();
     tool_->FromJSON(object.Get("tool"));
 
-    read.Flag("fullRetractsOnly", fullRetractsOnly_);
-    read.Flag("enableArcFit", enableArcFit_);
-    read.Flag("cutoutOnly", cutoutOnly_);
-    double arcTolerance = 0.0;
-    if (object.Get("arcFitTolerance").GetDouble(arcTolerance, false))
-        arcFitTolerance_ = Dimension::MM(arcTolerance);
-    else
-        read.complete = false;
+    read.Flag("fullRetractsOnly", fullRetractsOnly_, true);
+    read.Flag("enableArcFit", enableArcFit_, true);
+    read.Flag("cutoutOnly", cutoutOnly_, true);
+    read.Length("arcFitTolerance", arcFitTolerance_, false);
 
     std::string id;
     object.Get("uuid").GetString(id, false);

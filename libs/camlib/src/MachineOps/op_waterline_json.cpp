@@ -1,48 +1,11 @@
 // The JSON form of the waterline finish.
 #include "camlib/op_waterline.h"
 
+#include "MachineOps/op_key_reader.h"
 #include "camlib/tool.h"
 #include "rv/json_value.h"
 
-#include <climits>
 #include <string>
-
-namespace {
-
-// The reads of one object; `complete` stays true while every required key
-// was read.
-struct WaterlineReader {
-    const json_value& object;
-    bool complete = true;
-
-    // A number of any convertible kind into a millimetre length.
-    void Length(const char* key, Dimension& field)
-    {
-        double value = 0.0;
-        if (object.Get(key).GetDouble(value, true))
-            field = Dimension::MM(value);
-        else
-            complete = false;
-    }
-    // A count of any convertible kind; one that does not fit an int counts
-    // as read but leaves the field.
-    void Count(const char* key, int& field)
-    {
-        unsigned value = 0;
-        if (!object.Get(key).GetUInt(value, true)) {
-            complete = false;
-            return;
-        }
-        if (value <= static_cast<unsigned>(INT_MAX)) field = static_cast<int>(value);
-    }
-    // A bool only; required or optional.
-    void Flag(const char* key, bool& field, bool required)
-    {
-        if (!object.Get(key).GetBool(field, false) && required) complete = false;
-    }
-};
-
-}  // namespace
 
 json_value rvOpWaterline::ToJSON() const
 {
@@ -70,13 +33,13 @@ json_value rvOpWaterline::ToJSON() const
 
 bool rvOpWaterline::FromJSON(const json_value& object)
 {
-    WaterlineReader read{object};
-    read.Length("tolerance", tolerance_);
-    read.Length("stepdown", stepdown_);
-    read.Length("feedrate", feedrate_);
-    read.Length("plungerate", plungerate_);
+    cam::ops::KeyReader read{object};
+    read.Length("tolerance", tolerance_, true);
+    read.Length("stepdown", stepdown_, true);
+    read.Length("feedrate", feedrate_, true);
+    read.Length("plungerate", plungerate_, true);
     read.Count("rpm", rpm_);
-    read.Flag("enabled", enabled_, true);
+    read.Flag("enabled", enabled_, false);
 
     // The tool is replaced whatever the object holds; the spindle speed
     // and the dirty flag stay.
@@ -90,19 +53,15 @@ bool rvOpWaterline::FromJSON(const json_value& object)
     } else {
         read.complete = false;
     }
-    read.Flag("fullRetractsOnly", fullRetractsOnly_, true);
+    read.Flag("fullRetractsOnly", fullRetractsOnly_, false);
     read.Count("adaptiveStep", adaptiveStep_);
-    read.Flag("enableArcFit", enableArcFit_, true);
-    double arcTolerance = 0.0;
-    if (object.Get("arcFitTolerance").GetDouble(arcTolerance, false))
-        arcFitTolerance_ = Dimension::MM(arcTolerance);
-    else
-        read.complete = false;
+    read.Flag("enableArcFit", enableArcFit_, false);
+    read.Length("arcFitTolerance", arcFitTolerance_, false);
 
     std::string id;
     object.Get("uuid").GetString(id, false);
     SetId(std::move(id));
-    read.Flag("depthFirst", depthFirst_, false);
+    object.Get("depthFirst").GetBool(depthFirst_, false);
     object.Get("helixAngle").GetDouble(helixAngle_, false);
     std::wstring description;
     if (object.Get("description").GetString(description, false) && !description.empty())

@@ -4,11 +4,11 @@
 // target and the operation's parameters, which nothing changes meanwhile.
 #include "camlib/op_waterline.h"
 
+#include "camlib/bend_point_filter.h"
 #include "camlib/cl_geometry.h"
 #include "camlib/cl_net.h"
 #include "camlib/clearance_target.h"
 #include "camlib/drop_cutter.h"
-#include "camlib/region_point_filter.h"
 #include "rv/assert.h"
 #include "rv/progress.h"
 
@@ -728,7 +728,7 @@ void rvOpWaterline::SliceLevel(level_t& level) const
     points.clear();
     std::vector<NetCrossing> places = NetCrossings(*net_, level.height);
     RV_ASSERT(places.size() == crossings.size());
-    const RegionPointFilter outside{target.region, &region_, target.origin, box_.max.z};
+    const BendPointFilter outside{target.region, &region_, target.origin, box_.max.z};
     std::vector<char> kept(crossings.size(), 0);
     // The slope across the contour at each crossing, where known.
     std::vector<double> slopes(crossings.size(), 0.0);

@@ -24,7 +24,7 @@ ReliefHooks Hooks()
     return gHooks;
 }
 
-void Refresh3DView()
+void CallRefreshViewHook()
 {
     const ReliefHooks hooks = Hooks();
     if (hooks.refreshView) hooks.refreshView();
@@ -197,7 +197,7 @@ ReliefApplyResult rvRopSmoothRelief::Run(CGeometry& geometry, std::shared_ptr<un
                 return false;
             }
             if (atRest) smoother.ResetVelocities();
-            Refresh3DView();
+            CallRefreshViewHook();
             return true;
         });
         if (stored) {
@@ -213,7 +213,7 @@ ReliefApplyResult rvRopSmoothRelief::Run(CGeometry& geometry, std::shared_ptr<un
         putBack();
         return ReliefApplyResult::Failed;
     }
-    Refresh3DView();
+    CallRefreshViewHook();
     iterations_ = ran;
     modified_ = false;
     ++generation_;

@@ -34,6 +34,12 @@ struct CellKey2 {
     bool operator==(const CellKey2&) const = default;
 };
 
+// The slot hash of a cell, which picks where the table looks first for its
+// point: the keys mixed by multiplication, the high half of the product
+// taken, so that the low bits the table uses spread neighbouring cells.
+std::uint32_t HashCell3(std::int32_t kx, std::int32_t ky, std::int32_t kz);
+std::uint32_t HashCell2(std::int32_t kx, std::int32_t ky);
+
 // A triangle of welded corners that repeats an index: two of its corners
 // fell into one cell, and it has collapsed.
 inline bool RepeatsAnIndex(const TriangleIndices& t)

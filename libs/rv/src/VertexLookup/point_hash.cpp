@@ -28,21 +28,17 @@ double CheckedInverse(double tolerance, int expected)
     return 1.0 / tolerance;
 }
 
-// The slot hash of a cell: its keys mixed by multiplication, the high half
-// of the product taken (the table's size is a power of two).
+// Fibonacci hashing: 2^64 divided by the golden ratio.
+constexpr std::uint64_t kGoldenMultiplier = 0x9E3779B97F4A7C15ull;
+
 std::uint32_t HashOf(const CellKey3& key)
 {
-    std::uint64_t h = static_cast<std::uint32_t>(key.kx);
-    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(key.ky);
-    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(key.kz);
-    return static_cast<std::uint32_t>((h * 0x9E3779B97F4A7C15ull) >> 32);
+    return HashCell3(key.kx, key.ky, key.kz);
 }
 
 std::uint32_t HashOf(const CellKey2& key)
 {
-    std::uint64_t h = static_cast<std::uint32_t>(key.kx);
-    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(key.ky);
-    return static_cast<std::uint32_t>((h * 0x9E3779B97F4A7C15ull) >> 32);
+    return HashCell2(key.kx, key.ky);
 }
 
 // The index of the stored point in key's cell, or that of p stored anew.
@@ -61,6 +57,24 @@ int AddToCell(const P& p, const Key& key, std::vector<P>& points, std::vector<Ke
 }
 
 }  // namespace
+
+// Not the CRC-32 of the keys: zlib's CRC of 12 bytes costs about twice the
+// instructions of a whole weld and a third more of its time
+// (bench/mesh_io.cpp).
+std::uint32_t HashCell3(std::int32_t kx, std::int32_t ky, std::int32_t kz)
+{
+    std::uint64_t h = static_cast<std::uint32_t>(kx);
+    h = h * kGoldenMultiplier ^ static_cast<std::uint32_t>(ky);
+    h = h * kGoldenMultiplier ^ static_cast<std::uint32_t>(kz);
+    return static_cast<std::uint32_t>((h * kGoldenMultiplier) >> 32);
+}
+
+std::uint32_t HashCell2(std::int32_t kx, std::int32_t ky)
+{
+    std::uint64_t h = static_cast<std::uint32_t>(kx);
+    h = h * kGoldenMultiplier ^ static_cast<std::uint32_t>(ky);
+    return static_cast<std::uint32_t>((h * kGoldenMultiplier) >> 32);
+}
 
 CellSlots::CellSlots(std::size_t expected)
 {

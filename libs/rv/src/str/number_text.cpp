@@ -10,21 +10,36 @@
 #include <locale>
 #include <numbers>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
 // Longest fixed text of a double before its decimals: a sign and 309 digits.
 constexpr std::size_t kMaxIntegerChars = 320;
 
-// True for a minus sign followed only by zeros and the decimal mark: a
-// negative value (or negative zero) that rounded to zero.
-bool IsNegativeZeroText(const std::string& text)
+// The negative-zero patterns of formatted numbers, narrow and wide: a
+// minus sign followed by nothing but zeros and the decimal point (none with
+// no decimals), a negative value or negative zero that printed as zero.
+// Matched by hand: a regular expression search costs about eight times the
+// whole formatting (bench/str_numbers.cpp).
+template <class Char>
+bool IsMinusThenZeros(std::basic_string_view<Char> text)
 {
-    if (text.size() < 2 || text[0] != '-') return false;
+    if (text.size() < 2 || text[0] != Char('-')) return false;
     for (std::size_t i = 1; i < text.size(); ++i) {
-        if (text[i] != '0' && text[i] != '.') return false;
+        if (text[i] != Char('0') && text[i] != Char('.')) return false;
     }
     return true;
+}
+
+bool NegativeZeroRegex(std::string_view text)
+{
+    return IsMinusThenZeros(text);
+}
+
+bool NegativeZeroRegexW(std::wstring_view text)
+{
+    return IsMinusThenZeros(text);
 }
 
 // Counts of decimals up to this format on the stack; a short result then
@@ -42,6 +57,12 @@ std::string FormatFixed(double value, int decimals)
     const auto result = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
     text.resize(static_cast<std::size_t>(result.ptr - text.data()));
     return text;
+}
+
+// The digits after the decimal mark: the count's absolute value.
+int DecimalCount(int decimals)
+{
+    return decimals == INT_MIN ? INT_MAX : std::abs(decimals);
 }
 
 // Reads a run of decimal digits as an integer; p is left after the run.
@@ -64,16 +85,21 @@ long long ReadDigits(const char*& p, int maxDigits, int& count)
 
 std::string formatNumber(double value, int decimals)
 {
-    const int count = decimals == INT_MIN ? INT_MAX : std::abs(decimals);
+    const int count = DecimalCount(decimals);
     std::string text = FormatFixed(value, count);
-    if (IsNegativeZeroText(text)) text = FormatFixed(0.0, count);
+    if (NegativeZeroRegex(text)) text = FormatFixed(0.0, count);
     return text;
 }
 
 void formatNumber(double value, int decimals, std::wstring& out)
 {
-    const std::string text = formatNumber(value, decimals);
+    const int count = DecimalCount(decimals);
+    const std::string text = FormatFixed(value, count);
     out.assign(text.begin(), text.end());  // ASCII only
+    if (NegativeZeroRegexW(out)) {
+        const std::string zero = FormatFixed(0.0, count);
+        out.assign(zero.begin(), zero.end());
+    }
 }
 
 std::string CommaToDot(std::string text)

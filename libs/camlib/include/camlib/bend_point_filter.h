@@ -1,5 +1,5 @@
 #pragma once
-// RegionPointFilter: the predicate of picked cutter-location points (the
+// BendPointFilter: the predicate of picked cutter-location points (the
 // net's bend points, a level's crossing points) that an operation leaves
 // alone. True for a point to drop: outside the set-up's region (XY, frame
 // coordinates), above the calculation box, or, when the operation's own
@@ -10,7 +10,7 @@
 
 struct CLPoint;
 
-struct RegionPointFilter {
+struct BendPointFilter {
     const MachineRegion::Polylines* setupRegion = nullptr;
     const MachineRegion::Polylines* operationRegion = nullptr;
     Point origin;

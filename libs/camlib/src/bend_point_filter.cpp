@@ -1,8 +1,8 @@
-#include "camlib/region_point_filter.h"
+#include "camlib/bend_point_filter.h"
 
 #include "camlib/cl_point.h"
 
-bool RegionPointFilter::operator()(const CLPoint& point) const
+bool BendPointFilter::operator()(const CLPoint& point) const
 {
     const Point p(point);
     if (!setupRegion->Contains(p) || p.z > top) return true;
