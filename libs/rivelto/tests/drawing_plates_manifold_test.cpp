@@ -2,17 +2,18 @@
 // that is a closed 2-manifold: each edge carried by exactly two facets that
 // run it opposite ways, no facet without area, every stored normal that of
 // its winding. The drawings: LibreCAD's part library (Debian
-// librecad-data, /usr/share/librecad/library, GPL-2: 1,272 DXF files) and
-// the scalable Adwaita icons (Debian adwaita-icon-theme, which GTK needs:
-// SVG drawings of curves that cross and touch). Checked twice: in-process
-// on the facets as an STL reader sees them (support/mesh_manifold.h), which
-// names the drawing and the place, and by admesh, whose exact edge check
-// (-e) and whole repair pass find nothing to mend. For admesh the plates of
-// a collection are written into one STL file, each lifted above the one
-// before so that no two touch, and the two passes run side by side: about
-// 2 s for the LibreCAD library, where one admesh run per drawing takes a
-// minute. Only when admesh finds something are the plates written one by
-// one to name the drawings.
+// librecad-data, /usr/share/librecad/library, GPL-2: 1,272 DXF files), the
+// scalable Adwaita icons (Debian adwaita-icon-theme, which GTK needs: SVG
+// drawings of curves that cross and touch) and the SVG pictures LinuxCNC
+// ships (linuxcnc-uspace, the G-code checker's package). Checked twice:
+// in-process on the facets as an STL reader sees them
+// (support/mesh_manifold.h), which names the drawing and the place, and by
+// admesh, whose exact edge check (-e) and whole repair pass find nothing to
+// mend. For admesh the plates of a collection are written into one STL
+// file, each lifted above the one before so that no two touch, and the two
+// passes run side by side: about 2 s for the LibreCAD library, where one
+// admesh run per drawing takes a minute. Only when admesh finds something
+// are the plates written one by one to name the drawings.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +42,7 @@ using rivelto_test::ShellQuote;
 
 const char* const kLibreCad = "/usr/share/librecad/library";
 const char* const kAdwaita = "/usr/share/icons/Adwaita/scalable";
+const char* const kLinuxCnc[] = {"/usr/share/linuxcnc", "/usr/share/gmoccapy", "/usr/share/qtvcp"};
 
 // The plates' thickness and the lift from one plate to the next in the
 // file admesh reads (mm): whole numbers, so that every z is exact in single
@@ -189,8 +191,8 @@ TEST(DrawingPlates, EveryPlateOfLibreCadsLibraryIsAClosedManifoldThatAdmeshLeave
 {
     const std::vector<std::string> drawings = DrawingsIn(kLibreCad, ".dxf");
     ASSERT_GE(drawings.size(), 1000u) << "scripts/setup installs librecad-data";
-    // 936 when this was written; fewer means drawings stopped extruding.
-    EXPECT_GE(ExpectManifoldPlates(drawings), 930u);
+    // 1,087 when this was written; fewer means drawings stopped extruding.
+    EXPECT_GE(ExpectManifoldPlates(drawings), 1080u);
 }
 
 TEST(DrawingPlates, EveryPlateOfTheAdwaitaIconsIsAClosedManifoldThatAdmeshLeavesAlone)
@@ -198,6 +200,19 @@ TEST(DrawingPlates, EveryPlateOfTheAdwaitaIconsIsAClosedManifoldThatAdmeshLeaves
     const std::vector<std::string> drawings = DrawingsIn(kAdwaita, ".svg");
     ASSERT_GE(drawings.size(), 500u) << "GTK's icon theme, adwaita-icon-theme";
     EXPECT_GE(ExpectManifoldPlates(drawings), 0.9 * static_cast<double>(drawings.size()));
+}
+
+TEST(DrawingPlates, EveryPlateOfLinuxCncsDrawingsIsAClosedManifoldThatAdmeshLeavesAlone)
+{
+    // The pictures of LinuxCNC's screens and macros: a lathe drawing of
+    // hatched parts among them, whose hatching crosses and touches itself.
+    std::vector<std::string> drawings;
+    for (const char* folder : kLinuxCnc) {
+        const std::vector<std::string> found = DrawingsIn(folder, ".svg");
+        drawings.insert(drawings.end(), found.begin(), found.end());
+    }
+    ASSERT_GE(drawings.size(), 50u) << "scripts/setup installs linuxcnc-uspace";
+    EXPECT_GE(ExpectManifoldPlates(drawings), 0.8 * static_cast<double>(drawings.size()));
 }
 
 }  // namespace

@@ -214,14 +214,14 @@ TEST(ExtrudeContours, ScribblesOfCrossingSidesGivePlatesWithoutFaults)
 {
     // Outlines of random corners cross each other and themselves all over:
     // many corners where the region's border passes twice, many cut points
-    // that single precision moves. Drawn small and large, near the origin
-    // and far from it, down to details of a thousandth of the distance from
-    // the origin (below that single precision no longer holds the details).
+    // that single precision moves, slivers and needles. Drawn small and
+    // large, near the origin and far from it, down to a 0.05 mm scribble
+    // 3 m out, which single precision holds in 200 of its steps.
     struct Case {
         double offset;  // of the drawing from the origin, mm
         double size;    // of the box the corners are drawn in, mm
     };
-    const Case cases[] = {{0, 0.05}, {0, 5}, {0, 500}, {300, 0.5}, {300, 50}, {3000, 5}, {3000, 500}};
+    const Case cases[] = {{0, 0.05}, {0, 5}, {0, 500}, {300, 0.05}, {300, 50}, {3000, 0.05}, {3000, 5}, {3000, 500}};
     for (const Case& c : cases) {
         std::mt19937 draw(20261214);
         std::uniform_real_distribution<double> unit(0, 1);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <numbers>
+#include <set>
 #include <unordered_map>
 
 namespace rivelto_extrude {
@@ -34,26 +35,41 @@ CapSideOwners OwnersOfSides(const std::vector<std::array<int, 3>>& triangles)
     return owners;
 }
 
-// Whether the z of the cross product of b − a and c − a, as an STL reader
-// computes it (single-precision differences, products in double, rounded
-// to single precision), is at least 1e-12.
-bool CapSound(const Corner& a, const Corner& b, const Corner& c)
+// The z of the normal admesh computes for the facet a, b, c (in a plane of
+// constant z): the differences from a in single precision, the first
+// product rounded to single precision before the second is subtracted in
+// double, the whole rounded to single precision (not where that would
+// overflow).
+double AdmeshCrossZ(const Corner& a, const Corner& b, const Corner& c)
 {
+    constexpr double kLargest = std::numeric_limits<float>::max();
     const float v1x = b.first - a.first, v1y = b.second - a.second;
     const float v2x = c.first - a.first, v2y = c.second - a.second;
-    const double z = static_cast<double>(v1x) * v2y - static_cast<double>(v2x) * v1y;
-    if (!(std::fabs(z) <= std::numeric_limits<float>::max())) return z > 0;  // no rounding to single precision
-    return static_cast<float>(z) >= 1e-12f;
+    const double first = static_cast<double>(v1x) * v2y;
+    const double z = (std::fabs(first) <= kLargest ? static_cast<float>(first) : first) - static_cast<double>(v2x) * v1y;
+    return std::fabs(z) <= kLargest ? static_cast<float>(z) : z;
 }
 
-// How far SeparateTouchingFans looks for a point of single precision that
-// fits, in its steps about the corner.
+bool CapSound(const Corner& a, const Corner& b, const Corner& c)
+{
+    return AdmeshCrossZ(a, b, c) >= 1e-12 && AdmeshCrossZ(a, c, b) <= -1e-12;
+}
+
+// How far SeparateTouchingFans looks for a point of the grid that fits, in
+// its steps about the corner.
 constexpr int kFanRings = 64;
 
 // The distance from x to the next larger single-precision number (x ≥ 1).
 float SinglePrecisionStep(float x)
 {
     return std::nextafter(x, 2 * x) - x;
+}
+
+// x on the grid: a multiple of the grid no larger than the largest
+// coordinate is a number of single precision, so the rounding is exact.
+float OnCapGrid(double x, float grid)
+{
+    return static_cast<float>(std::round(x / grid) * grid);
 }
 
 double CapLengthSquared(const Corner& a, const Corner& b)
@@ -116,6 +132,38 @@ private:
     CapSideOwners owners_;
 };
 
+// Where rounding to the grid has joined corners that the tessellator kept
+// apart, a sliver may come to lie over a triangle beside it, the two
+// running one side the same way: of each such pair the smaller is left out
+// (what it covered, the other covers), until no side is run twice.
+void LeaveOutFolds(PlateCap& cap)
+{
+    const auto at = [&cap](int i) -> const Corner& { return cap.corners[static_cast<std::size_t>(i)]; };
+    const auto area = [&](const std::array<int, 3>& t) {
+        const Corner &p = at(t[0]), &q = at(t[1]), &r = at(t[2]);
+        return std::fabs((static_cast<double>(q.first) - p.first) * (static_cast<double>(r.second) - p.second) -
+                         (static_cast<double>(r.first) - p.first) * (static_cast<double>(q.second) - p.second));
+    };
+    for (bool folded = true; folded;) {
+        folded = false;
+        std::unordered_map<std::uint64_t, int> owners;
+        std::vector<bool> drop(cap.triangles.size(), false);
+        for (std::size_t t = 0; t < cap.triangles.size(); ++t)
+            for (int k = 0; k < 3; ++k) {
+                const auto [it, first] = owners.emplace(
+                    CapSideKey(cap.triangles[t][k], cap.triangles[t][(k + 1) % 3]), static_cast<int>(t));
+                if (first) continue;
+                const std::size_t other = static_cast<std::size_t>(it->second);
+                drop[area(cap.triangles[t]) < area(cap.triangles[other]) ? t : other] = true;
+                folded = true;
+            }
+        std::size_t kept = 0;
+        for (std::size_t t = 0; t < cap.triangles.size(); ++t)
+            if (!drop[t]) cap.triangles[kept++] = cap.triangles[t];
+        cap.triangles.resize(kept);
+    }
+}
+
 }  // namespace
 
 PlateCap MakePlateCap(const std::vector<ContourTessellator::Triangle>& triangles)
@@ -128,9 +176,14 @@ PlateCap MakePlateCap(const std::vector<ContourTessellator::Triangle>& triangles
     const bool counterClockwise = turn > 0;
 
     PlateCap cap;
+    float largest = 1;
+    for (const ContourTessellator::Triangle& t : triangles)
+        for (const Point& p : t)
+            largest = std::max({largest, static_cast<float>(std::fabs(p.x)), static_cast<float>(std::fabs(p.y))});
+    cap.grid = SinglePrecisionStep(largest);
     std::map<Corner, int> numbers;
     const auto number = [&](const Point& p) {
-        const Corner c(static_cast<float>(p.x), static_cast<float>(p.y));
+        const Corner c(OnCapGrid(p.x, cap.grid), OnCapGrid(p.y, cap.grid));
         const auto [it, added] = numbers.emplace(c, static_cast<int>(cap.corners.size()));
         if (added) cap.corners.push_back(c);
         return it->second;
@@ -143,6 +196,7 @@ PlateCap MakePlateCap(const std::vector<ContourTessellator::Triangle>& triangles
         if (a == b || b == c || c == a) continue;
         cap.triangles.push_back({a, b, c});
     }
+    LeaveOutFolds(cap);
     return cap;
 }
 
@@ -194,6 +248,9 @@ void MendFlatCapTriangles(PlateCap& cap)
     for (int t = 0; t < mesh.Count(); ++t)
         if (!mesh.Taken(t) && !CapTriangleSound(cap, mesh[t])) mesh.Take(t);
     mesh.Finish();
+    // A needle (two corners a step of the grid apart) split across its long
+    // side may leave a sliver over the triangle beside it.
+    LeaveOutFolds(cap);
 }
 
 namespace {
@@ -227,6 +284,9 @@ bool SeparateFansOnce(PlateCap& cap)
     };
     std::vector<Fan> moving;
     std::vector<int> crumbs;
+    // A moved corner takes a place of its own: one where a corner already
+    // is would join what the triangles keep apart.
+    std::set<Corner> occupied(cap.corners.begin(), cap.corners.end());
     for (const auto& [v, starts] : fanStarts) {
         // Walk each fan counter-clockwise from its border side v → b, over
         // the sides into v, to its border side a → v. The first fan stays.
@@ -260,7 +320,7 @@ bool SeparateFansOnce(PlateCap& cap)
             return angle <= std::numbers::pi ? fromB > 0 && beforeA > 0 : fromB > 0 || beforeA > 0;
         };
         const auto fits = [&](const Corner& moved) {
-            if (moved == here || !inside(moved)) return false;
+            if (occupied.contains(moved) || !inside(moved)) return false;
             for (int t : fan.triangles) {
                 const std::array<int, 3>& tri = cap.triangles[static_cast<std::size_t>(t)];
                 const int s = slot(t, v);
@@ -272,33 +332,45 @@ bool SeparateFansOnce(PlateCap& cap)
         const auto place = [&](const Corner& moved) {
             const int corner = static_cast<int>(cap.corners.size());
             cap.corners.push_back(moved);
+            occupied.insert(moved);
             for (int t : fan.triangles) cap.triangles[static_cast<std::size_t>(t)][slot(t, v)] = corner;
         };
-        // Along the middle of the fan: longer steps for a narrow fan, shorter
-        // ones for a small one.
-        const float ux = SinglePrecisionStep(std::max(std::fabs(here.first), 1.0f));
-        const float uy = SinglePrecisionStep(std::max(std::fabs(here.second), 1.0f));
-        const double base = kFanStepUlps * std::max(ux, uy);
+        // How far the fan reaches from the corner, and its area.
+        double area = 0, reach = 0;
+        for (int t : fan.triangles) {
+            const std::array<int, 3>& tri = cap.triangles[static_cast<std::size_t>(t)];
+            const Corner &p = at(tri[0]), &q = at(tri[1]), &r = at(tri[2]);
+            area += ((static_cast<double>(q.first) - p.first) * (static_cast<double>(r.second) - p.second) -
+                     (static_cast<double>(r.first) - p.first) * (static_cast<double>(q.second) - p.second)) / 2;
+            for (int c : tri) reach = std::max(reach, std::sqrt(CapLengthSquared(here, at(c))));
+        }
+        // Along the middle of the fan: longer steps for a narrow fan (as far
+        // as half its reach, where a needle is wide enough to hold a point
+        // of the grid), shorter ones for a small one.
+        const double grid = cap.grid;
+        std::vector<double> steps = {kFanStepUlps};  // in steps of the grid
+        for (double step = 2 * kFanStepUlps; step * grid <= reach / 2; step *= 2) steps.push_back(step);
+        for (double step = kFanStepUlps / 2; step >= 1; step /= 2) steps.push_back(step);
         bool placed = false;
-        for (const double factor : {1.0, 2.0, 4.0, 8.0, 16.0, 32.0, 64.0, 1.0 / 2, 1.0 / 4, 1.0 / 8, 1.0 / 16}) {
-            const Corner moved(static_cast<float>(here.first + base * factor * std::cos(middle)),
-                               static_cast<float>(here.second + base * factor * std::sin(middle)));
+        for (const double step : steps) {
+            const Corner moved(OnCapGrid(here.first + step * grid * std::cos(middle), cap.grid),
+                               OnCapGrid(here.second + step * grid * std::sin(middle), cap.grid));
             if ((placed = fits(moved))) {
                 place(moved);
                 break;
             }
         }
-        // Where single precision has no such point, the nearest of its own
-        // points that fits, ring by ring about the corner, the one nearest
-        // the middle of the fan first.
+        // Where the grid has no such point, the nearest of its points that
+        // fits, ring by ring about the corner, the one nearest the middle of
+        // the fan first.
         for (int ring = 1; !placed && ring <= kFanRings; ++ring) {
             double best = -2;
             Corner chosen;
             for (int i = -ring; i <= ring; ++i)
                 for (int j = -ring; j <= ring; ++j) {
                     if (std::max(std::abs(i), std::abs(j)) != ring) continue;
-                    const Corner moved(here.first + static_cast<float>(i) * ux,
-                                       here.second + static_cast<float>(j) * uy);
+                    const Corner moved(OnCapGrid(here.first + i * grid, cap.grid),
+                                       OnCapGrid(here.second + j * grid, cap.grid));
                     const double along = std::cos(direction(moved) - middle);
                     if (along > best && fits(moved)) {
                         best = along;
@@ -310,16 +382,8 @@ bool SeparateFansOnce(PlateCap& cap)
         if (placed) continue;
         // A fan that none of those fits is a crumb or a needle the
         // tessellator left where sides nearly meet, narrower on the whole
-        // than a few dozen steps of single precision: left out.
-        double area = 0, reach = 0;
-        for (int t : fan.triangles) {
-            const std::array<int, 3>& tri = cap.triangles[static_cast<std::size_t>(t)];
-            const Corner &p = at(tri[0]), &q = at(tri[1]), &r = at(tri[2]);
-            area += ((static_cast<double>(q.first) - p.first) * (static_cast<double>(r.second) - p.second) -
-                     (static_cast<double>(r.first) - p.first) * (static_cast<double>(q.second) - p.second)) / 2;
-            for (int c : tri) reach = std::max(reach, std::sqrt(CapLengthSquared(here, at(c))));
-        }
-        if (area <= reach * kFanRings * std::max(ux, uy))
+        // than a few dozen steps of the grid: left out.
+        if (area <= reach * kFanRings * grid)
             crumbs.insert(crumbs.end(), fan.triangles.begin(), fan.triangles.end());
     }
     if (crumbs.empty()) return false;

@@ -49,14 +49,17 @@ struct EdgeUse {
 
 Pointf AdmeshNormal(const Pointf& a, const Pointf& b, const Pointf& c)
 {
-    // admesh: float differences from the first corner, products in double,
-    // each component rounded to float; shorter than 1e-12: no normal.
+    // admesh 0.98: float differences from the first corner; of each
+    // component's two products the first is rounded to float before the
+    // second, in double, is subtracted; the component is stored as float.
+    // Shorter than 1e-12: no normal.
     const float v1[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
     const float v2[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
     const auto d = [](float f) { return static_cast<double>(f); };
-    float n[3] = {static_cast<float>(d(v1[1]) * d(v2[2]) - d(v2[1]) * d(v1[2])),
-                  static_cast<float>(d(v1[2]) * d(v2[0]) - d(v2[2]) * d(v1[0])),
-                  static_cast<float>(d(v1[0]) * d(v2[1]) - d(v2[0]) * d(v1[1]))};
+    const auto component = [&](int i, int j) {
+        return static_cast<float>(static_cast<float>(d(v1[i]) * d(v2[j])) - d(v2[i]) * d(v1[j]));
+    };
+    const float n[3] = {component(1, 2), component(2, 0), component(0, 1)};
     const double length = std::sqrt(d(n[0]) * d(n[0]) + d(n[1]) * d(n[1]) + d(n[2]) * d(n[2]));
     if (length < 1e-12) return {0, 0, 0};
     return {static_cast<float>(n[0] / length), static_cast<float>(n[1] / length), static_cast<float>(n[2] / length)};
