@@ -34,6 +34,9 @@ struct Point;
 namespace rv {
 class progress;
 }
+namespace MachineRegion {
+class Polylines;
+}
 
 class cam_setup {
 public:
@@ -138,6 +141,18 @@ public:
                                  std::vector<CPolylinef>& islands) const;
 
 private:
+    // What the region is built from in one calculation (defined with the
+    // calculation).
+    struct RegionInputs;
+    // The machining region whose stock outline and part outline are grown
+    // by margin (millimetres); progress is handed to the outline search.
+    MachineRegion::Polylines BuildRegion(const RegionInputs& in, double margin,
+                                         const std::shared_ptr<rv::progress>& progress) const;
+    // CalculateGeometryBounds with its own margin.
+    void AppendOutlineRegions(const std::shared_ptr<CAMGeometry>& geometry, double tolerance, double z, double margin,
+                              const std::shared_ptr<rv::progress>& progress, std::vector<CPolylinef>& outers,
+                              std::vector<CPolylinef>& islands) const;
+
     // Calculate after its first checks: moves the part into the frame,
     // builds the cutting surface and the region, runs the operations. The
     // children of progress are made here. May throw; Calculate catches.
