@@ -10,12 +10,12 @@
 // the part and its tabs, the brute-force drop) finds it in the part.
 #include "commands/support_placement.h"
 #include "dialog_logic/support_dimensions.h"
-#include "output/post_output.h"
 
 #include "support/app_fixture.h"
 #include "support/loader_checks.h"
 #include "support/overlap_oracle.h"
 #include "support/path_gouge_oracle.h"
+#include "support/posted_program.h"
 #include "support/round_feature_plate.h"
 #include "support/rs274_runner.h"
 #include "support/step_fixtures.h"
@@ -29,7 +29,6 @@
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object.h"
 #include "rivelto/polygon_object_build.h"
-#include "rivelto/setup_3axis.h"
 #include "rivelto/support_tab.h"
 #include "rv/progress.h"
 #include "rv/str.h"
@@ -171,9 +170,8 @@ struct Cut {
     Point from, to;  // part coordinates, mm
 };
 
-// The nearest cut in XY to p among those whose both ends lie within
-// `levelTolerance` of `level`, or below `below` when level is not a number;
-// infinity when there is none.
+// The XY distance from p to the nearest cut whose both ends lie within
+// `levelTolerance` of `level`; infinity when there is none.
 double NearestCutAt(const std::vector<Cut>& cuts, const Point& p, double level, double levelTolerance)
 {
     double nearest = std::numeric_limits<double>::infinity();
@@ -184,7 +182,8 @@ double NearestCutAt(const std::vector<Cut>& cuts, const Point& p, double level, 
     return nearest;
 }
 
-// The lowest height at which a cut passes within `reach` of p in XY.
+// The lowest height at which a cut passes within `reach` of p in XY;
+// infinity when none does.
 double LowestCutNear(const std::vector<Cut>& cuts, const Point& p, double reach)
 {
     double lowest = std::numeric_limits<double>::infinity();
@@ -270,18 +269,12 @@ TEST_P(CutoutPlateProgram, EnclosesThePlateAndItsThroughHolesWithATabAtEachSuppo
     std::wstring error;
     ASSERT_TRUE(job->Calculate(doc->GetGeometry(), MakeProgress(), error)) << ToNarrow(error);
 
-    CPostOutput writer(Dimension::MM(0.01));
-    ASSERT_TRUE(writer.LoadPost(ToWide(std::string(RIVELTO_POSTS_DIR) + "/rs274_generic_mm.con")))
-        << ToNarrow(writer.GetError());
-    ASSERT_TRUE(writer.OpenMemory());
-    auto setup = std::dynamic_pointer_cast<C3AxisSetup>(job->GetSetup(0));
-    ASSERT_NE(setup, nullptr);
     const double safeZ = job->GetRetractHeight();
-    ASSERT_TRUE(setup->Output(writer, safeZ, true, false, MakeProgress()));
-    ASSERT_TRUE(writer.Close()) << ToNarrow(writer.GetOutputError());
+    const PostedProgram posted = PostJobSetup("rs274_generic_mm.con", *job, 0);
+    ASSERT_TRUE(posted.ok) << posted.error;
     Rs274Options options;
     options.tools = {tool->GetToolNumber()};
-    const Rs274Run run = RunRs274(writer.GetText(), options);
+    const Rs274Run run = RunRs274(posted.text, options);
     ASSERT_TRUE(RunsCleanly(run));
     EXPECT_TRUE(TraversesInXYAtSafeHeight(run, safeZ, kPrinted));
     // Program zero at the stock's top: the plate's bottom lies the stock's
@@ -320,12 +313,12 @@ TEST_P(CutoutPlateProgram, EnclosesThePlateAndItsThroughHolesWithATabAtEachSuppo
     }
     EXPECT_LE(worst, off) << "the bottom pass round the plate misses (" << worstAt.x << ", " << worstAt.y << ")";
 
-    // At each tab the outline rides over it: no cut where the tab crosses
-    // the outline goes lower than the tab's top.
+    // At each tab the outline rides over it: where the tab crosses the
+    // outline the cuts within half the tool's radius stand on its top.
     if (c.tabs) {
         for (const double y : {-r, kPlate.y1 + r}) {
             SCOPED_TRACE(y);
-            EXPECT_GE(LowestCutNear(cuts, Point(kTabX, y, 0), r / 2), kTabHeight - kPrinted);
+            EXPECT_NEAR(LowestCutNear(cuts, Point(kTabX, y, 0), r / 2), kTabHeight, off);
         }
     }
 
