@@ -116,7 +116,10 @@ public:
     // "Calculating Boundary" and "Toolpath Operations". errorCode (may be
     // null) receives kSuccess, kOutOfMemory, kNoOperations or kFailed;
     // message (may be null) receives the reason of a failure, naming the
-    // operation where one failed.
+    // operation where one failed. Every operation gets the stock's box grown
+    // by the margin in XY and the region built with the margin; a surface
+    // operation whose ReachAroundPart is larger gets both grown by that
+    // instead (its boundaries and exclusions unchanged).
     //
     // True when every calculated operation succeeded, or when nothing needed
     // calculation (every operation disabled or up to date; code kFailed
