@@ -199,6 +199,59 @@ TEST_F(SetupCalculation, StockOutlineIsRoundedByTheMargin)
     }
 }
 
+TEST_F(SetupCalculation, AnOperationThatMustReachRoundThePartGetsItsReach)
+{
+    // A cutter that cuts round the part stands its radius off it: the
+    // operation that says so gets the region and the box grown by that
+    // reach where the distance around geometry is smaller; the others keep
+    // the distance. The part's outline is the square 2..18 in the stock
+    // 0..20.
+    struct Case {
+        const char* name;
+        bool wholeStock;
+        double distance;  // the set-up's margin, mm
+        double reach;     // what the operation asks for, mm
+        double grown;     // how far the reaching operation's box lies beyond the stock
+        Point inside;     // in the reaching operation's region
+        Point outside;    // beyond it
+        int outlines;     // times the part's outline is asked for
+    } const cases[] = {
+        {"part outline, distance below the reach: grown by the reach", false, 0.5, 4.0, 4.0, Point(-1.5, 10, 0),
+         Point(-2.5, 10, 0), 2},
+        {"part outline, distance beyond the reach: the distance serves", false, 6.0, 4.0, 6.0, Point(-3.5, 10, 0),
+         Point(-4.5, 10, 0), 1},
+        {"whole stock, no distance: the stock grown by the reach", true, 0.0, 4.0, 4.0, Point(-3.5, 10, 0),
+         Point(-4.5, 10, 0), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setup.ClearOperations();
+        part->outlineLevels.clear();
+        setup.SetMachineEntireStock(c.wholeStock);
+        setup.SetMachineMargin(c.distance);
+        auto reaching = AddSurfaceOp();
+        reaching->rec.reach = c.reach;
+        auto other = AddSurfaceOp();
+        ASSERT_TRUE(Run()) << Why();
+        ASSERT_EQ(reaching->rec.calls.size(), 1u);
+        ASSERT_EQ(other->rec.calls.size(), 1u);
+        EXPECT_EQ(static_cast<int>(part->outlineLevels.size()), c.outlines);
+
+        const BoundingBox& box = reaching->rec.calls[0].box;
+        EXPECT_DOUBLE_EQ(box.min.x, -c.grown);
+        EXPECT_DOUBLE_EQ(box.max.y, 20.0 + c.grown);
+        EXPECT_DOUBLE_EQ(box.min.z, 4.0) << "the depth does not change";
+        EXPECT_TRUE(reaching->rec.calls[0].region.Contains(c.inside));
+        EXPECT_FALSE(reaching->rec.calls[0].region.Contains(c.outside));
+
+        // The other operation: the set-up's own distance.
+        EXPECT_DOUBLE_EQ(other->rec.calls[0].box.min.x, -c.distance);
+        const double edge = c.wholeStock ? 0.0 : 2.0 - c.distance;  // the region's left side
+        EXPECT_TRUE(other->rec.calls[0].region.Contains(Point(edge + 0.1, 10, 0)));
+        EXPECT_FALSE(other->rec.calls[0].region.Contains(Point(edge - 0.1, 10, 0)));
+    }
+}
+
 TEST_F(SetupCalculation, WithoutSurfaceOperationsTheRegionIsTheStockRegion)
 {
     // Whole-stock flag off and an exclusion, but no operation to calculate

@@ -28,6 +28,13 @@ struct Placement {
 // An assembly of two instances of the box from the origin to (dx, dy, dz):
 // the first where it was made, the second placed.
 void WriteStepAssembly(const std::string& path, double dx, double dy, double dz, const Placement& placed);
+// A plate from the origin to (dx, dy, dz) with round holes drilled down
+// from its top (one solid): each hole's axis at (x, y), its diameter, and
+// its depth (dz or more for a hole through the plate).
+struct StepHole {
+    double x = 0, y = 0, diameter = 0, depth = 0;
+};
+void WriteStepHoledPlate(const std::string& path, double dx, double dy, double dz, const std::vector<StepHole>& holes);
 // The faces of a box as a shell, with no solid.
 void WriteStepShell(const std::string& path);
 

@@ -34,6 +34,9 @@ struct Point;
 namespace rv {
 class progress;
 }
+namespace MachineRegion {
+class Polylines;
+}
 
 class cam_setup {
 public:
@@ -113,7 +116,10 @@ public:
     // "Calculating Boundary" and "Toolpath Operations". errorCode (may be
     // null) receives kSuccess, kOutOfMemory, kNoOperations or kFailed;
     // message (may be null) receives the reason of a failure, naming the
-    // operation where one failed.
+    // operation where one failed. Every operation gets the stock's box grown
+    // by the margin in XY and the region built with the margin; a surface
+    // operation whose ReachAroundPart is larger gets both grown by that
+    // instead (its boundaries and exclusions unchanged).
     //
     // True when every calculated operation succeeded, or when nothing needed
     // calculation (every operation disabled or up to date; code kFailed
@@ -138,6 +144,18 @@ public:
                                  std::vector<CPolylinef>& islands) const;
 
 private:
+    // What the region is built from in one calculation (defined with the
+    // calculation).
+    struct RegionInputs;
+    // The machining region whose stock outline and part outline are grown
+    // by margin (millimetres); progress is handed to the outline search.
+    MachineRegion::Polylines BuildRegion(const RegionInputs& in, double margin,
+                                         const std::shared_ptr<rv::progress>& progress) const;
+    // CalculateGeometryBounds with its own margin.
+    void AppendOutlineRegions(const std::shared_ptr<CAMGeometry>& geometry, double tolerance, double z, double margin,
+                              const std::shared_ptr<rv::progress>& progress, std::vector<CPolylinef>& outers,
+                              std::vector<CPolylinef>& islands) const;
+
     // Calculate after its first checks: moves the part into the frame,
     // builds the cutting surface and the region, runs the operations. The
     // children of progress are made here. May throw; Calculate catches.
