@@ -702,12 +702,12 @@ TEST(DialogFitProbe, InspectsEveryWindow)
     PumpPending();
     Inspector inspector(scale);
     Session session(start, inspector, frame);
-    // Twice over: GTK guesses a new kind of window's frame the first time
-    // and takes the one it learnt afterwards, and both must fit.
-    for (const char* round : {"opened the first time", "opened again"}) {
-        SCOPED_TRACE(round);
-        for (const Case& c : Cases()) {
-            SCOPED_TRACE(c.picture);
+    // Each twice in a row: GTK guesses a new kind of window's frame the
+    // first time and takes the one it learnt the next, and both must fit.
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.picture);
+        for (const char* round : {"opened the first time", "opened again"}) {
+            SCOPED_TRACE(round);
             c.open(session);
             PumpPending();
         }

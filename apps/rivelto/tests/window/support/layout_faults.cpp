@@ -8,6 +8,7 @@
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
+#include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/tglbtn.h>
@@ -79,6 +80,19 @@ void CheckLabel(wxWindow& control, std::vector<std::string>& faults)
                          std::to_string(size.y));
 }
 
+// A picture drawn larger than its control shows only a part of itself.
+void CheckPicture(wxWindow& control, std::vector<std::string>& faults)
+{
+    auto* picture = dynamic_cast<wxStaticBitmap*>(&control);
+    if (!picture || !picture->GetBitmap().IsOk()) return;
+    const wxSize drawn = picture->GetBitmap().GetLogicalSize();
+    const wxSize size = control.GetSize();
+    if (drawn.x > size.x || drawn.y > size.y)
+        faults.push_back(Name(control) + ": its picture is drawn " + std::to_string(drawn.x) + "x" +
+                         std::to_string(drawn.y) + ", the control is " + std::to_string(size.x) + "x" +
+                         std::to_string(size.y));
+}
+
 // Whether the window's children are laid out by the program (a panel, a
 // group box, a notebook's pages) rather than built by the control itself.
 bool HoldsLaidOutChildren(wxWindow& window)
@@ -114,6 +128,7 @@ void CheckChildren(wxWindow& holder, std::vector<std::string>& faults)
             faults.push_back(Name(*child) + " at " + Describe(rect) + " lies outside " + Name(holder) + "'s " +
                              Describe(area));
         CheckLabel(*child, faults);
+        CheckPicture(*child, faults);
         if (HoldsLaidOutChildren(*child)) CheckChildren(*child, faults);
     }
 }

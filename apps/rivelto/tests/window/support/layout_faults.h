@@ -1,8 +1,9 @@
 #pragma once
 // What a user would see cut off in a shown window: a control that does not
 // lie wholly inside the client area of the window or group that holds it,
-// and a label (static text, check box, radio button, button, link) whose
-// text is wider or taller than the control that shows it. Sizes are the
+// a label (static text, check box, radio button, button, link) whose text
+// is wider or taller than the control that shows it, and a picture drawn
+// larger than its control. Sizes are the
 // toolkit's logical pixels; text is measured in the control's own font.
 #include <string>
 #include <vector>
