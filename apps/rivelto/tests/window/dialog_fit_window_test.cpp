@@ -1,19 +1,22 @@
 // Every dialog of the program and the side panel show all they hold at the
-// display scales a user sets for GTK: 1, and 2 (GDK_SCALE, which doubles
-// every window's device pixels). Each dialog is opened the way the program
-// opens it (the UI host's call, or the dialog's own opener where nothing
-// else opens it), filled with real-like values (the tool names of a real
-// library, a two-sided job with four toolpaths), shown, and then every
-// control must lie wholly inside the client area that holds it and every
-// label's text must fit the control that shows it. The toolkit reads the
-// scale once at start, so each scale runs in a process of its own: this
-// test program started again with the scale's environment and the probe
+// display scales a user sets for GTK: 1, 2 (GDK_SCALE, which doubles every
+// window's device pixels) and text at 1.5 (GDK_DPI_SCALE). Each dialog is
+// opened the way the program opens it (the UI host's call, or the dialog's
+// own opener where nothing else opens it), filled with real-like values
+// (the tool names of a real library, recent files, a two-sided job with
+// four toolpaths), shown twice in a row under a window manager that frames
+// it as a desktop does, and then every control must lie wholly inside the
+// client area that holds it, every label's text must fit the control that
+// shows it and every picture its control (support/layout_faults.h). The
+// toolkit reads the scale once at start, so each scale runs in a process of
+// its own: this test program started again with the scale's environment,
+// on an X display and a window manager of its own, running the probe
 // below. The list of dialogs cannot fall behind the program: every dialog
 // class of the sources and every dialog layout of the image folder must
 // have been shown. Pictures of every window are kept under the build tree
-// (test-artefacts/dialog-fit), for people to look at.
+// (test-artefacts/dialog-fit/<name>-scale-<scale>.png), for people to look
+// at; the test prints where.
 #include "support/dialog_driver.h"
-#include "support/dialog_driving.h"
 #include "support/layout_faults.h"
 #include "support/probe_process.h"
 #include "support/window_manager.h"
@@ -21,6 +24,7 @@
 #include "support/window_test_support.h"
 
 #include "app/application.h"
+#include "app/preferences.h"
 #include "app/start_screen.h"
 #include "commands/command_registry.h"
 #include "commands/inspect_toolpath.h"
@@ -74,6 +78,7 @@
 #include "rv/dimension.h"
 #include "rv/point.h"
 
+#include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
@@ -90,6 +95,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -297,6 +303,13 @@ std::vector<Case> Cases()
         // The start screen first, as the program shows it at start.
         {"start-screen", Modal("start-screen",
                                [](Session& s) {
+                                   // Recent files of real-like names, the longest last.
+                                   const wchar_t* recent[] = {
+                                       L"/home/user/parts/mount_rush.stl", L"/home/user/parts/sphere_on_plate.stl",
+                                       L"/home/user/jobs/Guitar body, two-sided, rev C (walnut).rvf"};
+                                   for (int i = 0; i < 3; ++i)
+                                       s.app.GetPreferences().SetWString(("Recent" + std::to_string(i)).c_str(),
+                                                                         recent[i]);
                                    StartScreen screen(s.app);
                                    s.Host().ShowStartScreen(screen);
                                })},
@@ -597,7 +610,9 @@ std::vector<Case> Cases()
 // covered by them.
 std::set<std::string> DialogClassesOfTheSources()
 {
-    const std::filesystem::path sources = std::filesystem::path(RIVELTO_TEST_DATA).parent_path().parent_path().parent_path() / "src";
+    // RIVELTO_TEST_DATA is apps/rivelto/tests/window/data.
+    const std::filesystem::path data(RIVELTO_TEST_DATA);
+    const std::filesystem::path sources = data.parent_path().parent_path().parent_path() / "src";
     const std::regex declaration(R"(class\s+(\w+)\s*(?:final\s*)?:\s*public\s+(\w+))");
     std::map<std::string, std::string> baseOf;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(sources)) {

@@ -22,16 +22,16 @@ namespace rivelto::test {
 
 namespace {
 
-std::string Describe(const wxRect& r)
+std::string RectText(const wxRect& r)
 {
     return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
            std::to_string(r.height);
 }
 
-std::string Name(wxWindow& window)
+std::string ControlName(wxWindow& window)
 {
-    std::string text = wxString(window.GetClassInfo()->GetClassName()).utf8_string() + " \"" + window.GetName().utf8_string() +
-                       "\"";
+    std::string text = wxString(window.GetClassInfo()->GetClassName()).utf8_string();
+    text += " \"" + window.GetName().utf8_string() + "\"";
     if (!dynamic_cast<wxTopLevelWindow*>(&window)) {
         const wxString label = window.GetLabel();
         if (!label.empty()) text += " '" + label.utf8_string() + "'";
@@ -75,7 +75,7 @@ void CheckLabel(wxWindow& control, std::vector<std::string>& faults)
     const wxSize needed = TextSize(control, text) + Beside(control, TextSize(control, text));
     const wxSize size = control.GetSize();
     if (needed.x > size.x || needed.y > size.y)
-        faults.push_back(Name(control) + ": its text needs " + std::to_string(needed.x) + "x" +
+        faults.push_back(ControlName(control) + ": its text needs " + std::to_string(needed.x) + "x" +
                          std::to_string(needed.y) + ", the control is " + std::to_string(size.x) + "x" +
                          std::to_string(size.y));
 }
@@ -88,7 +88,7 @@ void CheckPicture(wxWindow& control, std::vector<std::string>& faults)
     const wxSize drawn = picture->GetBitmap().GetLogicalSize();
     const wxSize size = control.GetSize();
     if (drawn.x > size.x || drawn.y > size.y)
-        faults.push_back(Name(control) + ": its picture is drawn " + std::to_string(drawn.x) + "x" +
+        faults.push_back(ControlName(control) + ": its picture is drawn " + std::to_string(drawn.x) + "x" +
                          std::to_string(drawn.y) + ", the control is " + std::to_string(size.x) + "x" +
                          std::to_string(size.y));
 }
@@ -125,8 +125,8 @@ void CheckChildren(wxWindow& holder, std::vector<std::string>& faults)
         if (dynamic_cast<wxTopLevelWindow*>(child) || !child->IsShown()) continue;
         const wxRect rect = child->GetRect();
         if (!Inside(rect, area))
-            faults.push_back(Name(*child) + " at " + Describe(rect) + " lies outside " + Name(holder) + "'s " +
-                             Describe(area));
+            faults.push_back(ControlName(*child) + " at " + RectText(rect) + " lies outside " + ControlName(holder) +
+                             "'s " + RectText(area));
         CheckLabel(*child, faults);
         CheckPicture(*child, faults);
         if (HoldsLaidOutChildren(*child)) CheckChildren(*child, faults);
