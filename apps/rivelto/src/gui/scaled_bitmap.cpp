@@ -13,21 +13,22 @@ void SetScaledBitmap(const std::string& fileName, wxStaticBitmap* target, double
 {
     const wxImage image = LoadImageResource(fileName);
     if (!image.IsOk()) return;
-    // The picture's size on a screen of scale 1, device-independent pixels;
-    // at least one pixel, as wxWidgets refuses to scale an image to nothing.
-    const wxSize shown(std::max(1, static_cast<int>(std::lround(image.GetWidth() / divisor))),
-                       std::max(1, static_cast<int>(std::lround(image.GetHeight() / divisor))));
-    // The picture at that size for each display scale, so that the toolkit
-    // finds the one it draws and never shows another's size or a part of
-    // it. The smallest is the bundle's own size.
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    // A picture under three pixels wide or high keeps one pixel in its small
+    // forms: wxWidgets refuses to scale an image to nothing.
+    auto part = [](int side, int divisor) { return std::max(1, side / divisor); };
     wxVector<wxBitmap> bitmaps;
-    for (const double scale : {1.0, 1.5, 2.0}) {
-        const wxSize size(static_cast<int>(std::lround(shown.x * scale)), static_cast<int>(std::lround(shown.y * scale)));
-        bitmaps.push_back(size == image.GetSize() ? wxBitmap(image)
-                                                  : wxBitmap(image.Scale(size.x, size.y, wxIMAGE_QUALITY_HIGH)));
-    }
-    target->SetBitmap(wxBitmapBundle::FromBitmaps(bitmaps));
-    // The size its layout gives it: the bundle's, on every screen.
+    bitmaps.push_back(wxBitmap(image));
+    bitmaps.push_back(wxBitmap(image.Scale(part(width, 2), part(height, 2), wxIMAGE_QUALITY_HIGH)));
+    bitmaps.push_back(wxBitmap(image.Scale(part(width, 3), part(height, 3), wxIMAGE_QUALITY_HIGH)));
+    const wxBitmapBundle bundle = wxBitmapBundle::FromBitmaps(bitmaps);
+    const wxSize shown(static_cast<int>(std::lround(width / divisor)), static_cast<int>(std::lround(height / divisor)));
+    target->SetBitmap(bundle);
+    // After the bitmap, which sizes the control to the bundle's smallest.
+    // The size is also the least its layout gives it: on a screen of scale
+    // 2 the bundle would ask for the half-size picture's room, a quarter
+    // too small for the picture drawn, which is then cut.
     target->SetMinSize(target->FromDIP(shown));
     target->SetSize(target->FromDIP(shown));
 }

@@ -8,11 +8,10 @@ class wxStaticBitmap;
 
 // Loads the picture of the image folder (gui/image_resource.h) and shows it
 // in target at its size divided by divisor, in device-independent pixels
-// (each side rounded to the nearest pixel, at least one), from a bundle of
-// the picture at that size times 1, 1.5 and 2 (high-quality resampling), so
-// that a screen of each display scale draws the whole picture at that size
-// in its own pixels. That size becomes the target's minimum, which its
-// layout gives it. The target keeps its position. A picture that is missing
-// or does not load leaves the target as it was, with no message to the user
-// (it is logged).
+// (each side rounded to the nearest pixel), from a bundle of the picture at
+// full, half and third size (integer division, high-quality resampling) from
+// which the toolkit picks what suits the screen. That size is also the
+// target's minimum, which its layout gives it. The target keeps its
+// position. A picture that is missing or does not load leaves the target as
+// it was, with no message to the user (it is logged).
 void SetScaledBitmap(const std::string& fileName, wxStaticBitmap* target, double divisor);
