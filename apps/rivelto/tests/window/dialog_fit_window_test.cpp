@@ -595,6 +595,18 @@ std::vector<Case> Cases()
                                                       "large and slow to machine. Continue?",
                                                       "DialogFitQuestion");
                                   })},
+        // The toolkit's own choice and text dialogs, as the program fills them.
+        {"choice", Modal("choice",
+                         [](Session& s) {
+                             s.Host().AskChoice(L"Select Material", L"Choose the stock's material:",
+                                                {L"Wood - Hard", L"Wood - Soft", L"Aluminium 6061",
+                                                 L"Machinable Wax", L"Foam (Polyurethane, 15 lb/ft\u00b3)"},
+                                                0);
+                         })},
+        {"text", Modal("text",
+                       [](Session& s) {
+                           s.Host().AskText(L"Tolerance (in):", L"Set Tolerance", L"0.0010", true);
+                       })},
         {"html-page", Modal("html-page",
                             [](Session& s) {
                                 s.Host().ShowHtmlPage(L"Check for Updates",
