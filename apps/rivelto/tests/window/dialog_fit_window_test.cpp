@@ -19,6 +19,7 @@
 #include "support/dialog_driver.h"
 #include "support/layout_faults.h"
 #include "support/probe_process.h"
+#include "support/startup_part_wait.h"
 #include "support/window_manager.h"
 #include "support/window_picture.h"
 #include "support/window_test_support.h"
@@ -246,6 +247,31 @@ std::function<void(Session&)> Modal(const char* picture, Open open)
         open(s);
         EXPECT_EQ(inspect.Shown(), 1) << picture << ": one dialog shown";
     };
+}
+
+// A toolpath dialog opened by the UI host on its values with the session's
+// tool of the given member.
+template <class Values, class Edit>
+std::function<void(Session&)> Toolpath(const char* picture, std::shared_ptr<CTool> Session::*tool, Edit edit)
+{
+    return Modal(picture, [tool, edit](Session& s) {
+        Values values;
+        values.tool = s.*tool;
+        (s.Host().*edit)(values, s.tools);
+    });
+}
+
+// A stock toolpath dialog (facing, stock-edge preparation) opened by the
+// UI host with the metric bull mill, in inch display.
+template <class Values, class Edit>
+std::function<void(Session&)> StockToolpath(const char* picture, Edit edit)
+{
+    return Modal(picture, [edit](Session& s) {
+        Values values;
+        values.parameters.tool = s.bullMill;
+        values.displayMM = false;
+        (s.Host().*edit)(values, s.tools);
+    });
 }
 
 // A dialog the test made and shows without a modal loop; destroyed after.
@@ -484,56 +510,18 @@ std::vector<Case> Cases()
              ShowAndInspect(s, dialog, "select-post-processor");
          }},
         // The toolpath dialogs.
-        {"roughing", Modal("roughing",
-                           [](Session& s) {
-                               RoughDialogValues values;
-                               values.tool = s.endMill;
-                               s.Host().EditRoughToolpath(values, s.tools);
-                           })},
-        {"facing", Modal("facing",
-                         [](Session& s) {
-                             FacingDialogValues values;
-                             values.parameters.tool = s.bullMill;
-                             values.displayMM = false;
-                             s.Host().EditFacingToolpath(values, s.tools);
-                         })},
-        {"stock-edge-preparation", Modal("stock-edge-preparation",
-                                         [](Session& s) {
-                                             StockPrepDialogValues values;
-                                             values.parameters.tool = s.bullMill;
-                                             values.displayMM = false;
-                                             s.Host().EditStockPrepToolpath(values, s.tools);
-                                         })},
-        {"cutout", Modal("cutout",
-                         [](Session& s) {
-                             CutoutDialogValues values;
-                             values.tool = s.bullMill;
-                             s.Host().EditCutoutToolpath(values, s.tools);
-                         })},
-        {"parallel-finish", Modal("parallel-finish",
-                                  [](Session& s) {
-                                      ParallelDialogValues values;
-                                      values.tool = s.ballMill;
-                                      s.Host().EditParallelFinishToolpath(values, s.tools);
-                                  })},
-        {"pencil-finish", Modal("pencil-finish",
-                                [](Session& s) {
-                                    PencilDialogValues values;
-                                    values.tool = s.ballMill;
-                                    s.Host().EditPencilToolpath(values, s.tools);
-                                })},
-        {"finish", Modal("finish",
-                         [](Session& s) {
-                             FinishDialogValues values;
-                             values.tool = s.ballMill;
-                             s.Host().EditFinishToolpath(values, s.tools);
-                         })},
-        {"waterline-finish", Modal("waterline-finish",
-                                   [](Session& s) {
-                                       WaterlineDialogValues values;
-                                       values.tool = s.bullMill;
-                                       s.Host().EditWaterlineFinishToolpath(values, s.tools);
-                                   })},
+        {"roughing", Toolpath<RoughDialogValues>("roughing", &Session::endMill, &UiHost::EditRoughToolpath)},
+        {"facing", StockToolpath<FacingDialogValues>("facing", &UiHost::EditFacingToolpath)},
+        {"stock-edge-preparation",
+         StockToolpath<StockPrepDialogValues>("stock-edge-preparation", &UiHost::EditStockPrepToolpath)},
+        {"cutout", Toolpath<CutoutDialogValues>("cutout", &Session::bullMill, &UiHost::EditCutoutToolpath)},
+        {"parallel-finish", Toolpath<ParallelDialogValues>("parallel-finish", &Session::ballMill,
+                                                            &UiHost::EditParallelFinishToolpath)},
+        {"pencil-finish",
+         Toolpath<PencilDialogValues>("pencil-finish", &Session::ballMill, &UiHost::EditPencilToolpath)},
+        {"finish", Toolpath<FinishDialogValues>("finish", &Session::ballMill, &UiHost::EditFinishToolpath)},
+        {"waterline-finish", Toolpath<WaterlineDialogValues>("waterline-finish", &Session::bullMill,
+                                                              &UiHost::EditWaterlineFinishToolpath)},
         {"contour", Modal("contour",
                           [](Session& s) {
                               ContourDialogValues values;
@@ -721,12 +709,7 @@ TEST(DialogFitProbe, InspectsEveryWindow)
     WindowManager manager;
     ASSERT_TRUE(manager.Running()) << "no window manager: scripts/setup installs openbox";
     AppWithWindow start;
-    CMainFrame& frame = start.OpenWindow();
-    ASSERT_TRUE(PumpUntil([&] {
-        const auto geometry = start.app->GetDocument()->GetGeometry();
-        return geometry && !geometry->IsEmpty() && start.app->QueuedCount() == 0 && !start.app->IsBusy();
-    }));
-    PumpPending();
+    CMainFrame& frame = OpenWithStartupPart(start);
     Inspector inspector(scale);
     Session session(start, inspector, frame);
     // Each twice in a row: GTK guesses a new kind of window's frame the
