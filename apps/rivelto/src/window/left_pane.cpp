@@ -16,12 +16,18 @@
 #include <wx/hyperlink.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+
+#include <algorithm>
 
 #include <spdlog/spdlog.h>
 
 namespace {
+
+// The toolpath list's least height, device-independent pixels.
+constexpr int kToolpathListHeight = 80;
 
 // The popup items' ids, local to their menus.
 constexpr int kFirstItemId = 10000;
@@ -158,7 +164,7 @@ void LeftPane::CreateControls()
                            wxRESERVE_SPACE_EVEN_IF_HIDDEN);
 
     addSpacer();
-    m_toolpathList = new wxListCtrl(this, kToolpathListId, wxDefaultPosition, wxSize(-1, FromDIP(80)),
+    m_toolpathList = new wxListCtrl(this, kToolpathListId, wxDefaultPosition, wxSize(-1, FromDIP(kToolpathListHeight)),
                                     wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL);
     m_topSizer->Add(m_toolpathList, 0, wxEXPAND | wxALL, border3);
     m_calculateButton = new wxButton(this, kCalculateId, Translated("       Calculate Toolpaths       "));
@@ -337,8 +343,27 @@ void LeftPane::UpdateToolpathList(CRiveltoDoc* doc)
     m_clearButton->Show(any);
     m_calculateButton->SetLabelText(CalculateButtonLabel(AnyToolpathDirty(job)));
     m_calculateButton->Fit();
+    FitToolpathListToRows();
     Layout();
     Refresh(true);
+}
+
+void LeftPane::FitToolpathListToRows()
+{
+    int needed = 0;
+    wxRect row;
+    const int count = m_toolpathList->GetItemCount();
+    if (count > 0 && m_toolpathList->GetItemRect(0, row, wxLIST_RECT_BOUNDS)) {
+        // The list's border, and the bar a name wider than the list brings.
+        needed = count * row.height + m_toolpathList->GetSize().y - m_toolpathList->GetClientSize().y;
+        if (m_toolpathList->GetColumnWidth(0) > m_toolpathList->GetClientSize().x)
+            needed += wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, m_toolpathList);
+    }
+    const int height = std::max(FromDIP(kToolpathListHeight), needed);
+    if (m_toolpathList->GetMinSize().y == height) return;
+    m_toolpathList->SetMinSize(wxSize(-1, height));
+    // The panel's scrolled height follows.
+    m_topSizer->FitInside(this);
 }
 
 void LeftPane::OnToolpathActivated(wxListEvent& event)
