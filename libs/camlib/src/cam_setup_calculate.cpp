@@ -331,11 +331,13 @@ bool cam_setup::CalculateOperations(const std::vector<std::shared_ptr<CMachineOp
             why = ToollessMessage(op);
             result = false;
         } else {
+            auto* flat = dynamic_cast<CMachineOp2D*>(&op);
+            const double grow = flat && flat->WorksInsideStock() ? 0.0 : machineMargin_;
             BoundingBox box = stockBox;
-            box.min.x -= machineMargin_;
-            box.min.y -= machineMargin_;
-            box.max.x += machineMargin_;
-            box.max.y += machineMargin_;
+            box.min.x -= grow;
+            box.min.y -= grow;
+            box.max.x += grow;
+            box.max.y += grow;
             box.min.z = stockBox.max.z - maxDepth_;
             box.max.z = stockBox.max.z;
             bool ok = false;
