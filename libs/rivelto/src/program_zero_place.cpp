@@ -27,14 +27,14 @@ ZeroAt PlaceOnAxis(double least, double greatest)
     return ZeroAt::Elsewhere;
 }
 
-bool Named(ZeroAt at)
+bool HasName(ZeroAt at)
 {
     return at != ZeroAt::Elsewhere;
 }
 
 bool AllNamed(const ZeroPlace& place)
 {
-    return Named(place.x) && Named(place.y) && Named(place.z);
+    return HasName(place.x) && HasName(place.y) && HasName(place.z);
 }
 
 // The side panel's name of the corner (x west to east, y front to back).
@@ -46,7 +46,7 @@ const char* CornerName(ZeroAt x, ZeroAt y)
         {"SE Corner", "NE Corner", "Center Right"},    // x greatest
         {"Center Front", "Center Back", "Center XY"},  // x middle
     };
-    if (!Named(x) || !Named(y)) return nullptr;
+    if (!HasName(x) || !HasName(y)) return nullptr;
     return kCorners[static_cast<int>(x)][static_cast<int>(y)];
 }
 
@@ -82,7 +82,7 @@ const char* HeightWords(ZeroAt z)
 }
 
 // A length with three decimals, never "-0.000".
-double Shown(double mm)
+double PrintedLength(double mm)
 {
     return std::fabs(mm) < 0.0005 ? 0.0 : mm;
 }
@@ -132,8 +132,9 @@ std::wstring ZeroPlaceWords(const ZeroPlace& place, rv::TranslateFunction lookup
 {
     const std::wstring stock = lookup(place.turned ? "of the turned stock" : "of the stock");
     if (!AllNamed(place)) {
-        return fmt::format(L"X {:.3f}, Y {:.3f}, Z {:.3f} mm ", Shown(place.shift.x), Shown(place.shift.y),
-                           Shown(place.shift.z)) +
+        const Point& s = place.shift;
+        return fmt::format(L"X {:.3f}, Y {:.3f}, Z {:.3f} mm ", PrintedLength(s.x), PrintedLength(s.y),
+                           PrintedLength(s.z)) +
                lookup("from the front left corner") + L" " + stock + L", " + lookup("at its top");
     }
     return lookup(CornerWords(place.x, place.y)) + L" " + stock + L", " + lookup(HeightWords(place.z));
