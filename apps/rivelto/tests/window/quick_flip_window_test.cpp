@@ -105,6 +105,21 @@ protected:
     void TearDown() override { std::filesystem::current_path(folder); }
 
     bool Settled() const { return rivelto::test::Settled(*start.app); }
+    // Presses Save in the inspection and gives the two set-ups' programs
+    // these paths (without the extension).
+    void SavePrograms(InspectDialog& dialog, const std::string& top, const std::string& bottom)
+    {
+        nextFiles = {top, bottom};
+        saving = true;
+        SendControlEvent(*FindControl(dialog, "idSave"), wxEVT_BUTTON);
+        saving = false;
+    }
+    // Opens a 90 × 70 × 20 box from an STL in millimetres.
+    void OpenBox()
+    {
+        nextFiles = {start.dir.Write("box.stl", BinaryStl(BoxFaces(Point(0, 0, 0), Point(90, 70, 20))))};
+        Run("Open");
+    }
     bool Run(const char* command) { return RunUntilSettled(*start.app, command); }
 
     // The paths in order, the save dialogs' with LinuxCNC's millimetre kind.
@@ -215,10 +230,7 @@ TEST_F(QuickFlipInTheWindow, FromTheStlToTwoProgramsThatLinuxCncReads)
 {
     DialogAnswers answers([this](wxDialog& dialog) { return Answer(dialog); });
     CRiveltoDoc& doc = *start.app->GetDocument();
-
-    const std::string stl = start.dir.Write("box.stl", BinaryStl(BoxFaces(Point(0, 0, 0), Point(90, 70, 20))));
-    nextFiles = {stl};
-    Run("Open");
+    OpenBox();
     const BoundingBox part = doc.GetGeometry()->GetBoundsFiltered(true);
     ExpectBox(part, Point(0, 0, 0), Point(90, 70, 20));
 
@@ -288,10 +300,7 @@ TEST_F(QuickFlipInTheWindow, FromTheStlToTwoProgramsThatLinuxCncReads)
     const std::string programs[2] = {start.dir.File("top"), start.dir.File("bottom")};
     ASSERT_TRUE(WithInspectWindow([&] { return start.app->ExecuteCommand("InspectToolpath"); },
                                   [&](InspectDialog& dialog) {
-                                      nextFiles = {programs[0], programs[1]};
-                                      saving = true;
-                                      SendControlEvent(*FindControl(dialog, "idSave"), wxEVT_BUTTON);
-                                      saving = false;
+                                      SavePrograms(dialog, programs[0], programs[1]);
                                   }));
     EXPECT_TRUE(ErrorMessages(answers).empty());
 
@@ -485,10 +494,7 @@ TEST_F(QuickFlipInTheWindow, UntickedPreparationEditsAndARenameKeepEachSetUpsToo
                                           list->Check(1, false);
                                           SendControlEvent(*list, wxEVT_CHECKLISTBOX, 1);
                                       }
-                                      nextFiles = {programs[0], programs[1]};
-                                      saving = true;
-                                      SendControlEvent(*FindControl(dialog, "idSave"), wxEVT_BUTTON);
-                                      saving = false;
+                                      SavePrograms(dialog, programs[0], programs[1]);
                                   }));
     for (const std::wstring& message : ErrorMessages(answers)) ADD_FAILURE() << wxString(message).utf8_string();
     ASSERT_EQ(inspectRows.size(), 4u) << "the enabled toolpaths of each set-up";
@@ -554,9 +560,7 @@ TEST_F(QuickFlipInTheWindow, ThePanelTheRefusalAndEachProgramsHeaderSayWhereItsZ
 {
     DialogAnswers answers([this](wxDialog& dialog) { return Answer(dialog); });
     CRiveltoDoc& doc = *start.app->GetDocument();
-    const std::string stl = start.dir.Write("box.stl", BinaryStl(BoxFaces(Point(0, 0, 0), Point(90, 70, 20))));
-    nextFiles = {stl};
-    Run("Open");
+    OpenBox();
     ASSERT_TRUE(Run("SetJobType"));
     const std::shared_ptr<CJob> job = doc.GetJob();
     ASSERT_TRUE(job->IsQuickFlip());
@@ -614,10 +618,7 @@ TEST_F(QuickFlipInTheWindow, ThePanelTheRefusalAndEachProgramsHeaderSayWhereItsZ
                                       ASSERT_EQ(list->GetCount(), 3u);
                                       list->Check(2, false);
                                       SendControlEvent(*list, wxEVT_CHECKLISTBOX, 2);
-                                      nextFiles = {programs[0], programs[1]};
-                                      saving = true;
-                                      SendControlEvent(*FindControl(dialog, "idSave"), wxEVT_BUTTON);
-                                      saving = false;
+                                      SavePrograms(dialog, programs[0], programs[1]);
                                   }));
     const std::vector<std::wstring> errors = ErrorMessages(answers);
     for (std::size_t i = refused; i < errors.size(); ++i) ADD_FAILURE() << wxString(errors[i]).utf8_string();
