@@ -350,7 +350,7 @@ TEST_F(Extrude2D, FailuresAreErrorsThatChangeNothing)
         std::string path;
         std::wstring message;
     };
-    const std::wstring noClosed = L"The SVG file contained no closed vectors.";
+    const std::wstring noClosed = L"The DXF file contained no closed vectors.";
     const std::string line = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n0\n";
     const Case cases[] = {
         {"a name without an extension", dir.Write("drawing", UnitlessRectangle()), L"File name has no extension."},
@@ -360,10 +360,14 @@ TEST_F(Extrude2D, FailuresAreErrorsThatChangeNothing)
         {"a DXF drawing cut short says why", dir.Write("cut.dxf", "0\nSECTION\n2\nENTITIES\n" + line),
          L"Error reading DXF file.\nLINE 16: The drawing ends before its EOF: the file is cut short."},
         {"a file that is not SVG", dir.Write("picture.svg", "<svg"), L"Error reading SVG file."},
-        {"open lines only", dir.Write("lines.dxf", Entities(line + line)), noClosed},
+        {"open lines only: the line drawn twice is one piece, which ends at its start",
+         dir.Write("lines.dxf", Entities(line + line)),
+         noClosed + L"\nPieces that close no outline are left out of the part: 1; the first open end is at (0, 0)"},
         {"block references only are told", dir.Write("bolts.dxf", Entities("0\nINSERT\n8\n0\n2\nBOLT\n10\n5\n20\n5\n30\n0\n")),
          noClosed + L"\nBlock references (INSERT) are not placed; left out of the part: 1"},
-        {"a kind of file no reader takes", dir.Write("notes.txt", "a square\n"), noClosed},
+        {"a kind of file no reader takes", dir.Write("notes.txt", "a square\n"), L"Not a DXF or SVG file."},
+        {"a damaged number says where", dir.Write("damaged.dxf", Entities("0\nLINE\n8\n0\n10\n0.0q5\n20\n0\n11\n1\n21\n1\n")),
+         L"Error reading DXF file.\nLINE 10: Not a number: 0.0q5"},
         {"a closed outline without area",
          dir.Write("flat.dxf", Entities(ClosedPolyline({{0, 0}, {10, 0}, {20, 0}}))), L"No closed faces were generated."},
     };
@@ -384,6 +388,30 @@ TEST_F(Extrude2D, FailuresAreErrorsThatChangeNothing)
         EXPECT_TRUE(ui.ScriptErrors().empty());
         ui.ClearCalls();
     }
+}
+
+TEST_F(Extrude2D, PiecesThatCloseNoOutlineAreToldOnceWithTheBlockReferences)
+{
+    // A triangle whose apex is the end of two bars, a stem ending on its
+    // base, and a block reference: the part is the triangle, and one
+    // message tells of the three pieces that close nothing (the first open
+    // end in drawing coordinates) and of the block reference.
+    StartWithSquare();
+    const auto lineOf = [](double x1, double y1, double x2, double y2) {
+        return "0\nLINE\n8\n0\n10\n" + std::to_string(x1) + "\n20\n" + std::to_string(y1) + "\n11\n" +
+               std::to_string(x2) + "\n21\n" + std::to_string(y2) + "\n";
+    };
+    const std::string drawing =
+        "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n" +
+        Entities(lineOf(0, 25, -5, 15) + lineOf(-5, 15, 5, 15) + lineOf(5, 15, 0, 25) + lineOf(0, 25, -5, 25) +
+                 lineOf(0, 25, 5, 25) + lineOf(0, 15, 0, 0) + "0\nINSERT\n8\n0\n2\nBOLT\n10\n5\n20\n5\n30\n0\n");
+    ui.AnswerText(L"2");
+    ASSERT_TRUE(app->ExecuteCommand("Extrude2D", LoaderParams(dir.Write("diode.dxf", drawing))));
+    EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{L"Warning|Pieces that close no outline are left out of the "
+                                                       L"part: 3; the first open end is at (-5, 25)\nBlock references "
+                                                       L"(INSERT) are not placed; left out of the part: 1"});
+    EXPECT_NEAR(PartVolume(app->GetDocument()), 50 * 2, 1e-3);
+    EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 
 TEST_F(Extrude2D, WithoutAFileNameTheUserChoosesOneAndCancelIsAnError)

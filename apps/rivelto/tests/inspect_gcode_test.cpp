@@ -329,6 +329,63 @@ TEST_F(InspectionSave, EverySetUpIsAskedForItsOwnFileAndACancelSkipsOnlyThatOne)
     EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 
+// A second facing whose Ø4 tool also has number 2: Save asks before it
+// writes the program, naming the number; No writes nothing for the set-up,
+// Yes writes it as it is; with a number each nothing is asked.
+TEST_F(InspectionSave, AProgramGivingOneNumberToTwoToolsIsSavedOnlyWhenTheUserSaysSo)
+{
+    const auto face = rivelto::test::SetUpFacingJob(Doc());
+    auto second = std::make_shared<rvOpFace>();
+    FacingParameters facing = face->GetParameters();
+    facing.tool = rivelto::test::FlatMillMM(2, 4.0);
+    second->SetParameters(facing);
+    second->SetName(L"Second Face");
+    Job()->AddOperation(second);
+    const std::wstring question = L"Tool number 2 stands for different tools in the program of Top Setup:\n"
+                                  L"    Face: End 6.000 mm, #2, flutes 25.000 mm long, 60.000 mm overall, 2 flutes\n"
+                                  L"    Second Face: End 4.000 mm, #2, flutes 25.000 mm long, 60.000 mm overall, 2 "
+                                  L"flutes\n"
+                                  L"The machine cannot tell them apart. Save this program all the same?";
+    {
+        SCOPED_TRACE("No: nothing is written for the set-up");
+        ui.AnswerYesNo(false);
+        ASSERT_TRUE(InspectAndSave());
+        const auto asked = ui.CallsOf(UiCallKind::YesNo);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].caption, L"Warning");
+        EXPECT_EQ(asked[0].text, question);
+        EXPECT_TRUE(ui.CallsOf(UiCallKind::SaveFileOfKind).empty()) << "asked before the save dialog";
+        EXPECT_TRUE(OutputFiles().empty());
+        EXPECT_TRUE(ui.ScriptErrors().empty());
+    }
+    {
+        SCOPED_TRACE("Yes: the program is written as it is");
+        ui.ClearCalls();
+        ui.AnswerYesNo(true);
+        ui.AnswerFileOfKind(ToWide(out + "both"), Kind(L"LinuxCNC (mm)"));
+        ASSERT_TRUE(InspectAndSave());
+        EXPECT_EQ(ui.CallsOf(UiCallKind::YesNo).size(), 1u);
+        EXPECT_TRUE(ui.Messages().empty());
+        rivelto::test::Rs274Options options;
+        options.tools = {2};
+        const Rs274Run run = rivelto::test::RunRs274File(out + "both.nc", options);
+        EXPECT_TRUE(rivelto::test::RunsCleanly(run));
+        EXPECT_EQ(run.Calls(Rs274Call::Kind::ChangeTool).size(), 2u);
+        EXPECT_TRUE(ui.ScriptErrors().empty());
+    }
+    {
+        SCOPED_TRACE("a number each: nothing is asked");
+        ui.ClearCalls();
+        facing.tool = rivelto::test::FlatMillMM(3, 4.0);
+        second->SetParameters(facing);
+        ui.AnswerFileOfKind(ToWide(out + "apart"), Kind(L"LinuxCNC (mm)"));
+        ASSERT_TRUE(InspectAndSave());
+        EXPECT_TRUE(ui.CallsOf(UiCallKind::YesNo).empty());
+        EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"apart.nc", "both.nc"}));
+        EXPECT_TRUE(ui.ScriptErrors().empty());
+    }
+}
+
 TEST_F(InspectionSave, ACancelledWriteLeavesNoFinishedLookingFileAndSaysSo)
 {
     const auto face = rivelto::test::SetUpFacingJob(Doc());

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <sstream>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -347,6 +349,115 @@ TEST(Extrusion, SvgDrawingsAreSeenAsDrawn)
     EXPECT_EQ(atBottomLeft, 0);
 }
 
+// DXF text of the entities, without a header (the unit is not known).
+std::string DxfEntities(const std::vector<std::string>& entities)
+{
+    std::string text = "0\nSECTION\n2\nENTITIES\n";
+    for (const std::string& e : entities) text += e;
+    return text + "0\nENDSEC\n0\nEOF\n";
+}
+
+std::string Number(double v)
+{
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+// An LWPOLYLINE through the points, closed or open.
+std::string Lwpolyline(std::initializer_list<Point2d> points, bool closed)
+{
+    std::string text = "0\nLWPOLYLINE\n8\n0\n90\n" + std::to_string(points.size()) + "\n70\n" + (closed ? "1" : "0") + "\n";
+    for (const Point2d& p : points) text += "10\n" + Number(p.x) + "\n20\n" + Number(p.y) + "\n";
+    return text;
+}
+
+std::string Line(Point2d a, Point2d b)
+{
+    return "0\nLINE\n8\n0\n10\n" + Number(a.x) + "\n20\n" + Number(a.y) + "\n11\n" + Number(b.x) + "\n21\n" +
+           Number(b.y) + "\n";
+}
+
+TEST(Extrusion, EveryLoopOfTheDrawingsPiecesIsAnOutline)
+{
+    // Small drawings of the faults LibreCAD's library showed, each in the
+    // order given and reversed: the plate has the odd-rule area that
+    // ezdxf and shapely give, and the pieces that close nothing are told,
+    // with the first open end in drawing coordinates.
+    const std::vector<std::string> awSharedTwice = {
+        Line({2.5, 8}, {5, 3}), Line({0, 3}, {2.5, 8}), Line({0, 3}, {5, 3}), Line({0, 3}, {5, 3}),
+        Line({5, 3}, {5, 0}), Line({5, 0}, {0, 0}), Line({0, 0}, {0, 3})};
+    std::vector<std::string> awSharedOnce = awSharedTwice;
+    awSharedOnce.erase(awSharedOnce.begin() + 3);
+    const std::vector<std::string> diodePin = {
+        Line({0, 25}, {-5, 15}), Line({-5, 15}, {5, 15}), Line({5, 15}, {0, 25}), Line({0, 25}, {-5, 25}),
+        Line({0, 25}, {5, 25}), Line({0, 27.5}, {0, 40}), Line({0, 15}, {0, 0}), Line({0, 27.5}, {-5, 27.5}),
+        Line({0, 27.5}, {5, 27.5})};
+    // Three triangles around the origin, each an open polyline from it and
+    // a line back: six ends meet there.
+    const std::vector<std::string> sixEnds = {
+        Lwpolyline({{0, 0}, {4, 1}, {3, 4}}, false), Line({3, 4}, {0, 0}),
+        Lwpolyline({{0, 0}, {-3, 4}, {-4, 1}}, false), Line({-4, 1}, {0, 0}),
+        Lwpolyline({{0, 0}, {-1, -4}, {1, -4}}, false), Line({1, -4}, {0, 0})};
+    struct Case {
+        const char* why;
+        std::vector<std::string> entities;
+        double area;
+        int openPieces;
+        Point2d openEnd{}, openEndReversed{};  // the first open end, in the order given and reversed
+    };
+    const Case cases[] = {
+        {"a rectangle and a triangle on its corners, two closed polylines (wt3)",
+         {Lwpolyline({{0, 0}, {10, 0}, {10, 5}, {0, 5}}, true), Lwpolyline({{10, 0}, {10, 5}, {0, 0}}, true)}, 25, 0},
+        {"a rectangle and a triangle on its top side, the side drawn twice (aw31)", awSharedTwice, 27.5, 0},
+        {"the same, the side drawn once", awSharedOnce, 27.5, 0},
+        {"a triangle whose apex ends two bars, three ends there (Diode-PIN)", diodePin, 50, 6, {-5, 25}, {5, 27.5}},
+        {"six ends at one point", sixEnds, 17, 0},
+    };
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(std::string(c.why) + (reversed ? ", reversed" : ""));
+            std::vector<std::string> entities = c.entities;
+            if (reversed) std::reverse(entities.begin(), entities.end());
+            DrawingContours drawing;
+            ASSERT_EQ(ReadDrawingContours(folder.Write("pieces.dxf", DxfEntities(entities)), drawing), "");
+            std::vector<CFace> faces;
+            ExtrudeContours(drawing.closed, faces, 1);
+            EXPECT_NEAR(SignedVolume(faces), c.area, 1e-6 * c.area);
+            EXPECT_EQ(drawing.left.openPieces, c.openPieces);
+            if (c.openPieces > 0) {
+                const Point2d end = reversed ? c.openEndReversed : c.openEnd;
+                EXPECT_TRUE(drawing.left.firstOpenEnd.IsEqualExact(Point(end)));
+            }
+        }
+    }
+    EXPECT_EQ(ToNarrow(OpenPiecesText(ChainReport{6, Point(-5, 25.125, 0)})),
+              "Pieces that close no outline are left out of the part: 6; the first open end is at (-5, 25.125)");
+    EXPECT_TRUE(OpenPiecesText(ChainReport{}).empty());
+}
+
+TEST(Extrusion, ADamagedNumberRefusesTheDrawing)
+{
+    // 8 bits flipped in a digit make 0.0q5 of 0.005: nothing is read from
+    // it, and the reader names its line.
+    ScratchFolder folder;
+    for (const bool damagedFirst : {false, true}) {
+        SCOPED_TRACE(damagedFirst ? "the damaged polyline first" : "the damaged polyline last");
+        std::string damaged = Lwpolyline({{0, 0}, {10, 0}, {10, 5}, {0.005, 5}}, true);
+        damaged.replace(damaged.find("0.005"), 5, "0.0q5");
+        const std::string sound = Lwpolyline({{20, 0}, {30, 0}, {30, 5}}, true);
+        const std::vector<std::string> entities =
+            damagedFirst ? std::vector<std::string>{damaged, sound} : std::vector<std::string>{sound, damaged};
+        DrawingContours drawing;
+        EXPECT_EQ(ReadDrawingContours(folder.Write("damaged.dxf", DxfEntities(entities)), drawing),
+                  "Error reading DXF file.");
+        ASSERT_FALSE(drawing.dxf.errors.empty());
+        const int line = damagedFirst ? 26 : 46;
+        EXPECT_EQ(ToNarrow(drawing.dxf.errors.back()), "LINE " + std::to_string(line) + ": Not a number: 0.0q5");
+    }
+}
+
 TEST(Extrusion, DrawingsThatGiveNoPlate)
 {
     ScratchFolder folder;
@@ -362,9 +473,12 @@ TEST(Extrusion, DrawingsThatGiveNoPlate)
         {"no extension", "drawing", lines, "File name has no extension."},
         {"a DXF cut short", "cut.dxf", lines.substr(0, lines.size() - 6), "Error reading DXF file."},
         {"not a DXF", "text.dxf", "hello\n", "Error reading DXF file."},
-        {"open lines only", "open.dxf", lines, "The SVG file contained no closed vectors."},
+        {"open lines only", "open.dxf", lines, "The DXF file contained no closed vectors."},
         {"a broken SVG", "broken.svg", "<svg", "Error reading SVG file."},
-        {"another kind of file", "part.txt", lines, "The SVG file contained no closed vectors."},
+        {"another kind of file", "part.txt", lines, "Not a DXF or SVG file."},
+        {"an SVG of open paths only", "open.svg",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"72pt\" height=\"72pt\"><path d=\"M0 0 L10 0\"/></svg>",
+         "The SVG file contained no closed vectors."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -3,8 +3,12 @@
 // of whose arcs and circles leave out their z. Checked against ezdxf and
 // shapely (data/extrude/library_reference.py, one run over all files):
 // - every drawing keeps every entity ezdxf reads in its model space;
+// - every drawing gives the odd-rule area of the outlines that shapely finds
+//   (closed curves, and the faces that its polygonize finds among the open
+//   pieces), or tells which of its pieces close no outline: no outline is
+//   lost without a word;
 // - a seeded sample of the drawings in which ezdxf and shapely find closed
-//   outlines (and whose pieces meet two at a time) extrudes into a plate that admesh finds closed, whose volume
+//   outlines (whose pieces meet two at a time and all close) extrudes into a plate that admesh finds closed, whose volume
 //   is the outlines' odd-rule area times the thickness.
 // The reference run takes about 20 s of Python for the whole library and the
 // reading about 9 s under the sanitizers: the library is the test. The
@@ -13,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "rivelto/contour_tessellator.h"
 #include "rivelto/extrude_2d.h"
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object.h"
@@ -63,6 +70,8 @@ struct Reference {
     int outlines = 0;
     int branches = 0;   // points where three or more open pieces meet
     double length = 0;  // of the closed outlines
+    int open = 0;       // stretches of open pieces that close no outline
+    bool read = true;   // ezdxf could read the file
 };
 
 std::vector<std::string> LibraryDrawings()
@@ -95,7 +104,7 @@ std::map<std::string, Reference> ReadReferences(const std::vector<std::string>& 
         std::vector<std::string> fields;
         std::istringstream split(line);
         for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-        if (fields.size() != 6) {
+        if (fields.size() != 7) {
             ADD_FAILURE() << "reference line: " << line;
             continue;
         }
@@ -109,6 +118,8 @@ std::map<std::string, Reference> ReadReferences(const std::vector<std::string>& 
         r.outlines = std::stoi(fields[3]);
         r.branches = std::stoi(fields[4]);
         r.length = std::stod(fields[5]);
+        r.open = std::stoi(fields[6]);
+        r.read = fields[1].rfind("ERROR", 0) != 0;
         references[fields[0]] = r;
     }
     return references;
@@ -206,14 +217,13 @@ TEST_F(LibreCadLibrary, EveryDrawingKeepsEveryEntityEzdxfReads)
 
 TEST_F(LibreCadLibrary, DrawingsWithOutlinesBecomeClosedPlatesOfTheirArea)
 {
-    // Where three pieces meet, which two of them make an outline is a
-    // matter of choice: such drawings have no single reference.
+    // Drawings whose pieces meet two at a time and all close outlines.
     std::vector<std::string> withOutlines;
     for (const std::string& path : *drawings_) {
         const Reference& r = references_->at(path);
-        if (r.outlines > 0 && r.area > 0 && r.branches == 0) withOutlines.push_back(path);
+        if (r.outlines > 0 && r.area > 0 && r.branches == 0 && r.open == 0) withOutlines.push_back(path);
     }
-    ASSERT_GT(withOutlines.size(), 600u);
+    ASSERT_GT(withOutlines.size(), 100u);
     std::shuffle(withOutlines.begin(), withOutlines.end(), std::mt19937(kSampleSeed));
     withOutlines.resize(std::min(withOutlines.size(), kSampleSize));
 
@@ -251,6 +261,69 @@ TEST_F(LibreCadLibrary, DrawingsWithOutlinesBecomeClosedPlatesOfTheirArea)
         const double band = ref.length * ReductionBand(drawing) * mm * mm * thickness;
         EXPECT_NEAR(AdmeshValue(report, "Volume   :"), expected, kVolumeTolerance * expected + band) << report;
     }
+}
+
+// The odd-rule area of the outlines, from their odd-rule boundaries (which
+// run counter-clockwise around the solid).
+double OddRuleArea(const std::vector<CPolyline>& outlines)
+{
+    double area = 0;
+    for (const CPolyline& loop : OddRuleBoundaries(outlines))
+        for (int k = 1; k + 1 < loop.Size(); ++k) area += (loop[k] - loop[0]).CrossZ(loop[k + 1] - loop[0]) / 2;
+    return area;
+}
+
+TEST_F(LibreCadLibrary, EveryDrawingGivesItsOutlinesOrSaysWhichPiecesCloseNone)
+{
+    // Each drawing ezdxf reads falls in one of these; "left" must stay empty.
+    struct Tally {
+        int matches = 0;         // the outlines have the reference's area (some with open pieces told)
+        int matchesTelling = 0;  // of those, how many tell of pieces that close nothing
+        int messages = 0;        // the area differs, and the pieces that close nothing are told
+        int nothing = 0;         // neither the reference nor the program finds an outline
+        int unread = 0;          // no reference: ezdxf cannot read the file
+        int toldAlone = 0;       // open pieces told where the reference leaves none
+        std::vector<std::string> left;  // the area differs without a word
+    } tally;
+    for (const std::string& path : *drawings_) {
+        const Reference& ref = references_->at(path);
+        if (!ref.read) {
+            ++tally.unread;
+            continue;
+        }
+        DrawingContours drawing;
+        const std::string failure = ReadDrawingContours(path, drawing);
+        const double area = drawing.closed.empty() ? 0 : OddRuleArea(drawing.closed);
+        const bool told = drawing.left.openPieces > 0;
+        // 0.1 % for curves flattened by two programs, and the band in which
+        // the loader's reduction moves the outlines.
+        const double allowed = kVolumeTolerance * ref.area + ref.length * ReductionBand(drawing);
+        if (ref.area == 0 && drawing.closed.empty()) {
+            ++tally.nothing;
+            // A drawing without outlines says so, naming its kind.
+            EXPECT_EQ(failure, "The DXF file contained no closed vectors.") << path;
+        } else if (std::fabs(area - ref.area) <= allowed) {
+            ++tally.matches;
+            tally.matchesTelling += told;
+            EXPECT_EQ(failure, "") << path;
+        } else if (told) {
+            ++tally.messages;
+            std::cout << "differs, open pieces told: " << path << ": " << area << " for " << ref.area << ", "
+                      << drawing.left.openPieces << " pieces open\n";
+        } else {
+            tally.left.push_back(path + ": " + std::to_string(area) + " for " + std::to_string(ref.area));
+        }
+        // Pieces told open where shapely closes everything: ends that the
+        // program finds a little apart (beyond the join tolerance).
+        tally.toldAlone += told && ref.open == 0;
+    }
+    std::cout << "LibreCAD library: " << tally.matches << " match the reference (" << tally.matchesTelling
+              << " telling of open pieces), " << tally.messages << " differ and tell of open pieces, "
+              << tally.left.size() << " differ without a word, " << tally.nothing << " have no outline, "
+              << tally.unread << " ezdxf cannot read; " << tally.toldAlone
+              << " tell of open pieces where the reference leaves none\n";
+    EXPECT_TRUE(tally.left.empty()) << ::testing::PrintToString(tally.left);
+    EXPECT_GT(tally.matches, 900);
 }
 
 }  // namespace

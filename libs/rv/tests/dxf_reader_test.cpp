@@ -337,14 +337,17 @@ TEST(DxfReader, FilesThatAreNoDrawingOrCutShortAreRefusedWithAReason)
     }
 }
 
-TEST(DxfReader, NumbersThatAreNotFiniteRefuseTheFileAtTheirLine)
+TEST(DxfReader, NumbersThatAreDamagedOrNotFiniteRefuseTheFileAtTheirLine)
 {
     // The LINE of kLine takes lines 5-16; the bad entity starts at line 17.
-    // The error names the line of the value.
+    // The error names the line of the value. A field that is not wholly a
+    // number is read as nothing; a damaged group code leaves the meaning of
+    // every later line unknown, so that nothing is read then.
     struct Case {
         const char* why;
         std::string entity;
         std::string error;
+        bool lineBeforeKept = true;
     };
     const Case cases[] = {
         {"nan", "0\nLINE\n8\nB\n10\nnan\n20\n0\n11\n1\n21\n1\n", "LINE 22: Not a finite number: nan|"},
@@ -358,6 +361,15 @@ TEST(DxfReader, NumbersThatAreNotFiniteRefuseTheFileAtTheirLine)
          "LINE 34: Not a finite number: infinity|"},
         {"an extrusion direction", "0\nARC\n8\nB\n10\n0\n20\n0\n30\n0\n40\n1\n50\n0\n51\n90\n230\n-1e999\n",
          "LINE 34: Not a finite number: -1e999|"},
+        {"a digit turned into a letter", "0\nLINE\n8\nB\n10\n0.0q5\n20\n0\n11\n1\n21\n1\n",
+         "LINE 22: Not a number: 0.0q5|"},
+        {"garbage after the number", "0\nLINE\n8\nB\n10\n0\n20\n2.5 7\n11\n1\n21\n1\n", "LINE 24: Not a number: 2.5 7|"},
+        {"an empty value", "0\nCIRCLE\n8\nB\n10\n0\n20\n0\n30\n\n40\n1\n", "LINE 26: Not a number: |"},
+        {"a doubled sign", "0\nCIRCLE\n8\nB\n10\n0\n20\n0\n30\n0\n40\n--1\n", "LINE 28: Not a number: --1|"},
+        {"a polyline's flags", "0\nLWPOLYLINE\n8\nB\n90\n2\n70\n1q\n10\n0\n20\n0\n10\n1\n20\n0\n",
+         "LINE 24: Not a number: 1q|"},
+        {"a damaged group code", "0\nLINE\n8\nB\n1O\n0\n20\n0\n11\n1\n21\n1\n", "LINE 21: Not a group code: 1O|",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -366,8 +378,16 @@ TEST(DxfReader, NumbersThatAreNotFiniteRefuseTheFileAtTheirLine)
         EXPECT_FALSE(ok);
         EXPECT_EQ(Narrow(reader->Errors()), c.error);
         EXPECT_EQ(FindLayer(*reader, "B"), nullptr);
-        ASSERT_NE(FindLayer(*reader, "L"), nullptr);
-        EXPECT_EQ(FindLayer(*reader, "L")->polylines.size(), 1u);  // the LINE before it, not the one after
+        // The LINE before it, not the one after.
+        const DxfBlock* before = FindLayer(*reader, "L");
+        EXPECT_EQ(before != nullptr && before->polylines.size() == 1u, c.lineBeforeKept);
+    }
+    {
+        // A damaged unit: the drawing's size would be a guess.
+        bool ok = true;
+        const auto reader = ReadDxfText(WithHeader("9\n$INSUNITS\n70\n4q\n", kLine), true, &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(Narrow(reader->Errors()), "LINE 8: Not a number: 4q|");
     }
     // Numbers of entities that give no geometry, and of the header, refuse
     // nothing (some writers fill unused extents with 1.8e308).

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <utility>
 
 #include "rv/polyline.h"
 #include "support/polyline_make.h"
@@ -133,6 +134,155 @@ TEST(ChainPolylines, ReducesTheResults)
     ChainPolylines(open, closed, 0.1);
     ASSERT_EQ(open.size(), 1u);
     EXPECT_EQ(open[0].Size(), 2);
+}
+
+// The area a closed polyline encloses, positive counter-clockwise.
+double SignedArea(const CPolyline& p)
+{
+    double sum = 0;
+    for (int k = 0; k + 1 < p.Size(); ++k) sum += p[k].CrossZ(p[k + 1]);
+    return sum / 2;
+}
+
+// The pieces of each case in many orders: as given, reversed, and shuffled
+// with some pieces turned round.
+std::vector<std::vector<CPolyline>> Orders(const std::vector<CPolyline>& pieces)
+{
+    std::vector<std::vector<CPolyline>> orders = {pieces, {pieces.rbegin(), pieces.rend()}};
+    std::mt19937 rng(58);
+    for (int k = 0; k < 300; ++k) {
+        std::vector<CPolyline> order = pieces;
+        std::shuffle(order.begin(), order.end(), rng);
+        for (CPolyline& piece : order)
+            if (rng() % 2) piece.Reverse();
+        orders.push_back(std::move(order));
+    }
+    return orders;
+}
+
+std::vector<CPolyline> Lines(std::initializer_list<std::pair<Point2d, Point2d>> lines)
+{
+    std::vector<CPolyline> pieces;
+    for (const auto& [a, b] : lines) pieces.push_back(Make({Point(a), Point(b)}));
+    return pieces;
+}
+
+TEST(ChainPolylines, EveryLoopThePiecesCloseWhateverTheirOrder)
+{
+    // Drawings whose pieces meet three or more at a point, share sides,
+    // cross, or end on other pieces: each face they close is one loop
+    // (counter-clockwise), what closes nothing stays open.
+    std::vector<CPolyline> sixEnds = {
+        Make({{0, 0, 0}, {4, 1, 0}, {3, 4, 0}}), Make({{3, 4, 0}, {0, 0, 0}}),
+        Make({{0, 0, 0}, {-3, 4, 0}, {-4, 1, 0}}), Make({{-4, 1, 0}, {0, 0, 0}}),
+        Make({{0, 0, 0}, {-1, -4, 0}, {1, -4, 0}}), Make({{1, -4, 0}, {0, 0, 0}}),
+    };
+    struct Case {
+        const char* why;
+        std::vector<CPolyline> pieces;
+        std::vector<double> areas;  // of the loops, ascending
+        int openPieces;
+        int widenings = 0;
+    };
+    const Case cases[] = {
+        {"a rectangle of four lines, a triangle of three on its top side drawn again",
+         Lines({{{2.5, 8}, {5, 3}}, {{0, 3}, {2.5, 8}}, {{0, 3}, {5, 3}}, {{0, 3}, {5, 3}}, {{5, 3}, {5, 0}},
+                {{5, 0}, {0, 0}}, {{0, 0}, {0, 3}}}),
+         {12.5, 15}, 0},
+        {"the same with the shared side drawn once",
+         Lines({{{2.5, 8}, {5, 3}}, {{0, 3}, {2.5, 8}}, {{0, 3}, {5, 3}}, {{5, 3}, {5, 0}}, {{5, 0}, {0, 0}},
+                {{0, 0}, {0, 3}}}),
+         {12.5, 15}, 0},
+        {"three ends at a triangle's apex, a line ending on its base",
+         Lines({{{0, 25}, {-5, 15}}, {{-5, 15}, {5, 15}}, {{5, 15}, {0, 25}}, {{0, 25}, {-5, 25}},
+                {{0, 25}, {5, 25}}, {{0, 15}, {0, 0}}}),
+         {50}, 3},
+        {"six ends at one point: three triangles around it", sixEnds, {4, 6.5, 6.5}, 0},
+        {"two triangles touching at a corner",
+         Lines({{{0, 0}, {2, 1}}, {{2, 1}, {2, -1}}, {{2, -1}, {0, 0}}, {{0, 0}, {-2, 1}}, {{-2, 1}, {-2, -1}},
+                {{-2, -1}, {0, 0}}}),
+         {2, 2}, 0},
+        {"a square inside a square",
+         Lines({{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 10}, {0, 10}}, {{0, 10}, {0, 0}}, {{3, 3}, {7, 3}},
+                {{7, 3}, {7, 7}}, {{7, 7}, {3, 7}}, {{3, 7}, {3, 3}}}),
+         {16, 100}, 0},
+        {"a line across a square, beyond it both sides",
+         Lines({{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 10}, {0, 10}}, {{0, 10}, {0, 0}}, {{-2, 5}, {12, 5}}}),
+         {50, 50}, 1},
+        {"a line linking two squares",
+         Lines({{{0, 0}, {2, 0}}, {{2, 0}, {2, 2}}, {{2, 2}, {0, 2}}, {{0, 2}, {0, 0}}, {{5, 0}, {7, 0}},
+                {{7, 0}, {7, 2}}, {{7, 2}, {5, 2}}, {{5, 2}, {5, 0}}, {{2, 1}, {5, 1}}}),
+         {4, 4}, 1},
+        {"a gap of 0.15 bridged at 2 t", Lines({{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 10}, {0, 10}},
+                                                {{0, 10}, {0, 0.15}}}),
+         {100}, 0, 1},
+        {"the same gap without bridging", Lines({{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 10}, {0, 10}},
+                                                 {{0, 10}, {0, 0.15}}}),
+         {}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        int order = 0;
+        for (const std::vector<CPolyline>& pieces : Orders(c.pieces)) {
+            SCOPED_TRACE(::testing::Message() << "order " << order++);
+            std::vector<CPolyline> open = pieces, closed;
+            ChainReport report;
+            ChainPolylines(open, closed, 0.1, c.widenings, &report);
+            std::vector<double> areas;
+            for (const CPolyline& loop : closed) {
+                EXPECT_TRUE(loop.Last().IsEqualExact(loop.First()));
+                areas.push_back(SignedArea(loop));
+            }
+            std::sort(areas.begin(), areas.end());
+            ASSERT_EQ(areas.size(), c.areas.size());
+            for (std::size_t k = 0; k < areas.size(); ++k) EXPECT_NEAR(areas[k], c.areas[k], 1e-9);
+            EXPECT_EQ(report.openPieces, c.openPieces);
+            EXPECT_EQ(open.empty(), c.openPieces == 0);
+            if (HasFailure()) return;
+        }
+    }
+}
+
+TEST(ChainPolylines, OpenEndsAreToldInTheOrderOfThePieces)
+{
+    // The first piece that closes nothing, and its end that meets nothing.
+    std::vector<CPolyline> open = Lines({{{0, 0}, {4, 0}}, {{4, 0}, {4, 3}}, {{4, 3}, {0, 0}}, {{9, 9}, {4, 3}},
+                                         {{20, 0}, {21, 0}}}),
+                           closed;
+    ChainReport report;
+    ChainPolylines(open, closed, 0.1, 0, &report);
+    EXPECT_EQ(closed.size(), 1u);
+    EXPECT_EQ(report.openPieces, 2);
+    EXPECT_TRUE(report.firstOpenEnd.IsEqualExact({9, 9, 0}));
+    ASSERT_EQ(open.size(), 2u);
+    EXPECT_TRUE(open[0].First().IsEqualExact({9, 9, 0}));
+}
+
+TEST(ChainPolylines, OnlyRepeatedOutlinesAreOne)
+{
+    // Closed outlines whose corners lie on each other are different
+    // outlines; the same outline from another corner, either way round, is
+    // one.
+    const CPolyline rectangle = Make({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {0, 5, 0}, {0, 0, 0}});
+    const CPolyline triangle = Make({{10, 0, 0}, {10, 5, 0}, {0, 0, 0}, {10, 0, 0}});
+    const CPolyline again = Make({{10, 5, 0}, {10, 0, 0}, {0, 0, 0}, {0, 5, 0}, {10, 5, 0}});
+    struct Case {
+        const char* why;
+        std::vector<CPolyline> closed;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {"rectangle, then a triangle on its corners", {rectangle, triangle}, 2},
+        {"triangle, then the rectangle", {triangle, rectangle}, 2},
+        {"the rectangle again, from another corner the other way", {rectangle, triangle, again}, 2},
+        {"three times the same", {again, rectangle, again}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<CPolyline> open, closed = c.closed;
+        ChainPolylines(open, closed, 0.1);
+        EXPECT_EQ(closed.size(), c.kept);
+    }
 }
 
 TEST(FitCircle, Cases)

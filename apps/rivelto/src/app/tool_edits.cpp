@@ -43,10 +43,19 @@ int MarkOperationsUsing(CJob& job, const std::vector<std::shared_ptr<CTool>>& to
     for (const std::shared_ptr<cam_setup>& setup : job.GetSetups()) {
         for (const std::shared_ptr<CMachineOp>& op : setup->GetOperations()) {
             const std::shared_ptr<CTool> tool = op->GetTool();
-            if (tool && std::find(tools.begin(), tools.end(), tool) != tools.end()) {
-                op->MarkDirty();
-                ++marked;
+            if (!tool) continue;
+            const auto edited = std::find_if(tools.begin(), tools.end(), [&tool](const std::shared_ptr<CTool>& t) {
+                return t == tool || t->GetUuid() == tool->GetUuid();
+            });
+            if (edited == tools.end()) continue;
+            if (*edited != tool) {
+                // SetTool takes the tool's spindle speed; the operation's own stays.
+                const int rpm = op->GetRPM();
+                op->SetTool(*edited);
+                op->SetRPM(rpm);
             }
+            op->MarkDirty();
+            ++marked;
         }
     }
     if (marked > 0) job.MarkModified();

@@ -1,8 +1,9 @@
 #pragma once
 // Edits made to the tool library's tools in place (the tool dialog edits
-// the library's own tool objects, which the job's operations share): which
-// tools changed while the dialog was open, and the operations that must be
-// calculated again because their tool changed under them.
+// the library's own tool objects, which the job's operations share or hold
+// copies of): which tools changed while the dialog was open, and the
+// operations that must be calculated again because their tool changed
+// under them.
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,7 +28,10 @@ private:
 };
 
 // Marks for recalculation every operation, in every set-up of the job,
-// whose tool is one of these very objects, and marks the job modified when
-// any was (its file holds the operations' tools). The number of operations
-// marked.
+// whose tool is one of these very objects or a copy of one (the same id:
+// taken over from the saved defaults or read from a job file). A copy is
+// replaced by the library's object, the operation keeping its own spindle
+// speed and rates, so that its next calculation and its program use the
+// edited tool. The job is marked modified when any operation was (its file
+// holds the operations' tools). The number of operations marked.
 int MarkOperationsUsing(CJob& job, const std::vector<std::shared_ptr<CTool>>& tools);

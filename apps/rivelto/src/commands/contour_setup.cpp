@@ -1,6 +1,7 @@
 #include "commands/contour_setup.h"
 
 #include "app/application.h"
+#include "app/library_tool.h"
 #include "commands/toolpath_param.h"
 #include "commands/toolpath_pattern.h"
 #include "dialog_logic/operation_defaults.h"
@@ -10,6 +11,7 @@
 #include "camlib/op_contour.h"
 #include "camlib/op_pocket.h"
 #include "camlib/tool.h"
+#include "camlib/tool_library.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
@@ -83,8 +85,6 @@ Result ContourSetup::Run(CRivelto& app, CRiveltoDoc& doc, UiHost& ui, const json
         ui_ = &ui;
     }
     isPocket_ = std::dynamic_pointer_cast<rvOpPocket>(op) != nullptr;
-    const std::shared_ptr<CTool> tool = op->CopyTool();
-    pickRadius_ = ContourPickRadius(tool.get());
     geometry_ = doc.GetGeometry();
     if (!std::dynamic_pointer_cast<CPolygonModel2>(geometry_)) {
         geometry_.reset();
@@ -98,8 +98,29 @@ Result ContourSetup::Run(CRivelto& app, CRiveltoDoc& doc, UiHost& ui, const json
     selections_ = *op_->GetContours();
     if (!editing_) selections_ = ContoursOfModel(static_cast<const CPolygonModel2&>(*geometry_), selections_);
     dialog_ = ContourValuesOf(*op_, isPocket_, app.GetDisplayMM());
+    OpenWithLibraryTool();
+    pickRadius_ = ContourPickRadius(dialog_->tool.get());
     ShowDialog();
     return Result::Ok();
+}
+
+void ContourSetup::OpenWithLibraryTool()
+{
+    const CToolLibrary& library = doc_->GetToolLibrary();
+    bool changed = false;
+    if (editing_) {
+        changed = TakeLibraryTool(*ui_, library, *op_, dialog_->tool);
+    } else {
+        // A new operation keeps the rates of the last accepted one of its
+        // kind while its tool is the same.
+        const ToolTakenOver taken = NewOperationTool(library, dialog_->tool);
+        dialog_->tool = taken.tool;
+        changed = taken.changed;
+    }
+    if (changed)
+        ApplyContourToolChoice(*dialog_, dialog_->tool,
+                               GetCutParametersHeavy(app_->GetSelectedMachine(), doc_->GetMaterial(), dialog_->tool,
+                                                     false));
 }
 
 void ContourSetup::ShowDialog()

@@ -57,6 +57,11 @@ public:
 
 private:
     Result SetUp();
+    // The dialog's tool: a new operation's from its saved one, an edited
+    // one's the library's of its tool's number (the user told of a change),
+    // a tool that cannot cut replaced by the default operation tool; the
+    // cutting values follow a tool that is not the one they were made for.
+    void OpenWithLibraryTool();
     void ShowDialog();
     // The picker's answer, deferred to the GUI thread's next turn.
     void FinishPick(unsigned pick);

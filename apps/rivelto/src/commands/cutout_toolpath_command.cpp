@@ -36,7 +36,7 @@ constexpr double kNewCutoutRampAngle = 3.0;
 std::shared_ptr<rvOp2D> NewCutout(CRivelto& app, CRiveltoDoc& doc)
 {
     auto op = std::make_shared<rvOp2D>();
-    const std::shared_ptr<CTool> tool = StartNewOperation(app.GetPreferences(), *op, true);
+    const std::shared_ptr<CTool> tool = StartNewOperation(app.GetPreferences(), doc.GetToolLibrary(), *op, true);
     const CutParameters cut = GetCutParametersCutout(app.GetSelectedMachine(), doc.GetMaterial(), tool, false);
     op->SetFeedrate(Dimension::MM(cut.feedrate));
     op->SetPlungerate(Dimension::MM(cut.plungerate));
@@ -68,7 +68,12 @@ public:
         }
 
         CutoutDialogValues values = CutoutValuesOf(*op, app->GetDisplayMM());
-        if (!Ui().EditCutoutToolpath(values, MakeToolChoice(*app, *doc, &GetCutParametersHeavy)))
+        // A tool taken over from the saved defaults or kept in the job stands
+        // for the library's tool of its number.
+        const ToolChoiceServices tools = MakeToolChoice(*app, *doc, &GetCutParametersHeavy);
+        if (TakeLibraryTool(Ui(), doc->GetToolLibrary(), *op, values.tool))
+            ApplyCutoutToolChoice(values, values.tool, tools.cutValues(values.tool));
+        if (!Ui().EditCutoutToolpath(values, tools))
             return Result::Cancelled();
         WriteCutoutValues(values, *op);
         AcceptOperation(app->GetPreferences(), *job, op);

@@ -16,8 +16,9 @@
 // thickness first proposed is one drawing unit (1 mm or 1 inch), shown in
 // the display units. Cancelling the units question or the thickness cancels
 // the command; every failure is an error. Either way the document is left as
-// it was. Block references (INSERT) are not placed: the user is told how
-// many were left out.
+// it was. Block references (INSERT) are not placed, and pieces that close no
+// outline are not part of the plate: the user is told, in one message, how
+// many were left out and where the first open piece ends.
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
@@ -102,9 +103,10 @@ public:
             failure = ReadDrawingContours(path, drawing);
         }
         if (!failure.empty()) {
-            // A refused DXF file says why, last.
+            // A refused DXF file says why, last; a drawing whose pieces
+            // close nothing says where they end.
             const bool refused = failure == "Error reading DXF file." && !drawing.dxf.errors.empty();
-            return DrawingError(failure, refused ? drawing.dxf.errors.back() : std::wstring(),
+            return DrawingError(failure, refused ? drawing.dxf.errors.back() : OpenPiecesText(drawing.left),
                                 drawing.dxf.insertsLeftOut);
         }
 
@@ -140,8 +142,11 @@ public:
         }
         FitViewAfterLoad(*app, Ui());
 
-        const std::wstring inserts = InsertsLeftOutText(drawing.dxf.insertsLeftOut);
-        if (!inserts.empty()) app->ShowWarning(inserts);
+        // What the part leaves out of the drawing, told once.
+        std::wstring leftOut;
+        for (const std::wstring& line : {OpenPiecesText(drawing.left), InsertsLeftOutText(drawing.dxf.insertsLeftOut)})
+            if (!line.empty()) leftOut += (leftOut.empty() ? L"" : L"\n") + line;
+        if (!leftOut.empty()) app->ShowWarning(leftOut);
         return Result::Ok();
     }
 

@@ -38,7 +38,7 @@ public:
         std::shared_ptr<rvOpFace> op;
         if (id.empty()) {
             op = std::make_shared<rvOpFace>();
-            const std::shared_ptr<CTool> tool = StartNewOperation(app->GetPreferences(), *op, false);
+            const std::shared_ptr<CTool> tool = StartNewOperation(app->GetPreferences(), doc->GetToolLibrary(), *op, false);
             op->ApplyCutParameters(app->GetSelectedMachine(), doc->GetMaterial(), tool);
         } else {
             op = std::dynamic_pointer_cast<rvOpFace>(FindOperationById(job, id));
@@ -48,7 +48,12 @@ public:
         FacingDialogValues values;
         values.displayMM = app->GetDisplayMM();
         values.parameters = op->GetParameters();
-        if (!Ui().EditFacingToolpath(values, MakeToolChoice(*app, *doc, &GetCutParametersHeavy)))
+        // A tool taken over from the saved defaults or kept in the job stands
+        // for the library's tool of its number.
+        const ToolChoiceServices tools = MakeToolChoice(*app, *doc, &GetCutParametersHeavy);
+        if (TakeLibraryTool(Ui(), doc->GetToolLibrary(), *op, values.parameters.tool))
+            ApplyFacingToolChoice(values.parameters, values.parameters.tool, tools.cutValues(values.parameters.tool));
+        if (!Ui().EditFacingToolpath(values, tools))
             return Result::Cancelled();
         op->SetParameters(values.parameters);
         // Edited or new, the operation goes to the job again, so that the

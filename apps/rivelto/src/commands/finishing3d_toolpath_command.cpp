@@ -34,7 +34,7 @@ namespace {
 std::shared_ptr<rvOpFinish> NewFinish(CRivelto& app, CRiveltoDoc& doc)
 {
     auto op = std::make_shared<rvOpFinish>();
-    const std::shared_ptr<CTool> tool = StartNewOperation(app.GetPreferences(), *op, true);
+    const std::shared_ptr<CTool> tool = StartNewOperation(app.GetPreferences(), doc.GetToolLibrary(), *op, true);
     const CutParameters cut = GetCutParametersLight(app.GetSelectedMachine(), doc.GetMaterial(), tool, false);
     op->SetFeedrate(Dimension::MM(cut.feedrate));
     op->SetPlungerate(Dimension::MM(cut.plungerate));
@@ -65,7 +65,12 @@ public:
         }
 
         FinishDialogValues values = FinishValuesOf(*op, app->GetDisplayMM());
-        if (!Ui().EditFinishToolpath(values, MakeToolChoice(*app, *doc, &GetCutParametersLight)))
+        // A tool taken over from the saved defaults or kept in the job stands
+        // for the library's tool of its number.
+        const ToolChoiceServices tools = MakeToolChoice(*app, *doc, &GetCutParametersLight);
+        if (TakeLibraryTool(Ui(), doc->GetToolLibrary(), *op, values.tool))
+            ApplyFinishToolChoice(values, values.tool, tools.cutValues(values.tool));
+        if (!Ui().EditFinishToolpath(values, tools))
             return Result::Cancelled();
         WriteFinishValues(values, *op);
         AcceptOperation(app->GetPreferences(), *job, op);

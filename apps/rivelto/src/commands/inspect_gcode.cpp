@@ -12,6 +12,7 @@
 // operation that needs recalculating, is refused before its save dialog;
 // the operations left unticked are named in the program's header.
 #include "commands/inspect_toolpath.h"
+#include "commands/program_tools.h"
 #include "commands/with_value.h"
 
 #include "app/app_folders.h"
@@ -164,6 +165,7 @@ void CCMDInspectToolpath::InspectWriteGcode(CRiveltoDoc* doc, std::shared_ptr<CJ
                 TranslateText("Error"));
             continue;
         }
+        if (!ConfirmProgramToolNumbers(Ui(), *setup, job->GetSetupName(i))) continue;
         CPostOutput output(arcTolerance);
         if (named ? !OpenNamedOutput(output, postName, NamedSetupPath(outputPath, i))
                   : !AskOutputFileName(output, job->GetSetupName(i)))

@@ -31,7 +31,7 @@ namespace {
 std::shared_ptr<rvOpParallelFinish> NewParallelFinish(CRivelto& app, CRiveltoDoc& doc)
 {
     auto op = std::make_shared<rvOpParallelFinish>();
-    const std::shared_ptr<CTool> tool = StartNewOperation(app.GetPreferences(), *op, true);
+    const std::shared_ptr<CTool> tool = StartNewOperation(app.GetPreferences(), doc.GetToolLibrary(), *op, true);
     const CutParameters cut = GetCutParametersHeavy(app.GetSelectedMachine(), doc.GetMaterial(), tool, false);
     op->SetFeedrate(Dimension::MM(cut.feedrate));
     op->SetPlungerate(Dimension::MM(cut.plungerate));
@@ -61,7 +61,12 @@ public:
         }
 
         ParallelDialogValues values = ParallelValuesOf(*op, app->GetDisplayMM());
-        if (!Ui().EditParallelFinishToolpath(values, MakeToolChoice(*app, *doc, &GetCutParametersLight)))
+        // A tool taken over from the saved defaults or kept in the job stands
+        // for the library's tool of its number.
+        const ToolChoiceServices tools = MakeToolChoice(*app, *doc, &GetCutParametersLight);
+        if (TakeLibraryTool(Ui(), doc->GetToolLibrary(), *op, values.tool))
+            ApplyParallelToolChoice(values, values.tool, tools.cutValues(values.tool));
+        if (!Ui().EditParallelFinishToolpath(values, tools))
             return Result::Cancelled();
         WriteParallelValues(values, *op);
         AcceptOperation(app->GetPreferences(), *job, op);

@@ -32,7 +32,7 @@ namespace {
 std::shared_ptr<rvOpPencil> NewPencil(CRivelto& app, CRiveltoDoc& doc)
 {
     auto op = std::make_shared<rvOpPencil>();
-    const std::shared_ptr<CTool> tool = StartNewOperation(app.GetPreferences(), *op, true);
+    const std::shared_ptr<CTool> tool = StartNewOperation(app.GetPreferences(), doc.GetToolLibrary(), *op, true);
     const CutParameters cut = GetCutParametersLight(app.GetSelectedMachine(), doc.GetMaterial(), tool, false);
     op->SetFeedrate(Dimension::MM(cut.feedrate));
     op->SetPlungerate(Dimension::MM(cut.plungerate));
@@ -60,7 +60,12 @@ public:
         }
 
         PencilDialogValues values = PencilValuesOf(*op, app->GetDisplayMM());
-        if (!Ui().EditPencilToolpath(values, MakeToolChoice(*app, *doc, &GetCutParametersLight)))
+        // A tool taken over from the saved defaults or kept in the job stands
+        // for the library's tool of its number.
+        const ToolChoiceServices tools = MakeToolChoice(*app, *doc, &GetCutParametersLight);
+        if (TakeLibraryTool(Ui(), doc->GetToolLibrary(), *op, values.tool))
+            ApplyPencilToolChoice(values, values.tool, tools.cutValues(values.tool));
+        if (!Ui().EditPencilToolpath(values, tools))
             return Result::Cancelled();
         WritePencilValues(values, *op);
         AcceptOperation(app->GetPreferences(), *job, op);

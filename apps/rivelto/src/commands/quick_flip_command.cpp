@@ -94,6 +94,7 @@ public:
 
         FlipOpValues values = newJob ? NewFlipOpValues(displayMM)
                                      : ValuesOfJob(*first, *job->GetSetup(1), part, *block, displayMM);
+        if (!newJob) TakeLibraryTools(*first, doc->GetToolLibrary(), values);
         values.stockSize = size.stockSize;
         values.partHeight = part.Size().z;
         if (!Ui().EditFlipOperations(values, MakeToolChoice(*app, *doc, &GetCutParametersHeavy)))
@@ -147,6 +148,16 @@ public:
     }
 
 private:
+    // The tools the preparation cuts keep stand for the library's tools of
+    // their numbers (the user told of a change); their cutting values are
+    // suggested afresh on OK in any case.
+    void TakeLibraryTools(const cam_setup& top, const CToolLibrary& library, FlipOpValues& values) const
+    {
+        if (const auto face = FindOperation<rvOpFace>(top)) TakeLibraryTool(Ui(), library, *face, values.facingTool);
+        if (const auto edges = FindOperation<rvOpStockEdgePrep>(top))
+            TakeLibraryTool(Ui(), library, *edges, values.edgeTool);
+    }
+
     // What the second dialog opens with on a quick-flip job: the lengths
     // from the two blocks, the edge depth and tools from the first set-up's
     // operations, a group ticked when its operation is there and enabled.

@@ -32,7 +32,7 @@ namespace {
 std::shared_ptr<rvOpRough> NewRoughing(CRivelto& app, CRiveltoDoc& doc)
 {
     auto op = std::make_shared<rvOpRough>();
-    const std::shared_ptr<CTool> tool = StartNewOperation(app.GetPreferences(), *op, true);
+    const std::shared_ptr<CTool> tool = StartNewOperation(app.GetPreferences(), doc.GetToolLibrary(), *op, true);
     const CMaterial material = doc.GetMaterial();
     const CutParameters cut = GetCutParametersHeavy(app.GetSelectedMachine(), material, tool, false);
     op->SetFeedrate(Dimension::MM(cut.feedrate));
@@ -64,7 +64,12 @@ public:
         }
 
         RoughDialogValues values = RoughValuesOf(*op, app->GetDisplayMM());
-        if (!Ui().EditRoughToolpath(values, MakeToolChoice(*app, *doc, &GetCutParametersHeavy)))
+        // A tool taken over from the saved defaults or kept in the job stands
+        // for the library's tool of its number.
+        const ToolChoiceServices tools = MakeToolChoice(*app, *doc, &GetCutParametersHeavy);
+        if (TakeLibraryTool(Ui(), doc->GetToolLibrary(), *op, values.tool))
+            ApplyRoughToolChoice(values, values.tool, tools.cutValues(values.tool));
+        if (!Ui().EditRoughToolpath(values, tools))
             return Result::Cancelled();
         WriteRoughValues(values, *op);
         AcceptOperation(app->GetPreferences(), *job, op);

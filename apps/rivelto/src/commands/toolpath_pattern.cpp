@@ -1,8 +1,11 @@
 #include "commands/toolpath_pattern.h"
 
 #include "app/application.h"
+#include "app/library_tool.h"
 #include "app/preferences.h"
+#include "commands/with_value.h"
 #include "dialog_logic/operation_defaults.h"
+#include "ui/ui_host.h"
 
 #include "camlib/cam_setup.h"
 #include "camlib/feeds_speeds.h"
@@ -14,6 +17,7 @@
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
 #include "rv/dimension.h"
+#include "rv/translate.h"
 
 #include <string>
 #include <vector>
@@ -24,16 +28,31 @@ bool HasGeometry(const CRiveltoDoc& doc)
     return geometry && !geometry->IsEmpty();
 }
 
-std::shared_ptr<CTool> StartNewOperation(Preferences& prefs, CMachineOp& op, bool giveTool)
+std::shared_ptr<CTool> StartNewOperation(Preferences& prefs, const CToolLibrary& library, CMachineOp& op,
+                                         bool giveTool)
 {
     LoadOperationDefaults(prefs, op);
     op.SetEnabled(true);
-    std::shared_ptr<CTool> tool = op.CopyTool();
-    if (!tool || !tool->IsValid()) {
-        tool = MakeDefaultOperationTool();
-        if (giveTool) op.SetTool(tool);
-    }
+    const std::shared_ptr<CTool> saved = op.CopyTool();
+    std::shared_ptr<CTool> tool = NewOperationTool(library, saved).tool;
+    if (giveTool && tool != saved) op.SetTool(tool);
     return tool;
+}
+
+bool TakeLibraryTool(UiHost& ui, const CToolLibrary& library, const CMachineOp& op, std::shared_ptr<CTool>& tool)
+{
+    const std::shared_ptr<CTool> held = tool;
+    const ToolTakenOver taken = KeptOperationTool(library, held);
+    tool = taken.tool;
+    if (!taken.changed) return false;
+    if (held && held->IsValid())
+        ui.ShowMessage(WithValues(TranslateText("The tool library's tool #{} is now {}; toolpath '{}' was set up "
+                                                "with {}.\nThe dialog shows the library's tool, with the cutting "
+                                                "values suggested for it."),
+                                  {std::to_wstring(tool->GetToolNumber()), tool->GetShortName(), op.GetName(),
+                                   held->GetShortName()}),
+                       TranslateText("Warning"));
+    return true;
 }
 
 ToolChoiceServices MakeToolChoice(CRivelto& app, CRiveltoDoc& doc, CutValuesFunction cut)

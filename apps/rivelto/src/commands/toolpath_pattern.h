@@ -19,7 +19,9 @@ class CMaterial;
 class CRivelto;
 class CRiveltoDoc;
 class CTool;
+class CToolLibrary;
 class Preferences;
+class UiHost;
 struct CutParameters;
 
 // A cutting-value function of the feeds-and-speeds library
@@ -30,10 +32,19 @@ using CutValuesFunction = CutParameters (*)(const CMachine&, const CMaterial&, s
 bool HasGeometry(const CRiveltoDoc& doc);
 
 // A new operation's start: its kind's saved defaults (a fresh id; the
-// defaults' member is created empty when missing), enabled, and a valid
-// tool: the one the defaults gave, else the default operation tool, which
-// the operation is given when giveTool is set. The tool.
-std::shared_ptr<CTool> StartNewOperation(Preferences& prefs, CMachineOp& op, bool giveTool);
+// defaults' member is created empty when missing), enabled, and the tool
+// the saved one stands for in the tool library (app/library_tool.h:
+// NewOperationTool), which the operation is given when giveTool is set.
+// The tool.
+std::shared_ptr<CTool> StartNewOperation(Preferences& prefs, const CToolLibrary& library, CMachineOp& op,
+                                         bool giveTool);
+
+// An existing operation's dialog opens with the tool library's tool of its
+// tool's id or number in `tool` (app/library_tool.h: KeptOperationTool).
+// When the library's differs from the operation's, the user is told, naming
+// the operation and both tools, and the result is true: the dialog's
+// cutting values must then follow the new tool, as after a tool choice.
+bool TakeLibraryTool(UiHost& ui, const CToolLibrary& library, const CMachineOp& op, std::shared_ptr<CTool>& tool);
 
 // What the dialog's "Select Tool" uses: the application's tool picker, and
 // cut with the selected machine and the document's material as they are

@@ -32,7 +32,7 @@ namespace {
 std::shared_ptr<rvOpWaterline> NewWaterline(CRivelto& app, CRiveltoDoc& doc)
 {
     auto op = std::make_shared<rvOpWaterline>();
-    const std::shared_ptr<CTool> tool = StartNewOperation(app.GetPreferences(), *op, true);
+    const std::shared_ptr<CTool> tool = StartNewOperation(app.GetPreferences(), doc.GetToolLibrary(), *op, true);
     const CutParameters cut = GetCutParametersHeavy(app.GetSelectedMachine(), doc.GetMaterial(), tool, false);
     op->SetFeedrate(Dimension::MM(cut.feedrate));
     op->SetPlungerate(Dimension::MM(cut.plungerate));
@@ -62,7 +62,12 @@ public:
         }
 
         WaterlineDialogValues values = WaterlineValuesOf(*op, app->GetDisplayMM());
-        if (!Ui().EditWaterlineFinishToolpath(values, MakeToolChoice(*app, *doc, &GetCutParametersLight)))
+        // A tool taken over from the saved defaults or kept in the job stands
+        // for the library's tool of its number.
+        const ToolChoiceServices tools = MakeToolChoice(*app, *doc, &GetCutParametersLight);
+        if (TakeLibraryTool(Ui(), doc->GetToolLibrary(), *op, values.tool))
+            ApplyWaterlineToolChoice(values, values.tool, tools.cutValues(values.tool));
+        if (!Ui().EditWaterlineFinishToolpath(values, tools))
             return Result::Cancelled();
         WriteWaterlineValues(values, *op);
         AcceptOperation(app->GetPreferences(), *job, op);

@@ -60,11 +60,13 @@ std::string Compact(const json_value& json)
 }
 
 // A usable tool and three that are not: 2e9 flutes, a feed of -1, a
-// diameter of 1e300.
+// diameter of 1e300. The usable one has a number of its own: the job's
+// facing holds another tool #1, for which its dialog would offer (and name)
+// the library's #1.
 std::string HostileToolLibrary()
 {
     json_value tools = json_value::MakeArray();
-    const std::shared_ptr<CTool> goodTool = rivelto::test::FlatMM(1, 6.0);
+    const std::shared_ptr<CTool> goodTool = rivelto::test::FlatMM(5, 6.0);
     CTool& good = *goodTool;
     good.SetDescription(L"Good");
     tools.Append(good.ToJSON());

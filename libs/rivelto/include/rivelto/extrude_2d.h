@@ -14,6 +14,7 @@
 
 #include "rv/face.h"
 #include "rv/polyline.h"
+#include "rv/polyline_chain.h"
 #include "rv/polylinef.h"
 
 class CPolygonModel2;
@@ -25,20 +26,25 @@ struct DxfLoadReport {
     // The reader's texts: why the file was refused, and the entities it
     // could not read ("LINE n: ...").
     std::vector<std::wstring> errors;
+    // The pieces that close no outline; the first open end in the drawing's
+    // own coordinates.
+    ChainReport left;
 };
 
 // The closed outlines of the DXF drawing at path (UTF-8), without a repeated
-// closing point, appended to `closed`, and the pieces that could not be
-// closed to `open`, in drawing units (millimetres or inches when the
+// closing point, appended to `closed`, and the parts of pieces that close
+// no outline to `open`, in drawing units (millimetres or inches when the
 // drawing names its unit). unitsKnown tells whether it does; metric is set
 // only then. Curves are flattened within 0.001 mm.
 //
 // The base tolerance tol is 0.001 drawing units, 0.0254 for a metric
-// drawing (0.001 inch). Each layer's polylines are reduced at tol / 5; those
-// whose ends meet within 1e-5 are closed, the others are chained
-// (ChainPolylines) at tol. What stays open in all layers is chained again at
-// tol, 2 tol, 4 tol and 8 tol, so that pieces of one outline on different
-// layers still close.
+// drawing (0.001 inch). The polylines of all layers are reduced at tol / 5;
+// those whose ends meet within 1e-5 are closed outlines as they are, the
+// others are the pieces of one plane arrangement (ChainPolylines at tol,
+// open ends bridged up to 8 tol): every loop they close is an outline,
+// however many ends meet at a point and whatever their order. An outline
+// that repeats another is left out; the odd rule over the outlines decides
+// what is solid.
 //
 // False when the file cannot be read or is refused (report->errors says
 // why); true otherwise.
@@ -49,6 +55,10 @@ bool LoadDxfContours(const std::string& path, std::vector<CPolyline>& open, std:
 // out, translated; empty for none.
 std::wstring InsertsLeftOutText(int count);
 
+// The text that tells the user how many pieces close no outline and where
+// the first open end is, translated; empty for none.
+std::wstring OpenPiecesText(const ChainReport& left);
+
 // A drawing's outlines as the extrusion reads them.
 struct DrawingContours {
     std::vector<CPolyline> closed;  // without a repeated closing point; drawing units, z = 0
@@ -56,16 +66,19 @@ struct DrawingContours {
     bool unitsKnown = false;
     bool metric = false;  // with unitsKnown: millimetres, else inches
     DxfLoadReport dxf;
+    ChainReport left;  // pieces that close no outline (DXF: drawing units; SVG: inches, y down)
 };
 
 // Reads the drawing at path (UTF-8) by its extension, in any letter case:
-// "dxf" with LoadDxfContours, "svg" with LoadSvgPaths. An SVG drawing is in
-// inches, and says so (unitsKnown, not metric); its Y axis, which points
-// down in the file, is turned up so that the part is seen as drawn. Returns
-// the failure's message, untranslated, or an empty text: "File name has no
-// extension.", "Error reading DXF file.", "Error reading SVG file.", or,
-// for a drawing without a closed outline (or a file of another kind), "The
-// SVG file contained no closed vectors.".
+// "dxf" with LoadDxfContours, "svg" with LoadSvgPaths, whose open paths are
+// then joined into outlines as a DXF drawing's pieces are (ChainPolylines,
+// 0.001 inch). An SVG drawing is in inches, and says so (unitsKnown, not
+// metric); its Y axis, which points down in the file, is turned up so that
+// the part is seen as drawn. Returns the failure's message, untranslated,
+// or an empty text: "File name has no extension.", "Error reading DXF
+// file.", "Error reading SVG file.", "Not a DXF or SVG file.", or, for a
+// drawing without a closed outline, "The DXF file contained no closed
+// vectors." or "The SVG file contained no closed vectors.".
 std::string ReadDrawingContours(const std::string& path, DrawingContours& drawing);
 
 // Millimetres per drawing unit: 1 for a metric drawing, 25.4 for an inch

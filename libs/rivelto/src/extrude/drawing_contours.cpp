@@ -2,6 +2,8 @@
 
 #include "rivelto/svg_import.h"
 #include "rv/ascii.h"
+#include "rv/polyline_chain.h"
+#include "rv/polyline_duplicates.h"
 
 namespace {
 
@@ -15,6 +17,11 @@ std::string Extension(const std::string& path)
     return LowerAsciiCopy(path.substr(dot + 1));
 }
 
+// The join tolerance of an SVG drawing's pieces, inches, and how often it
+// is doubled for gaps that no closer end meets (as for an inch DXF).
+constexpr double kSvgJoinInch = 0.001;
+constexpr int kSvgWidenings = 3;
+
 }  // namespace
 
 std::string ReadDrawingContours(const std::string& path, DrawingContours& drawing)
@@ -24,8 +31,20 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
     if (extension == "dxf") {
         if (!LoadDxfContours(path, drawing.open, drawing.closed, drawing.metric, drawing.unitsKnown, &drawing.dxf))
             return "Error reading DXF file.";
+        drawing.left = drawing.dxf.left;
     } else if (extension == "svg") {
-        if (!LoadSvgPaths(path, drawing.closed, drawing.open)) return "Error reading SVG file.";
+        std::vector<CPolyline> paths;
+        if (!LoadSvgPaths(path, drawing.closed, paths)) return "Error reading SVG file.";
+        // Open paths close outlines as the pieces of a DXF drawing do; the
+        // closed paths stay as they were read.
+        std::vector<CPolyline> loops;
+        ChainPolylines(paths, loops, kSvgJoinInch, kSvgWidenings, &drawing.left);
+        for (CPolyline& loop : loops) {
+            if (loop.Size() > 1 && loop.First() == loop.Last()) loop.points_.pop_back();
+            drawing.closed.push_back(std::move(loop));
+        }
+        RemoveRepeatedOutlines(drawing.closed, kSvgJoinInch);
+        for (CPolyline& piece : paths) drawing.open.push_back(std::move(piece));
         // Inches, with y down as in the file: turned up, so that the part
         // seen from above is the drawing and not its mirror image.
         drawing.unitsKnown = true;
@@ -34,7 +53,9 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
             for (CPolyline& polyline : *list)
                 for (Point& p : polyline.points_) p.y = -p.y;
     }
-    if (drawing.closed.empty()) return "The SVG file contained no closed vectors.";
+    if (extension != "dxf" && extension != "svg") return "Not a DXF or SVG file.";
+    if (drawing.closed.empty())
+        return extension == "dxf" ? "The DXF file contained no closed vectors." : "The SVG file contained no closed vectors.";
     return {};
 }
 

@@ -10,9 +10,22 @@ namespace {
 // Ends within this distance (drawing units) make a polyline closed.
 constexpr double kEndsMeetDistance = 1e-5;
 
+// Gaps between the ends of pieces are bridged up to 2^3 = 8 times the base
+// tolerance where no closer end meets them.
+constexpr int kWidenings = 3;
+
 bool EndsMeet(const CPolyline& polyline)
 {
     return polyline.Size() > 0 && polyline.First().Distance(polyline.Last()) <= kEndsMeetDistance;
+}
+
+// A coordinate with up to four decimals, without trailing zeros.
+std::wstring Coordinate(double v)
+{
+    std::string text = formatNumber(v, 4);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return ToWide(text);
 }
 
 // Appends the closed polylines without their closing points.
@@ -43,23 +56,27 @@ bool LoadDxfContours(const std::string& path, std::vector<CPolyline>& open, std:
     // millimetres for a metric one.
     const double tol = unitsKnown && metric ? 0.0254 : 0.001;
 
-    std::vector<CPolyline> leftover;
+    // One arrangement of the pieces of all layers: an outline may be drawn
+    // on several.
+    std::vector<CPolyline> pieces;
+    std::vector<CPolyline> loops;
     for (const DxfBlock& layer : reader.Layers()) {
-        std::vector<CPolyline> layerOpen;
-        std::vector<CPolyline> layerClosed;
         for (CPolyline polyline : layer.polylines) {
             polyline.Reduce(tol / 5);
-            (EndsMeet(polyline) ? layerClosed : layerOpen).push_back(std::move(polyline));
+            (EndsMeet(polyline) ? loops : pieces).push_back(std::move(polyline));
         }
-        ChainPolylines(layerOpen, layerClosed, tol);
-        AppendOutlines(layerClosed, closed);
-        for (CPolyline& piece : layerOpen) leftover.push_back(std::move(piece));
     }
-    // Pieces of one outline on different layers, or with wider gaps.
-    std::vector<CPolyline> loops;
-    for (const double factor : {1.0, 2.0, 4.0, 8.0}) ChainPolylines(leftover, loops, factor * tol);
+    ChainReport chained;
+    ChainPolylines(pieces, loops, tol, kWidenings, &chained);
     AppendOutlines(loops, closed);
-    for (CPolyline& piece : leftover) open.push_back(std::move(piece));
+    for (CPolyline& piece : pieces) open.push_back(std::move(piece));
+    if (report) {
+        // Where the first open end lies in the drawing's own coordinates:
+        // the reader delivers millimetres or inches.
+        const double delivered = !unitsKnown ? 1.0 : metric ? reader.UnitScale() : reader.UnitScale() / 25.4;
+        chained.firstOpenEnd /= delivered;
+        report->left = chained;
+    }
     return true;
 }
 
@@ -68,4 +85,12 @@ std::wstring InsertsLeftOutText(int count)
     if (count <= 0) return {};
     return TranslateText("Block references (INSERT) are not placed; left out of the part:") + L" " +
            std::to_wstring(count);
+}
+
+std::wstring OpenPiecesText(const ChainReport& left)
+{
+    if (left.openPieces <= 0) return {};
+    return TranslateText("Pieces that close no outline are left out of the part:") + L" " +
+           std::to_wstring(left.openPieces) + L"; " + TranslateText("the first open end is at") + L" (" +
+           Coordinate(left.firstOpenEnd.x) + L", " + Coordinate(left.firstOpenEnd.y) + L")";
 }

@@ -196,10 +196,12 @@ private:
     // SEQEND entities).
     static void SkipEntity(const std::string& type, DxfGroupQueue& groups);
     // The entity at the front (its groups up to the next group 0; a
-    // POLYLINE's VERTEX entities too) holds only finite real numbers. False
-    // after adding the error at the line of the first that is not, which
-    // also marks the file refused.
-    bool NumbersAreFinite(const std::string& type, const DxfGroupQueue& groups);
+    // POLYLINE's VERTEX entities too) holds only sound numbers: every group
+    // of a numeric code is wholly a number ("0.0q5", "1 2" and an empty value
+    // are not), and every real number is finite. False after adding the
+    // error at the line of the first that is not, which also marks the file
+    // refused, so that nothing is read from a damaged number.
+    bool NumbersAreSound(const std::string& type, const DxfGroupQueue& groups);
     // Points on the arc of bulge from p towards q appended to polyline,
     // without p and q themselves.
     // False, adding nothing, when the drawing's point limit is reached.

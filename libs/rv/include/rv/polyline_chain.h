@@ -2,21 +2,38 @@
 // Joining the open pieces of a drawing into closed outlines.
 #include <vector>
 
+#include "rv/point.h"
+
 class CPolyline;
 
-// Joins the open polylines end to end, in whichever direction fits, and
-// moves every polyline that closes into `closed`. Ends meet when their XY
-// distance is less than tol (model units). A polyline counts as closed when
-// its first and last points are equal within 1e-5, or when it has more than
-// two points and its ends meet (it is then closed exactly by repeating its
-// first point). Once a polyline closes it is neither extended nor joined
-// to another piece.
+// What ChainPolylines left open.
+struct ChainReport {
+    // Pieces of which some part closes no outline.
+    int openPieces = 0;
+    // Where the first of them ends without meeting another piece (its first
+    // point when both its ends meet others).
+    Point firstOpenEnd;
+};
+
+// Makes closed outlines of the open polylines and moves them into `closed`.
+// A polyline whose first and last points are equal within 1e-5 is closed
+// already and moves as it is. The others are the pieces of a plane
+// arrangement (ArrangePieces, rv/polyline_arrangement.h): they close every
+// loop they make, whatever their order and however many ends meet at a
+// point. Ends meet when their XY distance is less than tol (model units);
+// with widenings > 0, ends that meet no other are joined to the nearest
+// such end within 2 tol, ..., 2^widenings tol. Each bounded face of the
+// arrangement becomes one closed outline (its first point repeated), so
+// that the odd rule over all outlines fills every face that the pieces
+// close, neighbouring faces alike, and a face inside another is a hole.
 //
-// Duplicates (RemoveDuplicatePolylinesXY at tol) are removed from both lists
-// before and after the joining; pieces that cannot be joined stay in `open`
-// (emptied polylines are removed from it), and finally every polyline of
-// both lists is reduced at tol / 5.
-void ChainPolylines(std::vector<CPolyline>& open, std::vector<CPolyline>& closed, double tol);
+// The parts of pieces that close nothing (a piece that dangles from a
+// loop, or that joins two loops) are left in `open`, as they run in their
+// pieces; a piece drawn twice is one piece. Outlines of `closed` that repeat
+// another (RemoveRepeatedOutlines at tol) are removed, and finally every
+// polyline of both lists is reduced at tol / 5.
+void ChainPolylines(std::vector<CPolyline>& open, std::vector<CPolyline>& closed, double tol, int widenings = 0,
+                    ChainReport* report = nullptr);
 
 // The predicate with which emptied polylines are removed.
 bool IsEmptyPolyline(const CPolyline& polyline);

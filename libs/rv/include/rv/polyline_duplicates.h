@@ -19,3 +19,10 @@ void RemoveDuplicatePolylinesXY(std::vector<CPolyline>& polylines, double tol);
 void RemoveDuplicatePolylinesf(std::vector<CPolylinef>& polylines, double tol, bool xy);
 void RemoveDuplicatePolylinesfXY(std::vector<CPolylinef>& polylines, double tol);
 void RemoveDuplicatePolylinesf3d(std::vector<CPolylinef>& polylines, double tol);
+
+// Removes every outline that repeats one before it in the list: the same
+// corners in the same cyclic order, either way round and from any corner,
+// each within tol (XY) of its counterpart. A closing point that repeats the
+// first (within 1e-5) is no corner. Outlines that merely lie on each other
+// or share some sides are kept. The order of the rest stays.
+void RemoveRepeatedOutlines(std::vector<CPolyline>& outlines, double tol);

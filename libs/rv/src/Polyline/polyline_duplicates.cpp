@@ -101,3 +101,69 @@ void RemoveDuplicatePolylinesf3d(std::vector<CPolylinef>& polylines, double tol)
 {
     RemoveDuplicates(polylines, tol, false);
 }
+
+namespace {
+
+// The corners of a closed outline: its points without a closing one.
+std::size_t CornerCount(const CPolyline& outline)
+{
+    const std::size_t n = outline.points_.size();
+    return n > 1 && outline.First() == outline.Last() ? n - 1 : n;
+}
+
+// Whether b runs through a's corners, from any corner, either way round.
+bool SameCorners(const CPolyline& a, const CPolyline& b, std::size_t n, double tol)
+{
+    const double tol2 = tol * tol;
+    const auto near = [&](std::size_t i, std::size_t j) {
+        return a.points_[i].DistanceXYSquared(b.points_[j]) < tol2;
+    };
+    for (std::size_t start = 0; start < n; ++start) {
+        if (!near(0, start)) continue;
+        for (const bool reversed : {false, true}) {
+            std::size_t k = 1;
+            while (k < n && near(k, reversed ? (start + n - k) % n : (start + k) % n)) ++k;
+            if (k == n) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void RemoveRepeatedOutlines(std::vector<CPolyline>& outlines, double tol)
+{
+    const std::size_t n = outlines.size();
+    std::vector<BoundingBox> boxes(n);
+    std::vector<std::size_t> corners(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        boxes[i] = outlines[i].GetBoundingBox();
+        corners[i] = CornerCount(outlines[i]);
+    }
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return SortKey(boxes[a]) < SortKey(boxes[b]); });
+    std::vector<char> repeated(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t a = order[i];
+        if (repeated[a]) continue;
+        for (std::size_t j = i + 1; j < n && SortKey(boxes[order[j]]) - SortKey(boxes[a]) < tol; ++j) {
+            const std::size_t b = order[j];
+            if (repeated[b] || corners[a] != corners[b] || corners[a] == 0) continue;
+            if (boxes[a].min.DistanceXY(boxes[b].min) >= 2 * tol || boxes[a].max.DistanceXY(boxes[b].max) >= 2 * tol)
+                continue;
+            if (SameCorners(outlines[a], outlines[b], corners[a], tol)) repeated[std::max(a, b)] = 1;
+            // The earlier one in the list stays; a later one may repeat it
+            // too.
+            if (repeated[a]) break;
+        }
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (repeated[i]) continue;
+        if (kept != i) outlines[kept] = std::move(outlines[i]);
+        ++kept;
+    }
+    outlines.resize(kept);
+}

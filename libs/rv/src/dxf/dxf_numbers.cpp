@@ -38,6 +38,16 @@ double ParseDouble(std::string_view text)
     return negative ? -value : value;
 }
 
+bool IsWholeNumber(std::string_view text)
+{
+    text = SkipBlanks(text);
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+    if (text.empty() || text[0] == '+' || text[0] == '-') return false;
+    double value = 0.0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec != std::errc::invalid_argument && result.ptr == text.data() + text.size();
+}
+
 int ParseInt(std::string_view text)
 {
     text = SkipBlanks(text);
@@ -45,6 +55,19 @@ int ParseInt(std::string_view text)
     int value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     return result.ec == std::errc() ? value : 0;
+}
+
+}  // namespace rv::dxf
+
+namespace rv::dxf {
+
+bool IsWholeInteger(std::string_view text)
+{
+    text = SkipBlanks(text);
+    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+    int value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
 }  // namespace rv::dxf

@@ -9,6 +9,14 @@ namespace rv::dxf {
 // 0 when there is none; ±infinity or 0 beyond the double range.
 double ParseDouble(std::string_view text);
 
+// Whether text, after blanks, is one number and nothing more: what
+// ParseDouble reads, with nothing left over. Empty text is no number.
+bool IsWholeNumber(std::string_view text);
+
+// Whether text, after blanks, is one integer (an optional sign and
+// digits) that fits an int, and nothing more.
+bool IsWholeInteger(std::string_view text);
+
 // The integer at the start of text after blanks; 0 when there is none or
 // it does not fit an int.
 int ParseInt(std::string_view text);

@@ -48,6 +48,13 @@ bool IsRealCode(int code)
            (code >= 460 && code <= 469) || (code >= 1010 && code <= 1059);
 }
 
+// Group codes whose values are integers.
+bool IsIntegerCode(int code)
+{
+    return (code >= 60 && code <= 99) || (code >= 170 && code <= 179) || (code >= 270 && code <= 289) ||
+           (code >= 370 && code <= 389) || (code >= 400 && code <= 409) || (code >= 1060 && code <= 1071);
+}
+
 // The entity types whose groups the reader takes numbers from.
 bool IsReadEntity(const std::string& type)
 {
@@ -134,6 +141,13 @@ bool DxfReader::ParseGroups(const std::string& content, DxfGroupQueue& groups)
             }
             started = true;
         }
+        if (started && !rv::dxf::IsWholeInteger(TrimAsciiBlanks(codeLine))) {
+            // A damaged group code: which value follows it is not known.
+            AddError(TranslateText("Not a group code:") + L" " + ToWide(std::string(TrimAsciiBlanks(codeLine))),
+                     codeLineNumber);
+            refused_ = true;
+            return false;
+        }
         if (Is(g, 0, "EOF")) return true;
         groups.push_back(std::move(g));
     }
@@ -164,13 +178,18 @@ bool DxfReader::ReadFile(const std::wstring& path)
     return complete && !refused_;
 }
 
-bool DxfReader::NumbersAreFinite(const std::string& type, const DxfGroupQueue& groups)
+bool DxfReader::NumbersAreSound(const std::string& type, const DxfGroupQueue& groups)
 {
     const bool polyline = type == "POLYLINE";
     for (const DxfGroup& g : groups) {
         if (g.code == 0 && !(polyline && g.text == "VERTEX")) return true;
-        if (IsRealCode(g.code) && !std::isfinite(rv::dxf::ParseDouble(g.text))) {
-            AddError(TranslateText("Not a finite number:") + L" " + ToWide(g.text), g.line + 1);  // the value's line
+        if (!IsRealCode(g.code) && !IsIntegerCode(g.code)) continue;
+        std::wstring fault;
+        if (!rv::dxf::IsWholeNumber(g.text)) fault = TranslateText("Not a number:");
+        else if (IsRealCode(g.code) && !std::isfinite(rv::dxf::ParseDouble(g.text)))
+            fault = TranslateText("Not a finite number:");
+        if (!fault.empty()) {
+            AddError(fault + L" " + ToWide(g.text), g.line + 1);  // the value's line
             refused_ = true;
             return false;
         }
@@ -216,6 +235,17 @@ void DxfReader::ReadHeader(const DxfGroupQueue& groups)
         {9, false, 0.0254, 0.001},    // mils
         {13, true, 0.001, 0.001},     // microns
     };
+
+    // A damaged unit refuses the file: its size would be a guess.
+    for (const char* name : {"$INSUNITS", "$MEASUREMENT"}) {
+        const long long at = HeaderValueIndex(groups, name);
+        if (at < 0) continue;
+        const DxfGroup& g = groups[static_cast<std::size_t>(at)];
+        if ((IsRealCode(g.code) || IsIntegerCode(g.code)) && !rv::dxf::IsWholeNumber(g.text)) {
+            AddError(TranslateText("Not a number:") + L" " + ToWide(g.text), g.line + 1);
+            refused_ = true;
+        }
+    }
 
     const long long insunits = HeaderValueIndex(groups, "$INSUNITS");
     if (insunits >= 0) {
@@ -329,7 +359,7 @@ bool DxfReader::ReadBlocks(DxfGroupQueue& groups)
                 inBlock = false;
             }
         } else {
-            if (IsReadEntity(g.text) && !NumbersAreFinite(g.text, groups)) return false;
+            if (IsReadEntity(g.text) && !NumbersAreSound(g.text, groups)) return false;
             ReadEntity(g.text, groups, current);  // INSERT and others: nothing
             if (pointLimitReached_) return false;
         }
@@ -349,7 +379,7 @@ bool DxfReader::ReadEntities(DxfGroupQueue& groups)
             SkipEntity(g.text, groups);
             continue;
         }
-        if (IsReadEntity(g.text) && !NumbersAreFinite(g.text, groups)) return false;
+        if (IsReadEntity(g.text) && !NumbersAreSound(g.text, groups)) return false;
         DxfBlock fresh;
         if (g.text == "INSERT") {
             ++insertsLeftOut_;

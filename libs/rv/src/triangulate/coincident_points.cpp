@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "rv/grid_cell.h"
 #include "rv/point.h"
 
 namespace rv::triangulate {
@@ -20,15 +21,6 @@ bool CellLess(const CellKey& a, const CellKey& b)
     return a.cx != b.cx ? a.cx < b.cx : a.cy < b.cy;
 }
 
-// The grid cell of a coordinate; huge coordinates share the outermost cells,
-// which only costs time, never a missed pair.
-std::int64_t CellOf(double v, double tolerance)
-{
-    constexpr double kLimit = 4e18;
-    const double q = std::floor(v / tolerance);
-    return static_cast<std::int64_t>(std::clamp(q, -kLimit, kLimit));
-}
-
 }  // namespace
 
 // Points are binned into square cells as wide as the tolerance, so a point
@@ -41,7 +33,7 @@ bool HasCoincidentXY(const std::vector<Point>& points, double tolerance)
     std::vector<CellKey> keys;
     keys.reserve(points.size());
     for (std::uint32_t i = 0; i < points.size(); ++i)
-        keys.push_back({CellOf(points[i].x, tolerance), CellOf(points[i].y, tolerance), i});
+        keys.push_back({GridCellOf(points[i].x, tolerance), GridCellOf(points[i].y, tolerance), i});
     std::sort(keys.begin(), keys.end(), CellLess);
 
     const double tolerance2 = tolerance * tolerance;

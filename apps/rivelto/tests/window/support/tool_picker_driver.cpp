@@ -105,6 +105,21 @@ void FillToolEditor(wxDialog& editor, const NewToolEntry& entry)
     SetText(editor, "idStepdown", entry.stepdown);
 }
 
+namespace {
+
+// Presses OK in the open tool editor; one that refuses (it stays open) is
+// cancelled and the test fails with `refused`.
+void ConfirmToolEditor(wxDialog& editor, const char* refused)
+{
+    PressButton(editor, wxID_OK);
+    if (editor.IsModal()) {
+        ADD_FAILURE() << refused;
+        PressButton(editor, wxID_CANCEL);
+    }
+}
+
+}  // namespace
+
 bool AddToolInPicker(wxDialog& dialog, const NewToolEntry& entry)
 {
     if (auto* picker = dynamic_cast<CdlgPickTool2*>(&dialog)) {
@@ -121,11 +136,27 @@ bool AddToolInPicker(wxDialog& dialog, const NewToolEntry& entry)
     if (auto* editor = dynamic_cast<EditToolDialog*>(&dialog)) {
         editor->CallAfter([editor, entry] {
             FillToolEditor(*editor, entry);
-            PressButton(*editor, wxID_OK);
-            if (editor->IsModal()) {
-                ADD_FAILURE() << "the tool editor refused the new tool";
-                PressButton(*editor, wxID_CANCEL);
-            }
+            ConfirmToolEditor(*editor, "the tool editor refused the new tool");
+        });
+        return true;
+    }
+    return false;
+}
+
+bool EditRowInPicker(wxDialog& dialog, int row, const std::vector<std::pair<std::string, std::wstring>>& typed)
+{
+    if (auto* picker = dynamic_cast<CdlgPickTool2*>(&dialog)) {
+        picker->CallAfter([picker, row] {
+            picker->SelectItem(row);
+            PressButton(*picker, ButtonWithLabel(*picker, L"Edit"));
+            PressButton(*picker, wxID_OK);
+        });
+        return true;
+    }
+    if (auto* editor = dynamic_cast<EditToolDialog*>(&dialog)) {
+        editor->CallAfter([editor, typed] {
+            for (const auto& [name, text] : typed) SetText(*editor, name.c_str(), text);
+            ConfirmToolEditor(*editor, "the tool editor refused the edit");
         });
         return true;
     }

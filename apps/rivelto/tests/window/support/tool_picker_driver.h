@@ -15,6 +15,8 @@
 #include "dialog_logic/tool_editor_values.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class wxDialog;
 class wxWindow;
@@ -77,6 +79,15 @@ bool AddToolInPicker(wxDialog& dialog, const NewToolEntry& entry);
 // pressed. True when the dialog is the picker (the answer function then
 // returns wxID_NONE); false for any other dialog.
 bool PickRowInPicker(wxDialog& dialog, int row);
+
+// For the answer function of a DialogAnswers: answers the tool picker as a
+// user editing one tool of the library does: the row selected, Edit, the
+// editor's fields named in `typed` (layout names, "idFluteDiameter") given
+// those texts and confirmed, then Done. True when the dialog is the picker
+// or its tool editor (the answer function then returns wxID_NONE); false
+// for any other dialog. An editor that refuses the entry is cancelled and
+// the test fails.
+bool EditRowInPicker(wxDialog& dialog, int row, const std::vector<std::pair<std::string, std::wstring>>& typed);
 
 // Fills the open tool editor with the entry, as typed.
 void FillToolEditor(wxDialog& editor, const NewToolEntry& entry);

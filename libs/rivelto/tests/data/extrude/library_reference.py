@@ -1,31 +1,40 @@
 # The reference figures for drawings other programs wrote, from ezdxf and
 # shapely: for each DXF file named on the command line (or, one a line, on
 # standard input), one line
-#   path <TAB> counts <TAB> area <TAB> outlines <TAB> branches <TAB> length
+#   path <TAB> counts <TAB> area <TAB> outlines <TAB> branches <TAB> length <TAB> open
 # counts: the model space's entities by type, "TYPE=n" separated by spaces;
 # area: the odd-rule area of the drawing's closed outlines in drawing units
 # squared, as the program delivers them (millimetres or inches when the
 # drawing names its unit), 0 when it has none; outlines: how many closed
-# outlines; branches: the points where three or more open pieces meet, at
-# which the outlines the pieces make are a matter of choice; length: the
-# length of the outlines.
+# outlines; branches: the points where three or more open pieces meet;
+# length: the length of the outlines; open: how many stretches of the open
+# pieces (between the points where pieces meet or cross) close no outline.
 #
 # The outlines are found independently of the program: every curve is
-# flattened by ezdxf within 0.001 delivered units; closed curves are outlines;
-# open pieces are joined greedily end to end where their ends meet within
-# the tolerance below, and the loops that close are outlines too. The region
-# is the symmetric difference of the outlines' polygons (the odd rule), a
-# self-crossing outline counted by its own odd rule.
+# flattened by ezdxf within 0.001 delivered units; closed curves are
+# outlines as they are; the open pieces are cut into segments whose ends are
+# snapped together where they meet within the tolerance below (ends still
+# met by no other then within 2, 4 and 8 times it), shapely nodes them where
+# they cross, an end within the tolerance of another piece's inside becomes
+# a point of that piece, and every polygon that shapely's polygonize finds
+# among them gives its exterior as an outline. The region is the symmetric
+# difference of the outlines' polygons (the odd rule), the same outline
+# drawn twice counted once, a self-crossing outline counted by its own odd
+# rule.
 import math
 import sys
+import warnings
 from collections import Counter
 
 import ezdxf
 from ezdxf import path as ezpath
 from ezdxf import recover
-from shapely.geometry import Polygon
-from shapely.ops import unary_union
+from shapely.geometry import LineString, MultiLineString, Point, Polygon
+from shapely.ops import polygonize_full, unary_union
+from shapely.strtree import STRtree
 from shapely.validation import make_valid
+
+warnings.simplefilter("ignore")  # shapely's notes on its next version
 
 TYPES = ("POINT", "LINE", "ARC", "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE", "SPLINE", "INSERT")
 FLATTEN = 0.001
@@ -51,41 +60,6 @@ def pieces_of(msp, scale):
     return closed, open_
 
 
-def chain(open_, tol):
-    """Greedy chaining: the loops that close, and what stays open."""
-    loops = []
-    pieces = [list(p) for p in open_]
-    changed = True
-    while changed:
-        changed = False
-        for i, r in enumerate(pieces):
-            if not r:
-                continue
-            if len(r) > 2 and near(r[0], r[-1], tol):
-                loops.append(r)
-                pieces[i] = []
-                changed = True
-                continue
-            for j, p in enumerate(pieces):
-                if j == i or not p:
-                    continue
-                if near(r[-1], p[0], tol):
-                    r.extend(p)
-                elif near(r[-1], p[-1], tol):
-                    r.extend(reversed(p))
-                elif near(r[0], p[0], tol):
-                    r.reverse()
-                    r.extend(p)
-                elif near(r[0], p[-1], tol):
-                    r.reverse()
-                    r.extend(reversed(p))
-                else:
-                    continue
-                pieces[j] = []
-                changed = True
-    return loops, [p for p in pieces if p]
-
-
 def branches(open_, tol):
     """Points where three or more ends of open pieces meet within tol."""
     cells = {}
@@ -103,15 +77,115 @@ def branches(open_, tol):
     return count
 
 
+class Ends:
+    """Union-find over the pieces' end points."""
+
+    def __init__(self, points):
+        self.points = points
+        self.parent = list(range(len(points)))
+
+    def find(self, i):
+        while self.parent[i] != i:
+            self.parent[i] = self.parent[self.parent[i]]
+            i = self.parent[i]
+        return i
+
+    def join(self, i, j):
+        i, j = self.find(i), self.find(j)
+        if i != j:
+            self.parent[max(i, j)] = min(i, j)
+
+
+def pairs_within(points, ids, reach):
+    """Pairs (distance, a, b) of the given points closer than reach."""
+    cells = {}
+    for k in ids:
+        x, y = points[k]
+        cells.setdefault((math.floor(x / reach), math.floor(y / reach)), []).append(k)
+    found = []
+    for (i, j), here in cells.items():
+        for a in here:
+            for di in (-1, 0, 1):
+                for dj in (-1, 0, 1):
+                    for b in cells.get((i + di, j + dj), ()):
+                        if b > a and near(points[a], points[b], reach):
+                            found.append((math.dist(points[a], points[b]), a, b))
+    return sorted(found)
+
+
+def insert_on(piece, point, tol):
+    """Puts point into the piece where it lies within tol of the piece's
+    inside (not within tol of either end, nor on a point already there)."""
+    if near(point, piece[0], tol) or near(point, piece[-1], tol):
+        return
+    best = None
+    for i in range(len(piece) - 1):
+        (ax, ay), (bx, by) = piece[i], piece[i + 1]
+        dx, dy = bx - ax, by - ay
+        length2 = dx * dx + dy * dy
+        t = 0 if length2 == 0 else max(0.0, min(1.0, ((point[0] - ax) * dx + (point[1] - ay) * dy) / length2))
+        d = math.dist(point, (ax + t * dx, ay + t * dy))
+        if d < tol and (best is None or d < best[0]):
+            best = (d, i, t)
+    if best is None:
+        return
+    _, i, t = best
+    if point in (piece[i], piece[i + 1]):
+        return
+    piece.insert(i + 1, point)
+
+
+def faces(open_, tol):
+    """The exteriors of the faces that the open pieces close, and how many
+    stretches of them close nothing."""
+    pieces = [list(p) for p in open_ if len(p) >= 2]
+    if not pieces:
+        return [], 0
+    ends = [p[0] for p in pieces] + [p[-1] for p in pieces]
+    uf = Ends(ends)
+    for _, a, b in pairs_within(ends, range(len(ends)), tol):
+        uf.join(a, b)
+    reach = tol
+    for _ in range(3):
+        reach *= 2
+        degree = Counter(uf.find(k) for k in range(len(ends)))
+        single = [k for k in range(len(ends)) if degree[uf.find(k)] == 1]
+        taken = set()
+        for _, a, b in pairs_within(ends, single, reach):
+            if a not in taken and b not in taken and uf.find(a) != uf.find(b):
+                taken.update((a, b))
+                uf.join(a, b)
+    n = len(pieces)
+    for k, p in enumerate(pieces):
+        p[0] = ends[uf.find(k)]
+        p[-1] = ends[uf.find(n + k)]
+    # An end within the tolerance of the inside of a piece meets it there:
+    # the end becomes a point of that piece.
+    kept = [k for k, p in enumerate(pieces) if len(set(p)) > 1]
+    geoms = [LineString(pieces[k]) for k in kept]
+    index = {id(g): k for k, g in zip(kept, geoms)}
+    tree = STRtree(geoms)
+    for end in set(ends[uf.find(k)] for k in range(len(ends))):
+        for g in tree.query(Point(end).buffer(tol)):
+            insert_on(pieces[index[id(g)]], end, tol)
+    # A piece whose ends met each other without enclosing anything closes
+    # nothing.
+    dots = sum(1 for p in pieces if len(set(p)) <= 1)
+    lines = MultiLineString([p for p in pieces if len(set(p)) > 1])
+    noded = unary_union(lines)
+    polygons, cuts, dangles, _ = polygonize_full(noded)
+    return [Polygon(p.exterior) for p in polygons.geoms], len(cuts.geoms) + len(dangles.geoms) + dots
+
+
 def odd_region(loops):
     region = Polygon()
     seen = set()
-    for pts in loops:
+    for poly in loops:
+        pts = list(poly.exterior.coords)[:-1]
         key = tuple(sorted((round(x, 6), round(y, 6)) for x, y in pts))
         if key in seen:  # the same outline drawn twice is one outline
             continue
         seen.add(key)
-        poly = Polygon(pts)
         if not poly.is_valid:
             poly = make_valid(poly)
         region = region.symmetric_difference(poly)
@@ -138,16 +212,13 @@ def reference(path):
         metric = doc.header.get("$MEASUREMENT", None) == 1
     tol = 0.0254 if metric else 0.001
     closed, open_ = pieces_of(msp, scale)
-    loops, rest = chain(open_, tol)
-    for factor in (1, 2, 4, 8):
-        more, rest = chain(rest, factor * tol)
-        loops += more
-    outlines = [p for p in closed + loops if len(p) > 2]
+    loops, left = faces(open_, tol)
+    outlines = [Polygon(p) for p in closed if len(p) > 2] + loops
     region = odd_region(outlines) if outlines else Polygon()
     text = " ".join("%s=%d" % (t, counts[t]) for t in TYPES if counts[t])
-    return "%s\t%s\t%.9g\t%d\t%d\t%.9g" % (
+    return "%s\t%s\t%.9g\t%d\t%d\t%.9g\t%d" % (
         path, text, region.area, len(outlines), branches(open_, 8 * tol),
-        sum(Polygon(p).exterior.length for p in outlines))
+        sum(p.exterior.length for p in outlines), left)
 
 
 def main():
@@ -156,7 +227,7 @@ def main():
         try:
             print(reference(p))
         except Exception as error:  # a file ezdxf cannot read: no reference
-            print("%s\tERROR %s\t0\t0\t0\t0" % (p, type(error).__name__))
+            print("%s\tERROR %s\t0\t0\t0\t0\t0" % (p, type(error).__name__))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,518 @@
+// A tool is known by its number in the tool library: the tool an operation
+// holds (from its kind's saved defaults, or kept in the job) stands for the
+// library's tool of its id, else of its number, when its dialog opens; a
+// tool that cannot cut is replaced by the default operation tool, the
+// library's of that number when it holds one. Through the commands: a new
+// toolpath after the library's tool was edited shows the edited tool with
+// the cutting values suggested for it, an edited toolpath shows it too and
+// says so, and a toolpath holding a copy of a tool edited in the tool
+// dialog takes the edit and must be calculated again.
+#include "app/library_tool.h"
+
+#include "support/app_fixture.h"
+#include "support/inspect_job.h"
+#include "support/stl_fixtures.h"
+#include "support/toolpath_id_params.h"
+
+#include "app/preferences.h"
+#include "commands/toolpath_pattern.h"
+#include "dialog_logic/contour_values.h"
+#include "dialog_logic/cutout_values.h"
+#include "dialog_logic/facing_values.h"
+#include "dialog_logic/finish_values.h"
+#include "dialog_logic/operation_defaults.h"
+#include "dialog_logic/parallel_finish_values.h"
+#include "dialog_logic/pencil_values.h"
+#include "dialog_logic/quick_flip.h"
+#include "dialog_logic/rough_values.h"
+#include "dialog_logic/stock_prep_values.h"
+#include "dialog_logic/waterline_values.h"
+
+#include "camlib/cam_setup.h"
+#include "camlib/feeds_speeds.h"
+#include "camlib/op_contour.h"
+#include "camlib/op_cutout.h"
+#include "camlib/op_face.h"
+#include "camlib/op_finish.h"
+#include "camlib/op_parallel_finish.h"
+#include "camlib/op_pencil.h"
+#include "camlib/op_pocket.h"
+#include "camlib/op_stock_edge_prep.h"
+#include "camlib/op_waterline.h"
+#include "camlib/rough_op.h"
+#include "camlib/stock.h"
+#include "camlib/tool.h"
+#include "camlib/tool_library.h"
+#include "rivelto/document.h"
+#include "rivelto/job.h"
+#include "rivelto/polygon_model.h"
+#include "rv/json_value.h"
+#include "rv/str.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace library_tool_test {
+
+namespace {
+
+using rivelto::test::AppFixture;
+
+// The tool as a job file or the saved defaults give it back: read from its
+// JSON (millimetres), the same id.
+std::shared_ptr<CTool> ReadBack(const CTool& tool)
+{
+    auto copy = std::make_shared<CTool>();
+    EXPECT_TRUE(copy->FromJSON(tool.ToJSON()));
+    return copy;
+}
+
+// The default tools' #201: a flat 1/4 in end mill.
+std::shared_ptr<CTool> Quarter201()
+{
+    return MakeFlatTool(201, 0.25, 0.75, 0.25, 1.5, 2);
+}
+
+TEST(LibraryTool, AToolStandsForTheLibrarysToolOfItsIdElseOfItsNumber)
+{
+    CToolLibrary library;
+    const std::shared_ptr<CTool> t201 = Quarter201();
+    const std::shared_ptr<CTool> t102 = MakeFlatTool(102, 0.125, 0.375, 0.125, 1.0, 2);
+    const std::shared_ptr<CTool> other102 = MakeBallTool(102, 0.25, 0.75, 0.25, 1.5, 2);
+    ASSERT_TRUE(library.Add(t201));
+    ASSERT_TRUE(library.Add(other102));  // two tools of one number: the user's doing
+    ASSERT_TRUE(library.Add(t102));
+
+    const std::shared_ptr<CTool> copy201 = ReadBack(*t201);  // before the edit
+    const std::shared_ptr<CTool> renumbered = ReadBack(*t201);
+    renumbered->SetToolNumber(7);
+    const std::shared_ptr<CTool> stranger201 = Quarter201();  // an id of its own, the same values
+    const std::shared_ptr<CTool> wider201 = MakeFlatTool(201, 0.5, 0.75, 0.5, 1.5, 2);
+    const std::shared_ptr<CTool> twin102 = MakeFlatTool(102, 0.125, 0.375, 0.125, 1.0, 2);
+    const std::shared_ptr<CTool> defaultTool = MakeDefaultOperationTool();  // #102, longer flutes
+    auto mm102 = std::make_shared<CTool>(*twin102);  // the millimetre twin, converted
+    mm102->SetUnits(1);
+    mm102->SetDiameter(3.175);
+    mm102->SetShaftDiameter(3.175);
+    mm102->SetFluteLength(9.525);
+    mm102->SetOverallLength(25.4);
+    mm102->SetFeedrate(twin102->GetFeedrate());
+    mm102->SetPlungerate(twin102->GetPlungerate());
+    mm102->SetStepover(twin102->GetStepover());
+    mm102->SetDepthPerPass(twin102->GetDepthPerPass());
+    const std::shared_ptr<CTool> t9 = MakeFlatTool(9, 0.25, 0.75, 0.25, 1.5, 2);
+
+    struct Case {
+        const char* why;
+        std::shared_ptr<CTool> tool;
+        std::shared_ptr<CTool> found;
+        LibraryMatch match;
+    };
+    const Case cases[] = {
+        {"the library's own object", t201, t201, LibraryMatch::Same},
+        {"a copy read back from a file", copy201, t201, LibraryMatch::Same},
+        {"a copy renumbered: its id wins", renumbered, t201, LibraryMatch::Changed},
+        {"another id, the same values", stranger201, t201, LibraryMatch::Same},
+        {"another id, other values", wider201, t201, LibraryMatch::Changed},
+        {"of two tools with its number, the one alike", twin102, t102, LibraryMatch::Same},
+        {"in millimetres, the same cutter and data", mm102, t102, LibraryMatch::Same},
+        {"of two tools with its number, none alike: the first", defaultTool, other102, LibraryMatch::Changed},
+        {"a number the library lacks", t9, t9, LibraryMatch::None},
+        {"no tool", nullptr, nullptr, LibraryMatch::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const LibraryTool found = FindLibraryTool(library, c.tool);
+        EXPECT_EQ(found.tool, c.found);
+        EXPECT_EQ(found.match, c.match);
+    }
+
+    // The library's #201 edited in place: the copy made before now differs.
+    t201->SetDiameter(0.5);
+    const LibraryTool edited = FindLibraryTool(library, copy201);
+    EXPECT_EQ(edited.tool, t201);
+    EXPECT_EQ(edited.match, LibraryMatch::Changed);
+}
+
+TEST(LibraryTool, SameCutterComparesTheCutterInMillimetresAndSameValuesAlsoItsNumberAndData)
+{
+    const std::shared_ptr<CTool> inch = MakeFlatTool(5, 0.25, 0.75, 0.25, 1.5, 2);
+    auto mm = std::make_shared<CTool>();
+    mm->SetUnits(1);
+    mm->SetToolNumber(5);
+    mm->SetDiameter(6.35);
+    mm->SetFluteLength(19.05);
+    mm->SetShaftDiameter(6.35);
+    mm->SetOverallLength(38.1);
+    struct Case {
+        const char* why;
+        std::function<void(CTool&)> change;
+        bool sameCutter;
+        bool sameValues;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](CTool&) {}, true, true},
+        {"the shank", [](CTool& t) { t.SetShaftDiameter(0.375); }, false, false},
+        {"the overall length by 1e-5 in (2.5e-4 mm)", [](CTool& t) { t.SetOverallLength(1.50001); }, false, false},
+        {"the overall length by 1e-6 in (2.5e-5 mm)", [](CTool& t) { t.SetOverallLength(1.500001); }, true, true},
+        {"a ball nose", [](CTool& t) { t.SetCornerRadius(0.125); }, false, false},
+        {"three flutes", [](CTool& t) { t.SetNumFlutes(3); }, false, false},
+        {"a taper", [](CTool& t) { t.SetTaperAngle(1.0); }, false, false},
+        {"the number", [](CTool& t) { t.SetToolNumber(6); }, true, false},
+        {"the spindle speed", [](CTool& t) { t.SetRPM(12000); }, true, false},
+        {"the feed rate", [](CTool& t) { t.SetFeedrate(Dimension(0, 40.0)); }, true, false},
+        {"manual cutting data", [](CTool& t) { t.SetAutomaticParameters(false); }, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        CTool changed = *inch;
+        c.change(changed);
+        EXPECT_EQ(SameCutter(changed, *inch), c.sameCutter);
+        EXPECT_EQ(SameCutter(*inch, changed), c.sameCutter);
+        EXPECT_EQ(SameToolValues(changed, *inch), c.sameValues);
+    }
+    EXPECT_TRUE(SameCutter(*mm, *inch)) << "the millimetre twin is the same cutter";
+    EXPECT_FALSE(inch->IsSame(*mm)) << "which the library's own test does not see";
+}
+
+TEST(LibraryTool, ANewOperationGetsItsSavedToolAsTheLibraryHoldsItElseARealDefault)
+{
+    const std::shared_ptr<CTool> t201 = Quarter201();
+    const std::shared_ptr<CTool> t102 = MakeFlatTool(102, 0.125, 0.375, 0.125, 1.0, 2);
+    const std::shared_ptr<CTool> saved201 = ReadBack(*t201);
+    t201->SetDiameter(0.5);
+    t201->SetShaftDiameter(0.5);
+    const std::shared_ptr<CTool> unknown = MakeFlatTool(33, 0.2, 0.5, 0.2, 1.0, 2);
+    const std::shared_ptr<CTool> noDiameter = MakeTool();  // "Ball 0.000 in, #1"
+
+    CToolLibrary empty;
+    CToolLibrary defaults;  // #201 (edited) and #102 as the default tools have them
+    ASSERT_TRUE(defaults.Add(t201));
+    ASSERT_TRUE(defaults.Add(t102));
+
+    struct Case {
+        const char* why;
+        const CToolLibrary& library;
+        std::shared_ptr<CTool> saved;
+        std::shared_ptr<CTool> tool;  // null: a new default operation tool
+        bool changed;
+    };
+    const Case cases[] = {
+        {"the saved tool, edited in the library since", defaults, saved201, t201, true},
+        {"the library's own tool", defaults, t102, t102, false},
+        {"a tool the library does not hold", defaults, unknown, unknown, false},
+        {"no tool saved: the library's #102", defaults, nullptr, t102, true},
+        {"a tool without a diameter: the library's #102", defaults, noDiameter, t102, true},
+        {"a tool without a diameter, nothing in the library", empty, noDiameter, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const ToolTakenOver taken = NewOperationTool(c.library, c.saved);
+        ASSERT_TRUE(taken.tool);
+        EXPECT_TRUE(taken.tool->IsValid());
+        if (c.tool) {
+            EXPECT_EQ(taken.tool, c.tool);
+        } else {
+            EXPECT_TRUE(SameToolValues(*taken.tool, *MakeDefaultOperationTool()));
+        }
+        EXPECT_EQ(taken.changed, c.changed);
+    }
+    // An operation's own tool: none stays none.
+    const ToolTakenOver none = KeptOperationTool(defaults, nullptr);
+    EXPECT_FALSE(none.tool);
+    EXPECT_FALSE(none.changed);
+}
+
+// The commands over the scripted host: a 40 × 30 × 10 box, the library's
+// #201 a 1/4 in end mill.
+class LibraryToolCommands : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        Start();
+        doc = app->GetDocument();
+        doc->SetGeometry(rivelto::test::PartModel(rivelto::test::BoxFaces(Point(0, 0, 0), Point(40, 30, 10))));
+        job = doc->GetJob();
+        job->SetStock(MakeRectStock(Point(0, 0, 0), Point(40, 30, 12)));
+        SetDisplayMM(app->GetPreferences(), true);
+        t201 = Quarter201();
+        ASSERT_TRUE(doc->GetToolLibrary().Add(t201));
+    }
+
+    // The library's #201 made a 1/2 in end mill in the tool dialog.
+    void WidenTool201()
+    {
+        ui.AnswerTool(
+            [](CToolLibrary& tools) {
+                tools.GetTool(0)->SetDiameter(0.5);
+                tools.GetTool(0)->SetShaftDiameter(0.5);
+            },
+            -1);
+        ASSERT_TRUE(app->ExecuteCommand("ListTools"));
+    }
+
+    CutParameters Suggested(CutValuesFunction cut, const std::shared_ptr<CTool>& tool)
+    {
+        return cut(app->GetSelectedMachine(), doc->GetMaterial(), tool, false);
+    }
+
+    CRiveltoDoc* doc = nullptr;
+    std::shared_ptr<CJob> job;
+    std::shared_ptr<CTool> t201;
+};
+
+// What one kind's dialog opened with.
+struct Shown {
+    std::shared_ptr<CTool> tool;
+    double feedrate = 0.0;
+};
+
+// One toolpath kind: its command, an operation of the kind holding a tool
+// (saved as the kind's defaults, or added to the job), the dialog answered
+// with Cancel recording what it showed, and its cutting-value functions:
+// of a new operation, and of a tool chosen in the dialog.
+struct Kind {
+    const char* command;
+    std::function<std::shared_ptr<CMachineOp>()> make;
+    std::function<void(ScriptedUiHost&, Shown&)> answer;
+    CutValuesFunction cut;
+    CutValuesFunction choiceCut;
+};
+
+template <class Op>
+std::function<std::shared_ptr<CMachineOp>()> Maker()
+{
+    return [] { return std::make_shared<Op>(); };
+}
+
+// What a dialog's values show.
+template <class Values>
+Shown ShownBy(const Values& values)
+{
+    return {values.tool, values.feedrate};
+}
+template <>
+Shown ShownBy(const FacingDialogValues& values)
+{
+    return {values.parameters.tool, values.parameters.feedrate};
+}
+template <>
+Shown ShownBy(const StockPrepDialogValues& values)
+{
+    return {values.parameters.tool, values.parameters.feedrate};
+}
+
+// A kind's dialog answered with `cancel`, what it showed recorded.
+template <class Values, class End>
+std::function<void(ScriptedUiHost&, Shown&)> Cancelling(
+    void (ScriptedUiHost::*answer)(std::function<End(Values&, const ToolChoiceServices&)>), End cancel)
+{
+    return [answer, cancel](ScriptedUiHost& ui, Shown& shown) {
+        (ui.*answer)([&shown, cancel](Values& values, const ToolChoiceServices&) {
+            shown = ShownBy(values);
+            return cancel;
+        });
+    };
+}
+
+const std::vector<Kind>& Kinds()
+{
+    using Host = ScriptedUiHost;
+    const ContourDialogEnd cancel = ContourDialogEnd::Cancel;
+    static const std::vector<Kind> kinds = {
+        {"roughing_toolpath", Maker<rvOpRough>(), Cancelling(&Host::AnswerRoughDialog, false), &GetCutParametersHeavy,
+         &GetCutParametersHeavy},
+        {"finishing3d_toolpath", Maker<rvOpFinish>(), Cancelling(&Host::AnswerFinishDialog, false),
+         &GetCutParametersLight, &GetCutParametersLight},
+        {"parallel_finish_toolpath", Maker<rvOpParallelFinish>(), Cancelling(&Host::AnswerParallelDialog, false),
+         &GetCutParametersHeavy, &GetCutParametersLight},
+        {"waterline_finish_toolpath", Maker<rvOpWaterline>(), Cancelling(&Host::AnswerWaterlineDialog, false),
+         &GetCutParametersHeavy, &GetCutParametersLight},
+        {"pencil_finish_toolpath", Maker<rvOpPencil>(), Cancelling(&Host::AnswerPencilDialog, false),
+         &GetCutParametersLight, &GetCutParametersLight},
+        {"cutout_toolpath", Maker<rvOp2D>(), Cancelling(&Host::AnswerCutoutDialog, false), &GetCutParametersCutout,
+         &GetCutParametersHeavy},
+        {"facing_toolpath", Maker<rvOpFace>(), Cancelling(&Host::AnswerFacingDialog, false), &GetCutParametersHeavy,
+         &GetCutParametersHeavy},
+        {"StockPrepToolpath", Maker<rvOpStockEdgePrep>(), Cancelling(&Host::AnswerStockPrepDialog, false),
+         &GetCutParametersHeavy, &GetCutParametersHeavy},
+        {"toolpath_contour", Maker<rvOpContour>(), Cancelling(&Host::AnswerContourDialog, cancel),
+         &GetCutParametersHeavy, &GetCutParametersHeavy},
+        {"toolpath_pocket", Maker<rvOpPocket>(), Cancelling(&Host::AnswerContourDialog, cancel),
+         &GetCutParametersHeavy, &GetCutParametersHeavy},
+    };
+    return kinds;
+}
+
+// The reported case, for every kind: the last accepted toolpath used #201
+// as a 1/4 in end mill; the library's #201 is then made 1/2 in. The next new
+// toolpath opens with the library's 1/2 in tool and the cutting values
+// suggested for it, and says nothing.
+TEST_F(LibraryToolCommands, ANewToolpathOpensWithTheLibrarysEditedToolOfTheSavedNumber)
+{
+    for (const Kind& kind : Kinds()) {
+        SCOPED_TRACE(kind.command);
+        ui.ClearCalls();
+        t201->SetDiameter(0.25);  // as it was when that toolpath was accepted
+        t201->SetShaftDiameter(0.25);
+        const std::shared_ptr<CMachineOp> last = kind.make();
+        last->SetTool(t201);
+        SaveOperationDefaults(app->GetPreferences(), *last);
+        WidenTool201();
+
+        Shown shown;
+        kind.answer(ui, shown);
+        app->ExecuteCommand(kind.command);
+        ASSERT_TRUE(shown.tool);
+        EXPECT_EQ(shown.tool, t201) << "the library's own tool";
+        EXPECT_EQ(shown.tool->GetShortName(), L"End 0.500 in, #201");
+        EXPECT_DOUBLE_EQ(shown.feedrate, Suggested(kind.cut, t201).feedrate);
+        EXPECT_TRUE(ui.Messages().empty()) << ToNarrow(ui.Messages().at(0));
+        EXPECT_TRUE(ui.ScriptErrors().empty());
+    }
+}
+
+// An existing toolpath whose tool is a copy of #201 (a job file's): its
+// dialog shows the library's edited #201 with the cutting values for it and
+// says what changed; Cancel leaves the toolpath as it was.
+TEST_F(LibraryToolCommands, AnEditedToolpathShowsTheLibrarysToolAndSaysSo)
+{
+    for (const Kind& kind : Kinds()) {
+        SCOPED_TRACE(kind.command);
+        ui.ClearCalls();
+        job->ClearOperations();
+        t201->SetDiameter(0.25);
+        t201->SetShaftDiameter(0.25);
+        const std::shared_ptr<CMachineOp> op = kind.make();
+        const std::shared_ptr<CTool> copy = ReadBack(*t201);
+        op->SetTool(copy);
+        job->AddOperation(op);
+        t201->SetDiameter(0.5);
+        t201->SetShaftDiameter(0.5);
+
+        Shown shown;
+        kind.answer(ui, shown);
+        app->ExecuteCommand(kind.command, rivelto::test::WithId(op->GetId()));
+        ASSERT_TRUE(shown.tool);
+        EXPECT_EQ(shown.tool, t201);
+        EXPECT_DOUBLE_EQ(shown.feedrate, Suggested(kind.choiceCut, t201).feedrate);
+        EXPECT_EQ(ui.Messages(),
+                  std::vector<std::wstring>{L"Warning|The tool library's tool #201 is now End 0.500 in, #201; toolpath '" +
+                                            op->GetName() +
+                                            L"' was set up with End 0.250 in, #201.\nThe dialog shows the library's "
+                                            L"tool, with the cutting values suggested for it."});
+        EXPECT_EQ(op->CopyTool(), copy) << "cancelled: the toolpath keeps its own";
+        EXPECT_TRUE(ui.ScriptErrors().empty());
+    }
+}
+
+// The contour and pocket dialogs opened with "Ball 0.000 in, #1", 25.4
+// mm/min: a new one with nothing saved gets the library's #102 (the
+// default operation tool's number) and the heavy suggestion for it; with
+// no #102 in the library, the default operation tool itself.
+TEST_F(LibraryToolCommands, ANewContourOrPocketOpensWithARealTool)
+{
+    for (const char* command : {"toolpath_contour", "toolpath_pocket"}) {
+        for (bool with102 : {true, false}) {
+            SCOPED_TRACE(std::string(command) + (with102 ? ", #102 in the library" : ", no #102"));
+            ui.ClearCalls();
+            CToolLibrary& library = doc->GetToolLibrary();
+            const std::shared_ptr<CTool> t102 = MakeFlatTool(102, 0.125, 0.375, 0.125, 1.0, 2);
+            while (library.Count() > 1) library.Remove(1);
+            if (with102) {
+                ASSERT_TRUE(library.Add(t102));
+            }
+            Shown shown;
+            ui.AnswerContourDialog([&shown](ContourDialogValues& v, const ToolChoiceServices&) {
+                shown = {v.tool, v.feedrate};
+                return ContourDialogEnd::Cancel;
+            });
+            ASSERT_TRUE(app->ExecuteCommand(command));
+            ASSERT_TRUE(shown.tool);
+            EXPECT_TRUE(shown.tool->IsValid());
+            if (with102) {
+                EXPECT_EQ(shown.tool, t102);
+            } else {
+                EXPECT_TRUE(SameToolValues(*shown.tool, *MakeDefaultOperationTool()));
+            }
+            EXPECT_EQ(shown.tool->GetShortName(), L"End 0.125 in, #102");
+            EXPECT_DOUBLE_EQ(shown.feedrate, Suggested(&GetCutParametersHeavy, shown.tool).feedrate);
+            EXPECT_TRUE(ui.Messages().empty());
+            EXPECT_TRUE(ui.ScriptErrors().empty());
+        }
+    }
+}
+
+// A quick-flip job's facing and edge cuts holding copies of #201: run again
+// after #201 was made 1/2 in, the set-up dialog shows the library's #201
+// for both and says so for each.
+TEST_F(LibraryToolCommands, AQuickFlipJobsPreparationCutsShowTheLibrarysTools)
+{
+    ui.AnswerYesNo(true);
+    ui.AnswerFlipStock([](FlipStockValues& values) {
+        values.stockSize = Point(50, 40, 14);
+        return true;
+    });
+    ui.AnswerFlipOperations([this](FlipOpValues& values, const ToolChoiceServices&) {
+        values.facingTool = ReadBack(*t201);
+        values.edgeTool = ReadBack(*t201);
+        return true;
+    });
+    ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
+    ASSERT_TRUE(job->IsQuickFlip());
+    t201->SetDiameter(0.5);
+    t201->SetShaftDiameter(0.5);
+
+    ui.ClearCalls();
+    FlipOpValues shown;
+    ui.AnswerFlipStock([](FlipStockValues&) { return true; });
+    ui.AnswerFlipOperations([&shown](FlipOpValues& values, const ToolChoiceServices&) {
+        shown = values;
+        return false;
+    });
+    EXPECT_FALSE(app->ExecuteCommand("QuickFlip"));
+    EXPECT_EQ(shown.facingTool, t201);
+    EXPECT_EQ(shown.edgeTool, t201);
+    const std::vector<std::wstring> messages = ui.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    for (const std::wstring& message : messages)
+        EXPECT_EQ(message.rfind(L"Warning|The tool library's tool #201 is now End 0.500 in, #201; toolpath '", 0), 0u)
+            << ToNarrow(message);
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+}
+
+// A toolpath holding a copy of a library tool (read from a job file) takes
+// the edit made in the tool dialog: it holds the library's tool, keeps its
+// own spindle speed and must be calculated again; one whose tool has only
+// the edited tool's number, not its id, is left alone.
+TEST_F(LibraryToolCommands, AToolpathHoldingACopyOfAnEditedToolTakesTheEditAndIsCalculatedAgain)
+{
+    auto copyHolder = std::make_shared<rvOpRough>();
+    copyHolder->SetTool(ReadBack(*t201));
+    copyHolder->SetRPM(9000);
+    auto namesake = std::make_shared<rvOpFace>();
+    const std::shared_ptr<CTool> stranger = Quarter201();
+    namesake->SetTool(stranger);
+    job->AddOperation(copyHolder);
+    job->AddOperation(namesake);
+    copyHolder->MarkClean();
+    namesake->MarkClean();
+    job->ClearModified();
+
+    WidenTool201();
+    EXPECT_EQ(copyHolder->CopyTool(), t201);
+    EXPECT_EQ(copyHolder->GetRPM(), 9000);
+    EXPECT_TRUE(copyHolder->IsDirty());
+    EXPECT_EQ(namesake->CopyTool(), stranger);
+    EXPECT_FALSE(namesake->IsDirty());
+    EXPECT_TRUE(job->IsModified());
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+}
+
+}  // namespace
+
+}  // namespace library_tool_test

@@ -1,0 +1,671 @@
+// The faces of the planar arrangement of open pieces. Near ends and
+// crossings are found through tables of grid cells (sorted, searched by
+// binary search), so that the work grows with the number of segments and of
+// the pairs that share a cell, not with its square.
+#include "rv/polyline_arrangement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <span>
+#include <utility>
+
+#include "rv/assert.h"
+#include "rv/grid_cell.h"
+
+namespace {
+namespace piece_arrangement {
+
+using Index = std::uint32_t;
+
+struct Cell {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    auto operator<=>(const Cell&) const = default;
+};
+
+Cell CellAt(const Point& p, double size)
+{
+    return {GridCellOf(p.x, size), GridCellOf(p.y, size)};
+}
+
+// Ids filed by grid cell: filled, then sorted once, then searched.
+class CellTable {
+public:
+    struct Entry {
+        Cell cell;
+        Index id;
+    };
+    void Add(Cell cell, Index id) { entries_.push_back({cell, id}); }
+    void Sort()
+    {
+        std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+            return a.cell != b.cell ? a.cell < b.cell : a.id < b.id;
+        });
+    }
+    std::span<const Entry> At(Cell cell) const
+    {
+        const auto less = [](const Entry& e, const Cell& c) { return e.cell < c; };
+        const auto first = std::lower_bound(entries_.begin(), entries_.end(), cell, less);
+        auto last = first;
+        while (last != entries_.end() && last->cell == cell) ++last;
+        return {first, last};
+    }
+    // Calls f with the entries of each cell in turn.
+    template <class F>
+    void ForEachCell(F f) const
+    {
+        for (std::size_t i = 0; i < entries_.size();) {
+            std::size_t j = i;
+            while (j < entries_.size() && entries_[j].cell == entries_[i].cell) ++j;
+            f(std::span<const Entry>(entries_.data() + i, j - i));
+            i = j;
+        }
+    }
+
+private:
+    std::vector<Entry> entries_;
+};
+
+class Nodes {
+public:
+    Index Add()
+    {
+        parent_.push_back(static_cast<Index>(parent_.size()));
+        return parent_.back();
+    }
+    Index Find(Index n)
+    {
+        while (parent_[n] != n) {
+            parent_[n] = parent_[parent_[n]];
+            n = parent_[n];
+        }
+        return n;
+    }
+    void Join(Index a, Index b)
+    {
+        a = Find(a);
+        b = Find(b);
+        if (a != b) parent_[std::max(a, b)] = std::min(a, b);
+    }
+    std::size_t Size() const { return parent_.size(); }
+
+private:
+    std::vector<Index> parent_;
+};
+
+// A piece without repeated points, with the nodes of its two ends.
+struct Piece {
+    std::size_t given;  // index in the caller's list
+    std::vector<Point> points;
+    Index first = 0, last = 0;
+};
+
+struct SegmentRef {
+    Index piece;
+    Index index;  // from points[index] to points[index + 1]
+};
+
+// Where a piece is cut: at segment index + t, through p, at a node.
+struct Cut {
+    double at;
+    Point p;
+    Index node;
+};
+
+struct Edge {
+    std::size_t piece;  // in the pieces list
+    double from;        // its place along the piece, for the order of parts left
+    Index u, v;         // nodes at its first and last point
+    std::vector<Point> points;
+    bool dead = false;  // a repeated edge
+};
+
+// The closest point to p on the segment a-b, as its parameter in [0, 1].
+double ClosestParameter(const Point& p, const Point& a, const Point& b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len2 = dx * dx + dy * dy;
+    if (len2 == 0) return 0;
+    return std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0);
+}
+
+Point Along(const Point& a, const Point& b, double t)
+{
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+}
+
+class Arrangement {
+public:
+    Arrangement(const std::vector<CPolyline>& given, double tol, int widenings)
+        : tol_(tol > 0 ? tol : 1e-9), widenings_(widenings)
+    {
+        for (std::size_t i = 0; i < given.size(); ++i) {
+            Piece piece{i, {}, 0, 0};
+            for (const Point& p : given[i].points_)
+                if (piece.points.empty() || !p.IsEqualExact(piece.points.back())) piece.points.push_back(p);
+            if (piece.points.size() < 2) continue;
+            piece.first = nodes_.Add();
+            piece.last = nodes_.Add();
+            pieces_.push_back(std::move(piece));
+        }
+    }
+
+    PieceArrangement Run()
+    {
+        JoinEnds();
+        cuts_.assign(pieces_.size(), {});
+        FindCuts();
+        MakeEdges();
+        DropRepeatedEdges();
+        WidenEnds();
+        DropRepeatedEdges();
+        NumberNodes();
+        return Faces();
+    }
+
+private:
+    const Point& End(Index piece, bool last) const
+    {
+        const Piece& p = pieces_[piece];
+        return last ? p.points.back() : p.points.front();
+    }
+    Index EndNode(Index piece, bool last) const { return last ? pieces_[piece].last : pieces_[piece].first; }
+
+    // Ends closer than tol meet.
+    void JoinEnds()
+    {
+        CellTable table;
+        for (Index k = 0; k < 2 * pieces_.size(); ++k) table.Add(CellAt(End(k / 2, k % 2), tol_), k);
+        table.Sort();
+        const double tol2 = tol_ * tol_;
+        for (Index k = 0; k < 2 * pieces_.size(); ++k) {
+            const Point& p = End(k / 2, k % 2);
+            const Cell c = CellAt(p, tol_);
+            for (std::int64_t dx = -1; dx <= 1; ++dx)
+                for (std::int64_t dy = -1; dy <= 1; ++dy)
+                    for (const auto& e : table.At({c.x + dx, c.y + dy}))
+                        if (e.id > k && p.DistanceXYSquared(End(e.id / 2, e.id % 2)) < tol2)
+                            nodes_.Join(EndNode(k / 2, k % 2), EndNode(e.id / 2, e.id % 2));
+        }
+    }
+
+    // The segments filed under every cell that lies within tol of them.
+    void FileSegments(CellTable& table, double& cellSize) const
+    {
+        double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
+        std::size_t count = 0;
+        for (const Piece& piece : pieces_) {
+            for (const Point& p : piece.points) {
+                minX = std::min(minX, p.x);
+                maxX = std::max(maxX, p.x);
+                minY = std::min(minY, p.y);
+                maxY = std::max(maxY, p.y);
+            }
+            count += piece.points.size() - 1;
+        }
+        // About a few segments a cell where they are spread evenly.
+        const double w = maxX - minX, h = maxY - minY;
+        const double spread = w > 0 && h > 0 ? std::sqrt(w * h / static_cast<double>(count)) * 2
+                                             : (w + h) / static_cast<double>(count) * 4;
+        cellSize = std::max(spread, 4 * tol_);
+        const double m = tol_;
+        for (Index s = 0; s < segments_.size(); ++s) {
+            const Point& a = pieces_[segments_[s].piece].points[segments_[s].index];
+            const Point& b = pieces_[segments_[s].piece].points[segments_[s].index + 1];
+            const std::int64_t ix0 = GridCellOf(std::min(a.x, b.x) - m, cellSize);
+            const std::int64_t ix1 = GridCellOf(std::max(a.x, b.x) + m, cellSize);
+            for (std::int64_t ix = ix0; ix <= ix1; ++ix) {
+                // The part of the segment within m of this column.
+                double y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+                if (a.x != b.x) {
+                    const double cx0 = static_cast<double>(ix) * cellSize - m;
+                    const double cx1 = static_cast<double>(ix + 1) * cellSize + m;
+                    const double t0 = std::clamp((cx0 - a.x) / (b.x - a.x), 0.0, 1.0);
+                    const double t1 = std::clamp((cx1 - a.x) / (b.x - a.x), 0.0, 1.0);
+                    const double ya = a.y + (b.y - a.y) * t0, yb = a.y + (b.y - a.y) * t1;
+                    y0 = std::min(ya, yb);
+                    y1 = std::max(ya, yb);
+                }
+                const std::int64_t iy0 = GridCellOf(y0 - m, cellSize), iy1 = GridCellOf(y1 + m, cellSize);
+                for (std::int64_t iy = iy0; iy <= iy1; ++iy) table.Add({ix, iy}, s);
+            }
+        }
+        table.Sort();
+    }
+
+    void FindCuts()
+    {
+        for (Index i = 0; i < pieces_.size(); ++i)
+            for (Index k = 0; k + 1 < pieces_[i].points.size(); ++k) segments_.push_back({i, k});
+        if (segments_.empty()) return;
+        CellTable table;
+        double cellSize = 0;
+        FileSegments(table, cellSize);
+        EndsOnPieces(table, cellSize);
+        Crossings(table, cellSize);
+    }
+
+    // Whether p lies within tol of one of the piece's ends, along that end's
+    // own segment: the piece merely ends there.
+    bool AtOwnEnd(const SegmentRef& s, const Point& p) const
+    {
+        const Piece& piece = pieces_[s.piece];
+        const double tol2 = tol_ * tol_;
+        return (s.index == 0 && p.DistanceXYSquared(piece.points.front()) < tol2) ||
+               (s.index + 2 == piece.points.size() && p.DistanceXYSquared(piece.points.back()) < tol2);
+    }
+
+    // An end closer than tol to the inside of a piece cuts it there; one
+    // close to the end of a piece meets that end.
+    void EndsOnPieces(const CellTable& table, double cellSize)
+    {
+        const double tol2 = tol_ * tol_;
+        for (Index k = 0; k < 2 * pieces_.size(); ++k) {
+            const Index own = k / 2;
+            const bool last = k % 2;
+            const Point& p = End(own, last);
+            for (const auto& e : table.At(CellAt(p, cellSize))) {
+                const SegmentRef& s = segments_[e.id];
+                if (s.piece == own && s.index == (last ? pieces_[own].points.size() - 2 : 0)) continue;
+                const Point& a = pieces_[s.piece].points[s.index];
+                const Point& b = pieces_[s.piece].points[s.index + 1];
+                const double t = ClosestParameter(p, a, b);
+                const Point c = Along(a, b, t);
+                if (c.DistanceXYSquared(p) >= tol2) continue;
+                const Piece& other = pieces_[s.piece];
+                if (s.index == 0 && c.DistanceXYSquared(other.points.front()) < tol2) {
+                    nodes_.Join(EndNode(own, last), other.first);
+                } else if (s.index + 2 == other.points.size() && c.DistanceXYSquared(other.points.back()) < tol2) {
+                    nodes_.Join(EndNode(own, last), other.last);
+                } else {
+                    cuts_[s.piece].push_back({s.index + t, c, EndNode(own, last)});
+                }
+            }
+        }
+    }
+
+    // Two segments that cross are both cut at the crossing, unless it lies
+    // at the end of either piece (which EndsOnPieces has dealt with).
+    void Crossings(const CellTable& table, double cellSize)
+    {
+        std::vector<Index> ids;
+        table.ForEachCell([&](std::span<const CellTable::Entry> cell) {
+            ids.clear();
+            for (const auto& e : cell) ids.push_back(e.id);
+            const auto lowX = [&](Index s) {
+                const Piece& p = pieces_[segments_[s].piece];
+                return std::min(p.points[segments_[s].index].x, p.points[segments_[s].index + 1].x);
+            };
+            std::sort(ids.begin(), ids.end(), [&](Index a, Index b) { return lowX(a) < lowX(b); });
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                const SegmentRef& s = segments_[ids[i]];
+                const Point& a = pieces_[s.piece].points[s.index];
+                const Point& b = pieces_[s.piece].points[s.index + 1];
+                const double highX = std::max(a.x, b.x);
+                for (std::size_t j = i + 1; j < ids.size() && lowX(ids[j]) <= highX; ++j)
+                    Cross(ids[i], ids[j], cell.front().cell, cellSize);
+            }
+        });
+    }
+
+    void Cross(Index si, Index sj, Cell cell, double cellSize)
+    {
+        const SegmentRef& s = segments_[si];
+        const SegmentRef& r = segments_[sj];
+        if (s.piece == r.piece && (s.index + 1 == r.index || r.index + 1 == s.index)) return;
+        const Point& a = pieces_[s.piece].points[s.index];
+        const Point& b = pieces_[s.piece].points[s.index + 1];
+        const Point& c = pieces_[r.piece].points[r.index];
+        const Point& d = pieces_[r.piece].points[r.index + 1];
+        if (std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y)) return;
+        // a + t (b − a) = c + u (d − c).
+        const double ux = b.x - a.x, uy = b.y - a.y, vx = d.x - c.x, vy = d.y - c.y;
+        const double den = ux * vy - uy * vx;
+        if (std::fabs(den) <= 1e-12 * std::hypot(ux, uy) * std::hypot(vx, vy)) return;  // parallel
+        const double wx = c.x - a.x, wy = c.y - a.y;
+        const double t = (wx * vy - wy * vx) / den;
+        const double u = (wx * uy - wy * ux) / den;
+        constexpr double kEdge = 1e-12;
+        if (t < -kEdge || t > 1 + kEdge || u < -kEdge || u > 1 + kEdge) return;
+        const Point x = Along(a, b, std::clamp(t, 0.0, 1.0));
+        // Each pair once: in the cell of its crossing.
+        if (CellAt(x, cellSize) != cell) return;
+        if (AtPieceEnd(s.piece, x) || AtPieceEnd(r.piece, x)) return;
+        const Index node = nodes_.Add();
+        cuts_[s.piece].push_back({s.index + std::clamp(t, 0.0, 1.0), x, node});
+        cuts_[r.piece].push_back({r.index + std::clamp(u, 0.0, 1.0), Along(c, d, std::clamp(u, 0.0, 1.0)), node});
+    }
+
+    bool AtPieceEnd(Index piece, const Point& p) const
+    {
+        const double tol2 = tol_ * tol_;
+        return p.DistanceXYSquared(pieces_[piece].points.front()) < tol2 ||
+               p.DistanceXYSquared(pieces_[piece].points.back()) < tol2;
+    }
+
+    // Each piece cut into edges at its cuts; cuts closer than tol to each
+    // other (or to an end of the piece) are one.
+    void MakeEdges()
+    {
+        const double tol2 = tol_ * tol_;
+        for (Index i = 0; i < pieces_.size(); ++i) {
+            const Piece& piece = pieces_[i];
+            std::vector<Cut>& cuts = cuts_[i];
+            std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.at < b.at; });
+            const double lastAt = static_cast<double>(piece.points.size() - 1);
+            std::vector<Cut> kept{{0.0, piece.points.front(), piece.first}};
+            for (const Cut& cut : cuts) {
+                if (cut.p.DistanceXYSquared(kept.back().p) < tol2) nodes_.Join(kept.back().node, cut.node);
+                else if (cut.p.DistanceXYSquared(piece.points.back()) < tol2) nodes_.Join(piece.last, cut.node);
+                else kept.push_back(cut);
+            }
+            kept.push_back({lastAt, piece.points.back(), piece.last});
+            for (std::size_t k = 0; k + 1 < kept.size(); ++k) {
+                const Cut& from = kept[k];
+                const Cut& to = kept[k + 1];
+                Edge edge{piece.given, from.at, from.node, to.node, {from.p}};
+                for (std::size_t v = static_cast<std::size_t>(std::floor(from.at)) + 1;
+                     static_cast<double>(v) < to.at; ++v)
+                    edge.points.push_back(piece.points[v]);
+                edge.points.push_back(to.p);
+                edge.points.erase(std::unique(edge.points.begin(), edge.points.end(),
+                                              [](const Point& p, const Point& q) { return p.IsEqualExact(q); }),
+                                  edge.points.end());
+                if (edge.points.size() < 2) continue;
+                edges_.push_back(std::move(edge));
+            }
+        }
+    }
+
+    // Ends that meet no other piece, joined pairwise to the nearest such
+    // end within 2 tol, then 4 tol, ...
+    void WidenEnds()
+    {
+        double reach = tol_;
+        for (int w = 0; w < widenings_; ++w) {
+            reach *= 2;
+            std::vector<int> degree(nodes_.Size(), 0);
+            for (const Edge& e : edges_) {
+                if (e.dead) continue;
+                ++degree[nodes_.Find(e.u)];
+                ++degree[nodes_.Find(e.v)];
+            }
+            // The open ends: (node, its point).
+            std::vector<std::pair<Index, Point>> open;
+            for (const Edge& e : edges_) {
+                if (e.dead) continue;
+                if (degree[nodes_.Find(e.u)] == 1) open.emplace_back(nodes_.Find(e.u), e.points.front());
+                if (degree[nodes_.Find(e.v)] == 1) open.emplace_back(nodes_.Find(e.v), e.points.back());
+            }
+            CellTable table;
+            for (Index k = 0; k < open.size(); ++k) table.Add(CellAt(open[k].second, reach), k);
+            table.Sort();
+            struct Pair {
+                double d2;
+                Index a, b;
+            };
+            std::vector<Pair> pairs;
+            for (Index k = 0; k < open.size(); ++k) {
+                const Cell c = CellAt(open[k].second, reach);
+                for (std::int64_t dx = -1; dx <= 1; ++dx)
+                    for (std::int64_t dy = -1; dy <= 1; ++dy)
+                        for (const auto& e : table.At({c.x + dx, c.y + dy})) {
+                            if (e.id <= k || open[e.id].first == open[k].first) continue;
+                            const double d2 = open[k].second.DistanceXYSquared(open[e.id].second);
+                            if (d2 < reach * reach) pairs.push_back({d2, k, e.id});
+                        }
+            }
+            std::sort(pairs.begin(), pairs.end(), [](const Pair& p, const Pair& q) {
+                return p.d2 != q.d2 ? p.d2 < q.d2 : std::pair(p.a, p.b) < std::pair(q.a, q.b);
+            });
+            std::vector<char> taken(open.size(), 0);
+            for (const Pair& p : pairs) {
+                if (taken[p.a] || taken[p.b]) continue;
+                taken[p.a] = taken[p.b] = 1;
+                nodes_.Join(open[p.a].first, open[p.b].first);
+            }
+        }
+    }
+
+    // Numbers the nodes the edges meet at from 0, each placed at the first
+    // edge end found there.
+    void NumberNodes()
+    {
+        std::vector<Index> number(nodes_.Size(), std::numeric_limits<Index>::max());
+        nodeCount_ = 0;
+        for (Edge& e : edges_)
+            for (const bool last : {false, true}) {
+                Index& n = last ? e.v : e.u;
+                Index& k = number[nodes_.Find(n)];
+                if (k == std::numeric_limits<Index>::max()) {
+                    k = nodeCount_++;
+                    nodePoint_.push_back(last ? e.points.back() : e.points.front());
+                }
+                n = k;
+            }
+    }
+
+    bool SameRun(const Edge& a, const Edge& b)
+    {
+        if (a.points.size() != b.points.size()) return false;
+        const double tol2 = tol_ * tol_;
+        const std::size_t n = a.points.size();
+        const auto along = [&](bool reversed) {
+            for (std::size_t k = 0; k < n; ++k)
+                if (a.points[k].DistanceXYSquared(b.points[reversed ? n - 1 - k : k]) >= tol2) return false;
+            return true;
+        };
+        const Index au = nodes_.Find(a.u), av = nodes_.Find(a.v), bu = nodes_.Find(b.u), bv = nodes_.Find(b.v);
+        return (au == bu && av == bv && along(false)) || (au == bv && av == bu && along(true));
+    }
+
+    // Of edges that run through the same points between the same nodes,
+    // the first is kept.
+    void DropRepeatedEdges()
+    {
+        std::vector<Index> order(edges_.size());
+        std::iota(order.begin(), order.end(), Index{0});
+        const auto key = [&](Index e) {
+            const Index u = nodes_.Find(edges_[e].u), v = nodes_.Find(edges_[e].v);
+            return std::pair(std::min(u, v), std::max(u, v));
+        };
+        std::stable_sort(order.begin(), order.end(), [&](Index a, Index b) { return key(a) < key(b); });
+        for (std::size_t i = 0; i < order.size();) {
+            std::size_t j = i;
+            while (j < order.size() && key(order[j]) == key(order[i])) ++j;
+            for (std::size_t a = i; a < j; ++a)
+                for (std::size_t b = a + 1; b < j; ++b)
+                    if (!edges_[order[a]].dead && !edges_[order[b]].dead && SameRun(edges_[order[a]], edges_[order[b]]))
+                        edges_[order[std::max(a, b)]].dead = true;
+            i = j;
+        }
+    }
+
+    // The direction in which half-edge h leaves its node: half-edge 2e runs
+    // along edge e, 2e + 1 against it. Ends that met within the tolerance
+    // lie a little apart, and so may the first points of pieces that leave
+    // a node side by side: the direction is taken from one point of the
+    // node to the first point of the edge beyond twice the tolerance from
+    // it, so that the order of the edges around the node is the order in
+    // which they lie a little way off.
+    double Leaving(Index h) const
+    {
+        const std::vector<Point>& p = edges_[h / 2].points;
+        const Point& from = nodePoint_[Origin(h)];
+        const double reach2 = 4 * tol_ * tol_;
+        const std::size_t n = p.size();
+        std::size_t k = 1;
+        while (k + 1 < n && p[h % 2 ? n - 1 - k : k].DistanceXYSquared(from) <= reach2) ++k;
+        const Point& to = p[h % 2 ? n - 1 - k : k];
+        return std::atan2(to.y - from.y, to.x - from.x);
+    }
+    Index Origin(Index h) const { return h % 2 ? edges_[h / 2].v : edges_[h / 2].u; }
+
+    // The face cycles of the edges that are alive: each half-edge is
+    // followed by the one that leaves its end next clockwise from its twin,
+    // so that each cycle keeps its face on its left.
+    std::vector<std::vector<Index>> Cycles(const std::vector<char>& alive) const
+    {
+        struct Out {
+            Index node;
+            double angle;
+            Index half;
+        };
+        std::vector<Out> outs;
+        for (Index e = 0; e < edges_.size(); ++e)
+            if (alive[e])
+                for (Index h : {2 * e, 2 * e + 1}) outs.push_back({Origin(h), Leaving(h), h});
+        std::sort(outs.begin(), outs.end(), [](const Out& a, const Out& b) {
+            return a.node != b.node ? a.node < b.node : a.angle != b.angle ? a.angle < b.angle : a.half < b.half;
+        });
+        std::vector<Index> position(2 * edges_.size(), 0), first(2 * edges_.size(), 0), count(2 * edges_.size(), 0);
+        for (std::size_t i = 0; i < outs.size();) {
+            std::size_t j = i;
+            while (j < outs.size() && outs[j].node == outs[i].node) ++j;
+            for (std::size_t k = i; k < j; ++k) {
+                position[outs[k].half] = static_cast<Index>(k);
+                first[outs[k].half] = static_cast<Index>(i);
+                count[outs[k].half] = static_cast<Index>(j - i);
+            }
+            i = j;
+        }
+        const auto next = [&](Index h) {
+            const Index twin = h ^ 1u;
+            const Index k = position[twin] == first[twin] ? first[twin] + count[twin] - 1 : position[twin] - 1;
+            return outs[k].half;
+        };
+        std::vector<std::vector<Index>> cycles;
+        std::vector<char> seen(2 * edges_.size(), 0);
+        for (const Out& o : outs) {
+            if (seen[o.half]) continue;
+            std::vector<Index> cycle;
+            for (Index h = o.half; !seen[h]; h = next(h)) {
+                seen[h] = 1;
+                cycle.push_back(h);
+            }
+            cycles.push_back(std::move(cycle));
+        }
+        return cycles;
+    }
+
+    // The points of a run of half-edges, without repeating the point where
+    // one half-edge meets the next exactly.
+    CPolyline Outline(std::span<const Index> halves) const
+    {
+        CPolyline loop;
+        for (const Index h : halves) {
+            const std::vector<Point>& p = edges_[h / 2].points;
+            const auto add = [&](const Point& q) {
+                if (loop.Size() == 0 || !q.IsEqualExact(loop.Last())) loop.Add(q);
+            };
+            if (h % 2) std::for_each(p.rbegin(), p.rend(), add);
+            else std::for_each(p.begin(), p.end(), add);
+        }
+        return loop;
+    }
+
+    static double SignedArea(const CPolyline& p)
+    {
+        double sum = 0;
+        const Point& o = p.First();
+        for (int k = 1; k + 1 < p.Size(); ++k) sum += (p[k] - o).CrossZ(p[k + 1] - o);
+        return sum / 2;
+    }
+
+    PieceArrangement Faces()
+    {
+        std::vector<char> alive(edges_.size());
+        for (std::size_t e = 0; e < edges_.size(); ++e) alive[e] = !edges_[e].dead;
+        std::vector<int> degree(nodeCount_, 0);
+        for (std::size_t e = 0; e < edges_.size(); ++e)
+            if (alive[e]) {
+                ++degree[edges_[e].u];
+                ++degree[edges_[e].v];
+            }
+        // Edges with the same face on both sides bound nothing.
+        {
+            std::vector<Index> cycleOf(2 * edges_.size(), 0);
+            const auto cycles = Cycles(alive);
+            for (Index c = 0; c < cycles.size(); ++c)
+                for (const Index h : cycles[c]) cycleOf[h] = c;
+            for (Index e = 0; e < edges_.size(); ++e)
+                if (alive[e] && cycleOf[2 * e] == cycleOf[2 * e + 1]) alive[e] = 0;
+        }
+        PieceArrangement result;
+        std::vector<char> used(edges_.size(), 0);
+        std::vector<long long> onStack(nodeCount_, -1);
+        const double minArea = 1e-3 * tol_ * tol_;
+        for (const std::vector<Index>& cycle : Cycles(alive)) {
+            // Split where the cycle passes a node again: each closed run is
+            // a loop of its own.
+            std::vector<Index> stack;
+            const auto emit = [&](std::size_t from) {
+                const std::span<const Index> run(stack.data() + from, stack.size() - from);
+                CPolyline loop = Outline(run);
+                if (loop.Size() > 2 && SignedArea(loop) > minArea) {
+                    loop.Add(loop.First());
+                    result.loops.push_back(std::move(loop));
+                    for (const Index h : run) used[h / 2] = 1;
+                }
+                for (std::size_t k = from; k < stack.size(); ++k) onStack[Origin(stack[k])] = -1;
+                stack.resize(from);
+            };
+            for (const Index h : cycle) {
+                const Index o = Origin(h);
+                if (onStack[o] >= 0) emit(static_cast<std::size_t>(onStack[o]));
+                onStack[o] = static_cast<long long>(stack.size());
+                stack.push_back(h);
+            }
+            if (!stack.empty()) emit(0);
+        }
+        // What bounds no face, in the order of the pieces.
+        std::vector<Index> left;
+        for (Index e = 0; e < edges_.size(); ++e)
+            if (!edges_[e].dead && !used[e]) left.push_back(e);
+        std::stable_sort(left.begin(), left.end(), [&](Index a, Index b) {
+            return edges_[a].piece != edges_[b].piece ? edges_[a].piece < edges_[b].piece
+                                                      : edges_[a].from < edges_[b].from;
+        });
+        for (const Index e : left) {
+            const std::vector<Point>& points = edges_[e].points;
+            // A part that goes on where the last one of its piece ended
+            // continues it.
+            if (!result.left.empty() && result.leftPiece.back() == edges_[e].piece &&
+                result.left.back().Last().IsEqualExact(points.front())) {
+                result.left.back().points_.insert(result.left.back().points_.end(), points.begin() + 1, points.end());
+                continue;
+            }
+            CPolyline part;
+            part.points_ = points;
+            result.left.push_back(std::move(part));
+            result.leftPiece.push_back(edges_[e].piece);
+        }
+        if (!left.empty()) {
+            const Edge& e = edges_[left.front()];
+            result.firstOpenEnd =
+                degree[e.u] == 1 || degree[e.v] != 1 ? e.points.front() : e.points.back();
+        }
+        return result;
+    }
+
+    const double tol_;
+    const int widenings_;
+    Nodes nodes_;
+    std::vector<Piece> pieces_;
+    std::vector<SegmentRef> segments_;
+    std::vector<std::vector<Cut>> cuts_;
+    std::vector<Edge> edges_;
+    Index nodeCount_ = 0;
+    std::vector<Point> nodePoint_;  // by node number
+};
+
+}  // namespace piece_arrangement
+}  // namespace
+
+PieceArrangement ArrangePieces(const std::vector<CPolyline>& pieces, double tol, int widenings)
+{
+    return piece_arrangement::Arrangement(pieces, tol, widenings).Run();
+}
