@@ -201,12 +201,12 @@ function(rivelto_unity_tests target)
 endfunction()
 
 # rivelto_unity_alone(TARGET): the files of TARGET that define a macro or
-# include X11 (through GL/glx.h too) compile alone.
+# include X11 (through GL/glx.h too) or GTK compile alone.
 function(rivelto_unity_alone target)
   get_target_property(sources ${target} SOURCES)
   foreach(src IN LISTS sources)
     if(src MATCHES "\\.cpp$" AND EXISTS "${src}")
-      file(STRINGS "${src}" macros REGEX "^[ \t]*#[ \t]*(define|include[ \t]*<(X11/|GL/glx))")
+      file(STRINGS "${src}" macros REGEX "^[ \t]*#[ \t]*(define|include[ \t]*<(X11/|GL/glx|gtk/))")
       if(macros)
         set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
       endif()

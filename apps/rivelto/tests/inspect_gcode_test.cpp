@@ -274,19 +274,40 @@ TEST_F(InspectionSave, UntickedToolpathsStayOutAndAreNamedNothingTickedSavesNoth
     second->SetParameters(facing);
     second->SetName(L"Second Face");
     Job()->AddOperation(second);
-    {
-        SCOPED_TRACE("nothing ticked");
+    // Two lists tick the toolpaths: the side panel's enable them, the
+    // window's choose what is drawn and written. The refusal names the list
+    // that has no tick, so that the user ticks the right one.
+    struct Unticked {
+        const char* why;
+        bool panelTicks;   // the operations stay enabled
+        bool windowTicks;  // the operations stay shown
+        const wchar_t* message;
+    };
+    const Unticked unticked[] = {
+        {"nothing ticked in the window, both ticked in the side panel", true, false,
+         L"Error|No toolpath of Top Setup is ticked in the Inspect Toolpaths list, whose ticks choose the toolpaths "
+         L"drawn and saved: no G-code was saved for it."},
+        {"nothing enabled in the side panel", false, true,
+         L"Error|No toolpath of Top Setup is enabled (ticked in the side panel's toolpath list): no G-code was saved "
+         L"for it."},
+    };
+    for (const Unticked& c : unticked) {
+        SCOPED_TRACE(c.why);
+        ui.ClearCalls();
         whileOpen = [&](CCMDInspectToolpath& command) {
-            face->SetVisible(false);
-            second->SetVisible(false);
+            for (const auto& op : {std::shared_ptr<CMachineOp>(face), std::shared_ptr<CMachineOp>(second)}) {
+                op->SetVisible(c.windowTicks);
+                op->SetEnabled(c.panelTicks);
+            }
             command.InspectWriteGcode(command.GetDocument(), command.GetJob());
         };
         ASSERT_TRUE(app->ExecuteCommand("InspectToolpath"));
-        EXPECT_EQ(ui.Messages(),
-                  std::vector<std::wstring>{L"Error|No toolpath of Top Setup is ticked: no G-code was saved for it."});
+        EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{c.message});
         EXPECT_TRUE(ui.CallsOf(UiCallKind::SaveFileOfKind).empty());
         EXPECT_TRUE(OutputFiles().empty());
         EXPECT_TRUE(ui.ScriptErrors().empty());
+        face->SetEnabled(true);
+        second->SetEnabled(true);
     }
     {
         SCOPED_TRACE("one unticked");

@@ -8,7 +8,9 @@
 
 #include "app/application.h"
 #include "camlib/cam_setup.h"
+#include "camlib/move.h"
 #include "camlib/op_face.h"
+#include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "output/calc_time_output.h"
 #include "output/cutsim_output.h"
@@ -24,6 +26,7 @@
 #include "support/captured_log.h"
 #include "support/comma_locale.h"
 #include "support/inspect_job.h"
+#include "support/test_operation.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +253,52 @@ TEST_F(Inspection, ACalculationThatFailsShowsItsMessageOnceAndOpensNothing)
     EXPECT_FALSE(Inspect());
     EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{L"Error|No machine operations enabled"});
     EXPECT_EQ(windowsOpened, 0);
+}
+
+// An enabled operation whose moves feed nowhere below the top of its set-up's
+// stock is named, with why; its moves go and it must be calculated again, so
+// that no program of it can be written. A disabled one is not looked at.
+TEST_F(Inspection, AnOperationThatCutsNothingIsNamedWithWhyAndLosesItsMoves)
+{
+    rivelto::test::SetUpFacingJob(Doc());
+    Job()->ClearOperations();
+    const std::shared_ptr<cam_setup> setup = Job()->GetSetup(0);
+    const double top = setup->GetStock()->GetBoundsIn(setup->GetFrame().GetTransform()).max.z;
+    struct Case {
+        const char* why;
+        CMachineOp::MoveList moves;
+        bool enabled;
+        const wchar_t* told;  // empty: it cuts, or is not looked at
+    };
+    const Case cases[] = {
+        {"a plunge a tenth below the top: it cuts",
+         {std::make_shared<CPlungeMove>(top - 0.1)}, true, L""},
+        {"rapids only",
+         {std::make_shared<CRapidMove>(Pointf(0, 0, static_cast<float>(top - 5))), std::make_shared<CRetractMove>()},
+         true,
+         L"Test Operation (Top Setup) cuts nothing: its calculation left no cutting move, so no program was made for "
+         L"it."},
+        {"every feed at the top (within a micron)",
+         {std::make_shared<CPlungeMove>(top - 0.0005),
+          std::make_shared<CMultiLinearMove>(Pointf(5, 5, static_cast<float>(top)))},
+         true,
+         L"Test Operation (Top Setup) cuts nothing: every cutting move it made lies at the top of the stock or above "
+         L"it, so no program was made for it."},
+        {"disabled: not looked at", {}, false, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Job()->ClearOperations();
+        auto op = std::make_shared<camlib::test::TestOperation>();
+        op->SetMoves(c.moves);
+        op->SetEnabled(c.enabled);
+        Job()->AddOperation(op);
+        op->MarkClean();  // calculated
+        EXPECT_EQ(DropOperationCuttingNothing(*Job()), c.told);
+        const bool dropped = std::wstring(c.told).size() > 0;
+        EXPECT_EQ(op->IsDirty(), dropped);
+        EXPECT_EQ(op->Moves().empty(), dropped || c.moves.empty());
+    }
 }
 
 TEST_F(Inspection, EveryOperationIsTimedAsTheTimeEstimateTimesIt)

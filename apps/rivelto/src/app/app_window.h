@@ -28,8 +28,10 @@ public:
     virtual void RebuildMenus() = 0;
 
     // --- After a loader installed a new part.
-    // Adds the file (its full path) to the front of the recent files; an
-    // empty path is ignored.
+    // The file the new part was read from: added (its full path) to the
+    // front of the recent files, and named in the title. An empty path (a
+    // part that came from no file) adds nothing and leaves the title
+    // without a file name.
     virtual void AddRecentFile(const std::wstring& path) = 0;
     // Resets the window around the new part: the current job file name
     // cleared, the document's modified flags and undo stack cleared, the
@@ -40,7 +42,8 @@ public:
     // (empty when none): what "SaveJob" writes without asking.
     virtual std::wstring GetCurrentFile() const = 0;
     virtual void SetCurrentFile(const std::wstring& path) = 0;
-    // The title from the program's version and the current file's name.
+    // The title from the program's version and the name of the file open:
+    // the current job file, else the file the part was read from.
     virtual void UpdateTitle() = 0;
 
     // --- The 3-D view.

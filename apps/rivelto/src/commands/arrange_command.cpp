@@ -10,6 +10,7 @@
 #include "app/application.h"
 #include "commands/arrange_session.h"
 #include "commands/command.h"
+#include "commands/fit_after_load.h"
 #include "ui/ui_host.h"
 #include "view_core/scene.h"
 
@@ -56,6 +57,8 @@ public:
             job->MarkModified();
             BroadcastGeometryChanged();
             if (window) window->RefreshJobSummary();
+            // The objects may reach out of the box the view showed.
+            FitViewAfterLoad(*app, Ui());
         }
         if (window) window->RequestRedraw();
         return Result::Ok();

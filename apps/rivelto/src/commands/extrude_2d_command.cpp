@@ -7,8 +7,9 @@
 //
 // Parameters (both optional):
 //   "filename"  UTF-8 path, its extension (any letter case) choosing the
-//               reader; the user is asked for a file when it is missing or
-//               empty, and a cancelled dialog is the error "No file name."
+//               reader; when it is missing or empty the user is asked about
+//               the job's unsaved changes (Cancel cancels the command), then
+//               for a file, and a cancelled dialog is the error "No file name."
 //   "replace"   true (a boolean): keep the job around the new part
 //
 // Units: a drawing that names its unit is read in it (an SVG drawing is
@@ -23,6 +24,7 @@
 #include "app/application.h"
 #include "commands/command.h"
 #include "commands/fit_after_load.h"
+#include "commands/save_changes.h"
 #include "ui/ui_host.h"
 
 #include "rivelto/document.h"
@@ -89,7 +91,12 @@ public:
     {
         std::string path;
         params.Get("filename").GetString(path, false);
-        if (path.empty()) path = WideToUtf8Copy(app->AskOpenFileName(L"2D files (*.dxf *.svg)|*.dxf;*svg"));
+        if (path.empty()) {
+            // Chosen here ("Open 2D DXF"): the job's unsaved changes are
+            // asked about first, as "Open" does.
+            if (!MayGiveUpDocument(*app)) return Result::Cancelled();
+            path = WideToUtf8Copy(app->AskOpenFileName(L"2D files (*.dxf *.svg)|*.dxf;*svg"));
+        }
         if (path.empty()) return Result::Error("No file name.");
         bool replace = false;
         params.Get("replace").GetBool(replace, false);

@@ -1,7 +1,8 @@
 #pragma once
-// The last step of every loader: once the events pending now have been
-// handled (the window has laid itself out around the new part), the view is
-// fitted and redrawn and "FitToWindow" is queued.
+// The last step of every loader, and of every edit that gives the part
+// another size (scale, set size, rotate, arrange): once the events pending
+// now have been handled (the window has laid itself out around the new
+// part), the view is fitted and redrawn and "FitToWindow" is queued.
 class CRivelto;
 class UiHost;
 

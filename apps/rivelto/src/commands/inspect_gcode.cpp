@@ -152,10 +152,8 @@ void CCMDInspectToolpath::InspectWriteGcode(CRiveltoDoc* doc, std::shared_ptr<CJ
         // Refused before the save dialog: an empty program, or moves made
         // for a tool or part that has changed since, must never reach the
         // machine.
-        if (!HasTickedOperation(*setup)) {
-            Ui().ShowMessage(WithValue(TranslateText("No toolpath of {} is ticked: no G-code was saved for it."),
-                                       job->GetSetupName(i)),
-                             TranslateText("Error"));
+        if (const std::wstring unticked = NothingTickedMessage(*setup, job->GetSetupName(i)); !unticked.empty()) {
+            Ui().ShowMessage(unticked, TranslateText("Error"));
             continue;
         }
         if (const std::shared_ptr<CMachineOp> outdated = FirstOutdatedOperation(*setup)) {

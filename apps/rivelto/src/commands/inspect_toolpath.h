@@ -43,7 +43,9 @@ public:
     // The parameters are not read. Failed with "No file loaded.", "Job has
     // no setups" or "Job has no machine operations" (the first set-up's);
     // cancelled when the calculation was cancelled or failed (its message,
-    // when it has one, shown once as an error); done once the window closed.
+    // when it has one, shown once as an error) or left an operation that
+    // cuts nothing (DropOperationCuttingNothing's message shown as an
+    // error, the window not opened); done once the window closed.
     Result Run(CRivelto* app, CRiveltoDoc* doc, const json_value& params) override;
 
     // ---- The state the window reads.
@@ -163,8 +165,18 @@ CCMDInspectToolpath& GetInspectCommand();
 // were made before its tool, its part or its parameters changed (a tool
 // edited in "ListTools" while the window is open). Null when there is none.
 std::shared_ptr<CMachineOp> FirstOutdatedOperation(const cam_setup& setup);
-// Whether the set-up has an enabled, ticked operation.
-bool HasTickedOperation(const cam_setup& setup);
+// The first enabled operation of the job, set-up by set-up, whose moves feed
+// nowhere below the top of its set-up's stock (none at all, or all at the
+// top or above it): its moves are dropped and it is marked for
+// recalculation, and the message naming it, its set-up and why is
+// returned. Empty when every enabled operation cuts. GUI thread, after the
+// calculation.
+std::wstring DropOperationCuttingNothing(CJob& job);
+// Empty when the set-up has an enabled operation ticked in the inspection
+// window's list; otherwise the refusal to write its G-code, naming the
+// set-up and the list that has no tick (the side panel's, which enables,
+// or the window's, which chooses what is drawn and written).
+std::wstring NothingTickedMessage(const cam_setup& setup, const std::wstring& setupName);
 
 // One row of the window's operation list: an enabled operation of a set-up,
 // its text and its tick.

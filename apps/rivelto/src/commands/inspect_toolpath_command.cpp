@@ -8,7 +8,9 @@
 #include "app/app_window.h"
 #include "app/application.h"
 #include "camlib/cam_setup.h"
+#include "camlib/feed_depth.h"
 #include "camlib/machine_op.h"
+#include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "rivelto/document.h"
 #include "rivelto/geometry.h"
@@ -25,8 +27,41 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <limits>
 
 namespace {
+
+// How far below the top of the stock (mm) a feed must reach to cut: a
+// micron, less than a machine can make.
+constexpr double kLeastCut = 0.001;
+
+// The kinds that cut down to the lowest point of the contours picked for
+// them, by type key.
+bool CutsToItsContours(const CMachineOp& op)
+{
+    return std::strcmp(op.GetTypeName(), "pocket") == 0 || std::strcmp(op.GetTypeName(), "contour") == 0;
+}
+
+// Why op, calculated in setup, cuts nothing; empty when it cuts.
+std::wstring WhyNothingIsCut(CMachineOp& op, const cam_setup& setup)
+{
+    const double top = setup.GetStock()->GetBoundsIn(setup.GetFrame().GetTransform()).max.z;
+    const double lowest = LowestFeedHeight(op);
+    if (lowest < top - kLeastCut) return {};
+    const std::wstring named = op.GetName() + L" (" + setup.GetDescription() + L")";
+    if (lowest == std::numeric_limits<double>::infinity())
+        return WithValue(TranslateText("{} cuts nothing: its calculation left no cutting move, so no program was "
+                                       "made for it."),
+                         named);
+    std::wstring why = WithValue(TranslateText("{} cuts nothing: every cutting move it made lies at the top of the "
+                                               "stock or above it, so no program was made for it."),
+                                 named);
+    if (CutsToItsContours(op))
+        why += L"\n" + TranslateText("It cuts down to the lowest point of the contours picked for it, and these lie "
+                                     "at the top of the stock: pick contours that lie lower.");
+    return why;
+}
 
 InspectWindowOpener& Opener()
 {
@@ -102,6 +137,12 @@ Result CCMDInspectToolpath::Run(CRivelto* app, CRiveltoDoc* doc, const json_valu
             "Calculate Setup");
         if (!calculated) {
             if (!error.empty()) app->ShowError(error);
+            return Result::Cancelled();
+        }
+        // A toolpath that cuts nothing would make a program of the cutter
+        // moving about over the stock: the user is told which and why.
+        if (const std::wstring idle = DropOperationCuttingNothing(*job); !idle.empty()) {
+            app->ShowError(idle);
             return Result::Cancelled();
         }
         const auto micros =
@@ -214,11 +255,41 @@ std::shared_ptr<CMachineOp> FirstOutdatedOperation(const cam_setup& setup)
     return nullptr;
 }
 
-bool HasTickedOperation(const cam_setup& setup)
+std::wstring DropOperationCuttingNothing(CJob& job)
 {
-    for (const std::shared_ptr<CMachineOp>& op : setup.GetOperations())
-        if (op->IsEnabled() && op->IsVisible()) return true;
-    return false;
+    for (const std::shared_ptr<cam_setup>& setup : job.GetSetups()) {
+        for (const std::shared_ptr<CMachineOp>& op : setup->GetOperations()) {
+            if (!op->IsEnabled()) continue;
+            std::wstring why = WhyNothingIsCut(*op, *setup);
+            if (why.empty()) continue;
+            op->ClearToolpath();
+            op->MarkDirty();
+            return why;
+        }
+    }
+    return {};
+}
+
+std::wstring NothingTickedMessage(const cam_setup& setup, const std::wstring& setupName)
+{
+    const std::vector<std::shared_ptr<CMachineOp>> ops = setup.GetOperations();
+    bool enabled = false;
+    for (const std::shared_ptr<CMachineOp>& op : ops) {
+        if (!op->IsEnabled()) continue;
+        if (op->IsVisible()) return {};
+        enabled = true;
+    }
+    // Two lists tick the same toolpaths for different things: the side
+    // panel's ticks enable them, this window's choose the ones drawn and
+    // written. The message says which list wants a tick.
+    if (ops.empty()) return WithValue(TranslateText("{} has no toolpath: no G-code was saved for it."), setupName);
+    if (!enabled)
+        return WithValue(TranslateText("No toolpath of {} is enabled (ticked in the side panel's toolpath list): no "
+                                       "G-code was saved for it."),
+                         setupName);
+    return WithValue(TranslateText("No toolpath of {} is ticked in the Inspect Toolpaths list, whose ticks choose the "
+                                   "toolpaths drawn and saved: no G-code was saved for it."),
+                     setupName);
 }
 
 std::wstring InspectRowText(const std::wstring& name, double minutes)

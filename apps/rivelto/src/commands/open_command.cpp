@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "commands/open_dispatch.h"
+#include "commands/save_changes.h"
 #include "ui/ui_host.h"
 
 #include "rivelto/document.h"
@@ -33,22 +34,39 @@ Result CCMDOpen::Run(CRivelto* app, CRiveltoDoc*, const json_value& params)
 {
     std::wstring path;
     params.Get("filename").GetString(path, false);
-    if (path.empty()) {
-        path = app->AskOpenFileName(OpenWildcard());
-        if (path.empty()) return Result::Cancelled();
+    if (!path.empty()) {
+        Ui().Yield();
+        return OpenFile(*app, path, false);
     }
+    // Asked before the file is chosen, as the user starts to leave the job.
+    if (!MayGiveUpDocument(*app)) return Result::Cancelled();
+    path = app->AskOpenFileName(OpenWildcard());
+    if (path.empty()) return Result::Cancelled();
     Ui().Yield();
-    return OpenFile(*app, path, false);
+    const char* loader = nullptr;
+    const Result openable = CheckFile(*app, path, false, loader);
+    if (!openable.IsOk()) return openable;
+    app->QueueCommand(loader, LoaderParams(path, false));
+    return Result::Ok();
 }
 
 Result CCMDOpen::OpenFile(CRivelto& app, const std::wstring& path, bool append)
+{
+    const char* loader = nullptr;
+    const Result openable = CheckFile(app, path, append, loader);
+    if (!openable.IsOk()) return openable;
+    if (!MayGiveUpDocument(app)) return Result::Cancelled();
+    app.QueueCommand(loader, LoaderParams(path, false));
+    return Result::Ok();
+}
+
+Result CCMDOpen::CheckFile(CRivelto& app, const std::wstring& path, bool append, const char*& loader)
 {
     if (!IsExistingFile(path)) return Result::Error("File Doesn't Exist");
     if (append && !HasPolygonGeometry(*app.GetDocument())) return Result::Error("No file open to append");
     const std::wstring extension = FileExtensionLower(path);
     if (extension.empty()) return Result::Error("Cannot determine the file type. (No extension)");
-    const char* loader = LoaderForExtension(extension);
+    loader = LoaderForExtension(extension);
     if (!loader) return Result::Error("Invalid file extension.");
-    app.QueueCommand(loader, LoaderParams(path, false));
     return Result::Ok();
 }

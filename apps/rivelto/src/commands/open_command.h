@@ -9,17 +9,27 @@
 class CCMDOpen : public CCAMCommand {
 public:
     CCMDOpen();
-    // params "filename" (UTF-8 path); when missing or empty the user chooses
-    // a file ("Select a file", starting in "LastOpenPath"), and a cancelled
-    // dialog is Result::Cancelled. Then OpenFile without append.
+    // params "filename" (UTF-8 path): OpenFile without append. When it is
+    // missing or empty, the user is first asked about the document's unsaved
+    // changes (commands/save_changes.h), then chooses a file ("Select a
+    // file", starting in "LastOpenPath"), which is checked and its loader
+    // queued as OpenFile does. A cancelled question or dialog is
+    // Result::Cancelled.
     Result Run(CRivelto* app, CRiveltoDoc* doc, const json_value& params) override;
 
-    // Queues the loader for path. Fails, queueing nothing, with
+    // Queues the loader for path, once the user has let the document's
+    // unsaved changes go (commands/save_changes.h; Result::Cancelled and
+    // nothing queued when not). Fails first, asking and queueing nothing,
+    // with
     //   "File Doesn't Exist"                              no file at path
     //   "No file open to append"                          append without a polygon part
     //   "Cannot determine the file type. (No extension)"  no extension
     //   "Invalid file extension."                         no loader for it
     Result OpenFile(CRivelto& app, const std::wstring& path, bool append);
+
+private:
+    // The checks of OpenFile; on success loader names the command to queue.
+    Result CheckFile(CRivelto& app, const std::wstring& path, bool append, const char*& loader);
 };
 
 // The one "Open" command.

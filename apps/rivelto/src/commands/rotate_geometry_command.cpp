@@ -5,12 +5,14 @@
 // origin when the dialog asks so); the stock is then fitted to the turned
 // part. All of it is one undo step, "Rotate", which gives back the part, the
 // stock and program zero. Every toolpath is marked for recalculation, also
-// when every angle was 0 (nothing else changes then, and nothing is pushed).
+// when every angle was 0 (nothing else changes then, and nothing is pushed);
+// a turned part has the view fitted to it.
 //
 // A relief cannot be turned: the command wants a polygon model.
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
+#include "commands/fit_after_load.h"
 #include "dialog_logic/geometry_transform_values.h"
 #include "ui/ui_host.h"
 
@@ -58,14 +60,18 @@ public:
         if (angles.z != 0.0) keep(CRiveltoDoc::RotateZGeometry(document, centre, angles.z));
         if (angles.x != 0.0) keep(CRiveltoDoc::RotateXGeometry(document, centre, angles.x));
         if (angles.y != 0.0) keep(CRiveltoDoc::RotateYGeometry(document, centre, angles.y));
-        if (!entries.empty()) {
+        const bool turned = !entries.empty();
+        if (turned) {
             keep(CRiveltoDoc::SaveStockForUndo(document));
             doc->PushUndo(MakeUndoVec(TranslateText("Rotate"), std::move(entries)));
         }
         AppWindow* window = app->GetMainFrame();
         if (window) window->UpdateUndoMenuItem();
         job->InvalidateAll();
-        if (window) window->RequestRedraw();
+        // A turned part takes another box: the view is fitted to it as after
+        // a load.
+        if (turned) FitViewAfterLoad(*app, Ui());
+        else if (window) window->RequestRedraw();
         return Result::Ok();
     }
 };

@@ -4,10 +4,12 @@
 // other answer goes on. The part is scaled about the origin, the stock
 // fitted to it and program zero put at the front left of its top, as one
 // undo step, "Scale Geometry", which gives all three back. Every toolpath
-// is marked for recalculation. The dialog takes only factors above 0.
+// is marked for recalculation, and the view is fitted to the part's new
+// size. The dialog takes only factors above 0.
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
+#include "commands/fit_after_load.h"
 #include "dialog_logic/geometry_transform_values.h"
 #include "ui/ui_host.h"
 
@@ -51,7 +53,8 @@ public:
         AppWindow* window = app->GetMainFrame();
         if (window) window->UpdateUndoMenuItem();
         doc->GetJob()->InvalidateAll();
-        if (window) window->RequestRedraw();
+        // The part has a new size: the view is fitted to it as after a load.
+        FitViewAfterLoad(*app, Ui());
         return Result::Ok();
     }
 };

@@ -8,6 +8,7 @@
 
 #include <wx/button.h>
 #include <wx/hyperlink.h>
+#include <wx/sizer.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
 
@@ -26,25 +27,32 @@ NoFileDialog::NoFileDialog(wxWindow* parent, StartScreen& screen) : screen_(scre
 void NoFileDialog::CreateControls()
 {
     FindLayoutControl<wxStaticText>(this, "idRecentFilesDummy", "idRecentFilesDummy")->Destroy();
+    wxHyperlinkCtrl* placed[kLinkCount] = {};
     for (int i = 0; i < kLinkCount; ++i) {
         const std::string name = "idLink" + std::to_string(i);
-        links_[i] = FindLayoutControl<wxHyperlinkCtrl>(this, name.c_str(), "idLink");
+        placed[i] = FindLayoutControl<wxHyperlinkCtrl>(this, name.c_str(), "idLink");
     }
-    bool filled[kLinkCount] = {};
     for (const StartScreen::Link& link : screen_.Links()) {
         if (link.slot >= kLinkCount) continue;
-        filled[link.slot] = true;
-        links_[link.slot]->SetLabel(wxString(link.label));
-        links_[link.slot]->SetURL(wxString(link.path));
+        // GTK's own link shows its label with every '_' doubled (wxWidgets
+        // escapes it as a mnemonic mark, which the link does not read): a
+        // file name is shown by a link that wxWidgets draws itself, as it
+        // is, in the layout's place.
+        wxHyperlinkCtrl* old = placed[link.slot];
+        auto* shown = new wxGenericHyperlinkCtrl(old->GetParent(), old->GetId(), wxString(link.label),
+                                                 wxString(link.path), wxDefaultPosition, wxDefaultSize,
+                                                 wxHL_DEFAULT_STYLE, old->GetName());
+        if (wxSizer* sizer = old->GetContainingSizer()) sizer->Replace(old, shown);
+        old->Destroy();
+        placed[link.slot] = nullptr;
+        links_[link.slot] = shown;
         const int slot = link.slot;
         // Handled here, never passed on: the control would hand its address
         // to the browser.
-        links_[link.slot]->Bind(wxEVT_HYPERLINK, [this, slot](wxHyperlinkEvent&) { OnRecentFileLink(slot); });
+        shown->Bind(wxEVT_HYPERLINK, [this, slot](wxHyperlinkEvent&) { OnRecentFileLink(slot); });
     }
-    for (int i = 0; i < kLinkCount; ++i) {
-        if (filled[i]) continue;
-        links_[i]->Destroy();
-        links_[i] = nullptr;
+    for (wxHyperlinkCtrl* unused : placed) {
+        if (unused) unused->Destroy();
     }
     for (const char* name : {"idLoad", "idLoad2"})
         FindLayoutControl<wxButton>(this, name, name)->Bind(wxEVT_BUTTON, &NoFileDialog::OnLoad, this);

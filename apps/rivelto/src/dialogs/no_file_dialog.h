@@ -6,7 +6,7 @@
 #include <wx/dialog.h>
 
 class StartScreen;
-class wxHyperlinkCtrl;
+class wxGenericHyperlinkCtrl;
 
 class NoFileDialog : public wxDialog {
 public:
@@ -19,8 +19,10 @@ public:
     // is missing.
     NoFileDialog(wxWindow* parent, StartScreen& screen);
 
-    // The link of recent-file slot i, null when the slot is empty.
-    wxHyperlinkCtrl* GetLink(int i) const { return links_[i]; }
+    // The link of recent-file slot i, null when the slot is empty. Its label
+    // is the file's name as it is: wxWidgets draws it (the layout's links
+    // are replaced).
+    wxGenericHyperlinkCtrl* GetLink(int i) const { return links_[i]; }
 
 private:
     void CreateControls();
@@ -30,5 +32,5 @@ private:
     void ShowHelpMenu(wxCommandEvent& event);
 
     StartScreen& screen_;
-    wxHyperlinkCtrl* links_[kLinkCount] = {};
+    wxGenericHyperlinkCtrl* links_[kLinkCount] = {};
 };

@@ -19,8 +19,9 @@ constexpr std::size_t kRun = 16384;
 }  // namespace
 
 CCutsimOutput::CCutsimOutput(const Point& stockMin, const Point& stockMax, int units, int threads)
-    : safeZ_(stockMax.z + 2.0 * (stockMax.z - stockMin.z)), position_(0.0, 0.0, stockMax.z), units_(units)
+    : position_(0.0, 0.0, stockMax.z), units_(units)
 {
+    safeZ_ = stockMax.z + 2.0 * (stockMax.z - stockMin.z);
     const double dx = stockMax.x - stockMin.x, dy = stockMax.y - stockMin.y;
     int cells = 4096;
     double cell = std::max(dx, dy) / cells;

@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-#include "camlib/output.h"
+#include "camlib/moves_only_output.h"
 #include "output/cutsim_engine.h"
 #include "rv/point.h"
 
@@ -27,7 +27,7 @@ namespace rv {
 class ThreadPool;
 }
 
-class CCutsimOutput : public COutput {
+class CCutsimOutput : public MovesOnlyOutput {
 public:
     // A square grid over the stock box from stockMin to stockMax: 4096 cells
     // across the longer side, halved up to three times while a cell is not
@@ -49,20 +49,12 @@ public:
     void ArcXY(const Point& centre, const Point& start, const Point& end, bool ccw) override;
     // One full turn about the X axis in 100 sweeps, whatever the angle.
     void RotaryMove(double angle) override;
-    void SetSpindleSpeed(int /*rpm*/) override {}
-    bool SupportsRotaryAxis() override { return false; }
-    void SetPlungeRate(double /*rate*/) override {}
-    void SetRapidRate(double /*rate*/) override {}
-    void SetFeedRate(double /*rate*/) override {}
-    void SetSafeZ(double z) override { safeZ_ = z; }
-    double GetSafeZ() override { return safeZ_; }
     // The cutter of the following moves, converted to the output's units:
     // ball, flat or bull nose by the tool's corner, with its taper when its
     // angle is above 0. An empty tool (an operation without one) answers
     // false and leaves no cutter: the following moves cut nothing until a
     // tool comes.
     bool ToolChange(std::shared_ptr<CTool> tool) override;
-    bool WantsProgramHeader() override { return false; }
 
     // Sets the open flag and makes the next move only set the position.
     void Open();
@@ -83,7 +75,6 @@ private:
     void MoveTo(const Point& target);
 
     bool open_ = false;
-    double safeZ_;
     bool firstMove_ = true;
     Point position_;
     int units_;

@@ -15,7 +15,8 @@ bool file_drop::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files)
     CCMDOpen* open = GetOpenCommand();
     const Result opened = open ? open->OpenFile(frame_.GetApp(), files[0].ToStdWstring(), true)
                                : Result::Error("no Open command");
-    if (!opened.message.empty() || !opened.IsOk())
+    // A drop the user took back (the job's changes kept) is told nothing.
+    if (opened.IsError())
         wxMessageBox(wxString(TranslateText("Couldn't Open File.")), wxString(TranslateText("Error")), wxOK,
                      &frame_);
     frame_.RequestRedraw();

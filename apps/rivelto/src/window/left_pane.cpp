@@ -12,6 +12,7 @@
 #include "rv/json_value.h"
 
 #include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/hyperlink.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -25,6 +26,18 @@ namespace {
 // The popup items' ids, local to their menus.
 constexpr int kFirstItemId = 10000;
 constexpr int kSecondItemId = 10001;
+
+// Whether a dialog of the program is shown modally: its own event loop then
+// runs, and a click that reached the panel meanwhile (sent by the toolkit
+// before the dialog took the input, or by a running command's event pump)
+// would start a second conversation under it.
+bool ModalDialogShown()
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (const auto* dialog = dynamic_cast<const wxDialog*>(window); dialog && dialog->IsModal()) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -162,13 +175,20 @@ void LeftPane::CreateControls()
 
 // ---------------------------------------------------------------- commands
 
+bool LeftPane::TakesClicks() const
+{
+    return !app_->IsBusy() && !ModalDialogShown();
+}
+
 void LeftPane::RunCommand(const char* command)
 {
+    if (!TakesClicks()) return;
     app_->ExecuteCommand(command, json_value::MakeObject());
 }
 
 void LeftPane::RunToolpathCommand(const char* command, const std::string& id)
 {
+    if (!TakesClicks()) return;
     json_value params = json_value::MakeObject();
     params["UUID"].SetString(id);
     app_->ExecuteCommand(command, params);
@@ -244,6 +264,7 @@ void LeftPane::OnLoad(wxCommandEvent& event)
 void LeftPane::OnSetupButton(wxCommandEvent& event)
 {
     (void)event;
+    if (!TakesClicks()) return;
     std::unique_ptr<wxMenu> menu = MakeSetupMenu();
     PopupMenu(menu.get());
 }
@@ -251,6 +272,7 @@ void LeftPane::OnSetupButton(wxCommandEvent& event)
 void LeftPane::OnHelpButton(wxCommandEvent& event)
 {
     (void)event;
+    if (!TakesClicks()) return;
     std::unique_ptr<wxMenu> menu = MakeHelpMenu();
     PopupMenu(menu.get());
 }
@@ -258,6 +280,7 @@ void LeftPane::OnHelpButton(wxCommandEvent& event)
 void LeftPane::OnRotateScaleLink(wxHyperlinkEvent& event)
 {
     (void)event;
+    if (!TakesClicks()) return;
     std::unique_ptr<wxMenu> menu = MakeRotateScaleMenu();
     PopupMenu(menu.get());
 }
@@ -326,6 +349,7 @@ void LeftPane::UpdateToolpathList(CRiveltoDoc* doc)
 
 void LeftPane::OnToolpathActivated(wxListEvent& event)
 {
+    if (!TakesClicks()) return;
     const std::shared_ptr<CMachineOp> op =
         FindOperationByRow(*app_->GetDocument()->GetJob(), static_cast<int>(event.GetIndex()));
     if (!op) {
@@ -339,8 +363,15 @@ void LeftPane::OnToolpathChecked(wxListEvent& event)
 {
     const int row = static_cast<int>(event.GetIndex());
     CJob& job = *app_->GetDocument()->GetJob();
-    if (!FindOperationByRow(job, row)) {
+    const std::shared_ptr<CMachineOp> op = FindOperationByRow(job, row);
+    if (!op) {
         event.Skip();
+        return;
+    }
+    if (!TakesClicks()) {
+        // The tick goes back to what the operation is; the event this
+        // raises finds the two equal.
+        if (m_toolpathList->IsItemChecked(row) != op->IsEnabled()) m_toolpathList->CheckItem(row, op->IsEnabled());
         return;
     }
     SetRowEnabled(job, row, m_toolpathList->IsItemChecked(row));
@@ -348,7 +379,7 @@ void LeftPane::OnToolpathChecked(wxListEvent& event)
 
 void LeftPane::OnToolpathRightClick(wxListEvent& event)
 {
-    if (event.GetIndex() == -1) {
+    if (event.GetIndex() == -1 || !TakesClicks()) {
         event.Skip();
         return;
     }
@@ -358,6 +389,7 @@ void LeftPane::OnToolpathRightClick(wxListEvent& event)
 
 void LeftPane::OnToolpathBeginDrag(wxListEvent& event)
 {
+    if (!TakesClicks()) return;
     m_dragRow = static_cast<int>(event.GetIndex());
     m_dragCursor = -1;
 }
@@ -406,7 +438,7 @@ void LeftPane::OnToolpathLeftUp(wxMouseEvent& event)
         case DropAction::Same: spdlog::info("SAME"); break;
         case DropAction::Move:
             spdlog::info("Move {} -> {}", m_dragRow, target);
-            MoveToolpath(m_dragRow, target);
+            if (TakesClicks()) MoveToolpath(m_dragRow, target);
             break;
         }
         SetCursor(wxCursor(wxCURSOR_ARROW));

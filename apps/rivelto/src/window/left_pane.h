@@ -9,7 +9,10 @@
 //
 // Every command runs at once through the application object, by name; a
 // name no command is registered under runs nothing (the executor logs it),
-// and the panel says nothing of its own. The panel holds no document data:
+// and the panel says nothing of its own. While a command runs (its event
+// pump dispatches the panel's clicks too) or a modal dialog is shown, the
+// panel's clicks, ticks and drags are dropped: nothing runs or is queued to
+// run later, and a tick goes back to the operation's state. The panel holds no document data:
 // the main frame refills it after every command, undo and preference change.
 // GUI thread only.
 #include <wx/scrolwin.h>
@@ -91,6 +94,9 @@ private:
     wxStaticText* AddRow(wxGridSizer* grid, const char* caption, wxHyperlinkCtrl*& link, int linkId,
                          int extraFlags = 0);
     void BindCommandLink(wxHyperlinkCtrl* link, const char* command);
+    // False while the application is busy with a command or a modal dialog
+    // is shown: the click is dropped.
+    bool TakesClicks() const;
     // Runs the command with an empty parameter object, or with {"UUID": id}.
     void RunCommand(const char* command);
     void RunToolpathCommand(const char* command, const std::string& id);

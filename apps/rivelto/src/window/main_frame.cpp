@@ -297,18 +297,25 @@ void CMainFrame::OnSaveShortcut(wxCommandEvent& event)
 
 void CMainFrame::AddRecentFile(const std::wstring& path)
 {
+    // The loaders call this with the file they read, an empty path for a
+    // part that came from no file (the built-in start-up part): either way
+    // it is what the window now shows.
+    m_loadedFile.clear();
     if (path.empty()) return;
     wxFileName name(path);
     name.Normalize(wxPATH_NORM_ENV_VARS | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE |
                    wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT);
-    m_recentFiles->Add(name.GetFullPath().ToStdWstring());
+    m_loadedFile = name.GetFullPath().ToStdWstring();
+    m_recentFiles->Add(m_loadedFile);
 }
 
 void CMainFrame::UpdateTitle()
 {
     wxString title(GetAppVersionString());
-    if (!m_currentFile.empty()) title += " - " + wxFileName(m_currentFile).GetFullName();
-    else if (!m_recentFiles->Get(0).empty()) title += " - " + wxFileName(m_recentFiles->Get(0)).GetFullName();
+    // Only a file that is open: the recent files name what was open in
+    // another run, or before the part now shown.
+    const std::wstring& shown = m_currentFile.empty() ? m_loadedFile : m_currentFile;
+    if (!shown.empty()) title += " - " + wxFileName(shown).GetFullName();
     SetTitle(title);
 }
 
@@ -337,10 +344,13 @@ void CMainFrame::OnOpenRecent(wxCommandEvent& event)
     const std::wstring path = m_recentFiles->Get(slot);
     m_recentFiles->MoveToFront(slot);
 
-    // The Open command checks the file and queues the loader for its
-    // extension; the file is read when the queue runs.
+    // The Open command checks the file, asks about the document's unsaved
+    // changes and queues the loader for its extension; the file is read
+    // when the queue runs.
     const Result opened = GetOpenCommand()->OpenFile(app_, path, false);
-    if (!opened.IsOk())
+    if (opened.IsError())
         wxMessageBox(wxString(TranslateText("Couldn't Open File.")), wxString(TranslateText("Error")),
                      wxOK | wxCENTRE);
+    // The user kept the job: the list is as it was, too.
+    else if (!opened.IsOk()) m_recentFiles->MoveToFront(slot);
 }

@@ -113,12 +113,14 @@ public:
 
     // --- Recent files, current file and title.
     RecentFiles& GetRecentFiles() { return *m_recentFiles; }
-    // Adds the path, normalised to an absolute one, as the newest.
+    // Adds the path, normalised to an absolute one, as the newest; it is
+    // also the file the window shows from now on (none for an empty path).
     void AddRecentFile(const std::wstring& path) override;
     void SetCurrentFile(const std::wstring& path) override { m_currentFile = path; }
     std::wstring GetCurrentFile() const override { return m_currentFile; }
     // The version, then " - " and the current job file's name, else the
-    // newest recent file's name.
+    // name of the file the shown part was loaded from; the version alone
+    // when neither is known (the built-in start-up part).
     void UpdateTitle() override;
     // After an open command made a new geometry the document's: clears the
     // current file, the modified flag and the undo stack, rebuilds the
@@ -176,6 +178,7 @@ private:
     std::vector<std::unique_ptr<wxMenuBar>> m_retiredMenuBars;  // detached, kept until the frame goes
     std::unique_ptr<RecentFiles> m_recentFiles;
     std::wstring m_currentFile;
+    std::wstring m_loadedFile;  // the file of the part shown, as AddRecentFile stored it; empty when none
     std::thread::id m_guiThreadId;
     bool m_inMenu = false;
     int m_nextItemId = kCommandItemFirstId;

@@ -11,6 +11,7 @@
 
 #include "rv/json_value.h"
 
+#include <wx/control.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 
@@ -130,7 +131,10 @@ wxMenu* CMainFrame::MakeRecentFilesMenu()
     for (int i = 0; i < m_recentFiles->Count(); ++i) {
         const std::wstring path = m_recentFiles->Get(i);
         if (path.empty()) continue;
-        menu->Append(kRecentFileFirstId + i, wxFileName(path).GetFullName(), wxString(), wxITEM_NORMAL);
+        // The name as it is: an '&' in it is no mnemonic (the toolkit's
+        // own marks, such as GTK's '_', are the toolkit's to escape).
+        menu->Append(kRecentFileFirstId + i, wxControl::EscapeMnemonics(wxFileName(path).GetFullName()), wxString(),
+                     wxITEM_NORMAL);
     }
     if (menu->GetMenuItemCount() == 0) {
         delete menu;

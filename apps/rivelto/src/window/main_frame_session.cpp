@@ -5,6 +5,7 @@
 #include "app/app_version.h"
 #include "app/application.h"
 #include "app/update_address.h"
+#include "commands/save_changes.h"
 #include "gui/button_dialog.h"
 #include "window/startup_part.h"
 #include "window/view_area.h"
@@ -84,26 +85,12 @@ void CMainFrame::OnClose(wxCloseEvent& event)
             event.Veto();
             return;
         }
-        if (app_.GetDocument()->IsModified()) {
-            dlgButtonDialog dialog(this, dlgButtonDialog::kId, Translated("Generic Dialog"), wxDefaultPosition,
-                                   wxSize(400, 300), dlgButtonDialog::kStyle);
-            dialog.SetMessage(Translated("Save Project"), Translated("Save changes before closing?"));
-            const int save = dialog.AddButton(Translated("Save"));
-            const int discard = dialog.AddButton(Translated("Don't Save"));
-            dialog.AddButton(Translated("Cancel"));
-            const int answer = dialog.ShowModal();
-            // Only "Don't Save" gives the changes up. The close box and
-            // "Cancel" keep the window, and so does a save that did not
-            // complete (failed, or its file dialog cancelled).
-            if (answer == save) {
-                if (!app_.ExecuteCommand("SaveJob") || app_.GetDocument()->IsModified()) {
-                    event.Veto();
-                    return;
-                }
-            } else if (answer != discard) {
-                event.Veto();
-                return;
-            }
+        // Only "Don't Save" gives the changes up. The close box and
+        // "Cancel" keep the window, and so does a save that did not complete
+        // (failed, or its file dialog cancelled).
+        if (!MayGiveUpDocument(app_)) {
+            event.Veto();
+            return;
         }
     }
     app_.ShutdownCommands();

@@ -9,6 +9,7 @@
 #include "dialogs/image_settings_dialog.h"
 #include "dialogs/inspect_dialog.h"
 #include "dialogs/rough_dialog.h"
+#include "gui/button_dialog.h"
 
 #include "support/dialog_driver.h"
 #include "support/dialog_driving.h"
@@ -134,12 +135,14 @@ protected:
         std::filesystem::current_path(folder);
     }
 
-    // Opens the file through "Open", as a user does, with the settings
-    // dialog driven from inside its own modal loop: X 100 mm, Z 5, resize
-    // off, Black is Z-. True when the queued loader ran and made a relief.
+    // Opens the file through "Open", as a user does, the job's unsaved
+    // changes given up when asked ("Don't Save"), with the settings dialog
+    // driven from inside its own modal loop: X 100 mm, Z 5, resize off,
+    // Black is Z-. True when the queued loader ran and made a relief.
     bool OpenDriven(const std::string& path)
     {
         DialogAnswers boxes([](wxDialog& shown) {
+            if (dynamic_cast<dlgButtonDialog*>(&shown)) return ButtonWithLabel(shown, L"Don't Save");
             auto* dialog = dynamic_cast<Dlg*>(&shown);
             if (!dialog) return static_cast<int>(wxID_OK);
             return DriveModal(*dialog, [dialog] {

@@ -9,6 +9,7 @@
 #include "support/gl_pixels.h"
 #include "support/inspect_job.h"
 #include "support/inspect_window.h"
+#include "support/dialog_driving.h"
 #include "support/window_test_support.h"
 
 #include "app/app_folders.h"
@@ -23,6 +24,7 @@
 #include "view/gl_view.h"
 #include "view_core/program_zero_marker.h"
 #include "view_core/scene2.h"
+#include "window/left_pane.h"
 #include "window/startup.h"
 
 #include "rv/str.h"
@@ -32,6 +34,7 @@
 #include <wx/checklst.h>
 #include <wx/choice.h>
 #include <wx/filedlg.h>
+#include <wx/listctrl.h>
 #include <wx/xrc/xmlres.h>
 
 #include <gtest/gtest.h>
@@ -249,6 +252,32 @@ TEST_F(InspectWindow, SaveWritesTheProgramThroughTheSaveDialog)
     int index = -1;
     start.app->GetPreferences().GetUInt("LastPostIndex", index);
     EXPECT_EQ(index, 5);
+}
+
+// The side panel ticks the toolpath (enabled) while the window's list has it
+// unticked (not drawn): Save refuses, naming the window's list, not merely
+// "ticked", which the panel's tick seemed to deny.
+TEST_F(InspectWindow, SaveWithNothingTickedSaysWhichListHasNoTick)
+{
+    frame->RefreshToolpathList();
+    bool panelTicked = false;
+    DialogAnswers answers([](wxDialog&) { return static_cast<int>(wxID_OK); });
+    ASSERT_TRUE(Inspect([&](InspectDialog& dialog) {
+        auto* list = Find<wxCheckListBox>(dialog, "idList");
+        ASSERT_EQ(list->GetCount(), 1u);
+        list->Check(0, false);
+        Press(*list, wxEVT_CHECKLISTBOX, 0);
+        auto* rows = dynamic_cast<wxListCtrl*>(frame->GetLeftPane()->FindWindow(LeftPane::kToolpathListId));
+        ASSERT_NE(rows, nullptr);
+        ASSERT_EQ(rows->GetItemCount(), 1);
+        panelTicked = rows->IsItemChecked(0);
+        Press(*Find<wxButton>(dialog, "idSave"), wxEVT_BUTTON);
+    }));
+    EXPECT_TRUE(panelTicked);
+    EXPECT_EQ(rivelto::test::ErrorMessages(answers),
+              std::vector<std::wstring>{L"No toolpath of Top Setup is ticked in the Inspect Toolpaths list, whose "
+                                        L"ticks choose the toolpaths drawn and saved: no G-code was saved for it."});
+    EXPECT_EQ(answers.Dialogs().size(), 1u) << "no save dialog";
 }
 
 TEST_F(InspectWindow, TheSetUpChoiceRedrawsAndTheCloseBoxEndsTheWaitOnly)

@@ -2,6 +2,7 @@
 // buttons and popup items running their commands by name, the job summary
 // and the toolpath list refilled from the document by the frame, and the
 // list's tick, double click, right click and drag acting on the job.
+#include "support/dialog_driver.h"
 #include "support/relief_stand_in.h"
 #include "support/stub_commands.h"
 #include "support/window_test_support.h"
@@ -488,6 +489,79 @@ TEST_F(SidePanel, ADoubleClickEditsTheRowsOperationAndARightClickOffersToDeleteI
     ASSERT_EQ(commands->runs.size(), 1u);
     EXPECT_EQ(commands->runs[0].name, "DeleteToolpath");
     EXPECT_EQ(IdParam(commands->runs[0].params), second);
+}
+
+// Clicks that reach the panel while a command runs (its event pump
+// dispatches them, as while the inspection window is open) or while a modal
+// dialog is shown are dropped: nothing runs then, and nothing is queued to
+// run once the application is free (the program's own "EditToolpath"
+// queues the dialog of the row's kind).
+TEST_F(SidePanel, ClicksWhileACommandRunsOrUnderAModalDialogAreDropped)
+{
+    TwoSidedJob();
+    commands.reset();  // the program's own "EditToolpath"
+    commands = std::make_unique<RecordingCommands>(
+        std::vector<std::string>{"facing_toolpath", "InspectToolpath", "definestock2"});
+    wxListCtrl& list = Control<wxListCtrl>(*pane, LeftPane::kToolpathListId);
+    const std::shared_ptr<CMachineOp> second = doc->GetJob()->GetSetup(0)->GetOperation(1);
+    const auto doubleClick = [&] {
+        wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, list.GetId());
+        activated.SetEventObject(&list);
+        activated.m_itemIndex = 0;
+        list.GetEventHandler()->ProcessEvent(activated);
+    };
+    const auto clicks = [&] {
+        doubleClick();
+        list.CheckItem(1, false);  // the second row's tick
+        wxListEvent untick(wxEVT_LIST_ITEM_UNCHECKED, list.GetId());
+        untick.SetEventObject(&list);
+        untick.m_itemIndex = 1;
+        list.GetEventHandler()->ProcessEvent(untick);
+        auto& calculate = Control<wxButton>(*pane, LeftPane::kCalculateId);
+        wxCommandEvent press(wxEVT_BUTTON, calculate.GetId());
+        press.SetEventObject(&calculate);
+        calculate.GetEventHandler()->ProcessEvent(press);
+        auto& stock = Control<wxHyperlinkCtrl>(*pane, LeftPane::kStockLinkId);
+        wxHyperlinkEvent follow(&stock, stock.GetId(), stock.GetURL());
+        stock.GetEventHandler()->ProcessEvent(follow);
+    };
+    struct Case {
+        const char* why;
+        std::function<void()> around;  // runs clicks in its condition
+    };
+    const Case cases[] = {
+        {"while a command runs",
+         [&] {
+             TestCommand busy("side_panel_test_busy", false,
+                              [&](TestCommand&, CRivelto*, CRiveltoDoc*, const json_value&) {
+                                  clicks();
+                                  return Result::Ok();
+                              });
+             ASSERT_TRUE(start.app->ExecuteCommand("side_panel_test_busy"));
+         }},
+        {"under a modal dialog",
+         [&] {
+             DialogAnswers answers([&](wxDialog& dialog) { return rivelto::test::DriveModal(dialog, clicks); });
+             wxDialog modal(frame, wxID_ANY, "A modal dialog");
+             modal.ShowModal();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        c.around();
+        ASSERT_TRUE(rivelto::test::PumpUntil([&] { return start.app->QueuedCount() == 0 && !start.app->IsBusy(); }));
+        PumpPending();
+        EXPECT_TRUE(commands->runs.empty()) << commands->runs.front().name << " ran";
+        EXPECT_TRUE(second->IsEnabled());
+        EXPECT_TRUE(list.IsItemChecked(1)) << "the tick is back";
+        commands->runs.clear();
+    }
+
+    // Free again, the same double click edits the row.
+    doubleClick();
+    ASSERT_TRUE(rivelto::test::PumpUntil([&] { return start.app->QueuedCount() == 0 && !start.app->IsBusy(); }));
+    ASSERT_EQ(commands->runs.size(), 1u);
+    EXPECT_EQ(commands->runs[0].name, "facing_toolpath");
 }
 
 TEST_F(SidePanel, DeletingFromTheMenuAsksAndTheListIsRefilledFromTheJob)

@@ -168,7 +168,7 @@ TEST_F(MenuBar, RecentFilesSubmenuHoldsTheFilledSlotsOnly)
     EXPECT_EQ(entries[0]->GetItemLabel(), "lid.stl");
     EXPECT_EQ(entries[1]->GetId(), CMainFrame::kRecentFileFirstId + 2);
     EXPECT_EQ(entries[1]->GetItemLabel(), "bracket.stl");
-    EXPECT_EQ(frame.GetTitle(), "Rivelto V9.58 - lid.stl") << "without a job file the newest file names the window";
+    EXPECT_EQ(frame.GetTitle(), "Rivelto V9.58") << "the recent files name no file that is open";
 }
 
 TEST_F(MenuBar, AChosenItemRunsItsCommandAndAChoiceWhileItRunsIsDropped)

@@ -4,6 +4,7 @@
 // the part's and the stock's boxes lies inside the canvas, and together
 // they fill a good share of it (the view was fitted, not left as it was).
 #include "support/stl_fixtures.h"
+#include "support/view_fit.h"
 #include "support/window_test_support.h"
 
 #include "camlib/stock.h"
@@ -56,29 +57,13 @@ TEST(OpenPartFit, TheViewShowsTheNewPartAndItsStockWhole)
         PumpPending();
 
         CRiveltoDoc* doc = start.app->GetDocument();
-        BoundingBox box = doc->GetJob()->GetStock()->GetBounds();
         Point min, max;
         ASSERT_TRUE(doc->GetGeometry()->GetExtents(min, max));
         EXPECT_NEAR(max.x - min.x, c.size.x, 1e-3);
-        box += min;
-        box += max;
-        const wxSize canvas = view->GetClientSize();
-        ASSERT_TRUE(view->MakeCurrent());
-        view->RenderFrame();
-        double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
-        for (int corner = 0; corner < 8; ++corner) {
-            const Point p(corner & 1 ? box.max.x : box.min.x, corner & 2 ? box.max.y : box.min.y,
-                          corner & 4 ? box.max.z : box.min.z);
-            const Pointf s = view->GetEngine()->WorldToScreen(Pointf(p));
-            EXPECT_TRUE(s.x >= 0 && s.x <= canvas.x && s.y >= 0 && s.y <= canvas.y)
-                << "corner " << corner << " at " << s.x << ", " << s.y << " of " << canvas.x << " x " << canvas.y;
-            left = std::min(left, double(s.x));
-            right = std::max(right, double(s.x));
-            bottom = std::min(bottom, double(s.y));
-            top = std::max(top, double(s.y));
-        }
-        EXPECT_TRUE(right - left > 0.5 * canvas.x || top - bottom > 0.5 * canvas.y)
-            << "spans " << right - left << " x " << top - bottom << " of " << canvas.x << " x " << canvas.y;
+        const BoxOnScreen shown = ShowsBox(*view, PartAndStockBox(*doc));
+        EXPECT_TRUE(shown.whole) << shown.outside;
+        EXPECT_TRUE(shown.widthShare > 0.5 || shown.heightShare > 0.5)
+            << "spans " << shown.widthShare << " x " << shown.heightShare << " of the canvas";
     }
 }
 

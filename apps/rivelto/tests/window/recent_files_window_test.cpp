@@ -5,14 +5,17 @@
 // newest file; undo and the modified flag cleared by a load.
 #include "support/stl_fixtures.h"
 #include "support/recording_loader.h"
+#include "support/shown_label.h"
 #include "support/window_test_support.h"
 
 #include "app/preferences.h"
 #include "app/recent_files.h"
 #include "rivelto/document.h"
+#include "rivelto/geometry.h"
 #include "rv/json_value.h"
 #include "rv/str.h"
 
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 
 #include <gtest/gtest.h>
@@ -166,6 +169,43 @@ TEST_F(RecentFilesWindow, AChoiceWhileACommandRunsDoesNothing)
     EXPECT_EQ(start.app->QueuedCount(), 0);
     EXPECT_TRUE(loaded.empty());
     EXPECT_TRUE(boxes.Dialogs().empty());
+}
+
+// The Recent Files items show the files' names as they are on the screen: an
+// '&' is no mnemonic mark, a '_' is shown once.
+TEST_F(RecentFilesWindow, ItemsShowTheFilesNamesAsTheyAre)
+{
+    const std::vector<std::string> names = {"mount_rush.stl", "R&D plate.stl", "two__marks_.stl"};
+    Preferences& prefs = start.MakeApp().GetPreferences();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        prefs.SetWString(("Recent" + std::to_string(i)).c_str(), ToWide(start.dir.Write(names[i], "solid x\n")));
+    CMainFrame& frame = start.OpenWindow();
+    ASSERT_TRUE(PumpUntil([&] { return start.app->QueuedCount() == 0 && !start.app->IsBusy(); }));
+    PumpPending();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        wxMenuItem* item = frame.GetMenus()->FindItem(CMainFrame::kRecentFileFirstId + static_cast<int>(i));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(ShownLabel(*item), names[i]);
+    }
+}
+
+// After a restart the recent files name the last run's part while the window
+// shows the built-in start-up part: the title names no file.
+TEST(WindowTitle, NamesNoFileOverTheStartUpPartAfterARestart)
+{
+    AppWithWindow start;
+    const std::wstring lastRun =
+        ToWide(start.dir.Write("sphere_on_plate.stl", BinaryStl(BoxFaces({0, 0, 0}, {40, 20, 10}))));
+    start.MakeApp().GetPreferences().SetWString("Recent0", lastRun);
+    CMainFrame& frame = start.OpenWindow();
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto geometry = start.app->GetDocument()->GetGeometry();
+        return geometry && !geometry->IsEmpty() && start.app->QueuedCount() == 0 && !start.app->IsBusy();
+    }));
+    PumpPending();
+    EXPECT_EQ(frame.GetTitle().utf8_string(), "Rivelto V9.58");
+    EXPECT_EQ(frame.GetRecentFiles().Get(0), lastRun) << "the list keeps the file";
 }
 
 // The title and the reset after a load, with the program's own STL loader.

@@ -9,6 +9,7 @@
 #include "support/dialog_driver.h"
 #include "support/dialog_driving.h"
 #include "support/stl_fixtures.h"
+#include "support/view_fit.h"
 #include "support/window_test_support.h"
 
 #include "camlib/machine.h"
@@ -18,6 +19,7 @@
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object_build.h"
+#include "view/gl_view.h"
 
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
@@ -129,6 +131,49 @@ TEST_F(ScaleGeometryInTheWindow, TheFrontPictureAfterATypedAngleTurnsAboutXOnly)
     EXPECT_NEAR(size.z, 80, 1e-3);
     ASSERT_TRUE(start.app->GetDocument()->Undo());
     EXPECT_NEAR(start.app->GetDocument()->GetGeometry()->GetBoundsFiltered(true).Size().z, 20, 1e-3);
+}
+
+// An edit that gives the part another size fits the view to it as opening a
+// part does: the part and its stock whole in the canvas, filling a good share
+// of it. Each row starts from the part the row before left.
+TEST_F(ScaleGeometryInTheWindow, ThePartsNewSizeIsFittedInTheView)
+{
+    auto* view = dynamic_cast<GLView*>(start.frame->GetCanvas());
+    ASSERT_NE(view, nullptr);
+    start.frame->FitView();
+    struct Case {
+        const char* why;
+        const char* command;
+        const char* factor;  // typed into the scale dialog's X (uniform)
+        double width;        // the part's afterwards, mm
+    };
+    const Case cases[] = {
+        {"scaled by 3, past the machine (Yes to the warning)", "ScaleGeometry", "3", 300},
+        {"scaled by 0.1", "ScaleGeometry", "0.1", 30},
+        {"turned about X by the front picture", "RotateGeometry", nullptr, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        DialogAnswers answers([&](wxDialog& d) {
+            if (dynamic_cast<wxMessageDialog*>(&d)) return static_cast<int>(wxID_YES);
+            if (dynamic_cast<CdlgScale*>(&d)) {
+                return DriveModal(d, [&] {
+                    TypeInto(*FindField(d, CdlgScale::kFieldX), c.factor);
+                    Click(d, wxID_OK);
+                });
+            }
+            if (dynamic_cast<dlgRotateGeometry*>(&d))
+                return DriveModal(d, [&] { Click(d, dlgRotateGeometry::kFrontId); });
+            return static_cast<int>(wxID_CANCEL);
+        });
+        ASSERT_TRUE(RunUntilSettled(*start.app, c.command));
+        PumpPending();
+        EXPECT_NEAR(Width(), c.width, 1e-3);
+        const BoxOnScreen shown = ShowsBox(*view, PartAndStockBox(*start.app->GetDocument()));
+        EXPECT_TRUE(shown.whole) << shown.outside;
+        EXPECT_TRUE(shown.widthShare > 0.5 || shown.heightShare > 0.5)
+            << "spans " << shown.widthShare << " x " << shown.heightShare << " of the canvas";
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "support/dialog_driver.h"
 #include "support/dialog_driving.h"
 #include "support/recording_loader.h"
+#include "support/shown_label.h"
 #include "support/window_test_support.h"
 
 #include "app/preferences.h"
@@ -72,7 +73,7 @@ TEST_F(StartScreenWindow, ARecentFileLinkOpensTheFileAndMovesItToTheFront)
                 EXPECT_EQ(screen->GetLink(i), nullptr) << "link " << i;
                 EXPECT_EQ(screen->FindWindow("idLink" + std::to_string(i)), nullptr) << "link " << i;
             }
-            wxHyperlinkCtrl* link = screen->GetLink(1);
+            wxGenericHyperlinkCtrl* link = screen->GetLink(1);
             wxHyperlinkEvent click(link, link->GetId(), link->GetURL());
             link->GetEventHandler()->ProcessEvent(click);
             EXPECT_FALSE(screen->IsModal()) << "a file that opened closes the screen";
@@ -84,6 +85,30 @@ TEST_F(StartScreenWindow, ARecentFileLinkOpensTheFileAndMovesItToTheFront)
     EXPECT_EQ(Slot(0), bracket);
     EXPECT_EQ(Slot(1), lid);
     EXPECT_EQ(answers.Dialogs().size(), 1u) << "no other dialog";
+}
+
+// A link shows its file's name as it is on the screen: a '_' once, an '&'
+// as itself, whatever the toolkit makes of mnemonic marks.
+TEST_F(StartScreenWindow, ALinkShowsItsFilesNameAsItIs)
+{
+    const std::vector<std::string> names = {"mount_rush.stl", "R&D plate.stl", "two__marks_.stl"};
+    std::vector<std::wstring> slots;
+    for (const std::string& name : names) slots.push_back(ToWide(start.dir.Write(name, "solid x\nendsolid x\n")));
+    SetRecent(slots);
+    std::vector<std::string> shown;
+    DialogAnswers answers([&](wxDialog& dialog) {
+        auto* screen = dynamic_cast<NoFileDialog*>(&dialog);
+        if (!screen) return static_cast<int>(wxID_CANCEL);
+        return DriveModal(dialog, [&, screen] {
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                ASSERT_NE(screen->GetLink(static_cast<int>(i)), nullptr);
+                shown.push_back(ShownLabel(*screen->GetLink(static_cast<int>(i))));
+            }
+        });
+    });
+    start.OpenWindow();
+    ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(shown, names);
 }
 
 TEST_F(StartScreenWindow, LoadClosesTheScreenThenOpenAsksForTheFile)

@@ -13,11 +13,11 @@
 // TakePolylines. One thread at a time; millimetres.
 #include <vector>
 
-#include "camlib/output.h"
+#include "camlib/moves_only_output.h"
 #include "rv/pointf.h"
 #include "rv/polylinef.h"
 
-class PolylineOutput : public COutput {
+class PolylineOutput : public MovesOnlyOutput {
 public:
     PolylineOutput() = default;
 
@@ -35,15 +35,6 @@ public:
     void Feed(const Point& target) override;
     // ArcAsLines with tolerance kArcTolerance.
     void ArcXY(const Point& centre, const Point& start, const Point& end, bool ccw) override;
-    void RotaryMove(double /*angle*/) override {}
-    void SetSpindleSpeed(int /*rpm*/) override {}
-    bool SupportsRotaryAxis() override { return false; }
-    void SetPlungeRate(double /*rate*/) override {}
-    void SetRapidRate(double /*rate*/) override {}
-    void SetFeedRate(double /*rate*/) override {}
-    void SetSafeZ(double z) override { safeZ_ = z; }
-    double GetSafeZ() override { return safeZ_; }
-    bool WantsProgramHeader() override { return false; }
 
     // Millimetres between a drawn arc and its chords.
     static constexpr double kArcTolerance = 0.001;
@@ -61,7 +52,6 @@ private:
 
     std::vector<CPolylinef> rapids_;
     std::vector<CPolylinef> cuts_;
-    double safeZ_ = 0.0;
     Pointf pen_;
     bool rapidOpen_ = false;
     bool cutOpen_ = false;

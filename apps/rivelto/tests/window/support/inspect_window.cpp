@@ -39,10 +39,16 @@ void SendControlEvent(wxWindow& control, int type, int row)
     control.GetEventHandler()->ProcessEvent(event);
 }
 
-bool WithInspectWindow(const std::function<bool()>& start, const std::function<void(InspectDialog&)>& steps)
+namespace {
+
+// WithInspectWindow without its verdict: stepsRan tells whether the window
+// opened in time (and the steps ran), late whether it opened after the
+// deadline.
+bool DriveInspectWindow(const std::function<bool()>& start, const std::function<void(InspectDialog&)>& steps,
+                        bool& stepsRan, bool& late)
 {
-    bool stepsRan = false;
-    bool late = false;
+    stepsRan = false;
+    late = false;
     // The calculation before the window may take minutes under the
     // sanitizers on a loaded machine.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
@@ -73,8 +79,26 @@ bool WithInspectWindow(const std::function<bool()>& start, const std::function<v
     poll.Start(20);
     const bool result = start();
     poll.Stop();
+    return result;
+}
+
+}  // namespace
+
+bool WithInspectWindow(const std::function<bool()>& start, const std::function<void(InspectDialog&)>& steps)
+{
+    bool stepsRan = false;
+    bool late = false;
+    const bool result = DriveInspectWindow(start, steps, stepsRan, late);
     EXPECT_TRUE(stepsRan) << (late ? "the inspection window opened too late" : "the inspection window never opened");
     return result;
+}
+
+bool InspectWindowOpened(const std::function<bool()>& start)
+{
+    bool stepsRan = false;
+    bool late = false;
+    DriveInspectWindow(start, [](InspectDialog&) {}, stepsRan, late);
+    return stepsRan || late;
 }
 
 bool CalculateFromThePanel(CMainFrame& frame, const std::function<bool()>& calculated,

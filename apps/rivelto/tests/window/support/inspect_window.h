@@ -25,6 +25,11 @@ int InspectDialogCount();
 // Returns start's result.
 bool WithInspectWindow(const std::function<bool()>& start, const std::function<void(InspectDialog&)>& steps);
 
+// Runs start (which runs "InspectToolpath" and returns its result) for a
+// test in which the inspection window may not open: whether it opened. A
+// window that opens is ended with Done at once.
+bool InspectWindowOpened(const std::function<bool()>& start);
+
 // Presses frame's side panel button "Calculate Toolpaths" and runs steps in
 // the inspection window (WithInspectWindow); calculated, asked once the
 // command is back, tells whether the operations the test looks at were

@@ -1,0 +1,13 @@
+#pragma once
+// How deep an operation's calculated moves feed: what tells a toolpath that
+// cuts from one that only moves the cutter about (every feed at the top of
+// the stock or above it, or no feed at all).
+class CMachineOp;
+
+// The lowest height (mm, in the frame the operation was calculated in) that
+// its feed moves reach: plunges, straight feeds, arcs and drilling plunges;
+// rapid moves and retracts do not count. +infinity when the moves hold no
+// feed. The moves are replayed whether the operation is shown or not (a
+// hidden operation is shown for the replay and hidden again: call this
+// where no other thread reads the flag).
+double LowestFeedHeight(CMachineOp& op);
