@@ -365,9 +365,15 @@ bool cam_setup::CalculateOperations(const std::vector<std::shared_ptr<CMachineOp
             why = ToollessMessage(op);
             result = false;
         } else {
+            // How far round the stock the operation's box reaches: a
+            // surface operation whose cutter must go round the part takes
+            // the larger of its reach and the distance around geometry; a
+            // flat operation that works inside the stock takes none.
             auto* surfaceOp = dynamic_cast<CMachineOp3D*>(&op);
-            const double margin =
-                surfaceOp != nullptr ? std::max(machineMargin_, surfaceOp->ReachAroundPart()) : machineMargin_;
+            auto* flatOp = dynamic_cast<CMachineOp2D*>(&op);
+            double margin = machineMargin_;
+            if (surfaceOp != nullptr) margin = std::max(margin, surfaceOp->ReachAroundPart());
+            if (flatOp != nullptr && flatOp->WorksInsideStock()) margin = 0.0;
             BoundingBox box = stockBox;
             box.min.x -= margin;
             box.min.y -= margin;

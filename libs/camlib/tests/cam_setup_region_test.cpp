@@ -5,6 +5,7 @@
 #include "camlib/cam_setup.h"
 
 #include "camlib/drop_cutter.h"
+#include "camlib/op_stock_edge_prep.h"
 #include "camlib/tool.h"
 #include "rv/clipper_poly2.h"
 #include "rv/coordinate_frame.h"
@@ -60,6 +61,45 @@ TEST_F(SetupCalculation, OperationBoxIsStockGrownByMarginDownToMaxDepth)
     EXPECT_DOUBLE_EQ(box.max.y, 23.0);
     EXPECT_DOUBLE_EQ(box.min.z, 4.0);
     EXPECT_DOUBLE_EQ(box.max.z, 10.0);
+}
+
+// The stock-edge preparation squares the stock itself: its cutter's inner
+// edge runs the margins inside the stock's own sides (0..20 in x and y)
+// whatever the distance around the geometry, while the other operations of
+// the set-up still get the stock grown by that distance.
+TEST_F(SetupCalculation, StockEdgePreparationCutsTheMarginsInsideTheStockWhateverTheDistanceAround)
+{
+    struct Case {
+        double around;  // the set-up's distance around the geometry, mm
+        bool whole;     // the whole stock machined
+    } const cases[] = {{0.0, false}, {5.0, false}, {8.0, false}, {0.0, true}};
+    // The corners are sums and differences of a few millimetre values.
+    constexpr double kCorner = 1e-12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "around " << c.around << (c.whole ? ", whole stock" : ""));
+        setup.ClearOperations();
+        setup.SetMachineMargin(c.around);
+        setup.SetMachineEntireStock(c.whole);
+        auto other = AddFlatOp();
+        auto edges = std::make_shared<rvOpStockEdgePrep>();
+        edges->SetMargins(2.0, 1.5);
+        edges->SetMaxDepth(4.0);
+        setup.AddOperation(edges);
+        ASSERT_TRUE(Run()) << Why();
+
+        ASSERT_EQ(other->rec.calls.size(), 1u);
+        EXPECT_DOUBLE_EQ(other->rec.calls[0].box.min.x, -c.around);
+        EXPECT_DOUBLE_EQ(other->rec.calls[0].box.max.y, 20.0 + c.around);
+        const double r = edges->CopyTool()->GetDiameterMM() / 2.0;
+        const CPolyline& outline = edges->GetOutline();
+        ASSERT_EQ(outline.Size(), 5);
+        const Point& low = outline[0];
+        const Point& high = outline[2];
+        EXPECT_NEAR(low.x + r, 2.0, kCorner) << "inner edge on the left";
+        EXPECT_NEAR(high.x - r, 18.0, kCorner) << "inner edge on the right";
+        EXPECT_NEAR(low.y + r, 1.5, kCorner) << "inner edge at the front";
+        EXPECT_NEAR(high.y - r, 18.5, kCorner) << "inner edge at the back";
+    }
 }
 
 TEST_F(SetupCalculation, ToleranceIsClampedToTheSurfaceRange)

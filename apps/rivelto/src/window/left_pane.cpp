@@ -143,15 +143,20 @@ void LeftPane::CreateControls()
 
     addSpacer();
     addHeading("Part Setup");
-    m_partSetupGrid = new wxGridSizer(0, 2, 0, 0);
+    // Captions as wide as the widest, links in the rest: a quick-flip job's
+    // zeros take a line each. A hidden row keeps its space.
+    auto* partGrid = new wxFlexGridSizer(0, 2, 0, 0);
+    partGrid->AddGrowableCol(1);
+    m_partSetupGrid = partGrid;
     m_topSizer->Add(m_partSetupGrid, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(10));
     AddRow(m_partSetupGrid, "Rotate / Scale", m_rotateScaleLink, kRotateScaleLinkId);
     AddRow(m_partSetupGrid, "Material", m_materialLink, kMaterialLinkId);
     AddRow(m_partSetupGrid, "Stock", m_stockLink, kStockLinkId);
-    AddRow(m_partSetupGrid, "Program Zero", m_programZeroLink, kProgramZeroLinkId);
+    m_programZeroLabel = AddRow(m_partSetupGrid, "Program Zero", m_programZeroLink, kProgramZeroLinkId);
     AddRow(m_partSetupGrid, "Max Depth", m_maxDepthLink, kMaxDepthLinkId);
     AddRow(m_partSetupGrid, "Machine Regions", m_regionsLink, kRegionsLinkId);
-    m_supportsLabel = AddRow(m_partSetupGrid, "Supports", m_supportsLink, kSupportsLinkId);
+    m_supportsLabel = AddRow(m_partSetupGrid, "Supports", m_supportsLink, kSupportsLinkId,
+                             wxRESERVE_SPACE_EVEN_IF_HIDDEN);
 
     addSpacer();
     addHeading("Job Setup");
@@ -294,6 +299,7 @@ void LeftPane::UpdateJobSummary(CRiveltoDoc* doc)
     m_rotateScaleLink->SetLabelText(summary.rotateScale);
     m_materialLink->SetLabelText(summary.material);
     m_stockLink->SetLabelText(summary.stock);
+    m_programZeroLabel->SetLabelText(summary.programZeroCaption);
     m_programZeroLink->SetLabel(summary.programZero);
     m_maxDepthLink->SetLabelText(summary.maxDepth);
     m_regionsLink->SetLabelText(summary.regions);

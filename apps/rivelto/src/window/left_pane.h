@@ -134,6 +134,7 @@ private:
     wxHyperlinkCtrl* m_maxDepthLink = nullptr;
     wxHyperlinkCtrl* m_regionsLink = nullptr;
     wxHyperlinkCtrl* m_supportsLink = nullptr;
+    wxStaticText* m_programZeroLabel = nullptr;
     wxStaticText* m_supportsLabel = nullptr;
     wxStaticText* m_jobTypeLabel = nullptr;
     wxHyperlinkCtrl* m_jobTypeLink = nullptr;

@@ -131,7 +131,10 @@ public:
     // (moving the part into the frame, the surface, the region, an
     // operation) ends the run with its message and code (kOutOfMemory for an
     // allocation or length error, else kFailed). progress is done when the
-    // call returns. The process runs at a lower scheduling priority for the
+    // call returns. Each operation calculates in the stock's box grown by
+    // the machine margin in X and Y (not grown for a contour operation that
+    // works inside the stock), from the stock top less the maximum depth up
+    // to the top. The process runs at a lower scheduling priority for the
     // duration of the call.
     bool Calculate(std::shared_ptr<CAMGeometry> geometry, std::shared_ptr<rv::progress> progress, int* errorCode,
                    std::wstring* message = nullptr);
