@@ -660,12 +660,13 @@ std::set<std::string> DialogLayouts()
     return names;
 }
 
-// The side panel with a two-sided job of four toolpaths, as the main
+// The side panel with a quick-flip job of four toolpaths (its zero row
+// holds a line per set-up), as the main
 // window shows it at its start-up size.
 void InspectSidePanel(Session& s)
 {
     auto job = s.app.GetDocument()->GetJob();
-    job->CreateTwoSidedSetups();
+    job->CreateQuickFlipSetups();
     job->SetStock(MakeRectStock(Point(0, 0, 0), Point(163.0, 127.5, 38.1)));
     for (const wchar_t* name : {L"Face Top", L"Stock Edge Preparation"}) {
         std::shared_ptr<CMachineOp> op;
