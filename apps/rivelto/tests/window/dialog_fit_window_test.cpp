@@ -661,8 +661,8 @@ std::set<std::string> DialogLayouts()
 }
 
 // The side panel with a quick-flip job of four toolpaths (its zero row
-// holds a line per set-up), as the main
-// window shows it at its start-up size.
+// holds a line per set-up), as the main window shows it at its start-up
+// size.
 void InspectSidePanel(Session& s)
 {
     auto job = s.app.GetDocument()->GetJob();
