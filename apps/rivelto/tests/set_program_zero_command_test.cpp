@@ -142,8 +142,13 @@ TEST_F(SetProgramZero, QuickFlipJobsAndMissingPartsAreRefusedWithoutTheDialog)
         const wchar_t* message;
     };
     const Case cases[] = {
+        // Each set-up's zero as its frame puts it on the stock (these frames
+        // were never placed by the quick flip, so neither has a name).
         {"quick flip", [](CRiveltoDoc& d) { d.GetJob()->CreateQuickFlipSetups(); },
-         L"Error|Program Zero cannot be changed for Quick Flip jobs."},
+         L"Error|Program Zero cannot be changed for Quick Flip jobs.\n"
+         L"Top Setup: X -8.000, Y -18.000, Z -1.000 mm from the front left corner of the stock, at its top.\n"
+         L"Bottom Setup: X -8.000, Y 102.000, Z -23.000 mm from the front left corner of the turned stock, at "
+         L"its top."},
         {"no part", [](CRiveltoDoc& d) { d.SetGeometry(nullptr); }, L"Error|No file loaded"},
         {"an empty part", [](CRiveltoDoc& d) { d.SetGeometry(std::make_shared<CPolygonModel2>()); },
          L"Error|No file loaded"},

@@ -39,6 +39,7 @@ JobSummary FreshSummaryMM()
     s.rotateScale = L"Edit";
     s.material = L"Aluminum - 6061";
     s.stock = L"Edit";
+    s.programZeroCaption = L"Program Zero";
     s.programZero = L" (SW Corner, Top Z)";
     s.maxDepth = L"12.7000 mm";
     s.regions = L"Edit";
@@ -58,6 +59,7 @@ void ExpectSummary(const JobSummary& actual, const JobSummary& expected)
     EXPECT_EQ(actual.rotateScale, expected.rotateScale);
     EXPECT_EQ(actual.material, expected.material);
     EXPECT_EQ(actual.stock, expected.stock);
+    EXPECT_EQ(actual.programZeroCaption, expected.programZeroCaption);
     EXPECT_EQ(actual.programZero, expected.programZero);
     EXPECT_EQ(actual.maxDepth, expected.maxDepth);
     EXPECT_EQ(actual.regions, expected.regions);
@@ -132,8 +134,13 @@ TEST(JobSummary, LinkTextsAndRowsFollowTheDocument)
          }},
         {"flip job", true, [](CRiveltoDoc& d) { d.GetJob()->CreateTwoSidedSetups(); },
          [](JobSummary& s) { s.jobType = L"Flip Job"; }},
-        {"quick flip job", true, [](CRiveltoDoc& d) { d.GetJob()->CreateQuickFlipSetups(); },
-         [](JobSummary& s) { s.jobType = L"Quick Flip Job"; }},
+        {"quick flip job: each set-up's zero named as its frame puts it on its stock", true,
+         [](CRiveltoDoc& d) { d.GetJob()->CreateQuickFlipSetups(); },
+         [](JobSummary& s) {
+             s.jobType = L"Quick Flip Job";
+             s.programZeroCaption = L"Top Zero\nBottom Zero";
+             s.programZero = L"SW Corner, Bottom Z\nNW Corner, Top Z";
+         }},
         {"program zero at the back right top", true, [](CRiveltoDoc& d) { d.GetJob()->SetProgramZero(1, 1, 1); },
          [](JobSummary& s) { s.programZero = L" (NE Corner, Top Z)"; }},
         {"custom program zero", true, [](CRiveltoDoc& d) { d.GetJob()->SetZeroPoint(Point(3, 4, 5)); },

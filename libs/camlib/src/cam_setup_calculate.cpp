@@ -7,6 +7,8 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <spdlog/spdlog.h>
 
@@ -155,6 +157,13 @@ void cam_setup::CalculateGeometryBounds(const std::shared_ptr<CAMGeometry>& geom
                                         const std::shared_ptr<rv::progress>& progress,
                                         std::vector<CPolylinef>& outers, std::vector<CPolylinef>& islands) const
 {
+    AppendOutlineRegions(geometry, tolerance, z, machineMargin_, progress, outers, islands);
+}
+
+void cam_setup::AppendOutlineRegions(const std::shared_ptr<CAMGeometry>& geometry, double tolerance, double z,
+                                     double margin, const std::shared_ptr<rv::progress>& progress,
+                                     std::vector<CPolylinef>& outers, std::vector<CPolylinef>& islands) const
+{
     progress->Reset(100, TranslateText("Calculating Geometry Bounds"));
     std::vector<CPolyline2d> outline = geometry->GetOutline(z);
     BoundaryBuilder builder(tolerance);
@@ -162,12 +171,61 @@ void cam_setup::CalculateGeometryBounds(const std::shared_ptr<CAMGeometry>& geom
         loop.Reduce(tolerance);
         builder.AddPolyline(loop);
     }
-    builder.Build(machineMargin_, MakeProgress());
+    builder.Build(margin, MakeProgress());
     for (const BoundaryRegion& region : builder.GetRegions()) {
         outers.emplace_back(region.outer);
         for (const CPolyline& hole : region.holes) islands.emplace_back(hole);
     }
     progress->SetDone();
+}
+
+struct cam_setup::RegionInputs {
+    std::shared_ptr<CAMGeometry> geometry;  // in the set-up's frame
+    BoundingBox stockBox;                   // the stock in the set-up's frame
+    Point origin;                           // the frame's origin
+    double tolerance = 0.0;
+    // The region follows the part's outline (not the whole stock).
+    bool partOutline = false;
+};
+
+MachineRegion::Polylines cam_setup::BuildRegion(const RegionInputs& in, double margin,
+                                                const std::shared_ptr<rv::progress>& progress) const
+{
+    const BoundingBox& stockBox = in.stockBox;
+    const double z = stockBox.min.z;
+    CPolyline stockOutline;
+    AppendArc(Point(stockBox.min.x, stockBox.min.y, z), margin, 180, 270, 25, stockOutline);
+    AppendArc(Point(stockBox.max.x, stockBox.min.y, z), margin, 270, 360, 25, stockOutline);
+    AppendArc(Point(stockBox.max.x, stockBox.max.y, z), margin, 0, 90, 25, stockOutline);
+    AppendArc(Point(stockBox.min.x, stockBox.max.y, z), margin, 90, 180, 25, stockOutline);
+    stockOutline.Close();
+    stockOutline.Reduce(1e-8);
+    clipper_poly2 region(stockOutline);
+    if (!machineBoundary_.empty()) region = UniteBoundaries(machineBoundary_, in.origin).Intersection(region);
+
+    std::vector<CPolylinef> outers, islands;
+    CPolyline path;
+    bool hole = false;
+    if (!in.partOutline) {
+        for (int i = 0; i < region.Size(); ++i) {
+            if (!region.GetPolyline(i, path, hole)) continue;
+            (hole ? islands : outers).emplace_back(path);
+        }
+    } else {
+        const clipper_poly2 excluded = UniteBoundaries(machineExclusion_, in.origin);
+        if (!machineExclusion_.empty()) region = region.Difference(excluded);
+        for (int i = 0; i < excluded.Size(); ++i) {
+            if (excluded.GetPolylineXY(i, path)) islands.emplace_back(path);
+        }
+        region = region.GetOuterPolylines();
+        AppendOutlineRegions(in.geometry, in.tolerance, stockBox.max.z - maxDepth_, margin, progress, outers,
+                             islands);
+        for (CPolylinef& p : outers) p.Reduce(in.tolerance);
+        for (CPolylinef& p : islands) p.Reduce(in.tolerance);
+        ClipPolylines(outers, region, excluded);
+        ClipPolylines(islands, region, clipper_poly2());
+    }
+    return MachineRegion::Polylines(outers, islands);
 }
 
 bool cam_setup::Calculate(std::shared_ptr<CAMGeometry> geometry, std::shared_ptr<rv::progress> progress,
@@ -273,50 +331,26 @@ bool cam_setup::CalculateOperations(const std::vector<std::shared_ptr<CMachineOp
     }
 
     // The machining region.
-    std::vector<CPolylinef> outers, islands;
-    const bool regionBuilt = Guarded(
-        [&] {
-            const double z = stockBox.min.z;
-            CPolyline stockOutline;
-            AppendArc(Point(stockBox.min.x, stockBox.min.y, z), machineMargin_, 180, 270, 25, stockOutline);
-            AppendArc(Point(stockBox.max.x, stockBox.min.y, z), machineMargin_, 270, 360, 25, stockOutline);
-            AppendArc(Point(stockBox.max.x, stockBox.max.y, z), machineMargin_, 0, 90, 25, stockOutline);
-            AppendArc(Point(stockBox.min.x, stockBox.max.y, z), machineMargin_, 90, 180, 25, stockOutline);
-            stockOutline.Close();
-            stockOutline.Reduce(1e-8);
-            clipper_poly2 region(stockOutline);
-            if (!machineBoundary_.empty()) region = UniteBoundaries(machineBoundary_, origin).Intersection(region);
-
-            CPolyline path;
-            bool hole = false;
-            if (machineEntireStock_ || !anySurface) {
-                for (int i = 0; i < region.Size(); ++i) {
-                    if (!region.GetPolyline(i, path, hole)) continue;
-                    (hole ? islands : outers).emplace_back(path);
-                }
-            } else {
-                const clipper_poly2 excluded = UniteBoundaries(machineExclusion_, origin);
-                if (!machineExclusion_.empty()) region = region.Difference(excluded);
-                for (int i = 0; i < excluded.Size(); ++i) {
-                    if (excluded.GetPolylineXY(i, path)) islands.emplace_back(path);
-                }
-                region = region.GetOuterPolylines();
-                CalculateGeometryBounds(geometry, tolerance, stockBox.max.z - maxDepth_, bounding, outers, islands);
-                for (CPolylinef& p : outers) p.Reduce(tolerance);
-                for (CPolylinef& p : islands) p.Reduce(tolerance);
-                ClipPolylines(outers, region, excluded);
-                ClipPolylines(islands, region, clipper_poly2());
-            }
-        },
-        code, why);
+    RegionInputs regionInputs;
+    regionInputs.geometry = geometry;
+    regionInputs.stockBox = stockBox;
+    regionInputs.origin = origin;
+    regionInputs.tolerance = tolerance;
+    regionInputs.partOutline = !machineEntireStock_ && anySurface;
+    MachineRegion::Polylines machineRegion;
+    const bool regionBuilt =
+        Guarded([&] { machineRegion = BuildRegion(regionInputs, machineMargin_, bounding); }, code, why);
     bounding->SetDone();
     if (!regionBuilt) return false;
-    const MachineRegion::Polylines machineRegion(outers, islands);
     if (progress->IsCancelled()) {
         why = L"Cancelled";
         return false;
     }
 
+    // Regions grown further, by their margins, for the operations whose
+    // cutter must stand further round the part than the distance around
+    // geometry.
+    std::vector<std::pair<double, MachineRegion::Polylines>> widerRegions;
     operating->CreateChildren(static_cast<int>(ops.size()));
     bool result = true;
     for (std::size_t i = 0; i < ops.size(); ++i) {
@@ -331,19 +365,38 @@ bool cam_setup::CalculateOperations(const std::vector<std::shared_ptr<CMachineOp
             why = ToollessMessage(op);
             result = false;
         } else {
+            // How far round the stock the operation's box reaches: a
+            // surface operation whose cutter must go round the part takes
+            // the larger of its reach and the distance around geometry; a
+            // flat operation that works inside the stock takes none.
+            auto* surfaceOp = dynamic_cast<CMachineOp3D*>(&op);
+            auto* flatOp = dynamic_cast<CMachineOp2D*>(&op);
+            double margin = machineMargin_;
+            if (surfaceOp != nullptr) margin = std::max(margin, surfaceOp->ReachAroundPart());
+            if (flatOp != nullptr && flatOp->WorksInsideStock()) margin = 0.0;
             BoundingBox box = stockBox;
-            box.min.x -= machineMargin_;
-            box.min.y -= machineMargin_;
-            box.max.x += machineMargin_;
-            box.max.y += machineMargin_;
+            box.min.x -= margin;
+            box.min.y -= margin;
+            box.max.x += margin;
+            box.max.y += margin;
             box.min.z = stockBox.max.z - maxDepth_;
             box.max.z = stockBox.max.z;
             bool ok = false;
             const bool ran = Guarded(
                 [&] {
                     op.ClearToolpath();
-                    if (auto* surfaceOp = dynamic_cast<CMachineOp3D*>(&op)) {
-                        ok = surfaceOp->Calculate(surface, net, box, machineRegion, origin, child);
+                    if (surfaceOp != nullptr) {
+                        const MachineRegion::Polylines* region = &machineRegion;
+                        if (margin > machineMargin_) {
+                            auto wider = std::find_if(widerRegions.begin(), widerRegions.end(),
+                                                      [margin](const auto& r) { return r.first == margin; });
+                            if (wider == widerRegions.end()) {
+                                widerRegions.emplace_back(margin, BuildRegion(regionInputs, margin, MakeProgress()));
+                                wider = widerRegions.end() - 1;
+                            }
+                            region = &wider->second;
+                        }
+                        ok = surfaceOp->Calculate(surface, net, box, *region, origin, child);
                     } else if (auto* flatOp = dynamic_cast<CMachineOp2D*>(&op)) {
                         ok = flatOp->Calculate(box, origin, child);
                     } else {

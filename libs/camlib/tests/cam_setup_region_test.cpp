@@ -5,6 +5,7 @@
 #include "camlib/cam_setup.h"
 
 #include "camlib/drop_cutter.h"
+#include "camlib/op_stock_edge_prep.h"
 #include "camlib/tool.h"
 #include "rv/clipper_poly2.h"
 #include "rv/coordinate_frame.h"
@@ -60,6 +61,45 @@ TEST_F(SetupCalculation, OperationBoxIsStockGrownByMarginDownToMaxDepth)
     EXPECT_DOUBLE_EQ(box.max.y, 23.0);
     EXPECT_DOUBLE_EQ(box.min.z, 4.0);
     EXPECT_DOUBLE_EQ(box.max.z, 10.0);
+}
+
+// The stock-edge preparation squares the stock itself: its cutter's inner
+// edge runs the margins inside the stock's own sides (0..20 in x and y)
+// whatever the distance around the geometry, while the other operations of
+// the set-up still get the stock grown by that distance.
+TEST_F(SetupCalculation, StockEdgePreparationCutsTheMarginsInsideTheStockWhateverTheDistanceAround)
+{
+    struct Case {
+        double around;  // the set-up's distance around the geometry, mm
+        bool whole;     // the whole stock machined
+    } const cases[] = {{0.0, false}, {5.0, false}, {8.0, false}, {0.0, true}};
+    // The corners are sums and differences of a few millimetre values.
+    constexpr double kCorner = 1e-12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "around " << c.around << (c.whole ? ", whole stock" : ""));
+        setup.ClearOperations();
+        setup.SetMachineMargin(c.around);
+        setup.SetMachineEntireStock(c.whole);
+        auto other = AddFlatOp();
+        auto edges = std::make_shared<rvOpStockEdgePrep>();
+        edges->SetMargins(2.0, 1.5);
+        edges->SetMaxDepth(4.0);
+        setup.AddOperation(edges);
+        ASSERT_TRUE(Run()) << Why();
+
+        ASSERT_EQ(other->rec.calls.size(), 1u);
+        EXPECT_DOUBLE_EQ(other->rec.calls[0].box.min.x, -c.around);
+        EXPECT_DOUBLE_EQ(other->rec.calls[0].box.max.y, 20.0 + c.around);
+        const double r = edges->CopyTool()->GetDiameterMM() / 2.0;
+        const CPolyline& outline = edges->GetOutline();
+        ASSERT_EQ(outline.Size(), 5);
+        const Point& low = outline[0];
+        const Point& high = outline[2];
+        EXPECT_NEAR(low.x + r, 2.0, kCorner) << "inner edge on the left";
+        EXPECT_NEAR(high.x - r, 18.0, kCorner) << "inner edge on the right";
+        EXPECT_NEAR(low.y + r, 1.5, kCorner) << "inner edge at the front";
+        EXPECT_NEAR(high.y - r, 18.5, kCorner) << "inner edge at the back";
+    }
 }
 
 TEST_F(SetupCalculation, ToleranceIsClampedToTheSurfaceRange)
@@ -196,6 +236,59 @@ TEST_F(SetupCalculation, StockOutlineIsRoundedByTheMargin)
         const double m = margin;
         const double expected = 400.0 + 4 * 20.0 * m + 50.0 * m * m * std::sin(std::numbers::pi / 50.0);
         EXPECT_NEAR(std::fabs(Area(outline)), expected, 0.1);
+    }
+}
+
+TEST_F(SetupCalculation, AnOperationThatMustReachRoundThePartGetsItsReach)
+{
+    // A cutter that cuts round the part stands its radius off it: the
+    // operation that says so gets the region and the box grown by that
+    // reach where the distance around geometry is smaller; the others keep
+    // the distance. The part's outline is the square 2..18 in the stock
+    // 0..20.
+    struct Case {
+        const char* name;
+        bool wholeStock;
+        double distance;  // the set-up's margin, mm
+        double reach;     // what the operation asks for, mm
+        double grown;     // how far the reaching operation's box lies beyond the stock
+        Point inside;     // in the reaching operation's region
+        Point outside;    // beyond it
+        int outlines;     // times the part's outline is asked for
+    } const cases[] = {
+        {"part outline, distance below the reach: grown by the reach", false, 0.5, 4.0, 4.0, Point(-1.5, 10, 0),
+         Point(-2.5, 10, 0), 2},
+        {"part outline, distance beyond the reach: the distance serves", false, 6.0, 4.0, 6.0, Point(-3.5, 10, 0),
+         Point(-4.5, 10, 0), 1},
+        {"whole stock, no distance: the stock grown by the reach", true, 0.0, 4.0, 4.0, Point(-3.5, 10, 0),
+         Point(-4.5, 10, 0), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setup.ClearOperations();
+        part->outlineLevels.clear();
+        setup.SetMachineEntireStock(c.wholeStock);
+        setup.SetMachineMargin(c.distance);
+        auto reaching = AddSurfaceOp();
+        reaching->rec.reach = c.reach;
+        auto other = AddSurfaceOp();
+        ASSERT_TRUE(Run()) << Why();
+        ASSERT_EQ(reaching->rec.calls.size(), 1u);
+        ASSERT_EQ(other->rec.calls.size(), 1u);
+        EXPECT_EQ(static_cast<int>(part->outlineLevels.size()), c.outlines);
+
+        const BoundingBox& box = reaching->rec.calls[0].box;
+        EXPECT_DOUBLE_EQ(box.min.x, -c.grown);
+        EXPECT_DOUBLE_EQ(box.max.y, 20.0 + c.grown);
+        EXPECT_DOUBLE_EQ(box.min.z, 4.0) << "the depth does not change";
+        EXPECT_TRUE(reaching->rec.calls[0].region.Contains(c.inside));
+        EXPECT_FALSE(reaching->rec.calls[0].region.Contains(c.outside));
+
+        // The other operation: the set-up's own distance.
+        EXPECT_DOUBLE_EQ(other->rec.calls[0].box.min.x, -c.distance);
+        const double edge = c.wholeStock ? 0.0 : 2.0 - c.distance;  // the region's left side
+        EXPECT_TRUE(other->rec.calls[0].region.Contains(Point(edge + 0.1, 10, 0)));
+        EXPECT_FALSE(other->rec.calls[0].region.Contains(Point(edge - 0.1, 10, 0)));
     }
 }
 

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace traced_chain_test {
@@ -130,6 +132,55 @@ TEST(TracedChain, ClosingAndShortChains)
             EXPECT_TRUE(record->points.First().IsEqualExact(record->points.Last()));
             EXPECT_EQ(record->points.Orientation(), -1) << "turned clockwise: the box on the right";
         }
+    }
+}
+
+// An outline round a 60 x 20 box: along its front wall (y = lo) from the
+// left back round to x 29.5, over the obstacles standing in front of it,
+// whose tops the chain's heights follow in curves of many points.
+std::vector<Point> OutlineOverObstacles(const std::vector<std::pair<double, double>>& spans)
+{
+    const double lo = -kBeside, hi = 20 + kBeside, right = 60 + kBeside;
+    const auto height = [&](double x) {
+        double z = 0.0;
+        for (const auto& [x0, x1] : spans) {
+            // Over the top, a half ellipse as the cutter rides a round tab.
+            const double u = (x - 0.5 * (x0 + x1)) / (0.5 * (x1 - x0) + kCutter.MaxRadius());
+            if (std::fabs(u) < 1.0) z = 2.0 * std::sqrt(1.0 - u * u);
+        }
+        return z;
+    };
+    std::vector<Point> chain{Point(30, lo, height(30)), Point(right, lo, 0), Point(right, hi, 0), Point(lo, hi, 0)};
+    for (int i = 0; lo + 0.1 * i < 29.5; ++i) chain.emplace_back(lo + 0.1 * i, lo, height(lo + 0.1 * i));
+    return chain;
+}
+
+TEST(TracedChain, EmptySpaceIsMeasuredAlongTheLength)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, double>> obstacles;  // x spans in front of the box, 4 deep
+        bool through;
+    } const cases[] = {
+        // About 18 of the outline's 173 mm lie over the tabs, but the curves
+        // there keep some 180 points after the reduction and the straight
+        // sides only a few.
+        {"two holding tabs 6 wide: the outline still borders empty space", {{8, 14}, {20, 26}}, true},
+        {"a wall all along the front: half the outline walled in on both sides", {{-1, 61}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Triangle> triangles = BoxTriangles(Point(0, 0, 0), Point(60, 20, 5));
+        for (const auto& [x0, x1] : c.obstacles) {
+            for (const Triangle& t : BoxTriangles(Point(x0, -4, 0), Point(x1, 0, 2))) triangles.push_back(t);
+        }
+        const auto surface = SurfaceOf(triangles);
+        const std::optional<processed_points> record =
+            ProcessTracedChain(Chain(OutlineOverObstacles(c.obstacles)), Settings(*surface));
+        ASSERT_TRUE(record.has_value());
+        EXPECT_TRUE(record->closed);
+        EXPECT_EQ(record->through, c.through);
+        EXPECT_EQ(record->points.Orientation(), -1) << "turned clockwise: the box on the right";
     }
 }
 

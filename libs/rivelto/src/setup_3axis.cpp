@@ -12,6 +12,7 @@
 #include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "rivelto/geometry.h"
+#include "rivelto/program_zero_place.h"
 #include "rivelto/progress_reporter.h"
 #include "rv/assert.h"
 #include "rv/progress.h"
@@ -103,6 +104,8 @@ bool C3AxisSetup::Output(COutput& out, double safeZ, bool header, bool indexing,
         out.SetExtents(box.min, box.max);
         out.SetStock(GetFrame().GetTransform(), stock);
         out.Start();
+        // Where the machinist sets zero, as the program's coordinates count.
+        out.CommentText(ProgramZeroComment(*this).c_str());
         // A program without some of the set-up's toolpaths says so where the
         // machinist reads it.
         for (const auto& op : ops)

@@ -235,7 +235,9 @@ struct OutputCase {
 
 TEST(C3AxisSetup, WritesItsOperationsInListOrderWithTheirToolsAndRates)
 {
-    const std::vector<std::string> header = {"@Extents 0 0 0 40 30 12", "@Stock", "@Start"};
+    const std::vector<std::string> header = {
+        "@Extents 0 0 0 40 30 12", "@Stock", "@Start",
+        "Program zero: SW Corner, Top Z - the front left corner of the stock, Z 0 at its top"};
     const auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;

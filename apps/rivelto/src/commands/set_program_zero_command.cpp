@@ -8,23 +8,36 @@
 // was: its zero, its codes and its toolpaths. No undo entry.
 //
 // A quick-flip job is refused: its zeros are placed by the quick-flip
-// command. Lengths are millimetres in the model's frame.
+// command; the refusal says where each set-up's zero is. Lengths are millimetres in the model's frame.
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
 #include "dialog_logic/program_zero_choice.h"
 #include "ui/ui_host.h"
 
+#include "camlib/cam_setup.h"
 #include "camlib/stock.h"
 #include "rivelto/document.h"
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
+#include "rivelto/program_zero_place.h"
 #include "rv/bounding_box.h"
 #include "rv/rigid_transform.h"
+#include "rv/str.h"
+#include "rv/translate.h"
 
 #include <memory>
 
 namespace {
+
+// Why the quick flip's zeros stay as they are, and where they are: one line
+// per set-up.
+std::wstring QuickFlipZeroMessage(const CJob& job)
+{
+    std::wstring text = TranslateText("Program Zero cannot be changed for Quick Flip jobs.");
+    for (const auto& setup : job.GetSetups()) text += L"\n" + SetupZeroWords(*setup) + L".";
+    return text;
+}
 
 class CCMDSetZero3a : public CCAMCommand {
 public:
@@ -36,7 +49,7 @@ public:
     Result Run(CRivelto* app, CRiveltoDoc* doc, const json_value&) override
     {
         const std::shared_ptr<CJob> job = doc->GetJob();
-        if (job->IsQuickFlip()) return Result::Error("Program Zero cannot be changed for Quick Flip jobs.");
+        if (job->IsQuickFlip()) return Result::Error(ToNarrow(QuickFlipZeroMessage(*job)));
         const std::shared_ptr<CGeometry> geometry = doc->GetGeometry();
         if (!geometry || geometry->IsEmpty()) return Result::Error("No file loaded");
 

@@ -2,6 +2,7 @@
 
 #include "gui/dialog_layout.h"
 #include "dialogs/dialog_parts.h"
+#include "gui/fit_to_content.h"
 #include "gui/field_helpers.h"
 #include "gui/field_validation.h"
 #include "gui/message_box.h"
@@ -58,6 +59,7 @@ void CutoutDialog::TransferToControls()
     SetChoiceBool(plungeTypeCtrl, values.rampEntry);
     // Plain text: an ampersand in a tool's name is shown, not a mnemonic.
     if (values.tool) toolTextCtrl->SetLabelText(wxString(values.tool->GetShortName()));
+    FitToContent(this, {toolTextCtrl});
 }
 
 bool CutoutDialog::ReadControls(bool validate)

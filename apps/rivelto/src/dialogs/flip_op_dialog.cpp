@@ -2,6 +2,7 @@
 
 #include "gui/dialog_layout.h"
 #include "dialogs/dialog_parts.h"
+#include "gui/fit_to_content.h"
 #include "gui/field_helpers.h"
 #include "gui/field_validation.h"
 #include "gui/message_box.h"
@@ -65,8 +66,6 @@ bool dlgFlipOp2::Execute()
     SetScaledBitmap("face_depth.png", FindLayoutControl<wxStaticBitmap>(this, "ID_FACE_BITMAP", "facePicture"), 3.0);
     SetScaledBitmap("edge_dimensions.png", FindLayoutControl<wxStaticBitmap>(this, "ID_EDGE_BITMAP", "edgePicture"),
                     3.0);
-    Layout();
-    Fit();
     TransferToControls();
     return ShowModal() == wxID_OK;
 }
@@ -80,6 +79,7 @@ void dlgFlipOp2::TransferToControls()
     for (int i = 0; i < 4; ++i) SetLengthValue(fields_[i], lengths[i], values.displayMM, -1);
     SetToolLabel(faceTool_, values.facingTool);
     SetToolLabel(edgeTool_, values.edgeTool);
+    FitToContent(this, {units_, faceTool_, edgeTool_});
 }
 
 bool dlgFlipOp2::TransferFromControls(bool check)

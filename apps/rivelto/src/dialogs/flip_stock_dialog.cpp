@@ -2,6 +2,7 @@
 
 #include "gui/dialog_layout.h"
 #include "dialogs/dialog_parts.h"
+#include "gui/fit_to_content.h"
 #include "gui/field_helpers.h"
 #include "gui/field_validation.h"
 #include "gui/scaled_bitmap.h"
@@ -39,9 +40,8 @@ dlgFlipStock::dlgFlipStock(wxWindow* parent)
 bool dlgFlipStock::RunModal()
 {
     SetScaledBitmap("stock_box.png", FindLayoutControl<wxStaticBitmap>(this, "ID_STOCK_BITMAP", "stockPicture"), 3.0);
-    Layout();
-    Fit();
     TransferToControls();
+    FitToContent(this, {units_});
     return ShowModal() == wxID_OK;
 }
 

@@ -1,12 +1,15 @@
 #include "dialogs/geometry_props_dialog.h"
 
 #include "dialog_logic/geometry_properties.h"
+#include "gui/fit_to_content.h"
 #include "gui/translation.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+
+#include <vector>
 
 wxSizer* GeomPropDialogFunc(wxWindow* parent, bool callFit, bool setSizer)
 {
@@ -51,10 +54,15 @@ CdlgGeomProp::CdlgGeomProp(wxWindow* parent, const GeometryPropertyTexts& texts)
 {
     GeomPropDialogFunc(this, true, true);
     Centre(wxBOTH);
-    for (int i = 0; i < 9; ++i)
-        FindWindow(kFirstValueId + i)->SetLabel(wxString(texts.values[static_cast<std::size_t>(i)]));
-    FindWindow(kTrianglesId)->SetLabel(wxString(texts.triangles));
-    Layout();
+    std::vector<wxWindow*> labels;
+    for (int i = 0; i < 9; ++i) {
+        labels.push_back(FindWindow(kFirstValueId + i));
+        labels.back()->SetLabel(wxString(texts.values[static_cast<std::size_t>(i)]));
+    }
+    labels.push_back(FindWindow(kTrianglesId));
+    labels.back()->SetLabel(wxString(texts.triangles));
+    // The columns keep their width unless a value needs more.
+    FitToContent(this, labels);
     Bind(wxEVT_BUTTON, &CdlgGeomProp::OnOk, this, kOkId);
     SetEscapeId(kOkId);
     SetAffirmativeId(kOkId);

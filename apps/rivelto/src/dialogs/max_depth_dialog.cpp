@@ -1,5 +1,6 @@
 #include "dialogs/max_depth_dialog.h"
 
+#include "gui/fit_to_content.h"
 #include "gui/image_resource.h"
 #include "gui/point_number_validator.h"
 #include "gui/translation.h"
@@ -113,7 +114,7 @@ int dlgSetMaxDepth3::SetValues(int units, BoundingBox box, double depthMM)
 {
     values_ = MakeMaxDepthValues(units, box, depthMM);
     unitsLabel_->SetLabel(wxString(MaxDepthUnitsLabel(units)));
-    topSizer_->Fit(this);
+    FitToContent(this, {unitsLabel_});
     return ShowModal();
 }
 

@@ -3,6 +3,7 @@
 #include "gui/dialog_layout.h"
 #include "app/start_screen.h"
 #include "dialogs/dialog_parts.h"
+#include "gui/fit_to_content.h"
 #include "gui/translation.h"
 #include "window/main_frame.h"
 
@@ -12,15 +13,17 @@
 #include <wx/menu.h>
 #include <wx/stattext.h>
 
+#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 NoFileDialog::NoFileDialog(wxWindow* parent, StartScreen& screen) : screen_(screen)
 {
     LoadLayout(this, parent, "WELCOME_DIALOG", "welcome_dialog.xrc");
     CreateControls();
-    Layout();
-    Fit();
+    // The links took their files' names.
+    FitToContent(this, std::vector<wxWindow*>(std::begin(links_), std::end(links_)));
     Centre(wxBOTH);
 }
 

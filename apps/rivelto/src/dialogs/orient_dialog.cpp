@@ -3,6 +3,7 @@
 #include "gui/dialog_layout.h"
 #include "dialogs/dialog_parts.h"
 #include "gui/field_helpers.h"
+#include "gui/fit_to_content.h"
 #include "ui/orient_window.h"
 
 #include "rv/point.h"
@@ -47,5 +48,5 @@ void OrientDialog::ShowState(const Point& sizeMM, bool displayMM, int code)
     const double extents[3] = {sizeMM.x, sizeMM.y, sizeMM.z};
     for (int i = 0; i < 3; ++i) SetLengthLabelWithUnit(sizes_[i], extents[i], displayMM, -1);
     if (code >= 0 && code < 6) faces_[code]->SetValue(true);
-    Layout();
+    FitToContent(this, {sizes_[0], sizes_[1], sizes_[2]});
 }

@@ -2,6 +2,7 @@
 
 #include "gui/dialog_layout.h"
 #include "dialogs/dialog_parts.h"
+#include "gui/fit_to_content.h"
 #include "gui/scaled_bitmap.h"
 
 #include <wx/button.h>
@@ -23,8 +24,7 @@ SelectJobDialog::SelectJobDialog(wxWindow* parent)
     bind("ID_3AXIS", UiHost::JobTypeChoice::ThreeAxis);
     bind("ID_FLIP", UiHost::JobTypeChoice::Flip);
     bind("ID_QUICK_FLIP", UiHost::JobTypeChoice::QuickFlip);
-    Layout();
-    Fit();
+    FitToContent(this);
     Centre(wxBOTH);
 }
 

@@ -1,6 +1,7 @@
 #include "dialogs/stock_toolpath_dialog.h"
 
 #include "dialogs/dialog_parts.h"
+#include "gui/fit_to_content.h"
 #include "gui/field_helpers.h"
 #include "gui/field_validation.h"
 #include "gui/message_box.h"
@@ -91,6 +92,7 @@ void ShowSharedStockFields(const StockToolpathControls& controls, const Block& b
     SetIntValue(controls.rpm, block.rpm);
     // Plain text: an ampersand in a tool's name is shown, not a mnemonic.
     if (block.tool) controls.toolLabel->SetLabelText(wxString(block.tool->GetShortName()));
+    FitToContent(controls.toolLabel->GetParent(), {controls.toolLabel});
 }
 
 template <class Block>

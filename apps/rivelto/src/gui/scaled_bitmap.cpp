@@ -26,5 +26,9 @@ void SetScaledBitmap(const std::string& fileName, wxStaticBitmap* target, double
     const wxSize shown(static_cast<int>(std::lround(width / divisor)), static_cast<int>(std::lround(height / divisor)));
     target->SetBitmap(bundle);
     // After the bitmap, which sizes the control to the bundle's smallest.
+    // The size is also the least its layout gives it: on a screen of scale
+    // 2 the bundle would ask for the half-size picture's room, a quarter
+    // too small for the picture drawn, which is then cut.
+    target->SetMinSize(target->FromDIP(shown));
     target->SetSize(target->FromDIP(shown));
 }

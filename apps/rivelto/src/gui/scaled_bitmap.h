@@ -10,7 +10,8 @@ class wxStaticBitmap;
 // in target at its size divided by divisor, in device-independent pixels
 // (each side rounded to the nearest pixel), from a bundle of the picture at
 // full, half and third size (integer division, high-quality resampling) from
-// which the toolkit picks what suits the screen. The target keeps its
+// which the toolkit picks what suits the screen. That size is also the
+// target's minimum, which its layout gives it. The target keeps its
 // position. A picture that is missing or does not load leaves the target as
 // it was, with no message to the user (it is logged).
 void SetScaledBitmap(const std::string& fileName, wxStaticBitmap* target, double divisor);

@@ -1,8 +1,10 @@
 #include "panel_logic/job_summary.h"
 
+#include "camlib/cam_setup.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
+#include "rivelto/program_zero_place.h"
 #include "rv/str.h"
 #include "rv/translate.h"
 
@@ -17,29 +19,6 @@ std::wstring CountOrEdit(std::size_t count)
 {
     if (count == 0) return TranslateText("Edit");
     return std::to_wstring(count) + L" " + TranslateText("Defined");
-}
-
-const char* CornerName(int x, int y)
-{
-    // Codes: x 0 west, 1 east, 2 centre; y 0 front, 1 back, 2 centre.
-    static const char* const kCorners[3][3] = {
-        // y = 0          y = 1          y = 2
-        {"SW Corner", "NW Corner", "Center Left"},      // x = 0
-        {"SE Corner", "NE Corner", "Center Right"},     // x = 1
-        {"Center Front", "Center Back", "Center XY"},   // x = 2
-    };
-    if (x < 0 || x > 2 || y < 0 || y > 2) return nullptr;
-    return kCorners[x][y];
-}
-
-const char* HeightName(int z)
-{
-    switch (z) {
-    case 0: return "Bottom Z";
-    case 1: return "Top Z";
-    case 2: return "Middle Z";
-    default: return nullptr;
-    }
 }
 
 std::wstring JobTypeText(int type)
@@ -59,14 +38,28 @@ std::wstring SummaryLength(double mm, bool displayMM)
 
 std::wstring ProgramZeroText(const CJob& job)
 {
+    if (job.IsQuickFlip()) {
+        // The quick flip places each set-up's zero itself: each is named as
+        // its program uses it.
+        std::wstring text;
+        for (const auto& setup : job.GetSetups()) {
+            if (!text.empty()) text += L"\n";
+            const std::wstring names = ZeroPlaceNames(FindZeroPlace(*setup), &TranslateText);
+            text += names.empty() ? TranslateText("Custom") : names;
+        }
+        return text;
+    }
     int x = 0;
     int y = 0;
     int z = 0;
     job.GetProgramZeroCodes(x, y, z);
-    const char* corner = CornerName(x, y);
-    const char* height = HeightName(z);
-    if (!corner || !height) return TranslateText("Edit");
-    return L" (" + TranslateText(corner) + L", " + TranslateText(height) + L")";
+    ZeroPlace place;
+    place.x = ZeroAtCode(x);
+    place.y = ZeroAtCode(y);
+    place.z = ZeroAtCode(z);
+    const std::wstring names = ZeroPlaceNames(place, &TranslateText);
+    if (names.empty()) return TranslateText("Edit");
+    return L" (" + names + L")";
 }
 
 JobSummary MakeJobSummary(const CRiveltoDoc& doc, bool displayMM)
@@ -79,6 +72,9 @@ JobSummary MakeJobSummary(const CRiveltoDoc& doc, bool displayMM)
     summary.rotateScale = TranslateText("Edit");
     summary.material = Utf8ToWideCopy(material.group + " - " + material.name);
     summary.stock = TranslateText("Edit");
+    summary.programZeroCaption = job->IsQuickFlip()
+                                     ? TranslateText("Top Zero") + L"\n" + TranslateText("Bottom Zero")
+                                     : TranslateText("Program Zero");
     summary.programZero = ProgramZeroText(*job);
     summary.maxDepth = SummaryLength(job->GetMaxDepth(), displayMM);
     summary.regions = CountOrEdit(job->MachineBoundary().size() + job->MachineExclusion().size());

@@ -16,6 +16,9 @@ struct JobSummary {
     std::wstring rotateScale;  // "Edit"
     std::wstring material;     // "group - name"
     std::wstring stock;        // "Edit"
+    // "Program Zero"; for a quick-flip job "Top Zero" and "Bottom Zero",
+    // a line each beside the zeros' lines.
+    std::wstring programZeroCaption;
     std::wstring programZero;  // ProgramZeroText
     std::wstring maxDepth;     // the first set-up's maximum depth as a length (0 without set-ups)
     std::wstring regions;      // "Edit", or the count of boundary and exclusion outlines and "Defined"
@@ -37,7 +40,10 @@ JobSummary MakeJobSummary(const CRiveltoDoc& doc, bool displayMM);
 
 // The program-zero link: a blank and "(corner, height)" from the job's
 // position codes, such as " (SW Corner, Top Z)"; "Edit" for a custom zero
-// point (any code outside 0, 1, 2).
+// point (any code outside 0, 1, 2). A quick-flip job, whose zeros the quick
+// flip places, names each set-up's zero as its program uses it, one line
+// each: "Center XY, Top Z" for the top, "SW Corner, Bottom Z" for the turned
+// stock of the bottom; "Custom" for a zero with no name.
 std::wstring ProgramZeroText(const CJob& job);
 
 // mm written as "{:0.4f} mm", or divided by 25.4 as "{:0.4f} in".

@@ -16,12 +16,18 @@
 #include <wx/hyperlink.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+
+#include <algorithm>
 
 #include <spdlog/spdlog.h>
 
 namespace {
+
+// The toolpath list's least height, device-independent pixels.
+constexpr int kToolpathListHeight = 80;
 
 // The popup items' ids, local to their menus.
 constexpr int kFirstItemId = 10000;
@@ -137,15 +143,20 @@ void LeftPane::CreateControls()
 
     addSpacer();
     addHeading("Part Setup");
-    m_partSetupGrid = new wxGridSizer(0, 2, 0, 0);
+    // Captions as wide as the widest, links in the rest: a quick-flip job's
+    // zeros take a line each. A hidden row keeps its space.
+    auto* partGrid = new wxFlexGridSizer(0, 2, 0, 0);
+    partGrid->AddGrowableCol(1);
+    m_partSetupGrid = partGrid;
     m_topSizer->Add(m_partSetupGrid, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(10));
     AddRow(m_partSetupGrid, "Rotate / Scale", m_rotateScaleLink, kRotateScaleLinkId);
     AddRow(m_partSetupGrid, "Material", m_materialLink, kMaterialLinkId);
     AddRow(m_partSetupGrid, "Stock", m_stockLink, kStockLinkId);
-    AddRow(m_partSetupGrid, "Program Zero", m_programZeroLink, kProgramZeroLinkId);
+    m_programZeroLabel = AddRow(m_partSetupGrid, "Program Zero", m_programZeroLink, kProgramZeroLinkId);
     AddRow(m_partSetupGrid, "Max Depth", m_maxDepthLink, kMaxDepthLinkId);
     AddRow(m_partSetupGrid, "Machine Regions", m_regionsLink, kRegionsLinkId);
-    m_supportsLabel = AddRow(m_partSetupGrid, "Supports", m_supportsLink, kSupportsLinkId);
+    m_supportsLabel = AddRow(m_partSetupGrid, "Supports", m_supportsLink, kSupportsLinkId,
+                             wxRESERVE_SPACE_EVEN_IF_HIDDEN);
 
     addSpacer();
     addHeading("Job Setup");
@@ -158,7 +169,7 @@ void LeftPane::CreateControls()
                            wxRESERVE_SPACE_EVEN_IF_HIDDEN);
 
     addSpacer();
-    m_toolpathList = new wxListCtrl(this, kToolpathListId, wxDefaultPosition, wxSize(-1, FromDIP(80)),
+    m_toolpathList = new wxListCtrl(this, kToolpathListId, wxDefaultPosition, wxSize(-1, FromDIP(kToolpathListHeight)),
                                     wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL);
     m_topSizer->Add(m_toolpathList, 0, wxEXPAND | wxALL, border3);
     m_calculateButton = new wxButton(this, kCalculateId, Translated("       Calculate Toolpaths       "));
@@ -288,6 +299,7 @@ void LeftPane::UpdateJobSummary(CRiveltoDoc* doc)
     m_rotateScaleLink->SetLabelText(summary.rotateScale);
     m_materialLink->SetLabelText(summary.material);
     m_stockLink->SetLabelText(summary.stock);
+    m_programZeroLabel->SetLabelText(summary.programZeroCaption);
     m_programZeroLink->SetLabel(summary.programZero);
     m_maxDepthLink->SetLabelText(summary.maxDepth);
     m_regionsLink->SetLabelText(summary.regions);
@@ -337,8 +349,27 @@ void LeftPane::UpdateToolpathList(CRiveltoDoc* doc)
     m_clearButton->Show(any);
     m_calculateButton->SetLabelText(CalculateButtonLabel(AnyToolpathDirty(job)));
     m_calculateButton->Fit();
+    FitToolpathListToRows();
     Layout();
     Refresh(true);
+}
+
+void LeftPane::FitToolpathListToRows()
+{
+    int needed = 0;
+    wxRect row;
+    const int count = m_toolpathList->GetItemCount();
+    if (count > 0 && m_toolpathList->GetItemRect(0, row, wxLIST_RECT_BOUNDS)) {
+        // The list's border, and the bar a name wider than the list brings.
+        needed = count * row.height + m_toolpathList->GetSize().y - m_toolpathList->GetClientSize().y;
+        if (m_toolpathList->GetColumnWidth(0) > m_toolpathList->GetClientSize().x)
+            needed += wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, m_toolpathList);
+    }
+    const int height = std::max(FromDIP(kToolpathListHeight), needed);
+    if (m_toolpathList->GetMinSize().y == height) return;
+    m_toolpathList->SetMinSize(wxSize(-1, height));
+    // The panel's scrolled height follows.
+    m_topSizer->FitInside(this);
 }
 
 void LeftPane::OnToolpathActivated(wxListEvent& event)

@@ -71,7 +71,8 @@ public:
     // Refills the toolpath list from the job (ending any drag) and the
     // buttons under it: both shown only with at least one row (their space
     // kept), the first reading "Calculate Toolpaths" while anything needs
-    // calculating, else "Show Toolpaths".
+    // calculating, else "Show Toolpaths". The list grows to show every row;
+    // the panel scrolls.
     void UpdateToolpathList(CRiveltoDoc* doc);
     // Moves the operation of row from to drop position to within its set-up
     // (panel_logic's MoveToolpath) and refills the list when it moved.
@@ -100,6 +101,8 @@ private:
     // Runs the command with an empty parameter object, or with {"UUID": id}.
     void RunCommand(const char* command);
     void RunToolpathCommand(const char* command, const std::string& id);
+    // The toolpath list as high as its rows need, 80 pixels at least.
+    void FitToolpathListToRows();
     // The drop position under point (list coordinates) while dragging row.
     int DropTargetRow(const wxPoint& point, int draggedRow) const;
 
@@ -131,6 +134,7 @@ private:
     wxHyperlinkCtrl* m_maxDepthLink = nullptr;
     wxHyperlinkCtrl* m_regionsLink = nullptr;
     wxHyperlinkCtrl* m_supportsLink = nullptr;
+    wxStaticText* m_programZeroLabel = nullptr;
     wxStaticText* m_supportsLabel = nullptr;
     wxStaticText* m_jobTypeLabel = nullptr;
     wxHyperlinkCtrl* m_jobTypeLink = nullptr;

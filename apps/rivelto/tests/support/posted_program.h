@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class CJob;
 class CMachineOp;
 
 namespace rivelto::test {
@@ -25,6 +26,11 @@ struct PostedProgram {
 // "rs274_generic_mm.con"). stock: the stock box in the set-up's coordinates,
 // mm. safeZ: the retract height, mm. Operations are written in order, each
 // with its own tool, speed and rates.
+// A calculated job's set-up (index 0 or 1) written as Save G-Code writes
+// it: millimetres, home at the job's retract height, the arc tolerance of
+// the first set-up's first operation (0.001 inch without one).
+PostedProgram PostJobSetup(const std::string& configuration, CJob& job, unsigned setup);
+
 PostedProgram PostOperations(const std::string& configuration,
                              const std::vector<std::shared_ptr<CMachineOp>>& operations, const BoundingBox& stock,
                              double safeZ);

@@ -1,8 +1,9 @@
 #pragma once
-// A 40 × 40 × 10 plate (x, y −20..20, z 0..10) with round features made of
-// 64-gons — through holes (with their wall or without it, leaving the part
-// open), blind holes and round bosses — as triangles wound outward, every
-// shared corner met exactly. For the tests of the hole commands.
+// A 40 × 40 × 10 plate (x, y −20..20, z 0..10), or a plate of another
+// rectangle and thickness, with round features made of 64-gons — through
+// holes (with their wall or without it, leaving the part open), blind holes
+// and round bosses — as triangles wound outward, every shared corner met
+// exactly. For the tests of the hole commands and of the cut-out.
 // Millimetres.
 #include "rivelto/contour_tessellator.h"
 #include "rv/face.h"
@@ -76,11 +77,18 @@ inline void AddFlatFace(std::vector<CFace>& faces, double z, const std::vector<s
     t.ClearTriangles();
 }
 
+// A plate's rectangle seen from above and its top; its bottom is z 0.
+struct PlateOutline {
+    double x0 = -kPlateHalf, y0 = -kPlateHalf, x1 = kPlateHalf, y1 = kPlateHalf;
+    double thickness = kPlateThickness;
+};
+
 // The plate's face at z with the outlines cut out, facing up or down.
-inline void AddPlateFace(std::vector<CFace>& faces, double z, std::vector<std::vector<Point>> openings, bool up)
+inline void AddPlateFace(std::vector<CFace>& faces, const PlateOutline& plate, double z,
+                         std::vector<std::vector<Point>> openings, bool up)
 {
     std::vector<Point> square;
-    for (const auto& [x, y] : {std::pair{-kPlateHalf, -kPlateHalf}, {kPlateHalf, -kPlateHalf}, {kPlateHalf, kPlateHalf}, {-kPlateHalf, kPlateHalf}})
+    for (const auto& [x, y] : {std::pair{plate.x0, plate.y0}, {plate.x1, plate.y0}, {plate.x1, plate.y1}, {plate.x0, plate.y1}})
         square.emplace_back(x, y, z);
     openings.insert(openings.begin(), square);
     AddFlatFace(faces, z, openings, up);
@@ -107,40 +115,43 @@ inline void AddDisc(std::vector<CFace>& faces, const Round& r, double z)
     for (int i = 0; i < kRoundSides; ++i) AddFace(faces, centre, ring[i], ring[(i + 1) % kRoundSides], Point(0, 0, 1));
 }
 
-inline std::vector<CFace> PlateFaces(const std::vector<Round>& rounds)
+// The plate with its round features; depths are measured from its top.
+inline std::vector<CFace> PlateFaces(const PlateOutline& plate, const std::vector<Round>& rounds)
 {
+    const double top = plate.thickness;
     std::vector<CFace> faces;
-    std::vector<std::vector<Point>> top, bottom;
+    std::vector<std::vector<Point>> upper, lower;
     for (const Round& r : rounds) {
-        top.push_back(Ring(r, kPlateThickness));
-        if (r.kind == RoundKind::Through || r.kind == RoundKind::ThroughNoWall) bottom.push_back(Ring(r, 0.0));
-        if (r.kind == RoundKind::Counterbore) bottom.push_back(Ring({r.kind, r.x, r.y, r.inner}, 0.0));
+        upper.push_back(Ring(r, top));
+        if (r.kind == RoundKind::Through || r.kind == RoundKind::ThroughNoWall) lower.push_back(Ring(r, 0.0));
+        if (r.kind == RoundKind::Counterbore) lower.push_back(Ring({r.kind, r.x, r.y, r.inner}, 0.0));
     }
-    AddPlateFace(faces, kPlateThickness, top, true);
-    AddPlateFace(faces, 0.0, bottom, false);
-    const Point c[4] = {{-kPlateHalf, -kPlateHalf, 0}, {kPlateHalf, -kPlateHalf, 0}, {kPlateHalf, kPlateHalf, 0}, {-kPlateHalf, kPlateHalf, 0}};
+    AddPlateFace(faces, plate, top, upper, true);
+    AddPlateFace(faces, plate, 0.0, lower, false);
+    const Point c[4] = {{plate.x0, plate.y0, 0}, {plate.x1, plate.y0, 0}, {plate.x1, plate.y1, 0}, {plate.x0, plate.y1, 0}};
+    const Point middle((plate.x0 + plate.x1) / 2, (plate.y0 + plate.y1) / 2, 0);
     for (int i = 0; i < 4; ++i) {
         const Point& a = c[i];
         const Point& b = c[(i + 1) % 4];
-        const Point up(0, 0, kPlateThickness);
-        AddQuad(faces, a, b, b + up, a + up, Point((a.x + b.x) / 2, (a.y + b.y) / 2, 0));
+        const Point up(0, 0, top);
+        AddQuad(faces, a, b, b + up, a + up, (a + b) * 0.5 - middle);
     }
     for (const Round& r : rounds) {
         switch (r.kind) {
-        case RoundKind::Through: AddWall(faces, r, 0.0, kPlateThickness, true); break;
+        case RoundKind::Through: AddWall(faces, r, 0.0, top, true); break;
         case RoundKind::ThroughNoWall: break;
         case RoundKind::Blind:
-            AddWall(faces, r, kPlateThickness - r.depth, kPlateThickness, true);
-            AddDisc(faces, r, kPlateThickness - r.depth);
+            AddWall(faces, r, top - r.depth, top, true);
+            AddDisc(faces, r, top - r.depth);
             break;
         case RoundKind::Boss:
-            AddWall(faces, r, kPlateThickness, kPlateThickness + r.depth, false);
-            AddDisc(faces, r, kPlateThickness + r.depth);
+            AddWall(faces, r, top, top + r.depth, false);
+            AddDisc(faces, r, top + r.depth);
             break;
         case RoundKind::Counterbore: {
             const Round below{r.kind, r.x, r.y, r.inner};
-            const double step = kPlateThickness - r.depth;
-            AddWall(faces, r, step, kPlateThickness, true);
+            const double step = top - r.depth;
+            AddWall(faces, r, step, top, true);
             AddFlatFace(faces, step, {Ring(r, step), Ring(below, step)}, true);
             AddWall(faces, below, 0.0, step, true);
             break;
@@ -148,6 +159,12 @@ inline std::vector<CFace> PlateFaces(const std::vector<Round>& rounds)
         }
     }
     return faces;
+}
+
+// The 40 × 40 × 10 plate about the origin.
+inline std::vector<CFace> PlateFaces(const std::vector<Round>& rounds)
+{
+    return PlateFaces(PlateOutline(), rounds);
 }
 
 }  // namespace rivelto::test

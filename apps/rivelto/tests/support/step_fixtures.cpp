@@ -1,5 +1,6 @@
 #include "support/step_fixtures.h"
 
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -13,6 +14,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Ax1.hxx>
+#include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
 #include <gtest/gtest.h>
 
@@ -65,6 +67,22 @@ void WriteStepBoxRow(const std::string& path, int count)
     builder.MakeCompound(row);
     for (int i = 0; i < count; ++i) builder.Add(row, BRepPrimAPI_MakeBox(gp_Pnt(20 * i, 0, 0), 10 + i, 10, 10).Shape());
     Write(row, path, true);
+}
+
+void WriteStepHoledPlate(const std::string& path, double dx, double dy, double dz, const std::vector<StepHole>& holes)
+{
+    TopoDS_Shape plate = BRepPrimAPI_MakeBox(dx, dy, dz).Shape();
+    for (const StepHole& hole : holes) {
+        // From above the top down to the hole's bottom, or through the
+        // bottom: no face of the cut lies in one of the plate's.
+        const double bottom = hole.depth >= dz ? -1.0 : dz - hole.depth;
+        const gp_Ax2 axis(gp_Pnt(hole.x, hole.y, bottom), gp_Dir(0, 0, 1));
+        const TopoDS_Shape drill = BRepPrimAPI_MakeCylinder(axis, hole.diameter / 2, dz + 1.0 - bottom).Shape();
+        BRepAlgoAPI_Cut cut(plate, drill);
+        ASSERT_TRUE(cut.IsDone());
+        plate = cut.Shape();
+    }
+    Write(plate, path, false);
 }
 
 void WriteStepShell(const std::string& path)

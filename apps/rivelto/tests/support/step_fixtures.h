@@ -31,6 +31,13 @@ void WriteStepAssembly(const std::string& path, double dx, double dy, double dz,
 // `count` boxes in a row along X, each its own solid: box i from
 // (20 i, 0, 0) to (20 i + 10 + i, 10, 10).
 void WriteStepBoxRow(const std::string& path, int count);
+// A plate from the origin to (dx, dy, dz) with round holes drilled down
+// from its top (one solid): each hole's axis at (x, y), its diameter, and
+// its depth (dz or more for a hole through the plate).
+struct StepHole {
+    double x = 0, y = 0, diameter = 0, depth = 0;
+};
+void WriteStepHoledPlate(const std::string& path, double dx, double dy, double dz, const std::vector<StepHole>& holes);
 // The faces of a box as a shell, with no solid.
 void WriteStepShell(const std::string& path);
 

@@ -20,19 +20,18 @@
 #include "window/view_area.h"
 
 #include "support/gl_pixels.h"
+#include "support/probe_process.h"
 
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sstream>
 #include <vector>
-
-#include <unistd.h>
 
 namespace display_scale_window_test {
 
@@ -142,38 +141,18 @@ TEST(DisplayScaleProbe, MeasuresTheWindow)
     std::fflush(stdout);
 }
 
-// This test program again, with the environment, running the probe alone;
-// its output is read by ReadProbe. Null when it could not start.
-FILE* StartProbe(const std::string& environment)
+// The probe's measurement and output, once it has ended; false when it
+// failed or printed no measurement.
+bool ReadProbe(ProbeProcess& probe, Measured& m, std::string& output)
 {
-    std::array<char, 4096> path{};
-    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (n <= 0) return nullptr;
-    // Without the leak check at its exit: the probe measures, other tests
-    // check the same windows for leaks.
-    // Nor in a shard of the suite: the probe runs alone.
-    const std::string command = "env -u GDK_SCALE -u GDK_DPI_SCALE -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX " +
-                                environment + " " + kProbeVariable + "=1 ASAN_OPTIONS=detect_leaks=0 '" +
-                                std::string(path.data(), static_cast<std::size_t>(n)) +
-                                "' --gtest_filter=DisplayScaleProbe.MeasuresTheWindow 2>&1";
-    return ::popen(command.c_str(), "r");
-}
-
-// The started probe's measurement and output, once it has ended; false when
-// it failed or printed no measurement.
-bool ReadProbe(FILE* pipe, Measured& m, std::string& output)
-{
-    if (!pipe) return false;
-    std::array<char, 1024> line{};
+    const bool passed = probe.Finish(output);
     bool found = false;
-    while (std::fgets(line.data(), static_cast<int>(line.size()), pipe)) {
-        output += line.data();
-        if (std::sscanf(line.data(), kFormat, &m.content, &m.dpi, &m.panel, &m.charHeight, &m.fx, &m.fy, &m.cx,
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (std::sscanf(line.c_str(), kFormat, &m.content, &m.dpi, &m.panel, &m.charHeight, &m.fx, &m.fy, &m.cx,
                         &m.cy, &m.mouse) == 9)
             found = true;
-    }
-    const int status = ::pclose(pipe);
-    return found && status == 0;
+    return found && passed;
 }
 
 TEST(DisplayScales, TheViewAndTheSidePanelLookTheSameAtEveryScale)
@@ -193,8 +172,10 @@ TEST(DisplayScales, TheViewAndTheSidePanelLookTheSameAtEveryScale)
     // The part's box may move by a device pixel or two with rounding.
     constexpr double kFractionTolerance = 0.01;
     // The three probes run side by side, each in its own process.
-    std::vector<FILE*> probes;
-    for (const Case& c : cases) probes.push_back(StartProbe(c.environment));
+    std::vector<ProbeProcess> probes;
+    for (const Case& c : cases)
+        probes.emplace_back(std::string(c.environment) + " " + kProbeVariable + "=1",
+                            "DisplayScaleProbe.MeasuresTheWindow");
     std::vector<Measured> measured(probes.size());
     std::vector<std::string> outputs(probes.size());
     std::vector<bool> read(probes.size());

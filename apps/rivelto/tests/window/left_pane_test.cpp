@@ -415,20 +415,25 @@ TEST_F(SidePanel, TheListShowsEveryOperationOfEverySetUpAndTheButtonsFollowIt)
     EXPECT_FALSE(calculate.IsShown());
     EXPECT_FALSE(clear.IsShown());
     pane->Layout();
-    const int clearTopEmpty = clear.GetPosition().y;
+    wxListCtrl& list = Control<wxListCtrl>(*pane, LeftPane::kToolpathListId);
+    // Below the list, which grows to show its rows.
+    const auto belowList = [&] { return clear.GetPosition().y - list.GetRect().GetBottom(); };
+    const int clearBelowEmpty = belowList();
 
     TwoSidedJob();
     EXPECT_EQ(ListTexts(), (std::vector<std::wstring>{L" [Top Setup]   First", L" [Top Setup]   Second",
                                                       L" [Bottom Setup]   First", L" [Bottom Setup]   Second"}));
-    wxListCtrl& list = Control<wxListCtrl>(*pane, LeftPane::kToolpathListId);
     for (long i = 0; i < 4; ++i) {
         EXPECT_TRUE(list.IsItemChecked(i));
         EXPECT_EQ(list.GetItemData(i), static_cast<wxUIntPtr>(i));
+        wxRect row;
+        ASSERT_TRUE(list.GetItemRect(i, row, wxLIST_RECT_BOUNDS));
+        EXPECT_LE(row.GetBottom(), list.GetClientSize().y - 1) << "row " << i << " shown whole";
     }
     EXPECT_TRUE(calculate.IsShown());
     EXPECT_TRUE(clear.IsShown());
     pane->Layout();
-    EXPECT_EQ(clear.GetPosition().y, clearTopEmpty) << "hidden buttons kept their space";
+    EXPECT_EQ(belowList(), clearBelowEmpty) << "hidden buttons kept their space";
     EXPECT_EQ(calculate.GetLabel(), "Calculate Toolpaths");
 
     for (const auto& setup : doc->GetJob()->GetSetups())

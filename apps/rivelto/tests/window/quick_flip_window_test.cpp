@@ -22,6 +22,7 @@
 #include "support/dialog_driving.h"
 #include "support/file_text.h"
 #include "support/inspect_window.h"
+#include "support/operation_reach.h"
 #include "support/rs274_runner.h"
 #include "support/stl_fixtures.h"
 #include "support/tool_picker_driver.h"
@@ -47,6 +48,7 @@
 #include <wx/checklst.h>
 #include <wx/choice.h>
 #include <wx/filedlg.h>
+#include <wx/hyperlink.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
@@ -103,6 +105,21 @@ protected:
     void TearDown() override { std::filesystem::current_path(folder); }
 
     bool Settled() const { return rivelto::test::Settled(*start.app); }
+    // Presses Save in the inspection and gives the two set-ups' programs
+    // these paths (without the extension).
+    void SavePrograms(InspectDialog& dialog, const std::string& top, const std::string& bottom)
+    {
+        nextFiles = {top, bottom};
+        saving = true;
+        SendControlEvent(*FindControl(dialog, "idSave"), wxEVT_BUTTON);
+        saving = false;
+    }
+    // Opens a 90 × 70 × 20 box from an STL in millimetres.
+    void OpenBox()
+    {
+        nextFiles = {start.dir.Write("box.stl", BinaryStl(BoxFaces(Point(0, 0, 0), Point(90, 70, 20))))};
+        Run("Open");
+    }
     bool Run(const char* command) { return RunUntilSettled(*start.app, command); }
 
     // The paths in order, the save dialogs' with LinuxCNC's millimetre kind.
@@ -112,7 +129,7 @@ protected:
         if (nextFiles.empty()) return wxID_CANCEL;
         const std::string path = nextFiles.front();
         nextFiles.pop_front();
-        return AnswerFileDialog(files, path, saving ? "LinuxCNC (mm)" : "");
+        return AnswerFileDialog(files, path, saving ? postKind : "");
     }
 
     // The stock dialog: shown texts recorded; on the first run the block's
@@ -199,6 +216,7 @@ protected:
     std::filesystem::path folder;
     std::deque<std::string> nextFiles;
     bool saving = false;
+    const char* postKind = "LinuxCNC (mm)";
     bool untickGroups = false;
     std::string renameTo;
     int pickExisting = -1;
@@ -212,10 +230,7 @@ TEST_F(QuickFlipInTheWindow, FromTheStlToTwoProgramsThatLinuxCncReads)
 {
     DialogAnswers answers([this](wxDialog& dialog) { return Answer(dialog); });
     CRiveltoDoc& doc = *start.app->GetDocument();
-
-    const std::string stl = start.dir.Write("box.stl", BinaryStl(BoxFaces(Point(0, 0, 0), Point(90, 70, 20))));
-    nextFiles = {stl};
-    Run("Open");
+    OpenBox();
     const BoundingBox part = doc.GetGeometry()->GetBoundsFiltered(true);
     ExpectBox(part, Point(0, 0, 0), Point(90, 70, 20));
 
@@ -285,10 +300,7 @@ TEST_F(QuickFlipInTheWindow, FromTheStlToTwoProgramsThatLinuxCncReads)
     const std::string programs[2] = {start.dir.File("top"), start.dir.File("bottom")};
     ASSERT_TRUE(WithInspectWindow([&] { return start.app->ExecuteCommand("InspectToolpath"); },
                                   [&](InspectDialog& dialog) {
-                                      nextFiles = {programs[0], programs[1]};
-                                      saving = true;
-                                      SendControlEvent(*FindControl(dialog, "idSave"), wxEVT_BUTTON);
-                                      saving = false;
+                                      SavePrograms(dialog, programs[0], programs[1]);
                                   }));
     EXPECT_TRUE(ErrorMessages(answers).empty());
 
@@ -482,10 +494,7 @@ TEST_F(QuickFlipInTheWindow, UntickedPreparationEditsAndARenameKeepEachSetUpsToo
                                           list->Check(1, false);
                                           SendControlEvent(*list, wxEVT_CHECKLISTBOX, 1);
                                       }
-                                      nextFiles = {programs[0], programs[1]};
-                                      saving = true;
-                                      SendControlEvent(*FindControl(dialog, "idSave"), wxEVT_BUTTON);
-                                      saving = false;
+                                      SavePrograms(dialog, programs[0], programs[1]);
                                   }));
     for (const std::wstring& message : ErrorMessages(answers)) ADD_FAILURE() << wxString(message).utf8_string();
     ASSERT_EQ(inspectRows.size(), 4u) << "the enabled toolpaths of each set-up";
@@ -534,6 +543,128 @@ TEST_F(QuickFlipInTheWindow, UntickedPreparationEditsAndARenameKeepEachSetUpsToo
         RecordProperty(i == 0 ? "top_cuts" : "bottom_cuts", static_cast<int>(cuts));
     }
     RecordProperty("worst_clearance_um", static_cast<int>(std::lround(worst * 1000)));
+}
+
+// What the window says about program zero is where the programs count
+// from. After the quick flip of a 90 × 70 × 20 box out of a 100 × 80 × 30
+// block (faced 2, edges 2 in, 8 deep) and a second-side squaring added
+// through its own command (1 in, 3 deep, left out of the top program): the
+// panel names each set-up's zero, the program-zero link says where they are,
+// and each program's header names its own. Read back by rs274, the top
+// program faces 2 below its Z 0 and cuts the edges centred on its X 0, Y 0
+// (the centre of the stock's top); the bottom program squares the block the
+// top's cuts left, 1 in from the sides that meet at its X 0, Y 0 and down
+// from its top at the block's faced height above its Z 0 (the front left
+// corner of the turned stock, Z 0 at its bottom).
+TEST_F(QuickFlipInTheWindow, ThePanelTheRefusalAndEachProgramsHeaderSayWhereItsZeroIs)
+{
+    DialogAnswers answers([this](wxDialog& dialog) { return Answer(dialog); });
+    CRiveltoDoc& doc = *start.app->GetDocument();
+    OpenBox();
+    ASSERT_TRUE(Run("SetJobType"));
+    const std::shared_ptr<CJob> job = doc.GetJob();
+    ASSERT_TRUE(job->IsQuickFlip());
+
+    // The panel: a line for each set-up's zero beside its caption, the
+    // caption clear of the link and the link inside the panel.
+    LeftPane& pane = *frame->GetLeftPane();
+    auto* link = dynamic_cast<wxHyperlinkCtrl*>(pane.FindWindow(LeftPane::kProgramZeroLinkId));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->GetLabel().utf8_string(), "Center XY, Top Z\nSW Corner, Bottom Z");
+    wxStaticText* caption = nullptr;
+    for (wxWindow* child : pane.GetChildren()) {
+        auto* text = dynamic_cast<wxStaticText*>(child);
+        if (text && text->GetLabel() == "Top Zero\nBottom Zero") caption = text;
+    }
+    ASSERT_NE(caption, nullptr) << "the caption names both set-ups";
+    EXPECT_LE(caption->GetRect().GetRight(), link->GetRect().GetLeft());
+    EXPECT_LE(link->GetRect().GetRight(), pane.GetClientSize().x);
+    EXPECT_GE(link->GetSize().x, link->GetBestSize().x) << "the whole text shown";
+    ASSERT_TRUE(ErrorMessages(answers).empty());
+    wxHyperlinkEvent click(link, link->GetId(), link->GetURL());
+    EXPECT_TRUE(link->GetEventHandler()->ProcessEvent(click));
+    ASSERT_TRUE(PumpUntil([&] { return Settled(); }, std::chrono::seconds(10)));
+    PumpPending();
+    const std::vector<std::wstring> refusals = ErrorMessages(answers);
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_EQ(wxString(refusals[0]).utf8_string(),
+              "Program Zero cannot be changed for Quick Flip jobs.\n"
+              "Top Setup: the centre of the stock, Z 0 at its top (Center XY, Top Z).\n"
+              "Bottom Setup: the front left corner of the turned stock, Z 0 at its bottom (SW Corner, Bottom Z).");
+
+    // The second side's squaring, through its own command: in both set-ups.
+    WhenShown<CdlgStockPrepToolpath>([](CdlgStockPrepToolpath& dialog) {
+        TypeInto(dialog, "Distance to Remove", "1");
+        TypeInto(dialog, "Max Depth", "3");
+        Press(dialog, wxID_OK);
+    });
+    ASSERT_TRUE(Run("StockPrepToolpath"));
+    const auto top = job->GetSetup(0);
+    const auto bottom = job->GetSetup(1);
+    ASSERT_EQ(top->GetOperations().size(), 3u);
+    ASSERT_EQ(bottom->GetOperations().size(), 1u);
+
+    // Calculated; the squaring left out of the top's program; both saved
+    // with comments that rs274 reads.
+    const std::string programs[2] = {start.dir.File("top"), start.dir.File("bottom")};
+    postKind = "Generic RS-274 (mm)";
+    const std::size_t refused = ErrorMessages(answers).size();
+    ASSERT_TRUE(WithInspectWindow([&] { return start.app->ExecuteCommand("InspectToolpath"); },
+                                  [&](InspectDialog& dialog) {
+                                      auto* list = static_cast<wxCheckListBox*>(FindControl(dialog, "idList"));
+                                      auto* setup = static_cast<wxChoice*>(FindControl(dialog, "idSetup"));
+                                      setup->SetSelection(0);
+                                      SendControlEvent(*setup, wxEVT_CHOICE);
+                                      ASSERT_EQ(list->GetCount(), 3u);
+                                      list->Check(2, false);
+                                      SendControlEvent(*list, wxEVT_CHECKLISTBOX, 2);
+                                      SavePrograms(dialog, programs[0], programs[1]);
+                                  }));
+    const std::vector<std::wstring> errors = ErrorMessages(answers);
+    for (std::size_t i = refused; i < errors.size(); ++i) ADD_FAILURE() << wxString(errors[i]).utf8_string();
+
+    Rs274Options options;
+    options.tools.clear();
+    for (const auto& op : top->GetOperations()) options.tools.push_back(op->CopyTool()->GetToolNumber());
+    const char* const headers[2] = {
+        "Program zero: Center XY, Top Z - the centre of the stock, Z 0 at its top",
+        "Program zero: SW Corner, Bottom Z - the front left corner of the turned stock, Z 0 at its bottom"};
+    std::vector<OperationReach> cuts[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "top" : "bottom");
+        const std::string text = FileText(programs[i] + ".nc");
+        // The header: the start line, then where zero is.
+        const std::size_t at = text.find(std::string("(") + headers[i] + ")");
+        ASSERT_NE(at, std::string::npos) << text.substr(0, 400);
+        const std::string before = text.substr(0, at);
+        EXPECT_TRUE(before.ends_with("G90 G94\r\n") || before.ends_with("G90 G94\n")) << before;
+        const Rs274Run run = RunRs274(text, options);
+        ASSERT_TRUE(RunsCleanly(run));
+        ASSERT_FALSE(run.Comments().empty());
+        EXPECT_EQ(run.Comments()[0], headers[i]) << "the first of the program's comments";
+        cuts[i] = ReachByOperation(run, {"Facing", "Stock Edge Prep"});
+    }
+    // rs274 reads back three decimals with four: within 0.001 mm.
+    constexpr double kRead = 0.001;
+    ASSERT_EQ(cuts[0].size(), 2u);
+    ASSERT_EQ(cuts[1].size(), 1u);
+    const OperationReach& faced = cuts[0][0];
+    const OperationReach& edges = cuts[0][1];
+    ASSERT_EQ(faced.title, "Facing");
+    EXPECT_NEAR(faced.minZ, -2.0, kRead) << "Z 0 on the stock's top";
+    const double r = top->GetOperation(1)->CopyTool()->GetDiameterMM() / 2.0;
+    EXPECT_NEAR(edges.minX + r, -48.0, kRead) << "X 0 at the centre";
+    EXPECT_NEAR(edges.maxX - r, 48.0, kRead);
+    EXPECT_NEAR(edges.minY + r, -38.0, kRead) << "Y 0 at the centre";
+    EXPECT_NEAR(edges.maxY - r, 38.0, kRead);
+    EXPECT_NEAR(edges.minZ, -8.0, kRead);
+    const OperationReach& squared = cuts[1][0];
+    const double s = bottom->GetOperation(0)->CopyTool()->GetDiameterMM() / 2.0;
+    EXPECT_NEAR(squared.minX + s, 1.0, kRead) << "X 0 on the turned block's left side";
+    EXPECT_NEAR(squared.maxX - s, 96.0 - 1.0, kRead);
+    EXPECT_NEAR(squared.minY + s, 1.0, kRead) << "Y 0 on its front side";
+    EXPECT_NEAR(squared.maxY - s, 76.0 - 1.0, kRead);
+    EXPECT_NEAR(squared.minZ, 28.0 - 3.0, kRead) << "Z 0 on the faced face, 28 below the turned block's top";
 }
 
 }  // namespace

@@ -32,6 +32,12 @@ public:
     virtual bool Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> net,
                            const BoundingBox& box, const MachineRegion::Polylines& boundary, const Point& origin,
                            std::shared_ptr<rv::progress> progress) = 0;
+    // How far (millimetres) round the part's outline, and beyond the
+    // stock's sides, the operation's cutter must be free to stand to do its
+    // work: the set-up grows the machining region and the calculation box
+    // it hands to the operation by at least this much, whatever its distance
+    // around geometry. 0 (the default): the set-up's distance serves.
+    virtual double ReachAroundPart() const { return 0.0; }
     // Stores a copy of the region (outer contours and islands) that limits
     // the operation and sets dirty; true.
     virtual bool SetMachineRegion(const MachineRegion::Polylines& region) = 0;

@@ -122,6 +122,12 @@ public:
     bool Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> net, const BoundingBox& box,
                    const MachineRegion::Polylines& boundary, const Point& origin,
                    std::shared_ptr<rv::progress> progress) override;
+    // The outline is cut with the cutter's axis its largest radius outside
+    // the part, and the net must hold points on the floor beyond that for
+    // the outline to show as a bend: the largest radius plus three net
+    // spacings and the tolerance (millimetres, for the current tool and
+    // tolerance).
+    double ReachAroundPart() const override;
     // Copies the region; marks; true.
     bool SetMachineRegion(const MachineRegion::Polylines& region) override;
     // Empties both lists of the region; marks.

@@ -94,6 +94,9 @@ public:
     // Always true.
     bool FromJSON(const json_value& object) override;
     const char* GetTypeName() const override { return kTypeKey; }
+    // True: the edges are cut the margins inside the stock's own sides,
+    // whatever the distance around the geometry.
+    bool WorksInsideStock() const override { return true; }
 
     // Fills the move list. The cutter's centre runs on the rectangle from
     // box.min + margins − r to box.max − margins + r (r half the tool's

@@ -24,7 +24,7 @@ struct processed_points {
     CPolyline points;
     // The first point was repeated at the end to close the chain.
     bool closed = false;
-    // More than three quarters of the measured segments border empty space
+    // More than three quarters of the measured length borders empty space
     // on one side.
     bool through = false;
 };
@@ -44,7 +44,7 @@ struct TracedChainSettings {
     // GetMinPathLengthFactor (3-D) is dropped.
     double maxRadius = 0.0;
     // Ends of a chain of more than five points nearer than this (3-D) are
-    // joined.
+    // joined; the probes beside the chain stand no further apart.
     double closingDistance = 0.0;
     // Passed to DropCutterTarget::Drop for the probes: ignore the objects
     // of hidden meshes.
@@ -57,15 +57,19 @@ struct TracedChainSettings {
 // then reduced. No record when it is then shorter than the minimum length.
 //
 // Each segment of XY length above 0 (the closing one included, every
-// segment once) is probed on both sides: the cutter is dropped from the
-// floor at the segment's start moved a quarter of the cutter's radius
-// (drop_cutter::GetRadius) to the right and to the left of the segment's
-// XY direction. A probe that touches nothing borders empty space and
-// stands at the floor; otherwise it stands at the height it was raised to.
-// When more segments stand higher on the left than on the right, the
-// points are reversed, so that the higher side (the part) lies on the
-// right. `through` is set when the segments with a probe that touched
-// nothing are more than 0.75 of those measured.
+// segment once) is probed on both sides at its start and then at even
+// steps of at most the closing distance (the cutter's largest radius when
+// that is 0): the cutter is dropped from the floor at the probe's place
+// moved a quarter of the cutter's radius (drop_cutter::GetRadius) to the
+// right and to the left of the segment's XY direction. A probe that touches
+// nothing borders empty space and stands at the floor; otherwise it stands
+// at the height it was raised to. Each place counts for its share of the
+// segment's XY length. When a greater length stands higher on the left than
+// on the right, the points are reversed, so that the higher side (the part)
+// lies on the right. `through` is set when more than 0.75 of the measured
+// length has a probe that touched nothing: a chain that rides over holding
+// tabs on a long outline keeps it, however many points the tabs' curves
+// leave after the reduction.
 //
 // Runs on the calling thread; the target is only read. cutter and target
 // must be set.

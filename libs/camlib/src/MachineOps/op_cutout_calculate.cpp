@@ -58,7 +58,21 @@ CutoutLengths LengthsFor(const drop_cutter& cutter, double tolerance)
     return l;
 }
 
+// Net spacings beyond the outline's contour that the calculation box
+// reaches: the net's lines start on the floor there before they climb the
+// part's walls.
+constexpr double kSpacingsBeyondOutline = 3.0;
+
 }  // namespace
+
+double rvOp2D::ReachAroundPart() const
+{
+    const std::shared_ptr<CTool> tool = CopyTool();
+    if (!tool || !(tool->GetDiameterMM() > 0.0)) return 0.0;
+    const drop_cutter cutter = tool->MakeDropCutter(1, 0.0);
+    const CutoutLengths lengths = LengthsFor(cutter, tolerance_.GetMM());
+    return cutter.MaxRadius() + kSpacingsBeyondOutline * lengths.spacing + lengths.tolerance;
+}
 
 bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> net,
                        const BoundingBox& box, const MachineRegion::Polylines& boundary, const Point& origin,

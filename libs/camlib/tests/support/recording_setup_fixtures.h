@@ -33,6 +33,7 @@ struct Recorder {
     std::function<void(const std::shared_ptr<rv::progress>&)> action;
     bool result = true;
     bool needsSurface = true;  // what a surface operation answers to NeedsSurfaceModel
+    double reach = 0.0;        // what a surface operation answers to ReachAroundPart (mm)
 };
 
 // The arguments of one cutting-surface build.
@@ -48,6 +49,7 @@ public:
     Recorder rec;
 
     bool NeedsSurfaceModel() const override { return rec.needsSurface; }
+    double ReachAroundPart() const override { return rec.reach; }
     std::shared_ptr<CMachineOp> Clone() const override { return CloneByCopy(*this); }
     std::shared_ptr<CTool> CopyTool() const override
     {

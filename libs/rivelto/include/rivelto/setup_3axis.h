@@ -53,7 +53,8 @@ public:
 
     // Writes the operations into out: SetSafeZ(safeZ), the first operation's
     // rates; with header and an open sink (COutput::IsOpen) SetExtents,
-    // SetStock (the frame's transform and the stock), Start and, for each
+    // SetStock (the frame's transform and the stock), Start, the comment
+    // that names program zero (ProgramZeroComment) and, for each
     // enabled operation that is not shown (unticked), the comment "Left out,
     // not ticked: <name>" (characters outside printable ASCII as "?"); then per
     // operation that is shown and enabled: its tool (a copy at the

@@ -1,0 +1,362 @@
+// The cut-out of a plate with holes, as a user makes it: the part loaded
+// from an STL file (our own triangles) or a STEP file (an Open CASCADE
+// solid), a stock flush with it or grown round it, holding tabs placed as
+// the Supports command places them, a distance around geometry smaller than
+// the tool's radius or the quick flip's, the program written through the
+// generic millimetre configuration and read back by LinuxCNC's rs274. The
+// program encloses the plate's outline at the tool's radius all round down
+// to the plate's bottom, rides over every tab, cuts round every through
+// hole, and neither of the two oracles (the 3-D overlap of the cutter with
+// the part and its tabs, the brute-force drop) finds it in the part.
+#include "commands/support_placement.h"
+#include "dialog_logic/support_dimensions.h"
+
+#include "support/app_fixture.h"
+#include "support/loader_checks.h"
+#include "support/overlap_oracle.h"
+#include "support/path_gouge_oracle.h"
+#include "support/posted_program.h"
+#include "support/round_feature_plate.h"
+#include "support/rs274_runner.h"
+#include "support/step_fixtures.h"
+#include "support/stl_fixtures.h"
+
+#include "camlib/op_cutout.h"
+#include "camlib/stock.h"
+#include "camlib/tool.h"
+#include "rivelto/document.h"
+#include "rivelto/job.h"
+#include "rivelto/polygon_model.h"
+#include "rivelto/polygon_object.h"
+#include "rivelto/polygon_object_build.h"
+#include "rivelto/support_tab.h"
+#include "rv/progress.h"
+#include "rv/str.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace cutout_plate_program_test {
+
+namespace {
+
+using namespace rivelto::test;
+
+// The plate: x 0..100, y 0..60, z 0..10; four Ø8 holes through it 12 from
+// its sides and a Ø6 hole 5 deep in its middle.
+const PlateOutline kPlate{0, 0, 100, 60, 10};
+const std::vector<Round> kHoles{{RoundKind::Through, 12, 12, 8},
+                                {RoundKind::Through, 88, 12, 8},
+                                {RoundKind::Through, 12, 48, 8},
+                                {RoundKind::Through, 88, 48, 8},
+                                {RoundKind::Blind, 50, 30, 6, 5}};
+// The tabs: 6 wide and 3 high, standing on the plate's bottom, from the
+// middle of the front and of the back side out to the stock's edge.
+constexpr double kTabWidth = 6.0;
+constexpr double kTabHeight = 3.0;
+constexpr double kTabX = 50.0;
+constexpr double kStepdown = 2.0;
+// rs274 prints four decimals of the program's three.
+constexpr double kPrinted = 0.0006;
+
+enum class Source { Stl, Step };
+
+struct Case {
+    const char* name;
+    Source source;
+    double side;      // the stock beyond the plate on its four sides, mm
+    double above;     // the stock above the plate's top, mm
+    double distance;  // the distance around geometry, mm; 0 with the whole stock machined
+    bool tabs;        // two tabs (a stock flush with the plate leaves no room for one)
+};
+
+// A distance smaller than the tool's radius, the quick flip's, and the
+// whole stock (which machines without a distance round the part).
+const Case kCases[] = {
+    {"STL, stock flush with the plate, distance 0.5", Source::Stl, 0, 0, 0.5, false},
+    {"STL, stock flush with the plate, the whole stock", Source::Stl, 0, 0, 0, false},
+    {"STL, stock 10 round and 2 above, distance 0.5, two tabs", Source::Stl, 10, 2, 0.5, true},
+    {"STL, stock 10 round and 2 above, distance 5, two tabs", Source::Stl, 10, 2, 5, true},
+    {"STEP, stock flush with the plate, distance 0.5", Source::Step, 0, 0, 0.5, false},
+    {"STEP, stock flush with the plate, the whole stock", Source::Step, 0, 0, 0, false},
+    {"STEP, stock 10 round and 2 above, distance 0.5, two tabs", Source::Step, 10, 2, 0.5, true},
+    {"STEP, stock 10 round and 2 above, distance 5, two tabs", Source::Step, 10, 2, 5, true},
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<StepHole> StepHoles()
+{
+    std::vector<StepHole> holes;
+    for (const Round& r : kHoles)
+        holes.push_back({r.x, r.y, r.diameter, r.kind == RoundKind::Through ? kPlate.thickness : r.depth});
+    return holes;
+}
+
+// The part's and its tabs' triangles, for the oracles.
+std::vector<camlib::test::Triangle> Triangles(const CPolygonModel2& model)
+{
+    std::vector<camlib::test::Triangle> triangles;
+    const auto add = [&](const CFace& f) { triangles.push_back({Point(f.p1), Point(f.p2), Point(f.p3)}); };
+    for (int i = 0; i < model.GetObjectCount(); ++i)
+        for (const CFace& f : model.GetObject(i)->GetTriangles()) add(f);
+    for (int i = 0; i < model.GetSupportCount(); ++i)
+        for (const CFace& f : model.GetSupport(i).triangles) add(f);
+    return triangles;
+}
+
+// Points every `step` or closer round the rectangle grown by r with round
+// corners: where the axis of a cutter of radius r touching its sides runs.
+std::vector<Point> AroundRectangle(double x0, double y0, double x1, double y1, double r, double step)
+{
+    std::vector<Point> points;
+    const auto line = [&](double ax, double ay, double bx, double by) {
+        const int n = std::max(1, static_cast<int>(std::ceil(std::hypot(bx - ax, by - ay) / step)));
+        for (int i = 0; i < n; ++i) points.emplace_back(ax + (bx - ax) * i / n, ay + (by - ay) * i / n, 0.0);
+    };
+    const auto arc = [&](double cx, double cy, double from) {
+        const int n = std::max(1, static_cast<int>(std::ceil(0.5 * std::numbers::pi * r / step)));
+        for (int i = 0; i < n; ++i) {
+            const double a = from + 0.5 * std::numbers::pi * i / n;
+            points.emplace_back(cx + r * std::cos(a), cy + r * std::sin(a), 0.0);
+        }
+    };
+    line(x0, y0 - r, x1, y0 - r);
+    arc(x1, y0, -0.5 * std::numbers::pi);
+    line(x1 + r, y0, x1 + r, y1);
+    arc(x1, y1, 0.0);
+    line(x1, y1 + r, x0, y1 + r);
+    arc(x0, y1, 0.5 * std::numbers::pi);
+    line(x0 - r, y1, x0 - r, y0);
+    arc(x0, y0, std::numbers::pi);
+    return points;
+}
+
+std::vector<Point> AroundCircle(double cx, double cy, double radius, double step)
+{
+    std::vector<Point> points;
+    const int n = std::max(8, static_cast<int>(std::ceil(2.0 * std::numbers::pi * radius / step)));
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * std::numbers::pi * i / n;
+        points.emplace_back(cx + radius * std::cos(a), cy + radius * std::sin(a), 0.0);
+    }
+    return points;
+}
+
+// XY distance from p to the segment a-b.
+double DistanceXY(const Point& p, const Point& a, const Point& b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+struct Cut {
+    Point from, to;  // part coordinates, mm
+};
+
+// The XY distance from p to the nearest cut whose both ends lie within
+// `levelTolerance` of `level`; infinity when there is none.
+double NearestCutAt(const std::vector<Cut>& cuts, const Point& p, double level, double levelTolerance)
+{
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const Cut& c : cuts) {
+        if (std::fabs(c.from.z - level) > levelTolerance || std::fabs(c.to.z - level) > levelTolerance) continue;
+        nearest = std::min(nearest, DistanceXY(p, c.from, c.to));
+    }
+    return nearest;
+}
+
+// The lowest height at which a cut passes within `reach` of p in XY;
+// infinity when none does.
+double LowestCutNear(const std::vector<Cut>& cuts, const Point& p, double reach)
+{
+    double lowest = std::numeric_limits<double>::infinity();
+    for (const Cut& c : cuts) {
+        if (DistanceXY(p, c.from, c.to) <= reach) lowest = std::min({lowest, c.from.z, c.to.z});
+    }
+    return lowest;
+}
+
+class CutoutPlateProgram : public AppFixture, public ::testing::WithParamInterface<Case> {
+protected:
+    // Loads the plate through the program's loader of the case's file kind.
+    void Load(Source source)
+    {
+        Start();
+        std::string path;
+        json_value params;
+        if (source == Source::Stl) {
+            path = dir.Write("plate.stl", BinaryStl(PlateFaces(kPlate, kHoles)));
+            params = LoaderParams(path, R"({"units":"mm","no_orient":true})");
+            ASSERT_TRUE(app->ExecuteCommand("open_stl_file", params));
+        } else {
+            path = dir.File("plate.step");
+            WriteStepHoledPlate(path, kPlate.x1, kPlate.y1, kPlate.thickness, StepHoles());
+            ASSERT_TRUE(app->ExecuteCommand("open_step_file", LoaderParams(path)));
+        }
+        ui.RunPendingCalls();
+        const BoundingBox box = PartBox(app->GetDocument());
+        ASSERT_NEAR(box.min.x, 0.0, 1e-4);
+        ASSERT_NEAR(box.max.x, kPlate.x1, 1e-4);
+        ASSERT_NEAR(box.max.y, kPlate.y1, 1e-4);
+        ASSERT_NEAR(box.max.z, kPlate.thickness, 1e-4);
+    }
+
+    // Places a tab as a click at `click` (outside the stock) does, standing
+    // on the plate's bottom, as the Supports command with the bottom
+    // alignment builds it.
+    void AddTab(CPolygonModel2& model, const BoundingBox& stock, const Point& click)
+    {
+        const double z = ComputeSupportZ(SupportAlignment::Bottom, Dimension::MM(kPlate.thickness),
+                                         Dimension::MM(0.0), Dimension::MM(kTabHeight), Dimension::MM(0.0))
+                             .GetMM();
+        const std::optional<TabPlacement> placed =
+            PlaceTab(click, TopOutline(model.GetObjectList(), 8000), stock, z);
+        ASSERT_TRUE(placed.has_value());
+        SupportTab tab;
+        tab.SetEnds(placed->start, placed->end);
+        tab.SetSize(kTabWidth, kTabHeight);
+        ASSERT_TRUE(model.AddSupport(tab, stock));
+    }
+};
+
+TEST_P(CutoutPlateProgram, EnclosesThePlateAndItsThroughHolesWithATabAtEachSupport)
+{
+    const Case& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Load(c.source));
+    CRiveltoDoc* doc = app->GetDocument();
+    const auto model = PartOf(doc);
+    ASSERT_NE(model, nullptr);
+    const std::shared_ptr<CJob> job = doc->GetJob();
+
+    const BoundingBox stock(Point(-c.side, -c.side, 0.0),
+                            Point(kPlate.x1 + c.side, kPlate.y1 + c.side, kPlate.thickness + c.above));
+    job->SetStock(MakeRectStock(stock.min, stock.max));
+    job->SetProgramZero(0, 0, 1);
+    job->SetMaxDepth(stock.max.z);  // down to the plate's bottom
+    if (c.distance > 0) {
+        job->SetMachineMargin(c.distance);
+    } else {
+        job->SetMachineWholeStock(true);
+    }
+    if (c.tabs) {
+        ASSERT_NO_FATAL_FAILURE(AddTab(*model, stock, Point(kTabX, -30, 5)));
+        ASSERT_NO_FATAL_FAILURE(AddTab(*model, stock, Point(kTabX, kPlate.y1 + 30, 5)));
+    }
+
+    auto op = std::make_shared<rvOp2D>();
+    op->SetTool(MakeDefaultOperationTool());
+    op->SetStepdown(Dimension::MM(kStepdown));
+    job->AddOperation(op);
+    const std::shared_ptr<CTool> tool = op->CopyTool();
+    ASSERT_EQ(tool->GetToolNumber(), 102);
+    std::wstring error;
+    ASSERT_TRUE(job->Calculate(doc->GetGeometry(), MakeProgress(), error)) << ToNarrow(error);
+
+    const double safeZ = job->GetRetractHeight();
+    const PostedProgram posted = PostJobSetup("rs274_generic_mm.con", *job, 0);
+    ASSERT_TRUE(posted.ok) << posted.error;
+    Rs274Options options;
+    options.tools = {tool->GetToolNumber()};
+    const Rs274Run run = RunRs274(posted.text, options);
+    ASSERT_TRUE(RunsCleanly(run));
+    EXPECT_TRUE(TraversesInXYAtSafeHeight(run, safeZ, kPrinted));
+    // Program zero at the stock's top: the plate's bottom lies the stock's
+    // height below it, and nothing goes deeper.
+    const Point zero = job->GetProgramZero();
+    EXPECT_TRUE(NothingBelow(run, -stock.max.z, kPrinted));
+
+    // The moves in part coordinates.
+    std::vector<Cut> cuts;
+    std::vector<Point> path;
+    for (const Rs274Call& move : run.Moves()) {
+        const Point from = move.start + zero, to = move.end + zero;
+        if (path.empty()) path.push_back(from);
+        path.push_back(to);
+        if (move.kind != Rs274Call::Kind::Traverse) cuts.push_back({from, to});
+    }
+    ASSERT_FALSE(cuts.empty());
+
+    // Round the plate at the tool's radius, at its bottom, all round but
+    // where the tabs stand (each tab's width and the tool's radius on either
+    // side of its axis). The contour is traced on the net to the job's
+    // tolerance and reduced, and printed to three decimals: it lies that
+    // far from the ideal one at most (`off`).
+    const double r = tool->GetDiameterMM() / 2.0;
+    const double off = op->GetTolerance().GetMM() + kPrinted;
+    const double nearTab = kTabWidth / 2.0 + r + 0.5;
+    double worst = 0.0;
+    Point worstAt;
+    for (const Point& p : AroundRectangle(kPlate.x0, kPlate.y0, kPlate.x1, kPlate.y1, r, 1.0)) {
+        if (c.tabs && std::fabs(p.x - kTabX) < nearTab) continue;
+        const double d = NearestCutAt(cuts, p, 0.0, kPrinted);
+        if (d > worst) {
+            worst = d;
+            worstAt = p;
+        }
+    }
+    EXPECT_LE(worst, off) << "the bottom pass round the plate misses (" << worstAt.x << ", " << worstAt.y << ")";
+
+    // At each tab the outline rides over it: where the tab crosses the
+    // outline the cuts within half the tool's radius stand on its top.
+    if (c.tabs) {
+        for (const double y : {-r, kPlate.y1 + r}) {
+            SCOPED_TRACE(y);
+            EXPECT_NEAR(LowestCutNear(cuts, Point(kTabX, y, 0), r / 2), kTabHeight, off);
+        }
+    }
+
+    // Round every through hole at the tool's radius inside its wall, at the
+    // plate's bottom; the 64-gons' flats lie within the chord's sagitta
+    // inside the circle.
+    for (const Round& hole : kHoles) {
+        if (hole.kind != RoundKind::Through) continue;
+        SCOPED_TRACE(hole.x);
+        const double sagitta = hole.diameter / 2.0 * (1.0 - std::cos(std::numbers::pi / kRoundSides));
+        double deepest = 0.0;
+        for (const Point& p : AroundCircle(hole.x, hole.y, hole.diameter / 2.0 - r - sagitta, 0.5))
+            deepest = std::max(deepest, NearestCutAt(cuts, p, 0.0, kPrinted));
+        EXPECT_LE(deepest, off + sagitta);
+    }
+
+    // No move, rapid or cut, sinks the cutter into the plate or a tab.
+    const std::vector<camlib::test::Triangle> triangles = Triangles(*model);
+    const drop_cutter cutter = tool->MakeDropCutter(1, 0.0);
+    const camlib::test::OverlapOracle overlap(triangles, camlib::test::SolidOf(cutter));
+    const camlib::test::ContactOracle drop(triangles, cutter, 0.001, -1.0);
+    const camlib::test::OverlapReport report = camlib::test::FollowOverlapPath(path, overlap, &drop, 0.1);
+    // The tolerance of the job, and the printed precision.
+    const double allowance = op->GetTolerance().GetMM() + kPrinted;
+    EXPECT_LE(report.depth, allowance) << "at " << report.depthAt.x << " " << report.depthAt.y << " "
+                                       << report.depthAt.z;
+    EXPECT_LE(report.vertical, allowance) << "at " << report.verticalAt.x << " " << report.verticalAt.y << " "
+                                          << report.verticalAt.z;
+}
+
+INSTANTIATE_TEST_SUITE_P(Plates, CutoutPlateProgram, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string name;
+                             for (const char ch : std::string(info.param.name))
+                                 if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+                             return name;
+                         });
+
+}  // namespace
+
+}  // namespace cutout_plate_program_test

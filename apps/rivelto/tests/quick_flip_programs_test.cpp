@@ -1,0 +1,201 @@
+// The programs of a quick-flip job, read back by LinuxCNC's rs274: the top
+// face and the reference edges of the block cut from the top, then the
+// turned block squared again from below. On two blocks, with the distance
+// around the geometry the quick flip sets and with a larger one: the top
+// program faces at the depth asked below the block's top (Z 0 there) and
+// runs the edge cutter with its inner edge exactly the edge distance inside
+// the block's sides, centred on zero; the bottom program counts from the
+// front left corner of the block those cuts leave, with Z 0 on the faced
+// face: its own squaring runs its margin inside that block, centred on it,
+// down from the turned block's top.
+#include "commands/inspect_toolpath.h"
+
+#include "app/preferences.h"
+#include "camlib/cam_setup.h"
+#include "camlib/op_stock_edge_prep.h"
+#include "camlib/tool.h"
+#include "dialog_logic/post_list.h"
+#include "dialog_logic/quick_flip.h"
+#include "rivelto/document.h"
+#include "rivelto/job.h"
+#include "rivelto/polygon_model.h"
+#include "rivelto/polygon_object_build.h"
+#include "rv/str.h"
+
+#include "support/app_fixture.h"
+#include "support/inspect_job.h"
+#include "support/operation_reach.h"
+#include "support/rs274_runner.h"
+#include "support/stl_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quick_flip_programs_test {
+
+namespace {
+
+using rivelto::test::OperationReach;
+using rivelto::test::ReachByOperation;
+using rivelto::test::Rs274Run;
+
+const std::vector<std::string> kTitles = {"Facing", "Stock Edge Prep"};
+
+struct BlockCase {
+    const char* why;
+    Point part;          // the part's size; its lowest corner at (7, 11, -10)
+    Point block;         // the block chosen in "Stock Dimensions"
+    double facingDepth;  // the values of "Quick Flip Setup"
+    double edgeDistance;
+    double edgeDepth;
+    double edgeDiameterInch;  // the edge tool: a flat end mill, number 102
+    double around;            // the distance around the geometry when calculated
+    double bottomMargin;      // the second side's own squaring: its margin and depth
+    double bottomDepth;
+};
+
+class QuickFlipPrograms : public rivelto::test::AppFixture {
+protected:
+    void SetUp() override
+    {
+        base = std::make_unique<rivelto::test::ScopedBaseFolder>(dir.Path(), std::vector<std::string>{
+                                                                                  "rs274_generic_mm.con"});
+        out = dir.Path() + "/out/";
+        std::filesystem::create_directory(out);
+        Start();
+        SetDisplayMM(app->GetPreferences(), true);
+    }
+    void TearDown() override
+    {
+        SetInspectWindowOpener(nullptr);
+        base.reset();
+    }
+
+    std::unique_ptr<rivelto::test::ScopedBaseFolder> base;
+    std::string out;
+};
+
+TEST_F(QuickFlipPrograms, EdgesCutInsideTheBlockAndTheSecondSideCountsFromTheBlockTheyLeave)
+{
+    const BlockCase cases[] = {
+        {"120 x 70 x 16 with the quick flip's own 5 mm around, #102 of 1/8 in", Point(100, 50, 10),
+         Point(120, 70, 16), 2.0, 2.0, 8.0, 0.125, 5.0, 1.0, 3.0},
+        {"100 x 80 x 30, a wider cutter and 12 mm around the geometry", Point(70, 60, 20), Point(100, 80, 30), 1.5,
+         3.5, 10.0, 0.25, 12.0, 2.0, 4.0},
+    };
+    // The generic configuration writes three decimals; rs274 reads them
+    // back with four: an edge is off by at most 0.00055.
+    constexpr double kEdge = 0.001;
+    for (const BlockCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        CRiveltoDoc& doc = *app->GetDocument();
+        auto model = std::make_shared<CPolygonModel2>();
+        const Point low(7, 11, -10);
+        model->AddObject(MakePolygonObject(0, rivelto::test::BoxFaces(low, low + c.part)));
+        doc.SetGeometry(model);
+        doc.GetJob()->CreateTopSetup();
+
+        const auto facingTool = rivelto::test::FlatMillMM(1, 12);
+        const auto edgeTool = MakeFlatTool(102, c.edgeDiameterInch, 0.5, c.edgeDiameterInch, 1.25, 2);
+        ui.AnswerYesNo(true);
+        ui.AnswerFlipStock([&](FlipStockValues& values) {
+            values.stockSize = c.block;
+            return true;
+        });
+        ui.AnswerFlipOperations([&](FlipOpValues& values, const ToolChoiceServices&) {
+            values.facingDepth = c.facingDepth;
+            values.edgeDistance = c.edgeDistance;
+            values.edgeDepth = c.edgeDepth;
+            values.facingTool = facingTool;
+            values.edgeTool = edgeTool;
+            return true;
+        });
+        ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
+        const std::shared_ptr<CJob> job = doc.GetJob();
+        ASSERT_TRUE(job->IsQuickFlip());
+        job->SetMachineMargin(c.around);
+        // The second side squared again with the same cutter.
+        auto squaring = std::make_shared<rvOpStockEdgePrep>();
+        squaring->SetTool(edgeTool);
+        squaring->SetMargins(c.bottomMargin, c.bottomMargin);
+        squaring->SetMaxDepth(c.bottomDepth);
+        job->GetSetup(1)->AddOperation(squaring);
+
+        // The calculation offers to widen the distance around the geometry
+        // to the largest tool: refused, it stays as set.
+        if (std::max(facingTool->GetDiameterMM(), edgeTool->GetDiameterMM()) > c.around) ui.AnswerYesNo(false);
+        const std::string programs[2] = {out + "top", out + "bottom"};
+        SetInspectWindowOpener([&](CCMDInspectToolpath& command) {
+            ui.CallAfter([&] {
+                PostList list(ui, app->GetPreferences());
+                list.Scan(ToWide(base->Posts()));
+                ASSERT_EQ(list.GetPosts().size(), 1u);
+                for (const std::string& program : programs) ui.AnswerFileOfKind(ToWide(program), 0);
+                command.InspectWriteGcode(command.GetDocument(), command.GetJob());
+                if (command.IsDialogOpen()) command.InspectDone();
+            });
+        });
+        ASSERT_TRUE(app->ExecuteCommand("InspectToolpath"));
+        ASSERT_TRUE(ui.Messages().empty()) << ToNarrow(ui.Messages().front());
+        ASSERT_TRUE(ui.ScriptErrors().empty()) << ui.ScriptErrors().front();
+        EXPECT_EQ(job->GetMachineMargin(), c.around);
+
+        rivelto::test::Rs274Options options;
+        options.tools = {1, 102};
+        const double r = edgeTool->GetDiameterMM() / 2.0;
+
+        // Top: Z 0 on the block's top, X and Y 0 at its centre.
+        const Rs274Run top = rivelto::test::RunRs274File(programs[0] + ".nc", options);
+        ASSERT_TRUE(rivelto::test::RunsCleanly(top));
+        const auto topCuts = ReachByOperation(top, kTitles);
+        ASSERT_EQ(topCuts.size(), 2u);
+        ASSERT_EQ(topCuts[0].title, "Facing");
+        ASSERT_EQ(topCuts[1].title, "Stock Edge Prep");
+        const OperationReach& faced = topCuts[0];
+        const OperationReach& edges = topCuts[1];
+        EXPECT_NEAR(faced.minZ, -c.facingDepth, kEdge) << "faced the depth asked below the block's top";
+        EXPECT_NEAR(edges.minZ, -c.edgeDepth, kEdge);
+        // The cutter's inner edge on each side.
+        const double left = edges.minX + r;
+        const double right = edges.maxX - r;
+        const double front = edges.minY + r;
+        const double back = edges.maxY - r;
+        EXPECT_NEAR(left, -c.block.x / 2 + c.edgeDistance, kEdge);
+        EXPECT_NEAR(right, c.block.x / 2 - c.edgeDistance, kEdge);
+        EXPECT_NEAR(front, -c.block.y / 2 + c.edgeDistance, kEdge);
+        EXPECT_NEAR(back, c.block.y / 2 - c.edgeDistance, kEdge);
+
+        // The block the top's cuts leave, turned over about X: its front
+        // left corner was the back left one of the cuts, and its bottom is
+        // the faced face. Every number comes from the top program.
+        const double width = right - left;
+        const double depth = back - front;
+        const double height = c.block.z + faced.minZ;
+        const Rs274Run bottom = rivelto::test::RunRs274File(programs[1] + ".nc", options);
+        ASSERT_TRUE(rivelto::test::RunsCleanly(bottom));
+        const auto bottomCuts = ReachByOperation(bottom, kTitles);
+        ASSERT_EQ(bottomCuts.size(), 1u);
+        const OperationReach& squared = bottomCuts[0];
+        EXPECT_NEAR(squared.minX + r, c.bottomMargin, kEdge);
+        EXPECT_NEAR(squared.maxX - r, width - c.bottomMargin, kEdge);
+        EXPECT_NEAR(squared.minY + r, c.bottomMargin, kEdge);
+        EXPECT_NEAR(squared.maxY - r, depth - c.bottomMargin, kEdge);
+        EXPECT_NEAR((squared.minX + squared.maxX) / 2, width / 2, kEdge) << "centred on the block";
+        EXPECT_NEAR((squared.minY + squared.maxY) / 2, depth / 2, kEdge) << "centred on the block";
+        EXPECT_NEAR(squared.minZ, height - c.bottomDepth, kEdge) << "down from the turned block's top";
+        EXPECT_GT(squared.feeds, 4);
+
+        ui.ClearCalls();
+        SetInspectWindowOpener(nullptr);
+        for (const std::string& program : programs) std::filesystem::remove(program + ".nc");
+    }
+}
+
+}  // namespace
+
+}  // namespace quick_flip_programs_test

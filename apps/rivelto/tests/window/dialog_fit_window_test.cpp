@@ -1,0 +1,774 @@
+// Every dialog of the program and the side panel show all they hold at the
+// display scales a user sets for GTK: 1, 2 (GDK_SCALE, which doubles every
+// window's device pixels) and text at 1.5 (GDK_DPI_SCALE). Each dialog is
+// opened the way the program opens it (the UI host's call, or the dialog's
+// own opener where nothing else opens it), filled with real-like values
+// (the tool names of a real library, recent files, a two-sided job with
+// four toolpaths), shown twice in a row under a window manager that frames
+// it as a desktop does, and then every control must lie wholly inside the
+// client area that holds it, every label's text must fit the control that
+// shows it and every picture its control (support/layout_faults.h). The
+// toolkit reads the scale once at start, so each scale runs in a process of
+// its own: this test program started again with the scale's environment,
+// on an X display and a window manager of its own, running the probe
+// below. The list of dialogs cannot fall behind the program: every dialog
+// class of the sources and every dialog layout of the image folder must
+// have been shown. Pictures of every window are kept under the build tree
+// (test-artefacts/dialog-fit/<name>-scale-<scale>.png), for people to look
+// at; the test prints where.
+#include "support/dialog_driver.h"
+#include "support/layout_faults.h"
+#include "support/probe_process.h"
+#include "support/startup_part_wait.h"
+#include "support/window_manager.h"
+#include "support/window_picture.h"
+#include "support/window_test_support.h"
+
+#include "app/application.h"
+#include "app/preferences.h"
+#include "app/start_screen.h"
+#include "commands/command_registry.h"
+#include "commands/inspect_toolpath.h"
+#include "dialog_logic/arrange_target.h"
+#include "dialog_logic/contour_values.h"
+#include "dialog_logic/cutout_values.h"
+#include "dialog_logic/facing_values.h"
+#include "dialog_logic/finish_values.h"
+#include "dialog_logic/geometry_properties.h"
+#include "dialog_logic/geometry_transform_values.h"
+#include "dialog_logic/image_settings_fields.h"
+#include "dialog_logic/parallel_finish_values.h"
+#include "dialog_logic/pencil_values.h"
+#include "dialog_logic/program_zero_choice.h"
+#include "dialog_logic/quick_flip.h"
+#include "dialog_logic/remembered_answers.h"
+#include "dialog_logic/rough_values.h"
+#include "dialog_logic/stock_fields.h"
+#include "dialog_logic/stock_prep_values.h"
+#include "dialog_logic/toolpath_fields.h"
+#include "dialog_logic/waterline_values.h"
+#include "dialogs/dlg_edit_tool.h"
+#include "dialogs/edit_tool_dialog.h"
+#include "dialogs/inspect_dialog.h"
+#include "dialogs/prefs_dialog.h"
+#include "dialogs/retract_height_dialog.h"
+#include "dialogs/rotate_objects_dialog.h"
+#include "dialogs/scale_height_dialog.h"
+#include "dialogs/select_post_processor_dialog.h"
+#include "dialogs/smooth_bitmap_dialog.h"
+#include "gui/yes_no_dialogs.h"
+#include "ui/orient_window.h"
+#include "ui/view_input.h"
+#include "view/select_contours_dialog.h"
+#include "window/left_pane.h"
+
+#include "camlib/cam_setup.h"
+#include "camlib/drill_group.h"
+#include "camlib/feeds_speeds.h"
+#include "camlib/hole.h"
+#include "camlib/machine.h"
+#include "camlib/op_face.h"
+#include "camlib/op_stock_edge_prep.h"
+#include "camlib/stock.h"
+#include "camlib/tool.h"
+#include "camlib/tool_library.h"
+#include "rivelto/document.h"
+#include "rivelto/geometry.h"
+#include "rivelto/job.h"
+#include "rv/bounding_box.h"
+#include "rv/dimension.h"
+#include "rv/point.h"
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/listctrl.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/toplevel.h>
+#include <wx/xml/xml.h>
+
+#include <gtest/gtest.h>
+
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dialog_fit_window_test {
+
+namespace {
+
+using namespace rivelto::test;
+
+// Set by the parent for the probe's process, to the scale's name.
+constexpr const char* kProbeVariable = "RIVELTO_DIALOG_FIT_PROBE";
+// The probe's last line: how many windows it looked at.
+constexpr const char* kSummaryFormat = "dialog fit probe: %d windows";
+
+// The class name of a window as the sources spell it.
+std::string ClassOf(const wxWindow& window)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(window).name(), nullptr, nullptr, &status);
+    std::string text = status == 0 && name ? name : typeid(window).name();
+    std::free(name);
+    return text;
+}
+
+// What the probe looked at, and where the pictures go.
+class Inspector {
+public:
+    explicit Inspector(std::string scale) : scale_(std::move(scale)), folder_(TestArtefactFolder("dialog-fit")) {}
+
+    // Checks the shown window (a dialog, or the side panel inside the main
+    // window) and keeps its picture as "<picture>-scale-<scale>.png".
+    void Inspect(wxWindow& window, const std::string& picture)
+    {
+        // Shown, mapped and painted, as the user would see it.
+        PumpUntil([&] { return window.IsShownOnScreen(); }, std::chrono::seconds(5));
+        window.Update();
+        PumpEvents(60);
+        classes.insert(ClassOf(window));
+        names.insert(window.GetName().utf8_string());
+        ++count;
+        const std::vector<std::string> faults = LayoutFaults(window);
+        std::ostringstream list;
+        for (const std::string& fault : faults) list << "\n  " << fault;
+        EXPECT_TRUE(faults.empty()) << ClassOf(window) << " (" << picture << ") at scale " << scale_ << ", "
+                                    << window.GetSize().x << "x" << window.GetSize().y << ":" << list.str();
+        const std::string path = folder_ + picture + "-scale-" + scale_ + ".png";
+        EXPECT_TRUE(SaveWindowPicture(window, path)) << path;
+        std::printf("%s %s %dx%d\n", picture.c_str(), ClassOf(window).c_str(), window.GetSize().x,
+                    window.GetSize().y);
+    }
+
+    const std::string& Folder() const { return folder_; }
+
+    std::set<std::string> classes;  // of every window looked at
+    std::set<std::string> names;    // their window names: a layout's dialog carries the layout's
+    int count = 0;
+
+private:
+    std::string scale_;
+    std::string folder_;
+};
+
+// While it lives, each dialog shown modally is inspected from inside its
+// own modal loop and then closed (Cancel); message boxes are answered and
+// counted as faults, as no dialog here should raise one.
+class InspectModal {
+public:
+    InspectModal(Inspector& inspector, std::string picture)
+        : answers_([&inspector, picture](wxDialog& dialog) {
+              if (auto* box = dynamic_cast<wxMessageDialog*>(&dialog)) {
+                  ADD_FAILURE() << "a message box: " << box->GetMessage();
+                  return static_cast<int>(wxID_OK);
+              }
+              return DriveModal(dialog, [&inspector, &dialog, picture] { inspector.Inspect(dialog, picture); });
+          })
+    {
+    }
+    int Shown() const { return static_cast<int>(answers_.Dialogs().size()); }
+
+private:
+    DialogAnswers answers_;
+};
+
+// The newest shown dialog, or null.
+wxDialog* NewestShownDialog()
+{
+    for (auto node = wxTopLevelWindows.GetLast(); node; node = node->GetPrevious())
+        if (auto* dialog = dynamic_cast<wxDialog*>(node->GetData()); dialog && dialog->IsShown()) return dialog;
+    return nullptr;
+}
+
+// A real-like tool library: the program's default inch tools and a metric
+// bull mill with the longest kind of name.
+std::shared_ptr<CTool> BullMM()
+{
+    std::shared_ptr<CTool> tool = MakeTool();
+    tool->SetUnits(1);
+    tool->SetToolNumber(1201);
+    tool->SetDiameter(12.7);
+    tool->SetCornerRadius(3.175);
+    tool->SetFluteLength(25.0);
+    tool->SetShaftDiameter(12.7);
+    tool->SetOverallLength(75.0);
+    return tool;
+}
+
+// Everything a dialog's opener may need: the application with its main
+// window over a loaded part, its UI host, tools and a machine.
+struct Session {
+    AppWithWindow& start;
+    Inspector& inspector;
+    CMainFrame& frame;
+    CRivelto& app;
+    std::shared_ptr<CTool> endMill = MakeFlatTool(201, 0.25, 0.75, 0.25, 1.5, 2);
+    std::shared_ptr<CTool> ballMill = MakeBallTool(111, 0.0625, 0.125, 0.125, 1.0, 2);
+    std::shared_ptr<CTool> bullMill = BullMM();
+    ToolChoiceServices tools;
+
+    Session(AppWithWindow& s, Inspector& i, CMainFrame& f) : start(s), inspector(i), frame(f), app(*s.app)
+    {
+        CToolLibrary& library = app.GetDocument()->GetToolLibrary();
+        for (const auto& tool : {endMill, ballMill, bullMill}) library.FindOrAdd(tool);
+        // The pickers answer with nothing chosen; the cutting values are
+        // the library's, as the commands give them.
+        tools.pickTool = [](std::shared_ptr<CTool> tool) { return tool; };
+        tools.cutValues = [](const std::shared_ptr<CTool>&) { return CutParameters{}; };
+    }
+    UiHost& Host() { return start.ui; }
+};
+
+// One window to open and inspect.
+struct Case {
+    const char* picture;  // the picture's file name, without scale and extension
+    std::function<void(Session&)> open;
+};
+
+// A dialog opened by the UI host and shown modally: inspected, then
+// cancelled.
+template <class Open>
+std::function<void(Session&)> Modal(const char* picture, Open open)
+{
+    return [picture, open](Session& s) {
+        InspectModal inspect(s.inspector, picture);
+        open(s);
+        EXPECT_EQ(inspect.Shown(), 1) << picture << ": one dialog shown";
+    };
+}
+
+// A toolpath dialog opened by the UI host on its values with the session's
+// tool of the given member.
+template <class Values, class Edit>
+std::function<void(Session&)> Toolpath(const char* picture, std::shared_ptr<CTool> Session::*tool, Edit edit)
+{
+    return Modal(picture, [tool, edit](Session& s) {
+        Values values;
+        values.tool = s.*tool;
+        (s.Host().*edit)(values, s.tools);
+    });
+}
+
+// A stock toolpath dialog (facing, stock-edge preparation) opened by the
+// UI host with the metric bull mill, in inch display.
+template <class Values, class Edit>
+std::function<void(Session&)> StockToolpath(const char* picture, Edit edit)
+{
+    return Modal(picture, [edit](Session& s) {
+        Values values;
+        values.parameters.tool = s.bullMill;
+        values.displayMM = false;
+        (s.Host().*edit)(values, s.tools);
+    });
+}
+
+// A dialog the test made and shows without a modal loop; destroyed after.
+void ShowAndInspect(Session& s, wxDialog* dialog, const char* picture)
+{
+    dialog->Show();
+    s.inspector.Inspect(*dialog, picture);
+    dialog->Hide();
+    dialog->Destroy();
+    PumpPending();
+}
+
+// A modeless window the UI host shows while its object lives.
+template <class Open>
+std::function<void(Session&)> Modeless(const char* picture, Open open)
+{
+    return [picture, open](Session& s) {
+        auto window = open(s);
+        wxDialog* dialog = NewestShownDialog();
+        ASSERT_NE(dialog, nullptr) << picture;
+        s.inspector.Inspect(*dialog, picture);
+        window.reset();
+        PumpPending();
+    };
+}
+
+class NoEvents : public OrientDialogEvents {
+public:
+    void OnFaceChosen(int) override {}
+    void OnFlip() override {}
+};
+
+class NoArrange : public dlgArrangeTarget, public ViewInputTarget {
+public:
+    void FlipSelected() override {}
+    void AlignSelectedZ(bool, double) override {}
+    void OnDone() override {}
+    bool OnViewMouse(const ViewPointer&) override { return false; }
+    bool OnViewKey(const ViewKeyPress&, bool) override { return false; }
+};
+
+hole Hole(double x, double y, double diameter)
+{
+    hole h;
+    h.p = Point2d(x, y);
+    h.zmin = -12.0;
+    h.diameter = diameter;
+    h.type = HoleType::Through;
+    return h;
+}
+
+std::vector<Case> Cases()
+{
+    return {
+        // The start screen first, as the program shows it at start.
+        {"start-screen", Modal("start-screen",
+                               [](Session& s) {
+                                   // Recent files of real-like names, the longest last.
+                                   const wchar_t* recent[] = {
+                                       L"/home/user/parts/mount_rush.stl", L"/home/user/parts/sphere_on_plate.stl",
+                                       L"/home/user/jobs/Guitar body, two-sided, rev C (walnut).rvf"};
+                                   for (int i = 0; i < 3; ++i)
+                                       s.app.GetPreferences().SetWString(("Recent" + std::to_string(i)).c_str(),
+                                                                         recent[i]);
+                                   StartScreen screen(s.app);
+                                   s.Host().ShowStartScreen(screen);
+                               })},
+        // The set-up dialogs.
+        {"select-job-type", Modal("select-job-type", [](Session& s) { s.Host().AskJobType(); })},
+        {"stock-dimensions", Modal("stock-dimensions",
+                                   [](Session& s) {
+                                       FlipStockValues values;
+                                       values.geometrySize = Point(163.0, 127.5, 38.1);
+                                       values.stockSize = Point(170.0, 133.35, 44.45);
+                                       s.Host().EditFlipStock(values);
+                                   })},
+        {"quick-flip-setup", Modal("quick-flip-setup",
+                                   [](Session& s) {
+                                       FlipOpValues values;
+                                       values.bottomOffset = values.facingDepth = values.edgeDistance = 2.032;
+                                       values.edgeDepth = 9.525;
+                                       values.facingTool = s.bullMill;
+                                       values.edgeTool = s.endMill;
+                                       values.displayMM = false;
+                                       s.Host().EditFlipOperations(values, s.tools);
+                                   })},
+        {"stock", Modal("stock",
+                        [](Session& s) {
+                            const BoundingBox part(Point(0, 0, 0), Point(163.0, 127.5, 38.1));
+                            const BoundingBox stock(Point(-5, -5, -2), Point(168.0, 132.5, 38.1));
+                            StockValues values = StockValuesFromBoxes(part, stock, false);
+                            s.Host().MakeStockDialog()->Execute(values);
+                        })},
+        {"program-zero", Modal("program-zero",
+                               [](Session& s) {
+                                   ProgramZeroChoice choice;
+                                   s.Host().AskProgramZero(s.app.GetDocument()->GetJob(), Point(0, 0, 0),
+                                                           Point(163.0, 127.5, 38.1), false, choice);
+                               })},
+        {"max-depth", Modal("max-depth",
+                            [](Session& s) {
+                                double depth = 38.1;
+                                s.Host().AskMaxDepth(0, BoundingBox(Point(0, 0, 0), Point(163.0, 127.5, 38.1)),
+                                                     depth);
+                            })},
+        {"retract-height", Modal("retract-height",
+                                 [](Session& s) {
+                                     Dimension height(0, 0.1);
+                                     s.Host().AskRetractHeight(height);
+                                 })},
+        {"retract-height-plain", [](Session& s) {
+             ShowAndInspect(s, new CdlgRetractHeight(&s.frame, Dimension(1, 2.54)), "retract-height-plain");
+         }},
+        {"region-type", Modal("region-type",
+                              [](Session& s) {
+                                  s.Host().AskRegionType({L"Rectangle (Center, Corner)", L"Exclude Polygon"},
+                                                         [] { return std::vector<std::wstring>{}; },
+                                                         [](int) { return std::vector<std::wstring>{}; });
+                              })},
+        {"support-dimensions", Modal("support-dimensions",
+                                     [](Session& s) {
+                                         Dimension width(0, 0.25), height(0, 0.125), z(0, 0.5);
+                                         s.Host().AskSupportDimensions(width, height, z, Dimension(0, 1.5),
+                                                                       Dimension(0, 0.0));
+                                     })},
+        {"add-supports", Modeless("add-supports", [](Session& s) { return s.Host().ShowAddSupports(); })},
+        {"instruction", Modeless("instruction",
+                                 [](Session& s) {
+                                     return s.Host().ShowInstruction(
+                                         L"Create Region",
+                                         L"Click two corners of the rectangle in the view.", [] {});
+                                 })},
+        {"rotate-geometry", Modal("rotate-geometry",
+                                  [](Session& s) {
+                                      RotateAngles angles;
+                                      s.Host().AskRotateGeometry(angles);
+                                  })},
+        {"rotate-objects", [](Session& s) {
+             ShowAndInspect(s,
+                            new dlgRotateObjects(&s.frame, wxID_ANY, "Rotate Objects", wxDefaultPosition,
+                                                 wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
+                            "rotate-objects");
+         }},
+        {"scale", Modal("scale",
+                        [](Session& s) {
+                            ScaleFactors factors;
+                            s.Host().MakeScaleDialog()->Execute(factors);
+                        })},
+        {"orient", Modeless("orient",
+                            [](Session& s) {
+                                static NoEvents events;
+                                auto window = s.Host().MakeOrientDialog(events);
+                                window->ShowState(Point(163.0, 127.5, 38.1), false, 4);
+                                window->Show();
+                                return window;
+                            })},
+        {"arrange", Modeless("arrange",
+                             [](Session& s) {
+                                 static NoArrange target;
+                                 return s.Host().ShowArrangePanel(target, target, false);
+                             })},
+        {"geometry-properties", Modal("geometry-properties",
+                                      [](Session& s) {
+                                          GeometryPropertyTexts texts;
+                                          texts.values = {L"-81.500 in", L"-63.750 in", L"0.000 in",
+                                                          L"81.500 in",  L"63.750 in",  L"38.100 in",
+                                                          L"163.000 in", L"127.500 in", L"38.100 in"};
+                                          texts.triangles = L"1234567 Triangles";
+                                          s.Host().ShowGeometryProperties(texts);
+                                      })},
+        {"image-settings", Modal("image-settings",
+                                 [](Session& s) {
+                                     ImageSettingsValues values;
+                                     values.imageWidth = 1024;
+                                     values.imageHeight = 768;
+                                     values.xSize = 101.6;
+                                     values.ySize = 76.2;
+                                     values.zSize = 6.35;
+                                     values.pixelsPerMM = 10.08;
+                                     values.displayMM = false;
+                                     s.Host().EditImageSettings(values);
+                                 })},
+        {"smooth-bitmap", Modal("smooth-bitmap", [](Session& s) { AskSmoothnessLevel(&s.frame, 25); })},
+        {"scale-height", [](Session& s) {
+             ShowAndInspect(s,
+                            new dlgScaleHeight(&s.frame, wxID_ANY, "Scale Height", wxDefaultPosition,
+                                               wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
+                            "scale-height");
+         }},
+        {"triangulate", [](Session& s) {
+             auto windows = s.Host().MakeTriangulateWindows();
+             wxTheApp->CallAfter([&s] {
+                 wxDialog* dialog = NewestShownDialog();
+                 if (!dialog) return;
+                 s.inspector.Inspect(*dialog, "triangulate");
+                 Click(*dialog, wxID_CANCEL);
+             });
+             Dimension tolerance(0, 0.001);
+             windows->AskTolerance(Dimension(0, 0.0001), Dimension(0, 0.1), tolerance);
+         }},
+        // The tool, machine and preference dialogs.
+        {"pick-tool", Modal("pick-tool",
+                            [](Session& s) {
+                                s.Host().PickTool(s.app.GetDocument()->GetToolLibrary(), 0,
+                                                  s.app.GetSelectedMachine());
+                            })},
+        {"edit-tool", [](Session& s) {
+             auto* dialog = new CdlgEditTool(&s.frame, 10091, "Edit Tool", wxDefaultPosition, wxSize(400, 300),
+                                             wxDEFAULT_DIALOG_STYLE);
+             InspectModal inspect(s.inspector, "edit-tool");
+             dialog->Execute(s.bullMill, false, s.app.GetSelectedMachine());
+             dialog->Destroy();
+         }},
+        {"tool-editor", Modal("tool-editor", [](Session& s) { EditTool(s.bullMill, &s.frame); })},
+        {"select-machine", Modal("select-machine",
+                                 [](Session& s) {
+                                     int selected = 0;
+                                     s.Host().ChooseMachine({L"Generic 3-Axis Router (16 x 16 x 3 in)",
+                                                             L"Desktop Mill 300 x 200 x 100 mm"},
+                                                            selected);
+                                 })},
+        {"machine-configuration", Modal("machine-configuration",
+                                        [](Session& s) {
+                                            CMachine machine = s.app.GetSelectedMachine();
+                                            s.Host().EditMachine(machine, false);
+                                        })},
+        {"preferences", [](Session& s) {
+             InspectModal inspect(s.inspector, "preferences");
+             CdlgPrefs dialog(&s.frame, s.app.GetPreferences());
+             dialog.ShowModal();
+         }},
+        {"select-post-processor", [](Session& s) {
+             auto* dialog = new dlgSelectPostProcessor(&s.frame);
+             dialog->SetPosts({"LinuxCNC (inch)", "LinuxCNC (mm)", "Mach3 Arcs (inch)", "GRBL (mm)"});
+             dialog->SetSelection(1);
+             ShowAndInspect(s, dialog, "select-post-processor");
+         }},
+        // The toolpath dialogs.
+        {"roughing", Toolpath<RoughDialogValues>("roughing", &Session::endMill, &UiHost::EditRoughToolpath)},
+        {"facing", StockToolpath<FacingDialogValues>("facing", &UiHost::EditFacingToolpath)},
+        {"stock-edge-preparation",
+         StockToolpath<StockPrepDialogValues>("stock-edge-preparation", &UiHost::EditStockPrepToolpath)},
+        {"cutout", Toolpath<CutoutDialogValues>("cutout", &Session::bullMill, &UiHost::EditCutoutToolpath)},
+        {"parallel-finish", Toolpath<ParallelDialogValues>("parallel-finish", &Session::ballMill,
+                                                            &UiHost::EditParallelFinishToolpath)},
+        {"pencil-finish",
+         Toolpath<PencilDialogValues>("pencil-finish", &Session::ballMill, &UiHost::EditPencilToolpath)},
+        {"finish", Toolpath<FinishDialogValues>("finish", &Session::ballMill, &UiHost::EditFinishToolpath)},
+        {"waterline-finish", Toolpath<WaterlineDialogValues>("waterline-finish", &Session::bullMill,
+                                                              &UiHost::EditWaterlineFinishToolpath)},
+        {"contour", Modal("contour",
+                          [](Session& s) {
+                              ContourDialogValues values;
+                              values.tool = s.endMill;
+                              values.contourCount = 12;
+                              s.Host().EditContourToolpath(values, s.tools);
+                          })},
+        {"select-contours", [](Session& s) {
+             auto* dialog = new SelectDialog(&s.frame, nullptr);
+             dialog->UpdateList({{L"Polyline 1 (12 points)", true}, {L"Polyline 2 (1234 points)", false}});
+             ShowAndInspect(s, dialog, "select-contours");
+         }},
+        {"hole-list", Modeless("hole-list",
+                               [](Session& s) {
+                                   static std::vector<hole> holes = {Hole(10, 10, 6.35), Hole(30, 10, 6.35),
+                                                                     Hole(50, 20, 3.175)};
+                                   UiHost::HoleListSettings settings;
+                                   settings.displayMM = false;
+                                   auto list = s.Host().MakeHoleList(settings, holes);
+                                   list->Show();
+                                   return list;
+                               })},
+        {"select-drills", Modal("select-drills",
+                                [](Session& s) {
+                                    drill_group group;
+                                    group.diameter = 6.35;
+                                    group.holes = {Hole(10, 10, 6.35), Hole(30, 10, 6.35)};
+                                    group.toolNumber = 301;
+                                    group.tipAngle = 118;
+                                    std::vector<drill_group> groups = {group};
+                                    s.Host().SelectDrills(groups, false);
+                                })},
+        {"inspect-toolpaths", [](Session& s) {
+             auto* command = dynamic_cast<CCMDInspectToolpath*>(FindCommand("InspectToolpath"));
+             ASSERT_NE(command, nullptr);
+             ShowAndInspect(s, new InspectDialog(&s.frame, *command), "inspect-toolpaths");
+         }},
+        // The question and page dialogs.
+        {"buttons", Modal("buttons",
+                          [](Session& s) {
+                              s.Host().AskButtons(L"Save Project", L"Save changes before closing?",
+                                                  {L"Save", L"Don't Save", L"Cancel"});
+                          })},
+        {"yes-no", [](Session& s) {
+             InspectModal inspect(s.inspector, "yes-no");
+             CdlgYesNo dialog(&s.frame);
+             dialog.ShowModal();
+         }},
+        {"yes-no-message", [](Session& s) {
+             InspectModal inspect(s.inspector, "yes-no-message");
+             rvYesNo dialog(&s.frame, wxID_ANY, "YesNo", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+             dialog.ShowModal("Warning", "All existing toolpaths and setup will be deleted.  Continue?");
+         }},
+        {"yes-no-dont-ask", Modal("yes-no-dont-ask",
+                                  [](Session& s) {
+                                      AskYesNoRemembered(&s.frame, s.app.GetPreferences(),
+                                                         RememberedAnswers::YesAndNo, "Warning",
+                                                      "The pixels per inch are very high; the relief will be "
+                                                      "large and slow to machine. Continue?",
+                                                      "DialogFitQuestion");
+                                  })},
+        // The toolkit's own choice and text dialogs, as the program fills them.
+        {"choice", Modal("choice",
+                         [](Session& s) {
+                             s.Host().AskChoice(L"Select Material", L"Choose the stock's material:",
+                                                {L"Wood - Hard", L"Wood - Soft", L"Aluminium 6061",
+                                                 L"Machinable Wax", L"Foam (Polyurethane, 15 lb/ft\u00b3)"},
+                                                0);
+                         })},
+        {"text", Modal("text",
+                       [](Session& s) {
+                           s.Host().AskText(L"Tolerance (in):", L"Set Tolerance", L"0.0010", true);
+                       })},
+        {"html-page", Modal("html-page",
+                            [](Session& s) {
+                                s.Host().ShowHtmlPage(L"Check for Updates",
+                                                      "<h3>Rivelto is up to date</h3><p>Version 1.0.0</p>");
+                            })},
+        {"web-page", Modal("web-page",
+                           [](Session& s) { s.Host().ShowWebDialog("about:blank", L"Getting Started", true, 0, 0); })},
+    };
+}
+
+// The dialog classes of the program's sources: every class derived from
+// wxDialog or from another of them. A class that others derive from is
+// covered by them.
+std::set<std::string> DialogClassesOfTheSources()
+{
+    // RIVELTO_TEST_DATA is apps/rivelto/tests/window/data.
+    const std::filesystem::path data(RIVELTO_TEST_DATA);
+    const std::filesystem::path sources = data.parent_path().parent_path().parent_path() / "src";
+    const std::regex declaration(R"(class\s+(\w+)\s*(?:final\s*)?:\s*public\s+(\w+))");
+    std::map<std::string, std::string> baseOf;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sources)) {
+        if (entry.path().extension() != ".h") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string content = text.str();
+        for (std::sregex_iterator it(content.begin(), content.end(), declaration), end; it != end; ++it)
+            baseOf[(*it)[1]] = (*it)[2];
+    }
+    const auto isDialog = [&](std::string name) {
+        for (int depth = 0; depth < 8 && baseOf.count(name); ++depth) {
+            name = baseOf[name];
+            if (name == "wxDialog") return true;
+        }
+        return false;
+    };
+    std::set<std::string> dialogs, bases;
+    for (const auto& [name, base] : baseOf) {
+        if (!isDialog(name)) continue;
+        dialogs.insert(name);
+        bases.insert(base);
+    }
+    for (const std::string& base : bases) dialogs.erase(base);
+    return dialogs;
+}
+
+// The dialogs of the layout files in the image folder beside the program.
+std::set<std::string> DialogLayouts()
+{
+    std::set<std::string> names;
+    const std::filesystem::path folder = std::filesystem::path(RIVELTO_EXECUTABLE).parent_path() / "img";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".xrc") continue;
+        wxXmlDocument document;
+        if (!document.Load(entry.path().string())) {
+            ADD_FAILURE() << "unreadable layout file " << entry.path();
+            continue;
+        }
+        for (wxXmlNode* node = document.GetRoot()->GetChildren(); node; node = node->GetNext())
+            if (node->GetName() == "object" && node->GetAttribute("class") == "wxDialog")
+                names.insert(node->GetAttribute("name").utf8_string());
+    }
+    return names;
+}
+
+// The side panel with a quick-flip job of four toolpaths (its zero row
+// holds a line per set-up), as the main window shows it at its start-up
+// size.
+void InspectSidePanel(Session& s)
+{
+    auto job = s.app.GetDocument()->GetJob();
+    job->CreateQuickFlipSetups();
+    job->SetStock(MakeRectStock(Point(0, 0, 0), Point(163.0, 127.5, 38.1)));
+    for (const wchar_t* name : {L"Face Top", L"Stock Edge Preparation"}) {
+        std::shared_ptr<CMachineOp> op;
+        if (name[0] == L'F') op = std::make_shared<rvOpFace>();
+        else op = std::make_shared<rvOpStockEdgePrep>();
+        op->SetName(name);
+        job->GetSetup(0)->AddOperation(op);
+    }
+    for (const wchar_t* name : {L"Roughing", L"Parallel Finish"}) {
+        auto op = std::make_shared<rvOpFace>();
+        op->SetName(name);
+        job->GetSetup(1)->AddOperation(op);
+    }
+    s.frame.RefreshJobSummary();
+    s.frame.RefreshToolpathList();
+    LeftPane* pane = s.frame.GetLeftPane();
+    ASSERT_NE(pane, nullptr);
+    s.inspector.Inspect(*pane, "side-panel-four-toolpaths");
+    // Every row of the list lies wholly inside the list's client area.
+    auto* list = dynamic_cast<wxListCtrl*>(pane->FindWindow(LeftPane::kToolpathListId));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 4);
+    const wxSize client = list->GetClientSize();
+    for (long row = 0; row < list->GetItemCount(); ++row) {
+        wxRect rect;
+        ASSERT_TRUE(list->GetItemRect(row, rect, wxLIST_RECT_BOUNDS));
+        EXPECT_TRUE(rect.y >= 0 && rect.GetBottom() < client.y)
+            << "row " << row << " at y " << rect.y << ", " << rect.height << " high, in a list " << client.y
+            << " high";
+    }
+}
+
+TEST(DialogFitProbe, InspectsEveryWindow)
+{
+    const char* scale = std::getenv(kProbeVariable);
+    if (!scale) GTEST_SKIP() << "run by DialogFit in a process of its own";
+    ProgramImageFolder images;
+    ASSERT_TRUE(ProgramImageFolder::Loaded());
+    // Before the first window: GTK sizes each window by the frame the
+    // manager gives it, as on a user's desktop.
+    WindowManager manager;
+    ASSERT_TRUE(manager.Running()) << "no window manager: scripts/setup installs openbox";
+    AppWithWindow start;
+    CMainFrame& frame = OpenWithStartupPart(start);
+    Inspector inspector(scale);
+    Session session(start, inspector, frame);
+    // Each twice in a row: GTK guesses a new kind of window's frame the
+    // first time and takes the one it learnt the next, and both must fit.
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.picture);
+        for (const char* round : {"opened the first time", "opened again"}) {
+            SCOPED_TRACE(round);
+            c.open(session);
+            PumpPending();
+        }
+    }
+    InspectSidePanel(session);
+
+    for (const std::string& name : DialogClassesOfTheSources())
+        EXPECT_TRUE(inspector.classes.count(name)) << "the dialog class " << name << " was not shown";
+    for (const std::string& name : DialogLayouts())
+        EXPECT_TRUE(inspector.names.count(name)) << "the dialog layout " << name << " was not shown";
+    std::printf("pictures in %s\n", inspector.Folder().c_str());
+    std::printf(kSummaryFormat, inspector.count);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+TEST(DialogFit, EveryDialogAndTheSidePanelShowAllTheyHoldAtEveryScale)
+{
+    if (std::getenv(kProbeVariable)) GTEST_SKIP() << "the probe's own process";
+    struct Scale {
+        const char* name;
+        const char* environment;
+    } scales[] = {
+        {"1", ""},
+        // A screen of 1280 x 800 logical pixels, as a hi-DPI laptop's.
+        {"2", "GDK_SCALE=2 OWN_DISPLAY_SCREEN=2560x1600x24"},
+        {"text-1.5", "GDK_DPI_SCALE=1.5"},
+    };
+    // The probes run side by side, each on an X display of its own with a
+    // window manager of its own, so that no window covers another's
+    // picture.
+    std::vector<ProbeProcess> probes;
+    for (const Scale& s : scales)
+        probes.emplace_back(std::string(s.environment) + " " + kProbeVariable + "=" + s.name,
+                            "DialogFitProbe.InspectsEveryWindow", RIVELTO_OWN_DISPLAY);
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        SCOPED_TRACE(std::string("scale ") + scales[i].name);
+        std::string output;
+        const bool passed = probes[i].Finish(output);
+        int count = 0;
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);) {
+            std::sscanf(line.c_str(), kSummaryFormat, &count);
+            if (line.rfind("pictures in ", 0) == 0) std::printf("scale %s: %s\n", scales[i].name, line.c_str());
+        }
+        EXPECT_TRUE(passed) << output;
+        EXPECT_GT(count, 40) << "every dialog and the side panel looked at";
+    }
+}
+
+}  // namespace
+
+}  // namespace dialog_fit_window_test

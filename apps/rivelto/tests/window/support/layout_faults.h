@@ -1,0 +1,23 @@
+#pragma once
+// What a user would see cut off in a shown window: a control that does not
+// lie wholly inside the client area of the window or group that holds it,
+// a label (static text, check box, radio button, button, link) whose text
+// is wider or taller than the control that shows it, and a picture drawn
+// larger than its control. Sizes are the
+// toolkit's logical pixels; text is measured in the control's own font.
+#include <string>
+#include <vector>
+
+class wxWindow;
+
+namespace rivelto::test {
+
+// One line per fault, naming the control by its class, name and label, its
+// rectangle and what it does not fit in. Only shown controls count; the
+// parts that a control builds itself (a list's rows window, a field's
+// buttons) are the control's own and not looked into. A scrolled window's
+// children may lie anywhere down its virtual height but not beyond its
+// width: it never scrolls sideways.
+std::vector<std::string> LayoutFaults(wxWindow& top);
+
+}  // namespace rivelto::test
