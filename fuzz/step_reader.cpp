@@ -1,8 +1,9 @@
 // STEP text of any content, read and transferred as the STEP reader does
 // (StepTransferRoots) under Open CASCADE's signal guard, as ReadStep runs
 // it: the process never ends on a damaged file; the transfer ends with one
-// of the reader's statuses, shapes exactly when it says done, or with a
-// failure that names itself.
+// of the reader's statuses, shapes exactly when it says done, and a count of
+// the solids it could not read that is no more than the file holds, or with
+// a failure that names itself.
 //
 // Meshing is left out: a damaged number makes a part of any size, and the
 // fixed deflection of 0.0025 mm would mesh a part kilometres long for days,
@@ -43,10 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& path = FuzzInputFile(data, size);
     const Handle(TopTools_HSequenceOfShape) shapes = new TopTools_HSequenceOfShape();
     int status = -1;
+    StepSolidCount solids;
     std::string failure;
-    if (RunWithOcctSignals([&] { status = StepTransferRoots(path, shapes); }, failure)) {
+    if (RunWithOcctSignals([&] { status = StepTransferRoots(path, shapes, &solids); }, failure)) {
         FuzzCheck(status >= 0 && status <= IFSelect_RetStop);
         FuzzCheck((status == IFSelect_RetDone) == !shapes->IsEmpty());
+        FuzzCheck(solids.notRead >= 0 && solids.notRead <= solids.inFile);
     } else {
         FuzzCheck(!failure.empty());
     }

@@ -3,7 +3,9 @@
 // it or, with "replace", kept and refitted; the window's steps, the deferred
 // fit and the queued orientation; files without a solid, a damaged one
 // among them, are the error "The file contained no geometry" and change
-// nothing. What the meshes hold is the STEP reader's own test.
+// nothing; a file damaged in one of its solids opens with the others and
+// says how many are missing. What the meshes hold is the STEP reader's own
+// test.
 #include "app/preferences.h"
 
 #include "rivelto/polygon_object.h"
@@ -14,6 +16,7 @@
 #include "support/app_fixture.h"
 #include "support/loader_checks.h"
 #include "support/step_fixtures.h"
+#include "support/step_text.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,32 @@ TEST_F(OpenStepFile, ReplaceKeepsTheJobAndRefitsItsStock)
     // Only a true boolean replaces.
     ASSERT_TRUE(app->ExecuteCommand("open_step_file", LoaderParams(path, R"({"replace":1})")));
     EXPECT_TRUE(doc->GetJob()->MachineBoundary().empty());
+}
+
+TEST_F(OpenStepFile, APartlyReadFileOpensWithWhatItGaveAndSaysHowManySolidsAreMissing)
+{
+    StartWithCube();
+    const std::string row = dir.File("row.step");
+    rivelto::test::WriteStepBoxRow(row, 3);
+    const std::string text = rv::test::ScratchDir::Read(row);
+    // The second box's shell replaced by a placement.
+    const std::string damaged = dir.Write(
+        "damaged.step", rivelto::test::WithStepParameter(text, "MANIFOLD_SOLID_BREP", 1, 1,
+                                                         rivelto::test::StepEntityName(text, "AXIS2_PLACEMENT_3D", 0)));
+
+    ASSERT_TRUE(app->ExecuteCommand("open_step_file", LoaderParams(damaged)));
+    CRiveltoDoc* doc = app->GetDocument();
+    ASSERT_EQ(PartOf(doc)->GetObjectCount(), 2);
+    EXPECT_NEAR(PartBox(doc).Size().x, 52, 1e-9);  // the first box's side to the third's
+    EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{L"Warning|1 of 3 solids could not be read"});
+    EXPECT_EQ(window.steps.front(), L"AddRecentFile " + ToWide(damaged));
+    EXPECT_EQ(QueuedText(*app), std::vector<std::string>{kOrient});
+
+    // A whole file says nothing.
+    ui.ClearCalls();
+    ASSERT_TRUE(app->ExecuteCommand("open_step_file", LoaderParams(row)));
+    EXPECT_EQ(PartOf(doc)->GetObjectCount(), 3);
+    EXPECT_TRUE(ui.Messages().empty());
 }
 
 TEST_F(OpenStepFile, FilesWithoutASolidAreAnErrorAndChangeNothing)

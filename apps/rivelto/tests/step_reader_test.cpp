@@ -18,6 +18,7 @@
 #include "support/captured_log.h"
 #include "support/scratch_dir.h"
 #include "support/step_fixtures.h"
+#include "support/step_text.h"
 
 namespace step_reader_test {
 
@@ -301,6 +302,64 @@ TEST(StepReader, DamagedSamplePartsAreRefusedOrReadWithoutACrash)
         // triangles.
         EXPECT_LE(model->GetObjectCount(), static_cast<int>(MeasureStepSolids(sample).size()));
         for (const auto& object : model->GetObjectList()) EXPECT_GT(object->TriangleCount(), 0);
+    }
+}
+
+TEST(StepReader, SolidsThatCouldNotBeReadAreCounted)
+{
+    // Open CASCADE's row of three boxes, and occt-misc's screw, each with
+    // one entity damaged as a bad disk or transfer leaves it: a reference to
+    // an entity of the wrong kind. The solids that survive are the part.
+    ScratchDir dir;
+    const std::string row = dir.File("row.step");
+    rivelto::test::WriteStepBoxRow(row, 3);
+    const std::string boxes = ScratchDir::Read(row);
+    const std::string placement = rivelto::test::StepEntityName(boxes, "AXIS2_PLACEMENT_3D", 0);
+    ASSERT_FALSE(placement.empty());
+    const auto broken = [&](const std::string& text, const char* type, int which, int parameter,
+                            const std::string& value) {
+        const std::string damaged = rivelto::test::WithStepParameter(text, type, which, parameter, value);
+        EXPECT_FALSE(damaged.empty()) << type << " " << which;
+        return damaged;
+    };
+    const std::string secondSolid = broken(boxes, "MANIFOLD_SOLID_BREP", 1, 1, placement);
+    const std::string screw = ScratchDir::Read(std::string(rivelto::test::kStepSamples) + "screw.step");
+    struct Case {
+        const char* why;
+        std::string text;
+        StepSolidCount expected;
+        int objects;  // in the part; 0: no part
+        double firstWidth = 10;  // of the first object, mm; 0: not looked at
+    };
+    const Case cases[] = {
+        {"three boxes as written", boxes, {3, 0}, 3},
+        {"the second box's shell replaced by a placement", secondSolid, {3, 1}, 2},
+        {"the first and second boxes' shells replaced", broken(secondSolid, "MANIFOLD_SOLID_BREP", 0, 1, placement),
+         {3, 2}, 1, 12},
+        // The box then comes out as a shell, which is no part of a solid.
+        {"a face of the second box without its surface", broken(boxes, "ADVANCED_FACE", 6, 2, placement), {3, 1}, 2},
+        {"the first box's representation holding its shell, not its solid",
+         broken(boxes, "ADVANCED_BREP_SHAPE_REPRESENTATION", 0, 1,
+                "(" + rivelto::test::StepEntityName(boxes, "CLOSED_SHELL", 0) + ")"),
+         {3, 1}, 2, 11},
+        {"the screw as written", screw, {1, 0}, 1, 0},
+        {"the screw's one solid without its shell",
+         broken(screw, "MANIFOLD_SOLID_BREP", 0, 1, rivelto::test::StepEntityName(screw, "CARTESIAN_POINT", 0)),
+         {1, 1}, 0},
+        {"no STEP file", "0\nSECTION\n0\nEOF\n", {0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string path = dir.Write("damaged.step", c.text);
+        CapturedLog log;
+        StepSolidCount solids{-1, -1};
+        const auto model = LoadStepModel(path, &solids);
+        EXPECT_EQ(solids.inFile, c.expected.inFile);
+        EXPECT_EQ(solids.notRead, c.expected.notRead);
+        ASSERT_EQ(model ? model->GetObjectCount() : 0, c.objects);
+        if (c.objects > 0 && c.firstWidth > 0) {
+            EXPECT_NEAR(model->GetObject(0)->GetBounds().Size().x, c.firstWidth, 1e-6);
+        }
     }
 }
 

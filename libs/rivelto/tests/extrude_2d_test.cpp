@@ -4,11 +4,12 @@
 // area times the thickness, at their size in millimetres.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <map>
-#include <numbers>
-#include <sstream>
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <numbers>
+#include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "rivelto/polygon_object.h"
 #include "rv/file_writer_3d.h"
 #include "rv/str.h"
+#include "support/mesh_manifold.h"
 #include "support/reader_files.h"
 
 namespace extrude_2d_test {
@@ -27,6 +29,7 @@ namespace {
 using rivelto_test::RunCommand;
 using rivelto_test::ScratchFolder;
 using rivelto_test::ShellQuote;
+using rivelto::test::FindMeshFaults;
 
 const std::string kData = std::string(RIVELTO_TEST_DATA) + "/extrude/";
 
@@ -73,38 +76,34 @@ double CrossingCirclesArea()
     return area;
 }
 
+// The odd-rule area of the scribble below, counted on a grid of cell
+// centres 0.0001 apart (a ray to +X crosses its sides an odd number of
+// times).
+double ScribbleArea()
+{
+    const Point2d corners[] = {{0.01765, 0.01701}, {0.01341, 0.03044}, {0.00951, 0.04691}, {0.02242, 0.00108},
+                               {0.01393, 0.02938}, {0.00322, 0.03794}, {0.02244, 0.01613}};
+    const double step = 0.0001;
+    double area = 0;
+    for (double x = step / 2; x < 0.03; x += step)
+        for (double y = step / 2; y < 0.05; y += step) {
+            bool inside = false;
+            for (std::size_t i = 0, j = std::size(corners) - 1; i < std::size(corners); j = i++) {
+                const Point2d& a = corners[i];
+                const Point2d& b = corners[j];
+                if ((a.y > y) != (b.y > y) && x < a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x)) inside = !inside;
+            }
+            area += inside * step * step;
+        }
+    return area;
+}
+
 // The volume the faces enclose, positive when they face outward.
 double SignedVolume(const std::vector<CFace>& faces)
 {
     double sum = 0;
     for (const CFace& f : faces) sum += Point(f.p1).Dot(Point(f.p2).Cross(Point(f.p3)));
     return sum / 6;
-}
-
-// Every edge run as often one way as the other by the faces that have it:
-// the faces close up and agree in orientation (an edge where two pieces
-// touch may have four faces).
-bool ClosedAndConsistent(const std::vector<CFace>& faces, std::string& why)
-{
-    std::map<std::pair<std::tuple<float, float, float>, std::tuple<float, float, float>>, int> runs;
-    for (const CFace& f : faces) {
-        const Pointf* v[3] = {&f.p1, &f.p2, &f.p3};
-        for (int i = 0; i < 3; ++i) {
-            const Pointf& a = *v[i];
-            const Pointf& b = *v[(i + 1) % 3];
-            auto ka = std::make_tuple(a.x, a.y, a.z), kb = std::make_tuple(b.x, b.y, b.z);
-            if (ka < kb) ++runs[{ka, kb}];
-            else --runs[{kb, ka}];
-        }
-    }
-    for (const auto& [edge, balance] : runs)
-        if (balance != 0) {
-            why = "edge from (" + std::to_string(std::get<0>(edge.first)) + ", " +
-                  std::to_string(std::get<1>(edge.first)) + ", " + std::to_string(std::get<2>(edge.first)) +
-                  ") unbalanced by " + std::to_string(balance);
-            return false;
-        }
-    return true;
 }
 
 TEST(ExtrudeContours, PlatesFaceOutwardAndClose)
@@ -139,6 +138,28 @@ TEST(ExtrudeContours, PlatesFaceOutwardAndClose)
         {"outlines that share a side", {Square(0, 0, 10), Polygon({{10, 0}, {15, 5}, {10, 10}})}, 125},
         {"squares touching at a corner", {Square(0, 0, 5), Square(5, 5, 5)}, 50},
         {"a square inside another touching its side", {Square(0, 0, 10), Square(0, 2, 4)}, 84},
+        // Three fans about one corner: each gets a corner of its own.
+        {"three triangles touching at a point",
+         {Polygon({{0, 0}, {4, -1}, {4, 1}}), Polygon({{0, 0}, {-2, 4}, {-4, 3}}),
+          Polygon({{0, 0}, {-3, -4}, {-1, -4}})},
+         4 + 5 + 4},
+        {"a square touching itself at a corner", {Polygon({{0, 0}, {5, 0}, {5, 5}, {10, 5}, {10, 10}, {5, 10}, {5, 5},
+                                                           {0, 5}})}, 50},
+        // LibreCAD's block/block14.dxf: corners in line across an arrow's
+        // stem, where the tessellator leaves triangles without area.
+        {"corners in line across a notch",
+         {Polygon({{15, 0}, {15, -5}, {10, -5}, {20, -10}, {30, -5}, {25, -5}, {25, 0}, {40, 0}, {40, 30}, {0, 30},
+                   {0, 0}})},
+         1300},
+        // Far from the origin single precision moves the corners the
+        // tessellator makes where sides cross, and turns slivers over.
+        {"a scribble of crossing sides far from the origin",
+         {Polygon({{3000.01765, 2000.01701}, {3000.01341, 2000.03044}, {3000.00951, 2000.04691},
+                   {3000.02242, 2000.00108}, {3000.01393, 2000.02938}, {3000.00322, 2000.03794},
+                   {3000.02244, 2000.01613}})},
+         // Single precision there moves each corner by up to 1.2e-4 mm, which
+         // moves sides of the 0.05 mm scribble by a fifth of its area.
+         ScribbleArea(), 0.2},
     };
     const double thickness = 2.5;
     for (const Case& c : cases) {
@@ -147,14 +168,12 @@ TEST(ExtrudeContours, PlatesFaceOutwardAndClose)
         std::vector<CPolyline> outlines;
         ExtrudeContours(c.contours, faces, thickness, &outlines);
         ASSERT_FALSE(faces.empty());
-        std::string why;
-        EXPECT_TRUE(ClosedAndConsistent(faces, why)) << why;
+        // Closed and 2-manifold, every face with an area and its normal.
+        const rivelto::test::MeshFaults faults = FindMeshFaults(faces);
+        EXPECT_TRUE(faults.None()) << faults.Text();
         EXPECT_NEAR(SignedVolume(faces), c.area * thickness, c.tolerance * c.area);
         for (const CFace& f : faces) {
-            // The tessellator may leave triangles of no area where a corner
-            // lies on an edge; they have no winding to check.
-            const bool flat = (f.p2 - f.p1).Cross(f.p3 - f.p1).Length() == 0;
-            EXPECT_TRUE(f.CheckOrder() || flat);
+            EXPECT_TRUE(f.CheckOrder());
             const bool bottom = f.p1.z == 0 && f.p2.z == 0 && f.p3.z == 0;
             const bool top = f.p1.z == thickness && f.p2.z == thickness && f.p3.z == thickness;
             const Pointf expected = bottom ? Pointf(0, 0, -1) : top ? Pointf(0, 0, 1) : f.normal;
@@ -189,6 +208,37 @@ TEST(ExtrudeContours, WallsFaceAwayFromTheSolid)
         EXPECT_TRUE(inRing(middle - Point(f.normal) * 0.01));
     }
     EXPECT_EQ(walls, 16);
+}
+
+TEST(ExtrudeContours, ScribblesOfCrossingSidesGivePlatesWithoutFaults)
+{
+    // Outlines of random corners cross each other and themselves all over:
+    // many corners where the region's border passes twice, many cut points
+    // that single precision moves, slivers and needles. Drawn small and
+    // large, near the origin and far from it, down to a 0.05 mm scribble
+    // 3 m out, which single precision holds in 200 of its steps.
+    struct Case {
+        double offset;  // of the drawing from the origin, mm
+        double size;    // of the box the corners are drawn in, mm
+    };
+    const Case cases[] = {{0, 0.05}, {0, 5}, {0, 500}, {300, 0.05}, {300, 50}, {3000, 0.05}, {3000, 5}, {3000, 500}};
+    for (const Case& c : cases) {
+        std::mt19937 draw(20261214);
+        std::uniform_real_distribution<double> unit(0, 1);
+        for (int trial = 0; trial < 40; ++trial) {
+            SCOPED_TRACE("offset " + std::to_string(c.offset) + ", size " + std::to_string(c.size) + ", trial " +
+                         std::to_string(trial));
+            std::vector<CPolyline> outlines(1 + trial % 3);
+            for (CPolyline& outline : outlines)
+                for (int i = 0; i < 4 + trial % 7; ++i)
+                    outline.Add(Point(c.offset + c.size * unit(draw), 0.7 * c.offset + c.size * unit(draw), 0));
+            std::vector<CFace> faces;
+            ExtrudeContours(outlines, faces, 1);
+            const rivelto::test::MeshFaults faults = FindMeshFaults(faces);
+            EXPECT_TRUE(faults.None()) << faults.Text();
+            EXPECT_GE(SignedVolume(faces), 0);
+        }
+    }
 }
 
 TEST(ExtrudeContours, NothingToFill)
@@ -309,10 +359,8 @@ TEST(Extrusion, CrossingCirclesOfADrawingCloseThePlate)
     ASSERT_EQ(ReadDrawingContours(kData + "librecad_kin47.dxf", drawing), "");
     std::vector<CFace> faces;
     ExtrudeContours(drawing.closed, faces, 2);
-    std::string why;
-    EXPECT_TRUE(ClosedAndConsistent(faces, why)) << why;
-    for (const CFace& f : faces)
-        EXPECT_FALSE(f.p1.IsEqualExact(f.p2) || f.p2.IsEqualExact(f.p3) || f.p3.IsEqualExact(f.p1));
+    const rivelto::test::MeshFaults faults = FindMeshFaults(faces);
+    EXPECT_TRUE(faults.None()) << faults.Text();
     EXPECT_NEAR(SignedVolume(faces), 76.5515494 * 2, 0.001 * 76.55 * 2 + 202 * 0.0002 * 2);
 }
 

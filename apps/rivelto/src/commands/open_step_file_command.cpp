@@ -12,10 +12,13 @@
 //
 // A file that gives no solid (unreadable, not STEP, surfaces only) is the
 // error "The file contained no geometry" and leaves the document as it was.
+// A damaged file that gives some of its solids is opened with those, and a
+// warning says "N of M solids could not be read".
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
 #include "commands/fit_after_load.h"
+#include "commands/with_value.h"
 #include "step/step_reader.h"
 #include "ui/ui_host.h"
 
@@ -27,11 +30,19 @@
 #include "rv/dimension.h"
 #include "rv/json_value.h"
 #include "rv/str.h"
+#include "rv/translate.h"
 
 #include <memory>
 #include <string>
 
 namespace {
+
+// "N of M solids could not be read", translated.
+std::wstring UnreadSolidsText(const StepSolidCount& solids)
+{
+    return WithValue(WithValue(TranslateText("{} of {} solids could not be read"), std::to_wstring(solids.notRead)),
+                     std::to_wstring(solids.inFile));
+}
 
 class CCMDOpenStepFile : public CCAMCommand {
 public:
@@ -46,7 +57,8 @@ public:
         bool replace = false;
         params.Get("replace").GetBool(replace, false);
 
-        const std::shared_ptr<CPolygonModel2> model = LoadStepModel(path);
+        StepSolidCount solids;
+        const std::shared_ptr<CPolygonModel2> model = LoadStepModel(path, &solids);
         if (!model) return Result::Error(kNoGeometryMessage);
 
         const std::shared_ptr<CRiveltoDoc> document = doc->shared_from_this();
@@ -65,6 +77,9 @@ public:
         // deferred fit measures it.
         Ui().Yield();
         FitViewAfterLoad(*app, Ui());
+        // A damaged file may give only some of its solids: the part is
+        // opened with those, and the user is told.
+        if (solids.notRead > 0) app->ShowWarning(UnreadSolidsText(solids));
 
         json_value orientParams;
         orientParams["fileUnitsFixed"].SetBool(true);

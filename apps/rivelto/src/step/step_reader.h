@@ -16,15 +16,27 @@ class CPolygonModel2;
 inline constexpr double kStepLinearDeflection = 0.0025;  // mm, chord to surface
 inline constexpr double kStepAngularDeflection = 0.5;    // radians between neighbouring normals
 
+// The solids (solid model entities: manifold solid B-reps, faceted and
+// with voids among them) a STEP file holds, and how many of them Open
+// CASCADE could not make into a solid (a damaged entity, a reference to the
+// wrong kind of entity, a face that could not be read, a solid that no
+// representation the transfer reaches holds): those are missing from the
+// part. A solid that a file places twice counts once.
+struct StepSolidCount {
+    int inFile = 0;
+    int notRead = 0;
+};
+
 // Reads the STEP file at path (UTF-8) and adds one object per solid to the
-// model. The caller judges the outcome by the model alone: every failure
-// (no file, not STEP, nothing transferred, no solid, no triangulation, an
-// Open CASCADE exception, an access violation inside Open CASCADE on a
-// damaged file) leaves it empty and is logged. Every Open CASCADE call runs
-// under its signal guard (step/occt_signals.h).
-void ReadStep(const std::string& path, CPolygonModel2& model);
+// model; `solids`, when given, receives the count of the file's solids
+// (zero when the file was not read). The caller judges the outcome by the
+// model: every failure (no file, not STEP, nothing transferred, no solid, no
+// triangulation, an Open CASCADE exception, an access violation inside Open
+// CASCADE on a damaged file) leaves it empty and is logged. Every Open
+// CASCADE call runs under its signal guard (step/occt_signals.h).
+void ReadStep(const std::string& path, CPolygonModel2& model, StepSolidCount* solids = nullptr);
 
 // ReadStep into a new model; null when it stays empty (the message is then
 // kNoGeometryMessage of rivelto/msf_model.h: "The file contained no
 // geometry").
-std::shared_ptr<CPolygonModel2> LoadStepModel(const std::string& path);
+std::shared_ptr<CPolygonModel2> LoadStepModel(const std::string& path, StepSolidCount* solids = nullptr);

@@ -60,6 +60,15 @@ void WriteStepAssembly(const std::string& path, double dx, double dy, double dz,
     Write(assembly, path, true);
 }
 
+void WriteStepBoxRow(const std::string& path, int count)
+{
+    TopoDS_Compound row;
+    BRep_Builder builder;
+    builder.MakeCompound(row);
+    for (int i = 0; i < count; ++i) builder.Add(row, BRepPrimAPI_MakeBox(gp_Pnt(20 * i, 0, 0), 10 + i, 10, 10).Shape());
+    Write(row, path, true);
+}
+
 void WriteStepHoledPlate(const std::string& path, double dx, double dy, double dz, const std::vector<StepHole>& holes)
 {
     TopoDS_Shape plate = BRepPrimAPI_MakeBox(dx, dy, dz).Shape();

@@ -28,6 +28,9 @@ struct Placement {
 // An assembly of two instances of the box from the origin to (dx, dy, dz):
 // the first where it was made, the second placed.
 void WriteStepAssembly(const std::string& path, double dx, double dy, double dz, const Placement& placed);
+// `count` boxes in a row along X, each its own solid: box i from
+// (20 i, 0, 0) to (20 i + 10 + i, 10, 10).
+void WriteStepBoxRow(const std::string& path, int count);
 // A plate from the origin to (dx, dy, dz) with round holes drilled down
 // from its top (one solid): each hole's axis at (x, y), its diameter, and
 // its depth (dz or more for a hole through the plate).

@@ -100,9 +100,14 @@ double DrawingUnitMm(bool metric);
 //   cap triangles that no other cap triangle runs the other way), facing
 //   out of the solid; where outlines touch, cross or share sides the border
 //   is cut where the tessellator cut it.
-// Caps and walls share their corners in single precision (a cap triangle
-// that single precision makes flat is left out), so the mesh is closed
-// whatever the outlines did. The region's
+// Caps and walls share their corners in single precision, and the plate is
+// a closed 2-manifold there, as an STL reader sees it: every edge is
+// carried by two faces that run it opposite ways, every face has an area
+// and its stored normal is that of its winding. To that end the caps'
+// triangles that single precision leaves without area are replaced (the
+// triangle beside one is split at its flat corner), and where outlines
+// touch at a corner each fan of triangles about it gets a corner of its
+// own, moved into the fan by a step of about 1e-5 mm. The region's
 // outlines (without repeated closing point, z = 0) are stored in `outlines`
 // when it is given. Uses the process's contour tessellator and clears its
 // triangles.

@@ -4,10 +4,9 @@
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object.h"
 
-#include <array>
-#include <cstdlib>
-#include <map>
 #include <utility>
+
+#include "extrude/plate_cap.h"
 
 void ExtrudeContours(const std::vector<CPolyline>& closed, std::vector<CFace>& faces, double thickness,
                      std::vector<CPolyline>* outlines)
@@ -29,68 +28,34 @@ void ExtrudeContours(const std::vector<CPolyline>& closed, std::vector<CFace>& f
     for (const CPolyline& outline : region) tess.AddContourPoints(outline);
     tess.EndPolygon();
 
-    // The tessellator gives all its triangles one winding, also those of
-    // zero area that it leaves where a corner lies on another triangle's
-    // edge: the order of every triangle is taken from that winding rather
-    // than from its own area, which for those has no sign, so the caps stay
-    // closed around such corners.
-    double turn = 0;
-    for (const ContourTessellator::Triangle& t : tess.triangles) turn += (t[1] - t[0]).CrossZ(t[2] - t[0]);
-    const bool counterClockwise = turn > 0;
+    // The caps and walls share their corners in single precision, in which
+    // the faces keep them; the cap is mended there (extrude/plate_cap.h).
+    rivelto_extrude::PlateCap cap = rivelto_extrude::MakePlateCap(tess.triangles);
+    rivelto_extrude::MendFlatCapTriangles(cap);
+    rivelto_extrude::SeparateTouchingFans(cap);
+    const auto at = [&cap](int corner, double z) {
+        const std::pair<float, float>& c = cap.corners[static_cast<std::size_t>(corner)];
+        return Point(c.first, c.second, z);
+    };
     const Point down(0, 0, -1), up(0, 0, 1);
-    // The faces keep their corners in single precision: the caps and walls
-    // are matched there, corner for corner. A cap triangle with two corners
-    // that single precision makes one (the tessellator cuts crossing
-    // outlines at points that can lie that close) is left out: its two
-    // other sides are then the same side run both ways, and nothing is lost.
-    using Corner = std::pair<float, float>;
-    const auto corner = [](const Point& p) { return Corner(static_cast<float>(p.x), static_cast<float>(p.y)); };
-    const auto at = [](const Corner& c, double z) { return Point(c.first, c.second, z); };
-    std::vector<std::array<Corner, 3>> caps;  // counter-clockwise seen from above
-    caps.reserve(tess.triangles.size());
-    for (const ContourTessellator::Triangle& t : tess.triangles) {
-        const Corner a = corner(t[0]);
-        const Corner b = corner(counterClockwise ? t[1] : t[2]);
-        const Corner c = corner(counterClockwise ? t[2] : t[1]);
-        if (a == b || b == c || c == a) continue;
-        caps.push_back({a, b, c});
-    }
-    faces.reserve(faces.size() + 2 * caps.size());
-    for (const auto& [a, b, c] : caps) {
+    faces.reserve(faces.size() + 2 * cap.triangles.size());
+    for (const auto& [a, b, c] : cap.triangles) {
         faces.emplace_back(at(a, 0), at(c, 0), at(b, 0), down);
         faces.emplace_back(at(a, thickness), at(b, thickness), at(c, thickness), up);
     }
 
-    // The walls stand on the caps' own border: the sides of the cap
-    // triangles that no other triangle has the other way round. Where
-    // outlines touch, cross, share sides or leave a corner on another's
-    // side, the border is where the odd-rule region really ends, cut where
-    // the tessellator cut it, so caps and walls meet side for side and the
-    // plate is closed. Seen from above the triangles run counter-clockwise,
-    // so a border side p → q has the solid on its left and the right of its
-    // travel, n = (q − p) × Z, points out of the solid. The faces
+    // The walls stand on the cap's border, where the odd-rule region really
+    // ends, cut where the tessellator cut it, so caps and walls meet side
+    // for side. A border side p → q has the cap on its left, so the right of
+    // its travel, n = (q − p) × Z, points out of the solid; the faces
     // (p, q, p') and (q, q', p') wind about n.
-    std::map<std::pair<Corner, Corner>, int> sides;  // +1 per run from the smaller corner, −1 per run back
-    const auto run = [&sides](const Corner& a, const Corner& b) {
-        if (a < b) ++sides[{a, b}];
-        else --sides[{b, a}];
-    };
-    for (const auto& [a, b, c] : caps) {
-        run(a, b);
-        run(b, c);
-        run(c, a);
-    }
-    for (const auto& [side, balance] : sides) {
-        const Point lo = at(side.first, 0), hi = at(side.second, 0);
-        const Point& p = balance > 0 ? lo : hi;
-        const Point& q = balance > 0 ? hi : lo;
-        const Point pTop(p.x, p.y, thickness), qTop(q.x, q.y, thickness);
+    for (const auto& [from, to] : rivelto_extrude::CapBorder(cap)) {
+        const Point p = at(from, 0), q = at(to, 0);
+        const Point pTop = at(from, thickness), qTop = at(to, thickness);
         Point normal = (q - p).Cross(up);
         normal.TryMakeUnit();
-        for (int k = 0; k < std::abs(balance); ++k) {
-            faces.emplace_back(p, q, pTop, normal);
-            faces.emplace_back(q, qTop, pTop, normal);
-        }
+        faces.emplace_back(p, q, pTop, normal);
+        faces.emplace_back(q, qTop, pTop, normal);
     }
     tess.ClearTriangles();
 

@@ -1,0 +1,419 @@
+#include "extrude/plate_cap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <numbers>
+#include <set>
+#include <unordered_map>
+
+namespace rivelto_extrude {
+
+namespace {
+
+using Corner = std::pair<float, float>;
+
+// A directed side from corner a to corner b.
+std::uint64_t CapSideKey(int a, int b)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+}
+
+// The triangles that run each directed side.
+using CapSideOwners = std::unordered_map<std::uint64_t, int>;
+
+CapSideOwners OwnersOfSides(const std::vector<std::array<int, 3>>& triangles)
+{
+    CapSideOwners owners;
+    owners.reserve(3 * triangles.size());
+    for (std::size_t t = 0; t < triangles.size(); ++t)
+        for (int k = 0; k < 3; ++k)
+            owners[CapSideKey(triangles[t][k], triangles[t][(k + 1) % 3])] = static_cast<int>(t);
+    return owners;
+}
+
+// The z of the normal admesh computes for the facet a, b, c (in a plane of
+// constant z): the differences from a in single precision, the first
+// product rounded to single precision before the second is subtracted in
+// double, the whole rounded to single precision (not where that would
+// overflow).
+double AdmeshCrossZ(const Corner& a, const Corner& b, const Corner& c)
+{
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    const float v1x = b.first - a.first, v1y = b.second - a.second;
+    const float v2x = c.first - a.first, v2y = c.second - a.second;
+    const double first = static_cast<double>(v1x) * v2y;
+    const double z = (std::fabs(first) <= kLargest ? static_cast<float>(first) : first) - static_cast<double>(v2x) * v1y;
+    return std::fabs(z) <= kLargest ? static_cast<float>(z) : z;
+}
+
+bool CapSound(const Corner& a, const Corner& b, const Corner& c)
+{
+    return AdmeshCrossZ(a, b, c) >= 1e-12 && AdmeshCrossZ(a, c, b) <= -1e-12;
+}
+
+// How far SeparateTouchingFans looks for a point of the grid that fits, in
+// its steps about the corner.
+constexpr int kFanRings = 64;
+
+// The distance from x to the next larger single-precision number (x ≥ 1).
+float SinglePrecisionStep(float x)
+{
+    return std::nextafter(x, 2 * x) - x;
+}
+
+// x on the grid: a multiple of the grid no larger than the largest
+// coordinate is a number of single precision, so the rounding is exact.
+float OnCapGrid(double x, float grid)
+{
+    return static_cast<float>(std::round(x / grid) * grid);
+}
+
+double CapLengthSquared(const Corner& a, const Corner& b)
+{
+    const double dx = static_cast<double>(b.first) - a.first, dy = static_cast<double>(b.second) - a.second;
+    return dx * dx + dy * dy;
+}
+
+// The mesh while triangles are taken out and put in: a taken triangle stays
+// in the list, marked.
+class CapEditor {
+public:
+    explicit CapEditor(PlateCap& cap) : cap_(cap), taken_(cap.triangles.size(), false)
+    {
+        owners_ = OwnersOfSides(cap.triangles);
+    }
+
+    const std::array<int, 3>& operator[](int t) const { return cap_.triangles[static_cast<std::size_t>(t)]; }
+    bool Taken(int t) const { return taken_[static_cast<std::size_t>(t)]; }
+    int Count() const { return static_cast<int>(cap_.triangles.size()); }
+
+    // The triangle that runs the side from a to b; −1 for none.
+    int Owner(int a, int b) const
+    {
+        const auto it = owners_.find(CapSideKey(a, b));
+        return it == owners_.end() ? -1 : it->second;
+    }
+
+    void Take(int t)
+    {
+        taken_[static_cast<std::size_t>(t)] = true;
+        const std::array<int, 3>& tri = (*this)[t];
+        for (int k = 0; k < 3; ++k) {
+            const auto it = owners_.find(CapSideKey(tri[k], tri[(k + 1) % 3]));
+            if (it != owners_.end() && it->second == t) owners_.erase(it);
+        }
+    }
+
+    int Put(const std::array<int, 3>& tri)
+    {
+        const int t = Count();
+        cap_.triangles.push_back(tri);
+        taken_.push_back(false);
+        for (int k = 0; k < 3; ++k) owners_[CapSideKey(tri[k], tri[(k + 1) % 3])] = t;
+        return t;
+    }
+
+    // Drops the taken triangles; the others keep their order.
+    void Finish()
+    {
+        std::size_t kept = 0;
+        for (std::size_t t = 0; t < cap_.triangles.size(); ++t)
+            if (!taken_[t]) cap_.triangles[kept++] = cap_.triangles[t];
+        cap_.triangles.resize(kept);
+    }
+
+private:
+    PlateCap& cap_;
+    std::vector<bool> taken_;
+    CapSideOwners owners_;
+};
+
+// Where rounding to the grid has joined corners that the tessellator kept
+// apart, a sliver may come to lie over a triangle beside it, the two
+// running one side the same way: of each such pair the smaller is left out
+// (what it covered, the other covers), until no side is run twice.
+void LeaveOutFolds(PlateCap& cap)
+{
+    const auto at = [&cap](int i) -> const Corner& { return cap.corners[static_cast<std::size_t>(i)]; };
+    const auto area = [&](const std::array<int, 3>& t) {
+        const Corner &p = at(t[0]), &q = at(t[1]), &r = at(t[2]);
+        return std::fabs((static_cast<double>(q.first) - p.first) * (static_cast<double>(r.second) - p.second) -
+                         (static_cast<double>(r.first) - p.first) * (static_cast<double>(q.second) - p.second));
+    };
+    for (bool folded = true; folded;) {
+        folded = false;
+        std::unordered_map<std::uint64_t, int> owners;
+        std::vector<bool> drop(cap.triangles.size(), false);
+        for (std::size_t t = 0; t < cap.triangles.size(); ++t)
+            for (int k = 0; k < 3; ++k) {
+                const auto [it, first] = owners.emplace(
+                    CapSideKey(cap.triangles[t][k], cap.triangles[t][(k + 1) % 3]), static_cast<int>(t));
+                if (first) continue;
+                const std::size_t other = static_cast<std::size_t>(it->second);
+                drop[area(cap.triangles[t]) < area(cap.triangles[other]) ? t : other] = true;
+                folded = true;
+            }
+        std::size_t kept = 0;
+        for (std::size_t t = 0; t < cap.triangles.size(); ++t)
+            if (!drop[t]) cap.triangles[kept++] = cap.triangles[t];
+        cap.triangles.resize(kept);
+    }
+}
+
+}  // namespace
+
+PlateCap MakePlateCap(const std::vector<ContourTessellator::Triangle>& triangles)
+{
+    // The tessellator gives all its triangles one winding, also those of no
+    // area that it leaves where a corner lies on another triangle's side:
+    // the winding of the whole decides.
+    double turn = 0;
+    for (const ContourTessellator::Triangle& t : triangles) turn += (t[1] - t[0]).CrossZ(t[2] - t[0]);
+    const bool counterClockwise = turn > 0;
+
+    PlateCap cap;
+    float largest = 1;
+    for (const ContourTessellator::Triangle& t : triangles)
+        for (const Point& p : t)
+            largest = std::max({largest, static_cast<float>(std::fabs(p.x)), static_cast<float>(std::fabs(p.y))});
+    cap.grid = SinglePrecisionStep(largest);
+    std::map<Corner, int> numbers;
+    const auto number = [&](const Point& p) {
+        const Corner c(OnCapGrid(p.x, cap.grid), OnCapGrid(p.y, cap.grid));
+        const auto [it, added] = numbers.emplace(c, static_cast<int>(cap.corners.size()));
+        if (added) cap.corners.push_back(c);
+        return it->second;
+    };
+    cap.triangles.reserve(triangles.size());
+    for (const ContourTessellator::Triangle& t : triangles) {
+        const int a = number(t[0]);
+        const int b = number(counterClockwise ? t[1] : t[2]);
+        const int c = number(counterClockwise ? t[2] : t[1]);
+        if (a == b || b == c || c == a) continue;
+        cap.triangles.push_back({a, b, c});
+    }
+    LeaveOutFolds(cap);
+    return cap;
+}
+
+bool CapTriangleSound(const PlateCap& cap, const std::array<int, 3>& t)
+{
+    const auto at = [&cap](int i) -> const Corner& { return cap.corners[static_cast<std::size_t>(i)]; };
+    return CapSound(at(t[0]), at(t[1]), at(t[2]));
+}
+
+void MendFlatCapTriangles(PlateCap& cap)
+{
+    CapEditor mesh(cap);
+    std::vector<int> waiting;
+    for (int t = 0; t < mesh.Count(); ++t)
+        if (!CapTriangleSound(cap, mesh[t])) waiting.push_back(t);
+    if (waiting.empty()) return;
+
+    const auto at = [&cap](int i) -> const Corner& { return cap.corners[static_cast<std::size_t>(i)]; };
+    // Each split replaces one flat triangle and one beside it by two; where
+    // flat triangles lie side by side the new ones may be flat again, a
+    // shorter way along the same line. The bound only guards the loop.
+    long budget = 8L * mesh.Count() + 64;
+    while (!waiting.empty() && budget-- > 0) {
+        const int t = waiting.back();
+        waiting.pop_back();
+        if (mesh.Taken(t) || CapTriangleSound(cap, mesh[t])) continue;
+        const std::array<int, 3> tri = mesh[t];
+        int k = 0;  // the longest side runs from tri[k] to tri[k + 1]
+        for (int i = 1; i < 3; ++i)
+            if (CapLengthSquared(at(tri[i]), at(tri[(i + 1) % 3])) >
+                CapLengthSquared(at(tri[k]), at(tri[(k + 1) % 3])))
+                k = i;
+        const int u = tri[k], w = tri[(k + 1) % 3], m = tri[(k + 2) % 3];
+        const int across = mesh.Owner(w, u);
+        mesh.Take(t);
+        if (across < 0) continue;  // the border now runs u → m → w
+        const std::array<int, 3>& other = mesh[across];
+        int d = other[0];
+        for (int c : other)
+            if (c != u && c != w) d = c;
+        mesh.Take(across);
+        if (d == m) continue;  // the same triangle run both ways: nothing covered
+        for (const std::array<int, 3>& split : {std::array<int, 3>{u, d, m}, std::array<int, 3>{d, w, m}}) {
+            const int added = mesh.Put(split);
+            if (!CapTriangleSound(cap, split)) waiting.push_back(added);
+        }
+    }
+    // What the bound left (never seen) covers nothing: left out.
+    for (int t = 0; t < mesh.Count(); ++t)
+        if (!mesh.Taken(t) && !CapTriangleSound(cap, mesh[t])) mesh.Take(t);
+    mesh.Finish();
+    // A needle (two corners a step of the grid apart) split across its long
+    // side may leave a sliver over the triangle beside it.
+    LeaveOutFolds(cap);
+}
+
+namespace {
+
+// One pass of SeparateTouchingFans; whether it left out a crumb.
+bool SeparateFansOnce(PlateCap& cap)
+{
+    const CapSideOwners owners = OwnersOfSides(cap.triangles);
+    const auto owner = [&owners](int a, int b) {
+        const auto it = owners.find(CapSideKey(a, b));
+        return it == owners.end() ? -1 : it->second;
+    };
+    // The triangles whose side from the corner starts a stretch of the
+    // border, by corner.
+    std::map<int, std::vector<int>> fanStarts;
+    for (std::size_t t = 0; t < cap.triangles.size(); ++t) {
+        const std::array<int, 3>& tri = cap.triangles[t];
+        for (int k = 0; k < 3; ++k)
+            if (owner(tri[(k + 1) % 3], tri[k]) < 0) fanStarts[tri[k]].push_back(static_cast<int>(t));
+    }
+    const auto at = [&cap](int i) { return cap.corners[static_cast<std::size_t>(i)]; };
+    const auto slot = [&cap](int t, int corner) {
+        const std::array<int, 3>& tri = cap.triangles[static_cast<std::size_t>(t)];
+        return tri[0] == corner ? 0 : tri[1] == corner ? 1 : 2;
+    };
+    // All fans are found on the mesh as it came, then moved one by one.
+    struct Fan {
+        int corner;
+        std::vector<int> triangles;
+        int b, a;  // the border runs a → corner → b
+    };
+    std::vector<Fan> moving;
+    std::vector<int> crumbs;
+    // A moved corner takes a place of its own: one where a corner already
+    // is would join what the triangles keep apart.
+    std::set<Corner> occupied(cap.corners.begin(), cap.corners.end());
+    for (const auto& [v, starts] : fanStarts) {
+        // Walk each fan counter-clockwise from its border side v → b, over
+        // the sides into v, to its border side a → v. The first fan stays.
+        for (std::size_t f = 1; f < starts.size(); ++f) {
+            Fan fan{v, {}, -1, -1};
+            int t = starts[f];
+            fan.b = cap.triangles[static_cast<std::size_t>(t)][(slot(t, v) + 1) % 3];
+            while (t >= 0 && fan.triangles.size() <= cap.triangles.size()) {
+                fan.triangles.push_back(t);
+                fan.a = cap.triangles[static_cast<std::size_t>(t)][(slot(t, v) + 2) % 3];
+                t = owner(v, fan.a);
+            }
+            moving.push_back(std::move(fan));
+        }
+    }
+    for (const Fan& fan : moving) {
+        const int v = fan.corner;
+        const Corner here = at(v);
+        const auto direction = [&here](const Corner& p) {
+            return std::atan2(static_cast<double>(p.second) - here.second, static_cast<double>(p.first) - here.first);
+        };
+        // The fan turns counter-clockwise from the side to b to the side to
+        // a, by angle.
+        const double toB = direction(at(fan.b)), toA = direction(at(fan.a));
+        double angle = toA - toB;
+        while (angle <= 0) angle += 2 * std::numbers::pi;
+        while (angle > 2 * std::numbers::pi) angle -= 2 * std::numbers::pi;
+        const double middle = toB + angle / 2;
+        const auto inside = [&](const Corner& p) {
+            const double fromB = std::sin(direction(p) - toB), beforeA = std::sin(toA - direction(p));
+            return angle <= std::numbers::pi ? fromB > 0 && beforeA > 0 : fromB > 0 || beforeA > 0;
+        };
+        const auto fits = [&](const Corner& moved) {
+            if (occupied.contains(moved) || !inside(moved)) return false;
+            for (int t : fan.triangles) {
+                const std::array<int, 3>& tri = cap.triangles[static_cast<std::size_t>(t)];
+                const int s = slot(t, v);
+                if (!CapSound(s == 0 ? moved : at(tri[0]), s == 1 ? moved : at(tri[1]), s == 2 ? moved : at(tri[2])))
+                    return false;
+            }
+            return true;
+        };
+        const auto place = [&](const Corner& moved) {
+            const int corner = static_cast<int>(cap.corners.size());
+            cap.corners.push_back(moved);
+            occupied.insert(moved);
+            for (int t : fan.triangles) cap.triangles[static_cast<std::size_t>(t)][slot(t, v)] = corner;
+        };
+        // How far the fan reaches from the corner, and its area.
+        double area = 0, reach = 0;
+        for (int t : fan.triangles) {
+            const std::array<int, 3>& tri = cap.triangles[static_cast<std::size_t>(t)];
+            const Corner &p = at(tri[0]), &q = at(tri[1]), &r = at(tri[2]);
+            area += ((static_cast<double>(q.first) - p.first) * (static_cast<double>(r.second) - p.second) -
+                     (static_cast<double>(r.first) - p.first) * (static_cast<double>(q.second) - p.second)) / 2;
+            for (int c : tri) reach = std::max(reach, std::sqrt(CapLengthSquared(here, at(c))));
+        }
+        // Along the middle of the fan: longer steps for a narrow fan (as far
+        // as half its reach, where a needle is wide enough to hold a point
+        // of the grid), shorter ones for a small one.
+        const double grid = cap.grid;
+        std::vector<double> steps = {kFanStepUlps};  // in steps of the grid
+        for (double step = 2 * kFanStepUlps; step * grid <= reach / 2; step *= 2) steps.push_back(step);
+        for (double step = kFanStepUlps / 2; step >= 1; step /= 2) steps.push_back(step);
+        bool placed = false;
+        for (const double step : steps) {
+            const Corner moved(OnCapGrid(here.first + step * grid * std::cos(middle), cap.grid),
+                               OnCapGrid(here.second + step * grid * std::sin(middle), cap.grid));
+            if ((placed = fits(moved))) {
+                place(moved);
+                break;
+            }
+        }
+        // Where the grid has no such point, the nearest of its points that
+        // fits, ring by ring about the corner, the one nearest the middle of
+        // the fan first.
+        for (int ring = 1; !placed && ring <= kFanRings; ++ring) {
+            double best = -2;
+            Corner chosen;
+            for (int i = -ring; i <= ring; ++i)
+                for (int j = -ring; j <= ring; ++j) {
+                    if (std::max(std::abs(i), std::abs(j)) != ring) continue;
+                    const Corner moved(OnCapGrid(here.first + i * grid, cap.grid),
+                                       OnCapGrid(here.second + j * grid, cap.grid));
+                    const double along = std::cos(direction(moved) - middle);
+                    if (along > best && fits(moved)) {
+                        best = along;
+                        chosen = moved;
+                    }
+                }
+            if ((placed = best > -2)) place(chosen);
+        }
+        if (placed) continue;
+        // A fan that none of those fits is a crumb or a needle the
+        // tessellator left where sides nearly meet, narrower on the whole
+        // than a few dozen steps of the grid: left out.
+        if (area <= reach * kFanRings * grid)
+            crumbs.insert(crumbs.end(), fan.triangles.begin(), fan.triangles.end());
+    }
+    if (crumbs.empty()) return false;
+    std::vector<bool> drop(cap.triangles.size(), false);
+    for (int t : crumbs) drop[static_cast<std::size_t>(t)] = true;
+    std::size_t kept = 0;
+    for (std::size_t t = 0; t < cap.triangles.size(); ++t)
+        if (!drop[t]) cap.triangles[kept++] = cap.triangles[t];
+    cap.triangles.resize(kept);
+    return true;
+}
+
+}  // namespace
+
+void SeparateTouchingFans(PlateCap& cap)
+{
+    // A crumb left out may leave another corner where the border passes
+    // more than once.
+    for (int pass = 0; pass < 8 && SeparateFansOnce(cap); ++pass) {
+    }
+}
+
+std::vector<std::array<int, 2>> CapBorder(const PlateCap& cap)
+{
+    const CapSideOwners owners = OwnersOfSides(cap.triangles);
+    std::vector<std::array<int, 2>> border;
+    for (const std::array<int, 3>& tri : cap.triangles)
+        for (int k = 0; k < 3; ++k)
+            if (!owners.contains(CapSideKey(tri[(k + 1) % 3], tri[k]))) border.push_back({tri[k], tri[(k + 1) % 3]});
+    return border;
+}
+
+}  // namespace rivelto_extrude
