@@ -4,22 +4,7 @@
 #include "MachineOps/op_2d_json.h"
 #include "rv/json_value.h"
 
-using cam::ops::IsNumber;
-
-namespace {
-
-// The common keys that facing reads as they come.
-constexpr const char* kCommonKeys[] = {"uuid", "description", "enabled", "rpm", "tool"};
-// The common keys that facing takes only as JSON doubles.
-constexpr const char* kCommonLengthKeys[] = {"tolerance", "feedrate", "plungerate"};
-
-// A JSON double into field; any other kind (an integer too) leaves it.
-void ReadDouble(const json_value& object, const char* key, double& field)
-{
-    object.Get(key).GetDouble(field, false);
-}
-
-}  // namespace
+using cam::ops::NumberForm;
 
 json_value rvOpFace::ToJSON() const
 {
@@ -30,40 +15,21 @@ json_value rvOpFace::ToJSON() const
     object["entryAngle"].SetDouble(parameters_.entryAngle);
     object["extraDistance"].SetDouble(parameters_.extraDistance);
     object["maxDepth"].SetDouble(parameters_.maxDepth);
-    json_value& contours = object["contours"];
-    contours.SetArray();
-    for (const ContourSelection& contour : contours_) contours.Append(contour.ToJSON());
+    object["contours"] = cam::ops::ContoursToJSON(contours_);
     return object;
 }
 
 bool rvOpFace::FromJSON(const json_value& object)
 {
-    // The common reader takes a rate or tolerance of any numeric kind;
-    // facing hands it only the ones that are doubles.
-    json_value common;
-    common.SetObject();
-    for (const char* key : kCommonKeys) {
-        if (object.HasMember(key)) common[key] = object.Get(key);
-    }
-    for (const char* key : kCommonLengthKeys) {
-        if (object.Get(key).IsDouble()) common[key] = object.Get(key);
-    }
-    ReadCommonJSON(common, EnabledRead::BoolOrNumber);
-
-    ReadDouble(object, "stepdown", parameters_.stepdown);
-    ReadDouble(object, "stepover", parameters_.stepover);
-    ReadDouble(object, "extraDistance", parameters_.extraDistance);
-    ReadDouble(object, "maxDepth", parameters_.maxDepth);
-    const json_value& entryAngle = object.Get("entryAngle");
-    if (IsNumber(entryAngle)) entryAngle.GetDouble(parameters_.entryAngle, true);
-
-    const json_value& contours = object.Get("contours");
-    if (contours.IsArray()) {
-        for (int i = 0; i < contours.Size(); ++i) {
-            ContourSelection contour;
-            contour.FromJSON(contours.At(i));
-            AddContour(contour);
-        }
-    }
+    // The rates and the tolerance are taken only as JSON doubles, the
+    // spindle speed as any number.
+    ReadCommonJSON(cam::ops::CommonKeys(object, NumberForm::DoubleOnly, NumberForm::AnyNumber),
+                   EnabledRead::BoolOrNumber);
+    cam::ops::ReadNumber(object.Get("stepdown"), NumberForm::DoubleOnly, parameters_.stepdown);
+    cam::ops::ReadNumber(object.Get("stepover"), NumberForm::DoubleOnly, parameters_.stepover);
+    cam::ops::ReadNumber(object.Get("extraDistance"), NumberForm::DoubleOnly, parameters_.extraDistance);
+    cam::ops::ReadNumber(object.Get("maxDepth"), NumberForm::DoubleOnly, parameters_.maxDepth);
+    cam::ops::ReadNumber(object.Get("entryAngle"), NumberForm::AnyNumber, parameters_.entryAngle);
+    cam::ops::AppendContoursFromJSON(object, *this);
     return true;
 }
