@@ -21,39 +21,28 @@
 // stepover; the angle and the check box keep what was typed. No control is
 // ever disabled. GUI thread only.
 #include "dialog_logic/finish_values.h"
-#include "dialog_logic/toolpath_fields.h"
-
-#include <wx/dialog.h>
+#include "dialogs/toolpath_dialog.h"
 
 class wxCheckBox;
 class wxCommandEvent;
-class wxStaticText;
 class wxTextCtrl;
 
-class FinishDialog : public wxDialog {
+class FinishDialog : public ToolpathDialog {
 public:
     // Loads the layout over parent (may be null) and binds the handlers.
     FinishDialog(wxWindow* parent, ToolChoiceServices tools);
 
-    // The units sentence, the values into the controls, then the modal
-    // loop; true when it ended with OK.
-    bool Execute();
-    // The values into the controls, without change events.
-    void TransferToControls();
-    // The controls into the values; with validate, first a tool is required
-    // and afterwards the checks run. False, after the error box, when a
-    // check failed.
-    bool ReadControls(bool validate);
-
     FinishDialogValues values;
 
 private:
-    void OnSelectTool(wxCommandEvent& event);
-    void OnOK(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
+    std::shared_ptr<CTool> Tool() const override { return values.tool; }
+    bool DisplayMM() const override { return values.displayMM; }
+    void ShowValues() override;
+    void ReadValues() override;
+    std::optional<Problem> CheckValues() const override;
+    void TakeToolChoice(std::shared_ptr<CTool> tool, const CutParameters& cut) override;
     wxTextCtrl* FieldOf(FinishField field) const;
 
-    ToolChoiceServices tools_;
     wxTextCtrl* feedrateCtrl = nullptr;
     wxTextCtrl* plungerateCtrl = nullptr;
     wxTextCtrl* rpmCtrl = nullptr;
@@ -61,6 +50,4 @@ private:
     wxTextCtrl* stepdownCtrl = nullptr;
     wxTextCtrl* angleCtrl = nullptr;
     wxCheckBox* dontMachineTopCtrl = nullptr;
-    wxStaticText* toolTextCtrl = nullptr;
-    wxStaticText* unitsTextCtrl = nullptr;
 };

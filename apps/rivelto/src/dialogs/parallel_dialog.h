@@ -20,41 +20,30 @@
 // "idAngle" is enabled exactly while "idEnableAngle" is ticked. GUI thread
 // only.
 #include "dialog_logic/parallel_finish_values.h"
-#include "dialog_logic/toolpath_fields.h"
-
-#include <wx/dialog.h>
+#include "dialogs/toolpath_dialog.h"
 
 class wxCheckBox;
 class wxChoice;
 class wxCommandEvent;
-class wxStaticText;
 class wxTextCtrl;
 
-class ParallelDialog : public wxDialog {
+class ParallelDialog : public ToolpathDialog {
 public:
     // Loads the layout over parent (may be null) and binds the handlers.
     ParallelDialog(wxWindow* parent, ToolChoiceServices tools);
 
-    // The units sentence, the angle enabled or not, the values into the
-    // controls, then the modal loop; true when it ended with OK.
-    bool Execute();
-    // The values into the controls, without change events.
-    void TransferToControls();
-    // The controls into the values; with validate, a tool is required and
-    // the checks run (see the file comment). False, after the error box,
-    // when a check failed.
-    bool ReadControls(bool validate);
-
     ParallelDialogValues values;
 
 private:
-    void OnSelectTool(wxCommandEvent& event);
-    void OnOK(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
+    std::shared_ptr<CTool> Tool() const override { return values.tool; }
+    bool DisplayMM() const override { return values.displayMM; }
+    void ShowValues() override;
+    void ReadValues() override;
+    std::optional<Problem> CheckValues() const override;
+    void TakeToolChoice(std::shared_ptr<CTool> tool, const CutParameters& cut) override;
     void OnEnableAngle(wxCommandEvent& event);
     wxTextCtrl* FieldOf(ParallelField field) const;
 
-    ToolChoiceServices tools_;
     wxTextCtrl* stepoverCtrl = nullptr;
     wxTextCtrl* feedrateCtrl = nullptr;
     wxTextCtrl* plungerateCtrl = nullptr;
@@ -63,6 +52,4 @@ private:
     wxChoice* directionCtrl = nullptr;
     wxCheckBox* dontMachineTopCtrl = nullptr;
     wxCheckBox* enableAngleCtrl = nullptr;
-    wxStaticText* toolTextCtrl = nullptr;
-    wxStaticText* unitsTextCtrl = nullptr;
 };

@@ -21,43 +21,29 @@
 // is enabled only while "idPlungeType" shows a ramping entry. GUI thread
 // only.
 #include "dialog_logic/rough_values.h"
-#include "dialog_logic/toolpath_fields.h"
-
-#include <wx/dialog.h>
+#include "dialogs/toolpath_dialog.h"
 
 class wxChoice;
 class wxCommandEvent;
-class wxStaticText;
 class wxTextCtrl;
 
-class RoughDialog : public wxDialog {
+class RoughDialog : public ToolpathDialog {
 public:
     // Loads the layout over parent (may be null) and binds the handlers.
     RoughDialog(wxWindow* parent, ToolChoiceServices tools);
 
-    // The units sentence, the values into the controls, the ramp angle
-    // enabled or not, then the modal loop; true when it ended with OK.
-    bool Execute();
-    // The values into the controls, without change events.
-    void TransferToControls();
-    // The controls into the values; with validate, first a tool is
-    // required and afterwards the checks run (see the file comment). False,
-    // after the error box, when a check failed.
-    bool ReadControls(bool validate);
-
     RoughDialogValues values;
 
 private:
-    void OnSelectTool(wxCommandEvent& event);
-    void OnOK(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
+    std::shared_ptr<CTool> Tool() const override { return values.tool; }
+    bool DisplayMM() const override { return values.displayMM; }
+    void ShowValues() override;
+    void ReadValues() override;
+    std::optional<Problem> CheckValues() const override;
+    void TakeToolChoice(std::shared_ptr<CTool> tool, const CutParameters& cut) override;
     void OnPlungeTypeChanged(wxCommandEvent& event);
-    // "idRampAngle" enabled exactly for a ramping entry, after reading the
-    // controls.
-    void UpdateRampAngle();
     wxTextCtrl* FieldOf(RoughField field) const;
 
-    ToolChoiceServices tools_;
     wxTextCtrl* stepoverCtrl = nullptr;
     wxTextCtrl* stepdownCtrl = nullptr;
     wxTextCtrl* feedrateCtrl = nullptr;
@@ -69,6 +55,4 @@ private:
     wxChoice* conformalCtrl = nullptr;
     wxChoice* climbCtrl = nullptr;
     wxChoice* plungeTypeCtrl = nullptr;
-    wxStaticText* toolTextCtrl = nullptr;
-    wxStaticText* unitsTextCtrl = nullptr;
 };

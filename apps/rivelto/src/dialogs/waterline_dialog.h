@@ -16,45 +16,33 @@
 // selected and focused, and the dialog stays open. "Select Tool" replaces
 // the step down, the feed and plunge rates and the spindle speed with the
 // cutting values suggested for the chosen tool. GUI thread only.
-#include "dialog_logic/toolpath_fields.h"
 #include "dialog_logic/waterline_values.h"
-
-#include <wx/dialog.h>
+#include "dialogs/toolpath_dialog.h"
 
 class wxCheckBox;
 class wxCommandEvent;
-class wxStaticText;
 class wxTextCtrl;
 
-class WaterlineDialog : public wxDialog {
+class WaterlineDialog : public ToolpathDialog {
 public:
     // Loads the layout over parent (may be null) and binds the handlers.
     WaterlineDialog(wxWindow* parent, ToolChoiceServices tools);
 
-    // The units sentence, the values into the controls, then the modal
-    // loop; true when it ended with OK.
-    bool Execute();
-    // The values into the controls, without change events.
-    void TransferToControls();
-    // The controls into the values; with validate, a tool is required and
-    // the checks run. False, after the error box, when a check failed.
-    bool ReadControls(bool validate);
-
     WaterlineDialogValues values;
 
 private:
-    void OnSelectTool(wxCommandEvent& event);
-    void OnOK(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
+    std::shared_ptr<CTool> Tool() const override { return values.tool; }
+    bool DisplayMM() const override { return values.displayMM; }
+    void ShowValues() override;
+    void ReadValues() override;
+    std::optional<Problem> CheckValues() const override;
+    void TakeToolChoice(std::shared_ptr<CTool> tool, const CutParameters& cut) override;
     wxTextCtrl* FieldOf(WaterlineField field) const;
 
-    ToolChoiceServices tools_;
     wxTextCtrl* stepdownCtrl = nullptr;
     wxTextCtrl* feedrateCtrl = nullptr;
     wxTextCtrl* plungerateCtrl = nullptr;
     wxTextCtrl* rpmCtrl = nullptr;
     wxTextCtrl* angleCtrl = nullptr;
     wxCheckBox* fullRetractsCtrl = nullptr;
-    wxStaticText* toolTextCtrl = nullptr;
-    wxStaticText* unitsTextCtrl = nullptr;
 };
