@@ -23,32 +23,16 @@
 #include "dialog_logic/cutout_values.h"
 #include "dialogs/toolpath_dialog.h"
 
-class wxChoice;
 class wxCommandEvent;
 class wxTextCtrl;
 
-class CutoutDialog : public ToolpathDialog {
+class CutoutDialog : public ToolpathValuesDialog<CutoutDialogValues, CutoutField> {
 public:
-    // Loads the layout over parent (may be null) and binds the handlers.
+    // Loads the layout over parent (may be null) and binds the controls.
     CutoutDialog(wxWindow* parent, ToolChoiceServices tools);
 
-    CutoutDialogValues values;
-
 private:
-    std::shared_ptr<CTool> Tool() const override { return values.tool; }
-    bool DisplayMM() const override { return values.displayMM; }
-    void ShowValues() override;
-    void ReadValues() override;
-    std::optional<Problem> CheckValues() const override;
-    void TakeToolChoice(std::shared_ptr<CTool> tool, const CutParameters& cut) override;
     void OnPlungeTypeChanged(wxCommandEvent& event);
-    wxTextCtrl* FieldOf(CutoutField field) const;
 
-    wxTextCtrl* stepdownCtrl = nullptr;
-    wxTextCtrl* feedrateCtrl = nullptr;
-    wxTextCtrl* plungerateCtrl = nullptr;
-    wxTextCtrl* rpmCtrl = nullptr;
     wxTextCtrl* angleCtrl = nullptr;
-    wxChoice* plungeTypeCtrl = nullptr;
-    wxChoice* millCtrl = nullptr;
 };

@@ -23,31 +23,8 @@
 #include "dialog_logic/finish_values.h"
 #include "dialogs/toolpath_dialog.h"
 
-class wxCheckBox;
-class wxCommandEvent;
-class wxTextCtrl;
-
-class FinishDialog : public ToolpathDialog {
+class FinishDialog : public ToolpathValuesDialog<FinishDialogValues, FinishField> {
 public:
-    // Loads the layout over parent (may be null) and binds the handlers.
+    // Loads the layout over parent (may be null) and binds the controls.
     FinishDialog(wxWindow* parent, ToolChoiceServices tools);
-
-    FinishDialogValues values;
-
-private:
-    std::shared_ptr<CTool> Tool() const override { return values.tool; }
-    bool DisplayMM() const override { return values.displayMM; }
-    void ShowValues() override;
-    void ReadValues() override;
-    std::optional<Problem> CheckValues() const override;
-    void TakeToolChoice(std::shared_ptr<CTool> tool, const CutParameters& cut) override;
-    wxTextCtrl* FieldOf(FinishField field) const;
-
-    wxTextCtrl* feedrateCtrl = nullptr;
-    wxTextCtrl* plungerateCtrl = nullptr;
-    wxTextCtrl* rpmCtrl = nullptr;
-    wxTextCtrl* stepoverCtrl = nullptr;
-    wxTextCtrl* stepdownCtrl = nullptr;
-    wxTextCtrl* angleCtrl = nullptr;
-    wxCheckBox* dontMachineTopCtrl = nullptr;
 };

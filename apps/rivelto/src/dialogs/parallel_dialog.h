@@ -22,34 +22,16 @@
 #include "dialog_logic/parallel_finish_values.h"
 #include "dialogs/toolpath_dialog.h"
 
-class wxCheckBox;
-class wxChoice;
 class wxCommandEvent;
 class wxTextCtrl;
 
-class ParallelDialog : public ToolpathDialog {
+class ParallelDialog : public ToolpathValuesDialog<ParallelDialogValues, ParallelField> {
 public:
-    // Loads the layout over parent (may be null) and binds the handlers.
+    // Loads the layout over parent (may be null) and binds the controls.
     ParallelDialog(wxWindow* parent, ToolChoiceServices tools);
 
-    ParallelDialogValues values;
-
 private:
-    std::shared_ptr<CTool> Tool() const override { return values.tool; }
-    bool DisplayMM() const override { return values.displayMM; }
-    void ShowValues() override;
-    void ReadValues() override;
-    std::optional<Problem> CheckValues() const override;
-    void TakeToolChoice(std::shared_ptr<CTool> tool, const CutParameters& cut) override;
     void OnEnableAngle(wxCommandEvent& event);
-    wxTextCtrl* FieldOf(ParallelField field) const;
 
-    wxTextCtrl* stepoverCtrl = nullptr;
-    wxTextCtrl* feedrateCtrl = nullptr;
-    wxTextCtrl* plungerateCtrl = nullptr;
-    wxTextCtrl* rpmCtrl = nullptr;
     wxTextCtrl* angleCtrl = nullptr;
-    wxChoice* directionCtrl = nullptr;
-    wxCheckBox* dontMachineTopCtrl = nullptr;
-    wxCheckBox* enableAngleCtrl = nullptr;
 };

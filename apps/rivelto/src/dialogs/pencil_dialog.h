@@ -20,28 +20,8 @@
 #include "dialog_logic/pencil_values.h"
 #include "dialogs/toolpath_dialog.h"
 
-class wxCheckBox;
-class wxCommandEvent;
-class wxTextCtrl;
-
-class PencilDialog : public ToolpathDialog {
+class PencilDialog : public ToolpathValuesDialog<PencilDialogValues, PencilField> {
 public:
-    // Loads the layout over parent (may be null) and binds the handlers.
+    // Loads the layout over parent (may be null) and binds the controls.
     PencilDialog(wxWindow* parent, ToolChoiceServices tools);
-
-    PencilDialogValues values;
-
-private:
-    std::shared_ptr<CTool> Tool() const override { return values.tool; }
-    bool DisplayMM() const override { return values.displayMM; }
-    void ShowValues() override;
-    void ReadValues() override;
-    std::optional<Problem> CheckValues() const override;
-    void TakeToolChoice(std::shared_ptr<CTool> tool, const CutParameters& cut) override;
-    wxTextCtrl* FieldOf(PencilField field) const;
-
-    wxTextCtrl* feedrateCtrl = nullptr;
-    wxTextCtrl* plungerateCtrl = nullptr;
-    wxTextCtrl* rpmCtrl = nullptr;
-    wxCheckBox* cutoutCtrl = nullptr;
 };

@@ -23,36 +23,16 @@
 #include "dialog_logic/rough_values.h"
 #include "dialogs/toolpath_dialog.h"
 
-class wxChoice;
 class wxCommandEvent;
 class wxTextCtrl;
 
-class RoughDialog : public ToolpathDialog {
+class RoughDialog : public ToolpathValuesDialog<RoughDialogValues, RoughField> {
 public:
-    // Loads the layout over parent (may be null) and binds the handlers.
+    // Loads the layout over parent (may be null) and binds the controls.
     RoughDialog(wxWindow* parent, ToolChoiceServices tools);
 
-    RoughDialogValues values;
-
 private:
-    std::shared_ptr<CTool> Tool() const override { return values.tool; }
-    bool DisplayMM() const override { return values.displayMM; }
-    void ShowValues() override;
-    void ReadValues() override;
-    std::optional<Problem> CheckValues() const override;
-    void TakeToolChoice(std::shared_ptr<CTool> tool, const CutParameters& cut) override;
     void OnPlungeTypeChanged(wxCommandEvent& event);
-    wxTextCtrl* FieldOf(RoughField field) const;
 
-    wxTextCtrl* stepoverCtrl = nullptr;
-    wxTextCtrl* stepdownCtrl = nullptr;
-    wxTextCtrl* feedrateCtrl = nullptr;
-    wxTextCtrl* plungerateCtrl = nullptr;
-    wxTextCtrl* stockToLeaveCtrl = nullptr;
-    wxTextCtrl* rpmCtrl = nullptr;
     wxTextCtrl* rampAngleCtrl = nullptr;
-    wxChoice* contourParallelCtrl = nullptr;
-    wxChoice* conformalCtrl = nullptr;
-    wxChoice* climbCtrl = nullptr;
-    wxChoice* plungeTypeCtrl = nullptr;
 };

@@ -19,30 +19,8 @@
 #include "dialog_logic/waterline_values.h"
 #include "dialogs/toolpath_dialog.h"
 
-class wxCheckBox;
-class wxCommandEvent;
-class wxTextCtrl;
-
-class WaterlineDialog : public ToolpathDialog {
+class WaterlineDialog : public ToolpathValuesDialog<WaterlineDialogValues, WaterlineField> {
 public:
-    // Loads the layout over parent (may be null) and binds the handlers.
+    // Loads the layout over parent (may be null) and binds the controls.
     WaterlineDialog(wxWindow* parent, ToolChoiceServices tools);
-
-    WaterlineDialogValues values;
-
-private:
-    std::shared_ptr<CTool> Tool() const override { return values.tool; }
-    bool DisplayMM() const override { return values.displayMM; }
-    void ShowValues() override;
-    void ReadValues() override;
-    std::optional<Problem> CheckValues() const override;
-    void TakeToolChoice(std::shared_ptr<CTool> tool, const CutParameters& cut) override;
-    wxTextCtrl* FieldOf(WaterlineField field) const;
-
-    wxTextCtrl* stepdownCtrl = nullptr;
-    wxTextCtrl* feedrateCtrl = nullptr;
-    wxTextCtrl* plungerateCtrl = nullptr;
-    wxTextCtrl* rpmCtrl = nullptr;
-    wxTextCtrl* angleCtrl = nullptr;
-    wxCheckBox* fullRetractsCtrl = nullptr;
 };

@@ -5,16 +5,9 @@
 // the type key "face"; its picked contours are kept and saved but do not
 // change the toolpath.
 //
-// Parameters live in one block (FacingParameters) of millimetre doubles
-// that the facing dialog edits whole; the getters hand them out as
-// millimetre Dimensions.
-//
-// JSON: the common keys, "enabled" written as a bool and read from a bool
-// or any number, plus "stepdown", "stepover", "entryAngle",
-// "extraDistance", "maxDepth" and "contours". "tolerance", "feedrate",
-// "plungerate", "stepdown", "stepover", "extraDistance" and "maxDepth" are
-// taken only as JSON doubles (an integer leaves the field); "rpm" and
-// "entryAngle" take any number. Contours read are appended to those held.
+// Parameters live in one block (FacingParameters) that the facing dialog
+// edits whole. JSON: the keys of StockBlockOp with "enabled" written as a
+// bool, and "extraDistance" (taken only as a JSON double).
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,18 +16,10 @@
 #include "rv/polyline.h"
 
 // The facing parameter block shared with the facing dialog; lengths in
-// millimetres, rates in millimetres per minute. The setters of rvOpFace and
-// its JSON reader store what they are given; the calculation refuses
-// values it cannot cut with (see rvOpFace::Calculate).
-struct FacingParameters {
-    double feedrate = 1000.0;
-    double plungerate = 300.0;
-    double tolerance = 0.025;
-    int rpm = 10000;
-    // Degrees; saved with the block, not used by the calculation.
-    double entryAngle = 0.0;
-    // Distance between neighbouring passes.
-    double stepover = 3.0;
+// millimetres. The setters of rvOpFace and its JSON reader store what they
+// are given; the calculation refuses values it cannot cut with (see
+// rvOpFace::Calculate).
+struct FacingParameters : StockBlockParameters {
     // Depth cut per level.
     double stepdown = 1.0;
     // Saved with the block, not used by the calculation.
@@ -53,19 +38,11 @@ class rvOpFace : public StockBlockOp<FacingParameters> {
 public:
     static constexpr const char* kTypeKey = "face";
 
-    // Title "Facing" (translated as the progress message, untranslated as
-    // the comment), then the moves.
-    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) override;
-    // "Face", translated.
-    std::wstring GetDefaultName() const override;
+    // Display name "Face", output title "Facing", defaults "faceDefaults".
+    rvOpFace();
+
     // Same id, parameters and passes, the tool shared, no moves.
     std::shared_ptr<CMachineOp> Clone() const override;
-    // "faceDefaults".
-    const char* GetDefaultsKey() const override;
-    json_value ToJSON() const override;
-    // Always true.
-    bool FromJSON(const json_value& object) override;
-    const char* GetTypeName() const override { return kTypeKey; }
 
     // Fills the move list: for every zig-zag pass over the box's XY
     // rectangle and every level from the top down, an XY rapid to the pass
@@ -87,6 +64,10 @@ public:
     bool Calculate(const BoundingBox& box, const Point& origin, std::shared_ptr<rv::progress> progress) override;
 
 private:
+    // "extraDistance".
+    void WriteOwnKeys(json_value& object) const override;
+    void ReadOwnKeys(const json_value& object) override;
+
     // The zig-zag paths (z 0) of the last successful calculation.
     std::vector<CPolyline> passes_;
 };

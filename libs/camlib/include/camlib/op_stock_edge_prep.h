@@ -7,16 +7,10 @@
 // "stockEdgePrep". Its picked contours are kept and saved but do not change
 // the toolpath.
 //
-// Parameters live in one block (StockPrepParameters) of millimetre doubles
-// that the stock-preparation dialog edits whole; the getters hand them out
-// as millimetre Dimensions.
-//
-// JSON: the common keys with "enabled" written as the number 1 or 0, plus
-// "stepdown", "stepover", "entryAngle", "xMargin", "yMargin", "maxDepth"
-// and "contours". "tolerance", "feedrate", "plungerate", "stepdown",
-// "stepover", "xMargin", "yMargin" and "maxDepth" are taken only as JSON
-// doubles; "rpm" and "entryAngle" as any number; "enabled" as a bool or a
-// number. Contours read are appended to those held.
+// Parameters live in one block (StockPrepParameters) that the
+// stock-preparation dialog edits whole. JSON: the keys of StockBlockOp with
+// "enabled" written as the number 1 or 0, and "xMargin" and "yMargin"
+// (taken only as JSON doubles).
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,19 +18,10 @@
 #include "camlib/stock_block_op.h"
 #include "rv/polyline.h"
 
-// The stock-preparation parameter block; lengths in millimetres, rates in
-// millimetres per minute. The setters and the JSON reader store what they
-// are given; the calculation decides what it can cut with (see
-// rvOpStockEdgePrep::Calculate).
-struct StockPrepParameters {
-    double feedrate = 1000.0;
-    double plungerate = 300.0;
-    double tolerance = 0.025;
-    int rpm = 10000;
-    // Degrees; saved with the block, not used by the calculation.
-    double entryAngle = 0.0;
-    // Saved with the block, not used by the calculation.
-    double stepover = 3.0;
+// The stock-preparation parameter block; lengths in millimetres. The
+// setters and the JSON reader store what they are given; the calculation
+// decides what it can cut with (see rvOpStockEdgePrep::Calculate).
+struct StockPrepParameters : StockBlockParameters {
     // Depth of one lap.
     double stepdown = 2.0;
     // Depth below the box top down to which the laps go.
@@ -56,20 +41,13 @@ class rvOpStockEdgePrep : public StockBlockOp<StockPrepParameters> {
 public:
     static constexpr const char* kTypeKey = "stockEdgePrep";
 
-    // Title "Stock Edge Prep" (translated as the progress message,
-    // untranslated as the comment), then the moves.
-    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) override;
-    // "Stock Edge Prep", translated.
-    std::wstring GetDefaultName() const override;
+    // Display name and output title "Stock Edge Prep", defaults
+    // "stockEdgePrepDefaults".
+    rvOpStockEdgePrep();
+
     // Same id, name, parameters, contours and outline, the tool shared; no
     // moves, so marked for recalculation.
     std::shared_ptr<CMachineOp> Clone() const override;
-    // "stockEdgePrepDefaults".
-    const char* GetDefaultsKey() const override;
-    json_value ToJSON() const override;
-    // Always true.
-    bool FromJSON(const json_value& object) override;
-    const char* GetTypeName() const override { return kTypeKey; }
     // True: the edges are cut the margins inside the stock's own sides,
     // whatever the distance around the geometry.
     bool WorksInsideStock() const override { return true; }
@@ -104,5 +82,9 @@ public:
     const CPolyline& GetOutline() const { return outline_; }
 
 private:
+    // "xMargin" and "yMargin".
+    void WriteOwnKeys(json_value& object) const override;
+    void ReadOwnKeys(const json_value& object) override;
+
     CPolyline outline_;
 };

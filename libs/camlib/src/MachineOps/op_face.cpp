@@ -6,7 +6,6 @@
 #include "rv/bounding_box.h"
 #include "rv/exception.h"
 #include "rv/progress.h"
-#include "rv/translate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,24 +63,14 @@ bool AnyPassToCut(const std::vector<CPolyline>& passes)
 
 }  // namespace
 
-bool rvOpFace::Output(COutput* out, std::shared_ptr<rv::progress> progress)
+rvOpFace::rvOpFace()
+    : StockBlockOp({kTypeKey, "faceDefaults", "Face", "Facing", EnabledForm::Bool})
 {
-    return ReplayMoves(moves_, out, progress, TranslateText("Facing"), "Facing");
-}
-
-std::wstring rvOpFace::GetDefaultName() const
-{
-    return TranslateText("Face");
 }
 
 std::shared_ptr<CMachineOp> rvOpFace::Clone() const
 {
     return CloneByCopy(*this);
-}
-
-const char* rvOpFace::GetDefaultsKey() const
-{
-    return "faceDefaults";
 }
 
 bool rvOpFace::Calculate(const BoundingBox& box, const Point& /*origin*/, std::shared_ptr<rv::progress> progress)

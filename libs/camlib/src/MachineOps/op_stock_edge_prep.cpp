@@ -6,7 +6,6 @@
 #include "rv/exception.h"
 #include "rv/point.h"
 #include "rv/progress.h"
-#include "rv/translate.h"
 
 #include <cmath>
 #include <utility>
@@ -26,14 +25,9 @@ bool FitsInBox(double margin, double size)
 
 }  // namespace
 
-bool rvOpStockEdgePrep::Output(COutput* out, std::shared_ptr<rv::progress> progress)
+rvOpStockEdgePrep::rvOpStockEdgePrep()
+    : StockBlockOp({kTypeKey, "stockEdgePrepDefaults", "Stock Edge Prep", "Stock Edge Prep", EnabledForm::Number})
 {
-    return ReplayMoves(moves_, out, progress, TranslateText("Stock Edge Prep"), "Stock Edge Prep");
-}
-
-std::wstring rvOpStockEdgePrep::GetDefaultName() const
-{
-    return TranslateText("Stock Edge Prep");
 }
 
 std::shared_ptr<CMachineOp> rvOpStockEdgePrep::Clone() const
@@ -43,11 +37,6 @@ std::shared_ptr<CMachineOp> rvOpStockEdgePrep::Clone() const
     std::shared_ptr<CMachineOp> copy = CloneByCopy(*this);
     copy->MarkDirty();
     return copy;
-}
-
-const char* rvOpStockEdgePrep::GetDefaultsKey() const
-{
-    return "stockEdgePrepDefaults";
 }
 
 bool rvOpStockEdgePrep::Calculate(const BoundingBox& box, const Point& /*origin*/,

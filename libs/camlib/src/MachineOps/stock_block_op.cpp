@@ -1,16 +1,33 @@
 #include "camlib/stock_block_op.h"
 
+#include "MachineOps/op_2d_json.h"
 #include "camlib/feeds_speeds.h"
 #include "camlib/op_face.h"
 #include "camlib/op_stock_edge_prep.h"
 #include "camlib/tool.h"
+#include "rv/json_value.h"
+#include "rv/translate.h"
 
 #include <utility>
 
+using cam::ops::NumberForm;
+
 template <class Block>
-StockBlockOp<Block>::StockBlockOp()
+StockBlockOp<Block>::StockBlockOp(const StockBlockKind& kind) : kind_(kind)
 {
     parameters_.tool = MakeDefaultOperationTool();
+}
+
+template <class Block>
+bool StockBlockOp<Block>::Output(COutput* out, std::shared_ptr<rv::progress> progress)
+{
+    return ReplayMoves(moves_, out, progress, TranslateText(kind_.passTitle), kind_.passTitle);
+}
+
+template <class Block>
+std::wstring StockBlockOp<Block>::GetDefaultName() const
+{
+    return TranslateText(kind_.displayName);
 }
 
 template <class Block>
@@ -106,6 +123,48 @@ template <class Block>
 bool StockBlockOp<Block>::IsVisible() const
 {
     return visible_;
+}
+
+template <class Block>
+const char* StockBlockOp<Block>::GetDefaultsKey() const
+{
+    return kind_.defaultsKey;
+}
+
+template <class Block>
+json_value StockBlockOp<Block>::ToJSON() const
+{
+    json_value object;
+    WriteCommonJSON(object, kind_.enabledForm);
+    object["stepdown"].SetDouble(parameters_.stepdown);
+    object["stepover"].SetDouble(parameters_.stepover);
+    object["entryAngle"].SetDouble(parameters_.entryAngle);
+    WriteOwnKeys(object);
+    object["maxDepth"].SetDouble(parameters_.maxDepth);
+    object["contours"] = cam::ops::ContoursToJSON(contours_);
+    return object;
+}
+
+template <class Block>
+bool StockBlockOp<Block>::FromJSON(const json_value& object)
+{
+    ReadCommonJSON(cam::ops::CommonKeys(object, NumberForm::DoubleOnly, NumberForm::AnyNumber),
+                   EnabledRead::BoolOrNumber);
+    cam::ops::ReadNumber(object.Get("stepdown"), NumberForm::DoubleOnly, parameters_.stepdown);
+    cam::ops::ReadNumber(object.Get("stepover"), NumberForm::DoubleOnly, parameters_.stepover);
+    ReadOwnKeys(object);
+    // Read back, so that a reopened operation keeps the depth it was saved
+    // with rather than the default.
+    cam::ops::ReadNumber(object.Get("maxDepth"), NumberForm::DoubleOnly, parameters_.maxDepth);
+    cam::ops::ReadNumber(object.Get("entryAngle"), NumberForm::AnyNumber, parameters_.entryAngle);
+    cam::ops::AppendContoursFromJSON(object, *this);
+    return true;
+}
+
+template <class Block>
+const char* StockBlockOp<Block>::GetTypeName() const
+{
+    return kind_.typeKey;
 }
 
 template <class Block>
