@@ -68,8 +68,9 @@ protected:
     ToolpathDialog(wxWindow* parent, ToolChoiceServices tools, const char* layout, const char* layoutFile);
 
     // The control with the XRC id (member names it in the check of a layout
-    // that lacks it), bound to value. A check that fails on field (a
-    // dialog's field enumerator) selects the control.
+    // that lacks it), bound to value, which lives as long as the dialog (a
+    // member of its values record). A check that fails on field (a dialog's
+    // field enumerator) selects the control.
     // A length or rate in millimetres, shown in the display units with
     // decimals digits (-1: the unit's 3 or 4).
     wxTextCtrl* BindLength(int field, const char* xrcId, const char* member, double& mm, int decimals);
