@@ -1,6 +1,7 @@
 #include "dialogs/arrange_dialog.h"
 
 #include "dialog_logic/arrange_target.h"
+#include "gui/dialog_window.h"
 #include "gui/field_helpers.h"
 #include "gui/translation.h"
 
@@ -43,11 +44,7 @@ void dlgArrange::Init()
 bool dlgArrange::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                         const wxSize& size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    if (!wxDialog::Create(parent, id, caption, pos, size, style, wxS("dialog"))) return false;
-    CreateControls();
-    if (GetSizer()) GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
+    if (!CreateDialogWindow(*this, parent, id, caption, pos, size, style, [this] { CreateControls(); })) return false;
     Bind(wxEVT_CLOSE_WINDOW, &dlgArrange::OnCloseWindow, this);
     Bind(wxEVT_BUTTON, &dlgArrange::OnFlip, this, kFlipId);
     Bind(wxEVT_BUTTON, &dlgArrange::OnAlign, this, kAlignId);

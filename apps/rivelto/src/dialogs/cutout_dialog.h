@@ -21,47 +21,18 @@
 // choices keep what was typed. The angle is enabled only while
 // "idPlungeType" shows a ramp entry. GUI thread only.
 #include "dialog_logic/cutout_values.h"
-#include "dialog_logic/toolpath_fields.h"
+#include "dialogs/toolpath_dialog.h"
 
-#include <wx/dialog.h>
-
-class wxChoice;
 class wxCommandEvent;
-class wxStaticText;
 class wxTextCtrl;
 
-class CutoutDialog : public wxDialog {
+class CutoutDialog : public ToolpathValuesDialog<CutoutDialogValues, CutoutField> {
 public:
-    // Loads the layout over parent (may be null) and binds the handlers.
+    // Loads the layout over parent (may be null) and binds the controls.
     CutoutDialog(wxWindow* parent, ToolChoiceServices tools);
 
-    // The units sentence, the values into the controls, the angle enabled
-    // or not, then the modal loop; true when it ended with OK.
-    bool Execute();
-    // The values into the controls, without change events.
-    void TransferToControls();
-    // The controls into the values; with validate, first a tool is
-    // required and afterwards the checks run (see the file comment). False,
-    // after the error box, when a check failed.
-    bool ReadControls(bool validate);
-
-    CutoutDialogValues values;
-
 private:
-    void OnSelectTool(wxCommandEvent& event);
-    void OnOK(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
     void OnPlungeTypeChanged(wxCommandEvent& event);
-    wxTextCtrl* FieldOf(CutoutField field) const;
 
-    ToolChoiceServices tools_;
-    wxTextCtrl* stepdownCtrl = nullptr;
-    wxTextCtrl* feedrateCtrl = nullptr;
-    wxTextCtrl* plungerateCtrl = nullptr;
-    wxTextCtrl* rpmCtrl = nullptr;
     wxTextCtrl* angleCtrl = nullptr;
-    wxChoice* plungeTypeCtrl = nullptr;
-    wxChoice* millCtrl = nullptr;
-    wxStaticText* toolTextCtrl = nullptr;
-    wxStaticText* unitsTextCtrl = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "dialogs/dlg_html.h"
 
+#include "gui/dialog_window.h"
+
 #include "rv/platform/shell_open.h"
 
 #include <wx/html/htmlwin.h>
@@ -20,12 +22,7 @@ dlgHtml::dlgHtml(wxWindow* parent, wxWindowID id, const wxString& title, const w
 bool dlgHtml::Create(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
                      long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, title, pos, size, style, "dialog");
-    CreateControls();
-    if (GetSizer()) GetSizer()->SetSizeHints(this);
-    Centre();
-    return true;
+    return CreateDialogWindow(*this, parent, id, title, pos, size, style, [this] { CreateControls(); });
 }
 
 void dlgHtml::CreateControls()

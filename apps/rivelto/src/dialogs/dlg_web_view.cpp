@@ -1,6 +1,7 @@
 #include "dialogs/dlg_web_view.h"
 
 #include "dialog_logic/web_dialog_size.h"
+#include "gui/dialog_window.h"
 #include "view/dpi_scale.h"
 
 #include <wx/sizer.h>
@@ -24,12 +25,7 @@ dlgWebView::dlgWebView(wxWindow* parent, wxWindowID id, const wxString& title, c
 bool dlgWebView::Create(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                         const wxSize& size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, title, pos, size, style, "dialog");
-    CreateControls();
-    if (GetSizer()) GetSizer()->SetSizeHints(this);
-    Centre();
-    return true;
+    return CreateDialogWindow(*this, parent, id, title, pos, size, style, [this] { CreateControls(); });
 }
 
 void dlgWebView::CreateControls()

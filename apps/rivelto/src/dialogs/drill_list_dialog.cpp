@@ -1,5 +1,6 @@
 #include "dialogs/drill_list_dialog.h"
 
+#include "gui/dialog_window.h"
 #include "gui/field_helpers.h"
 #include "gui/translation.h"
 
@@ -27,11 +28,7 @@ dlgSelectDrills::dlgSelectDrills(wxWindow* parent, wxWindowID id, const wxString
 bool dlgSelectDrills::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                              const wxSize& size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    CreateControls();
-    if (GetSizer()) GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
+    if (!CreateDialogWindow(*this, parent, id, caption, pos, size, style, [this] { CreateControls(); })) return false;
 
     list_->Bind(wxEVT_LIST_ITEM_SELECTED, &dlgSelectDrills::OnSelected, this);
     tipAngle_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {

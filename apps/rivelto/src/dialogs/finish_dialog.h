@@ -21,46 +21,10 @@
 // stepover; the angle and the check box keep what was typed. No control is
 // ever disabled. GUI thread only.
 #include "dialog_logic/finish_values.h"
-#include "dialog_logic/toolpath_fields.h"
+#include "dialogs/toolpath_dialog.h"
 
-#include <wx/dialog.h>
-
-class wxCheckBox;
-class wxCommandEvent;
-class wxStaticText;
-class wxTextCtrl;
-
-class FinishDialog : public wxDialog {
+class FinishDialog : public ToolpathValuesDialog<FinishDialogValues, FinishField> {
 public:
-    // Loads the layout over parent (may be null) and binds the handlers.
+    // Loads the layout over parent (may be null) and binds the controls.
     FinishDialog(wxWindow* parent, ToolChoiceServices tools);
-
-    // The units sentence, the values into the controls, then the modal
-    // loop; true when it ended with OK.
-    bool Execute();
-    // The values into the controls, without change events.
-    void TransferToControls();
-    // The controls into the values; with validate, first a tool is required
-    // and afterwards the checks run. False, after the error box, when a
-    // check failed.
-    bool ReadControls(bool validate);
-
-    FinishDialogValues values;
-
-private:
-    void OnSelectTool(wxCommandEvent& event);
-    void OnOK(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
-    wxTextCtrl* FieldOf(FinishField field) const;
-
-    ToolChoiceServices tools_;
-    wxTextCtrl* feedrateCtrl = nullptr;
-    wxTextCtrl* plungerateCtrl = nullptr;
-    wxTextCtrl* rpmCtrl = nullptr;
-    wxTextCtrl* stepoverCtrl = nullptr;
-    wxTextCtrl* stepdownCtrl = nullptr;
-    wxTextCtrl* angleCtrl = nullptr;
-    wxCheckBox* dontMachineTopCtrl = nullptr;
-    wxStaticText* toolTextCtrl = nullptr;
-    wxStaticText* unitsTextCtrl = nullptr;
 };

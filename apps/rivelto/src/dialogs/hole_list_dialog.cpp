@@ -1,5 +1,6 @@
 #include "dialogs/hole_list_dialog.h"
 
+#include "gui/dialog_window.h"
 #include "gui/translation.h"
 
 #include <wx/button.h>
@@ -19,11 +20,7 @@ dlgHoles::dlgHoles(wxWindow* parent, wxWindowID id, const wxString& caption, con
 bool dlgHoles::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                       const wxSize& size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    CreateControls();
-    if (GetSizer()) GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
+    if (!CreateDialogWindow(*this, parent, id, caption, pos, size, style, [this] { CreateControls(); })) return false;
 
     list_->Bind(wxEVT_LIST_ITEM_SELECTED, &dlgHoles::OnSelected, this);
     list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, &dlgHoles::OnActivated, this);

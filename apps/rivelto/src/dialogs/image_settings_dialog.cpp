@@ -1,11 +1,11 @@
 #include "dialogs/image_settings_dialog.h"
 
 #include "dialog_logic/image_settings_fields.h"
+#include "gui/dialog_window.h"
 #include "gui/field_helpers.h"
 #include "gui/translation.h"
 #include "gui/yes_no_dialogs.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
@@ -106,10 +106,7 @@ void CdlgImageSettings::CreateControls()
     blackHigh_->SetValue(false);
     mappingBox->Add(blackHigh_, 0, wxALIGN_LEFT | wxALL, 5);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_OK, Translated("&OK")), 0, wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_CANCEL, Translated("&Cancel")), 0, wxALL, 5);
+    AddOkCancelRow(*this, *top, 5);
 }
 
 int CdlgImageSettings::ShowModal()

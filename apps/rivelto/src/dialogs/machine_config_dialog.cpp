@@ -1,6 +1,7 @@
 #include "dialogs/machine_config_dialog.h"
 
 #include "dialog_logic/machine_values.h"
+#include "gui/dialog_window.h"
 #include "gui/field_helpers.h"
 #include "gui/field_validation.h"
 #include "gui/translation.h"
@@ -23,12 +24,7 @@ dlgMachineConfig::dlgMachineConfig(wxWindow* parent, wxWindowID id, const wxStri
 bool dlgMachineConfig::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                               const wxSize& size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    CreateControls();
-    if (GetSizer()) GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
-    return true;
+    return CreateDialogWindow(*this, parent, id, caption, pos, size, style, [this] { CreateControls(); });
 }
 
 void dlgMachineConfig::CreateControls()

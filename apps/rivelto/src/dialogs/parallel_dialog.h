@@ -20,49 +20,18 @@
 // "idAngle" is enabled exactly while "idEnableAngle" is ticked. GUI thread
 // only.
 #include "dialog_logic/parallel_finish_values.h"
-#include "dialog_logic/toolpath_fields.h"
+#include "dialogs/toolpath_dialog.h"
 
-#include <wx/dialog.h>
-
-class wxCheckBox;
-class wxChoice;
 class wxCommandEvent;
-class wxStaticText;
 class wxTextCtrl;
 
-class ParallelDialog : public wxDialog {
+class ParallelDialog : public ToolpathValuesDialog<ParallelDialogValues, ParallelField> {
 public:
-    // Loads the layout over parent (may be null) and binds the handlers.
+    // Loads the layout over parent (may be null) and binds the controls.
     ParallelDialog(wxWindow* parent, ToolChoiceServices tools);
 
-    // The units sentence, the angle enabled or not, the values into the
-    // controls, then the modal loop; true when it ended with OK.
-    bool Execute();
-    // The values into the controls, without change events.
-    void TransferToControls();
-    // The controls into the values; with validate, a tool is required and
-    // the checks run (see the file comment). False, after the error box,
-    // when a check failed.
-    bool ReadControls(bool validate);
-
-    ParallelDialogValues values;
-
 private:
-    void OnSelectTool(wxCommandEvent& event);
-    void OnOK(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
     void OnEnableAngle(wxCommandEvent& event);
-    wxTextCtrl* FieldOf(ParallelField field) const;
 
-    ToolChoiceServices tools_;
-    wxTextCtrl* stepoverCtrl = nullptr;
-    wxTextCtrl* feedrateCtrl = nullptr;
-    wxTextCtrl* plungerateCtrl = nullptr;
-    wxTextCtrl* rpmCtrl = nullptr;
     wxTextCtrl* angleCtrl = nullptr;
-    wxChoice* directionCtrl = nullptr;
-    wxCheckBox* dontMachineTopCtrl = nullptr;
-    wxCheckBox* enableAngleCtrl = nullptr;
-    wxStaticText* toolTextCtrl = nullptr;
-    wxStaticText* unitsTextCtrl = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "dialogs/program_zero_dialog.h"
 
+#include "gui/dialog_window.h"
 #include "gui/dimension_validator.h"
 #include "gui/image_resource.h"
 #include "gui/translation.h"
@@ -63,12 +64,7 @@ bool CdlgProgramZero3A::Create(wxWindow* parent, wxWindowID id, const wxString& 
     zField_ = xField_ = yField_ = nullptr;
     xyColumn_ = nullptr;
     picture_ = nullptr;
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    CreateControls();
-    if (GetSizer()) GetSizer()->SetSizeHints(this);
-    Centre();
-    return true;
+    return CreateDialogWindow(*this, parent, id, caption, pos, size, style, [this] { CreateControls(); });
 }
 
 void CdlgProgramZero3A::CreateControls()
@@ -119,10 +115,7 @@ void CdlgProgramZero3A::CreateControls()
     auto* zeroRow = new wxBoxSizer(wxHORIZONTAL);
     column->Add(zeroRow, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     zeroRow->Add(new wxButton(this, kGeometryZeroId, Translated("Set to Geometry Zero")), 0, wxALL, 5);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    column->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_OK, Translated("&OK")), 0, wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_CANCEL, Translated("&Cancel")), 0, wxALL, 5);
+    AddOkCancelRow(*this, *column, 5);
 
     xField_->SetValidator(CDimensionValidator(&xOffset_));
     yField_->SetValidator(CDimensionValidator(&yOffset_));

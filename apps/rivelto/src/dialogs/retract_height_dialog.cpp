@@ -1,5 +1,6 @@
 #include "dialogs/retract_height_dialog.h"
 
+#include "gui/dialog_window.h"
 #include "gui/dimension_validator.h"
 #include "gui/translation.h"
 
@@ -30,12 +31,7 @@ CdlgRetractHeight2::~CdlgRetractHeight2()
 bool CdlgRetractHeight2::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                                 const wxSize& size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    CreateControls();
-    if (GetSizer()) GetSizer()->SetSizeHints(this);
-    Centre();
-    return true;
+    return CreateDialogWindow(*this, parent, id, caption, pos, size, style, [this] { CreateControls(); });
 }
 
 void CdlgRetractHeight2::CreateControls()
@@ -52,10 +48,7 @@ void CdlgRetractHeight2::CreateControls()
     field->SetValidator(MakePositiveDimValidator(&retractHeight, wxEmptyString));
     row->Add(field, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    column->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, border);
-    buttons->Add(new wxButton(this, wxID_OK, Translated("&OK")), 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
-    buttons->Add(new wxButton(this, wxID_CANCEL, Translated("&Cancel")), 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
+    AddOkCancelRow(*this, *column, border, wxALIGN_CENTER_VERTICAL | wxALL);
 }
 
 int CdlgRetractHeight2::Execute(Dimension height)

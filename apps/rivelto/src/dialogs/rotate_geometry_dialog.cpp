@@ -1,6 +1,7 @@
 #include "dialogs/rotate_geometry_dialog.h"
 
 #include "dialog_logic/geometry_transform_values.h"
+#include "gui/dialog_window.h"
 #include "gui/image_resource.h"
 #include "gui/point_number_validator.h"
 #include "gui/translation.h"
@@ -38,12 +39,7 @@ dlgRotateGeometry::dlgRotateGeometry(wxWindow* parent, wxWindowID id, const wxSt
 bool dlgRotateGeometry::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                                const wxSize& size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    CreateControls();
-    if (GetSizer()) GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
-    return true;
+    return CreateDialogWindow(*this, parent, id, caption, pos, size, style, [this] { CreateControls(); });
 }
 
 void dlgRotateGeometry::Init()

@@ -1,5 +1,6 @@
 #include "dialogs/rotate_objects_dialog.h"
 
+#include "gui/dialog_window.h"
 #include "gui/translation.h"
 
 #include <wx/button.h>
@@ -27,12 +28,7 @@ bool dlgRotateObjects::Create(wxWindow* parent, wxWindowID id, const wxString& c
                               const wxSize& size, long style)
 {
     axisChoice = nullptr;
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    CreateControls();
-    if (GetSizer()) GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
-    return true;
+    return CreateDialogWindow(*this, parent, id, caption, pos, size, style, [this] { CreateControls(); });
 }
 
 void dlgRotateObjects::CreateControls()

@@ -21,54 +21,18 @@
 // is enabled only while "idPlungeType" shows a ramping entry. GUI thread
 // only.
 #include "dialog_logic/rough_values.h"
-#include "dialog_logic/toolpath_fields.h"
+#include "dialogs/toolpath_dialog.h"
 
-#include <wx/dialog.h>
-
-class wxChoice;
 class wxCommandEvent;
-class wxStaticText;
 class wxTextCtrl;
 
-class RoughDialog : public wxDialog {
+class RoughDialog : public ToolpathValuesDialog<RoughDialogValues, RoughField> {
 public:
-    // Loads the layout over parent (may be null) and binds the handlers.
+    // Loads the layout over parent (may be null) and binds the controls.
     RoughDialog(wxWindow* parent, ToolChoiceServices tools);
 
-    // The units sentence, the values into the controls, the ramp angle
-    // enabled or not, then the modal loop; true when it ended with OK.
-    bool Execute();
-    // The values into the controls, without change events.
-    void TransferToControls();
-    // The controls into the values; with validate, first a tool is
-    // required and afterwards the checks run (see the file comment). False,
-    // after the error box, when a check failed.
-    bool ReadControls(bool validate);
-
-    RoughDialogValues values;
-
 private:
-    void OnSelectTool(wxCommandEvent& event);
-    void OnOK(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
     void OnPlungeTypeChanged(wxCommandEvent& event);
-    // "idRampAngle" enabled exactly for a ramping entry, after reading the
-    // controls.
-    void UpdateRampAngle();
-    wxTextCtrl* FieldOf(RoughField field) const;
 
-    ToolChoiceServices tools_;
-    wxTextCtrl* stepoverCtrl = nullptr;
-    wxTextCtrl* stepdownCtrl = nullptr;
-    wxTextCtrl* feedrateCtrl = nullptr;
-    wxTextCtrl* plungerateCtrl = nullptr;
-    wxTextCtrl* stockToLeaveCtrl = nullptr;
-    wxTextCtrl* rpmCtrl = nullptr;
     wxTextCtrl* rampAngleCtrl = nullptr;
-    wxChoice* contourParallelCtrl = nullptr;
-    wxChoice* conformalCtrl = nullptr;
-    wxChoice* climbCtrl = nullptr;
-    wxChoice* plungeTypeCtrl = nullptr;
-    wxStaticText* toolTextCtrl = nullptr;
-    wxStaticText* unitsTextCtrl = nullptr;
 };

@@ -1,9 +1,9 @@
 #include "dialogs/scale_height_dialog.h"
 
 #include "dialog_logic/height_scale_fields.h"
+#include "gui/dialog_window.h"
 #include "gui/translation.h"
 
-#include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -60,12 +60,7 @@ bool dlgScaleHeight::Create(wxWindow* parent, wxWindowID id, const wxString& cap
 {
     beforeMaxZ_ = beforeSize_ = beforeMinZ_ = nullptr;
     afterMaxZ_ = afterSize_ = afterMinZ_ = nullptr;
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    CreateControls();
-    if (GetSizer()) GetSizer()->SetSizeHints(this);
-    Centre();
-    return true;
+    return CreateDialogWindow(*this, parent, id, caption, pos, size, style, [this] { CreateControls(); });
 }
 
 void dlgScaleHeight::CreateControls()
@@ -104,10 +99,7 @@ void dlgScaleHeight::CreateControls()
     beforeMinZ_ = text(Translated("Static text"), "idBeforeMinZ");
     afterMinZ_ = field(kAfterMinZId, &afterMinText_);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    column->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, border);
-    buttons->Add(new wxButton(this, wxID_OK, Translated("&OK")), 0, wxALL, border);
-    buttons->Add(new wxButton(this, wxID_CANCEL, Translated("&Cancel")), 0, wxALL, border);
+    AddOkCancelRow(*this, *column, border);
 }
 
 int dlgScaleHeight::RunModal(Dimension minZ, Dimension maxZ, double& newMin, double& newMax)

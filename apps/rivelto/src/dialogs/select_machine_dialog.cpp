@@ -1,5 +1,6 @@
 #include "dialogs/select_machine_dialog.h"
 
+#include "gui/dialog_window.h"
 #include "gui/translation.h"
 
 #include <wx/button.h>
@@ -18,11 +19,7 @@ dlgSelectMachine::dlgSelectMachine(wxWindow* parent, wxWindowID id, const wxStri
 bool dlgSelectMachine::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                               const wxSize& size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    CreateControls();
-    if (GetSizer()) GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
+    if (!CreateDialogWindow(*this, parent, id, caption, pos, size, style, [this] { CreateControls(); })) return false;
 
     list_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { UpdateButtons(); });
     list_->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { EndModal(wxID_OK); });

@@ -1,9 +1,9 @@
 #include "dialogs/smooth_bitmap_dialog.h"
 
 #include "dialog_logic/smooth_level.h"
+#include "gui/dialog_window.h"
 #include "gui/translation.h"
 
-#include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
@@ -28,12 +28,7 @@ bool CdlgSmoothBitmap::Create(wxWindow* parent, wxWindowID id, const wxString& c
 {
     slider_ = nullptr;
     label_ = nullptr;
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    CreateControls();
-    if (GetSizer()) GetSizer()->SetSizeHints(this);
-    Centre();
-    return true;
+    return CreateDialogWindow(*this, parent, id, caption, pos, size, style, [this] { CreateControls(); });
 }
 
 void CdlgSmoothBitmap::CreateControls()
@@ -53,10 +48,7 @@ void CdlgSmoothBitmap::CreateControls()
                               "idLevelLabel");
     row->Add(label_, 0, wxALIGN_CENTER_VERTICAL | wxALL, FromDIP(5));
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    column->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, FromDIP(5));
-    buttons->Add(new wxButton(this, wxID_OK, Translated("&OK")), 0, wxALL, FromDIP(5));
-    buttons->Add(new wxButton(this, wxID_CANCEL, Translated("&Cancel")), 0, wxALL, FromDIP(5));
+    AddOkCancelRow(*this, *column, FromDIP(5));
 }
 
 void CdlgSmoothBitmap::OnUpdateLevelLabel(wxUpdateUIEvent&)

@@ -1,10 +1,10 @@
 #include "dialogs/support_dimensions_dialog.h"
 
 #include "app/preferences.h"
+#include "gui/dialog_window.h"
 #include "gui/dimension_validator.h"
 #include "gui/translation.h"
 
-#include <wx/button.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -75,10 +75,7 @@ void CdlgSupportDimensions::CreateControls()
     group->Add(otherRow, 0, wxALIGN_CENTER_HORIZONTAL);
     zField_->Bind(wxEVT_UPDATE_UI, &CdlgSupportDimensions::OnZUpdate, this);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, border);
-    buttons->Add(new wxButton(this, wxID_OK, Translated("&OK")), 0, wxALL, border);
-    buttons->Add(new wxButton(this, wxID_CANCEL, Translated("&Cancel")), 0, wxALL, border);
+    AddOkCancelRow(*this, *top, border);
 
     heightField->SetValidator(MakePositiveDimValidator(&height_, Translated("Height")));
     widthField->SetValidator(MakePositiveDimValidator(&width_, Translated("Width")));

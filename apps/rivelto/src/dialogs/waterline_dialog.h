@@ -16,45 +16,11 @@
 // selected and focused, and the dialog stays open. "Select Tool" replaces
 // the step down, the feed and plunge rates and the spindle speed with the
 // cutting values suggested for the chosen tool. GUI thread only.
-#include "dialog_logic/toolpath_fields.h"
 #include "dialog_logic/waterline_values.h"
+#include "dialogs/toolpath_dialog.h"
 
-#include <wx/dialog.h>
-
-class wxCheckBox;
-class wxCommandEvent;
-class wxStaticText;
-class wxTextCtrl;
-
-class WaterlineDialog : public wxDialog {
+class WaterlineDialog : public ToolpathValuesDialog<WaterlineDialogValues, WaterlineField> {
 public:
-    // Loads the layout over parent (may be null) and binds the handlers.
+    // Loads the layout over parent (may be null) and binds the controls.
     WaterlineDialog(wxWindow* parent, ToolChoiceServices tools);
-
-    // The units sentence, the values into the controls, then the modal
-    // loop; true when it ended with OK.
-    bool Execute();
-    // The values into the controls, without change events.
-    void TransferToControls();
-    // The controls into the values; with validate, a tool is required and
-    // the checks run. False, after the error box, when a check failed.
-    bool ReadControls(bool validate);
-
-    WaterlineDialogValues values;
-
-private:
-    void OnSelectTool(wxCommandEvent& event);
-    void OnOK(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
-    wxTextCtrl* FieldOf(WaterlineField field) const;
-
-    ToolChoiceServices tools_;
-    wxTextCtrl* stepdownCtrl = nullptr;
-    wxTextCtrl* feedrateCtrl = nullptr;
-    wxTextCtrl* plungerateCtrl = nullptr;
-    wxTextCtrl* rpmCtrl = nullptr;
-    wxTextCtrl* angleCtrl = nullptr;
-    wxCheckBox* fullRetractsCtrl = nullptr;
-    wxStaticText* toolTextCtrl = nullptr;
-    wxStaticText* unitsTextCtrl = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "app/app_window.h"
 #include "app/application.h"
 #include "app/preferences.h"
+#include "gui/dialog_window.h"
 #include "gui/translation.h"
 
 #include <wx/button.h>
@@ -86,12 +87,7 @@ bool rvYesNo::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
                      const wxSize& size, long style)
 {
     messageText = nullptr;
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    CreateControls();
-    if (GetSizer()) GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
-    return true;
+    return CreateDialogWindow(*this, parent, id, caption, pos, size, style, [this] { CreateControls(); });
 }
 
 void rvYesNo::CreateControls()
@@ -145,12 +141,7 @@ bool CdlgYesNoDontAsk::Create(wxWindow* parent, wxWindowID id, const wxString& c
     mainSizer = nullptr;
     messageText = nullptr;
     dontAskCheck = nullptr;
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    CreateControls();
-    if (GetSizer()) GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
-    return true;
+    return CreateDialogWindow(*this, parent, id, caption, pos, size, style, [this] { CreateControls(); });
 }
 
 void CdlgYesNoDontAsk::CreateControls()

@@ -7,40 +7,21 @@
 // "stockEdgePrep". Its picked contours are kept and saved but do not change
 // the toolpath.
 //
-// Parameters live in one block (StockPrepParameters) of millimetre doubles
-// that the stock-preparation dialog edits whole; the getters hand them out
-// as millimetre Dimensions.
-//
-// JSON: the common keys with "enabled" written as the number 1 or 0, plus
-// "stepdown", "stepover", "entryAngle", "xMargin", "yMargin", "maxDepth"
-// and "contours". "tolerance", "feedrate", "plungerate", "stepdown",
-// "stepover", "xMargin", "yMargin" and "maxDepth" are taken only as JSON
-// doubles; "rpm" and "entryAngle" as any number; "enabled" as a bool or a
-// number. Contours read are appended to those held.
+// Parameters live in one block (StockPrepParameters) that the
+// stock-preparation dialog edits whole. JSON: the keys of StockBlockOp with
+// "enabled" written as the number 1 or 0, and "xMargin" and "yMargin"
+// (taken only as JSON doubles).
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "camlib/contour_selection.h"
-#include "camlib/machine_op_2d.h"
+#include "camlib/stock_block_op.h"
 #include "rv/polyline.h"
 
-class CMachine;
-class CMaterial;
-
-// The stock-preparation parameter block; lengths in millimetres, rates in
-// millimetres per minute. The setters and the JSON reader store what they
-// are given; the calculation decides what it can cut with (see
-// rvOpStockEdgePrep::Calculate).
-struct StockPrepParameters {
-    double feedrate = 1000.0;
-    double plungerate = 300.0;
-    double tolerance = 0.025;
-    int rpm = 10000;
-    // Degrees; saved with the block, not used by the calculation.
-    double entryAngle = 0.0;
-    // Saved with the block, not used by the calculation.
-    double stepover = 3.0;
+// The stock-preparation parameter block; lengths in millimetres. The
+// setters and the JSON reader store what they are given; the calculation
+// decides what it can cut with (see rvOpStockEdgePrep::Calculate).
+struct StockPrepParameters : StockBlockParameters {
     // Depth of one lap.
     double stepdown = 2.0;
     // Depth below the box top down to which the laps go.
@@ -51,49 +32,22 @@ struct StockPrepParameters {
     std::shared_ptr<CTool> tool;
 };
 
-class rvOpStockEdgePrep : public CMachineOp2D {
+extern template class StockBlockOp<StockPrepParameters>;
+
+// The accessors, the contour list and the cut parameters are those of
+// StockBlockOp. The tolerance is kept and saved; the calculation does not
+// read it.
+class rvOpStockEdgePrep : public StockBlockOp<StockPrepParameters> {
 public:
     static constexpr const char* kTypeKey = "stockEdgePrep";
 
-    // The block's defaults with the default operation tool.
+    // Display name and output title "Stock Edge Prep", defaults
+    // "stockEdgePrepDefaults".
     rvOpStockEdgePrep();
 
-    // Title "Stock Edge Prep" (translated as the progress message,
-    // untranslated as the comment), then the moves.
-    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) override;
-    // "Stock Edge Prep", translated.
-    std::wstring GetDefaultName() const override;
-    // Empties the moves; leaves dirty alone.
-    void ClearToolpath() override;
-    std::shared_ptr<CTool> CopyTool() const override;
-    // A non-null tool is stored and its spindle speed copied; sets dirty
-    // even for a null one.
-    void SetTool(std::shared_ptr<CTool> tool) override;
-    int GetRPM() const override;
-    void SetRPM(int rpm) override;
     // Same id, name, parameters, contours and outline, the tool shared; no
     // moves, so marked for recalculation.
     std::shared_ptr<CMachineOp> Clone() const override;
-    // Rates, stored in millimetres per minute; dirty left alone.
-    Dimension GetFeedrate() const override;
-    void SetFeedrate(Dimension rate) override;
-    Dimension GetPlungerate() const override;
-    void SetPlungerate(Dimension rate) override;
-    // Raised to GetMinimumTolerance(); sets dirty. Kept and saved; the
-    // calculation does not read it.
-    Dimension GetTolerance() const override;
-    void SetTolerance(Dimension tolerance) override;
-    bool IsEnabled() const override;
-    void SetEnabled(bool enabled) override;
-    void SetVisible(bool visible) override;
-    bool IsVisible() const override;
-    bool IsNotRoughing() const override { return true; }
-    // "stockEdgePrepDefaults".
-    const char* GetDefaultsKey() const override;
-    json_value ToJSON() const override;
-    // Always true.
-    bool FromJSON(const json_value& object) override;
-    const char* GetTypeName() const override { return kTypeKey; }
     // True: the edges are cut the margins inside the stock's own sides,
     // whatever the distance around the geometry.
     bool WorksInsideStock() const override { return true; }
@@ -118,43 +72,19 @@ public:
     // that is not valid or not finite, and a stepdown so small that the
     // depth takes more than 100000 laps.
     bool Calculate(const BoundingBox& box, const Point& origin, std::shared_ptr<rv::progress> progress) override;
-    void AddContour(const ContourSelection& contour) override;
-    std::vector<ContourSelection>* GetContours() override;
-    void ClearContours() override;
 
-    // Stored in millimetres as given (not checked here); set dirty.
-    void SetStepdown(Dimension depth) override;
-    Dimension GetStepdown() const override;
-    void SetStepover(Dimension step) override;
-    Dimension GetStepover() const override;
-
-    // Replaces the whole block, tool included; sets dirty.
-    void SetParameters(const StockPrepParameters& parameters);
-    StockPrepParameters GetParameters() const;
-    // Nothing for a null tool. Otherwise the heavy-cut suggestion for the
-    // tool on the machine in the material (the tool's own data unless it
-    // asks for automatic data), applied through SetTool, SetFeedrate,
-    // SetPlungerate, SetRPM (truncated), SetStepoverMM and SetStepdownMM in
-    // this order.
-    void ApplyCutParameters(const CMachine& machine, const CMaterial& material, std::shared_ptr<CTool> tool);
-    // The same with the operation's own tool.
+    using StockBlockOp::ApplyCutParameters;
+    // ApplyCutParameters with the operation's own tool.
     void ApplyCutParameters(const CMachine& machine, const CMaterial& material);
-    // Millimetres below the box top; sets dirty unless the value equals the
-    // stored one exactly.
-    void SetMaxDepth(double mm);
     // Millimetres; both stored, sets dirty.
     void SetMargins(double xMM, double yMM);
-    // Degrees; the setter sets dirty.
-    void SetEntryAngle(double degrees);
-    double GetEntryAngle() const;
     // The rectangle of the last successful calculation (empty before one).
     const CPolyline& GetOutline() const { return outline_; }
 
 private:
-    std::vector<ContourSelection> contours_;
-    StockPrepParameters parameters_;
-    bool enabled_ = true;
-    bool visible_ = true;
-    MoveList moves_;
+    // "xMargin" and "yMargin".
+    void WriteOwnKeys(json_value& object) const override;
+    void ReadOwnKeys(const json_value& object) override;
+
     CPolyline outline_;
 };

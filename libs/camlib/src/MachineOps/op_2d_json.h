@@ -1,6 +1,6 @@
 #pragma once
-// JSON pieces shared by the pocket, contour and stock-edge preparation
-// operations.
+// JSON pieces shared by the facing, pocket, contour and stock-edge
+// preparation operations.
 #include <vector>
 
 class CMachineOp2D;

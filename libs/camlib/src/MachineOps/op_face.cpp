@@ -1,21 +1,16 @@
 #include "camlib/op_face.h"
 
 #include "MachineOps/pass_levels.h"
-#include "camlib/feeds_speeds.h"
-#include "camlib/move.h"
 #include "camlib/parallel_pocket_job.h"
 #include "camlib/tool.h"
 #include "rv/bounding_box.h"
 #include "rv/exception.h"
-#include "rv/point.h"
 #include "rv/progress.h"
-#include "rv/translate.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
-
-using cam::ops::AtHeight;
+#include <vector>
 
 namespace {
 
@@ -69,108 +64,13 @@ bool AnyPassToCut(const std::vector<CPolyline>& passes)
 }  // namespace
 
 rvOpFace::rvOpFace()
+    : StockBlockOp({kTypeKey, "faceDefaults", "Face", "Facing", EnabledForm::Bool})
 {
-    parameters_.tool = MakeDefaultOperationTool();
-}
-
-bool rvOpFace::Output(COutput* out, std::shared_ptr<rv::progress> progress)
-{
-    return ReplayMoves(moves_, out, progress, TranslateText("Facing"), "Facing");
-}
-
-std::wstring rvOpFace::GetDefaultName() const
-{
-    return TranslateText("Face");
-}
-
-void rvOpFace::ClearToolpath()
-{
-    moves_.clear();
-}
-
-std::shared_ptr<CTool> rvOpFace::CopyTool() const
-{
-    return parameters_.tool;
-}
-
-void rvOpFace::SetTool(std::shared_ptr<CTool> tool)
-{
-    if (tool) {
-        parameters_.tool = std::move(tool);
-        SetRPM(parameters_.tool->GetRPM());
-    }
-    MarkDirty();
-}
-
-int rvOpFace::GetRPM() const
-{
-    return parameters_.rpm;
-}
-
-void rvOpFace::SetRPM(int rpm)
-{
-    parameters_.rpm = rpm;
 }
 
 std::shared_ptr<CMachineOp> rvOpFace::Clone() const
 {
     return CloneByCopy(*this);
-}
-
-Dimension rvOpFace::GetFeedrate() const
-{
-    return Dimension::MM(parameters_.feedrate);
-}
-
-void rvOpFace::SetFeedrate(Dimension rate)
-{
-    parameters_.feedrate = rate.GetMM();
-}
-
-Dimension rvOpFace::GetPlungerate() const
-{
-    return Dimension::MM(parameters_.plungerate);
-}
-
-void rvOpFace::SetPlungerate(Dimension rate)
-{
-    parameters_.plungerate = rate.GetMM();
-}
-
-Dimension rvOpFace::GetTolerance() const
-{
-    return Dimension::MM(parameters_.tolerance);
-}
-
-void rvOpFace::SetTolerance(Dimension tolerance)
-{
-    parameters_.tolerance = RaiseToMinimumTolerance(tolerance).GetMM();
-    MarkDirty();
-}
-
-bool rvOpFace::IsEnabled() const
-{
-    return enabled_;
-}
-
-void rvOpFace::SetEnabled(bool enabled)
-{
-    enabled_ = enabled;
-}
-
-void rvOpFace::SetVisible(bool visible)
-{
-    visible_ = visible;
-}
-
-bool rvOpFace::IsVisible() const
-{
-    return visible_;
-}
-
-const char* rvOpFace::GetDefaultsKey() const
-{
-    return "faceDefaults";
 }
 
 bool rvOpFace::Calculate(const BoundingBox& box, const Point& /*origin*/, std::shared_ptr<rv::progress> progress)
@@ -199,95 +99,10 @@ bool rvOpFace::Calculate(const BoundingBox& box, const Point& /*origin*/, std::s
 
     for (const CPolyline& pass : passes_) {
         if (pass.Size() < 2) continue;
-        for (int i = 1; i <= levels.count; ++i) {
-            const double z = levels.Height(i);
-            moves_.push_back(std::make_shared<CXYRapidMove>(Pointf(pass[0])));
-            moves_.push_back(std::make_shared<CPlungeMove>(z));
-            moves_.push_back(std::make_shared<CMultiLinearMove>(AtHeight(pass, z)));
-            moves_.push_back(std::make_shared<CRetractMove>());
-        }
+        for (int i = 1; i <= levels.count; ++i) cam::ops::AppendPassAtHeight(moves_, pass, levels.Height(i));
     }
     progress->Finish();
     MarkClean();
     return true;
 }
 
-void rvOpFace::AddContour(const ContourSelection& contour)
-{
-    contours_.push_back(contour);
-    MarkDirty();
-}
-
-std::vector<ContourSelection>* rvOpFace::GetContours()
-{
-    return &contours_;
-}
-
-void rvOpFace::ClearContours()
-{
-    contours_.clear();
-    MarkDirty();
-}
-
-void rvOpFace::SetStepdown(Dimension depth)
-{
-    parameters_.stepdown = depth.GetMM();
-    MarkDirty();
-}
-
-Dimension rvOpFace::GetStepdown() const
-{
-    return Dimension::MM(parameters_.stepdown);
-}
-
-void rvOpFace::SetStepover(Dimension step)
-{
-    parameters_.stepover = step.GetMM();
-    MarkDirty();
-}
-
-Dimension rvOpFace::GetStepover() const
-{
-    return Dimension::MM(parameters_.stepover);
-}
-
-void rvOpFace::SetParameters(const FacingParameters& parameters)
-{
-    parameters_ = parameters;
-    MarkDirty();
-}
-
-FacingParameters rvOpFace::GetParameters() const
-{
-    return parameters_;
-}
-
-void rvOpFace::ApplyCutParameters(const CMachine& machine, const CMaterial& material, std::shared_ptr<CTool> tool)
-{
-    if (!tool) return;
-    const CutParameters cut = GetCutParametersHeavy(machine, material, tool, false);
-    SetTool(tool);
-    SetFeedrate(Dimension::MM(cut.feedrate));
-    SetPlungerate(Dimension::MM(cut.plungerate));
-    SetRPM(static_cast<int>(cut.rpm));
-    SetStepoverMM(cut.stepover);
-    SetStepdownMM(cut.stepdown);
-}
-
-void rvOpFace::SetMaxDepth(double mm)
-{
-    if (mm == parameters_.maxDepth) return;
-    parameters_.maxDepth = mm;
-    MarkDirty();
-}
-
-void rvOpFace::SetEntryAngle(double degrees)
-{
-    parameters_.entryAngle = degrees;
-    MarkDirty();
-}
-
-double rvOpFace::GetEntryAngle() const
-{
-    return parameters_.entryAngle;
-}

@@ -16,8 +16,6 @@
 #include <cmath>
 #include <utility>
 
-using cam::ops::AtHeight;
-
 namespace {
 
 // Picked paths are reduced by this much (mm) before they are pocketed.
@@ -184,13 +182,7 @@ bool rvOpPocket::Calculate(const BoundingBox& box, const Point& origin, std::sha
         for (const CPolyline2d& path : pocket) {
             if (path.Size() < 2) continue;
             const CPolyline ring(path);
-            for (int i = 1; i <= levels.count; ++i) {
-                const double z = levels.Height(i);
-                moves_.push_back(std::make_shared<CXYRapidMove>(Pointf(ring[0])));
-                moves_.push_back(std::make_shared<CPlungeMove>(z));
-                moves_.push_back(std::make_shared<CMultiLinearMove>(AtHeight(ring, z)));
-                moves_.push_back(std::make_shared<CRetractMove>());
-            }
+            for (int i = 1; i <= levels.count; ++i) cam::ops::AppendPassAtHeight(moves_, ring, levels.Height(i));
         }
     }
     progress->Finish();

@@ -1,19 +1,14 @@
 #include "camlib/op_stock_edge_prep.h"
 
 #include "MachineOps/pass_levels.h"
-#include "camlib/feeds_speeds.h"
-#include "camlib/move.h"
 #include "camlib/tool.h"
 #include "rv/bounding_box.h"
 #include "rv/exception.h"
 #include "rv/point.h"
 #include "rv/progress.h"
-#include "rv/translate.h"
 
 #include <cmath>
 #include <utility>
-
-using cam::ops::AtHeight;
 
 namespace {
 
@@ -31,47 +26,8 @@ bool FitsInBox(double margin, double size)
 }  // namespace
 
 rvOpStockEdgePrep::rvOpStockEdgePrep()
+    : StockBlockOp({kTypeKey, "stockEdgePrepDefaults", "Stock Edge Prep", "Stock Edge Prep", EnabledForm::Number})
 {
-    parameters_.tool = MakeDefaultOperationTool();
-}
-
-bool rvOpStockEdgePrep::Output(COutput* out, std::shared_ptr<rv::progress> progress)
-{
-    return ReplayMoves(moves_, out, progress, TranslateText("Stock Edge Prep"), "Stock Edge Prep");
-}
-
-std::wstring rvOpStockEdgePrep::GetDefaultName() const
-{
-    return TranslateText("Stock Edge Prep");
-}
-
-void rvOpStockEdgePrep::ClearToolpath()
-{
-    moves_.clear();
-}
-
-std::shared_ptr<CTool> rvOpStockEdgePrep::CopyTool() const
-{
-    return parameters_.tool;
-}
-
-void rvOpStockEdgePrep::SetTool(std::shared_ptr<CTool> tool)
-{
-    if (tool) {
-        parameters_.tool = std::move(tool);
-        SetRPM(parameters_.tool->GetRPM());
-    }
-    MarkDirty();
-}
-
-int rvOpStockEdgePrep::GetRPM() const
-{
-    return parameters_.rpm;
-}
-
-void rvOpStockEdgePrep::SetRPM(int rpm)
-{
-    parameters_.rpm = rpm;
 }
 
 std::shared_ptr<CMachineOp> rvOpStockEdgePrep::Clone() const
@@ -81,62 +37,6 @@ std::shared_ptr<CMachineOp> rvOpStockEdgePrep::Clone() const
     std::shared_ptr<CMachineOp> copy = CloneByCopy(*this);
     copy->MarkDirty();
     return copy;
-}
-
-Dimension rvOpStockEdgePrep::GetFeedrate() const
-{
-    return Dimension::MM(parameters_.feedrate);
-}
-
-void rvOpStockEdgePrep::SetFeedrate(Dimension rate)
-{
-    parameters_.feedrate = rate.GetMM();
-}
-
-Dimension rvOpStockEdgePrep::GetPlungerate() const
-{
-    return Dimension::MM(parameters_.plungerate);
-}
-
-void rvOpStockEdgePrep::SetPlungerate(Dimension rate)
-{
-    parameters_.plungerate = rate.GetMM();
-}
-
-Dimension rvOpStockEdgePrep::GetTolerance() const
-{
-    return Dimension::MM(parameters_.tolerance);
-}
-
-void rvOpStockEdgePrep::SetTolerance(Dimension tolerance)
-{
-    parameters_.tolerance = RaiseToMinimumTolerance(tolerance).GetMM();
-    MarkDirty();
-}
-
-bool rvOpStockEdgePrep::IsEnabled() const
-{
-    return enabled_;
-}
-
-void rvOpStockEdgePrep::SetEnabled(bool enabled)
-{
-    enabled_ = enabled;
-}
-
-void rvOpStockEdgePrep::SetVisible(bool visible)
-{
-    visible_ = visible;
-}
-
-bool rvOpStockEdgePrep::IsVisible() const
-{
-    return visible_;
-}
-
-const char* rvOpStockEdgePrep::GetDefaultsKey() const
-{
-    return "stockEdgePrepDefaults";
 }
 
 bool rvOpStockEdgePrep::Calculate(const BoundingBox& box, const Point& /*origin*/,
@@ -175,91 +75,15 @@ bool rvOpStockEdgePrep::Calculate(const BoundingBox& box, const Point& /*origin*
     outline_.Add(Point(low.x, high.y, 0.0));
     outline_.Add(low);
 
-    for (int i = 1; i <= laps; ++i) {
-        const double z = levels.Height(i);
-        moves_.push_back(std::make_shared<CXYRapidMove>(Pointf(outline_[0])));
-        moves_.push_back(std::make_shared<CPlungeMove>(z));
-        moves_.push_back(std::make_shared<CMultiLinearMove>(AtHeight(outline_, z)));
-        moves_.push_back(std::make_shared<CRetractMove>());
-    }
+    for (int i = 1; i <= laps; ++i) cam::ops::AppendPassAtHeight(moves_, outline_, levels.Height(i));
     progress->Finish();
     MarkClean();
     return true;
 }
 
-void rvOpStockEdgePrep::AddContour(const ContourSelection& contour)
-{
-    contours_.push_back(contour);
-    MarkDirty();
-}
-
-std::vector<ContourSelection>* rvOpStockEdgePrep::GetContours()
-{
-    return &contours_;
-}
-
-void rvOpStockEdgePrep::ClearContours()
-{
-    contours_.clear();
-    MarkDirty();
-}
-
-void rvOpStockEdgePrep::SetStepdown(Dimension depth)
-{
-    parameters_.stepdown = depth.GetMM();
-    MarkDirty();
-}
-
-Dimension rvOpStockEdgePrep::GetStepdown() const
-{
-    return Dimension::MM(parameters_.stepdown);
-}
-
-void rvOpStockEdgePrep::SetStepover(Dimension step)
-{
-    parameters_.stepover = step.GetMM();
-    MarkDirty();
-}
-
-Dimension rvOpStockEdgePrep::GetStepover() const
-{
-    return Dimension::MM(parameters_.stepover);
-}
-
-void rvOpStockEdgePrep::SetParameters(const StockPrepParameters& parameters)
-{
-    parameters_ = parameters;
-    MarkDirty();
-}
-
-StockPrepParameters rvOpStockEdgePrep::GetParameters() const
-{
-    return parameters_;
-}
-
-void rvOpStockEdgePrep::ApplyCutParameters(const CMachine& machine, const CMaterial& material,
-                                           std::shared_ptr<CTool> tool)
-{
-    if (!tool) return;
-    const CutParameters cut = GetCutParametersHeavy(machine, material, tool, false);
-    SetTool(tool);
-    SetFeedrate(Dimension::MM(cut.feedrate));
-    SetPlungerate(Dimension::MM(cut.plungerate));
-    SetRPM(static_cast<int>(cut.rpm));
-    SetStepoverMM(cut.stepover);
-    SetStepdownMM(cut.stepdown);
-}
-
 void rvOpStockEdgePrep::ApplyCutParameters(const CMachine& machine, const CMaterial& material)
 {
     ApplyCutParameters(machine, material, parameters_.tool);
-}
-
-void rvOpStockEdgePrep::SetMaxDepth(double mm)
-{
-    if (mm == parameters_.maxDepth) return;
-    parameters_.maxDepth = mm;
-    MarkDirty();
 }
 
 void rvOpStockEdgePrep::SetMargins(double xMM, double yMM)
@@ -269,13 +93,3 @@ void rvOpStockEdgePrep::SetMargins(double xMM, double yMM)
     MarkDirty();
 }
 
-void rvOpStockEdgePrep::SetEntryAngle(double degrees)
-{
-    parameters_.entryAngle = degrees;
-    MarkDirty();
-}
-
-double rvOpStockEdgePrep::GetEntryAngle() const
-{
-    return parameters_.entryAngle;
-}

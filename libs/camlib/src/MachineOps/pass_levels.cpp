@@ -1,5 +1,6 @@
 #include "MachineOps/pass_levels.h"
 
+#include "camlib/move.h"
 #include "camlib/tool.h"
 #include "rv/bounding_box.h"
 #include "rv/dimension.h"
@@ -9,6 +10,14 @@
 #include <cmath>
 
 namespace cam::ops {
+
+void AppendPassAtHeight(std::vector<std::shared_ptr<CMove>>& moves, const CPolyline& path, double z)
+{
+    moves.push_back(std::make_shared<CXYRapidMove>(Pointf(path[0])));
+    moves.push_back(std::make_shared<CPlungeMove>(z));
+    moves.push_back(std::make_shared<CMultiLinearMove>(AtHeight(path, z)));
+    moves.push_back(std::make_shared<CRetractMove>());
+}
 
 double PassLevels::Height(int i) const
 {

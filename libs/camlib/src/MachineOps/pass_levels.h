@@ -1,18 +1,21 @@
 #pragma once
-// The levels of the 2-D operations (pocket, contour, stock-edge
-// preparation), and the checks every operation runs on its tool, tolerance,
-// stepdown and level count: the depth from a top height down to a bottom height cut in
-// equal steps, as few as keep every step within the stepdown. Heights and
-// lengths in millimetres.
+// The levels of the 2-D operations (facing, pocket, contour, stock-edge
+// preparation) and the moves that cut a pass at one of them, and the checks
+// every operation runs on its tool, tolerance, stepdown and level count:
+// the depth from a top height down to a bottom height cut in equal steps,
+// as few as keep every step within the stepdown. Heights and lengths in
+// millimetres.
 //
 // Each check below throws rv::Exception with a message that names the value
 // the user must change; the set-up shows it after the operation's name. An
 // operation runs its checks before it makes any move.
 #include <memory>
+#include <vector>
 
 #include "rv/polyline.h"
 
 struct BoundingBox;
+class CMove;
 class CTool;
 class Dimension;
 
@@ -24,6 +27,11 @@ inline CPolyline AtHeight(CPolyline path, double z)
     for (int i = 0; i < path.Size(); ++i) path[i].z = z;
     return path;
 }
+
+// Appends the cut of path at height z to moves: an XY rapid to its first
+// point, a plunge to z, the path with every point at z, and a retract. path
+// has at least one point.
+void AppendPassAtHeight(std::vector<std::shared_ptr<CMove>>& moves, const CPolyline& path, double z);
 
 // The most levels one pass is cut at: a depth that needs more refuses its
 // stepdown (a stepdown of 0.001 mm still reaches 100 mm).
