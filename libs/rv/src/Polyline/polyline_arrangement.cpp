@@ -248,16 +248,6 @@ private:
         Crossings(table, cellSize);
     }
 
-    // Whether p lies within tol of one of the piece's ends, along that end's
-    // own segment: the piece merely ends there.
-    bool AtOwnEnd(const SegmentRef& s, const Point& p) const
-    {
-        const Piece& piece = pieces_[s.piece];
-        const double tol2 = tol_ * tol_;
-        return (s.index == 0 && p.DistanceXYSquared(piece.points.front()) < tol2) ||
-               (s.index + 2 == piece.points.size() && p.DistanceXYSquared(piece.points.back()) < tol2);
-    }
-
     // An end closer than tol to the inside of a piece cuts it there; one
     // close to the end of a piece meets that end.
     void EndsOnPieces(const CellTable& table, double cellSize)
