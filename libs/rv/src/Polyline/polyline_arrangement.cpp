@@ -12,6 +12,7 @@
 #include <span>
 #include <utility>
 
+#include "Polyline/polyline_shared.h"
 #include "rv/assert.h"
 #include "rv/grid_cell.h"
 
@@ -557,14 +558,6 @@ private:
         return loop;
     }
 
-    static double SignedArea(const CPolyline& p)
-    {
-        double sum = 0;
-        const Point& o = p.First();
-        for (int k = 1; k + 1 < p.Size(); ++k) sum += (p[k] - o).CrossZ(p[k + 1] - o);
-        return sum / 2;
-    }
-
     PieceArrangement Faces()
     {
         std::vector<char> alive(edges_.size());
@@ -595,7 +588,7 @@ private:
             const auto emit = [&](std::size_t from) {
                 const std::span<const Index> run(stack.data() + from, stack.size() - from);
                 CPolyline loop = Outline(run);
-                if (loop.Size() > 2 && SignedArea(loop) > minArea) {
+                if (loop.Size() > 2 && rv::polyline_detail::SignedArea(loop.points_) > minArea) {
                     loop.Add(loop.First());
                     result.loops.push_back(std::move(loop));
                     for (const Index h : run) used[h / 2] = 1;
