@@ -6,9 +6,6 @@
 #include "rv/coordinate_frame.h"
 #include "rv/str.h"
 
-#include <fmt/format.h>
-#include <fmt/xchar.h>
-
 #include <cmath>
 #include <memory>
 
@@ -81,12 +78,6 @@ const char* HeightWords(ZeroAt z)
     return "Z 0 at its top";
 }
 
-// A length with three decimals, never "-0.000".
-double PrintedLength(double mm)
-{
-    return std::fabs(mm) < 0.0005 ? 0.0 : mm;
-}
-
 // The English text as it stands: what a program's comments are written in.
 std::wstring EnglishText(const char* text)
 {
@@ -133,8 +124,8 @@ std::wstring ZeroPlaceWords(const ZeroPlace& place, rv::TranslateFunction lookup
     const std::wstring stock = lookup(place.turned ? "of the turned stock" : "of the stock");
     if (!AllNamed(place)) {
         const Point& s = place.shift;
-        return fmt::format(L"X {:.3f}, Y {:.3f}, Z {:.3f} mm ", PrintedLength(s.x), PrintedLength(s.y),
-                           PrintedLength(s.z)) +
+        const auto length = [](double mm) { return ToWide(formatNumber(mm, 3)); };
+        return L"X " + length(s.x) + L", Y " + length(s.y) + L", Z " + length(s.z) + L" mm " +
                lookup("from the front left corner") + L" " + stock + L", " + lookup("at its top");
     }
     return lookup(CornerWords(place.x, place.y)) + L" " + stock + L", " + lookup(HeightWords(place.z));

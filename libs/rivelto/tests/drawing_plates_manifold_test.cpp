@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -29,6 +28,7 @@
 #include "rivelto/polygon_object.h"
 #include "rv/file_writer_3d.h"
 #include "rv/str.h"
+#include "support/admesh_report.h"
 #include "support/mesh_manifold.h"
 #include "support/reader_files.h"
 
@@ -36,6 +36,8 @@ namespace drawing_plates_manifold_test {
 
 namespace {
 
+using rivelto::test::AdmeshFigure;
+using rivelto_test::FilesUnder;
 using rivelto_test::RunCommand;
 using rivelto_test::ScratchFolder;
 using rivelto_test::ShellQuote;
@@ -49,21 +51,6 @@ const char* const kLinuxCnc[] = {"/usr/share/linuxcnc", "/usr/share/gmoccapy", "
 // precision and the lifted plates are the plates.
 constexpr double kThickness = 2;
 constexpr double kLift = 4;
-
-// The drawings in the folder and below whose names end in `extension`
-// (".dxf"), in any letter case; sorted.
-std::vector<std::string> DrawingsIn(const std::string& folder, const std::string& extension)
-{
-    std::vector<std::string> paths;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
-        std::string name = entry.path().filename().string();
-        toLower(name);
-        if (entry.is_regular_file() && name.ends_with(extension)) paths.push_back(entry.path().string());
-    }
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
 
 // The plate of a drawing, in millimetres as the extrusion command makes it
 // (a drawing of unknown unit taken as millimetres); empty with the reason
@@ -102,17 +89,10 @@ const char* const kAdmeshFaults[] = {"Degenerate facets     :", "Edges fixed    
                                      "Facets reversed       :", "Backwards edges       :",
                                      "Normals fixed         :", "Total disconnected facets        :"};
 
-double Figure(const std::string& report, const std::string& label)
-{
-    const std::size_t at = report.find(label);
-    if (at == std::string::npos) return -1;
-    return std::stod(report.substr(at + label.size()));
-}
-
 bool AdmeshFindsNothing(const std::string& report)
 {
     return std::all_of(std::begin(kAdmeshFaults), std::end(kAdmeshFaults),
-                       [&](const char* label) { return Figure(report, label) == 0; });
+                       [&](const char* label) { return AdmeshFigure(report, label) == 0; });
 }
 
 // admesh -e and admesh's whole repair pass over the STL file, side by side.
@@ -165,7 +145,7 @@ std::size_t ExpectManifoldPlates(const std::vector<std::string>& drawings)
     bool found = false;
     for (const AdmeshPass& pass : RunAdmesh(all)) {
         SCOPED_TRACE(std::string("admesh ") + pass.option);
-        EXPECT_EQ(Figure(pass.report, "Number of facets                 :"), facets) << pass.report;
+        EXPECT_EQ(AdmeshFigure(pass.report, "Number of facets                 :"), facets) << pass.report;
         found = found || !AdmeshFindsNothing(pass.report);
         EXPECT_TRUE(AdmeshFindsNothing(pass.report)) << pass.report;
     }
@@ -189,7 +169,7 @@ std::size_t ExpectManifoldPlates(const std::vector<std::string>& drawings)
 
 TEST(DrawingPlates, EveryPlateOfLibreCadsLibraryIsAClosedManifoldThatAdmeshLeavesAlone)
 {
-    const std::vector<std::string> drawings = DrawingsIn(kLibreCad, ".dxf");
+    const std::vector<std::string> drawings = FilesUnder(kLibreCad, ".dxf");
     ASSERT_GE(drawings.size(), 1000u) << "scripts/setup installs librecad-data";
     // 1,087 when this was written; fewer means drawings stopped extruding.
     EXPECT_GE(ExpectManifoldPlates(drawings), 1080u);
@@ -197,7 +177,7 @@ TEST(DrawingPlates, EveryPlateOfLibreCadsLibraryIsAClosedManifoldThatAdmeshLeave
 
 TEST(DrawingPlates, EveryPlateOfTheAdwaitaIconsIsAClosedManifoldThatAdmeshLeavesAlone)
 {
-    const std::vector<std::string> drawings = DrawingsIn(kAdwaita, ".svg");
+    const std::vector<std::string> drawings = FilesUnder(kAdwaita, ".svg");
     ASSERT_GE(drawings.size(), 500u) << "GTK's icon theme, adwaita-icon-theme";
     EXPECT_GE(ExpectManifoldPlates(drawings), 0.9 * static_cast<double>(drawings.size()));
 }
@@ -208,7 +188,7 @@ TEST(DrawingPlates, EveryPlateOfLinuxCncsDrawingsIsAClosedManifoldThatAdmeshLeav
     // hatched parts among them, whose hatching crosses and touches itself.
     std::vector<std::string> drawings;
     for (const char* folder : kLinuxCnc) {
-        const std::vector<std::string> found = DrawingsIn(folder, ".svg");
+        const std::vector<std::string> found = FilesUnder(folder, ".svg");
         drawings.insert(drawings.end(), found.begin(), found.end());
     }
     ASSERT_GE(drawings.size(), 50u) << "scripts/setup installs linuxcnc-uspace";

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iterator>
 #include <numbers>
+#include <numeric>
 #include <random>
 #include <sstream>
 #include <string>
@@ -19,6 +20,8 @@
 #include "rivelto/polygon_object.h"
 #include "rv/file_writer_3d.h"
 #include "rv/str.h"
+#include "support/admesh_report.h"
+#include "support/dxf_text.h"
 #include "support/mesh_manifold.h"
 #include "support/reader_files.h"
 
@@ -26,7 +29,9 @@ namespace extrude_2d_test {
 
 namespace {
 
+using rivelto::test::AdmeshFigure;
 using rivelto_test::RunCommand;
+using rv::test::EntitiesSection;
 using rivelto_test::ScratchFolder;
 using rivelto_test::ShellQuote;
 using rivelto::test::FindMeshFaults;
@@ -272,16 +277,10 @@ TEST(MakeExtrudedModel, OneObjectWithTheOutlinesAtBothHeights)
     EXPECT_TRUE(box.max.IsEqualExact({10, 10, 2}));
 }
 
-// admesh's figures for a binary STL.
+// admesh's report for a binary STL.
 struct AdmeshReport {
     std::string text;
-    double Value(const std::string& label) const
-    {
-        const std::size_t at = text.find(label);
-        if (at == std::string::npos) return -1e300;
-        std::size_t colon = text.find_first_of(":=", at + label.size() - 1);
-        return std::stod(text.substr(colon + 1));
-    }
+    double Value(const std::string& label) const { return AdmeshFigure(text, label); }
 };
 
 AdmeshReport Admesh(const std::string& path)
@@ -397,14 +396,6 @@ TEST(Extrusion, SvgDrawingsAreSeenAsDrawn)
     EXPECT_EQ(atBottomLeft, 0);
 }
 
-// DXF text of the entities, without a header (the unit is not known).
-std::string DxfEntities(const std::vector<std::string>& entities)
-{
-    std::string text = "0\nSECTION\n2\nENTITIES\n";
-    for (const std::string& e : entities) text += e;
-    return text + "0\nENDSEC\n0\nEOF\n";
-}
-
 std::string Number(double v)
 {
     std::ostringstream out;
@@ -469,7 +460,8 @@ TEST(Extrusion, EveryLoopOfTheDrawingsPiecesIsAnOutline)
             std::vector<std::string> entities = c.entities;
             if (reversed) std::reverse(entities.begin(), entities.end());
             DrawingContours drawing;
-            ASSERT_EQ(ReadDrawingContours(folder.Write("pieces.dxf", DxfEntities(entities)), drawing), "");
+            const std::string text = EntitiesSection(std::accumulate(entities.begin(), entities.end(), std::string()));
+            ASSERT_EQ(ReadDrawingContours(folder.Write("pieces.dxf", text), drawing), "");
             std::vector<CFace> faces;
             ExtrudeContours(drawing.closed, faces, 1);
             EXPECT_NEAR(SignedVolume(faces), c.area, 1e-6 * c.area);
@@ -495,11 +487,9 @@ TEST(Extrusion, ADamagedNumberRefusesTheDrawing)
         std::string damaged = Lwpolyline({{0, 0}, {10, 0}, {10, 5}, {0.005, 5}}, true);
         damaged.replace(damaged.find("0.005"), 5, "0.0q5");
         const std::string sound = Lwpolyline({{20, 0}, {30, 0}, {30, 5}}, true);
-        const std::vector<std::string> entities =
-            damagedFirst ? std::vector<std::string>{damaged, sound} : std::vector<std::string>{sound, damaged};
+        const std::string text = EntitiesSection(damagedFirst ? damaged + sound : sound + damaged);
         DrawingContours drawing;
-        EXPECT_EQ(ReadDrawingContours(folder.Write("damaged.dxf", DxfEntities(entities)), drawing),
-                  "Error reading DXF file.");
+        EXPECT_EQ(ReadDrawingContours(folder.Write("damaged.dxf", text), drawing), "Error reading DXF file.");
         ASSERT_FALSE(drawing.dxf.errors.empty());
         const int line = damagedFirst ? 26 : 46;
         EXPECT_EQ(ToNarrow(drawing.dxf.errors.back()), "LINE " + std::to_string(line) + ": Not a number: 0.0q5");

@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
@@ -34,12 +33,15 @@
 #include "rv/dxf_reader.h"
 #include "rv/file_writer_3d.h"
 #include "rv/str.h"
+#include "support/admesh_report.h"
 #include "support/reader_files.h"
 
 namespace librecad_library_test {
 
 namespace {
 
+using rivelto::test::AdmeshFigure;
+using rivelto_test::FilesUnder;
 using rivelto_test::RunCommand;
 using rivelto_test::ScratchFolder;
 using rivelto_test::ShellQuote;
@@ -73,19 +75,6 @@ struct Reference {
     int open = 0;       // stretches of open pieces that close no outline
     bool read = true;   // ezdxf could read the file
 };
-
-std::vector<std::string> LibraryDrawings()
-{
-    std::vector<std::string> paths;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(kLibrary, error)) {
-        std::string extension = entry.path().extension().string();
-        toLower(extension);
-        if (entry.is_regular_file() && extension == ".dxf") paths.push_back(entry.path().string());
-    }
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
 
 // One Python run over all drawings.
 std::map<std::string, Reference> ReadReferences(const std::vector<std::string>& paths, const ScratchFolder& folder)
@@ -145,20 +134,11 @@ bool HasArcWithoutZ(const std::string& path)
     return false;
 }
 
-// admesh's figures for a binary STL, by label.
-double AdmeshValue(const std::string& report, const std::string& label)
-{
-    const std::size_t at = report.find(label);
-    if (at == std::string::npos) return -1e300;
-    const std::size_t colon = report.find_first_of(":=", at + label.size() - 1);
-    return std::stod(report.substr(colon + 1));
-}
-
 class LibreCadLibrary : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        drawings_ = new std::vector<std::string>(LibraryDrawings());
+        drawings_ = new std::vector<std::string>(FilesUnder(kLibrary, ".dxf"));
         folder_ = new ScratchFolder();
         references_ = new std::map<std::string, Reference>(ReadReferences(*drawings_, *folder_));
     }
@@ -251,15 +231,15 @@ TEST_F(LibreCadLibrary, DrawingsWithOutlinesBecomeClosedPlatesOfTheirArea)
         int status = -1;
         const std::string report = RunCommand("admesh " + ShellQuote(stl) + " 2>&1", &status);
         EXPECT_EQ(status, 0) << report;
-        EXPECT_EQ(AdmeshValue(report, "Edges fixed           :"), 0) << report;
-        EXPECT_EQ(AdmeshValue(report, "Facets removed        :"), 0) << report;
-        EXPECT_EQ(AdmeshValue(report, "Facets added          :"), 0) << report;
-        EXPECT_EQ(AdmeshValue(report, "Facets reversed       :"), 0) << report;
-        EXPECT_EQ(AdmeshValue(report, "Backwards edges       :"), 0) << report;
-        EXPECT_EQ(AdmeshValue(report, "Total disconnected facets        :"), 0) << report;
+        EXPECT_EQ(AdmeshFigure(report, "Edges fixed           :"), 0) << report;
+        EXPECT_EQ(AdmeshFigure(report, "Facets removed        :"), 0) << report;
+        EXPECT_EQ(AdmeshFigure(report, "Facets added          :"), 0) << report;
+        EXPECT_EQ(AdmeshFigure(report, "Facets reversed       :"), 0) << report;
+        EXPECT_EQ(AdmeshFigure(report, "Backwards edges       :"), 0) << report;
+        EXPECT_EQ(AdmeshFigure(report, "Total disconnected facets        :"), 0) << report;
         const double expected = ref.area * mm * mm * thickness;
         const double band = ref.length * ReductionBand(drawing) * mm * mm * thickness;
-        EXPECT_NEAR(AdmeshValue(report, "Volume   :"), expected, kVolumeTolerance * expected + band) << report;
+        EXPECT_NEAR(AdmeshFigure(report, "Volume   :"), expected, kVolumeTolerance * expected + band) << report;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "rv/json_value.h"
 #include "rv/progress.h"
 #include "rv/quad_edge.h"
+#include "support/admesh_report.h"
 #include "support/relief_fixtures.h"
 #include "support/scratch_dir.h"
 
@@ -22,6 +23,7 @@ namespace relief_mesh_writer_test {
 
 namespace {
 
+using rivelto::test::AdmeshFigure;
 using rivelto::test::BumpyHeight;
 using rivelto::test::MakePicture;
 using rivelto::test::MakeRelief;
@@ -182,14 +184,6 @@ double TrapezoidalVolume(const rvReliefModel& relief, double floor)
     return sum * relief.GetDX() * relief.GetDY();
 }
 
-// The number after a label in admesh's report; NaN when it is missing.
-double After(const std::string& report, const std::string& label)
-{
-    const std::size_t at = report.find(label);
-    if (at == std::string::npos) return NAN;
-    return std::stod(report.substr(at + label.size()));
-}
-
 TEST(ReliefMeshWriter, SolidOfABumpyReliefIsClosedForAdmesh)
 {
     ScratchDir dir;
@@ -204,22 +198,22 @@ TEST(ReliefMeshWriter, SolidOfABumpyReliefIsClosedForAdmesh)
     int status = -1;
     const std::string report = RunCommand("admesh " + ShellQuote(path) + " 2>&1", &status);
     ASSERT_EQ(status, 0) << report;
-    EXPECT_EQ(After(report, "Number of parts       :"), 1.0) << report;
-    EXPECT_EQ(After(report, "Total disconnected facets        :"), 0.0) << report;
-    EXPECT_EQ(After(report, "Edges fixed           :"), 0.0) << report;
-    EXPECT_EQ(After(report, "Facets reversed       :"), 0.0) << report;
-    EXPECT_EQ(After(report, "Backwards edges       :"), 0.0) << report;
+    EXPECT_EQ(AdmeshFigure(report, "Number of parts       :"), 1.0) << report;
+    EXPECT_EQ(AdmeshFigure(report, "Total disconnected facets        :"), 0.0) << report;
+    EXPECT_EQ(AdmeshFigure(report, "Edges fixed           :"), 0.0) << report;
+    EXPECT_EQ(AdmeshFigure(report, "Facets reversed       :"), 0.0) << report;
+    EXPECT_EQ(AdmeshFigure(report, "Backwards edges       :"), 0.0) << report;
     // The points sit at the world points: the box from the base point on.
-    EXPECT_NEAR(After(report, "Min X = "), base.x, 1e-5) << report;
-    EXPECT_NEAR(After(report, "Max X = "), base.x + 0.5 * (w - 1), 1e-5) << report;
-    EXPECT_NEAR(After(report, "Min Y = "), base.y, 1e-5) << report;
-    EXPECT_NEAR(After(report, "Max Y = "), base.y + 0.4 * (h - 1), 1e-5) << report;
+    EXPECT_NEAR(AdmeshFigure(report, "Min X = "), base.x, 1e-5) << report;
+    EXPECT_NEAR(AdmeshFigure(report, "Max X = "), base.x + 0.5 * (w - 1), 1e-5) << report;
+    EXPECT_NEAR(AdmeshFigure(report, "Min Y = "), base.y, 1e-5) << report;
+    EXPECT_NEAR(AdmeshFigure(report, "Max Y = "), base.y + 0.4 * (h - 1), 1e-5) << report;
     Point min, max;
     ASSERT_TRUE(relief->GetBounds(min, max));
-    EXPECT_NEAR(After(report, "Min Z = "), min.z - 0.1, 1e-5) << report;
+    EXPECT_NEAR(AdmeshFigure(report, "Min Z = "), min.z - 0.1, 1e-5) << report;
     // The solid holds the grid's volume down to its back plane, within 0.5 %.
     const double expected = TrapezoidalVolume(*relief, min.z - 0.1);
-    EXPECT_NEAR(After(report, "Volume   :"), expected, 0.005 * expected) << report;
+    EXPECT_NEAR(AdmeshFigure(report, "Volume   :"), expected, 0.005 * expected) << report;
 }
 
 // The volume under the grid's own surface (two triangles per cell, split
@@ -392,12 +386,12 @@ TEST(ReliefMeshWriter, SolidOfRealLikePicturesIsClosedAndTilesItsRectangle)
         for (const char* label : {"Total disconnected facets        :", "Degenerate facets     :", "Edges fixed           :",
                                   "Facets removed        :", "Facets added          :", "Facets reversed       :",
                                   "Backwards edges       :"})
-            EXPECT_EQ(After(report, label), 0.0) << label << "\n" << report;
-        EXPECT_EQ(After(report, "Number of parts       :"), 1.0) << report;
+            EXPECT_EQ(AdmeshFigure(report, label), 0.0) << label << "\n" << report;
+        EXPECT_EQ(AdmeshFigure(report, "Number of parts       :"), 1.0) << report;
         Point min, max;
         ASSERT_TRUE(shared->GetBounds(min, max));
         const double expected = SurfaceVolume(relief, min.z - 0.1);
-        EXPECT_NEAR(After(report, "Volume   :"), expected, 0.005 * expected) << report;
+        EXPECT_NEAR(AdmeshFigure(report, "Volume   :"), expected, 0.005 * expected) << report;
     }
 }
 

@@ -139,6 +139,10 @@ TEST(PlatformLargePages, BigBlocksSpanWholeLargePagesAndAreUsedAgain)
 TEST(PlatformLargePages, MiddleSizedBlocksAreUsedAgain)
 {
     const std::size_t bytes = (std::size_t{1753} << 10) + 5;
+    // A block of the same size freed before (here, or by an earlier test)
+    // waits longer: the one freed last is taken first.
+    void* older = platform::AllocateLargePages(bytes);
+    ASSERT_NE(older, nullptr);
     auto* first = static_cast<unsigned char*>(platform::AllocateLargePages(bytes));
     ASSERT_NE(first, nullptr);
     std::memset(first, 0x3c, bytes);
@@ -146,6 +150,7 @@ TEST(PlatformLargePages, MiddleSizedBlocksAreUsedAgain)
         EXPECT_FALSE(__asan_address_is_poisoned(first + bytes - 1));
         EXPECT_TRUE(__asan_address_is_poisoned(first + bytes));
     }
+    platform::FreeLargePages(older, bytes);
     platform::FreeLargePages(first, bytes);
     if constexpr (kAddressSanitizer) {
         EXPECT_TRUE(__asan_address_is_poisoned(first));

@@ -26,9 +26,6 @@ struct DxfLoadReport {
     // The reader's texts: why the file was refused, and the entities it
     // could not read ("LINE n: ...").
     std::vector<std::wstring> errors;
-    // The pieces that close no outline; the first open end in the drawing's
-    // own coordinates.
-    ChainReport left;
 };
 
 // The closed outlines of the DXF drawing at path (UTF-8), without a repeated
@@ -46,10 +43,13 @@ struct DxfLoadReport {
 // that repeats another is left out; the odd rule over the outlines decides
 // what is solid.
 //
+// The pieces that close no outline are counted in `left` when it is given,
+// with the first open end in the drawing's own coordinates.
+//
 // False when the file cannot be read or is refused (report->errors says
 // why); true otherwise.
 bool LoadDxfContours(const std::string& path, std::vector<CPolyline>& open, std::vector<CPolyline>& closed,
-                     bool& metric, bool& unitsKnown, DxfLoadReport* report = nullptr);
+                     bool& metric, bool& unitsKnown, DxfLoadReport* report = nullptr, ChainReport* left = nullptr);
 
 // The text that tells the user how many block references a drawing left
 // out, translated; empty for none.

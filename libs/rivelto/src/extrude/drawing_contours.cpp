@@ -1,5 +1,6 @@
 #include "rivelto/extrude_2d.h"
 
+#include "extrude/closed_outlines.h"
 #include "rivelto/svg_import.h"
 #include "rv/ascii.h"
 #include "rv/polyline_chain.h"
@@ -29,9 +30,9 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
     const std::string extension = Extension(path);
     if (extension.empty()) return "File name has no extension.";
     if (extension == "dxf") {
-        if (!LoadDxfContours(path, drawing.open, drawing.closed, drawing.metric, drawing.unitsKnown, &drawing.dxf))
+        if (!LoadDxfContours(path, drawing.open, drawing.closed, drawing.metric, drawing.unitsKnown, &drawing.dxf,
+                             &drawing.left))
             return "Error reading DXF file.";
-        drawing.left = drawing.dxf.left;
     } else if (extension == "svg") {
         std::vector<CPolyline> paths;
         if (!LoadSvgPaths(path, drawing.closed, paths)) return "Error reading SVG file.";
@@ -39,10 +40,7 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
         // closed paths stay as they were read.
         std::vector<CPolyline> loops;
         ChainPolylines(paths, loops, kSvgJoinInch, kSvgWidenings, &drawing.left);
-        for (CPolyline& loop : loops) {
-            if (loop.Size() > 1 && loop.First() == loop.Last()) loop.points_.pop_back();
-            drawing.closed.push_back(std::move(loop));
-        }
+        rivelto_extrude::AppendOutlines(loops, drawing.closed);
         RemoveRepeatedOutlines(drawing.closed, kSvgJoinInch);
         for (CPolyline& piece : paths) drawing.open.push_back(std::move(piece));
         // Inches, with y down as in the file: turned up, so that the part
@@ -52,8 +50,9 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
         for (std::vector<CPolyline>* list : {&drawing.closed, &drawing.open})
             for (CPolyline& polyline : *list)
                 for (Point& p : polyline.points_) p.y = -p.y;
+    } else {
+        return "Not a DXF or SVG file.";
     }
-    if (extension != "dxf" && extension != "svg") return "Not a DXF or SVG file.";
     if (drawing.closed.empty())
         return extension == "dxf" ? "The DXF file contained no closed vectors." : "The SVG file contained no closed vectors.";
     return {};

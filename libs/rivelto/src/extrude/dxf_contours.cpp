@@ -1,5 +1,6 @@
 #include "rivelto/extrude_2d.h"
 
+#include "extrude/closed_outlines.h"
 #include "rv/dxf_reader.h"
 #include "rv/polyline_chain.h"
 #include "rv/str.h"
@@ -28,8 +29,9 @@ std::wstring Coordinate(double v)
     return ToWide(text);
 }
 
-// Appends the closed polylines without their closing points.
-void AppendOutlines(std::vector<CPolyline>& loops, std::vector<CPolyline>& closed)
+}  // namespace
+
+void rivelto_extrude::AppendOutlines(std::vector<CPolyline>& loops, std::vector<CPolyline>& closed)
 {
     for (CPolyline& loop : loops) {
         if (loop.Size() > 1 && EndsMeet(loop)) loop.points_.pop_back();
@@ -38,10 +40,8 @@ void AppendOutlines(std::vector<CPolyline>& loops, std::vector<CPolyline>& close
     loops.clear();
 }
 
-}  // namespace
-
 bool LoadDxfContours(const std::string& path, std::vector<CPolyline>& open, std::vector<CPolyline>& closed,
-                     bool& metric, bool& unitsKnown, DxfLoadReport* report)
+                     bool& metric, bool& unitsKnown, DxfLoadReport* report, ChainReport* left)
 {
     DxfReader reader(true);
     const bool read = reader.ReadFile(ToWide(path));
@@ -66,17 +66,12 @@ bool LoadDxfContours(const std::string& path, std::vector<CPolyline>& open, std:
             (EndsMeet(polyline) ? loops : pieces).push_back(std::move(polyline));
         }
     }
-    ChainReport chained;
-    ChainPolylines(pieces, loops, tol, kWidenings, &chained);
-    AppendOutlines(loops, closed);
+    ChainPolylines(pieces, loops, tol, kWidenings, left);
+    rivelto_extrude::AppendOutlines(loops, closed);
     for (CPolyline& piece : pieces) open.push_back(std::move(piece));
-    if (report) {
-        // Where the first open end lies in the drawing's own coordinates:
-        // the reader delivers millimetres or inches.
-        const double delivered = !unitsKnown ? 1.0 : metric ? reader.UnitScale() : reader.UnitScale() / 25.4;
-        chained.firstOpenEnd /= delivered;
-        report->left = chained;
-    }
+    // Where the first open end lies in the drawing's own coordinates: the
+    // reader delivers millimetres or inches.
+    if (left) left->firstOpenEnd /= reader.DeliveredScale();
     return true;
 }
 

@@ -55,6 +55,10 @@ bool CapSound(const Corner& a, const Corner& b, const Corner& c)
     return AdmeshCrossZ(a, b, c) >= 1e-12 && AdmeshCrossZ(a, c, b) <= -1e-12;
 }
 
+// The step by which SeparateTouchingFans moves a fan's corner, in steps of
+// the cap's grid.
+constexpr double kFanStepUlps = 4;
+
 // How far SeparateTouchingFans looks for a point of the grid that fits, in
 // its steps about the corner.
 constexpr int kFanRings = 64;
@@ -76,6 +80,37 @@ double CapLengthSquared(const Corner& a, const Corner& b)
 {
     const double dx = static_cast<double>(b.first) - a.first, dy = static_cast<double>(b.second) - a.second;
     return dx * dx + dy * dy;
+}
+
+// Twice the signed area of the triangle p, q, r in double precision,
+// positive counter-clockwise.
+double CapCrossZ(const Corner& p, const Corner& q, const Corner& r)
+{
+    return (static_cast<double>(q.first) - p.first) * (static_cast<double>(r.second) - p.second) -
+           (static_cast<double>(r.first) - p.first) * (static_cast<double>(q.second) - p.second);
+}
+
+// Drops the marked triangles; the others keep their order.
+void DropMarkedTriangles(std::vector<std::array<int, 3>>& triangles, const std::vector<bool>& marked)
+{
+    std::size_t kept = 0;
+    for (std::size_t t = 0; t < triangles.size(); ++t)
+        if (!marked[t]) triangles[kept++] = triangles[t];
+    triangles.resize(kept);
+}
+
+// Whether the triangle has an area and runs counter-clockwise, at the top
+// and at the bottom, as a reader of the stored facets finds it: admesh's
+// normal of the top facet (a, b, c) is +Z and that of the bottom facet
+// (a, c, b) is −Z. admesh takes the differences from the first corner in
+// single precision and rounds one product of the cross product to single
+// precision before it subtracts the other, so a sliver may turn over for it
+// at one height and not at the other; a cross product under 1e-12 gives it
+// no normal at all.
+bool CapTriangleSound(const PlateCap& cap, const std::array<int, 3>& t)
+{
+    const auto at = [&cap](int i) -> const Corner& { return cap.corners[static_cast<std::size_t>(i)]; };
+    return CapSound(at(t[0]), at(t[1]), at(t[2]));
 }
 
 // The mesh while triangles are taken out and put in: a taken triangle stays
@@ -118,13 +153,7 @@ public:
     }
 
     // Drops the taken triangles; the others keep their order.
-    void Finish()
-    {
-        std::size_t kept = 0;
-        for (std::size_t t = 0; t < cap_.triangles.size(); ++t)
-            if (!taken_[t]) cap_.triangles[kept++] = cap_.triangles[t];
-        cap_.triangles.resize(kept);
-    }
+    void Finish() { DropMarkedTriangles(cap_.triangles, taken_); }
 
 private:
     PlateCap& cap_;
@@ -139,11 +168,7 @@ private:
 void LeaveOutFolds(PlateCap& cap)
 {
     const auto at = [&cap](int i) -> const Corner& { return cap.corners[static_cast<std::size_t>(i)]; };
-    const auto area = [&](const std::array<int, 3>& t) {
-        const Corner &p = at(t[0]), &q = at(t[1]), &r = at(t[2]);
-        return std::fabs((static_cast<double>(q.first) - p.first) * (static_cast<double>(r.second) - p.second) -
-                         (static_cast<double>(r.first) - p.first) * (static_cast<double>(q.second) - p.second));
-    };
+    const auto area = [&](const std::array<int, 3>& t) { return std::fabs(CapCrossZ(at(t[0]), at(t[1]), at(t[2]))); };
     for (bool folded = true; folded;) {
         folded = false;
         std::unordered_map<std::uint64_t, int> owners;
@@ -157,10 +182,7 @@ void LeaveOutFolds(PlateCap& cap)
                 drop[area(cap.triangles[t]) < area(cap.triangles[other]) ? t : other] = true;
                 folded = true;
             }
-        std::size_t kept = 0;
-        for (std::size_t t = 0; t < cap.triangles.size(); ++t)
-            if (!drop[t]) cap.triangles[kept++] = cap.triangles[t];
-        cap.triangles.resize(kept);
+        DropMarkedTriangles(cap.triangles, drop);
     }
 }
 
@@ -198,12 +220,6 @@ PlateCap MakePlateCap(const std::vector<ContourTessellator::Triangle>& triangles
     }
     LeaveOutFolds(cap);
     return cap;
-}
-
-bool CapTriangleSound(const PlateCap& cap, const std::array<int, 3>& t)
-{
-    const auto at = [&cap](int i) -> const Corner& { return cap.corners[static_cast<std::size_t>(i)]; };
-    return CapSound(at(t[0]), at(t[1]), at(t[2]));
 }
 
 void MendFlatCapTriangles(PlateCap& cap)
@@ -271,6 +287,8 @@ bool SeparateFansOnce(PlateCap& cap)
         for (int k = 0; k < 3; ++k)
             if (owner(tri[(k + 1) % 3], tri[k]) < 0) fanStarts[tri[k]].push_back(static_cast<int>(t));
     }
+    if (std::none_of(fanStarts.begin(), fanStarts.end(), [](const auto& corner) { return corner.second.size() > 1; }))
+        return false;
     const auto at = [&cap](int i) { return cap.corners[static_cast<std::size_t>(i)]; };
     const auto slot = [&cap](int t, int corner) {
         const std::array<int, 3>& tri = cap.triangles[static_cast<std::size_t>(t)];
@@ -339,9 +357,7 @@ bool SeparateFansOnce(PlateCap& cap)
         double area = 0, reach = 0;
         for (int t : fan.triangles) {
             const std::array<int, 3>& tri = cap.triangles[static_cast<std::size_t>(t)];
-            const Corner &p = at(tri[0]), &q = at(tri[1]), &r = at(tri[2]);
-            area += ((static_cast<double>(q.first) - p.first) * (static_cast<double>(r.second) - p.second) -
-                     (static_cast<double>(r.first) - p.first) * (static_cast<double>(q.second) - p.second)) / 2;
+            area += CapCrossZ(at(tri[0]), at(tri[1]), at(tri[2])) / 2;
             for (int c : tri) reach = std::max(reach, std::sqrt(CapLengthSquared(here, at(c))));
         }
         // Along the middle of the fan: longer steps for a narrow fan (as far
@@ -389,10 +405,7 @@ bool SeparateFansOnce(PlateCap& cap)
     if (crumbs.empty()) return false;
     std::vector<bool> drop(cap.triangles.size(), false);
     for (int t : crumbs) drop[static_cast<std::size_t>(t)] = true;
-    std::size_t kept = 0;
-    for (std::size_t t = 0; t < cap.triangles.size(); ++t)
-        if (!drop[t]) cap.triangles[kept++] = cap.triangles[t];
-    cap.triangles.resize(kept);
+    DropMarkedTriangles(cap.triangles, drop);
     return true;
 }
 

@@ -30,24 +30,17 @@ struct PlateCap {
 // one side the same way; the smaller goes).
 PlateCap MakePlateCap(const std::vector<ContourTessellator::Triangle>& triangles);
 
-// Whether the triangle has an area and runs counter-clockwise, at the top
-// and at the bottom, as a reader of the stored facets finds it: admesh's
-// normal of the top facet (a, b, c) is +Z and that of the bottom facet
-// (a, c, b) is −Z. admesh takes the differences from the first corner in
-// single precision and rounds one product of the cross product to single
-// precision before it subtracts the other, so a sliver may turn over for it
-// at one height and not at the other; a cross product under 1e-12 gives it
-// no normal at all.
-bool CapTriangleSound(const PlateCap& cap, const std::array<int, 3>& triangle);
-
-// Takes out every triangle that is not sound: such a triangle's middle
-// corner lies on its longest side (or, after the rounding to single
-// precision, just beyond it). The triangle across that side is split at the
-// middle corner into two; with none across, the border runs through the
-// middle corner instead, along the same line. The region covered stays the
-// same, and no other triangle is left with a corner on its side. Where a
-// split leaves a sliver over the triangle beside it (a needle whose short
-// side is a step of the grid), the sliver is left out.
+// Takes out every triangle that is not sound, that is, that has no area or
+// runs clockwise at the top or at the bottom as a reader of the stored
+// facets finds it (admesh computes the normal partly in single precision
+// and gives none below 1e-12). Such a triangle's middle corner lies on its
+// longest side (or, after the rounding to single precision, just beyond
+// it). The triangle across that side is split at the middle corner into
+// two; with none across, the border runs through the middle corner instead,
+// along the same line. The region covered stays the same, and no other
+// triangle is left with a corner on its side. Where a split leaves a sliver
+// over the triangle beside it (a needle whose short side is a step of the
+// grid), the sliver is left out.
 void MendFlatCapTriangles(PlateCap& cap);
 
 // Where the cap's border passes through one corner more than once (outlines
@@ -56,7 +49,7 @@ void MendFlatCapTriangles(PlateCap& cap);
 // the border. Each fan but the first gets a corner of its own, moved from
 // the shared one into its fan, so that no edge of the walls is shared by two
 // fans and the plate changes by a sliver no machine can cut:
-// - along the middle of the fan's angle by kFanStepUlps steps of the grid
+// - along the middle of the fan's angle by four steps of the grid
 //   (about 3e-5 mm for a plate within 100 mm of the origin), or by longer
 //   steps, doubled up to half the fan's reach, where a narrow fan needs one
 //   to hold a point of the grid, or by shorter ones where a small fan would
@@ -68,10 +61,6 @@ void MendFlatCapTriangles(PlateCap& cap);
 //   from the corner: a crumb or needle the tessellator left where sides
 //   nearly meet), the fan is left out, and the corners are looked at again.
 void SeparateTouchingFans(PlateCap& cap);
-
-// The step by which SeparateTouchingFans moves a fan's corner, in steps of
-// the cap's grid.
-inline constexpr double kFanStepUlps = 4;
 
 // The sides of the border, each (from, to) with the cap on its left: the
 // triangles' sides that no other triangle runs the other way, in the order

@@ -4,11 +4,14 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
+
+#include "rv/str.h"
 
 namespace rivelto_test {
 
@@ -68,6 +71,21 @@ std::string ShellQuote(const std::string& text)
             out += c;
     }
     return out + "'";
+}
+
+std::vector<std::string> FilesUnder(const std::string& folder, const std::string& extension)
+{
+    std::string ending = extension;
+    toLower(ending);
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+        std::string name = entry.path().filename().string();
+        toLower(name);
+        if (entry.is_regular_file() && name.ends_with(ending)) paths.push_back(entry.path().string());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
 }
 
 }  // namespace rivelto_test

@@ -2,6 +2,7 @@
 // Files for the readers' tests: a fresh folder per test, removed with its
 // content, and a way to run an independent checker.
 #include <string>
+#include <vector>
 
 namespace rivelto_test {
 
@@ -29,5 +30,9 @@ std::string RunCommand(const std::string& command, int* exit_status = nullptr);
 
 // Text quoted for the shell.
 std::string ShellQuote(const std::string& text);
+
+// The regular files in the folder and below whose names end in extension
+// (".dxf"), in any letter case; sorted. None when the folder cannot be read.
+std::vector<std::string> FilesUnder(const std::string& folder, const std::string& extension);
 
 }  // namespace rivelto_test

@@ -132,6 +132,9 @@ public:
     bool IsMetric() const { return metric_; }
     // Millimetres per drawing unit as the header gives it (1.0 when unknown).
     double UnitScale() const { return unitScale_; }
+    // Delivered units (millimetres or inches) per drawing unit: what the
+    // coordinates were multiplied by (1.0 when the unit is unknown).
+    double DeliveredScale() const { return outputScale_; }
 
     const std::vector<DxfBlock>& Layers() const { return layers_; }
     const std::vector<DxfBlock>& Blocks() const { return blocks_; }

@@ -34,6 +34,3 @@ struct ChainReport {
 // polyline of both lists is reduced at tol / 5.
 void ChainPolylines(std::vector<CPolyline>& open, std::vector<CPolyline>& closed, double tol, int widenings = 0,
                     ChainReport* report = nullptr);
-
-// The predicate with which emptied polylines are removed.
-bool IsEmptyPolyline(const CPolyline& polyline);

@@ -12,6 +12,7 @@
 #include <span>
 #include <utility>
 
+#include "Polyline/polyline_shared.h"
 #include "rv/assert.h"
 #include "rv/grid_cell.h"
 
@@ -246,16 +247,6 @@ private:
         FileSegments(table, cellSize);
         EndsOnPieces(table, cellSize);
         Crossings(table, cellSize);
-    }
-
-    // Whether p lies within tol of one of the piece's ends, along that end's
-    // own segment: the piece merely ends there.
-    bool AtOwnEnd(const SegmentRef& s, const Point& p) const
-    {
-        const Piece& piece = pieces_[s.piece];
-        const double tol2 = tol_ * tol_;
-        return (s.index == 0 && p.DistanceXYSquared(piece.points.front()) < tol2) ||
-               (s.index + 2 == piece.points.size() && p.DistanceXYSquared(piece.points.back()) < tol2);
     }
 
     // An end closer than tol to the inside of a piece cuts it there; one
@@ -567,14 +558,6 @@ private:
         return loop;
     }
 
-    static double SignedArea(const CPolyline& p)
-    {
-        double sum = 0;
-        const Point& o = p.First();
-        for (int k = 1; k + 1 < p.Size(); ++k) sum += (p[k] - o).CrossZ(p[k + 1] - o);
-        return sum / 2;
-    }
-
     PieceArrangement Faces()
     {
         std::vector<char> alive(edges_.size());
@@ -605,7 +588,7 @@ private:
             const auto emit = [&](std::size_t from) {
                 const std::span<const Index> run(stack.data() + from, stack.size() - from);
                 CPolyline loop = Outline(run);
-                if (loop.Size() > 2 && SignedArea(loop) > minArea) {
+                if (loop.Size() > 2 && rv::polyline_detail::SignedArea(loop.points_) > minArea) {
                     loop.Add(loop.First());
                     result.loops.push_back(std::move(loop));
                     for (const Index h : run) used[h / 2] = 1;

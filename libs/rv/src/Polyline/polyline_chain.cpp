@@ -7,11 +7,6 @@
 #include "rv/polyline_arrangement.h"
 #include "rv/polyline_duplicates.h"
 
-bool IsEmptyPolyline(const CPolyline& polyline)
-{
-    return polyline.Size() == 0;
-}
-
 void ChainPolylines(std::vector<CPolyline>& open, std::vector<CPolyline>& closed, double tol, int widenings,
                     ChainReport* report)
 {

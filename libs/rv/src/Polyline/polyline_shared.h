@@ -31,20 +31,31 @@ void RotateStartPoints(std::vector<P>& points, int i, const char* name)
     std::rotate(points.begin(), points.begin() + i, points.end());
 }
 
-// Sign of S = Σ (xi + xj)·(yj − yi) over the closed outline (j = i + 1, and
-// 0 after the last point): twice the signed area, positive counter-
-// clockwise. 0 below three points.
+// The signed area of the closed outline, positive counter-clockwise: half
+// of Σ (pk − p0) × (pk+1 − p0) over the fan of triangles from the first
+// point, which stays exact far from the origin. 0 below three points; a
+// repeated closing point adds nothing.
+template <class P>
+double SignedArea(const std::vector<P>& points)
+{
+    const std::size_t n = points.size();
+    if (n < 3) return 0.0;
+    const double ox = points[0].x, oy = points[0].y;
+    double s = 0.0;
+    for (std::size_t k = 1; k + 1 < n; ++k) {
+        const P& a = points[k];
+        const P& b = points[k + 1];
+        s += (a.x - ox) * (b.y - oy) - (a.y - oy) * (b.x - ox);
+    }
+    return s / 2;
+}
+
+// The sign of SignedArea: 1 counter-clockwise, −1 clockwise, 0 without
+// area.
 template <class P>
 int SignedAreaSign(const std::vector<P>& points)
 {
-    const std::size_t n = points.size();
-    if (n < 3) return 0;
-    double s = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const P& a = points[i];
-        const P& b = points[i + 1 == n ? 0 : i + 1];
-        s += (static_cast<double>(a.x) + b.x) * (static_cast<double>(b.y) - a.y);
-    }
+    const double s = SignedArea(points);
     return s > 0.0 ? 1 : (s < 0.0 ? -1 : 0);
 }
 

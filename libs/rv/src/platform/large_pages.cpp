@@ -58,13 +58,14 @@ struct KeptBlock {
 class KeptBlocks {
 public:
     // The smallest kept block of at least `bytes` (a BlockSize), no more
-    // than twice that; null when none fits.
+    // than twice that, the one freed last of those of that size (the one
+    // most likely still in the caches); null when none fits.
     void* Take(std::size_t bytes)
     {
         const std::lock_guard<std::mutex> hold(lock_);
         auto best = blocks_.end();
         for (auto it = blocks_.begin(); it != blocks_.end(); ++it) {
-            if (it->bytes >= bytes && it->bytes / 2 <= bytes && (best == blocks_.end() || it->bytes < best->bytes))
+            if (it->bytes >= bytes && it->bytes / 2 <= bytes && (best == blocks_.end() || it->bytes <= best->bytes))
                 best = it;
         }
         if (best == blocks_.end()) return nullptr;
