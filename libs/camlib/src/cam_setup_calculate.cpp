@@ -397,7 +397,7 @@ bool cam_setup::CalculateOperations(const std::vector<std::shared_ptr<CMachineOp
                             region = &wider->second;
                         }
                         ok = surfaceOp->Calculate(surface, net, box, *region, origin, child);
-                    } else if (auto* flatOp = dynamic_cast<CMachineOp2D*>(&op)) {
+                    } else if (flatOp != nullptr) {
                         ok = flatOp->Calculate(box, origin, child);
                     } else {
                         throw rv::Exception("operation of an unknown family");
