@@ -139,12 +139,12 @@ public:
     bool Calculate(std::shared_ptr<CAMGeometry> geometry, std::shared_ptr<rv::progress> progress, int* errorCode,
                    std::wstring* message = nullptr);
 
-    // Appends the part's outline at height z grown by the margin: outer
-    // contours to outers, their holes to islands. progress is reset to 100
-    // steps and set done at the end.
+    // Appends the part's outline at height z grown by margin (millimetres):
+    // outer contours to outers, their holes to islands. progress is reset to
+    // 100 steps and set done at the end.
     void CalculateGeometryBounds(const std::shared_ptr<CAMGeometry>& geometry, double tolerance, double z,
-                                 const std::shared_ptr<rv::progress>& progress, std::vector<CPolylinef>& outers,
-                                 std::vector<CPolylinef>& islands) const;
+                                 double margin, const std::shared_ptr<rv::progress>& progress,
+                                 std::vector<CPolylinef>& outers, std::vector<CPolylinef>& islands) const;
 
 private:
     // What the region is built from in one calculation (defined with the
@@ -154,10 +154,6 @@ private:
     // by margin (millimetres); progress is handed to the outline search.
     MachineRegion::Polylines BuildRegion(const RegionInputs& in, double margin,
                                          const std::shared_ptr<rv::progress>& progress) const;
-    // CalculateGeometryBounds with its own margin.
-    void AppendOutlineRegions(const std::shared_ptr<CAMGeometry>& geometry, double tolerance, double z, double margin,
-                              const std::shared_ptr<rv::progress>& progress, std::vector<CPolylinef>& outers,
-                              std::vector<CPolylinef>& islands) const;
 
     // Calculate after its first checks: moves the part into the frame,
     // builds the cutting surface and the region, runs the operations. The
