@@ -73,9 +73,6 @@ public:
     // depth takes more than 100000 laps.
     bool Calculate(const BoundingBox& box, const Point& origin, std::shared_ptr<rv::progress> progress) override;
 
-    using StockBlockOp::ApplyCutParameters;
-    // ApplyCutParameters with the operation's own tool.
-    void ApplyCutParameters(const CMachine& machine, const CMaterial& material);
     // Millimetres; both stored, sets dirty.
     void SetMargins(double xMM, double yMM);
     // The rectangle of the last successful calculation (empty before one).

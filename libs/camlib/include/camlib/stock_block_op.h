@@ -110,6 +110,8 @@ public:
     // SetPlungerate, SetRPM (truncated), SetStepoverMM and SetStepdownMM in
     // this order.
     void ApplyCutParameters(const CMachine& machine, const CMaterial& material, std::shared_ptr<CTool> tool);
+    // ApplyCutParameters with the operation's own tool.
+    void ApplyCutParameters(const CMachine& machine, const CMaterial& material);
     // Millimetres below the box top; sets dirty unless the value equals the
     // stored one exactly.
     void SetMaxDepth(double mm);
