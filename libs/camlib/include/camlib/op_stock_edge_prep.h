@@ -24,12 +24,9 @@
 struct StockPrepParameters : StockBlockParameters {
     // Depth of one lap.
     double stepdown = 2.0;
-    // Depth below the box top down to which the laps go.
-    double maxDepth = 2.0;
     // Distance of the cutter's inner edge from the box's sides in x and y.
     double xMargin = 2.0;
     double yMargin = 2.0;
-    std::shared_ptr<CTool> tool;
 };
 
 extern template class StockBlockOp<StockPrepParameters>;
