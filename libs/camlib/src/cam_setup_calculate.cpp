@@ -154,15 +154,8 @@ void ClipPolylines(std::vector<CPolylinef>& polylines, const clipper_poly2& keep
 }
 
 void cam_setup::CalculateGeometryBounds(const std::shared_ptr<CAMGeometry>& geometry, double tolerance, double z,
-                                        const std::shared_ptr<rv::progress>& progress,
+                                        double margin, const std::shared_ptr<rv::progress>& progress,
                                         std::vector<CPolylinef>& outers, std::vector<CPolylinef>& islands) const
-{
-    AppendOutlineRegions(geometry, tolerance, z, machineMargin_, progress, outers, islands);
-}
-
-void cam_setup::AppendOutlineRegions(const std::shared_ptr<CAMGeometry>& geometry, double tolerance, double z,
-                                     double margin, const std::shared_ptr<rv::progress>& progress,
-                                     std::vector<CPolylinef>& outers, std::vector<CPolylinef>& islands) const
 {
     progress->Reset(100, TranslateText("Calculating Geometry Bounds"));
     std::vector<CPolyline2d> outline = geometry->GetOutline(z);
@@ -218,8 +211,8 @@ MachineRegion::Polylines cam_setup::BuildRegion(const RegionInputs& in, double m
             if (excluded.GetPolylineXY(i, path)) islands.emplace_back(path);
         }
         region = region.GetOuterPolylines();
-        AppendOutlineRegions(in.geometry, in.tolerance, stockBox.max.z - maxDepth_, margin, progress, outers,
-                             islands);
+        CalculateGeometryBounds(in.geometry, in.tolerance, stockBox.max.z - maxDepth_, margin, progress, outers,
+                                islands);
         for (CPolylinef& p : outers) p.Reduce(in.tolerance);
         for (CPolylinef& p : islands) p.Reduce(in.tolerance);
         ClipPolylines(outers, region, excluded);
@@ -397,7 +390,7 @@ bool cam_setup::CalculateOperations(const std::vector<std::shared_ptr<CMachineOp
                             region = &wider->second;
                         }
                         ok = surfaceOp->Calculate(surface, net, box, *region, origin, child);
-                    } else if (auto* flatOp = dynamic_cast<CMachineOp2D*>(&op)) {
+                    } else if (flatOp != nullptr) {
                         ok = flatOp->Calculate(box, origin, child);
                     } else {
                         throw rv::Exception("operation of an unknown family");

@@ -1,5 +1,6 @@
 #include "camlib/output.h"
 
+#include "camlib/moves_only_output.h"
 #include "camlib/tool.h"
 #include "rv/rigid_transform.h"
 #include "support/recording_output.h"
@@ -164,8 +165,9 @@ TEST(ArcAsLines, ToleranceWithoutAStepFallsBackToHalfARadian)
     }
 }
 
-// Overrides only what the base leaves pure.
-class MinimalOutput : public COutput {
+// The moves, left pure by COutput, on MovesOnlyOutput, which overrides
+// none of the defaults tested below.
+class MinimalOutput : public MovesOnlyOutput {
 public:
     std::vector<double> plunges;
     void Retract() override {}
@@ -175,15 +177,6 @@ public:
     void RapidZ(double) override {}
     void Feed(const Point&) override {}
     void ArcXY(const Point&, const Point&, const Point&, bool) override {}
-    void RotaryMove(double) override {}
-    void SetSpindleSpeed(int) override {}
-    bool SupportsRotaryAxis() override { return false; }
-    void SetPlungeRate(double) override {}
-    void SetRapidRate(double) override {}
-    void SetFeedRate(double) override {}
-    void SetSafeZ(double) override {}
-    double GetSafeZ() override { return 0.0; }
-    bool WantsProgramHeader() override { return false; }
 };
 
 TEST(COutput, BaseDefaults)

@@ -413,11 +413,10 @@ TEST_F(SetupCalculation, GeometryBoundsGrowThePartOutlineByTheMargin)
 {
     // A 10 mm square with a 6 mm square hole, grown by the margin 1: one
     // outer contour with round corners and one smaller island.
-    setup.SetMachineMargin(1.0);
     part->outline = {CPolyline2d(Rect2d(0, 0, 10, 10)), CPolyline2d(Rect2d(2, 2, 8, 8, true))};
     std::vector<CPolylinef> outers(1), islands;  // appended to
     auto node = MakeProgress();
-    setup.CalculateGeometryBounds(part, 0.001, 3.0, node, outers, islands);
+    setup.CalculateGeometryBounds(part, 0.001, 3.0, 1.0, node, outers, islands);
     ASSERT_EQ(part->outlineLevels.size(), 1u);
     EXPECT_EQ(part->outlineLevels[0], 3.0);
     EXPECT_EQ(node->GetMessage(), L"Calculating Geometry Bounds");

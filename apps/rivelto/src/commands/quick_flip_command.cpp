@@ -125,7 +125,7 @@ public:
         const auto face = FindOrAddOperation<rvOpFace>(top);
         face->SetTool(values.facingTool);
         if (values.faceTop) face->SetMaxDepth(values.facingDepth);
-        face->ApplyCutParameters(machine, material, face->CopyTool());
+        face->ApplyCutParameters(machine, material);
         face->SetEnabled(values.faceTop);
 
         const auto edges = FindOrAddOperation<rvOpStockEdgePrep>(top);

@@ -116,10 +116,13 @@ public:
     // "Calculating Boundary" and "Toolpath Operations". errorCode (may be
     // null) receives kSuccess, kOutOfMemory, kNoOperations or kFailed;
     // message (may be null) receives the reason of a failure, naming the
-    // operation where one failed. Every operation gets the stock's box grown
-    // by the margin in XY and the region built with the margin; a surface
-    // operation whose ReachAroundPart is larger gets both grown by that
-    // instead (its boundaries and exclusions unchanged).
+    // operation where one failed. Each operation calculates in the stock's
+    // box from the stock top less the maximum depth up to the top, grown in
+    // X and Y by the machine margin; a surface operation whose
+    // ReachAroundPart is larger takes that instead, and a contour operation
+    // whose WorksInsideStock is true takes none. A surface operation also
+    // gets the machining region built with the same margin (its boundaries
+    // and exclusions unchanged).
     //
     // True when every calculated operation succeeded, or when nothing needed
     // calculation (every operation disabled or up to date; code kFailed
@@ -131,20 +134,17 @@ public:
     // (moving the part into the frame, the surface, the region, an
     // operation) ends the run with its message and code (kOutOfMemory for an
     // allocation or length error, else kFailed). progress is done when the
-    // call returns. Each operation calculates in the stock's box grown by
-    // the machine margin in X and Y (not grown for a contour operation that
-    // works inside the stock), from the stock top less the maximum depth up
-    // to the top. The process runs at a lower scheduling priority for the
+    // call returns. The process runs at a lower scheduling priority for the
     // duration of the call.
     bool Calculate(std::shared_ptr<CAMGeometry> geometry, std::shared_ptr<rv::progress> progress, int* errorCode,
                    std::wstring* message = nullptr);
 
-    // Appends the part's outline at height z grown by the margin: outer
-    // contours to outers, their holes to islands. progress is reset to 100
-    // steps and set done at the end.
+    // Appends the part's outline at height z grown by margin (millimetres):
+    // outer contours to outers, their holes to islands. progress is reset to
+    // 100 steps and set done at the end.
     void CalculateGeometryBounds(const std::shared_ptr<CAMGeometry>& geometry, double tolerance, double z,
-                                 const std::shared_ptr<rv::progress>& progress, std::vector<CPolylinef>& outers,
-                                 std::vector<CPolylinef>& islands) const;
+                                 double margin, const std::shared_ptr<rv::progress>& progress,
+                                 std::vector<CPolylinef>& outers, std::vector<CPolylinef>& islands) const;
 
 private:
     // What the region is built from in one calculation (defined with the
@@ -154,10 +154,6 @@ private:
     // by margin (millimetres); progress is handed to the outline search.
     MachineRegion::Polylines BuildRegion(const RegionInputs& in, double margin,
                                          const std::shared_ptr<rv::progress>& progress) const;
-    // CalculateGeometryBounds with its own margin.
-    void AppendOutlineRegions(const std::shared_ptr<CAMGeometry>& geometry, double tolerance, double z, double margin,
-                              const std::shared_ptr<rv::progress>& progress, std::vector<CPolylinef>& outers,
-                              std::vector<CPolylinef>& islands) const;
 
     // Calculate after its first checks: moves the part into the frame,
     // builds the cutting surface and the region, runs the operations. The

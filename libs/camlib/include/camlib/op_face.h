@@ -24,9 +24,6 @@ struct FacingParameters : StockBlockParameters {
     double stepdown = 1.0;
     // Saved with the block, not used by the calculation.
     double extraDistance = 0.0;
-    // Depth below the box top to face down to.
-    double maxDepth = 2.0;
-    std::shared_ptr<CTool> tool;
 };
 
 extern template class StockBlockOp<FacingParameters>;

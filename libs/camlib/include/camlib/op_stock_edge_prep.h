@@ -24,12 +24,9 @@
 struct StockPrepParameters : StockBlockParameters {
     // Depth of one lap.
     double stepdown = 2.0;
-    // Depth below the box top down to which the laps go.
-    double maxDepth = 2.0;
     // Distance of the cutter's inner edge from the box's sides in x and y.
     double xMargin = 2.0;
     double yMargin = 2.0;
-    std::shared_ptr<CTool> tool;
 };
 
 extern template class StockBlockOp<StockPrepParameters>;
@@ -73,9 +70,6 @@ public:
     // depth takes more than 100000 laps.
     bool Calculate(const BoundingBox& box, const Point& origin, std::shared_ptr<rv::progress> progress) override;
 
-    using StockBlockOp::ApplyCutParameters;
-    // ApplyCutParameters with the operation's own tool.
-    void ApplyCutParameters(const CMachine& machine, const CMaterial& material);
     // Millimetres; both stored, sets dirty.
     void SetMargins(double xMM, double yMM);
     // The rectangle of the last successful calculation (empty before one).

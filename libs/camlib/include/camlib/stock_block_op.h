@@ -5,7 +5,7 @@
 // model of the part, and keep their parameters in one block of millimetre
 // doubles that their dialog edits whole (FacingParameters,
 // StockPrepParameters). A Block begins with the members of
-// StockBlockParameters and has stepdown, maxDepth (millimetres) and tool.
+// StockBlockParameters and has its own stepdown (millimetres).
 //
 // The getters hand the lengths and rates out as millimetre Dimensions; the
 // setters store Dimension::GetMM of what they are given, unchecked (the
@@ -44,6 +44,11 @@ struct StockBlockParameters {
     // Distance between neighbouring facing passes; saved, not used, by the
     // stock-edge preparation.
     double stepover = 3.0;
+    // Depth below the box top down to which the operation cuts.
+    double maxDepth = 2.0;
+    // Null in a block made alone; an operation starts with the default
+    // operation tool.
+    std::shared_ptr<CTool> tool;
 };
 
 // The names of a kind of stock-block operation.
@@ -110,6 +115,8 @@ public:
     // SetPlungerate, SetRPM (truncated), SetStepoverMM and SetStepdownMM in
     // this order.
     void ApplyCutParameters(const CMachine& machine, const CMaterial& material, std::shared_ptr<CTool> tool);
+    // ApplyCutParameters with the operation's own tool.
+    void ApplyCutParameters(const CMachine& machine, const CMaterial& material);
     // Millimetres below the box top; sets dirty unless the value equals the
     // stored one exactly.
     void SetMaxDepth(double mm);

@@ -6,10 +6,10 @@
 
 namespace cam::ops {
 
-void KeyReader::Length(const char* key, Dimension& field, bool convert)
+void KeyReader::Length(const char* key, Dimension& field, NumberForm form)
 {
     double value = 0.0;
-    if (object.Get(key).GetDouble(value, convert))
+    if (ReadNumber(object.Get(key), form, value))
         field = Dimension::MM(value);
     else
         complete = false;

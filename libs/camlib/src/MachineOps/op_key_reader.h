@@ -1,8 +1,9 @@
 #pragma once
-// The typed reads of an operation's JSON object (pencil, waterline): each
-// read takes one key into a field, and a key that is missing or of a kind
-// that does not convert leaves the field as it was and marks the object
-// incomplete.
+// The typed reads of an operation's JSON object (pencil, waterline,
+// roughing): each read takes one key into a field, and a key that is
+// missing or of a kind that does not convert leaves the field as it was and
+// marks the object incomplete.
+#include "MachineOps/op_2d_json.h"
 #include "rv/dimension.h"
 
 class json_value;
@@ -14,9 +15,8 @@ struct KeyReader {
     // True while every read key was read.
     bool complete = true;
 
-    // A JSON double, or with convert a number of any convertible kind (a
-    // bool or a numeric text too), into a millimetre length.
-    void Length(const char* key, Dimension& field, bool convert);
+    // A number of the form into a millimetre length.
+    void Length(const char* key, Dimension& field, NumberForm form);
     // An unsigned count of any convertible kind; one beyond the int range
     // counts as read but leaves the field.
     void Count(const char* key, int& field);

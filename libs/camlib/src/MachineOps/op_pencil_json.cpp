@@ -7,6 +7,8 @@
 
 #include <string>
 
+using cam::ops::NumberForm;
+
 json_value rvOpPencil::ToJSON() const
 {
     json_value object;
@@ -33,10 +35,10 @@ bool rvOpPencil::FromJSON(const json_value& object)
     read.Flag("enabled", enabled_, true);
     // Raised to the minimum like every tolerance set: a damaged file must
     // not give a vanishing one.
-    read.Length("tolerance", tolerance_, true);
+    read.Length("tolerance", tolerance_, NumberForm::Converted);
     tolerance_ = RaiseToMinimumTolerance(tolerance_);
-    read.Length("plungerate", plungerate_, true);
-    read.Length("feedrate", feedrate_, true);
+    read.Length("plungerate", plungerate_, NumberForm::Converted);
+    read.Length("feedrate", feedrate_, NumberForm::Converted);
     read.Count("rpm", rpm_);
 
     // The tool is replaced whatever the object holds; the spindle speed
@@ -47,7 +49,7 @@ bool rvOpPencil::FromJSON(const json_value& object)
     read.Flag("fullRetractsOnly", fullRetractsOnly_, true);
     read.Flag("enableArcFit", enableArcFit_, true);
     read.Flag("cutoutOnly", cutoutOnly_, true);
-    read.Length("arcFitTolerance", arcFitTolerance_, false);
+    read.Length("arcFitTolerance", arcFitTolerance_, NumberForm::DoubleOnly);
 
     std::string id;
     object.Get("uuid").GetString(id, false);

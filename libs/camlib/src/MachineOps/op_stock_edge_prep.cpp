@@ -81,11 +81,6 @@ bool rvOpStockEdgePrep::Calculate(const BoundingBox& box, const Point& /*origin*
     return true;
 }
 
-void rvOpStockEdgePrep::ApplyCutParameters(const CMachine& machine, const CMaterial& material)
-{
-    ApplyCutParameters(machine, material, parameters_.tool);
-}
-
 void rvOpStockEdgePrep::SetMargins(double xMM, double yMM)
 {
     parameters_.xMargin = xMM;

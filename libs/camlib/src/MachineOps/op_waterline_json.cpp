@@ -7,6 +7,8 @@
 
 #include <string>
 
+using cam::ops::NumberForm;
+
 json_value rvOpWaterline::ToJSON() const
 {
     json_value object;
@@ -34,10 +36,10 @@ json_value rvOpWaterline::ToJSON() const
 bool rvOpWaterline::FromJSON(const json_value& object)
 {
     cam::ops::KeyReader read{object};
-    read.Length("tolerance", tolerance_, true);
-    read.Length("stepdown", stepdown_, true);
-    read.Length("feedrate", feedrate_, true);
-    read.Length("plungerate", plungerate_, true);
+    read.Length("tolerance", tolerance_, NumberForm::Converted);
+    read.Length("stepdown", stepdown_, NumberForm::Converted);
+    read.Length("feedrate", feedrate_, NumberForm::Converted);
+    read.Length("plungerate", plungerate_, NumberForm::Converted);
     read.Count("rpm", rpm_);
     read.Flag("enabled", enabled_, false);
 
@@ -56,7 +58,7 @@ bool rvOpWaterline::FromJSON(const json_value& object)
     read.Flag("fullRetractsOnly", fullRetractsOnly_, false);
     read.Count("adaptiveStep", adaptiveStep_);
     read.Flag("enableArcFit", enableArcFit_, false);
-    read.Length("arcFitTolerance", arcFitTolerance_, false);
+    read.Length("arcFitTolerance", arcFitTolerance_, NumberForm::DoubleOnly);
 
     std::string id;
     object.Get("uuid").GetString(id, false);

@@ -2,6 +2,7 @@
 // calculation is in rough_calculate.cpp.
 #include "camlib/rough_op.h"
 
+#include "MachineOps/op_key_reader.h"
 #include "camlib/tool.h"
 #include "rv/json_value.h"
 #include "rv/progress.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+
+using cam::ops::NumberForm;
 
 rvOpRough::rvOpRough() : tool_(MakeDefaultOperationTool()) {}
 
@@ -123,38 +126,18 @@ json_value rvOpRough::ToJSON() const
     return object;
 }
 
-namespace {
-
-// A length read with conversion (number, bool or numeric text) into a
-// millimetre Dimension; false, leaving it, otherwise.
-bool ReadLength(const json_value& object, const char* key, Dimension& length)
-{
-    double mm = 0.0;
-    if (!object.Get(key).GetDouble(mm, true)) return false;
-    length = Dimension::MM(mm);
-    return true;
-}
-
-// Only a JSON bool.
-bool ReadRoughFlag(const json_value& object, const char* key, bool& flag)
-{
-    return object.Get(key).GetBool(flag, false);
-}
-
-}  // namespace
-
 bool rvOpRough::FromJSON(const json_value& object)
 {
     if (!object.IsObject()) return false;
     // Every key is read whatever became of the others: a failed read still
     // takes what it can.
-    bool complete = true;
-    complete &= ReadLength(object, "tolerance", tolerance_);
-    complete &= ReadLength(object, "stepover", stepover_);
-    complete &= ReadLength(object, "feedrate", feedrate_);
-    complete &= ReadLength(object, "plungerate", plungerate_);
-    complete &= ReadLength(object, "stockToLeave", stockToLeave_);
-    complete &= ReadLength(object, "stepdown", stepdown_);
+    cam::ops::KeyReader read{object};
+    read.Length("tolerance", tolerance_, NumberForm::Converted);
+    read.Length("stepover", stepover_, NumberForm::Converted);
+    read.Length("feedrate", feedrate_, NumberForm::Converted);
+    read.Length("plungerate", plungerate_, NumberForm::Converted);
+    read.Length("stockToLeave", stockToLeave_, NumberForm::Converted);
+    read.Length("stepdown", stepdown_, NumberForm::Converted);
 
     entryAngle_ = 3.0;
     object.Get("entryAngle").GetDouble(entryAngle_, true);
@@ -165,9 +148,9 @@ bool rvOpRough::FromJSON(const json_value& object)
     if (object.Get("rpm").GetUInt(rpm, true)) {
         rpm_ = static_cast<int>(rpm);
     } else {
-        complete = false;
+        read.complete = false;
     }
-    complete &= ReadRoughFlag(object, "enabled", enabled_);
+    read.Flag("enabled", enabled_, false);
 
     std::string id;
     object.Get("uuid").GetString(id, false);
@@ -181,10 +164,10 @@ bool rvOpRough::FromJSON(const json_value& object)
     tool->FromJSON(object.Get("tool"));
     tool_ = std::move(tool);
 
-    complete &= ReadRoughFlag(object, "conformal", conformal_);
-    complete &= ReadRoughFlag(object, "contourPath", contourPath_);
+    read.Flag("conformal", conformal_, false);
+    read.Flag("contourPath", contourPath_, false);
     unsigned millType = 0;
-    complete &= object.Get("millType").GetUInt(millType, true);
+    if (!object.Get("millType").GetUInt(millType, true)) read.complete = false;
     millType_ = millType != 0 ? 1 : 0;
-    return complete;
+    return read.complete;
 }

@@ -241,6 +241,12 @@ void StockBlockOp<Block>::ApplyCutParameters(const CMachine& machine, const CMat
 }
 
 template <class Block>
+void StockBlockOp<Block>::ApplyCutParameters(const CMachine& machine, const CMaterial& material)
+{
+    ApplyCutParameters(machine, material, parameters_.tool);
+}
+
+template <class Block>
 void StockBlockOp<Block>::SetMaxDepth(double mm)
 {
     if (mm == parameters_.maxDepth) return;
