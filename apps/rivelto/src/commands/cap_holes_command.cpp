@@ -6,6 +6,7 @@
 // flat caps, one cap object for the whole run, and every operation is
 // marked for recalculation. No undo entry: "removecaps" takes the caps away.
 // Exclusive; offered in every job on a mesh part.
+#include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
 #include "commands/drill_holes.h"
@@ -64,7 +65,7 @@ public:
 
         if (std::shared_ptr<rvPolygonObject> cap = MakeHoleCaps(holes)) model->AddObject(std::move(cap));
         if (job) job->InvalidateAll();
-        Refresh3DView();
+        if (AppWindow* window = app->GetMainFrame()) window->RequestRedraw();
         return Result::Ok();
     }
 };

@@ -70,9 +70,8 @@ public:
         CutoutDialogValues values = CutoutValuesOf(*op, app->GetDisplayMM());
         // A tool taken over from the saved defaults or kept in the job stands
         // for the library's tool of its number.
-        const ToolChoiceServices tools = MakeToolChoice(*app, *doc, &GetCutParametersHeavy);
-        if (TakeLibraryTool(Ui(), doc->GetToolLibrary(), *op, values.tool))
-            ApplyCutoutToolChoice(values, values.tool, tools.cutValues(values.tool));
+        const ToolChoiceServices tools =
+            LibraryToolChoice(Ui(), *app, *doc, &GetCutParametersHeavy, *op, values, &ApplyCutoutToolChoice);
         if (!Ui().EditCutoutToolpath(values, tools))
             return Result::Cancelled();
         WriteCutoutValues(values, *op);

@@ -67,9 +67,8 @@ public:
         FinishDialogValues values = FinishValuesOf(*op, app->GetDisplayMM());
         // A tool taken over from the saved defaults or kept in the job stands
         // for the library's tool of its number.
-        const ToolChoiceServices tools = MakeToolChoice(*app, *doc, &GetCutParametersLight);
-        if (TakeLibraryTool(Ui(), doc->GetToolLibrary(), *op, values.tool))
-            ApplyFinishToolChoice(values, values.tool, tools.cutValues(values.tool));
+        const ToolChoiceServices tools =
+            LibraryToolChoice(Ui(), *app, *doc, &GetCutParametersLight, *op, values, &ApplyFinishToolChoice);
         if (!Ui().EditFinishToolpath(values, tools))
             return Result::Cancelled();
         WriteFinishValues(values, *op);

@@ -10,6 +10,8 @@
 #include "camlib/cam_setup.h"
 #include "camlib/feed_depth.h"
 #include "camlib/machine_op.h"
+#include "camlib/op_contour.h"
+#include "camlib/op_pocket.h"
 #include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "rivelto/document.h"
@@ -40,13 +42,14 @@ constexpr double kLeastCut = 0.001;
 // them, by type key.
 bool CutsToItsContours(const CMachineOp& op)
 {
-    return std::strcmp(op.GetTypeName(), "pocket") == 0 || std::strcmp(op.GetTypeName(), "contour") == 0;
+    return std::strcmp(op.GetTypeName(), rvOpPocket::kTypeKey) == 0 ||
+           std::strcmp(op.GetTypeName(), rvOpContour::kTypeKey) == 0;
 }
 
-// Why op, calculated in setup, cuts nothing; empty when it cuts.
-std::wstring WhyNothingIsCut(CMachineOp& op, const cam_setup& setup)
+// Why op, calculated in setup, cuts nothing; empty when it cuts. top: the
+// top of the set-up's stock in its frame (mm).
+std::wstring WhyNothingIsCut(CMachineOp& op, const cam_setup& setup, double top)
 {
-    const double top = setup.GetStock()->GetBoundsIn(setup.GetFrame().GetTransform()).max.z;
     const double lowest = LowestFeedHeight(op);
     if (lowest < top - kLeastCut) return {};
     const std::wstring named = op.GetName() + L" (" + setup.GetDescription() + L")";
@@ -258,9 +261,10 @@ std::shared_ptr<CMachineOp> FirstOutdatedOperation(const cam_setup& setup)
 std::wstring DropOperationCuttingNothing(CJob& job)
 {
     for (const std::shared_ptr<cam_setup>& setup : job.GetSetups()) {
+        const double top = setup->GetStock()->GetBoundsIn(setup->GetFrame().GetTransform()).max.z;
         for (const std::shared_ptr<CMachineOp>& op : setup->GetOperations()) {
             if (!op->IsEnabled()) continue;
-            std::wstring why = WhyNothingIsCut(*op, *setup);
+            std::wstring why = WhyNothingIsCut(*op, *setup, top);
             if (why.empty()) continue;
             op->ClearToolpath();
             op->MarkDirty();

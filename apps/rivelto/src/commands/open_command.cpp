@@ -43,30 +43,23 @@ Result CCMDOpen::Run(CRivelto* app, CRiveltoDoc*, const json_value& params)
     path = app->AskOpenFileName(OpenWildcard());
     if (path.empty()) return Result::Cancelled();
     Ui().Yield();
-    const char* loader = nullptr;
-    const Result openable = CheckFile(*app, path, false, loader);
-    if (!openable.IsOk()) return openable;
-    app->QueueCommand(loader, LoaderParams(path, false));
-    return Result::Ok();
+    return QueueLoader(*app, path, false, false);
 }
 
 Result CCMDOpen::OpenFile(CRivelto& app, const std::wstring& path, bool append)
 {
-    const char* loader = nullptr;
-    const Result openable = CheckFile(app, path, append, loader);
-    if (!openable.IsOk()) return openable;
-    if (!MayGiveUpDocument(app)) return Result::Cancelled();
-    app.QueueCommand(loader, LoaderParams(path, false));
-    return Result::Ok();
+    return QueueLoader(app, path, append, true);
 }
 
-Result CCMDOpen::CheckFile(CRivelto& app, const std::wstring& path, bool append, const char*& loader)
+Result CCMDOpen::QueueLoader(CRivelto& app, const std::wstring& path, bool append, bool askAboutChanges)
 {
     if (!IsExistingFile(path)) return Result::Error("File Doesn't Exist");
     if (append && !HasPolygonGeometry(*app.GetDocument())) return Result::Error("No file open to append");
     const std::wstring extension = FileExtensionLower(path);
     if (extension.empty()) return Result::Error("Cannot determine the file type. (No extension)");
-    loader = LoaderForExtension(extension);
+    const char* loader = LoaderForExtension(extension);
     if (!loader) return Result::Error("Invalid file extension.");
+    if (askAboutChanges && !MayGiveUpDocument(app)) return Result::Cancelled();
+    app.QueueCommand(loader, LoaderParams(path, false));
     return Result::Ok();
 }

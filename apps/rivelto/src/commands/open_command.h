@@ -28,8 +28,9 @@ public:
     Result OpenFile(CRivelto& app, const std::wstring& path, bool append);
 
 private:
-    // The checks of OpenFile; on success loader names the command to queue.
-    Result CheckFile(CRivelto& app, const std::wstring& path, bool append, const char*& loader);
+    // OpenFile; the user is asked about the unsaved changes only with
+    // askAboutChanges (Run without "filename" asked before the choice).
+    Result QueueLoader(CRivelto& app, const std::wstring& path, bool append, bool askAboutChanges);
 };
 
 // The one "Open" command.

@@ -40,8 +40,8 @@ namespace {
 // "N of M solids could not be read", translated.
 std::wstring UnreadSolidsText(const StepSolidCount& solids)
 {
-    return WithValue(WithValue(TranslateText("{} of {} solids could not be read"), std::to_wstring(solids.notRead)),
-                     std::to_wstring(solids.inFile));
+    return WithValues(TranslateText("{} of {} solids could not be read"),
+                      {std::to_wstring(solids.notRead), std::to_wstring(solids.inFile)});
 }
 
 class CCMDOpenStepFile : public CCAMCommand {

@@ -63,9 +63,8 @@ public:
         ParallelDialogValues values = ParallelValuesOf(*op, app->GetDisplayMM());
         // A tool taken over from the saved defaults or kept in the job stands
         // for the library's tool of its number.
-        const ToolChoiceServices tools = MakeToolChoice(*app, *doc, &GetCutParametersLight);
-        if (TakeLibraryTool(Ui(), doc->GetToolLibrary(), *op, values.tool))
-            ApplyParallelToolChoice(values, values.tool, tools.cutValues(values.tool));
+        const ToolChoiceServices tools =
+            LibraryToolChoice(Ui(), *app, *doc, &GetCutParametersLight, *op, values, &ApplyParallelToolChoice);
         if (!Ui().EditParallelFinishToolpath(values, tools))
             return Result::Cancelled();
         WriteParallelValues(values, *op);

@@ -62,9 +62,8 @@ public:
         PencilDialogValues values = PencilValuesOf(*op, app->GetDisplayMM());
         // A tool taken over from the saved defaults or kept in the job stands
         // for the library's tool of its number.
-        const ToolChoiceServices tools = MakeToolChoice(*app, *doc, &GetCutParametersLight);
-        if (TakeLibraryTool(Ui(), doc->GetToolLibrary(), *op, values.tool))
-            ApplyPencilToolChoice(values, values.tool, tools.cutValues(values.tool));
+        const ToolChoiceServices tools =
+            LibraryToolChoice(Ui(), *app, *doc, &GetCutParametersLight, *op, values, &ApplyPencilToolChoice);
         if (!Ui().EditPencilToolpath(values, tools))
             return Result::Cancelled();
         WritePencilValues(values, *op);

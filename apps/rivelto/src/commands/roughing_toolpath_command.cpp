@@ -66,9 +66,8 @@ public:
         RoughDialogValues values = RoughValuesOf(*op, app->GetDisplayMM());
         // A tool taken over from the saved defaults or kept in the job stands
         // for the library's tool of its number.
-        const ToolChoiceServices tools = MakeToolChoice(*app, *doc, &GetCutParametersHeavy);
-        if (TakeLibraryTool(Ui(), doc->GetToolLibrary(), *op, values.tool))
-            ApplyRoughToolChoice(values, values.tool, tools.cutValues(values.tool));
+        const ToolChoiceServices tools =
+            LibraryToolChoice(Ui(), *app, *doc, &GetCutParametersHeavy, *op, values, &ApplyRoughToolChoice);
         if (!Ui().EditRoughToolpath(values, tools))
             return Result::Cancelled();
         WriteRoughValues(values, *op);

@@ -51,9 +51,8 @@ public:
         values.parameters = op->GetParameters();
         // A tool taken over from the saved defaults or kept in the job stands
         // for the library's tool of its number.
-        const ToolChoiceServices tools = MakeToolChoice(*app, *doc, &GetCutParametersHeavy);
-        if (TakeLibraryTool(Ui(), doc->GetToolLibrary(), *op, values.parameters.tool))
-            ApplyStockPrepToolChoice(values.parameters, values.parameters.tool, tools.cutValues(values.parameters.tool));
+        const ToolChoiceServices tools = LibraryToolChoice(Ui(), *app, *doc, &GetCutParametersHeavy, *op,
+                                                           values.parameters, &ApplyStockPrepToolChoice);
         if (!Ui().EditStockPrepToolpath(values, tools))
             return Result::Cancelled();
         op->SetParameters(values.parameters);

@@ -65,6 +65,15 @@ ToolChoiceServices MakeToolChoice(CRivelto& app, CRiveltoDoc& doc, CutValuesFunc
     return services;
 }
 
+ToolChoiceServices LibraryToolChoice(UiHost& ui, CRivelto& app, CRiveltoDoc& doc, CutValuesFunction cut,
+                                     const CMachineOp& op, std::shared_ptr<CTool>& tool,
+                                     const std::function<void(const CutParameters&)>& followTool)
+{
+    ToolChoiceServices services = MakeToolChoice(app, doc, cut);
+    if (TakeLibraryTool(ui, doc.GetToolLibrary(), op, tool)) followTool(services.cutValues(tool));
+    return services;
+}
+
 namespace {
 
 // An edited operation back to the set-ups that hold it (op itself or a

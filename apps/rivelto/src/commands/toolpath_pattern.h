@@ -8,6 +8,7 @@
 // An operation being edited is not touched before the user pressed OK: a
 // cancelled dialog leaves it, the job and the saved defaults exactly as
 // they were (a new operation is then dropped). GUI thread only.
+#include <functional>
 #include <memory>
 
 #include "dialog_logic/toolpath_fields.h"
@@ -50,6 +51,24 @@ bool TakeLibraryTool(UiHost& ui, const CToolLibrary& library, const CMachineOp& 
 // cut with the selected machine and the document's material as they are
 // when the user chooses (not forced).
 ToolChoiceServices MakeToolChoice(CRivelto& app, CRiveltoDoc& doc, CutValuesFunction cut);
+
+// An operation's dialog opening: MakeToolChoice, and `tool` takes the
+// document's tool library's tool (TakeLibraryTool); when that changed it,
+// followTool is called with the cutting values suggested for the new tool.
+// The services.
+ToolChoiceServices LibraryToolChoice(UiHost& ui, CRivelto& app, CRiveltoDoc& doc, CutValuesFunction cut,
+                                     const CMachineOp& op, std::shared_ptr<CTool>& tool,
+                                     const std::function<void(const CutParameters&)>& followTool);
+// The same for a dialog's values record and its `tool`, whose cutting values
+// follow a new tool through apply (ApplyRoughToolChoice and its kin).
+template <class Values>
+ToolChoiceServices LibraryToolChoice(UiHost& ui, CRivelto& app, CRiveltoDoc& doc, CutValuesFunction cut,
+                                     const CMachineOp& op, Values& values,
+                                     void (*apply)(Values&, std::shared_ptr<CTool>, const CutParameters&))
+{
+    const auto follow = [&values, apply](const CutParameters& cutValues) { apply(values, values.tool, cutValues); };
+    return LibraryToolChoice(ui, app, doc, cut, op, values.tool, follow);
+}
 
 // After OK: the operation takes the job's tolerance, becomes its kind's
 // saved defaults and is handed to the job. An edited one changes in the

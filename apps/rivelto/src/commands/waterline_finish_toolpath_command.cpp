@@ -64,9 +64,8 @@ public:
         WaterlineDialogValues values = WaterlineValuesOf(*op, app->GetDisplayMM());
         // A tool taken over from the saved defaults or kept in the job stands
         // for the library's tool of its number.
-        const ToolChoiceServices tools = MakeToolChoice(*app, *doc, &GetCutParametersLight);
-        if (TakeLibraryTool(Ui(), doc->GetToolLibrary(), *op, values.tool))
-            ApplyWaterlineToolChoice(values, values.tool, tools.cutValues(values.tool));
+        const ToolChoiceServices tools =
+            LibraryToolChoice(Ui(), *app, *doc, &GetCutParametersLight, *op, values, &ApplyWaterlineToolChoice);
         if (!Ui().EditWaterlineFinishToolpath(values, tools))
             return Result::Cancelled();
         WriteWaterlineValues(values, *op);

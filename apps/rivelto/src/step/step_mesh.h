@@ -11,7 +11,6 @@
 #include "step/step_reader.h"
 
 class CPolygonModel2;
-class STEPControl_Reader;
 class TopoDS_Edge;
 class TopoDS_Face;
 class TopoDS_Solid;
@@ -26,15 +25,10 @@ class handle;
 // succeed (IFSelect_ReturnStatus: 0 void, 2 error, 3 fail, 4 stop), 0 when
 // nothing was transferred, 1 when shapes were appended. Logs the reader's
 // load and transfer checks through Open CASCADE's messenger. `solids`, when
-// given, receives the count of the file's solids and of those that the
-// transfer did not make into a solid (StepCountSolids), once the file was
-// read.
+// given, receives the count of the file's solid model entities and of those
+// whose transfer gave no shape holding a solid, once the file was read.
 int StepTransferRoots(const std::string& path, const opencascade::handle<TopTools_HSequenceOfShape>& shapes,
                       StepSolidCount* solids = nullptr);
-
-// The solid model entities of the reader's file, and those among them whose
-// transfer gave no shape holding a solid; after the roots were transferred.
-StepSolidCount StepCountSolids(const STEPControl_Reader& reader);
 
 // Meshes all shapes at once (kStepLinearDeflection, kStepAngularDeflection,
 // not relative) and adds each solid in them (StepAddSolid), shape by shape.

@@ -17,6 +17,10 @@
 #include "step/occt_signals.h"
 #include "step/step_mesh.h"
 
+namespace {
+
+// The solid model entities of the reader's file, and those among them whose
+// transfer gave no shape holding a solid; after the roots were transferred.
 StepSolidCount StepCountSolids(const STEPControl_Reader& reader)
 {
     StepSolidCount count;
@@ -36,6 +40,8 @@ StepSolidCount StepCountSolids(const STEPControl_Reader& reader)
     }
     return count;
 }
+
+}  // namespace
 
 int StepTransferRoots(const std::string& path, const Handle(TopTools_HSequenceOfShape)& shapes,
                       StepSolidCount* solids)

@@ -1,6 +1,7 @@
 #include "window/left_pane.h"
 
 #include "app/application.h"
+#include "gui/top_modal_dialog.h"
 #include "gui/translation.h"
 #include "panel_logic/job_summary.h"
 #include "panel_logic/toolpath_rows.h"
@@ -12,7 +13,6 @@
 #include "rv/json_value.h"
 
 #include <wx/button.h>
-#include <wx/dialog.h>
 #include <wx/hyperlink.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -32,18 +32,6 @@ constexpr int kToolpathListHeight = 80;
 // The popup items' ids, local to their menus.
 constexpr int kFirstItemId = 10000;
 constexpr int kSecondItemId = 10001;
-
-// Whether a dialog of the program is shown modally: its own event loop then
-// runs, and a click that reached the panel meanwhile (sent by the toolkit
-// before the dialog took the input, or by a running command's event pump)
-// would start a second conversation under it.
-bool ModalDialogShown()
-{
-    for (wxWindow* window : wxTopLevelWindows) {
-        if (const auto* dialog = dynamic_cast<const wxDialog*>(window); dialog && dialog->IsModal()) return true;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -183,7 +171,11 @@ void LeftPane::CreateControls()
 
 bool LeftPane::TakesClicks() const
 {
-    return !app_->IsBusy() && !ModalDialogShown();
+    // While a dialog of the program is shown modally its own event loop
+    // runs, and a click that reached the panel meanwhile (sent by the toolkit
+    // before the dialog took the input, or by a running command's event pump)
+    // would start a second conversation under it.
+    return !app_->IsBusy() && !TopModalDialog();
 }
 
 void LeftPane::RunCommand(const char* command)

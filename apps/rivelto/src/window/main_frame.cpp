@@ -336,14 +336,13 @@ void CMainFrame::OnOpenRecent(wxCommandEvent& event)
     const int slot = event.GetId() - kRecentFileFirstId;
     if (slot < 0 || slot >= m_recentFiles->Count()) return;
     const std::wstring path = m_recentFiles->Get(slot);
-    m_recentFiles->MoveToFront(slot);
 
     // The Open command checks the file, asks about the document's unsaved
     // changes and queues the loader for its extension; the file is read
-    // when the queue runs.
+    // when the queue runs. The file goes to the front of the list unless the
+    // user kept the job.
     const Result opened = GetOpenCommand()->OpenFile(app_, path, false);
+    if (opened.IsOk() || opened.IsError()) m_recentFiles->MoveToFront(slot);
     if (opened.IsError())
         wxMessageBox(Translated("Couldn't Open File."), Translated("Error"), wxOK | wxCENTRE);
-    // The user kept the job: the list is as it was, too.
-    else if (!opened.IsOk()) m_recentFiles->MoveToFront(slot);
 }

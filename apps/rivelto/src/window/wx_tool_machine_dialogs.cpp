@@ -5,6 +5,7 @@
 #include "dialogs/machine_config_dialog.h"
 #include "dialogs/pick_tool_dialog.h"
 #include "dialogs/select_machine_dialog.h"
+#include "gui/top_modal_dialog.h"
 #include "gui/translation.h"
 #include "window/main_frame.h"
 
@@ -17,10 +18,7 @@
 // with it.
 static wxWindow* AskingWindow(wxWindow* mainWindow)
 {
-    for (auto node = wxTopLevelWindows.GetLast(); node; node = node->GetPrevious()) {
-        auto* dialog = dynamic_cast<wxDialog*>(node->GetData());
-        if (dialog && dialog->IsShown() && dialog->IsModal() && !dialog->IsBeingDeleted()) return dialog;
-    }
+    if (wxDialog* dialog = TopModalDialog()) return dialog;
     return mainWindow;
 }
 
