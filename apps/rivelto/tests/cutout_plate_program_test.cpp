@@ -20,6 +20,7 @@
 #include "support/rs274_runner.h"
 #include "support/step_fixtures.h"
 #include "support/stl_fixtures.h"
+#include "support/wall_oracle.h"
 
 #include "camlib/op_cutout.h"
 #include "camlib/stock.h"
@@ -51,6 +52,9 @@ namespace cutout_plate_program_test {
 namespace {
 
 using namespace rivelto::test;
+using camlib::test::CircleLoop;
+using camlib::test::P2;
+using camlib::test::PointSegmentDistance;
 
 // The plate: x 0..100, y 0..60, z 0..10; four Ø8 holes through it 12 from
 // its sides and a Ø6 hole 5 deep in its middle.
@@ -145,26 +149,8 @@ std::vector<Point> AroundRectangle(double x0, double y0, double x1, double y1, d
     return points;
 }
 
-std::vector<Point> AroundCircle(double cx, double cy, double radius, double step)
-{
-    std::vector<Point> points;
-    const int n = std::max(8, static_cast<int>(std::ceil(2.0 * std::numbers::pi * radius / step)));
-    for (int i = 0; i < n; ++i) {
-        const double a = 2.0 * std::numbers::pi * i / n;
-        points.emplace_back(cx + radius * std::cos(a), cy + radius * std::sin(a), 0.0);
-    }
-    return points;
-}
-
-// XY distance from p to the segment a-b.
-double DistanceXY(const Point& p, const Point& a, const Point& b)
-{
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double length2 = dx * dx + dy * dy;
-    double t = length2 > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
+// The XY position of p, for the wall oracle's distances.
+P2 XY(const Point& p) { return {p.x, p.y}; }
 
 struct Cut {
     Point from, to;  // part coordinates, mm
@@ -172,23 +158,23 @@ struct Cut {
 
 // The XY distance from p to the nearest cut whose both ends lie within
 // `levelTolerance` of `level`; infinity when there is none.
-double NearestCutAt(const std::vector<Cut>& cuts, const Point& p, double level, double levelTolerance)
+double NearestCutAt(const std::vector<Cut>& cuts, P2 p, double level, double levelTolerance)
 {
     double nearest = std::numeric_limits<double>::infinity();
     for (const Cut& c : cuts) {
         if (std::fabs(c.from.z - level) > levelTolerance || std::fabs(c.to.z - level) > levelTolerance) continue;
-        nearest = std::min(nearest, DistanceXY(p, c.from, c.to));
+        nearest = std::min(nearest, PointSegmentDistance(p, XY(c.from), XY(c.to)));
     }
     return nearest;
 }
 
 // The lowest height at which a cut passes within `reach` of p in XY;
 // infinity when none does.
-double LowestCutNear(const std::vector<Cut>& cuts, const Point& p, double reach)
+double LowestCutNear(const std::vector<Cut>& cuts, P2 p, double reach)
 {
     double lowest = std::numeric_limits<double>::infinity();
     for (const Cut& c : cuts) {
-        if (DistanceXY(p, c.from, c.to) <= reach) lowest = std::min({lowest, c.from.z, c.to.z});
+        if (PointSegmentDistance(p, XY(c.from), XY(c.to)) <= reach) lowest = std::min({lowest, c.from.z, c.to.z});
     }
     return lowest;
 }
@@ -305,7 +291,7 @@ TEST_P(CutoutPlateProgram, EnclosesThePlateAndItsThroughHolesWithATabAtEachSuppo
     Point worstAt;
     for (const Point& p : AroundRectangle(kPlate.x0, kPlate.y0, kPlate.x1, kPlate.y1, r, 1.0)) {
         if (c.tabs && std::fabs(p.x - kTabX) < nearTab) continue;
-        const double d = NearestCutAt(cuts, p, 0.0, kPrinted);
+        const double d = NearestCutAt(cuts, XY(p), 0.0, kPrinted);
         if (d > worst) {
             worst = d;
             worstAt = p;
@@ -318,7 +304,7 @@ TEST_P(CutoutPlateProgram, EnclosesThePlateAndItsThroughHolesWithATabAtEachSuppo
     if (c.tabs) {
         for (const double y : {-r, kPlate.y1 + r}) {
             SCOPED_TRACE(y);
-            EXPECT_NEAR(LowestCutNear(cuts, Point(kTabX, y, 0), r / 2), kTabHeight, off);
+            EXPECT_NEAR(LowestCutNear(cuts, {kTabX, y}, r / 2), kTabHeight, off);
         }
     }
 
@@ -329,8 +315,11 @@ TEST_P(CutoutPlateProgram, EnclosesThePlateAndItsThroughHolesWithATabAtEachSuppo
         if (hole.kind != RoundKind::Through) continue;
         SCOPED_TRACE(hole.x);
         const double sagitta = hole.diameter / 2.0 * (1.0 - std::cos(std::numbers::pi / kRoundSides));
+        // Points every 0.5 mm or closer round the circle, at least 8.
+        const double radius = hole.diameter / 2.0 - r - sagitta;
+        const int points = std::max(8, static_cast<int>(std::ceil(2.0 * std::numbers::pi * radius / 0.5)));
         double deepest = 0.0;
-        for (const Point& p : AroundCircle(hole.x, hole.y, hole.diameter / 2.0 - r - sagitta, 0.5))
+        for (const P2& p : CircleLoop(hole.x, hole.y, radius, points))
             deepest = std::max(deepest, NearestCutAt(cuts, p, 0.0, kPrinted));
         EXPECT_LE(deepest, off + sagitta);
     }
@@ -341,12 +330,10 @@ TEST_P(CutoutPlateProgram, EnclosesThePlateAndItsThroughHolesWithATabAtEachSuppo
     const camlib::test::OverlapOracle overlap(triangles, camlib::test::SolidOf(cutter));
     const camlib::test::ContactOracle drop(triangles, cutter, 0.001, -1.0);
     const camlib::test::OverlapReport report = camlib::test::FollowOverlapPath(path, overlap, &drop, 0.1);
-    // The tolerance of the job, and the printed precision.
-    const double allowance = op->GetTolerance().GetMM() + kPrinted;
-    EXPECT_LE(report.depth, allowance) << "at " << report.depthAt.x << " " << report.depthAt.y << " "
-                                       << report.depthAt.z;
-    EXPECT_LE(report.vertical, allowance) << "at " << report.verticalAt.x << " " << report.verticalAt.y << " "
-                                          << report.verticalAt.z;
+    // The tolerance of the job, and the printed precision (`off`).
+    EXPECT_LE(report.depth, off) << "at " << report.depthAt.x << " " << report.depthAt.y << " " << report.depthAt.z;
+    EXPECT_LE(report.vertical, off) << "at " << report.verticalAt.x << " " << report.verticalAt.y << " "
+                                    << report.verticalAt.z;
 }
 
 INSTANTIATE_TEST_SUITE_P(Plates, CutoutPlateProgram, ::testing::ValuesIn(kCases),

@@ -10,9 +10,11 @@
 #include "app/library_tool.h"
 
 #include "support/app_fixture.h"
+#include "support/flat_tool.h"
 #include "support/inspect_job.h"
 #include "support/stl_fixtures.h"
 #include "support/toolpath_id_params.h"
+#include "support/toolpath_kinds.h"
 
 #include "app/preferences.h"
 #include "commands/toolpath_pattern.h"
@@ -30,15 +32,7 @@
 
 #include "camlib/cam_setup.h"
 #include "camlib/feeds_speeds.h"
-#include "camlib/op_contour.h"
-#include "camlib/op_cutout.h"
 #include "camlib/op_face.h"
-#include "camlib/op_finish.h"
-#include "camlib/op_parallel_finish.h"
-#include "camlib/op_pencil.h"
-#include "camlib/op_pocket.h"
-#include "camlib/op_stock_edge_prep.h"
-#include "camlib/op_waterline.h"
 #include "camlib/rough_op.h"
 #include "camlib/stock.h"
 #include "camlib/tool.h"
@@ -52,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +56,9 @@ namespace library_tool_test {
 namespace {
 
 using rivelto::test::AppFixture;
+using rivelto::test::MillimetreTwin;
+using rivelto::test::ToolpathKind;
+using rivelto::test::ToolpathKinds;
 
 // The tool as a job file or the saved defaults give it back: read from its
 // JSON (millimetres), the same id.
@@ -94,16 +92,7 @@ TEST(LibraryTool, AToolStandsForTheLibrarysToolOfItsIdElseOfItsNumber)
     const std::shared_ptr<CTool> wider201 = MakeFlatTool(201, 0.5, 0.75, 0.5, 1.5, 2);
     const std::shared_ptr<CTool> twin102 = MakeFlatTool(102, 0.125, 0.375, 0.125, 1.0, 2);
     const std::shared_ptr<CTool> defaultTool = MakeDefaultOperationTool();  // #102, longer flutes
-    auto mm102 = std::make_shared<CTool>(*twin102);  // the millimetre twin, converted
-    mm102->SetUnits(1);
-    mm102->SetDiameter(3.175);
-    mm102->SetShaftDiameter(3.175);
-    mm102->SetFluteLength(9.525);
-    mm102->SetOverallLength(25.4);
-    mm102->SetFeedrate(twin102->GetFeedrate());
-    mm102->SetPlungerate(twin102->GetPlungerate());
-    mm102->SetStepover(twin102->GetStepover());
-    mm102->SetDepthPerPass(twin102->GetDepthPerPass());
+    const std::shared_ptr<CTool> mm102 = MillimetreTwin(*twin102);
     const std::shared_ptr<CTool> t9 = MakeFlatTool(9, 0.25, 0.75, 0.25, 1.5, 2);
 
     struct Case {
@@ -271,24 +260,6 @@ struct Shown {
     double feedrate = 0.0;
 };
 
-// One toolpath kind: its command, an operation of the kind holding a tool
-// (saved as the kind's defaults, or added to the job), the dialog answered
-// with Cancel recording what it showed, and its cutting-value functions:
-// of a new operation, and of a tool chosen in the dialog.
-struct Kind {
-    const char* command;
-    std::function<std::shared_ptr<CMachineOp>()> make;
-    std::function<void(ScriptedUiHost&, Shown&)> answer;
-    CutValuesFunction cut;
-    CutValuesFunction choiceCut;
-};
-
-template <class Op>
-std::function<std::shared_ptr<CMachineOp>()> Maker()
-{
-    return [] { return std::make_shared<Op>(); };
-}
-
 // What a dialog's values show.
 template <class Values>
 Shown ShownBy(const Values& values)
@@ -319,33 +290,31 @@ std::function<void(ScriptedUiHost&, Shown&)> Cancelling(
     };
 }
 
-const std::vector<Kind>& Kinds()
+// A kind's dialog, answered with Cancel recording what it showed, and the
+// cutting-value function of a tool chosen in it.
+struct KindDialog {
+    std::function<void(ScriptedUiHost&, Shown&)> answer;
+    CutValuesFunction choiceCut;
+};
+
+// The dialog of the kind (of ToolpathKinds()) that the command makes.
+const KindDialog& DialogOf(const std::string& command)
 {
     using Host = ScriptedUiHost;
     const ContourDialogEnd cancel = ContourDialogEnd::Cancel;
-    static const std::vector<Kind> kinds = {
-        {"roughing_toolpath", Maker<rvOpRough>(), Cancelling(&Host::AnswerRoughDialog, false), &GetCutParametersHeavy,
-         &GetCutParametersHeavy},
-        {"finishing3d_toolpath", Maker<rvOpFinish>(), Cancelling(&Host::AnswerFinishDialog, false),
-         &GetCutParametersLight, &GetCutParametersLight},
-        {"parallel_finish_toolpath", Maker<rvOpParallelFinish>(), Cancelling(&Host::AnswerParallelDialog, false),
-         &GetCutParametersHeavy, &GetCutParametersLight},
-        {"waterline_finish_toolpath", Maker<rvOpWaterline>(), Cancelling(&Host::AnswerWaterlineDialog, false),
-         &GetCutParametersHeavy, &GetCutParametersLight},
-        {"pencil_finish_toolpath", Maker<rvOpPencil>(), Cancelling(&Host::AnswerPencilDialog, false),
-         &GetCutParametersLight, &GetCutParametersLight},
-        {"cutout_toolpath", Maker<rvOp2D>(), Cancelling(&Host::AnswerCutoutDialog, false), &GetCutParametersCutout,
-         &GetCutParametersHeavy},
-        {"facing_toolpath", Maker<rvOpFace>(), Cancelling(&Host::AnswerFacingDialog, false), &GetCutParametersHeavy,
-         &GetCutParametersHeavy},
-        {"StockPrepToolpath", Maker<rvOpStockEdgePrep>(), Cancelling(&Host::AnswerStockPrepDialog, false),
-         &GetCutParametersHeavy, &GetCutParametersHeavy},
-        {"toolpath_contour", Maker<rvOpContour>(), Cancelling(&Host::AnswerContourDialog, cancel),
-         &GetCutParametersHeavy, &GetCutParametersHeavy},
-        {"toolpath_pocket", Maker<rvOpPocket>(), Cancelling(&Host::AnswerContourDialog, cancel),
-         &GetCutParametersHeavy, &GetCutParametersHeavy},
+    static const std::map<std::string, KindDialog> dialogs = {
+        {"roughing_toolpath", {Cancelling(&Host::AnswerRoughDialog, false), &GetCutParametersHeavy}},
+        {"finishing3d_toolpath", {Cancelling(&Host::AnswerFinishDialog, false), &GetCutParametersLight}},
+        {"parallel_finish_toolpath", {Cancelling(&Host::AnswerParallelDialog, false), &GetCutParametersLight}},
+        {"waterline_finish_toolpath", {Cancelling(&Host::AnswerWaterlineDialog, false), &GetCutParametersLight}},
+        {"pencil_finish_toolpath", {Cancelling(&Host::AnswerPencilDialog, false), &GetCutParametersLight}},
+        {"cutout_toolpath", {Cancelling(&Host::AnswerCutoutDialog, false), &GetCutParametersHeavy}},
+        {"facing_toolpath", {Cancelling(&Host::AnswerFacingDialog, false), &GetCutParametersHeavy}},
+        {"StockPrepToolpath", {Cancelling(&Host::AnswerStockPrepDialog, false), &GetCutParametersHeavy}},
+        {"toolpath_contour", {Cancelling(&Host::AnswerContourDialog, cancel), &GetCutParametersHeavy}},
+        {"toolpath_pocket", {Cancelling(&Host::AnswerContourDialog, cancel), &GetCutParametersHeavy}},
     };
-    return kinds;
+    return dialogs.at(command);
 }
 
 // The reported case, for every kind: the last accepted toolpath used #201
@@ -354,7 +323,7 @@ const std::vector<Kind>& Kinds()
 // suggested for it, and says nothing.
 TEST_F(LibraryToolCommands, ANewToolpathOpensWithTheLibrarysEditedToolOfTheSavedNumber)
 {
-    for (const Kind& kind : Kinds()) {
+    for (const ToolpathKind& kind : ToolpathKinds()) {
         SCOPED_TRACE(kind.command);
         ui.ClearCalls();
         t201->SetDiameter(0.25);  // as it was when that toolpath was accepted
@@ -365,7 +334,7 @@ TEST_F(LibraryToolCommands, ANewToolpathOpensWithTheLibrarysEditedToolOfTheSaved
         WidenTool201();
 
         Shown shown;
-        kind.answer(ui, shown);
+        DialogOf(kind.command).answer(ui, shown);
         app->ExecuteCommand(kind.command);
         ASSERT_TRUE(shown.tool);
         EXPECT_EQ(shown.tool, t201) << "the library's own tool";
@@ -381,7 +350,7 @@ TEST_F(LibraryToolCommands, ANewToolpathOpensWithTheLibrarysEditedToolOfTheSaved
 // says what changed; Cancel leaves the toolpath as it was.
 TEST_F(LibraryToolCommands, AnEditedToolpathShowsTheLibrarysToolAndSaysSo)
 {
-    for (const Kind& kind : Kinds()) {
+    for (const ToolpathKind& kind : ToolpathKinds()) {
         SCOPED_TRACE(kind.command);
         ui.ClearCalls();
         job->ClearOperations();
@@ -395,11 +364,11 @@ TEST_F(LibraryToolCommands, AnEditedToolpathShowsTheLibrarysToolAndSaysSo)
         t201->SetShaftDiameter(0.5);
 
         Shown shown;
-        kind.answer(ui, shown);
+        DialogOf(kind.command).answer(ui, shown);
         app->ExecuteCommand(kind.command, rivelto::test::WithId(op->GetId()));
         ASSERT_TRUE(shown.tool);
         EXPECT_EQ(shown.tool, t201);
-        EXPECT_DOUBLE_EQ(shown.feedrate, Suggested(kind.choiceCut, t201).feedrate);
+        EXPECT_DOUBLE_EQ(shown.feedrate, Suggested(DialogOf(kind.command).choiceCut, t201).feedrate);
         EXPECT_EQ(ui.Messages(),
                   std::vector<std::wstring>{L"Warning|The tool library's tool #201 is now End 0.500 in, #201; toolpath '" +
                                             op->GetName() +

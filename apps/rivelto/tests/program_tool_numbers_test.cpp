@@ -5,6 +5,7 @@
 // (inspect_gcode_test.cpp runs it).
 #include "commands/program_tools.h"
 
+#include "support/flat_tool.h"
 
 #include "camlib/cam_setup.h"
 #include "camlib/rough_op.h"
@@ -50,12 +51,8 @@ TEST(ProgramToolNumbers, ANumberGivenToDifferentCuttersInOneProgramIsFound)
     // diameter, other flute and overall lengths.
     const std::shared_ptr<CTool> library102 = MakeFlatTool(102, 0.125, 0.375, 0.125, 1.0, 2);
     const std::shared_ptr<CTool> default102 = MakeDefaultOperationTool();
-    auto mm102 = std::make_shared<CTool>(*library102);  // the same cutter in millimetres, another id
-    mm102->SetUnits(1);
-    mm102->SetDiameter(3.175);
-    mm102->SetShaftDiameter(3.175);
-    mm102->SetFluteLength(9.525);
-    mm102->SetOverallLength(25.4);
+    // The same cutter in millimetres.
+    const std::shared_ptr<CTool> mm102 = rivelto::test::MillimetreTwin(*library102);
     const std::shared_ptr<CTool> copy102 = CloneTool(*library102);
     const std::shared_ptr<CTool> ball7 = MakeBallTool(7, 0.25, 0.75, 0.25, 1.5, 2);
     const std::shared_ptr<CTool> flat7 = MakeFlatTool(7, 0.25, 0.75, 0.25, 1.5, 2);

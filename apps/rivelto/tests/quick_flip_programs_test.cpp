@@ -40,6 +40,7 @@ namespace quick_flip_programs_test {
 
 namespace {
 
+using rivelto::test::ExpectFlipReaches;
 using rivelto::test::OperationReach;
 using rivelto::test::ReachByOperation;
 using rivelto::test::Rs274Run;
@@ -158,36 +159,34 @@ TEST_F(QuickFlipPrograms, EdgesCutInsideTheBlockAndTheSecondSideCountsFromTheBlo
         ASSERT_EQ(topCuts[1].title, "Stock Edge Prep");
         const OperationReach& faced = topCuts[0];
         const OperationReach& edges = topCuts[1];
-        EXPECT_NEAR(faced.minZ, -c.facingDepth, kEdge) << "faced the depth asked below the block's top";
-        EXPECT_NEAR(edges.minZ, -c.edgeDepth, kEdge);
-        // The cutter's inner edge on each side.
-        const double left = edges.minX + r;
-        const double right = edges.maxX - r;
-        const double front = edges.minY + r;
-        const double back = edges.maxY - r;
-        EXPECT_NEAR(left, -c.block.x / 2 + c.edgeDistance, kEdge);
-        EXPECT_NEAR(right, c.block.x / 2 - c.edgeDistance, kEdge);
-        EXPECT_NEAR(front, -c.block.y / 2 + c.edgeDistance, kEdge);
-        EXPECT_NEAR(back, c.block.y / 2 - c.edgeDistance, kEdge);
-
         // The block the top's cuts leave, turned over about X: its front
         // left corner was the back left one of the cuts, and its bottom is
         // the faced face. Every number comes from the top program.
-        const double width = right - left;
-        const double depth = back - front;
+        const double width = (edges.maxX - r) - (edges.minX + r);
+        const double depth = (edges.maxY - r) - (edges.minY + r);
         const double height = c.block.z + faced.minZ;
         const Rs274Run bottom = rivelto::test::RunRs274File(programs[1] + ".nc", options);
         ASSERT_TRUE(rivelto::test::RunsCleanly(bottom));
         const auto bottomCuts = ReachByOperation(bottom, kTitles);
         ASSERT_EQ(bottomCuts.size(), 1u);
         const OperationReach& squared = bottomCuts[0];
-        EXPECT_NEAR(squared.minX + r, c.bottomMargin, kEdge);
-        EXPECT_NEAR(squared.maxX - r, width - c.bottomMargin, kEdge);
-        EXPECT_NEAR(squared.minY + r, c.bottomMargin, kEdge);
-        EXPECT_NEAR(squared.maxY - r, depth - c.bottomMargin, kEdge);
+        // Faced the depth asked below the block's top, the cutter's inner
+        // edge the edge distance inside each side; the second side squared
+        // with the same cutter.
+        ExpectFlipReaches(faced, edges, squared,
+                          {.facedZ = -c.facingDepth,
+                           .edgeZ = -c.edgeDepth,
+                           .edgeHalfX = c.block.x / 2 - c.edgeDistance,
+                           .edgeHalfY = c.block.y / 2 - c.edgeDistance,
+                           .edgeRadius = r,
+                           .blockX = width,
+                           .blockY = depth,
+                           .squareMargin = c.bottomMargin,
+                           .squareZ = height - c.bottomDepth,
+                           .squareRadius = r},
+                          kEdge);
         EXPECT_NEAR((squared.minX + squared.maxX) / 2, width / 2, kEdge) << "centred on the block";
         EXPECT_NEAR((squared.minY + squared.maxY) / 2, depth / 2, kEdge) << "centred on the block";
-        EXPECT_NEAR(squared.minZ, height - c.bottomDepth, kEdge) << "down from the turned block's top";
         EXPECT_GT(squared.feeds, 4);
 
         ui.ClearCalls();

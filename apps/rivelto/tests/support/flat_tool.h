@@ -20,4 +20,23 @@ inline std::shared_ptr<CTool> FlatMM(int number, double diameter)
     return tool;
 }
 
+// The millimetre twin of a tool: a copy (the same id) in millimetres with
+// every length and the cutting data converted, the same cutter with the
+// same data.
+inline std::shared_ptr<CTool> MillimetreTwin(const CTool& tool)
+{
+    auto twin = std::make_shared<CTool>(tool);
+    twin->SetUnits(1);
+    twin->SetDiameter(tool.GetDiameterMM());
+    twin->SetCornerRadius(tool.GetCornerRadiusMM());
+    twin->SetShaftDiameter(tool.GetShaftDiameterMM());
+    twin->SetFluteLength(tool.GetFluteLengthMM());
+    twin->SetOverallLength(tool.GetOverallLengthMM());
+    twin->SetFeedrate(tool.GetFeedrate());
+    twin->SetPlungerate(tool.GetPlungerate());
+    twin->SetStepover(tool.GetStepover());
+    twin->SetDepthPerPass(tool.GetDepthPerPass());
+    return twin;
+}
+
 }  // namespace rivelto::test

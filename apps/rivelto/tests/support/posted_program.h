@@ -22,15 +22,15 @@ struct PostedProgram {
     std::string error;   // why not, when !ok
 };
 
-// configuration: a file name in the shipped Posts folder (such as
-// "rs274_generic_mm.con"). stock: the stock box in the set-up's coordinates,
-// mm. safeZ: the retract height, mm. Operations are written in order, each
-// with its own tool, speed and rates.
 // A calculated job's set-up (index 0 or 1) written as Save G-Code writes
 // it: millimetres, home at the job's retract height, the arc tolerance of
 // the first set-up's first operation (0.001 inch without one).
 PostedProgram PostJobSetup(const std::string& configuration, CJob& job, unsigned setup);
 
+// configuration: a file name in the shipped Posts folder (such as
+// "rs274_generic_mm.con"). stock: the stock box in the set-up's coordinates,
+// mm. safeZ: the retract height, mm. Operations are written in order, each
+// with its own tool, speed and rates.
 PostedProgram PostOperations(const std::string& configuration,
                              const std::vector<std::shared_ptr<CMachineOp>>& operations, const BoundingBox& stock,
                              double safeZ);

@@ -17,6 +17,7 @@
 // (test-artefacts/dialog-fit/<name>-scale-<scale>.png), for people to look
 // at; the test prints where.
 #include "support/dialog_driver.h"
+#include "support/hole_fixtures.h"
 #include "support/layout_faults.h"
 #include "support/probe_process.h"
 #include "support/startup_part_wait.h"
@@ -231,18 +232,22 @@ struct Session {
     UiHost& Host() { return start.ui; }
 };
 
+// Opens one window and inspects it, keeping its picture under the given
+// name.
+using Opener = std::function<void(Session&, const char* picture)>;
+
 // One window to open and inspect.
 struct Case {
     const char* picture;  // the picture's file name, without scale and extension
-    std::function<void(Session&)> open;
+    Opener open;
 };
 
 // A dialog opened by the UI host and shown modally: inspected, then
 // cancelled.
 template <class Open>
-std::function<void(Session&)> Modal(const char* picture, Open open)
+Opener Modal(Open open)
 {
-    return [picture, open](Session& s) {
+    return [open](Session& s, const char* picture) {
         InspectModal inspect(s.inspector, picture);
         open(s);
         EXPECT_EQ(inspect.Shown(), 1) << picture << ": one dialog shown";
@@ -252,9 +257,9 @@ std::function<void(Session&)> Modal(const char* picture, Open open)
 // A toolpath dialog opened by the UI host on its values with the session's
 // tool of the given member.
 template <class Values, class Edit>
-std::function<void(Session&)> Toolpath(const char* picture, std::shared_ptr<CTool> Session::*tool, Edit edit)
+Opener Toolpath(std::shared_ptr<CTool> Session::*tool, Edit edit)
 {
-    return Modal(picture, [tool, edit](Session& s) {
+    return Modal([tool, edit](Session& s) {
         Values values;
         values.tool = s.*tool;
         (s.Host().*edit)(values, s.tools);
@@ -264,9 +269,9 @@ std::function<void(Session&)> Toolpath(const char* picture, std::shared_ptr<CToo
 // A stock toolpath dialog (facing, stock-edge preparation) opened by the
 // UI host with the metric bull mill, in inch display.
 template <class Values, class Edit>
-std::function<void(Session&)> StockToolpath(const char* picture, Edit edit)
+Opener StockToolpath(Edit edit)
 {
-    return Modal(picture, [edit](Session& s) {
+    return Modal([edit](Session& s) {
         Values values;
         values.parameters.tool = s.bullMill;
         values.displayMM = false;
@@ -286,9 +291,9 @@ void ShowAndInspect(Session& s, wxDialog* dialog, const char* picture)
 
 // A modeless window the UI host shows while its object lives.
 template <class Open>
-std::function<void(Session&)> Modeless(const char* picture, Open open)
+Opener Modeless(Open open)
 {
-    return [picture, open](Session& s) {
+    return [open](Session& s, const char* picture) {
         auto window = open(s);
         wxDialog* dialog = NewestShownDialog();
         ASSERT_NE(dialog, nullptr) << picture;
@@ -313,295 +318,253 @@ public:
     bool OnViewKey(const ViewKeyPress&, bool) override { return false; }
 };
 
-hole Hole(double x, double y, double diameter)
-{
-    hole h;
-    h.p = Point2d(x, y);
-    h.zmin = -12.0;
-    h.diameter = diameter;
-    h.type = HoleType::Through;
-    return h;
-}
+// A through hole down to 12 mm below the part's top.
+hole Hole(double x, double y, double diameter) { return MakeHole(x, y, diameter, -12.0, 0.0); }
 
 std::vector<Case> Cases()
 {
     return {
         // The start screen first, as the program shows it at start.
-        {"start-screen", Modal("start-screen",
-                               [](Session& s) {
-                                   // Recent files of real-like names, the longest last.
-                                   const wchar_t* recent[] = {
-                                       L"/home/user/parts/mount_rush.stl", L"/home/user/parts/sphere_on_plate.stl",
-                                       L"/home/user/jobs/Guitar body, two-sided, rev C (walnut).rvf"};
-                                   for (int i = 0; i < 3; ++i)
-                                       s.app.GetPreferences().SetWString(("Recent" + std::to_string(i)).c_str(),
-                                                                         recent[i]);
-                                   StartScreen screen(s.app);
-                                   s.Host().ShowStartScreen(screen);
-                               })},
+        {"start-screen", Modal([](Session& s) {
+             // Recent files of real-like names, the longest last.
+             const wchar_t* recent[] = {L"/home/user/parts/mount_rush.stl", L"/home/user/parts/sphere_on_plate.stl",
+                                        L"/home/user/jobs/Guitar body, two-sided, rev C (walnut).rvf"};
+             for (int i = 0; i < 3; ++i)
+                 s.app.GetPreferences().SetWString(("Recent" + std::to_string(i)).c_str(), recent[i]);
+             StartScreen screen(s.app);
+             s.Host().ShowStartScreen(screen);
+         })},
         // The set-up dialogs.
-        {"select-job-type", Modal("select-job-type", [](Session& s) { s.Host().AskJobType(); })},
-        {"stock-dimensions", Modal("stock-dimensions",
-                                   [](Session& s) {
-                                       FlipStockValues values;
-                                       values.geometrySize = Point(163.0, 127.5, 38.1);
-                                       values.stockSize = Point(170.0, 133.35, 44.45);
-                                       s.Host().EditFlipStock(values);
-                                   })},
-        {"quick-flip-setup", Modal("quick-flip-setup",
-                                   [](Session& s) {
-                                       FlipOpValues values;
-                                       values.bottomOffset = values.facingDepth = values.edgeDistance = 2.032;
-                                       values.edgeDepth = 9.525;
-                                       values.facingTool = s.bullMill;
-                                       values.edgeTool = s.endMill;
-                                       values.displayMM = false;
-                                       s.Host().EditFlipOperations(values, s.tools);
-                                   })},
-        {"stock", Modal("stock",
-                        [](Session& s) {
-                            const BoundingBox part(Point(0, 0, 0), Point(163.0, 127.5, 38.1));
-                            const BoundingBox stock(Point(-5, -5, -2), Point(168.0, 132.5, 38.1));
-                            StockValues values = StockValuesFromBoxes(part, stock, false);
-                            s.Host().MakeStockDialog()->Execute(values);
-                        })},
-        {"program-zero", Modal("program-zero",
-                               [](Session& s) {
-                                   ProgramZeroChoice choice;
-                                   s.Host().AskProgramZero(s.app.GetDocument()->GetJob(), Point(0, 0, 0),
-                                                           Point(163.0, 127.5, 38.1), false, choice);
-                               })},
-        {"max-depth", Modal("max-depth",
-                            [](Session& s) {
-                                double depth = 38.1;
-                                s.Host().AskMaxDepth(0, BoundingBox(Point(0, 0, 0), Point(163.0, 127.5, 38.1)),
-                                                     depth);
-                            })},
-        {"retract-height", Modal("retract-height",
-                                 [](Session& s) {
-                                     Dimension height(0, 0.1);
-                                     s.Host().AskRetractHeight(height);
-                                 })},
-        {"retract-height-plain", [](Session& s) {
-             ShowAndInspect(s, new CdlgRetractHeight(&s.frame, Dimension(1, 2.54)), "retract-height-plain");
+        {"select-job-type", Modal([](Session& s) { s.Host().AskJobType(); })},
+        {"stock-dimensions", Modal([](Session& s) {
+             FlipStockValues values;
+             values.geometrySize = Point(163.0, 127.5, 38.1);
+             values.stockSize = Point(170.0, 133.35, 44.45);
+             s.Host().EditFlipStock(values);
+         })},
+        {"quick-flip-setup", Modal([](Session& s) {
+             FlipOpValues values;
+             values.bottomOffset = values.facingDepth = values.edgeDistance = 2.032;
+             values.edgeDepth = 9.525;
+             values.facingTool = s.bullMill;
+             values.edgeTool = s.endMill;
+             values.displayMM = false;
+             s.Host().EditFlipOperations(values, s.tools);
+         })},
+        {"stock", Modal([](Session& s) {
+             const BoundingBox part(Point(0, 0, 0), Point(163.0, 127.5, 38.1));
+             const BoundingBox stock(Point(-5, -5, -2), Point(168.0, 132.5, 38.1));
+             StockValues values = StockValuesFromBoxes(part, stock, false);
+             s.Host().MakeStockDialog()->Execute(values);
+         })},
+        {"program-zero", Modal([](Session& s) {
+             ProgramZeroChoice choice;
+             s.Host().AskProgramZero(s.app.GetDocument()->GetJob(), Point(0, 0, 0), Point(163.0, 127.5, 38.1), false,
+                                     choice);
+         })},
+        {"max-depth", Modal([](Session& s) {
+             double depth = 38.1;
+             s.Host().AskMaxDepth(0, BoundingBox(Point(0, 0, 0), Point(163.0, 127.5, 38.1)), depth);
+         })},
+        {"retract-height", Modal([](Session& s) {
+             Dimension height(0, 0.1);
+             s.Host().AskRetractHeight(height);
+         })},
+        {"retract-height-plain",
+         [](Session& s, const char* picture) {
+             ShowAndInspect(s, new CdlgRetractHeight(&s.frame, Dimension(1, 2.54)), picture);
          }},
-        {"region-type", Modal("region-type",
-                              [](Session& s) {
-                                  s.Host().AskRegionType({L"Rectangle (Center, Corner)", L"Exclude Polygon"},
-                                                         [] { return std::vector<std::wstring>{}; },
-                                                         [](int) { return std::vector<std::wstring>{}; });
-                              })},
-        {"support-dimensions", Modal("support-dimensions",
-                                     [](Session& s) {
-                                         Dimension width(0, 0.25), height(0, 0.125), z(0, 0.5);
-                                         s.Host().AskSupportDimensions(width, height, z, Dimension(0, 1.5),
-                                                                       Dimension(0, 0.0));
-                                     })},
-        {"add-supports", Modeless("add-supports", [](Session& s) { return s.Host().ShowAddSupports(); })},
-        {"instruction", Modeless("instruction",
-                                 [](Session& s) {
-                                     return s.Host().ShowInstruction(
-                                         L"Create Region",
-                                         L"Click two corners of the rectangle in the view.", [] {});
-                                 })},
-        {"rotate-geometry", Modal("rotate-geometry",
-                                  [](Session& s) {
-                                      RotateAngles angles;
-                                      s.Host().AskRotateGeometry(angles);
-                                  })},
-        {"rotate-objects", [](Session& s) {
+        {"region-type", Modal([](Session& s) {
+             s.Host().AskRegionType({L"Rectangle (Center, Corner)", L"Exclude Polygon"},
+                                    [] { return std::vector<std::wstring>{}; },
+                                    [](int) { return std::vector<std::wstring>{}; });
+         })},
+        {"support-dimensions", Modal([](Session& s) {
+             Dimension width(0, 0.25), height(0, 0.125), z(0, 0.5);
+             s.Host().AskSupportDimensions(width, height, z, Dimension(0, 1.5), Dimension(0, 0.0));
+         })},
+        {"add-supports", Modeless([](Session& s) { return s.Host().ShowAddSupports(); })},
+        {"instruction", Modeless([](Session& s) {
+             return s.Host().ShowInstruction(L"Create Region", L"Click two corners of the rectangle in the view.",
+                                             [] {});
+         })},
+        {"rotate-geometry", Modal([](Session& s) {
+             RotateAngles angles;
+             s.Host().AskRotateGeometry(angles);
+         })},
+        {"rotate-objects",
+         [](Session& s, const char* picture) {
              ShowAndInspect(s,
-                            new dlgRotateObjects(&s.frame, wxID_ANY, "Rotate Objects", wxDefaultPosition,
-                                                 wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
-                            "rotate-objects");
+                            new dlgRotateObjects(&s.frame, wxID_ANY, "Rotate Objects", wxDefaultPosition, wxDefaultSize,
+                                                 wxDEFAULT_DIALOG_STYLE),
+                            picture);
          }},
-        {"scale", Modal("scale",
-                        [](Session& s) {
-                            ScaleFactors factors;
-                            s.Host().MakeScaleDialog()->Execute(factors);
-                        })},
-        {"orient", Modeless("orient",
-                            [](Session& s) {
-                                static NoEvents events;
-                                auto window = s.Host().MakeOrientDialog(events);
-                                window->ShowState(Point(163.0, 127.5, 38.1), false, 4);
-                                window->Show();
-                                return window;
-                            })},
-        {"arrange", Modeless("arrange",
-                             [](Session& s) {
-                                 static NoArrange target;
-                                 return s.Host().ShowArrangePanel(target, target, false);
-                             })},
-        {"geometry-properties", Modal("geometry-properties",
-                                      [](Session& s) {
-                                          GeometryPropertyTexts texts;
-                                          texts.values = {L"-81.500 in", L"-63.750 in", L"0.000 in",
-                                                          L"81.500 in",  L"63.750 in",  L"38.100 in",
-                                                          L"163.000 in", L"127.500 in", L"38.100 in"};
-                                          texts.triangles = L"1234567 Triangles";
-                                          s.Host().ShowGeometryProperties(texts);
-                                      })},
-        {"image-settings", Modal("image-settings",
-                                 [](Session& s) {
-                                     ImageSettingsValues values;
-                                     values.imageWidth = 1024;
-                                     values.imageHeight = 768;
-                                     values.xSize = 101.6;
-                                     values.ySize = 76.2;
-                                     values.zSize = 6.35;
-                                     values.pixelsPerMM = 10.08;
-                                     values.displayMM = false;
-                                     s.Host().EditImageSettings(values);
-                                 })},
-        {"smooth-bitmap", Modal("smooth-bitmap", [](Session& s) { AskSmoothnessLevel(&s.frame, 25); })},
-        {"scale-height", [](Session& s) {
+        {"scale", Modal([](Session& s) {
+             ScaleFactors factors;
+             s.Host().MakeScaleDialog()->Execute(factors);
+         })},
+        {"orient", Modeless([](Session& s) {
+             static NoEvents events;
+             auto window = s.Host().MakeOrientDialog(events);
+             window->ShowState(Point(163.0, 127.5, 38.1), false, 4);
+             window->Show();
+             return window;
+         })},
+        {"arrange", Modeless([](Session& s) {
+             static NoArrange target;
+             return s.Host().ShowArrangePanel(target, target, false);
+         })},
+        {"geometry-properties", Modal([](Session& s) {
+             GeometryPropertyTexts texts;
+             texts.values = {L"-81.500 in", L"-63.750 in", L"0.000 in",   L"81.500 in", L"63.750 in",
+                             L"38.100 in",  L"163.000 in", L"127.500 in", L"38.100 in"};
+             texts.triangles = L"1234567 Triangles";
+             s.Host().ShowGeometryProperties(texts);
+         })},
+        {"image-settings", Modal([](Session& s) {
+             ImageSettingsValues values;
+             values.imageWidth = 1024;
+             values.imageHeight = 768;
+             values.xSize = 101.6;
+             values.ySize = 76.2;
+             values.zSize = 6.35;
+             values.pixelsPerMM = 10.08;
+             values.displayMM = false;
+             s.Host().EditImageSettings(values);
+         })},
+        {"smooth-bitmap", Modal([](Session& s) { AskSmoothnessLevel(&s.frame, 25); })},
+        {"scale-height",
+         [](Session& s, const char* picture) {
              ShowAndInspect(s,
-                            new dlgScaleHeight(&s.frame, wxID_ANY, "Scale Height", wxDefaultPosition,
-                                               wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
-                            "scale-height");
+                            new dlgScaleHeight(&s.frame, wxID_ANY, "Scale Height", wxDefaultPosition, wxDefaultSize,
+                                               wxDEFAULT_DIALOG_STYLE),
+                            picture);
          }},
-        {"triangulate", [](Session& s) {
+        {"triangulate",
+         [](Session& s, const char* picture) {
              auto windows = s.Host().MakeTriangulateWindows();
-             wxTheApp->CallAfter([&s] {
+             wxTheApp->CallAfter([&s, picture] {
                  wxDialog* dialog = NewestShownDialog();
                  if (!dialog) return;
-                 s.inspector.Inspect(*dialog, "triangulate");
+                 s.inspector.Inspect(*dialog, picture);
                  Click(*dialog, wxID_CANCEL);
              });
              Dimension tolerance(0, 0.001);
              windows->AskTolerance(Dimension(0, 0.0001), Dimension(0, 0.1), tolerance);
          }},
         // The tool, machine and preference dialogs.
-        {"pick-tool", Modal("pick-tool",
-                            [](Session& s) {
-                                s.Host().PickTool(s.app.GetDocument()->GetToolLibrary(), 0,
-                                                  s.app.GetSelectedMachine());
-                            })},
-        {"edit-tool", [](Session& s) {
+        {"pick-tool", Modal([](Session& s) {
+             s.Host().PickTool(s.app.GetDocument()->GetToolLibrary(), 0, s.app.GetSelectedMachine());
+         })},
+        {"edit-tool",
+         [](Session& s, const char* picture) {
              auto* dialog = new CdlgEditTool(&s.frame, 10091, "Edit Tool", wxDefaultPosition, wxSize(400, 300),
                                              wxDEFAULT_DIALOG_STYLE);
-             InspectModal inspect(s.inspector, "edit-tool");
+             InspectModal inspect(s.inspector, picture);
              dialog->Execute(s.bullMill, false, s.app.GetSelectedMachine());
              dialog->Destroy();
          }},
-        {"tool-editor", Modal("tool-editor", [](Session& s) { EditTool(s.bullMill, &s.frame); })},
-        {"select-machine", Modal("select-machine",
-                                 [](Session& s) {
-                                     int selected = 0;
-                                     s.Host().ChooseMachine({L"Generic 3-Axis Router (16 x 16 x 3 in)",
-                                                             L"Desktop Mill 300 x 200 x 100 mm"},
-                                                            selected);
-                                 })},
-        {"machine-configuration", Modal("machine-configuration",
-                                        [](Session& s) {
-                                            CMachine machine = s.app.GetSelectedMachine();
-                                            s.Host().EditMachine(machine, false);
-                                        })},
-        {"preferences", [](Session& s) {
-             InspectModal inspect(s.inspector, "preferences");
+        {"tool-editor", Modal([](Session& s) { EditTool(s.bullMill, &s.frame); })},
+        {"select-machine", Modal([](Session& s) {
+             int selected = 0;
+             s.Host().ChooseMachine({L"Generic 3-Axis Router (16 x 16 x 3 in)", L"Desktop Mill 300 x 200 x 100 mm"},
+                                    selected);
+         })},
+        {"machine-configuration", Modal([](Session& s) {
+             CMachine machine = s.app.GetSelectedMachine();
+             s.Host().EditMachine(machine, false);
+         })},
+        {"preferences",
+         [](Session& s, const char* picture) {
+             InspectModal inspect(s.inspector, picture);
              CdlgPrefs dialog(&s.frame, s.app.GetPreferences());
              dialog.ShowModal();
          }},
-        {"select-post-processor", [](Session& s) {
+        {"select-post-processor",
+         [](Session& s, const char* picture) {
              auto* dialog = new dlgSelectPostProcessor(&s.frame);
              dialog->SetPosts({"LinuxCNC (inch)", "LinuxCNC (mm)", "Mach3 Arcs (inch)", "GRBL (mm)"});
              dialog->SetSelection(1);
-             ShowAndInspect(s, dialog, "select-post-processor");
+             ShowAndInspect(s, dialog, picture);
          }},
         // The toolpath dialogs.
-        {"roughing", Toolpath<RoughDialogValues>("roughing", &Session::endMill, &UiHost::EditRoughToolpath)},
-        {"facing", StockToolpath<FacingDialogValues>("facing", &UiHost::EditFacingToolpath)},
-        {"stock-edge-preparation",
-         StockToolpath<StockPrepDialogValues>("stock-edge-preparation", &UiHost::EditStockPrepToolpath)},
-        {"cutout", Toolpath<CutoutDialogValues>("cutout", &Session::bullMill, &UiHost::EditCutoutToolpath)},
-        {"parallel-finish", Toolpath<ParallelDialogValues>("parallel-finish", &Session::ballMill,
-                                                            &UiHost::EditParallelFinishToolpath)},
-        {"pencil-finish",
-         Toolpath<PencilDialogValues>("pencil-finish", &Session::ballMill, &UiHost::EditPencilToolpath)},
-        {"finish", Toolpath<FinishDialogValues>("finish", &Session::ballMill, &UiHost::EditFinishToolpath)},
-        {"waterline-finish", Toolpath<WaterlineDialogValues>("waterline-finish", &Session::bullMill,
-                                                              &UiHost::EditWaterlineFinishToolpath)},
-        {"contour", Modal("contour",
-                          [](Session& s) {
-                              ContourDialogValues values;
-                              values.tool = s.endMill;
-                              values.contourCount = 12;
-                              s.Host().EditContourToolpath(values, s.tools);
-                          })},
-        {"select-contours", [](Session& s) {
+        {"roughing", Toolpath<RoughDialogValues>(&Session::endMill, &UiHost::EditRoughToolpath)},
+        {"facing", StockToolpath<FacingDialogValues>(&UiHost::EditFacingToolpath)},
+        {"stock-edge-preparation", StockToolpath<StockPrepDialogValues>(&UiHost::EditStockPrepToolpath)},
+        {"cutout", Toolpath<CutoutDialogValues>(&Session::bullMill, &UiHost::EditCutoutToolpath)},
+        {"parallel-finish", Toolpath<ParallelDialogValues>(&Session::ballMill, &UiHost::EditParallelFinishToolpath)},
+        {"pencil-finish", Toolpath<PencilDialogValues>(&Session::ballMill, &UiHost::EditPencilToolpath)},
+        {"finish", Toolpath<FinishDialogValues>(&Session::ballMill, &UiHost::EditFinishToolpath)},
+        {"waterline-finish", Toolpath<WaterlineDialogValues>(&Session::bullMill, &UiHost::EditWaterlineFinishToolpath)},
+        {"contour", Modal([](Session& s) {
+             ContourDialogValues values;
+             values.tool = s.endMill;
+             values.contourCount = 12;
+             s.Host().EditContourToolpath(values, s.tools);
+         })},
+        {"select-contours",
+         [](Session& s, const char* picture) {
              auto* dialog = new SelectDialog(&s.frame, nullptr);
              dialog->UpdateList({{L"Polyline 1 (12 points)", true}, {L"Polyline 2 (1234 points)", false}});
-             ShowAndInspect(s, dialog, "select-contours");
+             ShowAndInspect(s, dialog, picture);
          }},
-        {"hole-list", Modeless("hole-list",
-                               [](Session& s) {
-                                   static std::vector<hole> holes = {Hole(10, 10, 6.35), Hole(30, 10, 6.35),
-                                                                     Hole(50, 20, 3.175)};
-                                   UiHost::HoleListSettings settings;
-                                   settings.displayMM = false;
-                                   auto list = s.Host().MakeHoleList(settings, holes);
-                                   list->Show();
-                                   return list;
-                               })},
-        {"select-drills", Modal("select-drills",
-                                [](Session& s) {
-                                    drill_group group;
-                                    group.diameter = 6.35;
-                                    group.holes = {Hole(10, 10, 6.35), Hole(30, 10, 6.35)};
-                                    group.toolNumber = 301;
-                                    group.tipAngle = 118;
-                                    std::vector<drill_group> groups = {group};
-                                    s.Host().SelectDrills(groups, false);
-                                })},
-        {"inspect-toolpaths", [](Session& s) {
+        {"hole-list", Modeless([](Session& s) {
+             static std::vector<hole> holes = {Hole(10, 10, 6.35), Hole(30, 10, 6.35), Hole(50, 20, 3.175)};
+             UiHost::HoleListSettings settings;
+             settings.displayMM = false;
+             auto list = s.Host().MakeHoleList(settings, holes);
+             list->Show();
+             return list;
+         })},
+        {"select-drills", Modal([](Session& s) {
+             drill_group group;
+             group.diameter = 6.35;
+             group.holes = {Hole(10, 10, 6.35), Hole(30, 10, 6.35)};
+             group.toolNumber = 301;
+             group.tipAngle = 118;
+             std::vector<drill_group> groups = {group};
+             s.Host().SelectDrills(groups, false);
+         })},
+        {"inspect-toolpaths",
+         [](Session& s, const char* picture) {
              auto* command = dynamic_cast<CCMDInspectToolpath*>(FindCommand("InspectToolpath"));
              ASSERT_NE(command, nullptr);
-             ShowAndInspect(s, new InspectDialog(&s.frame, *command), "inspect-toolpaths");
+             ShowAndInspect(s, new InspectDialog(&s.frame, *command), picture);
          }},
         // The question and page dialogs.
-        {"buttons", Modal("buttons",
-                          [](Session& s) {
-                              s.Host().AskButtons(L"Save Project", L"Save changes before closing?",
-                                                  {L"Save", L"Don't Save", L"Cancel"});
-                          })},
-        {"yes-no", [](Session& s) {
-             InspectModal inspect(s.inspector, "yes-no");
+        {"buttons", Modal([](Session& s) {
+             s.Host().AskButtons(L"Save Project", L"Save changes before closing?", {L"Save", L"Don't Save", L"Cancel"});
+         })},
+        {"yes-no",
+         [](Session& s, const char* picture) {
+             InspectModal inspect(s.inspector, picture);
              CdlgYesNo dialog(&s.frame);
              dialog.ShowModal();
          }},
-        {"yes-no-message", [](Session& s) {
-             InspectModal inspect(s.inspector, "yes-no-message");
+        {"yes-no-message",
+         [](Session& s, const char* picture) {
+             InspectModal inspect(s.inspector, picture);
              rvYesNo dialog(&s.frame, wxID_ANY, "YesNo", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
              dialog.ShowModal("Warning", "All existing toolpaths and setup will be deleted.  Continue?");
          }},
-        {"yes-no-dont-ask", Modal("yes-no-dont-ask",
-                                  [](Session& s) {
-                                      AskYesNoRemembered(&s.frame, s.app.GetPreferences(),
-                                                         RememberedAnswers::YesAndNo, "Warning",
-                                                      "The pixels per inch are very high; the relief will be "
-                                                      "large and slow to machine. Continue?",
-                                                      "DialogFitQuestion");
-                                  })},
+        {"yes-no-dont-ask", Modal([](Session& s) {
+             AskYesNoRemembered(&s.frame, s.app.GetPreferences(), RememberedAnswers::YesAndNo, "Warning",
+                                "The pixels per inch are very high; the relief will be "
+                                "large and slow to machine. Continue?",
+                                "DialogFitQuestion");
+         })},
         // The toolkit's own choice and text dialogs, as the program fills them.
-        {"choice", Modal("choice",
-                         [](Session& s) {
-                             s.Host().AskChoice(L"Select Material", L"Choose the stock's material:",
-                                                {L"Wood - Hard", L"Wood - Soft", L"Aluminium 6061",
-                                                 L"Machinable Wax", L"Foam (Polyurethane, 15 lb/ft\u00b3)"},
-                                                0);
-                         })},
-        {"text", Modal("text",
-                       [](Session& s) {
-                           s.Host().AskText(L"Tolerance (in):", L"Set Tolerance", L"0.0010", true);
-                       })},
-        {"html-page", Modal("html-page",
-                            [](Session& s) {
-                                s.Host().ShowHtmlPage(L"Check for Updates",
-                                                      "<h3>Rivelto is up to date</h3><p>Version 1.0.0</p>");
-                            })},
-        {"web-page", Modal("web-page",
-                           [](Session& s) { s.Host().ShowWebDialog("about:blank", L"Getting Started", true, 0, 0); })},
+        {"choice", Modal([](Session& s) {
+             s.Host().AskChoice(L"Select Material", L"Choose the stock's material:",
+                                {L"Wood - Hard", L"Wood - Soft", L"Aluminium 6061", L"Machinable Wax",
+                                 L"Foam (Polyurethane, 15 lb/ft\u00b3)"},
+                                0);
+         })},
+        {"text", Modal([](Session& s) { s.Host().AskText(L"Tolerance (in):", L"Set Tolerance", L"0.0010", true); })},
+        {"html-page", Modal([](Session& s) {
+             s.Host().ShowHtmlPage(L"Check for Updates", "<h3>Rivelto is up to date</h3><p>Version 1.0.0</p>");
+         })},
+        {"web-page", Modal([](Session& s) { s.Host().ShowWebDialog("about:blank", L"Getting Started", true, 0, 0); })},
     };
 }
 
@@ -719,7 +682,7 @@ TEST(DialogFitProbe, InspectsEveryWindow)
         SCOPED_TRACE(c.picture);
         for (const char* round : {"opened the first time", "opened again"}) {
             SCOPED_TRACE(round);
-            c.open(session);
+            c.open(session, c.picture);
             PumpPending();
         }
     }

@@ -69,11 +69,6 @@ void ExpectControls(wxWindow& dialog, const std::map<std::string, Kind>& control
     EXPECT_EQ(dialog.FindWindow(wxXmlResource::GetXRCID("wxID_CANCEL")), dialog.FindWindow(wxID_CANCEL));
 }
 
-std::string LabelOf(wxWindow& dialog, const char* id)
-{
-    return static_cast<wxStaticText*>(Child(dialog, id))->GetLabel().utf8_string();
-}
-
 bool Ticked(wxWindow& dialog, const char* id)
 {
     return static_cast<wxCheckBox*>(Child(dialog, id))->GetValue();

@@ -3,6 +3,7 @@
 // and the toolpath list refilled from the document by the frame, and the
 // list's tick, double click, right click and drag acting on the job.
 #include "support/dialog_driver.h"
+#include "support/inspect_window.h"
 #include "support/relief_stand_in.h"
 #include "support/stub_commands.h"
 #include "support/window_test_support.h"
@@ -112,6 +113,24 @@ void Choose(wxMenu& menu, int itemId)
     wxCommandEvent chosen(wxEVT_MENU, itemId);
     chosen.SetEventObject(&menu);
     menu.ProcessEvent(chosen);
+}
+
+// Sends a list event of the type for the row to the list, as the user's
+// click sends it.
+void SendListEvent(wxListCtrl& list, wxEventType type, long row)
+{
+    wxListEvent event(type, list.GetId());
+    event.SetEventObject(&list);
+    event.m_itemIndex = row;
+    list.GetEventHandler()->ProcessEvent(event);
+}
+
+// Sends the link's click to it, as following it does; whether something
+// handled it (the control opens its address only when nothing did).
+bool FollowLink(wxHyperlinkCtrl& link)
+{
+    wxHyperlinkEvent click(&link, link.GetId(), link.GetURL());
+    return link.GetEventHandler()->ProcessEvent(click);
 }
 
 std::vector<std::string> ItemLabels(wxMenu& menu)
@@ -255,11 +274,8 @@ TEST_F(SidePanel, EachLinkAndButtonRunsExactlyItsCommandAndOpensNoBrowser)
         commands->runs.clear();
         bool handled = false;
         if (c.link) {
-            auto& link = Control<wxHyperlinkCtrl>(*pane, c.id);
-            wxHyperlinkEvent click(&link, c.id, link.GetURL());
-            // Handled: the control opens its address only when nothing
-            // handled the event.
-            handled = link.GetEventHandler()->ProcessEvent(click);
+            // Handled: no browser.
+            handled = FollowLink(Control<wxHyperlinkCtrl>(*pane, c.id));
         } else {
             auto& button = Control<wxButton>(*pane, c.id);
             wxCommandEvent click(wxEVT_BUTTON, c.id);
@@ -289,8 +305,7 @@ TEST_F(SidePanel, ALinkToACommandThatDoesNotExistYetDoesNothingVisible)
         auto* link = dynamic_cast<wxHyperlinkCtrl*>(pane->FindWindow(id));
         if (!link || id == LeftPane::kRotateScaleLinkId) continue;  // that one opens a menu
         SCOPED_TRACE(id);
-        wxHyperlinkEvent click(link, id, link->GetURL());
-        EXPECT_TRUE(link->GetEventHandler()->ProcessEvent(click)) << "handled: no browser either";
+        EXPECT_TRUE(FollowLink(*link)) << "handled: no browser either";
         ++clicked;
     }
     EXPECT_EQ(clicked, 10);
@@ -448,10 +463,7 @@ TEST_F(SidePanel, UntickingARowDisablesItsOperationAtOnceWithoutARefill)
     wxListCtrl& list = Control<wxListCtrl>(*pane, LeftPane::kToolpathListId);
     list.SetItemText(3, "not refilled");
     list.CheckItem(1, false);
-    wxListEvent untick(wxEVT_LIST_ITEM_UNCHECKED, list.GetId());
-    untick.SetEventObject(&list);
-    untick.m_itemIndex = 1;
-    list.GetEventHandler()->ProcessEvent(untick);
+    SendListEvent(list, wxEVT_LIST_ITEM_UNCHECKED, 1);
 
     EXPECT_EQ(SavedOrder(), (std::vector<std::string>{"First", "Second (off)"}));
     EXPECT_TRUE(doc->GetJob()->GetSetup(1)->GetOperation(1)->IsEnabled()) << "the bottom row is its own";
@@ -469,21 +481,15 @@ TEST_F(SidePanel, ADoubleClickEditsTheRowsOperationAndARightClickOffersToDeleteI
 {
     TwoSidedJob();
     wxListCtrl& list = Control<wxListCtrl>(*pane, LeftPane::kToolpathListId);
-    const auto send = [&](wxEventType type, long row) {
-        wxListEvent event(type, list.GetId());
-        event.SetEventObject(&list);
-        event.m_itemIndex = row;
-        list.GetEventHandler()->ProcessEvent(event);
-    };
     const std::string second = doc->GetJob()->GetSetup(0)->GetOperation(1)->GetId();
 
-    send(wxEVT_LIST_ITEM_ACTIVATED, 3);
+    SendListEvent(list, wxEVT_LIST_ITEM_ACTIVATED, 3);
     ASSERT_EQ(commands->runs.size(), 1u);
     EXPECT_EQ(commands->runs[0].name, "EditToolpath");
     EXPECT_EQ(IdParam(commands->runs[0].params), second) << "the bottom clone carries the same id";
     commands->runs.clear();
-    send(wxEVT_LIST_ITEM_ACTIVATED, 9);
-    send(wxEVT_LIST_ITEM_RIGHT_CLICK, -1);  // the empty area: no menu
+    SendListEvent(list, wxEVT_LIST_ITEM_ACTIVATED, 9);
+    SendListEvent(list, wxEVT_LIST_ITEM_RIGHT_CLICK, -1);  // the empty area: no menu
     EXPECT_TRUE(commands->runs.empty());
     EXPECT_EQ(pane->MakeToolpathMenu(-1), nullptr);
     EXPECT_EQ(pane->MakeToolpathMenu(4), nullptr);
@@ -510,26 +516,13 @@ TEST_F(SidePanel, ClicksWhileACommandRunsOrUnderAModalDialogAreDropped)
         std::vector<std::string>{"facing_toolpath", "InspectToolpath", "definestock2"});
     wxListCtrl& list = Control<wxListCtrl>(*pane, LeftPane::kToolpathListId);
     const std::shared_ptr<CMachineOp> second = doc->GetJob()->GetSetup(0)->GetOperation(1);
-    const auto doubleClick = [&] {
-        wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, list.GetId());
-        activated.SetEventObject(&list);
-        activated.m_itemIndex = 0;
-        list.GetEventHandler()->ProcessEvent(activated);
-    };
+    const auto doubleClick = [&] { SendListEvent(list, wxEVT_LIST_ITEM_ACTIVATED, 0); };
     const auto clicks = [&] {
         doubleClick();
         list.CheckItem(1, false);  // the second row's tick
-        wxListEvent untick(wxEVT_LIST_ITEM_UNCHECKED, list.GetId());
-        untick.SetEventObject(&list);
-        untick.m_itemIndex = 1;
-        list.GetEventHandler()->ProcessEvent(untick);
-        auto& calculate = Control<wxButton>(*pane, LeftPane::kCalculateId);
-        wxCommandEvent press(wxEVT_BUTTON, calculate.GetId());
-        press.SetEventObject(&calculate);
-        calculate.GetEventHandler()->ProcessEvent(press);
-        auto& stock = Control<wxHyperlinkCtrl>(*pane, LeftPane::kStockLinkId);
-        wxHyperlinkEvent follow(&stock, stock.GetId(), stock.GetURL());
-        stock.GetEventHandler()->ProcessEvent(follow);
+        SendListEvent(list, wxEVT_LIST_ITEM_UNCHECKED, 1);
+        rivelto::test::SendControlEvent(Control<wxButton>(*pane, LeftPane::kCalculateId), wxEVT_BUTTON);
+        FollowLink(Control<wxHyperlinkCtrl>(*pane, LeftPane::kStockLinkId));
     };
     struct Case {
         const char* why;

@@ -15,6 +15,7 @@
 #include "support/rs274_runner.h"
 #include "support/stl_fixtures.h"
 #include "support/tool_picker_driver.h"
+#include "support/toolpath_kinds.h"
 #include "support/window_test_support.h"
 
 #include "app/preferences.h"
@@ -23,15 +24,7 @@
 
 #include "camlib/cam_setup.h"
 #include "camlib/feeds_speeds.h"
-#include "camlib/op_contour.h"
-#include "camlib/op_cutout.h"
 #include "camlib/op_face.h"
-#include "camlib/op_finish.h"
-#include "camlib/op_parallel_finish.h"
-#include "camlib/op_pencil.h"
-#include "camlib/op_pocket.h"
-#include "camlib/op_stock_edge_prep.h"
-#include "camlib/op_waterline.h"
 #include "camlib/rough_op.h"
 #include "camlib/stock.h"
 #include "camlib/tool.h"
@@ -43,7 +36,6 @@
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
-#include <wx/stattext.h>
 
 #include <gtest/gtest.h>
 
@@ -73,13 +65,6 @@ struct Opened {
     int count = 0;  // toolpath dialogs seen
 };
 
-// The label of the static text named name; empty when there is none.
-std::string LabelOf(wxWindow& dialog, const char* name)
-{
-    auto* text = dynamic_cast<wxStaticText*>(dialog.FindWindow(name));
-    return text ? text->GetLabel().utf8_string() : std::string();
-}
-
 class LibraryToolsInTheWindow : public ::testing::Test {
 protected:
     // The main window on an empty library: its first activation adds the
@@ -96,13 +81,20 @@ protected:
         doc->SetGeometry(PartModel(BoxFaces(Point(-kPlateHalf, -kPlateHalf, 0), Point(kPlateHalf, kPlateHalf, kPlateTop))));
         doc->GetJob()->SetStock(MakeRectStock(Point(-45, -45, 0), Point(45, 45, 7)));
         SetDisplayMM(start.app->GetPreferences(), true);
-        for (int i = 0; i < library->Count(); ++i)
-            if (library->GetTool(i)->GetToolNumber() == 201) row201 = i;
+        row201 = RowOf(201);
         ASSERT_GE(row201, 0);
         ASSERT_EQ(library->GetTool(row201)->GetShortName(), L"End 0.250 in, #201");
         messages.clear();  // "Default tools added."
     }
     void TearDown() override { std::filesystem::current_path(folder); }
+
+    // The row of the library's tool of that number; -1 when there is none.
+    int RowOf(int number) const
+    {
+        for (int i = 0; i < library->Count(); ++i)
+            if (library->GetTool(i)->GetToolNumber() == number) return i;
+        return -1;
+    }
 
     // Every dialog of the tests, as the user answers it.
     int Answer(wxDialog& dialog)
@@ -162,20 +154,6 @@ protected:
     std::string nextKind;
 };
 
-// One toolpath kind: its command, an operation of it (its saved defaults)
-// and the cutting-value function of its new operations.
-struct Kind {
-    const char* command;
-    std::function<std::shared_ptr<CMachineOp>()> make;
-    CutValuesFunction cut;
-};
-
-template <class Op>
-std::function<std::shared_ptr<CMachineOp>()> Maker()
-{
-    return [] { return std::make_shared<Op>(); };
-}
-
 // The reported case, for every kind of toolpath with a tool of the
 // library: its last accepted toolpath used #201, the 1/4 in end mill of
 // the default tools; #201 is then made a 1/2 in end mill in List Tools. The
@@ -183,20 +161,8 @@ std::function<std::shared_ptr<CMachineOp>()> Maker()
 // suggested for it, not the saved 1/4 in copy.
 TEST_F(LibraryToolsInTheWindow, AToolEditedInTheListIsTheToolOfEveryNewToolpathThatHadIt)
 {
-    const Kind kinds[] = {
-        {"roughing_toolpath", Maker<rvOpRough>(), &GetCutParametersHeavy},
-        {"finishing3d_toolpath", Maker<rvOpFinish>(), &GetCutParametersLight},
-        {"parallel_finish_toolpath", Maker<rvOpParallelFinish>(), &GetCutParametersHeavy},
-        {"waterline_finish_toolpath", Maker<rvOpWaterline>(), &GetCutParametersHeavy},
-        {"pencil_finish_toolpath", Maker<rvOpPencil>(), &GetCutParametersLight},
-        {"cutout_toolpath", Maker<rvOp2D>(), &GetCutParametersCutout},
-        {"facing_toolpath", Maker<rvOpFace>(), &GetCutParametersHeavy},
-        {"StockPrepToolpath", Maker<rvOpStockEdgePrep>(), &GetCutParametersHeavy},
-        {"toolpath_contour", Maker<rvOpContour>(), &GetCutParametersHeavy},
-        {"toolpath_pocket", Maker<rvOpPocket>(), &GetCutParametersHeavy},
-    };
     const std::shared_ptr<CTool> t201 = library->GetTool(row201);
-    for (const Kind& kind : kinds) {
+    for (const ToolpathKind& kind : ToolpathKinds()) {
         const std::shared_ptr<CMachineOp> last = kind.make();
         last->SetTool(t201);
         SaveOperationDefaults(start.app->GetPreferences(), *last);
@@ -204,7 +170,7 @@ TEST_F(LibraryToolsInTheWindow, AToolEditedInTheListIsTheToolOfEveryNewToolpathT
     EditTool201(L"0.5");
     ASSERT_EQ(t201->GetShortName(), L"End 0.500 in, #201") << "edited in the library";
 
-    for (const Kind& kind : kinds) {
+    for (const ToolpathKind& kind : ToolpathKinds()) {
         SCOPED_TRACE(kind.command);
         opened = {};
         RunUntilSettled(*start.app, kind.command);
@@ -293,10 +259,9 @@ TEST_F(LibraryToolsInTheWindow, TheFirstContourOpensWithARealToolOfTheLibrary)
     RunUntilSettled(*start.app, "toolpath_contour");
     ASSERT_EQ(opened.count, 1);
     EXPECT_EQ(opened.tool, "End 0.125 in, #102");
-    std::shared_ptr<CTool> t102;
-    for (int i = 0; i < library->Count(); ++i)
-        if (library->GetTool(i)->GetToolNumber() == 102) t102 = library->GetTool(i);
-    ASSERT_TRUE(t102);
+    const int row102 = RowOf(102);
+    ASSERT_GE(row102, 0);
+    const std::shared_ptr<CTool> t102 = library->GetTool(row102);
     EXPECT_NEAR(opened.feedrate, Suggested(&GetCutParametersHeavy, t102).feedrate, 0.05 + 1e-9);
     EXPECT_TRUE(messages.empty());
 }
@@ -306,10 +271,9 @@ TEST_F(LibraryToolsInTheWindow, TheFirstContourOpensWithARealToolOfTheLibrary)
 // number; No writes nothing, Yes writes the program.
 TEST_F(LibraryToolsInTheWindow, SaveGCodeAsksWhenTwoToolsShareANumber)
 {
-    std::shared_ptr<CTool> t102;
-    for (int i = 0; i < library->Count(); ++i)
-        if (library->GetTool(i)->GetToolNumber() == 102) t102 = library->GetTool(i);
-    ASSERT_TRUE(t102);
+    const int row102 = RowOf(102);
+    ASSERT_GE(row102, 0);
+    const std::shared_ptr<CTool> t102 = library->GetTool(row102);
     const std::shared_ptr<CJob> job = doc->GetJob();
     for (const std::shared_ptr<CTool>& tool : {t102, MakeDefaultOperationTool()}) {
         auto face = std::make_shared<rvOpFace>();

@@ -60,10 +60,7 @@ TEST(OpenPartFit, TheViewShowsTheNewPartAndItsStockWhole)
         Point min, max;
         ASSERT_TRUE(doc->GetGeometry()->GetExtents(min, max));
         EXPECT_NEAR(max.x - min.x, c.size.x, 1e-3);
-        const BoxOnScreen shown = ShowsBox(*view, PartAndStockBox(*doc));
-        EXPECT_TRUE(shown.whole) << shown.outside;
-        EXPECT_TRUE(shown.widthShare > 0.5 || shown.heightShare > 0.5)
-            << "spans " << shown.widthShare << " x " << shown.heightShare << " of the canvas";
+        EXPECT_TRUE(FitsView(*view, PartAndStockBox(*doc), 0.5));
     }
 }
 

@@ -21,6 +21,7 @@
 #include "camlib/stock.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
+#include "rivelto/job_file.h"
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object_build.h"
 #include "rv/str.h"
@@ -36,6 +37,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -191,6 +193,8 @@ TEST_F(OpenOverChanges, DontSaveOpensTheFileAndSaveWritesTheJobFirst)
         std::filesystem::remove(job);
         CRiveltoDoc* doc = start.app->GetDocument();
         doc->GetJob()->MarkModified();
+        const std::string before = JobText(doc);
+        ASSERT_NE(before.find("Face the top"), std::string::npos) << "the job with its toolpath";
         Met met;
         DialogAnswers answers(Answering(c.press, met));
         wxCommandEvent choose(wxEVT_MENU, CMainFrame::kRecentFileFirstId);
@@ -202,6 +206,12 @@ TEST_F(OpenOverChanges, DontSaveOpensTheFileAndSaveWritesTheJobFirst)
         EXPECT_EQ(std::filesystem::exists(job), c.saved);
         EXPECT_EQ(doc->IsModified(), !c.saved);
         EXPECT_TRUE(ErrorMessages(answers).empty());
+        if (c.saved) {
+            // The file holds the job as it was before the question.
+            const auto written = std::make_shared<CRiveltoDoc>();
+            ASSERT_TRUE(LoadJobFile(written.get(), ToWide(job)));
+            EXPECT_EQ(JobText(written.get()), before);
+        }
     }
 }
 

@@ -651,20 +651,23 @@ TEST_F(QuickFlipInTheWindow, ThePanelTheRefusalAndEachProgramsHeaderSayWhereItsZ
     const OperationReach& faced = cuts[0][0];
     const OperationReach& edges = cuts[0][1];
     ASSERT_EQ(faced.title, "Facing");
-    EXPECT_NEAR(faced.minZ, -2.0, kRead) << "Z 0 on the stock's top";
-    const double r = top->GetOperation(1)->CopyTool()->GetDiameterMM() / 2.0;
-    EXPECT_NEAR(edges.minX + r, -48.0, kRead) << "X 0 at the centre";
-    EXPECT_NEAR(edges.maxX - r, 48.0, kRead);
-    EXPECT_NEAR(edges.minY + r, -38.0, kRead) << "Y 0 at the centre";
-    EXPECT_NEAR(edges.maxY - r, 38.0, kRead);
-    EXPECT_NEAR(edges.minZ, -8.0, kRead);
-    const OperationReach& squared = cuts[1][0];
-    const double s = bottom->GetOperation(0)->CopyTool()->GetDiameterMM() / 2.0;
-    EXPECT_NEAR(squared.minX + s, 1.0, kRead) << "X 0 on the turned block's left side";
-    EXPECT_NEAR(squared.maxX - s, 96.0 - 1.0, kRead);
-    EXPECT_NEAR(squared.minY + s, 1.0, kRead) << "Y 0 on its front side";
-    EXPECT_NEAR(squared.maxY - s, 76.0 - 1.0, kRead);
-    EXPECT_NEAR(squared.minZ, 28.0 - 3.0, kRead) << "Z 0 on the faced face, 28 below the turned block's top";
+    // Z 0 on the stock's top, X 0 and Y 0 at its centre: faced 2 deep, the
+    // edges 8 deep and 2 in from the 100 × 80 block's sides. The turned
+    // block they leave is 96 × 76, its faced face 28 below its top: Z 0
+    // there, X 0 and Y 0 on its left and front sides, squared 1 in from
+    // them and 3 down from its top.
+    ExpectFlipReaches(faced, edges, cuts[1][0],
+                      {.facedZ = -2.0,
+                       .edgeZ = -8.0,
+                       .edgeHalfX = 48.0,
+                       .edgeHalfY = 38.0,
+                       .edgeRadius = top->GetOperation(1)->CopyTool()->GetDiameterMM() / 2.0,
+                       .blockX = 96.0,
+                       .blockY = 76.0,
+                       .squareMargin = 1.0,
+                       .squareZ = 28.0 - 3.0,
+                       .squareRadius = bottom->GetOperation(0)->CopyTool()->GetDiameterMM() / 2.0},
+                      kRead);
 }
 
 }  // namespace

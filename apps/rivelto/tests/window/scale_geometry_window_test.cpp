@@ -169,10 +169,7 @@ TEST_F(ScaleGeometryInTheWindow, ThePartsNewSizeIsFittedInTheView)
         ASSERT_TRUE(RunUntilSettled(*start.app, c.command));
         PumpPending();
         EXPECT_NEAR(Width(), c.width, 1e-3);
-        const BoxOnScreen shown = ShowsBox(*view, PartAndStockBox(*start.app->GetDocument()));
-        EXPECT_TRUE(shown.whole) << shown.outside;
-        EXPECT_TRUE(shown.widthShare > 0.5 || shown.heightShare > 0.5)
-            << "spans " << shown.widthShare << " x " << shown.heightShare << " of the canvas";
+        EXPECT_TRUE(FitsView(*view, PartAndStockBox(*start.app->GetDocument()), 0.5));
     }
 }
 

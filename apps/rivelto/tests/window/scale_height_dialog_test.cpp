@@ -6,9 +6,9 @@
 #include "dialogs/scale_height_dialog.h"
 
 #include "support/dialog_driver.h"
+#include "support/dialog_driving.h"
 #include "support/window_test_support.h"
 
-#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
@@ -25,18 +25,13 @@ using rivelto::test::Click;
 using rivelto::test::DialogAnswers;
 using rivelto::test::DriveModal;
 using rivelto::test::FindField;
+using rivelto::test::LabelOf;
 using rivelto::test::TypeInto;
 using Dlg = dlgScaleHeight;
 
 std::string Text(wxWindow& dialog, int id)
 {
     return FindField(dialog, id)->GetValue().utf8_string();
-}
-
-std::string Label(wxWindow& dialog, const char* name)
-{
-    auto* text = dynamic_cast<wxStaticText*>(dialog.FindWindow(name));
-    return text ? text->GetLabel().utf8_string() : "(none)";
 }
 
 // Max Z, Size, Min Z of the After column.
@@ -81,7 +76,7 @@ TEST_F(ScaleHeightDialog, ItsControls)
     }
     for (const char* name : {"idBeforeMaxZ", "idBeforeSize", "idBeforeMinZ"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(Label(*dialog, name), "Static text");
+        EXPECT_EQ(LabelOf(*dialog, name), "Static text");
         EXPECT_EQ(dialog->FindWindow(name)->GetId(), wxID_STATIC);
     }
     EXPECT_NE(dialog->FindWindow(wxID_OK), nullptr);
@@ -94,8 +89,8 @@ TEST_F(ScaleHeightDialog, ShowsTheRangeBeforeAndTheProposedRangeAfter)
     newMax = 2.25;
     std::array<std::string, 3> before, after;
     EXPECT_EQ(Run([&] {
-                  before = {Label(*dialog, "idBeforeMaxZ"), Label(*dialog, "idBeforeSize"),
-                            Label(*dialog, "idBeforeMinZ")};
+                  before = {LabelOf(*dialog, "idBeforeMaxZ"), LabelOf(*dialog, "idBeforeSize"),
+                            LabelOf(*dialog, "idBeforeMinZ")};
                   after = After(*dialog);
                   Click(*dialog, wxID_CANCEL);
               }),

@@ -9,6 +9,7 @@
 #include "dialogs/smooth_bitmap_dialog.h"
 
 #include "support/dialog_driver.h"
+#include "support/dialog_driving.h"
 #include "support/setup_job.h"
 #include "support/shown_progress_dialog.h"
 #include "support/small_relief.h"
@@ -41,6 +42,7 @@ namespace {
 using rivelto::test::Click;
 using rivelto::test::DialogAnswers;
 using rivelto::test::DriveModal;
+using rivelto::test::LabelOf;
 using rivelto::test::PumpPending;
 using rivelto::test::SameHeights;
 using rivelto::test::ShownProgressDialog;
@@ -49,12 +51,6 @@ using Dlg = CdlgSmoothBitmap;
 wxSlider* SliderOf(wxWindow& dialog)
 {
     return dynamic_cast<wxSlider*>(dialog.FindWindow(Dlg::kSliderId));
-}
-
-std::string LabelOf(wxWindow& dialog)
-{
-    auto* label = dynamic_cast<wxStaticText*>(dialog.FindWindow("idLevelLabel"));
-    return label ? label->GetLabel().utf8_string() : "(no label)";
 }
 
 bool IsSmoothDialog(const wxDialog& dialog)
@@ -100,7 +96,7 @@ TEST_F(SmoothBitmapDialog, MadeAsTheEditStepMakesIt)
     EXPECT_EQ(slider->GetMin(), 1);
     EXPECT_EQ(slider->GetMax(), 100);
     EXPECT_EQ(slider->GetValue(), 50);
-    EXPECT_EQ(LabelOf(*dialog), "000");
+    EXPECT_EQ(LabelOf(*dialog, "idLevelLabel"), "000");
     EXPECT_TRUE(dialog->FindWindow("idLevelLabel")->HasFlag(wxST_NO_AUTORESIZE));
     EXPECT_NE(dialog->FindWindow(wxID_OK), nullptr);
     EXPECT_NE(dialog->FindWindow(wxID_CANCEL), nullptr);
@@ -113,17 +109,17 @@ TEST_F(SmoothBitmapDialog, TheLabelFollowsTheSliderWhenIdleAndOKGivesItsValue)
     int sliderAtShow = 0;
     DialogAnswers answers([&](wxDialog& d) {
         return DriveModal(d, [&] {
-            atShow = LabelOf(d);
+            atShow = LabelOf(d, "idLevelLabel");
             sliderAtShow = SliderOf(d)->GetValue();
             SliderOf(d)->SetValue(100);
             PumpPending();
-            atHundred = LabelOf(d);
+            atHundred = LabelOf(d, "idLevelLabel");
             Click(d, wxID_OK);
         });
     });
     Dlg dialog(nullptr, Dlg::kDialogId, "Smooth Bitmap", wxDefaultPosition, wxSize(400, 300), wxDEFAULT_DIALOG_STYLE);
     dialog.SetLevel(50);
-    const std::string beforeShowing = LabelOf(dialog);
+    const std::string beforeShowing = LabelOf(dialog, "idLevelLabel");
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     EXPECT_EQ(beforeShowing, "000");
     // Showing updates the dialog's controls once (as the toolkit does when

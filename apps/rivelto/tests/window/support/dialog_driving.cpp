@@ -12,6 +12,7 @@
 #include <wx/choice.h>
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
@@ -101,6 +102,13 @@ std::string TextOf(wxWindow& dialog, const std::string& name)
     auto* field = dynamic_cast<wxTextCtrl*>(Child(dialog, name));
     EXPECT_NE(field, nullptr) << name << " is not a text field";
     return field ? field->GetValue().utf8_string() : std::string();
+}
+
+std::string LabelOf(wxWindow& dialog, const std::string& name)
+{
+    auto* label = dynamic_cast<wxStaticText*>(Child(dialog, name));
+    EXPECT_NE(label, nullptr) << name << " is not a static text";
+    return label ? label->GetLabel().utf8_string() : std::string();
 }
 
 void TypeInto(wxWindow& dialog, const std::string& name, const std::string& text)

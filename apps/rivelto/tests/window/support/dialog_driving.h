@@ -95,6 +95,9 @@ std::vector<std::wstring> ErrorMessages(const DialogAnswers& answers);
 wxWindow* Child(wxWindow& dialog, const std::string& name);
 // The text of the text field named name.
 std::string TextOf(wxWindow& dialog, const std::string& name);
+// The label (UTF-8) of the static text named name; the test fails when
+// there is none.
+std::string LabelOf(wxWindow& dialog, const std::string& name);
 // Replaces the field's text as typing would (a text event is sent).
 void TypeInto(wxWindow& dialog, const std::string& name, const std::string& text);
 // Selects item index of the choice named name and sends its selection event.

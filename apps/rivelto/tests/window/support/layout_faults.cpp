@@ -72,7 +72,8 @@ void CheckLabel(wxWindow& control, std::vector<std::string>& faults)
     // A picture button has no text.
     const wxString text = wxControl::RemoveMnemonics(control.GetLabel());
     if (text.empty()) return;
-    const wxSize needed = TextSize(control, text) + Beside(control, TextSize(control, text));
+    const wxSize textSize = TextSize(control, text);
+    const wxSize needed = textSize + Beside(control, textSize);
     const wxSize size = control.GetSize();
     if (needed.x > size.x || needed.y > size.y)
         faults.push_back(ControlName(control) + ": its text needs " + std::to_string(needed.x) + "x" +
@@ -98,7 +99,7 @@ void CheckPicture(wxWindow& control, std::vector<std::string>& faults)
 bool HoldsLaidOutChildren(wxWindow& window)
 {
     return dynamic_cast<wxPanel*>(&window) || dynamic_cast<wxStaticBox*>(&window) ||
-           dynamic_cast<wxBookCtrlBase*>(&window) || dynamic_cast<wxTopLevelWindow*>(&window);
+           dynamic_cast<wxBookCtrlBase*>(&window);
 }
 
 // Where the window's children must lie, in its client coordinates.

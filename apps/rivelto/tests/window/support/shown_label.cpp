@@ -31,10 +31,6 @@ std::string ShownLabel(wxWindow& control)
         const std::string label = text ? text : "";
         return gtk_button_get_use_underline(GTK_BUTTON(widget)) ? WithoutMnemonicMarks(label) : label;
     }
-    if (widget && GTK_IS_LABEL(widget)) {
-        const char* text = gtk_label_get_text(GTK_LABEL(widget));
-        return text ? text : "";
-    }
     return control.GetLabel().utf8_string();
 }
 

@@ -55,4 +55,17 @@ BoxOnScreen ShowsBox(GLView& view, const BoundingBox& box)
     return shown;
 }
 
+testing::AssertionResult FitsView(GLView& view, const BoundingBox& box, double minShare)
+{
+    const BoxOnScreen shown = ShowsBox(view, box);
+    const bool large = shown.widthShare > minShare || shown.heightShare > minShare;
+    if (shown.whole && large) return testing::AssertionSuccess();
+    testing::AssertionResult failure = testing::AssertionFailure();
+    if (!shown.whole) failure << "not whole: " << shown.outside;
+    if (!large)
+        failure << "spans " << shown.widthShare << " x " << shown.heightShare << " of the canvas, not more than "
+                << minShare;
+    return failure;
+}
+
 }  // namespace rivelto::test

@@ -4,6 +4,8 @@
 // drawn.
 #include "rv/bounding_box.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 class CRiveltoDoc;
@@ -22,5 +24,8 @@ struct BoxOnScreen {
     double heightShare = 0;  // the same for the heights
 };
 BoxOnScreen ShowsBox(GLView& view, const BoundingBox& box);
+// Success when the view, after drawing a frame, shows box whole and spans
+// more than minShare of the canvas's width or of its height.
+testing::AssertionResult FitsView(GLView& view, const BoundingBox& box, double minShare);
 
 }  // namespace rivelto::test
