@@ -114,10 +114,18 @@ wxCheckBox* ToolpathDialog::BindCheckBox(const char* xrcId, const char* member, 
     return box;
 }
 
-void ToolpathDialog::EnableWith(wxWindow* control, const bool& enabled)
+void ToolpathDialog::EnableWith(wxWindow* control, wxWindow* source, const bool& enabled)
 {
     AddBinding(
         kNoField, control, [control, &enabled] { control->Enable(enabled); }, nullptr);
+    const auto follow = [this, control, source, &enabled](wxCommandEvent&) {
+        for (const Binding& binding : bindings_) {
+            if (binding.control == source && binding.read && IsActive(binding)) binding.read();
+        }
+        control->Enable(enabled);
+    };
+    source->Bind(wxEVT_CHOICE, follow);
+    source->Bind(wxEVT_CHECKBOX, follow);
 }
 
 void ToolpathDialog::ActiveWhile(const wxWindow* control, const bool& active)

@@ -81,8 +81,10 @@ protected:
     // A two-item choice (item 1 true) and a check box: no check names them.
     wxChoice* BindChoice(const char* xrcId, const char* member, bool& value);
     wxCheckBox* BindCheckBox(const char* xrcId, const char* member, bool& value);
-    // TransferToControls enables control exactly when enabled is set.
-    void EnableWith(wxWindow* control, const bool& enabled);
+    // Control enabled exactly when enabled is set: by TransferToControls,
+    // and when source (the choice or check box bound to enabled) changes,
+    // after enabled is read from it.
+    void EnableWith(wxWindow* control, wxWindow* source, const bool& enabled);
     // The bindings of control show and read its value only while active is
     // set (a field that some uses of the dialog hide); active lives as long
     // as the dialog.
