@@ -1,5 +1,6 @@
 #include "dialogs/add_supports_dialog.h"
 
+#include "gui/dialog_window.h"
 #include "gui/translation.h"
 
 #include <wx/button.h>
@@ -19,12 +20,7 @@ CdlgAddSupports::CdlgAddSupports(wxWindow* parent, wxWindowID id, const wxString
 bool CdlgAddSupports::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                              const wxSize& size, long style)
 {
-    SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    CreateControls();
-    if (GetSizer()) GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
-    return true;
+    return CreateDialogWindow(*this, parent, id, caption, pos, size, style, [this] { CreateControls(); });
 }
 
 void CdlgAddSupports::CreateControls()

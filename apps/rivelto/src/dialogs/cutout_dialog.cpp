@@ -10,15 +10,9 @@ CutoutDialog::CutoutDialog(wxWindow* parent, ToolChoiceServices tools)
                            &ApplyCutoutToolChoice)
 {
     BindLength(CutoutField::StepDown, "idDepthPerPass", "stepdownCtrl", values.stepdown, -1);
-    angleCtrl = BindNumber(CutoutField::Angle, "idAngle", "angleCtrl", values.rampAngle, kRampAngleDecimals);
+    wxTextCtrl* angleCtrl =
+        BindNumber(CutoutField::Angle, "idAngle", "angleCtrl", values.rampAngle, kRampAngleDecimals);
     BindChoice("idMill", "millCtrl", values.climb);
-    BindChoice("idPlungeType", "plungeTypeCtrl", values.rampEntry)
-        ->Bind(wxEVT_CHOICE, &CutoutDialog::OnPlungeTypeChanged, this);
-    EnableWith(angleCtrl, values.rampEntry);
-}
-
-void CutoutDialog::OnPlungeTypeChanged(wxCommandEvent& event)
-{
-    // Only the enabling follows the choice; the value is read on OK.
-    angleCtrl->Enable(event.GetSelection() != 0);
+    wxChoice* plungeTypeCtrl = BindChoice("idPlungeType", "plungeTypeCtrl", values.rampEntry);
+    EnableWith(angleCtrl, plungeTypeCtrl, values.rampEntry);
 }

@@ -23,16 +23,8 @@
 #include "dialog_logic/cutout_values.h"
 #include "dialogs/toolpath_dialog.h"
 
-class wxCommandEvent;
-class wxTextCtrl;
-
 class CutoutDialog : public ToolpathValuesDialog<CutoutDialogValues, CutoutField> {
 public:
     // Loads the layout over parent (may be null) and binds the controls.
     CutoutDialog(wxWindow* parent, ToolChoiceServices tools);
-
-private:
-    void OnPlungeTypeChanged(wxCommandEvent& event);
-
-    wxTextCtrl* angleCtrl = nullptr;
 };

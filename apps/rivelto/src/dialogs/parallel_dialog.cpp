@@ -10,15 +10,9 @@ ParallelDialog::ParallelDialog(wxWindow* parent, ToolChoiceServices tools)
                            &CheckParallelValues, &ApplyParallelToolChoice)
 {
     BindNumber(ParallelField::Stepover, "idStepover", "stepoverCtrl", values.stepoverPercent, kStepoverDecimals);
-    angleCtrl = BindNumber(ParallelField::Angle, "idAngle", "angleCtrl", values.angle, 3);
+    wxTextCtrl* angleCtrl = BindNumber(ParallelField::Angle, "idAngle", "angleCtrl", values.angle, 3);
     BindChoice("idDirection", "directionCtrl", values.alongX);
-    BindCheckBox("idEnableAngle", "enableAngleCtrl", values.enableAngle)
-        ->Bind(wxEVT_CHECKBOX, &ParallelDialog::OnEnableAngle, this);
+    wxCheckBox* enableAngleCtrl = BindCheckBox("idEnableAngle", "enableAngleCtrl", values.enableAngle);
     BindCheckBox("idDontMachineTop", "dontMachineTopCtrl", values.dontMachineTop);
-    EnableWith(angleCtrl, values.enableAngle);
-}
-
-void ParallelDialog::OnEnableAngle(wxCommandEvent& event)
-{
-    angleCtrl->Enable(event.IsChecked());
+    EnableWith(angleCtrl, enableAngleCtrl, values.enableAngle);
 }

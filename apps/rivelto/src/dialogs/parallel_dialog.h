@@ -22,16 +22,8 @@
 #include "dialog_logic/parallel_finish_values.h"
 #include "dialogs/toolpath_dialog.h"
 
-class wxCommandEvent;
-class wxTextCtrl;
-
 class ParallelDialog : public ToolpathValuesDialog<ParallelDialogValues, ParallelField> {
 public:
     // Loads the layout over parent (may be null) and binds the controls.
     ParallelDialog(wxWindow* parent, ToolChoiceServices tools);
-
-private:
-    void OnEnableAngle(wxCommandEvent& event);
-
-    wxTextCtrl* angleCtrl = nullptr;
 };

@@ -12,17 +12,10 @@ RoughDialog::RoughDialog(wxWindow* parent, ToolChoiceServices tools)
     BindNumber(RoughField::Stepover, "idStepover", "stepoverCtrl", values.stepoverPercent, kStepoverDecimals);
     BindLength(RoughField::StepDown, "idDepthPerPass", "stepdownCtrl", values.stepdown, -1);
     BindLength(RoughField::StockToLeave, "idStockToLeave", "stockToLeaveCtrl", values.stockToLeave, -1);
-    rampAngleCtrl = BindNumber(kNoField, "idRampAngle", "rampAngleCtrl", values.rampAngle, 3);
+    wxTextCtrl* rampAngleCtrl = BindNumber(kNoField, "idRampAngle", "rampAngleCtrl", values.rampAngle, 3);
     BindChoice("idToolpathType", "contourParallelCtrl", values.contourPath);
     BindChoice("id3D", "conformalCtrl", values.conformal);
     BindChoice("idMill", "climbCtrl", values.climb);
-    BindChoice("idPlungeType", "plungeTypeCtrl", values.ramping)
-        ->Bind(wxEVT_CHOICE, &RoughDialog::OnPlungeTypeChanged, this);
-    EnableWith(rampAngleCtrl, values.ramping);
-}
-
-void RoughDialog::OnPlungeTypeChanged(wxCommandEvent&)
-{
-    ReadControls(false);
-    rampAngleCtrl->Enable(values.ramping);
+    wxChoice* plungeTypeCtrl = BindChoice("idPlungeType", "plungeTypeCtrl", values.ramping);
+    EnableWith(rampAngleCtrl, plungeTypeCtrl, values.ramping);
 }

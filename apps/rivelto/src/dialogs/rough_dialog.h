@@ -23,16 +23,8 @@
 #include "dialog_logic/rough_values.h"
 #include "dialogs/toolpath_dialog.h"
 
-class wxCommandEvent;
-class wxTextCtrl;
-
 class RoughDialog : public ToolpathValuesDialog<RoughDialogValues, RoughField> {
 public:
     // Loads the layout over parent (may be null) and binds the controls.
     RoughDialog(wxWindow* parent, ToolChoiceServices tools);
-
-private:
-    void OnPlungeTypeChanged(wxCommandEvent& event);
-
-    wxTextCtrl* rampAngleCtrl = nullptr;
 };

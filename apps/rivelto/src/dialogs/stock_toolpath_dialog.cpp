@@ -1,6 +1,7 @@
 #include "dialogs/stock_toolpath_dialog.h"
 
 #include "dialogs/dialog_parts.h"
+#include "gui/dialog_window.h"
 #include "gui/fit_to_content.h"
 #include "gui/field_helpers.h"
 #include "gui/field_validation.h"
@@ -11,7 +12,6 @@
 #include "camlib/tool.h"
 
 #include <wx/button.h>
-#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -22,17 +22,14 @@ StockToolpathDialog::StockToolpathDialog(ToolChoiceServices tools) : tools_(std:
 void StockToolpathDialog::BuildWindow(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                                        const wxSize& size, long style, const char* distanceLabel)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, title, pos, size, style, "dialog");
-    controls_ = BuildStockToolpathControls(this, distanceLabel);
-    // Bound to the buttons themselves and not passed on: wxWidgets' own OK
-    // processing (validators, data transfer) does not run.
-    controls_.selectTool->Bind(wxEVT_BUTTON, &StockToolpathDialog::OnSelectTool, this);
-    controls_.ok->Bind(wxEVT_BUTTON, &StockToolpathDialog::OnOK, this);
-    controls_.cancel->Bind(wxEVT_BUTTON, &StockToolpathDialog::OnCancel, this);
-    GetSizer()->Fit(this);
-    GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
+    CreateDialogWindow(*this, parent, id, title, pos, size, style, [this, distanceLabel] {
+        controls_ = BuildStockToolpathControls(this, distanceLabel);
+        // Bound to the buttons themselves and not passed on: wxWidgets' own
+        // OK processing (validators, data transfer) does not run.
+        controls_.selectTool->Bind(wxEVT_BUTTON, &StockToolpathDialog::OnSelectTool, this);
+        controls_.ok->Bind(wxEVT_BUTTON, &StockToolpathDialog::OnOK, this);
+        controls_.cancel->Bind(wxEVT_BUTTON, &StockToolpathDialog::OnCancel, this);
+    });
 }
 
 bool StockToolpathDialog::Execute()

@@ -26,15 +26,7 @@ bool CdlgSupportDimensions::Create(wxWindow* parent, wxWindowID id, const wxStri
 {
     for (auto*& radio : radios_) radio = nullptr;
     zField_ = nullptr;
-    SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    CreateControls();
-    if (GetSizer()) {
-        GetSizer()->Fit(this);
-        GetSizer()->SetSizeHints(this);
-    }
-    Centre(wxBOTH);
-    return true;
+    return CreateDialogWindow(*this, parent, id, caption, pos, size, style, [this] { CreateControls(); });
 }
 
 void CdlgSupportDimensions::CreateControls()

@@ -9,7 +9,6 @@
 
 #include "camlib/feeds_speeds.h"
 #include "camlib/tool.h"
-#include "rv/assert.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -33,14 +32,21 @@ ToolpathDialog::ToolpathDialog(wxWindow* parent, ToolChoiceServices tools, const
 
 bool ToolpathDialog::Execute()
 {
+    FillControls();
+    return ShowModal() == wxID_OK;
+}
+
+void ToolpathDialog::FillControls()
+{
     SetUnitsLabel(unitsTextCtrl, DisplayMM());
     TransferToControls();
-    return ShowModal() == wxID_OK;
 }
 
 void ToolpathDialog::TransferToControls()
 {
-    for (const Binding& binding : bindings_) binding.show();
+    for (const Binding& binding : bindings_) {
+        if (IsActive(binding)) binding.show();
+    }
     // Plain text: an ampersand in a tool's name is shown, not a mnemonic.
     if (const std::shared_ptr<CTool> tool = Tool()) toolTextCtrl->SetLabelText(wxString(tool->GetShortName()));
     FitToContent(this, {toolTextCtrl});
@@ -53,17 +59,15 @@ bool ToolpathDialog::ReadControls(bool validate)
         return false;
     }
     for (const Binding& binding : bindings_) {
-        if (binding.read) binding.read();
+        if (binding.read && IsActive(binding)) binding.read();
     }
     if (!validate) return true;
 
     const std::optional<Problem> problem = CheckValues();
     if (!problem) return true;
-    if (problem->field == kToolField) {
-        ShowErrorBox(problem->message);
-        return false;
-    }
-    return ReportFieldError(ControlOf(problem->field), problem->message);
+    if (wxTextCtrl* control = ControlOf(problem->field)) return ReportFieldError(control, problem->message);
+    ShowErrorBox(problem->message);
+    return false;
 }
 
 wxTextCtrl* ToolpathDialog::BindLength(int field, const char* xrcId, const char* member, double& mm, int decimals)
@@ -110,10 +114,30 @@ wxCheckBox* ToolpathDialog::BindCheckBox(const char* xrcId, const char* member, 
     return box;
 }
 
-void ToolpathDialog::EnableWith(wxWindow* control, const bool& enabled)
+void ToolpathDialog::EnableWith(wxWindow* control, wxWindow* source, const bool& enabled)
 {
     AddBinding(
         kNoField, control, [control, &enabled] { control->Enable(enabled); }, nullptr);
+    const auto follow = [this, control, source, &enabled](wxCommandEvent&) {
+        for (const Binding& binding : bindings_) {
+            if (binding.control == source && binding.read && IsActive(binding)) binding.read();
+        }
+        control->Enable(enabled);
+    };
+    source->Bind(wxEVT_CHOICE, follow);
+    source->Bind(wxEVT_CHECKBOX, follow);
+}
+
+void ToolpathDialog::ActiveWhile(const wxWindow* control, const bool& active)
+{
+    for (Binding& binding : bindings_) {
+        if (binding.control == control) binding.active = &active;
+    }
+}
+
+bool ToolpathDialog::IsActive(const Binding& binding)
+{
+    return !binding.active || *binding.active;
 }
 
 void ToolpathDialog::AddBinding(int field, wxWindow* control, std::function<void()> show, std::function<void()> read)
@@ -126,7 +150,7 @@ wxTextCtrl* ToolpathDialog::ControlOf(int field) const
     for (const Binding& binding : bindings_) {
         if (binding.field == field) return dynamic_cast<wxTextCtrl*>(binding.control);
     }
-    rv::AssertionFailed("a checked field of the toolpath dialog", __FILE__, __LINE__);
+    return nullptr;
 }
 
 void ToolpathDialog::OnSelectTool(wxCommandEvent&)

@@ -1,8 +1,9 @@
 #pragma once
 // ToolpathDialog: what the toolpath dialogs built from a layout share (the
-// roughing, 3-D finish, parallel finish, pencil, waterline and cut-out
-// dialogs). Each edits its own values record (dialog_logic/*_values.h) that
-// its opener fills before Execute and reads after an OK; none touches an
+// roughing, 3-D finish, parallel finish, pencil, waterline, cut-out and
+// contour or pocket dialogs). Each edits its own values record
+// (dialog_logic/*_values.h) that its opener fills before Execute and reads
+// after an OK (or, for the contour dialog, after a pick); none touches an
 // operation.
 //
 // Shared controls by XRC id: the text fields "idFeedrate" and
@@ -15,7 +16,8 @@
 //
 // OK reads the controls and checks them (a tool first, then the record's
 // own checks); a failure is shown in an error box, the field's text
-// selected and focused, and the dialog stays open. "Select Tool" asks the
+// selected and focused (a check of no field, such as the tool, is told in
+// the box alone), and the dialog stays open. "Select Tool" asks the
 // opener's services for a tool and the cutting values suggested for it,
 // keeping what was typed in the fields those values do not replace. Cancel
 // ends the dialog. GUI thread only.
@@ -40,12 +42,11 @@ struct CutParameters;
 
 class ToolpathDialog : public wxDialog {
 public:
-    // The units sentence, the values into the controls, then the modal
-    // loop; true when it ended with OK.
+    // FillControls, then the modal loop; true when it ended with OK.
     bool Execute();
     // The values into the controls, without change events, in the order
-    // they were bound; then the tool's short name into its label when there
-    // is a tool.
+    // they were bound (a binding made inactive skipped); then the tool's
+    // short name into its label when there is a tool.
     void TransferToControls();
     // The controls into the values; with validate, first a tool is required
     // (nothing is read without one) and afterwards the checks run. False,
@@ -54,12 +55,12 @@ public:
 
 protected:
     // A failed check: the message, and the field whose control is selected
-    // (kToolField for the tool, told in the error box alone).
+    // (a field bound to no control, such as the tool, is told in the error
+    // box alone).
     struct Problem {
         int field;
         std::wstring message;
     };
-    static constexpr int kToolField = -1;
     // The field of a control that no check names.
     static constexpr int kNoField = -2;
 
@@ -80,8 +81,16 @@ protected:
     // A two-item choice (item 1 true) and a check box: no check names them.
     wxChoice* BindChoice(const char* xrcId, const char* member, bool& value);
     wxCheckBox* BindCheckBox(const char* xrcId, const char* member, bool& value);
-    // TransferToControls enables control exactly when enabled is set.
-    void EnableWith(wxWindow* control, const bool& enabled);
+    // Control enabled exactly when enabled is set: by TransferToControls,
+    // and when source (the choice or check box bound to enabled) changes,
+    // after enabled is read from it.
+    void EnableWith(wxWindow* control, wxWindow* source, const bool& enabled);
+    // The bindings of control show and read its value only while active is
+    // set (a field that some uses of the dialog hide); active lives as long
+    // as the dialog.
+    void ActiveWhile(const wxWindow* control, const bool& active);
+    // The units sentence and the values into the controls.
+    void FillControls();
 
 private:
     struct Binding {
@@ -89,6 +98,7 @@ private:
         wxWindow* control;
         std::function<void()> show;
         std::function<void()> read;
+        const bool* active = nullptr;  // null: always active
     };
 
     // The values' tool (empty while none is chosen) and display units.
@@ -101,6 +111,8 @@ private:
     virtual void TakeToolChoice(std::shared_ptr<CTool> tool, const CutParameters& cut) = 0;
 
     void AddBinding(int field, wxWindow* control, std::function<void()> show, std::function<void()> read);
+    static bool IsActive(const Binding& binding);
+    // The text field bound to field; null when none is.
     wxTextCtrl* ControlOf(int field) const;
     void OnSelectTool(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
@@ -157,7 +169,7 @@ private:
     {
         const std::optional<FieldProblem<Field>> problem = check_(values);
         if (!problem) return std::nullopt;
-        return Problem{problem->field == Field::Tool ? kToolField : FieldNumber(problem->field), problem->message};
+        return Problem{FieldNumber(problem->field), problem->message};
     }
     void TakeToolChoice(std::shared_ptr<CTool> tool, const CutParameters& cut) final
     {
