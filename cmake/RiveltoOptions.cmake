@@ -42,7 +42,11 @@ endfunction()
 
 # float-cast-overflow is named because GCC leaves it out of "undefined": a
 # damaged number cast to an integer must fail the tests as it fails the fuzzers.
+# Library-wide sweeps (every drawing of a library, every dialog at every
+# scale) run in the shipped build only: under the sanitizers a test sees
+# RIVELTO_SANITIZED_BUILD and keeps to its fixtures and a sample.
 if(RIVELTO_SANITIZE)
+  target_compile_definitions(rivelto_options INTERFACE RIVELTO_SANITIZED_BUILD=1)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined,float-cast-overflow)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
