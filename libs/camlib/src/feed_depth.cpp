@@ -35,10 +35,28 @@ private:
 
 double LowestFeedHeight(CMachineOp& op)
 {
+    // A hidden operation replays nothing: it is shown for the replay, and
+    // hidden again however the replay ends.
+    class ShownWhileReplayed {
+    public:
+        explicit ShownWhileReplayed(CMachineOp& shown) : op_(shown), hidden_(!shown.IsVisible())
+        {
+            if (hidden_) op_.SetVisible(true);
+        }
+        ~ShownWhileReplayed()
+        {
+            if (hidden_) op_.SetVisible(false);
+        }
+        ShownWhileReplayed(const ShownWhileReplayed&) = delete;
+        ShownWhileReplayed& operator=(const ShownWhileReplayed&) = delete;
+
+    private:
+        CMachineOp& op_;
+        bool hidden_;
+    };
+
     FeedDepthProbe probe;
-    const bool shown = op.IsVisible();
-    if (!shown) op.SetVisible(true);
+    const ShownWhileReplayed shown(op);
     op.Output(&probe, nullptr);
-    if (!shown) op.SetVisible(false);
     return probe.Lowest();
 }

@@ -1,6 +1,7 @@
 // LowestFeedHeight: the lowest height an operation's feeds reach, rapids and
 // retracts left out, for the moves of every kind that feeds; whether the
-// operation is shown or not (its shown flag as it was afterwards).
+// operation is shown or not (its shown flag as it was afterwards, also when
+// reading its moves throws).
 #include "camlib/feed_depth.h"
 
 #include "camlib/move.h"
@@ -10,6 +11,7 @@
 
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace feed_depth_test {
@@ -57,6 +59,25 @@ TEST(LowestFeedHeight, IsTheLowestFeedOfAnyKindRapidsLeftOut)
             EXPECT_EQ(LowestFeedHeight(op), c.lowest);
             EXPECT_EQ(op.IsVisible(), shown) << "the flag as it was";
         }
+    }
+}
+
+// A move that cannot be sent: what a damaged move list or a failing sink
+// does to the replay.
+class UnsendableMove : public CMove {
+public:
+    void Emit(COutput* /*out*/) const override { throw std::runtime_error("unsendable move"); }
+};
+
+TEST(LowestFeedHeight, AReplayThatThrowsLeavesTheShownFlagAsItWas)
+{
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        TestOperation op;
+        op.SetMoves({std::make_shared<CPlungeMove>(-1), std::make_shared<UnsendableMove>()});
+        op.SetVisible(shown);
+        EXPECT_THROW(LowestFeedHeight(op), std::runtime_error) << "the failure is passed on";
+        EXPECT_EQ(op.IsVisible(), shown) << "a hidden operation stays hidden";
     }
 }
 

@@ -7,13 +7,17 @@
 #include "camlib/path_linker.h"
 #include "rv/polyline.h"
 #include "support/recording_output.h"
+#include "support/test_name.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <ostream>
 #include <vector>
 
 namespace op_cutout_passes_test {
@@ -218,30 +222,36 @@ TEST(CutoutPasses, RampsGoDownAlongTheContourAtTheAngle)
     EXPECT_TRUE(r.plungedTo.empty());
 }
 
-TEST(CutoutPasses, ARampTooLongForTheContourEndsAboveItsLevel)
+TEST(CutoutPasses, ARampLongerThanTheContourGoesRoundUntilItReachesItsLevel)
 {
-    // An angle of 0 (or not a number) ramps at 1 degree: 57.3 mm for 1 mm,
-    // longer than the 40 mm square. The walk stops after one round (its
-    // five points) 40 tan 1 = 0.698 mm down; the lap at the level goes down
-    // the rest on its first move.
-    const double drop = 40.0 * std::tan(std::numbers::pi / 180.0);
+    // An angle of 0 (or not a number) ramps at 1 degree: 1 / tan 1 = 57.3 mm
+    // for 1 mm, longer than the 40 mm square. The ramp goes round once
+    // (40 tan 1 = 0.698 mm down) and on to the second corner of the second
+    // round (60 mm, past 57.3), where it reaches the level; the lap goes
+    // once round from there.
+    const double t = std::tan(std::numbers::pi / 180.0);
     for (const double angle : {0.0, std::numeric_limits<double>::quiet_NaN()}) {
         SCOPED_TRACE(angle);
         PathLinker linker;
         RampContour(Square(-1), 0.0, -1.0, 1.0, angle, kPlunge, kRamp, kFeed, linker);
         const RampedCalls r = ReadRamped(Written(linker));
+        EXPECT_EQ(r.plunges, (std::vector<double>{0.0, 0.0})) << "no plunge below the top";
         ASSERT_EQ(r.ramps.size(), 1u);
-        ASSERT_EQ(r.ramps[0].size(), 5u);
-        EXPECT_NEAR(r.ramps[0].back().z, -drop, kFloat);
+        ExpectPoints(r.ramps[0], {Point(10, 0, -10 * t), Point(10, 10, -20 * t), Point(0, 10, -30 * t),
+                                  Point(0, 0, -40 * t), Point(0, 0, -40 * t), Point(10, 0, -50 * t),
+                                  Point(10, 10, -1)});
         ASSERT_EQ(r.laps.size(), 1u);
-        for (const Point& p : r.laps[0]) EXPECT_NEAR(p.z, -1.0, kFloat);
+        ExpectPoints(r.laps[0],
+                     {Point(0, 10, -1), Point(0, 0, -1), Point(0, 0, -1), Point(10, 0, -1), Point(10, 10, -1)});
     }
 }
 
 TEST(CutoutPasses, RampsKeepToThePartAndDropOffItAtThePlungeRate)
 {
     // One corner of the square stands on a tab at the top: the ramp rises
-    // onto it, then goes down to the ramp's height at the plunge rate.
+    // onto it, goes across at its height to the next corner and straight
+    // down to the ramp's height there (30 mm along) at the plunge rate, then
+    // ramps on. The lap drops off the tab the same way.
     const double g = std::tan(3.0 * std::numbers::pi / 180.0);
     CPolyline square = Square(-2);
     square[2].z = 0.0;
@@ -249,11 +259,15 @@ TEST(CutoutPasses, RampsKeepToThePartAndDropOffItAtThePlungeRate)
     RampContour(square, 0.0, -2.0, 2.0, 3.0, kPlunge, kRamp, kFeed, linker);
     const RampedCalls r = ReadRamped(Written(linker));
     ASSERT_EQ(r.ramps.size(), 2u);
-    ExpectPoints(r.ramps[0], {Point(10, 0, -10 * g), Point(10, 10, 0)});
-    ExpectPoints(r.plungedTo, {Point(0, 10, -30 * g)});
-    ExpectPoints(r.ramps[1], {Point(0, 10, -30 * g), Point(0, 0, -2)});
-    ASSERT_EQ(r.laps.size(), 1u);
-    ExpectPoints(r.laps[0], {Point(0, 0, -2), Point(10, 0, -2), Point(10, 10, 0), Point(0, 10, -2), Point(0, 0, -2)});
+    ExpectPoints(r.ramps[0], {Point(10, 0, -10 * g), Point(10, 10, 0), Point(0, 10, 0)});
+    ExpectPoints(r.ramps[1], {Point(0, 0, -2)});
+    ASSERT_EQ(r.laps.size(), 2u);
+    ExpectPoints(r.laps[0], {Point(0, 0, -2), Point(10, 0, -2), Point(10, 10, 0), Point(0, 10, 0)});
+    ExpectPoints(r.laps[1], {Point(0, 0, -2)});
+    EXPECT_TRUE(r.plungedTo.empty()) << "no feed at the plunge rate: straight plunges only";
+    ASSERT_EQ(r.plunges.size(), 4u);
+    EXPECT_NEAR(r.plunges[2], -30 * g, kFloat);
+    EXPECT_NEAR(r.plunges[3], -2.0, kFloat);
 }
 
 TEST(CutoutPasses, AnOpenContourIsRampedBackAndForth)
@@ -272,6 +286,210 @@ TEST(CutoutPasses, AnOpenContourIsRampedBackAndForth)
     ExpectPoints(r.ramps[1], {Point(10, 0, -1 - 10 * g), Point(20, 0, -2)});
     ExpectPoints(r.laps[1], {Point(10, 0, -2), Point(0, 0, -2)});
 }
+
+// ---- Ramps of every shape, checked move by move ----------------------------
+
+// Points pass through floats: a height below 16 mm is rounded by at most
+// 5e-7, so a move's descent by at most 1e-6 more than it was made.
+constexpr double kFloatDescent = 1e-6;
+// XY positions below 16 mm, rounded to float, meet the contour's within
+// this, mm.
+constexpr double kFloatXY = 1e-5;
+// A ramp's XY length, summed over up to 500 float-rounded moves, mm.
+constexpr double kFloatLength = 1e-3;
+// Where the tool stands before the piece: above everything.
+constexpr double kAbove = 100.0;
+
+// The closed polygon of n corners on the circle of radius r about (0, 0)
+// at height z, counter-clockwise from (r, 0), its first corner repeated.
+CPolyline Circle(double r, int n, double z)
+{
+    CPolyline circle;
+    for (int i = 0; i <= n; ++i) {
+        const double a = 2.0 * std::numbers::pi * (i % n) / n;
+        circle.Add(Point(r * std::cos(a), r * std::sin(a), z));
+    }
+    return circle;
+}
+
+// The contour with the points first..last raised to z: where it crosses a
+// holding tab.
+CPolyline WithTab(CPolyline contour, int first, int last, double z)
+{
+    for (int i = first; i <= last; ++i) contour[i].z = z;
+    return contour;
+}
+
+// One straight move of a written piece.
+struct Travel {
+    Point from, to;
+    bool plunge = false;  // straight down at the plunge rate
+    double rate = 0.0;    // a feed's rate, per minute
+};
+
+std::vector<Travel> Travels(const std::vector<OutputCall>& calls)
+{
+    std::vector<Travel> travels;
+    Point at(0, 0, kAbove);
+    double rate = 0.0;
+    for (const OutputCall& c : calls) {
+        switch (c.kind) {
+        case OutputCall::Kind::FeedRate: rate = c.value; break;
+        case OutputCall::Kind::RapidXY: at = Point(c.a.x, c.a.y, at.z); break;
+        case OutputCall::Kind::Retract: at.z = kAbove; break;
+        case OutputCall::Kind::Plunge: {
+            const Point to(at.x, at.y, c.value);
+            travels.push_back({at, to, true, kPlunge});
+            at = to;
+            break;
+        }
+        case OutputCall::Kind::Feed:
+            travels.push_back({at, c.a, false, rate});
+            at = c.a;
+            break;
+        default: ADD_FAILURE() << "a call a ramped piece does not make"; break;
+        }
+    }
+    return travels;
+}
+
+enum class Entry {
+    Ramped,     // every descent below the top ramps
+    OffTheTab,  // ramps, and plunges where it drops off higher points
+    Plunged,    // too short to carry the ramp: plunged
+};
+
+struct RampCase {
+    const char* name;
+    CPolyline contour;
+    double bottom;    // the passes go from 0 down to this, mm
+    double stepdown;  // mm
+    double angle;     // degrees
+    int passes;       // worked out by hand
+    double ramp;      // a pass's depth / tan(angle), worked out by hand, mm
+    Entry entry;
+};
+
+// The axis circle of a 3.175 mm cutter in an 8 mm hole: radius 2.4125,
+// 64 corners, a lap of 15.15 mm.
+constexpr double kHoleAxis = 2.4125;
+// The ramp angle that makes a 2 mm descent exactly 80 mm long.
+const double kTwoLapsOfTheSquare = std::atan(2.0 / 80.0) * 180.0 / std::numbers::pi;
+
+const RampCase kRampCases[] = {
+    {"an 8 mm hole with a 3.175 mm cutter: a 15.15 mm lap, a 38.16 mm ramp, 2.5 laps", Circle(kHoleAxis, 64, -10), -10, 2,
+     3, 5, 38.162, Entry::Ramped},
+    {"a 0.44 mm bore with a 0.3175 mm cutter: a 0.38 mm lap, a 9.54 mm ramp, 25 laps", Circle(0.06125, 16, -1), -1,
+     0.5, 3, 2, 9.5405, Entry::Ramped},
+    {"a lap of 62.8 mm, longer than the 38.16 mm ramp", Circle(10, 64, -6), -6, 2, 3, 3, 38.162, Entry::Ramped},
+    {"an 80 mm ramp: exactly two laps of the 40 mm square", Square(-4), -4, 2, kTwoLapsOfTheSquare, 2, 80.0,
+     Entry::Ramped},
+    {"a steep ramp of 0.175 mm, shorter than a 0.24 mm side", Circle(kHoleAxis, 64, -4), -4, 2, 85, 2, 0.17498,
+     Entry::Ramped},
+    {"10 mm in four passes of 2.5 at 10 degrees: 14.18 mm ramps round the square", Square(-10), -10, 3, 10, 4,
+     14.178, Entry::Ramped},
+    {"the smallest angle, 1 degree: 57.29 mm, two laps of a 31.4 mm circle", Circle(5, 32, -2), -2, 1, 1, 2, 57.290,
+     Entry::Ramped},
+    {"an open line 20 mm long: there and back once, and on", Path({Point(0, 0, -4), Point(10, 0, -4),
+                                                                   Point(20, 0, -4)}),
+     -4, 2, 3, 2, 38.162, Entry::Ramped},
+    {"an open corner 5 mm long: 7.6 times along it, to and fro",
+     Path({Point(0, 0, -2), Point(3, 0, -2), Point(3, 2, -2)}), -2, 2, 3, 1, 38.162, Entry::Ramped},
+    {"an open line 100 mm long, longer than the ramp", Path({Point(0, 0, -6), Point(50, 0, -6), Point(100, 0, -6)}),
+     -6, 2, 3, 3, 38.162, Entry::Ramped},
+    {"an 8 mm hole crossing a tab 6 mm below the top", WithTab(Circle(kHoleAxis, 64, -10), 10, 20, -6), -10, 2, 3, 5,
+     38.162, Entry::OffTheTab},
+    {"a wide contour crossing a tab 3 mm below the top", WithTab(Circle(10, 64, -5), 20, 24, -3), -5, 2, 3, 3,
+     31.802, Entry::OffTheTab},
+    {"a contour 0.006 mm round, too short to carry a ramp", Circle(1e-6, 6, -2), -2, 2, 3, 1, 38.162, Entry::Plunged},
+};
+
+void PrintTo(const RampCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RampTable : public ::testing::TestWithParam<RampCase> {};
+
+TEST_P(RampTable, NoFeedDescendsSteeperThanTheAngleAndEveryLevelIsCutWhole)
+{
+    const RampCase& c = GetParam();
+    const double slope = std::tan(c.angle * std::numbers::pi / 180.0);
+    const double depth = -c.bottom / c.passes;
+    ASSERT_NEAR(depth / slope, c.ramp, 1e-3) << "the table's ramp length";
+    PathLinker linker;
+    RampContour(c.contour, 0.0, c.bottom, c.stepdown, c.angle, kPlunge, kRamp, kFeed, linker);
+    const std::vector<Travel> travels = Travels(Written(linker));
+    ASSERT_FALSE(travels.empty());
+
+    // Every feed descends at the angle or less; every descent that does not
+    // is a plunge straight down, and, on a contour that carries a ramp,
+    // none goes below the top where no higher point stands.
+    int plunges = 0;
+    for (std::size_t i = 0; i < travels.size(); ++i) {
+        const Travel& t = travels[i];
+        SCOPED_TRACE(::testing::Message() << "move " << i << " from (" << t.from.x << ", " << t.from.y << ", "
+                                          << t.from.z << ") to (" << t.to.x << ", " << t.to.y << ", " << t.to.z
+                                          << ")");
+        EXPECT_GE(t.to.z, c.bottom - kFloatDescent) << "below the bottom";
+        if (t.plunge) {
+            if (t.to.z < -kFloatDescent) ++plunges;
+            continue;
+        }
+        EXPECT_LE(t.from.z - t.to.z, slope * t.from.DistanceXY(t.to) + kFloatDescent)
+            << "steeper than the angle at the rate " << t.rate;
+    }
+    if (c.entry == Entry::Ramped) {
+        EXPECT_EQ(plunges, 0) << "plunged into the material";
+    } else {
+        EXPECT_GT(plunges, 0);
+    }
+
+    // At every level, every side of the contour that lies at or below it is
+    // cut flat at the level, one way or the other.
+    for (int i = 1; i <= c.passes; ++i) {
+        const double level = c.bottom * i / c.passes;
+        for (int k = 0; k + 1 < c.contour.Size(); ++k) {
+            const Point& a = c.contour[k];
+            const Point& b = c.contour[k + 1];
+            if (a.DistanceXY(b) == 0.0 || a.z > level || b.z > level) continue;
+            const auto at = [&](const Point& p, const Point& q) {
+                return p.DistanceXY(q) <= kFloatXY && std::fabs(p.z - level) <= kFloatDescent;
+            };
+            const bool cut = std::any_of(travels.begin(), travels.end(), [&](const Travel& t) {
+                return !t.plunge && ((at(t.from, a) && at(t.to, b)) || (at(t.from, b) && at(t.to, a)));
+            });
+            EXPECT_TRUE(cut) << "the side from point " << k << " is not cut at the level " << level;
+        }
+    }
+
+    // Each ramp goes at least its length down to its level, and at most
+    // one side of the contour more: it stops at the first point it reaches
+    // the level at.
+    if (c.entry != Entry::Ramped) return;
+    double longestSide = 0.0;
+    for (int k = 0; k + 1 < c.contour.Size(); ++k)
+        longestSide = std::max(longestSide, c.contour[k].DistanceXY(c.contour[k + 1]));
+    int pass = 1;
+    double travelled = -1.0;  // below 0 while the tool has not left the level above
+    for (const Travel& t : travels) {
+        if (pass > c.passes) break;
+        const double above = c.bottom * (pass - 1) / c.passes, level = c.bottom * pass / c.passes;
+        if (travelled < 0.0 && t.to.z < above - kFloatDescent) travelled = 0.0;
+        if (travelled < 0.0) continue;
+        travelled += t.from.DistanceXY(t.to);
+        if (t.to.z > level + kFloatDescent) continue;
+        SCOPED_TRACE(::testing::Message() << "the ramp down to " << level);
+        EXPECT_GE(travelled, c.ramp - kFloatLength);
+        EXPECT_LE(travelled, c.ramp + longestSide + kFloatLength);
+        ++pass;
+        travelled = -1.0;
+    }
+    EXPECT_EQ(pass, c.passes + 1) << "every level reached";
+}
+
+INSTANTIATE_TEST_SUITE_P(Contours, RampTable, ::testing::ValuesIn(kRampCases),
+                         [](const ::testing::TestParamInfo<RampCase>& info) { return TestNameOf(info.param.name); });
 
 }  // namespace
 

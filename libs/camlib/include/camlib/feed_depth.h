@@ -8,6 +8,7 @@ class CMachineOp;
 // its feed moves reach: plunges, straight feeds, arcs and drilling plunges;
 // rapid moves and retracts do not count. +infinity when the moves hold no
 // feed. The moves are replayed whether the operation is shown or not (a
-// hidden operation is shown for the replay and hidden again: call this
-// where no other thread reads the flag).
+// hidden operation is shown for the replay and hidden again, also when the
+// replay throws, which passes the exception on: call this where no other
+// thread reads the flag).
 double LowestFeedHeight(CMachineOp& op);

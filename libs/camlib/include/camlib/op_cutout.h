@@ -210,11 +210,14 @@ private:
 // (held at or below top); the angle (degrees) is held within [1, 89], one
 // that is not a number counting as 1. Each of the n = ceil((top - bottom) /
 // stepdown) equal passes first ramps down by one pass along C from where
-// the tool stands (back and forth along an open C, round a closed one) at
-// the angle, keeping to C's own heights where they stand higher, for at
-// most ceil(XY length / ramp length) x point count points, then cuts one
-// lap (a closed C) or one traverse of C (an open one) raised to the pass
-// level. Entered by an XY rapid and a plunge, left by a retract. Nothing
-// for fewer than two points; stepdown must be above 0.
+// the tool stands at the ramp rate, round and round a closed C (a helix)
+// or back and forth along an open one, until it reaches the pass level at a
+// point of C, keeping to C's own heights where they stand higher; then it
+// cuts one lap (a closed C) or one traverse of C (an open one) from there
+// at the feed rate, raised to the pass level. No feed descends more steeply
+// than the angle: a descent that cannot ramp (off C's higher points, or
+// along a C too short to carry the ramp) goes across at its height and
+// plunges at the plunge rate. Entered by an XY rapid and a plunge, left by
+// a retract. Nothing for fewer than two points; stepdown must be above 0.
 void RampContour(const CPolyline& contour, double top, double bottom, double stepdown, double rampAngle,
                  double plungeRate, double rampRate, double feedRate, PathLinker& linker);

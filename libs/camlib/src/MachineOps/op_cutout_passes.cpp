@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 
@@ -18,8 +19,15 @@ namespace {
 // An open contour's later passes are entered this share of a pass above the
 // level cut two passes before.
 constexpr double kReentryShare = 0.2;
-// The longest ramp walk, in points.
-constexpr double kMaxWalk = 1e9;
+// The longest ramp walk, in points: a contour so short against its ramp
+// that the walk would pass more is plunged into instead.
+constexpr double kMaxWalk = 1e6;
+// A ramp this close above its level (mm) has reached it: what rounding
+// leaves of a ramp that ends exactly on a point of the contour.
+constexpr double kLevelSnap = 1e-9;
+// A feed may descend this much (mm) more than its slope allows before it
+// is plunged: rounding of the heights along a ramp.
+constexpr double kSlopeAllowance = 1e-9;
 
 // The passes from top down to bottom: none when bottom is not below top.
 cam::ops::PassLevels Levels(double top, double bottom, double stepdown)
@@ -40,6 +48,81 @@ void Append(CMachineOp::MoveList& moves, Args&&... args)
 {
     moves.push_back(std::make_shared<Move>(std::forward<Args>(args)...));
 }
+
+// The points a ramp may walk to reach its level from where it starts: as
+// many traverses of the contour (lengthXY, mm, over `count` points) as the
+// ramp's length needs, and two more, in which a ramp lifted by the contour's
+// own heights comes down at its lowest point. 0 where the contour cannot
+// carry the ramp (no XY length, or more than kMaxWalk points).
+long long RampWalkLimit(double lengthXY, double rampLength, int count)
+{
+    if (!(lengthXY > 0.0) || !(rampLength >= 0.0)) return 0;
+    const double walk = (std::ceil(rampLength / lengthXY) + 2.0) * count;
+    return walk <= kMaxWalk ? static_cast<long long>(walk) : 0;
+}
+
+// Feed moves from where the tool stands, none descending more steeply than
+// `slope` (mm of descent per mm of XY travel): a move that would goes across
+// at the height it starts from, then straight down at the plunge rate (a
+// plunge). Heights and lengths in millimetres, rates per minute.
+class SlopedFeeds {
+public:
+    SlopedFeeds(CMachineOp::MoveList& moves, const Point& at, double slope, double plungeRate)
+        : moves_(moves), at_(at), slope_(slope), plungeRate_(plungeRate)
+    {
+    }
+
+    // Feeds to `to` at `rate`.
+    void FeedTo(const Point& to, double rate)
+    {
+        SetRate(rate);
+        const double across = at_.DistanceXY(to);
+        if (at_.z - to.z > slope_ * across + kSlopeAllowance) {
+            if (across > 0.0) run_.Add(Point(to.x, to.y, at_.z));
+            at_ = Point(to.x, to.y, at_.z);
+            PlungeTo(to.z);
+            return;
+        }
+        run_.Add(to);
+        at_ = to;
+    }
+
+    // Straight down to z where the tool stands, at the plunge rate.
+    void PlungeTo(double z)
+    {
+        SetRate(plungeRate_);
+        Flush();
+        Append<CPlungeMove>(moves_, z);
+        at_.z = z;
+    }
+
+    // Appends the feeds held back.
+    void Flush()
+    {
+        if (run_.Size() == 0) return;
+        Append<CMultiLinearMove>(moves_, run_);
+        run_.Clear();
+    }
+
+    const Point& At() const { return at_; }
+
+private:
+    // Sets the rate where it changes.
+    void SetRate(double rate)
+    {
+        if (rate == rate_) return;
+        Flush();
+        Append<CSetFeedrate>(moves_, rate);
+        rate_ = rate;
+    }
+
+    CMachineOp::MoveList& moves_;
+    Point at_;
+    double slope_;
+    double plungeRate_;
+    double rate_ = std::numeric_limits<double>::quiet_NaN();  // the rate last set; none yet
+    CPolyline run_;  // feeds at rate_ not yet appended
+};
 
 }  // namespace
 
@@ -96,63 +179,47 @@ void RampContour(const CPolyline& contour, double top, double bottom, double ste
     const double depth = levels.count > 0 ? (top - bottom) / levels.count : 0.0;
     const double slope = std::tan(angle * std::numbers::pi / 180.0);  // descent per unit of XY travel
     const double rampLength = depth / slope;
-    const double walk = rampLength > 0.0 ? std::ceil(contour.LengthXY() / rampLength) * m : 0.0;
-    const long long walkLimit = static_cast<long long>(std::min(walk, kMaxWalk));
+    const long long walkLimit = RampWalkLimit(contour.LengthXY(), rampLength, m);
     const bool lap = contour.First() == contour.Last();
 
     CMachineOp::MoveList moves;
     const double entry = std::max(top, contour.First().z);
     Append<CXYRapidMove>(moves, Pointf(contour.First()));
     Append<CPlungeMove>(moves, entry);
+    SlopedFeeds feeds(moves, Point(contour.First().x, contour.First().y, entry), slope, plungeRate);
     ContourWalker walker(contour);
-    Point last(contour.First().x, contour.First().y, entry);
     for (int i = 1; i <= levels.count; ++i) {
         const double zs = i > 1 ? levels.Height(i - 1) : top;
         const double zt = levels.Height(i);
 
         // Down by one pass along the contour from where the tool stands,
-        // keeping to the contour's own heights where they stand higher.
-        CPolyline ramp;
+        // round and round a closed contour, to and fro along an open one,
+        // until the ramp reaches the level at a point of the contour; the
+        // contour's own heights are kept where they stand higher.
         Point p = contour[walker.Index()];
-        p.z = zs;
-        double rPrev = zs;
         double travelled = 0.0;
         for (long long w = 0; w < walkLimit; ++w) {
             Point r = contour[walker.Next()];
             travelled += p.DistanceXY(r);
-            const double height = std::max(zs - slope * travelled, zt);
-            if (r.z < height) {
-                if (p.z > rPrev) {
-                    // Lifted by the part: the ramp so far, then down to the
-                    // ramp's height at the plunge rate.
-                    Append<CSetFeedrate>(moves, rampRate);
-                    Append<CMultiLinearMove>(moves, ramp);
-                    ramp.Clear();
-                    Append<CSetFeedrate>(moves, plungeRate);
-                    r.z = height;
-                    Append<CMultiLinearMove>(moves, Pointf(r));
-                } else {
-                    r.z = height;
-                }
-            }
-            if (r.z <= zt) {
-                r.z = zt;
-                ramp.Add(r);
-                break;
-            }
-            ramp.Add(r);
+            double height = zs - slope * travelled;
+            if (height <= zt + kLevelSnap) height = zt;
+            r.z = std::max(r.z, height);
+            feeds.FeedTo(r, rampRate);
+            if (r.z <= zt) break;
             p = r;
-            rPrev = height;
         }
+        // Where the ramp could not reach the level (no contour to walk),
+        // straight down at the plunge rate.
+        const double here = std::max(contour[walker.Index()].z, zt);
+        if (feeds.At().z > here) feeds.PlungeTo(here);
 
         // One lap of a closed contour, one traverse of an open one (the
         // point it starts from counts as visited), at the pass level.
-        CPolyline pass;
         const auto take = [&] {
             const int j = walker.Next();
             Point q = contour[j];
             q.z = std::max(q.z, zt);
-            pass.Add(q);
+            feeds.FeedTo(q, feedRate);
             return j;
         };
         if (lap) {
@@ -165,16 +232,10 @@ void RampContour(const CPolyline& contour, double top, double bottom, double ste
                 atEnd = atEnd || j == m - 1;
             }
         }
-        if (ramp.Size() > 0) {
-            Append<CSetFeedrate>(moves, rampRate);
-            Append<CMultiLinearMove>(moves, ramp);
-        }
-        Append<CSetFeedrate>(moves, feedRate);
-        Append<CMultiLinearMove>(moves, pass);
-        last = pass.Last();
     }
+    feeds.Flush();
     Append<CRetractMove>(moves);
     Point start = contour.First();
     start.z = entry;
-    linker.AddMoves(moves, start, last);
+    linker.AddMoves(moves, start, feeds.At());
 }
