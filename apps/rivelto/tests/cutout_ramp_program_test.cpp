@@ -1,0 +1,237 @@
+// The ramped cut-out of a plate with holes, as a user makes it: the part
+// loaded from an STL file, ramp entry on, the program written through the
+// generic millimetre configuration and read back by LinuxCNC's rs274. No
+// feed goes down more steeply than the ramp angle but straight plunges at
+// the plunge rate, which come only off a holding tab: into the holes and
+// round the plate every pass is ramped into, down to its level, and every
+// level is cut all round each hole.
+#include "commands/support_placement.h"
+#include "dialog_logic/support_dimensions.h"
+
+#include "support/app_fixture.h"
+#include "support/loader_checks.h"
+#include "support/posted_program.h"
+#include "support/round_feature_plate.h"
+#include "support/rs274_runner.h"
+#include "support/stl_fixtures.h"
+
+#include "camlib/op_cutout.h"
+#include "camlib/stock.h"
+#include "camlib/tool.h"
+#include "rivelto/document.h"
+#include "rivelto/job.h"
+#include "rivelto/polygon_model.h"
+#include "rivelto/polygon_object.h"
+#include "rivelto/polygon_object_build.h"
+#include "rivelto/support_tab.h"
+#include "rv/progress.h"
+#include "rv/str.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace cutout_ramp_program_test {
+
+namespace {
+
+using namespace rivelto::test;
+
+// The plate: x 0..100, y 0..60, z 0..10; four Ø8 holes through it.
+const PlateOutline kPlate{0, 0, 100, 60, 10};
+const std::vector<Round> kHoles{{RoundKind::Through, 12, 12, 8},
+                                {RoundKind::Through, 88, 12, 8},
+                                {RoundKind::Through, 12, 48, 8},
+                                {RoundKind::Through, 88, 48, 8}};
+// Two tabs 6 wide and 3 high on the plate's bottom, from the middle of its
+// front and back sides out to the stock's edge.
+constexpr double kTabWidth = 6.0;
+constexpr double kTabHeight = 3.0;
+constexpr double kTabX = 50.0;
+// The rates (mm per minute); the ramp runs at the feed rate, as the
+// cut-out's command sets it.
+constexpr double kFeed = 1000.0;
+constexpr double kPlunge = 300.0;
+// rs274 prints four decimals of the program's three: each end of a move
+// lies this far from where it was meant, mm.
+constexpr double kPrinted = 0.0006;
+// A rate read back, mm per minute: printed to whole millimetres or better.
+constexpr double kRateTolerance = 0.5;
+
+struct Case {
+    const char* name;
+    double angle;     // the ramp angle, degrees
+    double stepdown;  // mm
+    double side;      // the stock beyond the plate on its four sides, mm
+    double above;     // the stock above the plate's top, mm
+    double distance;  // the distance around geometry, mm
+    bool tabs;        // two tabs: the outline drops off them by plunges
+};
+
+// The first: a 38.16 mm ramp into a hole whose lap is 15.15 mm with the
+// Ø3.175 cutter, so 2.5 laps of helix per pass.
+const Case kCases[] = {
+    {"3 degrees, stepdown 2, stock flush, distance 0.5", 3.0, 2.0, 0, 0, 0.5, false},
+    {"10 degrees, stepdown 3, stock 10 round and 2 above, distance 5, two tabs", 10.0, 3.0, 10, 2, 5, true},
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CutoutRampProgram : public AppFixture, public ::testing::WithParamInterface<Case> {
+protected:
+    void Load()
+    {
+        Start();
+        const std::string path = dir.Write("plate.stl", BinaryStl(PlateFaces(kPlate, kHoles)));
+        ASSERT_TRUE(app->ExecuteCommand("open_stl_file", LoaderParams(path, R"({"units":"mm","no_orient":true})")));
+        ui.RunPendingCalls();
+        const BoundingBox box = PartBox(app->GetDocument());
+        ASSERT_NEAR(box.max.x, kPlate.x1, 1e-4);
+        ASSERT_NEAR(box.max.z, kPlate.thickness, 1e-4);
+    }
+
+    // A tab as a click at `click` (outside the stock) places it, standing
+    // on the plate's bottom.
+    void AddTab(CPolygonModel2& model, const BoundingBox& stock, const Point& click)
+    {
+        const double z = ComputeSupportZ(SupportAlignment::Bottom, Dimension::MM(kPlate.thickness),
+                                         Dimension::MM(0.0), Dimension::MM(kTabHeight), Dimension::MM(0.0))
+                             .GetMM();
+        const std::optional<TabPlacement> placed =
+            PlaceTab(click, TopOutline(model.GetObjectList(), 8000), stock, z);
+        ASSERT_TRUE(placed.has_value());
+        SupportTab tab;
+        tab.SetEnds(placed->start, placed->end);
+        tab.SetSize(kTabWidth, kTabHeight);
+        ASSERT_TRUE(model.AddSupport(tab, stock));
+    }
+};
+
+TEST_P(CutoutRampProgram, NoFeedGoesDownSteeperThanTheRampAndEveryHoleIsCutAtEveryLevel)
+{
+    const Case& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Load());
+    CRiveltoDoc* doc = app->GetDocument();
+    const auto model = PartOf(doc);
+    ASSERT_NE(model, nullptr);
+    const std::shared_ptr<CJob> job = doc->GetJob();
+    const BoundingBox stock(Point(-c.side, -c.side, 0.0),
+                            Point(kPlate.x1 + c.side, kPlate.y1 + c.side, kPlate.thickness + c.above));
+    job->SetStock(MakeRectStock(stock.min, stock.max));
+    job->SetProgramZero(0, 0, 1);
+    job->SetMaxDepth(stock.max.z);  // down to the plate's bottom
+    job->SetMachineMargin(c.distance);
+    if (c.tabs) {
+        ASSERT_NO_FATAL_FAILURE(AddTab(*model, stock, Point(kTabX, -30, 5)));
+        ASSERT_NO_FATAL_FAILURE(AddTab(*model, stock, Point(kTabX, kPlate.y1 + 30, 5)));
+    }
+
+    auto op = std::make_shared<rvOp2D>();
+    op->SetTool(MakeDefaultOperationTool());
+    op->SetStepdown(Dimension::MM(c.stepdown));
+    op->SetRampEntry(true);
+    op->SetRampAngle(c.angle);
+    op->SetFeedrateMM(kFeed);
+    op->SetPlungerateMM(kPlunge);
+    op->SetRampRate(Dimension::MM(kFeed));
+    job->AddOperation(op);
+    const std::shared_ptr<CTool> tool = op->CopyTool();
+    std::wstring error;
+    ASSERT_TRUE(job->Calculate(doc->GetGeometry(), MakeProgress(), error)) << ToNarrow(error);
+
+    const PostedProgram posted = PostJobSetup("rs274_generic_mm.con", *job, 0);
+    ASSERT_TRUE(posted.ok) << posted.error;
+    Rs274Options options;
+    options.tools = {tool->GetToolNumber()};
+    const Rs274Run run = RunRs274(posted.text, options);
+    ASSERT_TRUE(RunsCleanly(run));
+    const Point zero = job->GetProgramZero();
+
+    // Every feed goes down at the ramp angle or less, or straight down at
+    // the plunge rate; below the stock's top, straight down only off a tab.
+    const double slope = std::tan(c.angle * std::numbers::pi / 180.0);
+    int steep = 0;
+    std::string firstSteep;
+    int plungesIntoStock = 0;
+    std::vector<Rs274Call> cuts;
+    for (const Rs274Call& move : run.Moves()) {
+        if (move.kind == Rs274Call::Kind::Traverse) continue;
+        ASSERT_EQ(move.kind, Rs274Call::Kind::Feed) << "no arcs in the cut-out";
+        cuts.push_back(move);
+        const double across = std::hypot(move.end.x - move.start.x, move.end.y - move.start.y);
+        const double descent = move.start.z - move.end.z;
+        if (descent <= slope * across + 2.0 * kPrinted) continue;
+        if (across <= 2.0 * kPrinted && std::fabs(move.feedRate - kPlunge) <= kRateTolerance) {
+            if (move.end.z + zero.z < stock.max.z - kPrinted) ++plungesIntoStock;
+            continue;
+        }
+        if (steep++ == 0) {
+            const Point at = move.start + zero;
+            firstSteep = std::to_string(descent) + " mm down over " + std::to_string(across) + " mm at F" +
+                         std::to_string(move.feedRate) + " from (" + std::to_string(at.x) + ", " +
+                         std::to_string(at.y) + ", " + std::to_string(at.z) + ")";
+        }
+    }
+    EXPECT_EQ(steep, 0) << "feeds steeper than the ramp angle, the first " << firstSteep;
+    ASSERT_FALSE(cuts.empty());
+    if (c.tabs) {
+        EXPECT_GT(plungesIntoStock, 0) << "the outline drops off the tabs";
+    } else {
+        EXPECT_EQ(plungesIntoStock, 0) << "every descent into the stock ramps";
+    }
+
+    // Round every hole at every level, at the tool's radius inside its
+    // wall: the lap at the level comes within the tolerance (and the
+    // 64-gon's sagitta and the printed precision) of every point, so no
+    // part of it is left to a ramp.
+    const int passes = static_cast<int>(std::ceil((stock.max.z - 0.0) / c.stepdown - 1e-9));
+    const double r = tool->GetDiameterMM() / 2.0;
+    const double off = op->GetTolerance().GetMM() + kPrinted;
+    for (const Round& hole : kHoles) {
+        const double sagitta = hole.diameter / 2.0 * (1.0 - std::cos(std::numbers::pi / kRoundSides));
+        const double radius = hole.diameter / 2.0 - r - sagitta;
+        for (int i = 1; i <= passes; ++i) {
+            const double level = stock.max.z - stock.max.z * i / passes;  // part coordinates
+            SCOPED_TRACE(::testing::Message() << "the hole at (" << hole.x << ", " << hole.y << "), level " << level);
+            double worst = 0.0;
+            for (int k = 0; k < 64; ++k) {
+                const double a = 2.0 * std::numbers::pi * k / 64;
+                const double px = hole.x + radius * std::cos(a), py = hole.y + radius * std::sin(a);
+                double nearest = std::numeric_limits<double>::infinity();
+                for (const Rs274Call& cut : cuts) {
+                    const Point s = cut.start + zero, e = cut.end + zero;
+                    if (std::fabs(s.z - level) > kPrinted || std::fabs(e.z - level) > kPrinted) continue;
+                    const double dx = e.x - s.x, dy = e.y - s.y, len2 = dx * dx + dy * dy;
+                    const double t = len2 > 0 ? std::clamp(((px - s.x) * dx + (py - s.y) * dy) / len2, 0.0, 1.0) : 0.0;
+                    nearest = std::min(nearest, std::hypot(s.x + t * dx - px, s.y + t * dy - py));
+                }
+                worst = std::max(worst, nearest);
+            }
+            EXPECT_LE(worst, off + sagitta);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plates, CutoutRampProgram, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string name;
+                             for (const char ch : std::string(info.param.name))
+                                 if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+                             return name;
+                         });
+
+}  // namespace
+
+}  // namespace cutout_ramp_program_test
