@@ -3,6 +3,7 @@
 #include "dialogs/tool_pictures_xpm.h"
 #include "gui/dimension_validator.h"
 #include "gui/field_validation.h"
+#include "gui/fit_to_content.h"
 #include "gui/point_number_validator.h"
 #include "gui/translation.h"
 
@@ -61,7 +62,9 @@ bool CdlgEditTool::Create(wxWindow* parent, wxWindowID id, const wxString& capti
     SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
     wxDialog::Create(parent, id, caption, pos, parent ? parent->FromDIP(size) : size, style, "dialog");
     CreateControls();
+    FitFieldsToValues(*this);
     if (GetSizer()) GetSizer()->SetSizeHints(this);
+    KeepTitleWhole(*this);
     Centre(wxBOTH);
     return true;
 }

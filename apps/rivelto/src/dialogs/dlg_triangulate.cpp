@@ -2,6 +2,7 @@
 
 #include "dialog_logic/triangulate_tolerance.h"
 #include "gui/dimension_validator.h"
+#include "gui/fit_to_content.h"
 #include "gui/translation.h"
 
 #include <wx/button.h>
@@ -26,7 +27,9 @@ bool dlgTriangulate::Create(wxWindow* parent, wxWindowID id, const wxString& cap
     if (!wxDialog::Create(parent, id, caption, pos, parent ? parent->FromDIP(size) : size, style, "dialog"))
         return false;
     CreateControls();
+    FitFieldsToValues(*this);
     if (GetSizer()) GetSizer()->SetSizeHints(this);
+    KeepTitleWhole(*this);
     Centre();
     preview_->Disable();
     return true;

@@ -2,6 +2,7 @@
 
 #include "gui/dialog_window.h"
 #include "gui/field_helpers.h"
+#include "gui/fit_to_content.h"
 #include "gui/translation.h"
 
 #include "camlib/drill_group.h"
@@ -44,7 +45,7 @@ void dlgSelectDrills::CreateControls()
     SetSizer(top);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     top->Add(row, 0, wxALL, 5);
-    list_ = new wxListCtrl(this, kListId, wxDefaultPosition, wxSize(150, 250), wxLC_REPORT | wxLC_SINGLE_SEL);
+    list_ = new wxListCtrl(this, kListId, wxDefaultPosition, FromDIP(wxSize(150, 250)), wxLC_REPORT | wxLC_SINGLE_SEL);
     row->Add(list_, 0, wxALL, 5);
 
     auto* fields = new wxBoxSizer(wxVERTICAL);
@@ -64,7 +65,8 @@ void dlgSelectDrills::CreateControls()
         unitLabels_.push_back(label);
         return label;
     };
-    const wxSize fieldSize(60, -1);
+    // The fields' widths follow their values (gui/fit_to_content.h).
+    const wxSize fieldSize = wxDefaultSize;
     diameter_ = new wxTextCtrl(this, kDiameterId, "", wxDefaultPosition, fieldSize);
     addRow(new wxStaticText(this, wxID_STATIC, Translated("Diameter")), diameter_, unitLabel());
     toolNumber_ = new wxTextCtrl(this, kToolNumberId, "", wxDefaultPosition, fieldSize, 0,
@@ -96,7 +98,9 @@ int dlgSelectDrills::ShowModal()
 {
     if (drillGroups == nullptr || drillGroups->empty()) return wxID_CANCEL;
     list_->ClearAll();
-    list_->InsertColumn(0, Translated("Diameter"), wxLIST_FORMAT_LEFT, 145);
+    list_->InsertColumn(0, Translated("Diameter"), wxLIST_FORMAT_LEFT, FromDIP(145));
+    FitColumnsToHeadings(*list_);
+    FitToContent(this);
     for (wxStaticText* label : unitLabels_) label->SetLabel(Translated(displayMM ? "(mm)" : "(in)"));
     for (std::size_t i = 0; i < drillGroups->size(); ++i) {
         const long row = list_->InsertItem(static_cast<long>(i), wxString(DrillRowText((*drillGroups)[i], displayMM)));

@@ -1,6 +1,7 @@
 #include "dialogs/hole_list_dialog.h"
 
 #include "gui/dialog_window.h"
+#include "gui/fit_to_content.h"
 #include "gui/translation.h"
 
 #include <wx/button.h>
@@ -73,6 +74,8 @@ void dlgHoles::Fill()
         const HoleListColumn& column = GetHoleListColumn(c);
         list_->InsertColumn(c, Translated(column.heading), wxLIST_FORMAT_LEFT, FromDIP(column.width));
     }
+    FitColumnsToHeadings(*list_);
+    FitToContent(this);
     for (std::size_t i = 0; i < holes.size(); ++i) {
         const std::vector<std::wstring> cells = HoleRowCells(holes[i], topZ, displayMM);
         const long row = list_->InsertItem(static_cast<long>(i), wxString(cells[0]));

@@ -4,6 +4,7 @@
 #include "gui/dialog_window.h"
 #include "gui/field_helpers.h"
 #include "gui/field_validation.h"
+#include "gui/fit_to_content.h"
 #include "gui/translation.h"
 
 #include <wx/button.h>
@@ -97,6 +98,8 @@ void dlgMachineConfig::FillControls()
     SetLengthValue(z_, machine.z, displayMM, -1);
     for (wxStaticText* unit : {xUnit_, yUnit_, zUnit_}) SetLengthUnitSuffix(unit, displayMM);
     SetFeedUnitSuffix(feedUnit_, displayMM);
+    FitFieldToText(*name_);
+    FitToContent(this);
     Layout();
 }
 

@@ -3,6 +3,7 @@
 #include "dialog_logic/tool_picking.h"
 #include "dialogs/dlg_edit_tool.h"
 #include "dialogs/edit_tool_dialog.h"
+#include "gui/fit_to_content.h"
 #include "gui/translation.h"
 
 #include "camlib/tool.h"
@@ -27,8 +28,10 @@ CdlgPickTool2::CdlgPickTool2(wxWindow* parent, CToolLibrary& library, int presel
     Create(parent, wxID_ANY, Translated("Select Tool"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
            "dialog");
     CreateControls();
-    Centre(wxBOTH);
     FillList();
+    // The columns' headings and the fields of numbers decide the width.
+    FitToContent(this);
+    Centre(wxBOTH);
 }
 
 void CdlgPickTool2::CreateControls()
@@ -73,6 +76,7 @@ void CdlgPickTool2::FillList()
     const auto headings = ToolListHeadings();
     for (std::size_t c = 0; c < headings.size(); ++c)
         list_->InsertColumn(static_cast<long>(c), wxString(headings[c]), wxLIST_FORMAT_LEFT, FromDIP(95));
+    FitColumnsToHeadings(*list_);
     for (int i = 0; i < library_.Count(); ++i) {
         const std::shared_ptr<CTool> tool = library_.GetTool(i);
         const auto cells = ToolListCells(*tool);

@@ -2,6 +2,7 @@
 
 #include "gui/dialog_window.h"
 #include "gui/dimension_validator.h"
+#include "gui/fit_to_content.h"
 #include "gui/translation.h"
 
 #include <wx/button.h>
@@ -94,7 +95,9 @@ void CdlgRetractHeight::CreateControls()
     grid->Add(new wxButton(this, wxID_OK, Translated("OK")), 0, flags, border);
     grid->Add(new wxButton(this, wxID_CANCEL, Translated("Cancel")), 0, flags, border);
     SetSizer(grid);
+    FitFieldsToValues(*this);
     grid->SetSizeHints(this);
+    KeepTitleWhole(*this);
 }
 
 void CdlgRetractHeight::OnOK(wxCommandEvent&)

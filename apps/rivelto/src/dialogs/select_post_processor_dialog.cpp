@@ -1,5 +1,6 @@
 #include "dialogs/select_post_processor_dialog.h"
 
+#include "gui/fit_to_content.h"
 #include "gui/translation.h"
 
 #include <wx/button.h>
@@ -27,7 +28,9 @@ bool dlgSelectPostProcessor::Create(wxWindow* parent, wxWindowID id, const wxStr
     wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
     if (size != wxDefaultSize) SetSize(FromDIP(size));
     CreateControls();
+    FitFieldsToValues(*this);
     if (GetSizer()) GetSizer()->SetSizeHints(this);
+    KeepTitleWhole(*this);
     Centre(wxBOTH);
     return true;
 }

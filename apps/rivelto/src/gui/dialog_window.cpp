@@ -1,5 +1,6 @@
 #include "gui/dialog_window.h"
 
+#include "gui/fit_to_content.h"
 #include "gui/translation.h"
 
 #include <wx/button.h>
@@ -13,7 +14,9 @@ bool CreateDialogWindow(wxDialog& dialog, wxWindow* parent, wxWindowID id, const
     dialog.SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
     if (!dialog.Create(parent, id, caption, pos, size, style, "dialog")) return false;
     createControls();
+    FitFieldsToValues(dialog);
     if (wxSizer* sizer = dialog.GetSizer()) sizer->SetSizeHints(&dialog);
+    KeepTitleWhole(dialog);
     dialog.Centre();
     return true;
 }

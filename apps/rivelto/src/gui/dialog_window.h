@@ -18,8 +18,10 @@ class wxWindow;
 // Creates dialog's window over parent (may be null): command events of its
 // controls kept from the parent (wxWS_EX_BLOCK_EVENTS), the window named
 // "dialog", size in physical pixels. Then createControls builds the
-// controls, the dialog is fitted to its top sizer (when it has one; the
-// sizer's minimum also becomes the dialog's) and centred on both axes.
+// controls, the fields are given the room of their values
+// (gui/fit_to_content.h), the dialog is fitted to its top sizer (when it
+// has one; the sizer's minimum also becomes the dialog's) and to its title,
+// and centred on both axes.
 // False, with no controls built, when the window could not be created.
 bool CreateDialogWindow(wxDialog& dialog, wxWindow* parent, wxWindowID id, const wxString& caption,
                         const wxPoint& pos, const wxSize& size, long style,

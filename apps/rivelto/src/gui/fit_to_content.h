@@ -5,6 +5,8 @@
 // thread only.
 #include <vector>
 
+class wxListCtrl;
+class wxTextCtrl;
 class wxWindow;
 
 // Makes what the dialog's sizer needs now the dialog's minimum size, and
@@ -12,5 +14,31 @@ class wxWindow;
 // made larger). The minimum also keeps a window manager that frames the
 // dialog from taking the frame out of the client area. changedLabels: the
 // controls whose text changed since the last fit; each asks for its new
-// text's room, a size given at its creation kept as its least.
+// text's room, a size given at its creation kept as its least. The fields'
+// and the title's room (below) are kept too.
 void FitToContent(wxWindow* dialog, const std::vector<wxWindow*>& changedLabels = {});
+
+// Raises the minimum width of every single-line field of the window (its
+// children, down through panels and groups) to the room of the longest
+// number a field shows, "-1000.0000 mm" (a metre in millimetres, or an
+// inch value's four decimals, with its unit), and of every choice to its
+// widest item, in the control's own font: at every display scale and text
+// size each shows its whole value. A width given at creation that is
+// larger stays. The caller fits the window afterwards.
+void FitFieldsToValues(wxWindow& window);
+
+// Raises the field's minimum width to the room of the text it holds now
+// (a name), a size given at its creation kept as its least; the caller
+// fits the dialog afterwards.
+void FitFieldToText(wxTextCtrl& field);
+
+// Widens each column of a report list that is narrower than its heading to
+// the heading's room (wider columns stay), and raises the list's minimum
+// width to show every column; the caller fits the dialog afterwards.
+void FitColumnsToHeadings(wxListCtrl& list);
+
+// Raises the dialog's minimum client width (and its width where smaller)
+// to the room of its title in the window's font made bold, beside the
+// window manager's icon and buttons: a manager shortens a title that does
+// not fit its frame.
+void KeepTitleWhole(wxWindow& dialog);

@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "app/preferences.h"
 #include "gui/dialog_window.h"
+#include "gui/fit_to_content.h"
 #include "gui/translation.h"
 
 #include <wx/button.h>
@@ -53,6 +54,7 @@ CdlgYesNo::CdlgYesNo(wxWindow* parent)
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog")
 {
     YesNoDialogFunc(this, true, true);
+    KeepTitleWhole(*this);
     Centre(wxBOTH);
     answeredYes = false;
     Bind(wxEVT_BUTTON, &CdlgYesNo::OnYes, this, kYesId);
@@ -106,7 +108,11 @@ void rvYesNo::CreateControls()
 int rvYesNo::ShowModal(const wxString& title, const wxString& message)
 {
     messageText->SetLabel(message);
+    // Lines of about fifty characters in the dialog's own font.
+    messageText->Wrap(50 * GetCharWidth());
     SetTitle(title);
+    FitToContent(this, {messageText});
+    Centre();
     return wxDialog::ShowModal();
 }
 

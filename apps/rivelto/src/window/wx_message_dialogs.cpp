@@ -7,6 +7,7 @@
 #include "dialogs/dlg_web_view.h"
 #include "dialogs/no_file_dialog.h"
 #include "gui/button_dialog.h"
+#include "gui/fit_to_content.h"
 #include "gui/message_box.h"
 #include "gui/translation.h"
 #include "view/dpi_scale.h"
@@ -92,6 +93,7 @@ void WxUiHost::ShowHtmlPage(const std::wstring& title, const std::string& html)
                    wxSize(400, 300), dlgHtml::kStyle);
     dialog.SetPage(wxString::FromUTF8(html));
     dialog.SetTitle(wxString(title));
+    KeepTitleWhole(dialog);
     dialog.ShowModal();
 }
 

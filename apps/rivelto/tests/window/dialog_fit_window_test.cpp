@@ -7,7 +7,11 @@
 // four toolpaths), shown twice in a row under a window manager that frames
 // it as a desktop does, and then every control must lie wholly inside the
 // client area that holds it, every label's text must fit the control that
-// shows it and every picture its control (support/layout_faults.h). The
+// shows it, every picture its control, every field of numbers the longest
+// value of its form (filled in before the check), every choice each of its
+// items, every list column its heading and every window its title
+// (support/layout_faults.h). The sweep runs in the shipped build; under the
+// sanitizers the check is proved on a spoilt dialog alone. The
 // toolkit reads the scale once at start, so each scale runs in a process of
 // its own: this test program started again with the scale's environment,
 // on an X display and a window manager of its own, running the probe
@@ -85,6 +89,7 @@
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/toplevel.h>
 #include <wx/xml/xml.h>
 
@@ -92,6 +97,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -126,6 +132,37 @@ std::string ClassOf(const wxWindow& window)
     return text;
 }
 
+// The longest text a field of numbers may hold, in the form it shows
+// now: a minus sign, four digits before the mark (a part or a machine of
+// a metre), the decimals it shows and its unit. "30.872 mm" gives
+// "-1000.000 mm", "0.2500" gives "-1000.0000", "18000" gives "-10000".
+// Other texts stay as they are.
+wxString LongestOfItsForm(const wxString& value)
+{
+    static const std::regex number(R"(^-?([0-9]+)(?:[.,]([0-9]+))?( ?[^0-9 ]+)?$)");
+    std::smatch parts;
+    const std::string text = value.utf8_string();
+    if (!std::regex_match(text, parts, number)) return value;
+    const std::size_t digits = std::max<std::size_t>(4, parts[1].length());
+    std::string longest = "-1" + std::string(digits - 1, '0');
+    if (parts[2].matched) longest += "." + std::string(parts[2].length(), '0');
+    longest += parts[3].str();
+    return wxString::FromUTF8(longest);
+}
+
+// Fills every shown single-line field of numbers with the longest text of
+// its form, without a change event: the window is only looked at and then
+// cancelled.
+void FillWithLongestValues(wxWindow& window)
+{
+    for (wxWindow* child : window.GetChildren()) {
+        if (dynamic_cast<wxTopLevelWindow*>(child) || !child->IsShown()) continue;
+        if (auto* field = dynamic_cast<wxTextCtrl*>(child); field && !field->IsMultiLine())
+            field->ChangeValue(LongestOfItsForm(field->GetValue()));
+        FillWithLongestValues(*child);
+    }
+}
+
 // What the probe looked at, and where the pictures go.
 class Inspector {
 public:
@@ -142,6 +179,8 @@ public:
         classes.insert(ClassOf(window));
         names.insert(window.GetName().utf8_string());
         ++count;
+        FillWithLongestValues(window);
+        PumpEvents(10);
         const std::vector<std::string> faults = LayoutFaults(window);
         std::ostringstream list;
         for (const std::string& fault : faults) list << "\n  " << fault;
@@ -701,6 +740,13 @@ TEST(DialogFitProbe, InspectsEveryWindow)
 TEST(DialogFit, EveryDialogAndTheSidePanelShowAllTheyHoldAtEveryScale)
 {
     if (std::getenv(kProbeVariable)) GTEST_SKIP() << "the probe's own process";
+#ifdef RIVELTO_SANITIZED_BUILD
+    // Three processes showing every dialog twice take minutes under the
+    // sanitizers and find nothing they would not find in the shipped
+    // build; the layout check itself is tested here on a spoilt dialog
+    // (layout_faults_test.cpp).
+    GTEST_SKIP() << "the sweep over every dialog runs in the shipped build";
+#endif
     struct Scale {
         const char* name;
         const char* environment;

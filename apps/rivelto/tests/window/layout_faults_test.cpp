@@ -2,20 +2,25 @@
 // and nothing in a dialog its sizer laid out: a control moved out of its
 // dialog or group, a label, check box or button too small for its text, a
 // picture larger than its control, a scrolled window's child wider than
-// the window; a hidden control and a child further down a scrolled window
-// are not faults.
+// the window, a field too narrow for its value, a choice too narrow for one
+// of its items, a list column too narrow for its heading, a dialog too
+// narrow for its title; a hidden control and a child further down a
+// scrolled window are not faults.
 #include "support/layout_faults.h"
 #include "support/wx_test_app.h"
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/listctrl.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +36,8 @@ using rivelto::test::LayoutFaults;
 using rivelto::test::PumpPending;
 
 // A small dialog laid out by its sizer: a label, a check box, a button, a
-// picture, a group with a label, and a scrolled window with a label.
+// picture, a group with a label, a field, a choice, a report list with
+// headings, and a scrolled window with a label.
 struct Dialog {
     wxDialog* window = nullptr;
     wxStaticText* label = nullptr;
@@ -41,10 +47,21 @@ struct Dialog {
     wxStaticText* grouped = nullptr;
     wxScrolledWindow* scrolled = nullptr;
     wxStaticText* scrolledLabel = nullptr;
+    wxTextCtrl* field = nullptr;
+    wxChoice* choice = nullptr;
+    wxListCtrl* list = nullptr;
 
     Dialog()
     {
         window = new wxDialog(nullptr, wxID_ANY, "Layout");
+        // Each wide enough for what it holds.
+        field = new wxTextCtrl(window, wxID_ANY, "-1000.000 mm", wxDefaultPosition, wxSize(200, -1));
+        const wxString angles[] = {"90", "118", "135"};
+        choice = new wxChoice(window, wxID_ANY, wxDefaultPosition, wxDefaultSize, 3, angles);
+        choice->SetSelection(0);
+        list = new wxListCtrl(window, wxID_ANY, wxDefaultPosition, wxSize(300, 80), wxLC_REPORT);
+        list->InsertColumn(0, "Corner Radius", wxLIST_FORMAT_LEFT, 150);
+        list->InsertItem(0, "0.125");
         auto* column = new wxBoxSizer(wxVERTICAL);
         label = new wxStaticText(window, wxID_ANY, "Distance Around Geometry");
         check = new wxCheckBox(window, wxID_ANY, "Cut Reference Edges");
@@ -58,7 +75,7 @@ struct Dialog {
         scrolled->SetVirtualSize(200, 400);
         scrolled->SetScrollRate(1, 1);
         scrolledLabel->SetPosition(wxPoint(5, 300));
-        for (wxWindow* control : std::vector<wxWindow*>{label, check, button, picture})
+        for (wxWindow* control : std::vector<wxWindow*>{label, check, button, picture, field, choice, list})
             column->Add(control, 0, wxALL, 5);
         column->Add(group, 0, wxALL, 5);
         column->Add(scrolled, 0, wxALL, 5);
@@ -112,6 +129,21 @@ TEST(LayoutFaults, FindWhatIsCutOffAndNothingElse)
              d.button->Hide();
          },
          nullptr},
+        {"a field narrower than its value",
+         [](Dialog& d) { d.field->SetSize(d.field->GetTextExtent("-1000.0").x, d.field->GetSize().y); },
+         "its value '-1000.000 mm' needs"},
+        {"a choice narrower than its widest item, another chosen",
+         [](Dialog& d) {
+             d.choice->SetSize(d.choice->GetSizeFromTextSize(d.choice->GetTextExtent("90").x).x,
+                               d.choice->GetSize().y);
+         },
+         "its item '118' needs"},
+        {"a column narrower than its heading",
+         [](Dialog& d) { d.list->SetColumnWidth(0, d.list->GetTextExtent("Corner Rad").x); },
+         "its column heading 'Corner Radius' needs"},
+        {"a dialog narrower than its title",
+         [](Dialog& d) { d.window->SetTitle("Waterline Finish Toolpath of a Long Name That Runs On"); },
+         "its title 'Waterline Finish Toolpath of a Long Name That Runs On' needs"},
         {"a scrolled window's row further down", [](Dialog& d) { d.scrolled->Scroll(0, 50); }, nullptr},
         {"a scrolled window's row wider than the window",
          [](Dialog& d) { d.scrolledLabel->SetSize(300, d.scrolledLabel->GetSize().y); }, "wxStaticText"},

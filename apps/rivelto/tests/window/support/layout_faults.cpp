@@ -3,17 +3,24 @@
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/control.h>
+#include <wx/font.h>
 #include <wx/hyperlink.h>
+#include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
+#include <wx/renderer.h>
 #include <wx/scrolwin.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 #include <wx/toplevel.h>
 #include <wx/tokenzr.h>
+
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <string>
@@ -94,6 +101,97 @@ void CheckPicture(wxWindow& control, std::vector<std::string>& faults)
                          std::to_string(size.y));
 }
 
+// A single-line field's text, and every item of a choice (any of them may
+// be the one chosen) with the room the toolkit's button keeps around its
+// text (GetSizeFromTextSize, which is right once the control is shown).
+void CheckValues(wxWindow& control, std::vector<std::string>& faults)
+{
+    const int width = control.GetSize().x;
+    // The widest of the texts, named in the one fault.
+    const auto check = [&](wxControl& owner, const wxArrayString& values, const char* what) {
+        int needed = 0;
+        wxString widest;
+        for (const wxString& value : values) {
+            if (value.empty()) continue;
+            const int room = owner.GetSizeFromTextSize(owner.GetTextExtent(value).x).x;
+            if (room > needed) {
+                needed = room;
+                widest = value;
+            }
+        }
+        if (needed > width)
+            faults.push_back(ControlName(control) + ": its " + what + " '" + widest.utf8_string() + "' needs " +
+                             std::to_string(needed) + " wide, the control is " + std::to_string(width));
+    };
+    if (auto* field = dynamic_cast<wxTextCtrl*>(&control); field && !field->IsMultiLine()) {
+        // The entry's own word: its text laid out against the area it
+        // draws text in (the field less its frame and padding).
+        auto* widget = static_cast<GtkWidget*>(field->GetHandle());
+        if (!GTK_IS_ENTRY(widget) || !gtk_widget_get_realized(widget) || field->GetValue().empty()) return;
+        GdkRectangle area{};
+        gtk_entry_get_text_area(GTK_ENTRY(widget), &area);
+        PangoRectangle text{};
+        pango_layout_get_pixel_extents(gtk_entry_get_layout(GTK_ENTRY(widget)), nullptr, &text);
+        // The field's frame and padding; the field's width is the one the
+        // program set, which the toolkit may not have given it yet.
+        const int margins = gtk_widget_get_allocated_width(widget) - area.width;
+        if (text.width + margins > width)
+            faults.push_back(ControlName(control) + ": its value '" + field->GetValue().utf8_string() + "' needs " +
+                             std::to_string(text.width + margins) + " wide, the control is " + std::to_string(width));
+    }
+    else if (auto* choice = dynamic_cast<wxChoice*>(&control))
+        check(*choice, choice->GetStrings(), "item");
+}
+
+// A report list's column headings: the header draws each inside its
+// column less the renderer's margin on either side, and ends a longer one
+// with an ellipsis.
+void CheckHeadings(wxWindow& control, std::vector<std::string>& faults)
+{
+    auto* list = dynamic_cast<wxListCtrl*>(&control);
+    if (!list || !list->InReportView() || list->HasFlag(wxLC_NO_HEADER)) return;
+    // The header is a window of the list's own (wxListHeaderWindow), in a
+    // font of its own; the generic renderer draws its headings' text.
+    wxWindow* header = list;
+    for (wxWindow* child : list->GetChildren())
+        if (wxString(child->GetClassInfo()->GetClassName()) == "wxListHeaderWindow") header = child;
+    const int margin = wxRendererNative::GetGeneric().GetHeaderButtonMargin(header);
+    for (int c = 0; c < list->GetColumnCount(); ++c) {
+        wxListItem column;
+        column.SetMask(wxLIST_MASK_TEXT);
+        if (!list->GetColumn(c, column) || column.GetText().empty()) continue;
+        const int needed = header->GetTextExtent(column.GetText()).x + 2 * margin;
+        const int width = list->GetColumnWidth(c);
+        if (needed > width)
+            faults.push_back(ControlName(control) + ": its column heading '" + column.GetText().utf8_string() +
+                             "' needs " + std::to_string(needed) + " wide, the column is " + std::to_string(width));
+    }
+}
+
+// A top-level window's title: the window manager writes it in its frame,
+// beside the window's icon and its buttons, and shortens a longer one.
+// The frame's font is the manager's own; the window's font in bold is as
+// wide or wider in the desktops' usual settings (openbox's is 8 point bold
+// where GTK's is 10 point), and the icon and the three buttons take each a
+// square of the title bar, about a line high, with a line's margin either
+// side of the title.
+void CheckTitle(wxWindow& window, std::vector<std::string>& faults)
+{
+    auto* top = dynamic_cast<wxTopLevelWindow*>(&window);
+    if (!top || top->GetTitle().empty()) return;
+    wxFont bold = top->GetFont();
+    bold.MakeBold();
+    int textWidth = 0, lineHeight = 0;
+    top->GetTextExtent(top->GetTitle(), &textWidth, &lineHeight, nullptr, nullptr, &bold);
+    const int frameButtons = 6 * lineHeight;
+    const int needed = textWidth + frameButtons;
+    const int width = top->GetSize().x;
+    if (needed > width)
+        faults.push_back(ControlName(window) + ": its title '" + top->GetTitle().utf8_string() + "' needs " +
+                         std::to_string(needed) + " wide with the frame's buttons, the window is " +
+                         std::to_string(width));
+}
+
 // Whether the window's children are laid out by the program (a panel, a
 // group box, a notebook's pages) rather than built by the control itself.
 bool HoldsLaidOutChildren(wxWindow& window)
@@ -130,6 +228,8 @@ void CheckChildren(wxWindow& holder, std::vector<std::string>& faults)
                              "'s " + RectText(area));
         CheckLabel(*child, faults);
         CheckPicture(*child, faults);
+        CheckValues(*child, faults);
+        CheckHeadings(*child, faults);
         if (HoldsLaidOutChildren(*child)) CheckChildren(*child, faults);
     }
 }
@@ -139,6 +239,7 @@ void CheckChildren(wxWindow& holder, std::vector<std::string>& faults)
 std::vector<std::string> LayoutFaults(wxWindow& top)
 {
     std::vector<std::string> faults;
+    CheckTitle(top, faults);
     CheckChildren(top, faults);
     return faults;
 }

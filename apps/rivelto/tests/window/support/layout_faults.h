@@ -2,9 +2,12 @@
 // What a user would see cut off in a shown window: a control that does not
 // lie wholly inside the client area of the window or group that holds it,
 // a label (static text, check box, radio button, button, link) whose text
-// is wider or taller than the control that shows it, and a picture drawn
-// larger than its control. Sizes are the
-// toolkit's logical pixels; text is measured in the control's own font.
+// is wider or taller than the control that shows it, a picture drawn
+// larger than its control, a single-line field too narrow for its value, a
+// choice too narrow for any of its items, a list column too narrow for its
+// heading, and a top-level window too narrow for its title beside the
+// frame's buttons. Sizes are the toolkit's logical pixels; text is
+// measured in the control's own font.
 #include <string>
 #include <vector>
 
