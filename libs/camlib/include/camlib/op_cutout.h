@@ -133,6 +133,10 @@ public:
     // Empties both lists of the region; marks.
     void ClearMachineRegion() override;
     const MachineRegion::Polylines& GetMachineRegion() const { return region_; }
+    // What the last calculation left uncut and why, for the user (translated;
+    // empty when it cut everything it found): "N openings are too small for
+    // the cutter and are not cut".
+    const std::wstring& GetNotice() const { return notice_; }
 
     // Depth of one pass; stored as given (the calculation refuses one that
     // is not above 0); marks.
@@ -202,6 +206,7 @@ private:
     Dimension arcFitTolerance_;
     bool enableArcFit_ = false;
     bool fullRetractsOnly_ = false;
+    std::wstring notice_;
 };
 
 // The ramped passes of one contour C (millimetres), added to the linker as
