@@ -58,11 +58,11 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"1/8 inch, flush, ramped", 3.175, 0.0, 3.175, true, true},
     {"7 mm, flush", 7.0, 0.0, 7.0, false, true},
     {"7.5 mm, margins, ramped", 7.5, 5.0, 15.0, true, true},
     {"8.5 mm does not fit", 8.5, 5.0, 8.5, false, false},
 #ifndef RIVELTO_SANITIZED_BUILD
+    {"1/8 inch, flush, ramped", 3.175, 0.0, 3.175, true, true},
     {"1/8 inch, margins", 3.175, 5.0, 6.35, false, true},
     {"6 mm, flush, ramped", 6.0, 0.0, 6.0, true, true},
     {"6 mm, margins", 6.0, 5.0, 12.0, false, true},
