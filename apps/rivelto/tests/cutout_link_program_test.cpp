@@ -54,9 +54,11 @@ constexpr double kRampAngle = 3.0;                                  // degrees
 constexpr double kFeed = 1000.0, kPlunge = 300.0, kRamp = 800.0;  // mm per minute
 // rs274 prints four decimals of the program's three.
 constexpr double kPrinted = 0.0006;
-// A feed may be this much steeper than the ramp (printed positions over
-// short moves), degrees.
-constexpr double kSteeperAllowance = 0.2;
+// A feed may descend this much more than the ramp angle allows over its
+// length: the program's three decimals round each end's height by up to
+// 0.0005, and its XY length by up to 0.0015 (0.00008 of descent at 3
+// degrees).
+constexpr double kDescentRounding = 0.0011;
 
 struct Case {
     const char* name;
@@ -173,7 +175,10 @@ TEST_P(CutoutLinkProgram, CutsEveryBoreItFitsAndHoldsTheTolerance)
     const Point zero = job->GetProgramZero();
     std::vector<Cut> cuts;
     std::vector<Point> path3;
-    double steepest = 0.0;
+    // The descent beyond the ramp angle of the steepest feed that is not a
+    // plunge at the plunge rate, and its angle.
+    double beyond = 0.0, steepest = 0.0;
+    const double slope = std::tan(kRampAngle * std::numbers::pi / 180.0);
     for (const Rs274Call& move : run.Moves()) {
         const Point from = move.start + zero, to = move.end + zero;
         if (path3.empty()) path3.push_back(from);
@@ -181,12 +186,15 @@ TEST_P(CutoutLinkProgram, CutsEveryBoreItFitsAndHoldsTheTolerance)
         if (move.kind == Rs274Call::Kind::Traverse) continue;
         cuts.push_back({from, to});
         const double xy = std::hypot(to.x - from.x, to.y - from.y);
-        if (to.z < from.z - kPrinted && std::fabs(move.feedRate - kPlunge) > 0.01)
-            steepest = std::max(steepest, std::atan2(from.z - to.z, xy) * 180.0 / std::numbers::pi);
+        if (to.z < from.z - kPrinted && std::fabs(move.feedRate - kPlunge) > 0.01 &&
+            from.z - to.z - xy * slope > beyond) {
+            beyond = from.z - to.z - xy * slope;
+            steepest = std::atan2(from.z - to.z, xy) * 180.0 / std::numbers::pi;
+        }
     }
     ASSERT_FALSE(cuts.empty());
     if (c.ramp) {
-        EXPECT_LE(steepest, kRampAngle + kSteeperAllowance) << "a feed descends steeper than the ramp";
+        EXPECT_LE(beyond, kDescentRounding) << "a feed descends at " << steepest << " degrees";
     }
 
     const double r = 0.5 * kCutter;
