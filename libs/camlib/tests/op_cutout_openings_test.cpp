@@ -11,6 +11,7 @@
 #include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "rv/progress.h"
+#include "support/box_surfaces.h"
 #include "support/cutout_plate.h"
 #include "support/hole_plate.h"
 #include "support/op_2d_fixtures.h"
@@ -215,6 +216,72 @@ TEST_P(CutoutOpeningsTest, NoFeedDescendsSteeperThanTheRamp)
     ASSERT_NO_FATAL_FAILURE(CalculatePlate(c, calculated));
     EXPECT_LE(SteepestFeed(calculated.calls), kRampAngle + kSteeperAllowance)
         << "a feed descends steeper than the ramp at a rate other than the plunge rate";
+}
+
+// A short slot bent at a right angle, 4 wide, through a plate 40 x 30 x 5
+// on the floor, cut with a 3.5 mm cutter: the cutter's axis can stand only
+// on a bent band 0.25 either side of the slot's middle, and the path along
+// it must keep within the tolerance of the slot's straight walls.
+TEST(CutoutOpenings, CutsASlotThatTurnsACornerAllRound)
+{
+    constexpr double kDiameter = 3.5;
+    // The slot's walls, counter-clockwise; its corner at (12, 14) turns
+    // into the slot, the others are corners the cutter cannot reach into.
+    const std::vector<Point2d> slot = {{10, 10}, {16, 10}, {16, 18}, {12, 18}, {12, 14}, {10, 14}};
+    constexpr int kTurning = 4;
+    FaceList f;
+    f.Walls({{0, 30}, {40, 30}, {40, 0}, {0, 0}}, 0.0, 5.0);
+    f.Walls(slot, 0.0, 5.0);
+    const double xs[] = {0, 10, 12, 16, 40}, ys[] = {0, 10, 14, 18, 30};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const double cx = 0.5 * (xs[i] + xs[i + 1]), cy = 0.5 * (ys[j] + ys[j + 1]);
+            const bool open = (cy > 10 && cy < 14 && cx > 10 && cx < 16) || (cx > 12 && cx < 16 && cy > 10 && cy < 18);
+            if (open) continue;
+            f.Level(xs[i], ys[j], xs[i + 1], ys[j + 1], 5.0, true);
+            f.Level(xs[i], ys[j], xs[i + 1], ys[j + 1], 0.0, false);
+        }
+    cam_setup setup(L"Slot");
+    setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(40, 30, 5)));
+    setup.SetMaxDepth(5.0);
+    setup.SetMachineEntireStock(true);
+    auto op = std::make_shared<rvOp2D>();
+    op->SetTool(MillimetreFlatTool(kDiameter));
+    op->SetTolerance(Dimension::MM(kTolerance));
+    op->SetStepdown(Dimension::MM(kStepdown));
+    setup.AddOperation(op);
+    int code = cam_setup::kFailed;
+    std::wstring message;
+    ASSERT_TRUE(setup.Calculate(PartOf(f.triangles), MakeProgress(), &code, &message))
+        << std::string(message.begin(), message.end());
+    EXPECT_EQ(op->GetNotice(), L"");
+    const PlateHole around{13, 14, 14, 5};  // a circle holding the slot, for BottomCutsIn
+    const std::vector<Segment> cuts = BottomCutsIn(Replay(*op), around);
+    ASSERT_FALSE(cuts.empty()) << "the slot is not cut";
+
+    // The wall left along every side, but within the cutter's radius of a
+    // corner it cannot reach into.
+    const double r = 0.5 * kDiameter;
+    double left = 0.0;
+    Point leftAt;
+    for (std::size_t k = 0; k < slot.size(); ++k) {
+        const Point2d a = slot[k], b = slot[(k + 1) % slot.size()];
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        for (double s = 0.0; s <= length; s += 0.05) {
+            const Point w(a.x + (b.x - a.x) * s / length, a.y + (b.y - a.y) * s / length, 0.0);
+            const bool nearCorner = std::any_of(slot.begin(), slot.end(), [&](const Point2d& c) {
+                return &c != &slot[kTurning] && std::hypot(w.x - c.x, w.y - c.y) < r;
+            });
+            if (nearCorner) continue;
+            double nearest = 1e9;
+            for (const Segment& cut : cuts) nearest = std::min(nearest, Distance2(w, cut.a, cut.b));
+            if (nearest - r > left) {
+                left = nearest - r;
+                leftAt = w;
+            }
+        }
+    }
+    EXPECT_LE(left, kTolerance) << "at " << leftAt.x << ", " << leftAt.y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Plate, CutoutOpeningsTest, ::testing::ValuesIn(kCases),

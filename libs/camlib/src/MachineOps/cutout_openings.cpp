@@ -33,8 +33,11 @@ constexpr int kFirstRays = 16;
 // cutter's radius, at most this many along the longer side.
 constexpr double kCellShare = 0.25;
 constexpr int kMaxCells = 4096;
-// Places inside an opening tried for the cutter, deepest first.
-constexpr int kMaxSeeds = 48;
+// Places inside an opening tried for the cutter, deepest first, and the
+// most paths made round one opening (one per place seen from which the
+// path of an opening that curves round, such as a bent slot, goes on).
+constexpr int kMaxSeeds = 512;
+constexpr int kMaxPieces = 16;
 
 class Prober {
 public:
@@ -144,6 +147,15 @@ bool InsidePolygon(const CPolyline2d& polygon, double x, double y)
         if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) inside = !inside;
     }
     return inside;
+}
+
+// p lies within `distance` of a side of the closed polygon.
+bool NearBorder(const CPolyline2d& polygon, const Point2d& p, double distance)
+{
+    const int n = polygon.Size();
+    for (int i = 0, j = n - 1; i < n; j = i++)
+        if (DistanceToSegment(p, polygon[j], polygon[i]) < distance) return true;
+    return false;
 }
 
 double SignedArea(const CPolyline2d& polygon)
@@ -269,21 +281,25 @@ MissedOpenings FindMissedOpenings(const rv::cl_geometry& geometry, const std::ve
         if (entered) continue;
         const std::vector<Point2d> seeds = SeedsIn(hole, cell);
         if (seeds.empty() || skip(Point(seeds.front().x, seeds.front().y, probe.floor))) continue;
-        const auto seed = std::find_if(seeds.begin(), seeds.end(), [&](const Point2d& s) {
-            return !skip(Point(s.x, s.y, probe.floor)) && prober.Free(s.x, s.y);
-        });
-        if (seed == seeds.end()) {
-            ++found.tooSmall;
-            continue;
-        }
         const BoundingBox2d extent = hole.GetBoundingBox2d();
         const double reach = std::hypot(extent.max.x - extent.min.x, extent.max.y - extent.min.y) + 4.0 * cell;
-        CPolyline path = PathRound(prober, *seed, reach);
-        if (path.Size() < 4) {
-            ++found.tooSmall;
-            continue;
+        // Paths round the opening, each seen from a place where the cutter
+        // stands free outside the paths made before.
+        std::vector<CPolyline2d> pieces;
+        for (const Point2d& seed : seeds) {
+            if (static_cast<int>(pieces.size()) >= kMaxPieces) break;
+            const bool covered = std::any_of(pieces.begin(), pieces.end(), [&](const CPolyline2d& piece) {
+                return InsidePolygon(piece, seed.x, seed.y) || NearBorder(piece, seed, probe.tolerance);
+            });
+            if (covered || skip(Point(seed.x, seed.y, probe.floor)) || !prober.Free(seed.x, seed.y)) continue;
+            CPolyline path = PathRound(prober, seed, reach);
+            if (path.Size() < 4) continue;
+            CPolyline2d piece;
+            for (const Point& p : path.points_) piece.Add(p);
+            pieces.push_back(std::move(piece));
+            found.contours.push_back(std::move(path));
         }
-        found.contours.push_back(std::move(path));
+        if (pieces.empty()) ++found.tooSmall;
     }
     return found;
 }

@@ -54,9 +54,15 @@ struct MissedOpenings {
 
 // The openings right through the part seen from above (holes of its
 // outline, drawn on a map of cells of at most a quarter of the cutter's
-// radius) that no point of `traced` lies in. `skip` tells a place (x, y at
-// the floor) outside the machining regions: an opening whose inside lies
-// there is left alone. Throws nothing; the geometry is only read.
+// radius) that no point of `traced` lies in. Round each, from the deepest
+// place inside it where the cutter stands free, the boundary of where it
+// stands free as seen from there (rays refined to the stray); then again
+// from the deepest such place outside the paths made so far (at most 16
+// paths an opening, 512 places tried), so that an opening that curves
+// round is cut by overlapping paths. `skip` tells a place (x, y at the
+// floor) outside the machining regions: places there are not tried, and an
+// opening whose deepest place lies there is left alone. Throws nothing;
+// the geometry is only read.
 MissedOpenings FindMissedOpenings(const rv::cl_geometry& geometry, const std::vector<CPolyline>& traced,
                                   const OpeningProbe& probe, const std::function<bool(const Point&)>& skip);
 
