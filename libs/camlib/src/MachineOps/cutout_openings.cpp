@@ -38,6 +38,8 @@ constexpr int kMaxCells = 4096;
 // path of an opening that curves round, such as a bent slot, goes on).
 constexpr int kMaxSeeds = 512;
 constexpr int kMaxPieces = 16;
+// The most places inside one opening weighed for depth.
+constexpr double kMostPlaces = 20000.0;
 
 class Prober {
 public:
@@ -175,7 +177,9 @@ std::vector<Point2d> SeedsIn(const CPolyline2d& hole, double cell)
         x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     }
     std::vector<std::pair<double, Point2d>> scored;
-    const double step = 0.5 * cell;
+    // Half a cell apart, fewer on a large opening (one the net passed over
+    // only when it lies outside the regions).
+    const double step = std::max(0.5 * cell, std::sqrt((x1 - x0) * (y1 - y0) / kMostPlaces));
     for (double y = y0 + 0.5 * step; y < y1; y += step)
         for (double x = x0 + 0.5 * step; x < x1; x += step) {
             if (!InsidePolygon(hole, x, y)) continue;
@@ -271,17 +275,32 @@ MissedOpenings FindMissedOpenings(const rv::cl_geometry& geometry, const std::ve
             for (const rv::cl_triangle& t : triangles) sink(Point(t.Corner(0)), Point(t.Corner(1)), Point(t.Corner(2)));
         });
 
+    std::vector<BoundingBox2d> tracedBoxes;
+    for (const CPolyline& c : traced) {
+        BoundingBox2d b;
+        for (const Point& p : c.points_) b.Extend(p.x, p.y);
+        tracedBoxes.push_back(b);
+    }
     const Prober prober(probe);
     for (const CPolyline2d& hole : outlines) {
         if (hole.Size() < 3 || SignedArea(hole) >= 0.0) continue;  // outlines run counter-clockwise, holes not
-        const bool entered = std::any_of(traced.begin(), traced.end(), [&](const CPolyline& c) {
-            return std::any_of(c.points_.begin(), c.points_.end(),
-                               [&](const Point& p) { return InsidePolygon(hole, p.x, p.y); });
-        });
+        const BoundingBox2d extent = hole.GetBoundingBox2d();
+        const auto inExtent = [&](double x, double y) {
+            return x >= extent.min.x && x <= extent.max.x && y >= extent.min.y && y <= extent.max.y;
+        };
+        bool entered = false;
+        for (std::size_t i = 0; i < traced.size() && !entered; ++i) {
+            const BoundingBox2d& b = tracedBoxes[i];
+            if (!b.valid || b.max.x < extent.min.x || b.min.x > extent.max.x || b.max.y < extent.min.y ||
+                b.min.y > extent.max.y)
+                continue;
+            entered = std::any_of(traced[i].points_.begin(), traced[i].points_.end(), [&](const Point& p) {
+                return inExtent(p.x, p.y) && InsidePolygon(hole, p.x, p.y);
+            });
+        }
         if (entered) continue;
         const std::vector<Point2d> seeds = SeedsIn(hole, cell);
         if (seeds.empty() || skip(Point(seeds.front().x, seeds.front().y, probe.floor))) continue;
-        const BoundingBox2d extent = hole.GetBoundingBox2d();
         const double reach = std::hypot(extent.max.x - extent.min.x, extent.max.y - extent.min.y) + 4.0 * cell;
         // Paths round the opening, each seen from a place where the cutter
         // stands free outside the paths made before.
