@@ -1,6 +1,7 @@
 #include "support/step_fixtures.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -83,6 +84,25 @@ void WriteStepHoledPlate(const std::string& path, double dx, double dy, double d
         plate = cut.Shape();
     }
     Write(plate, path, false);
+}
+
+void WriteStepLink(const std::string& path, double x0, double x1, double y, double radius, double thickness,
+                   const std::vector<StepHole>& holes)
+{
+    TopoDS_Shape link = BRepPrimAPI_MakeBox(gp_Pnt(x0, y - radius, 0), gp_Pnt(x1, y + radius, thickness)).Shape();
+    for (const double x : {x0, x1}) {
+        const gp_Ax2 axis(gp_Pnt(x, y, 0), gp_Dir(0, 0, 1));
+        BRepAlgoAPI_Fuse fuse(link, BRepPrimAPI_MakeCylinder(axis, radius, thickness).Shape());
+        ASSERT_TRUE(fuse.IsDone());
+        link = fuse.Shape();
+    }
+    for (const StepHole& hole : holes) {
+        const gp_Ax2 axis(gp_Pnt(hole.x, hole.y, -1.0), gp_Dir(0, 0, 1));
+        BRepAlgoAPI_Cut cut(link, BRepPrimAPI_MakeCylinder(axis, hole.diameter / 2, thickness + 2.0).Shape());
+        ASSERT_TRUE(cut.IsDone());
+        link = cut.Shape();
+    }
+    Write(link, path, false);
 }
 
 void WriteStepShell(const std::string& path)

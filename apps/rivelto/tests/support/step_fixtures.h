@@ -38,6 +38,11 @@ struct StepHole {
     double x = 0, y = 0, diameter = 0, depth = 0;
 };
 void WriteStepHoledPlate(const std::string& path, double dx, double dy, double dz, const std::vector<StepHole>& holes);
+// A link as machinists draw one (one solid): the round-ended bar of
+// radius `radius` round the segment from (x0, y) to (x1, y), `thickness`
+// high from z 0, with the holes drilled through it.
+void WriteStepLink(const std::string& path, double x0, double x1, double y, double radius, double thickness,
+                   const std::vector<StepHole>& holes);
 // The faces of a box as a shell, with no solid.
 void WriteStepShell(const std::string& path);
 

@@ -98,8 +98,16 @@ public:
     //     region, at or below the box top and, when the operation has a
     //     region of its own, inside it (moved by the origin);
     //  3. traced into chains (ProcessTracedChain); those that border empty
-    //     space are kept, oriented with the part on their right and moved
-    //     clear of the part (KeepContourClear);
+    //     space are kept, oriented with the part on their right, refined
+    //     onto the boundary of where the cutter stands free wherever a
+    //     stretch at the floor strays from it by more than a quarter of t
+    //     (cam::ops::RefineToOutline), and moved clear of the part
+    //     (KeepContourClear);
+    //  3a. the openings right through the part (holes of its outline seen
+    //     from above) that no kept contour enters are found from the part
+    //     itself: where the cutter fits, the path round the opening is
+    //     found by drops and cut like a traced one; where it fits nowhere,
+    //     the opening is counted in the notice (GetNotice) and logged;
     //  4. reversed when climb is off, nested (pocket_sort), and cut from the
     //     innermost contours outwards, each group linked on its own.
     // Pieces are joined by direct links no longer than s sqrt 2 that the
@@ -133,6 +141,10 @@ public:
     // Empties both lists of the region; marks.
     void ClearMachineRegion() override;
     const MachineRegion::Polylines& GetMachineRegion() const { return region_; }
+    // What the last calculation left uncut and why, for the user (translated;
+    // empty when it cut everything it found): "N openings are too small for
+    // the cutter and are not cut".
+    const std::wstring& GetNotice() const { return notice_; }
 
     // Depth of one pass; stored as given (the calculation refuses one that
     // is not above 0); marks.
@@ -202,6 +214,7 @@ private:
     Dimension arcFitTolerance_;
     bool enableArcFit_ = false;
     bool fullRetractsOnly_ = false;
+    std::wstring notice_;
 };
 
 // The ramped passes of one contour C (millimetres), added to the linker as

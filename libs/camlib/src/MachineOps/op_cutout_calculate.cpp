@@ -2,9 +2,11 @@
 // they border empty space, nested and cut from the inside out.
 #include "camlib/op_cutout.h"
 
+#include "MachineOps/cutout_openings.h"
 #include "MachineOps/pass_levels.h"
 #include "camlib/bend_point_filter.h"
 #include "camlib/checked_direct_linker.h"
+#include "camlib/cl_point.h"
 #include "camlib/cl_geometry.h"
 #include "camlib/cl_net.h"
 #include "camlib/clearance_target.h"
@@ -80,6 +82,7 @@ bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_pt
 {
     MarkDirty();
     moves_.clear();
+    notice_.clear();
     RV_ASSERT(geometry != nullptr && net != nullptr);
     if (!progress) progress = MakeProgress();
 
@@ -134,13 +137,34 @@ bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_pt
     settings.tolerance = t;
     settings.maxRadius = cutter.MaxRadius();
     settings.closingDistance = lengths.closingDistance;
+    cam::ops::OpeningProbe probe;
+    probe.target = geometry.get();
+    probe.cutter = &cutter;
+    probe.floor = bottom;
+    probe.tolerance = t;
     std::vector<CPolyline> closedContours, openContours;
     for (const ClPointList& chain : chains) {
         const std::optional<processed_points> record = ProcessTracedChain(chain, settings);
         if (!record || !record->through) continue;
-        CPolyline contour = KeepContourClear(record->points, *geometry, cutter, bottom, t, lengths.maxPush);
+        const CPolyline refined = cam::ops::RefineToOutline(record->points, probe);
+        CPolyline contour = KeepContourClear(refined, *geometry, cutter, bottom, t, lengths.maxPush);
         (record->closed ? closedContours : openContours).push_back(std::move(contour));
     }
+    // Openings the net passed over: cut when the cutter fits, else named.
+    std::vector<CPolyline> traced = closedContours;
+    traced.insert(traced.end(), openContours.begin(), openContours.end());
+    const BendPointFilter outside{&boundary, &region_, origin, top};
+    const cam::ops::MissedOpenings missed = cam::ops::FindMissedOpenings(
+        *geometry, traced, probe, [&](const Point& p) { return outside(CLPoint(p)); });
+    for (const CPolyline& opening : missed.contours)
+        closedContours.push_back(KeepContourClear(opening, *geometry, cutter, bottom, t, lengths.maxPush));
+    if (missed.tooSmall == 1) {
+        notice_ = TranslateText("1 opening is too small for the cutter and is not cut");
+    } else if (missed.tooSmall > 1) {
+        notice_ = std::to_wstring(missed.tooSmall) + L" " +
+                  TranslateText("openings are too small for the cutter and are not cut");
+    }
+    if (!notice_.empty()) spdlog::warn("2D Cutout: {} openings are too small for the cutter", missed.tooSmall);
     if (!climb_) {
         for (CPolyline& c : closedContours) c.Reverse();
         for (CPolyline& c : openContours) c.Reverse();

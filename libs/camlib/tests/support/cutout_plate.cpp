@@ -46,11 +46,16 @@ std::vector<Triangle> PlateTriangles(const PlateLayout& l)
     return f.triangles;
 }
 
-std::shared_ptr<polygon_geometry> PlateSetup::Part() const
+std::shared_ptr<polygon_geometry> PartOf(const std::vector<Triangle>& triangles)
 {
     auto part = std::make_shared<polygon_geometry>();
     part->PushMesh(MeshOf(triangles));
     return part;
+}
+
+std::shared_ptr<polygon_geometry> PlateSetup::Part() const
+{
+    return PartOf(triangles);
 }
 
 PlateSetup MakePlateSetup(const PlateLayout& layout)

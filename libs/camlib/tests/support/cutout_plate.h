@@ -63,6 +63,9 @@ struct PlateSetup {
 
 PlateSetup MakePlateSetup(const PlateLayout& layout);
 
+// The triangles as one part, welded into a mesh.
+std::shared_ptr<polygon_geometry> PartOf(const std::vector<Triangle>& triangles);
+
 // Adds op to the set-up when it is not listed yet and calculates the
 // set-up. True on success; otherwise message (may be null) gets the
 // set-up's reason.
