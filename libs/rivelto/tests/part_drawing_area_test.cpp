@@ -15,7 +15,6 @@
 #include <iostream>
 #include <numbers>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object.h"
 #include "rv/str.h"
+#include "support/drawing_library.h"
 #include "support/dxf_text.h"
 #include "support/reader_files.h"
 
@@ -272,22 +272,6 @@ std::string SvgText(const Drawing& drawing)
            body + "</g>\n</svg>\n";
 }
 
-// What the user is warned of after the drawing was read: the message of
-// pieces that come near closing an outline and do not. Empty for none.
-std::string Warning(const DrawingContours& drawing)
-{
-    return ToNarrow(OpenPiecesText(drawing.left));
-}
-
-// The first place "(x, y)" a message names; none when it names none.
-std::optional<P> NamedPlace(const std::string& message)
-{
-    static const std::regex place(R"(\(\s*(-?[0-9.]+)\s*,\s*(-?[0-9.]+)\s*\))");
-    std::smatch match;
-    if (!std::regex_search(message, match, place)) return std::nullopt;
-    return P{std::stod(match[1].str()), std::stod(match[2].str())};
-}
-
 enum class Format { kDxf, kSvg };
 
 // The drawing read as the extrusion command reads it: the plate's area in
@@ -314,13 +298,14 @@ Read ReadAsTheCommandDoes(const ScratchFolder& folder, const Drawing& entities, 
     DrawingContours drawing;
     Read read;
     read.failure = ReadDrawingContours(path, drawing);
-    read.warning = Warning(drawing);
+    read.warning = ToNarrow(rivelto_test::DrawingWarning(drawing));
     // A DXF drawing names places in millimetres as drawn, an SVG one in
     // inches as the part is seen.
     const double mm = format == Format::kDxf ? 1.0 : 25.4;
     const P shift = format == Format::kDxf ? P{} : kSvgShift;
-    if (const std::optional<P> place = NamedPlace(read.warning))
-        read.place = P{place->x * mm - shift.x, place->y * mm - shift.y};
+    double x = 0, y = 0;
+    if (rivelto_test::PlaceNamedIn(rivelto_test::DrawingWarning(drawing), x, y))
+        read.place = P{x * mm - shift.x, y * mm - shift.y};
     if (!read.failure.empty()) return read;
     for (CPolyline& outline : drawing.closed) outline.Scale(mm);
     const double thickness = 1;
