@@ -80,7 +80,11 @@ std::map<std::string, LibraryReference> ParseReferences(const std::string& out)
 // processes of a test run wait on one another's run through a lock file.
 std::string ReferenceOutput(const std::vector<std::string>& paths)
 {
-    std::uint64_t key = Fnv(ReadWhole(kReferenceScript));
+    // Named after the script, the versions of ezdxf and shapely, and the
+    // drawings with their sizes.
+    const std::string versions =
+        RunCommand("/usr/bin/python3 -c 'import ezdxf, shapely; print(ezdxf.__version__, shapely.__version__)' 2>&1");
+    std::uint64_t key = Fnv(ReadWhole(kReferenceScript) + versions);
     std::string list;
     for (const std::string& p : paths) {
         list += p + "\n";

@@ -44,9 +44,10 @@ struct LibraryReference {
 const std::vector<std::string>& LibreCadDrawings();
 
 // Their references, from one run of the reference script, which is kept in
-// the temporary folder under a name made from the script, the drawings and
-// their sizes, so that the test processes of one run (and the runs after,
-// while neither changes) share it.
+// the temporary folder under a name made from the script, the versions of
+// ezdxf and shapely, the drawings and their sizes, so that the test
+// processes of one run (and the runs after, while none of these changes)
+// share it.
 const std::map<std::string, LibraryReference>& LibreCadReferences();
 
 // A drawing as the extrusion command reads it (ReadDrawingContours), read
