@@ -383,13 +383,16 @@ std::vector<Case> Cases()
     cases.push_back({"plate of 4 lines, a circle bore, a stray line at (100000, 100000)",
                      kPlateOfLines + kBoreCircle + Drawing{Line({100000, 100000}, {100001, 100000})}, kPlate - kBore,
                      kBoreTolerance, std::nullopt});
-    // A drawing that is not right: its top right corner is left open by
-    // 0.5 mm, more than the join bridges (8 tolerances, 0.2 mm).
-    cases.push_back({"plate of 4 lines whose top right corner is open by 0.5 mm, a circle bore",
-                     Drawing{Line({0, 0}, {100, 0}), Line({100, 0}, {100, 59.5}), Line({100, 60}, {0, 60}),
-                             Line({0, 60}, {0, 0})} +
-                         kBoreCircle,
-                     std::nan(""), 0, P{100, 60}});
+    // Drawings that are not right: the plate's top right corner is left
+    // open by more than the join bridges (8 tolerances, 0.2 mm), within a
+    // few tolerances of closing and by 0.5 mm: the plate is lost, which the
+    // warning must tell, at the corner.
+    for (const double gap : {0.3, 0.5})
+        cases.push_back({"plate of 4 lines whose top right corner is open by " + Number(gap) + " mm, a circle bore",
+                         Drawing{Line({0, 0}, {100, 0}), Line({100, 0}, {100, 60 - gap}), Line({100, 60}, {0, 60}),
+                                 Line({0, 60}, {0, 0})} +
+                             kBoreCircle,
+                         std::nan(""), 0, P{100, 60}});
     return cases;
 }
 
