@@ -414,6 +414,34 @@ TEST_F(Extrude2D, PiecesThatCloseNoOutlineAreToldOnceWithTheBlockReferences)
     EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 
+TEST_F(Extrude2D, APlateThatMayNotBeClosedIsTold)
+{
+    // Two scribbles of crossing sides 30 m from the origin, where single
+    // precision has steps of 0.002 mm: about one corner where the region's
+    // border passes twice, no place of the grid fits a corner of its own
+    // for one of the fans.
+    StartWithSquare();
+    const auto scribble = [](std::initializer_list<std::pair<double, double>> corners) {
+        std::string text = "0\nLWPOLYLINE\n8\n0\n90\n" + std::to_string(corners.size()) + "\n70\n1\n";
+        for (const auto& [x, y] : corners)
+            text += "10\n" + std::to_string(30000 + x) + "\n20\n" + std::to_string(21000 + y) + "\n";
+        return text;
+    };
+    const std::string drawing =
+        "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n" +
+        Entities(scribble({{0.189, 2.851}, {0.183, 0.303}, {2.181, 4.657}, {1.403, 1.643}, {0.623, 0.879},
+                           {0.852, 2.631}, {0.137, 2.275}, {3.784, 4.681}, {3.125, 2.893}, {2.425, 4.886},
+                           {4.573, 3.651}}) +
+                 scribble({{2.256, 0.469}, {3.881, 4.717}, {2.415, 2.669}, {1.773, 2.436}, {1.817, 3.520},
+                           {2.771, 3.830}, {3.701, 0.288}, {4.710, 1.119}, {1.725, 2.658}, {0.210, 2.054},
+                           {0.353, 1.446}}));
+    ui.AnswerText(L"2");
+    ASSERT_TRUE(app->ExecuteCommand("Extrude2D", LoaderParams(dir.Write("scribbles.dxf", drawing))));
+    EXPECT_EQ(ui.Messages(),
+              std::vector<std::wstring>{L"Warning|Where outlines touch at a corner the part may not be closed."});
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+}
+
 TEST_F(Extrude2D, WithoutAFileNameTheUserChoosesOneAndCancelIsAnError)
 {
     StartWithSquare();

@@ -142,22 +142,29 @@ TEST_F(OpenStepFile, FilesWithoutASolidAreAnErrorAndChangeNothing)
     StartWithCube();
     const std::string shell = dir.File("shell.step");
     rivelto::test::WriteStepShell(shell);
-    const std::string cases[] = {
-        shell,
-        dir.Write("drawing.step", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n"),
-        dir.Write("empty.step", ""),
-        dir.File("missing.step"),
+    const std::string screw = rv::test::ScratchDir::Read(std::string(rivelto::test::kStepSamples) + "screw.step");
+    const char* const noGeometry = "Error|The file contained no geometry";
+    const char* const damaged = "Error|The STEP file is damaged or cut short.";
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {shell, noGeometry},
+        {dir.Write("drawing.step", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n"), noGeometry},
+        {dir.Write("empty.step", ""), noGeometry},
+        {dir.File("missing.step"), noGeometry},
         // Open CASCADE reads through a bad pointer in the transfer of this
         // one: its signal guard makes that a failure like the others.
-        dir.Write("damaged.step", rivelto::test::DamagedCopy(
-                                      rv::test::ScratchDir::Read(std::string(rivelto::test::kStepSamples) + "screw.step"),
-                                      3, 8, 1)),
+        {dir.Write("damaged.step", rivelto::test::DamagedCopy(screw, 3, 8, 1)), damaged},
+        {dir.Write("cut.step", rivelto::test::DamagedCopy(screw, 0, 0, 0.5)), damaged},
+        {dir.Write("unended.step", screw.substr(0, screw.rfind("END-ISO"))), damaged},
     };
-    for (const std::string& path : cases) {
-        SCOPED_TRACE(path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
         const DocumentState before(app->GetDocument());
-        EXPECT_FALSE(app->ExecuteCommand("open_step_file", LoaderParams(path, R"({"replace":true})")));
-        EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{L"Error|The file contained no geometry"});
+        EXPECT_FALSE(app->ExecuteCommand("open_step_file", LoaderParams(c.path, R"({"replace":true})")));
+        EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{ToWide(c.message)});
         before.ExpectUnchanged();
         EXPECT_TRUE(window.steps.empty());
         EXPECT_EQ(app->QueuedCount(), 0);
@@ -165,6 +172,21 @@ TEST_F(OpenStepFile, FilesWithoutASolidAreAnErrorAndChangeNothing)
         EXPECT_EQ(app->QueuedCount(), 0);
         ui.ClearCalls();
     }
+}
+
+TEST_F(OpenStepFile, ASolidWhoseTypeNameIsDamagedIsCountedAmongTheMissing)
+{
+    StartWithCube();
+    const std::string row = dir.File("row.step");
+    rivelto::test::WriteStepBoxRow(row, 5);
+    std::string text = rv::test::ScratchDir::Read(row);
+    // One bit flipped in the second solid's type name: 'E' (0x45) to 'A'.
+    const rivelto::test::StepEntityAt second = rivelto::test::FindStepEntity(text, "MANIFOLD_SOLID_BREP", 1);
+    ASSERT_FALSE(second.name.empty());
+    text[text.find('E', text.rfind("MANIFOLD_SOLID_BREP", second.open))] = 'A';
+    ASSERT_TRUE(app->ExecuteCommand("open_step_file", LoaderParams(dir.Write("damaged.step", text))));
+    EXPECT_EQ(PartOf(app->GetDocument())->GetObjectCount(), 4);
+    EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{L"Warning|1 of 5 solids could not be read"});
 }
 
 TEST_F(OpenStepFile, WithoutAFileNameTheUserChoosesOne)

@@ -305,6 +305,19 @@ TEST(StepReader, DamagedSamplePartsAreRefusedOrReadWithoutACrash)
     }
 }
 
+// The text with one bit flipped in the type name of the `which`-th entity
+// of type `type`, as a bad disk leaves it: its first 'E' (0x45) becomes
+// 'A' (0x41). Empty when there is no such entity.
+std::string FlippedInName(std::string text, const std::string& type, int which)
+{
+    const rivelto::test::StepEntityAt entity = rivelto::test::FindStepEntity(text, type, which);
+    if (entity.name.empty()) return {};
+    const std::size_t letter = text.find('E', text.rfind(type, entity.open));
+    if (letter >= entity.open) return {};
+    text[letter] = static_cast<char>(text[letter] ^ 0x04);
+    return text;
+}
+
 TEST(StepReader, SolidsThatCouldNotBeReadAreCounted)
 {
     // Open CASCADE's row of three boxes, and occt-misc's screw, each with
@@ -323,6 +336,12 @@ TEST(StepReader, SolidsThatCouldNotBeReadAreCounted)
         return damaged;
     };
     const std::string secondSolid = broken(boxes, "MANIFOLD_SOLID_BREP", 1, 1, placement);
+    // One bit flipped in the type name of an entity of a row of five boxes:
+    // the solids the file declares are counted all the same.
+    const std::string five = dir.File("five.step");
+    rivelto::test::WriteStepBoxRow(five, 5);
+    const std::string fiveBoxes = ScratchDir::Read(five);
+    const auto flipped = [&](const std::string& type, int which) { return FlippedInName(fiveBoxes, type, which); };
     const std::string screw = ScratchDir::Read(std::string(rivelto::test::kStepSamples) + "screw.step");
     struct Case {
         const char* why;
@@ -333,11 +352,12 @@ TEST(StepReader, SolidsThatCouldNotBeReadAreCounted)
     };
     const Case cases[] = {
         {"three boxes as written", boxes, {3, 0}, 3},
-        {"the second box's shell replaced by a placement", secondSolid, {3, 1}, 2},
+        {"the second box's shell replaced by a placement", secondSolid, {3, 1, true}, 2},
         {"the first and second boxes' shells replaced", broken(secondSolid, "MANIFOLD_SOLID_BREP", 0, 1, placement),
-         {3, 2}, 1, 12},
+         {3, 2, true}, 1, 12},
         // The box then comes out as a shell, which is no part of a solid.
-        {"a face of the second box without its surface", broken(boxes, "ADVANCED_FACE", 6, 2, placement), {3, 1}, 2},
+        {"a face of the second box without its surface", broken(boxes, "ADVANCED_FACE", 6, 2, placement), {3, 1, true},
+         2},
         {"the first box's representation holding its shell, not its solid",
          broken(boxes, "ADVANCED_BREP_SHAPE_REPRESENTATION", 0, 1,
                 "(" + rivelto::test::StepEntityName(boxes, "CLOSED_SHELL", 0) + ")"),
@@ -345,8 +365,16 @@ TEST(StepReader, SolidsThatCouldNotBeReadAreCounted)
         {"the screw as written", screw, {1, 0}, 1, 0},
         {"the screw's one solid without its shell",
          broken(screw, "MANIFOLD_SOLID_BREP", 0, 1, rivelto::test::StepEntityName(screw, "CARTESIAN_POINT", 0)),
-         {1, 1}, 0},
+         {1, 1, true}, 0},
+        {"a bit flipped in the second of five solids' type name", flipped("MANIFOLD_SOLID_BREP", 1), {5, 1, true}, 4},
+        {"a bit flipped in the fourth of five solids' type name", flipped("MANIFOLD_SOLID_BREP", 3), {5, 1, true}, 4},
+        {"a bit flipped in the type name of the second box's shell", flipped("CLOSED_SHELL", 1), {5, 1, true}, 4},
+        // The representation of the first box alone.
+        {"a bit flipped in the type name of a representation", flipped("ADVANCED_BREP_SHAPE_REPRESENTATION", 0),
+         {5, 1, true}, 4, 11},
         {"no STEP file", "0\nSECTION\n0\nEOF\n", {0, 0}, 0},
+        {"a bit flipped in the type name of the screw's solid", FlippedInName(screw, "MANIFOLD_SOLID_BREP", 0),
+         {1, 1, true}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -356,10 +384,55 @@ TEST(StepReader, SolidsThatCouldNotBeReadAreCounted)
         const auto model = LoadStepModel(path, &solids);
         EXPECT_EQ(solids.inFile, c.expected.inFile);
         EXPECT_EQ(solids.notRead, c.expected.notRead);
+        EXPECT_EQ(solids.damaged, c.expected.damaged);
         ASSERT_EQ(model ? model->GetObjectCount() : 0, c.objects);
         if (c.objects > 0 && c.firstWidth > 0) {
             EXPECT_NEAR(model->GetObject(0)->GetBounds().Size().x, c.firstWidth, 1e-6);
         }
+    }
+}
+
+TEST(StepReader, DamagedOrCutShortFilesAreToldApartFromFilesWithoutGeometry)
+{
+    // occt-misc's screw (one solid) and Open CASCADE's row of five boxes,
+    // damaged by the test; and files that hold no solid and are whole.
+    ScratchDir dir;
+    const std::string screw = ScratchDir::Read(std::string(rivelto::test::kStepSamples) + "screw.step");
+    const std::string five = dir.File("five.step");
+    rivelto::test::WriteStepBoxRow(five, 5);
+    const std::string boxes = ScratchDir::Read(five);
+    const std::string shell = dir.File("shell.step");
+    rivelto::test::WriteStepShell(shell);
+    struct Case {
+        const char* why;
+        std::string text;
+        bool damaged;
+        int objects;  // in the part (Open CASCADE reads nothing of a file cut short)
+    };
+    const Case cases[] = {
+        {"the screw cut at half its length", rivelto::test::DamagedCopy(screw, 0, 0, 0.5), true, 0},
+        {"the screw cut before its last line", screw.substr(0, screw.rfind("END-ISO")), true, 0},
+        {"the screw with a bit flipped in its solid's type name", FlippedInName(screw, "MANIFOLD_SOLID_BREP", 0), true,
+         0},
+        {"the screw with eight bits flipped (an access violation in the transfer)",
+         rivelto::test::DamagedCopy(screw, 3, 8, 1), true, 0},
+        {"the five boxes cut at 60 %", rivelto::test::DamagedCopy(boxes, 0, 0, 0.6), true, 0},
+        {"the five boxes as written", boxes, false, 5},
+        {"the screw as written", screw, false, 1},
+        {"a shell alone", ScratchDir::Read(shell), false, 0},
+        {"not a STEP file", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n", false, 0},
+        {"an empty file", "", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_FALSE(c.text.empty() && std::string(c.why) != "an empty file");
+        const std::string path = dir.Write("file.step", c.text);
+        CapturedLog log;
+        StepSolidCount solids;
+        const auto model = LoadStepModel(path, &solids);
+        EXPECT_EQ(solids.damaged, c.damaged);
+        EXPECT_EQ(model ? model->GetObjectCount() : 0, c.objects);
+        EXPECT_EQ(solids.inFile - solids.notRead, c.objects);
     }
 }
 

@@ -13,7 +13,9 @@
 // file, each lifted above the one before so that no two touch, and the two
 // passes run side by side: about 2 s for the LibreCAD library, where one
 // admesh run per drawing takes a minute. Only when admesh finds something
-// are the plates written one by one to name the drawings.
+// are the plates written one by one to name the drawings. The drawings are
+// read once for all drawing tests (support/drawing_library.h); the
+// sanitizer build keeps to a sample of each collection.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +31,7 @@
 #include "rv/file_writer_3d.h"
 #include "rv/str.h"
 #include "support/admesh_report.h"
+#include "support/drawing_library.h"
 #include "support/mesh_manifold.h"
 #include "support/reader_files.h"
 
@@ -37,7 +40,6 @@ namespace drawing_plates_manifold_test {
 namespace {
 
 using rivelto::test::AdmeshFigure;
-using rivelto_test::FilesUnder;
 using rivelto_test::RunCommand;
 using rivelto_test::ScratchFolder;
 using rivelto_test::ShellQuote;
@@ -57,9 +59,10 @@ constexpr double kLift = 4;
 // when there is none.
 std::vector<CFace> PlateOf(const std::string& path, std::string& why)
 {
-    DrawingContours drawing;
-    why = ReadDrawingContours(path, drawing);
+    const rivelto_test::ReadDrawing& read = rivelto_test::LibraryDrawing(path);
+    why = read.failure;
     if (!why.empty()) return {};
+    DrawingContours drawing = read.drawing;
     const double mm = drawing.unitsKnown ? DrawingUnitMm(drawing.metric) : 1.0;
     for (CPolyline& outline : drawing.closed) outline.Scale(mm);
     const auto model = MakeExtrudedModel(drawing.closed, kThickness);
@@ -167,18 +170,29 @@ std::size_t ExpectManifoldPlates(const std::vector<std::string>& drawings)
     return extruded.size();
 }
 
+// At least this share of the drawings extrude: the whole library's count,
+// or a share of a sample.
+double AtLeast(double ofTheLibrary, double shareOfASample, std::size_t drawings)
+{
+    return rivelto_test::SweepsWholeLibraries() ? ofTheLibrary : shareOfASample * static_cast<double>(drawings);
+}
+
+// The SVG collections' sample in the sanitizer build.
+constexpr std::size_t kSvgSample = 40;
+
 TEST(DrawingPlates, EveryPlateOfLibreCadsLibraryIsAClosedManifoldThatAdmeshLeavesAlone)
 {
-    const std::vector<std::string> drawings = FilesUnder(kLibreCad, ".dxf");
-    ASSERT_GE(drawings.size(), 1000u) << "scripts/setup installs librecad-data";
-    // 1,087 when this was written; fewer means drawings stopped extruding.
-    EXPECT_GE(ExpectManifoldPlates(drawings), 1080u);
+    ASSERT_GE(rivelto_test::FilesInLibrary({kLibreCad}, ".dxf"), 1000u) << "scripts/setup installs librecad-data";
+    const std::vector<std::string>& drawings = rivelto_test::LibreCadDrawings();
+    // 1,087 of 1,272 when this was written; fewer means drawings stopped
+    // extruding.
+    EXPECT_GE(static_cast<double>(ExpectManifoldPlates(drawings)), AtLeast(1080, 0.7, drawings.size()));
 }
 
 TEST(DrawingPlates, EveryPlateOfTheAdwaitaIconsIsAClosedManifoldThatAdmeshLeavesAlone)
 {
-    const std::vector<std::string> drawings = FilesUnder(kAdwaita, ".svg");
-    ASSERT_GE(drawings.size(), 500u) << "GTK's icon theme, adwaita-icon-theme";
+    ASSERT_GE(rivelto_test::FilesInLibrary({kAdwaita}, ".svg"), 500u) << "GTK's icon theme, adwaita-icon-theme";
+    const std::vector<std::string> drawings = rivelto_test::LibraryFiles({kAdwaita}, ".svg", kSvgSample);
     EXPECT_GE(ExpectManifoldPlates(drawings), 0.9 * static_cast<double>(drawings.size()));
 }
 
@@ -186,12 +200,9 @@ TEST(DrawingPlates, EveryPlateOfLinuxCncsDrawingsIsAClosedManifoldThatAdmeshLeav
 {
     // The pictures of LinuxCNC's screens and macros: a lathe drawing of
     // hatched parts among them, whose hatching crosses and touches itself.
-    std::vector<std::string> drawings;
-    for (const char* folder : kLinuxCnc) {
-        const std::vector<std::string> found = FilesUnder(folder, ".svg");
-        drawings.insert(drawings.end(), found.begin(), found.end());
-    }
-    ASSERT_GE(drawings.size(), 50u) << "scripts/setup installs linuxcnc-uspace";
+    const std::vector<std::string> folders(std::begin(kLinuxCnc), std::end(kLinuxCnc));
+    ASSERT_GE(rivelto_test::FilesInLibrary(folders, ".svg"), 50u) << "scripts/setup installs linuxcnc-uspace";
+    const std::vector<std::string> drawings = rivelto_test::LibraryFiles(folders, ".svg", kSvgSample);
     EXPECT_GE(ExpectManifoldPlates(drawings), 0.8 * static_cast<double>(drawings.size()));
 }
 

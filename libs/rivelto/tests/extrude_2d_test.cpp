@@ -171,8 +171,10 @@ TEST(ExtrudeContours, PlatesFaceOutwardAndClose)
         SCOPED_TRACE(c.why);
         std::vector<CFace> faces;
         std::vector<CPolyline> outlines;
-        ExtrudeContours(c.contours, faces, thickness, &outlines);
+        bool closedPlate = false;
+        ExtrudeContours(c.contours, faces, thickness, &outlines, &closedPlate);
         ASSERT_FALSE(faces.empty());
+        EXPECT_TRUE(closedPlate);
         // Closed and 2-manifold, every face with an area and its normal.
         const rivelto::test::MeshFaults faults = FindMeshFaults(faces);
         EXPECT_TRUE(faults.None()) << faults.Text();
@@ -238,12 +240,42 @@ TEST(ExtrudeContours, ScribblesOfCrossingSidesGivePlatesWithoutFaults)
                 for (int i = 0; i < 4 + trial % 7; ++i)
                     outline.Add(Point(c.offset + c.size * unit(draw), 0.7 * c.offset + c.size * unit(draw), 0));
             std::vector<CFace> faces;
-            ExtrudeContours(outlines, faces, 1);
+            bool closedPlate = false;
+            ExtrudeContours(outlines, faces, 1, nullptr, &closedPlate);
             const rivelto::test::MeshFaults faults = FindMeshFaults(faces);
             EXPECT_TRUE(faults.None()) << faults.Text();
+            EXPECT_TRUE(closedPlate);
             EXPECT_GE(SignedVolume(faces), 0);
         }
     }
+}
+
+TEST(ExtrudeContours, APlateWhoseTouchingFansCannotBeKeptApartSaysItMayNotBeClosed)
+{
+    // Two scribbles of crossing sides 30 m from the origin, where single
+    // precision has steps of 0.002 mm: at one corner where the region's
+    // border passes twice, no point of the grid fits a corner of its own
+    // for a fan that is no crumb. The plate has an edge of four facets
+    // there, and says so.
+    const auto scribble = [](std::initializer_list<Point2d> corners) {
+        CPolyline p;
+        for (const Point2d& c : corners) p.Add(Point(30000 + c.x, 21000 + c.y, 0));
+        return p;
+    };
+    const std::vector<CPolyline> outlines = {
+        scribble({{0.189, 2.851}, {0.183, 0.303}, {2.181, 4.657}, {1.403, 1.643}, {0.623, 0.879}, {0.852, 2.631},
+                  {0.137, 2.275}, {3.784, 4.681}, {3.125, 2.893}, {2.425, 4.886}, {4.573, 3.651}}),
+        scribble({{2.256, 0.469}, {3.881, 4.717}, {2.415, 2.669}, {1.773, 2.436}, {1.817, 3.520}, {2.771, 3.830},
+                  {3.701, 0.288}, {4.710, 1.119}, {1.725, 2.658}, {0.210, 2.054}, {0.353, 1.446}})};
+    std::vector<CFace> faces;
+    bool closedPlate = true;
+    ExtrudeContours(outlines, faces, 1, nullptr, &closedPlate);
+    EXPECT_FALSE(closedPlate);
+    EXPECT_FALSE(FindMeshFaults(faces).None());
+    closedPlate = true;
+    EXPECT_NE(MakeExtrudedModel(outlines, 1, &closedPlate), nullptr);
+    EXPECT_FALSE(closedPlate);
+    EXPECT_EQ(ToNarrow(PlateMayNotBeClosedText()), "Where outlines touch at a corner the part may not be closed.");
 }
 
 TEST(ExtrudeContours, NothingToFill)

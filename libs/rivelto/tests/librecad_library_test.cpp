@@ -1,19 +1,22 @@
 // Drawings another program wrote: LibreCAD's part library (Debian
 // librecad-data, /usr/share/librecad/library, GPL-2), 1,272 DXF files, most
 // of whose arcs and circles leave out their z. Checked against ezdxf and
-// shapely (data/extrude/library_reference.py, one run over all files):
+// shapely (data/extrude/library_reference.py, one run over all files shared
+// by the drawing tests, support/drawing_library.h):
 // - every drawing keeps every entity ezdxf reads in its model space;
 // - every drawing gives the odd-rule area of the outlines that shapely finds
 //   (closed curves, and the faces that its polygonize finds among the open
-//   pieces), or tells which of its pieces close no outline: no outline is
-//   lost without a word;
+//   pieces), or warns of pieces that come near closing an outline and
+//   naming a place of the area it lost: no outline is lost without a word;
 // - a seeded sample of the drawings in which ezdxf and shapely find closed
-//   outlines (whose pieces meet two at a time and all close) extrudes into a plate that admesh finds closed, whose volume
-//   is the outlines' odd-rule area times the thickness.
-// The reference run takes about 20 s of Python for the whole library and the
-// reading about 9 s under the sanitizers: the library is the test. The
-// extrusion and admesh run on a seeded sample (kSampleSize drawings, about
-// 3 s) rather than on all 673 drawings whose outlines have one reading.
+//   outlines (whose pieces meet two at a time and all close) extrudes into
+//   a plate that admesh finds closed, whose volume is the outlines'
+//   odd-rule area times the thickness.
+// The reference run takes about 20 s of Python for the whole library, and
+// is kept for the next runs. The shipped build sweeps the whole library;
+// the sanitizer build a sample and the drawings whose outlines a rule once
+// lost. The extrusion and admesh run on a seeded sample (kSampleSize
+// drawings) rather than on all 673 drawings whose outlines have one reading.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +37,7 @@
 #include "rv/file_writer_3d.h"
 #include "rv/str.h"
 #include "support/admesh_report.h"
+#include "support/drawing_library.h"
 #include "support/reader_files.h"
 
 namespace librecad_library_test {
@@ -41,13 +45,12 @@ namespace librecad_library_test {
 namespace {
 
 using rivelto::test::AdmeshFigure;
-using rivelto_test::FilesUnder;
 using rivelto_test::RunCommand;
 using rivelto_test::ScratchFolder;
 using rivelto_test::ShellQuote;
+using Reference = rivelto_test::LibraryReference;
 
-const std::string kLibrary = "/usr/share/librecad/library";
-const std::string kReference = std::string(RIVELTO_TEST_DATA) + "/extrude/library_reference.py";
+const std::string kReferenceScript = std::string(RIVELTO_TEST_DATA) + "/extrude/library_reference.py";
 
 // Drawings extruded and checked with admesh, drawn with a fixed seed from
 // those with closed outlines.
@@ -64,54 +67,6 @@ constexpr double kVolumeTolerance = 0.001;
 double ReductionBand(const DrawingContours& drawing)
 {
     return (drawing.unitsKnown && drawing.metric ? 0.0254 : 0.001) / 5;
-}
-
-struct Reference {
-    std::map<std::string, int> counts;  // model-space entities by type
-    double area = 0;                    // odd-rule area of the closed outlines, delivered units²
-    int outlines = 0;
-    int branches = 0;   // points where three or more open pieces meet
-    double length = 0;  // of the closed outlines
-    int open = 0;       // stretches of open pieces that close no outline
-    bool read = true;   // ezdxf could read the file
-};
-
-// One Python run over all drawings.
-std::map<std::string, Reference> ReadReferences(const std::vector<std::string>& paths, const ScratchFolder& folder)
-{
-    std::string list;
-    for (const std::string& p : paths) list += p + "\n";
-    const std::string listFile = folder.Write("drawings.txt", list);
-    int status = -1;
-    const std::string out =
-        RunCommand("/usr/bin/python3 " + ShellQuote(kReference) + " < " + ShellQuote(listFile) + " 2>&1", &status);
-    EXPECT_EQ(status, 0) << out;
-    std::map<std::string, Reference> references;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::vector<std::string> fields;
-        std::istringstream split(line);
-        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-        if (fields.size() != 7) {
-            ADD_FAILURE() << "reference line: " << line;
-            continue;
-        }
-        Reference r;
-        std::istringstream counts(fields[1]);
-        for (std::string count; counts >> count;) {
-            const std::size_t eq = count.find('=');
-            if (eq != std::string::npos) r.counts[count.substr(0, eq)] = std::stoi(count.substr(eq + 1));
-        }
-        r.area = std::stod(fields[2]);
-        r.outlines = std::stoi(fields[3]);
-        r.branches = std::stoi(fields[4]);
-        r.length = std::stod(fields[5]);
-        r.open = std::stoi(fields[6]);
-        r.read = fields[1].rfind("ERROR", 0) != 0;
-        references[fields[0]] = r;
-    }
-    return references;
 }
 
 // Whether an ARC or CIRCLE of the file leaves out its z (group 30).
@@ -136,39 +91,29 @@ bool HasArcWithoutZ(const std::string& path)
 
 class LibreCadLibrary : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        drawings_ = new std::vector<std::string>(FilesUnder(kLibrary, ".dxf"));
-        folder_ = new ScratchFolder();
-        references_ = new std::map<std::string, Reference>(ReadReferences(*drawings_, *folder_));
-    }
-    static void TearDownTestSuite()
-    {
-        delete references_;
-        delete folder_;
-        delete drawings_;
-    }
     void SetUp() override
     {
-        ASSERT_GE(drawings_->size(), 1000u) << "scripts/setup installs librecad-data";
-        ASSERT_EQ(references_->size(), drawings_->size());
+        ASSERT_GE(rivelto_test::FilesInLibrary({rivelto_test::kLibreCadLibrary}, ".dxf"), 1000u)
+            << "scripts/setup installs librecad-data";
+        ASSERT_EQ(References().size(), Drawings().size());
     }
-
-    static std::vector<std::string>* drawings_;
-    static ScratchFolder* folder_;
-    static std::map<std::string, Reference>* references_;
+    static const std::vector<std::string>& Drawings() { return rivelto_test::LibreCadDrawings(); }
+    static const std::map<std::string, Reference>& References() { return rivelto_test::LibreCadReferences(); }
+    // At least this many of the drawings: the whole library's count, or
+    // the same share of a sample.
+    static double AtLeast(int ofTheLibrary, double shareOfASample)
+    {
+        return rivelto_test::SweepsWholeLibraries() ? ofTheLibrary
+                                                    : shareOfASample * static_cast<double>(Drawings().size());
+    }
 };
-
-std::vector<std::string>* LibreCadLibrary::drawings_ = nullptr;
-ScratchFolder* LibreCadLibrary::folder_ = nullptr;
-std::map<std::string, Reference>* LibreCadLibrary::references_ = nullptr;
 
 TEST_F(LibreCadLibrary, EveryDrawingKeepsEveryEntityEzdxfReads)
 {
     int withoutZ = 0;  // drawings with arcs or circles that leave out z (540)
-    for (const std::string& path : *drawings_) {
+    for (const std::string& path : Drawings()) {
         SCOPED_TRACE(path);
-        const Reference& ref = references_->at(path);
+        const Reference& ref = References().at(path);
         DxfReader reader(false);  // records: one per circle, arc and ellipse
         ASSERT_TRUE(reader.ReadFile(ToWide(path)));
         std::map<std::string, int> read;
@@ -192,27 +137,29 @@ TEST_F(LibreCadLibrary, EveryDrawingKeepsEveryEntityEzdxfReads)
             EXPECT_NE(ToNarrow(error).find("INSERT BLOCK NOT IMPLEMENTED"), std::string::npos) << ToNarrow(error);
         withoutZ += HasArcWithoutZ(path);
     }
-    EXPECT_GT(withoutZ, 500);
+    EXPECT_GT(withoutZ, AtLeast(500, 0.3));
 }
 
 TEST_F(LibreCadLibrary, DrawingsWithOutlinesBecomeClosedPlatesOfTheirArea)
 {
     // Drawings whose pieces meet two at a time and all close outlines.
     std::vector<std::string> withOutlines;
-    for (const std::string& path : *drawings_) {
-        const Reference& r = references_->at(path);
+    for (const std::string& path : Drawings()) {
+        const Reference& r = References().at(path);
         if (r.outlines > 0 && r.area > 0 && r.branches == 0 && r.open == 0) withOutlines.push_back(path);
     }
-    ASSERT_GT(withOutlines.size(), 100u);
+    ASSERT_GT(static_cast<double>(withOutlines.size()), AtLeast(100, 0.03));
     std::shuffle(withOutlines.begin(), withOutlines.end(), std::mt19937(kSampleSeed));
     withOutlines.resize(std::min(withOutlines.size(), kSampleSize));
 
     const double thickness = 2;
+    const ScratchFolder folder;
     for (const std::string& path : withOutlines) {
         SCOPED_TRACE(path);
-        const Reference& ref = references_->at(path);
-        DrawingContours drawing;
-        const std::string failure = ReadDrawingContours(path, drawing);
+        const Reference& ref = References().at(path);
+        const rivelto_test::ReadDrawing& read = rivelto_test::LibraryDrawing(path);
+        DrawingContours drawing = read.drawing;
+        const std::string& failure = read.failure;
         EXPECT_EQ(failure, "");
         // In millimetres, as the extrusion command makes the plate; a
         // drawing of unknown unit is taken as millimetres.
@@ -223,7 +170,7 @@ TEST_F(LibreCadLibrary, DrawingsWithOutlinesBecomeClosedPlatesOfTheirArea)
         if (!model) continue;
         const std::vector<CFace> faces = model->GetObject(0)->GetTriangles();
 
-        const std::string stl = folder_->File("plate.stl");
+        const std::string stl = folder.File("plate.stl");
         rv::STLWriter writer;
         ASSERT_TRUE(writer.Open(ToWide(stl).c_str()));
         for (const CFace& f : faces) ASSERT_TRUE(writer.AddTriangle(f.p1, f.p2, f.p3, f.normal));
@@ -253,57 +200,110 @@ double OddRuleArea(const std::vector<CPolyline>& outlines)
     return area;
 }
 
-TEST_F(LibreCadLibrary, EveryDrawingGivesItsOutlinesOrSaysWhichPiecesCloseNone)
+// How far from the area a drawing lost the place its warning names may lie,
+// in join tolerances: the widest gap the join bridges is 8 of them, and a
+// gap a warning names is left open by no more than a few such bridges.
+constexpr double kPlaceTolerances = 16;
+
+// The distance, in delivered units, from the place each warning names to
+// the area by which the program's outlines and the reference's differ:
+// one run of the reference script (--places) over the drawings given.
+std::map<std::string, double> PlaceDistances(const std::vector<std::string>& paths)
+{
+    std::map<std::string, double> distances;
+    if (paths.empty()) return distances;
+    std::string input;
+    for (const std::string& path : paths) {
+        const DrawingContours& drawing = rivelto_test::LibraryDrawing(path).drawing;
+        double x = 0, y = 0;
+        rivelto_test::PlaceNamedIn(rivelto_test::DrawingWarning(drawing), x, y);
+        input += "drawing\t" + path + "\t" + formatNumber(x, 9) + "\t" + formatNumber(y, 9) + "\n";
+        for (const CPolyline& outline : drawing.closed) {
+            input += "outline\t";
+            for (const Point& p : outline.points_) input += formatNumber(p.x, 9) + " " + formatNumber(p.y, 9) + " ";
+            input += "\n";
+        }
+    }
+    const ScratchFolder folder;
+    const std::string file = folder.Write("places.txt", input);
+    int status = -1;
+    const std::string out = RunCommand(
+        "/usr/bin/python3 " + ShellQuote(kReferenceScript) + " --places < " + ShellQuote(file) + " 2>&1", &status);
+    EXPECT_EQ(status, 0) << out;
+    std::istringstream lines(out);
+    for (std::string path, distance; std::getline(lines, path, '\t') && std::getline(lines, distance);)
+        distances[path] = std::stod(distance);
+    return distances;
+}
+
+TEST_F(LibreCadLibrary, EveryDrawingGivesItsOutlinesOrWarnsWhereItLostArea)
 {
     // Each drawing ezdxf reads falls in one of these; "left" must stay empty.
     struct Tally {
-        int matches = 0;         // the outlines have the reference's area (some with open pieces told)
-        int matchesTelling = 0;  // of those, how many tell of pieces that close nothing
-        int messages = 0;        // the area differs, and the pieces that close nothing are told
+        int matches = 0;         // the outlines have the reference's area (some with a warning)
+        int matchesTelling = 0;  // of those, how many warn
+        int told = 0;            // the area differs, and the warning names a place of the lost area
         int nothing = 0;         // neither the reference nor the program finds an outline
         int unread = 0;          // no reference: ezdxf cannot read the file
-        int toldAlone = 0;       // open pieces told where the reference leaves none
-        std::vector<std::string> left;  // the area differs without a word
+        int toldAlone = 0;       // a warning where the reference leaves no open piece
+        std::vector<std::string> left;  // the area differs without a word, or the warning names another place
     } tally;
-    for (const std::string& path : *drawings_) {
-        const Reference& ref = references_->at(path);
+    std::vector<std::string> differing;  // with a warning that names a place
+    for (const std::string& path : Drawings()) {
+        const Reference& ref = References().at(path);
         if (!ref.read) {
             ++tally.unread;
             continue;
         }
-        DrawingContours drawing;
-        const std::string failure = ReadDrawingContours(path, drawing);
+        const rivelto_test::ReadDrawing& read = rivelto_test::LibraryDrawing(path);
+        const DrawingContours& drawing = read.drawing;
         const double area = drawing.closed.empty() ? 0 : OddRuleArea(drawing.closed);
-        const bool told = drawing.left.openPieces > 0;
+        const std::wstring warning = rivelto_test::DrawingWarning(drawing);
+        double x = 0, y = 0;
+        const bool placeNamed = rivelto_test::PlaceNamedIn(warning, x, y);
         // 0.1 % for curves flattened by two programs, and the band in which
         // the loader's reduction moves the outlines.
         const double allowed = kVolumeTolerance * ref.area + ref.length * ReductionBand(drawing);
         if (ref.area == 0 && drawing.closed.empty()) {
             ++tally.nothing;
             // A drawing without outlines says so, naming its kind.
-            EXPECT_EQ(failure, "The DXF file contained no closed vectors.") << path;
+            EXPECT_EQ(read.failure, "The DXF file contained no closed vectors.") << path;
         } else if (std::fabs(area - ref.area) <= allowed) {
             ++tally.matches;
-            tally.matchesTelling += told;
-            EXPECT_EQ(failure, "") << path;
-        } else if (told) {
-            ++tally.messages;
-            std::cout << "differs, open pieces told: " << path << ": " << area << " for " << ref.area << ", "
-                      << drawing.left.openPieces << " pieces open\n";
+            tally.matchesTelling += !warning.empty();
+            EXPECT_EQ(read.failure, "") << path;
+        } else if (placeNamed) {
+            differing.push_back(path);
         } else {
             tally.left.push_back(path + ": " + std::to_string(area) + " for " + std::to_string(ref.area));
         }
-        // Pieces told open where shapely closes everything: ends that the
-        // program finds a little apart (beyond the join tolerance).
-        tally.toldAlone += told && ref.open == 0;
+        tally.toldAlone += !warning.empty() && ref.open == 0;
     }
-    std::cout << "LibreCAD library: " << tally.matches << " match the reference (" << tally.matchesTelling
-              << " telling of open pieces), " << tally.messages << " differ and tell of open pieces, "
-              << tally.left.size() << " differ without a word, " << tally.nothing << " have no outline, "
-              << tally.unread << " ezdxf cannot read; " << tally.toldAlone
-              << " tell of open pieces where the reference leaves none\n";
+    // Told: the warning names a place of the area lost.
+    const std::map<std::string, double> distances = PlaceDistances(differing);
+    for (const std::string& path : differing) {
+        const DrawingContours& drawing = rivelto_test::LibraryDrawing(path).drawing;
+        const double tolerance = kPlaceTolerances * 5 * ReductionBand(drawing);  // the join tolerance, 5 bands
+        const auto it = distances.find(path);
+        const double distance = it == distances.end() ? -1 : it->second;
+        const std::string line = path + ": " + std::to_string(OddRuleArea(drawing.closed)) + " for " +
+                                 std::to_string(References().at(path).area) + ", the warning's place " +
+                                 std::to_string(distance) + " from the area lost: " +
+                                 ToNarrow(rivelto_test::DrawingWarning(drawing));
+        if (distance >= 0 && distance <= tolerance) {
+            ++tally.told;
+            std::cout << "differs, told where: " << line << "\n";
+        } else {
+            tally.left.push_back(line);
+        }
+    }
+    std::cout << "LibreCAD drawings: " << tally.matches << " of " << Drawings().size() << " match the reference ("
+              << tally.matchesTelling << " with a warning), " << tally.told
+              << " differ and the warning names where, " << tally.left.size() << " differ without a word, "
+              << tally.nothing << " have no outline, " << tally.unread << " ezdxf cannot read; " << tally.toldAlone
+              << " warn where the reference leaves no open piece\n";
     EXPECT_TRUE(tally.left.empty()) << ::testing::PrintToString(tally.left);
-    EXPECT_GT(tally.matches, 900);
+    EXPECT_GT(tally.matches, AtLeast(900, 0.7));
 }
 
 }  // namespace

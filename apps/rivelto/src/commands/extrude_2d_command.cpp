@@ -19,7 +19,9 @@
 // the command; every failure is an error. Either way the document is left as
 // it was. Block references (INSERT) are not placed, and pieces that close no
 // outline are not part of the plate: the user is told, in one message, how
-// many were left out and where the first open piece ends.
+// many were left out and where the first open piece ends; and where
+// outlines touch at a corner that the plate could not keep apart, that the
+// part may not be closed.
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
@@ -134,7 +136,8 @@ public:
 
         const double scale = DrawingUnitMm(metric);
         for (CPolyline& outline : drawing.closed) outline.Scale(scale);
-        const std::shared_ptr<CPolygonModel2> model = MakeExtrudedModel(drawing.closed, thickness.GetMM());
+        bool closedPlate = true;
+        const std::shared_ptr<CPolygonModel2> model = MakeExtrudedModel(drawing.closed, thickness.GetMM(), &closedPlate);
         if (!model) return DrawingError("No closed faces were generated.", {}, drawing.dxf.insertsLeftOut);
 
         const std::shared_ptr<CRiveltoDoc> document = doc->shared_from_this();
@@ -149,9 +152,11 @@ public:
         }
         FitViewAfterLoad(*app, Ui());
 
-        // What the part leaves out of the drawing, told once.
+        // What the part leaves out of the drawing, and a plate that may not
+        // be closed, told once.
         std::wstring leftOut;
-        for (const std::wstring& line : {OpenPiecesText(drawing.left), InsertsLeftOutText(drawing.dxf.insertsLeftOut)})
+        for (const std::wstring& line : {OpenPiecesText(drawing.left), InsertsLeftOutText(drawing.dxf.insertsLeftOut),
+                                         closedPlate ? std::wstring() : PlateMayNotBeClosedText()})
             if (!line.empty()) leftOut += (leftOut.empty() ? L"" : L"\n") + line;
         if (!leftOut.empty()) app->ShowWarning(leftOut);
         return Result::Ok();

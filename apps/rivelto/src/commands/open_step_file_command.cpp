@@ -11,9 +11,11 @@
 //   "replace"   true (a boolean): keep the job around the new part
 //
 // A file that gives no solid (unreadable, not STEP, surfaces only) is the
-// error "The file contained no geometry" and leaves the document as it was.
-// A damaged file that gives some of its solids is opened with those, and a
-// warning says "N of M solids could not be read".
+// error "The file contained no geometry" and leaves the document as it was;
+// a STEP file that is damaged or cut short says so instead. A damaged file
+// that gives some of its solids is opened with those, and a warning says
+// "N of M solids could not be read" (M counts every solid the file
+// declares).
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
@@ -37,6 +39,9 @@
 
 namespace {
 
+// The error of a STEP file that gave no solid because it is damaged.
+constexpr const char* kDamagedStepMessage = "The STEP file is damaged or cut short.";
+
 // "N of M solids could not be read", translated.
 std::wstring UnreadSolidsText(const StepSolidCount& solids)
 {
@@ -59,7 +64,7 @@ public:
 
         StepSolidCount solids;
         const std::shared_ptr<CPolygonModel2> model = LoadStepModel(path, &solids);
-        if (!model) return Result::Error(kNoGeometryMessage);
+        if (!model) return Result::Error(solids.damaged ? kDamagedStepMessage : kNoGeometryMessage);
 
         const std::shared_ptr<CRiveltoDoc> document = doc->shared_from_this();
         BroadcastFileLoaded();

@@ -21,15 +21,23 @@ inline constexpr double kStepAngularDeflection = 0.5;    // radians between neig
 // CASCADE could not make into a solid (a damaged entity, a reference to the
 // wrong kind of entity, a face that could not be read, a solid that no
 // representation the transfer reaches holds): those are missing from the
-// part. A solid that a file places twice counts once.
+// part. A solid that a file places twice counts once. A solid entity whose
+// type Open CASCADE cannot read (its name damaged) is counted when it
+// refers to a closed shell no other solid uses, so that the count never
+// falls short of what the file declares. (Open CASCADE reads nothing of a
+// file cut short.)
 struct StepSolidCount {
     int inFile = 0;
     int notRead = 0;
+    // The file begins as STEP text and is damaged: an entity Open CASCADE
+    // could not read, a reading that failed, or the text cut short before
+    // its closing "END-ISO-10303-21;".
+    bool damaged = false;
 };
 
 // Reads the STEP file at path (UTF-8) and adds one object per solid to the
 // model; `solids`, when given, receives the count of the file's solids
-// (zero when the file was not read). The caller judges the outcome by the
+// (zero when the file was not read) and whether it is damaged. The caller judges the outcome by the
 // model: every failure (no file, not STEP, nothing transferred, no solid, no
 // triangulation, an Open CASCADE exception, an access violation inside Open
 // CASCADE on a damaged file) leaves it empty and is logged. Every Open

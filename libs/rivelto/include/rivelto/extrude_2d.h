@@ -109,13 +109,19 @@ double DrawingUnitMm(bool metric);
 // touch at a corner each fan of triangles about it gets a corner of its
 // own, moved into the fan by a step of about 1e-5 mm. The region's
 // outlines (without repeated closing point, z = 0) are stored in `outlines`
-// when it is given. Uses the process's contour tessellator and clears its
+// when it is given. `closedPlate`, when given, is set to false where a fan
+// found no corner of its own (the plate may then not be closed there), true
+// otherwise. Uses the process's contour tessellator and clears its
 // triangles.
 void ExtrudeContours(const std::vector<CPolyline>& closed, std::vector<CFace>& faces, double thickness,
-                     std::vector<CPolyline>* outlines = nullptr);
+                     std::vector<CPolyline>* outlines = nullptr, bool* closedPlate = nullptr);
 
 // The 2-D polygon model of the plate: one object of kind 0 with the faces
 // of ExtrudeContours and, as its closed edge loops, every outline of the
 // region at z = 0 and at the thickness. Null when no face was made ("No
-// closed faces were generated.").
-std::shared_ptr<CPolygonModel2> MakeExtrudedModel(const std::vector<CPolyline>& closedMm, double thickness);
+// closed faces were generated."). `closedPlate` as for ExtrudeContours.
+std::shared_ptr<CPolygonModel2> MakeExtrudedModel(const std::vector<CPolyline>& closedMm, double thickness,
+                                                  bool* closedPlate = nullptr);
+
+// The text that tells the user that the plate may not be closed, translated.
+std::wstring PlateMayNotBeClosedText();

@@ -7,9 +7,10 @@
 #include <utility>
 
 #include "extrude/plate_cap.h"
+#include "rv/translate.h"
 
 void ExtrudeContours(const std::vector<CPolyline>& closed, std::vector<CFace>& faces, double thickness,
-                     std::vector<CPolyline>* outlines)
+                     std::vector<CPolyline>* outlines, bool* closedPlate)
 {
     std::vector<CPolyline> prepared;
     prepared.reserve(closed.size());
@@ -32,7 +33,8 @@ void ExtrudeContours(const std::vector<CPolyline>& closed, std::vector<CFace>& f
     // the faces keep them; the cap is mended there (extrude/plate_cap.h).
     rivelto_extrude::PlateCap cap = rivelto_extrude::MakePlateCap(tess.triangles);
     rivelto_extrude::MendFlatCapTriangles(cap);
-    rivelto_extrude::SeparateTouchingFans(cap);
+    const bool separated = rivelto_extrude::SeparateTouchingFans(cap);
+    if (closedPlate) *closedPlate = separated;
     const auto at = [&cap](int corner, double z) {
         const std::pair<float, float>& c = cap.corners[static_cast<std::size_t>(corner)];
         return Point(c.first, c.second, z);
@@ -66,11 +68,12 @@ void ExtrudeContours(const std::vector<CPolyline>& closed, std::vector<CFace>& f
     }
 }
 
-std::shared_ptr<CPolygonModel2> MakeExtrudedModel(const std::vector<CPolyline>& closedMm, double thickness)
+std::shared_ptr<CPolygonModel2> MakeExtrudedModel(const std::vector<CPolyline>& closedMm, double thickness,
+                                                  bool* closedPlate)
 {
     std::vector<CFace> faces;
     std::vector<CPolyline> region;
-    ExtrudeContours(closedMm, faces, thickness, &region);
+    ExtrudeContours(closedMm, faces, thickness, &region, closedPlate);
     if (faces.empty()) return nullptr;
 
     // Every outline of the region at the bottom and at the top, closed.
@@ -91,4 +94,9 @@ std::shared_ptr<CPolygonModel2> MakeExtrudedModel(const std::vector<CPolyline>& 
     model->AddObject(object);
     model->Set2D(true);
     return model;
+}
+
+std::wstring PlateMayNotBeClosedText()
+{
+    return TranslateText("Where outlines touch at a corner the part may not be closed.");
 }

@@ -63,6 +63,10 @@ constexpr double kFanStepUlps = 4;
 // its steps about the corner.
 constexpr int kFanRings = 64;
 
+// How often SeparateTouchingFans looks at the corners again after leaving
+// out crumbs.
+constexpr int kFanPasses = 8;
+
 // The distance from x to the next larger single-precision number (x ≥ 1).
 float SinglePrecisionStep(float x)
 {
@@ -271,6 +275,27 @@ void MendFlatCapTriangles(PlateCap& cap)
 
 namespace {
 
+// The triangles whose side from the corner starts a stretch of the border,
+// by corner: more than one where the border passes through the corner more
+// than once.
+std::map<int, std::vector<int>> FanStarts(const PlateCap& cap, const CapSideOwners& owners)
+{
+    std::map<int, std::vector<int>> fanStarts;
+    for (std::size_t t = 0; t < cap.triangles.size(); ++t) {
+        const std::array<int, 3>& tri = cap.triangles[t];
+        for (int k = 0; k < 3; ++k)
+            if (!owners.contains(CapSideKey(tri[(k + 1) % 3], tri[k])))
+                fanStarts[tri[k]].push_back(static_cast<int>(t));
+    }
+    return fanStarts;
+}
+
+bool BorderPassesOnce(const std::map<int, std::vector<int>>& fanStarts)
+{
+    return std::none_of(fanStarts.begin(), fanStarts.end(),
+                        [](const auto& corner) { return corner.second.size() > 1; });
+}
+
 // One pass of SeparateTouchingFans; whether it left out a crumb.
 bool SeparateFansOnce(PlateCap& cap)
 {
@@ -279,16 +304,8 @@ bool SeparateFansOnce(PlateCap& cap)
         const auto it = owners.find(CapSideKey(a, b));
         return it == owners.end() ? -1 : it->second;
     };
-    // The triangles whose side from the corner starts a stretch of the
-    // border, by corner.
-    std::map<int, std::vector<int>> fanStarts;
-    for (std::size_t t = 0; t < cap.triangles.size(); ++t) {
-        const std::array<int, 3>& tri = cap.triangles[t];
-        for (int k = 0; k < 3; ++k)
-            if (owner(tri[(k + 1) % 3], tri[k]) < 0) fanStarts[tri[k]].push_back(static_cast<int>(t));
-    }
-    if (std::none_of(fanStarts.begin(), fanStarts.end(), [](const auto& corner) { return corner.second.size() > 1; }))
-        return false;
+    const std::map<int, std::vector<int>> fanStarts = FanStarts(cap, owners);
+    if (BorderPassesOnce(fanStarts)) return false;
     const auto at = [&cap](int i) { return cap.corners[static_cast<std::size_t>(i)]; };
     const auto slot = [&cap](int t, int corner) {
         const std::array<int, 3>& tri = cap.triangles[static_cast<std::size_t>(t)];
@@ -411,12 +428,13 @@ bool SeparateFansOnce(PlateCap& cap)
 
 }  // namespace
 
-void SeparateTouchingFans(PlateCap& cap)
+bool SeparateTouchingFans(PlateCap& cap)
 {
     // A crumb left out may leave another corner where the border passes
     // more than once.
-    for (int pass = 0; pass < 8 && SeparateFansOnce(cap); ++pass) {
+    for (int pass = 0; pass < kFanPasses && SeparateFansOnce(cap); ++pass) {
     }
+    return BorderPassesOnce(FanStarts(cap, OwnersOfSides(cap.triangles)));
 }
 
 std::vector<std::array<int, 2>> CapBorder(const PlateCap& cap)

@@ -60,7 +60,11 @@ void MendFlatCapTriangles(PlateCap& cap);
 //   area under that of a strip that wide and as long as the fan reaches
 //   from the corner: a crumb or needle the tessellator left where sides
 //   nearly meet), the fan is left out, and the corners are looked at again.
-void SeparateTouchingFans(PlateCap& cap);
+// True when the border then passes through every corner once; false where a
+// fan fits none of those places and is no crumb, or where crumbs were still
+// left out at the last of its passes: the plate built on the cap is then not
+// a closed 2-manifold at that corner.
+bool SeparateTouchingFans(PlateCap& cap);
 
 // The sides of the border, each (from, to) with the cap on its left: the
 // triangles' sides that no other triangle runs the other way, in the order

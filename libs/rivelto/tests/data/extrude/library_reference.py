@@ -1,6 +1,6 @@
 # The reference figures for drawings other programs wrote, from ezdxf and
-# shapely: for each DXF file named on the command line (or, one a line, on
-# standard input), one line
+# shapely (with --places, see places() below): for each DXF file named on
+# the command line (or, one a line, on standard input), one line
 #   path <TAB> counts <TAB> area <TAB> outlines <TAB> branches <TAB> length <TAB> open
 # counts: the model space's entities by type, "TYPE=n" separated by spaces;
 # area: the odd-rule area of the drawing's closed outlines in drawing units
@@ -216,16 +216,48 @@ def reference(path):
     outlines = [Polygon(p) for p in closed if len(p) > 2] + loops
     region = odd_region(outlines) if outlines else Polygon()
     text = " ".join("%s=%d" % (t, counts[t]) for t in TYPES if counts[t])
-    return "%s\t%s\t%.9g\t%d\t%d\t%.9g\t%d" % (
+    line = "%s\t%s\t%.9g\t%d\t%d\t%.9g\t%d" % (
         path, text, region.area, len(outlines), branches(open_, 8 * tol),
         sum(p.exterior.length for p in outlines), left)
+    return line, region, scale
+
+
+def places(lines):
+    """For each drawing given as
+         drawing <TAB> path <TAB> x <TAB> y
+         outline <TAB> x y x y ...      (the program's outlines, delivered units)
+    one line "path <TAB> distance": how far the place (x, y) that the
+    program's warning names lies from the area that the program's outlines
+    and the reference's differ by (the place taken in delivered units or in
+    the drawing's own, whichever lies nearer)."""
+    drawings = []
+    for line in lines:
+        fields = line.rstrip("\n").split("\t")
+        if fields[0] == "drawing":
+            drawings.append((fields[1], (float(fields[2]), float(fields[3])), []))
+        elif fields[0] == "outline" and drawings:
+            v = [float(n) for n in fields[1].split()]
+            pts = list(zip(v[0::2], v[1::2]))
+            if len(pts) > 2:
+                drawings[-1][2].append(Polygon(pts))
+    for path, (x, y), outlines in drawings:
+        _, region, scale = reference(path)
+        ours = odd_region(outlines) if outlines else Polygon()
+        lost = make_valid(region).symmetric_difference(make_valid(ours))
+        if lost.is_empty:
+            print("%s\t%.9g" % (path, 0.0))
+            continue
+        print("%s\t%.9g" % (path, min(lost.distance(Point(x, y)), lost.distance(Point(x * scale, y * scale)))))
 
 
 def main():
+    if sys.argv[1:2] == ["--places"]:
+        places(sys.stdin)
+        return
     paths = sys.argv[1:] or [line.strip() for line in sys.stdin if line.strip()]
     for p in paths:
         try:
-            print(reference(p))
+            print(reference(p)[0])
         except Exception as error:  # a file ezdxf cannot read: no reference
             print("%s\tERROR %s\t0\t0\t0\t0\t0" % (p, type(error).__name__))
 

@@ -1,0 +1,433 @@
+// Part drawings of the kind every CAD program writes, read as the extrusion
+// command reads them (ReadDrawingContours, the outlines in millimetres,
+// MakeExtrudedModel): a 100 x 60 mm plate with a bore or a slot, and what
+// draughtsmen add to them (symmetry axes, centre marks, entities drawn
+// twice, corners that overshoot, a stray entity far away). Each drawing is
+// written by the test as a DXF file (metric, join tolerance 0.0254 mm) and
+// as an SVG file (in millimetres, read as inches, join tolerance 0.001 in).
+// The plate's area is what the user drew, worked out by hand: the plate
+// minus its holes. A drawing that is right gives no warning; one that
+// almost closes is told, at the place of the gap.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rivelto/extrude_2d.h"
+#include "rivelto/polygon_model.h"
+#include "rivelto/polygon_object.h"
+#include "rv/str.h"
+#include "support/drawing_library.h"
+#include "support/dxf_text.h"
+#include "support/reader_files.h"
+
+namespace part_drawing_area_test {
+
+namespace {
+
+using rivelto_test::ScratchFolder;
+
+// The hand-worked areas, mm².
+constexpr double kPi = std::numbers::pi;
+constexpr double kPlate = 100.0 * 60.0;         // the plate, 100 x 60
+constexpr double kBore = kPi * 10.0 * 10.0;     // a bore of diameter 20: 314.159
+constexpr double kPinHole = kPi * 1.0 * 1.0;    // a hole of diameter 2: 3.142
+constexpr double kSlot = 20.0 * 10.0 + kPi * 5.0 * 5.0;  // a slot 30 x 10, its ends round: 278.540
+
+// The tolerances of the area, mm², by the curves a drawing holds. A curve is
+// flattened within 0.001 mm and its points reduced within a fifth of the
+// join tolerance (0.00508 mm); both cut into the curve's inside by at most
+// 0.0061 mm along its length. A straight side is kept exactly.
+// - the bore: 62.8 mm of curve, 0.38 mm²; a filled bore is 314 mm² off;
+constexpr double kBoreTolerance = 0.4;
+// - the Ø2 hole of 400 lines: its polygon of 400 sides is short of the
+//   circle by 1.3e-4 mm², and its 6.3 mm of outline may be reduced by
+//   0.038 mm²; a lost hole is 3.1 mm² off;
+constexpr double kPinHoleTolerance = 0.05;
+// - the slot: 31.4 mm of curve, 0.19 mm²; a filled slot is 279 mm² off.
+constexpr double kSlotTolerance = 0.2;
+
+struct P {
+    double x = 0, y = 0;
+};
+
+// The entities of a drawing, in millimetres with y up as the part is seen.
+struct Entity {
+    enum class Kind {
+        kLine,      // from a to b
+        kArc,       // centre a, radius r, counter-clockwise from `from` to `to` degrees
+        kCircle,    // centre a, radius r
+        kPolyline,  // points, each with the bulge of the side after it (DXF 42); closed or open
+    } kind = Kind::kLine;
+    P a, b;
+    double r = 0, from = 0, to = 0;
+    std::vector<P> points;
+    std::vector<double> bulges;
+    bool closed = false;
+};
+
+Entity Line(P a, P b)
+{
+    Entity e;
+    e.a = a;
+    e.b = b;
+    return e;
+}
+
+Entity Arc(P centre, double r, double from, double to)
+{
+    Entity e;
+    e.kind = Entity::Kind::kArc;
+    e.a = centre;
+    e.r = r;
+    e.from = from;
+    e.to = to;
+    return e;
+}
+
+Entity Circle(P centre, double r)
+{
+    Entity e;
+    e.kind = Entity::Kind::kCircle;
+    e.a = centre;
+    e.r = r;
+    return e;
+}
+
+Entity Polyline(std::vector<P> points, bool closed, std::vector<double> bulges = {})
+{
+    Entity e;
+    e.kind = Entity::Kind::kPolyline;
+    bulges.resize(points.size(), 0.0);
+    e.points = std::move(points);
+    e.bulges = std::move(bulges);
+    e.closed = closed;
+    return e;
+}
+
+using Drawing = std::vector<Entity>;
+
+Drawing operator+(Drawing a, const Drawing& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The plate's outline, 100 x 60 from the origin.
+const Drawing kPlateOfLines = {Line({0, 0}, {100, 0}), Line({100, 0}, {100, 60}), Line({100, 60}, {0, 60}),
+                               Line({0, 60}, {0, 0})};
+const Drawing kPlatePolyline = {Polyline({{0, 0}, {100, 0}, {100, 60}, {0, 60}}, true)};
+
+// Holes about (50, 30).
+const P kCentre{50, 30};
+const Drawing kBoreOfArcs = {Arc(kCentre, 10, 0, 180), Arc(kCentre, 10, 180, 360)};
+const Drawing kBoreCircle = {Circle(kCentre, 10)};
+// A hole of diameter 2 as 400 lines of 0.0157 mm, shorter than the join
+// tolerance, as flattened splines and R12 exports write it.
+Drawing PinHoleOfLines()
+{
+    Drawing lines;
+    const auto at = [](int i) {
+        const double a = 2 * kPi * i / 400;
+        return P{kCentre.x + std::cos(a), kCentre.y + std::sin(a)};
+    };
+    for (int i = 0; i < 400; ++i) lines.push_back(Line(at(i), at(i + 1)));
+    return lines;
+}
+// A slot from x = 40 to 60 between its ends' centres, 10 wide.
+const Drawing kSlotOfLinesAndArcs = {Line({40, 25}, {60, 25}), Arc({60, 30}, 5, -90, 90), Line({60, 35}, {40, 35}),
+                                     Arc({40, 30}, 5, 90, 270)};
+
+// What draughtsmen add.
+const Drawing kNothing = {};
+const Drawing kAxisBeyond = {Line({-5, 30}, {105, 30})};
+const Drawing kAxisOnOutline = {Line({0, 30}, {100, 30})};
+// A centre mark of two lines inside a hole of radius r, their ends half the
+// radius (20 join tolerances and more) clear of it.
+Drawing CrossHairInside(double r)
+{
+    const double h = 0.5 * r;
+    return {Line({kCentre.x - h, kCentre.y}, {kCentre.x + h, kCentre.y}),
+            Line({kCentre.x, kCentre.y - h}, {kCentre.x, kCentre.y + h})};
+}
+// A centre mark that reaches 2 mm beyond the hole of radius r.
+Drawing CentreMarkAcross(double r)
+{
+    const double h = r + 2;
+    return {Line({kCentre.x - h, kCentre.y}, {kCentre.x + h, kCentre.y}),
+            Line({kCentre.x, kCentre.y - h}, {kCentre.x, kCentre.y + h})};
+}
+
+std::string Number(double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.10g", v);
+    return text;
+}
+
+// The drawing as a metric DXF file ($INSUNITS 4).
+std::string DxfText(const Drawing& drawing)
+{
+    std::string groups;
+    const auto group = [&groups](int code, const std::string& value) {
+        groups += std::to_string(code) + "\n" + value + "\n";
+    };
+    for (const Entity& e : drawing) {
+        switch (e.kind) {
+        case Entity::Kind::kLine:
+            group(0, "LINE");
+            group(8, "0");
+            group(10, Number(e.a.x));
+            group(20, Number(e.a.y));
+            group(11, Number(e.b.x));
+            group(21, Number(e.b.y));
+            break;
+        case Entity::Kind::kArc:
+        case Entity::Kind::kCircle:
+            group(0, e.kind == Entity::Kind::kArc ? "ARC" : "CIRCLE");
+            group(8, "0");
+            group(10, Number(e.a.x));
+            group(20, Number(e.a.y));
+            group(30, "0");
+            group(40, Number(e.r));
+            if (e.kind == Entity::Kind::kArc) {
+                group(50, Number(e.from));
+                group(51, Number(e.to));
+            }
+            break;
+        case Entity::Kind::kPolyline:
+            group(0, "LWPOLYLINE");
+            group(8, "0");
+            group(90, std::to_string(e.points.size()));
+            group(70, e.closed ? "1" : "0");
+            for (std::size_t i = 0; i < e.points.size(); ++i) {
+                group(10, Number(e.points[i].x));
+                group(20, Number(e.points[i].y));
+                if (e.bulges[i] != 0) group(42, Number(e.bulges[i]));
+            }
+            break;
+        }
+    }
+    return rv::test::WithHeader("9\n$INSUNITS\n70\n4\n", groups);
+}
+
+// The drawing as an SVG file in millimetres, y down as SVG has it: a point
+// (x, y) of the part is (x, −y) in the file, so that the part seen with y
+// up is the drawing. The reader takes the view box's corner (−10, −70) as
+// its origin: the part is seen moved by kSvgShift.
+const P kSvgShift{10, -70};
+
+std::string SvgText(const Drawing& drawing)
+{
+    const auto at = [](P p) { return Number(p.x) + "," + Number(-p.y); };
+    const auto polar = [](P c, double r, double degrees) {
+        const double a = degrees * kPi / 180;
+        return P{c.x + r * std::cos(a), c.y + r * std::sin(a)};
+    };
+    // An arc counter-clockwise with y up runs the negative way in the file.
+    const auto arcTo = [&at](double r, double sweepDegrees, P end) {
+        return " A " + Number(r) + "," + Number(r) + " 0 " + (std::fabs(sweepDegrees) > 180 ? "1" : "0") + " " +
+               (sweepDegrees > 0 ? "0" : "1") + " " + at(end);
+    };
+    std::string body;
+    for (const Entity& e : drawing) {
+        switch (e.kind) {
+        case Entity::Kind::kLine: body += "<path d=\"M " + at(e.a) + " L " + at(e.b) + "\"/>\n"; break;
+        case Entity::Kind::kArc:
+            body += "<path d=\"M " + at(polar(e.a, e.r, e.from)) +
+                    arcTo(e.r, e.to - e.from, polar(e.a, e.r, e.to)) + "\"/>\n";
+            break;
+        case Entity::Kind::kCircle:
+            body += "<circle cx=\"" + Number(e.a.x) + "\" cy=\"" + Number(-e.a.y) + "\" r=\"" + Number(e.r) +
+                    "\"/>\n";
+            break;
+        case Entity::Kind::kPolyline: {
+            std::string d = "M " + at(e.points[0]);
+            const std::size_t sides = e.closed ? e.points.size() : e.points.size() - 1;
+            for (std::size_t i = 0; i < sides; ++i) {
+                const P p = e.points[i], q = e.points[(i + 1) % e.points.size()];
+                if (e.bulges[i] == 0) {
+                    d += " L " + at(q);
+                    continue;
+                }
+                // A bulge is tan(θ/4) of the side's arc, θ positive
+                // counter-clockwise; its radius is the chord over 2 sin(θ/2).
+                const double theta = 4 * std::atan(e.bulges[i]);
+                const double chord = std::hypot(q.x - p.x, q.y - p.y);
+                d += arcTo(chord / (2 * std::sin(std::fabs(theta) / 2)), theta * 180 / kPi, q);
+            }
+            body += "<path d=\"" + d + (e.closed ? " Z" : "") + "\"/>\n";
+            break;
+        }
+        }
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"120mm\" height=\"80mm\" viewBox=\"-10 -70 120 80\">\n"
+           "<g fill=\"none\" stroke=\"#000\" stroke-width=\"0.25\">\n" +
+           body + "</g>\n</svg>\n";
+}
+
+enum class Format { kDxf, kSvg };
+
+// The drawing read as the extrusion command reads it: the plate's area in
+// mm² (from the volume of a plate 1 mm thick), the reading's failure, and
+// the warning. The area is 0 when no plate is made.
+struct Read {
+    double area = 0;
+    std::string failure;
+    std::string warning;
+    std::optional<P> place;  // named by the warning, in millimetres with y up, as drawn
+};
+
+double SignedVolume(const std::vector<CFace>& faces)
+{
+    double sum = 0;
+    for (const CFace& f : faces) sum += Point(f.p1).Dot(Point(f.p2).Cross(Point(f.p3)));
+    return sum / 6;
+}
+
+Read ReadAsTheCommandDoes(const ScratchFolder& folder, const Drawing& entities, Format format)
+{
+    const std::string path = format == Format::kDxf ? folder.Write("part.dxf", DxfText(entities))
+                                                    : folder.Write("part.svg", SvgText(entities));
+    DrawingContours drawing;
+    Read read;
+    read.failure = ReadDrawingContours(path, drawing);
+    read.warning = ToNarrow(rivelto_test::DrawingWarning(drawing));
+    // A DXF drawing names places in millimetres as drawn, an SVG one in
+    // inches as the part is seen.
+    const double mm = format == Format::kDxf ? 1.0 : 25.4;
+    const P shift = format == Format::kDxf ? P{} : kSvgShift;
+    double x = 0, y = 0;
+    if (rivelto_test::PlaceNamedIn(rivelto_test::DrawingWarning(drawing), x, y))
+        read.place = P{x * mm - shift.x, y * mm - shift.y};
+    if (!read.failure.empty()) return read;
+    for (CPolyline& outline : drawing.closed) outline.Scale(mm);
+    const double thickness = 1;
+    if (const auto model = MakeExtrudedModel(drawing.closed, thickness))
+        read.area = SignedVolume(model->GetObject(0)->GetTriangles()) / thickness;
+    return read;
+}
+
+struct Case {
+    std::string why;
+    Drawing entities;
+    double area;       // mm², worked out by hand; NaN: not judged
+    double tolerance;  // mm², from the kinds of curve above
+    // Where a warning must name a gap (within kNearGap); none: a right
+    // drawing, no warning at all.
+    std::optional<P> gap;
+};
+
+// How near the named place must lie to the gap: a few join tolerances.
+constexpr double kNearGap = 0.5;
+
+std::vector<Case> Cases()
+{
+    std::vector<Case> cases;
+    struct Hole {
+        const char* name;
+        Drawing entities;
+        double area, tolerance, radius;
+    };
+    const Hole holes[] = {{"a bore of two arcs", kBoreOfArcs, kBore, kBoreTolerance, 10},
+                          {"a bore as a circle", kBoreCircle, kBore, kBoreTolerance, 10},
+                          {"a Ø2 hole of 400 fine lines", PinHoleOfLines(), kPinHole, kPinHoleTolerance, 1}};
+    struct Plate {
+        const char* name;
+        Drawing entities;
+    };
+    const Plate plates[] = {{"plate of 4 lines", kPlateOfLines}, {"plate as a closed polyline", kPlatePolyline}};
+    for (const Plate& plate : plates)
+        for (const Hole& hole : holes) {
+            struct Addition {
+                const char* name;
+                Drawing entities;
+            };
+            const Addition additions[] = {{"", kNothing},
+                                          {", a symmetry axis beyond the outline", kAxisBeyond},
+                                          {", a symmetry axis ending on the outline", kAxisOnOutline},
+                                          {", a cross-hair inside the hole", CrossHairInside(hole.radius)},
+                                          {", a centre mark across the hole", CentreMarkAcross(hole.radius)}};
+            for (const Addition& addition : additions)
+                cases.push_back({std::string(plate.name) + ", " + hole.name + addition.name,
+                                 plate.entities + hole.entities + addition.entities, kPlate - hole.area,
+                                 hole.tolerance, std::nullopt});
+        }
+    const Drawing slots[] = {kNothing, kAxisBeyond, kAxisOnOutline, CrossHairInside(4)};
+    const char* const slotAdditions[] = {"", ", a symmetry axis beyond the outline",
+                                         ", a symmetry axis ending on the outline", ", a cross-hair inside it"};
+    for (std::size_t i = 0; i < std::size(slots); ++i)
+        cases.push_back({std::string("plate of 4 lines, a slot of two lines and two arcs") + slotAdditions[i],
+                         kPlateOfLines + kSlotOfLinesAndArcs + slots[i], kPlate - kSlot, kSlotTolerance,
+                         std::nullopt});
+    // Entities written twice, as copy and paste and exporters leave them.
+    cases.push_back({"plate of 4 lines, the bore's circle written twice", kPlateOfLines + kBoreCircle + kBoreCircle,
+                     kPlate - kBore, kBoreTolerance, std::nullopt});
+    cases.push_back({"plate of 4 lines, the bore as a circle and as a closed polyline of two bulges",
+                     kPlateOfLines + kBoreCircle + Drawing{Polyline({{40, 30}, {60, 30}}, true, {1, 1})},
+                     kPlate - kBore, kBoreTolerance, std::nullopt});
+    cases.push_back({"plate of 4 lines, its bottom side drawn again through (30, 0), a circle bore",
+                     kPlateOfLines + Drawing{Polyline({{0, 0}, {30, 0}, {100, 0}}, false)} + kBoreCircle,
+                     kPlate - kBore, kBoreTolerance, std::nullopt});
+    cases.push_back({"plate of 4 lines overshooting its corners by 2, a circle bore",
+                     Drawing{Line({-2, 0}, {102, 0}), Line({100, -2}, {100, 62}), Line({102, 60}, {-2, 60}),
+                             Line({0, 62}, {0, -2})} +
+                         kBoreCircle,
+                     kPlate - kBore, kBoreTolerance, std::nullopt});
+    cases.push_back({"plate of 4 lines, a circle bore, a stray line at (100000, 100000)",
+                     kPlateOfLines + kBoreCircle + Drawing{Line({100000, 100000}, {100001, 100000})}, kPlate - kBore,
+                     kBoreTolerance, std::nullopt});
+    // Drawings that are not right: the plate's top right corner is left
+    // open by more than the join bridges (8 tolerances, 0.2 mm), within a
+    // few tolerances of closing and by 0.5 mm: the plate is lost, which the
+    // warning must tell, at the corner.
+    for (const double gap : {0.3, 0.5})
+        cases.push_back({"plate of 4 lines whose top right corner is open by " + Number(gap) + " mm, a circle bore",
+                         Drawing{Line({0, 0}, {100, 0}), Line({100, 0}, {100, 60 - gap}), Line({100, 60}, {0, 60}),
+                                 Line({0, 60}, {0, 0})} +
+                             kBoreCircle,
+                         std::nan(""), 0, P{100, 60}});
+    return cases;
+}
+
+TEST(PartDrawings, ExtrudeToTheAreaDrawnAndWarnOnlyOfGaps)
+{
+    ScratchFolder folder;
+    std::vector<std::string> failing;
+    for (const Case& c : Cases()) {
+        for (const Format format : {Format::kDxf, Format::kSvg}) {
+            const std::string name = c.why + (format == Format::kDxf ? " (DXF)" : " (SVG)");
+            SCOPED_TRACE(name);
+            const Read read = ReadAsTheCommandDoes(folder, c.entities, format);
+            const int before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+            if (!std::isnan(c.area)) {
+                EXPECT_EQ(read.failure, "");
+                EXPECT_NEAR(read.area, c.area, c.tolerance);
+            }
+            if (!c.gap) {
+                EXPECT_EQ(read.warning, "");
+            } else {
+                EXPECT_NE(read.warning, "");
+                EXPECT_TRUE(read.place.has_value()) << read.warning;
+                if (read.place) {
+                    EXPECT_LE(std::hypot(read.place->x - c.gap->x, read.place->y - c.gap->y), kNearGap)
+                        << read.warning;
+                }
+            }
+            if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != before)
+                failing.push_back(name + ": area " + std::to_string(read.area) + (read.failure.empty() ? "" : ", ") +
+                                  read.failure + (read.warning.empty() ? "" : ", warns: ") + read.warning);
+        }
+    }
+    for (const std::string& row : failing) std::cout << "differs: " << row << "\n";
+}
+
+}  // namespace
+
+}  // namespace part_drawing_area_test
