@@ -26,7 +26,7 @@ constexpr double kStrayShare = 0.25;
 // The boundary is found to this share of the tolerance.
 constexpr double kBoundaryShare = 0.05;
 // Halvings of one stretch at most.
-constexpr int kMaxDepth = 16;
+constexpr int kMaxSplitDepth = 16;
 // Rays from inside an opening before they are refined.
 constexpr int kFirstRays = 16;
 // The map of the part's outline: cells of at most this share of the
@@ -121,7 +121,7 @@ void RefineStretch(const Prober& probe, const Point& a, const Point& b, int dept
 {
     const double length = a.DistanceXY(b);
     const double floor = probe.Floor() + kBoundaryShare * probe.Tolerance();
-    if (depth < kMaxDepth && length > probe.Tolerance() && a.z <= floor && b.z <= floor) {
+    if (depth < kMaxSplitDepth && length > probe.Tolerance() && a.z <= floor && b.z <= floor) {
         const Point2d mid(0.5 * (a.x + b.x), 0.5 * (a.y + b.y));
         const Point2d right((b.y - a.y) / length, -(b.x - a.x) / length);  // towards the part
         const double reach = std::max(0.5 * length, probe.Tolerance());
@@ -158,15 +158,6 @@ bool NearBorder(const CPolyline2d& polygon, const Point2d& p, double distance)
     for (int i = 0, j = n - 1; i < n; j = i++)
         if (DistanceToSegment(p, polygon[j], polygon[i]) < distance) return true;
     return false;
-}
-
-double SignedArea(const CPolyline2d& polygon)
-{
-    double area = 0.0;
-    const int n = polygon.Size();
-    for (int i = 0, j = n - 1; i < n; j = i++)
-        area += (polygon[j].x - polygon[i].x) * (polygon[j].y + polygon[i].y);
-    return 0.5 * area;
 }
 
 // Places inside the hole, deepest first (furthest from its border).
@@ -210,7 +201,7 @@ bool RefineRays(const Prober& probe, const Point2d& seed, double reach, const Ra
     const double angle = 0.5 * (a.angle + b.angle);
     const std::optional<Point2d> mid = probe.FreeUpTo(seed, Point2d(std::cos(angle), std::sin(angle)), reach);
     if (!mid) return false;
-    if (depth < kMaxDepth && DistanceToSegment(*mid, a.at, b.at) > kStrayShare * probe.Tolerance()) {
+    if (depth < kMaxSplitDepth && DistanceToSegment(*mid, a.at, b.at) > kStrayShare * probe.Tolerance()) {
         const RayPoint m{angle, *mid};
         return RefineRays(probe, seed, reach, a, m, depth + 1, out) &&
                RefineRays(probe, seed, reach, m, b, depth + 1, out);
@@ -283,7 +274,7 @@ MissedOpenings FindMissedOpenings(const rv::cl_geometry& geometry, const std::ve
     }
     const Prober prober(probe);
     for (const CPolyline2d& hole : outlines) {
-        if (hole.Size() < 3 || SignedArea(hole) >= 0.0) continue;  // outlines run counter-clockwise, holes not
+        if (hole.Size() < 3 || hole.Orientation() >= 0) continue;  // outlines run counter-clockwise, holes not
         const BoundingBox2d extent = hole.GetBoundingBox2d();
         const auto inExtent = [&](double x, double y) {
             return x >= extent.min.x && x <= extent.max.x && y >= extent.min.y && y <= extent.max.y;
