@@ -218,6 +218,8 @@ TEST_P(CutoutRampProgram, NoFeedGoesDownSteeperThanTheRampAndEveryHoleIsCutAtEve
     // no lower than its top and the lowest of them rides it there: where
     // the flat cutter's axis stands above the ridge the cutter's disc
     // covers it, so the dropped height is the top itself.
+    // The net's heights are the dropped cutter's within the tolerance, and
+    // each end of a move is printed within kPrinted.
     const double allowance = op->GetTolerance().GetMM() + 2.0 * kPrinted;
     for (int i = 0; c.tabs && i < model->GetSupportCount(); ++i) {
         const BoundingBox tab = model->GetSupport(i).GetBounds();
