@@ -1,10 +1,12 @@
-// The ramped cut-out of a plate with holes, as a user makes it: the part
-// loaded from an STL file, ramp entry on, the program written through the
-// generic millimetre configuration and read back by LinuxCNC's rs274. No
-// feed goes down more steeply than the ramp angle but straight plunges at
-// the plunge rate, which come only off a holding tab: into the holes and
-// round the plate every pass is ramped into, down to its level, and every
-// level is cut all round each hole.
+// The cut-out of a plate with holes, as a user makes it: the part loaded
+// from an STL file, ramp entry on or off, the program written through the
+// generic millimetre configuration and read back by LinuxCNC's rs274. With
+// ramps, no feed goes down more steeply than the ramp angle but straight
+// plunges at the plunge rate, which come only off a holding tab: into the
+// holes and round the plate every pass is ramped into, down to its level.
+// Without, every descent into the stock is a plunge at the plunge rate. In
+// both, every level is cut all round each hole and the tabs are ridden at
+// their tops.
 #include "commands/support_placement.h"
 #include "dialog_logic/support_dimensions.h"
 
@@ -75,13 +77,29 @@ struct Case {
     double above;     // the stock above the plate's top, mm
     double distance;  // the distance around geometry, mm
     bool tabs;        // two tabs: the outline drops off them by plunges
+    bool ramp = true;  // ramp entry; off, every pass is plunged into
 };
+
+// Without ramps no feed goes down into the stock at all; the check of
+// steepness takes this angle, degrees: well above the ramp angles cutters
+// are made for (a few degrees, 15 to 30 at most for centre-cutting end
+// mills) and well below the drop off a tab's side that a feed along the
+// contour makes, so a feed that plunges at the cutting feed shows.
+constexpr double kSteepestCuttingFeed = 45.0;
 
 // The first: a 38.16 mm ramp into a hole whose lap is 15.15 mm with the
 // Ø3.175 cutter, so 2.5 laps of helix per pass.
 const Case kCases[] = {
     {"3 degrees, stepdown 2, stock flush, distance 0.5", 3.0, 2.0, 0, 0, 0.5, false},
     {"10 degrees, stepdown 3, stock 10 round and 2 above, distance 5, two tabs", 10.0, 3.0, 10, 2, 5, true},
+    {"plunged, stepdown 3, stock 10 round and 2 above, distance 5, two tabs", kSteepestCuttingFeed, 3.0, 10, 2, 5,
+     true, false},
+#ifndef RIVELTO_SANITIZED_BUILD
+    // A second plunged program, in the shipped build only: the first shows
+    // the same under the sanitizers.
+    {"plunged, stepdown 2, stock 6 round and flush above, distance 0.5, two tabs", kSteepestCuttingFeed, 2.0, 6, 0,
+     0.5, true, false},
+#endif
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -141,7 +159,7 @@ TEST_P(CutoutRampProgram, NoFeedGoesDownSteeperThanTheRampAndEveryHoleIsCutAtEve
     auto op = std::make_shared<rvOp2D>();
     op->SetTool(MakeDefaultOperationTool());
     op->SetStepdown(Dimension::MM(c.stepdown));
-    op->SetRampEntry(true);
+    op->SetRampEntry(c.ramp);
     op->SetRampAngle(c.angle);
     op->SetFeedrateMM(kFeed);
     op->SetPlungerateMM(kPlunge);
@@ -160,10 +178,18 @@ TEST_P(CutoutRampProgram, NoFeedGoesDownSteeperThanTheRampAndEveryHoleIsCutAtEve
     const Point zero = job->GetProgramZero();
 
     // Every feed goes down at the ramp angle or less, or straight down at
-    // the plunge rate; below the stock's top, straight down only off a tab.
+    // the plunge rate; below the stock's top, with ramps, straight down only
+    // off a tab; without, straight down at the plunge rate whenever it goes
+    // down.
     const double slope = std::tan(c.angle * std::numbers::pi / 180.0);
-    int steep = 0;
-    std::string firstSteep;
+    const auto describe = [&](const Rs274Call& move, double descent, double across) {
+        const Point at = move.start + zero;
+        return std::to_string(descent) + " mm down over " + std::to_string(across) + " mm at F" +
+               std::to_string(move.feedRate) + " from (" + std::to_string(at.x) + ", " + std::to_string(at.y) +
+               ", " + std::to_string(at.z) + ")";
+    };
+    int steep = 0, slanted = 0;
+    std::string firstSteep, firstSlanted;
     int plungesIntoStock = 0;
     std::vector<Rs274Call> cuts;
     for (const Rs274Call& move : run.Moves()) {
@@ -172,24 +198,44 @@ TEST_P(CutoutRampProgram, NoFeedGoesDownSteeperThanTheRampAndEveryHoleIsCutAtEve
         cuts.push_back(move);
         const double across = std::hypot(move.end.x - move.start.x, move.end.y - move.start.y);
         const double descent = move.start.z - move.end.z;
-        if (descent <= slope * across + 2.0 * kPrinted) continue;
-        if (across <= 2.0 * kPrinted && std::fabs(move.feedRate - kPlunge) <= kRateTolerance) {
-            if (move.end.z + zero.z < stock.max.z - kPrinted) ++plungesIntoStock;
-            continue;
-        }
-        if (steep++ == 0) {
-            const Point at = move.start + zero;
-            firstSteep = std::to_string(descent) + " mm down over " + std::to_string(across) + " mm at F" +
-                         std::to_string(move.feedRate) + " from (" + std::to_string(at.x) + ", " +
-                         std::to_string(at.y) + ", " + std::to_string(at.z) + ")";
-        }
+        const bool intoStock = descent > 2.0 * kPrinted && move.end.z + zero.z < stock.max.z - kPrinted;
+        const bool plunge = across <= 2.0 * kPrinted && std::fabs(move.feedRate - kPlunge) <= kRateTolerance;
+        if (plunge && intoStock) ++plungesIntoStock;
+        if (plunge) continue;
+        if (descent > slope * across + 2.0 * kPrinted && steep++ == 0) firstSteep = describe(move, descent, across);
+        if (!c.ramp && intoStock && slanted++ == 0) firstSlanted = describe(move, descent, across);
     }
-    EXPECT_EQ(steep, 0) << "feeds steeper than the ramp angle, the first " << firstSteep;
+    EXPECT_EQ(steep, 0) << "feeds steeper than " << c.angle << " degrees, the first " << firstSteep;
+    EXPECT_EQ(slanted, 0) << "descents into the stock that are not plunges, the first " << firstSlanted;
     ASSERT_FALSE(cuts.empty());
-    if (c.tabs) {
+    if (c.tabs || !c.ramp) {
         EXPECT_GT(plungesIntoStock, 0) << "the outline drops off the tabs";
     } else {
         EXPECT_EQ(plungesIntoStock, 0) << "every descent into the stock ramps";
+    }
+
+    // Over each tab's ridge (the axis of its top), the outline's passes go
+    // no lower than its top and the lowest of them rides it there: where
+    // the flat cutter's axis stands above the ridge the cutter's disc
+    // covers it, so the dropped height is the top itself.
+    // The net's heights are the dropped cutter's within the tolerance, and
+    // each end of a move is printed within kPrinted.
+    const double allowance = op->GetTolerance().GetMM() + 2.0 * kPrinted;
+    for (int i = 0; c.tabs && i < model->GetSupportCount(); ++i) {
+        const BoundingBox tab = model->GetSupport(i).GetBounds();
+        const double ridge = (tab.min.x + tab.max.x) / 2.0;
+        SCOPED_TRACE(::testing::Message() << "the tab from y " << tab.min.y << " to " << tab.max.y << ", top "
+                                          << tab.max.z);
+        double lowest = std::numeric_limits<double>::infinity();
+        for (const Rs274Call& cut : cuts) {
+            const Point s = cut.start + zero, e = cut.end + zero;
+            if ((s.x - ridge) * (e.x - ridge) > 0.0 || s.x == e.x) continue;
+            const double t = (ridge - s.x) / (e.x - s.x);
+            const Point at = s + (e - s) * t;
+            if (at.y < tab.min.y || at.y > tab.max.y) continue;
+            lowest = std::min(lowest, at.z);
+        }
+        EXPECT_NEAR(lowest, tab.max.z, allowance) << "the tab's top is not ridden at its height";
     }
 
     // Round every hole at every level, at the tool's radius inside its

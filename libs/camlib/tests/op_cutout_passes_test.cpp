@@ -79,7 +79,8 @@ TEST(CutoutPasses, AClosedContourIsCutInEqualLapsEnteredFromTheTop)
 {
     // The box 10 mm deep, stepdown 3 mm: four laps of 2.5 mm, the last at
     // the bottom. One corner stands on a tab 4 mm below the top: the laps
-    // below it keep to the tab there.
+    // below it rise onto the tab there, go across at its height to the next
+    // corner and plunge there at the plunge rate.
     CPolyline square = Square(-10);
     square[2].z = -4.0;
     const rvOp2D op = Plunged(3.0);
@@ -95,7 +96,16 @@ TEST(CutoutPasses, AClosedContourIsCutInEqualLapsEnteredFromTheTop)
         expected.push_back(PlungeRateCall());
         expected.push_back(PlungeCall(level));
         expected.push_back(FeedRateCall(kFeed));
-        AppendLap(expected, square, level);
+        if (level > -4.0) {
+            AppendLap(expected, square, level);
+            continue;
+        }
+        for (const Point& p : {Point(0, 0, level), Point(10, 0, level), Point(10, 10, -4), Point(0, 10, -4)})
+            expected.push_back(FeedCall(p));
+        expected.push_back(PlungeRateCall());
+        expected.push_back(PlungeCall(level));
+        expected.push_back(FeedRateCall(kFeed));
+        expected.push_back(FeedCall(Point(0, 0, level)));
     }
     expected.push_back(RetractCall());
     expected.push_back(RetractCall());
@@ -323,8 +333,8 @@ CPolyline WithTab(CPolyline contour, int first, int last, double z)
 // One straight move of a written piece.
 struct Travel {
     Point from, to;
-    bool plunge = false;  // straight down at the plunge rate
-    double rate = 0.0;    // a feed's rate, per minute
+    bool plunge = false;  // straight down
+    double rate = 0.0;    // the rate in force, per minute; 0 before any
 };
 
 std::vector<Travel> Travels(const std::vector<OutputCall>& calls)
@@ -339,7 +349,7 @@ std::vector<Travel> Travels(const std::vector<OutputCall>& calls)
         case OutputCall::Kind::Retract: at.z = kAbove; break;
         case OutputCall::Kind::Plunge: {
             const Point to(at.x, at.y, c.value);
-            travels.push_back({at, to, true, kPlunge});
+            travels.push_back({at, to, true, rate});
             at = to;
             break;
         }
@@ -357,6 +367,7 @@ enum class Entry {
     Ramped,     // every descent below the top ramps
     OffTheTab,  // ramps, and plunges where it drops off higher points
     Plunged,    // too short to carry the ramp: plunged
+    PlungedCut,  // ramp entry off (rvOp2D::CutContour): every pass plunged into
 };
 
 struct RampCase {
@@ -364,11 +375,28 @@ struct RampCase {
     CPolyline contour;
     double bottom;    // the passes go from 0 down to this, mm
     double stepdown;  // mm
-    double angle;     // degrees
+    double angle;     // degrees; with ramp entry off, the steepest feed at the feed rate
     int passes;       // worked out by hand
-    double ramp;      // a pass's depth / tan(angle), worked out by hand, mm
+    double ramp;      // a pass's depth / tan(angle), worked out by hand, mm; 0 without ramps
     Entry entry;
 };
+
+// With ramp entry off no feed at the cutting feed goes down into the
+// material more steeply than this, degrees: well above the ramp angles
+// cutters are made for (a few degrees, 15 to 30 at most for centre cutting
+// end mills) and well below the near-vertical drop off the side of a tab
+// that a feed along the contour makes, so it tells a sound path from one
+// that plunges at the feed rate without restating the path's own rule.
+constexpr double kSteepestCuttingFeed = 45.0;
+
+// A closed contour whose first and last points stand on a tab: indices
+// 0..last and from..n (n the closing point).
+CPolyline WithTabAtStart(CPolyline contour, int last, int from, double z)
+{
+    for (int i = 0; i <= last; ++i) contour[i].z = z;
+    for (int i = from; i < contour.Size(); ++i) contour[i].z = z;
+    return contour;
+}
 
 // The axis circle of a 3.175 mm cutter in an 8 mm hole: radius 2.4125,
 // 64 corners, a lap of 15.15 mm.
@@ -402,6 +430,19 @@ const RampCase kRampCases[] = {
     {"a wide contour crossing a tab 3 mm below the top", WithTab(Circle(10, 64, -5), 20, 24, -3), -5, 2, 3, 3,
      31.802, Entry::OffTheTab},
     {"a contour 0.006 mm round, too short to carry a ramp", Circle(1e-6, 6, -2), -2, 2, 3, 1, 38.162, Entry::Plunged},
+    {"plunged: an 8 mm hole crossing a tab 6 mm below the top", WithTab(Circle(kHoleAxis, 64, -10), 10, 20, -6), -10,
+     2, kSteepestCuttingFeed, 5, 0, Entry::PlungedCut},
+    {"plunged: a wide contour crossing a tab 3 mm below the top, between two levels",
+     WithTab(Circle(10, 64, -5), 20, 24, -3), -5, 2, kSteepestCuttingFeed, 3, 0, Entry::PlungedCut},
+    {"plunged: a contour starting on a tab 1 mm below the top", WithTabAtStart(Circle(10, 64, -4), 3, 60, -1), -4, 2,
+     kSteepestCuttingFeed, 2, 0, Entry::PlungedCut},
+    {"plunged: an open line crossing a tab, entered afresh for every pass",
+     Path({Point(0, 0, -6), Point(10, 0, -6), Point(12, 0, -2), Point(14, 0, -2), Point(16, 0, -6), Point(30, 0, -6)}),
+     -6, 2, kSteepestCuttingFeed, 3, 0, Entry::PlungedCut},
+    {"plunged: off a ball cutter's rounded tab at 27, 45 and 56 degrees",
+     Path({Point(0, 0, -4), Point(10, 0, -4), Point(10, 10, -1), Point(9, 10, -1.5), Point(8, 10, -2.5),
+           Point(7, 10, -4), Point(0, 10, -4), Point(0, 0, -4)}),
+     -4, 1, kSteepestCuttingFeed, 4, 0, Entry::PlungedCut},
 };
 
 void PrintTo(const RampCase& c, std::ostream* os)
@@ -411,27 +452,65 @@ void PrintTo(const RampCase& c, std::ostream* os)
 
 class RampTable : public ::testing::TestWithParam<RampCase> {};
 
+// The level every side of the contour is cut to once the tool has been
+// as deep as `deepest`: the level of the pass before the one it stands in
+// (the top before any), the passes equal from 0 down to `bottom`.
+double LevelCutWhole(double deepest, double bottom, int passes)
+{
+    if (!(deepest < -kFloatDescent)) return 0.0;
+    const double step = -bottom / passes;
+    const double reached = -deepest / step;  // passes, a fraction between two levels
+    const double level = std::round(reached);
+    if (std::fabs(reached - level) * step <= kFloatDescent) return -(level - 1.0) * step;  // on a level: its pass
+    return -std::floor(reached) * step;  // between two levels: on a tab in the pass below the upper one
+}
+
 TEST_P(RampTable, NoFeedDescendsSteeperThanTheAngleAndEveryLevelIsCutWhole)
 {
     const RampCase& c = GetParam();
     const double slope = std::tan(c.angle * std::numbers::pi / 180.0);
     const double depth = -c.bottom / c.passes;
-    ASSERT_NEAR(depth / slope, c.ramp, 1e-3) << "the table's ramp length";
+    const bool plungedCut = c.entry == Entry::PlungedCut;
+    if (!plungedCut) {
+        ASSERT_NEAR(depth / slope, c.ramp, 1e-3) << "the table's ramp length";
+    }
     PathLinker linker;
-    RampContour(c.contour, 0.0, c.bottom, c.stepdown, c.angle, kPlunge, kRamp, kFeed, linker);
+    if (plungedCut) {
+        Plunged(c.stepdown).CutContour(c.contour, 0.0, c.bottom, linker);
+    } else {
+        RampContour(c.contour, 0.0, c.bottom, c.stepdown, c.angle, kPlunge, kRamp, kFeed, linker);
+    }
     const std::vector<Travel> travels = Travels(Written(linker));
     ASSERT_FALSE(travels.empty());
 
     // Every feed descends at the angle or less; every descent that does not
     // is a plunge straight down, and, on a contour that carries a ramp,
-    // none goes below the top where no higher point stands.
+    // none goes below the top where no higher point stands. Without ramps,
+    // every descent into the material (below the level cut all round) is a
+    // plunge at the plunge rate.
     int plunges = 0;
+    double deepest = kAbove;
     for (std::size_t i = 0; i < travels.size(); ++i) {
         const Travel& t = travels[i];
         SCOPED_TRACE(::testing::Message() << "move " << i << " from (" << t.from.x << ", " << t.from.y << ", "
                                           << t.from.z << ") to (" << t.to.x << ", " << t.to.y << ", " << t.to.z
-                                          << ")");
+                                          << ") at the rate " << t.rate);
         EXPECT_GE(t.to.z, c.bottom - kFloatDescent) << "below the bottom";
+        const bool intoMaterial = t.to.z < t.from.z - kFloatDescent &&
+                                  t.to.z < LevelCutWhole(deepest, c.bottom, c.passes) - kFloatDescent;
+        deepest = std::min(deepest, t.to.z);
+        if (plungedCut) {
+            if (intoMaterial) {
+                EXPECT_TRUE(t.plunge) << "a descent into the material that is not straight down";
+                EXPECT_EQ(t.rate, kPlunge) << "a descent into the material not at the plunge rate";
+            }
+            if (!t.plunge && t.rate == kFeed && intoMaterial) {
+                EXPECT_LE(t.from.z - t.to.z, slope * t.from.DistanceXY(t.to) + kFloatDescent)
+                    << "steeper than " << c.angle << " degrees at the cutting feed";
+            }
+            if (t.plunge && intoMaterial) ++plunges;
+            continue;
+        }
         if (t.plunge) {
             if (t.to.z < -kFloatDescent) ++plunges;
             continue;
@@ -441,25 +520,52 @@ TEST_P(RampTable, NoFeedDescendsSteeperThanTheAngleAndEveryLevelIsCutWhole)
     }
     if (c.entry == Entry::Ramped) {
         EXPECT_EQ(plunges, 0) << "plunged into the material";
+    } else if (plungedCut) {
+        EXPECT_GE(plunges, c.passes) << "each pass plunged into";
     } else {
         EXPECT_GT(plunges, 0);
     }
 
-    // At every level, every side of the contour that lies at or below it is
-    // cut flat at the level, one way or the other.
+    // Nowhere along the contour does the tool go below it: its higher
+    // points (tabs) are left at their heights, and so is the way between
+    // two of its points.
+    for (std::size_t i = 0; i < travels.size(); ++i) {
+        const Travel& t = travels[i];
+        for (int f = 0; f <= 8; ++f) {
+            const Point q = t.from + (t.to - t.from) * (f / 8.0);
+            for (int k = 0; k + 1 < c.contour.Size(); ++k) {
+                const Point& a = c.contour[k];
+                const Point& b = c.contour[k + 1];
+                const double len2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+                if (len2 == 0.0) continue;
+                const double u = std::clamp(((q.x - a.x) * (b.x - a.x) + (q.y - a.y) * (b.y - a.y)) / len2, 0.0, 1.0);
+                const Point on = a + (b - a) * u;
+                if (on.DistanceXY(q) > kFloatXY) continue;
+                EXPECT_GE(q.z, on.z - kFloatDescent)
+                    << "move " << i << " goes below the side from point " << k << " at (" << q.x << ", " << q.y
+                    << ")";
+            }
+        }
+    }
+
+    // At every level, every side of the contour whose ends stand at one
+    // height there (at the level, or both on a tab above it) is cut flat at
+    // that height, one way or the other.
     for (int i = 1; i <= c.passes; ++i) {
         const double level = c.bottom * i / c.passes;
         for (int k = 0; k + 1 < c.contour.Size(); ++k) {
-            const Point& a = c.contour[k];
-            const Point& b = c.contour[k + 1];
-            if (a.DistanceXY(b) == 0.0 || a.z > level || b.z > level) continue;
+            Point a = c.contour[k];
+            Point b = c.contour[k + 1];
+            a.z = std::max(a.z, level);
+            b.z = std::max(b.z, level);
+            if (a.DistanceXY(b) == 0.0 || std::fabs(a.z - b.z) > kFloatDescent) continue;
             const auto at = [&](const Point& p, const Point& q) {
-                return p.DistanceXY(q) <= kFloatXY && std::fabs(p.z - level) <= kFloatDescent;
+                return p.DistanceXY(q) <= kFloatXY && std::fabs(p.z - q.z) <= kFloatDescent;
             };
             const bool cut = std::any_of(travels.begin(), travels.end(), [&](const Travel& t) {
                 return !t.plunge && ((at(t.from, a) && at(t.to, b)) || (at(t.from, b) && at(t.to, a)));
             });
-            EXPECT_TRUE(cut) << "the side from point " << k << " is not cut at the level " << level;
+            EXPECT_TRUE(cut) << "the side from point " << k << " is not cut at " << a.z << " in the pass to " << level;
         }
     }
 

@@ -180,11 +180,14 @@ public:
     // than two points, and with ramp entry on, RampContour instead. The
     // depth is cut in n = ceil((top - bottom) / stepdown) equal passes (none
     // when bottom is not below top), pass i at z_i = top - (i + 1)(top -
-    // bottom) / n, along C raised to at least z_i. A closed C (ends within
-    // 1e-5) is entered once and plunged into at its start between laps; an
-    // open C is entered afresh for every pass (a feed down to 0.2 of a pass
-    // above the level of two passes before, then a plunge) and left by a
-    // retract. The piece ends with a retract; it starts at C's first point
+    // bottom) / n, along C raised to at least z_i: plunged into at the
+    // plunge rate and cut at the feed rate, riding C's higher points (holding
+    // tabs) at their heights. No feed of a pass goes down: where C falls
+    // (off a tab) the pass goes across at the height it stands at and
+    // plunges at the plunge rate. A closed C (ends within 1e-5) is entered
+    // once and plunged into at its start between laps; an open C is entered
+    // afresh for every pass (a feed down to 0.2 of a pass above the level of
+    // two passes before, then a plunge) and left by a retract. The piece ends with a retract; it starts at C's first point
     // at top (or C's own height there, when higher), so that the linker's
     // entry plunges no deeper than the top, and ends at C's last point. The
     // stepdown must be above 0.

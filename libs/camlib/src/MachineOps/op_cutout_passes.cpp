@@ -29,6 +29,10 @@ constexpr double kLevelSnap = 1e-9;
 // is plunged: rounding of the heights along a ramp.
 constexpr double kSlopeAllowance = 1e-9;
 
+// A plunged pass feeds along its level and never descends while it feeds
+// (descent per unit of XY travel): it goes down by plunges only.
+constexpr double kLevelSlope = 0.0;
+
 // The passes from top down to bottom: none when bottom is not below top.
 cam::ops::PassLevels Levels(double top, double bottom, double stepdown)
 {
@@ -152,10 +156,13 @@ void rvOp2D::CutContour(const CPolyline& contour, double top, double bottom, Pat
             Append<CSetFeedrate>(moves, feed);
             Append<CMultiLinearMove>(moves, Pointf(Point(contour.First().x, contour.First().y, h)));
         }
-        Append<CSetFeedrate>(moves, plunge);
-        Append<CPlungeMove>(moves, first.z);
-        Append<CSetFeedrate>(moves, feed);
-        Append<CMultiLinearMove>(moves, pass);
+        // Straight down to the level, then along it at the feed rate,
+        // riding the contour's higher points (holding tabs) at their
+        // height and plunging off them.
+        SlopedFeeds feeds(moves, first, kLevelSlope, plunge);
+        feeds.PlungeTo(first.z);
+        for (const Point& p : pass.points_) feeds.FeedTo(p, feed);
+        feeds.Flush();
         if (!closed) Append<CRetractMove>(moves);
     }
     Append<CRetractMove>(moves);
