@@ -42,9 +42,17 @@ struct PieceArrangement {
     std::vector<CPolyline> left;
     // The index (in the given list) of the piece each part of `left` is of.
     std::vector<std::size_t> leftPiece;
-    // Where the first part of `left` ends without meeting another piece
-    // (its first point when both its ends meet others).
+    // By given piece: some part of it bounds a loop.
+    std::vector<char> inLoop;
+    // Where the first part of `left` of a piece that bounds no loop ends
+    // without meeting another piece (its first point when both its ends
+    // meet others).
     Point firstOpenEnd;
+    // The pieces that bound no loop and come near closing one: an end stops
+    // short of another piece (or of the piece's own other end) by less than
+    // 16 tol; and the first such end.
+    int nearPieces = 0;
+    Point firstGap;
 };
 
 // The arrangement of the pieces (model units, XY; tol > 0). Pieces of fewer

@@ -8,11 +8,16 @@ class CPolyline;
 
 // What ChainPolylines left open.
 struct ChainReport {
-    // Pieces of which some part closes no outline.
+    // Pieces of which no part bounds an outline.
     int openPieces = 0;
     // Where the first of them ends without meeting another piece (its first
     // point when both its ends meet others).
     Point firstOpenEnd;
+    // Of those, the pieces that come near closing an outline and do not (an
+    // end short of another piece, or of its own other end, by less than
+    // 16 tol), and where the first such gap is.
+    int nearPieces = 0;
+    Point firstGap;
 };
 
 // Makes closed outlines of the open polylines and moves them into `closed`.
