@@ -3,6 +3,7 @@
 // case's area is the plate minus its holes, worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -48,35 +49,32 @@ double ChordArea(double r, int n)
     return 0.5 * n * r * r * std::sin(2 * kPi / n);
 }
 
-// The odd-rule area of the outlines: the sum of their areas, each signed by
-// whether an odd number of others encloses it (outlines that do not cross).
+// The odd-rule area of the outlines, whatever their nesting or crossings:
+// along scanlines 0.02 mm apart (placed off the drawings' corners), the
+// lengths between the 1st and 2nd, 3rd and 4th, ... crossings, summed.
 double OddArea(const std::vector<CPolyline>& loops)
 {
-    const auto area = [](const CPolyline& p) {
-        double sum = 0;
-        for (int k = 0; k + 1 < p.Size(); ++k) sum += p[k].x * p[k + 1].y - p[k + 1].x * p[k].y;
-        return std::fabs(sum / 2);
-    };
-    const auto inside = [](const Point& q, const CPolyline& p) {
-        bool in = false;
-        for (int k = 0; k + 1 < p.Size(); ++k) {
-            const Point& a = p[k];
-            const Point& b = p[k + 1];
-            if ((a.y > q.y) != (b.y > q.y) && q.x < a.x + (q.y - a.y) / (b.y - a.y) * (b.x - a.x)) in = !in;
+    constexpr double kStep = 0.02;
+    double low = 1e300, high = -1e300;
+    for (const CPolyline& p : loops)
+        for (const Point& q : p.points_) {
+            low = std::min(low, q.y);
+            high = std::max(high, q.y);
         }
-        return in;
-    };
-    double total = 0;
-    for (std::size_t i = 0; i < loops.size(); ++i) {
-        // A point just inside the loop near its first corner would do; the
-        // middle of its first side nudged inwards is enough for these cases.
-        int around = 0;
-        const Point probe = loops[i][0];
-        for (std::size_t j = 0; j < loops.size(); ++j)
-            if (j != i && inside(probe, loops[j])) ++around;
-        total += (around % 2 ? -1 : 1) * area(loops[i]);
+    double area = 0;
+    std::vector<double> xs;
+    for (double y = std::floor(low / kStep) * kStep + kStep * 0.5 + 1.234e-7; y < high; y += kStep) {
+        xs.clear();
+        for (const CPolyline& p : loops)
+            for (int k = 0; k < p.Size(); ++k) {
+                const Point& a = p[k];
+                const Point& b = p[(k + 1) % p.Size()];
+                if ((a.y > y) != (b.y > y)) xs.push_back(a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x));
+            }
+        std::sort(xs.begin(), xs.end());
+        for (std::size_t k = 0; k + 1 < xs.size(); k += 2) area += (xs[k + 1] - xs[k]) * kStep;
     }
-    return total;
+    return area;
 }
 
 // A 100 × 60 plate of four LINEs from (0, 0).
@@ -172,8 +170,8 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
         ChainReport report;
         ChainPolylines(open, closed, kTol, kWidenings, &report);
         // The reduction at tol / 5 moves a curved outline by up to tol / 5
-        // along its length (the Ø20 bore: 63 mm); the faults lose or add
-        // whole holes (over 3 mm²).
+        // along its length (the Ø20 bore: 63 mm), more than the scanlines
+        // miss; the faults lose or add whole holes (over 3 mm²).
         EXPECT_NEAR(OddArea(closed), c.area, kTol / 5 * 2 * kPi * 10);
         EXPECT_EQ(report.openPieces, c.openPieces);
         EXPECT_EQ(report.nearPieces, c.nearPieces);

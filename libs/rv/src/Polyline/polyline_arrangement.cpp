@@ -273,26 +273,21 @@ private:
         for (Index i = 0; i < pieces_.size(); ++i)
             if (degree[nodes_.Find(pieces_[i].first)] != 2 || degree[nodes_.Find(pieces_[i].last)] != 2)
                 closes[find(i)] = 0;
-        loopOf_.assign(pieces_.size(), kNone);
+        std::vector<std::vector<Index>> members(pieces_.size());
         for (Index i = 0; i < pieces_.size(); ++i)
-            if (closes[find(i)]) loopOf_[i] = find(i);
+            if (closes[find(i)]) members[find(i)].push_back(i);
         // Each loop in drawing order; one that encloses (almost) nothing is
         // a piece drawn back over itself and is left to the arrangement.
+        loopOf_.assign(pieces_.size(), kNone);
         for (Index i = 0; i < pieces_.size(); ++i) {
-            if (loopOf_[i] != i) continue;
-            DrawnLoop loop{i, Walk(i), false};
+            if (members[i].empty()) continue;
+            DrawnLoop loop{std::move(members[i]), {}, false};
+            loop.outline = Walk(loop.pieces);
             const double area = std::fabs(rv::polyline_detail::SignedArea(loop.outline.points_));
-            if (loop.outline.Size() < 4 || area <= tol_ * loop.outline.LengthXY() / 2) {
-                for (Index k = 0; k < pieces_.size(); ++k)
-                    if (loopOf_[k] == i) loopOf_[k] = kNone;
-                continue;
-            }
+            if (loop.outline.Size() < 4 || area <= tol_ * loop.outline.LengthXY() / 2) continue;
+            for (const Index k : loop.pieces) loopOf_[k] = static_cast<Index>(drawn_.size());
             drawn_.push_back(std::move(loop));
         }
-        std::vector<Index> drawnIndex(pieces_.size(), kNone);
-        for (Index d = 0; d < drawn_.size(); ++d) drawnIndex[drawn_[d].root] = d;
-        for (Index i = 0; i < pieces_.size(); ++i)
-            if (loopOf_[i] != kNone) loopOf_[i] = drawnIndex[loopOf_[i]];
         // A piece that ends on a piece of a loop as drawn (a T, or a side
         // laid along another) brings that loop into the arrangement, and its
         // own loop too when it is of one.
@@ -336,23 +331,24 @@ private:
         return std::fabs(dx * (q.y - a.y) - dy * (q.x - a.x)) / len < tol_;
     }
 
-    // The closed outline of the loop of pieces that piece `from` is in, its
-    // pieces in the order they meet, counter-clockwise, its first point
-    // repeated at its end.
-    CPolyline Walk(Index from)
+    // The closed outline of the loop of the given pieces (those whose ends
+    // meet two by two), its pieces in the order they meet, counter-clockwise,
+    // its first point repeated at its end.
+    CPolyline Walk(const std::vector<Index>& loopPieces)
     {
+        const Index from = loopPieces.front();
         CPolyline loop;
         const auto add = [&](const Point& q) {
             if (loop.Size() == 0 || !q.IsEqualExact(loop.Last())) loop.Add(q);
         };
         // The two piece ends at each node of the loop.
         std::vector<std::pair<Index, Index>> ends;  // (node, end id)
-        for (Index i = 0; i < pieces_.size(); ++i)
-            if (loopOf_[i] == loopOf_[from])
-                for (const bool last : {false, true}) ends.emplace_back(nodes_.Find(EndNode(i, last)), 2 * i + last);
+        for (const Index i : loopPieces)
+            for (const bool last : {false, true}) ends.emplace_back(nodes_.Find(EndNode(i, last)), 2 * i + last);
         std::sort(ends.begin(), ends.end());
         const auto other = [&](Index end) {
-            const auto at = std::lower_bound(ends.begin(), ends.end(), std::pair(nodes_.Find(EndNode(end / 2, end % 2)), Index{0}));
+            const auto at =
+                std::lower_bound(ends.begin(), ends.end(), std::pair(nodes_.Find(EndNode(end / 2, end % 2)), Index{0}));
             return at->second == end ? (at + 1)->second : at->second;
         };
         Index end = 2 * from;  // entering piece `from` at its first end
@@ -373,24 +369,41 @@ private:
         for (DrawnLoop& loop : drawn_) {
             if (loop.arranged) continue;
             result.loops.push_back(std::move(loop.outline));
-            for (Index i = 0; i < pieces_.size(); ++i)
-                if (loopOf_[i] != kNone && drawn_[loopOf_[i]].root == loop.root) result.inLoop[pieces_[i].given] = 1;
+            for (const Index i : loop.pieces) result.inLoop[pieces_[i].given] = 1;
         }
     }
 
     // The segments filed under every cell that lies within tol of them. The
-    // cells follow the segments, not the drawing's box: about as wide as a
-    // segment is long on average, so that each segment lies in a few cells
-    // and a piece far away from the rest costs nothing.
+    // cells follow the segments, not the drawing's box: at most as wide as
+    // a segment is long on average, so that each segment lies in a few
+    // cells, and no wider than a few segments a cell where the middle 90 %
+    // of the segments lie spread evenly (long parallel lines, a hatch). A
+    // piece far away from the rest changes neither.
     void FileSegments()
     {
         double extent = 0;
+        // The segments' boxes: lowest and highest x and y.
+        std::vector<double> x0, x1, y0, y1;
+        for (std::vector<double>* v : {&x0, &x1, &y0, &y1}) v->reserve(segments_.size());
         for (const SegmentRef& s : segments_) {
             const Point& a = pieces_[s.piece].points[s.index];
             const Point& b = pieces_[s.piece].points[s.index + 1];
             extent += std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+            x0.push_back(std::min(a.x, b.x));
+            x1.push_back(std::max(a.x, b.x));
+            y0.push_back(std::min(a.y, b.y));
+            y1.push_back(std::max(a.y, b.y));
         }
-        cellSize_ = std::max(extent / static_cast<double>(segments_.size()), 4 * tol_);
+        const double count = static_cast<double>(segments_.size());
+        const auto quantile = [](std::vector<double>& v, double q) {
+            const auto k = v.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(v.size() - 1));
+            std::nth_element(v.begin(), k, v.end());
+            return *k;
+        };
+        const double w = std::max(quantile(x1, 0.95) - quantile(x0, 0.05), 0.0);
+        const double h = std::max(quantile(y1, 0.95) - quantile(y0, 0.05), 0.0);
+        const double spread = w > 0 && h > 0 ? std::sqrt(w * h / count) * 2 : (w + h) / count * 4;
+        cellSize_ = std::max(spread > 0 ? std::min(extent / count, spread) : extent / count, 4 * tol_);
         const double cellSize = cellSize_;
         const double m = tol_;
         for (Index s = 0; s < segments_.size(); ++s) {
@@ -954,7 +967,7 @@ private:
     static constexpr Index kNone = std::numeric_limits<Index>::max();
 
     struct DrawnLoop {
-        Index root;  // its first piece
+        std::vector<Index> pieces;  // in drawing order
         CPolyline outline;
         bool arranged;  // another piece ends on it
     };
