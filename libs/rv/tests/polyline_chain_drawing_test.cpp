@@ -181,6 +181,45 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
     }
 }
 
+TEST(ChainPolylinesDrawing, PiecesAlongEachOtherAreOneRun)
+{
+    // A half-disk r 2.5 (an ARC of 199 chords from 0° to 180°, none of its
+    // points at the crown, and its diameter LINE) with pieces that run
+    // within the tolerance of its arc; the half-disk is the part every time.
+    const CPolyline arc = Arc(2.5, 0, 2.5, 0, 180, 199);
+    const CPolyline diameter = Line(0, 0, 5, 0);
+    const double half = ChordArea(2.5, 398) / 2;
+    // The arc again as two ARCs on its circle, 0° to 180° and 90° to 240°.
+    const CPolyline first = Arc(2.5, 0, 2.5, 0, 180, 200), second = Arc(2.5, 0, 2.5, 90, 240, 150);
+    struct Along {
+        const char* drawing;
+        Pieces pieces;
+        double area;
+    };
+    const Along cases[] = {
+        {"the half-disk", {arc, diameter}, half},
+        {"a short LINE crossing the arc 0.0005 below its crown", {arc, diameter, Line(2.45, 2.4995, 2.55, 2.4995)},
+         half},
+        {"LINEs ending at the crown and one 0.0005 below it",
+         {arc, diameter, Line(2.549997, 2.4995, 0.049997, 2.4995), Line(2.5, 2.5, 5, 2.5), Line(2.5, 2.5, 2.5, 5)},
+         half},
+        {"the same ARC twice", {arc, diameter, arc}, half},
+        {"two ARCs that overlap along the circle", {first, second, diameter}, half},
+    };
+    for (const Along& c : cases) {
+        SCOPED_TRACE(c.drawing);
+        Pieces open = c.pieces, closed;
+        ChainReport report;
+        ChainPolylines(open, closed, kTol, kWidenings, &report);
+        // As above: the reduction at tol / 5 along the 7.9 mm arc.
+        EXPECT_NEAR(OddArea(closed), c.area, kTol / 5 * kPi * 2.5);
+        for (const CPolyline& loop : closed) {
+            // Every face has at least 3 distinct points (and a closing one).
+            EXPECT_GE(loop.Size(), 4);
+        }
+    }
+}
+
 TEST(ChainPolylinesDrawing, AFarStrayEntityCostsNothing)
 {
     // 500 holes of 40 LINEs in a plate: one LINE far away must not make the
