@@ -135,6 +135,8 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
         {"a slot with an axis beyond the outline", With(With(Plate(), kSlot), {Line(-5, 30, 105, 30)}),
          plate - kSlotArea, 1, 0},
         {"a bore of 400 fine LINEs", With(Plate(), fine), plate - ChordArea(1, 400), 0, 0},
+        {"a bore of 400 fine LINEs, a leader ending on it", With(With(Plate(), fine), {Line(51, 30, 60, 35)}),
+         plate - ChordArea(1, 400), 1, 0},
         {"a bore drawn twice with other points", With(Plate(), {polyCircle, bulgeCircle}),
          plate - ChordArea(10, 360), 0, 0},
         {"a bore drawn twice exactly", With(Plate(), {polyCircle, polyCircle}), plate - ChordArea(10, 360), 0, 0},

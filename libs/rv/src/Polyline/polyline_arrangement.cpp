@@ -73,18 +73,27 @@ private:
 
 // The nodes where ends meet, as sets joined by union-find. Each set knows
 // the short pieces (shorter than a few tolerances along their path) that
-// have an end in it: a join that would put both ends of one short piece in
-// one set is refused, so that a chain of fine pieces never collapses into a
-// point however close its ends lie.
+// have an end in it: a join of two sets that a chain of short pieces
+// already links, within `reach` along the chain, is refused, so that a
+// chain of fine pieces never collapses into a point nor folds onto itself
+// however close its ends lie.
 class Nodes {
 public:
+    explicit Nodes(double reach) : reach_(reach) {}
     Index Add()
     {
         parent_.push_back(static_cast<Index>(parent_.size()));
         shortPieces_.emplace_back();
         return parent_.back();
     }
-    void MarkShort(Index node, Index piece) { shortPieces_[Find(node)].push_back(piece); }
+    // A short piece from node a to node b, `length` long along its path.
+    void AddShort(Index a, Index b, double length)
+    {
+        const Index id = static_cast<Index>(shorts_.size());
+        shorts_.push_back({a, b, length});
+        shortPieces_[Find(a)].push_back(id);
+        shortPieces_[Find(b)].push_back(id);
+    }
     Index Find(Index n)
     {
         while (parent_[n] != n) {
@@ -93,15 +102,14 @@ public:
         }
         return n;
     }
-    // Joins the sets of a and b unless that would hold both ends of a short
-    // piece; true when they are (now) one.
+    // Joins the sets of a and b unless short pieces link them; true when
+    // they are (now) one.
     bool Join(Index a, Index b)
     {
         a = Find(a);
         b = Find(b);
         if (a == b) return true;
-        for (const Index p : shortPieces_[a])
-            if (std::find(shortPieces_[b].begin(), shortPieces_[b].end(), p) != shortPieces_[b].end()) return false;
+        if (!shortPieces_[a].empty() && !shortPieces_[b].empty() && Linked(a, b)) return false;
         const Index keep = std::min(a, b), gone = std::max(a, b);
         parent_[gone] = keep;
         shortPieces_[keep].insert(shortPieces_[keep].end(), shortPieces_[gone].begin(), shortPieces_[gone].end());
@@ -112,8 +120,41 @@ public:
     std::size_t Size() const { return parent_.size(); }
 
 private:
+    struct Short {
+        Index a, b;
+        double length;
+    };
+
+    // Whether a chain of short pieces runs from set a to set b within
+    // reach_ along it.
+    bool Linked(Index a, Index b)
+    {
+        std::vector<std::pair<Index, double>> front = {{a, 0.0}};
+        std::vector<std::pair<Index, double>> seen = {{a, 0.0}};
+        while (!front.empty()) {
+            const auto [node, along] = front.back();
+            front.pop_back();
+            for (const Index id : shortPieces_[node]) {
+                const Short& piece = shorts_[id];
+                const double further = along + piece.length;
+                if (further > reach_) continue;
+                const Index ra = Find(piece.a);
+                const Index next = ra == node ? Find(piece.b) : ra;
+                if (next == b) return true;
+                const auto known = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == next; });
+                if (known != seen.end() && known->second <= further) continue;
+                if (known != seen.end()) known->second = further;
+                else seen.emplace_back(next, further);
+                front.emplace_back(next, further);
+            }
+        }
+        return false;
+    }
+
+    const double reach_;
     std::vector<Index> parent_;
-    std::vector<std::vector<Index>> shortPieces_;  // by set root
+    std::vector<std::vector<Index>> shortPieces_;  // by set root: ids in shorts_
+    std::vector<Short> shorts_;
 };
 
 // A piece without repeated points, with the nodes of its two ends.
@@ -160,7 +201,7 @@ Point Along(const Point& a, const Point& b, double t)
 class Arrangement {
 public:
     Arrangement(const std::vector<CPolyline>& given, double tol, int widenings)
-        : tol_(tol > 0 ? tol : 1e-9), widenings_(widenings), givenCount_(given.size())
+        : tol_(tol > 0 ? tol : 1e-9), widenings_(widenings), givenCount_(given.size()), nodes_(kShortPiece * tol_)
     {
         for (std::size_t i = 0; i < given.size(); ++i) {
             Piece piece{i, {}, 0, 0};
@@ -173,8 +214,7 @@ public:
             for (std::size_t k = 1; k < piece.points.size(); ++k)
                 length += piece.points[k - 1].DistanceXY(piece.points[k]);
             if (length < kShortPiece * tol_) {
-                nodes_.MarkShort(piece.first, static_cast<Index>(pieces_.size()));
-                nodes_.MarkShort(piece.last, static_cast<Index>(pieces_.size()));
+                nodes_.AddShort(piece.first, piece.last, length);
             }
             pieces_.push_back(std::move(piece));
         }
@@ -450,9 +490,15 @@ private:
                 const Point c = Along(a, b, t);
                 if (c.DistanceXYSquared(p) >= tol2) continue;
                 const Piece& other = pieces_[s.piece];
-                if (s.index == 0 && c.DistanceXYSquared(other.points.front()) < tol2) {
+                // Of the two ends of a piece shorter than the tolerance, the
+                // nearer one.
+                const bool onFront = s.index == 0 && c.DistanceXYSquared(other.points.front()) < tol2;
+                const bool onBack =
+                    s.index + 2 == other.points.size() && c.DistanceXYSquared(other.points.back()) < tol2;
+                if (onFront && (!onBack || p.DistanceXYSquared(other.points.front()) <=
+                                               p.DistanceXYSquared(other.points.back()))) {
                     nodes_.Join(EndNode(own, last), other.first);
-                } else if (s.index + 2 == other.points.size() && c.DistanceXYSquared(other.points.back()) < tol2) {
+                } else if (onBack) {
                     nodes_.Join(EndNode(own, last), other.last);
                 } else {
                     cuts_[s.piece].push_back({s.index + t, c, EndNode(own, last)});
