@@ -37,11 +37,12 @@ struct DxfLoadReport {
 // The base tolerance tol is 0.001 drawing units, 0.0254 for a metric
 // drawing (0.001 inch). The polylines of all layers are reduced at tol / 5;
 // those whose ends meet within 1e-5 are closed outlines as they are, the
-// others are the pieces of one plane arrangement (ChainPolylines at tol,
-// open ends bridged up to 8 tol): every loop they close is an outline,
-// however many ends meet at a point and whatever their order. An outline
-// that repeats another is left out; the odd rule over the outlines decides
-// what is solid.
+// others are joined by ChainPolylines at tol (open ends bridged up to
+// 8 tol): pieces whose ends meet two by two are outlines as drawn, and a
+// line that only crosses them changes nothing; the rest close every loop
+// they make, however many ends meet at a point and whatever their order.
+// An outline that repeats another, or runs within tol of it all along, is
+// left out; the odd rule over the outlines decides what is solid.
 //
 // The pieces that close no outline are counted in `left` when it is given,
 // with the first open end and the first gap in the drawing's own
