@@ -197,16 +197,17 @@ TEST(ChainPolylinesDrawing, PiecesAlongEachOtherAreOneRun)
         const char* drawing;
         Pieces pieces;
         double area;
+        int openPieces;  // a piece that runs along the outline is used by it
     };
     const Along cases[] = {
-        {"the half-disk", {arc, diameter}, half},
+        {"the half-disk", {arc, diameter}, half, 0},
         {"a short LINE crossing the arc 0.0005 below its crown", {arc, diameter, Line(2.45, 2.4995, 2.55, 2.4995)},
-         half},
+         half, 0},
         {"LINEs ending at the crown and one 0.0005 below it",
          {arc, diameter, Line(2.549997, 2.4995, 0.049997, 2.4995), Line(2.5, 2.5, 5, 2.5), Line(2.5, 2.5, 2.5, 5)},
-         half},
-        {"the same ARC twice", {arc, diameter, arc}, half},
-        {"two ARCs that overlap along the circle", {first, second, diameter}, half},
+         half, 1},
+        {"the same ARC twice", {arc, diameter, arc}, half, 0},
+        {"two ARCs that overlap along the circle", {first, second, diameter}, half, 0},
     };
     for (const Along& c : cases) {
         SCOPED_TRACE(c.drawing);
@@ -215,6 +216,7 @@ TEST(ChainPolylinesDrawing, PiecesAlongEachOtherAreOneRun)
         ChainPolylines(open, closed, kTol, kWidenings, &report);
         // As above: the reduction at tol / 5 along the 7.9 mm arc.
         EXPECT_NEAR(OddArea(closed), c.area, kTol / 5 * kPi * 2.5);
+        EXPECT_EQ(report.openPieces, c.openPieces);
         for (const CPolyline& loop : closed) {
             // Every face has at least 3 distinct points (and a closing one).
             EXPECT_GE(loop.Size(), 4);

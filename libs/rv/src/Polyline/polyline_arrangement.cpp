@@ -182,6 +182,8 @@ struct Edge {
     Index u, v;         // nodes at its first and last point
     std::vector<Point> points;
     bool dead = false;  // a repeated edge
+    // The edge a dead one repeats (itself perhaps dead, repeating another).
+    std::uint32_t twin = std::numeric_limits<std::uint32_t>::max();
 };
 
 // The closest point to p on the segment a-b, as its parameter in [0, 1].
@@ -710,8 +712,11 @@ private:
             while (j < order.size() && key(order[j]) == key(order[i])) ++j;
             for (std::size_t a = i; a < j; ++a)
                 for (std::size_t b = a + 1; b < j; ++b)
-                    if (!edges_[order[a]].dead && !edges_[order[b]].dead && SameRun(edges_[order[a]], edges_[order[b]]))
-                        edges_[order[std::max(a, b)]].dead = true;
+                    if (!edges_[order[a]].dead && !edges_[order[b]].dead &&
+                        SameRun(edges_[order[a]], edges_[order[b]])) {
+                        edges_[order[b]].dead = true;
+                        edges_[order[b]].twin = order[a];
+                    }
             i = j;
         }
     }
@@ -760,21 +765,24 @@ private:
             if (edges_[e].dead) continue;
             const Index u = nodes_.Find(edges_[e].u), v = nodes_.Find(edges_[e].v);
             if (u == v) continue;
-            bool along = false;
+            Index along = kNone;
             for (const auto& [nu, f] : edgesAt(u)) {
-                if (f == e || edges_[f].dead || along) continue;
+                if (f == e || edges_[f].dead || along != kNone) continue;
                 const Index w = across(f, u);
                 if (w == u || w == v) continue;
                 for (const auto& [nw, g] : edgesAt(w)) {
                     if (g == e || g == f || edges_[g].dead || across(g, w) != v) continue;
                     if (RunsWithin(edges_[e], {&edges_[f], &edges_[g]}) && RunsWithin(edges_[f], {&edges_[e]}) &&
                         RunsWithin(edges_[g], {&edges_[e]})) {
-                        along = true;
+                        along = f;
                         break;
                     }
                 }
             }
-            if (along) edges_[e].dead = true;
+            if (along != kNone) {
+                edges_[e].dead = true;
+                edges_[e].twin = along;
+            }
         }
     }
 
@@ -910,6 +918,13 @@ private:
                 stack.push_back(h);
             }
             if (!stack.empty()) emit(0);
+        }
+        // A piece whose repeat bounds a face is used as much.
+        for (const Edge& e : edges_) {
+            if (!e.dead) continue;
+            Index twin = e.twin;
+            for (int hops = 0; twin != kNone && edges_[twin].dead && hops < 64; ++hops) twin = edges_[twin].twin;
+            if (twin != kNone && used[twin]) result.inLoop[e.piece] = 1;
         }
         // What bounds no face, in the order of the pieces.
         std::vector<Index> left;
