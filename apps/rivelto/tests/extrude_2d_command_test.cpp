@@ -390,12 +390,14 @@ TEST_F(Extrude2D, FailuresAreErrorsThatChangeNothing)
     }
 }
 
-TEST_F(Extrude2D, PiecesThatCloseNoOutlineAreToldOnceWithTheBlockReferences)
+TEST_F(Extrude2D, GapsThatNearlyCloseAreToldOnceWithTheBlockReferences)
 {
     // A triangle whose apex is the end of two bars, a stem ending on its
-    // base, and a block reference: the part is the triangle, and one
-    // message tells of the three pieces that close nothing (the first open
-    // end in drawing coordinates) and of the block reference.
+    // base, a square whose last side stops 0.3 mm short of its first corner
+    // (beyond the widest bridge of 8 × 0.0254 mm), and a block reference:
+    // the part is the triangle. One message tells of the two pieces that
+    // stop short (the first gap in drawing coordinates) and of the block
+    // reference; the bars and the stem are loose pieces, no warning.
     StartWithSquare();
     const auto lineOf = [](double x1, double y1, double x2, double y2) {
         return "0\nLINE\n8\n0\n10\n" + std::to_string(x1) + "\n20\n" + std::to_string(y1) + "\n11\n" +
@@ -404,12 +406,15 @@ TEST_F(Extrude2D, PiecesThatCloseNoOutlineAreToldOnceWithTheBlockReferences)
     const std::string drawing =
         "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n" +
         Entities(lineOf(0, 25, -5, 15) + lineOf(-5, 15, 5, 15) + lineOf(5, 15, 0, 25) + lineOf(0, 25, -5, 25) +
-                 lineOf(0, 25, 5, 25) + lineOf(0, 15, 0, 0) + "0\nINSERT\n8\n0\n2\nBOLT\n10\n5\n20\n5\n30\n0\n");
+                 lineOf(0, 25, 5, 25) + lineOf(0, 15, 0, 0) + lineOf(20, 0, 30, 0) + lineOf(30, 0, 30, 10) +
+                 lineOf(30, 10, 20, 10) + lineOf(20, 10, 20, 0.3) +
+                 "0\nINSERT\n8\n0\n2\nBOLT\n10\n5\n20\n5\n30\n0\n");
     ui.AnswerText(L"2");
     ASSERT_TRUE(app->ExecuteCommand("Extrude2D", LoaderParams(dir.Write("diode.dxf", drawing))));
-    EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{L"Warning|Pieces that close no outline are left out of the "
-                                                       L"part: 3; the first open end is at (-5, 25)\nBlock references "
-                                                       L"(INSERT) are not placed; left out of the part: 1"});
+    EXPECT_EQ(ui.Messages(),
+              std::vector<std::wstring>{L"Warning|Pieces that come near closing an outline do not close it; area may "
+                                        L"be missing from the part. Such pieces: 2; the first gap is at (20, 0)\nBlock "
+                                        L"references (INSERT) are not placed; left out of the part: 1"});
     EXPECT_NEAR(PartVolume(app->GetDocument()), 50 * 2, 1e-3);
     EXPECT_TRUE(ui.ScriptErrors().empty());
 }

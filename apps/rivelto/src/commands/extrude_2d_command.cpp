@@ -152,10 +152,11 @@ public:
         }
         FitViewAfterLoad(*app, Ui());
 
-        // What the part leaves out of the drawing, and a plate that may not
-        // be closed, told once.
+        // What the part may miss of the drawing, and a plate that may not be
+        // closed, told once: loose pieces (centre lines, leaders) are no
+        // warning, gaps that nearly close an outline are.
         std::wstring leftOut;
-        for (const std::wstring& line : {OpenPiecesText(drawing.left), InsertsLeftOutText(drawing.dxf.insertsLeftOut),
+        for (const std::wstring& line : {NearGapsText(drawing.left), InsertsLeftOutText(drawing.dxf.insertsLeftOut),
                                          closedPlate ? std::wstring() : PlateMayNotBeClosedText()})
             if (!line.empty()) leftOut += (leftOut.empty() ? L"" : L"\n") + line;
         if (!leftOut.empty()) app->ShowWarning(leftOut);

@@ -37,14 +37,16 @@ struct DxfLoadReport {
 // The base tolerance tol is 0.001 drawing units, 0.0254 for a metric
 // drawing (0.001 inch). The polylines of all layers are reduced at tol / 5;
 // those whose ends meet within 1e-5 are closed outlines as they are, the
-// others are the pieces of one plane arrangement (ChainPolylines at tol,
-// open ends bridged up to 8 tol): every loop they close is an outline,
-// however many ends meet at a point and whatever their order. An outline
-// that repeats another is left out; the odd rule over the outlines decides
-// what is solid.
+// others are joined by ChainPolylines at tol (open ends bridged up to
+// 8 tol): pieces whose ends meet two by two are outlines as drawn, and a
+// line that only crosses them changes nothing; the rest close every loop
+// they make, however many ends meet at a point and whatever their order.
+// An outline that repeats another, or runs within tol of it all along, is
+// left out; the odd rule over the outlines decides what is solid.
 //
 // The pieces that close no outline are counted in `left` when it is given,
-// with the first open end in the drawing's own coordinates.
+// with the first open end and the first gap in the drawing's own
+// coordinates.
 //
 // False when the file cannot be read or is refused (report->errors says
 // why); true otherwise.
@@ -59,6 +61,12 @@ std::wstring InsertsLeftOutText(int count);
 // the first open end is, translated; empty for none.
 std::wstring OpenPiecesText(const ChainReport& left);
 
+// The warning that some pieces come near closing an outline and do not, so
+// that area may be missing, with how many and where the first gap is,
+// translated; empty for none. Loose pieces (a centre line, a leader, a
+// construction line) give none.
+std::wstring NearGapsText(const ChainReport& left);
+
 // A drawing's outlines as the extrusion reads them.
 struct DrawingContours {
     std::vector<CPolyline> closed;  // without a repeated closing point; drawing units, z = 0
@@ -66,7 +74,7 @@ struct DrawingContours {
     bool unitsKnown = false;
     bool metric = false;  // with unitsKnown: millimetres, else inches
     DxfLoadReport dxf;
-    ChainReport left;  // pieces that close no outline (DXF: drawing units; SVG: inches, y down)
+    ChainReport left;  // pieces that close no outline (drawing units, y up as the part is seen)
 };
 
 // Reads the drawing at path (UTF-8) by its extension, in any letter case:

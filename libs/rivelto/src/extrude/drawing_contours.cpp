@@ -50,6 +50,8 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
         for (std::vector<CPolyline>* list : {&drawing.closed, &drawing.open})
             for (CPolyline& polyline : *list)
                 for (Point& p : polyline.points_) p.y = -p.y;
+        drawing.left.firstOpenEnd.y = -drawing.left.firstOpenEnd.y;
+        drawing.left.firstGap.y = -drawing.left.firstGap.y;
     } else {
         return "Not a DXF or SVG file.";
     }

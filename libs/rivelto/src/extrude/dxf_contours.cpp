@@ -71,7 +71,10 @@ bool LoadDxfContours(const std::string& path, std::vector<CPolyline>& open, std:
     for (CPolyline& piece : pieces) open.push_back(std::move(piece));
     // Where the first open end lies in the drawing's own coordinates: the
     // reader delivers millimetres or inches.
-    if (left) left->firstOpenEnd /= reader.DeliveredScale();
+    if (left) {
+        left->firstOpenEnd /= reader.DeliveredScale();
+        left->firstGap /= reader.DeliveredScale();
+    }
     return true;
 }
 
@@ -88,4 +91,13 @@ std::wstring OpenPiecesText(const ChainReport& left)
     return TranslateText("Pieces that close no outline are left out of the part:") + L" " +
            std::to_wstring(left.openPieces) + L"; " + TranslateText("the first open end is at") + L" (" +
            Coordinate(left.firstOpenEnd.x) + L", " + Coordinate(left.firstOpenEnd.y) + L")";
+}
+
+std::wstring NearGapsText(const ChainReport& left)
+{
+    if (left.nearPieces <= 0) return {};
+    return TranslateText("Pieces that come near closing an outline do not close it; area may be missing from the "
+                         "part. Such pieces:") +
+           L" " + std::to_wstring(left.nearPieces) + L"; " + TranslateText("the first gap is at") + L" (" +
+           Coordinate(left.firstGap.x) + L", " + Coordinate(left.firstGap.y) + L")";
 }

@@ -190,7 +190,7 @@ const ReadDrawing& LibraryDrawing(const std::string& path)
 
 std::wstring DrawingWarning(const DrawingContours& drawing)
 {
-    return OpenPiecesText(drawing.left);
+    return NearGapsText(drawing.left);
 }
 
 bool PlaceNamedIn(const std::wstring& message, double& x, double& y)

@@ -1,17 +1,32 @@
 #pragma once
 // The closed outlines that the open pieces of a drawing (lines, arcs, open
-// polylines, in the XY plane) make: the faces of their planar arrangement.
+// polylines, in the XY plane) make.
 //
-// The pieces are the edges of a plane graph:
-// - ends closer than tol (XY) meet at one node; an end closer than tol to
-//   the inside of another piece (or of its own) cuts that piece there, and
-//   two pieces that cross are both cut at the crossing;
+// Ends closer than tol (XY) meet at one node, the nearest first; ends that
+// a chain of pieces shorter than 4 tol already links (within 4 tol along
+// it) never meet, so that fine pieces join end to end and their chain
+// neither collapses into a point nor folds onto itself.
+//
+// Pieces whose ends meet two by two and close a loop are a loop as drawn:
+// their outline is kept as it is (counter-clockwise), and a piece that only
+// crosses it changes nothing. Only where a piece ends on a piece of such a
+// loop (a T, or a loop's side laid along another piece) is the loop
+// resolved with the others. Loops that enclose (almost) nothing (a piece
+// drawn back over itself) are resolved too.
+//
+// The other pieces, with the loops they end on, are the edges of a plane
+// graph whose faces are the outlines:
+// - an end closer than tol to the inside of another piece (or of its own)
+//   cuts that piece there, and two pieces that cross are both cut at the
+//   crossing;
 // - with widenings > 0, ends still met by no other end are then joined to
 //   the nearest such end within 2 tol, 4 tol, ... (2^widenings tol), as a
 //   draughtsman's gaps between the pieces of one outline are bridged;
-// - of edges that run through the same points (each within tol, either
-//   direction) between the same nodes, one is kept: a side drawn twice is
-//   one side;
+// - of edges between the same nodes that run within tol of each other all
+//   along, whatever their points, one is kept: a side drawn twice is one
+//   side; an edge that runs within tol of a path of two edges between its
+//   nodes goes as well (a piece laid along an arc, whose crossings with it
+//   fell within the tolerance);
 // - edges with one face on both sides (a piece that dangles, or one that
 //   links two loops without closing one) bound nothing.
 // Every bounded face gives one loop: its outer boundary, counter-clockwise
@@ -26,7 +41,9 @@
 //
 // The loops run through the pieces' own points; where ends met within the
 // tolerance, both ends are kept, as the joining of pieces keeps them. A
-// point where a piece was cut lies on that piece.
+// point where a piece was cut lies on that piece. Near ends and crossings
+// are found through a grid whose cells follow the segments' own sizes, so
+// that the time grows with the number of segments, whatever lies far away.
 #include <cstddef>
 #include <vector>
 
@@ -42,9 +59,17 @@ struct PieceArrangement {
     std::vector<CPolyline> left;
     // The index (in the given list) of the piece each part of `left` is of.
     std::vector<std::size_t> leftPiece;
-    // Where the first part of `left` ends without meeting another piece
-    // (its first point when both its ends meet others).
+    // By given piece: some part of it bounds a loop.
+    std::vector<char> inLoop;
+    // Where the first part of `left` of a piece that bounds no loop ends
+    // without meeting another piece (its first point when both its ends
+    // meet others).
     Point firstOpenEnd;
+    // The pieces that bound no loop and come near closing one: an end stops
+    // short of another piece (or of the piece's own other end) by less than
+    // 16 tol; and the first such end.
+    int nearPieces = 0;
+    Point firstGap;
 };
 
 // The arrangement of the pieces (model units, XY; tol > 0). Pieces of fewer

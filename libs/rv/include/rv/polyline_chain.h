@@ -8,29 +8,36 @@ class CPolyline;
 
 // What ChainPolylines left open.
 struct ChainReport {
-    // Pieces of which some part closes no outline.
+    // Pieces of which no part bounds an outline.
     int openPieces = 0;
     // Where the first of them ends without meeting another piece (its first
     // point when both its ends meet others).
     Point firstOpenEnd;
+    // Of those, the pieces that come near closing an outline and do not (an
+    // end short of another piece, or of its own other end, by less than
+    // 16 tol), and where the first such gap is.
+    int nearPieces = 0;
+    Point firstGap;
 };
 
 // Makes closed outlines of the open polylines and moves them into `closed`.
 // A polyline whose first and last points are equal within 1e-5 is closed
-// already and moves as it is. The others are the pieces of a plane
-// arrangement (ArrangePieces, rv/polyline_arrangement.h): they close every
-// loop they make, whatever their order and however many ends meet at a
-// point. Ends meet when their XY distance is less than tol (model units);
-// with widenings > 0, ends that meet no other are joined to the nearest
-// such end within 2 tol, ..., 2^widenings tol. Each bounded face of the
-// arrangement becomes one closed outline (its first point repeated), so
+// already and moves as it is. The others go to ArrangePieces
+// (rv/polyline_arrangement.h): pieces whose ends meet two by two are
+// outlines as drawn, and the rest close every loop they make, whatever
+// their order and however many ends meet at a point. Ends meet when their
+// XY distance is less than tol (model units); with widenings > 0, ends that
+// meet no other are joined to the nearest such end within 2 tol, ...,
+// 2^widenings tol. Each outline is closed (its first point repeated), so
 // that the odd rule over all outlines fills every face that the pieces
 // close, neighbouring faces alike, and a face inside another is a hole.
 //
 // The parts of pieces that close nothing (a piece that dangles from a
 // loop, or that joins two loops) are left in `open`, as they run in their
-// pieces; a piece drawn twice is one piece. Outlines of `closed` that repeat
-// another (RemoveRepeatedOutlines at tol) are removed, and finally every
-// polyline of both lists is reduced at tol / 5.
+// pieces; a piece drawn twice is one piece. The report counts only pieces
+// of which no part bounds an outline. Outlines of `closed` that repeat
+// another or run within tol of it all along (RemoveRepeatedOutlines at tol)
+// are removed, and finally every polyline of both lists is reduced at
+// tol / 5.
 void ChainPolylines(std::vector<CPolyline>& open, std::vector<CPolyline>& closed, double tol, int widenings = 0,
                     ChainReport* report = nullptr);

@@ -22,7 +22,10 @@ void RemoveDuplicatePolylinesf3d(std::vector<CPolylinef>& polylines, double tol)
 
 // Removes every outline that repeats one before it in the list: the same
 // corners in the same cyclic order, either way round and from any corner,
-// each within tol (XY) of its counterpart. A closing point that repeats the
-// first (within 1e-5) is no corner. Outlines that merely lie on each other
-// or share some sides are kept. The order of the rest stays.
+// each within tol (XY) of its counterpart; or, whatever their corners, two
+// outlines that run within tol of each other all along (every corner and
+// the middle of every side of each within tol of the other), such as a
+// circle and the same circle drawn with other points. A closing point that
+// repeats the first (within 1e-5) is no corner. Outlines that merely lie on
+// each other or share some sides are kept. The order of the rest stays.
 void RemoveRepeatedOutlines(std::vector<CPolyline>& outlines, double tol);

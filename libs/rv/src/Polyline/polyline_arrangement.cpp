@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <numeric>
 #include <span>
@@ -70,12 +71,28 @@ private:
     std::vector<Entry> entries_;
 };
 
+// The nodes where ends meet, as sets joined by union-find. Each set knows
+// the short pieces (shorter than a few tolerances along their path) that
+// have an end in it: a join of two sets that a chain of short pieces
+// already links, within `reach` along the chain, is refused, so that a
+// chain of fine pieces never collapses into a point nor folds onto itself
+// however close its ends lie.
 class Nodes {
 public:
+    explicit Nodes(double reach) : reach_(reach) {}
     Index Add()
     {
         parent_.push_back(static_cast<Index>(parent_.size()));
+        shortPieces_.emplace_back();
         return parent_.back();
+    }
+    // A short piece from node a to node b, `length` long along its path.
+    void AddShort(Index a, Index b, double length)
+    {
+        const Index id = static_cast<Index>(shorts_.size());
+        shorts_.push_back({a, b, length});
+        shortPieces_[Find(a)].push_back(id);
+        shortPieces_[Find(b)].push_back(id);
     }
     Index Find(Index n)
     {
@@ -85,16 +102,59 @@ public:
         }
         return n;
     }
-    void Join(Index a, Index b)
+    // Joins the sets of a and b unless short pieces link them; true when
+    // they are (now) one.
+    bool Join(Index a, Index b)
     {
         a = Find(a);
         b = Find(b);
-        if (a != b) parent_[std::max(a, b)] = std::min(a, b);
+        if (a == b) return true;
+        if (!shortPieces_[a].empty() && !shortPieces_[b].empty() && Linked(a, b)) return false;
+        const Index keep = std::min(a, b), gone = std::max(a, b);
+        parent_[gone] = keep;
+        shortPieces_[keep].insert(shortPieces_[keep].end(), shortPieces_[gone].begin(), shortPieces_[gone].end());
+        shortPieces_[gone].clear();
+        shortPieces_[gone].shrink_to_fit();
+        return true;
     }
     std::size_t Size() const { return parent_.size(); }
 
 private:
+    struct Short {
+        Index a, b;
+        double length;
+    };
+
+    // Whether a chain of short pieces runs from set a to set b within
+    // reach_ along it.
+    bool Linked(Index a, Index b)
+    {
+        std::vector<std::pair<Index, double>> front = {{a, 0.0}};
+        std::vector<std::pair<Index, double>> seen = {{a, 0.0}};
+        while (!front.empty()) {
+            const auto [node, along] = front.back();
+            front.pop_back();
+            for (const Index id : shortPieces_[node]) {
+                const Short& piece = shorts_[id];
+                const double further = along + piece.length;
+                if (further > reach_) continue;
+                const Index ra = Find(piece.a);
+                const Index next = ra == node ? Find(piece.b) : ra;
+                if (next == b) return true;
+                const auto known = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == next; });
+                if (known != seen.end() && known->second <= further) continue;
+                if (known != seen.end()) known->second = further;
+                else seen.emplace_back(next, further);
+                front.emplace_back(next, further);
+            }
+        }
+        return false;
+    }
+
+    const double reach_;
     std::vector<Index> parent_;
+    std::vector<std::vector<Index>> shortPieces_;  // by set root: ids in shorts_
+    std::vector<Short> shorts_;
 };
 
 // A piece without repeated points, with the nodes of its two ends.
@@ -122,6 +182,8 @@ struct Edge {
     Index u, v;         // nodes at its first and last point
     std::vector<Point> points;
     bool dead = false;  // a repeated edge
+    // The edge a dead one repeats (itself perhaps dead, repeating another).
+    std::uint32_t twin = std::numeric_limits<std::uint32_t>::max();
 };
 
 // The closest point to p on the segment a-b, as its parameter in [0, 1].
@@ -141,7 +203,7 @@ Point Along(const Point& a, const Point& b, double t)
 class Arrangement {
 public:
     Arrangement(const std::vector<CPolyline>& given, double tol, int widenings)
-        : tol_(tol > 0 ? tol : 1e-9), widenings_(widenings)
+        : tol_(tol > 0 ? tol : 1e-9), widenings_(widenings), givenCount_(given.size()), nodes_(kShortPiece * tol_)
     {
         for (std::size_t i = 0; i < given.size(); ++i) {
             Piece piece{i, {}, 0, 0};
@@ -150,21 +212,39 @@ public:
             if (piece.points.size() < 2) continue;
             piece.first = nodes_.Add();
             piece.last = nodes_.Add();
+            double length = 0;
+            for (std::size_t k = 1; k < piece.points.size(); ++k)
+                length += piece.points[k - 1].DistanceXY(piece.points[k]);
+            if (length < kShortPiece * tol_) {
+                nodes_.AddShort(piece.first, piece.last, length);
+            }
             pieces_.push_back(std::move(piece));
         }
+        arranged_.assign(pieces_.size(), 1);
     }
 
     PieceArrangement Run()
     {
         JoinEnds();
         cuts_.assign(pieces_.size(), {});
-        FindCuts();
+        for (Index i = 0; i < pieces_.size(); ++i)
+            for (Index k = 0; k + 1 < pieces_[i].points.size(); ++k) segments_.push_back({i, k});
+        if (!segments_.empty()) FileSegments();
+        FindDrawnLoops();
+        if (!segments_.empty()) {
+            EndsOnPieces();
+            Crossings();
+        }
         MakeEdges();
         DropRepeatedEdges();
         WidenEnds();
         DropRepeatedEdges();
+        DropEdgesAlongPaths();
         NumberNodes();
-        return Faces();
+        PieceArrangement result = Faces();
+        AddDrawnLoops(result);
+        FindNearGaps(result);
+        return result;
     }
 
 private:
@@ -182,36 +262,191 @@ private:
         for (Index k = 0; k < 2 * pieces_.size(); ++k) table.Add(CellAt(End(k / 2, k % 2), tol_), k);
         table.Sort();
         const double tol2 = tol_ * tol_;
+        struct Pair {
+            double d2;
+            Index a, b;
+        };
+        std::vector<Pair> pairs;
         for (Index k = 0; k < 2 * pieces_.size(); ++k) {
             const Point& p = End(k / 2, k % 2);
             const Cell c = CellAt(p, tol_);
             for (std::int64_t dx = -1; dx <= 1; ++dx)
                 for (std::int64_t dy = -1; dy <= 1; ++dy)
-                    for (const auto& e : table.At({c.x + dx, c.y + dy}))
-                        if (e.id > k && p.DistanceXYSquared(End(e.id / 2, e.id % 2)) < tol2)
-                            nodes_.Join(EndNode(k / 2, k % 2), EndNode(e.id / 2, e.id % 2));
+                    for (const auto& e : table.At({c.x + dx, c.y + dy})) {
+                        if (e.id <= k) continue;
+                        const double d2 = p.DistanceXYSquared(End(e.id / 2, e.id % 2));
+                        if (d2 < tol2) pairs.push_back({d2, k, e.id});
+                    }
+        }
+        // The nearest ends meet first, so that where a short piece keeps two
+        // sets apart, each of its ends is met by the ends nearest to it.
+        std::sort(pairs.begin(), pairs.end(), [](const Pair& p, const Pair& q) {
+            return p.d2 != q.d2 ? p.d2 < q.d2 : std::pair(p.a, p.b) < std::pair(q.a, q.b);
+        });
+        for (const Pair& p : pairs) nodes_.Join(EndNode(p.a / 2, p.a % 2), EndNode(p.b / 2, p.b % 2));
+    }
+
+    // Pieces whose ends meet two by two and close a loop, without meeting
+    // any other piece at their ends, are a loop as drawn: unless a piece
+    // that does not close that way ends on them, they bound their loop as
+    // they are, and pieces that only cross them change nothing.
+    void FindDrawnLoops()
+    {
+        std::vector<int> degree(nodes_.Size(), 0);
+        for (const Piece& p : pieces_) {
+            ++degree[nodes_.Find(p.first)];
+            ++degree[nodes_.Find(p.last)];
+        }
+        // Pieces joined through their end nodes: a union-find over pieces.
+        std::vector<Index> group(pieces_.size());
+        std::iota(group.begin(), group.end(), Index{0});
+        const auto find = [&](Index i) {
+            while (group[i] != i) i = group[i] = group[group[i]];
+            return i;
+        };
+        std::vector<Index> pieceAt(nodes_.Size(), std::numeric_limits<Index>::max());
+        for (Index i = 0; i < pieces_.size(); ++i)
+            for (const Index end : {pieces_[i].first, pieces_[i].last}) {
+                Index& at = pieceAt[nodes_.Find(end)];
+                if (at == std::numeric_limits<Index>::max()) at = i;
+                else group[find(i)] = find(at);
+            }
+        std::vector<char> closes(pieces_.size(), 1);
+        for (Index i = 0; i < pieces_.size(); ++i)
+            if (degree[nodes_.Find(pieces_[i].first)] != 2 || degree[nodes_.Find(pieces_[i].last)] != 2)
+                closes[find(i)] = 0;
+        std::vector<std::vector<Index>> members(pieces_.size());
+        for (Index i = 0; i < pieces_.size(); ++i)
+            if (closes[find(i)]) members[find(i)].push_back(i);
+        // Each loop in drawing order; one that encloses (almost) nothing is
+        // a piece drawn back over itself and is left to the arrangement.
+        loopOf_.assign(pieces_.size(), kNone);
+        for (Index i = 0; i < pieces_.size(); ++i) {
+            if (members[i].empty()) continue;
+            DrawnLoop loop{std::move(members[i]), {}, false};
+            loop.outline = Walk(loop.pieces);
+            const double area = std::fabs(rv::polyline_detail::SignedArea(loop.outline.points_));
+            if (loop.outline.Size() < 4 || area <= tol_ * loop.outline.LengthXY() / 2) continue;
+            for (const Index k : loop.pieces) loopOf_[k] = static_cast<Index>(drawn_.size());
+            drawn_.push_back(std::move(loop));
+        }
+        // A piece that ends on a piece of a loop as drawn (a T, or a side
+        // laid along another) brings that loop into the arrangement, and its
+        // own loop too when it is of one.
+        const double tol2 = tol_ * tol_;
+        for (Index k = 0; k < 2 * pieces_.size(); ++k) {
+            const Index own = loopOf_[k / 2];
+            const Point& p = End(k / 2, k % 2);
+            for (const auto& e : table_.At(CellAt(p, cellSize_))) {
+                const SegmentRef& s = segments_[e.id];
+                const Index loop = loopOf_[s.piece];
+                if (loop == own || (loop != kNone && drawn_[loop].arranged && (own == kNone || drawn_[own].arranged)))
+                    continue;
+                const Point& a = pieces_[s.piece].points[s.index];
+                const Point& b = pieces_[s.piece].points[s.index + 1];
+                if (Along(a, b, ClosestParameter(p, a, b)).DistanceXYSquared(p) >= tol2) continue;
+                // Where a loop's own corner lies on a piece, the loop only
+                // shares a side with it when it goes on along it; a loop
+                // that passes through the piece there is only crossed.
+                if (own != kNone && !GoesAlong(k, a, b)) continue;
+                if (loop != kNone) drawn_[loop].arranged = true;
+                if (own != kNone) drawn_[own].arranged = true;
+            }
+        }
+        for (Index i = 0; i < pieces_.size(); ++i)
+            arranged_[i] = loopOf_[i] == kNone || drawn_[loopOf_[i]].arranged;
+    }
+
+    // Whether the piece of end k (2 piece + last) leaves that end along the
+    // line through a and b: its first point beyond 2 tol from the end lies
+    // within tol of the line.
+    bool GoesAlong(Index k, const Point& a, const Point& b) const
+    {
+        const std::vector<Point>& p = pieces_[k / 2].points;
+        const std::size_t n = p.size();
+        const Point& from = k % 2 ? p.back() : p.front();
+        std::size_t i = 1;
+        while (i + 1 < n && p[k % 2 ? n - 1 - i : i].DistanceXYSquared(from) <= 4 * tol_ * tol_) ++i;
+        const Point& q = p[k % 2 ? n - 1 - i : i];
+        const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+        if (len == 0) return false;
+        return std::fabs(dx * (q.y - a.y) - dy * (q.x - a.x)) / len < tol_;
+    }
+
+    // The closed outline of the loop of the given pieces (those whose ends
+    // meet two by two), its pieces in the order they meet, counter-clockwise,
+    // its first point repeated at its end.
+    CPolyline Walk(const std::vector<Index>& loopPieces)
+    {
+        const Index from = loopPieces.front();
+        CPolyline loop;
+        const auto add = [&](const Point& q) {
+            if (loop.Size() == 0 || !q.IsEqualExact(loop.Last())) loop.Add(q);
+        };
+        // The two piece ends at each node of the loop.
+        std::vector<std::pair<Index, Index>> ends;  // (node, end id)
+        for (const Index i : loopPieces)
+            for (const bool last : {false, true}) ends.emplace_back(nodes_.Find(EndNode(i, last)), 2 * i + last);
+        std::sort(ends.begin(), ends.end());
+        const auto other = [&](Index end) {
+            const auto at =
+                std::lower_bound(ends.begin(), ends.end(), std::pair(nodes_.Find(EndNode(end / 2, end % 2)), Index{0}));
+            return at->second == end ? (at + 1)->second : at->second;
+        };
+        Index end = 2 * from;  // entering piece `from` at its first end
+        do {
+            const std::vector<Point>& p = pieces_[end / 2].points;
+            if (end % 2) std::for_each(p.rbegin(), p.rend(), add);
+            else std::for_each(p.begin(), p.end(), add);
+            end = other(end ^ 1u);
+        } while (end / 2 != from || end % 2);
+        if (loop.Size() > 0 && !loop.Last().IsEqualExact(loop.First())) loop.Add(loop.First());
+        if (rv::polyline_detail::SignedArea(loop.points_) < 0) loop.Reverse();
+        return loop;
+    }
+
+    // The loops as drawn that no other piece ends on, as they are.
+    void AddDrawnLoops(PieceArrangement& result)
+    {
+        for (DrawnLoop& loop : drawn_) {
+            if (loop.arranged) continue;
+            result.loops.push_back(std::move(loop.outline));
+            for (const Index i : loop.pieces) result.inLoop[pieces_[i].given] = 1;
         }
     }
 
-    // The segments filed under every cell that lies within tol of them.
-    void FileSegments(CellTable& table, double& cellSize) const
+    // The segments filed under every cell that lies within tol of them. The
+    // cells follow the segments, not the drawing's box: at most as wide as
+    // a segment is long on average, so that each segment lies in a few
+    // cells, and no wider than a few segments a cell where the middle 90 %
+    // of the segments lie spread evenly (long parallel lines, a hatch). A
+    // piece far away from the rest changes neither.
+    void FileSegments()
     {
-        double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
-        std::size_t count = 0;
-        for (const Piece& piece : pieces_) {
-            for (const Point& p : piece.points) {
-                minX = std::min(minX, p.x);
-                maxX = std::max(maxX, p.x);
-                minY = std::min(minY, p.y);
-                maxY = std::max(maxY, p.y);
-            }
-            count += piece.points.size() - 1;
+        double extent = 0;
+        // The segments' boxes: lowest and highest x and y.
+        std::vector<double> x0, x1, y0, y1;
+        for (std::vector<double>* v : {&x0, &x1, &y0, &y1}) v->reserve(segments_.size());
+        for (const SegmentRef& s : segments_) {
+            const Point& a = pieces_[s.piece].points[s.index];
+            const Point& b = pieces_[s.piece].points[s.index + 1];
+            extent += std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+            x0.push_back(std::min(a.x, b.x));
+            x1.push_back(std::max(a.x, b.x));
+            y0.push_back(std::min(a.y, b.y));
+            y1.push_back(std::max(a.y, b.y));
         }
-        // About a few segments a cell where they are spread evenly.
-        const double w = maxX - minX, h = maxY - minY;
-        const double spread = w > 0 && h > 0 ? std::sqrt(w * h / static_cast<double>(count)) * 2
-                                             : (w + h) / static_cast<double>(count) * 4;
-        cellSize = std::max(spread, 4 * tol_);
+        const double count = static_cast<double>(segments_.size());
+        const auto quantile = [](std::vector<double>& v, double q) {
+            const auto k = v.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(v.size() - 1));
+            std::nth_element(v.begin(), k, v.end());
+            return *k;
+        };
+        const double w = std::max(quantile(x1, 0.95) - quantile(x0, 0.05), 0.0);
+        const double h = std::max(quantile(y1, 0.95) - quantile(y0, 0.05), 0.0);
+        const double spread = w > 0 && h > 0 ? std::sqrt(w * h / count) * 2 : (w + h) / count * 4;
+        cellSize_ = std::max(spread > 0 ? std::min(extent / count, spread) : extent / count, 4 * tol_);
+        const double cellSize = cellSize_;
         const double m = tol_;
         for (Index s = 0; s < segments_.size(); ++s) {
             const Point& a = pieces_[segments_[s].piece].points[segments_[s].index];
@@ -231,35 +466,25 @@ private:
                     y1 = std::max(ya, yb);
                 }
                 const std::int64_t iy0 = GridCellOf(y0 - m, cellSize), iy1 = GridCellOf(y1 + m, cellSize);
-                for (std::int64_t iy = iy0; iy <= iy1; ++iy) table.Add({ix, iy}, s);
+                for (std::int64_t iy = iy0; iy <= iy1; ++iy) table_.Add({ix, iy}, s);
             }
         }
-        table.Sort();
-    }
-
-    void FindCuts()
-    {
-        for (Index i = 0; i < pieces_.size(); ++i)
-            for (Index k = 0; k + 1 < pieces_[i].points.size(); ++k) segments_.push_back({i, k});
-        if (segments_.empty()) return;
-        CellTable table;
-        double cellSize = 0;
-        FileSegments(table, cellSize);
-        EndsOnPieces(table, cellSize);
-        Crossings(table, cellSize);
+        table_.Sort();
     }
 
     // An end closer than tol to the inside of a piece cuts it there; one
     // close to the end of a piece meets that end.
-    void EndsOnPieces(const CellTable& table, double cellSize)
+    void EndsOnPieces()
     {
         const double tol2 = tol_ * tol_;
         for (Index k = 0; k < 2 * pieces_.size(); ++k) {
             const Index own = k / 2;
+            if (!arranged_[own]) continue;
             const bool last = k % 2;
             const Point& p = End(own, last);
-            for (const auto& e : table.At(CellAt(p, cellSize))) {
+            for (const auto& e : table_.At(CellAt(p, cellSize_))) {
                 const SegmentRef& s = segments_[e.id];
+                if (!arranged_[s.piece]) continue;
                 if (s.piece == own && s.index == (last ? pieces_[own].points.size() - 2 : 0)) continue;
                 const Point& a = pieces_[s.piece].points[s.index];
                 const Point& b = pieces_[s.piece].points[s.index + 1];
@@ -267,9 +492,15 @@ private:
                 const Point c = Along(a, b, t);
                 if (c.DistanceXYSquared(p) >= tol2) continue;
                 const Piece& other = pieces_[s.piece];
-                if (s.index == 0 && c.DistanceXYSquared(other.points.front()) < tol2) {
+                // Of the two ends of a piece shorter than the tolerance, the
+                // nearer one.
+                const bool onFront = s.index == 0 && c.DistanceXYSquared(other.points.front()) < tol2;
+                const bool onBack =
+                    s.index + 2 == other.points.size() && c.DistanceXYSquared(other.points.back()) < tol2;
+                if (onFront && (!onBack || p.DistanceXYSquared(other.points.front()) <=
+                                               p.DistanceXYSquared(other.points.back()))) {
                     nodes_.Join(EndNode(own, last), other.first);
-                } else if (s.index + 2 == other.points.size() && c.DistanceXYSquared(other.points.back()) < tol2) {
+                } else if (onBack) {
                     nodes_.Join(EndNode(own, last), other.last);
                 } else {
                     cuts_[s.piece].push_back({s.index + t, c, EndNode(own, last)});
@@ -280,12 +511,13 @@ private:
 
     // Two segments that cross are both cut at the crossing, unless it lies
     // at the end of either piece (which EndsOnPieces has dealt with).
-    void Crossings(const CellTable& table, double cellSize)
+    void Crossings()
     {
         std::vector<Index> ids;
-        table.ForEachCell([&](std::span<const CellTable::Entry> cell) {
+        table_.ForEachCell([&](std::span<const CellTable::Entry> cell) {
             ids.clear();
-            for (const auto& e : cell) ids.push_back(e.id);
+            for (const auto& e : cell)
+                if (arranged_[segments_[e.id].piece]) ids.push_back(e.id);
             const auto lowX = [&](Index s) {
                 const Piece& p = pieces_[segments_[s].piece];
                 return std::min(p.points[segments_[s].index].x, p.points[segments_[s].index + 1].x);
@@ -297,12 +529,12 @@ private:
                 const Point& b = pieces_[s.piece].points[s.index + 1];
                 const double highX = std::max(a.x, b.x);
                 for (std::size_t j = i + 1; j < ids.size() && lowX(ids[j]) <= highX; ++j)
-                    Cross(ids[i], ids[j], cell.front().cell, cellSize);
+                    Cross(ids[i], ids[j], cell.front().cell);
             }
         });
     }
 
-    void Cross(Index si, Index sj, Cell cell, double cellSize)
+    void Cross(Index si, Index sj, Cell cell)
     {
         const SegmentRef& s = segments_[si];
         const SegmentRef& r = segments_[sj];
@@ -323,7 +555,7 @@ private:
         if (t < -kEdge || t > 1 + kEdge || u < -kEdge || u > 1 + kEdge) return;
         const Point x = Along(a, b, std::clamp(t, 0.0, 1.0));
         // Each pair once: in the cell of its crossing.
-        if (CellAt(x, cellSize) != cell) return;
+        if (CellAt(x, cellSize_) != cell) return;
         if (AtPieceEnd(s.piece, x) || AtPieceEnd(r.piece, x)) return;
         const Index node = nodes_.Add();
         cuts_[s.piece].push_back({s.index + std::clamp(t, 0.0, 1.0), x, node});
@@ -343,12 +575,14 @@ private:
     {
         const double tol2 = tol_ * tol_;
         for (Index i = 0; i < pieces_.size(); ++i) {
+            if (!arranged_[i]) continue;
             const Piece& piece = pieces_[i];
             std::vector<Cut>& cuts = cuts_[i];
             std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.at < b.at; });
             const double lastAt = static_cast<double>(piece.points.size() - 1);
             std::vector<Cut> kept{{0.0, piece.points.front(), piece.first}};
             for (const Cut& cut : cuts) {
+                // (A join refused for a short piece drops the cut.)
                 if (cut.p.DistanceXYSquared(kept.back().p) < tol2) nodes_.Join(kept.back().node, cut.node);
                 else if (cut.p.DistanceXYSquared(piece.points.back()) < tol2) nodes_.Join(piece.last, cut.node);
                 else kept.push_back(cut);
@@ -439,21 +673,30 @@ private:
             }
     }
 
-    bool SameRun(const Edge& a, const Edge& b)
+    // Whether every point of a lies within tol (XY) of the run b.
+    bool RunsWithin(const Edge& a, const Edge& b) const
     {
-        if (a.points.size() != b.points.size()) return false;
         const double tol2 = tol_ * tol_;
-        const std::size_t n = a.points.size();
-        const auto along = [&](bool reversed) {
-            for (std::size_t k = 0; k < n; ++k)
-                if (a.points[k].DistanceXYSquared(b.points[reversed ? n - 1 - k : k]) >= tol2) return false;
-            return true;
-        };
-        const Index au = nodes_.Find(a.u), av = nodes_.Find(a.v), bu = nodes_.Find(b.u), bv = nodes_.Find(b.v);
-        return (au == bu && av == bv && along(false)) || (au == bv && av == bu && along(true));
+        for (const Point& p : a.points) {
+            bool near = false;
+            for (std::size_t k = 0; k + 1 < b.points.size() && !near; ++k)
+                near = Along(b.points[k], b.points[k + 1], ClosestParameter(p, b.points[k], b.points[k + 1]))
+                           .DistanceXYSquared(p) < tol2;
+            if (!near) return false;
+        }
+        return true;
     }
 
-    // Of edges that run through the same points between the same nodes,
+    // Two edges between the same nodes that run within tol of each other all
+    // along, whatever their points, are one side.
+    bool SameRun(const Edge& a, const Edge& b)
+    {
+        const Index au = nodes_.Find(a.u), av = nodes_.Find(a.v), bu = nodes_.Find(b.u), bv = nodes_.Find(b.v);
+        if (!((au == bu && av == bv) || (au == bv && av == bu))) return false;
+        return RunsWithin(a, b) && RunsWithin(b, a);
+    }
+
+    // Of edges that run within tol of each other between the same nodes,
     // the first is kept.
     void DropRepeatedEdges()
     {
@@ -469,9 +712,77 @@ private:
             while (j < order.size() && key(order[j]) == key(order[i])) ++j;
             for (std::size_t a = i; a < j; ++a)
                 for (std::size_t b = a + 1; b < j; ++b)
-                    if (!edges_[order[a]].dead && !edges_[order[b]].dead && SameRun(edges_[order[a]], edges_[order[b]]))
-                        edges_[order[std::max(a, b)]].dead = true;
+                    if (!edges_[order[a]].dead && !edges_[order[b]].dead &&
+                        SameRun(edges_[order[a]], edges_[order[b]])) {
+                        edges_[order[b]].dead = true;
+                        edges_[order[b]].twin = order[a];
+                    }
             i = j;
+        }
+    }
+
+    // Whether every point of a lies within tol (XY) of one of the runs bs.
+    bool RunsWithin(const Edge& a, std::initializer_list<const Edge*> bs) const
+    {
+        const double tol2 = tol_ * tol_;
+        for (const Point& p : a.points) {
+            bool near = false;
+            for (const Edge* b : bs)
+                for (std::size_t k = 0; k + 1 < b->points.size() && !near; ++k)
+                    near = Along(b->points[k], b->points[k + 1], ClosestParameter(p, b->points[k], b->points[k + 1]))
+                               .DistanceXYSquared(p) < tol2;
+            if (!near) return false;
+        }
+        return true;
+    }
+
+    // An edge that runs within tol of a path of two edges between its own
+    // nodes, all along and both ways, is the same stretch drawn twice: a
+    // piece laid along another, whose crossings fell within the tolerance
+    // and so were not cut. It goes, so that the faces are traced along one
+    // run and never through two that cross without a node.
+    void DropEdgesAlongPaths()
+    {
+        std::vector<std::pair<Index, Index>> at;  // (node, edge)
+        for (Index e = 0; e < edges_.size(); ++e)
+            if (!edges_[e].dead) {
+                at.emplace_back(nodes_.Find(edges_[e].u), e);
+                at.emplace_back(nodes_.Find(edges_[e].v), e);
+            }
+        std::sort(at.begin(), at.end());
+        const auto edgesAt = [&](Index node) {
+            const auto first = std::lower_bound(at.begin(), at.end(), std::pair(node, Index{0}));
+            auto last = first;
+            while (last != at.end() && last->first == node) ++last;
+            return std::span<const std::pair<Index, Index>>(at.data() + (first - at.begin()),
+                                                            static_cast<std::size_t>(last - first));
+        };
+        const auto across = [&](Index e, Index node) {
+            const Index u = nodes_.Find(edges_[e].u);
+            return u == node ? nodes_.Find(edges_[e].v) : u;
+        };
+        for (Index e = 0; e < edges_.size(); ++e) {
+            if (edges_[e].dead) continue;
+            const Index u = nodes_.Find(edges_[e].u), v = nodes_.Find(edges_[e].v);
+            if (u == v) continue;
+            Index along = kNone;
+            for (const auto& [nu, f] : edgesAt(u)) {
+                if (f == e || edges_[f].dead || along != kNone) continue;
+                const Index w = across(f, u);
+                if (w == u || w == v) continue;
+                for (const auto& [nw, g] : edgesAt(w)) {
+                    if (g == e || g == f || edges_[g].dead || across(g, w) != v) continue;
+                    if (RunsWithin(edges_[e], {&edges_[f], &edges_[g]}) && RunsWithin(edges_[f], {&edges_[e]}) &&
+                        RunsWithin(edges_[g], {&edges_[e]})) {
+                        along = f;
+                        break;
+                    }
+                }
+            }
+            if (along != kNone) {
+                edges_[e].dead = true;
+                edges_[e].twin = along;
+            }
         }
     }
 
@@ -578,6 +889,7 @@ private:
                 if (alive[e] && cycleOf[2 * e] == cycleOf[2 * e + 1]) alive[e] = 0;
         }
         PieceArrangement result;
+        result.inLoop.assign(givenCount_, 0);
         std::vector<char> used(edges_.size(), 0);
         std::vector<long long> onStack(nodeCount_, -1);
         const double minArea = 1e-3 * tol_ * tol_;
@@ -591,7 +903,10 @@ private:
                 if (loop.Size() > 2 && rv::polyline_detail::SignedArea(loop.points_) > minArea) {
                     loop.Add(loop.First());
                     result.loops.push_back(std::move(loop));
-                    for (const Index h : run) used[h / 2] = 1;
+                    for (const Index h : run) {
+                        used[h / 2] = 1;
+                        result.inLoop[edges_[h / 2].piece] = 1;
+                    }
                 }
                 for (std::size_t k = from; k < stack.size(); ++k) onStack[Origin(stack[k])] = -1;
                 stack.resize(from);
@@ -603,6 +918,13 @@ private:
                 stack.push_back(h);
             }
             if (!stack.empty()) emit(0);
+        }
+        // A piece whose repeat bounds a face is used as much.
+        for (const Edge& e : edges_) {
+            if (!e.dead) continue;
+            Index twin = e.twin;
+            for (int hops = 0; twin != kNone && edges_[twin].dead && hops < 64; ++hops) twin = edges_[twin].twin;
+            if (twin != kNone && used[twin]) result.inLoop[e.piece] = 1;
         }
         // What bounds no face, in the order of the pieces.
         std::vector<Index> left;
@@ -626,16 +948,105 @@ private:
             result.left.push_back(std::move(part));
             result.leftPiece.push_back(edges_[e].piece);
         }
-        if (!left.empty()) {
-            const Edge& e = edges_[left.front()];
-            result.firstOpenEnd =
-                degree[e.u] == 1 || degree[e.v] != 1 ? e.points.front() : e.points.back();
+        for (const Index e : left) {
+            if (result.inLoop[edges_[e].piece]) continue;
+            result.firstOpenEnd = degree[edges_[e].u] == 1 || degree[edges_[e].v] != 1 ? edges_[e].points.front()
+                                                                                       : edges_[e].points.back();
+            break;
         }
+        for (const Index e : left)
+            for (const bool last : {false, true})
+                if (degree[last ? edges_[e].v : edges_[e].u] == 1)
+                    openEnds_.push_back({edges_[e].piece, last ? edges_[e].points.back() : edges_[e].points.front(),
+                                         last ? edges_[e].u : edges_[e].v});
         return result;
     }
 
+    // The pieces left out of which an end stops short of another piece by
+    // less than kNearGap tolerances (or of its own other end, along a piece
+    // that almost closes): the gaps where area may be missing.
+    void FindNearGaps(PieceArrangement& result) const
+    {
+        const double reach = kNearGap * tol_, reach2 = reach * reach;
+        std::vector<char> near(givenCount_, 0);
+        // The pieces that meet at each node: those that meet the other end
+        // of an open end's edge lead to it, and are no gap.
+        std::vector<std::pair<Index, std::size_t>> meeting;
+        for (const Edge& e : edges_)
+            if (!e.dead) {
+                meeting.emplace_back(e.u, e.piece);
+                meeting.emplace_back(e.v, e.piece);
+            }
+        std::sort(meeting.begin(), meeting.end());
+        const auto leadsTo = [&](const OpenEnd& end, std::size_t piece) {
+            return std::binary_search(meeting.begin(), meeting.end(), std::pair(end.across, piece));
+        };
+        for (const OpenEnd& end : openEnds_) {
+            if (result.inLoop[end.piece] || near[end.piece]) continue;
+            bool found = false;
+            const Cell c0 = CellAt(end.p - Point(reach, reach, 0), cellSize_);
+            const Cell c1 = CellAt(end.p + Point(reach, reach, 0), cellSize_);
+            for (std::int64_t x = c0.x; x <= c1.x && !found; ++x)
+                for (std::int64_t y = c0.y; y <= c1.y && !found; ++y)
+                    for (const auto& e : table_.At({x, y})) {
+                        const SegmentRef& s = segments_[e.id];
+                        const Piece& piece = pieces_[s.piece];
+                        if (piece.given == end.piece) {
+                            // Its own other end, on a piece that is not short.
+                            const Point& other = end.p.IsEqualExact(piece.points.front()) ? piece.points.back()
+                                                                                           : piece.points.front();
+                            if (other.DistanceXYSquared(end.p) < reach2 && PathLength(piece) > 4 * reach) found = true;
+                            continue;
+                        }
+                        if (leadsTo(end, piece.given)) continue;
+                        const Point& a = piece.points[s.index];
+                        const Point& b = piece.points[s.index + 1];
+                        if (Along(a, b, ClosestParameter(end.p, a, b)).DistanceXYSquared(end.p) < reach2) {
+                            found = true;
+                            break;
+                        }
+                    }
+            if (!found) continue;
+            if (result.nearPieces == 0) result.firstGap = end.p;
+            near[end.piece] = 1;
+            ++result.nearPieces;
+        }
+    }
+
+    static double PathLength(const Piece& piece)
+    {
+        double length = 0;
+        for (std::size_t k = 1; k < piece.points.size(); ++k) length += piece.points[k - 1].DistanceXY(piece.points[k]);
+        return length;
+    }
+
+    // A piece shorter than this many tolerances along its path never has its
+    // two ends meet.
+    static constexpr double kShortPiece = 4;
+    // An end within this many tolerances of another piece comes near closing.
+    static constexpr double kNearGap = 16;
+    static constexpr Index kNone = std::numeric_limits<Index>::max();
+
+    struct DrawnLoop {
+        std::vector<Index> pieces;  // in drawing order
+        CPolyline outline;
+        bool arranged;  // another piece ends on it
+    };
+    struct OpenEnd {
+        std::size_t piece;  // given index
+        Point p;
+        Index across;  // the node at the other end of its edge
+    };
+
     const double tol_;
     const int widenings_;
+    std::size_t givenCount_ = 0;
+    CellTable table_;      // the segments by cell
+    double cellSize_ = 1;  // of table_
+    std::vector<Index> loopOf_;     // by piece: its loop as drawn in drawn_, or kNone
+    std::vector<DrawnLoop> drawn_;
+    std::vector<char> arranged_;    // by piece: its edges are traced as faces
+    std::vector<OpenEnd> openEnds_;
     Nodes nodes_;
     std::vector<Piece> pieces_;
     std::vector<SegmentRef> segments_;

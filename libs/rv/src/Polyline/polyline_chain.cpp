@@ -20,9 +20,13 @@ void ChainPolylines(std::vector<CPolyline>& open, std::vector<CPolyline>& closed
     for (CPolyline& loop : arrangement.loops) closed.push_back(std::move(loop));
     open = std::move(arrangement.left);
     if (report) {
-        report->openPieces =
-            static_cast<int>(std::set<std::size_t>(arrangement.leftPiece.begin(), arrangement.leftPiece.end()).size());
+        std::set<std::size_t> leftOut;
+        for (const std::size_t piece : arrangement.leftPiece)
+            if (!arrangement.inLoop[piece]) leftOut.insert(piece);
+        report->openPieces = static_cast<int>(leftOut.size());
         report->firstOpenEnd = arrangement.firstOpenEnd;
+        report->nearPieces = arrangement.nearPieces;
+        report->firstGap = arrangement.firstGap;
     }
     for (CPolyline& p : open) p.Reduce(tol / 5.0);
     for (CPolyline& p : closed) p.Reduce(tol / 5.0);

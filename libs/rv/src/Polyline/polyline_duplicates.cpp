@@ -129,6 +129,35 @@ bool SameCorners(const CPolyline& a, const CPolyline& b, std::size_t n, double t
     return false;
 }
 
+// The squared XY distance from p to the closed outline of n corners.
+double DistanceToOutline2(const Point& p, const CPolyline& outline, std::size_t n)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < n; ++k) {
+        const Point& a = outline.points_[k];
+        const Point& b = outline.points_[(k + 1) % n];
+        const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+        const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+        const double ex = a.x + dx * t - p.x, ey = a.y + dy * t - p.y;
+        best = std::min(best, ex * ex + ey * ey);
+    }
+    return best;
+}
+
+// Whether every corner of a, and the middle of every side, lies within tol
+// (XY) of the outline b.
+bool RunsAlong(const CPolyline& a, std::size_t na, const CPolyline& b, std::size_t nb, double tol)
+{
+    const double tol2 = tol * tol;
+    for (std::size_t k = 0; k < na; ++k) {
+        const Point& p = a.points_[k];
+        const Point& q = a.points_[(k + 1) % na];
+        if (DistanceToOutline2(p, b, nb) >= tol2) return false;
+        if (DistanceToOutline2((p + q) * 0.5, b, nb) >= tol2) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void RemoveRepeatedOutlines(std::vector<CPolyline>& outlines, double tol)
@@ -150,10 +179,13 @@ void RemoveRepeatedOutlines(std::vector<CPolyline>& outlines, double tol)
         if (repeated[a]) continue;
         for (std::size_t j = i + 1; j < n && SortKey(boxes[order[j]]) - SortKey(boxes[a]) < tol; ++j) {
             const std::size_t b = order[j];
-            if (repeated[b] || corners[a] != corners[b] || corners[a] == 0) continue;
+            if (repeated[b] || corners[a] == 0 || corners[b] == 0) continue;
             if (boxes[a].min.DistanceXY(boxes[b].min) >= 2 * tol || boxes[a].max.DistanceXY(boxes[b].max) >= 2 * tol)
                 continue;
-            if (SameCorners(outlines[a], outlines[b], corners[a], tol)) repeated[std::max(a, b)] = 1;
+            if ((corners[a] == corners[b] && SameCorners(outlines[a], outlines[b], corners[a], tol)) ||
+                (RunsAlong(outlines[a], corners[a], outlines[b], corners[b], tol) &&
+                 RunsAlong(outlines[b], corners[b], outlines[a], corners[a], tol)))
+                repeated[std::max(a, b)] = 1;
             // The earlier one in the list stays; a later one may repeat it
             // too.
             if (repeated[a]) break;

@@ -1,0 +1,261 @@
+// Outlines of part drawings as a draughtsman draws them, at the metric join
+// tolerance of the DXF import (0.0254 mm, gaps bridged up to 8 tol). Each
+// case's area is the plate minus its holes, worked out by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "rv/polyline.h"
+#include "rv/polyline_chain.h"
+
+namespace polyline_chain_drawing_test {
+
+namespace {
+
+constexpr double kTol = 0.0254;
+constexpr int kWidenings = 3;
+constexpr double kPi = std::numbers::pi;
+
+using Pieces = std::vector<CPolyline>;
+
+CPolyline Line(double x0, double y0, double x1, double y1)
+{
+    CPolyline line;
+    line.Add(Point(x0, y0, 0));
+    line.Add(Point(x1, y1, 0));
+    return line;
+}
+
+// An arc about (cx, cy) from angle a0 to a1 (degrees, counter-clockwise) in
+// `chords` chords, its ends exactly on the circle.
+CPolyline Arc(double cx, double cy, double r, double a0, double a1, int chords)
+{
+    CPolyline arc;
+    for (int k = 0; k <= chords; ++k) {
+        const double a = (a0 + (a1 - a0) * k / chords) * kPi / 180;
+        arc.Add(Point(cx + r * std::cos(a), cy + r * std::sin(a), 0));
+    }
+    return arc;
+}
+
+// The area of a circle of radius r flattened into n chords.
+double ChordArea(double r, int n)
+{
+    return 0.5 * n * r * r * std::sin(2 * kPi / n);
+}
+
+// The odd-rule area of the outlines, whatever their nesting or crossings:
+// along scanlines 0.02 mm apart (placed off the drawings' corners), the
+// lengths between the 1st and 2nd, 3rd and 4th, ... crossings, summed.
+double OddArea(const std::vector<CPolyline>& loops)
+{
+    constexpr double kStep = 0.02;
+    double low = 1e300, high = -1e300;
+    for (const CPolyline& p : loops)
+        for (const Point& q : p.points_) {
+            low = std::min(low, q.y);
+            high = std::max(high, q.y);
+        }
+    double area = 0;
+    std::vector<double> xs;
+    for (double y = std::floor(low / kStep) * kStep + kStep * 0.5 + 1.234e-7; y < high; y += kStep) {
+        xs.clear();
+        for (const CPolyline& p : loops)
+            for (int k = 0; k < p.Size(); ++k) {
+                const Point& a = p[k];
+                const Point& b = p[(k + 1) % p.Size()];
+                if ((a.y > y) != (b.y > y)) xs.push_back(a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x));
+            }
+        std::sort(xs.begin(), xs.end());
+        for (std::size_t k = 0; k + 1 < xs.size(); k += 2) area += (xs[k + 1] - xs[k]) * kStep;
+    }
+    return area;
+}
+
+// A 100 × 60 plate of four LINEs from (0, 0).
+Pieces Plate()
+{
+    return {Line(0, 0, 100, 0), Line(100, 0, 100, 60), Line(100, 60, 0, 60), Line(0, 60, 0, 0)};
+}
+
+Pieces With(Pieces a, const Pieces& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A Ø20 bore at (50, 30) of two ARCs of 90 chords each.
+const Pieces kBore = {Arc(50, 30, 10, 0, 180, 90), Arc(50, 30, 10, 180, 360, 90)};
+const double kBoreArea = ChordArea(10, 180);
+// A slot from x 30 to 70 at y 30, 10 wide: two LINEs and two ARCs of 45
+// chords.
+const Pieces kSlot = {Line(30, 25, 70, 25), Arc(70, 30, 5, -90, 90, 45), Line(70, 35, 30, 35),
+                      Arc(30, 30, 5, 90, 270, 45)};
+const double kSlotArea = 40 * 10 + ChordArea(5, 90);
+
+struct Case {
+    const char* drawing;
+    Pieces pieces;
+    double area;     // plate minus holes, by hand
+    int openPieces;  // pieces that bound nothing
+    int nearPieces;  // of those, the ones that stop just short of closing
+};
+
+}  // namespace
+
+TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
+{
+    // The bore as a 400-LINE chain of 0.0157 mm pieces, shorter than the
+    // join tolerance.
+    Pieces fine;
+    const CPolyline circle = Arc(50, 30, 1, 0, 360, 400);
+    for (int k = 0; k < 400; ++k) fine.push_back(Line(circle[k].x, circle[k].y, circle[k + 1].x, circle[k + 1].y));
+    // The bore as a closed polyline of 360 points and again as two arcs of
+    // 100 chords joined into one closed polyline.
+    CPolyline polyCircle = Arc(50, 30, 10, 0, 360, 360);
+    CPolyline bulgeCircle = Arc(50, 30, 10, 0, 180, 100);
+    for (const Point& p : Arc(50, 30, 10, 180, 360, 100).points_)
+        if (!p.IsEqualExact(bulgeCircle.Last())) bulgeCircle.Add(p);
+    bulgeCircle.points_.back() = bulgeCircle.First();
+    const double plate = 6000;
+    const Case cases[] = {
+        {"plate and bore", With(Plate(), kBore), plate - kBoreArea, 0, 0},
+        {"an axis beyond the outline", With(With(Plate(), kBore), {Line(-5, 30, 105, 30)}), plate - kBoreArea, 1, 0},
+        {"an axis ending on the outline", With(With(Plate(), kBore), {Line(0, 30, 100, 30)}), plate - kBoreArea, 0, 0},
+        {"a cross-hair inside the bore", With(With(Plate(), kBore), {Line(42, 30, 58, 30), Line(50, 22, 50, 38)}),
+         plate - kBoreArea, 2, 0},
+        {"a cross-hair across the bore", With(With(Plate(), kBore), {Line(35, 30, 65, 30), Line(50, 15, 50, 45)}),
+         plate - kBoreArea, 2, 0},
+        {"a slot", With(Plate(), kSlot), plate - kSlotArea, 0, 0},
+        {"a slot with an axis beyond the outline", With(With(Plate(), kSlot), {Line(-5, 30, 105, 30)}),
+         plate - kSlotArea, 1, 0},
+        {"a bore of 400 fine LINEs", With(Plate(), fine), plate - ChordArea(1, 400), 0, 0},
+        {"a bore of 400 fine LINEs, a leader ending on it", With(With(Plate(), fine), {Line(51, 30, 60, 35)}),
+         plate - ChordArea(1, 400), 1, 0},
+        {"a bore drawn twice with other points", With(Plate(), {polyCircle, bulgeCircle}),
+         plate - ChordArea(10, 360), 0, 0},
+        {"a bore drawn twice exactly", With(Plate(), {polyCircle, polyCircle}), plate - ChordArea(10, 360), 0, 0},
+        {"a side drawn twice with other points",
+         With(Plate(), {[] {
+                  CPolyline side = Line(0, 0, 30, 0);
+                  side.Add(Point(100, 0, 0));
+                  return side;
+              }()}),
+         plate, 0, 0},
+        {"overshooting corners",
+         {Line(-2, 0, 102, 0), Line(100, -2, 100, 62), Line(102, 60, -2, 60), Line(0, 62, 0, -2)}, plate, 0, 0},
+        {"a far stray entity", With(With(Plate(), kBore), {Line(100000, 100000, 100001, 100000)}), plate - kBoreArea,
+         1, 0},
+        // The last side stops 0.3 mm short of the first corner: beyond the
+        // widest bridge (8 tol = 0.2 mm), within 16 tol. Only the bore is
+        // an outline: the warning names the gap.
+        {"a gap of 0.3 mm", With({Line(0, 0, 100, 0), Line(100, 0, 100, 60), Line(100, 60, 0, 60), Line(0, 60, 0, 0.3)},
+                                 kBore),
+         kBoreArea, 4, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drawing);
+        Pieces open = c.pieces, closed;
+        // Closed polylines arrive as outlines, as the DXF import passes them.
+        for (auto it = open.begin(); it != open.end();)
+            if (it->First().IsEqualExact(it->Last())) {
+                closed.push_back(*it);
+                it = open.erase(it);
+            } else {
+                ++it;
+            }
+        ChainReport report;
+        ChainPolylines(open, closed, kTol, kWidenings, &report);
+        // The reduction at tol / 5 moves a curved outline by up to tol / 5
+        // along its length (the Ø20 bore: 63 mm), more than the scanlines
+        // miss; the faults lose or add whole holes (over 3 mm²).
+        EXPECT_NEAR(OddArea(closed), c.area, kTol / 5 * 2 * kPi * 10);
+        EXPECT_EQ(report.openPieces, c.openPieces);
+        EXPECT_EQ(report.nearPieces, c.nearPieces);
+        if (c.nearPieces > 0) {
+            EXPECT_LT(report.firstGap.DistanceXY(Point(0, 0, 0)), 0.5);
+        }
+    }
+}
+
+TEST(ChainPolylinesDrawing, PiecesAlongEachOtherAreOneRun)
+{
+    // A half-disk r 2.5 (an ARC of 199 chords from 0° to 180°, none of its
+    // points at the crown, and its diameter LINE) with pieces that run
+    // within the tolerance of its arc; the half-disk is the part every time.
+    const CPolyline arc = Arc(2.5, 0, 2.5, 0, 180, 199);
+    const CPolyline diameter = Line(0, 0, 5, 0);
+    const double half = ChordArea(2.5, 398) / 2;
+    // The arc again as two ARCs on its circle, 0° to 180° and 90° to 240°.
+    const CPolyline first = Arc(2.5, 0, 2.5, 0, 180, 200), second = Arc(2.5, 0, 2.5, 90, 240, 150);
+    struct Along {
+        const char* drawing;
+        Pieces pieces;
+        double area;
+        int openPieces;  // a piece that runs along the outline is used by it
+    };
+    const Along cases[] = {
+        {"the half-disk", {arc, diameter}, half, 0},
+        {"a short LINE crossing the arc 0.0005 below its crown", {arc, diameter, Line(2.45, 2.4995, 2.55, 2.4995)},
+         half, 0},
+        {"LINEs ending at the crown and one 0.0005 below it",
+         {arc, diameter, Line(2.549997, 2.4995, 0.049997, 2.4995), Line(2.5, 2.5, 5, 2.5), Line(2.5, 2.5, 2.5, 5)},
+         half, 1},
+        {"the same ARC twice", {arc, diameter, arc}, half, 0},
+        {"two ARCs that overlap along the circle", {first, second, diameter}, half, 0},
+    };
+    for (const Along& c : cases) {
+        SCOPED_TRACE(c.drawing);
+        Pieces open = c.pieces, closed;
+        ChainReport report;
+        ChainPolylines(open, closed, kTol, kWidenings, &report);
+        // As above: the reduction at tol / 5 along the 7.9 mm arc.
+        EXPECT_NEAR(OddArea(closed), c.area, kTol / 5 * kPi * 2.5);
+        EXPECT_EQ(report.openPieces, c.openPieces);
+        for (const CPolyline& loop : closed) {
+            // Every face has at least 3 distinct points (and a closing one).
+            EXPECT_GE(loop.Size(), 4);
+        }
+    }
+}
+
+TEST(ChainPolylinesDrawing, AFarStrayEntityCostsNothing)
+{
+    // 500 holes of 40 LINEs in a plate: one LINE far away must not make the
+    // search grid coarse (it once made this 18 times slower).
+#ifdef RIVELTO_SANITIZED_BUILD
+    GTEST_SKIP() << "timed in the shipped build only";
+#endif
+    const auto pieces = [](bool far) {
+        Pieces p = {Line(0, 0, 1000, 0), Line(1000, 0, 1000, 1000), Line(1000, 1000, 0, 1000), Line(0, 1000, 0, 0)};
+        for (int h = 0; h < 500; ++h) {
+            const CPolyline c = Arc(40 + 40 * (h % 23), 40 + 40 * (h / 23), 5, 0, 360, 40);
+            for (int k = 0; k < 40; ++k) p.push_back(Line(c[k].x, c[k].y, c[k + 1].x, c[k + 1].y));
+        }
+        if (far) p.push_back(Line(100000, 100000, 100001, 100000));
+        return p;
+    };
+    const auto seconds = [&](bool far) {
+        const Pieces given = pieces(far);
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            Pieces open = given, closed;
+            const auto start = std::chrono::steady_clock::now();
+            ChainPolylines(open, closed, kTol, kWidenings);
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            EXPECT_EQ(closed.size(), 501u);
+        }
+        return best;
+    };
+    const double near = seconds(false), far = seconds(true);
+    // Well above the 1.2 the benchmark holds, for a loaded test machine and
+    // the sanitizers; the quadratic grid took 18 times as long.
+    EXPECT_LT(far, 4 * near + 0.05) << near << " s without, " << far << " s with the far entity";
+}
+
+}  // namespace polyline_chain_drawing_test
