@@ -65,6 +65,7 @@ public:
     void InstallJob(std::shared_ptr<CJob> job);
 
     CMaterial GetMaterial() const;
+    // Another material (any field differing) marks the job modified.
     void SetMaterial(const CMaterial& material);
     CToolLibrary& GetToolLibrary() { return tools_; }
     const CToolLibrary& GetToolLibrary() const { return tools_; }
