@@ -296,6 +296,12 @@ void CJob::ApplySettingsToSetups()
     }
 }
 
+void CJob::PartChangedInPlace()
+{
+    modified_ = true;
+    InvalidateAll();
+}
+
 void CJob::InvalidateAll()
 {
     std::lock_guard<std::mutex> lock(mutex_);

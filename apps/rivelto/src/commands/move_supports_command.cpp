@@ -74,7 +74,7 @@ public:
         if (model->GetSupportCount() > 0 &&
             Ui().AskYesNo(TranslateText("Do you want to delete existing supports?"), L"")) {
             model->ClearSupports();
-            TabsChanged(*job);
+            job->PartChangedInPlace();
             if (window) window->RequestRedraw();
         }
         if (window) {
@@ -151,7 +151,7 @@ public:
         }
         if (mouse.rightDown && model_->GetSupportCount() > 0) {
             model_->RemoveSupport(model_->GetSupportCount() - 1);
-            TabsChanged(*doc_->GetJob());
+            doc_->GetJob()->PartChangedInPlace();
         } else {
             return false;
         }
@@ -170,15 +170,7 @@ private:
         tab.SetEnds(start, end);
         tab.SetSize(width_.GetValueInUnits(kUnits), height_.GetValueInUnits(kUnits));
         model_->AddSupport(tab, tabBox_);
-        TabsChanged(*doc_->GetJob());
-    }
-
-    // The tabs are saved with the part: a change to them is a change to the
-    // job, and every toolpath must be calculated again.
-    static void TabsChanged(CJob& job)
-    {
-        job.MarkModified();
-        job.InvalidateAll();
+        doc_->GetJob()->PartChangedInPlace();
     }
 
     static constexpr int kUnits = 1;  // tabs are built in millimetres

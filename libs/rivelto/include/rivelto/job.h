@@ -158,8 +158,13 @@ public:
     void ClearModified() { modified_ = false; }
     // For changes the job cannot see, made in place to what is saved with
     // it (an operation renamed, enabled or disabled, moved within its
-    // set-up; a holding tab of the part placed or taken away).
+    // set-up), which count as changes.
     void MarkModified() { modified_ = true; }
+    // The part was changed in place (holding tabs or hole caps added or
+    // taken away): it is saved with the job, and every operation must be
+    // calculated again. Marks the job modified and invalidates every
+    // operation.
+    void PartChangedInPlace();
 
     // ------------------------------------------------------------ outlines
     // Closed outlines to machine inside and to keep out of, edited in place.
