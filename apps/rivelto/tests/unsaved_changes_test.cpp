@@ -18,6 +18,7 @@
 #include "commands/region_shapes.h"
 #include "dialog_logic/max_depth_values.h"
 #include "dialog_logic/program_zero_choice.h"
+#include "dialog_logic/quick_flip.h"
 #include "dialog_logic/rough_values.h"
 #include "dialog_logic/stock_fields.h"
 #include "rivelto/document.h"
@@ -198,15 +199,38 @@ TEST_F(UnsavedChanges, EveryValueTheJobFileStoresAsksBeforeAnotherFileIsOpened)
              ui.AnswerYesNo(true);  // the toolpaths go
              app->ExecuteCommand("SetJobType");
          }},
+        // Written once the job has two sides (the row above).
+        {"bottomSetup", "the Quick Flip Setup",
+         [this] {
+             ui.AnswerYesNo(true);  // the set-ups are laid out again
+             ui.AnswerFlipStock([](FlipStockValues& values) {
+                 values.stockSize = values.geometrySize + Point(10, 10, 4);
+                 return true;
+             });
+             ui.AnswerFlipOperations([this](FlipOpValues& values, const ToolChoiceServices&) {
+                 values.facingDepth = 1.0;
+                 values.edgeDistance = 2.0;
+                 values.edgeDepth = 4.0;
+                 values.facingTool = job.tool;
+                 values.edgeTool = job.tool;
+                 return true;
+             });
+             app->ExecuteCommand("QuickFlip");
+         }},
     };
 
-    const json_value written = Written();
-    ASSERT_GT(written.MemberCount(), 0);
-    for (int i = 0; i < written.MemberCount(); ++i) {
-        const std::string key = written.GetMemberName(i);
-        EXPECT_TRUE(std::any_of(settings.begin(), settings.end(), [&](const Setting& s) { return s.key == key; }))
-            << "the job file stores \"" << key << "\", which no edit here changes";
-    }
+    // Every value the file writes has its row: those of this one-sided job
+    // now, those of the two-sided job the rows end with at the end.
+    const auto expectEveryKeyCovered = [&] {
+        const json_value written = Written();
+        ASSERT_GT(written.MemberCount(), 0);
+        for (int i = 0; i < written.MemberCount(); ++i) {
+            const std::string key = written.GetMemberName(i);
+            EXPECT_TRUE(std::any_of(settings.begin(), settings.end(), [&](const Setting& s) { return s.key == key; }))
+                << "the job file stores \"" << key << "\", which no edit here changes";
+        }
+    };
+    expectEveryKeyCovered();
 
     for (const Setting& setting : settings) {
         if (!setting.edit) continue;
@@ -216,7 +240,8 @@ TEST_F(UnsavedChanges, EveryValueTheJobFileStoresAsksBeforeAnotherFileIsOpened)
         ASSERT_TRUE(before.HasMember(setting.key));
         ui.ClearCalls();
         setting.edit();
-        EXPECT_TRUE(ui.ScriptErrors().empty());
+        for (const std::string& error : ui.ScriptErrors()) ADD_FAILURE() << error;
+        for (const std::wstring& message : ui.Messages()) ADD_FAILURE() << ToNarrow(message);
         std::string was, is;
         before.Get(setting.key).ToString(was);
         Written().Get(setting.key).ToString(is);
@@ -231,6 +256,8 @@ TEST_F(UnsavedChanges, EveryValueTheJobFileStoresAsksBeforeAnotherFileIsOpened)
         EXPECT_EQ(asked[0].choices, (std::vector<std::wstring>{L"Save", L"Don't Save", L"Cancel"}));
         EXPECT_EQ(app->QueuedCount(), 0) << "Cancel opens nothing";
     }
+    ASSERT_TRUE(doc->GetJob()->IsQuickFlip());
+    expectEveryKeyCovered();
 }
 
 TEST_F(UnsavedChanges, AnEditThatLeavesTheValueAsItWasAsksNothing)
