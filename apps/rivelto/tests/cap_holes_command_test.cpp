@@ -353,10 +353,12 @@ TEST_F(CapHolesCommand, CapsThenRemoveCapsGiveTheJobBack)
 {
     LoadPlate({{RoundKind::Through, -10, -10, 6}, {RoundKind::Blind, 8, 8, 6, 3}});
     const std::string before = JobText();
+    doc->ClearModified();
     ui.AnswerHoleList([](std::vector<hole>&) { return true; });
     ASSERT_TRUE(app->ExecuteCommand("capholes"));
     const std::string capped = JobText();
     EXPECT_NE(capped, before);
+    EXPECT_TRUE(doc->IsModified()) << "the caps are saved with the part: the user is asked before they are lost";
     EXPECT_NE(capped.find("\"type\":5"), std::string::npos);
     // The caps are kept in the job file with their kind.
     std::string bytes;
@@ -370,9 +372,11 @@ TEST_F(CapHolesCommand, CapsThenRemoveCapsGiveTheJobBack)
     EXPECT_EQ(model->GetObject(1)->GetKind(), rvPolygonObject::kCap);
     EXPECT_EQ(model->GetObject(1)->TriangleCount(), 248);
 
+    doc->ClearModified();
     ASSERT_TRUE(app->ExecuteCommand("removecaps"));
     EXPECT_EQ(JobText(), before);
     EXPECT_FALSE(doc->CanUndo());
+    EXPECT_TRUE(doc->IsModified());
 }
 
 // A plate whose through hole has lost its wall is open: admesh has to add

@@ -501,7 +501,7 @@ TEST_F(SelectMaterial, AChoiceSetsTheDocumentsMaterialAndThePreferenceOnly)
     app->GetPreferences().GetString("Material", remembered);
     EXPECT_EQ(remembered, materials[5].desc);
     EXPECT_EQ(AllRates(), before) << "no operation's rates or recalculation flag change";
-    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(doc->IsModified()) << "the job file stores the material";
     EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 

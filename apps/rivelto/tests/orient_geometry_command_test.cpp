@@ -178,6 +178,24 @@ TEST_F(OrientGeometry, TheUndoStackIsLeftAsItWas)
     ExpectSize(PartSize(), Point(30, 20, 10));  // the earlier step did not touch the part
 }
 
+// Orienting a part just loaded is part of loading it: a job with no change
+// has none after, so that opening another file asks nothing; a job with
+// changes keeps them marked.
+TEST_F(OrientGeometry, TheModifiedStateIsLeftAsItWas)
+{
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "a job with changes" : "a job just loaded");
+        GiveBox(Point(10, 20, 30));
+        doc->ClearModified();
+        if (changed) doc->GetJob()->SetTolerance(0.07);
+        ASSERT_EQ(doc->IsModified(), changed);
+        EXPECT_TRUE(app->ExecuteCommand("orientgeometry"));  // OK on the first guess
+        EXPECT_TRUE(ui.ScriptErrors().empty());
+        ExpectSize(StockSize(), Point(30, 20, 10));  // fitted to the turned part
+        EXPECT_EQ(doc->IsModified(), changed);
+    }
+}
+
 TEST_F(OrientGeometry, AUserWhoPressesOKAtOnceKeepsTheFirstGuess)
 {
     GiveBox(Point(10, 20, 30));

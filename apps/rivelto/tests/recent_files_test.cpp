@@ -1,5 +1,6 @@
 // The recent-files list: five slots kept in "Recent0" … "Recent4"; a new
-// file goes to the front, a known one changes places with slot 0.
+// file goes to the front, a known one changes places with slot 0, a removed
+// one lets the later ones move up.
 #include "app/preferences.h"
 #include "app/recent_files.h"
 #include "scripted_ui/scripted_ui_host.h"
@@ -56,6 +57,7 @@ TEST_F(RecentFilesTest, AddAndMoveToFrontSwapWithTheFirstSlot)
         const wchar_t* add;  // or null: move instead
         int move;
         Paths expected;
+        bool remove = false;  // take slot `move` off instead of moving it
     };
     const Case cases[] = {
         {"a known path changes places with slot 0", L"C", 0, {L"C", L"B", L"A", L"D", L"E"}},
@@ -66,6 +68,10 @@ TEST_F(RecentFilesTest, AddAndMoveToFrontSwapWithTheFirstSlot)
         {"move 0: nothing", nullptr, 0, {L"A", L"B", L"C", L"D", L"E"}},
         {"move 5: nothing", nullptr, 5, {L"A", L"B", L"C", L"D", L"E"}},
         {"move -1: nothing", nullptr, -1, {L"A", L"B", L"C", L"D", L"E"}},
+        {"remove 2: the later slots move up", nullptr, 2, {L"A", L"B", L"D", L"E", L""}, true},
+        {"remove 0", nullptr, 0, {L"B", L"C", L"D", L"E", L""}, true},
+        {"remove 4", nullptr, 4, {L"A", L"B", L"C", L"D", L""}, true},
+        {"remove 5: nothing", nullptr, 5, {L"A", L"B", L"C", L"D", L"E"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -73,6 +79,7 @@ TEST_F(RecentFilesTest, AddAndMoveToFrontSwapWithTheFirstSlot)
         RecentFiles list(prefs);
         FillAToE(list);
         if (c.add) list.Add(c.add);
+        else if (c.remove) list.Remove(c.move);
         else list.MoveToFront(c.move);
         EXPECT_EQ(Slots(list), c.expected);
         EXPECT_EQ(Stored(prefs), c.expected);  // every change is written through

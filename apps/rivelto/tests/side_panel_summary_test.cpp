@@ -181,13 +181,15 @@ TEST(JobSummary, ProgramZeroNamesEveryCornerAndHeight)
         {2, 2, 2, L" (Center XY, Middle Z)"}, {1, 2, 0, L" (Center Right, Bottom Z)"},
         {0, 1, 2, L" (NW Corner, Middle Z)"}, {2, 1, 1, L" (Center Back, Top Z)"},
         {1, 1, 1, L" (NE Corner, Top Z)"},
-        // Code 3 keeps the current origin's coordinate: no name.
+        // Code 3 keeps the current origin's coordinate, here inside the
+        // stock on every axis: no name.
         {3, 0, 1, L"Edit"},                   {0, 3, 1, L"Edit"},
         {0, 0, 3, L"Edit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y << ", " << c.z);
         auto doc = FreshDocument();
+        doc->GetJob()->SetZeroPoint(Point(7, 5, 3));
         ASSERT_TRUE(doc->GetJob()->SetProgramZero(c.x, c.y, c.z));
         EXPECT_EQ(ProgramZeroText(*doc->GetJob()), c.text);
     }

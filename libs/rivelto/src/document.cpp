@@ -8,9 +8,23 @@
 #include "rivelto/polygon_model.h"
 #include "rivelto/undo.h"
 #include "rv/assert.h"
+#include "rv/json_value.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
+
+namespace {
+
+// Every field of the material, as the job file stores it.
+std::string MaterialText(const CMaterial& material)
+{
+    std::string text;
+    material.ToJSON().ToString(text);
+    return text;
+}
+
+}  // namespace
 
 CRiveltoDoc::CRiveltoDoc() : geometry_(std::make_shared<CPolygonModel2>()), job_(MakeJob()) {}
 
@@ -36,8 +50,14 @@ CMaterial CRiveltoDoc::GetMaterial() const
 
 void CRiveltoDoc::SetMaterial(const CMaterial& material)
 {
-    std::lock_guard<std::mutex> lock(lock_);
-    material_ = material;
+    std::shared_ptr<CJob> job;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        // The job file stores the whole record.
+        if (MaterialText(material) != MaterialText(material_)) job = job_;
+        material_ = material;
+    }
+    if (job) job->MarkModified();
 }
 
 void CRiveltoDoc::SetGeometry(std::shared_ptr<CGeometry> geometry)

@@ -189,6 +189,8 @@ bool CRiveltoDoc::ResetJobForGeometry(std::shared_ptr<CRiveltoDoc> doc, Dimensio
     job->SetMaxDepth(stock->GetBounds().Size().z);
     job->SetRetractHeight(retract.GetMM());
     doc->ClearUndo();
+    // A job laid out afresh holds no change of the user's.
+    doc->ClearModified();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "camlib/machine_op.h"
 #include "camlib/stock.h"
 #include "rivelto/event_watcher.h"
+#include "rivelto/program_zero_place.h"
 #include "rivelto/setup_3axis.h"
 #include "rv/assert.h"
 #include "rv/dimension.h"
@@ -144,6 +145,8 @@ std::shared_ptr<CStock> CJob::GetStock() const
 void CJob::PlaceStock(const std::shared_ptr<CStock>& stock)
 {
     RV_ASSERT(stock != nullptr);
+    const std::shared_ptr<CStock> before = GetStock();
+    if (!before || !(before->GetBounds() == stock->GetBounds())) modified_ = true;
     for (const auto& setup : SetupsCopy()) setup->SetStock(stock);
     SetProgramZero(zeroX_, zeroY_, zeroZ_);
 }
@@ -171,9 +174,10 @@ bool CJob::SetProgramZero(int x, int y, int z)
                      PickZeroCoordinate(y, box.min.y, box.max.y, current.y),
                      PickZeroCoordinate(z, box.min.z, box.max.z, current.z));
     SetZeroPoint(zero);
-    zeroX_ = x;
-    zeroY_ = y;
-    zeroZ_ = z;
+    // An axis of the user's own (3) keeps the name of the place it lies at.
+    if (x != 3) zeroX_ = x;
+    if (y != 3) zeroY_ = y;
+    if (z != 3) zeroZ_ = z;
     return true;
 }
 
@@ -181,8 +185,14 @@ void CJob::SetZeroPoint(const Point& point)
 {
     const std::vector<std::shared_ptr<C3AxisSetup>> setups = SetupsCopy();
     if (setups.empty()) return;
+    if (setups[0]->GetFrame().GetOrigin() != point) modified_ = true;
     setups[0]->SetFrame(CoordinateFrame::FromOrigin(point));
-    zeroX_ = zeroY_ = zeroZ_ = 3;
+    // A point on a side or the middle of the stock is known by that place,
+    // however it was reached (typed, read from a file, given back by undo).
+    const ZeroPlace place = FindZeroPlace(*setups[0]);
+    zeroX_ = static_cast<int>(place.x);
+    zeroY_ = static_cast<int>(place.y);
+    zeroZ_ = static_cast<int>(place.z);
     if (jobType_ == kTwoSided && setups.size() >= 2) {
         const BoundingBox box = setups[0]->GetStock()->GetBounds();
         const Point c = box.Center();
@@ -229,7 +239,16 @@ double CJob::GetRetractHeight() const
 void CJob::SetMaxDepth(double depth)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (const auto& setup : setups_) setup->SetMaxDepth(std::fabs(depth));
+    for (const auto& setup : setups_) {
+        if (setup->GetMaxDepth() != std::fabs(depth)) modified_ = true;
+        setup->SetMaxDepth(std::fabs(depth));
+    }
+}
+
+void CJob::SetRetractHeight(double clearance)
+{
+    if (clearance != retract_) modified_ = true;
+    retract_ = clearance;
 }
 
 double CJob::GetMaxDepth() const
@@ -240,6 +259,7 @@ double CJob::GetMaxDepth() const
 
 void CJob::SetTolerance(double t)
 {
+    if (t != tolerance_) modified_ = true;
     tolerance_ = t;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -251,6 +271,7 @@ void CJob::SetTolerance(double t)
 void CJob::SetMachineMargin(double margin)
 {
     if (margin == margin_) return;
+    modified_ = true;
     margin_ = margin;
     InvalidateAll();
     ApplySettingsToSetups();
@@ -258,6 +279,7 @@ void CJob::SetMachineMargin(double margin)
 
 void CJob::SetMachineWholeStock(bool whole)
 {
+    if (whole != wholeStock_) modified_ = true;
     wholeStock_ = whole;
     if (whole) SetMachineMargin(0.0);
     InvalidateAll();
@@ -272,6 +294,12 @@ void CJob::ApplySettingsToSetups()
         setup->SetMachineEntireStock(wholeStock_);
         setup->SetMachineMargin(margin_);
     }
+}
+
+void CJob::PartChangedInPlace()
+{
+    modified_ = true;
+    InvalidateAll();
 }
 
 void CJob::InvalidateAll()

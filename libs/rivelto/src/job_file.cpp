@@ -523,9 +523,11 @@ bool ReadAndInstall(json_value& json, CRiveltoDoc& doc, StreamedMeshLists* lists
     error.clear();
     leftOut = LeftOutMessage(read.leftOut);
     if (!read.materialRefused.empty()) leftOut = read.materialRefused + (leftOut.empty() ? L"" : L"\n") + leftOut;
+    // The material before the job: it marks the job it replaces, not the
+    // one read.
+    doc.SetMaterial(read.material);
     doc.SetGeometry(read.model);
     doc.InstallJob(read.job);
-    doc.SetMaterial(read.material);
     return true;
 }
 

@@ -183,7 +183,7 @@ TEST(JobFile, ATwoSidedJobWrittenReadAndWrittenAgainGivesTheSameBytes)
     const CJob& job = *read->GetJob();
     EXPECT_TRUE(job.IsTwoSided());
     ASSERT_EQ(job.GetSetupCount(), 2u);
-    EXPECT_EQ(Codes(job), (std::vector<int>{3, 3, 3}));
+    EXPECT_EQ(Codes(job), (std::vector<int>{0, 0, 1})) << "the zero at the top's front left corner is named so";
     EXPECT_EQ(read->GetMaterial().name, kMaterialName);
     EXPECT_EQ(job.GetSetup(0)->OperationCount(), 2);
     EXPECT_EQ(job.GetSetup(1)->OperationCount(), 2);

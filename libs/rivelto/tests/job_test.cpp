@@ -129,13 +129,13 @@ TEST(CJob, PositionCodesPickProgramZeroOnTheStockBox)
     }
 }
 
-TEST(CJob, ZeroPointIsCustomAndATwoSidedJobSeesItFromBelowTheTurnedStock)
+TEST(CJob, ZeroPointIsNamedByItsPlaceAndATwoSidedJobSeesItFromBelowTheTurnedStock)
 {
     auto job = JobOnStock(CJob::kTwoSided);
     job->SetZeroPoint(Point(10, 5, 20));
     int x = 0, y = 0, z = 0;
     job->GetProgramZeroCodes(x, y, z);
-    EXPECT_EQ((std::vector<int>{x, y, z}), (std::vector<int>{3, 3, 3}));
+    EXPECT_EQ((std::vector<int>{x, y, z}), (std::vector<int>{3, 3, 1})) << "custom in X and Y, at the stock's top";
     ExpectPoint(job->GetProgramZero(), Point(10, 5, 20), kExact);
     ExpectPoint(job->GetSetup(1)->GetFrame().GetOrigin(), Point(10, 45, 0), kExact);
 
@@ -240,6 +240,7 @@ TEST(CJob, ClearingTheOperationsIsAChangeOnlyWhenThereWereAny)
     // "Clear All Toolpaths" empties every set-up; closing the program
     // afterwards must offer to save, as after removing one operation.
     auto job = JobOnStock(CJob::kTwoSided);
+    job->ClearModified();  // as saved
     job->ClearOperations();
     EXPECT_FALSE(job->IsModified()) << "nothing to clear";
 

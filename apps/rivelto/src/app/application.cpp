@@ -51,6 +51,8 @@ CRivelto::CRivelto(UiHost& ui)
             break;
         }
     }
+    // The material chosen last is no change to the new document.
+    doc_->ClearModified();
     liveApplication = this;
 }
 

@@ -49,6 +49,14 @@ void RecentFiles::Add(const std::wstring& path)
     Save();
 }
 
+void RecentFiles::Remove(int i)
+{
+    if (i < 0 || i >= NUM_RECENT_FILES) return;
+    std::move(slots_.begin() + i + 1, slots_.end(), slots_.begin() + i);
+    slots_.back().clear();
+    Save();
+}
+
 void RecentFiles::MoveToFront(int i)
 {
     if (i < 1 || i >= NUM_RECENT_FILES) return;

@@ -26,6 +26,9 @@ public:
     // down and slot 4 drops out; a path in slot k > 0 changes places with
     // slot 0; one in slot 0 changes nothing. Then saves.
     void Add(const std::wstring& path);
+    // Takes slot i (0 <= i <= 4) off the list: the later slots move up and
+    // slot 4 becomes empty; then saves. Any other index changes nothing.
+    void Remove(int i);
     // For 1 <= i <= 4 changes slots i and 0 and saves; otherwise nothing.
     void MoveToFront(int i);
     // Writes the slots into the preferences document (the file is written

@@ -63,8 +63,12 @@ public:
         if (!WaitForHoleList(Ui(), app->GetMainFrame(), settings, holes, markerBox, kCapMarkerLook))
             return Result::Ok();
 
-        if (std::shared_ptr<rvPolygonObject> cap = MakeHoleCaps(holes)) model->AddObject(std::move(cap));
-        if (job) job->InvalidateAll();
+        if (std::shared_ptr<rvPolygonObject> cap = MakeHoleCaps(holes)) {
+            model->AddObject(std::move(cap));
+            if (job) job->PartChangedInPlace();
+        } else if (job) {
+            job->InvalidateAll();
+        }
         if (AppWindow* window = app->GetMainFrame()) window->RequestRedraw();
         return Result::Ok();
     }

@@ -96,7 +96,7 @@ public:
         if (path.empty()) {
             // Chosen here ("Open 2D DXF"): the job's unsaved changes are
             // asked about first, as "Open" does.
-            if (!MayGiveUpDocument(*app)) return Result::Cancelled();
+            if (!MayGiveUpDocument(*app, LeavingFor::Opening)) return Result::Cancelled();
             path = WideToUtf8Copy(app->AskOpenFileName(L"2D files (*.dxf *.svg)|*.dxf;*svg"));
         }
         if (path.empty()) return Result::Error("No file name.");

@@ -5,7 +5,8 @@
 // the nearest point of the part's outline, both ends at that centre height
 // (commands/support_placement.h); a right click removes the newest tab. The
 // placing ends when the "Add Supports" window is closed. Tabs have no undo
-// step; every change marks the job's operations for calculating again.
+// step; every change marks the job modified and its operations for
+// calculating again.
 //
 // Lengths are millimetres in the model's frame unless a Dimension says
 // otherwise.
@@ -73,7 +74,7 @@ public:
         if (model->GetSupportCount() > 0 &&
             Ui().AskYesNo(TranslateText("Do you want to delete existing supports?"), L"")) {
             model->ClearSupports();
-            job->InvalidateAll();
+            job->PartChangedInPlace();
             if (window) window->RequestRedraw();
         }
         if (window) {
@@ -150,7 +151,7 @@ public:
         }
         if (mouse.rightDown && model_->GetSupportCount() > 0) {
             model_->RemoveSupport(model_->GetSupportCount() - 1);
-            doc_->GetJob()->InvalidateAll();
+            doc_->GetJob()->PartChangedInPlace();
         } else {
             return false;
         }
@@ -169,7 +170,7 @@ private:
         tab.SetEnds(start, end);
         tab.SetSize(width_.GetValueInUnits(kUnits), height_.GetValueInUnits(kUnits));
         model_->AddSupport(tab, tabBox_);
-        doc_->GetJob()->InvalidateAll();
+        doc_->GetJob()->PartChangedInPlace();
     }
 
     static constexpr int kUnits = 1;  // tabs are built in millimetres

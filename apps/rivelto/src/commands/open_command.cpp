@@ -39,7 +39,7 @@ Result CCMDOpen::Run(CRivelto* app, CRiveltoDoc*, const json_value& params)
         return OpenFile(*app, path, false);
     }
     // Asked before the file is chosen, as the user starts to leave the job.
-    if (!MayGiveUpDocument(*app)) return Result::Cancelled();
+    if (!MayGiveUpDocument(*app, LeavingFor::Opening)) return Result::Cancelled();
     path = app->AskOpenFileName(OpenWildcard());
     if (path.empty()) return Result::Cancelled();
     Ui().Yield();
@@ -59,7 +59,7 @@ Result CCMDOpen::QueueLoader(CRivelto& app, const std::wstring& path, bool appen
     if (extension.empty()) return Result::Error("Cannot determine the file type. (No extension)");
     const char* loader = LoaderForExtension(extension);
     if (!loader) return Result::Error("Invalid file extension.");
-    if (askAboutChanges && !MayGiveUpDocument(app)) return Result::Cancelled();
+    if (askAboutChanges && !MayGiveUpDocument(app, LeavingFor::Opening)) return Result::Cancelled();
     app.QueueCommand(loader, LoaderParams(path, false));
     return Result::Ok();
 }

@@ -8,7 +8,8 @@
 // on their side or upside down) are taken out, and the user hears of them
 // once the dialog is closed; every toolpath must be calculated again. It
 // keeps running, the window alive, until the dialog is closed. Orientation
-// is no undo step: the undo stack stays as it was.
+// is no undo step: the undo stack stays as it was, and so does the
+// document's modified state.
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
@@ -38,6 +39,9 @@ public:
         const std::shared_ptr<CGeometry> geometry = doc->GetGeometry();
         if (!geometry || !geometry->IsTriangleModel() || geometry->IsEmpty())
             return Result::Error("No file loaded.");
+        // Orienting the part just loaded is part of loading it: a job that
+        // held no change before holds none after.
+        const bool changedBefore = doc->IsModified();
         stop_ = false;
         app_ = app;
         doc_ = doc->shared_from_this();
@@ -59,6 +63,7 @@ public:
         dropped_ = DroppedSelections();
         doc_.reset();
         source_.reset();
+        if (!changedBefore) doc->ClearModified();
         return stopped ? Result::Cancelled() : Result::Ok();
     }
 

@@ -22,8 +22,11 @@ public:
     {
         const auto model = std::dynamic_pointer_cast<CPolygonModel2>(doc->GetGeometry());
         if (!model || model->IsEmpty()) return Result::Error("No file loaded.");
-        RemoveCapObjects(*model);
-        if (const std::shared_ptr<CJob> job = doc->GetJob()) job->InvalidateAll();
+        const int removed = RemoveCapObjects(*model);
+        if (const std::shared_ptr<CJob> job = doc->GetJob()) {
+            if (removed > 0) job->PartChangedInPlace();
+            else job->InvalidateAll();
+        }
         if (AppWindow* window = app->GetMainFrame()) window->RequestRedraw();
         return Result::Ok();
     }

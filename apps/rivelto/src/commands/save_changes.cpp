@@ -9,6 +9,8 @@
 #include "rv/str.h"
 #include "rv/translate.h"
 
+#include <string>
+
 namespace {
 
 // "SaveJob" through the executor, which tells its failure; inside another
@@ -24,15 +26,24 @@ bool SaveDocument(CRivelto& app)
     return saved.IsOk();
 }
 
+std::wstring SaveQuestion(LeavingFor reason)
+{
+    switch (reason) {
+    case LeavingFor::Closing: break;
+    case LeavingFor::Opening: return TranslateText("Save changes before opening another file?");
+    }
+    return TranslateText("Save changes before closing?");
+}
+
 }  // namespace
 
-bool MayGiveUpDocument(CRivelto& app)
+bool MayGiveUpDocument(CRivelto& app, LeavingFor reason)
 {
     CRiveltoDoc* doc = app.GetDocument();
     if (!doc->IsModified()) return true;
     enum Answer { kSave, kDontSave, kCancel };
     const int answer =
-        app.Ui().AskButtons(TranslateText("Save Project"), TranslateText("Save changes before closing?"),
+        app.Ui().AskButtons(TranslateText("Save Project"), SaveQuestion(reason),
                             {TranslateText("Save"), TranslateText("Don't Save"), TranslateText("Cancel")});
     if (answer == kDontSave) return true;
     if (answer != kSave) return false;

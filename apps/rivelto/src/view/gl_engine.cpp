@@ -29,28 +29,10 @@ BoundingBox StockBox(CRiveltoDoc* doc)
 
 }  // namespace
 
-namespace {
-CGLEngine* s_currentEngine = nullptr;
-}  // namespace
-
-void SetCurrentGLEngine(CGLEngine* engine)
-{
-    s_currentEngine = engine;
-}
-
-CGLEngine* GetCurrentGLEngine()
-{
-    return s_currentEngine;
-}
-
-CGLEngine::CGLEngine()
-{
-    SetCurrentGLEngine(this);
-}
+CGLEngine::CGLEngine() = default;
 
 CGLEngine::~CGLEngine()
 {
-    if (s_currentEngine == this) SetCurrentGLEngine(nullptr);
     if (renderController_) renderController_->Detach();
 }
 

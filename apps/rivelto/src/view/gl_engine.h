@@ -82,8 +82,3 @@ private:
     int lightingState_ = -1;   // −1 not yet set, 0 off, 1 on
     int depthTestState_ = -1;
 };
-
-// The current view engine: each engine stores itself when constructed; the
-// current one, destroyed, leaves none (GUI thread).
-void SetCurrentGLEngine(CGLEngine* engine);
-CGLEngine* GetCurrentGLEngine();

@@ -9,6 +9,7 @@
 #include "app/recent_files.h"
 #include "commands/command.h"
 #include "commands/open_command.h"
+#include "commands/open_dispatch.h"
 #include "gui/translation.h"
 #include "window/left_pane.h"
 #include "window/run_command_event.h"
@@ -42,11 +43,6 @@ CMainFrame* GetOrCreateMainFrame(CRivelto& app)
 CMainFrame* GetMainFrame()
 {
     return theMainFrame;
-}
-
-CGLEngine* GetGLEngine()
-{
-    return theMainFrame ? theMainFrame->GetGLEngine() : nullptr;
 }
 
 CMainFrame::CMainFrame(CRivelto& app, wxWindow* parent, const wxString& title, const wxPoint& pos,
@@ -336,6 +332,17 @@ void CMainFrame::OnOpenRecent(wxCommandEvent& event)
     const int slot = event.GetId() - kRecentFileFirstId;
     if (slot < 0 || slot >= m_recentFiles->Count()) return;
     const std::wstring path = m_recentFiles->Get(slot);
+    if (path.empty()) return;
+    if (!IsExistingFile(path)) {
+        // Gone since it was opened (moved, renamed, deleted): it leaves the
+        // list, which the menu shows once this event is over.
+        m_recentFiles->Remove(slot);
+        CallAfter([this] { CreateMenus(); });
+        wxMessageBox(wxString(path) + "\n\n" +
+                         Translated("The file no longer exists and was taken off the recent files."),
+                     Translated("Recent Files"), wxOK | wxCENTRE);
+        return;
+    }
 
     // The Open command checks the file, asks about the document's unsaved
     // changes and queues the loader for its extension; the file is read

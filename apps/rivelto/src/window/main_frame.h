@@ -193,5 +193,3 @@ wxString StripAmpersands(const wxString& text);
 // gone.
 CMainFrame* GetOrCreateMainFrame(CRivelto& app);
 CMainFrame* GetMainFrame();
-// The main window's view engine; null without a main window.
-CGLEngine* GetGLEngine();

@@ -88,7 +88,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         // Only "Don't Save" gives the changes up. The close box and
         // "Cancel" keep the window, and so does a save that did not complete
         // (failed, or its file dialog cancelled).
-        if (!MayGiveUpDocument(app_)) {
+        if (!MayGiveUpDocument(app_, LeavingFor::Closing)) {
             event.Veto();
             return;
         }

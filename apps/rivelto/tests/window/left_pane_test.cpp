@@ -235,16 +235,12 @@ TEST_F(SidePanel, TheViewBesideItHoldsTheEngineTheProgramHandsOut)
     EXPECT_EQ(frame->GetLeftPaneWidth(), pane->GetSize().x);
     CGLEngine* engine = frame->GetGLEngine();
     ASSERT_NE(engine, nullptr);
-    EXPECT_EQ(GetGLEngine(), engine);
     EXPECT_EQ(start.app->GetGLEngine(), engine) << "the application object hands out its main window's engine";
-    EXPECT_EQ(GetCurrentGLEngine(), engine) << "the main window's view is the one made last";
     {
         CGLEngine other;
-        EXPECT_EQ(GetCurrentGLEngine(), &other);
-        EXPECT_EQ(GetGLEngine(), engine) << "the main window's engine, whichever was made last";
+        EXPECT_EQ(start.app->GetGLEngine(), engine) << "the main window's engine, whichever was made last";
     }
-    EXPECT_EQ(GetCurrentGLEngine(), nullptr) << "a destroyed engine is never handed out";
-    SetCurrentGLEngine(engine);
+    EXPECT_EQ(start.app->GetGLEngine(), engine);
 }
 
 TEST_F(SidePanel, EachLinkAndButtonRunsExactlyItsCommandAndOpensNoBrowser)

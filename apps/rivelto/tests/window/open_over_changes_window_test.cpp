@@ -1,6 +1,6 @@
-// Opening a file while the job holds unsaved changes asks what closing asks
-// ("Save changes before closing?": "Save", "Don't Save", "Cancel"), whichever
-// way the file is opened: the Open command (the side panel's Load, the
+// Opening a file while the job holds unsaved changes asks first ("Save
+// changes before opening another file?": "Save", "Don't Save", "Cancel"),
+// whichever way the file is opened: the Open command (the side panel's Load, the
 // start screen's load buttons), a recent file from the File menu or the
 // start screen, a file dropped on the window, the sample files, "Open 2D
 // DXF". Cancel leaves everything as it was: the job byte for byte, the
@@ -168,7 +168,7 @@ TEST_F(OpenOverChanges, EveryWayOfOpeningAsksAndCancelKeepsEverything)
             std::find_if(answers.Dialogs().begin(), answers.Dialogs().end(),
                          [](const DialogAnswers::Shown& shown) { return shown.title == L"Save Project"; });
         ASSERT_NE(asked, answers.Dialogs().end());
-        EXPECT_EQ(asked->message, L"Save changes before closing?");
+        EXPECT_EQ(asked->message, L"Save changes before opening another file?");
         EXPECT_EQ(met.fileDialogs, 0) << "asked before the file is chosen";
         EXPECT_TRUE(ErrorMessages(answers).empty());
         EXPECT_EQ(JobText(doc), before) << "the job byte for byte";

@@ -452,7 +452,8 @@ bool PressRealKeys(wxTextCtrl& field, const std::vector<RealKey>& keys)
 // An edit that only deletes or pastes, made with no typed character, is
 // still an edit: the axis turns custom and the job keeps the edited
 // coordinate instead of putting the axis back on its stock edge. The job
-// opens at (8, 18, 1) with codes front left, top.
+// opens at (8, 18, 1) with codes front left, top; an axis whose coordinate
+// still lies on the stock's edge is known by that edge.
 // The display server's keyboard goes to the window that has its focus, which
 // another test's window on the same display may take: tests whose suite ends
 // in RealKeys run alone.
@@ -470,13 +471,13 @@ TEST_F(ProgramZeroRealKeys, BackspaceDeleteAndPastedTextAreEditsTheJobKeeps)
     };
     const Case cases[] = {
         {"Backspace after the first digit of Y 18.000 mm", Dlg::kYFieldId, {{WXK_RIGHT}, {WXK_BACK}}, nullptr,
-         Point(8, 8, 1), {3, 3, 1}},
+         Point(8, 8, 1), {0, 3, 1}},
         {"Delete before the first digit of Y 18.000 mm", Dlg::kYFieldId, {{WXK_DELETE}}, nullptr, Point(8, 8, 1),
-         {3, 3, 1}},
+         {0, 3, 1}},
         {"Keypad Delete before Z 1.000 mm", Dlg::kZFieldId, {{WXK_NUMPAD_DELETE}}, nullptr, Point(8, 18, 0),
          {0, 0, 3}},
         {"X 8.000 mm replaced by a pasted 3 mm", Dlg::kXFieldId, {{WXK_END, wxMOD_SHIFT}, {'V', wxMOD_CONTROL}},
-         "3 mm", Point(3, 18, 1), {3, 3, 1}},
+         "3 mm", Point(3, 18, 1), {3, 0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

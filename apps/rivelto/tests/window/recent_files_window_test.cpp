@@ -1,7 +1,7 @@
 // The main window's recent files, its title and its reset after a load: a
 // path stored absolute, the Recent Files items (ids 15011 + slot) swapping
 // the chosen file to the front before it is opened, a vanished file told in
-// one box, nothing while a command runs; the title from the job file or the
+// one box and taken off the list, nothing while a command runs; the title from the job file or the
 // newest file; undo and the modified flag cleared by a load.
 #include "support/stl_fixtures.h"
 #include "support/recording_loader.h"
@@ -138,19 +138,29 @@ TEST_F(RecentFilesWindow, ChoosingARecentFileSwapsItToTheFrontThenOpensIt)
     }
 }
 
-TEST_F(RecentFilesWindow, AVanishedFileIsToldOnceAfterItsSlotMoved)
+TEST_F(RecentFilesWindow, AVanishedFileIsToldOnceAndTakenOffTheList)
 {
     CMainFrame& frame = OpenWithAToE();
     std::filesystem::remove(WideToUtf8Copy(paths[2]));
     DialogAnswers boxes([](wxDialog&) { return static_cast<int>(wxID_OK); });
     Choose(frame, CMainFrame::kRecentFileFirstId + 2);
-    EXPECT_EQ(Slots(frame), (std::vector<std::wstring>{paths[2], paths[1], paths[0], paths[3], paths[4]}));
+    const std::vector<std::wstring> left{paths[0], paths[1], paths[3], paths[4], L""};
+    EXPECT_EQ(Slots(frame), left) << "the later files move up, none comes to the front";
     ASSERT_EQ(boxes.Dialogs().size(), 1u);
-    EXPECT_EQ(boxes.Dialogs()[0].title, L"Error");
-    EXPECT_EQ(boxes.Dialogs()[0].message, L"Couldn't Open File.");
+    EXPECT_EQ(boxes.Dialogs()[0].title, L"Recent Files");
+    EXPECT_EQ(boxes.Dialogs()[0].message,
+              paths[2] + L"\n\nThe file no longer exists and was taken off the recent files.");
     PumpPending();
     EXPECT_EQ(start.app->QueuedCount(), 0);
     EXPECT_TRUE(loaded.empty());
+    std::wstring stored;
+    start.app->GetPreferences().GetWString("Recent2", stored);
+    EXPECT_EQ(stored, paths[3]) << "the list is saved";
+    int items = 0;
+    for (int id = CMainFrame::kRecentFileFirstId; id < CMainFrame::kRecentFileFirstId + 5; ++id) {
+        if (frame.GetMenuBar()->FindItem(id)) ++items;
+    }
+    EXPECT_EQ(items, 4) << "the menu no longer offers it";
 }
 
 TEST_F(RecentFilesWindow, AChoiceWhileACommandRunsDoesNothing)

@@ -65,6 +65,7 @@ public:
     void InstallJob(std::shared_ptr<CJob> job);
 
     CMaterial GetMaterial() const;
+    // Another material (any field differing) marks the job modified.
     void SetMaterial(const CMaterial& material);
     CToolLibrary& GetToolLibrary() { return tools_; }
     const CToolLibrary& GetToolLibrary() const { return tools_; }
@@ -130,8 +131,8 @@ public:
     static std::shared_ptr<undo::rvUndo> RefitStock(std::shared_ptr<CRiveltoDoc> doc);
     // For a newly loaded part: no operations and no outlines, the stock
     // spanning the part, program zero at codes (0, 0, 1), the maximum depth
-    // the stock's height, the retract clearance given, an empty undo stack.
-    // False, doing nothing, for an empty document pointer.
+    // the stock's height, the retract clearance given, an empty undo stack,
+    // not modified. False, doing nothing, for an empty document pointer.
     static bool ResetJobForGeometry(std::shared_ptr<CRiveltoDoc> doc, Dimension retract);
     // SetGeometry.
     static void ReplaceGeometry(std::shared_ptr<CRiveltoDoc> doc, std::shared_ptr<CGeometry> geometry);

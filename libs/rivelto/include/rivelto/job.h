@@ -78,6 +78,10 @@ public:
     // has no stock.
     void EnsureSetupAndStock();
 
+    // Every setter of a value the job file stores (stock, program zero,
+    // heights, settings, operations) marks the job modified when the value
+    // changes: the user is asked before such a change is given up.
+
     // ------------------------------------------------------------ stock, zero
     // The first set-up's stock; empty without set-ups.
     std::shared_ptr<CStock> GetStock() const;
@@ -90,11 +94,14 @@ public:
     void SetStockQuietly(std::shared_ptr<CStock> stock);
 
     // Program zero by position codes per axis against the stock's box:
-    // 0 minimum, 1 maximum, 2 middle, 3 the current origin's coordinate,
+    // 0 minimum, 1 maximum, 2 middle, 3 the current origin's coordinate
+    // (whose code then names the place it lies at, as SetZeroPoint gives),
     // anything else minimum. False, changing nothing, without a stock or a
     // set-up.
     bool SetProgramZero(int x, int y, int z);
-    // Program zero at a point (codes become 3, 3, 3). A two-sided job's
+    // Program zero at a point. Each axis's code becomes the place the point
+    // lies at on the stock's box (FindZeroPlace: 0, 1 or 2 on a side or the
+    // middle, 3 elsewhere), so a corner is known as a corner. A two-sided job's
     // bottom set-up gets the same point seen from below the turned stock; a
     // quick-flip job's bottom frame stays. Every operation is marked.
     void SetZeroPoint(const Point& point);
@@ -106,7 +113,7 @@ public:
 
     // ------------------------------------------------------------ heights
     // The retract clearance above the stock top, as stored.
-    void SetRetractHeight(double clearance) { retract_ = clearance; }
+    void SetRetractHeight(double clearance);
     double GetRetractHeightSetting() const { return retract_; }
     // The height a set-up in that frame retracts to: the stock's top in the
     // frame plus the clearance; -1 without a stock.
@@ -149,10 +156,15 @@ public:
     void ClearOperations();
     bool IsModified() const { return modified_; }
     void ClearModified() { modified_ = false; }
-    // For changes made to the job's operations in place (an operation
-    // renamed, enabled or disabled, moved within its set-up), which the job
-    // cannot see: they are saved with it, so they count as changes.
+    // For changes the job cannot see, made in place to what is saved with
+    // it (an operation renamed, enabled or disabled, moved within its
+    // set-up), which count as changes.
     void MarkModified() { modified_ = true; }
+    // The part was changed in place (holding tabs or hole caps added or
+    // taken away): it is saved with the job, and every operation must be
+    // calculated again. Marks the job modified and invalidates every
+    // operation.
+    void PartChangedInPlace();
 
     // ------------------------------------------------------------ outlines
     // Closed outlines to machine inside and to keep out of, edited in place.
