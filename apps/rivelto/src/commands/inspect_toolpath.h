@@ -37,6 +37,7 @@ public:
     static constexpr int kDocumentUnits = 1;
 
     CCMDInspectToolpath();
+    ~CCMDInspectToolpath() override;
 
     // Ends the wait on the window (the main window is closing).
     void OnShutdown() override;
@@ -134,6 +135,14 @@ private:
     void Redraw();
     // The window, made by the installed opener; false when none is installed.
     bool OpenWindow();
+    // Another part was loaded: what a window closed by its close box left
+    // drawn (the lines, a simulated stock hiding the part) goes.
+    void ForgetDrawingsOfPreviousPart();
+
+    // Calls ForgetDrawingsOfPreviousPart when a file is loaded; made by the
+    // first run, so that no watcher registers during static start-up.
+    class LoadWatcher;
+    std::unique_ptr<LoadWatcher> loadWatcher_;
 
     CRivelto* app_ = nullptr;
     CRiveltoDoc* doc_ = nullptr;
