@@ -37,7 +37,6 @@ public:
     static constexpr int kDocumentUnits = 1;
 
     CCMDInspectToolpath();
-    ~CCMDInspectToolpath() override;
 
     // Ends the wait on the window (the main window is closing).
     void OnShutdown() override;
@@ -139,10 +138,10 @@ private:
     // drawn (the lines, a simulated stock hiding the part) goes.
     void ForgetDrawingsOfPreviousPart();
 
-    // Calls ForgetDrawingsOfPreviousPart when a file is loaded; made by the
-    // first run, so that no watcher registers during static start-up.
+    // Calls ForgetDrawingsOfPreviousPart when a file is loaded. One is made
+    // by the first run, a static of its own: it registers after the watcher
+    // list exists and goes before the list and this command do.
     class LoadWatcher;
-    std::unique_ptr<LoadWatcher> loadWatcher_;
 
     CRivelto* app_ = nullptr;
     CRiveltoDoc* doc_ = nullptr;

@@ -99,8 +99,6 @@ private:
 
 CCMDInspectToolpath::CCMDInspectToolpath() : CCAMCommand(kStateAll, "InspectToolpath", false) {}
 
-CCMDInspectToolpath::~CCMDInspectToolpath() = default;
-
 void CCMDInspectToolpath::ForgetDrawingsOfPreviousPart()
 {
     if (dialogOpen_) return;
@@ -115,7 +113,7 @@ void CCMDInspectToolpath::OnShutdown()
 
 Result CCMDInspectToolpath::Run(CRivelto* app, CRiveltoDoc* doc, const json_value&)
 {
-    if (!loadWatcher_) loadWatcher_ = std::make_unique<LoadWatcher>(*this);
+    static LoadWatcher loadWatcher(*this);
     app_ = app;
     doc_ = doc;
     showRapids_ = true;

@@ -132,8 +132,8 @@ public:
     // spanning the part, every set-up laid out for that stock (a flip job
     // on a solid part stays one, its bottom set-up turned about the new
     // stock; every other job becomes one-sided), program zero at codes
-    // (0, 0, 1), the maximum depth
-    // the stock's height, the retract clearance given, an empty undo stack.
+    // (0, 0, 1), the maximum depth the stock's height, the retract
+    // clearance given, an empty undo stack.
     // False, doing nothing, for an empty document pointer.
     static bool ResetJobForGeometry(std::shared_ptr<CRiveltoDoc> doc, Dimension retract);
     // SetGeometry.
