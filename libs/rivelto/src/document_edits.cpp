@@ -96,6 +96,18 @@ std::shared_ptr<undo::rvUndo> Rotate(const DocPtr& doc, const char* title, Rotat
     });
 }
 
+// The set-ups a new part is machined in. A flip job stays one for a solid
+// part: setting the stock turns its bottom set-up about the new stock. A
+// quick flip was laid out around the previous part's stock block with
+// facing and edge cuts that the reset removes, and a relief or a flat
+// drawing is machined from the top only: those jobs become one-sided.
+void KeepSetupsForPart(CJob& job, const CGeometry* part)
+{
+    const bool solid = part && part->IsTriangleModel() && !part->Is2D();
+    if (job.IsThreeAxis() || (job.IsTwoSided() && solid)) return;
+    job.CreateTopSetup();
+}
+
 }  // namespace
 
 void CRiveltoDoc::ApplyScale(const std::shared_ptr<CRiveltoDoc>& doc, double x, double y, double z)
@@ -182,8 +194,10 @@ bool CRiveltoDoc::ResetJobForGeometry(std::shared_ptr<CRiveltoDoc> doc, Dimensio
     job->ClearOperations();
     job->MachineBoundary().clear();
     job->MachineExclusion().clear();
+    const std::shared_ptr<CGeometry> geometry = doc->GetGeometry();
     std::shared_ptr<CStock> stock = job->GetStock();
-    if (const auto geometry = doc->GetGeometry()) stock = stock->FromBox(geometry->GetBoundsFiltered(true));
+    if (geometry) stock = stock->FromBox(geometry->GetBoundsFiltered(true));
+    KeepSetupsForPart(*job, geometry.get());
     job->SetStock(stock);
     job->SetProgramZero(0, 0, 1);
     job->SetMaxDepth(stock->GetBounds().Size().z);

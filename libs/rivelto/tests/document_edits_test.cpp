@@ -16,10 +16,12 @@
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object_build.h"
 #include "rivelto/undo.h"
+#include "rv/coordinate_frame.h"
 #include "rv/dimension.h"
 #include "rv/rigid_transform.h"
 #include "support/mesh_soups.h"
 #include "support/recording_watcher.h"
+#include "support/relief_fixtures.h"
 #include "support/test_operation.h"
 
 namespace document_edits_test {
@@ -300,6 +302,84 @@ TEST(DocumentEdits, ResettingTheJobForANewPartLeavesNothingOfTheOldWork)
     EXPECT_FALSE(doc->CanUndo());
 
     EXPECT_FALSE(CRiveltoDoc::ResetJobForGeometry(nullptr, Dimension::MM(1)));
+}
+
+// The job on the 20 x 10 x 5 part turned into the given type, its stock a
+// block around that part; a quick flip's set-ups placed as the quick-flip
+// command places them (top zero at the centre of the block's top, the
+// bottom set-up on the faced block, turned over about X).
+std::shared_ptr<CRiveltoDoc> JobOfType(int type)
+{
+    auto doc = PartDocument();
+    CJob& job = *doc->GetJob();
+    if (type == CJob::kTwoSided) job.CreateTwoSidedSetups();
+    if (type == CJob::kQuickFlip) job.CreateQuickFlipSetups();
+    job.SetStock(MakeRectStock(Point(-5, -5, -2), Point(25, 15, 5)));
+    job.AddOperation(std::make_shared<camlib::test::TestOperation>());
+    if (type == CJob::kQuickFlip) {
+        job.GetSetup(0)->SetFrame(CoordinateFrame::FromOrigin(Point(10, 5, 5)));
+        job.GetSetup(1)->SetStock(MakeRectStock(Point(-3, -3, -2), Point(23, 13, 3)));
+        job.GetSetup(1)->SetFrame(CoordinateFrame::FromAxes(Point(-3, 13, 3), Point(1, 0, 0), Point(0, -1, 0)));
+    }
+    return doc;
+}
+
+enum class NewPart { Solid, FlatDrawing, Relief };
+
+// The new part, away from the old one: its box is (40, 20, 1) to (70, 35, 7)
+// (the relief's cells reach 6 above its base).
+std::shared_ptr<CGeometry> MakeNewPart(NewPart kind)
+{
+    if (kind == NewPart::Relief)
+        return rivelto::test::MakeRelief(31, 16, 1.0, 1.0, Point(40, 20, 1), [](int ix, int iy) {
+            return ix == 15 && iy == 8 ? 6.0 : 0.0;
+        });
+    auto model = std::make_shared<CPolygonModel2>();
+    model->AddObject(MakePolygonObject(0, rivelto::test::Box(Point(40, 20, 1), Point(70, 35, 7))));
+    model->Set2D(kind == NewPart::FlatDrawing);
+    return model;
+}
+
+TEST(DocumentEdits, ANewPartGetsEverySetupLaidOutForItsStock)
+{
+    // Worked out by hand for the new stock (40, 20, 1) to (70, 35, 7):
+    // seen from each set-up's zero the stock spans (0, 0, -6) to (30, 15, 0),
+    // the top's zero at (40, 20, 7) and a turned-over bottom's at (40, 35, 1),
+    // the front left corner of the turned block's top.
+    struct Case {
+        const char* name;
+        int type;
+        NewPart part;
+        int typeAfter;
+    };
+    const Case cases[] = {
+        {"a flip job on a solid part stays one", CJob::kTwoSided, NewPart::Solid, CJob::kTwoSided},
+        {"a quick flip's block and cuts are gone: one-sided", CJob::kQuickFlip, NewPart::Solid, CJob::kThreeAxis},
+        {"a quick flip on a picture", CJob::kQuickFlip, NewPart::Relief, CJob::kThreeAxis},
+        {"a flip job on a picture", CJob::kTwoSided, NewPart::Relief, CJob::kThreeAxis},
+        {"a flip job on a flat drawing", CJob::kTwoSided, NewPart::FlatDrawing, CJob::kThreeAxis},
+        {"a 3-axis job stays one", CJob::kThreeAxis, NewPart::Solid, CJob::kThreeAxis},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = JobOfType(c.type);
+        doc->SetGeometry(MakeNewPart(c.part));
+        ASSERT_TRUE(CRiveltoDoc::ResetJobForGeometry(doc, Dimension::MM(1.0)));
+        const CJob& job = *doc->GetJob();
+        EXPECT_EQ(job.GetJobType(), c.typeAfter);
+        const auto setups = job.GetSetups();
+        ASSERT_EQ(setups.size(), c.typeAfter == CJob::kTwoSided ? 2u : 1u);
+        ExpectNear(setups[0]->GetFrame().GetOrigin(), Point(40, 20, 7), kFloat);
+        if (setups.size() == 2) ExpectNear(setups[1]->GetFrame().GetOrigin(), Point(40, 35, 1), kFloat);
+        for (std::size_t i = 0; i < setups.size(); ++i) {
+            SCOPED_TRACE(i == 0 ? "top set-up" : "bottom set-up");
+            const auto& setup = setups[i];
+            ExpectBox(setup->GetStock()->GetBoundsIn(setup->GetFrame().GetTransform()), Point(0, 0, -6),
+                      Point(30, 15, 0), kFloat);
+            EXPECT_NEAR(setup->GetMaxDepth(), 6.0, kFloat);
+            EXPECT_EQ(setup->OperationCount(), 0);
+        }
+    }
 }
 
 TEST(DocumentEdits, AnEntryWhoseDocumentIsGoneDoesNothing)

@@ -134,6 +134,14 @@ private:
     void Redraw();
     // The window, made by the installed opener; false when none is installed.
     bool OpenWindow();
+    // Another part was loaded: what a window closed by its close box left
+    // drawn (the lines, a simulated stock hiding the part) goes.
+    void ForgetDrawingsOfPreviousPart();
+
+    // Calls ForgetDrawingsOfPreviousPart when a file is loaded. One is made
+    // by the first run, a static of its own: it registers after the watcher
+    // list exists and goes before the list and this command do.
+    class LoadWatcher;
 
     CRivelto* app_ = nullptr;
     CRiveltoDoc* doc_ = nullptr;

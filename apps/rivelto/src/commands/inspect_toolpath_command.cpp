@@ -15,6 +15,7 @@
 #include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "rivelto/document.h"
+#include "rivelto/event_watcher.h"
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
 #include "ui/ui_host.h"
@@ -86,7 +87,24 @@ CCMDInspectToolpath& GetInspectCommand()
     return theInspectCommand;
 }
 
+class CCMDInspectToolpath::LoadWatcher : public CEventWatcher {
+public:
+    explicit LoadWatcher(CCMDInspectToolpath& command) : command_(command) {}
+    // On the GUI thread: the loaders broadcast from their runs.
+    void OnFileLoaded() override { command_.ForgetDrawingsOfPreviousPart(); }
+
+private:
+    CCMDInspectToolpath& command_;
+};
+
 CCMDInspectToolpath::CCMDInspectToolpath() : CCAMCommand(kStateAll, "InspectToolpath", false) {}
+
+void CCMDInspectToolpath::ForgetDrawingsOfPreviousPart()
+{
+    if (dialogOpen_) return;
+    InspectRemoveDrawings();
+    SetViewOwned(false);
+}
 
 void CCMDInspectToolpath::OnShutdown()
 {
@@ -95,6 +113,7 @@ void CCMDInspectToolpath::OnShutdown()
 
 Result CCMDInspectToolpath::Run(CRivelto* app, CRiveltoDoc* doc, const json_value&)
 {
+    static LoadWatcher loadWatcher(*this);
     app_ = app;
     doc_ = doc;
     showRapids_ = true;

@@ -3,13 +3,13 @@
 // guess (commands/orientation.h), installs it, and shows a modeless dialog
 // with one radio button per face, a flip button and the part's extents;
 // every choice installs a fresh turn of the part as loaded, so choices are
-// absolute, and the stock is fitted to it; the selections made on the part
-// (regions, contours, holes) turn with it, those that cannot follow (turned
-// on their side or upside down) are taken out, and the user hears of them
-// once the dialog is closed; every toolpath must be calculated again. It
-// keeps running, the window alive, until the dialog is closed. Orientation
-// is no undo step: the undo stack stays as it was, and so does the
-// document's modified state.
+// absolute, and the stock and the maximum depth are fitted to it; the
+// selections made on the part (regions, contours, holes) turn with it, those
+// that cannot follow (turned on their side or upside down) are taken out,
+// and the user hears of them once the dialog is closed; every toolpath must
+// be calculated again. It keeps running, the window alive, until the dialog
+// is closed. Orientation is no undo step: the undo stack stays as it was,
+// and so does the document's modified state.
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
@@ -82,8 +82,9 @@ public:
 
 private:
     // Installs a fresh turn of the source copy for the current code, fits
-    // the stock to it (the stock's undo entry is dropped) and refreshes the
-    // view and the dialog.
+    // the stock to it with program zero at its front left top corner and
+    // the maximum depth its height (the stock's undo entry is dropped), and
+    // refreshes the view and the dialog.
     void ApplyOrientation()
     {
         if (!IsRunning() || !doc_ || !source_) return;
@@ -91,7 +92,7 @@ private:
         if (!copy || !IsRunning()) return;
         doc_->SetGeometry(copy);
         CarryToOrientation();
-        CRiveltoDoc::SaveStockForUndo(doc_);
+        CRiveltoDoc::RefitStock(doc_);
         if (AppWindow* window = app_->GetMainFrame()) {
             window->RequestFitToWindow();
             window->RequestRedraw();

@@ -17,6 +17,7 @@
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
+#include "commands/fit_after_load.h"
 #include "commands/toolpath_pattern.h"
 #include "dialog_logic/quick_flip.h"
 #include "ui/ui_host.h"
@@ -140,10 +141,9 @@ public:
         job->SetMachineWholeStock(false);
         job->SetMachineMargin(5.0);
         job->MarkModified();
-        if (AppWindow* window = app->GetMainFrame()) {
-            window->RefreshToolpathList();
-            window->RequestRedraw();
-        }
+        if (AppWindow* window = app->GetMainFrame()) window->RefreshToolpathList();
+        // The block is drawn: the view fits it, as after any stock change.
+        FitViewAfterLoad(*app, Ui());
         return Result::Ok();
     }
 

@@ -121,6 +121,9 @@ void CMainFrame::OnUndo(wxCommandEvent& event)
     UpdateUndoMenuItem();
     RefreshToolpathList();
     RefreshJobSummary();
+    // Every entry gives back a part or a stock of another size or place:
+    // the view is fitted to it, as the edit itself fitted it.
+    RequestFitToWindow();
     RequestRedraw();
 }
 

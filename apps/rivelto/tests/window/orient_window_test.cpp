@@ -2,22 +2,27 @@
 // "orientgeometry" waits for it: a 10 × 20 × 30 part is first laid on its
 // left side (the dialog shows 30 × 20 × 10 with "idLeft" checked), two
 // flips give that back, "idTop" gives the part as loaded, OK ends the
-// command; inch display shows its extents in inches; no undo step.
+// command; inch display shows its extents in inches; no undo step. A part
+// opened from a file gets the stock and the maximum depth of its oriented
+// height.
 #include "dialogs/orient_dialog.h"
 
 #include "support/dialog_driver.h"
 #include "support/dialog_driving.h"
+#include "support/step_fixtures.h"
 #include "support/stl_fixtures.h"
 #include "support/window_test_support.h"
 
 #include "app/preferences.h"
 #include "window/main_frame.h"
+#include "camlib/cam_setup.h"
 #include "camlib/stock.h"
 #include "rivelto/document.h"
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object_build.h"
+#include "rv/json_value.h"
 
 #include <wx/app.h>
 #include <wx/radiobut.h>
@@ -141,6 +146,47 @@ protected:
     ProgramImageFolder images;  // the dialog layouts beside the test program
     AppWithWindow start;
 };
+
+// occt-misc's screw opened over a quick-flip job: 42.295 mm high as the file
+// has it, 19.843 mm once the first guess lays it down. The stock and Max
+// Depth follow the oriented part, and the job is one-sided.
+TEST_F(OrientInTheWindow, AnOpenedPartsStockAndDepthFollowItsOrientation)
+{
+    SetDisplayMM(start.app->GetPreferences(), true);
+    GiveBox(Point(90, 70, 20));
+    start.app->GetDocument()->GetJob()->CreateQuickFlipSetups();
+    // The loader queues "orientgeometry", which runs once the window is
+    // idle: a timer, not a chain of deferred calls, waits for its dialog.
+    bool stepsRan = false;
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        OrientDialog* dialog = ShownOrientDialog();
+        if (!dialog || stepsRan) return;
+        stepsRan = true;
+        Click(*dialog, "idOk");
+    });
+    poll.Start(50);
+    DialogAnswers boxes([](wxDialog& box) {
+        ADD_FAILURE() << "a box: " << box.GetTitle().utf8_string();
+        return static_cast<int>(wxID_OK);
+    });
+    json_value params = json_value::MakeObject();
+    params["filename"].SetString(std::string(kStepSamples) + "screw.step");
+    ASSERT_TRUE(start.app->ExecuteCommand("open_step_file", params));
+    ASSERT_TRUE(PumpUntil([&] { return stepsRan && Settled(*start.app); }, std::chrono::seconds(60)));
+    poll.Stop();
+    PumpPending();
+
+    // The screw's length, from the file, lies along X once laid down.
+    const CRiveltoDoc& doc = *start.app->GetDocument();
+    const std::shared_ptr<CJob> job = doc.GetJob();
+    const double height = PartSize().z;
+    EXPECT_NEAR(height, 19.843, 5e-4) << "laid down";
+    EXPECT_NEAR(job->GetStock()->GetBounds().Size().z, height, 1e-9);
+    EXPECT_NEAR(job->GetMaxDepth(), height, 1e-9);
+    EXPECT_TRUE(job->IsThreeAxis());
+    for (const auto& setup : job->GetSetups()) EXPECT_NEAR(setup->GetMaxDepth(), height, 1e-9);
+}
 
 TEST_F(OrientInTheWindow, TheFirstGuessTwoFlipsAndBackToTheTop)
 {

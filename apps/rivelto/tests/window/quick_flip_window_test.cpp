@@ -10,11 +10,14 @@
 #include "dialogs/facing_toolpath_dialog.h"
 #include "dialogs/flip_op_dialog.h"
 #include "dialogs/flip_stock_dialog.h"
+#include "dialogs/image_settings_dialog.h"
 #include "dialogs/inspect_dialog.h"
 #include "dialogs/pick_tool_dialog.h"
 #include "dialogs/rough_dialog.h"
 #include "dialogs/select_job_dialog.h"
 #include "dialogs/stock_prep_toolpath_dialog.h"
+#include "gui/button_dialog.h"
+#include "view/gl_view.h"
 #include "window/left_pane.h"
 #include "window/main_frame.h"
 
@@ -23,9 +26,11 @@
 #include "support/file_text.h"
 #include "support/inspect_window.h"
 #include "support/operation_reach.h"
+#include "support/picture_files.h"
 #include "support/rs274_runner.h"
 #include "support/stl_fixtures.h"
 #include "support/tool_picker_driver.h"
+#include "support/view_fit.h"
 #include "support/window_test_support.h"
 
 #include "app/preferences.h"
@@ -36,11 +41,13 @@
 #include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "camlib/tool_library.h"
+#include "commands/inspect_toolpath.h"
 #include "rivelto/document.h"
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
 #include "rv/coordinate_frame.h"
 #include "rv/json_value.h"
+#include "rv/str.h"
 
 #include <wx/button.h>
 #include <wx/choicdlg.h>
@@ -51,6 +58,7 @@
 #include <wx/hyperlink.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
+#include <wx/radiobut.h>
 #include <wx/textdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -60,6 +68,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -141,9 +150,9 @@ protected:
             for (const char* name : {"ID_STOCK_WIDTH", "ID_STOCK_HEIGHT", "ID_STOCK_THICKNESS"})
                 stockShown.push_back(FindField(dialog, name)->GetValue().utf8_string());
             if (flipRuns == 0) {
-                TypeInto(*FindField(dialog, "ID_STOCK_WIDTH"), "100");
-                TypeInto(*FindField(dialog, "ID_STOCK_HEIGHT"), "80");
-                TypeInto(*FindField(dialog, "ID_STOCK_THICKNESS"), "30");
+                TypeInto(*FindField(dialog, "ID_STOCK_WIDTH"), blockSize[0]);
+                TypeInto(*FindField(dialog, "ID_STOCK_HEIGHT"), blockSize[1]);
+                TypeInto(*FindField(dialog, "ID_STOCK_THICKNESS"), blockSize[2]);
             }
             Click(dialog, wxID_OK);
         });
@@ -173,9 +182,25 @@ protected:
         });
     }
 
+    // A picture as a relief 100 mm wide and 5 high, black low.
+    static int AnswerImageSettings(CdlgImageSettings& dialog)
+    {
+        using Dlg = CdlgImageSettings;
+        return DriveModal(dialog, [&dialog] {
+            dynamic_cast<wxCheckBox*>(dialog.FindWindow(Dlg::kAllowResizeId))->SetValue(false);
+            dialog.FindWindow(Dlg::kDensityId)->UpdateWindowUI();
+            TypeInto(*FindField(dialog, Dlg::kXSizeId), "100");
+            TypeInto(*FindField(dialog, Dlg::kZSizeId), "5");
+            dynamic_cast<wxRadioButton*>(dialog.FindWindow(Dlg::kBlackLowId))->SetValue(true);
+            Click(dialog, wxID_OK);
+        });
+    }
+
     int Answer(wxDialog& dialog)
     {
         if (auto* files = dynamic_cast<wxFileDialog*>(&dialog)) return AnswerFile(*files);
+        if (dynamic_cast<dlgButtonDialog*>(&dialog)) return ButtonWithLabel(dialog, L"Don't Save");
+        if (auto* image = dynamic_cast<CdlgImageSettings*>(&dialog)) return AnswerImageSettings(*image);
         if (auto* choice = dynamic_cast<wxSingleChoiceDialog*>(&dialog)) return ChooseMillimetreUnits(*choice);
         if (dynamic_cast<SelectJobDialog*>(&dialog))
             return DriveModal(dialog, [&dialog] { Click(dialog, "ID_QUICK_FLIP"); });
@@ -221,6 +246,7 @@ protected:
     std::string renameTo;
     int pickExisting = -1;
     int flipRuns = 0;
+    std::array<const char*, 3> blockSize = {"100", "80", "30"};  // typed on the first run, mm
     std::vector<std::string> stockShown;
     std::vector<std::string> opsShown;
     std::vector<std::wstring> questions;
@@ -333,6 +359,131 @@ TEST_F(QuickFlipInTheWindow, FromTheStlToTwoProgramsThatLinuxCncReads)
     }
 }
 
+
+// A block far larger than the part: the view fits it once the quick flip
+// has placed it, as after any other stock change.
+TEST_F(QuickFlipInTheWindow, TheViewFitsTheBlock)
+{
+    DialogAnswers answers([this](wxDialog& dialog) { return Answer(dialog); });
+    auto* view = dynamic_cast<GLView*>(frame->GetCanvas());
+    ASSERT_NE(view, nullptr);
+    OpenBox();
+    blockSize = {"400", "300", "30"};
+    ASSERT_TRUE(Run("SetJobType"));
+    ASSERT_TRUE(PumpUntil([&] { return Settled(); }, std::chrono::seconds(10)));
+    PumpPending();
+    CRiveltoDoc& doc = *start.app->GetDocument();
+    ExpectBox(doc.GetJob()->GetStock()->GetBounds(), Point(-155, -115, -2), Point(245, 185, 28));
+    EXPECT_TRUE(FitsView(*view, PartAndStockBox(doc), 0.5));
+}
+
+// Every cut of a program, read by rs274, lies over the part it was written
+// for: the program counts from the front left corner of the part's top (the
+// stock spans the part exactly), so its cuts stay within the part's outline
+// grown by grow and no deeper than the part is high.
+void ExpectCutsOverPart(const std::string& program, const Point& part, double grow, int tool)
+{
+    Rs274Options options;
+    options.tools = {tool};
+    const Rs274Run run = RunRs274(program, options);
+    ASSERT_TRUE(RunsCleanly(run));
+    std::size_t cuts = 0;
+    for (const Rs274Call& move : run.Moves()) {
+        if (move.kind == Rs274Call::Kind::Traverse) continue;
+        ++cuts;
+        for (const Point& p : {move.start, move.end}) {
+            ASSERT_GE(p.x, -grow - kPrinted) << move.name << " " << move.args;
+            ASSERT_LE(p.x, part.x + grow + kPrinted) << move.name << " " << move.args;
+            ASSERT_GE(p.y, -grow - kPrinted) << move.name << " " << move.args;
+            ASSERT_LE(p.y, part.y + grow + kPrinted) << move.name << " " << move.args;
+            ASSERT_GE(p.z, -part.z - kPrinted) << move.name << " " << move.args;
+        }
+    }
+    EXPECT_GT(cuts, 10u);
+}
+
+// A saved quick-flip job on a 90 x 70 x 20 box, then a new part opened over
+// it ("Don't Save" when asked): a 76.5 x 60 x 20 box standing elsewhere, and
+// later a picture opened as a relief over a quick flip made for that box.
+// Each new part gets a one-sided job with its zero at the front left corner
+// of the new stock's top, which the panel names; a roughing calculated and
+// saved through LinuxCNC's configuration gives one program per set-up, and
+// rs274 reads each over the new part. The lines the first inspection left
+// drawn (its window closed by its close box) go with the part they were for.
+TEST_F(QuickFlipInTheWindow, ANewPartGetsAJobLaidOutForItAndEveryProgramLiesOverIt)
+{
+    DialogAnswers answers([this](wxDialog& dialog) { return Answer(dialog); });
+    CRiveltoDoc& doc = *start.app->GetDocument();
+    OpenBox();
+    ASSERT_TRUE(Run("SetJobType"));
+    ASSERT_TRUE(doc.GetJob()->IsQuickFlip());
+    const std::string jobFile = start.dir.File("flip.rvf");
+    frame->SetCurrentFile(ToWide(jobFile));  // "SaveJob" writes there without asking
+    ASSERT_TRUE(Run("SaveJob"));
+    ASSERT_TRUE(std::filesystem::exists(jobFile));
+
+    const auto roughAndSave = [&](bool closeBox) {
+        WhenShown<RoughDialog>([](RoughDialog& dialog) {
+            Press(dialog, "idToolButton");
+            Press(dialog, wxID_OK);
+        });
+        EXPECT_TRUE(Run("roughing_toolpath"));
+        nextFiles.clear();
+        EXPECT_TRUE(WithInspectWindow([&] { return start.app->ExecuteCommand("InspectToolpath"); },
+                                      [&](InspectDialog& dialog) {
+                                          SavePrograms(dialog, start.dir.File("top"), start.dir.File("bottom"));
+                                          if (closeBox) dialog.Close(true);
+                                      }));
+        nextFiles.clear();
+    };
+    // Every program the job has, checked over the part of that size.
+    const auto expectProgramsOverPart = [&](const Point& part) {
+        const std::shared_ptr<CJob> job = doc.GetJob();
+        const auto rough = job->GetSetup(0)->GetOperations().back()->CopyTool();
+        ASSERT_TRUE(rough);
+        const double grow = job->GetMachineMargin() + rough->GetDiameterMM() / 2.0;
+        const std::string programs[2] = {start.dir.File("top") + ".nc", start.dir.File("bottom") + ".nc"};
+        for (std::size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(programs[i]);
+            const std::string text = FileText(programs[i]);
+            EXPECT_EQ(!text.empty(), i < job->GetSetupCount()) << "one program for each set-up";
+            if (!text.empty()) ExpectCutsOverPart(text, part, grow, rough->GetToolNumber());
+            std::filesystem::remove(programs[i]);
+        }
+    };
+
+    // A new STL away from the old part.
+    nextFiles = {start.dir.Write("elsewhere.stl", BinaryStl(BoxFaces(Point(150, -60, 5), Point(226.5, 0, 25))))};
+    ASSERT_TRUE(Run("Open"));
+    ExpectBox(doc.GetGeometry()->GetBoundsFiltered(true), Point(150, -60, 5), Point(226.5, 0, 25));
+    auto* jobType = dynamic_cast<wxHyperlinkCtrl*>(frame->GetLeftPane()->FindWindow(LeftPane::kJobTypeLinkId));
+    ASSERT_NE(jobType, nullptr);
+    EXPECT_EQ(jobType->GetLabel().utf8_string(), "3-Axis");
+    roughAndSave(true);
+    EXPECT_FALSE(GetInspectCommand().GetCuttingLines().empty()) << "the close box leaves the lines drawn";
+    {
+        SCOPED_TRACE("the STL");
+        expectProgramsOverPart(Point(76.5, 60, 20));
+    }
+
+    // A quick flip for that box, then a picture opened over it.
+    flipRuns = 0;
+    ASSERT_TRUE(Run("QuickFlip"));
+    ASSERT_TRUE(doc.GetJob()->IsQuickFlip());
+    json_value params;
+    params["filename"].SetString(start.dir.Write("cone.png", EncodePicture(ConeOnRamp(40, 30), PictureKind::Png)));
+    ASSERT_TRUE(start.app->ExecuteCommand("Open", params));
+    ASSERT_TRUE(PumpUntil([&] { return Settled(); }, std::chrono::seconds(60)));
+    PumpPending();
+    ASSERT_TRUE(doc.GetGeometry() && !doc.GetGeometry()->IsTriangleModel()) << "the relief is the part";
+    EXPECT_TRUE(GetInspectCommand().GetCuttingLines().empty()) << "no line of the previous part stays drawn";
+    roughAndSave(false);
+    {
+        SCOPED_TRACE("the picture");
+        expectProgramsOverPart(doc.GetGeometry()->GetBoundsFiltered(true).Size());
+    }
+    for (const std::wstring& message : ErrorMessages(answers)) ADD_FAILURE() << wxString(message).utf8_string();
+}
 
 // A plate with a boss on its top at one end and another under its bottom at
 // the other: x -30..30, y -20..20, z -4..12. Three boxes; the roughing reads

@@ -3,6 +3,7 @@
 // scale dialog again still holding 3, Cancel then leaves the part; Yes
 // scales it, and the undo step gives the part back. "RotateGeometry": 45
 // typed about Z, then the front picture, turns the part by 90 about X only.
+// The view fits the part after each edit and after each Edit > Undo.
 #include "dialogs/rotate_geometry_dialog.h"
 #include "dialogs/scale_dialog.h"
 
@@ -169,6 +170,18 @@ TEST_F(ScaleGeometryInTheWindow, ThePartsNewSizeIsFittedInTheView)
         ASSERT_TRUE(RunUntilSettled(*start.app, c.command));
         PumpPending();
         EXPECT_NEAR(Width(), c.width, 1e-3);
+        EXPECT_TRUE(FitsView(*view, PartAndStockBox(*start.app->GetDocument()), 0.5));
+    }
+
+    // Edit > Undo gives back the part before the turn, then the one before
+    // the scale by 0.1, each fitted as the edit fitted it.
+    for (const double width : {30.0, 300.0}) {
+        SCOPED_TRACE(width);
+        wxCommandEvent undo(wxEVT_MENU, wxID_UNDO);
+        ASSERT_TRUE(start.frame->GetEventHandler()->ProcessEvent(undo));
+        ASSERT_TRUE(PumpUntil([&] { return Settled(*start.app); }, std::chrono::seconds(10)));
+        PumpPending();
+        EXPECT_NEAR(Width(), width, 1e-3);
         EXPECT_TRUE(FitsView(*view, PartAndStockBox(*start.app->GetDocument()), 0.5));
     }
 }

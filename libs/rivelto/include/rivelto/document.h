@@ -130,9 +130,12 @@ public:
     // depth the stock's height.
     static std::shared_ptr<undo::rvUndo> RefitStock(std::shared_ptr<CRiveltoDoc> doc);
     // For a newly loaded part: no operations and no outlines, the stock
-    // spanning the part, program zero at codes (0, 0, 1), the maximum depth
-    // the stock's height, the retract clearance given, an empty undo stack,
-    // not modified. False, doing nothing, for an empty document pointer.
+    // spanning the part, every set-up laid out for that stock (a flip job
+    // on a solid part stays one, its bottom set-up turned about the new
+    // stock; every other job becomes one-sided), program zero at codes
+    // (0, 0, 1), the maximum depth the stock's height, the retract
+    // clearance given, an empty undo stack, not modified.
+    // False, doing nothing, for an empty document pointer.
     static bool ResetJobForGeometry(std::shared_ptr<CRiveltoDoc> doc, Dimension retract);
     // SetGeometry.
     static void ReplaceGeometry(std::shared_ptr<CRiveltoDoc> doc, std::shared_ptr<CGeometry> geometry);
