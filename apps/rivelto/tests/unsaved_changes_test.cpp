@@ -248,13 +248,17 @@ TEST_F(UnsavedChanges, EveryValueTheJobFileStoresAsksBeforeAnotherFileIsOpened)
         ASSERT_NE(was, is) << "the edit changes \"" << setting.key << "\"";
         // Unmarked, the file would open: the later rows would edit it.
         ASSERT_TRUE(doc->IsModified());
+        // An edit may queue a refit of the view once it has been drawn;
+        // opening queues nothing more.
+        ui.RunPendingCalls();
+        const auto queued = app->QueuedCount();
         const std::vector<UiCall> asked = OpenAnotherFile(true);
         EXPECT_TRUE(ui.ScriptErrors().empty());
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].caption, L"Save Project");
         EXPECT_EQ(asked[0].text, L"Save changes before opening another file?");
         EXPECT_EQ(asked[0].choices, (std::vector<std::wstring>{L"Save", L"Don't Save", L"Cancel"}));
-        EXPECT_EQ(app->QueuedCount(), 0) << "Cancel opens nothing";
+        EXPECT_EQ(app->QueuedCount(), queued) << "Cancel opens nothing";
     }
     ASSERT_TRUE(doc->GetJob()->IsQuickFlip());
     expectEveryKeyCovered();
