@@ -94,6 +94,14 @@ TEST(LibraryTool, AToolStandsForTheLibrarysToolOfItsIdElseOfItsNumber)
     const std::shared_ptr<CTool> defaultTool = MakeDefaultOperationTool();  // #102, longer flutes
     const std::shared_ptr<CTool> mm102 = MillimetreTwin(*twin102);
     const std::shared_ptr<CTool> t9 = MakeFlatTool(9, 0.25, 0.75, 0.25, 1.5, 2);
+    const std::shared_ptr<CTool> slower102 = MakeFlatTool(102, 0.125, 0.375, 0.125, 1.0, 2);
+    slower102->SetFeedrate(Dimension(0, 12.5));
+    const std::shared_ptr<CTool> t301 = MakeFlatTool(301, 0.25, 0.75, 0.25, 1.5, 2);
+    const std::shared_ptr<CTool> faster301 = MakeFlatTool(301, 0.25, 0.75, 0.25, 1.5, 2);
+    faster301->SetRPM(24000);
+    ASSERT_TRUE(library.Add(t301));
+    ASSERT_TRUE(library.Add(faster301));
+    const std::shared_ptr<CTool> wider301 = MakeFlatTool(301, 0.5, 0.75, 0.5, 1.5, 2);
 
     struct Case {
         const char* why;
@@ -109,7 +117,9 @@ TEST(LibraryTool, AToolStandsForTheLibrarysToolOfItsIdElseOfItsNumber)
         {"another id, other values", wider201, t201, LibraryMatch::Changed},
         {"of two tools with its number, the one alike", twin102, t102, LibraryMatch::Same},
         {"in millimetres, the same cutter and data", mm102, t102, LibraryMatch::Same},
-        {"of two tools with its number, none alike: the first", defaultTool, other102, LibraryMatch::Changed},
+        {"of two tools with its number, the same cutter with other data", slower102, t102, LibraryMatch::Changed},
+        {"its number names two other cutters: its own stays", defaultTool, defaultTool, LibraryMatch::Ambiguous},
+        {"its number names one other cutter twice: the first", wider301, t301, LibraryMatch::Changed},
         {"a number the library lacks", t9, t9, LibraryMatch::None},
         {"no tool", nullptr, nullptr, LibraryMatch::None},
     };
