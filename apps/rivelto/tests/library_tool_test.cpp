@@ -268,23 +268,24 @@ protected:
 struct Shown {
     std::shared_ptr<CTool> tool;
     double feedrate = 0.0;
+    std::wstring note;  // what the dialog says of its tool
 };
 
 // What a dialog's values show.
 template <class Values>
 Shown ShownBy(const Values& values)
 {
-    return {values.tool, values.feedrate};
+    return {values.tool, values.feedrate, {}};
 }
 template <>
 Shown ShownBy(const FacingDialogValues& values)
 {
-    return {values.parameters.tool, values.parameters.feedrate};
+    return {values.parameters.tool, values.parameters.feedrate, {}};
 }
 template <>
 Shown ShownBy(const StockPrepDialogValues& values)
 {
-    return {values.parameters.tool, values.parameters.feedrate};
+    return {values.parameters.tool, values.parameters.feedrate, {}};
 }
 
 // A kind's dialog answered with `cancel`, what it showed recorded.
@@ -293,8 +294,9 @@ std::function<void(ScriptedUiHost&, Shown&)> Cancelling(
     void (ScriptedUiHost::*answer)(std::function<End(Values&, const ToolChoiceServices&)>), End cancel)
 {
     return [answer, cancel](ScriptedUiHost& ui, Shown& shown) {
-        (ui.*answer)([&shown, cancel](Values& values, const ToolChoiceServices&) {
+        (ui.*answer)([&shown, cancel](Values& values, const ToolChoiceServices& services) {
             shown = ShownBy(values);
+            shown.note = services.toolNote;
             return cancel;
         });
     };
@@ -357,7 +359,7 @@ TEST_F(LibraryToolCommands, ANewToolpathOpensWithTheLibrarysEditedToolOfTheSaved
 
 // An existing toolpath whose tool is a copy of #201 (a job file's): its
 // dialog shows the library's edited #201 with the cutting values for it and
-// says what changed; Cancel leaves the toolpath as it was.
+// says so; Cancel leaves the toolpath as it was.
 TEST_F(LibraryToolCommands, AnEditedToolpathShowsTheLibrarysToolAndSaysSo)
 {
     for (const ToolpathKind& kind : ToolpathKinds()) {
@@ -379,14 +381,100 @@ TEST_F(LibraryToolCommands, AnEditedToolpathShowsTheLibrarysToolAndSaysSo)
         ASSERT_TRUE(shown.tool);
         EXPECT_EQ(shown.tool, t201);
         EXPECT_DOUBLE_EQ(shown.feedrate, Suggested(DialogOf(kind.command).choiceCut, t201).feedrate);
-        EXPECT_EQ(ui.Messages(),
-                  std::vector<std::wstring>{L"Warning|The tool library's tool #201 is now End 0.500 in, #201; toolpath '" +
-                                            op->GetName() +
-                                            L"' was set up with End 0.250 in, #201.\nThe dialog shows the library's "
-                                            L"tool, with the cutting values suggested for it."});
+        const std::wstring said = L"The tool library's tool #201 is now End 0.500 in, #201; toolpath '" +
+                                  op->GetName() + L"' was set up with End 0.250 in, #201.\n";
+        EXPECT_EQ(shown.note.substr(0, said.size()), said) << ToNarrow(shown.note);
+        EXPECT_TRUE(ui.Messages().empty());
         EXPECT_EQ(op->CopyTool(), copy) << "cancelled: the toolpath keeps its own";
         EXPECT_TRUE(ui.ScriptErrors().empty());
     }
+}
+
+// The reported case: a roughing set up with the library's own #201 (1/4
+// in) at 50 % and 3000 rpm; #201 is then made 1/2 in in the tool list.
+// The toolpath takes the edit at once; its dialog then shows the stepover
+// still 50 % and the speed suggested for the new tool, and says what
+// changed. Cancel keeps the toolpath as it is, and it says so again; after
+// OK the values are the user's for that tool and nothing more is said.
+TEST_F(LibraryToolCommands, AToolpathWhoseToolWasEditedInTheListSaysWhatChanged)
+{
+    auto op = std::make_shared<rvOpRough>();
+    op->SetName(L"Roughing");
+    op->SetTool(t201);
+    op->SetStepover(Dimension::MM(3.175));
+    op->SetRPM(3000);
+    job->AddOperation(op);
+    WidenTool201();
+    ASSERT_EQ(op->CopyTool(), t201);
+    const CutParameters suggested = Suggested(&GetCutParametersHeavy, t201);
+    ASSERT_NEAR(suggested.stepover, 6.35, 1e-9) << "half the diameter";
+
+    RoughDialogValues shown;
+    std::wstring note;
+    const auto cancelled = [&](RoughDialogValues& values, const ToolChoiceServices& services) {
+        shown = values;
+        note = services.toolNote;
+        return false;
+    };
+    ui.AnswerRoughDialog(cancelled);
+    app->ExecuteCommand("roughing_toolpath", rivelto::test::WithId(op->GetId()));
+    EXPECT_EQ(shown.tool, t201);
+    EXPECT_DOUBLE_EQ(shown.stepoverPercent, 50.0);
+    EXPECT_EQ(shown.rpm, TruncatedRPM(suggested.rpm));
+    const std::wstring head = L"The tool library's tool #201 is now End 0.500 in, #201; toolpath 'Roughing' was set "
+                              L"up with End 0.250 in, #201.\nThe values that follow the tool are suggested for it:\n"
+                              L"Stepover: 3.175 mm \u2192 6.350 mm\n";
+    EXPECT_EQ(note.substr(0, head.size()), head) << ToNarrow(note);
+    EXPECT_NE(note.find(L"\nRPM: 3000 \u2192 " + std::to_wstring(shown.rpm)), std::wstring::npos)
+        << ToNarrow(note);
+    EXPECT_EQ(op->GetRPM(), 3000) << "cancelled";
+    EXPECT_TRUE(ui.Messages().empty());
+
+    note.clear();
+    ui.AnswerRoughDialog(cancelled);
+    app->ExecuteCommand("roughing_toolpath", rivelto::test::WithId(op->GetId()));
+    EXPECT_EQ(note.substr(0, head.size()), head) << "said again after Cancel";
+
+    ui.AnswerRoughDialog([](RoughDialogValues&, const ToolChoiceServices&) { return true; });
+    ASSERT_TRUE(app->ExecuteCommand("roughing_toolpath", rivelto::test::WithId(op->GetId())));
+    EXPECT_NEAR(op->GetStepover().GetMM(), 6.35, 1e-9);
+    EXPECT_EQ(op->GetRPM(), TruncatedRPM(suggested.rpm));
+    note = L"unset";
+    ui.AnswerRoughDialog([&](RoughDialogValues&, const ToolChoiceServices& services) {
+        note = services.toolNote;
+        return false;
+    });
+    app->ExecuteCommand("roughing_toolpath", rivelto::test::WithId(op->GetId()));
+    EXPECT_EQ(note, L"");
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+}
+
+// Two cutters of the library share #102, neither the toolpath's flat 1/8 in
+// with its longer flutes: the dialog keeps the toolpath's own tool and
+// values and says that the number names several tools.
+TEST_F(LibraryToolCommands, ANumberNamingSeveralOtherToolsKeepsTheToolpathsOwn)
+{
+    ASSERT_TRUE(doc->GetToolLibrary().Add(MakeBallTool(102, 0.25, 0.75, 0.25, 1.5, 2)));
+    ASSERT_TRUE(doc->GetToolLibrary().Add(MakeFlatTool(102, 0.125, 0.375, 0.125, 1.0, 2)));
+    auto op = std::make_shared<rvOpRough>();
+    op->SetName(L"Roughing");
+    const std::shared_ptr<CTool> own = MakeDefaultOperationTool();
+    op->SetTool(own);
+    op->SetFeedrate(Dimension::MM(777.0));
+    job->AddOperation(op);
+    RoughDialogValues shown;
+    std::wstring note;
+    ui.AnswerRoughDialog([&](RoughDialogValues& values, const ToolChoiceServices& services) {
+        shown = values;
+        note = services.toolNote;
+        return false;
+    });
+    app->ExecuteCommand("roughing_toolpath", rivelto::test::WithId(op->GetId()));
+    EXPECT_EQ(shown.tool, own);
+    EXPECT_DOUBLE_EQ(shown.feedrate, 777.0);
+    EXPECT_EQ(note, L"Tool number 102 names several tools in the tool library, none of them End 0.125 in, #102: "
+                    L"toolpath 'Roughing' keeps its own tool.");
+    EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 
 // The contour and pocket dialogs opened with "Ball 0.000 in, #1", 25.4
@@ -407,7 +495,7 @@ TEST_F(LibraryToolCommands, ANewContourOrPocketOpensWithARealTool)
             }
             Shown shown;
             ui.AnswerContourDialog([&shown](ContourDialogValues& v, const ToolChoiceServices&) {
-                shown = {v.tool, v.feedrate};
+                shown = {v.tool, v.feedrate, {}};
                 return ContourDialogEnd::Cancel;
             });
             ASSERT_TRUE(app->ExecuteCommand(command));

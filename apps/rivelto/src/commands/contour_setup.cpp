@@ -108,8 +108,13 @@ void ContourSetup::OpenWithLibraryTool()
 {
     const CToolLibrary& library = doc_->GetToolLibrary();
     bool changed = false;
+    std::shared_ptr<const CTool> from;
+    toolNote_.clear();
     if (editing_) {
-        changed = TakeLibraryTool(*ui_, library, *op_, dialog_->tool);
+        const LibraryToolTaken taken = TakeLibraryTool(library, *op_, dialog_->tool);
+        changed = taken.changed;
+        from = taken.from;
+        toolNote_ = taken.note;
     } else {
         // A new operation keeps the rates of the last accepted one of its
         // kind while its tool is the same.
@@ -117,10 +122,13 @@ void ContourSetup::OpenWithLibraryTool()
         dialog_->tool = taken.tool;
         changed = taken.changed;
     }
-    if (changed)
-        ApplyContourToolChoice(*dialog_, dialog_->tool,
-                               GetCutParametersHeavy(app_->GetSelectedMachine(), doc_->GetMaterial(), dialog_->tool,
-                                                     false));
+    if (!changed) return;
+    const ContourDialogValues before = *dialog_;
+    ApplyContourToolChoice(*dialog_, dialog_->tool,
+                           GetCutParametersHeavy(app_->GetSelectedMachine(), doc_->GetMaterial(), dialog_->tool, false));
+    if (from)
+        toolNote_ = ToolChangeNote(*from, *dialog_->tool, op_->GetName(),
+                                   FollowedValueChanges(before, *dialog_, dialog_->displayMM));
 }
 
 void ContourSetup::ShowDialog()
@@ -130,8 +138,9 @@ void ContourSetup::ShowDialog()
         return;
     }
     dialog_->contourCount = static_cast<int>(selections_.size());
-    const ContourDialogEnd end =
-        ui_->EditContourToolpath(*dialog_, MakeToolChoice(*app_, *doc_, &GetCutParametersHeavy));
+    ToolChoiceServices services = MakeToolChoice(*app_, *doc_, &GetCutParametersHeavy);
+    services.toolNote = toolNote_;
+    const ContourDialogEnd end = ui_->EditContourToolpath(*dialog_, services);
     switch (end) {
     case ContourDialogEnd::Ok: {
         WriteContourValues(*dialog_, selections_, *op_);
@@ -217,4 +226,5 @@ void ContourSetup::CleanUp()
     op_.reset();
     geometry_.reset();
     selections_.clear();
+    toolNote_.clear();
 }

@@ -27,6 +27,7 @@
 // worker while the user interface may read names and flags.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rv/dimension.h"
@@ -128,6 +129,13 @@ public:
     void SetId(std::string id);
     // A new "MOP" id.
     void NewId();
+    // The tool the operation's cutting values (stepover, step down, rates,
+    // spindle speed) were chosen for, kept when the tool it holds was edited
+    // in the tool library since: a copy of the tool as it was then. Empty
+    // when the values were chosen for the tool it holds. Kept by Clone, not
+    // saved, left alone by every other setter.
+    std::shared_ptr<const CTool> GetToolBeforeEdit() const { return toolBeforeEdit_; }
+    void SetToolBeforeEdit(std::shared_ptr<const CTool> tool) { toolBeforeEdit_ = std::move(tool); }
     void MarkDirty() { dirty_ = true; }
     void MarkClean() { dirty_ = false; }
     bool IsDirty() const { return dirty_; }
@@ -175,4 +183,5 @@ private:
     std::string id_;
     std::wstring name_;
     bool dirty_ = true;
+    std::shared_ptr<const CTool> toolBeforeEdit_;
 };
