@@ -32,6 +32,7 @@ std::shared_ptr<CTool> StartNewOperation(Preferences& prefs, const CToolLibrary&
 {
     LoadOperationDefaults(prefs, op);
     op.SetEnabled(true);
+    op.SetToolBeforeEdit(nullptr);  // its values are suggested afresh
     const std::shared_ptr<CTool> saved = op.CopyTool();
     std::shared_ptr<CTool> tool = NewOperationTool(library, saved).tool;
     if (giveTool && tool != saved) op.SetTool(tool);
