@@ -311,8 +311,10 @@ TEST_F(DrillCommand, TheProgramChangesToolForEveryDrill)
     const rivelto::test::Rs274Run run = rivelto::test::RunRs274(posted.text);
     ASSERT_TRUE(rivelto::test::RunsCleanly(run));
     std::vector<int> selected, changed;
-    for (const Rs274Call& call : run.Calls(Rs274Call::Kind::SelectTool)) selected.push_back(static_cast<int>(call.value));
-    for (const Rs274Call& call : run.Calls(Rs274Call::Kind::ChangeTool)) changed.push_back(static_cast<int>(call.value));
+    for (const Rs274Call& call : run.Calls(Rs274Call::Kind::SelectTool))
+        selected.push_back(static_cast<int>(call.value));
+    for (const Rs274Call& call : run.Calls(Rs274Call::Kind::ChangeTool))
+        changed.push_back(static_cast<int>(call.value));
     EXPECT_EQ(selected, (std::vector<int>{1, 2, 3})) << run.transcript;
     EXPECT_EQ(changed, (std::vector<int>{1, 2, 3}));
 }

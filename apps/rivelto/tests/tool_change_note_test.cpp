@@ -87,7 +87,8 @@ TEST(ToolChangeNote, ListsTheValuesThatFollowTheToolAsTheDialogShowsThem)
     faceAfter.stepover = 6.35;
     faceAfter.feedrate = 1270.0;
     EXPECT_EQ(Lines(FollowedValueChanges(face, faceAfter, false)),
-              (std::vector<std::wstring>{L"Stepover: 0.1181 in -> 0.2500 in", L"Feedrate: 23.6 in/min -> 50.0 in/min"}));
+              (std::vector<std::wstring>{L"Stepover: 0.1181 in -> 0.2500 in",
+                                         L"Feedrate: 23.6 in/min -> 50.0 in/min"}));
     PencilDialogValues pencil;
     pencil.tool = half;
     pencil.feedrate = 500.0;

@@ -124,8 +124,9 @@ void ContourSetup::OpenWithLibraryTool()
     }
     if (!changed) return;
     const ContourDialogValues before = *dialog_;
-    ApplyContourToolChoice(*dialog_, dialog_->tool,
-                           GetCutParametersHeavy(app_->GetSelectedMachine(), doc_->GetMaterial(), dialog_->tool, false));
+    const CutParameters cut =
+        GetCutParametersHeavy(app_->GetSelectedMachine(), doc_->GetMaterial(), dialog_->tool, false);
+    ApplyContourToolChoice(*dialog_, dialog_->tool, cut);
     if (from)
         toolNote_ = ToolChangeNote(*from, *dialog_->tool, op_->GetName(),
                                    FollowedValueChanges(before, *dialog_, dialog_->displayMM));

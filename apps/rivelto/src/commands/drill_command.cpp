@@ -2,8 +2,9 @@
 // found in the part's edges and tested with two drops; the hole list shows
 // them (and markers in the view) while the user switches them on and off;
 // the chosen holes are grouped by diameter into drills, numbered apart from
-// each other and from the job's other cutters, which the drill list sets up; the job gets a spot-drilling operation and one drilling
-// operation per drill. The drills' settings are remembered per diameter in
+// each other and from the job's other cutters, which the drill list sets
+// up; the job gets a spot-drilling operation and one drilling operation per
+// drill. The drills' settings are remembered per diameter in
 // the preferences' "drills". Nothing changes in the job before both lists
 // are confirmed. Exclusive; offered for a three-axis job on a mesh part.
 #include "app/app_window.h"

@@ -10,14 +10,13 @@
 // they were (a new operation is then dropped). GUI thread only.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "camlib/feeds_speeds.h"
 #include "camlib/machine_op.h"
 #include "camlib/tool.h"
 #include "commands/tool_change_note.h"
 #include "dialog_logic/toolpath_fields.h"
-
-#include <string>
 
 class CJob;
 class CMachine;
@@ -78,7 +77,8 @@ bool DialogDisplayMM(CRivelto& app);
 // changed (ToolChangeNote with FollowedValueChanges). The services.
 template <class Values>
 ToolChoiceServices LibraryToolChoice(CRivelto& app, CRiveltoDoc& doc, CutValuesFunction cut, const CMachineOp& op,
-                                     Values& values, void (*apply)(Values&, std::shared_ptr<CTool>, const CutParameters&))
+                                     Values& values,
+                                     void (*apply)(Values&, std::shared_ptr<CTool>, const CutParameters&))
 {
     ToolChoiceServices services = MakeToolChoice(app, doc, cut);
     const LibraryToolTaken taken = TakeLibraryTool(DocumentToolLibrary(doc), op, values.tool);
@@ -87,8 +87,8 @@ ToolChoiceServices LibraryToolChoice(CRivelto& app, CRiveltoDoc& doc, CutValuesF
         const Values before = values;
         apply(values, values.tool, services.cutValues(values.tool));
         if (taken.from)
-            services.toolNote =
-                ToolChangeNote(*taken.from, *values.tool, op.GetName(), FollowedValueChanges(before, values, DialogDisplayMM(app)));
+            services.toolNote = ToolChangeNote(*taken.from, *values.tool, op.GetName(),
+                                               FollowedValueChanges(before, values, DialogDisplayMM(app)));
     }
     return services;
 }
