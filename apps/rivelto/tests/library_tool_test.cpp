@@ -192,6 +192,12 @@ TEST(LibraryTool, ANewOperationGetsItsSavedToolAsTheLibraryHoldsItElseARealDefau
     CToolLibrary defaults;  // #201 (edited) and #102 as the default tools have them
     ASSERT_TRUE(defaults.Add(t201));
     ASSERT_TRUE(defaults.Add(t102));
+    // #102 names two cutters, neither the default operation tool (its flutes
+    // are longer).
+    CToolLibrary shared102;
+    ASSERT_TRUE(shared102.Add(MakeBallTool(102, 0.25, 0.75, 0.25, 1.5, 2)));
+    ASSERT_TRUE(shared102.Add(t102));
+    const std::shared_ptr<CTool> saved102 = MakeDefaultOperationTool();
 
     struct Case {
         const char* why;
@@ -199,14 +205,17 @@ TEST(LibraryTool, ANewOperationGetsItsSavedToolAsTheLibraryHoldsItElseARealDefau
         std::shared_ptr<CTool> saved;
         std::shared_ptr<CTool> tool;  // null: a new default operation tool
         bool changed;
+        bool ambiguous;
     };
     const Case cases[] = {
-        {"the saved tool, edited in the library since", defaults, saved201, t201, true},
-        {"the library's own tool", defaults, t102, t102, false},
-        {"a tool the library does not hold", defaults, unknown, unknown, false},
-        {"no tool saved: the library's #102", defaults, nullptr, t102, true},
-        {"a tool without a diameter: the library's #102", defaults, noDiameter, t102, true},
-        {"a tool without a diameter, nothing in the library", empty, noDiameter, nullptr, true},
+        {"the saved tool, edited in the library since", defaults, saved201, t201, true, false},
+        {"the library's own tool", defaults, t102, t102, false, false},
+        {"a tool the library does not hold", defaults, unknown, unknown, false, false},
+        {"no tool saved: the library's #102", defaults, nullptr, t102, true, false},
+        {"a tool without a diameter: the library's #102", defaults, noDiameter, t102, true, false},
+        {"a tool without a diameter, nothing in the library", empty, noDiameter, nullptr, true, false},
+        {"its number names two other cutters: the saved tool stays", shared102, saved102, saved102, false, true},
+        {"a tool without a diameter, #102 naming two others", shared102, noDiameter, nullptr, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -219,6 +228,7 @@ TEST(LibraryTool, ANewOperationGetsItsSavedToolAsTheLibraryHoldsItElseARealDefau
             EXPECT_TRUE(SameToolValues(*taken.tool, *MakeDefaultOperationTool()));
         }
         EXPECT_EQ(taken.changed, c.changed);
+        EXPECT_EQ(taken.ambiguous, c.ambiguous);
     }
     // An operation's own tool: none stays none.
     const ToolTakenOver none = KeptOperationTool(defaults, nullptr);
@@ -446,6 +456,28 @@ TEST_F(LibraryToolCommands, AToolpathWhoseToolWasEditedInTheListSaysWhatChanged)
     });
     app->ExecuteCommand("roughing_toolpath", rivelto::test::WithId(op->GetId()));
     EXPECT_EQ(note, L"");
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+}
+
+// The same from a job file: the roughing holds its own copy of the 1/4 in
+// #201 at 50 % (3.175 mm); the library's #201 is 1/2 in. Its stepover, the
+// same share of a wider tool, is said to become 6.350 mm.
+TEST_F(LibraryToolCommands, AToolpathHoldingACopySaysHowItsStepoverChanged)
+{
+    auto op = std::make_shared<rvOpRough>();
+    op->SetName(L"Roughing");
+    op->SetTool(ReadBack(*t201));
+    op->SetStepover(Dimension::MM(3.175));
+    job->AddOperation(op);
+    t201->SetDiameter(0.5);
+    t201->SetShaftDiameter(0.5);
+    std::wstring note;
+    ui.AnswerRoughDialog([&](RoughDialogValues&, const ToolChoiceServices& services) {
+        note = services.toolNote;
+        return false;
+    });
+    app->ExecuteCommand("roughing_toolpath", rivelto::test::WithId(op->GetId()));
+    EXPECT_NE(note.find(L"\nStepover: 3.175 mm \u2192 6.350 mm\n"), std::wstring::npos) << ToNarrow(note);
     EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 

@@ -109,6 +109,7 @@ void ContourSetup::OpenWithLibraryTool()
     const CToolLibrary& library = doc_->GetToolLibrary();
     bool changed = false;
     std::shared_ptr<const CTool> from;
+    const ContourDialogValues before = *dialog_;  // as the operation's own tool shows them
     toolNote_.clear();
     if (editing_) {
         const LibraryToolTaken taken = TakeLibraryTool(library, *op_, dialog_->tool);
@@ -121,9 +122,9 @@ void ContourSetup::OpenWithLibraryTool()
         const ToolTakenOver taken = NewOperationTool(library, dialog_->tool);
         dialog_->tool = taken.tool;
         changed = taken.changed;
+        if (taken.ambiguous && taken.tool) toolNote_ = AmbiguousToolNote(*taken.tool, op_->GetName());
     }
     if (!changed) return;
-    const ContourDialogValues before = *dialog_;
     const CutParameters cut =
         GetCutParametersHeavy(app_->GetSelectedMachine(), doc_->GetMaterial(), dialog_->tool, false);
     ApplyContourToolChoice(*dialog_, dialog_->tool, cut);

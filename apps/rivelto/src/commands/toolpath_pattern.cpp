@@ -56,7 +56,10 @@ LibraryToolTaken TakeLibraryTool(const CToolLibrary& library, const CMachineOp& 
     tool = taken.tool;
     LibraryToolTaken result;
     if (taken.ambiguous) {
-        result.note = AmbiguousToolNote(*held, op.GetName());
+        // Kept, or the default operation tool in place of one that cannot
+        // cut (whose values must then follow it).
+        if (tool) result.note = AmbiguousToolNote(*tool, op.GetName());
+        result.changed = taken.changed;
         return result;
     }
     const std::shared_ptr<const CTool> before = op.GetToolBeforeEdit();

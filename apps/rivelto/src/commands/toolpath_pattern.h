@@ -81,10 +81,10 @@ ToolChoiceServices LibraryToolChoice(CRivelto& app, CRiveltoDoc& doc, CutValuesF
                                      void (*apply)(Values&, std::shared_ptr<CTool>, const CutParameters&))
 {
     ToolChoiceServices services = MakeToolChoice(app, doc, cut);
+    const Values before = values;  // as the operation's own tool shows them
     const LibraryToolTaken taken = TakeLibraryTool(DocumentToolLibrary(doc), op, values.tool);
     services.toolNote = taken.note;
     if (taken.changed) {
-        const Values before = values;
         apply(values, values.tool, services.cutValues(values.tool));
         if (taken.from)
             services.toolNote = ToolChangeNote(*taken.from, *values.tool, op.GetName(),
