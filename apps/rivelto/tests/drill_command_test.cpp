@@ -3,10 +3,13 @@
 // The holes it finds and their kinds, the drills and the operations the job
 // gets (order, names, locations, depths), the refusals, Cancel in either
 // list changing nothing, every hole off, and the drills' settings kept in
-// the preferences' "drills" for the next run.
+// the preferences' "drills" for the next run; the program of a drilling job
+// read back by rs274 changes tool for every drill.
 #include "support/app_fixture.h"
 #include "support/compact_json.h"
 #include "support/feature_part.h"
+#include "support/posted_program.h"
+#include "support/rs274_runner.h"
 #include "support/stl_fixtures.h"
 
 #include "app/preferences.h"
@@ -281,6 +284,39 @@ TEST_F(DrillCommand, TheDrillsSettingsAreRecalledOnTheNextRun)
     EXPECT_EQ(recalled[1].toolNumber, 5);
     EXPECT_EQ(recalled[1].breakThru, 0.75);
     EXPECT_EQ(recalled[2].plungeRate, 40.0);
+}
+
+// The drills as the list first offers them, untouched but the spot drill's
+// size: the program, read by rs274, selects and changes a tool of its own
+// for the spot drill and each drill (a control that skips a change to the
+// tool it holds would otherwise drill every hole with the spot drill).
+TEST_F(DrillCommand, TheProgramChangesToolForEveryDrill)
+{
+    using rivelto::test::Rs274Call;
+    ui.AnswerHoleList([](std::vector<hole>&) { return true; });
+    std::vector<int> offered;
+    ui.AnswerDrillList([&](std::vector<drill_group>& groups) {
+        for (const drill_group& group : groups) offered.push_back(group.toolNumber);
+        groups[0].diameter = 10.0;
+        return true;
+    });
+    ASSERT_TRUE(app->ExecuteCommand("drill"));
+    EXPECT_EQ(offered, (std::vector<int>{1, 2, 3}));
+    ASSERT_EQ(Drillings().size(), 3u);
+    std::wstring error;
+    ASSERT_TRUE(job->Calculate(doc->GetGeometry(), MakeProgress(), error)) << ToNarrow(error);
+
+    const rivelto::test::PostedProgram posted = rivelto::test::PostJobSetup("rs274_generic_mm.con", *job, 0);
+    ASSERT_TRUE(posted.ok) << posted.error;
+    const rivelto::test::Rs274Run run = rivelto::test::RunRs274(posted.text);
+    ASSERT_TRUE(rivelto::test::RunsCleanly(run));
+    std::vector<int> selected, changed;
+    for (const Rs274Call& call : run.Calls(Rs274Call::Kind::SelectTool))
+        selected.push_back(static_cast<int>(call.value));
+    for (const Rs274Call& call : run.Calls(Rs274Call::Kind::ChangeTool))
+        changed.push_back(static_cast<int>(call.value));
+    EXPECT_EQ(selected, (std::vector<int>{1, 2, 3})) << run.transcript;
+    EXPECT_EQ(changed, (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(DrillCommand, BothListsFollowTheDisplayUnit)

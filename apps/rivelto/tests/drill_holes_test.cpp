@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,84 @@ TEST(DrillHoles, TheOperationDrillsTheEnabledHolesWithTheDrillAsItsTool)
     EXPECT_NEAR(pointed->GetDiameterMM(), 0.0254, 1e-12);
     EXPECT_EQ(pointed->GetTaperAngle(), 45.0);
     EXPECT_DOUBLE_EQ(pointed->GetShaftDiameterMM(), 10.0);
+}
+
+// The drills of one run: the spot drill, Ø8 and Ø6 through holes, each
+// with the number given (1 is the default of a drill nothing is
+// remembered for).
+std::vector<drill_group> SpotEightSix(int spot, int eight, int six)
+{
+    drill_group spotDrill;
+    spotDrill.spot = true;
+    spotDrill.tipAngle = 118.0;
+    spotDrill.diameter = 10.0;
+    spotDrill.spotDepth = 3.0;
+    spotDrill.toolNumber = spot;
+    spotDrill.holes = {MakeHole(10, 10, 8, 0, 12), MakeHole(30, 10, 6, 0, 12)};
+    drill_group eightDrill;
+    eightDrill.diameter = 8.0;
+    eightDrill.toolNumber = eight;
+    eightDrill.holes = {MakeHole(10, 10, 8, 0, 12)};
+    drill_group sixDrill;
+    sixDrill.diameter = 6.0;
+    sixDrill.toolNumber = six;
+    sixDrill.holes = {MakeHole(30, 10, 6, 0, 12)};
+    return {spotDrill, eightDrill, sixDrill};
+}
+
+TEST(DrillHoles, DrillsGetNumbersOfTheirOwnThatNoOtherCutterOfTheJobUses)
+{
+    const std::shared_ptr<CTool> endMill1 = MakeFlatTool(1, 0.25, 0.75, 0.25, 1.5, 2);
+    const std::shared_ptr<CTool> endMill3 = MakeFlatTool(3, 0.125, 0.5, 0.125, 1.5, 2);
+    const std::vector<drill_group> before = SpotEightSix(1, 2, 3);
+    const std::shared_ptr<CTool> spotBefore = MakeDrillTool(before[0]);
+    const std::shared_ptr<CTool> eightBefore = MakeDrillTool(before[1]);
+    // The same Ø8 drill with another tip: another cutter.
+    drill_group pointedEight = before[1];
+    pointedEight.tipAngle = 118.0;
+    const std::shared_ptr<CTool> pointedEightBefore = MakeDrillTool(pointedEight);
+    // The spot drill at the list's first size (its size is not remembered).
+    drill_group smallSpot = before[0];
+    smallSpot.diameter = 0.1;
+
+    struct Case {
+        const char* why;
+        std::vector<drill_group> groups;
+        std::vector<NumberedCutter> job;
+        std::vector<int> numbers;  // worked out by hand
+    };
+    const Case cases[] = {
+        {"all at the default 1 in an empty job", SpotEightSix(1, 1, 1), {}, {1, 2, 3}},
+        {"the job's roughing end mill is #1", SpotEightSix(1, 1, 1), {{endMill1, false}}, {2, 3, 4}},
+        {"end mills #1 and #3 in the job", SpotEightSix(1, 1, 1), {{endMill1, false}, {endMill3, false}}, {2, 4, 5}},
+        {"remembered numbers of their own stay", SpotEightSix(7, 5, 2), {{endMill1, false}}, {7, 5, 2}},
+        {"a second run over the drills of the first: the same numbers",
+         SpotEightSix(1, 2, 1),
+         {{spotBefore, true}, {eightBefore, false}},
+         {1, 2, 3}},
+        {"a spot drill of another size is still the job's spot drill", SpotEightSix(1, 2, 3),
+         {{MakeDrillTool(smallSpot), true}, {MakeDrillTool(before[2]), false}}, {1, 2, 3}},
+        {"a remembered number an end mill of the job has", SpotEightSix(3, 1, 4), {{endMill3, false}}, {2, 1, 4}},
+        {"the job's #2 is a pointed Ø8, this Ø8 is flat", SpotEightSix(1, 2, 3), {{pointedEightBefore, false}},
+         {1, 4, 3}},
+        {"number 0 is no number", SpotEightSix(0, 0, 5), {}, {1, 2, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<drill_group> groups = c.groups;
+        NumberDrillTools(groups, c.job);
+        std::vector<int> numbers;
+        for (const drill_group& group : groups) numbers.push_back(group.toolNumber);
+        EXPECT_EQ(numbers, c.numbers);
+    }
+
+    // A drill without holes becomes no operation: its number stays.
+    std::vector<drill_group> groups = SpotEightSix(1, 1, 1);
+    groups[1].holes.clear();
+    NumberDrillTools(groups, {});
+    EXPECT_EQ(groups[0].toolNumber, 1);
+    EXPECT_EQ(groups[1].toolNumber, 1);
+    EXPECT_EQ(groups[2].toolNumber, 2);
 }
 
 TEST(DrillHoles, TheMarkersSpanThePartAndTheStockOrThePartAloneWithoutStock)

@@ -94,6 +94,14 @@ TEST(LibraryTool, AToolStandsForTheLibrarysToolOfItsIdElseOfItsNumber)
     const std::shared_ptr<CTool> defaultTool = MakeDefaultOperationTool();  // #102, longer flutes
     const std::shared_ptr<CTool> mm102 = MillimetreTwin(*twin102);
     const std::shared_ptr<CTool> t9 = MakeFlatTool(9, 0.25, 0.75, 0.25, 1.5, 2);
+    const std::shared_ptr<CTool> slower102 = MakeFlatTool(102, 0.125, 0.375, 0.125, 1.0, 2);
+    slower102->SetFeedrate(Dimension(0, 12.5));
+    const std::shared_ptr<CTool> t301 = MakeFlatTool(301, 0.25, 0.75, 0.25, 1.5, 2);
+    const std::shared_ptr<CTool> faster301 = MakeFlatTool(301, 0.25, 0.75, 0.25, 1.5, 2);
+    faster301->SetRPM(24000);
+    ASSERT_TRUE(library.Add(t301));
+    ASSERT_TRUE(library.Add(faster301));
+    const std::shared_ptr<CTool> wider301 = MakeFlatTool(301, 0.5, 0.75, 0.5, 1.5, 2);
 
     struct Case {
         const char* why;
@@ -109,7 +117,9 @@ TEST(LibraryTool, AToolStandsForTheLibrarysToolOfItsIdElseOfItsNumber)
         {"another id, other values", wider201, t201, LibraryMatch::Changed},
         {"of two tools with its number, the one alike", twin102, t102, LibraryMatch::Same},
         {"in millimetres, the same cutter and data", mm102, t102, LibraryMatch::Same},
-        {"of two tools with its number, none alike: the first", defaultTool, other102, LibraryMatch::Changed},
+        {"of two tools with its number, the same cutter with other data", slower102, t102, LibraryMatch::Changed},
+        {"its number names two other cutters: its own stays", defaultTool, defaultTool, LibraryMatch::Ambiguous},
+        {"its number names one other cutter twice: the first", wider301, t301, LibraryMatch::Changed},
         {"a number the library lacks", t9, t9, LibraryMatch::None},
         {"no tool", nullptr, nullptr, LibraryMatch::None},
     };
@@ -182,6 +192,12 @@ TEST(LibraryTool, ANewOperationGetsItsSavedToolAsTheLibraryHoldsItElseARealDefau
     CToolLibrary defaults;  // #201 (edited) and #102 as the default tools have them
     ASSERT_TRUE(defaults.Add(t201));
     ASSERT_TRUE(defaults.Add(t102));
+    // #102 names two cutters, neither the default operation tool (its flutes
+    // are longer).
+    CToolLibrary shared102;
+    ASSERT_TRUE(shared102.Add(MakeBallTool(102, 0.25, 0.75, 0.25, 1.5, 2)));
+    ASSERT_TRUE(shared102.Add(t102));
+    const std::shared_ptr<CTool> saved102 = MakeDefaultOperationTool();
 
     struct Case {
         const char* why;
@@ -189,14 +205,17 @@ TEST(LibraryTool, ANewOperationGetsItsSavedToolAsTheLibraryHoldsItElseARealDefau
         std::shared_ptr<CTool> saved;
         std::shared_ptr<CTool> tool;  // null: a new default operation tool
         bool changed;
+        bool ambiguous;
     };
     const Case cases[] = {
-        {"the saved tool, edited in the library since", defaults, saved201, t201, true},
-        {"the library's own tool", defaults, t102, t102, false},
-        {"a tool the library does not hold", defaults, unknown, unknown, false},
-        {"no tool saved: the library's #102", defaults, nullptr, t102, true},
-        {"a tool without a diameter: the library's #102", defaults, noDiameter, t102, true},
-        {"a tool without a diameter, nothing in the library", empty, noDiameter, nullptr, true},
+        {"the saved tool, edited in the library since", defaults, saved201, t201, true, false},
+        {"the library's own tool", defaults, t102, t102, false, false},
+        {"a tool the library does not hold", defaults, unknown, unknown, false, false},
+        {"no tool saved: the library's #102", defaults, nullptr, t102, true, false},
+        {"a tool without a diameter: the library's #102", defaults, noDiameter, t102, true, false},
+        {"a tool without a diameter, nothing in the library", empty, noDiameter, nullptr, true, false},
+        {"its number names two other cutters: the saved tool stays", shared102, saved102, saved102, false, true},
+        {"a tool without a diameter, #102 naming two others", shared102, noDiameter, nullptr, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -209,6 +228,7 @@ TEST(LibraryTool, ANewOperationGetsItsSavedToolAsTheLibraryHoldsItElseARealDefau
             EXPECT_TRUE(SameToolValues(*taken.tool, *MakeDefaultOperationTool()));
         }
         EXPECT_EQ(taken.changed, c.changed);
+        EXPECT_EQ(taken.ambiguous, c.ambiguous);
     }
     // An operation's own tool: none stays none.
     const ToolTakenOver none = KeptOperationTool(defaults, nullptr);
@@ -258,23 +278,24 @@ protected:
 struct Shown {
     std::shared_ptr<CTool> tool;
     double feedrate = 0.0;
+    std::wstring note;  // what the dialog says of its tool
 };
 
 // What a dialog's values show.
 template <class Values>
 Shown ShownBy(const Values& values)
 {
-    return {values.tool, values.feedrate};
+    return {values.tool, values.feedrate, {}};
 }
 template <>
 Shown ShownBy(const FacingDialogValues& values)
 {
-    return {values.parameters.tool, values.parameters.feedrate};
+    return {values.parameters.tool, values.parameters.feedrate, {}};
 }
 template <>
 Shown ShownBy(const StockPrepDialogValues& values)
 {
-    return {values.parameters.tool, values.parameters.feedrate};
+    return {values.parameters.tool, values.parameters.feedrate, {}};
 }
 
 // A kind's dialog answered with `cancel`, what it showed recorded.
@@ -283,8 +304,9 @@ std::function<void(ScriptedUiHost&, Shown&)> Cancelling(
     void (ScriptedUiHost::*answer)(std::function<End(Values&, const ToolChoiceServices&)>), End cancel)
 {
     return [answer, cancel](ScriptedUiHost& ui, Shown& shown) {
-        (ui.*answer)([&shown, cancel](Values& values, const ToolChoiceServices&) {
+        (ui.*answer)([&shown, cancel](Values& values, const ToolChoiceServices& services) {
             shown = ShownBy(values);
+            shown.note = services.toolNote;
             return cancel;
         });
     };
@@ -347,7 +369,7 @@ TEST_F(LibraryToolCommands, ANewToolpathOpensWithTheLibrarysEditedToolOfTheSaved
 
 // An existing toolpath whose tool is a copy of #201 (a job file's): its
 // dialog shows the library's edited #201 with the cutting values for it and
-// says what changed; Cancel leaves the toolpath as it was.
+// says so; Cancel leaves the toolpath as it was.
 TEST_F(LibraryToolCommands, AnEditedToolpathShowsTheLibrarysToolAndSaysSo)
 {
     for (const ToolpathKind& kind : ToolpathKinds()) {
@@ -369,14 +391,122 @@ TEST_F(LibraryToolCommands, AnEditedToolpathShowsTheLibrarysToolAndSaysSo)
         ASSERT_TRUE(shown.tool);
         EXPECT_EQ(shown.tool, t201);
         EXPECT_DOUBLE_EQ(shown.feedrate, Suggested(DialogOf(kind.command).choiceCut, t201).feedrate);
-        EXPECT_EQ(ui.Messages(),
-                  std::vector<std::wstring>{L"Warning|The tool library's tool #201 is now End 0.500 in, #201; toolpath '" +
-                                            op->GetName() +
-                                            L"' was set up with End 0.250 in, #201.\nThe dialog shows the library's "
-                                            L"tool, with the cutting values suggested for it."});
+        const std::wstring said = L"The tool library's tool #201 is now End 0.500 in, #201; toolpath '" +
+                                  op->GetName() + L"' was set up with End 0.250 in, #201.\n";
+        EXPECT_EQ(shown.note.substr(0, said.size()), said) << ToNarrow(shown.note);
+        EXPECT_TRUE(ui.Messages().empty());
         EXPECT_EQ(op->CopyTool(), copy) << "cancelled: the toolpath keeps its own";
         EXPECT_TRUE(ui.ScriptErrors().empty());
     }
+}
+
+// The reported case: a roughing set up with the library's own #201 (1/4
+// in) at 50 % and 3000 rpm; #201 is then made 1/2 in in the tool list.
+// The toolpath takes the edit at once; its dialog then shows the stepover
+// still 50 % and the speed suggested for the new tool, and says what
+// changed. Cancel keeps the toolpath as it is, and it says so again; after
+// OK the values are the user's for that tool and nothing more is said.
+TEST_F(LibraryToolCommands, AToolpathWhoseToolWasEditedInTheListSaysWhatChanged)
+{
+    auto op = std::make_shared<rvOpRough>();
+    op->SetName(L"Roughing");
+    op->SetTool(t201);
+    op->SetStepover(Dimension::MM(3.175));
+    op->SetRPM(3000);
+    job->AddOperation(op);
+    WidenTool201();
+    ASSERT_EQ(op->CopyTool(), t201);
+    const CutParameters suggested = Suggested(&GetCutParametersHeavy, t201);
+    ASSERT_NEAR(suggested.stepover, 6.35, 1e-9) << "half the diameter";
+
+    RoughDialogValues shown;
+    std::wstring note;
+    const auto cancelled = [&](RoughDialogValues& values, const ToolChoiceServices& services) {
+        shown = values;
+        note = services.toolNote;
+        return false;
+    };
+    ui.AnswerRoughDialog(cancelled);
+    app->ExecuteCommand("roughing_toolpath", rivelto::test::WithId(op->GetId()));
+    EXPECT_EQ(shown.tool, t201);
+    EXPECT_DOUBLE_EQ(shown.stepoverPercent, 50.0);
+    EXPECT_EQ(shown.rpm, TruncatedRPM(suggested.rpm));
+    const std::wstring head = L"The tool library's tool #201 is now End 0.500 in, #201; toolpath 'Roughing' was set "
+                              L"up with End 0.250 in, #201.\nThe values that follow the tool are suggested for it:\n"
+                              L"Stepover: 3.175 mm \u2192 6.350 mm\n";
+    EXPECT_EQ(note.substr(0, head.size()), head) << ToNarrow(note);
+    EXPECT_NE(note.find(L"\nRPM: 3000 \u2192 " + std::to_wstring(shown.rpm)), std::wstring::npos)
+        << ToNarrow(note);
+    EXPECT_EQ(op->GetRPM(), 3000) << "cancelled";
+    EXPECT_TRUE(ui.Messages().empty());
+
+    note.clear();
+    ui.AnswerRoughDialog(cancelled);
+    app->ExecuteCommand("roughing_toolpath", rivelto::test::WithId(op->GetId()));
+    EXPECT_EQ(note.substr(0, head.size()), head) << "said again after Cancel";
+
+    ui.AnswerRoughDialog([](RoughDialogValues&, const ToolChoiceServices&) { return true; });
+    ASSERT_TRUE(app->ExecuteCommand("roughing_toolpath", rivelto::test::WithId(op->GetId())));
+    EXPECT_NEAR(op->GetStepover().GetMM(), 6.35, 1e-9);
+    EXPECT_EQ(op->GetRPM(), TruncatedRPM(suggested.rpm));
+    note = L"unset";
+    ui.AnswerRoughDialog([&](RoughDialogValues&, const ToolChoiceServices& services) {
+        note = services.toolNote;
+        return false;
+    });
+    app->ExecuteCommand("roughing_toolpath", rivelto::test::WithId(op->GetId()));
+    EXPECT_EQ(note, L"");
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+}
+
+// The same from a job file: the roughing holds its own copy of the 1/4 in
+// #201 at 50 % (3.175 mm); the library's #201 is 1/2 in. Its stepover, the
+// same share of a wider tool, is said to become 6.350 mm.
+TEST_F(LibraryToolCommands, AToolpathHoldingACopySaysHowItsStepoverChanged)
+{
+    auto op = std::make_shared<rvOpRough>();
+    op->SetName(L"Roughing");
+    op->SetTool(ReadBack(*t201));
+    op->SetStepover(Dimension::MM(3.175));
+    job->AddOperation(op);
+    t201->SetDiameter(0.5);
+    t201->SetShaftDiameter(0.5);
+    std::wstring note;
+    ui.AnswerRoughDialog([&](RoughDialogValues&, const ToolChoiceServices& services) {
+        note = services.toolNote;
+        return false;
+    });
+    app->ExecuteCommand("roughing_toolpath", rivelto::test::WithId(op->GetId()));
+    EXPECT_NE(note.find(L"\nStepover: 3.175 mm \u2192 6.350 mm\n"), std::wstring::npos) << ToNarrow(note);
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+}
+
+// Two cutters of the library share #102, neither the toolpath's flat 1/8 in
+// with its longer flutes: the dialog keeps the toolpath's own tool and
+// values and says that the number names several tools.
+TEST_F(LibraryToolCommands, ANumberNamingSeveralOtherToolsKeepsTheToolpathsOwn)
+{
+    ASSERT_TRUE(doc->GetToolLibrary().Add(MakeBallTool(102, 0.25, 0.75, 0.25, 1.5, 2)));
+    ASSERT_TRUE(doc->GetToolLibrary().Add(MakeFlatTool(102, 0.125, 0.375, 0.125, 1.0, 2)));
+    auto op = std::make_shared<rvOpRough>();
+    op->SetName(L"Roughing");
+    const std::shared_ptr<CTool> own = MakeDefaultOperationTool();
+    op->SetTool(own);
+    op->SetFeedrate(Dimension::MM(777.0));
+    job->AddOperation(op);
+    RoughDialogValues shown;
+    std::wstring note;
+    ui.AnswerRoughDialog([&](RoughDialogValues& values, const ToolChoiceServices& services) {
+        shown = values;
+        note = services.toolNote;
+        return false;
+    });
+    app->ExecuteCommand("roughing_toolpath", rivelto::test::WithId(op->GetId()));
+    EXPECT_EQ(shown.tool, own);
+    EXPECT_DOUBLE_EQ(shown.feedrate, 777.0);
+    EXPECT_EQ(note, L"Tool number 102 names several tools in the tool library, none of them End 0.125 in, #102: "
+                    L"toolpath 'Roughing' keeps its own tool.");
+    EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 
 // The contour and pocket dialogs opened with "Ball 0.000 in, #1", 25.4
@@ -397,7 +527,7 @@ TEST_F(LibraryToolCommands, ANewContourOrPocketOpensWithARealTool)
             }
             Shown shown;
             ui.AnswerContourDialog([&shown](ContourDialogValues& v, const ToolChoiceServices&) {
-                shown = {v.tool, v.feedrate};
+                shown = {v.tool, v.feedrate, {}};
                 return ContourDialogEnd::Cancel;
             });
             ASSERT_TRUE(app->ExecuteCommand(command));

@@ -59,14 +59,22 @@ LibraryTool FindLibraryTool(const CToolLibrary& library, const std::shared_ptr<C
         return LibraryTool{std::move(found), match};
     };
     if (std::shared_ptr<CTool> found = library.FindByUuid(tool->GetUuid())) return compared(std::move(found));
-    std::shared_ptr<CTool> numbered;
+    std::shared_ptr<CTool> sameCutter;
+    std::shared_ptr<CTool> first;
+    bool oneCutter = true;
     for (int i = 0; i < library.Count(); ++i) {
         std::shared_ptr<CTool> candidate = library.GetTool(i);
         if (candidate->GetToolNumber() != tool->GetToolNumber()) continue;
         if (SameToolValues(*candidate, *tool)) return {candidate, LibraryMatch::Same};
-        if (!numbered) numbered = std::move(candidate);
+        if (!sameCutter && SameCutter(*candidate, *tool)) sameCutter = candidate;
+        if (!first)
+            first = std::move(candidate);
+        else if (!SameCutter(*candidate, *first))
+            oneCutter = false;
     }
-    if (numbered) return compared(std::move(numbered));
+    if (sameCutter) return compared(std::move(sameCutter));
+    if (first && oneCutter) return compared(std::move(first));
+    if (first) return {tool, LibraryMatch::Ambiguous};
     return {tool, LibraryMatch::None};
 }
 
@@ -77,7 +85,8 @@ namespace {
 // not made for it, whatever the operation held.
 ToolTakenOver ReplacementTool(const CToolLibrary& library)
 {
-    return {FindLibraryTool(library, MakeDefaultOperationTool()).tool, true};
+    const LibraryTool found = FindLibraryTool(library, MakeDefaultOperationTool());
+    return {found.tool, true, found.match == LibraryMatch::Ambiguous};
 }
 
 }  // namespace
@@ -93,5 +102,5 @@ ToolTakenOver KeptOperationTool(const CToolLibrary& library, const std::shared_p
     if (!held) return {};
     if (!held->IsValid()) return ReplacementTool(library);
     const LibraryTool found = FindLibraryTool(library, held);
-    return {found.tool, found.match == LibraryMatch::Changed};
+    return {found.tool, found.match == LibraryMatch::Changed, found.match == LibraryMatch::Ambiguous};
 }

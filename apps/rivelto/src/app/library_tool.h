@@ -3,8 +3,10 @@
 // tool of its own (taken over from the last accepted operation of its kind
 // through the saved defaults, or kept in a job file): when its dialog
 // opens, that tool stands for the library's tool of the same id, else of
-// the same number, so that an edit made in the library reaches the next
-// toolpath and one program does not hold two tools under one number.
+// the same number and cutter, so that an edit made in the library reaches
+// the next toolpath and one program does not hold two tools under one
+// number. A number that names several cutters of the library, none of them
+// the tool's, stands for none of them.
 //
 // Pure functions over the library; GUI thread, like the library itself.
 #include <memory>
@@ -25,15 +27,17 @@ bool SameToolValues(const CTool& a, const CTool& b);
 
 // How a tool stands against the library.
 enum class LibraryMatch {
-    None,     // no tool, or the library has neither its id nor its number
-    Same,     // the library's tool of its id or number, with the same values
-    Changed,  // the library's tool of its id or number, with other values
+    None,       // no tool, or the library has neither its id nor its number
+    Same,       // the library's tool of its id or number, with the same values
+    Changed,    // the library's tool of its id or number, with other values
+    Ambiguous,  // the number names several cutters of the library, none of them the tool's
 };
 
 // The library's tool that `tool` stands for, and how they compare: the very
 // object; else the first tool with its id; else, among the tools with its
-// number, the first with the same values, else the first. For None, the
-// tool given.
+// number, the first with the same values, else the first of the same
+// cutter, else the first when they are all one cutter. For None and
+// Ambiguous, the tool given.
 struct LibraryTool {
     std::shared_ptr<CTool> tool;
     LibraryMatch match = LibraryMatch::None;
@@ -46,6 +50,9 @@ LibraryTool FindLibraryTool(const CToolLibrary& library, const std::shared_ptr<C
 struct ToolTakenOver {
     std::shared_ptr<CTool> tool;
     bool changed = false;
+    // The tool was kept: its number names several other cutters of the
+    // library (LibraryMatch::Ambiguous).
+    bool ambiguous = false;
 };
 
 // A new operation's tool from its saved one: the library's of its id or
@@ -56,6 +63,6 @@ struct ToolTakenOver {
 ToolTakenOver NewOperationTool(const CToolLibrary& library, const std::shared_ptr<CTool>& saved);
 // An existing operation's tool: the library's of its id or number (changed
 // when its values differ); the operation's own when the library has
-// neither; none when it has none; a tool that cannot cut is replaced as for
+// neither or its number names several other cutters; none when it has none; a tool that cannot cut is replaced as for
 // a new operation.
 ToolTakenOver KeptOperationTool(const CToolLibrary& library, const std::shared_ptr<CTool>& held);

@@ -24,19 +24,19 @@ ToolLibrarySnapshot::ToolLibrarySnapshot(const CToolLibrary& library)
 {
     for (int i = 0; i < library.Count(); ++i) {
         std::shared_ptr<CTool> tool = library.GetTool(i);
-        if (tool) tools_.emplace_back(tool, ValuesText(*tool));
+        if (tool) tools_.push_back({tool, std::make_shared<const CTool>(*tool), ValuesText(*tool)});
     }
 }
 
-std::vector<std::shared_ptr<CTool>> ToolLibrarySnapshot::ChangedTools() const
+std::vector<EditedTool> ToolLibrarySnapshot::ChangedTools() const
 {
-    std::vector<std::shared_ptr<CTool>> changed;
-    for (const auto& [tool, then] : tools_)
-        if (ValuesText(*tool) != then) changed.push_back(tool);
+    std::vector<EditedTool> changed;
+    for (const Kept& kept : tools_)
+        if (ValuesText(*kept.tool) != kept.values) changed.push_back({kept.tool, kept.copy});
     return changed;
 }
 
-int MarkOperationsUsing(CJob& job, const std::vector<std::shared_ptr<CTool>>& tools)
+int MarkOperationsUsing(CJob& job, const std::vector<EditedTool>& tools)
 {
     if (tools.empty()) return 0;
     int marked = 0;
@@ -44,14 +44,15 @@ int MarkOperationsUsing(CJob& job, const std::vector<std::shared_ptr<CTool>>& to
         for (const std::shared_ptr<CMachineOp>& op : setup->GetOperations()) {
             const std::shared_ptr<CTool> tool = op->GetTool();
             if (!tool) continue;
-            const auto edited = std::find_if(tools.begin(), tools.end(), [&tool](const std::shared_ptr<CTool>& t) {
-                return t == tool || t->GetUuid() == tool->GetUuid();
+            const auto edited = std::find_if(tools.begin(), tools.end(), [&tool](const EditedTool& t) {
+                return t.tool == tool || t.tool->GetUuid() == tool->GetUuid();
             });
             if (edited == tools.end()) continue;
-            if (*edited != tool) {
+            if (!op->GetToolBeforeEdit()) op->SetToolBeforeEdit(edited->tool == tool ? edited->before : tool);
+            if (edited->tool != tool) {
                 // SetTool takes the tool's spindle speed; the operation's own stays.
                 const int rpm = op->GetRPM();
-                op->SetTool(*edited);
+                op->SetTool(edited->tool);
                 op->SetRPM(rpm);
             }
             op->MarkDirty();

@@ -13,6 +13,12 @@ class CJob;
 class CTool;
 class CToolLibrary;
 
+// A library tool edited in place: the object, and a copy of it as it was.
+struct EditedTool {
+    std::shared_ptr<CTool> tool;
+    std::shared_ptr<const CTool> before;
+};
+
 // The library's tools and their values at one moment.
 class ToolLibrarySnapshot {
 public:
@@ -20,11 +26,15 @@ public:
 
     // The tools of the snapshot whose values differ now (the same objects,
     // whether or not they are still in the library), in library order.
-    std::vector<std::shared_ptr<CTool>> ChangedTools() const;
+    std::vector<EditedTool> ChangedTools() const;
 
 private:
-    // Each tool with the text of its values then.
-    std::vector<std::pair<std::shared_ptr<CTool>, std::string>> tools_;
+    struct Kept {
+        std::shared_ptr<CTool> tool;
+        std::shared_ptr<const CTool> copy;  // as it was
+        std::string values;                 // the text of its values then
+    };
+    std::vector<Kept> tools_;
 };
 
 // Marks for recalculation every operation, in every set-up of the job,
@@ -32,6 +42,9 @@ private:
 // taken over from the saved defaults or read from a job file). A copy is
 // replaced by the library's object, the operation keeping its own spindle
 // speed and rates, so that its next calculation and its program use the
-// edited tool. The job is marked modified when any operation was (its file
-// holds the operations' tools). The number of operations marked.
-int MarkOperationsUsing(CJob& job, const std::vector<std::shared_ptr<CTool>>& tools);
+// edited tool; the operation remembers the tool its values were chosen for
+// (CMachineOp::SetToolBeforeEdit: the tool as it was, or its copy; an
+// earlier one stays), for its dialog to say what changed. The job is marked
+// modified when any operation was (its file holds the operations' tools).
+// The number of operations marked.
+int MarkOperationsUsing(CJob& job, const std::vector<EditedTool>& tools);

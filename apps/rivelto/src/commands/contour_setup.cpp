@@ -108,19 +108,29 @@ void ContourSetup::OpenWithLibraryTool()
 {
     const CToolLibrary& library = doc_->GetToolLibrary();
     bool changed = false;
+    std::shared_ptr<const CTool> from;
+    const ContourDialogValues before = *dialog_;  // as the operation's own tool shows them
+    toolNote_.clear();
     if (editing_) {
-        changed = TakeLibraryTool(*ui_, library, *op_, dialog_->tool);
+        const LibraryToolTaken taken = TakeLibraryTool(library, *op_, dialog_->tool);
+        changed = taken.changed;
+        from = taken.from;
+        toolNote_ = taken.note;
     } else {
         // A new operation keeps the rates of the last accepted one of its
         // kind while its tool is the same.
         const ToolTakenOver taken = NewOperationTool(library, dialog_->tool);
         dialog_->tool = taken.tool;
         changed = taken.changed;
+        if (taken.ambiguous && taken.tool) toolNote_ = AmbiguousToolNote(*taken.tool, op_->GetName());
     }
-    if (changed)
-        ApplyContourToolChoice(*dialog_, dialog_->tool,
-                               GetCutParametersHeavy(app_->GetSelectedMachine(), doc_->GetMaterial(), dialog_->tool,
-                                                     false));
+    if (!changed) return;
+    const CutParameters cut =
+        GetCutParametersHeavy(app_->GetSelectedMachine(), doc_->GetMaterial(), dialog_->tool, false);
+    ApplyContourToolChoice(*dialog_, dialog_->tool, cut);
+    if (from)
+        toolNote_ = ToolChangeNote(*from, *dialog_->tool, op_->GetName(),
+                                   FollowedValueChanges(before, *dialog_, dialog_->displayMM));
 }
 
 void ContourSetup::ShowDialog()
@@ -130,8 +140,9 @@ void ContourSetup::ShowDialog()
         return;
     }
     dialog_->contourCount = static_cast<int>(selections_.size());
-    const ContourDialogEnd end =
-        ui_->EditContourToolpath(*dialog_, MakeToolChoice(*app_, *doc_, &GetCutParametersHeavy));
+    ToolChoiceServices services = MakeToolChoice(*app_, *doc_, &GetCutParametersHeavy);
+    services.toolNote = toolNote_;
+    const ContourDialogEnd end = ui_->EditContourToolpath(*dialog_, services);
     switch (end) {
     case ContourDialogEnd::Ok: {
         WriteContourValues(*dialog_, selections_, *op_);
@@ -217,4 +228,5 @@ void ContourSetup::CleanUp()
     op_.reset();
     geometry_.reset();
     selections_.clear();
+    toolNote_.clear();
 }

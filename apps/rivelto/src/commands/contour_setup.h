@@ -73,6 +73,7 @@ private:
     std::shared_ptr<CMachineOp2D> op_;
     std::unique_ptr<UiHost::ContourPicker> picker_;
     std::optional<ContourDialogValues> dialog_;
+    std::wstring toolNote_;  // what the dialog says of its tool (ToolChoiceServices::toolNote)
     std::vector<ContourSelection> selections_;
     std::shared_ptr<CGeometry> geometry_;  // the geometry the contours come from
     CRivelto* app_ = nullptr;

@@ -71,7 +71,7 @@ public:
         // A tool taken over from the saved defaults or kept in the job stands
         // for the library's tool of its number.
         const ToolChoiceServices tools =
-            LibraryToolChoice(Ui(), *app, *doc, &GetCutParametersHeavy, *op, values, &ApplyCutoutToolChoice);
+            LibraryToolChoice(*app, *doc, &GetCutParametersHeavy, *op, values, &ApplyCutoutToolChoice);
         if (!Ui().EditCutoutToolpath(values, tools))
             return Result::Cancelled();
         WriteCutoutValues(values, *op);

@@ -1,9 +1,10 @@
 // "drill": drilling of the round holes of the loaded part. The holes are
 // found in the part's edges and tested with two drops; the hole list shows
 // them (and markers in the view) while the user switches them on and off;
-// the chosen holes are grouped by diameter into drills, which the drill
-// list sets up; the job gets a spot-drilling operation and one drilling
-// operation per drill. The drills' settings are remembered per diameter in
+// the chosen holes are grouped by diameter into drills, numbered apart from
+// each other and from the job's other cutters, which the drill list sets
+// up; the job gets a spot-drilling operation and one drilling operation per
+// drill. The drills' settings are remembered per diameter in
 // the preferences' "drills". Nothing changes in the job before both lists
 // are confirmed. Exclusive; offered for a three-axis job on a mesh part.
 #include "app/app_window.h"
@@ -73,6 +74,7 @@ public:
         std::vector<drill_group> groups = GroupHolesIntoDrills(holes);
         Preferences& prefs = app->GetPreferences();
         RecallDrillSettings(prefs.MarkDirty().Get("drills"), groups);
+        NumberDrillTools(groups, JobCutters(*job));
         if (!Ui().SelectDrills(groups, displayMM)) return Result::Cancelled();
         StoreDrillSettings(prefs.MarkDirty()["drills"], groups);
 

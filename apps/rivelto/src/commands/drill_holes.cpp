@@ -1,12 +1,17 @@
 #include "commands/drill_holes.h"
 
+#include "app/library_tool.h"
+
+#include "camlib/cam_setup.h"
 #include "camlib/cl_geometry.h"
 #include "camlib/cl_point.h"
 #include "camlib/drop_cutter.h"
+#include "camlib/machine_op.h"
 #include "camlib/op_drilling.h"
 #include "camlib/stock.h"
 #include "camlib/taper.h"
 #include "camlib/tool.h"
+#include "rivelto/job.h"
 #include "rv/dimension.h"
 #include "rv/json_value.h"
 #include "rv/str.h"
@@ -17,6 +22,7 @@
 #include <memory>
 #include <cmath>
 #include <numbers>
+#include <set>
 
 namespace {
 
@@ -178,14 +184,8 @@ double DrillDepth(const drill_group& group, const hole& h)
     return z;
 }
 
-std::shared_ptr<rvOpDrilling> MakeDrillingOperation(const drill_group& group)
+std::shared_ptr<CTool> MakeDrillTool(const drill_group& group)
 {
-    auto op = std::make_shared<rvOpDrilling>();
-    for (const hole& h : group.holes) {
-        if (h.enabled) op->AddLocation(h.p.x, h.p.y, DrillDepth(group, h));
-    }
-    if (op->GetLocations().empty()) return nullptr;
-
     auto tool = std::make_shared<CTool>();
     tool->SetUnits(static_cast<int>(DimensionUnits::Millimetre));
     tool->SetDiameter(group.diameter);
@@ -197,12 +197,62 @@ std::shared_ptr<rvOpDrilling> MakeDrillingOperation(const drill_group& group)
         tool->SetFluteLength(TaperLength(kPointedTipDiameter, group.tipAngle / 2.0, group.diameter / 2.0));
     }
     tool->SetToolNumber(group.toolNumber);
-    const Dimension rate(static_cast<int>(DimensionUnits::Millimetre), group.plungeRate);
-    tool->SetPlungerate(rate);
+    tool->SetPlungerate(Dimension(static_cast<int>(DimensionUnits::Millimetre), group.plungeRate));
     tool->SetRPM(group.rpm);
+    return tool;
+}
 
-    op->SetTool(tool);
-    op->SetPlungerate(rate);
+std::vector<NumberedCutter> JobCutters(const CJob& job)
+{
+    std::vector<NumberedCutter> cutters;
+    for (const std::shared_ptr<cam_setup>& setup : job.GetSetups()) {
+        for (const std::shared_ptr<CMachineOp>& op : setup->GetOperations()) {
+            std::shared_ptr<CTool> tool = op->GetTool();
+            if (!tool) continue;
+            const auto drilling = std::dynamic_pointer_cast<rvOpDrilling>(op);
+            cutters.push_back({std::move(tool), drilling && drilling->IsSpot()});
+        }
+    }
+    return cutters;
+}
+
+void NumberDrillTools(std::vector<drill_group>& groups, const std::vector<NumberedCutter>& job)
+{
+    // A group keeps its number when only the same drill holds it.
+    std::set<int> taken;
+    for (const NumberedCutter& cutter : job) taken.insert(cutter.tool->GetToolNumber());
+    std::vector<drill_group*> renumbered;
+    std::set<int> kept;
+    for (drill_group& group : groups) {
+        if (group.holes.empty()) continue;
+        const std::shared_ptr<CTool> drill = MakeDrillTool(group);
+        const bool onlyThisDrill = std::all_of(job.begin(), job.end(), [&](const NumberedCutter& cutter) {
+            if (cutter.tool->GetToolNumber() != group.toolNumber) return true;
+            return group.spot ? cutter.spot : !cutter.spot && SameCutter(*cutter.tool, *drill);
+        });
+        if (group.toolNumber > 0 && onlyThisDrill && kept.insert(group.toolNumber).second)
+            taken.insert(group.toolNumber);
+        else
+            renumbered.push_back(&group);
+    }
+    int next = 1;
+    for (drill_group* group : renumbered) {
+        while (taken.count(next) > 0) ++next;
+        group->toolNumber = next;
+        taken.insert(next);
+    }
+}
+
+std::shared_ptr<rvOpDrilling> MakeDrillingOperation(const drill_group& group)
+{
+    auto op = std::make_shared<rvOpDrilling>();
+    for (const hole& h : group.holes) {
+        if (h.enabled) op->AddLocation(h.p.x, h.p.y, DrillDepth(group, h));
+    }
+    if (op->GetLocations().empty()) return nullptr;
+
+    op->SetTool(MakeDrillTool(group));
+    op->SetPlungerate(Dimension(static_cast<int>(DimensionUnits::Millimetre), group.plungeRate));
     op->SetEnabled(true);
     op->SetSpot(group.spot);
     return op;

@@ -11,6 +11,8 @@
 #include "camlib/drill_group.h"
 #include "rv/bounding_box.h"
 
+class CJob;
+class CTool;
 class json_value;
 class rvOpDrilling;
 class CGeometry;
@@ -82,6 +84,31 @@ void StoreDrillSettings(json_value& drills, const std::vector<drill_group>& grou
 // cone is as wide as the drill or the hole (or at its largest depth),
 // measured from the hole's top, never deeper than that bottom.
 double DrillDepth(const drill_group& group, const hole& h);
+
+// The drill of a group as the tool of its operation: a flat drill of its
+// diameter, or a pointed one (a tip of kPointedTipDiameter, its flanks at
+// half the tip angle, fluted up to the full diameter); its number, plunge
+// rate and speed.
+std::shared_ptr<CTool> MakeDrillTool(const drill_group& group);
+
+// A cutter the job already holds under its number, as drill numbering sees
+// it: the tool and whether its operation is a spot drilling.
+struct NumberedCutter {
+    std::shared_ptr<CTool> tool;
+    bool spot = false;
+};
+
+// The cutters of every operation of every set-up of the job that has a tool.
+std::vector<NumberedCutter> JobCutters(const CJob& job);
+
+// Gives the drills distinct tool numbers that no other cutter of the job
+// uses, so that the machine changes tool for each drill. Each group with
+// holes, in order, keeps its number when no earlier group kept it and every
+// job cutter of that number is the same drill (the spot drill for the spot
+// group, else SameCutter with MakeDrillTool); each other group with holes
+// gets the lowest number from 1 that neither the job nor a group uses.
+// Groups without holes keep theirs.
+void NumberDrillTools(std::vector<drill_group>& groups, const std::vector<NumberedCutter>& job);
 
 // The drilling operation of a group: a location per enabled hole at its
 // depth, the drill as a tool (pointed when it has a tip angle), its plunge

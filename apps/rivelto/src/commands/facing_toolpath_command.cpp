@@ -51,7 +51,7 @@ public:
         // A tool taken over from the saved defaults or kept in the job stands
         // for the library's tool of its number.
         const ToolChoiceServices tools =
-            LibraryToolChoice(Ui(), *app, *doc, &GetCutParametersHeavy, *op, values.parameters, &ApplyFacingToolChoice);
+            LibraryToolChoice(*app, *doc, &GetCutParametersHeavy, *op, values.parameters, &ApplyFacingToolChoice);
         if (!Ui().EditFacingToolpath(values, tools))
             return Result::Cancelled();
         op->SetParameters(values.parameters);

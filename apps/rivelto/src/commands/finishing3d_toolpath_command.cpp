@@ -68,7 +68,7 @@ public:
         // A tool taken over from the saved defaults or kept in the job stands
         // for the library's tool of its number.
         const ToolChoiceServices tools =
-            LibraryToolChoice(Ui(), *app, *doc, &GetCutParametersLight, *op, values, &ApplyFinishToolChoice);
+            LibraryToolChoice(*app, *doc, &GetCutParametersLight, *op, values, &ApplyFinishToolChoice);
         if (!Ui().EditFinishToolpath(values, tools))
             return Result::Cancelled();
         WriteFinishValues(values, *op);

@@ -64,7 +64,7 @@ public:
         // A tool taken over from the saved defaults or kept in the job stands
         // for the library's tool of its number.
         const ToolChoiceServices tools =
-            LibraryToolChoice(Ui(), *app, *doc, &GetCutParametersLight, *op, values, &ApplyParallelToolChoice);
+            LibraryToolChoice(*app, *doc, &GetCutParametersLight, *op, values, &ApplyParallelToolChoice);
         if (!Ui().EditParallelFinishToolpath(values, tools))
             return Result::Cancelled();
         WriteParallelValues(values, *op);

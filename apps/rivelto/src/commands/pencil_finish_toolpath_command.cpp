@@ -63,7 +63,7 @@ public:
         // A tool taken over from the saved defaults or kept in the job stands
         // for the library's tool of its number.
         const ToolChoiceServices tools =
-            LibraryToolChoice(Ui(), *app, *doc, &GetCutParametersLight, *op, values, &ApplyPencilToolChoice);
+            LibraryToolChoice(*app, *doc, &GetCutParametersLight, *op, values, &ApplyPencilToolChoice);
         if (!Ui().EditPencilToolpath(values, tools))
             return Result::Cancelled();
         WritePencilValues(values, *op);

@@ -127,6 +127,7 @@ public:
         face->SetTool(values.facingTool);
         if (values.faceTop) face->SetMaxDepth(values.facingDepth);
         face->ApplyCutParameters(machine, material);
+        face->SetToolBeforeEdit(nullptr);
         face->SetEnabled(values.faceTop);
 
         const auto edges = FindOrAddOperation<rvOpStockEdgePrep>(top);
@@ -136,6 +137,7 @@ public:
         }
         edges->SetTool(values.edgeTool);
         edges->ApplyCutParameters(machine, material);
+        edges->SetToolBeforeEdit(nullptr);
         edges->SetEnabled(values.cutEdges);
 
         job->SetMachineWholeStock(false);
@@ -153,9 +155,12 @@ private:
     // suggested afresh on OK in any case.
     void TakeLibraryTools(const cam_setup& top, const CToolLibrary& library, FlipOpValues& values) const
     {
-        if (const auto face = FindOperation<rvOpFace>(top)) TakeLibraryTool(Ui(), library, *face, values.facingTool);
-        if (const auto edges = FindOperation<rvOpStockEdgePrep>(top))
-            TakeLibraryTool(Ui(), library, *edges, values.edgeTool);
+        const auto take = [&](const CMachineOp& op, std::shared_ptr<CTool>& tool) {
+            const LibraryToolTaken taken = TakeLibraryTool(library, op, tool);
+            if (!taken.note.empty()) Ui().ShowMessage(taken.note, TranslateText("Warning"));
+        };
+        if (const auto face = FindOperation<rvOpFace>(top)) take(*face, values.facingTool);
+        if (const auto edges = FindOperation<rvOpStockEdgePrep>(top)) take(*edges, values.edgeTool);
     }
 
     // What the second dialog opens with on a quick-flip job: the lengths

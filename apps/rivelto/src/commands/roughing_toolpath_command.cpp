@@ -67,7 +67,7 @@ public:
         // A tool taken over from the saved defaults or kept in the job stands
         // for the library's tool of its number.
         const ToolChoiceServices tools =
-            LibraryToolChoice(Ui(), *app, *doc, &GetCutParametersHeavy, *op, values, &ApplyRoughToolChoice);
+            LibraryToolChoice(*app, *doc, &GetCutParametersHeavy, *op, values, &ApplyRoughToolChoice);
         if (!Ui().EditRoughToolpath(values, tools))
             return Result::Cancelled();
         WriteRoughValues(values, *op);

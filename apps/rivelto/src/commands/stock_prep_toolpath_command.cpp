@@ -51,7 +51,7 @@ public:
         values.parameters = op->GetParameters();
         // A tool taken over from the saved defaults or kept in the job stands
         // for the library's tool of its number.
-        const ToolChoiceServices tools = LibraryToolChoice(Ui(), *app, *doc, &GetCutParametersHeavy, *op,
+        const ToolChoiceServices tools = LibraryToolChoice(*app, *doc, &GetCutParametersHeavy, *op,
                                                            values.parameters, &ApplyStockPrepToolChoice);
         if (!Ui().EditStockPrepToolpath(values, tools))
             return Result::Cancelled();

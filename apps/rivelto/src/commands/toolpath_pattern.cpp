@@ -3,9 +3,7 @@
 #include "app/application.h"
 #include "app/library_tool.h"
 #include "app/preferences.h"
-#include "commands/with_value.h"
 #include "dialog_logic/operation_defaults.h"
-#include "ui/ui_host.h"
 
 #include "camlib/cam_setup.h"
 #include "camlib/feeds_speeds.h"
@@ -13,6 +11,7 @@
 #include "camlib/machine_op.h"
 #include "camlib/material.h"
 #include "camlib/tool.h"
+#include "camlib/tool_library.h"
 #include "rivelto/document.h"
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
@@ -33,26 +32,45 @@ std::shared_ptr<CTool> StartNewOperation(Preferences& prefs, const CToolLibrary&
 {
     LoadOperationDefaults(prefs, op);
     op.SetEnabled(true);
+    op.SetToolBeforeEdit(nullptr);  // its values are suggested afresh
     const std::shared_ptr<CTool> saved = op.CopyTool();
     std::shared_ptr<CTool> tool = NewOperationTool(library, saved).tool;
     if (giveTool && tool != saved) op.SetTool(tool);
     return tool;
 }
 
-bool TakeLibraryTool(UiHost& ui, const CToolLibrary& library, const CMachineOp& op, std::shared_ptr<CTool>& tool)
+const CToolLibrary& DocumentToolLibrary(CRiveltoDoc& doc)
+{
+    return doc.GetToolLibrary();
+}
+
+bool DialogDisplayMM(CRivelto& app)
+{
+    return app.GetDisplayMM();
+}
+
+LibraryToolTaken TakeLibraryTool(const CToolLibrary& library, const CMachineOp& op, std::shared_ptr<CTool>& tool)
 {
     const std::shared_ptr<CTool> held = tool;
     const ToolTakenOver taken = KeptOperationTool(library, held);
     tool = taken.tool;
-    if (!taken.changed) return false;
-    if (held && held->IsValid())
-        ui.ShowMessage(WithValues(TranslateText("The tool library's tool #{} is now {}; toolpath '{}' was set up "
-                                                "with {}.\nThe dialog shows the library's tool, with the cutting "
-                                                "values suggested for it."),
-                                  {std::to_wstring(tool->GetToolNumber()), tool->GetShortName(), op.GetName(),
-                                   held->GetShortName()}),
-                       TranslateText("Warning"));
-    return true;
+    LibraryToolTaken result;
+    if (taken.ambiguous) {
+        // Kept, or the default operation tool in place of one that cannot
+        // cut (whose values must then follow it).
+        if (tool) result.note = AmbiguousToolNote(*tool, op.GetName());
+        result.changed = taken.changed;
+        return result;
+    }
+    const std::shared_ptr<const CTool> before = op.GetToolBeforeEdit();
+    result.from = before ? before : held;
+    result.changed = taken.changed || (before && tool && !SameToolValues(*before, *tool));
+    if (!result.changed || !result.from || !result.from->IsValid() || !tool) {
+        result.from.reset();
+        return result;
+    }
+    result.note = ToolChangeNote(*result.from, *tool, op.GetName(), {});
+    return result;
 }
 
 ToolChoiceServices MakeToolChoice(CRivelto& app, CRiveltoDoc& doc, CutValuesFunction cut)
@@ -62,15 +80,6 @@ ToolChoiceServices MakeToolChoice(CRivelto& app, CRiveltoDoc& doc, CutValuesFunc
     services.cutValues = [&app, &doc, cut](const std::shared_ptr<CTool>& tool) {
         return cut(app.GetSelectedMachine(), doc.GetMaterial(), tool, false);
     };
-    return services;
-}
-
-ToolChoiceServices LibraryToolChoice(UiHost& ui, CRivelto& app, CRiveltoDoc& doc, CutValuesFunction cut,
-                                     const CMachineOp& op, std::shared_ptr<CTool>& tool,
-                                     const std::function<void(const CutParameters&)>& followTool)
-{
-    ToolChoiceServices services = MakeToolChoice(app, doc, cut);
-    if (TakeLibraryTool(ui, doc.GetToolLibrary(), op, tool)) followTool(services.cutValues(tool));
     return services;
 }
 
@@ -106,6 +115,8 @@ bool UpdateOperation(CJob& job, const std::shared_ptr<CMachineOp>& op)
 void AcceptOperation(Preferences& prefs, CJob& job, const std::shared_ptr<CMachineOp>& op)
 {
     op->SetTolerance(Dimension::MM(job.GetTolerance()));
+    // Its values are now the user's for the tool it holds.
+    op->SetToolBeforeEdit(nullptr);
     SaveOperationDefaults(prefs, *op);
     if (!UpdateOperation(job, op)) job.AddOperation(op);
 }

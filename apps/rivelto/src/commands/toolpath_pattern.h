@@ -10,7 +10,12 @@
 // they were (a new operation is then dropped). GUI thread only.
 #include <functional>
 #include <memory>
+#include <string>
 
+#include "camlib/feeds_speeds.h"
+#include "camlib/machine_op.h"
+#include "camlib/tool.h"
+#include "commands/tool_change_note.h"
 #include "dialog_logic/toolpath_fields.h"
 
 class CJob;
@@ -22,12 +27,14 @@ class CRiveltoDoc;
 class CTool;
 class CToolLibrary;
 class Preferences;
-class UiHost;
 struct CutParameters;
 
 // A cutting-value function of the feeds-and-speeds library
 // (GetCutParametersHeavy and its kin).
 using CutValuesFunction = CutParameters (*)(const CMachine&, const CMaterial&, std::shared_ptr<CTool>, bool);
+
+// The document's tool library.
+const CToolLibrary& DocumentToolLibrary(CRiveltoDoc& doc);
 
 // True when the document holds a part that is not empty.
 bool HasGeometry(const CRiveltoDoc& doc);
@@ -42,32 +49,48 @@ std::shared_ptr<CTool> StartNewOperation(Preferences& prefs, const CToolLibrary&
 
 // An existing operation's dialog opens with the tool library's tool of its
 // tool's id or number in `tool` (app/library_tool.h: KeptOperationTool).
-// When the library's differs from the operation's, the user is told, naming
-// the operation and both tools, and the result is true: the dialog's
-// cutting values must then follow the new tool, as after a tool choice.
-bool TakeLibraryTool(UiHost& ui, const CToolLibrary& library, const CMachineOp& op, std::shared_ptr<CTool>& tool);
+struct LibraryToolTaken {
+    // The library's tool differs from the one the operation's values were
+    // chosen for (its tool before an edit in the library, else the tool
+    // it holds): they must follow the new tool, as after a tool choice.
+    bool changed = false;
+    std::shared_ptr<const CTool> from;  // the tool the values were chosen for
+    // What the dialog says as it opens: the change (without the values,
+    // which the caller adds), or that the tool's number names several other
+    // tools of the library; empty when there is nothing to say.
+    std::wstring note;
+};
+LibraryToolTaken TakeLibraryTool(const CToolLibrary& library, const CMachineOp& op, std::shared_ptr<CTool>& tool);
 
 // What the dialog's "Select Tool" uses: the application's tool picker, and
 // cut with the selected machine and the document's material as they are
 // when the user chooses (not forced).
 ToolChoiceServices MakeToolChoice(CRivelto& app, CRiveltoDoc& doc, CutValuesFunction cut);
 
-// An operation's dialog opening: MakeToolChoice, and `tool` takes the
-// document's tool library's tool (TakeLibraryTool); when that changed it,
-// followTool is called with the cutting values suggested for the new tool.
-// The services.
-ToolChoiceServices LibraryToolChoice(UiHost& ui, CRivelto& app, CRiveltoDoc& doc, CutValuesFunction cut,
-                                     const CMachineOp& op, std::shared_ptr<CTool>& tool,
-                                     const std::function<void(const CutParameters&)>& followTool);
-// The same for a dialog's values record and its `tool`, whose cutting values
-// follow a new tool through apply (ApplyRoughToolChoice and its kin).
+// The display units of the application's dialogs (true: millimetres).
+bool DialogDisplayMM(CRivelto& app);
+
+// An operation's dialog opening: MakeToolChoice, and the record's `tool`
+// takes the document's tool library's tool (TakeLibraryTool); when that
+// changed it, the record's cutting values follow the new tool through apply
+// (ApplyRoughToolChoice and its kin) and the services' note lists what
+// changed (ToolChangeNote with FollowedValueChanges). The services.
 template <class Values>
-ToolChoiceServices LibraryToolChoice(UiHost& ui, CRivelto& app, CRiveltoDoc& doc, CutValuesFunction cut,
-                                     const CMachineOp& op, Values& values,
+ToolChoiceServices LibraryToolChoice(CRivelto& app, CRiveltoDoc& doc, CutValuesFunction cut, const CMachineOp& op,
+                                     Values& values,
                                      void (*apply)(Values&, std::shared_ptr<CTool>, const CutParameters&))
 {
-    const auto follow = [&values, apply](const CutParameters& cutValues) { apply(values, values.tool, cutValues); };
-    return LibraryToolChoice(ui, app, doc, cut, op, values.tool, follow);
+    ToolChoiceServices services = MakeToolChoice(app, doc, cut);
+    const Values before = values;  // as the operation's own tool shows them
+    const LibraryToolTaken taken = TakeLibraryTool(DocumentToolLibrary(doc), op, values.tool);
+    services.toolNote = taken.note;
+    if (taken.changed) {
+        apply(values, values.tool, services.cutValues(values.tool));
+        if (taken.from)
+            services.toolNote = ToolChangeNote(*taken.from, *values.tool, op.GetName(),
+                                               FollowedValueChanges(before, values, DialogDisplayMM(app)));
+    }
+    return services;
 }
 
 // After OK: the operation takes the job's tolerance, becomes its kind's

@@ -65,7 +65,7 @@ public:
         // A tool taken over from the saved defaults or kept in the job stands
         // for the library's tool of its number.
         const ToolChoiceServices tools =
-            LibraryToolChoice(Ui(), *app, *doc, &GetCutParametersLight, *op, values, &ApplyWaterlineToolChoice);
+            LibraryToolChoice(*app, *doc, &GetCutParametersLight, *op, values, &ApplyWaterlineToolChoice);
         if (!Ui().EditWaterlineFinishToolpath(values, tools))
             return Result::Cancelled();
         WriteWaterlineValues(values, *op);

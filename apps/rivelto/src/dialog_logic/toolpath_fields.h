@@ -105,4 +105,8 @@ struct ToolChoiceServices {
     // The cutting values the command suggests for a tool (never empty) on
     // the selected machine in the document's material.
     std::function<CutParameters(const std::shared_ptr<CTool>&)> cutValues;
+    // What the dialog says of its tool as it opens (the library's tool it
+    // took with the values that changed, or a tool number that names
+    // several tools); empty: nothing.
+    std::wstring toolNote;
 };

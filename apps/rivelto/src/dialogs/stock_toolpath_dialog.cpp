@@ -6,6 +6,7 @@
 #include "gui/field_helpers.h"
 #include "gui/field_validation.h"
 #include "gui/message_box.h"
+#include "gui/tool_note.h"
 
 #include "camlib/op_face.h"
 #include "camlib/op_stock_edge_prep.h"
@@ -35,6 +36,7 @@ void StockToolpathDialog::BuildWindow(wxWindow* parent, wxWindowID id, const wxS
 bool StockToolpathDialog::Execute()
 {
     TransferToControls();
+    ShowToolNote(this, tools_.toolNote);
     return ShowModal() == wxID_OK;
 }
 

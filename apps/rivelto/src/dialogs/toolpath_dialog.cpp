@@ -6,6 +6,7 @@
 #include "gui/field_validation.h"
 #include "gui/fit_to_content.h"
 #include "gui/message_box.h"
+#include "gui/tool_note.h"
 
 #include "camlib/feeds_speeds.h"
 #include "camlib/tool.h"
@@ -33,6 +34,7 @@ ToolpathDialog::ToolpathDialog(wxWindow* parent, ToolChoiceServices tools, const
 bool ToolpathDialog::Execute()
 {
     FillControls();
+    ShowToolNote(this, tools_.toolNote);
     return ShowModal() == wxID_OK;
 }
 

@@ -2,8 +2,9 @@
 // default tools: a tool edited in Job Setup > List Tools is the tool every
 // new toolpath of every kind then opens with, with the cutting values
 // suggested for it, and the G-code carries it; a new Contour (2D) opens with
-// a real tool of the library; Save G-Code asks before it writes a program
-// that gives one tool number to two different tools.
+// a real tool of the library; an existing Roughing whose tool was edited
+// says in its dialog what changed; Save G-Code asks before it writes a
+// program that gives one tool number to two different tools.
 #include "dialogs/inspect_dialog.h"
 #include "dialogs/pick_tool_dialog.h"
 #include "dialogs/rough_dialog.h"
@@ -17,6 +18,8 @@
 #include "support/tool_picker_driver.h"
 #include "support/toolpath_kinds.h"
 #include "support/window_test_support.h"
+
+#include "gui/tool_note.h"
 
 #include "app/preferences.h"
 #include "commands/toolpath_pattern.h"
@@ -32,6 +35,7 @@
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
+#include "rv/json_value.h"
 #include "rv/str.h"
 
 #include <wx/filedlg.h>
@@ -249,6 +253,74 @@ TEST_F(LibraryToolsInTheWindow, TheNextRoughingAndItsProgramUseTheEditedTool)
     EXPECT_EQ(messages, std::vector<std::wstring>{L"Warning|It is recommended that the \"Distance Around Geometry\" is "
                                                   L"set to the diameter of your biggest tool.  Would you like to "
                                                   L"change it to 12.700 mm?"});
+}
+
+// The reported case: Roughing accepted with #201 as a 1/4 in end mill
+// (50 %, the speed suggested for it), #201 made 1/2 in in List Tools, the
+// Roughing opened again from the toolpath list. Its dialog says at its top
+// that the tool changed and lists the stepover and the speed; the fields
+// show the stepover still 50 % and the speed suggested for the new tool.
+TEST_F(LibraryToolsInTheWindow, AnExistingRoughingSaysInItsDialogWhatTheEditedToolChanged)
+{
+    acceptRoughing = true;
+    pickRow = row201;
+    WhenShown<RoughDialog>([](RoughDialog& dialog) {
+        Press(dialog, "idToolButton");
+        Press(dialog, wxID_OK);
+    });
+    ASSERT_TRUE(RunUntilSettled(*start.app, "roughing_toolpath"));
+    pickRow = -1;
+    const auto ops = doc->GetJob()->GetSetup(0)->GetOperations();
+    ASSERT_EQ(ops.size(), 1u);
+    const auto rough = std::dynamic_pointer_cast<rvOpRough>(ops[0]);
+    ASSERT_TRUE(rough);
+    const std::shared_ptr<CTool> t201 = library->GetTool(row201);
+    const int rpmBefore = rough->GetRPM();
+    EXPECT_NEAR(rough->GetStepover().GetMM(), 3.175, 1e-9) << "50 % of 1/4 in";
+    EditTool201(L"0.5");
+    const int suggested = TruncatedRPM(Suggested(&GetCutParametersHeavy, t201).rpm);
+    ASSERT_NE(suggested, rpmBefore);
+
+    std::string note, stepover, rpm;
+    bool noteOnTop = false;
+    WhenShown<RoughDialog>([&](RoughDialog& dialog) {
+        note = LabelOf(dialog, kToolNoteName);
+        stepover = TextOf(dialog, "idStepover");
+        rpm = TextOf(dialog, "idRPM");
+        // Above the fields, inside the dialog.
+        const wxWindow* label = Child(dialog, kToolNoteName);
+        const wxRect client(dialog.ClientToScreen(wxPoint(0, 0)), dialog.GetClientSize());
+        noteOnTop = label && label->IsShown() &&
+                    label->GetScreenRect().GetBottom() < Child(dialog, "idStepover")->GetScreenRect().GetTop() &&
+                    client.Contains(label->GetScreenRect());
+        if (!noteOnTop && label)
+            ADD_FAILURE() << "note " << label->GetScreenRect().x << "," << label->GetScreenRect().y << " "
+                          << label->GetScreenRect().width << "x" << label->GetScreenRect().height << ", client "
+                          << client.x << "," << client.y << " " << client.width << "x" << client.height
+                          << ", stepover at " << Child(dialog, "idStepover")->GetScreenRect().y;
+        Press(dialog, wxID_CANCEL);
+    });
+    json_value params = json_value::MakeObject();
+    params["UUID"].SetString(rough->GetId());
+    EXPECT_TRUE(start.app->ExecuteCommand("EditToolpath", params));
+    start.app->ProcessCommandQueue();
+    EXPECT_TRUE(PumpUntil([&] { return Settled(*start.app); }, std::chrono::seconds(20)));
+    PumpPending();
+
+    // The label wraps its lines: compare the words.
+    std::string words = note;
+    std::replace(words.begin(), words.end(), '\n', ' ');
+    for (const std::string& said :
+         {"The tool library's tool #201 is now End 0.500 in, #201; toolpath '" + ToNarrow(rough->GetName()) +
+              "' was set up with End 0.250 in, #201.",
+          std::string("Stepover: 3.175 mm \u2192 6.350 mm"),
+          "RPM: " + std::to_string(rpmBefore) + " \u2192 " + std::to_string(suggested)})
+        EXPECT_NE(words.find(said), std::string::npos) << said << "\n in: " << note;
+    EXPECT_TRUE(noteOnTop);
+    EXPECT_EQ(stepover, "50.0");
+    EXPECT_EQ(rpm, std::to_string(suggested));
+    EXPECT_EQ(rough->GetRPM(), rpmBefore) << "cancelled";
+    EXPECT_TRUE(messages.empty()) << ToNarrow(messages.at(0));
 }
 
 // A Contour (2D) on a fresh start opens with the library's #102 (the number

@@ -20,13 +20,15 @@
 //
 // JSON: one object per operation, lengths in millimetres and rates in
 // millimetres per minute; the common keys are "type", "uuid",
-// "description", "enabled", "tolerance", "feedrate", "plungerate", "rpm" and
-// "tool" (WriteCommonJSON, ReadCommonJSON).
+// "description", "enabled", "tolerance", "feedrate", "plungerate", "rpm",
+// "tool" and, while set, "toolBeforeEdit" (WriteCommonJSON,
+// ReadCommonJSON).
 //
 // Threads: an operation is not locked; it is calculated on the command
 // worker while the user interface may read names and flags.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rv/dimension.h"
@@ -128,6 +130,14 @@ public:
     void SetId(std::string id);
     // A new "MOP" id.
     void NewId();
+    // The tool the operation's cutting values (stepover, step down, rates,
+    // spindle speed) were chosen for, kept when the tool it holds was edited
+    // in the tool library since: a copy of the tool as it was then. Empty
+    // when the values were chosen for the tool it holds. Kept by Clone and
+    // in the JSON ("toolBeforeEdit", only when set), left alone by every
+    // other setter.
+    std::shared_ptr<const CTool> GetToolBeforeEdit() const { return toolBeforeEdit_; }
+    void SetToolBeforeEdit(std::shared_ptr<const CTool> tool) { toolBeforeEdit_ = std::move(tool); }
     void MarkDirty() { dirty_ = true; }
     void MarkClean() { dirty_ = false; }
     bool IsDirty() const { return dirty_; }
@@ -148,8 +158,8 @@ protected:
 
     // Writes the common keys into object (made an object when it is not):
     // "type", "uuid", "description" (GetName), "enabled" in the given form,
-    // "tolerance", "feedrate", "plungerate" in millimetres, "rpm", and
-    // "tool" when the operation has one.
+    // "tolerance", "feedrate", "plungerate" in millimetres, "rpm",
+    // "tool" when the operation has one and "toolBeforeEdit" when it is set.
     void WriteCommonJSON(json_value& object, EnabledForm form) const;
     // Reads the common keys back through the setters. "tool" first: a new
     // default tool filled from the object becomes the tool (the default
@@ -160,6 +170,12 @@ protected:
     // of its kind (a number for lengths, rates and "rpm") leaves its field.
     // "rpm" takes any number from 0 to 2147483647 (a fraction is dropped).
     void ReadCommonJSON(const json_value& object, EnabledRead enabled);
+
+    // "toolBeforeEdit" into object when it is set, and back (a missing key,
+    // or a tool that cannot cut, clears it); for the kinds that write and
+    // read their keys without the common functions.
+    void WriteToolBeforeEdit(json_value& object) const;
+    void ReadToolBeforeEdit(const json_value& object);
 
     // Clone for the kinds that keep their id: a copy of op with its move
     // list emptied through ClearToolpath.
@@ -175,4 +191,5 @@ private:
     std::string id_;
     std::wstring name_;
     bool dirty_ = true;
+    std::shared_ptr<const CTool> toolBeforeEdit_;
 };

@@ -36,6 +36,20 @@ void CMachineOp::WriteCommonJSON(json_value& object, EnabledForm form) const
     const int rpm = GetRPM();
     object["rpm"].SetUInt(rpm > 0 ? static_cast<unsigned>(rpm) : 0u);
     if (const std::shared_ptr<CTool> tool = CopyTool()) object["tool"] = tool->ToJSON();
+    WriteToolBeforeEdit(object);
+}
+
+void CMachineOp::WriteToolBeforeEdit(json_value& object) const
+{
+    if (toolBeforeEdit_) object["toolBeforeEdit"] = toolBeforeEdit_->ToJSON();
+}
+
+void CMachineOp::ReadToolBeforeEdit(const json_value& object)
+{
+    toolBeforeEdit_.reset();
+    if (!object.Get("toolBeforeEdit").IsObject()) return;
+    auto before = std::make_shared<CTool>();
+    if (before->FromJSON(object.Get("toolBeforeEdit")) && before->IsValid()) toolBeforeEdit_ = std::move(before);
 }
 
 void CMachineOp::ReadCommonJSON(const json_value& object, EnabledRead enabled)
@@ -68,4 +82,5 @@ void CMachineOp::ReadCommonJSON(const json_value& object, EnabledRead enabled)
 
     if (ReadNumber(object.Get("rpm"), value) && value >= 0.0 && value <= static_cast<double>(INT_MAX))
         SetRPM(static_cast<int>(value));
+    ReadToolBeforeEdit(object);
 }

@@ -8,7 +8,7 @@ namespace cam::ops {
 
 namespace {
 
-constexpr const char* kPassedKeys[] = {"uuid", "description", "enabled", "tool"};
+constexpr const char* kPassedKeys[] = {"uuid", "description", "enabled", "tool", "toolBeforeEdit"};
 constexpr const char* kRateKeys[] = {"tolerance", "feedrate", "plungerate"};
 
 }  // namespace

@@ -26,7 +26,7 @@ bool IsNumber(const json_value& value);
 bool ReadNumber(const json_value& value, NumberForm form, double& out);
 
 // The common keys of object as CMachineOp::ReadCommonJSON is to see them:
-// "uuid", "description", "enabled" and "tool" as they are; "tolerance",
+// "uuid", "description", "enabled", "tool" and "toolBeforeEdit" as they are; "tolerance",
 // "feedrate" and "plungerate" as doubles when they are numbers of the form
 // rates, "rpm" when it is one of the form speed; a key of another kind is
 // left out, so that the reader leaves its field.

@@ -40,6 +40,7 @@ json_value rvOpFinish::ToJSON() const
     object["uuid"].SetString(GetId());
     object["description"].SetString(GetName());
     if (tool_) object["tool"] = tool_->ToJSON();
+    WriteToolBeforeEdit(object);
     object["direction"].SetUInt(IsFinishDirection(direction_) ? static_cast<unsigned>(direction_) : 0u);
     return object;
 }
@@ -72,6 +73,7 @@ bool rvOpFinish::FromJSON(const json_value& object)
     auto tool = std::make_shared<CTool>();
     tool->FromJSON(object.Get("tool"));
     SetTool(tool);
+    ReadToolBeforeEdit(object);
     unsigned rpm = 0;
     if (object.Get("rpm").GetUInt(rpm, true) && rpm <= static_cast<unsigned>(INT_MAX)) SetRPM(static_cast<int>(rpm));
 

@@ -20,6 +20,7 @@ json_value rvOpPencil::ToJSON() const
     object["feedrate"].SetDouble(feedrate_.GetMM());
     object["rpm"].SetUInt(rpm_ > 0 ? static_cast<unsigned>(rpm_) : 0u);
     if (tool_) object["tool"] = tool_->ToJSON();
+    WriteToolBeforeEdit(object);
     object["fullRetractsOnly"].SetBool(fullRetractsOnly_);
     object["enableArcFit"].SetBool(enableArcFit_);
     object["cutoutOnly"].SetBool(cutoutOnly_);
@@ -45,6 +46,7 @@ bool rvOpPencil::FromJSON(const json_value& object)
     // and the dirty flag stay.
     tool_ = std::make_shared<CTool>();
     tool_->FromJSON(object.Get("tool"));
+    ReadToolBeforeEdit(object);
 
     read.Flag("fullRetractsOnly", fullRetractsOnly_, true);
     read.Flag("enableArcFit", enableArcFit_, true);

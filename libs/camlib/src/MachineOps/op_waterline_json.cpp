@@ -21,6 +21,7 @@ json_value rvOpWaterline::ToJSON() const
     object["rpm"].SetUInt(rpm_ > 0 ? static_cast<unsigned>(rpm_) : 0u);
     object["enabled"].SetBool(enabled_);
     if (tool_) object["tool"] = tool_->ToJSON();
+    WriteToolBeforeEdit(object);
     object["minAngle"].SetDouble(minAngle_);
     object["fullRetractsOnly"].SetBool(fullRetractsOnly_);
     object["adaptiveStep"].SetUInt(adaptiveStep_ > 0 ? static_cast<unsigned>(adaptiveStep_) : 0u);
@@ -47,6 +48,7 @@ bool rvOpWaterline::FromJSON(const json_value& object)
     // and the dirty flag stay.
     tool_ = std::make_shared<CTool>();
     tool_->FromJSON(object.Get("tool"));
+    ReadToolBeforeEdit(object);
 
     double angle = 0.0;
     if (object.Get("minAngle").GetDouble(angle, true)) {

@@ -163,6 +163,7 @@ bool rvOpRough::FromJSON(const json_value& object)
     auto tool = std::make_shared<CTool>();
     tool->FromJSON(object.Get("tool"));
     tool_ = std::move(tool);
+    ReadToolBeforeEdit(object);
 
     read.Flag("conformal", conformal_, false);
     read.Flag("contourPath", contourPath_, false);
