@@ -141,10 +141,8 @@ public:
     // Empties both lists of the region; marks.
     void ClearMachineRegion() override;
     const MachineRegion::Polylines& GetMachineRegion() const { return region_; }
-    // What the last calculation left uncut and why, for the user (translated;
-    // empty when it cut everything it found): "N openings are too small for
-    // the cutter and are not cut".
-    const std::wstring& GetNotice() const { return notice_; }
+    // The notice (GetNotice) of a calculation that leaves openings uncut:
+    // "N openings are too small for the cutter and are not cut".
 
     // Depth of one pass; stored as given (the calculation refuses one that
     // is not above 0); marks.
@@ -214,7 +212,6 @@ private:
     Dimension arcFitTolerance_;
     bool enableArcFit_ = false;
     bool fullRetractsOnly_ = false;
-    std::wstring notice_;
 };
 
 // The ramped passes of one contour C (millimetres), added to the linker as
