@@ -98,7 +98,7 @@ public:
     //     region, at or below the box top and, when the operation has a
     //     region of its own, inside it (moved by the origin);
     //  3. traced into chains (ProcessTracedChain); those that border empty
-    //     space are kept, oriented with the part on their right, refined
+    //     space (holding tabs, as hidden geometry, not counted) are kept, oriented with the part on their right, refined
     //     onto the boundary of where the cutter stands free wherever a
     //     stretch at the floor strays from it by more than a quarter of t
     //     (cam::ops::RefineToOutline), and moved clear of the part

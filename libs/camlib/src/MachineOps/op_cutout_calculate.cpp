@@ -137,6 +137,9 @@ bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_pt
     settings.tolerance = t;
     settings.maxRadius = cutter.MaxRadius();
     settings.closingDistance = lengths.closingDistance;
+    // Holding tabs bridge the empty space round the part: an outline that
+    // crosses many of them still borders it.
+    settings.skipHidden = true;
     cam::ops::OpeningProbe probe;
     probe.target = geometry.get();
     probe.cutter = &cutter;
