@@ -52,15 +52,16 @@ public:
         double far = floor_;
         const bool farRaised = Raised(x + left.x * maxPush_, y + left.y * maxPush_, far);
         if (farRaised && !(far < z - precision_)) return Point(x, y, z);
-        const double limit = farRaised ? far + precision_ : floor_;
-        // Too high at lo, low enough at hi, where the cutter rests at atHi.
-        double lo = 0.0, hi = maxPush_, atHi = far;
+        // Too high at lo, low enough at hi, where the cutter rests at atHi
+        // (the floor where it touches nothing).
+        double lo = 0.0, hi = maxPush_, atHi = farRaised ? far : floor_;
         while (hi - lo > precision_) {
             const double mid = 0.5 * (lo + hi);
             double h = floor_;
-            if (!Raised(x + left.x * mid, y + left.y * mid, h) || h <= limit) {
+            const bool touches = Raised(x + left.x * mid, y + left.y * mid, h);
+            if (!touches || (farRaised && h <= far + precision_)) {
                 hi = mid;
-                atHi = h;
+                atHi = touches ? h : floor_;
             } else {
                 lo = mid;
             }
