@@ -9,6 +9,7 @@
 #include "app/application.h"
 #include "camlib/cam_setup.h"
 #include "camlib/move.h"
+#include "camlib/op_cutout.h"
 #include "camlib/op_face.h"
 #include "camlib/stock.h"
 #include "camlib/tool.h"
@@ -26,6 +27,8 @@
 #include "support/captured_log.h"
 #include "support/comma_locale.h"
 #include "support/inspect_job.h"
+#include "support/loader_checks.h"
+#include "support/step_fixtures.h"
 #include "support/test_operation.h"
 
 #include <gtest/gtest.h>
@@ -298,6 +301,49 @@ TEST_F(Inspection, AnOperationThatCutsNothingIsNamedWithWhyAndLosesItsMoves)
         const bool dropped = std::wstring(c.told).size() > 0;
         EXPECT_EQ(op->IsDirty(), dropped);
         EXPECT_EQ(op->Moves().empty(), dropped || c.moves.empty());
+    }
+}
+
+// A cut-out whose cutter does not fit some of the part's openings cuts the
+// rest; the user is told how many it left, naming the toolpath, once the job
+// is calculated, and the window opens as usual. One that cuts every opening
+// says nothing.
+TEST_F(Inspection, ACutOutNamesTheOpeningsItLeavesUncutAndNothingElse)
+{
+    // A plate 40 x 30 x 4 with through holes of 8 and 6.
+    const std::vector<rivelto::test::StepHole> holes{{10, 15, 8, 4}, {30, 15, 6, 4}};
+    const std::string path = dir.File("plate.step");
+    ASSERT_NO_FATAL_FAILURE(rivelto::test::WriteStepHoledPlate(path, 40, 30, 4, holes));
+    ASSERT_TRUE(app->ExecuteCommand("open_step_file", rivelto::test::LoaderParams(path)));
+    ui.RunPendingCalls();
+    struct Case {
+        double cutter;  // mm
+        const wchar_t* told;  // empty: no message at all
+    };
+    const Case cases[] = {
+        {3.175, L""},
+        {7.0, L"Warning|2D Cutout (Top Setup): 1 opening is too small for the cutter and is not cut"},
+#ifndef RIVELTO_SANITIZED_BUILD
+        {10.0, L"Warning|2D Cutout (Top Setup): 2 openings are too small for the cutter and are not cut"},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cutter);
+        ui.ClearCalls();
+        Job()->ClearOperations();
+        Job()->SetMachineMargin(12.0);  // wider than every cutter: no margin question
+        auto op = std::make_shared<rvOp2D>();
+        const std::shared_ptr<CTool> tool = MakeDefaultOperationTool();
+        tool->SetDiameterMM(c.cutter);
+        op->SetTool(tool);
+        op->SetStepdown(Dimension::MM(2.0));
+        Job()->AddOperation(op);
+        const int opened = windowsOpened;
+        EXPECT_TRUE(Inspect());
+        EXPECT_EQ(windowsOpened, opened + 1);
+        const std::wstring told = c.told;
+        EXPECT_EQ(ui.Messages(), told.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{told});
+        EXPECT_TRUE(ui.ScriptErrors().empty());
     }
 }
 

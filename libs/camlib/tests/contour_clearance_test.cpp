@@ -145,21 +145,33 @@ TEST(ContourClearance, ANeedleIsGoneRound)
 TEST(ContourClearance, ATabIsClimbedOver)
 {
     // A tab 2 high runs from the box's right side far to the right: no
-    // short move frees a path that crosses it, which climbs onto it.
+    // short move frees a path that crosses it, which climbs onto it, at the
+    // tab's top even where the traced path grazes the box beside it (as a
+    // path traced within the tolerance does), and not onto the box.
     std::vector<Triangle> part = BoxTriangles(Point(0, 0, 0), Point(10, 10, 6));
     for (const Triangle& t : BoxTriangles(Point(10, 4, 0), Point(30, 6, 2))) part.push_back(t);
     const auto surface = SurfaceOf(part);
-    for (const drop_cutter& cutter : {kFlat, kBall}) {
-        SCOPED_TRACE(cutter.CornerRadius() > 0 ? "ball" : "flat");
-        const MeshHeights heights(part, cutter, -1e9);
-        CPolyline traced;
-        traced.Add(Point(11.6, 0, 0));
-        traced.Add(Point(11.6, 10, 0));
-        const CPolyline clear = KeepContourClear(traced, *surface, cutter, kFloor, kTolerance, 0.5);
-        EXPECT_LE(DeepestOverLevels(clear, heights, {4.0, 1.0, 0.0}), kAllowance);
-        EXPECT_NEAR(Highest(clear), 2.0, kFloat) << "over the tab at its top";
-        EXPECT_LT(clear.First().DistanceXY(traced.First()), kFloat);
-        EXPECT_LT(clear.Last().DistanceXY(traced.Last()), kFloat);
+    struct Case {
+        const char* name;
+        double x;      // the traced path, a cutter's radius 1.5 from the box's wall at 10 give or take
+        double moved;  // how far its ends may move: the graze, found to a tenth of the tolerance
+    } const cases[] = {
+        {"0.1 clear of the box", 11.6, kFloat},
+        {"grazing the box by 0.01", 11.49, 0.01 + 0.1 * kTolerance + kFloat},
+    };
+    for (const Case& c : cases) {
+        for (const drop_cutter& cutter : {kFlat, kBall}) {
+            SCOPED_TRACE(std::string(c.name) + (cutter.CornerRadius() > 0 ? ", ball" : ", flat"));
+            const MeshHeights heights(part, cutter, -1e9);
+            CPolyline traced;  // down the box's right side: the box on the right of travel
+            traced.Add(Point(c.x, 10, 0));
+            traced.Add(Point(c.x, 0, 0));
+            const CPolyline clear = KeepContourClear(traced, *surface, cutter, kFloor, kTolerance, 0.5);
+            EXPECT_LE(DeepestOverLevels(clear, heights, {4.0, 1.0, 0.0}), kAllowance);
+            EXPECT_NEAR(Highest(clear), 2.0, kFloat) << "over the tab at its top";
+            EXPECT_LT(clear.First().DistanceXY(traced.First()), c.moved);
+            EXPECT_LT(clear.Last().DistanceXY(traced.Last()), c.moved);
+        }
     }
 }
 

@@ -45,7 +45,9 @@ public:
     // cancelled when the calculation was cancelled or failed (its message,
     // when it has one, shown once as an error) or left an operation that
     // cuts nothing (DropOperationCuttingNothing's message shown as an
-    // error, the window not opened); done once the window closed.
+    // error, the window not opened); done once the window closed. Before
+    // the window opens, the notices of the operations it calculated
+    // (CalculationNotices) are shown as one warning.
     Result Run(CRivelto* app, CRiveltoDoc* doc, const json_value& params) override;
 
     // ---- The state the window reads.
@@ -180,6 +182,11 @@ std::shared_ptr<CMachineOp> FirstOutdatedOperation(const cam_setup& setup);
 // returned. Empty when every enabled operation cuts. GUI thread, after the
 // calculation.
 std::wstring DropOperationCuttingNothing(CJob& job);
+// The notices (CMachineOp::GetNotice) of the enabled operations among
+// calculated, in the job's order, each on its own line after the
+// operation's name and its set-up's ("2D Cutout (Top Setup): 1 opening is
+// too small for the cutter and is not cut"). Empty when none has one.
+std::wstring CalculationNotices(const CJob& job, const std::vector<std::shared_ptr<CMachineOp>>& calculated);
 // Empty when the set-up has an enabled operation ticked in the inspection
 // window's list; otherwise the refusal to write its G-code, naming the
 // set-up and the list that has no tick (the side panel's, which enables,

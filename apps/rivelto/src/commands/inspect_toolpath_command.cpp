@@ -47,13 +47,19 @@ bool CutsToItsContours(const CMachineOp& op)
            std::strcmp(op.GetTypeName(), rvOpContour::kTypeKey) == 0;
 }
 
+// The operation's name and, in brackets, its set-up's.
+std::wstring NamedInSetup(const CMachineOp& op, const cam_setup& setup)
+{
+    return op.GetName() + L" (" + setup.GetDescription() + L")";
+}
+
 // Why op, calculated in setup, cuts nothing; empty when it cuts. top: the
 // top of the set-up's stock in its frame (mm).
 std::wstring WhyNothingIsCut(CMachineOp& op, const cam_setup& setup, double top)
 {
     const double lowest = LowestFeedHeight(op);
     if (lowest < top - kLeastCut) return {};
-    const std::wstring named = op.GetName() + L" (" + setup.GetDescription() + L")";
+    const std::wstring named = NamedInSetup(op, setup);
     if (lowest == std::numeric_limits<double>::infinity())
         return WithValue(TranslateText("{} cuts nothing: its calculation left no cutting move, so no program was "
                                        "made for it."),
@@ -125,17 +131,17 @@ Result CCMDInspectToolpath::Run(CRivelto* app, CRiveltoDoc* doc, const json_valu
     if (!job_ || job_->GetSetupCount() == 0) return Result::Error("Job has no setups");
     if (job_->GetSetup(0)->OperationCount() == 0) return Result::Error("Job has no machine operations");
 
-    int dirty = 0;
+    std::vector<std::shared_ptr<CMachineOp>> dirty;
     double largestDiameter = 0.0;  // mm
     for (const std::shared_ptr<cam_setup>& setup : job_->GetSetups()) {
         for (const std::shared_ptr<CMachineOp>& op : setup->GetOperations()) {
-            if (op->IsDirty()) ++dirty;
+            if (op->IsDirty()) dirty.push_back(op);
             if (const std::shared_ptr<CTool> tool = op->CopyTool())
                 largestDiameter = std::max(largestDiameter, tool->GetDiameterMM());
         }
     }
 
-    if (dirty > 0) {
+    if (!dirty.empty()) {
         if (!job_->GetMachineWholeStock() && largestDiameter > job_->GetMachineMargin()) {
             const bool mm = app->GetDisplayMM();
             const std::wstring question =
@@ -167,6 +173,8 @@ Result CCMDInspectToolpath::Run(CRivelto* app, CRiveltoDoc* doc, const json_valu
             app->ShowError(idle);
             return Result::Cancelled();
         }
+        // What a toolpath leaves undone, though it cuts.
+        if (const std::wstring notices = CalculationNotices(*job, dirty); !notices.empty()) app->ShowWarning(notices);
         const auto micros =
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
         spdlog::info("CCMDInspectToolpath::Run completed in: {} sec", static_cast<double>(micros) / 1000000.0);
@@ -291,6 +299,19 @@ std::wstring DropOperationCuttingNothing(CJob& job)
         }
     }
     return {};
+}
+
+std::wstring CalculationNotices(const CJob& job, const std::vector<std::shared_ptr<CMachineOp>>& calculated)
+{
+    std::wstring notices;
+    for (const std::shared_ptr<cam_setup>& setup : job.GetSetups())
+        for (const std::shared_ptr<CMachineOp>& op : setup->GetOperations()) {
+            if (!op->IsEnabled() || op->GetNotice().empty()) continue;
+            if (std::find(calculated.begin(), calculated.end(), op) == calculated.end()) continue;
+            if (!notices.empty()) notices += L"\n";
+            notices += NamedInSetup(*op, *setup) + L": " + op->GetNotice();
+        }
+    return notices;
 }
 
 std::wstring NothingTickedMessage(const cam_setup& setup, const std::wstring& setupName)

@@ -33,8 +33,13 @@ double ClearSampleStep(const drop_cutter& cutter, double tolerance);
 //  - one where it does is moved to the left of the travel (away from the
 //    part) by the least distance up to maxPush (found to a tenth of the
 //    tolerance) at which it touches nothing, and put at the floor;
-//  - one that no such move clears stays where it is, raised to the height
-//    at which the cutter rests there.
+//  - one that no such move clears but where the cutter rests lower (by
+//    more than a tenth of the tolerance) moved by maxPush, as over a
+//    holding tab beside the part it grazes, is moved by the least distance
+//    at which it rests no more than a tenth of the tolerance above that,
+//    and put at the height it rests at there;
+//  - any other stays where it is, raised to the height at which the cutter
+//    rests there.
 // Between two such points, points placed the same way are inserted while
 // they lie further apart than that step (after moves away from the part),
 // and, where one of them is raised, while their heights differ or the

@@ -141,10 +141,19 @@ public:
     void MarkDirty() { dirty_ = true; }
     void MarkClean() { dirty_ = false; }
     bool IsDirty() const { return dirty_; }
+    // What the last calculation left undone and why, for the user
+    // (translated, one sentence without the operation's name); empty when it
+    // did all it was asked. The calculation command shows it once the job
+    // is calculated.
+    const std::wstring& GetNotice() const { return notice_; }
 
 protected:
     CMachineOp(const CMachineOp&) = default;
     CMachineOp& operator=(const CMachineOp&) = default;
+
+    // Set by a calculation: cleared when it starts, filled when it leaves
+    // something out.
+    void SetNotice(std::wstring notice) { notice_ = std::move(notice); }
 
     // The output of an operation: when it is not enabled or not shown,
     // finishes the progress node and sends nothing. Otherwise resets the
@@ -184,6 +193,7 @@ protected:
     {
         auto copy = std::make_shared<Op>(op);
         copy->ClearToolpath();
+        copy->SetNotice({});
         return copy;
     }
 
@@ -192,4 +202,5 @@ private:
     std::wstring name_;
     bool dirty_ = true;
     std::shared_ptr<const CTool> toolBeforeEdit_;
+    std::wstring notice_;
 };

@@ -98,7 +98,7 @@ public:
     //     region, at or below the box top and, when the operation has a
     //     region of its own, inside it (moved by the origin);
     //  3. traced into chains (ProcessTracedChain); those that border empty
-    //     space are kept, oriented with the part on their right, refined
+    //     space (holding tabs, as hidden geometry, not counted) are kept, oriented with the part on their right, refined
     //     onto the boundary of where the cutter stands free wherever a
     //     stretch at the floor strays from it by more than a quarter of t
     //     (cam::ops::RefineToOutline), and moved clear of the part
@@ -141,10 +141,8 @@ public:
     // Empties both lists of the region; marks.
     void ClearMachineRegion() override;
     const MachineRegion::Polylines& GetMachineRegion() const { return region_; }
-    // What the last calculation left uncut and why, for the user (translated;
-    // empty when it cut everything it found): "N openings are too small for
-    // the cutter and are not cut".
-    const std::wstring& GetNotice() const { return notice_; }
+    // The notice (GetNotice) of a calculation that leaves openings uncut:
+    // "N openings are too small for the cutter and are not cut".
 
     // Depth of one pass; stored as given (the calculation refuses one that
     // is not above 0); marks.
@@ -217,7 +215,6 @@ private:
     Dimension arcFitTolerance_;
     bool enableArcFit_ = false;
     bool fullRetractsOnly_ = false;
-    std::wstring notice_;
 };
 
 // The ramped passes of one contour C (millimetres), added to the linker as

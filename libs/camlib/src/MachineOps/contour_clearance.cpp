@@ -38,23 +38,35 @@ public:
 
     // (x, y) at the floor when the cutter touches nothing above it there;
     // else moved along `left` (a unit vector, or zero) by the least
-    // distance up to maxPush that clears it, at the floor; else (x, y) at
-    // the height the cutter rests at.
+    // distance up to maxPush that clears it, at the floor; else, when it
+    // rests lower (by more than the precision) moved by maxPush, over
+    // something the move does not clear (a holding tab) while it leaves the
+    // part it grazes, moved by the least distance at which it rests no
+    // higher than there plus the precision, at the height it rests at;
+    // else (x, y) at the height the cutter rests at.
     Point operator()(double x, double y, const Point& left) const
     {
         double z = floor_;
         if (!Raised(x, y, z)) return Point(x, y, floor_);
-        double clear = floor_;
-        if (left.IsEqualExact(Point()) || !(maxPush_ > 0.0) ||
-            Raised(x + left.x * maxPush_, y + left.y * maxPush_, clear))
-            return Point(x, y, z);
-        // Touching at lo, clear at hi.
-        double lo = 0.0, hi = maxPush_;
+        if (left.IsEqualExact(Point()) || !(maxPush_ > 0.0)) return Point(x, y, z);
+        double far = floor_;
+        const bool farRaised = Raised(x + left.x * maxPush_, y + left.y * maxPush_, far);
+        if (farRaised && !(far < z - precision_)) return Point(x, y, z);
+        // Too high at lo, low enough at hi, where the cutter rests at atHi
+        // (the floor where it touches nothing).
+        double lo = 0.0, hi = maxPush_, atHi = farRaised ? far : floor_;
         while (hi - lo > precision_) {
             const double mid = 0.5 * (lo + hi);
-            (Raised(x + left.x * mid, y + left.y * mid, clear) ? lo : hi) = mid;
+            double h = floor_;
+            const bool touches = Raised(x + left.x * mid, y + left.y * mid, h);
+            if (!touches || (farRaised && h <= far + precision_)) {
+                hi = mid;
+                atHi = touches ? h : floor_;
+            } else {
+                lo = mid;
+            }
         }
-        return Point(x + left.x * hi, y + left.y * hi, floor_);
+        return Point(x + left.x * hi, y + left.y * hi, atHi);
     }
 
     bool IsRaised(const Point& p) const { return p.z > floor_; }

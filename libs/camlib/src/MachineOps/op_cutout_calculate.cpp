@@ -82,7 +82,7 @@ bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_pt
 {
     MarkDirty();
     moves_.clear();
-    notice_.clear();
+    SetNotice({});
     RV_ASSERT(geometry != nullptr && net != nullptr);
     if (!progress) progress = MakeProgress();
 
@@ -137,6 +137,9 @@ bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_pt
     settings.tolerance = t;
     settings.maxRadius = cutter.MaxRadius();
     settings.closingDistance = lengths.closingDistance;
+    // Holding tabs bridge the empty space round the part: an outline that
+    // crosses many of them still borders it.
+    settings.skipHidden = true;
     cam::ops::OpeningProbe probe;
     probe.target = geometry.get();
     probe.cutter = &cutter;
@@ -159,12 +162,12 @@ bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_pt
     for (const CPolyline& opening : missed.contours)
         closedContours.push_back(KeepContourClear(opening, *geometry, cutter, bottom, t, lengths.maxPush));
     if (missed.tooSmall == 1) {
-        notice_ = TranslateText("1 opening is too small for the cutter and is not cut");
+        SetNotice(TranslateText("1 opening is too small for the cutter and is not cut"));
     } else if (missed.tooSmall > 1) {
-        notice_ = std::to_wstring(missed.tooSmall) + L" " +
-                  TranslateText("openings are too small for the cutter and are not cut");
+        SetNotice(std::to_wstring(missed.tooSmall) + L" " +
+                  TranslateText("openings are too small for the cutter and are not cut"));
     }
-    if (!notice_.empty()) spdlog::warn("2D Cutout: {} openings are too small for the cutter", missed.tooSmall);
+    if (!GetNotice().empty()) spdlog::warn("2D Cutout: {} openings are too small for the cutter", missed.tooSmall);
     if (!climb_) {
         for (CPolyline& c : closedContours) c.Reverse();
         for (CPolyline& c : openContours) c.Reverse();

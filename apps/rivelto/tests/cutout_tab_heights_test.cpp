@@ -1,0 +1,270 @@
+// The holding tabs of a cut-out round a real part, as a user places them:
+// linkrods.step (Open CASCADE's sample, a small rod) loaded through the
+// program's reader, tools scaled to it, tabs placed by clicks beside the
+// part as the Supports command places them and standing on the part's
+// bottom, the program written through the generic millimetre configuration
+// and read back by LinuxCNC's rs274. Wherever the cutter's axis passes over
+// a tab, the lowest cut there stands on the tab's top, neither above it
+// (the tab left thicker than asked) nor in it.
+#include "commands/support_placement.h"
+#include "dialog_logic/support_dimensions.h"
+
+#include "support/app_fixture.h"
+#include "support/loader_checks.h"
+#include "support/overlap_oracle.h"
+#include "support/posted_program.h"
+#include "support/rs274_runner.h"
+#include "support/step_fixtures.h"
+
+#include "camlib/op_cutout.h"
+#include "camlib/stock.h"
+#include "camlib/tool.h"
+#include "rivelto/document.h"
+#include "rivelto/job.h"
+#include "rivelto/polygon_model.h"
+#include "rivelto/polygon_object.h"
+#include "rivelto/polygon_object_build.h"
+#include "rivelto/support_tab.h"
+#include "rv/progress.h"
+#include "rv/str.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cutout_tab_heights_test {
+
+namespace {
+
+using namespace rivelto::test;
+
+// rs274 prints four decimals of the program's three.
+constexpr double kPrinted = 0.0006;
+
+// Where the user clicks to place the tabs, from the part's and the
+// stock's boxes.
+using Clicks = std::vector<Point> (*)(const BoundingBox& part, const BoundingBox& stock);
+
+struct Case {
+    const char* name;
+    double cutter;     // mm
+    double stepdown;   // mm
+    double tabWidth;   // mm
+    double tabHeight;  // mm, standing on the part's bottom
+    double side;       // the stock beyond the part on its four sides, mm
+    double distance;   // the distance around geometry, mm
+    Clicks clicks;
+};
+
+// Beyond the middle of each side of the stock: front, back, left, right.
+std::vector<Point> SideMiddles(const BoundingBox& part, const BoundingBox& stock)
+{
+    const Point m = (part.min + part.max) * 0.5;
+    return {Point(m.x, stock.min.y - 1.0, m.z), Point(m.x, stock.max.y + 1.0, m.z),
+            Point(stock.min.x - 1.0, m.y, m.z), Point(stock.max.x + 1.0, m.y, m.z)};
+}
+
+std::vector<Point> FrontAndBack(const BoundingBox& part, const BoundingBox& stock)
+{
+    const std::vector<Point> all = SideMiddles(part, stock);
+    return {all[0], all[1]};
+}
+
+std::vector<Point> BothEnds(const BoundingBox& part, const BoundingBox& stock)
+{
+    const std::vector<Point> all = SideMiddles(part, stock);
+    return {all[2], all[3]};
+}
+
+// Along the front and the back, at a fifth, two fifths ... of the length.
+std::vector<Point> AlongTheSides(const BoundingBox& part, const BoundingBox& stock)
+{
+    std::vector<Point> clicks;
+    for (int i = 1; i <= 4; ++i) {
+        const double x = part.min.x + (part.max.x - part.min.x) * i / 5.0;
+        clicks.emplace_back(x, i % 2 ? stock.min.y - 1.0 : stock.max.y + 1.0, 0.5 * (part.min.z + part.max.z));
+    }
+    return clicks;
+}
+
+// Every row leaves tabs 0.3 high on the rod's bottom. The lowest cut over
+// a tab may lie off its top by the job's tolerance (the path keeps to the
+// cutter's resting height within it) and the printed precision. A path
+// raised where the cutter grazes the rod's widest section crosses the
+// front tab at 1.37 and the ends' at 1.90; one that loses the outline
+// among four tabs crosses none.
+const Case kCases[] = {
+    {"cutter 0.3175, tabs mid-front and mid-back", 0.3175, 0.5, 0.5, 0.3, 2.0, 0.5, FrontAndBack},
+    {"cutter 0.3175, a tab mid-side all round", 0.3175, 0.5, 0.5, 0.3, 2.0, 0.5, SideMiddles},
+#ifndef RIVELTO_SANITIZED_BUILD
+    {"cutter 0.3175, tabs at both ends", 0.3175, 0.5, 0.5, 0.3, 2.0, 0.5, BothEnds},
+    {"cutter 0.3175, four tabs along the front and back", 0.3175, 0.5, 0.5, 0.3, 2.0, 0.5, AlongTheSides},
+    {"cutter 0.5, a tab mid-side all round, distance 1", 0.5, 0.5, 0.6, 0.3, 2.0, 1.0, SideMiddles},
+    {"cutter 0.5, four tabs along the front and back, distance 1", 0.5, 0.5, 0.6, 0.3, 2.0, 1.0, AlongTheSides},
+#endif
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// A tab's axis in XY and the height of its top (mm, part coordinates).
+struct TabAxis {
+    Point start, end;
+    double top = 0.0;
+};
+
+// Where along the tab's axis (0 at start, 1 at end) and how far across it
+// p lies, in XY.
+std::pair<double, double> AlongAcross(const TabAxis& tab, const Point& p)
+{
+    const double dx = tab.end.x - tab.start.x, dy = tab.end.y - tab.start.y;
+    const double length = std::hypot(dx, dy);
+    const double along = ((p.x - tab.start.x) * dx + (p.y - tab.start.y) * dy) / (length * length);
+    const double across = std::fabs((p.x - tab.start.x) * dy - (p.y - tab.start.y) * dx) / length;
+    return {along, across};
+}
+
+class CutoutTabHeights : public AppFixture, public ::testing::WithParamInterface<Case> {
+protected:
+    // Places a tab as a click at `click` (beside the part) does with the
+    // Supports command's bottom alignment: its axis from the click, pulled
+    // into the stock, to the nearest point of the part's outline seen from
+    // above, its centre half its height above the part's bottom.
+    void AddTab(CPolygonModel2& model, const std::vector<CPolyline2d>& outlines, const BoundingBox& part,
+                const BoundingBox& stock, const Point& click, std::vector<TabAxis>& tabs)
+    {
+        const Case& c = GetParam();
+        const double z = ComputeSupportZ(SupportAlignment::Bottom, Dimension::MM(part.max.z),
+                                         Dimension::MM(part.min.z), Dimension::MM(c.tabHeight), Dimension::MM(0.0))
+                             .GetMM();
+        const std::optional<TabPlacement> placed = PlaceTab(click, outlines, stock, z);
+        ASSERT_TRUE(placed.has_value());
+        SupportTab tab;
+        tab.SetEnds(placed->start, placed->end);
+        tab.SetSize(c.tabWidth, c.tabHeight);
+        ASSERT_TRUE(model.AddSupport(tab, stock));
+        tabs.push_back({placed->start, placed->end, z + c.tabHeight / 2.0});
+    }
+};
+
+TEST_P(CutoutTabHeights, TheCutterRidesEveryTabAtItsTop)
+{
+    const Case& c = GetParam();
+    const std::string path = std::string(kStepSamples) + "linkrods.step";
+    ASSERT_TRUE(std::filesystem::exists(path)) << "scripts/setup installs occt-misc";
+    Start();
+    ASSERT_TRUE(app->ExecuteCommand("open_step_file", LoaderParams(path)));
+    ui.RunPendingCalls();
+    CRiveltoDoc* doc = app->GetDocument();
+    const auto model = PartOf(doc);
+    ASSERT_NE(model, nullptr);
+    const BoundingBox part = PartBox(doc);
+
+    const std::shared_ptr<CJob> job = doc->GetJob();
+    const BoundingBox stock(Point(part.min.x - c.side, part.min.y - c.side, part.min.z),
+                            Point(part.max.x + c.side, part.max.y + c.side, part.max.z));
+    job->SetStock(MakeRectStock(stock.min, stock.max));
+    job->SetProgramZero(0, 0, 1);
+    job->SetMaxDepth(stock.max.z - stock.min.z);
+    job->SetMachineMargin(c.distance);
+
+    const std::vector<CPolyline2d> outlines = TopOutline(model->GetObjectList(), 8000);
+    std::vector<TabAxis> tabs;
+    for (const Point& click : c.clicks(part, stock))
+        ASSERT_NO_FATAL_FAILURE(AddTab(*model, outlines, part, stock, click, tabs));
+
+    auto op = std::make_shared<rvOp2D>();
+    const std::shared_ptr<CTool> tool = MakeDefaultOperationTool();
+    tool->SetDiameterMM(c.cutter);
+    op->SetTool(tool);
+    op->SetStepdown(Dimension::MM(c.stepdown));
+    job->AddOperation(op);
+    std::wstring error;
+    ASSERT_TRUE(job->Calculate(doc->GetGeometry(), MakeProgress(), error)) << ToNarrow(error);
+
+    const PostedProgram posted = PostJobSetup("rs274_generic_mm.con", *job, 0);
+    ASSERT_TRUE(posted.ok) << posted.error;
+    Rs274Options options;
+    options.tools = {tool->GetToolNumber()};
+    const Rs274Run run = RunRs274(posted.text, options);
+    ASSERT_TRUE(RunsCleanly(run));
+
+    // Every feed, sampled every 2 microns, in part coordinates; over each
+    // tab where the cutter's axis lies within its radius of the tab's axis
+    // (the cutter's bottom covers the tab's crest there), the lowest cut at
+    // each 5-micron cell of XY.
+    const Point zero = job->GetProgramZero();
+    const double r = c.cutter / 2.0;
+    const double off = op->GetTolerance().GetMM() + kPrinted;  // as kCases says
+    std::vector<std::map<std::pair<long, long>, Point>> lowest(tabs.size());
+    std::vector<Point> path3;
+    for (const Rs274Call& move : run.Moves()) {
+        if (path3.empty()) path3.push_back(move.start + zero);
+        path3.push_back(move.end + zero);
+        if (move.kind == Rs274Call::Kind::Traverse) continue;
+        ASSERT_EQ(move.kind, Rs274Call::Kind::Feed) << "arc fitting is off";
+        const Point from = move.start + zero, to = move.end + zero;
+        const int n = std::max(1, static_cast<int>(std::ceil(from.DistanceXY(to) / 0.002)));
+        for (int i = 0; i <= n; ++i) {
+            const Point p = from + (to - from) * (static_cast<double>(i) / n);
+            for (std::size_t t = 0; t < tabs.size(); ++t) {
+                const auto [along, across] = AlongAcross(tabs[t], p);
+                if (along < 0.0 || along > 1.0 || across > std::min(r, c.tabWidth / 2.0)) continue;
+                const std::pair<long, long> cell{std::lround(p.x / 0.005), std::lround(p.y / 0.005)};
+                const auto [at, added] = lowest[t].try_emplace(cell, p);
+                if (!added && p.z < at->second.z) at->second = p;
+            }
+        }
+    }
+    for (std::size_t t = 0; t < tabs.size(); ++t) {
+        SCOPED_TRACE("tab " + std::to_string(t));
+        EXPECT_FALSE(lowest[t].empty()) << "the path never crosses the tab";
+        double highest = -std::numeric_limits<double>::infinity(), deepest = std::numeric_limits<double>::infinity();
+        Point highestAt, deepestAt;
+        for (const auto& [cell, p] : lowest[t]) {
+            if (p.z > highest) {
+                highest = p.z;
+                highestAt = p;
+            }
+            if (p.z < deepest) {
+                deepest = p.z;
+                deepestAt = p;
+            }
+        }
+        EXPECT_LE(highest, tabs[t].top + off)
+            << "the tab is left thicker at (" << highestAt.x << ", " << highestAt.y << ")";
+        EXPECT_GE(deepest, tabs[t].top - off) << "the cutter enters the tab at (" << deepestAt.x << ", "
+                                              << deepestAt.y << ")";
+    }
+
+    // No move, rapid or cut, sinks the cutter into the rod or a tab: the
+    // solid cutter looked at every 0.02 mm along the path, an eighth of the
+    // smaller cutter's radius.
+    std::vector<camlib::test::Triangle> triangles;
+    const auto add = [&](const CFace& f) { triangles.push_back({Point(f.p1), Point(f.p2), Point(f.p3)}); };
+    for (int i = 0; i < model->GetObjectCount(); ++i)
+        for (const CFace& f : model->GetObject(i)->GetTriangles()) add(f);
+    for (int i = 0; i < model->GetSupportCount(); ++i)
+        for (const CFace& f : model->GetSupport(i).triangles) add(f);
+    const camlib::test::OverlapOracle overlap(triangles, camlib::test::SolidOf(tool->MakeDropCutter(1, 0.0)));
+    const camlib::test::OverlapReport report = camlib::test::FollowOverlapPath(path3, overlap, nullptr, 0.02);
+    EXPECT_LE(report.depth, off) << "at " << report.depthAt.x << " " << report.depthAt.y << " " << report.depthAt.z;
+}
+
+INSTANTIATE_TEST_SUITE_P(Linkrods, CutoutTabHeights, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::to_string(info.index); });
+
+}  // namespace
+
+}  // namespace cutout_tab_heights_test
