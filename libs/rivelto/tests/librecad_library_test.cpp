@@ -4,10 +4,13 @@
 // shapely (data/extrude/library_reference.py, one run over all files shared
 // by the drawing tests, support/drawing_library.h):
 // - every drawing keeps every entity ezdxf reads in its model space;
-// - every drawing gives the odd-rule area of the outlines that shapely finds
-//   (closed curves, and the faces that its polygonize finds among the open
-//   pieces), or warns of pieces that come near closing an outline and
-//   naming a place of the area it lost: no outline is lost without a word;
+// - every drawing gives the odd-rule area of the outlines as drawn that
+//   shapely finds (closed curves and chains of pieces meeting two by two as
+//   they are, a line that only crosses them changing nothing; the faces
+//   that its polygonize finds among the other pieces, with the outlines
+//   they end on, all solid), or warns of pieces that come near closing an
+//   outline, naming a place of the area it lost: no outline is lost
+//   without a word;
 // - a seeded sample of the drawings in which ezdxf and shapely find closed
 //   outlines (whose pieces meet two at a time and all close) extrudes into
 //   a plate that admesh finds closed, whose volume is the outlines'

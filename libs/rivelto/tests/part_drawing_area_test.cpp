@@ -15,6 +15,7 @@
 #include <iostream>
 #include <numbers>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -170,7 +171,7 @@ std::string Number(double v)
     return text;
 }
 
-// The drawing as a metric DXF file ($INSUNITS 4).
+// The drawing as a metric DXF file of AutoCAD 2000 ($INSUNITS 4).
 std::string DxfText(const Drawing& drawing)
 {
     std::string groups;
@@ -202,7 +203,10 @@ std::string DxfText(const Drawing& drawing)
             break;
         case Entity::Kind::kPolyline:
             group(0, "LWPOLYLINE");
+            // The subclass markers, which ezdxf needs for a polyline.
+            group(100, "AcDbEntity");
             group(8, "0");
+            group(100, "AcDbPolyline");
             group(90, std::to_string(e.points.size()));
             group(70, e.closed ? "1" : "0");
             for (std::size_t i = 0; i < e.points.size(); ++i) {
@@ -213,7 +217,7 @@ std::string DxfText(const Drawing& drawing)
             break;
         }
     }
-    return rv::test::WithHeader("9\n$INSUNITS\n70\n4\n", groups);
+    return rv::test::WithHeader("9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n4\n", groups);
 }
 
 // The drawing as an SVG file in millimetres, y down as SVG has it: a point
@@ -426,6 +430,42 @@ TEST(PartDrawings, ExtrudeToTheAreaDrawnAndWarnOnlyOfGaps)
         }
     }
     for (const std::string& row : failing) std::cout << "differs: " << row << "\n";
+}
+
+// The reference that the LibreCAD library is checked against
+// (library_reference.py, ezdxf and shapely) must know what was drawn too:
+// over the same DXF drawings, one run of it gives each the area worked out
+// by hand.
+TEST(PartDrawings, TheLibraryReferenceGivesTheAreaDrawn)
+{
+    ScratchFolder folder;
+    std::vector<Case> judged;
+    std::string list;
+    for (const Case& c : Cases()) {
+        if (std::isnan(c.area)) continue;
+        list += folder.Write("part" + std::to_string(judged.size()) + ".dxf", DxfText(c.entities)) + "\n";
+        judged.push_back(c);
+    }
+    const std::string script = std::string(RIVELTO_TEST_DATA) + "/extrude/library_reference.py";
+    int status = -1;
+    const std::string out = rivelto_test::RunCommand("/usr/bin/python3 " + rivelto_test::ShellQuote(script) + " < " +
+                                                         rivelto_test::ShellQuote(folder.Write("parts.txt", list)) +
+                                                         " 2>&1",
+                                                     &status);
+    ASSERT_EQ(status, 0) << out;
+    std::istringstream lines(out);
+    std::size_t row = 0;
+    for (std::string line; std::getline(lines, line); ++row) {
+        ASSERT_LT(row, judged.size()) << line;
+        SCOPED_TRACE(judged[row].why);
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+        ASSERT_EQ(fields.size(), 7u) << line;
+        EXPECT_EQ(fields[1].rfind("ERROR", 0), std::string::npos) << line;
+        EXPECT_NEAR(std::stod(fields[2]), judged[row].area, judged[row].tolerance);
+    }
+    EXPECT_EQ(row, judged.size());
 }
 
 }  // namespace

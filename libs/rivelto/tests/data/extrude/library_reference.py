@@ -10,17 +10,26 @@
 # length: the length of the outlines; open: how many stretches of the open
 # pieces (between the points where pieces meet or cross) close no outline.
 #
-# The outlines are found independently of the program: every curve is
-# flattened by ezdxf within 0.001 delivered units; closed curves are
-# outlines as they are; the open pieces are cut into segments whose ends are
-# snapped together where they meet within the tolerance below (ends still
-# met by no other then within 2, 4 and 8 times it), shapely nodes them where
-# they cross, an end within the tolerance of another piece's inside becomes
-# a point of that piece, and every polygon that shapely's polygonize finds
-# among them gives its exterior as an outline. The region is the symmetric
-# difference of the outlines' polygons (the odd rule), the same outline
-# drawn twice counted once, a self-crossing outline counted by its own odd
-# rule.
+# The outlines are what the user drew, found independently of the program:
+# - every curve is flattened by ezdxf within 0.001 delivered units;
+# - closed curves are outlines as drawn;
+# - the ends of the open pieces meet where they lie within the join
+#   tolerance below, nearest first (ends still met by no other then within
+#   2, 4 and 8 times it, two at a time); a meeting point never takes both
+#   ends of one piece, so a chain of pieces shorter than the tolerance stays
+#   a chain;
+# - pieces whose ends meet two by two and close a chain are outlines as
+#   drawn: a line that only crosses an outline changes nothing;
+# - the other pieces (free ends, three or more meeting, overshooting
+#   corners), together with the outlines one of their ends lies on, are
+#   noded where they cross and meet, and every face that shapely's
+#   polygonize finds among them gives its exterior as an outline: the faces
+#   next to each other are all solid;
+# - outlines that run within the tolerance of each other all along are one
+#   outline (the same circle as a CIRCLE and as a polyline);
+# - the solid is the symmetric difference of the outlines (the odd rule:
+#   nested outlines alternate solid and hole), a self-crossing outline
+#   counted by its own odd rule.
 import math
 import sys
 import warnings
@@ -78,11 +87,14 @@ def branches(open_, tol):
 
 
 class Ends:
-    """Union-find over the pieces' end points."""
+    """Union-find over the pieces' ends (end k of piece k % n: its start
+    for k < n, else its end) that never joins both ends of one piece."""
 
     def __init__(self, points):
         self.points = points
         self.parent = list(range(len(points)))
+        n = len(points) // 2
+        self.pieces = [{k % n} for k in range(len(points))]
 
     def find(self, i):
         while self.parent[i] != i:
@@ -92,8 +104,12 @@ class Ends:
 
     def join(self, i, j):
         i, j = self.find(i), self.find(j)
-        if i != j:
-            self.parent[max(i, j)] = min(i, j)
+        if i == j or self.pieces[i] & self.pieces[j]:
+            return False
+        keep, gone = min(i, j), max(i, j)
+        self.parent[gone] = keep
+        self.pieces[keep] |= self.pieces[gone]
+        return True
 
 
 def pairs_within(points, ids, reach):
@@ -115,9 +131,8 @@ def pairs_within(points, ids, reach):
 
 def insert_on(piece, point, tol):
     """Puts point into the piece where it lies within tol of the piece's
-    inside (not within tol of either end, nor on a point already there)."""
-    if near(point, piece[0], tol) or near(point, piece[-1], tol):
-        return
+    inside (not within tol of either end, nor on a point already there);
+    True when it lies within tol of the piece."""
     best = None
     for i in range(len(piece) - 1):
         (ax, ay), (bx, by) = piece[i], piece[i + 1]
@@ -128,19 +143,15 @@ def insert_on(piece, point, tol):
         if d < tol and (best is None or d < best[0]):
             best = (d, i, t)
     if best is None:
-        return
-    _, i, t = best
-    if point in (piece[i], piece[i + 1]):
-        return
-    piece.insert(i + 1, point)
+        return False
+    _, i, _ = best
+    if not (near(point, piece[0], tol) or near(point, piece[-1], tol) or point in (piece[i], piece[i + 1])):
+        piece.insert(i + 1, point)
+    return True
 
 
-def faces(open_, tol):
-    """The exteriors of the faces that the open pieces close, and how many
-    stretches of them close nothing."""
-    pieces = [list(p) for p in open_ if len(p) >= 2]
-    if not pieces:
-        return [], 0
+def meeting_points(pieces, tol):
+    """The meeting point of each end (index as in Ends)."""
     ends = [p[0] for p in pieces] + [p[-1] for p in pieces]
     uf = Ends(ends)
     for _, a, b in pairs_within(ends, range(len(ends)), tol):
@@ -152,40 +163,141 @@ def faces(open_, tol):
         single = [k for k in range(len(ends)) if degree[uf.find(k)] == 1]
         taken = set()
         for _, a, b in pairs_within(ends, single, reach):
-            if a not in taken and b not in taken and uf.find(a) != uf.find(b):
+            if a not in taken and b not in taken and uf.join(a, b):
                 taken.update((a, b))
-                uf.join(a, b)
+    return [uf.find(k) for k in range(len(ends))], ends
+
+
+def chains(pieces, node, ends):
+    """Splits the pieces into the loops of pieces that meet two by two
+    (each as its points in order, with its pieces) and the rest (piece
+    indices)."""
     n = len(pieces)
-    for k, p in enumerate(pieces):
-        p[0] = ends[uf.find(k)]
-        p[-1] = ends[uf.find(n + k)]
-    # An end within the tolerance of the inside of a piece meets it there:
-    # the end becomes a point of that piece.
-    kept = [k for k, p in enumerate(pieces) if len(set(p)) > 1]
-    geoms = [LineString(pieces[k]) for k in kept]
-    index = {id(g): k for k, g in zip(kept, geoms)}
-    tree = STRtree(geoms)
-    for end in set(ends[uf.find(k)] for k in range(len(ends))):
+    at = {}  # meeting point -> [(piece, 0 for its start, 1 for its end)]
+    for k in range(2 * n):
+        at.setdefault(node[k], []).append((k % n, k // n))
+    seen, loops, rest = set(), [], []
+    for first in range(n):
+        if first in seen:
+            continue
+        # The pieces linked to this one through their meeting points.
+        group, todo = {first}, [first]
+        while todo:
+            k = todo.pop()
+            for end in (node[k], node[n + k]):
+                for other, _ in at[end]:
+                    if other not in group:
+                        group.add(other)
+                        todo.append(other)
+        seen |= group
+        if any(len(at[node[k]]) != 2 or len(at[node[n + k]]) != 2 for k in group):
+            rest.extend(sorted(group))
+            continue
+        # A loop: walk it from its first piece.
+        points, piece, forward = [], first, True
+        while True:
+            run = pieces[piece] if forward else pieces[piece][::-1]
+            points.extend(run[1:-1])
+            arrive = node[n + piece] if forward else node[piece]
+            points.append(ends[arrive])
+            came = (piece, 1 if forward else 0)
+            piece, side = next(e for e in at[arrive] if e != came)
+            forward = side == 0
+            if piece == first and forward:
+                break
+        loops.append((points, group))
+    return loops, rest
+
+
+def outlines_of(closed, open_, tol):
+    """The outlines as drawn (see the head of this file), and how many
+    stretches of the open pieces close nothing."""
+    rings = [p for p in closed if len(p) > 2]
+    pieces = [list(p) for p in open_]
+    # A piece whose own ends meet is closed, when it encloses more than its
+    # ends' gap.
+    for p in list(pieces):
+        if near(p[0], p[-1], tol) and LineString(p).length > 4 * tol:
+            rings.append(p)
+            pieces.remove(p)
+    loops, rest, dots = [], [], 0
+    if pieces:
+        node, ends = meeting_points(pieces, tol)
+        n = len(pieces)
+        for k, p in enumerate(pieces):
+            p[0], p[-1] = ends[node[k]], ends[node[n + k]]
+        loops, rest = chains(pieces, node, ends)
+        # A loop that shares a side with another piece is arranged with
+        # the rest.
+        others = [LineString(p) for p in pieces + rings]
+        owner = {id(g): k for k, g in enumerate(others)}
+        tree = STRtree(others)
+        for points, group in list(loops):
+            if any(owner[id(g)] not in group and others[k].intersection(g.buffer(tol)).length > 10 * tol
+                   for k in group for g in tree.query(others[k].buffer(tol))):
+                loops.remove((points, group))
+                rest.extend(group)
+        loops = [points for points, _ in loops]
+    # Loops of no area (a line drawn twice) bound nothing.
+    drawn = []
+    for ring in rings + loops:
+        poly = make_valid(Polygon(ring)) if len(set(ring)) > 2 else Polygon()
+        if not poly.is_empty and poly.area > tol * poly.length / 4:
+            drawn.append(ring)
+        else:
+            dots += 1
+    drawn = one_of_each(drawn, tol)
+    # The rest, with the outlines one of its ends lies on, are arranged.
+    rest = [pieces[k] for k in rest]
+    dots += sum(1 for p in rest if len(set(p)) <= 1)
+    rest = [p for p in rest if len(set(p)) > 1]
+    loops = [list(ring) + [ring[0]] for ring in drawn]
+    touched = set()
+    # An end that lies within tol of a piece or outline becomes its point.
+    lines = rest + loops
+    geoms = [LineString(p) for p in lines]
+    index = {id(g): k for k, g in enumerate(geoms)}
+    tree = STRtree(geoms) if geoms else None
+    for end in set([p[0] for p in rest] + [p[-1] for p in rest]):
         for g in tree.query(Point(end).buffer(tol)):
-            insert_on(pieces[index[id(g)]], end, tol)
-    # A piece whose ends met each other without enclosing anything closes
-    # nothing.
-    dots = sum(1 for p in pieces if len(set(p)) <= 1)
-    lines = MultiLineString([p for p in pieces if len(set(p)) > 1])
-    noded = unary_union(lines)
-    polygons, cuts, dangles, _ = polygonize_full(noded)
-    return [Polygon(p.exterior) for p in polygons.geoms], len(cuts.geoms) + len(dangles.geoms) + dots
+            k = index[id(g)]
+            if insert_on(lines[k], end, tol) and k >= len(rest):
+                touched.add(k - len(rest))
+    arranged = rest + [loops[k] for k in sorted(touched)]
+    kept = [ring for k, ring in enumerate(drawn) if k not in touched]
+    faces = []
+    if arranged:
+        polygons, cuts, dangles, _ = polygonize_full(unary_union(MultiLineString(arranged)))
+        faces = [list(p.exterior.coords)[:-1] for p in polygons.geoms]
+        dots += len(cuts.geoms) + len(dangles.geoms)
+    return [Polygon(p) for p in one_of_each(kept + faces, tol)], dots
+
+
+def one_of_each(rings, tol):
+    """The rings, each run within tol (and the flattening) of an earlier one
+    all along left out."""
+    polys = [Polygon(r) for r in rings]
+    boxes = [p.envelope for p in polys]
+    index = {id(b): i for i, b in enumerate(boxes)}
+    tree = STRtree(boxes)
+    kept = set()
+    for i, p in enumerate(polys):
+        earlier = (index[id(b)] for b in tree.query(boxes[i]))
+        if not any(j in kept and repeat_of(polys[j], p, tol) for j in earlier):
+            kept.add(i)
+    return [rings[i] for i in sorted(kept)]
+
+
+def repeat_of(a, b, tol):
+    reach = tol + 2 * FLATTEN
+    return (abs(abs(a.area) - abs(b.area)) <= reach * max(a.length, b.length)
+            # (GEOS measures rings from their first points; lines all along)
+            and LineString(a.exterior.coords).hausdorff_distance(LineString(b.exterior.coords)) <= reach)
 
 
 def odd_region(loops):
     region = Polygon()
-    seen = set()
     for poly in loops:
-        pts = list(poly.exterior.coords)[:-1]
-        key = tuple(sorted((round(x, 6), round(y, 6)) for x, y in pts))
-        if key in seen:  # the same outline drawn twice is one outline
-            continue
-        seen.add(key)
         if not poly.is_valid:
             poly = make_valid(poly)
         region = region.symmetric_difference(poly)
@@ -212,8 +324,7 @@ def reference(path):
         metric = doc.header.get("$MEASUREMENT", None) == 1
     tol = 0.0254 if metric else 0.001
     closed, open_ = pieces_of(msp, scale)
-    loops, left = faces(open_, tol)
-    outlines = [Polygon(p) for p in closed if len(p) > 2] + loops
+    outlines, left = outlines_of(closed, open_, tol)
     region = odd_region(outlines) if outlines else Polygon()
     text = " ".join("%s=%d" % (t, counts[t]) for t in TYPES if counts[t])
     line = "%s\t%s\t%.9g\t%d\t%d\t%.9g\t%d" % (
