@@ -137,6 +137,11 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
         {"a bore of 400 fine LINEs", With(Plate(), fine), plate - ChordArea(1, 400), 0, 0},
         {"a bore of 400 fine LINEs, a leader ending on it", With(With(Plate(), fine), {Line(51, 30, 60, 35)}),
          plate - ChordArea(1, 400), 1, 0},
+        // The axis ends on the plate's sides and passes through two corners
+        // of the fine bore, along which its 0.0157 mm pieces lie within the
+        // tolerance of the axis: the bore is crossed, not cut.
+        {"a bore of 400 fine LINEs, an axis ending on the outline",
+         With(With(Plate(), fine), {Line(0, 30, 100, 30)}), plate - ChordArea(1, 400), 0, 0},
         {"a bore drawn twice with other points", With(Plate(), {polyCircle, bulgeCircle}),
          plate - ChordArea(10, 360), 0, 0},
         {"a bore drawn twice exactly", With(Plate(), {polyCircle, polyCircle}), plate - ChordArea(10, 360), 0, 0},
@@ -157,6 +162,17 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
         {"a gap of 0.3 mm", With({Line(0, 0, 100, 0), Line(100, 0, 100, 60), Line(100, 60, 0, 60), Line(0, 60, 0, 0.3)},
                                  kBore),
          kBoreArea, 4, 2},
+        // The same gap of 0.5 mm, beyond 16 tol but a small share of the
+        // plate's 320 mm: the plate almost closes, and the warning names
+        // the gap's middle, (0, 0.25).
+        {"a gap of 0.5 mm", With({Line(0, 0, 100, 0), Line(100, 0, 100, 60), Line(100, 60, 0, 60), Line(0, 60, 0, 0.5)},
+                                 kBore),
+         kBoreArea, 4, 2},
+        // Right drawings: a centre line stopping 1 mm short of both sides
+        // and a C-shaped mark open by 1.7 mm near the bore are no gaps.
+        {"a centre line short of the sides", With(With(Plate(), kBore), {Line(1, 30, 99, 30)}), plate - kBoreArea, 1,
+         0},
+        {"a C-shaped mark", With(With(Plate(), kBore), {Arc(80, 30, 5, 10, 350, 68)}), plate - kBoreArea, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.drawing);

@@ -67,7 +67,11 @@ struct PieceArrangement {
     Point firstOpenEnd;
     // The pieces that bound no loop and come near closing one: an end stops
     // short of another piece (or of the piece's own other end) by less than
-    // 16 tol; and the first such end.
+    // 16 tol, or the piece holds a free end of a chain of such pieces that
+    // almost closes (each of its two or more free ends short of another of
+    // them, or of a piece not of the chain, by less than 1 % of the chain's
+    // length, at most 128 tol; a lone straight piece only as an end); and
+    // the first such end, or the middle of the first chain's gap.
     int nearPieces = 0;
     Point firstGap;
 };

@@ -330,6 +330,18 @@ private:
             for (const Index k : loop.pieces) loopOf_[k] = static_cast<Index>(drawn_.size());
             drawn_.push_back(std::move(loop));
         }
+        // The end of the next piece of its loop at each end of a loop's piece.
+        endAcross_.assign(2 * pieces_.size(), kNone);
+        {
+            std::vector<std::pair<Index, Index>> ends;  // (node, end id)
+            for (Index k = 0; k < 2 * pieces_.size(); ++k)
+                if (loopOf_[k / 2] != kNone) ends.emplace_back(nodes_.Find(EndNode(k / 2, k % 2)), k);
+            std::sort(ends.begin(), ends.end());
+            for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
+                endAcross_[ends[i].second] = ends[i + 1].second;
+                endAcross_[ends[i + 1].second] = ends[i].second;
+            }
+        }
         // A piece that ends on a piece of a loop as drawn (a T, or a side
         // laid along another) brings that loop into the arrangement, and its
         // own loop too when it is of one.
@@ -357,20 +369,35 @@ private:
             arranged_[i] = loopOf_[i] == kNone || drawn_[loopOf_[i]].arranged;
     }
 
-    // Whether the piece of end k (2 piece + last) leaves that end along the
-    // line through a and b: its first point beyond 2 tol from the end lies
-    // within tol of the line.
+    // Whether the loop of end k (2 piece + last) leaves that end, through
+    // its piece and on through the pieces after it, along the line through
+    // a and b: its first point beyond 2 tol from the end lies within tol of
+    // the line. A piece shorter than that (a circle of fine lines) is
+    // followed into the next, so that a loop of fine pieces that a line
+    // crosses at one of its corners is crossed, not laid along the line.
     bool GoesAlong(Index k, const Point& a, const Point& b) const
     {
-        const std::vector<Point>& p = pieces_[k / 2].points;
-        const std::size_t n = p.size();
-        const Point& from = k % 2 ? p.back() : p.front();
-        std::size_t i = 1;
-        while (i + 1 < n && p[k % 2 ? n - 1 - i : i].DistanceXYSquared(from) <= 4 * tol_ * tol_) ++i;
-        const Point& q = p[k % 2 ? n - 1 - i : i];
+        const Point& from = End(k / 2, k % 2);
+        const double reach2 = 4 * tol_ * tol_;
+        const Point* q = &from;
+        Index end = k;
+        for (std::size_t steps = 0; steps < pieces_.size(); ++steps) {
+            const std::vector<Point>& p = pieces_[end / 2].points;
+            const std::size_t n = p.size();
+            std::size_t i = 1;
+            while (i < n && p[end % 2 ? n - 1 - i : i].DistanceXYSquared(from) <= reach2) ++i;
+            if (i < n) {
+                q = &p[end % 2 ? n - 1 - i : i];
+                break;
+            }
+            q = &p[end % 2 ? 0 : n - 1];
+            const Index next = endAcross_.empty() ? kNone : endAcross_[end ^ 1u];
+            if (next == kNone || next == k) break;
+            end = next;
+        }
         const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
         if (len == 0) return false;
-        return std::fabs(dx * (q.y - a.y) - dy * (q.x - a.x)) / len < tol_;
+        return std::fabs(dx * (q->y - a.y) - dy * (q->x - a.x)) / len < tol_;
     }
 
     // The closed outline of the loop of the given pieces (those whose ends
@@ -958,7 +985,8 @@ private:
             for (const bool last : {false, true})
                 if (degree[last ? edges_[e].v : edges_[e].u] == 1)
                     openEnds_.push_back({edges_[e].piece, last ? edges_[e].points.back() : edges_[e].points.front(),
-                                         last ? edges_[e].u : edges_[e].v});
+                                         last ? edges_[e].u : edges_[e].v, last ? edges_[e].v : edges_[e].u});
+        leftEdges_ = std::move(left);
         return result;
     }
 
@@ -1011,6 +1039,121 @@ private:
             near[end.piece] = 1;
             ++result.nearPieces;
         }
+        FindNearlyClosedChains(result, near);
+    }
+
+    // The chains of pieces left out (their edges joined at nodes) that
+    // almost close: every free end of the chain stops short of another
+    // free end of it, or of a piece of another chain or loop, by less than
+    // a share of the chain's length (kChainShare), and no less than kNearGap
+    // tol, no more than kFarGap tol (a lone straight piece: kNearGap tol). A
+    // plate whose corner is left open by half a millimetre is such a chain;
+    // a leader, a lone line or a centre line has a free end that nothing is
+    // near. The pieces of the free ends
+    // are counted, and the gap is named at its middle.
+    void FindNearlyClosedChains(PieceArrangement& result, std::vector<char>& near) const
+    {
+        const bool gapFound = result.nearPieces > 0;
+        std::vector<Index> root(nodeCount_);
+        std::iota(root.begin(), root.end(), Index{0});
+        const auto find = [&root](Index n) {
+            while (root[n] != n) n = root[n] = root[root[n]];
+            return n;
+        };
+        const auto inChain = [&](const Edge& e) { return !result.inLoop[e.piece]; };
+        for (const Index e : leftEdges_)
+            if (inChain(edges_[e])) root[find(edges_[e].u)] = find(edges_[e].v);
+        std::vector<double> length(nodeCount_, 0);
+        std::vector<int> edgeCount(nodeCount_, 0);
+        std::vector<char> straight(nodeCount_, 0);
+        // By given piece: the chain it is of (the root of its first edge's node).
+        std::vector<Index> chainOf(givenCount_, kNone);
+        for (const Index e : leftEdges_) {
+            const Edge& edge = edges_[e];
+            if (!inChain(edge)) continue;
+            for (std::size_t k = 1; k < edge.points.size(); ++k)
+                length[find(edge.u)] += edge.points[k - 1].DistanceXY(edge.points[k]);
+            chainOf[edge.piece] = find(edge.u);
+            straight[find(edge.u)] = ++edgeCount[find(edge.u)] == 1 && edge.points.size() == 2;
+        }
+        // The free ends of each chain, in the order of openEnds_.
+        std::vector<std::pair<Index, std::size_t>> ends;  // (chain, index in openEnds_)
+        for (std::size_t i = 0; i < openEnds_.size(); ++i)
+            if (!result.inLoop[openEnds_[i].piece]) ends.emplace_back(find(openEnds_[i].node), i);
+        std::stable_sort(ends.begin(), ends.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::pair<std::size_t, Point>> nearly;  // (first end's index, the gap's middle) by chain
+        for (std::size_t i = 0; i < ends.size();) {
+            std::size_t j = i;
+            while (j < ends.size() && ends[j].first == ends[i].first) ++j;
+            const Index chain = ends[i].first;
+            const std::span<const std::pair<Index, std::size_t>> free(ends.data() + i, j - i);
+            i = j;
+            if (free.size() < 2 || length[chain] < 4 * kNearGap * tol_) continue;
+            if (std::any_of(free.begin(), free.end(), [&](const auto& f) { return near[openEnds_[f.second].piece]; }))
+                continue;
+            // A lone straight piece (a centre line, a hatch line) reaches
+            // no further than an end does.
+            const double reach = straight[chain] ? kNearGap * tol_
+                                                 : std::clamp(kChainShare * length[chain], kNearGap * tol_, kFarGap * tol_);
+            std::vector<Point> gaps;
+            for (const auto& [c, k] : free) {
+                const Point gap = NearestGap(k, free, chain, chainOf, reach);
+                if (std::isnan(gap.x)) break;
+                gaps.push_back(gap);
+            }
+            if (gaps.size() != free.size()) continue;
+            nearly.emplace_back(free.front().second, gaps.front());
+            for (const auto& f : free) {
+                const std::size_t piece = openEnds_[f.second].piece;
+                if (near[piece]) continue;
+                near[piece] = 1;
+                ++result.nearPieces;
+            }
+        }
+        // The first gap of the drawing, unless an end near another piece
+        // named it already.
+        if (!gapFound && !nearly.empty())
+            result.firstGap = std::min_element(nearly.begin(), nearly.end(), [](const auto& a, const auto& b) {
+                                  return a.first < b.first;
+                              })->second;
+    }
+
+    // The middle of the gap between a free end of a chain and the nearest
+    // other free end of the chain, or the nearest piece not of the chain,
+    // closer than reach; x is NaN when there is none.
+    Point NearestGap(std::size_t endIndex, std::span<const std::pair<Index, std::size_t>> free, Index chain,
+                     const std::vector<Index>& chainOf, double reach) const
+    {
+        const auto& end = openEnds_[endIndex];
+        double best2 = reach * reach;
+        Point gap(std::nan(""), 0, 0);
+        for (const auto& f : free) {
+            const OpenEnd& other = openEnds_[f.second];
+            if (other.node == end.node) continue;
+            const double d2 = other.p.DistanceXYSquared(end.p);
+            if (d2 < best2) {
+                best2 = d2;
+                gap = (end.p + other.p) / 2;
+            }
+        }
+        const Cell c0 = CellAt(end.p - Point(reach, reach, 0), cellSize_);
+        const Cell c1 = CellAt(end.p + Point(reach, reach, 0), cellSize_);
+        for (std::int64_t x = c0.x; x <= c1.x; ++x)
+            for (std::int64_t y = c0.y; y <= c1.y; ++y)
+                for (const auto& e : table_.At({x, y})) {
+                    const SegmentRef& s = segments_[e.id];
+                    if (chainOf[pieces_[s.piece].given] == chain) continue;
+                    const Point& a = pieces_[s.piece].points[s.index];
+                    const Point& b = pieces_[s.piece].points[s.index + 1];
+                    const Point q = Along(a, b, ClosestParameter(end.p, a, b));
+                    const double d2 = q.DistanceXYSquared(end.p);
+                    if (d2 < best2) {
+                        best2 = d2;
+                        gap = (end.p + q) / 2;
+                    }
+                }
+        return gap;
     }
 
     static double PathLength(const Piece& piece)
@@ -1025,6 +1168,10 @@ private:
     static constexpr double kShortPiece = 4;
     // An end within this many tolerances of another piece comes near closing.
     static constexpr double kNearGap = 16;
+    // A chain almost closes when its free ends stop short by less than this
+    // share of its length, within kNearGap and kFarGap tolerances.
+    static constexpr double kChainShare = 0.01;
+    static constexpr double kFarGap = 128;
     static constexpr Index kNone = std::numeric_limits<Index>::max();
 
     struct DrawnLoop {
@@ -1036,6 +1183,7 @@ private:
         std::size_t piece;  // given index
         Point p;
         Index across;  // the node at the other end of its edge
+        Index node;    // its own node
     };
 
     const double tol_;
@@ -1045,8 +1193,10 @@ private:
     double cellSize_ = 1;  // of table_
     std::vector<Index> loopOf_;     // by piece: its loop as drawn in drawn_, or kNone
     std::vector<DrawnLoop> drawn_;
+    std::vector<Index> endAcross_;  // by end (2 piece + last) of a loop's piece: the next piece's end there
     std::vector<char> arranged_;    // by piece: its edges are traced as faces
     std::vector<OpenEnd> openEnds_;
+    std::vector<Index> leftEdges_;  // the edges that bound no face
     Nodes nodes_;
     std::vector<Piece> pieces_;
     std::vector<SegmentRef> segments_;
