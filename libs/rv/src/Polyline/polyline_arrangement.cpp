@@ -1080,31 +1080,32 @@ private:
         std::vector<std::pair<Index, std::size_t>> ends;  // (chain, index in openEnds_)
         for (std::size_t i = 0; i < openEnds_.size(); ++i)
             if (!result.inLoop[openEnds_[i].piece]) ends.emplace_back(find(openEnds_[i].node), i);
-        std::stable_sort(ends.begin(), ends.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(ends.begin(), ends.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<std::pair<std::size_t, Point>> nearly;  // (first end's index, the gap's middle) by chain
         for (std::size_t i = 0; i < ends.size();) {
             std::size_t j = i;
             while (j < ends.size() && ends[j].first == ends[i].first) ++j;
             const Index chain = ends[i].first;
-            const std::span<const std::pair<Index, std::size_t>> free(ends.data() + i, j - i);
+            const std::span<const std::pair<Index, std::size_t>> freeEnds(ends.data() + i, j - i);
             i = j;
-            if (free.size() < 2 || length[chain] < 4 * kNearGap * tol_) continue;
-            if (std::any_of(free.begin(), free.end(), [&](const auto& f) { return near[openEnds_[f.second].piece]; }))
+            if (freeEnds.size() < 2 || length[chain] < 4 * kNearGap * tol_) continue;
+            if (std::any_of(freeEnds.begin(), freeEnds.end(),
+                            [&](const auto& f) { return near[openEnds_[f.second].piece]; }))
                 continue;
             // A lone straight piece (a centre line, a hatch line) reaches
             // no further than an end does.
-            const double reach = straight[chain] ? kNearGap * tol_
-                                                 : std::clamp(kChainShare * length[chain], kNearGap * tol_, kFarGap * tol_);
+            const double reach = straight[chain]
+                                     ? kNearGap * tol_
+                                     : std::clamp(kChainShare * length[chain], kNearGap * tol_, kFarGap * tol_);
             std::vector<Point> gaps;
-            for (const auto& [c, k] : free) {
-                const Point gap = NearestGap(k, free, chain, chainOf, reach);
+            for (const auto& f : freeEnds) {
+                const Point gap = NearestGap(f.second, freeEnds, chain, chainOf, reach);
                 if (std::isnan(gap.x)) break;
                 gaps.push_back(gap);
             }
-            if (gaps.size() != free.size()) continue;
-            nearly.emplace_back(free.front().second, gaps.front());
-            for (const auto& f : free) {
+            if (gaps.size() != freeEnds.size()) continue;
+            nearly.emplace_back(freeEnds.front().second, gaps.front());
+            for (const auto& f : freeEnds) {
                 const std::size_t piece = openEnds_[f.second].piece;
                 if (near[piece]) continue;
                 near[piece] = 1;
@@ -1122,13 +1123,13 @@ private:
     // The middle of the gap between a free end of a chain and the nearest
     // other free end of the chain, or the nearest piece not of the chain,
     // closer than reach; x is NaN when there is none.
-    Point NearestGap(std::size_t endIndex, std::span<const std::pair<Index, std::size_t>> free, Index chain,
+    Point NearestGap(std::size_t endIndex, std::span<const std::pair<Index, std::size_t>> freeEnds, Index chain,
                      const std::vector<Index>& chainOf, double reach) const
     {
         const auto& end = openEnds_[endIndex];
         double best2 = reach * reach;
         Point gap(std::nan(""), 0, 0);
-        for (const auto& f : free) {
+        for (const auto& f : freeEnds) {
             const OpenEnd& other = openEnds_[f.second];
             if (other.node == end.node) continue;
             const double d2 = other.p.DistanceXYSquared(end.p);
