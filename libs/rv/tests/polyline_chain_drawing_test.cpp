@@ -168,6 +168,46 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
         {"a gap of 0.5 mm", With({Line(0, 0, 100, 0), Line(100, 0, 100, 60), Line(100, 60, 0, 60), Line(0, 60, 0, 0.5)},
                                  kBore),
          kBoreArea, 4, 2},
+        // A closed outline that pieces end on (a T) is resolved with them.
+        // A keyhole: the bore as a closed polyline, a slot 6 wide of three
+        // LINEs from it to x = 80, ending on it at x = 50 + √91 where
+        // y = 30 ± 3. The hole is the disk and the slot's rectangle less
+        // the circular segment beyond that chord, which both cover:
+        // 100 acos(√91 / 10) − 3 √91.
+        {"a keyhole of LINEs ending on a closed bore",
+         With(Plate(), {polyCircle, Line(50 + std::sqrt(91.0), 27, 80, 27), Line(80, 27, 80, 33),
+                        Line(80, 33, 50 + std::sqrt(91.0), 33)}),
+         plate - (ChordArea(10, 360) + (30 - std::sqrt(91.0)) * 6 -
+                  (100 * std::acos(std::sqrt(91.0) / 10) - 3 * std::sqrt(91.0))),
+         0, 0},
+        // A tab 10 × 20 of three LINEs on the right side of a plate drawn
+        // as a closed polyline: the plate and the tab are both solid.
+        {"a tab of LINEs ending on a closed plate",
+         With({[] {
+                  CPolyline outline = Line(0, 0, 100, 0);
+                  for (const Point& p : {Point(100, 60, 0), Point(0, 60, 0), Point(0, 0, 0)}) outline.Add(p);
+                  return outline;
+              }()},
+              With(kBore, {Line(100, 20, 110, 20), Line(110, 20, 110, 40), Line(110, 40, 100, 40)})),
+         plate + 200 - kBoreArea, 0, 0},
+        // A LINE tangent to a closed circle, ending at its lowest point on
+        // the circle's vertical axis; the horizontal axis crosses it too,
+        // and the LINE closes a 10 × 2 rectangle below it (LibreCAD's
+        // kin73, in inches, scaled to mm). The circle is flattened as the
+        // DXF reader does it, 199 chords from 0°: the chord that crosses
+        // the axis (drawn before the LINE) 0.013 above the LINE's end has
+        // its corner 1.1 mm away 0.004 above the LINE, on which side of
+        // the LINE the circle leaves that point. The circle's four
+        // quarters and the rectangle are all solid.
+        {"a tangent LINE ending on a closed circle's lowest point and axis",
+         {Line(17 * 25.4, -2 * 25.4, 2 * 25.4, -2 * 25.4), Line(2 * 25.4, -2 * 25.4, 2 * 25.4, 0),
+          Line(12 * 25.4, 13 * 25.4, 12 * 25.4, -2 * 25.4), Line(0, 0, 12 * 25.4, 0),
+          Line(4.5 * 25.4, 5.5 * 25.4, 19.5 * 25.4, 5.5 * 25.4), [] {
+              CPolyline circle = Arc(12 * 25.4, 5.5 * 25.4, 5.5 * 25.4, 0, 360, 199);
+              circle.points_.back() = circle.First();
+              return circle;
+          }()},
+         ChordArea(5.5 * 25.4, 199) + 10 * 2 * 25.4 * 25.4, 0, 0},
         // Right drawings: a centre line stopping 1 mm short of both sides
         // and a C-shaped mark open by 1.7 mm near the bore are no gaps.
         {"a centre line short of the sides", With(With(Plate(), kBore), {Line(1, 30, 99, 30)}), plate - kBoreArea, 1,

@@ -74,8 +74,15 @@ struct PieceArrangement {
     // the first such end, or the middle of the first chain's gap.
     int nearPieces = 0;
     Point firstGap;
+    // By given outline: a piece ends on it, and its faces are among `loops`.
+    std::vector<char> outlineInFaces;
 };
 
 // The arrangement of the pieces (model units, XY; tol > 0). Pieces of fewer
 // than two distinct points are no edges and appear nowhere in the result.
-PieceArrangement ArrangePieces(const std::vector<CPolyline>& pieces, double tol, int widenings = 0);
+// The closed outlines (closed entities: circles, closed polylines) count
+// after the pieces in `inLoop` and `leftPiece`: one that a piece ends on (a
+// T) is brought into the arrangement, and its faces are among `loops`;
+// the others appear nowhere in the result and stay as they are.
+PieceArrangement ArrangePieces(const std::vector<CPolyline>& pieces, double tol, int widenings = 0,
+                               const std::vector<CPolyline>& outlines = {});

@@ -159,9 +159,10 @@ private:
 
 // A piece without repeated points, with the nodes of its two ends.
 struct Piece {
-    std::size_t given;  // index in the caller's list
+    std::size_t given;  // index in the caller's lists: the pieces, then the outlines
     std::vector<Point> points;
     Index first = 0, last = 0;
+    bool outline = false;  // a closed outline: its first point repeated at its end
 };
 
 struct SegmentRef {
@@ -202,20 +203,28 @@ Point Along(const Point& a, const Point& b, double t)
 
 class Arrangement {
 public:
-    Arrangement(const std::vector<CPolyline>& given, double tol, int widenings)
-        : tol_(tol > 0 ? tol : 1e-9), widenings_(widenings), givenCount_(given.size()), nodes_(kShortPiece * tol_)
+    Arrangement(const std::vector<CPolyline>& given, const std::vector<CPolyline>& outlines, double tol,
+                int widenings)
+        : tol_(tol > 0 ? tol : 1e-9),
+          widenings_(widenings),
+          givenCount_(given.size() + outlines.size()),
+          firstOutline_(given.size()),
+          nodes_(kShortPiece * tol_)
     {
-        for (std::size_t i = 0; i < given.size(); ++i) {
-            Piece piece{i, {}, 0, 0};
-            for (const Point& p : given[i].points_)
+        for (std::size_t i = 0; i < givenCount_; ++i) {
+            const bool outline = i >= given.size();
+            Piece piece{i, {}, 0, 0, outline};
+            for (const Point& p : (outline ? outlines[i - given.size()] : given[i]).points_)
                 if (piece.points.empty() || !p.IsEqualExact(piece.points.back())) piece.points.push_back(p);
-            if (piece.points.size() < 2) continue;
+            if (outline && piece.points.size() > 2 && !piece.points.back().IsEqualExact(piece.points.front()))
+                piece.points.push_back(piece.points.front());
+            if (piece.points.size() < (outline ? 4u : 2u)) continue;
             piece.first = nodes_.Add();
             piece.last = nodes_.Add();
             double length = 0;
             for (std::size_t k = 1; k < piece.points.size(); ++k)
                 length += piece.points[k - 1].DistanceXY(piece.points[k]);
-            if (length < kShortPiece * tol_) {
+            if (!outline && length < kShortPiece * tol_) {
                 nodes_.AddShort(piece.first, piece.last, length);
             }
             pieces_.push_back(std::move(piece));
@@ -259,8 +268,12 @@ private:
     void JoinEnds()
     {
         CellTable table;
-        for (Index k = 0; k < 2 * pieces_.size(); ++k) table.Add(CellAt(End(k / 2, k % 2), tol_), k);
+        // An outline's ends are its own: they meet each other only.
+        for (Index k = 0; k < 2 * pieces_.size(); ++k)
+            if (!pieces_[k / 2].outline) table.Add(CellAt(End(k / 2, k % 2), tol_), k);
         table.Sort();
+        for (const Piece& piece : pieces_)
+            if (piece.outline) nodes_.Join(piece.first, piece.last);
         const double tol2 = tol_ * tol_;
         struct Pair {
             double d2;
@@ -268,6 +281,7 @@ private:
         };
         std::vector<Pair> pairs;
         for (Index k = 0; k < 2 * pieces_.size(); ++k) {
+            if (pieces_[k / 2].outline) continue;
             const Point& p = End(k / 2, k % 2);
             const Cell c = CellAt(p, tol_);
             for (std::int64_t dx = -1; dx <= 1; ++dx)
@@ -344,9 +358,12 @@ private:
         }
         // A piece that ends on a piece of a loop as drawn (a T, or a side
         // laid along another) brings that loop into the arrangement, and its
-        // own loop too when it is of one.
+        // own loop too when it is of one. A closed outline has no ends, and
+        // only a piece of no loop (a T) brings it in: outlines laid along
+        // each other are repeats, which the caller removes.
         const double tol2 = tol_ * tol_;
         for (Index k = 0; k < 2 * pieces_.size(); ++k) {
+            if (pieces_[k / 2].outline) continue;
             const Index own = loopOf_[k / 2];
             const Point& p = End(k / 2, k % 2);
             for (const auto& e : table_.At(CellAt(p, cellSize_))) {
@@ -354,6 +371,7 @@ private:
                 const Index loop = loopOf_[s.piece];
                 if (loop == own || (loop != kNone && drawn_[loop].arranged && (own == kNone || drawn_[own].arranged)))
                     continue;
+                if (own != kNone && pieces_[s.piece].outline) continue;
                 const Point& a = pieces_[s.piece].points[s.index];
                 const Point& b = pieces_[s.piece].points[s.index + 1];
                 if (Along(a, b, ClosestParameter(p, a, b)).DistanceXYSquared(p) >= tol2) continue;
@@ -365,8 +383,9 @@ private:
                 if (own != kNone) drawn_[own].arranged = true;
             }
         }
+        // An outline that encloses (almost) nothing stays with the caller.
         for (Index i = 0; i < pieces_.size(); ++i)
-            arranged_[i] = loopOf_[i] == kNone || drawn_[loopOf_[i]].arranged;
+            arranged_[i] = loopOf_[i] == kNone ? !pieces_[i].outline : drawn_[loopOf_[i]].arranged;
     }
 
     // Whether the loop of end k (2 piece + last) leaves that end, through
@@ -432,11 +451,20 @@ private:
         return loop;
     }
 
-    // The loops as drawn that no other piece ends on, as they are.
+    // The loops as drawn that no other piece ends on, as they are; the
+    // closed outlines among them stay with the caller, and those brought in
+    // are told.
     void AddDrawnLoops(PieceArrangement& result)
     {
+        result.outlineInFaces.assign(givenCount_ - firstOutline_, 0);
+        for (const Piece& piece : pieces_)
+            if (piece.outline && arranged_[&piece - pieces_.data()]) result.outlineInFaces[piece.given - firstOutline_] = 1;
         for (DrawnLoop& loop : drawn_) {
             if (loop.arranged) continue;
+            if (pieces_[loop.pieces.front()].outline) {
+                result.inLoop[pieces_[loop.pieces.front()].given] = 1;
+                continue;
+            }
             result.loops.push_back(std::move(loop.outline));
             for (const Index i : loop.pieces) result.inLoop[pieces_[i].given] = 1;
         }
@@ -816,20 +844,53 @@ private:
     // The direction in which half-edge h leaves its node: half-edge 2e runs
     // along edge e, 2e + 1 against it. Ends that met within the tolerance
     // lie a little apart, and so may the first points of pieces that leave
-    // a node side by side: the direction is taken from one point of the
-    // node to the first point of the edge beyond twice the tolerance from
-    // it, so that the order of the edges around the node is the order in
-    // which they lie a little way off.
-    double Leaving(Index h) const
+    // a node side by side, or an arc that touches a line there: the
+    // directions are taken from one point of the node to where each edge
+    // first reaches the same distance from it (`radius`, see Radii), so
+    // that the order of the edges around the node is the order in which
+    // they cross one circle about it.
+    double Leaving(Index h, double radius) const
     {
         const std::vector<Point>& p = edges_[h / 2].points;
         const Point& from = nodePoint_[Origin(h)];
-        const double reach2 = 4 * tol_ * tol_;
         const std::size_t n = p.size();
-        std::size_t k = 1;
-        while (k + 1 < n && p[h % 2 ? n - 1 - k : k].DistanceXYSquared(from) <= reach2) ++k;
-        const Point& to = p[h % 2 ? n - 1 - k : k];
+        const auto at = [&](std::size_t k) -> const Point& { return p[h % 2 ? n - 1 - k : k]; };
+        Point to = at(n - 1);
+        for (std::size_t k = 1; k < n; ++k) {
+            if (at(k).DistanceXY(from) < radius) continue;
+            // Where the segment from at(k - 1) to at(k) crosses the circle:
+            // |a + t (b − a) − from| = radius, the larger root in [0, 1].
+            const Point& a = at(k - 1);
+            const Point& b = at(k);
+            const double dx = b.x - a.x, dy = b.y - a.y, ox = a.x - from.x, oy = a.y - from.y;
+            const double qa = dx * dx + dy * dy, qb = 2 * (dx * ox + dy * oy), qc = ox * ox + oy * oy - radius * radius;
+            const double disc = std::max(qb * qb - 4 * qa * qc, 0.0);
+            const double t = qa > 0 ? std::clamp((-qb + std::sqrt(disc)) / (2 * qa), 0.0, 1.0) : 1.0;
+            to = Along(a, b, t);
+            break;
+        }
         return std::atan2(to.y - from.y, to.x - from.x);
+    }
+
+    // The radius about each node at which the edges leaving it are ordered:
+    // the nearest distance, among those edges, of the first point beyond
+    // twice the tolerance, so that every edge still runs straight to it.
+    std::vector<double> Radii(const std::vector<char>& alive) const
+    {
+        std::vector<double> radius(nodeCount_, std::numeric_limits<double>::infinity());
+        const double reach2 = 4 * tol_ * tol_;
+        for (Index e = 0; e < edges_.size(); ++e)
+            if (alive[e])
+                for (Index h : {2 * e, 2 * e + 1}) {
+                    const std::vector<Point>& p = edges_[e].points;
+                    const Point& from = nodePoint_[Origin(h)];
+                    const std::size_t n = p.size();
+                    std::size_t k = 1;
+                    while (k + 1 < n && p[h % 2 ? n - 1 - k : k].DistanceXYSquared(from) <= reach2) ++k;
+                    const double d = std::max(p[h % 2 ? n - 1 - k : k].DistanceXY(from), 2 * tol_);
+                    radius[Origin(h)] = std::min(radius[Origin(h)], d);
+                }
+        return radius;
     }
     Index Origin(Index h) const { return h % 2 ? edges_[h / 2].v : edges_[h / 2].u; }
 
@@ -843,10 +904,11 @@ private:
             double angle;
             Index half;
         };
+        const std::vector<double> radius = Radii(alive);
         std::vector<Out> outs;
         for (Index e = 0; e < edges_.size(); ++e)
             if (alive[e])
-                for (Index h : {2 * e, 2 * e + 1}) outs.push_back({Origin(h), Leaving(h), h});
+                for (Index h : {2 * e, 2 * e + 1}) outs.push_back({Origin(h), Leaving(h, radius[Origin(h)]), h});
         std::sort(outs.begin(), outs.end(), [](const Out& a, const Out& b) {
             return a.node != b.node ? a.node < b.node : a.angle != b.angle ? a.angle < b.angle : a.half < b.half;
         });
@@ -1190,6 +1252,7 @@ private:
     const double tol_;
     const int widenings_;
     std::size_t givenCount_ = 0;
+    std::size_t firstOutline_ = 0;  // the given index of the first outline
     CellTable table_;      // the segments by cell
     double cellSize_ = 1;  // of table_
     std::vector<Index> loopOf_;     // by piece: its loop as drawn in drawn_, or kNone
@@ -1210,7 +1273,8 @@ private:
 }  // namespace piece_arrangement
 }  // namespace
 
-PieceArrangement ArrangePieces(const std::vector<CPolyline>& pieces, double tol, int widenings)
+PieceArrangement ArrangePieces(const std::vector<CPolyline>& pieces, double tol, int widenings,
+                               const std::vector<CPolyline>& outlines)
 {
-    return piece_arrangement::Arrangement(pieces, tol, widenings).Run();
+    return piece_arrangement::Arrangement(pieces, outlines, tol, widenings).Run();
 }
