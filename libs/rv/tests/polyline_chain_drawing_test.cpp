@@ -208,6 +208,25 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
               return circle;
           }()},
          ChordArea(5.5 * 25.4, 199) + 10 * 2 * 25.4 * 25.4, 0, 0},
+        // A valve's heater (LibreCAD's Valve-Tri-HalfDoub, scaled by 4): a
+        // 15 × 40 rectangle whose top is two overlapping circles of radius
+        // 5 about (27.5, 40) and (32.5, 40), drawn as three ARCs, two of
+        // them overlapping along a quarter. The lens where the circles
+        // overlap touches the outline at their top crossing; it is the
+        // outline's neighbour, solid with it. By hand: the rectangle and
+        // the two half-disks above y = 40, less the upper half of the lens
+        // they share, 25 (2π/3 − √3/2) / 2. The ARCs in chords of 2°, as
+        // the DXF reader flattens them (the chords lose 0.04 mm²).
+        {"a heater of two overlapping circles on a rectangle",
+         {Line(22.5, 0, 37.5, 0), Line(37.5, 0, 37.5, 40), Arc(32.5, 40, 5, 0, 180, 90),
+          Arc(32.5, 40, 5, 90, 240, 75), Arc(27.5, 40, 5, 300, 540, 120), Line(22.5, 40, 22.5, 0)},
+         15 * 40 + 25 * kPi - 25 * (2 * kPi / 3 - std::sqrt(3.0) / 2) / 2, 0, 0},
+        // A triangle inside a circle of two ARCs, touching it at its left
+        // corner where a lead LINE ends too: a hole as drawn.
+        {"a triangle touching the inside of a circle",
+         {Arc(11, 0, 6, 180, 360, 90), Arc(11, 0, 6, 0, 180, 90), Line(5, 0, 9.5, 2.25), Line(9.5, 2.25, 9.5, -2.25),
+          Line(9.5, -2.25, 5, 0), Line(0, 0, 5, 0)},
+         ChordArea(6, 180) - 4.5 * 4.5 / 2, 1, 0},
         // Right drawings: a centre line stopping 1 mm short of both sides
         // and a C-shaped mark open by 1.7 mm near the bore are no gaps.
         {"a centre line short of the sides", With(With(Plate(), kBore), {Line(1, 30, 99, 30)}), plate - kBoreArea, 1,

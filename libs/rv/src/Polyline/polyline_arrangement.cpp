@@ -185,6 +185,9 @@ struct Edge {
     bool dead = false;  // a repeated edge
     // The edge a dead one repeats (itself perhaps dead, repeating another).
     std::uint32_t twin = std::numeric_limits<std::uint32_t>::max();
+    // Its first and last points are ends of an open piece (not where the
+    // piece was cut, nor a closed outline's start).
+    bool uEnd = false, vEnd = false;
 };
 
 // The closest point to p on the segment a-b, as its parameter in [0, 1].
@@ -647,6 +650,8 @@ private:
                 const Cut& from = kept[k];
                 const Cut& to = kept[k + 1];
                 Edge edge{piece.given, from.at, from.node, to.node, {from.p}};
+                edge.uEnd = k == 0 && !piece.outline;
+                edge.vEnd = k + 2 == kept.size() && !piece.outline;
                 for (std::size_t v = static_cast<std::size_t>(std::floor(from.at)) + 1;
                      static_cast<double>(v) < to.at; ++v)
                     edge.points.push_back(piece.points[v]);
@@ -958,8 +963,30 @@ private:
         return loop;
     }
 
+    // A face cycle split where it passes a node again, each closed run in
+    // the order it closes.
+    std::vector<std::vector<Index>> SplitRuns(const std::vector<Index>& cycle)
+    {
+        std::vector<std::vector<Index>> runs;
+        std::vector<Index> stack;
+        const auto close = [&](std::size_t from) {
+            runs.emplace_back(stack.begin() + static_cast<std::ptrdiff_t>(from), stack.end());
+            for (std::size_t k = from; k < stack.size(); ++k) onStack_[Origin(stack[k])] = -1;
+            stack.resize(from);
+        };
+        for (const Index h : cycle) {
+            const Index o = Origin(h);
+            if (onStack_[o] >= 0) close(static_cast<std::size_t>(onStack_[o]));
+            onStack_[o] = static_cast<long long>(stack.size());
+            stack.push_back(h);
+        }
+        if (!stack.empty()) close(0);
+        return runs;
+    }
+
     PieceArrangement Faces()
     {
+        onStack_.assign(nodeCount_, -1);
         std::vector<char> alive(edges_.size());
         for (std::size_t e = 0; e < edges_.size(); ++e) alive[e] = !edges_[e].dead;
         std::vector<int> degree(nodeCount_, 0);
@@ -980,34 +1007,68 @@ private:
         PieceArrangement result;
         result.inLoop.assign(givenCount_, 0);
         std::vector<char> used(edges_.size(), 0);
-        std::vector<long long> onStack(nodeCount_, -1);
         const double minArea = 1e-3 * tol_ * tol_;
-        for (const std::vector<Index>& cycle : Cycles(alive)) {
-            // Split where the cycle passes a node again: each closed run is
-            // a loop of its own.
-            std::vector<Index> stack;
-            const auto emit = [&](std::size_t from) {
-                const std::span<const Index> run(stack.data() + from, stack.size() - from);
-                CPolyline loop = Outline(run);
-                if (loop.Size() > 2 && rv::polyline_detail::SignedArea(loop.points_) > minArea) {
-                    loop.Add(loop.First());
-                    result.loops.push_back(std::move(loop));
-                    for (const Index h : run) {
-                        used[h / 2] = 1;
-                        result.inLoop[edges_[h / 2].piece] = 1;
+        const std::vector<std::vector<Index>> cycles = Cycles(alive);
+        std::vector<Index> cycleOf(2 * edges_.size(), kNone);
+        for (Index c = 0; c < cycles.size(); ++c)
+            for (const Index h : cycles[c]) cycleOf[h] = c;
+        // Each cycle split where it passes a node again: each closed run is
+        // a loop of its own. Of a bounded face (its cycle counter-clockwise),
+        // a run that goes clockwise is a hole whose sides touch the face's
+        // outer boundary. Where a piece runs on through that node from the
+        // hole's sides, the hole is made by pieces that cross (two
+        // overlapping loops): the faces inside it are the face's neighbours,
+        // which its outer boundary already covers, so they give no loops of
+        // their own and the odd rule leaves them solid with it. Where the
+        // hole's pieces only end there (a loop drawn inside, touching the
+        // outline), it is a hole as drawn.
+        std::vector<std::vector<std::vector<Index>>> runs(cycles.size());
+        std::vector<char> covered(cycles.size(), 0);
+        std::vector<char> holeSide(2 * edges_.size(), 0);  // half-edges of such holes
+        std::vector<Index> front;
+        for (Index c = 0; c < cycles.size(); ++c) {
+            runs[c] = SplitRuns(cycles[c]);
+            if (rv::polyline_detail::SignedArea(Outline(cycles[c]).points_) <= 0) continue;
+            for (const std::vector<Index>& run : runs[c]) {
+                if (rv::polyline_detail::SignedArea(Outline(run).points_) >= -minArea) continue;
+                // The hole's sides at the node where it touches: the run
+                // leaves it first and comes back to it last.
+                const Edge& first = edges_[run.front() / 2];
+                const Edge& last = edges_[run.back() / 2];
+                const bool firstEnds = run.front() % 2 ? first.vEnd : first.uEnd;
+                const bool lastEnds = run.back() % 2 ? last.uEnd : last.vEnd;
+                if (firstEnds && lastEnds) continue;
+                for (const Index h : run) holeSide[h] = 1;
+                for (const Index h : run)
+                    if (!covered[cycleOf[h ^ 1u]]) {
+                        covered[cycleOf[h ^ 1u]] = 1;
+                        front.push_back(cycleOf[h ^ 1u]);
                     }
-                }
-                for (std::size_t k = from; k < stack.size(); ++k) onStack[Origin(stack[k])] = -1;
-                stack.resize(from);
-            };
-            for (const Index h : cycle) {
-                const Index o = Origin(h);
-                if (onStack[o] >= 0) emit(static_cast<std::size_t>(onStack[o]));
-                onStack[o] = static_cast<long long>(stack.size());
-                stack.push_back(h);
             }
-            if (!stack.empty()) emit(0);
         }
+        // Through the faces inside such a hole, to its sides.
+        while (!front.empty()) {
+            const Index c = front.back();
+            front.pop_back();
+            for (const Index h : cycles[c]) {
+                const Index next = cycleOf[h ^ 1u];
+                if (holeSide[h ^ 1u] || covered[next]) continue;
+                covered[next] = 1;
+                front.push_back(next);
+            }
+        }
+        for (Index c = 0; c < cycles.size(); ++c)
+            for (const std::vector<Index>& run : runs[c]) {
+                CPolyline loop = Outline(run);
+                if (loop.Size() <= 2 || rv::polyline_detail::SignedArea(loop.points_) <= minArea) continue;
+                for (const Index h : run) {
+                    used[h / 2] = 1;
+                    result.inLoop[edges_[h / 2].piece] = 1;
+                }
+                if (covered[c]) continue;
+                loop.Add(loop.First());
+                result.loops.push_back(std::move(loop));
+            }
         // A piece whose repeat bounds a face is used as much.
         for (const Edge& e : edges_) {
             if (!e.dead) continue;
@@ -1261,6 +1322,7 @@ private:
     std::vector<char> arranged_;    // by piece: its edges are traced as faces
     std::vector<OpenEnd> openEnds_;
     std::vector<Index> leftEdges_;  // the edges that bound no face
+    std::vector<long long> onStack_;  // by node: its place on SplitRuns' stack, or -1
     Nodes nodes_;
     std::vector<Piece> pieces_;
     std::vector<SegmentRef> segments_;
