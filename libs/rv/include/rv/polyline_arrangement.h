@@ -37,7 +37,11 @@
 // faces are shared, a face inside a face is a loop of its own, and the odd
 // rule over the loops fills each face once per loop around it: nested
 // outlines alternate between solid and hole, neighbouring faces are both
-// solid.
+// solid. A hole that touches its face's outer boundary where a piece runs
+// on through the node (made by loops that cross, as two overlapping
+// circles make a lens) holds the face's neighbours: the faces inside it
+// give no loops, and are solid with the face; one whose pieces only end
+// there (a loop drawn inside, touching the outline) stays a hole.
 //
 // The loops run through the pieces' own points; where ends met within the
 // tolerance, both ends are kept, as the joining of pieces keeps them. A

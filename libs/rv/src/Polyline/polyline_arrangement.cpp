@@ -1028,7 +1028,7 @@ private:
         std::vector<Index> front;
         for (Index c = 0; c < cycles.size(); ++c) {
             runs[c] = SplitRuns(cycles[c]);
-            if (rv::polyline_detail::SignedArea(Outline(cycles[c]).points_) <= 0) continue;
+            if (runs[c].size() < 2 || rv::polyline_detail::SignedArea(Outline(cycles[c]).points_) <= 0) continue;
             for (const std::vector<Index>& run : runs[c]) {
                 if (rv::polyline_detail::SignedArea(Outline(run).points_) >= -minArea) continue;
                 // The hole's sides at the node where it touches: the run
