@@ -535,6 +535,29 @@ TEST(Extrusion, AGapThatNearlyClosesIsToldWhereTheUserSeesIt)
     EXPECT_TRUE(NearGapsText(ChainReport{}).empty());
 }
 
+TEST(Extrusion, AnOpenPathEndingOnAClosedPathIsResolvedWithIt)
+{
+    // An SVG (1/72 in a user unit): a closed square of 1 in, and a tab
+    // 0.5 × 0.5 in drawn as an open path whose ends lie on the square's
+    // right side (a T at each end). The square and the tab are both solid:
+    // 1.25 in², nothing left out. A closed path that nothing ends on stays
+    // as drawn: the hole of 0.25 in² inside the square.
+    ScratchFolder folder;
+    const std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200pt\" height=\"100pt\">"
+        "<path d=\"M0 0 L72 0 L72 72 L0 72 Z\"/>"
+        "<path d=\"M72 18 L108 18 L108 54 L72 54\"/>"
+        "<path d=\"M18 18 L54 18 L54 54 L18 54 Z\"/></svg>";
+    DrawingContours drawing;
+    ASSERT_EQ(ReadDrawingContours(folder.Write("tab.svg", svg), drawing), "");
+    std::vector<CFace> faces;
+    ExtrudeContours(drawing.closed, faces, 1);
+    // The sides are straight and kept exactly.
+    EXPECT_NEAR(SignedVolume(faces), 1.25 - 0.25, 1e-9);
+    EXPECT_EQ(drawing.left.openPieces, 0);
+    EXPECT_EQ(drawing.left.nearPieces, 0);
+}
+
 TEST(Extrusion, ADamagedNumberRefusesTheDrawing)
 {
     // 8 bits flipped in a digit make 0.0q5 of 0.005: nothing is read from

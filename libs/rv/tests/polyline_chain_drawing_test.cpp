@@ -137,6 +137,11 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
         {"a bore of 400 fine LINEs", With(Plate(), fine), plate - ChordArea(1, 400), 0, 0},
         {"a bore of 400 fine LINEs, a leader ending on it", With(With(Plate(), fine), {Line(51, 30, 60, 35)}),
          plate - ChordArea(1, 400), 1, 0},
+        // The axis ends on the plate's sides and passes through two corners
+        // of the fine bore, along which its 0.0157 mm pieces lie within the
+        // tolerance of the axis: the bore is crossed, not cut.
+        {"a bore of 400 fine LINEs, an axis ending on the outline",
+         With(With(Plate(), fine), {Line(0, 30, 100, 30)}), plate - ChordArea(1, 400), 0, 0},
         {"a bore drawn twice with other points", With(Plate(), {polyCircle, bulgeCircle}),
          plate - ChordArea(10, 360), 0, 0},
         {"a bore drawn twice exactly", With(Plate(), {polyCircle, polyCircle}), plate - ChordArea(10, 360), 0, 0},
@@ -157,6 +162,76 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
         {"a gap of 0.3 mm", With({Line(0, 0, 100, 0), Line(100, 0, 100, 60), Line(100, 60, 0, 60), Line(0, 60, 0, 0.3)},
                                  kBore),
          kBoreArea, 4, 2},
+        // The same gap of 0.5 mm, beyond 16 tol but a small share of the
+        // plate's 320 mm: the plate almost closes, and the warning names
+        // the gap's middle, (0, 0.25).
+        {"a gap of 0.5 mm", With({Line(0, 0, 100, 0), Line(100, 0, 100, 60), Line(100, 60, 0, 60), Line(0, 60, 0, 0.5)},
+                                 kBore),
+         kBoreArea, 4, 2},
+        // A closed outline that pieces end on (a T) is resolved with them.
+        // A keyhole: the bore as a closed polyline, a slot 6 wide of three
+        // LINEs from it to x = 80, ending on it at x = 50 + √91 where
+        // y = 30 ± 3. The hole is the disk and the slot's rectangle less
+        // the circular segment beyond that chord, which both cover:
+        // 100 acos(√91 / 10) − 3 √91.
+        {"a keyhole of LINEs ending on a closed bore",
+         With(Plate(), {polyCircle, Line(50 + std::sqrt(91.0), 27, 80, 27), Line(80, 27, 80, 33),
+                        Line(80, 33, 50 + std::sqrt(91.0), 33)}),
+         plate - (ChordArea(10, 360) + (30 - std::sqrt(91.0)) * 6 -
+                  (100 * std::acos(std::sqrt(91.0) / 10) - 3 * std::sqrt(91.0))),
+         0, 0},
+        // A tab 10 × 20 of three LINEs on the right side of a plate drawn
+        // as a closed polyline: the plate and the tab are both solid.
+        {"a tab of LINEs ending on a closed plate",
+         With({[] {
+                  CPolyline outline = Line(0, 0, 100, 0);
+                  for (const Point& p : {Point(100, 60, 0), Point(0, 60, 0), Point(0, 0, 0)}) outline.Add(p);
+                  return outline;
+              }()},
+              With(kBore, {Line(100, 20, 110, 20), Line(110, 20, 110, 40), Line(110, 40, 100, 40)})),
+         plate + 200 - kBoreArea, 0, 0},
+        // A LINE tangent to a closed circle, ending at its lowest point on
+        // the circle's vertical axis; the horizontal axis crosses it too,
+        // and the LINE closes a 10 × 2 rectangle below it (LibreCAD's
+        // kin73, in inches, scaled to mm). The circle is flattened as the
+        // DXF reader does it, 199 chords from 0°: the chord that crosses
+        // the axis (drawn before the LINE) 0.013 above the LINE's end has
+        // its corner 1.1 mm away 0.004 above the LINE, on which side of
+        // the LINE the circle leaves that point. The circle's four
+        // quarters and the rectangle are all solid.
+        {"a tangent LINE ending on a closed circle's lowest point and axis",
+         {Line(17 * 25.4, -2 * 25.4, 2 * 25.4, -2 * 25.4), Line(2 * 25.4, -2 * 25.4, 2 * 25.4, 0),
+          Line(12 * 25.4, 13 * 25.4, 12 * 25.4, -2 * 25.4), Line(0, 0, 12 * 25.4, 0),
+          Line(4.5 * 25.4, 5.5 * 25.4, 19.5 * 25.4, 5.5 * 25.4), [] {
+              CPolyline circle = Arc(12 * 25.4, 5.5 * 25.4, 5.5 * 25.4, 0, 360, 199);
+              circle.points_.back() = circle.First();
+              return circle;
+          }()},
+         ChordArea(5.5 * 25.4, 199) + 10 * 2 * 25.4 * 25.4, 0, 0},
+        // A valve's heater (LibreCAD's Valve-Tri-HalfDoub, scaled by 4): a
+        // 15 × 40 rectangle whose top is two overlapping circles of radius
+        // 5 about (27.5, 40) and (32.5, 40), drawn as three ARCs, two of
+        // them overlapping along a quarter. The lens where the circles
+        // overlap touches the outline at their top crossing; it is the
+        // outline's neighbour, solid with it. By hand: the rectangle and
+        // the two half-disks above y = 40, less the upper half of the lens
+        // they share, 25 (2π/3 − √3/2) / 2. The ARCs in chords of 2°, as
+        // the DXF reader flattens them (the chords lose 0.04 mm²).
+        {"a heater of two overlapping circles on a rectangle",
+         {Line(22.5, 0, 37.5, 0), Line(37.5, 0, 37.5, 40), Arc(32.5, 40, 5, 0, 180, 90),
+          Arc(32.5, 40, 5, 90, 240, 75), Arc(27.5, 40, 5, 300, 540, 120), Line(22.5, 40, 22.5, 0)},
+         15 * 40 + 25 * kPi - 25 * (2 * kPi / 3 - std::sqrt(3.0) / 2) / 2, 0, 0},
+        // A triangle inside a circle of two ARCs, touching it at its left
+        // corner where a lead LINE ends too: a hole as drawn.
+        {"a triangle touching the inside of a circle",
+         {Arc(11, 0, 6, 180, 360, 90), Arc(11, 0, 6, 0, 180, 90), Line(5, 0, 9.5, 2.25), Line(9.5, 2.25, 9.5, -2.25),
+          Line(9.5, -2.25, 5, 0), Line(0, 0, 5, 0)},
+         ChordArea(6, 180) - 4.5 * 4.5 / 2, 1, 0},
+        // Right drawings: a centre line stopping 1 mm short of both sides
+        // and a C-shaped mark open by 1.7 mm near the bore are no gaps.
+        {"a centre line short of the sides", With(With(Plate(), kBore), {Line(1, 30, 99, 30)}), plate - kBoreArea, 1,
+         0},
+        {"a C-shaped mark", With(With(Plate(), kBore), {Arc(80, 30, 5, 10, 350, 68)}), plate - kBoreArea, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.drawing);

@@ -35,10 +35,11 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
             return "Error reading DXF file.";
     } else if (extension == "svg") {
         std::vector<CPolyline> paths;
-        if (!LoadSvgPaths(path, drawing.closed, paths)) return "Error reading SVG file.";
-        // Open paths close outlines as the pieces of a DXF drawing do; the
-        // closed paths stay as they were read.
         std::vector<CPolyline> loops;
+        if (!LoadSvgPaths(path, loops, paths)) return "Error reading SVG file.";
+        // Open paths close outlines as the pieces of a DXF drawing do, with
+        // the closed paths they end on; the other closed paths stay as they
+        // were read.
         ChainPolylines(paths, loops, kSvgJoinInch, kSvgWidenings, &drawing.left);
         rivelto_extrude::AppendOutlines(loops, drawing.closed);
         RemoveRepeatedOutlines(drawing.closed, kSvgJoinInch);

@@ -37,7 +37,11 @@
 // faces are shared, a face inside a face is a loop of its own, and the odd
 // rule over the loops fills each face once per loop around it: nested
 // outlines alternate between solid and hole, neighbouring faces are both
-// solid.
+// solid. A hole that touches its face's outer boundary where a piece runs
+// on through the node (made by loops that cross, as two overlapping
+// circles make a lens) holds the face's neighbours: the faces inside it
+// give no loops, and are solid with the face; one whose pieces only end
+// there (a loop drawn inside, touching the outline) stays a hole.
 //
 // The loops run through the pieces' own points; where ends met within the
 // tolerance, both ends are kept, as the joining of pieces keeps them. A
@@ -67,11 +71,22 @@ struct PieceArrangement {
     Point firstOpenEnd;
     // The pieces that bound no loop and come near closing one: an end stops
     // short of another piece (or of the piece's own other end) by less than
-    // 16 tol; and the first such end.
+    // 16 tol, or the piece holds a free end of a chain of such pieces that
+    // almost closes (each of its two or more free ends short of another of
+    // them, or of a piece not of the chain, by less than 1 % of the chain's
+    // length, at most 128 tol; a lone straight piece only as an end); and
+    // the first such end, or the middle of the first chain's gap.
     int nearPieces = 0;
     Point firstGap;
+    // By given outline: a piece ends on it, and its faces are among `loops`.
+    std::vector<char> outlineInFaces;
 };
 
 // The arrangement of the pieces (model units, XY; tol > 0). Pieces of fewer
 // than two distinct points are no edges and appear nowhere in the result.
-PieceArrangement ArrangePieces(const std::vector<CPolyline>& pieces, double tol, int widenings = 0);
+// The closed outlines (closed entities: circles, closed polylines) count
+// after the pieces in `inLoop` and `leftPiece`: one that a piece ends on (a
+// T) is brought into the arrangement, and its faces are among `loops`;
+// the others appear nowhere in the result and stay as they are.
+PieceArrangement ArrangePieces(const std::vector<CPolyline>& pieces, double tol, int widenings = 0,
+                               const std::vector<CPolyline>& outlines = {});

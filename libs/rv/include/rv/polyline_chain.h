@@ -15,7 +15,9 @@ struct ChainReport {
     Point firstOpenEnd;
     // Of those, the pieces that come near closing an outline and do not (an
     // end short of another piece, or of its own other end, by less than
-    // 16 tol), and where the first such gap is.
+    // 16 tol; a chain of pieces whose free ends stop short by a small share
+    // of its length: PieceArrangement::nearPieces), and where the first
+    // such gap is.
     int nearPieces = 0;
     Point firstGap;
 };

@@ -159,9 +159,10 @@ private:
 
 // A piece without repeated points, with the nodes of its two ends.
 struct Piece {
-    std::size_t given;  // index in the caller's list
+    std::size_t given;  // index in the caller's lists: the pieces, then the outlines
     std::vector<Point> points;
     Index first = 0, last = 0;
+    bool outline = false;  // a closed outline: its first point repeated at its end
 };
 
 struct SegmentRef {
@@ -184,6 +185,9 @@ struct Edge {
     bool dead = false;  // a repeated edge
     // The edge a dead one repeats (itself perhaps dead, repeating another).
     std::uint32_t twin = std::numeric_limits<std::uint32_t>::max();
+    // Its first and last points are ends of an open piece (not where the
+    // piece was cut, nor a closed outline's start).
+    bool uEnd = false, vEnd = false;
 };
 
 // The closest point to p on the segment a-b, as its parameter in [0, 1].
@@ -202,20 +206,28 @@ Point Along(const Point& a, const Point& b, double t)
 
 class Arrangement {
 public:
-    Arrangement(const std::vector<CPolyline>& given, double tol, int widenings)
-        : tol_(tol > 0 ? tol : 1e-9), widenings_(widenings), givenCount_(given.size()), nodes_(kShortPiece * tol_)
+    Arrangement(const std::vector<CPolyline>& given, const std::vector<CPolyline>& outlines, double tol,
+                int widenings)
+        : tol_(tol > 0 ? tol : 1e-9),
+          widenings_(widenings),
+          givenCount_(given.size() + outlines.size()),
+          firstOutline_(given.size()),
+          nodes_(kShortPiece * tol_)
     {
-        for (std::size_t i = 0; i < given.size(); ++i) {
-            Piece piece{i, {}, 0, 0};
-            for (const Point& p : given[i].points_)
+        for (std::size_t i = 0; i < givenCount_; ++i) {
+            const bool outline = i >= given.size();
+            Piece piece{i, {}, 0, 0, outline};
+            for (const Point& p : (outline ? outlines[i - given.size()] : given[i]).points_)
                 if (piece.points.empty() || !p.IsEqualExact(piece.points.back())) piece.points.push_back(p);
-            if (piece.points.size() < 2) continue;
+            if (outline && piece.points.size() > 2 && !piece.points.back().IsEqualExact(piece.points.front()))
+                piece.points.push_back(piece.points.front());
+            if (piece.points.size() < (outline ? 4u : 2u)) continue;
             piece.first = nodes_.Add();
             piece.last = nodes_.Add();
             double length = 0;
             for (std::size_t k = 1; k < piece.points.size(); ++k)
                 length += piece.points[k - 1].DistanceXY(piece.points[k]);
-            if (length < kShortPiece * tol_) {
+            if (!outline && length < kShortPiece * tol_) {
                 nodes_.AddShort(piece.first, piece.last, length);
             }
             pieces_.push_back(std::move(piece));
@@ -259,8 +271,12 @@ private:
     void JoinEnds()
     {
         CellTable table;
-        for (Index k = 0; k < 2 * pieces_.size(); ++k) table.Add(CellAt(End(k / 2, k % 2), tol_), k);
+        // An outline's ends are its own: they meet each other only.
+        for (Index k = 0; k < 2 * pieces_.size(); ++k)
+            if (!pieces_[k / 2].outline) table.Add(CellAt(End(k / 2, k % 2), tol_), k);
         table.Sort();
+        for (const Piece& piece : pieces_)
+            if (piece.outline) nodes_.Join(piece.first, piece.last);
         const double tol2 = tol_ * tol_;
         struct Pair {
             double d2;
@@ -268,6 +284,7 @@ private:
         };
         std::vector<Pair> pairs;
         for (Index k = 0; k < 2 * pieces_.size(); ++k) {
+            if (pieces_[k / 2].outline) continue;
             const Point& p = End(k / 2, k % 2);
             const Cell c = CellAt(p, tol_);
             for (std::int64_t dx = -1; dx <= 1; ++dx)
@@ -330,11 +347,26 @@ private:
             for (const Index k : loop.pieces) loopOf_[k] = static_cast<Index>(drawn_.size());
             drawn_.push_back(std::move(loop));
         }
+        // The end of the next piece of its loop at each end of a loop's piece.
+        endAcross_.assign(2 * pieces_.size(), kNone);
+        {
+            std::vector<std::pair<Index, Index>> ends;  // (node, end id)
+            for (Index k = 0; k < 2 * pieces_.size(); ++k)
+                if (loopOf_[k / 2] != kNone) ends.emplace_back(nodes_.Find(EndNode(k / 2, k % 2)), k);
+            std::sort(ends.begin(), ends.end());
+            for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
+                endAcross_[ends[i].second] = ends[i + 1].second;
+                endAcross_[ends[i + 1].second] = ends[i].second;
+            }
+        }
         // A piece that ends on a piece of a loop as drawn (a T, or a side
         // laid along another) brings that loop into the arrangement, and its
-        // own loop too when it is of one.
+        // own loop too when it is of one. A closed outline has no ends, and
+        // only a piece of no loop (a T) brings it in: outlines laid along
+        // each other are repeats, which the caller removes.
         const double tol2 = tol_ * tol_;
         for (Index k = 0; k < 2 * pieces_.size(); ++k) {
+            if (pieces_[k / 2].outline) continue;
             const Index own = loopOf_[k / 2];
             const Point& p = End(k / 2, k % 2);
             for (const auto& e : table_.At(CellAt(p, cellSize_))) {
@@ -342,6 +374,7 @@ private:
                 const Index loop = loopOf_[s.piece];
                 if (loop == own || (loop != kNone && drawn_[loop].arranged && (own == kNone || drawn_[own].arranged)))
                     continue;
+                if (own != kNone && pieces_[s.piece].outline) continue;
                 const Point& a = pieces_[s.piece].points[s.index];
                 const Point& b = pieces_[s.piece].points[s.index + 1];
                 if (Along(a, b, ClosestParameter(p, a, b)).DistanceXYSquared(p) >= tol2) continue;
@@ -353,24 +386,40 @@ private:
                 if (own != kNone) drawn_[own].arranged = true;
             }
         }
+        // An outline that encloses (almost) nothing stays with the caller.
         for (Index i = 0; i < pieces_.size(); ++i)
-            arranged_[i] = loopOf_[i] == kNone || drawn_[loopOf_[i]].arranged;
+            arranged_[i] = loopOf_[i] == kNone ? !pieces_[i].outline : drawn_[loopOf_[i]].arranged;
     }
 
-    // Whether the piece of end k (2 piece + last) leaves that end along the
-    // line through a and b: its first point beyond 2 tol from the end lies
-    // within tol of the line.
+    // Whether the loop of end k (2 piece + last) leaves that end, through
+    // its piece and on through the pieces after it, along the line through
+    // a and b: its first point beyond 2 tol from the end lies within tol of
+    // the line. A piece shorter than that (a circle of fine lines) is
+    // followed into the next, so that a loop of fine pieces that a line
+    // crosses at one of its corners is crossed, not laid along the line.
     bool GoesAlong(Index k, const Point& a, const Point& b) const
     {
-        const std::vector<Point>& p = pieces_[k / 2].points;
-        const std::size_t n = p.size();
-        const Point& from = k % 2 ? p.back() : p.front();
-        std::size_t i = 1;
-        while (i + 1 < n && p[k % 2 ? n - 1 - i : i].DistanceXYSquared(from) <= 4 * tol_ * tol_) ++i;
-        const Point& q = p[k % 2 ? n - 1 - i : i];
+        const Point& from = End(k / 2, k % 2);
+        const double reach2 = 4 * tol_ * tol_;
+        const Point* q = &from;
+        Index end = k;
+        for (std::size_t steps = 0; steps < pieces_.size(); ++steps) {
+            const std::vector<Point>& p = pieces_[end / 2].points;
+            const std::size_t n = p.size();
+            std::size_t i = 1;
+            while (i < n && p[end % 2 ? n - 1 - i : i].DistanceXYSquared(from) <= reach2) ++i;
+            if (i < n) {
+                q = &p[end % 2 ? n - 1 - i : i];
+                break;
+            }
+            q = &p[end % 2 ? 0 : n - 1];
+            const Index next = endAcross_.empty() ? kNone : endAcross_[end ^ 1u];
+            if (next == kNone || next == k) break;
+            end = next;
+        }
         const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
         if (len == 0) return false;
-        return std::fabs(dx * (q.y - a.y) - dy * (q.x - a.x)) / len < tol_;
+        return std::fabs(dx * (q->y - a.y) - dy * (q->x - a.x)) / len < tol_;
     }
 
     // The closed outline of the loop of the given pieces (those whose ends
@@ -405,11 +454,20 @@ private:
         return loop;
     }
 
-    // The loops as drawn that no other piece ends on, as they are.
+    // The loops as drawn that no other piece ends on, as they are; the
+    // closed outlines among them stay with the caller, and those brought in
+    // are told.
     void AddDrawnLoops(PieceArrangement& result)
     {
+        result.outlineInFaces.assign(givenCount_ - firstOutline_, 0);
+        for (const Piece& piece : pieces_)
+            if (piece.outline && arranged_[&piece - pieces_.data()]) result.outlineInFaces[piece.given - firstOutline_] = 1;
         for (DrawnLoop& loop : drawn_) {
             if (loop.arranged) continue;
+            if (pieces_[loop.pieces.front()].outline) {
+                result.inLoop[pieces_[loop.pieces.front()].given] = 1;
+                continue;
+            }
             result.loops.push_back(std::move(loop.outline));
             for (const Index i : loop.pieces) result.inLoop[pieces_[i].given] = 1;
         }
@@ -592,6 +650,8 @@ private:
                 const Cut& from = kept[k];
                 const Cut& to = kept[k + 1];
                 Edge edge{piece.given, from.at, from.node, to.node, {from.p}};
+                edge.uEnd = k == 0 && !piece.outline;
+                edge.vEnd = k + 2 == kept.size() && !piece.outline;
                 for (std::size_t v = static_cast<std::size_t>(std::floor(from.at)) + 1;
                      static_cast<double>(v) < to.at; ++v)
                     edge.points.push_back(piece.points[v]);
@@ -789,20 +849,53 @@ private:
     // The direction in which half-edge h leaves its node: half-edge 2e runs
     // along edge e, 2e + 1 against it. Ends that met within the tolerance
     // lie a little apart, and so may the first points of pieces that leave
-    // a node side by side: the direction is taken from one point of the
-    // node to the first point of the edge beyond twice the tolerance from
-    // it, so that the order of the edges around the node is the order in
-    // which they lie a little way off.
-    double Leaving(Index h) const
+    // a node side by side, or an arc that touches a line there: the
+    // directions are taken from one point of the node to where each edge
+    // first reaches the same distance from it (`radius`, see Radii), so
+    // that the order of the edges around the node is the order in which
+    // they cross one circle about it.
+    double Leaving(Index h, double radius) const
     {
         const std::vector<Point>& p = edges_[h / 2].points;
         const Point& from = nodePoint_[Origin(h)];
-        const double reach2 = 4 * tol_ * tol_;
         const std::size_t n = p.size();
-        std::size_t k = 1;
-        while (k + 1 < n && p[h % 2 ? n - 1 - k : k].DistanceXYSquared(from) <= reach2) ++k;
-        const Point& to = p[h % 2 ? n - 1 - k : k];
+        const auto at = [&](std::size_t k) -> const Point& { return p[h % 2 ? n - 1 - k : k]; };
+        Point to = at(n - 1);
+        for (std::size_t k = 1; k < n; ++k) {
+            if (at(k).DistanceXY(from) < radius) continue;
+            // Where the segment from at(k - 1) to at(k) crosses the circle:
+            // |a + t (b − a) − from| = radius, the larger root in [0, 1].
+            const Point& a = at(k - 1);
+            const Point& b = at(k);
+            const double dx = b.x - a.x, dy = b.y - a.y, ox = a.x - from.x, oy = a.y - from.y;
+            const double qa = dx * dx + dy * dy, qb = 2 * (dx * ox + dy * oy), qc = ox * ox + oy * oy - radius * radius;
+            const double disc = std::max(qb * qb - 4 * qa * qc, 0.0);
+            const double t = qa > 0 ? std::clamp((-qb + std::sqrt(disc)) / (2 * qa), 0.0, 1.0) : 1.0;
+            to = Along(a, b, t);
+            break;
+        }
         return std::atan2(to.y - from.y, to.x - from.x);
+    }
+
+    // The radius about each node at which the edges leaving it are ordered:
+    // the nearest distance, among those edges, of the first point beyond
+    // twice the tolerance, so that every edge still runs straight to it.
+    std::vector<double> Radii(const std::vector<char>& alive) const
+    {
+        std::vector<double> radius(nodeCount_, std::numeric_limits<double>::infinity());
+        const double reach2 = 4 * tol_ * tol_;
+        for (Index e = 0; e < edges_.size(); ++e)
+            if (alive[e])
+                for (Index h : {2 * e, 2 * e + 1}) {
+                    const std::vector<Point>& p = edges_[e].points;
+                    const Point& from = nodePoint_[Origin(h)];
+                    const std::size_t n = p.size();
+                    std::size_t k = 1;
+                    while (k + 1 < n && p[h % 2 ? n - 1 - k : k].DistanceXYSquared(from) <= reach2) ++k;
+                    const double d = std::max(p[h % 2 ? n - 1 - k : k].DistanceXY(from), 2 * tol_);
+                    radius[Origin(h)] = std::min(radius[Origin(h)], d);
+                }
+        return radius;
     }
     Index Origin(Index h) const { return h % 2 ? edges_[h / 2].v : edges_[h / 2].u; }
 
@@ -816,10 +909,11 @@ private:
             double angle;
             Index half;
         };
+        const std::vector<double> radius = Radii(alive);
         std::vector<Out> outs;
         for (Index e = 0; e < edges_.size(); ++e)
             if (alive[e])
-                for (Index h : {2 * e, 2 * e + 1}) outs.push_back({Origin(h), Leaving(h), h});
+                for (Index h : {2 * e, 2 * e + 1}) outs.push_back({Origin(h), Leaving(h, radius[Origin(h)]), h});
         std::sort(outs.begin(), outs.end(), [](const Out& a, const Out& b) {
             return a.node != b.node ? a.node < b.node : a.angle != b.angle ? a.angle < b.angle : a.half < b.half;
         });
@@ -869,8 +963,30 @@ private:
         return loop;
     }
 
+    // A face cycle split where it passes a node again, each closed run in
+    // the order it closes.
+    std::vector<std::vector<Index>> SplitRuns(const std::vector<Index>& cycle)
+    {
+        std::vector<std::vector<Index>> runs;
+        std::vector<Index> stack;
+        const auto close = [&](std::size_t from) {
+            runs.emplace_back(stack.begin() + static_cast<std::ptrdiff_t>(from), stack.end());
+            for (std::size_t k = from; k < stack.size(); ++k) onStack_[Origin(stack[k])] = -1;
+            stack.resize(from);
+        };
+        for (const Index h : cycle) {
+            const Index o = Origin(h);
+            if (onStack_[o] >= 0) close(static_cast<std::size_t>(onStack_[o]));
+            onStack_[o] = static_cast<long long>(stack.size());
+            stack.push_back(h);
+        }
+        if (!stack.empty()) close(0);
+        return runs;
+    }
+
     PieceArrangement Faces()
     {
+        onStack_.assign(nodeCount_, -1);
         std::vector<char> alive(edges_.size());
         for (std::size_t e = 0; e < edges_.size(); ++e) alive[e] = !edges_[e].dead;
         std::vector<int> degree(nodeCount_, 0);
@@ -891,34 +1007,68 @@ private:
         PieceArrangement result;
         result.inLoop.assign(givenCount_, 0);
         std::vector<char> used(edges_.size(), 0);
-        std::vector<long long> onStack(nodeCount_, -1);
         const double minArea = 1e-3 * tol_ * tol_;
-        for (const std::vector<Index>& cycle : Cycles(alive)) {
-            // Split where the cycle passes a node again: each closed run is
-            // a loop of its own.
-            std::vector<Index> stack;
-            const auto emit = [&](std::size_t from) {
-                const std::span<const Index> run(stack.data() + from, stack.size() - from);
-                CPolyline loop = Outline(run);
-                if (loop.Size() > 2 && rv::polyline_detail::SignedArea(loop.points_) > minArea) {
-                    loop.Add(loop.First());
-                    result.loops.push_back(std::move(loop));
-                    for (const Index h : run) {
-                        used[h / 2] = 1;
-                        result.inLoop[edges_[h / 2].piece] = 1;
+        const std::vector<std::vector<Index>> cycles = Cycles(alive);
+        std::vector<Index> cycleOf(2 * edges_.size(), kNone);
+        for (Index c = 0; c < cycles.size(); ++c)
+            for (const Index h : cycles[c]) cycleOf[h] = c;
+        // Each cycle split where it passes a node again: each closed run is
+        // a loop of its own. Of a bounded face (its cycle counter-clockwise),
+        // a run that goes clockwise is a hole whose sides touch the face's
+        // outer boundary. Where a piece runs on through that node from the
+        // hole's sides, the hole is made by pieces that cross (two
+        // overlapping loops): the faces inside it are the face's neighbours,
+        // which its outer boundary already covers, so they give no loops of
+        // their own and the odd rule leaves them solid with it. Where the
+        // hole's pieces only end there (a loop drawn inside, touching the
+        // outline), it is a hole as drawn.
+        std::vector<std::vector<std::vector<Index>>> runs(cycles.size());
+        std::vector<char> covered(cycles.size(), 0);
+        std::vector<char> holeSide(2 * edges_.size(), 0);  // half-edges of such holes
+        std::vector<Index> front;
+        for (Index c = 0; c < cycles.size(); ++c) {
+            runs[c] = SplitRuns(cycles[c]);
+            if (runs[c].size() < 2 || rv::polyline_detail::SignedArea(Outline(cycles[c]).points_) <= 0) continue;
+            for (const std::vector<Index>& run : runs[c]) {
+                if (rv::polyline_detail::SignedArea(Outline(run).points_) >= -minArea) continue;
+                // The hole's sides at the node where it touches: the run
+                // leaves it first and comes back to it last.
+                const Edge& first = edges_[run.front() / 2];
+                const Edge& last = edges_[run.back() / 2];
+                const bool firstEnds = run.front() % 2 ? first.vEnd : first.uEnd;
+                const bool lastEnds = run.back() % 2 ? last.uEnd : last.vEnd;
+                if (firstEnds && lastEnds) continue;
+                for (const Index h : run) holeSide[h] = 1;
+                for (const Index h : run)
+                    if (!covered[cycleOf[h ^ 1u]]) {
+                        covered[cycleOf[h ^ 1u]] = 1;
+                        front.push_back(cycleOf[h ^ 1u]);
                     }
-                }
-                for (std::size_t k = from; k < stack.size(); ++k) onStack[Origin(stack[k])] = -1;
-                stack.resize(from);
-            };
-            for (const Index h : cycle) {
-                const Index o = Origin(h);
-                if (onStack[o] >= 0) emit(static_cast<std::size_t>(onStack[o]));
-                onStack[o] = static_cast<long long>(stack.size());
-                stack.push_back(h);
             }
-            if (!stack.empty()) emit(0);
         }
+        // Through the faces inside such a hole, to its sides.
+        while (!front.empty()) {
+            const Index c = front.back();
+            front.pop_back();
+            for (const Index h : cycles[c]) {
+                const Index next = cycleOf[h ^ 1u];
+                if (holeSide[h ^ 1u] || covered[next]) continue;
+                covered[next] = 1;
+                front.push_back(next);
+            }
+        }
+        for (Index c = 0; c < cycles.size(); ++c)
+            for (const std::vector<Index>& run : runs[c]) {
+                CPolyline loop = Outline(run);
+                if (loop.Size() <= 2 || rv::polyline_detail::SignedArea(loop.points_) <= minArea) continue;
+                for (const Index h : run) {
+                    used[h / 2] = 1;
+                    result.inLoop[edges_[h / 2].piece] = 1;
+                }
+                if (covered[c]) continue;
+                loop.Add(loop.First());
+                result.loops.push_back(std::move(loop));
+            }
         // A piece whose repeat bounds a face is used as much.
         for (const Edge& e : edges_) {
             if (!e.dead) continue;
@@ -958,7 +1108,8 @@ private:
             for (const bool last : {false, true})
                 if (degree[last ? edges_[e].v : edges_[e].u] == 1)
                     openEnds_.push_back({edges_[e].piece, last ? edges_[e].points.back() : edges_[e].points.front(),
-                                         last ? edges_[e].u : edges_[e].v});
+                                         last ? edges_[e].u : edges_[e].v, last ? edges_[e].v : edges_[e].u});
+        leftEdges_ = std::move(left);
         return result;
     }
 
@@ -1011,6 +1162,122 @@ private:
             near[end.piece] = 1;
             ++result.nearPieces;
         }
+        FindNearlyClosedChains(result, near);
+    }
+
+    // The chains of pieces left out (their edges joined at nodes) that
+    // almost close: every free end of the chain stops short of another
+    // free end of it, or of a piece of another chain or loop, by less than
+    // a share of the chain's length (kChainShare), and no less than kNearGap
+    // tol, no more than kFarGap tol (a lone straight piece: kNearGap tol). A
+    // plate whose corner is left open by half a millimetre is such a chain;
+    // a leader, a lone line or a centre line has a free end that nothing is
+    // near. The pieces of the free ends
+    // are counted, and the gap is named at its middle.
+    void FindNearlyClosedChains(PieceArrangement& result, std::vector<char>& near) const
+    {
+        const bool gapFound = result.nearPieces > 0;
+        std::vector<Index> root(nodeCount_);
+        std::iota(root.begin(), root.end(), Index{0});
+        const auto find = [&root](Index n) {
+            while (root[n] != n) n = root[n] = root[root[n]];
+            return n;
+        };
+        const auto inChain = [&](const Edge& e) { return !result.inLoop[e.piece]; };
+        for (const Index e : leftEdges_)
+            if (inChain(edges_[e])) root[find(edges_[e].u)] = find(edges_[e].v);
+        std::vector<double> length(nodeCount_, 0);
+        std::vector<int> edgeCount(nodeCount_, 0);
+        std::vector<char> straight(nodeCount_, 0);
+        // By given piece: the chain it is of (the root of its first edge's node).
+        std::vector<Index> chainOf(givenCount_, kNone);
+        for (const Index e : leftEdges_) {
+            const Edge& edge = edges_[e];
+            if (!inChain(edge)) continue;
+            for (std::size_t k = 1; k < edge.points.size(); ++k)
+                length[find(edge.u)] += edge.points[k - 1].DistanceXY(edge.points[k]);
+            chainOf[edge.piece] = find(edge.u);
+            straight[find(edge.u)] = ++edgeCount[find(edge.u)] == 1 && edge.points.size() == 2;
+        }
+        // The free ends of each chain, in the order of openEnds_.
+        std::vector<std::pair<Index, std::size_t>> ends;  // (chain, index in openEnds_)
+        for (std::size_t i = 0; i < openEnds_.size(); ++i)
+            if (!result.inLoop[openEnds_[i].piece]) ends.emplace_back(find(openEnds_[i].node), i);
+        std::stable_sort(ends.begin(), ends.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::pair<std::size_t, Point>> nearly;  // (first end's index, the gap's middle) by chain
+        for (std::size_t i = 0; i < ends.size();) {
+            std::size_t j = i;
+            while (j < ends.size() && ends[j].first == ends[i].first) ++j;
+            const Index chain = ends[i].first;
+            const std::span<const std::pair<Index, std::size_t>> freeEnds(ends.data() + i, j - i);
+            i = j;
+            if (freeEnds.size() < 2 || length[chain] < 4 * kNearGap * tol_) continue;
+            if (std::any_of(freeEnds.begin(), freeEnds.end(),
+                            [&](const auto& f) { return near[openEnds_[f.second].piece]; }))
+                continue;
+            // A lone straight piece (a centre line, a hatch line) reaches
+            // no further than an end does.
+            const double reach = straight[chain]
+                                     ? kNearGap * tol_
+                                     : std::clamp(kChainShare * length[chain], kNearGap * tol_, kFarGap * tol_);
+            std::vector<Point> gaps;
+            for (const auto& f : freeEnds) {
+                const Point gap = NearestGap(f.second, freeEnds, chain, chainOf, reach);
+                if (std::isnan(gap.x)) break;
+                gaps.push_back(gap);
+            }
+            if (gaps.size() != freeEnds.size()) continue;
+            nearly.emplace_back(freeEnds.front().second, gaps.front());
+            for (const auto& f : freeEnds) {
+                const std::size_t piece = openEnds_[f.second].piece;
+                if (near[piece]) continue;
+                near[piece] = 1;
+                ++result.nearPieces;
+            }
+        }
+        // The first gap of the drawing, unless an end near another piece
+        // named it already.
+        if (!gapFound && !nearly.empty())
+            result.firstGap = std::min_element(nearly.begin(), nearly.end(), [](const auto& a, const auto& b) {
+                                  return a.first < b.first;
+                              })->second;
+    }
+
+    // The middle of the gap between a free end of a chain and the nearest
+    // other free end of the chain, or the nearest piece not of the chain,
+    // closer than reach; x is NaN when there is none.
+    Point NearestGap(std::size_t endIndex, std::span<const std::pair<Index, std::size_t>> freeEnds, Index chain,
+                     const std::vector<Index>& chainOf, double reach) const
+    {
+        const auto& end = openEnds_[endIndex];
+        double best2 = reach * reach;
+        Point gap(std::nan(""), 0, 0);
+        for (const auto& f : freeEnds) {
+            const OpenEnd& other = openEnds_[f.second];
+            if (other.node == end.node) continue;
+            const double d2 = other.p.DistanceXYSquared(end.p);
+            if (d2 < best2) {
+                best2 = d2;
+                gap = (end.p + other.p) / 2;
+            }
+        }
+        const Cell c0 = CellAt(end.p - Point(reach, reach, 0), cellSize_);
+        const Cell c1 = CellAt(end.p + Point(reach, reach, 0), cellSize_);
+        for (std::int64_t x = c0.x; x <= c1.x; ++x)
+            for (std::int64_t y = c0.y; y <= c1.y; ++y)
+                for (const auto& e : table_.At({x, y})) {
+                    const SegmentRef& s = segments_[e.id];
+                    if (chainOf[pieces_[s.piece].given] == chain) continue;
+                    const Point& a = pieces_[s.piece].points[s.index];
+                    const Point& b = pieces_[s.piece].points[s.index + 1];
+                    const Point q = Along(a, b, ClosestParameter(end.p, a, b));
+                    const double d2 = q.DistanceXYSquared(end.p);
+                    if (d2 < best2) {
+                        best2 = d2;
+                        gap = (end.p + q) / 2;
+                    }
+                }
+        return gap;
     }
 
     static double PathLength(const Piece& piece)
@@ -1025,6 +1292,10 @@ private:
     static constexpr double kShortPiece = 4;
     // An end within this many tolerances of another piece comes near closing.
     static constexpr double kNearGap = 16;
+    // A chain almost closes when its free ends stop short by less than this
+    // share of its length, within kNearGap and kFarGap tolerances.
+    static constexpr double kChainShare = 0.01;
+    static constexpr double kFarGap = 128;
     static constexpr Index kNone = std::numeric_limits<Index>::max();
 
     struct DrawnLoop {
@@ -1036,17 +1307,22 @@ private:
         std::size_t piece;  // given index
         Point p;
         Index across;  // the node at the other end of its edge
+        Index node;    // its own node
     };
 
     const double tol_;
     const int widenings_;
     std::size_t givenCount_ = 0;
+    std::size_t firstOutline_ = 0;  // the given index of the first outline
     CellTable table_;      // the segments by cell
     double cellSize_ = 1;  // of table_
     std::vector<Index> loopOf_;     // by piece: its loop as drawn in drawn_, or kNone
     std::vector<DrawnLoop> drawn_;
+    std::vector<Index> endAcross_;  // by end (2 piece + last) of a loop's piece: the next piece's end there
     std::vector<char> arranged_;    // by piece: its edges are traced as faces
     std::vector<OpenEnd> openEnds_;
+    std::vector<Index> leftEdges_;  // the edges that bound no face
+    std::vector<long long> onStack_;  // by node: its place on SplitRuns' stack, or -1
     Nodes nodes_;
     std::vector<Piece> pieces_;
     std::vector<SegmentRef> segments_;
@@ -1059,7 +1335,8 @@ private:
 }  // namespace piece_arrangement
 }  // namespace
 
-PieceArrangement ArrangePieces(const std::vector<CPolyline>& pieces, double tol, int widenings)
+PieceArrangement ArrangePieces(const std::vector<CPolyline>& pieces, double tol, int widenings,
+                               const std::vector<CPolyline>& outlines)
 {
-    return piece_arrangement::Arrangement(pieces, tol, widenings).Run();
+    return piece_arrangement::Arrangement(pieces, outlines, tol, widenings).Run();
 }

@@ -16,7 +16,13 @@ void ChainPolylines(std::vector<CPolyline>& open, std::vector<CPolyline>& closed
         if (p.First() == p.Last()) closed.push_back(std::move(p));
         else pieces.push_back(std::move(p));
     }
-    PieceArrangement arrangement = ArrangePieces(pieces, tol, widenings);
+    // The closed outlines that pieces end on are resolved with them; the
+    // others stay as they are.
+    PieceArrangement arrangement = ArrangePieces(pieces, tol, widenings, closed);
+    std::vector<CPolyline> outlines = std::move(closed);
+    closed.clear();
+    for (std::size_t i = 0; i < outlines.size(); ++i)
+        if (!arrangement.outlineInFaces[i]) closed.push_back(std::move(outlines[i]));
     for (CPolyline& loop : arrangement.loops) closed.push_back(std::move(loop));
     open = std::move(arrangement.left);
     if (report) {
