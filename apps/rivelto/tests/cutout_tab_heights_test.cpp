@@ -79,14 +79,15 @@ std::vector<Point> FrontAndBack(const BoundingBox& part, const BoundingBox& stoc
     return {all[0], all[1]};
 }
 
-std::vector<Point> BothEnds(const BoundingBox& part, const BoundingBox& stock)
+[[maybe_unused]] std::vector<Point> BothEnds(const BoundingBox& part, const BoundingBox& stock)
 {
     const std::vector<Point> all = SideMiddles(part, stock);
     return {all[2], all[3]};
 }
 
+// (The rows that use these two run in the shipped build only.)
 // Along the front and the back, at a fifth, two fifths ... of the length.
-std::vector<Point> AlongTheSides(const BoundingBox& part, const BoundingBox& stock)
+[[maybe_unused]] std::vector<Point> AlongTheSides(const BoundingBox& part, const BoundingBox& stock)
 {
     std::vector<Point> clicks;
     for (int i = 1; i <= 4; ++i) {
