@@ -8,14 +8,9 @@
 // to the plate's bottom, rides over every tab, cuts round every through
 // hole, and neither of the two oracles (the 3-D overlap of the cutter with
 // the part and its tabs, the brute-force drop) finds it in the part.
-#include "commands/support_placement.h"
-#include "dialog_logic/support_dimensions.h"
-
 #include "support/app_fixture.h"
+#include "support/cutout_program.h"
 #include "support/loader_checks.h"
-#include "support/overlap_oracle.h"
-#include "support/path_gouge_oracle.h"
-#include "support/posted_program.h"
 #include "support/round_feature_plate.h"
 #include "support/rs274_runner.h"
 #include "support/step_fixtures.h"
@@ -23,26 +18,22 @@
 #include "support/wall_oracle.h"
 
 #include "camlib/op_cutout.h"
-#include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object.h"
 #include "rivelto/polygon_object_build.h"
-#include "rivelto/support_tab.h"
 #include "rv/progress.h"
 #include "rv/str.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <numbers>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -69,6 +60,7 @@ const std::vector<Round> kHoles{{RoundKind::Through, 12, 12, 8},
 constexpr double kTabWidth = 6.0;
 constexpr double kTabHeight = 3.0;
 constexpr double kTabX = 50.0;
+const BottomTabs kTabs{kTabWidth, kTabHeight, 0.0, kPlate.thickness};
 constexpr double kStepdown = 2.0;
 // rs274 prints four decimals of the program's three.
 constexpr double kPrinted = 0.0006;
@@ -108,18 +100,6 @@ std::vector<StepHole> StepHoles()
     for (const Round& r : kHoles)
         holes.push_back({r.x, r.y, r.diameter, r.kind == RoundKind::Through ? kPlate.thickness : r.depth});
     return holes;
-}
-
-// The part's and its tabs' triangles, for the oracles.
-std::vector<camlib::test::Triangle> Triangles(const CPolygonModel2& model)
-{
-    std::vector<camlib::test::Triangle> triangles;
-    const auto add = [&](const CFace& f) { triangles.push_back({Point(f.p1), Point(f.p2), Point(f.p3)}); };
-    for (int i = 0; i < model.GetObjectCount(); ++i)
-        for (const CFace& f : model.GetObject(i)->GetTriangles()) add(f);
-    for (int i = 0; i < model.GetSupportCount(); ++i)
-        for (const CFace& f : model.GetSupport(i).triangles) add(f);
-    return triangles;
 }
 
 // Points every `step` or closer round the rectangle grown by r with round
@@ -203,23 +183,6 @@ protected:
         ASSERT_NEAR(box.max.y, kPlate.y1, 1e-4);
         ASSERT_NEAR(box.max.z, kPlate.thickness, 1e-4);
     }
-
-    // Places a tab as a click at `click` (outside the stock) does, standing
-    // on the plate's bottom, as the Supports command with the bottom
-    // alignment builds it.
-    void AddTab(CPolygonModel2& model, const BoundingBox& stock, const Point& click)
-    {
-        const double z = ComputeSupportZ(SupportAlignment::Bottom, Dimension::MM(kPlate.thickness),
-                                         Dimension::MM(0.0), Dimension::MM(kTabHeight), Dimension::MM(0.0))
-                             .GetMM();
-        const std::optional<TabPlacement> placed =
-            PlaceTab(click, TopOutline(model.GetObjectList(), 8000), stock, z);
-        ASSERT_TRUE(placed.has_value());
-        SupportTab tab;
-        tab.SetEnds(placed->start, placed->end);
-        tab.SetSize(kTabWidth, kTabHeight);
-        ASSERT_TRUE(model.AddSupport(tab, stock));
-    }
 };
 
 TEST_P(CutoutPlateProgram, EnclosesThePlateAndItsThroughHolesWithATabAtEachSupport)
@@ -233,17 +196,17 @@ TEST_P(CutoutPlateProgram, EnclosesThePlateAndItsThroughHolesWithATabAtEachSuppo
 
     const BoundingBox stock(Point(-c.side, -c.side, 0.0),
                             Point(kPlate.x1 + c.side, kPlate.y1 + c.side, kPlate.thickness + c.above));
-    job->SetStock(MakeRectStock(stock.min, stock.max));
-    job->SetProgramZero(0, 0, 1);
-    job->SetMaxDepth(stock.max.z);  // down to the plate's bottom
+    SetCutoutStock(*job, stock);  // down to the plate's bottom
     if (c.distance > 0) {
         job->SetMachineMargin(c.distance);
     } else {
         job->SetMachineWholeStock(true);
     }
     if (c.tabs) {
-        ASSERT_NO_FATAL_FAILURE(AddTab(*model, stock, Point(kTabX, -30, 5)));
-        ASSERT_NO_FATAL_FAILURE(AddTab(*model, stock, Point(kTabX, kPlate.y1 + 30, 5)));
+        // Tabs placed by clicks beyond the stock's front and back.
+        const std::vector<CPolyline2d> outlines = TopOutline(model->GetObjectList(), 8000);
+        for (const double y : {-30.0, kPlate.y1 + 30})
+            ASSERT_NO_FATAL_FAILURE(AddBottomTab(*model, outlines, stock, Point(kTabX, y, 5), kTabs));
     }
 
     auto op = std::make_shared<rvOp2D>();
@@ -256,27 +219,18 @@ TEST_P(CutoutPlateProgram, EnclosesThePlateAndItsThroughHolesWithATabAtEachSuppo
     ASSERT_TRUE(job->Calculate(doc->GetGeometry(), MakeProgress(), error)) << ToNarrow(error);
 
     const double safeZ = job->GetRetractHeight();
-    const PostedProgram posted = PostJobSetup("rs274_generic_mm.con", *job, 0);
-    ASSERT_TRUE(posted.ok) << posted.error;
-    Rs274Options options;
-    options.tools = {tool->GetToolNumber()};
-    const Rs274Run run = RunRs274(posted.text, options);
-    ASSERT_TRUE(RunsCleanly(run));
+    Rs274Run run;
+    ASSERT_NO_FATAL_FAILURE(ReadBackProgram(*job, tool->GetToolNumber(), run));
     EXPECT_TRUE(TraversesInXYAtSafeHeight(run, safeZ, kPrinted));
     // Program zero at the stock's top: the plate's bottom lies the stock's
     // height below it, and nothing goes deeper.
     const Point zero = job->GetProgramZero();
     EXPECT_TRUE(NothingBelow(run, -stock.max.z, kPrinted));
 
-    // The moves in part coordinates.
+    // The cuts in part coordinates.
     std::vector<Cut> cuts;
-    std::vector<Point> path;
-    for (const Rs274Call& move : run.Moves()) {
-        const Point from = move.start + zero, to = move.end + zero;
-        if (path.empty()) path.push_back(from);
-        path.push_back(to);
-        if (move.kind != Rs274Call::Kind::Traverse) cuts.push_back({from, to});
-    }
+    for (const Rs274Call& move : run.Moves())
+        if (move.kind != Rs274Call::Kind::Traverse) cuts.push_back({move.start + zero, move.end + zero});
     ASSERT_FALSE(cuts.empty());
 
     // Round the plate at the tool's radius, at its bottom, all round but
@@ -325,11 +279,8 @@ TEST_P(CutoutPlateProgram, EnclosesThePlateAndItsThroughHolesWithATabAtEachSuppo
     }
 
     // No move, rapid or cut, sinks the cutter into the plate or a tab.
-    const std::vector<camlib::test::Triangle> triangles = Triangles(*model);
-    const drop_cutter cutter = tool->MakeDropCutter(1, 0.0);
-    const camlib::test::OverlapOracle overlap(triangles, camlib::test::SolidOf(cutter));
-    const camlib::test::ContactOracle drop(triangles, cutter, 0.001, -1.0);
-    const camlib::test::OverlapReport report = camlib::test::FollowOverlapPath(path, overlap, &drop, 0.1);
+    const camlib::test::OverlapReport report =
+        OverlapThroughPart(*model, *tool, MovesInPart(run, zero), 0.1, true);
     // The tolerance of the job, and the printed precision (`off`).
     EXPECT_LE(report.depth, off) << "at " << report.depthAt.x << " " << report.depthAt.y << " " << report.depthAt.z;
     EXPECT_LE(report.vertical, off) << "at " << report.verticalAt.x << " " << report.verticalAt.y << " "
@@ -337,12 +288,7 @@ TEST_P(CutoutPlateProgram, EnclosesThePlateAndItsThroughHolesWithATabAtEachSuppo
 }
 
 INSTANTIATE_TEST_SUITE_P(Plates, CutoutPlateProgram, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string name;
-                             for (const char ch : std::string(info.param.name))
-                                 if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<Case>& info) { return LettersAndDigits(info.param.name); });
 
 }  // namespace
 

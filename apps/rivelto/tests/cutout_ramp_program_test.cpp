@@ -7,37 +7,30 @@
 // Without, every descent into the stock is a plunge at the plunge rate. In
 // both, every level is cut all round each hole and the tabs are ridden at
 // their tops.
-#include "commands/support_placement.h"
-#include "dialog_logic/support_dimensions.h"
-
 #include "support/app_fixture.h"
+#include "support/cutout_program.h"
 #include "support/loader_checks.h"
-#include "support/posted_program.h"
 #include "support/round_feature_plate.h"
 #include "support/rs274_runner.h"
 #include "support/stl_fixtures.h"
 
 #include "camlib/op_cutout.h"
-#include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object.h"
 #include "rivelto/polygon_object_build.h"
-#include "rivelto/support_tab.h"
 #include "rv/progress.h"
 #include "rv/str.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <numbers>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -59,6 +52,7 @@ const std::vector<Round> kHoles{{RoundKind::Through, 12, 12, 8},
 constexpr double kTabWidth = 6.0;
 constexpr double kTabHeight = 3.0;
 constexpr double kTabX = 50.0;
+const BottomTabs kTabs{kTabWidth, kTabHeight, 0.0, kPlate.thickness};
 // The rates (mm per minute); the ramp runs at the feed rate, as the
 // cut-out's command sets it.
 constexpr double kFeed = 1000.0;
@@ -119,22 +113,6 @@ protected:
         ASSERT_NEAR(box.max.x, kPlate.x1, 1e-4);
         ASSERT_NEAR(box.max.z, kPlate.thickness, 1e-4);
     }
-
-    // A tab as a click at `click` (outside the stock) places it, standing
-    // on the plate's bottom.
-    void AddTab(CPolygonModel2& model, const BoundingBox& stock, const Point& click)
-    {
-        const double z = ComputeSupportZ(SupportAlignment::Bottom, Dimension::MM(kPlate.thickness),
-                                         Dimension::MM(0.0), Dimension::MM(kTabHeight), Dimension::MM(0.0))
-                             .GetMM();
-        const std::optional<TabPlacement> placed =
-            PlaceTab(click, TopOutline(model.GetObjectList(), 8000), stock, z);
-        ASSERT_TRUE(placed.has_value());
-        SupportTab tab;
-        tab.SetEnds(placed->start, placed->end);
-        tab.SetSize(kTabWidth, kTabHeight);
-        ASSERT_TRUE(model.AddSupport(tab, stock));
-    }
 };
 
 TEST_P(CutoutRampProgram, NoFeedGoesDownSteeperThanTheRampAndEveryHoleIsCutAtEveryLevel)
@@ -147,13 +125,12 @@ TEST_P(CutoutRampProgram, NoFeedGoesDownSteeperThanTheRampAndEveryHoleIsCutAtEve
     const std::shared_ptr<CJob> job = doc->GetJob();
     const BoundingBox stock(Point(-c.side, -c.side, 0.0),
                             Point(kPlate.x1 + c.side, kPlate.y1 + c.side, kPlate.thickness + c.above));
-    job->SetStock(MakeRectStock(stock.min, stock.max));
-    job->SetProgramZero(0, 0, 1);
-    job->SetMaxDepth(stock.max.z);  // down to the plate's bottom
+    SetCutoutStock(*job, stock);  // down to the plate's bottom
     job->SetMachineMargin(c.distance);
     if (c.tabs) {
-        ASSERT_NO_FATAL_FAILURE(AddTab(*model, stock, Point(kTabX, -30, 5)));
-        ASSERT_NO_FATAL_FAILURE(AddTab(*model, stock, Point(kTabX, kPlate.y1 + 30, 5)));
+        const std::vector<CPolyline2d> outlines = TopOutline(model->GetObjectList(), 8000);
+        for (const double y : {-30.0, kPlate.y1 + 30})
+            ASSERT_NO_FATAL_FAILURE(AddBottomTab(*model, outlines, stock, Point(kTabX, y, 5), kTabs));
     }
 
     auto op = std::make_shared<rvOp2D>();
@@ -169,12 +146,8 @@ TEST_P(CutoutRampProgram, NoFeedGoesDownSteeperThanTheRampAndEveryHoleIsCutAtEve
     std::wstring error;
     ASSERT_TRUE(job->Calculate(doc->GetGeometry(), MakeProgress(), error)) << ToNarrow(error);
 
-    const PostedProgram posted = PostJobSetup("rs274_generic_mm.con", *job, 0);
-    ASSERT_TRUE(posted.ok) << posted.error;
-    Rs274Options options;
-    options.tools = {tool->GetToolNumber()};
-    const Rs274Run run = RunRs274(posted.text, options);
-    ASSERT_TRUE(RunsCleanly(run));
+    Rs274Run run;
+    ASSERT_NO_FATAL_FAILURE(ReadBackProgram(*job, tool->GetToolNumber(), run));
     const Point zero = job->GetProgramZero();
 
     // Every feed goes down at the ramp angle or less, or straight down at
@@ -271,12 +244,7 @@ TEST_P(CutoutRampProgram, NoFeedGoesDownSteeperThanTheRampAndEveryHoleIsCutAtEve
 }
 
 INSTANTIATE_TEST_SUITE_P(Plates, CutoutRampProgram, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string name;
-                             for (const char ch : std::string(info.param.name))
-                                 if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<Case>& info) { return LettersAndDigits(info.param.name); });
 
 }  // namespace
 
