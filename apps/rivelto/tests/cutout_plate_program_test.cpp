@@ -8,13 +8,10 @@
 // to the plate's bottom, rides over every tab, cuts round every through
 // hole, and neither of the two oracles (the 3-D overlap of the cutter with
 // the part and its tabs, the brute-force drop) finds it in the part.
-#include "support/app_fixture.h"
 #include "support/cutout_program.h"
 #include "support/loader_checks.h"
 #include "support/round_feature_plate.h"
 #include "support/rs274_runner.h"
-#include "support/step_fixtures.h"
-#include "support/stl_fixtures.h"
 #include "support/wall_oracle.h"
 
 #include "camlib/op_cutout.h"
@@ -22,8 +19,6 @@
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
-#include "rivelto/polygon_object.h"
-#include "rivelto/polygon_object_build.h"
 #include "rv/progress.h"
 #include "rv/str.h"
 
@@ -47,20 +42,16 @@ using camlib::test::CircleLoop;
 using camlib::test::P2;
 using camlib::test::PointSegmentDistance;
 
-// The plate: x 0..100, y 0..60, z 0..10; four Ø8 holes through it 12 from
-// its sides and a Ø6 hole 5 deep in its middle.
-const PlateOutline kPlate{0, 0, 100, 60, 10};
-const std::vector<Round> kHoles{{RoundKind::Through, 12, 12, 8},
-                                {RoundKind::Through, 88, 12, 8},
-                                {RoundKind::Through, 12, 48, 8},
-                                {RoundKind::Through, 88, 48, 8},
-                                {RoundKind::Blind, 50, 30, 6, 5}};
-// The tabs: 6 wide and 3 high, standing on the plate's bottom, from the
-// middle of the front and of the back side out to the stock's edge.
-constexpr double kTabWidth = 6.0;
-constexpr double kTabHeight = 3.0;
-constexpr double kTabX = 50.0;
-const BottomTabs kTabs{kTabWidth, kTabHeight, 0.0, kPlate.thickness};
+// The plate (kHoledPlate, 100 × 60 × 10): its four Ø8 holes through it 12
+// from its sides and a Ø6 hole 5 deep in its middle. Its tabs
+// (kHoledPlateTabs): 6 wide and 3 high, standing on the plate's bottom,
+// from the middle of the front and of the back side (x kHoledPlateTabX) out
+// to the stock's edge.
+const std::vector<Round> kHoles = [] {
+    std::vector<Round> holes = HoledPlateThroughHoles();
+    holes.push_back({RoundKind::Blind, 50, 30, 6, 5});
+    return holes;
+}();
 constexpr double kStepdown = 2.0;
 // rs274 prints four decimals of the program's three.
 constexpr double kPrinted = 0.0006;
@@ -92,14 +83,6 @@ const Case kCases[] = {
 void PrintTo(const Case& c, std::ostream* os)
 {
     *os << c.name;
-}
-
-std::vector<StepHole> StepHoles()
-{
-    std::vector<StepHole> holes;
-    for (const Round& r : kHoles)
-        holes.push_back({r.x, r.y, r.diameter, r.kind == RoundKind::Through ? kPlate.thickness : r.depth});
-    return holes;
 }
 
 // Points every `step` or closer round the rectangle grown by r with round
@@ -159,29 +142,21 @@ double LowestCutNear(const std::vector<Cut>& cuts, P2 p, double reach)
     return lowest;
 }
 
-class CutoutPlateProgram : public AppFixture, public ::testing::WithParamInterface<Case> {
+class CutoutPlateProgram : public HoledPlateFixture, public ::testing::WithParamInterface<Case> {
 protected:
     // Loads the plate through the program's loader of the case's file kind.
     void Load(Source source)
     {
-        Start();
-        std::string path;
-        json_value params;
         if (source == Source::Stl) {
-            path = dir.Write("plate.stl", BinaryStl(PlateFaces(kPlate, kHoles)));
-            params = LoaderParams(path, R"({"units":"mm","no_orient":true})");
-            ASSERT_TRUE(app->ExecuteCommand("open_stl_file", params));
+            ASSERT_NO_FATAL_FAILURE(OpenStlPlate(kHoles));
         } else {
-            path = dir.File("plate.step");
-            WriteStepHoledPlate(path, kPlate.x1, kPlate.y1, kPlate.thickness, StepHoles());
-            ASSERT_TRUE(app->ExecuteCommand("open_step_file", LoaderParams(path)));
+            ASSERT_NO_FATAL_FAILURE(OpenStepPlate(kHoles));
         }
-        ui.RunPendingCalls();
         const BoundingBox box = PartBox(app->GetDocument());
         ASSERT_NEAR(box.min.x, 0.0, 1e-4);
-        ASSERT_NEAR(box.max.x, kPlate.x1, 1e-4);
-        ASSERT_NEAR(box.max.y, kPlate.y1, 1e-4);
-        ASSERT_NEAR(box.max.z, kPlate.thickness, 1e-4);
+        ASSERT_NEAR(box.max.x, kHoledPlate.x1, 1e-4);
+        ASSERT_NEAR(box.max.y, kHoledPlate.y1, 1e-4);
+        ASSERT_NEAR(box.max.z, kHoledPlate.thickness, 1e-4);
     }
 };
 
@@ -194,8 +169,7 @@ TEST_P(CutoutPlateProgram, EnclosesThePlateAndItsThroughHolesWithATabAtEachSuppo
     ASSERT_NE(model, nullptr);
     const std::shared_ptr<CJob> job = doc->GetJob();
 
-    const BoundingBox stock(Point(-c.side, -c.side, 0.0),
-                            Point(kPlate.x1 + c.side, kPlate.y1 + c.side, kPlate.thickness + c.above));
+    const BoundingBox stock = HoledPlateStock(c.side, c.above);
     SetCutoutStock(*job, stock);  // down to the plate's bottom
     if (c.distance > 0) {
         job->SetMachineMargin(c.distance);
@@ -203,10 +177,7 @@ TEST_P(CutoutPlateProgram, EnclosesThePlateAndItsThroughHolesWithATabAtEachSuppo
         job->SetMachineWholeStock(true);
     }
     if (c.tabs) {
-        // Tabs placed by clicks beyond the stock's front and back.
-        const std::vector<CPolyline2d> outlines = TopOutline(model->GetObjectList(), 8000);
-        for (const double y : {-30.0, kPlate.y1 + 30})
-            ASSERT_NO_FATAL_FAILURE(AddBottomTab(*model, outlines, stock, Point(kTabX, y, 5), kTabs));
+        ASSERT_NO_FATAL_FAILURE(AddHoledPlateTabs(*model, stock));
     }
 
     auto op = std::make_shared<rvOp2D>();
@@ -240,11 +211,11 @@ TEST_P(CutoutPlateProgram, EnclosesThePlateAndItsThroughHolesWithATabAtEachSuppo
     // far from the ideal one at most (`off`).
     const double r = tool->GetDiameterMM() / 2.0;
     const double off = op->GetTolerance().GetMM() + kPrinted;
-    const double nearTab = kTabWidth / 2.0 + r + 0.5;
+    const double nearTab = kHoledPlateTabs.width / 2.0 + r + 0.5;
     double worst = 0.0;
     Point worstAt;
-    for (const Point& p : AroundRectangle(kPlate.x0, kPlate.y0, kPlate.x1, kPlate.y1, r, 1.0)) {
-        if (c.tabs && std::fabs(p.x - kTabX) < nearTab) continue;
+    for (const Point& p : AroundRectangle(kHoledPlate.x0, kHoledPlate.y0, kHoledPlate.x1, kHoledPlate.y1, r, 1.0)) {
+        if (c.tabs && std::fabs(p.x - kHoledPlateTabX) < nearTab) continue;
         const double d = NearestCutAt(cuts, XY(p), 0.0, kPrinted);
         if (d > worst) {
             worst = d;
@@ -256,9 +227,9 @@ TEST_P(CutoutPlateProgram, EnclosesThePlateAndItsThroughHolesWithATabAtEachSuppo
     // At each tab the outline rides over it: where the tab crosses the
     // outline the cuts within half the tool's radius stand on its top.
     if (c.tabs) {
-        for (const double y : {-r, kPlate.y1 + r}) {
+        for (const double y : {-r, kHoledPlate.y1 + r}) {
             SCOPED_TRACE(y);
-            EXPECT_NEAR(LowestCutNear(cuts, {kTabX, y}, r / 2), kTabHeight, off);
+            EXPECT_NEAR(LowestCutNear(cuts, {kHoledPlateTabX, y}, r / 2), kHoledPlateTabs.height, off);
         }
     }
 

@@ -7,20 +7,16 @@
 // Without, every descent into the stock is a plunge at the plunge rate. In
 // both, every level is cut all round each hole and the tabs are ridden at
 // their tops.
-#include "support/app_fixture.h"
 #include "support/cutout_program.h"
 #include "support/loader_checks.h"
 #include "support/round_feature_plate.h"
 #include "support/rs274_runner.h"
-#include "support/stl_fixtures.h"
 
 #include "camlib/op_cutout.h"
 #include "camlib/tool.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
-#include "rivelto/polygon_object.h"
-#include "rivelto/polygon_object_build.h"
 #include "rv/progress.h"
 #include "rv/str.h"
 
@@ -41,18 +37,9 @@ namespace {
 
 using namespace rivelto::test;
 
-// The plate: x 0..100, y 0..60, z 0..10; four Ø8 holes through it.
-const PlateOutline kPlate{0, 0, 100, 60, 10};
-const std::vector<Round> kHoles{{RoundKind::Through, 12, 12, 8},
-                                {RoundKind::Through, 88, 12, 8},
-                                {RoundKind::Through, 12, 48, 8},
-                                {RoundKind::Through, 88, 48, 8}};
-// Two tabs 6 wide and 3 high on the plate's bottom, from the middle of its
-// front and back sides out to the stock's edge.
-constexpr double kTabWidth = 6.0;
-constexpr double kTabHeight = 3.0;
-constexpr double kTabX = 50.0;
-const BottomTabs kTabs{kTabWidth, kTabHeight, 0.0, kPlate.thickness};
+// The plate (kHoledPlate, 100 × 60 × 10) with its four Ø8 holes through
+// it; its two tabs (kHoledPlateTabs) 6 wide and 3 high.
+const std::vector<Round> kHoles = HoledPlateThroughHoles();
 // The rates (mm per minute); the ramp runs at the feed rate, as the
 // cut-out's command sets it.
 constexpr double kFeed = 1000.0;
@@ -101,17 +88,14 @@ void PrintTo(const Case& c, std::ostream* os)
     *os << c.name;
 }
 
-class CutoutRampProgram : public AppFixture, public ::testing::WithParamInterface<Case> {
+class CutoutRampProgram : public HoledPlateFixture, public ::testing::WithParamInterface<Case> {
 protected:
     void Load()
     {
-        Start();
-        const std::string path = dir.Write("plate.stl", BinaryStl(PlateFaces(kPlate, kHoles)));
-        ASSERT_TRUE(app->ExecuteCommand("open_stl_file", LoaderParams(path, R"({"units":"mm","no_orient":true})")));
-        ui.RunPendingCalls();
+        ASSERT_NO_FATAL_FAILURE(OpenStlPlate(kHoles));
         const BoundingBox box = PartBox(app->GetDocument());
-        ASSERT_NEAR(box.max.x, kPlate.x1, 1e-4);
-        ASSERT_NEAR(box.max.z, kPlate.thickness, 1e-4);
+        ASSERT_NEAR(box.max.x, kHoledPlate.x1, 1e-4);
+        ASSERT_NEAR(box.max.z, kHoledPlate.thickness, 1e-4);
     }
 };
 
@@ -123,14 +107,11 @@ TEST_P(CutoutRampProgram, NoFeedGoesDownSteeperThanTheRampAndEveryHoleIsCutAtEve
     const auto model = PartOf(doc);
     ASSERT_NE(model, nullptr);
     const std::shared_ptr<CJob> job = doc->GetJob();
-    const BoundingBox stock(Point(-c.side, -c.side, 0.0),
-                            Point(kPlate.x1 + c.side, kPlate.y1 + c.side, kPlate.thickness + c.above));
+    const BoundingBox stock = HoledPlateStock(c.side, c.above);
     SetCutoutStock(*job, stock);  // down to the plate's bottom
     job->SetMachineMargin(c.distance);
     if (c.tabs) {
-        const std::vector<CPolyline2d> outlines = TopOutline(model->GetObjectList(), 8000);
-        for (const double y : {-30.0, kPlate.y1 + 30})
-            ASSERT_NO_FATAL_FAILURE(AddBottomTab(*model, outlines, stock, Point(kTabX, y, 5), kTabs));
+        ASSERT_NO_FATAL_FAILURE(AddHoledPlateTabs(*model, stock));
     }
 
     auto op = std::make_shared<rvOp2D>();

@@ -17,7 +17,6 @@
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
-#include "rivelto/polygon_object.h"
 #include "rivelto/polygon_object_build.h"
 #include "rv/progress.h"
 #include "rv/str.h"

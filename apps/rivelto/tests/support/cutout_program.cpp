@@ -3,13 +3,17 @@
 #include "dialog_logic/support_dimensions.h"
 
 #include "support/path_gouge_oracle.h"
+#include "support/loader_checks.h"
 #include "support/posted_program.h"
+#include "support/step_fixtures.h"
+#include "support/stl_fixtures.h"
 
 #include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object.h"
+#include "rivelto/polygon_object_build.h"
 #include "rivelto/support_tab.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +93,47 @@ camlib::test::OverlapReport OverlapThroughPart(const CPolygonModel2& model, cons
     if (!drop) return camlib::test::FollowOverlapPath(path, overlap, nullptr, spacing);
     const camlib::test::ContactOracle contact(triangles, cutter, 0.001, -1.0);
     return camlib::test::FollowOverlapPath(path, overlap, &contact, spacing);
+}
+
+std::vector<Round> HoledPlateThroughHoles()
+{
+    return {{RoundKind::Through, 12, 12, 8},
+            {RoundKind::Through, 88, 12, 8},
+            {RoundKind::Through, 12, 48, 8},
+            {RoundKind::Through, 88, 48, 8}};
+}
+
+BoundingBox HoledPlateStock(double side, double above)
+{
+    return BoundingBox(Point(kHoledPlate.x0 - side, kHoledPlate.y0 - side, 0.0),
+                       Point(kHoledPlate.x1 + side, kHoledPlate.y1 + side, kHoledPlate.thickness + above));
+}
+
+void HoledPlateFixture::OpenStlPlate(const std::vector<Round>& rounds)
+{
+    Start();
+    const std::string path = dir.Write("plate.stl", BinaryStl(PlateFaces(kHoledPlate, rounds)));
+    ASSERT_TRUE(app->ExecuteCommand("open_stl_file", LoaderParams(path, R"({"units":"mm","no_orient":true})")));
+    ui.RunPendingCalls();
+}
+
+void HoledPlateFixture::OpenStepPlate(const std::vector<Round>& holes)
+{
+    Start();
+    std::vector<StepHole> drilled;
+    for (const Round& r : holes)
+        drilled.push_back({r.x, r.y, r.diameter, r.kind == RoundKind::Through ? kHoledPlate.thickness : r.depth});
+    const std::string path = dir.File("plate.step");
+    WriteStepHoledPlate(path, kHoledPlate.x1, kHoledPlate.y1, kHoledPlate.thickness, drilled);
+    ASSERT_TRUE(app->ExecuteCommand("open_step_file", LoaderParams(path)));
+    ui.RunPendingCalls();
+}
+
+void HoledPlateFixture::AddHoledPlateTabs(CPolygonModel2& model, const BoundingBox& stock)
+{
+    const std::vector<CPolyline2d> outlines = TopOutline(model.GetObjectList(), 8000);
+    for (const double y : {-30.0, kHoledPlate.y1 + 30.0})
+        ASSERT_NO_FATAL_FAILURE(AddBottomTab(model, outlines, stock, Point(kHoledPlateTabX, y, 5), kHoledPlateTabs));
 }
 
 }  // namespace rivelto::test

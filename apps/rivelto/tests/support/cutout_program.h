@@ -3,7 +3,8 @@
 // holding tabs set up as a user sets them, the calculated job written
 // through the generic millimetre configuration and read back by LinuxCNC's
 // rs274, its moves in part coordinates, and the 3-D overlap of the cutter
-// with the part and its tabs along them. Millimetres throughout.
+// with the part and its tabs along them; the plate with holes that two of
+// them cut out, loaded from an STL or a STEP file. Millimetres throughout.
 //
 //   SetCutoutStock(*job, stock);
 //   AddBottomTab(*model, TopOutline(model->GetObjectList(), 8000), stock, click, tabs);
@@ -13,7 +14,9 @@
 //   const auto report = OverlapThroughPart(*model, *tool, MovesInPart(run, zero), 0.1, true);
 #include "commands/support_placement.h"
 
+#include "support/app_fixture.h"
 #include "support/overlap_oracle.h"
+#include "support/round_feature_plate.h"
 #include "support/rs274_runner.h"
 
 #include "rv/bounding_box.h"
@@ -71,5 +74,33 @@ std::vector<camlib::test::Triangle> ModelTriangles(const CPolygonModel2& model);
 // 0.001).
 camlib::test::OverlapReport OverlapThroughPart(const CPolygonModel2& model, const CTool& tool,
                                                const std::vector<Point>& path, double spacing, bool drop);
+
+// The plate with holes: x 0..100, y 0..60, z 0..10.
+inline const PlateOutline kHoledPlate{0, 0, 100, 60, 10};
+// Its four Ø8 holes through it, 12 from its sides.
+std::vector<Round> HoledPlateThroughHoles();
+// Its two tabs, 6 wide and 3 high, standing on its bottom from the middle
+// of its front and of its back side (x kHoledPlateTabX) out to the stock's
+// edge.
+inline constexpr double kHoledPlateTabX = 50.0;
+inline constexpr BottomTabs kHoledPlateTabs{6.0, 3.0, 0.0, 10.0};
+
+// The stock `side` beyond the plate's four sides and `above` its top, from
+// its bottom.
+BoundingBox HoledPlateStock(double side, double above);
+
+class HoledPlateFixture : public AppFixture {
+protected:
+    // Starts the program and opens the plate with `rounds` through its
+    // loader of the file's kind: an STL file of our own triangles, in
+    // millimetres and not turned, or a STEP file of an Open CASCADE solid
+    // (its holes only).
+    void OpenStlPlate(const std::vector<Round>& rounds);
+    void OpenStepPlate(const std::vector<Round>& holes);
+
+    // The plate's two tabs in the model, placed by clicks 30 beyond the
+    // stock's front and back.
+    void AddHoledPlateTabs(CPolygonModel2& model, const BoundingBox& stock);
+};
 
 }  // namespace rivelto::test
