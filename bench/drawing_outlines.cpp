@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 #include <vector>
 
@@ -50,9 +51,9 @@ std::vector<CPolyline> Plate(int holes, bool far)
     return pieces;
 }
 
-void BM_Holes(benchmark::State& state)
+// Joins a copy of the pieces once a run; the number of outlines joined.
+std::size_t ChainEveryRun(benchmark::State& state, const std::vector<CPolyline>& pieces)
 {
-    const std::vector<CPolyline> pieces = Plate(static_cast<int>(state.range(0)), state.range(1) != 0);
     std::size_t outlines = 0;
     for (auto _ : state) {
         std::vector<CPolyline> open = pieces, closed;
@@ -60,6 +61,13 @@ void BM_Holes(benchmark::State& state)
         outlines = closed.size();
         benchmark::DoNotOptimize(closed.data());
     }
+    return outlines;
+}
+
+void BM_Holes(benchmark::State& state)
+{
+    const std::vector<CPolyline> pieces = Plate(static_cast<int>(state.range(0)), state.range(1) != 0);
+    const std::size_t outlines = ChainEveryRun(state, pieces);
     state.counters["segments"] = static_cast<double>(pieces.size());
     state.counters["outlines"] = static_cast<double>(outlines);
 }
@@ -72,13 +80,7 @@ void BM_Hatch(benchmark::State& state)
     std::vector<CPolyline> pieces = {Line(0, 0, width, 0), Line(width, 0, width, height),
                                      Line(width, height, 0, height), Line(0, height, 0, 0)};
     for (int k = 1; k <= lines; ++k) pieces.push_back(Line(0, pitch * k, width, pitch * k));
-    std::size_t outlines = 0;
-    for (auto _ : state) {
-        std::vector<CPolyline> open = pieces, closed;
-        ChainPolylines(open, closed, kTol, kWidenings);
-        outlines = closed.size();
-        benchmark::DoNotOptimize(closed.data());
-    }
+    const std::size_t outlines = ChainEveryRun(state, pieces);
     state.counters["outlines"] = static_cast<double>(outlines);
 }
 BENCHMARK(BM_Hatch)->Unit(benchmark::kMillisecond);

@@ -8,15 +8,12 @@
 // mesh's own cusp, no feed descends steeper than the ramp but at the plunge
 // rate, and the 3-D overlap oracle finds no move in the part.
 #include "support/app_fixture.h"
+#include "support/cutout_program.h"
 #include "support/loader_checks.h"
-#include "support/overlap_oracle.h"
-#include "support/path_gouge_oracle.h"
-#include "support/posted_program.h"
 #include "support/rs274_runner.h"
 #include "support/step_fixtures.h"
 
 #include "camlib/op_cutout.h"
-#include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
@@ -28,7 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -143,9 +139,7 @@ TEST_P(CutoutLinkProgram, CutsEveryBoreItFitsAndHoldsTheTolerance)
     const std::shared_ptr<CJob> job = doc->GetJob();
     const BoundingBox stock(Point(box.min.x - c.side, box.min.y - c.side, 0.0),
                             Point(box.max.x + c.side, box.max.y + c.side, kThickness));
-    job->SetStock(MakeRectStock(stock.min, stock.max));
-    job->SetProgramZero(0, 0, 1);
-    job->SetMaxDepth(kThickness);
+    SetCutoutStock(*job, stock);
     if (c.distance > 0) job->SetMachineMargin(c.distance);
     else job->SetMachineWholeStock(true);
 
@@ -164,26 +158,19 @@ TEST_P(CutoutLinkProgram, CutsEveryBoreItFitsAndHoldsTheTolerance)
     ASSERT_TRUE(job->Calculate(doc->GetGeometry(), MakeProgress(), error)) << ToNarrow(error);
     EXPECT_EQ(op->GetNotice(), L"1 opening is too small for the cutter and is not cut");
 
-    const PostedProgram posted = PostJobSetup("rs274_generic_mm.con", *job, 0);
-    ASSERT_TRUE(posted.ok) << posted.error;
-    Rs274Options options;
-    options.tools = {tool->GetToolNumber()};
-    const Rs274Run run = RunRs274(posted.text, options);
-    ASSERT_TRUE(RunsCleanly(run));
+    Rs274Run run;
+    ASSERT_NO_FATAL_FAILURE(ReadBackProgram(*job, tool->GetToolNumber(), run));
     EXPECT_TRUE(NothingBelow(run, -kThickness, kPrinted));
 
     const Point zero = job->GetProgramZero();
     std::vector<Cut> cuts;
-    std::vector<Point> path3;
     // The descent beyond the ramp angle of the steepest feed that is not a
     // plunge at the plunge rate, and its angle.
     double beyond = 0.0, steepest = 0.0;
     const double slope = std::tan(kRampAngle * std::numbers::pi / 180.0);
     for (const Rs274Call& move : run.Moves()) {
-        const Point from = move.start + zero, to = move.end + zero;
-        if (path3.empty()) path3.push_back(from);
-        path3.push_back(to);
         if (move.kind == Rs274Call::Kind::Traverse) continue;
+        const Point from = move.start + zero, to = move.end + zero;
         cuts.push_back({from, to});
         const double xy = std::hypot(to.x - from.x, to.y - from.y);
         if (to.z < from.z - kPrinted && std::fabs(move.feedRate - kPlunge) > 0.01 &&
@@ -233,25 +220,14 @@ TEST_P(CutoutLinkProgram, CutsEveryBoreItFitsAndHoldsTheTolerance)
     }
 
     // No move sinks the cutter into the link.
-    std::vector<camlib::test::Triangle> triangles;
-    for (int i = 0; i < model->GetObjectCount(); ++i)
-        for (const CFace& f : model->GetObject(i)->GetTriangles())
-            triangles.push_back({Point(f.p1), Point(f.p2), Point(f.p3)});
-    const drop_cutter cutter = tool->MakeDropCutter(1, 0.0);
-    const camlib::test::OverlapOracle overlap(triangles, camlib::test::SolidOf(cutter));
-    const camlib::test::ContactOracle drop(triangles, cutter, 0.001, -1.0);
-    const camlib::test::OverlapReport report = camlib::test::FollowOverlapPath(path3, overlap, &drop, 0.1);
+    const camlib::test::OverlapReport report =
+        OverlapThroughPart(*model, *tool, MovesInPart(run, zero), 0.1, true);
     EXPECT_LE(report.depth, t + kPrinted) << "at " << report.depthAt.x << " " << report.depthAt.y << " "
                                           << report.depthAt.z;
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, CutoutLinkProgram, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string name;
-                             for (const char ch : std::string(info.param.name))
-                                 if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<Case>& info) { return LettersAndDigits(info.param.name); });
 
 }  // namespace
 

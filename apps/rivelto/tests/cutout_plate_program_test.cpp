@@ -8,41 +8,27 @@
 // to the plate's bottom, rides over every tab, cuts round every through
 // hole, and neither of the two oracles (the 3-D overlap of the cutter with
 // the part and its tabs, the brute-force drop) finds it in the part.
-#include "commands/support_placement.h"
-#include "dialog_logic/support_dimensions.h"
-
-#include "support/app_fixture.h"
+#include "support/cutout_program.h"
 #include "support/loader_checks.h"
-#include "support/overlap_oracle.h"
-#include "support/path_gouge_oracle.h"
-#include "support/posted_program.h"
 #include "support/round_feature_plate.h"
 #include "support/rs274_runner.h"
-#include "support/step_fixtures.h"
-#include "support/stl_fixtures.h"
 #include "support/wall_oracle.h"
 
 #include "camlib/op_cutout.h"
-#include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
-#include "rivelto/polygon_object.h"
-#include "rivelto/polygon_object_build.h"
-#include "rivelto/support_tab.h"
 #include "rv/progress.h"
 #include "rv/str.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <numbers>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -56,19 +42,16 @@ using camlib::test::CircleLoop;
 using camlib::test::P2;
 using camlib::test::PointSegmentDistance;
 
-// The plate: x 0..100, y 0..60, z 0..10; four Ø8 holes through it 12 from
-// its sides and a Ø6 hole 5 deep in its middle.
-const PlateOutline kPlate{0, 0, 100, 60, 10};
-const std::vector<Round> kHoles{{RoundKind::Through, 12, 12, 8},
-                                {RoundKind::Through, 88, 12, 8},
-                                {RoundKind::Through, 12, 48, 8},
-                                {RoundKind::Through, 88, 48, 8},
-                                {RoundKind::Blind, 50, 30, 6, 5}};
-// The tabs: 6 wide and 3 high, standing on the plate's bottom, from the
-// middle of the front and of the back side out to the stock's edge.
-constexpr double kTabWidth = 6.0;
-constexpr double kTabHeight = 3.0;
-constexpr double kTabX = 50.0;
+// The plate (kHoledPlate, 100 × 60 × 10): its four Ø8 holes through it 12
+// from its sides and a Ø6 hole 5 deep in its middle. Its tabs
+// (kHoledPlateTabs): 6 wide and 3 high, standing on the plate's bottom,
+// from the middle of the front and of the back side (x kHoledPlateTabX) out
+// to the stock's edge.
+const std::vector<Round> kHoles = [] {
+    std::vector<Round> holes = HoledPlateThroughHoles();
+    holes.push_back({RoundKind::Blind, 50, 30, 6, 5});
+    return holes;
+}();
 constexpr double kStepdown = 2.0;
 // rs274 prints four decimals of the program's three.
 constexpr double kPrinted = 0.0006;
@@ -100,26 +83,6 @@ const Case kCases[] = {
 void PrintTo(const Case& c, std::ostream* os)
 {
     *os << c.name;
-}
-
-std::vector<StepHole> StepHoles()
-{
-    std::vector<StepHole> holes;
-    for (const Round& r : kHoles)
-        holes.push_back({r.x, r.y, r.diameter, r.kind == RoundKind::Through ? kPlate.thickness : r.depth});
-    return holes;
-}
-
-// The part's and its tabs' triangles, for the oracles.
-std::vector<camlib::test::Triangle> Triangles(const CPolygonModel2& model)
-{
-    std::vector<camlib::test::Triangle> triangles;
-    const auto add = [&](const CFace& f) { triangles.push_back({Point(f.p1), Point(f.p2), Point(f.p3)}); };
-    for (int i = 0; i < model.GetObjectCount(); ++i)
-        for (const CFace& f : model.GetObject(i)->GetTriangles()) add(f);
-    for (int i = 0; i < model.GetSupportCount(); ++i)
-        for (const CFace& f : model.GetSupport(i).triangles) add(f);
-    return triangles;
 }
 
 // Points every `step` or closer round the rectangle grown by r with round
@@ -179,46 +142,21 @@ double LowestCutNear(const std::vector<Cut>& cuts, P2 p, double reach)
     return lowest;
 }
 
-class CutoutPlateProgram : public AppFixture, public ::testing::WithParamInterface<Case> {
+class CutoutPlateProgram : public HoledPlateFixture, public ::testing::WithParamInterface<Case> {
 protected:
     // Loads the plate through the program's loader of the case's file kind.
     void Load(Source source)
     {
-        Start();
-        std::string path;
-        json_value params;
         if (source == Source::Stl) {
-            path = dir.Write("plate.stl", BinaryStl(PlateFaces(kPlate, kHoles)));
-            params = LoaderParams(path, R"({"units":"mm","no_orient":true})");
-            ASSERT_TRUE(app->ExecuteCommand("open_stl_file", params));
+            ASSERT_NO_FATAL_FAILURE(OpenStlPlate(kHoles));
         } else {
-            path = dir.File("plate.step");
-            WriteStepHoledPlate(path, kPlate.x1, kPlate.y1, kPlate.thickness, StepHoles());
-            ASSERT_TRUE(app->ExecuteCommand("open_step_file", LoaderParams(path)));
+            ASSERT_NO_FATAL_FAILURE(OpenStepPlate(kHoles));
         }
-        ui.RunPendingCalls();
         const BoundingBox box = PartBox(app->GetDocument());
         ASSERT_NEAR(box.min.x, 0.0, 1e-4);
-        ASSERT_NEAR(box.max.x, kPlate.x1, 1e-4);
-        ASSERT_NEAR(box.max.y, kPlate.y1, 1e-4);
-        ASSERT_NEAR(box.max.z, kPlate.thickness, 1e-4);
-    }
-
-    // Places a tab as a click at `click` (outside the stock) does, standing
-    // on the plate's bottom, as the Supports command with the bottom
-    // alignment builds it.
-    void AddTab(CPolygonModel2& model, const BoundingBox& stock, const Point& click)
-    {
-        const double z = ComputeSupportZ(SupportAlignment::Bottom, Dimension::MM(kPlate.thickness),
-                                         Dimension::MM(0.0), Dimension::MM(kTabHeight), Dimension::MM(0.0))
-                             .GetMM();
-        const std::optional<TabPlacement> placed =
-            PlaceTab(click, TopOutline(model.GetObjectList(), 8000), stock, z);
-        ASSERT_TRUE(placed.has_value());
-        SupportTab tab;
-        tab.SetEnds(placed->start, placed->end);
-        tab.SetSize(kTabWidth, kTabHeight);
-        ASSERT_TRUE(model.AddSupport(tab, stock));
+        ASSERT_NEAR(box.max.x, kHoledPlate.x1, 1e-4);
+        ASSERT_NEAR(box.max.y, kHoledPlate.y1, 1e-4);
+        ASSERT_NEAR(box.max.z, kHoledPlate.thickness, 1e-4);
     }
 };
 
@@ -231,19 +169,15 @@ TEST_P(CutoutPlateProgram, EnclosesThePlateAndItsThroughHolesWithATabAtEachSuppo
     ASSERT_NE(model, nullptr);
     const std::shared_ptr<CJob> job = doc->GetJob();
 
-    const BoundingBox stock(Point(-c.side, -c.side, 0.0),
-                            Point(kPlate.x1 + c.side, kPlate.y1 + c.side, kPlate.thickness + c.above));
-    job->SetStock(MakeRectStock(stock.min, stock.max));
-    job->SetProgramZero(0, 0, 1);
-    job->SetMaxDepth(stock.max.z);  // down to the plate's bottom
+    const BoundingBox stock = HoledPlateStock(c.side, c.above);
+    SetCutoutStock(*job, stock);  // down to the plate's bottom
     if (c.distance > 0) {
         job->SetMachineMargin(c.distance);
     } else {
         job->SetMachineWholeStock(true);
     }
     if (c.tabs) {
-        ASSERT_NO_FATAL_FAILURE(AddTab(*model, stock, Point(kTabX, -30, 5)));
-        ASSERT_NO_FATAL_FAILURE(AddTab(*model, stock, Point(kTabX, kPlate.y1 + 30, 5)));
+        ASSERT_NO_FATAL_FAILURE(AddHoledPlateTabs(*model, stock));
     }
 
     auto op = std::make_shared<rvOp2D>();
@@ -256,27 +190,18 @@ TEST_P(CutoutPlateProgram, EnclosesThePlateAndItsThroughHolesWithATabAtEachSuppo
     ASSERT_TRUE(job->Calculate(doc->GetGeometry(), MakeProgress(), error)) << ToNarrow(error);
 
     const double safeZ = job->GetRetractHeight();
-    const PostedProgram posted = PostJobSetup("rs274_generic_mm.con", *job, 0);
-    ASSERT_TRUE(posted.ok) << posted.error;
-    Rs274Options options;
-    options.tools = {tool->GetToolNumber()};
-    const Rs274Run run = RunRs274(posted.text, options);
-    ASSERT_TRUE(RunsCleanly(run));
+    Rs274Run run;
+    ASSERT_NO_FATAL_FAILURE(ReadBackProgram(*job, tool->GetToolNumber(), run));
     EXPECT_TRUE(TraversesInXYAtSafeHeight(run, safeZ, kPrinted));
     // Program zero at the stock's top: the plate's bottom lies the stock's
     // height below it, and nothing goes deeper.
     const Point zero = job->GetProgramZero();
     EXPECT_TRUE(NothingBelow(run, -stock.max.z, kPrinted));
 
-    // The moves in part coordinates.
+    // The cuts in part coordinates.
     std::vector<Cut> cuts;
-    std::vector<Point> path;
-    for (const Rs274Call& move : run.Moves()) {
-        const Point from = move.start + zero, to = move.end + zero;
-        if (path.empty()) path.push_back(from);
-        path.push_back(to);
-        if (move.kind != Rs274Call::Kind::Traverse) cuts.push_back({from, to});
-    }
+    for (const Rs274Call& move : run.Moves())
+        if (move.kind != Rs274Call::Kind::Traverse) cuts.push_back({move.start + zero, move.end + zero});
     ASSERT_FALSE(cuts.empty());
 
     // Round the plate at the tool's radius, at its bottom, all round but
@@ -286,11 +211,11 @@ TEST_P(CutoutPlateProgram, EnclosesThePlateAndItsThroughHolesWithATabAtEachSuppo
     // far from the ideal one at most (`off`).
     const double r = tool->GetDiameterMM() / 2.0;
     const double off = op->GetTolerance().GetMM() + kPrinted;
-    const double nearTab = kTabWidth / 2.0 + r + 0.5;
+    const double nearTab = kHoledPlateTabs.width / 2.0 + r + 0.5;
     double worst = 0.0;
     Point worstAt;
-    for (const Point& p : AroundRectangle(kPlate.x0, kPlate.y0, kPlate.x1, kPlate.y1, r, 1.0)) {
-        if (c.tabs && std::fabs(p.x - kTabX) < nearTab) continue;
+    for (const Point& p : AroundRectangle(kHoledPlate.x0, kHoledPlate.y0, kHoledPlate.x1, kHoledPlate.y1, r, 1.0)) {
+        if (c.tabs && std::fabs(p.x - kHoledPlateTabX) < nearTab) continue;
         const double d = NearestCutAt(cuts, XY(p), 0.0, kPrinted);
         if (d > worst) {
             worst = d;
@@ -302,9 +227,9 @@ TEST_P(CutoutPlateProgram, EnclosesThePlateAndItsThroughHolesWithATabAtEachSuppo
     // At each tab the outline rides over it: where the tab crosses the
     // outline the cuts within half the tool's radius stand on its top.
     if (c.tabs) {
-        for (const double y : {-r, kPlate.y1 + r}) {
+        for (const double y : {-r, kHoledPlate.y1 + r}) {
             SCOPED_TRACE(y);
-            EXPECT_NEAR(LowestCutNear(cuts, {kTabX, y}, r / 2), kTabHeight, off);
+            EXPECT_NEAR(LowestCutNear(cuts, {kHoledPlateTabX, y}, r / 2), kHoledPlateTabs.height, off);
         }
     }
 
@@ -325,11 +250,8 @@ TEST_P(CutoutPlateProgram, EnclosesThePlateAndItsThroughHolesWithATabAtEachSuppo
     }
 
     // No move, rapid or cut, sinks the cutter into the plate or a tab.
-    const std::vector<camlib::test::Triangle> triangles = Triangles(*model);
-    const drop_cutter cutter = tool->MakeDropCutter(1, 0.0);
-    const camlib::test::OverlapOracle overlap(triangles, camlib::test::SolidOf(cutter));
-    const camlib::test::ContactOracle drop(triangles, cutter, 0.001, -1.0);
-    const camlib::test::OverlapReport report = camlib::test::FollowOverlapPath(path, overlap, &drop, 0.1);
+    const camlib::test::OverlapReport report =
+        OverlapThroughPart(*model, *tool, MovesInPart(run, zero), 0.1, true);
     // The tolerance of the job, and the printed precision (`off`).
     EXPECT_LE(report.depth, off) << "at " << report.depthAt.x << " " << report.depthAt.y << " " << report.depthAt.z;
     EXPECT_LE(report.vertical, off) << "at " << report.verticalAt.x << " " << report.verticalAt.y << " "
@@ -337,12 +259,7 @@ TEST_P(CutoutPlateProgram, EnclosesThePlateAndItsThroughHolesWithATabAtEachSuppo
 }
 
 INSTANTIATE_TEST_SUITE_P(Plates, CutoutPlateProgram, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string name;
-                             for (const char ch : std::string(info.param.name))
-                                 if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<Case>& info) { return LettersAndDigits(info.param.name); });
 
 }  // namespace
 

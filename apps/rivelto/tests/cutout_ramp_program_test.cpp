@@ -7,37 +7,26 @@
 // Without, every descent into the stock is a plunge at the plunge rate. In
 // both, every level is cut all round each hole and the tabs are ridden at
 // their tops.
-#include "commands/support_placement.h"
-#include "dialog_logic/support_dimensions.h"
-
-#include "support/app_fixture.h"
+#include "support/cutout_program.h"
 #include "support/loader_checks.h"
-#include "support/posted_program.h"
 #include "support/round_feature_plate.h"
 #include "support/rs274_runner.h"
-#include "support/stl_fixtures.h"
 
 #include "camlib/op_cutout.h"
-#include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
-#include "rivelto/polygon_object.h"
-#include "rivelto/polygon_object_build.h"
-#include "rivelto/support_tab.h"
 #include "rv/progress.h"
 #include "rv/str.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <numbers>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -48,17 +37,9 @@ namespace {
 
 using namespace rivelto::test;
 
-// The plate: x 0..100, y 0..60, z 0..10; four Ø8 holes through it.
-const PlateOutline kPlate{0, 0, 100, 60, 10};
-const std::vector<Round> kHoles{{RoundKind::Through, 12, 12, 8},
-                                {RoundKind::Through, 88, 12, 8},
-                                {RoundKind::Through, 12, 48, 8},
-                                {RoundKind::Through, 88, 48, 8}};
-// Two tabs 6 wide and 3 high on the plate's bottom, from the middle of its
-// front and back sides out to the stock's edge.
-constexpr double kTabWidth = 6.0;
-constexpr double kTabHeight = 3.0;
-constexpr double kTabX = 50.0;
+// The plate (kHoledPlate, 100 × 60 × 10) with its four Ø8 holes through
+// it; its two tabs (kHoledPlateTabs) 6 wide and 3 high.
+const std::vector<Round> kHoles = HoledPlateThroughHoles();
 // The rates (mm per minute); the ramp runs at the feed rate, as the
 // cut-out's command sets it.
 constexpr double kFeed = 1000.0;
@@ -107,33 +88,14 @@ void PrintTo(const Case& c, std::ostream* os)
     *os << c.name;
 }
 
-class CutoutRampProgram : public AppFixture, public ::testing::WithParamInterface<Case> {
+class CutoutRampProgram : public HoledPlateFixture, public ::testing::WithParamInterface<Case> {
 protected:
     void Load()
     {
-        Start();
-        const std::string path = dir.Write("plate.stl", BinaryStl(PlateFaces(kPlate, kHoles)));
-        ASSERT_TRUE(app->ExecuteCommand("open_stl_file", LoaderParams(path, R"({"units":"mm","no_orient":true})")));
-        ui.RunPendingCalls();
+        ASSERT_NO_FATAL_FAILURE(OpenStlPlate(kHoles));
         const BoundingBox box = PartBox(app->GetDocument());
-        ASSERT_NEAR(box.max.x, kPlate.x1, 1e-4);
-        ASSERT_NEAR(box.max.z, kPlate.thickness, 1e-4);
-    }
-
-    // A tab as a click at `click` (outside the stock) places it, standing
-    // on the plate's bottom.
-    void AddTab(CPolygonModel2& model, const BoundingBox& stock, const Point& click)
-    {
-        const double z = ComputeSupportZ(SupportAlignment::Bottom, Dimension::MM(kPlate.thickness),
-                                         Dimension::MM(0.0), Dimension::MM(kTabHeight), Dimension::MM(0.0))
-                             .GetMM();
-        const std::optional<TabPlacement> placed =
-            PlaceTab(click, TopOutline(model.GetObjectList(), 8000), stock, z);
-        ASSERT_TRUE(placed.has_value());
-        SupportTab tab;
-        tab.SetEnds(placed->start, placed->end);
-        tab.SetSize(kTabWidth, kTabHeight);
-        ASSERT_TRUE(model.AddSupport(tab, stock));
+        ASSERT_NEAR(box.max.x, kHoledPlate.x1, 1e-4);
+        ASSERT_NEAR(box.max.z, kHoledPlate.thickness, 1e-4);
     }
 };
 
@@ -145,15 +107,11 @@ TEST_P(CutoutRampProgram, NoFeedGoesDownSteeperThanTheRampAndEveryHoleIsCutAtEve
     const auto model = PartOf(doc);
     ASSERT_NE(model, nullptr);
     const std::shared_ptr<CJob> job = doc->GetJob();
-    const BoundingBox stock(Point(-c.side, -c.side, 0.0),
-                            Point(kPlate.x1 + c.side, kPlate.y1 + c.side, kPlate.thickness + c.above));
-    job->SetStock(MakeRectStock(stock.min, stock.max));
-    job->SetProgramZero(0, 0, 1);
-    job->SetMaxDepth(stock.max.z);  // down to the plate's bottom
+    const BoundingBox stock = HoledPlateStock(c.side, c.above);
+    SetCutoutStock(*job, stock);  // down to the plate's bottom
     job->SetMachineMargin(c.distance);
     if (c.tabs) {
-        ASSERT_NO_FATAL_FAILURE(AddTab(*model, stock, Point(kTabX, -30, 5)));
-        ASSERT_NO_FATAL_FAILURE(AddTab(*model, stock, Point(kTabX, kPlate.y1 + 30, 5)));
+        ASSERT_NO_FATAL_FAILURE(AddHoledPlateTabs(*model, stock));
     }
 
     auto op = std::make_shared<rvOp2D>();
@@ -169,12 +127,8 @@ TEST_P(CutoutRampProgram, NoFeedGoesDownSteeperThanTheRampAndEveryHoleIsCutAtEve
     std::wstring error;
     ASSERT_TRUE(job->Calculate(doc->GetGeometry(), MakeProgress(), error)) << ToNarrow(error);
 
-    const PostedProgram posted = PostJobSetup("rs274_generic_mm.con", *job, 0);
-    ASSERT_TRUE(posted.ok) << posted.error;
-    Rs274Options options;
-    options.tools = {tool->GetToolNumber()};
-    const Rs274Run run = RunRs274(posted.text, options);
-    ASSERT_TRUE(RunsCleanly(run));
+    Rs274Run run;
+    ASSERT_NO_FATAL_FAILURE(ReadBackProgram(*job, tool->GetToolNumber(), run));
     const Point zero = job->GetProgramZero();
 
     // Every feed goes down at the ramp angle or less, or straight down at
@@ -271,12 +225,7 @@ TEST_P(CutoutRampProgram, NoFeedGoesDownSteeperThanTheRampAndEveryHoleIsCutAtEve
 }
 
 INSTANTIATE_TEST_SUITE_P(Plates, CutoutRampProgram, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string name;
-                             for (const char ch : std::string(info.param.name))
-                                 if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<Case>& info) { return LettersAndDigits(info.param.name); });
 
 }  // namespace
 

@@ -6,25 +6,18 @@
 // and read back by LinuxCNC's rs274. Wherever the cutter's axis passes over
 // a tab, the lowest cut there stands on the tab's top, neither above it
 // (the tab left thicker than asked) nor in it.
-#include "commands/support_placement.h"
-#include "dialog_logic/support_dimensions.h"
-
 #include "support/app_fixture.h"
+#include "support/cutout_program.h"
 #include "support/loader_checks.h"
-#include "support/overlap_oracle.h"
-#include "support/posted_program.h"
 #include "support/rs274_runner.h"
 #include "support/step_fixtures.h"
 
 #include "camlib/op_cutout.h"
-#include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
-#include "rivelto/polygon_object.h"
 #include "rivelto/polygon_object_build.h"
-#include "rivelto/support_tab.h"
 #include "rv/progress.h"
 #include "rv/str.h"
 
@@ -136,28 +129,7 @@ std::pair<double, double> AlongAcross(const TabAxis& tab, const Point& p)
     return {along, across};
 }
 
-class CutoutTabHeights : public AppFixture, public ::testing::WithParamInterface<Case> {
-protected:
-    // Places a tab as a click at `click` (beside the part) does with the
-    // Supports command's bottom alignment: its axis from the click, pulled
-    // into the stock, to the nearest point of the part's outline seen from
-    // above, its centre half its height above the part's bottom.
-    void AddTab(CPolygonModel2& model, const std::vector<CPolyline2d>& outlines, const BoundingBox& part,
-                const BoundingBox& stock, const Point& click, std::vector<TabAxis>& tabs)
-    {
-        const Case& c = GetParam();
-        const double z = ComputeSupportZ(SupportAlignment::Bottom, Dimension::MM(part.max.z),
-                                         Dimension::MM(part.min.z), Dimension::MM(c.tabHeight), Dimension::MM(0.0))
-                             .GetMM();
-        const std::optional<TabPlacement> placed = PlaceTab(click, outlines, stock, z);
-        ASSERT_TRUE(placed.has_value());
-        SupportTab tab;
-        tab.SetEnds(placed->start, placed->end);
-        tab.SetSize(c.tabWidth, c.tabHeight);
-        ASSERT_TRUE(model.AddSupport(tab, stock));
-        tabs.push_back({placed->start, placed->end, z + c.tabHeight / 2.0});
-    }
-};
+class CutoutTabHeights : public AppFixture, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(CutoutTabHeights, TheCutterRidesEveryTabAtItsTop)
 {
@@ -175,15 +147,19 @@ TEST_P(CutoutTabHeights, TheCutterRidesEveryTabAtItsTop)
     const std::shared_ptr<CJob> job = doc->GetJob();
     const BoundingBox stock(Point(part.min.x - c.side, part.min.y - c.side, part.min.z),
                             Point(part.max.x + c.side, part.max.y + c.side, part.max.z));
-    job->SetStock(MakeRectStock(stock.min, stock.max));
-    job->SetProgramZero(0, 0, 1);
-    job->SetMaxDepth(stock.max.z - stock.min.z);
+    SetCutoutStock(*job, stock);
     job->SetMachineMargin(c.distance);
 
+    // Tabs placed by clicks beside the part; each tab's top lies half its
+    // height above its axis.
     const std::vector<CPolyline2d> outlines = TopOutline(model->GetObjectList(), 8000);
+    const BottomTabs size{c.tabWidth, c.tabHeight, part.min.z, part.max.z};
     std::vector<TabAxis> tabs;
-    for (const Point& click : c.clicks(part, stock))
-        ASSERT_NO_FATAL_FAILURE(AddTab(*model, outlines, part, stock, click, tabs));
+    for (const Point& click : c.clicks(part, stock)) {
+        TabPlacement placed;
+        ASSERT_NO_FATAL_FAILURE(AddBottomTab(*model, outlines, stock, click, size, &placed));
+        tabs.push_back({placed.start, placed.end, placed.start.z + c.tabHeight / 2.0});
+    }
 
     auto op = std::make_shared<rvOp2D>();
     const std::shared_ptr<CTool> tool = MakeDefaultOperationTool();
@@ -194,12 +170,8 @@ TEST_P(CutoutTabHeights, TheCutterRidesEveryTabAtItsTop)
     std::wstring error;
     ASSERT_TRUE(job->Calculate(doc->GetGeometry(), MakeProgress(), error)) << ToNarrow(error);
 
-    const PostedProgram posted = PostJobSetup("rs274_generic_mm.con", *job, 0);
-    ASSERT_TRUE(posted.ok) << posted.error;
-    Rs274Options options;
-    options.tools = {tool->GetToolNumber()};
-    const Rs274Run run = RunRs274(posted.text, options);
-    ASSERT_TRUE(RunsCleanly(run));
+    Rs274Run run;
+    ASSERT_NO_FATAL_FAILURE(ReadBackProgram(*job, tool->GetToolNumber(), run));
 
     // Every feed, sampled every 2 microns, in part coordinates; over each
     // tab where the cutter's axis lies within its radius of the tab's axis
@@ -209,10 +181,7 @@ TEST_P(CutoutTabHeights, TheCutterRidesEveryTabAtItsTop)
     const double r = c.cutter / 2.0;
     const double off = op->GetTolerance().GetMM() + kPrinted;  // as kCases says
     std::vector<std::map<std::pair<long, long>, Point>> lowest(tabs.size());
-    std::vector<Point> path3;
     for (const Rs274Call& move : run.Moves()) {
-        if (path3.empty()) path3.push_back(move.start + zero);
-        path3.push_back(move.end + zero);
         if (move.kind == Rs274Call::Kind::Traverse) continue;
         ASSERT_EQ(move.kind, Rs274Call::Kind::Feed) << "arc fitting is off";
         const Point from = move.start + zero, to = move.end + zero;
@@ -252,14 +221,8 @@ TEST_P(CutoutTabHeights, TheCutterRidesEveryTabAtItsTop)
     // No move, rapid or cut, sinks the cutter into the rod or a tab: the
     // solid cutter looked at every 0.02 mm along the path, an eighth of the
     // smaller cutter's radius.
-    std::vector<camlib::test::Triangle> triangles;
-    const auto add = [&](const CFace& f) { triangles.push_back({Point(f.p1), Point(f.p2), Point(f.p3)}); };
-    for (int i = 0; i < model->GetObjectCount(); ++i)
-        for (const CFace& f : model->GetObject(i)->GetTriangles()) add(f);
-    for (int i = 0; i < model->GetSupportCount(); ++i)
-        for (const CFace& f : model->GetSupport(i).triangles) add(f);
-    const camlib::test::OverlapOracle overlap(triangles, camlib::test::SolidOf(tool->MakeDropCutter(1, 0.0)));
-    const camlib::test::OverlapReport report = camlib::test::FollowOverlapPath(path3, overlap, nullptr, 0.02);
+    const camlib::test::OverlapReport report =
+        OverlapThroughPart(*model, *tool, MovesInPart(run, zero), 0.02, false);
     EXPECT_LE(report.depth, off) << "at " << report.depthAt.x << " " << report.depthAt.y << " " << report.depthAt.z;
 }
 

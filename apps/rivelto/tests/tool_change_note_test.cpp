@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,20 @@ std::vector<std::wstring> Lines(const std::vector<FollowedValue>& changes)
     return lines;
 }
 
+// #201 as a two-flute end mill of that diameter (inches) on a shank as
+// wide, flutes 0.75 long, 1.5 long in all.
+std::shared_ptr<CTool> EndMill201(double diameter)
+{
+    return MakeFlatTool(201, diameter, 0.75, diameter, 1.5, 2);
+}
+
 TEST(ToolChangeNote, ListsTheValuesThatFollowTheToolAsTheDialogShowsThem)
 {
     // #201 made 1/2 in from 1/4 in: the roughing opened at 25 % of the new
     // tool (the 3.175 mm chosen for the old one) and 3000 rpm; the
     // suggestion for the new tool is 50 % and 1500 rpm.
-    const auto quarter = MakeFlatTool(201, 0.25, 0.75, 0.25, 1.5, 2);
-    const auto half = MakeFlatTool(201, 0.5, 0.75, 0.5, 1.5, 2);
+    const auto quarter = EndMill201(0.25);
+    const auto half = EndMill201(0.5);
     RoughDialogValues before;
     before.tool = half;
     before.stepoverPercent = 25.0;
@@ -99,8 +107,8 @@ TEST(ToolChangeNote, ListsTheValuesThatFollowTheToolAsTheDialogShowsThem)
 
 TEST(ToolChangeNote, NamesTheToolpathBothToolsAndEveryChange)
 {
-    const auto quarter = MakeFlatTool(201, 0.25, 0.75, 0.25, 1.5, 2);
-    const auto half = MakeFlatTool(201, 0.5, 0.75, 0.5, 1.5, 2);
+    const auto quarter = EndMill201(0.25);
+    const auto half = EndMill201(0.5);
     EXPECT_EQ(ToolChangeNote(*quarter, *half, L"Roughing", {}),
               L"The tool library's tool #201 is now End 0.500 in, #201; toolpath 'Roughing' was set up with End "
               L"0.250 in, #201.");

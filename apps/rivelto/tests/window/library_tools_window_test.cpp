@@ -135,6 +135,21 @@ protected:
         editWidth.reset();
     }
 
+    // A new Roughing accepted with #201 picked from the library (its tool
+    // button, the picker's row, OK); every Roughing after it is accepted
+    // as it opens.
+    void AcceptRoughingWithTool201()
+    {
+        acceptRoughing = true;
+        pickRow = row201;
+        WhenShown<RoughDialog>([](RoughDialog& dialog) {
+            Press(dialog, "idToolButton");
+            Press(dialog, wxID_OK);
+        });
+        ASSERT_TRUE(RunUntilSettled(*start.app, "roughing_toolpath"));
+        pickRow = -1;
+    }
+
     CutParameters Suggested(CutValuesFunction cut, const std::shared_ptr<CTool>& tool)
     {
         return cut(start.app->GetSelectedMachine(), doc->GetMaterial(), tool, false);
@@ -192,14 +207,7 @@ TEST_F(LibraryToolsInTheWindow, AToolEditedInTheListIsTheToolOfEveryNewToolpathT
 // the plate's sides, which the 1/4 in tool would come within 3.2 mm of.
 TEST_F(LibraryToolsInTheWindow, TheNextRoughingAndItsProgramUseTheEditedTool)
 {
-    acceptRoughing = true;
-    pickRow = row201;
-    WhenShown<RoughDialog>([](RoughDialog& dialog) {
-        Press(dialog, "idToolButton");
-        Press(dialog, wxID_OK);
-    });
-    ASSERT_TRUE(RunUntilSettled(*start.app, "roughing_toolpath"));
-    pickRow = -1;
+    ASSERT_NO_FATAL_FAILURE(AcceptRoughingWithTool201());
     ASSERT_EQ(doc->GetJob()->GetSetup(0)->GetOperations().size(), 1u);
     EXPECT_EQ(doc->GetJob()->GetSetup(0)->GetOperations()[0]->CopyTool()->GetShortName(), L"End 0.250 in, #201");
     EditTool201(L"0.5");
@@ -262,14 +270,7 @@ TEST_F(LibraryToolsInTheWindow, TheNextRoughingAndItsProgramUseTheEditedTool)
 // show the stepover still 50 % and the speed suggested for the new tool.
 TEST_F(LibraryToolsInTheWindow, AnExistingRoughingSaysInItsDialogWhatTheEditedToolChanged)
 {
-    acceptRoughing = true;
-    pickRow = row201;
-    WhenShown<RoughDialog>([](RoughDialog& dialog) {
-        Press(dialog, "idToolButton");
-        Press(dialog, wxID_OK);
-    });
-    ASSERT_TRUE(RunUntilSettled(*start.app, "roughing_toolpath"));
-    pickRow = -1;
+    ASSERT_NO_FATAL_FAILURE(AcceptRoughingWithTool201());
     const auto ops = doc->GetJob()->GetSetup(0)->GetOperations();
     ASSERT_EQ(ops.size(), 1u);
     const auto rough = std::dynamic_pointer_cast<rvOpRough>(ops[0]);

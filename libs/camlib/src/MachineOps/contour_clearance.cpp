@@ -1,7 +1,7 @@
 #include "camlib/contour_clearance.h"
 
+#include "MachineOps/floor_drop.h"
 #include "MachineOps/pass_levels.h"
-#include "camlib/cl_point.h"
 #include "camlib/drop_cutter.h"
 #include "camlib/drop_cutter_target.h"
 #include "camlib/feed_chords.h"
@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -74,10 +75,9 @@ public:
 private:
     bool Raised(double x, double y, double& z) const
     {
-        // Not the height: the floor narrowed to float may lie above it.
-        CLPoint p(Point(x, y, floor_));
-        if (!target_.Drop(p, cutter_, false)) return false;
-        z = static_cast<double>(p.z);
+        const std::optional<double> rest = cam::ops::RestAboveFloor(target_, cutter_, x, y, floor_);
+        if (!rest) return false;
+        z = *rest;
         return true;
     }
 
@@ -164,9 +164,7 @@ public:
 private:
     double RestHeight(double x, double y) const
     {
-        CLPoint p(Point(x, y, floor_));
-        if (!target_.Drop(p, cutter_, false)) return floor_;
-        return static_cast<double>(p.z);
+        return cam::ops::RestAboveFloor(target_, cutter_, x, y, floor_).value_or(floor_);
     }
 
     const cam::DropCutterTarget& target_;

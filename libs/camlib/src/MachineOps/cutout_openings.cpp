@@ -1,8 +1,9 @@
 #include "MachineOps/cutout_openings.h"
 
+#include "MachineOps/floor_drop.h"
+
 #include "camlib/cl_geometry.h"
 #include "camlib/cl_object.h"
-#include "camlib/cl_point.h"
 #include "camlib/drop_cutter.h"
 #include "camlib/drop_cutter_target.h"
 #include "camlib/top_outline.h"
@@ -52,8 +53,7 @@ public:
 
     bool Free(double x, double y) const
     {
-        CLPoint p(Point(x, y, probe_.floor));
-        return !probe_.target->Drop(p, *probe_.cutter, false);
+        return !RestAboveFloor(*probe_.target, *probe_.cutter, x, y, probe_.floor);
     }
 
     // The last place where the cutter stands free on the way from `from`

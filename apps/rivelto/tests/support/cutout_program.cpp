@@ -1,0 +1,139 @@
+#include "support/cutout_program.h"
+
+#include "dialog_logic/support_dimensions.h"
+
+#include "support/path_gouge_oracle.h"
+#include "support/loader_checks.h"
+#include "support/posted_program.h"
+#include "support/step_fixtures.h"
+#include "support/stl_fixtures.h"
+
+#include "camlib/stock.h"
+#include "camlib/tool.h"
+#include "rivelto/job.h"
+#include "rivelto/polygon_model.h"
+#include "rivelto/polygon_object.h"
+#include "rivelto/polygon_object_build.h"
+#include "rivelto/support_tab.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <optional>
+
+namespace rivelto::test {
+
+std::string LettersAndDigits(const std::string& description)
+{
+    std::string name;
+    for (const char ch : description)
+        if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+    return name;
+}
+
+void SetCutoutStock(CJob& job, const BoundingBox& stock)
+{
+    job.SetStock(MakeRectStock(stock.min, stock.max));
+    job.SetProgramZero(0, 0, 1);
+    job.SetMaxDepth(stock.max.z - stock.min.z);
+}
+
+void AddBottomTab(CPolygonModel2& model, const std::vector<CPolyline2d>& outlines, const BoundingBox& stock,
+                  const Point& click, const BottomTabs& tabs, TabPlacement* placed)
+{
+    const double z = ComputeSupportZ(SupportAlignment::Bottom, Dimension::MM(tabs.partTop),
+                                     Dimension::MM(tabs.partBottom), Dimension::MM(tabs.height), Dimension::MM(0.0))
+                         .GetMM();
+    const std::optional<TabPlacement> at = PlaceTab(click, outlines, stock, z);
+    ASSERT_TRUE(at.has_value());
+    SupportTab tab;
+    tab.SetEnds(at->start, at->end);
+    tab.SetSize(tabs.width, tabs.height);
+    ASSERT_TRUE(model.AddSupport(tab, stock));
+    if (placed) *placed = *at;
+}
+
+void ReadBackProgram(CJob& job, int toolNumber, Rs274Run& run)
+{
+    const PostedProgram posted = PostJobSetup("rs274_generic_mm.con", job, 0);
+    ASSERT_TRUE(posted.ok) << posted.error;
+    Rs274Options options;
+    options.tools = {toolNumber};
+    run = RunRs274(posted.text, options);
+    ASSERT_TRUE(RunsCleanly(run));
+}
+
+std::vector<Point> MovesInPart(const Rs274Run& run, const Point& zero)
+{
+    std::vector<Point> path;
+    for (const Rs274Call& move : run.Moves()) {
+        if (path.empty()) path.push_back(move.start + zero);
+        path.push_back(move.end + zero);
+    }
+    return path;
+}
+
+std::vector<camlib::test::Triangle> ModelTriangles(const CPolygonModel2& model)
+{
+    std::vector<camlib::test::Triangle> triangles;
+    const auto add = [&](const CFace& f) { triangles.push_back({Point(f.p1), Point(f.p2), Point(f.p3)}); };
+    for (int i = 0; i < model.GetObjectCount(); ++i)
+        for (const CFace& f : model.GetObject(i)->GetTriangles()) add(f);
+    for (int i = 0; i < model.GetSupportCount(); ++i)
+        for (const CFace& f : model.GetSupport(i).triangles) add(f);
+    return triangles;
+}
+
+camlib::test::OverlapReport OverlapThroughPart(const CPolygonModel2& model, const CTool& tool,
+                                               const std::vector<Point>& path, double spacing, bool drop)
+{
+    const std::vector<camlib::test::Triangle> triangles = ModelTriangles(model);
+    const drop_cutter cutter = tool.MakeDropCutter(1, 0.0);
+    const camlib::test::OverlapOracle overlap(triangles, camlib::test::SolidOf(cutter));
+    if (!drop) return camlib::test::FollowOverlapPath(path, overlap, nullptr, spacing);
+    const camlib::test::ContactOracle contact(triangles, cutter, 0.001, -1.0);
+    return camlib::test::FollowOverlapPath(path, overlap, &contact, spacing);
+}
+
+std::vector<Round> HoledPlateThroughHoles()
+{
+    return {{RoundKind::Through, 12, 12, 8},
+            {RoundKind::Through, 88, 12, 8},
+            {RoundKind::Through, 12, 48, 8},
+            {RoundKind::Through, 88, 48, 8}};
+}
+
+BoundingBox HoledPlateStock(double side, double above)
+{
+    return BoundingBox(Point(kHoledPlate.x0 - side, kHoledPlate.y0 - side, 0.0),
+                       Point(kHoledPlate.x1 + side, kHoledPlate.y1 + side, kHoledPlate.thickness + above));
+}
+
+void HoledPlateFixture::OpenStlPlate(const std::vector<Round>& rounds)
+{
+    Start();
+    const std::string path = dir.Write("plate.stl", BinaryStl(PlateFaces(kHoledPlate, rounds)));
+    ASSERT_TRUE(app->ExecuteCommand("open_stl_file", LoaderParams(path, R"({"units":"mm","no_orient":true})")));
+    ui.RunPendingCalls();
+}
+
+void HoledPlateFixture::OpenStepPlate(const std::vector<Round>& holes)
+{
+    Start();
+    std::vector<StepHole> drilled;
+    for (const Round& r : holes)
+        drilled.push_back({r.x, r.y, r.diameter, r.kind == RoundKind::Through ? kHoledPlate.thickness : r.depth});
+    const std::string path = dir.File("plate.step");
+    WriteStepHoledPlate(path, kHoledPlate.x1, kHoledPlate.y1, kHoledPlate.thickness, drilled);
+    ASSERT_TRUE(app->ExecuteCommand("open_step_file", LoaderParams(path)));
+    ui.RunPendingCalls();
+}
+
+void HoledPlateFixture::AddHoledPlateTabs(CPolygonModel2& model, const BoundingBox& stock)
+{
+    const std::vector<CPolyline2d> outlines = TopOutline(model.GetObjectList(), 8000);
+    for (const double y : {-30.0, kHoledPlate.y1 + 30.0})
+        ASSERT_NO_FATAL_FAILURE(AddBottomTab(model, outlines, stock, Point(kHoledPlateTabX, y, 5), kHoledPlateTabs));
+}
+
+}  // namespace rivelto::test
