@@ -72,13 +72,13 @@ std::vector<Point> FrontAndBack(const BoundingBox& part, const BoundingBox& stoc
     return {all[0], all[1]};
 }
 
+// BothEnds and AlongTheSides serve rows of the shipped build only.
 [[maybe_unused]] std::vector<Point> BothEnds(const BoundingBox& part, const BoundingBox& stock)
 {
     const std::vector<Point> all = SideMiddles(part, stock);
     return {all[2], all[3]};
 }
 
-// (The rows that use these two run in the shipped build only.)
 // Along the front and the back, at a fifth, two fifths ... of the length.
 [[maybe_unused]] std::vector<Point> AlongTheSides(const BoundingBox& part, const BoundingBox& stock)
 {
