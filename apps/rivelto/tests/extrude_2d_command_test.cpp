@@ -103,6 +103,7 @@ struct DrawingCase {
     double thickness = 0;                 // mm; 0: the run is cancelled
     Point2d size{};                       // of the plate, mm
     double area = 0;                      // the drawing's odd-rule area, mm²
+    double curvedSide = 0;                // mm a side lying on a curve may fall short: its reduction
 };
 
 const std::wstring kPromptMM = L"Enter Geometry Thickness (mm)";
@@ -163,7 +164,9 @@ std::vector<DrawingCase> DrawingCases()
          .answer = L"2",
          .thickness = 2,
          .size = {76.2, 25.4},
-         .area = (1 + kPi / 4) * inchSquare},
+         .area = (1 + kPi / 4) * inchSquare,
+         // The disc's right side is a flattened curve reduced at 0.0002 in.
+         .curvedSide = 0.0002 * 25.4},
         {.why = "an SVG drawn in millimetres keeps its size; inches shown",
          .file = "plate_mm.svg",
          .displayMM = false,
@@ -275,7 +278,7 @@ TEST_F(Extrude2D, UnitsAndThicknessAskedAnsweredAndCancelled)
         // 0.1 %.
         const BoundingBox box = PartBox(doc);
         const double tolerance = 1e-6 * std::max(c.size.x, c.size.y);
-        EXPECT_NEAR(box.Size().x, c.size.x, tolerance);
+        EXPECT_NEAR(box.Size().x, c.size.x, tolerance + c.curvedSide);
         EXPECT_NEAR(box.Size().y, c.size.y, tolerance);
         EXPECT_NEAR(box.Min().z, 0, 1e-6);
         EXPECT_NEAR(box.Max().z, c.thickness, 1e-6 * c.thickness);
