@@ -3,6 +3,7 @@
 // entries.
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -172,9 +173,19 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::MakeStockUndo(std::shared_ptr<CRivelt
 
 std::shared_ptr<undo::rvUndo> CRiveltoDoc::SaveStockForUndo(std::shared_ptr<CRiveltoDoc> doc)
 {
-    std::shared_ptr<CStock> stock = doc->GetJob()->GetStock();
-    if (const auto geometry = doc->GetGeometry())
-        stock = stock->FromBox(geometry->GetBoundsInFrame(RigidTransform(), true));
+    const std::shared_ptr<CJob> job = doc->GetJob();
+    std::shared_ptr<CStock> stock = job->GetStock();
+    if (const auto geometry = doc->GetGeometry()) {
+        const BoundingBox part = geometry->GetBoundsInFrame(RigidTransform(), true);
+        // A quick-flip job's block keeps its size and cuts around the part;
+        // a part the cut block no longer holds is machined from the top.
+        if (job->IsQuickFlip()) {
+            if (const std::optional<BoundingBox> block = job->QuickFlipBlockFor(part))
+                return MakeStockUndo(doc, stock->FromBox(*block));
+            job->MakeOneSided();
+        }
+        stock = stock->FromBox(part);
+    }
     return MakeStockUndo(doc, stock);
 }
 
@@ -182,6 +193,8 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::RefitStock(std::shared_ptr<CRiveltoDo
 {
     std::shared_ptr<undo::rvUndo> entry = SaveStockForUndo(doc);
     const std::shared_ptr<CJob> job = doc->GetJob();
+    // A quick-flip job's zero and depths come with its block.
+    if (job->IsQuickFlip()) return entry;
     job->SetProgramZero(0, 0, 1);
     job->SetMaxDepth(job->GetStock()->GetBounds().Size().z);
     return entry;

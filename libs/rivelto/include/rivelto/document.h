@@ -124,10 +124,13 @@ public:
                                                         std::shared_ptr<CStock> stock);
     // Gives the job a stock of the current kind spanning exactly the part's
     // box (tabs and support objects left out); a document without a part
-    // keeps its stock. Undo "SetStock".
+    // keeps its stock. A quick-flip job gets its block of the same size
+    // around the part instead (CJob::QuickFlipBlockFor), or becomes
+    // one-sided when the cut block would not hold the part. Undo "SetStock".
     static std::shared_ptr<undo::rvUndo> SaveStockForUndo(std::shared_ptr<CRiveltoDoc> doc);
-    // SaveStockForUndo, then program zero at codes (0, 0, 1) and the maximum
-    // depth the stock's height.
+    // SaveStockForUndo, then (but for a quick-flip job, laid out with its
+    // block) program zero at codes (0, 0, 1) and the maximum depth the
+    // stock's height.
     static std::shared_ptr<undo::rvUndo> RefitStock(std::shared_ptr<CRiveltoDoc> doc);
     // For a newly loaded part: no operations and no outlines, the stock
     // spanning the part, every set-up laid out for that stock (a flip job

@@ -19,9 +19,11 @@
 // changed by one command at a time.
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "rv/bounding_box.h"
 #include "rv/coordinate_frame.h"
 #include "rv/polyline.h"
 
@@ -88,10 +90,42 @@ public:
     // Gives every set-up the stock (an equal one changes nothing there),
     // places program zero again by the stored codes, and tells the watchers
     // (BroadcastStockChanged). Always true.
+    // A quick-flip job takes the stock as its block and lays both set-ups
+    // out on it as the quick flip does, keeping what its first set-up cuts
+    // off the block (QuickFlipCuts): the second set-up's stock is the block
+    // less those cuts, its frame turned over about X at the front left
+    // corner of that block's top, zero at the centre of the block's top,
+    // the first set-up as deep as the block less the stock left below the
+    // part, the second as deep as its block. A block too small for those
+    // cuts makes the job one-sided (MakeOneSided), the user told.
     bool SetStock(std::shared_ptr<CStock> stock);
     // SetStock without telling the watchers: for a job that no document
     // holds yet (the job file fills one before installing it).
     void SetStockQuietly(std::shared_ptr<CStock> stock);
+
+    // ------------------------------------------------------------ quick flip
+    // What a quick-flip job's first set-up takes off its block, read from
+    // its two set-ups' stocks and the first one's depth.
+    struct QuickFlipCuts {
+        double facing = 0.0;  // off the block's top
+        double edgeX = 0.0;   // off each side across X
+        double edgeY = 0.0;   // off each side across Y
+        double below = 0.0;   // block left under the part: its height less the first depth
+    };
+    // Empty unless a quick-flip job with two set-ups.
+    std::optional<QuickFlipCuts> GetQuickFlipCuts() const;
+    // The second set-up's block for the first set-up's block: the block
+    // less the cuts. Empty when nothing of it would be left.
+    static std::optional<BoundingBox> QuickFlipSecondBlock(const BoundingBox& block, const QuickFlipCuts& cuts);
+    // A block of the quick-flip job's block size around the part, as the
+    // quick flip places it: centred on the part across, the stock left under
+    // the part as before. Empty when it is not a quick-flip job or when the
+    // block, once cut, would not hold the part.
+    std::optional<BoundingBox> QuickFlipBlockFor(const BoundingBox& part) const;
+    // A two-sided job keeps its first set-up with its operations, drops the
+    // second, becomes a 3-axis job and tells the user (a warning through the
+    // platform). Nothing for a 3-axis job.
+    void MakeOneSided();
 
     // Program zero by position codes per axis against the stock's box:
     // 0 minimum, 1 maximum, 2 middle, 3 the current origin's coordinate
@@ -200,6 +234,10 @@ public:
 private:
     // The stock given to every set-up and zero placed again, untold.
     void PlaceStock(const std::shared_ptr<CStock>& stock);
+    // A quick-flip job laid out on the block (SetStock). False, changing
+    // nothing, when it is not a quick-flip job with two set-ups or when the
+    // block is too small for its cuts.
+    bool LayOutQuickFlip(const std::shared_ptr<CStock>& block);
     // The set-up list under the lock.
     std::vector<std::shared_ptr<C3AxisSetup>> SetupsCopy() const;
     // The job's fixed retract base; the job has none.
