@@ -237,6 +237,56 @@ void CJob::MakeOneSided()
                       "its Top Setup only."));
 }
 
+CJob::TwoSidedLayout CJob::KeepTwoSidedLayout() const
+{
+    const std::vector<std::shared_ptr<C3AxisSetup>> setups = SetupsCopy();
+    TwoSidedLayout kept;
+    kept.type = jobType_;
+    if (setups.size() >= 2) {
+        kept.second = setups[1];
+        kept.secondStock = setups[1]->GetStock();
+        kept.secondFrame = setups[1]->GetFrame();
+        kept.secondDepth = setups[1]->GetMaxDepth();
+    }
+    if (!setups.empty()) {
+        kept.first = setups[0];
+        kept.firstStock = setups[0]->GetStock();
+        kept.firstDepth = setups[0]->GetMaxDepth();
+        for (const auto& op : setups[0]->GetOperations()) kept.firstIds.push_back(op->GetId());
+    }
+    return kept;
+}
+
+void CJob::RestoreTwoSidedLayout(const TwoSidedLayout& kept)
+{
+    if (!kept.second || kept.type == kThreeAxis) return;
+    std::shared_ptr<C3AxisSetup> first;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (setups_.size() != 1 || setups_.front() != kept.first) return;
+        first = setups_.front();
+        setups_.push_back(kept.second);
+    }
+    jobType_ = kept.type;
+    modified_ = true;
+    if (kept.firstStock) first->SetStock(kept.firstStock);
+    first->SetMaxDepth(kept.firstDepth);
+    if (kept.secondStock) kept.second->SetStock(kept.secondStock);
+    kept.second->SetFrame(kept.secondFrame);
+    kept.second->SetMaxDepth(kept.secondDepth);
+    const auto wasKept = [&kept](const std::string& id) {
+        return std::find(kept.firstIds.begin(), kept.firstIds.end(), id) != kept.firstIds.end();
+    };
+    const std::vector<std::shared_ptr<CMachineOp>> ops = first->GetOperations();
+    for (const auto& op : ops)
+        if (!wasKept(op->GetId())) kept.second->AddOperation(op->Clone());
+    for (const auto& op : kept.second->GetOperations()) {
+        const bool inFirst = std::any_of(ops.begin(), ops.end(),
+                                         [&op](const auto& other) { return other->GetId() == op->GetId(); });
+        if (wasKept(op->GetId()) && !inFirst) kept.second->RemoveOperation(op);
+    }
+}
+
 bool CJob::SetStock(std::shared_ptr<CStock> stock)
 {
     PlaceStock(stock);

@@ -23,6 +23,7 @@
 #include "rv/coordinate_frame.h"
 #include "rv/dimension.h"
 #include "support/mesh_soups.h"
+#include "support/test_operation.h"
 
 namespace two_sided_stock_test {
 
@@ -153,6 +154,7 @@ TEST(TwoSidedStock, EveryStockChangeLaysTheSecondSetupOutOnTheNewStock)
         bool undo;
         BoundingBox first;   // the top set-up's stock
         BoundingBox second;  // the bottom set-up's, empty box when one-sided
+        bool oneSidedOnTheWay = false;  // the edit undone had made the job one-sided
     };
     const BoundingBox none;
     const Case cases[] = {
@@ -174,6 +176,12 @@ TEST(TwoSidedStock, EveryStockChangeLaysTheSecondSetupOutOnTheNewStock)
         {"quick flip, set size to a tenth", CJob::kQuickFlip, SizeTenth, false, {Point(0, 0, 0), Point(9, 7, 2)}, none},
         // 70 across Y turned into the block's 76.
         {"quick flip, quarter turn about Z", CJob::kQuickFlip, QuarterTurnZ, false, {Point(10, -10, 0), Point(80, 80, 20)}, none},
+        // Undoing an edit that made the job one-sided makes it two-sided
+        // again, laid out as before.
+        {"quick flip, undo of set size to a tenth", CJob::kQuickFlip, SizeTenth, true,
+         {Point(-5, -5, -2), Point(95, 75, 28)}, {Point(-3, -3, -2), Point(93, 73, 26)}, true},
+        {"quick flip, undo of quarter turn about Z", CJob::kQuickFlip, QuarterTurnZ, true,
+         {Point(-5, -5, -2), Point(95, 75, 28)}, {Point(-3, -3, -2), Point(93, 73, 26)}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,7 +197,7 @@ TEST(TwoSidedStock, EveryStockChangeLaysTheSecondSetupOutOnTheNewStock)
         const bool oneSided = !c.second.IsValid();
         ASSERT_EQ(setups.size(), oneSided ? 1u : 2u);
         EXPECT_EQ(job.GetJobType(), oneSided ? CJob::kThreeAxis : c.type);
-        EXPECT_EQ(Warnings().warnings.size(), warned + (oneSided ? 1u : 0u));
+        EXPECT_EQ(Warnings().warnings.size(), warned + (oneSided || c.oneSidedOnTheWay ? 1u : 0u));
         ExpectBox(setups[0]->GetStock()->GetBounds(), c.first);
         if (oneSided) continue;
 
@@ -214,6 +222,39 @@ TEST(TwoSidedStock, EveryStockChangeLaysTheSecondSetupOutOnTheNewStock)
             ExpectNear(top.GetFrame().GetOrigin(), Point(c.first.min.x, c.first.min.y, c.first.max.z));
         }
     }
+}
+
+// The undo of an edit that made a quick-flip job one-sided gives the second
+// set-up back holding what the first holds of the job's operations now: a
+// toolpath added since is cloned there, one deleted since is gone, and the
+// first set-up's own block preparation stays its own.
+TEST(TwoSidedStock, ASecondSetupGivenBackByUndoFollowsTheToolpathsOfTheFirst)
+{
+    Warnings().warnings.clear();
+    auto doc = TwoSidedJob(CJob::kQuickFlip);
+    CJob& job = *doc->GetJob();
+    const auto deleted = std::make_shared<camlib::test::TestOperation>();
+    job.AddOperation(deleted);
+    const auto preparation = std::make_shared<camlib::test::TestOperation>();
+    job.GetSetup(0)->AddOperation(preparation);
+
+    const Entry entry = SizeTenth(doc);
+    ASSERT_EQ(job.GetSetupCount(), 1u);
+    const auto added = std::make_shared<camlib::test::TestOperation>();
+    job.AddOperation(added);
+    job.RemoveOperation(deleted);
+    ASSERT_TRUE(entry->Undo());
+
+    ASSERT_EQ(job.GetSetupCount(), 2u);
+    EXPECT_TRUE(job.IsQuickFlip());
+    const auto Ids = [&job](unsigned setup) {
+        std::vector<std::string> ids;
+        for (const auto& op : job.GetSetup(setup)->GetOperations()) ids.push_back(op->GetId());
+        return ids;
+    };
+    EXPECT_EQ(Ids(0), (std::vector<std::string>{preparation->GetId(), added->GetId()}));
+    EXPECT_EQ(Ids(1), (std::vector<std::string>{added->GetId()}));
+    EXPECT_NE(job.GetSetup(1)->GetOperations()[0], added) << "a clone, not the first set-up's own";
 }
 
 }  // namespace two_sided_stock_test

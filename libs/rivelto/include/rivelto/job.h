@@ -126,6 +126,31 @@ public:
     // second, becomes a 3-axis job and tells the user (a warning through the
     // platform). Nothing for a 3-axis job.
     void MakeOneSided();
+    // What an edit that may make the job one-sided keeps for its undo: the
+    // job type, both set-ups (the second empty for a 3-axis job) with their
+    // stocks, depths and the second's frame as they were (the edit may
+    // change them before it drops the second), and the ids of the first
+    // one's operations.
+    struct TwoSidedLayout {
+        int type = kThreeAxis;
+        std::shared_ptr<C3AxisSetup> first;
+        std::shared_ptr<C3AxisSetup> second;
+        std::shared_ptr<CStock> firstStock;
+        std::shared_ptr<CStock> secondStock;
+        CoordinateFrame secondFrame;
+        double firstDepth = 0.0;
+        double secondDepth = 0.0;
+        std::vector<std::string> firstIds;
+    };
+    TwoSidedLayout KeepTwoSidedLayout() const;
+    // Gives a job made one-sided (MakeOneSided, which keeps the first
+    // set-up, not a new job type) since `kept` was taken its type and its
+    // second set-up back, both set-ups laid out as kept, untold: the caller
+    // sets the stock next. The second set-up follows what was done to the
+    // first meanwhile: an operation added since gets a clone there, one
+    // removed since goes. Nothing when the job has two set-ups, its first
+    // set-up is not the one kept, or `kept` has no second set-up.
+    void RestoreTwoSidedLayout(const TwoSidedLayout& kept);
 
     // Program zero by position codes per axis against the stock's box:
     // 0 minimum, 1 maximum, 2 middle, 3 the current origin's coordinate
