@@ -156,7 +156,8 @@ public:
     // 0 minimum, 1 maximum, 2 middle, 3 the current origin's coordinate
     // (whose code then names the place it lies at, as SetZeroPoint gives),
     // anything else minimum. False, changing nothing, without a stock or a
-    // set-up.
+    // set-up. A quick-flip job's zero stays where the quick flip puts it,
+    // the centre of the block's top (codes 2, 2, 1), whatever the codes.
     bool SetProgramZero(int x, int y, int z);
     // Program zero at a point. Each axis's code becomes the place the point
     // lies at on the stock's box (FindZeroPlace: 0, 1 or 2 on a side or the
