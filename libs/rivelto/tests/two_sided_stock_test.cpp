@@ -158,24 +158,37 @@ TEST(TwoSidedStock, EveryStockChangeLaysTheSecondSetupOutOnTheNewStock)
     };
     const BoundingBox none;
     const Case cases[] = {
-        {"flip, translate", CJob::kTwoSided, Translate, false, {Point(10, 20, 5), Point(100, 90, 25)}, {Point(10, 20, 5), Point(100, 90, 25)}},
-        {"flip, replace geometry", CJob::kTwoSided, Replace, false, {Point(40, 20, 1), Point(70, 35, 7)}, {Point(40, 20, 1), Point(70, 35, 7)}},
-        {"flip, scale x2", CJob::kTwoSided, ScaleTwice, false, {Point(0, 0, 0), Point(180, 140, 40)}, {Point(0, 0, 0), Point(180, 140, 40)}},
-        {"flip, turn over X", CJob::kTwoSided, TurnOverX, false, {Point(0, 0, 0), Point(90, 70, 20)}, {Point(0, 0, 0), Point(90, 70, 20)}},
-        {"flip, quarter turn about Z", CJob::kTwoSided, QuarterTurnZ, false, {Point(10, -10, 0), Point(80, 80, 20)}, {Point(10, -10, 0), Point(80, 80, 20)}},
-        {"flip, undo of scale", CJob::kTwoSided, ScaleTwice, true, {Point(0, 0, 0), Point(90, 70, 20)}, {Point(0, 0, 0), Point(90, 70, 20)}},
-        {"quick flip, translate", CJob::kQuickFlip, Translate, false, {Point(5, 15, 3), Point(105, 95, 33)}, {Point(7, 17, 3), Point(103, 93, 31)}},
-        {"quick flip, replace geometry", CJob::kQuickFlip, Replace, false, {Point(5, -12.5, -1), Point(105, 67.5, 29)}, {Point(7, -10.5, -1), Point(103, 65.5, 27)}},
+        {"flip, translate", CJob::kTwoSided, Translate, false,
+         {Point(10, 20, 5), Point(100, 90, 25)}, {Point(10, 20, 5), Point(100, 90, 25)}},
+        {"flip, replace geometry", CJob::kTwoSided, Replace, false,
+         {Point(40, 20, 1), Point(70, 35, 7)}, {Point(40, 20, 1), Point(70, 35, 7)}},
+        {"flip, scale x2", CJob::kTwoSided, ScaleTwice, false,
+         {Point(0, 0, 0), Point(180, 140, 40)}, {Point(0, 0, 0), Point(180, 140, 40)}},
+        {"flip, turn over X", CJob::kTwoSided, TurnOverX, false,
+         {Point(0, 0, 0), Point(90, 70, 20)}, {Point(0, 0, 0), Point(90, 70, 20)}},
+        {"flip, quarter turn about Z", CJob::kTwoSided, QuarterTurnZ, false,
+         {Point(10, -10, 0), Point(80, 80, 20)}, {Point(10, -10, 0), Point(80, 80, 20)}},
+        {"flip, undo of scale", CJob::kTwoSided, ScaleTwice, true,
+         {Point(0, 0, 0), Point(90, 70, 20)}, {Point(0, 0, 0), Point(90, 70, 20)}},
+        {"quick flip, translate", CJob::kQuickFlip, Translate, false,
+         {Point(5, 15, 3), Point(105, 95, 33)}, {Point(7, 17, 3), Point(103, 93, 31)}},
+        {"quick flip, replace geometry", CJob::kQuickFlip, Replace, false,
+         {Point(5, -12.5, -1), Point(105, 67.5, 29)}, {Point(7, -10.5, -1), Point(103, 65.5, 27)}},
         // The block scales about its centre with the part, then is laid
         // around the scaled part: 200 x 160 x 60, 2 mm under it.
-        {"quick flip, scale x2", CJob::kQuickFlip, ScaleTwice, false, {Point(-10, -10, -2), Point(190, 150, 58)}, {Point(-8, -8, -2), Point(188, 148, 56)}},
-        {"quick flip, turn over X", CJob::kQuickFlip, TurnOverX, false, {Point(-5, -5, -2), Point(95, 75, 28)}, {Point(-3, -3, -2), Point(93, 73, 26)}},
-        {"quick flip, undo of translate", CJob::kQuickFlip, Translate, true, {Point(-5, -5, -2), Point(95, 75, 28)}, {Point(-3, -3, -2), Point(93, 73, 26)}},
-        {"quick flip, undo of scale", CJob::kQuickFlip, ScaleTwice, true, {Point(-5, -5, -2), Point(95, 75, 28)}, {Point(-3, -3, -2), Point(93, 73, 26)}},
+        {"quick flip, scale x2", CJob::kQuickFlip, ScaleTwice, false,
+         {Point(-10, -10, -2), Point(190, 150, 58)}, {Point(-8, -8, -2), Point(188, 148, 56)}},
+        {"quick flip, turn over X", CJob::kQuickFlip, TurnOverX, false,
+         {Point(-5, -5, -2), Point(95, 75, 28)}, {Point(-3, -3, -2), Point(93, 73, 26)}},
+        {"quick flip, undo of translate", CJob::kQuickFlip, Translate, true,
+         {Point(-5, -5, -2), Point(95, 75, 28)}, {Point(-3, -3, -2), Point(93, 73, 26)}},
+        {"quick flip, undo of scale", CJob::kQuickFlip, ScaleTwice, true,
+         {Point(-5, -5, -2), Point(95, 75, 28)}, {Point(-3, -3, -2), Point(93, 73, 26)}},
         // 9 x 7 x 2 in a 10 x 8 x 3 block cut to 6 x 4 x 1: no longer held.
         {"quick flip, set size to a tenth", CJob::kQuickFlip, SizeTenth, false, {Point(0, 0, 0), Point(9, 7, 2)}, none},
-        // 70 across Y turned into the block's 76.
-        {"quick flip, quarter turn about Z", CJob::kQuickFlip, QuarterTurnZ, false, {Point(10, -10, 0), Point(80, 80, 20)}, none},
+        // The turned part 90 across Y, the cut block 76.
+        {"quick flip, quarter turn about Z", CJob::kQuickFlip, QuarterTurnZ, false,
+         {Point(10, -10, 0), Point(80, 80, 20)}, none},
         // Undoing an edit that made the job one-sided makes it two-sided
         // again, laid out as before.
         {"quick flip, undo of set size to a tenth", CJob::kQuickFlip, SizeTenth, true,
