@@ -122,9 +122,10 @@ public:
     // the part as before. Empty when it is not a quick-flip job or when the
     // block, once cut, would not hold the part.
     std::optional<BoundingBox> QuickFlipBlockFor(const BoundingBox& part) const;
-    // A two-sided job keeps its first set-up with its operations, drops the
-    // second, becomes a 3-axis job and tells the user (a warning through the
-    // platform). Nothing for a 3-axis job.
+    // For a quick-flip job whose block no longer holds the part: the job
+    // keeps its first set-up with its operations, drops the second, becomes
+    // a 3-axis job and tells the user so (a warning through the platform).
+    // Nothing for a 3-axis job.
     void MakeOneSided();
     // What an edit that may make the job one-sided keeps for its undo: the
     // job type, both set-ups (the second empty for a 3-axis job) with their
