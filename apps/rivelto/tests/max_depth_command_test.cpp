@@ -126,16 +126,22 @@ TEST_F(SetMaxDepth, EveryNewStockIsTheDepthOfEverySetupAndItsUndoGivesTheOldHeig
 TEST_F(SetMaxDepth, AQuickFlipJobKeepsItsSetupDepthsThroughAStockChangeAndItsUndo)
 {
     // An undo of an earlier stock change in a quick-flip job: the first
-    // set-up must keep stopping above the bottom offset.
+    // set-up must keep stopping above the bottom offset, and the depths
+    // follow the block the job is laid out on, not the stock's height.
     const auto undo = CRiveltoDoc::MakeStockUndo(doc->shared_from_this(),
                                                  MakeRectStock(Point(0, 0, -30), Point(120, 100, 2)));
     job->CreateQuickFlipSetups();
     job->GetSetup(0)->SetMaxDepth(26.0);
     job->GetSetup(1)->SetMaxDepth(28.0);
 
+    // The first set-up stops 32 - 26 = 6 mm above the block's bottom on
+    // every block; the second cuts through its own, this job facing nothing
+    // and cutting no edges: 40 deep on the 40 mm block, 24 on the setup
+    // job's 24 mm block given back.
     job->SetStock(MakeRectStock(Point(0, 0, -40), Point(120, 100, 0)));
+    EXPECT_EQ(Depths(), (std::vector<double>{34.0, 40.0}));
     ASSERT_TRUE(undo->Undo());
-    EXPECT_EQ(Depths(), (std::vector<double>{26.0, 28.0}));
+    EXPECT_EQ(Depths(), (std::vector<double>{kStockHeight - 6.0, kStockHeight}));
 }
 
 TEST_F(SetMaxDepth, AJobOpenedFromItsFileKeepsTheDepthsItWasSavedWith)

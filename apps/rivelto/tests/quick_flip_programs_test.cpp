@@ -13,6 +13,7 @@
 #include "app/preferences.h"
 #include "camlib/cam_setup.h"
 #include "camlib/op_stock_edge_prep.h"
+#include "camlib/rough_op.h"
 #include "camlib/tool.h"
 #include "dialog_logic/post_list.h"
 #include "dialog_logic/quick_flip.h"
@@ -20,6 +21,7 @@
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object_build.h"
+#include "rv/dimension.h"
 #include "rv/str.h"
 
 #include "support/app_fixture.h"
@@ -77,6 +79,47 @@ protected:
         base.reset();
     }
 
+    // Runs "QuickFlip" on the document's part with the block and the values
+    // of "Quick Flip Setup" given, the question answered Yes.
+    void MakeQuickFlip(const Point& block, double facingDepth, double edgeDistance, double edgeDepth,
+                       const std::shared_ptr<CTool>& facingTool, const std::shared_ptr<CTool>& edgeTool)
+    {
+        ui.AnswerYesNo(true);
+        ui.AnswerFlipStock([block](FlipStockValues& values) {
+            values.stockSize = block;
+            return true;
+        });
+        ui.AnswerFlipOperations([=](FlipOpValues& values, const ToolChoiceServices&) {
+            values.facingDepth = facingDepth;
+            values.edgeDistance = edgeDistance;
+            values.edgeDepth = edgeDepth;
+            values.facingTool = facingTool;
+            values.edgeTool = edgeTool;
+            return true;
+        });
+        ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
+        ASSERT_TRUE(app->GetDocument()->GetJob()->IsQuickFlip());
+    }
+
+    // Calculates the job and saves both programs through the one
+    // configuration, as "<program>.nc".
+    void WritePrograms(const std::string (&programs)[2])
+    {
+        SetInspectWindowOpener([&](CCMDInspectToolpath& command) {
+            ui.CallAfter([&] {
+                PostList list(ui, app->GetPreferences());
+                list.Scan(ToWide(base->Posts()));
+                ASSERT_EQ(list.GetPosts().size(), 1u);
+                for (const std::string& program : programs) ui.AnswerFileOfKind(ToWide(program), 0);
+                command.InspectWriteGcode(command.GetDocument(), command.GetJob());
+                if (command.IsDialogOpen()) command.InspectDone();
+            });
+        });
+        ASSERT_TRUE(app->ExecuteCommand("InspectToolpath"));
+        ASSERT_TRUE(ui.Messages().empty()) << ToNarrow(ui.Messages().front());
+        ASSERT_TRUE(ui.ScriptErrors().empty()) << ui.ScriptErrors().front();
+    }
+
     std::unique_ptr<rivelto::test::ScopedBaseFolder> base;
     std::string out;
 };
@@ -103,22 +146,9 @@ TEST_F(QuickFlipPrograms, EdgesCutInsideTheBlockAndTheSecondSideCountsFromTheBlo
 
         const auto facingTool = rivelto::test::FlatMillMM(1, 12);
         const auto edgeTool = MakeFlatTool(102, c.edgeDiameterInch, 0.5, c.edgeDiameterInch, 1.25, 2);
-        ui.AnswerYesNo(true);
-        ui.AnswerFlipStock([&](FlipStockValues& values) {
-            values.stockSize = c.block;
-            return true;
-        });
-        ui.AnswerFlipOperations([&](FlipOpValues& values, const ToolChoiceServices&) {
-            values.facingDepth = c.facingDepth;
-            values.edgeDistance = c.edgeDistance;
-            values.edgeDepth = c.edgeDepth;
-            values.facingTool = facingTool;
-            values.edgeTool = edgeTool;
-            return true;
-        });
-        ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
+        ASSERT_NO_FATAL_FAILURE(
+            MakeQuickFlip(c.block, c.facingDepth, c.edgeDistance, c.edgeDepth, facingTool, edgeTool));
         const std::shared_ptr<CJob> job = doc.GetJob();
-        ASSERT_TRUE(job->IsQuickFlip());
         job->SetMachineMargin(c.around);
         // The second side squared again with the same cutter.
         auto squaring = std::make_shared<rvOpStockEdgePrep>();
@@ -131,19 +161,7 @@ TEST_F(QuickFlipPrograms, EdgesCutInsideTheBlockAndTheSecondSideCountsFromTheBlo
         // to the largest tool: refused, it stays as set.
         if (std::max(facingTool->GetDiameterMM(), edgeTool->GetDiameterMM()) > c.around) ui.AnswerYesNo(false);
         const std::string programs[2] = {out + "top", out + "bottom"};
-        SetInspectWindowOpener([&](CCMDInspectToolpath& command) {
-            ui.CallAfter([&] {
-                PostList list(ui, app->GetPreferences());
-                list.Scan(ToWide(base->Posts()));
-                ASSERT_EQ(list.GetPosts().size(), 1u);
-                for (const std::string& program : programs) ui.AnswerFileOfKind(ToWide(program), 0);
-                command.InspectWriteGcode(command.GetDocument(), command.GetJob());
-                if (command.IsDialogOpen()) command.InspectDone();
-            });
-        });
-        ASSERT_TRUE(app->ExecuteCommand("InspectToolpath"));
-        ASSERT_TRUE(ui.Messages().empty()) << ToNarrow(ui.Messages().front());
-        ASSERT_TRUE(ui.ScriptErrors().empty()) << ui.ScriptErrors().front();
+        ASSERT_NO_FATAL_FAILURE(WritePrograms(programs));
         EXPECT_EQ(job->GetMachineMargin(), c.around);
 
         rivelto::test::Rs274Options options;
@@ -193,6 +211,77 @@ TEST_F(QuickFlipPrograms, EdgesCutInsideTheBlockAndTheSecondSideCountsFromTheBlo
         SetInspectWindowOpener(nullptr);
         for (const std::string& program : programs) std::filesystem::remove(program + ".nc");
     }
+}
+
+// Replace Geometry on a quick-flip job: a new part, far from the old one,
+// opened in its place with the job kept. The block keeps its size and cuts
+// and is laid around the new part, so the bottom program's roughing runs
+// over the new part as the turned block holds it.
+TEST_F(QuickFlipPrograms, ANewPartInPlaceOfTheOldIsRoughedFromBelowWhereTheTurnedBlockHoldsIt)
+{
+    CRiveltoDoc& doc = *app->GetDocument();
+    auto model = std::make_shared<CPolygonModel2>();
+    model->AddObject(MakePolygonObject(0, rivelto::test::BoxFaces(Point(7, 11, -10), Point(107, 61, 0))));
+    doc.SetGeometry(model);
+    doc.GetJob()->CreateTopSetup();
+    const auto tool = rivelto::test::FlatMillMM(1, 6);
+    ASSERT_NO_FATAL_FAILURE(MakeQuickFlip(Point(120, 70, 16), 2.0, 2.0, 8.0, tool, tool));
+
+    const std::string part = dir.Write(
+        "new.stl", rivelto::test::BinaryStl(rivelto::test::BoxFaces(Point(150, 100, 0), Point(190, 120, 6))));
+    json_value params;
+    params["filename"].SetString(part);
+    params["units"].SetString("mm");
+    params["no_orient"].SetBool(true);
+    params["replace"].SetBool(true);
+    ASSERT_TRUE(app->ExecuteCommand("open_stl_file", params));
+    ui.RunPendingCalls();
+    const std::shared_ptr<CJob> job = doc.GetJob();
+    ASSERT_TRUE(job->IsQuickFlip());
+
+    auto rough = std::make_shared<rvOpRough>();
+    rough->SetTool(tool);
+    rough->SetStepdown(Dimension::MM(3));
+    rough->SetStepover(Dimension::MM(3));
+    job->AddOperation(rough);
+    const double around = job->GetMachineMargin();
+    // The calculation offers to widen the distance around the geometry to
+    // the tool: refused.
+    ui.AnswerYesNo(false);
+    const std::string programs[2] = {out + "top", out + "bottom"};
+    ASSERT_NO_FATAL_FAILURE(WritePrograms(programs));
+
+    // Worked out by hand: the 120 x 70 x 16 block centred on the new part
+    // (150, 100, 0) to (190, 120, 6) across, 2 mm under it: (110, 75, -2) to
+    // (230, 145, 14); cut 2 mm in at the sides and 2 mm off the top:
+    // (112, 77, -2) to (228, 143, 12). Turned over about X, the bottom zero
+    // is its corner (112, 143, 12): X = x - 112, Y = 143 - y, Z = 12 - z.
+    // The part lies at X 38..78, Y 23..43, Z 6..12.
+    const BoundingBox seen(Point(38, 23, 6), Point(78, 43, 12));
+    rivelto::test::Rs274Options options;
+    options.tools = {1};
+    const Rs274Run bottom = rivelto::test::RunRs274File(programs[1] + ".nc", options);
+    ASSERT_TRUE(rivelto::test::RunsCleanly(bottom));
+    const auto cuts = ReachByOperation(bottom, {"Parallel Rough"});
+    ASSERT_EQ(cuts.size(), 1u) << bottom.transcript;
+    const OperationReach& roughed = cuts[0];
+    ASSERT_GT(roughed.feeds, 4);
+    // The roughing goes round the part: its reach covers the part and keeps
+    // within the distance around it and the cutter's radius (the generic
+    // configuration's three decimals, read back with four, within 0.001).
+    const double reach = around + tool->GetDiameterMM() / 2.0 + 0.001;
+    EXPECT_LE(roughed.minX, seen.min.x);
+    EXPECT_GE(roughed.minX, seen.min.x - reach);
+    EXPECT_GE(roughed.maxX, seen.max.x);
+    EXPECT_LE(roughed.maxX, seen.max.x + reach);
+    EXPECT_LE(roughed.minY, seen.min.y);
+    EXPECT_GE(roughed.minY, seen.min.y - reach);
+    EXPECT_GE(roughed.maxY, seen.max.y);
+    EXPECT_LE(roughed.maxY, seen.max.y + reach);
+    // Nothing under the turned block's bottom, on the table.
+    EXPECT_GE(roughed.minZ, -0.001);
+
+    SetInspectWindowOpener(nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // entries.
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -81,6 +82,7 @@ std::shared_ptr<undo::rvUndo> Rotate(const DocPtr& doc, const char* title, Rotat
 {
     const std::shared_ptr<CStock> kept = doc->GetJob()->GetStock();
     const KeptZero zero(*doc->GetJob());
+    const CJob::TwoSidedLayout layout = doc->GetJob()->KeepTwoSidedLayout();
     if (const auto geometry = doc->GetGeometry()) (geometry.get()->*rotate)(centre, degrees);
     const DroppedSelections dropped =
         CarrySelections(*doc->GetJob(), doc->GetGeometry().get(), TurnAbout(axis, centre, degrees));
@@ -91,8 +93,21 @@ std::shared_ptr<undo::rvUndo> Rotate(const DocPtr& doc, const char* title, Rotat
         TellDroppedSelections(
             CarrySelections(*live.GetJob(), live.GetGeometry().get(), TurnAbout(axis, centre, -degrees)));
         RestoreSelections(*live.GetJob(), dropped);
+        live.GetJob()->RestoreTwoSidedLayout(layout);
         live.GetJob()->SetStock(kept);
         zero.Restore(*live.GetJob());
+    });
+}
+
+// Gives the job the stock. The undo "SetStock" gives back the set-ups kept in
+// layout (a job made one-sided since is two-sided again) and its stock.
+std::shared_ptr<undo::rvUndo> StockUndo(const DocPtr& doc, std::shared_ptr<CStock> stock,
+                                        const CJob::TwoSidedLayout& layout)
+{
+    doc->GetJob()->SetStock(std::move(stock));
+    return UndoOnDocument("SetStock", doc, [layout](CRiveltoDoc& live) {
+        live.GetJob()->RestoreTwoSidedLayout(layout);
+        live.GetJob()->SetStock(layout.firstStock);
     });
 }
 
@@ -120,16 +135,18 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::ScaleGeometry(std::shared_ptr<CRivelt
 {
     const std::shared_ptr<CStock> kept = doc->GetJob()->GetStock();
     const KeptZero zero(*doc->GetJob());
+    const CJob::TwoSidedLayout layout = doc->GetJob()->KeepTwoSidedLayout();
     const DroppedSelections dropped = ScaleAll(*doc, x, y, z);
     TellDroppedSelections(dropped);
     SaveStockForUndo(doc);
     doc->GetJob()->SetProgramZero(0, 0, 1);
     std::weak_ptr<CRiveltoDoc> weak = doc;
-    return MakeUndoFunction(TranslateText("Scale Geometry"), [weak, kept, zero, dropped, x, y, z] {
+    return MakeUndoFunction(TranslateText("Scale Geometry"), [weak, kept, zero, layout, dropped, x, y, z] {
         const DocPtr live = weak.lock();
         if (!live) return false;
         ApplyScale(live, 1.0 / x, 1.0 / y, 1.0 / z);
         RestoreSelections(*live->GetJob(), dropped);
+        live->GetJob()->RestoreTwoSidedLayout(layout);
         live->GetJob()->SetStock(kept);
         zero.Restore(*live->GetJob());
         return true;
@@ -165,16 +182,26 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::RotateZGeometry(std::shared_ptr<CRive
 std::shared_ptr<undo::rvUndo> CRiveltoDoc::MakeStockUndo(std::shared_ptr<CRiveltoDoc> doc,
                                                          std::shared_ptr<CStock> stock)
 {
-    const std::shared_ptr<CStock> kept = doc->GetJob()->GetStock();
-    doc->GetJob()->SetStock(std::move(stock));
-    return UndoOnDocument("SetStock", doc, [kept](CRiveltoDoc& live) { live.GetJob()->SetStock(kept); });
+    return StockUndo(doc, std::move(stock), doc->GetJob()->KeepTwoSidedLayout());
 }
 
 std::shared_ptr<undo::rvUndo> CRiveltoDoc::SaveStockForUndo(std::shared_ptr<CRiveltoDoc> doc)
 {
-    std::shared_ptr<CStock> stock = doc->GetJob()->GetStock();
-    if (const auto geometry = doc->GetGeometry())
-        stock = stock->FromBox(geometry->GetBoundsInFrame(RigidTransform(), true));
+    const std::shared_ptr<CJob> job = doc->GetJob();
+    std::shared_ptr<CStock> stock = job->GetStock();
+    if (const auto geometry = doc->GetGeometry()) {
+        const BoundingBox part = geometry->GetBoundsInFrame(RigidTransform(), true);
+        // A quick-flip job's block keeps its size and cuts around the part;
+        // a part the cut block no longer holds is machined from the top.
+        if (job->IsQuickFlip()) {
+            if (const std::optional<BoundingBox> block = job->QuickFlipBlockFor(part))
+                return MakeStockUndo(doc, stock->FromBox(*block));
+            const CJob::TwoSidedLayout layout = job->KeepTwoSidedLayout();
+            job->MakeOneSided();
+            return StockUndo(doc, stock->FromBox(part), layout);
+        }
+        stock = stock->FromBox(part);
+    }
     return MakeStockUndo(doc, stock);
 }
 
@@ -182,6 +209,8 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::RefitStock(std::shared_ptr<CRiveltoDo
 {
     std::shared_ptr<undo::rvUndo> entry = SaveStockForUndo(doc);
     const std::shared_ptr<CJob> job = doc->GetJob();
+    // A quick-flip job's zero and depths come with its block.
+    if (job->IsQuickFlip()) return entry;
     job->SetProgramZero(0, 0, 1);
     job->SetMaxDepth(job->GetStock()->GetBounds().Size().z);
     return entry;

@@ -1,8 +1,11 @@
 #include "rivelto/job.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
+#include "camlib/gui_platform.h"
 #include "camlib/machine_op.h"
 #include "camlib/stock.h"
 #include "rivelto/event_watcher.h"
@@ -147,8 +150,141 @@ void CJob::PlaceStock(const std::shared_ptr<CStock>& stock)
     RV_ASSERT(stock != nullptr);
     const std::shared_ptr<CStock> before = GetStock();
     if (!before || !(before->GetBounds() == stock->GetBounds())) modified_ = true;
+    if (jobType_ == kQuickFlip) {
+        if (LayOutQuickFlip(stock)) return;
+        MakeOneSided();
+    }
     for (const auto& setup : SetupsCopy()) setup->SetStock(stock);
     SetProgramZero(zeroX_, zeroY_, zeroZ_);
+}
+
+std::optional<CJob::QuickFlipCuts> CJob::GetQuickFlipCuts() const
+{
+    const std::vector<std::shared_ptr<C3AxisSetup>> setups = SetupsCopy();
+    if (jobType_ != kQuickFlip || setups.size() != 2) return std::nullopt;
+    const BoundingBox first = setups[0]->GetStock()->GetBounds();
+    const BoundingBox second = setups[1]->GetStock()->GetBounds();
+    QuickFlipCuts cuts;
+    cuts.facing = std::max(0.0, first.max.z - second.max.z);
+    cuts.edgeX = std::max(0.0, (first.Size().x - second.Size().x) / 2.0);
+    cuts.edgeY = std::max(0.0, (first.Size().y - second.Size().y) / 2.0);
+    cuts.below = std::clamp(first.Size().z - setups[0]->GetMaxDepth(), 0.0, first.Size().z);
+    return cuts;
+}
+
+std::optional<BoundingBox> CJob::QuickFlipSecondBlock(const BoundingBox& block, const QuickFlipCuts& cuts)
+{
+    const BoundingBox second(Point(block.min.x + cuts.edgeX, block.min.y + cuts.edgeY, block.min.z),
+                             Point(block.max.x - cuts.edgeX, block.max.y - cuts.edgeY, block.max.z - cuts.facing));
+    const Point size = second.Size();
+    if (!(size.x > 0.0 && size.y > 0.0 && size.z > 0.0)) return std::nullopt;
+    return second;
+}
+
+std::optional<BoundingBox> CJob::QuickFlipBlockFor(const BoundingBox& part) const
+{
+    // Within this a part touching its block's cut faces still fits: the
+    // boxes come from float corners.
+    constexpr double kTouching = 1e-4;
+    const std::optional<QuickFlipCuts> cuts = GetQuickFlipCuts();
+    if (!cuts) return std::nullopt;
+    const Point size = GetStock()->GetBounds().Size();
+    const Point centre = part.Center();
+    const double bottom = part.min.z - cuts->below;
+    const BoundingBox block(Point(centre.x - size.x / 2.0, centre.y - size.y / 2.0, bottom),
+                            Point(centre.x + size.x / 2.0, centre.y + size.y / 2.0, bottom + size.z));
+    const std::optional<BoundingBox> second = QuickFlipSecondBlock(block, *cuts);
+    if (!second) return std::nullopt;
+    const bool holds = second->min.x <= part.min.x + kTouching && second->min.y <= part.min.y + kTouching &&
+                       second->max.x >= part.max.x - kTouching && second->max.y >= part.max.y - kTouching &&
+                       second->max.z >= part.max.z - kTouching;
+    if (!holds) return std::nullopt;
+    return block;
+}
+
+bool CJob::LayOutQuickFlip(const std::shared_ptr<CStock>& block)
+{
+    const std::optional<QuickFlipCuts> cuts = GetQuickFlipCuts();
+    if (!cuts) return false;
+    const BoundingBox first = block->GetBounds();
+    const std::optional<BoundingBox> second = QuickFlipSecondBlock(first, *cuts);
+    if (!second) return false;
+    const std::vector<std::shared_ptr<C3AxisSetup>> setups = SetupsCopy();
+    setups[0]->SetStock(block);
+    setups[1]->SetStock(block->FromBox(*second));
+    setups[1]->SetFrame(TurnedOverFrame(Point(second->min.x, second->max.y, second->max.z)));
+    for (const auto& [setup, depth] : {std::pair{setups[0], first.Size().z - cuts->below},
+                                       std::pair{setups[1], second->Size().z}}) {
+        if (setup->GetMaxDepth() != depth) modified_ = true;
+        setup->SetMaxDepth(depth);
+    }
+    // The quick flip's zero: the centre of the block's top.
+    SetProgramZero(2, 2, 1);
+    return true;
+}
+
+void CJob::MakeOneSided()
+{
+    if (jobType_ == kThreeAxis) return;
+    jobType_ = kThreeAxis;
+    modified_ = true;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        setups_.resize(1);
+    }
+    GetPlatform().ShowWarning(
+        TranslateText("The part does not fit the Quick Flip block any more: the job is now a 3-Axis Job with "
+                      "its Top Setup only."));
+}
+
+CJob::TwoSidedLayout CJob::KeepTwoSidedLayout() const
+{
+    const std::vector<std::shared_ptr<C3AxisSetup>> setups = SetupsCopy();
+    TwoSidedLayout kept;
+    kept.type = jobType_;
+    if (setups.size() >= 2) {
+        kept.second = setups[1];
+        kept.secondStock = setups[1]->GetStock();
+        kept.secondFrame = setups[1]->GetFrame();
+        kept.secondDepth = setups[1]->GetMaxDepth();
+    }
+    if (!setups.empty()) {
+        kept.first = setups[0];
+        kept.firstStock = setups[0]->GetStock();
+        kept.firstDepth = setups[0]->GetMaxDepth();
+        for (const auto& op : setups[0]->GetOperations()) kept.firstIds.push_back(op->GetId());
+    }
+    return kept;
+}
+
+void CJob::RestoreTwoSidedLayout(const TwoSidedLayout& kept)
+{
+    if (!kept.second || kept.type == kThreeAxis) return;
+    std::shared_ptr<C3AxisSetup> first;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (setups_.size() != 1 || setups_.front() != kept.first) return;
+        first = setups_.front();
+        setups_.push_back(kept.second);
+    }
+    jobType_ = kept.type;
+    modified_ = true;
+    if (kept.firstStock) first->SetStock(kept.firstStock);
+    first->SetMaxDepth(kept.firstDepth);
+    if (kept.secondStock) kept.second->SetStock(kept.secondStock);
+    kept.second->SetFrame(kept.secondFrame);
+    kept.second->SetMaxDepth(kept.secondDepth);
+    const auto wasKept = [&kept](const std::string& id) {
+        return std::find(kept.firstIds.begin(), kept.firstIds.end(), id) != kept.firstIds.end();
+    };
+    const std::vector<std::shared_ptr<CMachineOp>> ops = first->GetOperations();
+    for (const auto& op : ops)
+        if (!wasKept(op->GetId())) kept.second->AddOperation(op->Clone());
+    for (const auto& op : kept.second->GetOperations()) {
+        const bool inFirst = std::any_of(ops.begin(), ops.end(),
+                                         [&op](const auto& other) { return other->GetId() == op->GetId(); });
+        if (wasKept(op->GetId()) && !inFirst) kept.second->RemoveOperation(op);
+    }
 }
 
 bool CJob::SetStock(std::shared_ptr<CStock> stock)
@@ -165,6 +301,13 @@ void CJob::SetStockQuietly(std::shared_ptr<CStock> stock)
 
 bool CJob::SetProgramZero(int x, int y, int z)
 {
+    // A quick-flip job's zero lies where the quick flip puts it, at the
+    // centre of the block's top, whatever the codes.
+    if (jobType_ == kQuickFlip) {
+        x = 2;
+        y = 2;
+        z = 1;
+    }
     const std::shared_ptr<CStock> stock = GetStock();
     const std::shared_ptr<cam_setup> first = GetSetup(0);
     if (!stock || !first) return false;

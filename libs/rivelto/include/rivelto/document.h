@@ -100,7 +100,9 @@ public:
     // Scales the part about the origin by non-zero factors, the stock about
     // its centre and the selections about the origin; then fits the stock to
     // the part and puts program zero at codes (0, 0, 1). Undo "Scale
-    // Geometry": the reverse scaling, then the stock kept before the edit.
+    // Geometry": the reverse scaling, then the set-ups (a quick-flip job the
+    // edit made one-sided is two-sided again) and the stock kept before the
+    // edit.
     static std::shared_ptr<undo::rvUndo> ScaleGeometry(std::shared_ptr<CRiveltoDoc> doc, double x, double y,
                                                         double z);
     // The scaling of the part, the stock and the selections alone.
@@ -112,22 +114,26 @@ public:
     // from the axis' tip for a positive angle), then fit the stock to it.
     // The selections turn with the part. Undo ("Rotate X Geometry" and so
     // on): the part and the selections turned back, what could not follow put
-    // back, then the stock kept before the edit.
+    // back, then the set-ups and the stock kept before the edit.
     static std::shared_ptr<undo::rvUndo> RotateXGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& centre,
                                                           double degrees);
     static std::shared_ptr<undo::rvUndo> RotateYGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& centre,
                                                           double degrees);
     static std::shared_ptr<undo::rvUndo> RotateZGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& centre,
                                                           double degrees);
-    // Gives the job the stock. Undo "SetStock" gives back the one before.
+    // Gives the job the stock. Undo "SetStock" gives back the one before
+    // (and the set-ups before, CJob::RestoreTwoSidedLayout).
     static std::shared_ptr<undo::rvUndo> MakeStockUndo(std::shared_ptr<CRiveltoDoc> doc,
                                                         std::shared_ptr<CStock> stock);
     // Gives the job a stock of the current kind spanning exactly the part's
     // box (tabs and support objects left out); a document without a part
-    // keeps its stock. Undo "SetStock".
+    // keeps its stock. A quick-flip job gets its block of the same size
+    // around the part instead (CJob::QuickFlipBlockFor), or becomes
+    // one-sided when the cut block would not hold the part. Undo "SetStock".
     static std::shared_ptr<undo::rvUndo> SaveStockForUndo(std::shared_ptr<CRiveltoDoc> doc);
-    // SaveStockForUndo, then program zero at codes (0, 0, 1) and the maximum
-    // depth the stock's height.
+    // SaveStockForUndo, then (but for a quick-flip job, laid out with its
+    // block) program zero at codes (0, 0, 1) and the maximum depth the
+    // stock's height.
     static std::shared_ptr<undo::rvUndo> RefitStock(std::shared_ptr<CRiveltoDoc> doc);
     // For a newly loaded part: no operations and no outlines, the stock
     // spanning the part, every set-up laid out for that stock (a flip job

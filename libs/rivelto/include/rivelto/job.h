@@ -19,9 +19,11 @@
 // changed by one command at a time.
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "rv/bounding_box.h"
 #include "rv/coordinate_frame.h"
 #include "rv/polyline.h"
 
@@ -88,16 +90,75 @@ public:
     // Gives every set-up the stock (an equal one changes nothing there),
     // places program zero again by the stored codes, and tells the watchers
     // (BroadcastStockChanged). Always true.
+    // A quick-flip job takes the stock as its block and lays both set-ups
+    // out on it as the quick flip does, keeping what its first set-up cuts
+    // off the block (QuickFlipCuts): the second set-up's stock is the block
+    // less those cuts, its frame turned over about X at the front left
+    // corner of that block's top, zero at the centre of the block's top,
+    // the first set-up as deep as the block less the stock left below the
+    // part, the second as deep as its block. A block too small for those
+    // cuts makes the job one-sided (MakeOneSided), the user told.
     bool SetStock(std::shared_ptr<CStock> stock);
     // SetStock without telling the watchers: for a job that no document
     // holds yet (the job file fills one before installing it).
     void SetStockQuietly(std::shared_ptr<CStock> stock);
 
+    // ------------------------------------------------------------ quick flip
+    // What a quick-flip job's first set-up takes off its block, read from
+    // its two set-ups' stocks and the first one's depth.
+    struct QuickFlipCuts {
+        double facing = 0.0;  // off the block's top
+        double edgeX = 0.0;   // off each side across X
+        double edgeY = 0.0;   // off each side across Y
+        double below = 0.0;   // block left under the part: its height less the first depth
+    };
+    // Empty unless a quick-flip job with two set-ups.
+    std::optional<QuickFlipCuts> GetQuickFlipCuts() const;
+    // The second set-up's block for the first set-up's block: the block
+    // less the cuts. Empty when nothing of it would be left.
+    static std::optional<BoundingBox> QuickFlipSecondBlock(const BoundingBox& block, const QuickFlipCuts& cuts);
+    // A block of the quick-flip job's block size around the part, as the
+    // quick flip places it: centred on the part across, the stock left under
+    // the part as before. Empty when it is not a quick-flip job or when the
+    // block, once cut, would not hold the part.
+    std::optional<BoundingBox> QuickFlipBlockFor(const BoundingBox& part) const;
+    // For a quick-flip job whose block no longer holds the part: the job
+    // keeps its first set-up with its operations, drops the second, becomes
+    // a 3-axis job and tells the user so (a warning through the platform).
+    // Nothing for a 3-axis job.
+    void MakeOneSided();
+    // What an edit that may make the job one-sided keeps for its undo: the
+    // job type, both set-ups (the second empty for a 3-axis job) with their
+    // stocks, depths and the second's frame as they were (the edit may
+    // change them before it drops the second), and the ids of the first
+    // one's operations.
+    struct TwoSidedLayout {
+        int type = kThreeAxis;
+        std::shared_ptr<C3AxisSetup> first;
+        std::shared_ptr<C3AxisSetup> second;
+        std::shared_ptr<CStock> firstStock;
+        std::shared_ptr<CStock> secondStock;
+        CoordinateFrame secondFrame;
+        double firstDepth = 0.0;
+        double secondDepth = 0.0;
+        std::vector<std::string> firstIds;
+    };
+    TwoSidedLayout KeepTwoSidedLayout() const;
+    // Gives a job made one-sided (MakeOneSided, which keeps the first
+    // set-up, not a new job type) since `kept` was taken its type and its
+    // second set-up back, both set-ups laid out as kept, untold: the caller
+    // sets the stock next. The second set-up follows what was done to the
+    // first meanwhile: an operation added since gets a clone there, one
+    // removed since goes. Nothing when the job has two set-ups, its first
+    // set-up is not the one kept, or `kept` has no second set-up.
+    void RestoreTwoSidedLayout(const TwoSidedLayout& kept);
+
     // Program zero by position codes per axis against the stock's box:
     // 0 minimum, 1 maximum, 2 middle, 3 the current origin's coordinate
     // (whose code then names the place it lies at, as SetZeroPoint gives),
     // anything else minimum. False, changing nothing, without a stock or a
-    // set-up.
+    // set-up. A quick-flip job's zero stays where the quick flip puts it,
+    // the centre of the block's top (codes 2, 2, 1), whatever the codes.
     bool SetProgramZero(int x, int y, int z);
     // Program zero at a point. Each axis's code becomes the place the point
     // lies at on the stock's box (FindZeroPlace: 0, 1 or 2 on a side or the
@@ -200,6 +261,10 @@ public:
 private:
     // The stock given to every set-up and zero placed again, untold.
     void PlaceStock(const std::shared_ptr<CStock>& stock);
+    // A quick-flip job laid out on the block (SetStock). False, changing
+    // nothing, when it is not a quick-flip job with two set-ups or when the
+    // block is too small for its cuts.
+    bool LayOutQuickFlip(const std::shared_ptr<CStock>& block);
     // The set-up list under the lock.
     std::vector<std::shared_ptr<C3AxisSetup>> SetupsCopy() const;
     // The job's fixed retract base; the job has none.

@@ -1,0 +1,273 @@
+// A two-sided job keeps its second set-up laid out on the stock through
+// every edit that changes the stock or the part: a flip job's bottom turned
+// about the new stock, a quick-flip job's bottom on the new block less what
+// the first set-up faces and cuts off it, or, where that block no longer
+// holds the part, a one-sided job and a warning.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "camlib/cam_setup.h"
+#include "camlib/gui_platform.h"
+#include "camlib/stock.h"
+#include "rivelto/document.h"
+#include "rivelto/geometry.h"
+#include "rivelto/job.h"
+#include "rivelto/polygon_model.h"
+#include "rivelto/polygon_object_build.h"
+#include "rivelto/selection_carry.h"
+#include "rivelto/undo.h"
+#include "rv/coordinate_frame.h"
+#include "rv/dimension.h"
+#include "support/mesh_soups.h"
+#include "support/test_operation.h"
+
+namespace two_sided_stock_test {
+
+namespace {
+
+// The part's corners are floats: a scaled or turned box lands within this.
+constexpr double kFloat = 1e-4;
+
+// The warnings of the job, kept for the whole test program: the platform
+// can be installed once only.
+class WarningRecorder : public NullPlatform {
+public:
+    void ShowWarning(std::wstring text) override { warnings.push_back(std::move(text)); }
+    std::vector<std::wstring> warnings;
+};
+
+WarningRecorder& Warnings()
+{
+    static WarningRecorder* recorder = [] {
+        auto* made = new WarningRecorder;  // never deleted: the platform must outlive every test
+        SetPlatform(made);
+        return made;
+    }();
+    return *recorder;
+}
+
+std::shared_ptr<CPolygonModel2> BoxPart(const Point& lo, const Point& hi)
+{
+    auto model = std::make_shared<CPolygonModel2>();
+    model->AddObject(MakePolygonObject(0, rivelto::test::Box(lo, hi)));
+    return model;
+}
+
+// The 90 x 70 x 20 part from the origin. A flip job on its stock; or a
+// quick-flip job as the quick flip lays out a 100 x 80 x 30 block with 2 mm
+// under the part, 2 mm faced off the top and 2 mm cut off each side: block
+// (-5, -5, -2) to (95, 75, 28), second block (-3, -3, -2) to (93, 73, 26),
+// zero at the centre of the block's top, depths 28 and 28.
+std::shared_ptr<CRiveltoDoc> TwoSidedJob(int type)
+{
+    auto doc = std::make_shared<CRiveltoDoc>();
+    doc->SetGeometry(BoxPart(Point(0, 0, 0), Point(90, 70, 20)));
+    CRiveltoDoc::ResetJobForGeometry(doc, Dimension::MM(1.0));
+    CJob& job = *doc->GetJob();
+    if (type == CJob::kTwoSided) {
+        job.CreateTwoSidedSetups();
+        job.SetProgramZero(0, 0, 1);
+        return doc;
+    }
+    job.CreateQuickFlipSetups();
+    const auto setups = job.GetSetups();
+    setups[0]->SetStock(MakeRectStock(Point(-5, -5, -2), Point(95, 75, 28)));
+    setups[1]->SetStock(MakeRectStock(Point(-3, -3, -2), Point(93, 73, 26)));
+    setups[0]->SetFrame(CoordinateFrame::FromOrigin(Point(45, 35, 28)));
+    setups[1]->SetFrame(CoordinateFrame::FromAxes(Point(-3, 73, 26), Point(1, 0, 0), Point(0, -1, 0)));
+    setups[0]->SetMaxDepth(28);
+    setups[1]->SetMaxDepth(28);
+    return doc;
+}
+
+void ExpectNear(const Point& actual, const Point& expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, kFloat);
+    EXPECT_NEAR(actual.y, expected.y, kFloat);
+    EXPECT_NEAR(actual.z, expected.z, kFloat);
+}
+
+void ExpectBox(const BoundingBox& actual, const BoundingBox& expected)
+{
+    ExpectNear(actual.min, expected.min);
+    ExpectNear(actual.max, expected.max);
+}
+
+using Entry = std::shared_ptr<undo::rvUndo>;
+using Edit = std::function<Entry(const std::shared_ptr<CRiveltoDoc>&)>;
+
+Entry Translate(const std::shared_ptr<CRiveltoDoc>& doc)
+{
+    return CRiveltoDoc::TranslateGeometry(doc, Point(10, 20, 5));
+}
+
+// Replace Geometry: the new part in place of the old, the job kept.
+Entry Replace(const std::shared_ptr<CRiveltoDoc>& doc)
+{
+    CRiveltoDoc::ReplaceGeometry(doc, BoxPart(Point(40, 20, 1), Point(70, 35, 7)));
+    KeepJobForNewPart(doc);
+    return nullptr;
+}
+
+Entry ScaleTwice(const std::shared_ptr<CRiveltoDoc>& doc)
+{
+    return CRiveltoDoc::ScaleGeometry(doc, 2, 2, 2);
+}
+
+// Set Size to a tenth of the part.
+Entry SizeTenth(const std::shared_ptr<CRiveltoDoc>& doc)
+{
+    return CRiveltoDoc::ScaleGeometry(doc, 0.1, 0.1, 0.1);
+}
+
+Entry TurnOverX(const std::shared_ptr<CRiveltoDoc>& doc)
+{
+    return CRiveltoDoc::RotateXGeometry(doc, Point(45, 35, 10), 180);
+}
+
+Entry QuarterTurnZ(const std::shared_ptr<CRiveltoDoc>& doc)
+{
+    return CRiveltoDoc::RotateZGeometry(doc, Point(45, 35, 10), 90);
+}
+
+}  // namespace
+
+TEST(TwoSidedStock, EveryStockChangeLaysTheSecondSetupOutOnTheNewStock)
+{
+    Warnings().warnings.clear();
+    // Worked out by hand. A flip job's stock is the part's box after the
+    // edit, its bottom zero the front left corner of the turned stock's
+    // top: (min x, max y, min z). A quick flip keeps its block's size and
+    // cuts: the block centred on the part across, 2 mm under it (Translate
+    // moves the block as it is); its second block 2 mm in from each side
+    // and 2 mm under the top, the bottom zero at (min x, max y, max z) of
+    // that block. A block whose cut block cannot hold the part leaves a
+    // one-sided job on the part's box.
+    struct Case {
+        const char* name;
+        int type;
+        Edit edit;
+        bool undo;
+        BoundingBox first;   // the top set-up's stock
+        BoundingBox second;  // the bottom set-up's, empty box when one-sided
+        bool oneSidedOnTheWay = false;  // the edit undone had made the job one-sided
+    };
+    const BoundingBox none;
+    const Case cases[] = {
+        {"flip, translate", CJob::kTwoSided, Translate, false,
+         {Point(10, 20, 5), Point(100, 90, 25)}, {Point(10, 20, 5), Point(100, 90, 25)}},
+        {"flip, replace geometry", CJob::kTwoSided, Replace, false,
+         {Point(40, 20, 1), Point(70, 35, 7)}, {Point(40, 20, 1), Point(70, 35, 7)}},
+        {"flip, scale x2", CJob::kTwoSided, ScaleTwice, false,
+         {Point(0, 0, 0), Point(180, 140, 40)}, {Point(0, 0, 0), Point(180, 140, 40)}},
+        {"flip, turn over X", CJob::kTwoSided, TurnOverX, false,
+         {Point(0, 0, 0), Point(90, 70, 20)}, {Point(0, 0, 0), Point(90, 70, 20)}},
+        {"flip, quarter turn about Z", CJob::kTwoSided, QuarterTurnZ, false,
+         {Point(10, -10, 0), Point(80, 80, 20)}, {Point(10, -10, 0), Point(80, 80, 20)}},
+        {"flip, undo of scale", CJob::kTwoSided, ScaleTwice, true,
+         {Point(0, 0, 0), Point(90, 70, 20)}, {Point(0, 0, 0), Point(90, 70, 20)}},
+        {"quick flip, translate", CJob::kQuickFlip, Translate, false,
+         {Point(5, 15, 3), Point(105, 95, 33)}, {Point(7, 17, 3), Point(103, 93, 31)}},
+        {"quick flip, replace geometry", CJob::kQuickFlip, Replace, false,
+         {Point(5, -12.5, -1), Point(105, 67.5, 29)}, {Point(7, -10.5, -1), Point(103, 65.5, 27)}},
+        // The block scales about its centre with the part, then is laid
+        // around the scaled part: 200 x 160 x 60, 2 mm under it.
+        {"quick flip, scale x2", CJob::kQuickFlip, ScaleTwice, false,
+         {Point(-10, -10, -2), Point(190, 150, 58)}, {Point(-8, -8, -2), Point(188, 148, 56)}},
+        {"quick flip, turn over X", CJob::kQuickFlip, TurnOverX, false,
+         {Point(-5, -5, -2), Point(95, 75, 28)}, {Point(-3, -3, -2), Point(93, 73, 26)}},
+        {"quick flip, undo of translate", CJob::kQuickFlip, Translate, true,
+         {Point(-5, -5, -2), Point(95, 75, 28)}, {Point(-3, -3, -2), Point(93, 73, 26)}},
+        {"quick flip, undo of scale", CJob::kQuickFlip, ScaleTwice, true,
+         {Point(-5, -5, -2), Point(95, 75, 28)}, {Point(-3, -3, -2), Point(93, 73, 26)}},
+        // 9 x 7 x 2 in a 10 x 8 x 3 block cut to 6 x 4 x 1: no longer held.
+        {"quick flip, set size to a tenth", CJob::kQuickFlip, SizeTenth, false, {Point(0, 0, 0), Point(9, 7, 2)}, none},
+        // The turned part 90 across Y, the cut block 76.
+        {"quick flip, quarter turn about Z", CJob::kQuickFlip, QuarterTurnZ, false,
+         {Point(10, -10, 0), Point(80, 80, 20)}, none},
+        // Undoing an edit that made the job one-sided makes it two-sided
+        // again, laid out as before.
+        {"quick flip, undo of set size to a tenth", CJob::kQuickFlip, SizeTenth, true,
+         {Point(-5, -5, -2), Point(95, 75, 28)}, {Point(-3, -3, -2), Point(93, 73, 26)}, true},
+        {"quick flip, undo of quarter turn about Z", CJob::kQuickFlip, QuarterTurnZ, true,
+         {Point(-5, -5, -2), Point(95, 75, 28)}, {Point(-3, -3, -2), Point(93, 73, 26)}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t warned = Warnings().warnings.size();
+        auto doc = TwoSidedJob(c.type);
+        const Entry entry = c.edit(doc);
+        if (c.undo) {
+            ASSERT_TRUE(entry && entry->Undo());
+        }
+
+        const CJob& job = *doc->GetJob();
+        const auto setups = job.GetSetups();
+        const bool oneSided = !c.second.IsValid();
+        ASSERT_EQ(setups.size(), oneSided ? 1u : 2u);
+        EXPECT_EQ(job.GetJobType(), oneSided ? CJob::kThreeAxis : c.type);
+        EXPECT_EQ(Warnings().warnings.size(), warned + (oneSided || c.oneSidedOnTheWay ? 1u : 0u));
+        ExpectBox(setups[0]->GetStock()->GetBounds(), c.first);
+        if (oneSided) continue;
+
+        const BoundingBox& s = c.second;
+        const Point size = s.Size();
+        const cam_setup& top = *setups[0];
+        const cam_setup& bottom = *setups[1];
+        ExpectBox(bottom.GetStock()->GetBounds(), s);
+        // Seen from its own zero the turned stock lies in front of it and to
+        // its right: under it for a flip job (zero on the turned top), over
+        // it for a quick flip (zero on the turned block's bottom corner).
+        const bool quick = c.type == CJob::kQuickFlip;
+        ExpectBox(bottom.GetStock()->GetBoundsIn(bottom.GetFrame().GetTransform()),
+                  {Point(0, 0, quick ? 0.0 : -size.z), Point(size.x, size.y, quick ? size.z : 0.0)});
+        ExpectNear(bottom.GetFrame().GetOrigin(), Point(s.min.x, s.max.y, quick ? s.max.z : s.min.z));
+        if (quick) {
+            const Point centre = c.first.Center();
+            ExpectNear(top.GetFrame().GetOrigin(), Point(centre.x, centre.y, c.first.max.z));
+            EXPECT_NEAR(top.GetMaxDepth(), c.first.Size().z - 2.0, kFloat);
+            EXPECT_NEAR(bottom.GetMaxDepth(), size.z, kFloat);
+        } else {
+            ExpectNear(top.GetFrame().GetOrigin(), Point(c.first.min.x, c.first.min.y, c.first.max.z));
+        }
+    }
+}
+
+// The undo of an edit that made a quick-flip job one-sided gives the second
+// set-up back holding what the first holds of the job's operations now: a
+// toolpath added since is cloned there, one deleted since is gone, and the
+// first set-up's own block preparation stays its own.
+TEST(TwoSidedStock, ASecondSetupGivenBackByUndoFollowsTheToolpathsOfTheFirst)
+{
+    Warnings().warnings.clear();
+    auto doc = TwoSidedJob(CJob::kQuickFlip);
+    CJob& job = *doc->GetJob();
+    const auto deleted = std::make_shared<camlib::test::TestOperation>();
+    job.AddOperation(deleted);
+    const auto preparation = std::make_shared<camlib::test::TestOperation>();
+    job.GetSetup(0)->AddOperation(preparation);
+
+    const Entry entry = SizeTenth(doc);
+    ASSERT_EQ(job.GetSetupCount(), 1u);
+    const auto added = std::make_shared<camlib::test::TestOperation>();
+    job.AddOperation(added);
+    job.RemoveOperation(deleted);
+    ASSERT_TRUE(entry->Undo());
+
+    ASSERT_EQ(job.GetSetupCount(), 2u);
+    EXPECT_TRUE(job.IsQuickFlip());
+    const auto Ids = [&job](unsigned setup) {
+        std::vector<std::string> ids;
+        for (const auto& op : job.GetSetup(setup)->GetOperations()) ids.push_back(op->GetId());
+        return ids;
+    };
+    EXPECT_EQ(Ids(0), (std::vector<std::string>{preparation->GetId(), added->GetId()}));
+    EXPECT_EQ(Ids(1), (std::vector<std::string>{added->GetId()}));
+    EXPECT_NE(job.GetSetup(1)->GetOperations()[0], added) << "a clone, not the first set-up's own";
+}
+
+}  // namespace two_sided_stock_test
