@@ -129,7 +129,9 @@ endfunction()
 # support folders do real work (drops, brute-force checks), so they keep the
 # optimisation of the build type (-O1 where it names none) where the tests
 # themselves build at -O0; they are compiled without the target's precompiled
-# header, which holds -O0.
+# header, which holds -O0. The window tests' own support (tests/window/support)
+# drives windows and reads what they show, no work an optimiser would speed
+# up: it builds as the tests do, with their precompiled wxWidgets headers.
 function(rivelto_optimise_test_support target)
   string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
   string(REGEX MATCHALL "-O[0-9sgz]?" levels "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
@@ -139,7 +141,11 @@ function(rivelto_optimise_test_support target)
   endif()
   get_target_property(sources ${target} SOURCES)
   foreach(src IN LISTS sources)
-    if(src MATCHES "/support/[^/]+\\.cpp$")
+    if(src MATCHES "/tests/window/support/[^/]+\\.cpp$")
+      # Compiled alone all the same: the support's names are not kept apart
+      # per file as the tests' are.
+      set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+    elseif(src MATCHES "/support/[^/]+\\.cpp$")
       get_property(options SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY COMPILE_OPTIONS)
       if(NOT options MATCHES "(^|;)-O")
         set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS ${level})
