@@ -129,7 +129,9 @@ endfunction()
 # support folders do real work (drops, brute-force checks), so they keep the
 # optimisation of the build type (-O1 where it names none) where the tests
 # themselves build at -O0; they are compiled without the target's precompiled
-# header, which holds -O0.
+# header, which holds -O0. The window tests' own support (tests/window/support)
+# drives windows and reads what they show, no work an optimiser would speed
+# up: it builds as the tests do, with their precompiled wxWidgets headers.
 function(rivelto_optimise_test_support target)
   string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
   string(REGEX MATCHALL "-O[0-9sgz]?" levels "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
@@ -139,7 +141,11 @@ function(rivelto_optimise_test_support target)
   endif()
   get_target_property(sources ${target} SOURCES)
   foreach(src IN LISTS sources)
-    if(src MATCHES "/support/[^/]+\\.cpp$")
+    if(src MATCHES "/tests/window/support/[^/]+\\.cpp$")
+      # Compiled alone all the same: the support's names are not kept apart
+      # per file as the tests' are.
+      set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+    elseif(src MATCHES "/support/[^/]+\\.cpp$")
       get_property(options SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY COMPILE_OPTIONS)
       if(NOT options MATCHES "(^|;)-O")
         set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS ${level})
@@ -282,6 +288,58 @@ function(rivelto_unoptimised_tests target)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL rivelto_optimise_test_support [[${target}]])")
 endfunction()
 
+# rivelto_thread_test_support(TARGET): the thread tests (TARGET, NAME_mt)
+# use a few of the support files that their folder and the folders they
+# borrow from hold: TARGET compiles only the support files that its tests
+# include ("support/NAME.h" takes every support/NAME.cpp among its sources),
+# directly or through those files and the support headers, and those that
+# register a test environment. The ThreadSanitizer build then compiles no
+# fixture that none of its tests calls.
+function(rivelto_thread_test_support target)
+  get_target_property(sources ${target} SOURCES)
+  set(support "")
+  set(kept "")
+  set(dirs "")
+  foreach(src IN LISTS sources)
+    if(src MATCHES "^(.*)/support/[^/]+\\.cpp$")
+      list(APPEND support "${src}")
+      list(APPEND dirs "${CMAKE_MATCH_1}")
+    else()
+      list(APPEND kept "${src}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  foreach(src IN LISTS support)
+    file(STRINGS "${src}" environment REGEX "AddGlobalTestEnvironment")
+    if(environment)
+      list(APPEND kept "${src}")
+    endif()
+  endforeach()
+  set(queue ${kept})
+  set(seen "")
+  while(queue)
+    list(POP_FRONT queue file)
+    if(file IN_LIST seen OR NOT EXISTS "${file}")
+      continue()
+    endif()
+    list(APPEND seen "${file}")
+    file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"support/[^\"]+\\.h\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE ".*\"support/([^\"]+)\\.h\".*" "\\1" name "${line}")
+      foreach(dir IN LISTS dirs)
+        list(APPEND queue "${dir}/support/${name}.h")
+      endforeach()
+      foreach(candidate IN LISTS support)
+        if(candidate MATCHES "/support/${name}\\.cpp$" AND NOT candidate IN_LIST kept)
+          list(APPEND kept "${candidate}")
+          list(APPEND queue "${candidate}")
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept})
+endfunction()
+
 # rivelto_add_tests(NAME DIR LIBS...)
 # One test executable NAME from DIR/*_test.cpp, registered with CTest.
 # Files named *_mt_test.cpp exercise threads: they also form NAME_mt, which
@@ -314,5 +372,6 @@ function(rivelto_add_tests name dir)
     rivelto_unoptimised_tests(${name}_mt)
     list(LENGTH mt_tests files)
     rivelto_add_test_shards(${name}_mt ${files} "${mt_tests}" LABELS threads)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL rivelto_thread_test_support [[${name}_mt]])")
   endif()
 endfunction()

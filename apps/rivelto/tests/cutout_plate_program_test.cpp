@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -83,6 +84,19 @@ const Case kCases[] = {
 void PrintTo(const Case& c, std::ostream* os)
 {
     *os << c.name;
+}
+
+// The cases this build runs. Under the sanitizers three of them stand for
+// the table (both readers, both stocks, tabs, each kind of distance), each
+// a full calculation held against both oracles; the shipped build runs the
+// table whole.
+std::vector<Case> CasesOfThisBuild()
+{
+#ifdef RIVELTO_SANITIZED_BUILD
+    return {kCases[0], kCases[3], kCases[5]};
+#else
+    return {std::begin(kCases), std::end(kCases)};
+#endif
 }
 
 // Points every `step` or closer round the rectangle grown by r with round
@@ -258,7 +272,7 @@ TEST_P(CutoutPlateProgram, EnclosesThePlateAndItsThroughHolesWithATabAtEachSuppo
                                     << report.verticalAt.z;
 }
 
-INSTANTIATE_TEST_SUITE_P(Plates, CutoutPlateProgram, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Plates, CutoutPlateProgram, ::testing::ValuesIn(CasesOfThisBuild()),
                          [](const ::testing::TestParamInfo<Case>& info) { return LettersAndDigits(info.param.name); });
 
 }  // namespace

@@ -289,10 +289,20 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info)
     return std::string(oc.name) + "_" + pc.name + (t > 0.02 ? "_t025" : "_t010");
 }
 
+// Under the sanitizers every operation runs on every part at the coarser
+// tolerance, the one whose lowered moves the oracles must also catch; the
+// shipped build adds the finer one.
+#ifdef RIVELTO_SANITIZED_BUILD
+INSTANTIATE_TEST_SUITE_P(Table, OperationOverlap,
+                         ::testing::Combine(::testing::ValuesIn(kOps), ::testing::ValuesIn(kParts),
+                                            ::testing::Values(0.025)),
+                         CaseName);
+#else
 INSTANTIATE_TEST_SUITE_P(Table, OperationOverlap,
                          ::testing::Combine(::testing::ValuesIn(kOps), ::testing::ValuesIn(kParts),
                                             ::testing::Values(0.025, 0.01)),
                          CaseName);
+#endif
 
 }  // namespace
 
