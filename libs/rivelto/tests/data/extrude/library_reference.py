@@ -132,7 +132,8 @@ def pairs_within(points, ids, reach):
 def insert_on(piece, point, tol):
     """Puts point into the piece where it lies within tol of the piece's
     inside (not within tol of either end, nor on a point already there);
-    True when it lies within tol of the piece."""
+    the piece's point the given one is taken as (one of its ends when it
+    lies within tol of it), or None when it lies farther from the piece."""
     best = None
     for i in range(len(piece) - 1):
         (ax, ay), (bx, by) = piece[i], piece[i + 1]
@@ -143,11 +144,14 @@ def insert_on(piece, point, tol):
         if d < tol and (best is None or d < best[0]):
             best = (d, i, t)
     if best is None:
-        return False
+        return None
     _, i, _ = best
-    if not (near(point, piece[0], tol) or near(point, piece[-1], tol) or point in (piece[i], piece[i + 1])):
+    for end in (piece[0], piece[-1]):
+        if near(point, end, tol):
+            return end
+    if point not in (piece[i], piece[i + 1]):
         piece.insert(i + 1, point)
-    return True
+    return point
 
 
 def meeting_points(pieces, tol):
@@ -253,16 +257,24 @@ def outlines_of(closed, open_, tol):
     rest = [p for p in rest if len(set(p)) > 1]
     loops = [list(ring) + [ring[0]] for ring in drawn]
     touched = set()
-    # An end that lies within tol of a piece or outline becomes its point.
+    # An end that lies within tol of a piece or outline becomes its point,
+    # or moves onto the end it lies near (a line drawn to a circle's point
+    # at 0 degrees ends where the circle starts, not a rounding away).
     lines = rest + loops
     geoms = [LineString(p) for p in lines]
     index = {id(g): k for k, g in enumerate(geoms)}
     tree = STRtree(geoms) if geoms else None
+    moved = {}
     for end in set([p[0] for p in rest] + [p[-1] for p in rest]):
         for g in tree.query(Point(end).buffer(tol)):
             k = index[id(g)]
-            if insert_on(lines[k], end, tol) and k >= len(rest):
+            at = insert_on(lines[k], end, tol)
+            if at is not None and k >= len(rest):
                 touched.add(k - len(rest))
+                if at != end:
+                    moved[end] = at
+    for p in rest:
+        p[0], p[-1] = moved.get(p[0], p[0]), moved.get(p[-1], p[-1])
     arranged = rest + [loops[k] for k in sorted(touched)]
     kept = [ring for k, ring in enumerate(drawn) if k not in touched]
     faces = []
