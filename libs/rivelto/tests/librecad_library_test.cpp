@@ -10,7 +10,8 @@
 //   that its polygonize finds among the other pieces, with the outlines
 //   they end on, all solid), or warns of pieces that come near closing an
 //   outline, naming a place of the area it lost: no outline is lost
-//   without a word;
+//   without a word (bar the few drawings of kKnownDifferences, each listed
+//   with its reason and reported);
 // - a seeded sample of the drawings in which ezdxf and shapely find closed
 //   outlines (whose pieces meet two at a time and all close) extrudes into
 //   a plate that admesh finds closed, whose volume is the outlines'
@@ -246,25 +247,10 @@ struct KnownDifference {
     const char* drawing;  // the path within the library
     const char* reason;
 };
-constexpr const char* kTouchingTurns =
-    "a coil's turns touch at one point where two arcs are tangent, closing a crescent there: the reference takes "
-    "some of these faces (where its flattening meets the tangent point), the program none; turns draw no part "
-    "either way";
 constexpr const char* kHeaterLoops =
     "the heater's loops only cross the envelope: the program keeps them holes in it as drawn, the reference makes "
     "them solid because a lead ending elsewhere on the envelope puts it among the faces";
 const KnownDifference kKnownDifferences[] = {
-    {"elektro/coil-iso/Coil-air.dxf", kTouchingTurns},
-    {"elektro/coil-iso/Coil-coupled.dxf", kTouchingTurns},
-    {"elektro/coil-iso/Coil-ferrite.dxf", kTouchingTurns},
-    {"elektro/coil-iso/Coil-iron-vert.dxf", kTouchingTurns},
-    {"elektro/coil-iso/Coil-tuned.dxf", kTouchingTurns},
-    {"elektro/filter-iso/Delay.dxf", kTouchingTurns},
-    {"elektro/lamp-iso/Lamp.dxf", kTouchingTurns},
-    {"elektro/relay-iso/Relay-2p2w.dxf", kTouchingTurns},
-    {"elektro/transformer-iso/Transform-output.dxf", kTouchingTurns},
-    {"elektro/transformer-iso/Transform-vert.dxf", kTouchingTurns},
-    {"elektro/electro-vacuum-iso/Valve-Rectifier.dxf", kTouchingTurns},
     {"elektro/electro-vacuum-iso/Valve-ECF80.dxf", kHeaterLoops},
     {"elektro/electro-vacuum-iso/Valve-ECL86.dxf", kHeaterLoops},
     {"elektro/electro-vacuum-iso/Valve-Tri-double.dxf", kHeaterLoops},
@@ -299,6 +285,7 @@ TEST_F(LibreCadLibrary, EveryDrawingGivesItsOutlinesOrWarnsWhereItLostArea)
         std::vector<std::string> left;  // the area differs without a word, or the warning names another place
     } tally;
     std::vector<std::string> differing;  // with a warning that names a place
+    std::vector<std::string> listed;     // known to differ, and differing
     for (const std::string& path : Drawings()) {
         const Reference& ref = References().at(path);
         if (!ref.read) {
@@ -324,6 +311,7 @@ TEST_F(LibreCadLibrary, EveryDrawingGivesItsOutlinesOrWarnsWhereItLostArea)
             EXPECT_EQ(read.failure, "") << path;
         } else if (const char* reason = KnownDifferenceOf(path)) {
             ++tally.known;
+            listed.push_back(path);
             std::cout << "differs, known: " << path << ": " << area << " for " << ref.area << ": " << reason << "\n";
         } else if (placeNamed) {
             differing.push_back(path);
@@ -356,6 +344,10 @@ TEST_F(LibreCadLibrary, EveryDrawingGivesItsOutlinesOrWarnsWhereItLostArea)
               << tally.known << " differ as listed, " << tally.nothing << " have no outline, " << tally.unread << " ezdxf cannot read; " << tally.toldAlone
               << " warn where the reference leaves no open piece\n";
     EXPECT_TRUE(tally.left.empty()) << ::testing::PrintToString(tally.left);
+    // A drawing listed that no longer differs leaves the list.
+    if (rivelto_test::SweepsWholeLibraries()) {
+        EXPECT_EQ(listed.size(), std::size(kKnownDifferences));
+    }
     EXPECT_GT(tally.matches, AtLeast(900, 0.7));
 }
 

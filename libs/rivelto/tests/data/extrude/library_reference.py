@@ -39,7 +39,7 @@ import ezdxf
 from ezdxf import path as ezpath
 from ezdxf import recover
 from shapely.geometry import LineString, MultiLineString, Point, Polygon
-from shapely.ops import polygonize_full, unary_union
+from shapely.ops import nearest_points, polygonize_full, unary_union
 from shapely.strtree import STRtree
 from shapely.validation import make_valid
 
@@ -276,6 +276,7 @@ def outlines_of(closed, open_, tol):
     for p in rest:
         p[0], p[-1] = moved.get(p[0], p[0]), moved.get(p[-1], p[-1])
     arranged = rest + [loops[k] for k in sorted(touched)]
+    touch_where_near(arranged, tol)
     kept = [ring for k, ring in enumerate(drawn) if k not in touched]
     faces = []
     if arranged:
@@ -283,6 +284,26 @@ def outlines_of(closed, open_, tol):
         faces = [list(p.exterior.coords)[:-1] for p in polygons.geoms]
         dots += len(cuts.geoms) + len(dangles.geoms)
     return [Polygon(p) for p in one_of_each(kept + faces, tol)], dots
+
+
+def touch_where_near(lines, tol):
+    """Two of the lines that come within tol of each other without meeting
+    (arcs drawn tangent to each other, whose flattenings pass each other by
+    a hair or cross by one) touch at the middle of their closest points."""
+    geoms = [LineString(p) for p in lines]
+    index = {id(g): k for k, g in enumerate(geoms)}
+    tree = STRtree(geoms) if geoms else None
+    for i, g in enumerate(geoms):
+        for h in tree.query(g.buffer(tol)):
+            j = index[id(h)]
+            if j <= i or g.intersects(h) or g.distance(h) >= tol:
+                continue
+            a, b = nearest_points(g, h)
+            m = ((a.x + b.x) / 2, (a.y + b.y) / 2)
+            if any(near(m, e, tol) for e in (lines[i][0], lines[i][-1], lines[j][0], lines[j][-1])):
+                continue  # an end near a line: met already
+            insert_on(lines[i], m, tol)
+            insert_on(lines[j], m, tol)
 
 
 def one_of_each(rings, tol):
