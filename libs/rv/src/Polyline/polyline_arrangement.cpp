@@ -644,10 +644,24 @@ private:
         const auto orient = [](const Point& a, const Point& b, const Point& c) {
             return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
         };
+        const auto lowY = [&](Index s) {
+            const Piece& p = pieces_[segments_[s].piece];
+            return std::min(p.points[segments_[s].index].y, p.points[segments_[s].index + 1].y);
+        };
+        std::vector<Index> ids;
         table_.ForEachCell([&](std::span<const CellTable::Entry> cell) {
-            for (std::size_t x = 0; x < cell.size(); ++x)
-                for (std::size_t y = x + 1; y < cell.size(); ++y) {
-                    Index si = cell[x].id, sj = cell[y].id;
+            ids.clear();
+            for (const auto& e : cell)
+                if (arranged_[segments_[e.id].piece]) ids.push_back(e.id);
+            // Swept from below: a pair is looked at while they are within tol
+            // of each other in y.
+            std::sort(ids.begin(), ids.end(), [&](Index a, Index b) { return lowY(a) < lowY(b); });
+            for (std::size_t x = 0; x < ids.size(); ++x) {
+                const Piece& below = pieces_[segments_[ids[x]].piece];
+                const double highY = std::max(below.points[segments_[ids[x]].index].y,
+                                              below.points[segments_[ids[x]].index + 1].y);
+                for (std::size_t y = x + 1; y < ids.size() && lowY(ids[y]) <= highY + tol_; ++y) {
+                    Index si = ids[x], sj = ids[y];
                     if (segments_[si].piece == segments_[sj].piece) continue;
                     if (segments_[si].piece > segments_[sj].piece) std::swap(si, sj);
                     const SegmentRef& s = segments_[si];
@@ -657,6 +671,10 @@ private:
                     const Point& b = pieces_[s.piece].points[s.index + 1];
                     const Point& c = pieces_[r.piece].points[r.index];
                     const Point& d = pieces_[r.piece].points[r.index + 1];
+                    if (std::max(a.y, b.y) + tol_ < std::min(c.y, d.y) ||
+                        std::max(c.y, d.y) + tol_ < std::min(a.y, b.y) ||
+                        std::max(a.x, b.x) + tol_ < std::min(c.x, d.x) || std::max(c.x, d.x) + tol_ < std::min(a.x, b.x))
+                        continue;
                     // The closest points of two segments that do not cross:
                     // an end of one and its nearest point on the other.
                     Near n{std::numeric_limits<double>::max(), si, sj, 0, 0, a, c, a, a};
@@ -704,6 +722,7 @@ private:
                         m.related = related;
                     }
                 }
+            }
         });
         for (const auto& [pair, n] : near) {
             if (n.related || n.reach2 > kTouchStretch * kTouchStretch * tol2) continue;
