@@ -677,7 +677,7 @@ private:
                         continue;
                     // The closest points of two segments that do not cross:
                     // an end of one and its nearest point on the other.
-                    Near n{std::numeric_limits<double>::max(), si, sj, 0, 0, a, c, a, a};
+                    Near n{std::numeric_limits<double>::max(), si, sj, 0, 0, a, c, a, a, 0, false};
                     const auto consider = [&](const Point& p, bool onI, double tp, const Point& q0, const Point& q1) {
                         const double t = ClosestParameter(p, q0, q1);
                         const Point q = Along(q0, q1, t);
