@@ -227,6 +227,21 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
          {Arc(11, 0, 6, 180, 360, 90), Arc(11, 0, 6, 0, 180, 90), Line(5, 0, 9.5, 2.25), Line(9.5, 2.25, 9.5, -2.25),
           Line(9.5, -2.25, 5, 0), Line(0, 0, 5, 0)},
          ChordArea(6, 180) - 4.5 * 4.5 / 2, 1, 0},
+        // A coil of five turns (LibreCAD's Coil-air): LINEs in and out and
+        // ARCs of radius 2.5 about (5, 12.5), (5, 10), ... (5, 2.5), each
+        // from the end of the one before. Each turn crosses the next, and
+        // the turns one apart touch where their circles are tangent, at
+        // (5, 10), (5, 7.5) and (5, 5), closing a crescent in each middle
+        // turn between the lenses above and below it. The 4 lenses and 3
+        // crescents are neighbours, all solid: a lens is r² (2π/3 − √3/2),
+        // a crescent (πr² − 2 lenses) / 2, together a lens and 1.5 πr².
+        // The ARCs in 97 chords, none of their points at a tangent point:
+        // the flattened turns pass each other by 0.002 there.
+        {"a coil whose turns touch",
+         {Line(0, 15, 5, 15), Arc(5, 12.5, 2.5, 90, -150, 97), Arc(5, 10, 2.5, 150, -150, 97),
+          Arc(5, 7.5, 2.5, 150, -150, 97), Arc(5, 5, 2.5, 150, -150, 97), Arc(5, 2.5, 2.5, 150, -90, 97),
+          Line(5, 0, 0, 0)},
+         6.25 * (2 * kPi / 3 - std::sqrt(3.0) / 2) + 1.5 * kPi * 6.25, 2, 0},
         // Right drawings: a centre line stopping 1 mm short of both sides
         // and a C-shaped mark open by 1.7 mm near the bore are no gaps.
         {"a centre line short of the sides", With(With(Plate(), kBore), {Line(1, 30, 99, 30)}), plate - kBoreArea, 1,

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <map>
 #include <numeric>
 #include <span>
 #include <utility>
@@ -246,6 +247,7 @@ public:
         if (!segments_.empty()) {
             EndsOnPieces();
             Crossings();
+            Touches();
         }
         MakeEdges();
         DropRepeatedEdges();
@@ -618,6 +620,116 @@ private:
         const Index node = nodes_.Add();
         cuts_[s.piece].push_back({s.index + std::clamp(t, 0.0, 1.0), x, node});
         cuts_[r.piece].push_back({r.index + std::clamp(u, 0.0, 1.0), Along(c, d, std::clamp(u, 0.0, 1.0)), node});
+    }
+
+    // Two pieces that come within tol of each other without crossing or
+    // ending on each other, over a short stretch (arcs drawn tangent, a line
+    // tangent to a circle), touch there: both are cut at their closest
+    // points, at one node, so that the faces their touch closes are found
+    // (the turns of a coil that touch between the turns they cross). Pieces
+    // that run along each other for longer are left to the runs' merging.
+    void Touches()
+    {
+        const double tol2 = tol_ * tol_;
+        struct Near {
+            double d2;            // the closest approach
+            Index si, sj;         // its segments
+            double ti, tj;        // and places on them
+            Point pi, pj;         // the points, on piece i and piece j
+            Point first, far;     // the stretch within tol, along piece i
+            double reach2 = 0;    // its square length
+            bool related = false; // the pieces cross, or one ends on the other, there
+        };
+        std::map<std::pair<Index, Index>, Near> near;
+        const auto orient = [](const Point& a, const Point& b, const Point& c) {
+            return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        };
+        const auto lowY = [&](Index s) {
+            const Piece& p = pieces_[segments_[s].piece];
+            return std::min(p.points[segments_[s].index].y, p.points[segments_[s].index + 1].y);
+        };
+        std::vector<Index> ids;
+        table_.ForEachCell([&](std::span<const CellTable::Entry> cell) {
+            ids.clear();
+            for (const auto& e : cell)
+                if (arranged_[segments_[e.id].piece]) ids.push_back(e.id);
+            // Swept from below: a pair is looked at while they are within tol
+            // of each other in y.
+            std::sort(ids.begin(), ids.end(), [&](Index a, Index b) { return lowY(a) < lowY(b); });
+            for (std::size_t x = 0; x < ids.size(); ++x) {
+                const Piece& below = pieces_[segments_[ids[x]].piece];
+                const double highY = std::max(below.points[segments_[ids[x]].index].y,
+                                              below.points[segments_[ids[x]].index + 1].y);
+                for (std::size_t y = x + 1; y < ids.size() && lowY(ids[y]) <= highY + tol_; ++y) {
+                    Index si = ids[x], sj = ids[y];
+                    if (segments_[si].piece == segments_[sj].piece) continue;
+                    if (segments_[si].piece > segments_[sj].piece) std::swap(si, sj);
+                    const SegmentRef& s = segments_[si];
+                    const SegmentRef& r = segments_[sj];
+                    if (!arranged_[s.piece] || !arranged_[r.piece]) continue;
+                    const Point& a = pieces_[s.piece].points[s.index];
+                    const Point& b = pieces_[s.piece].points[s.index + 1];
+                    const Point& c = pieces_[r.piece].points[r.index];
+                    const Point& d = pieces_[r.piece].points[r.index + 1];
+                    if (std::max(a.y, b.y) + tol_ < std::min(c.y, d.y) ||
+                        std::max(c.y, d.y) + tol_ < std::min(a.y, b.y) ||
+                        std::max(a.x, b.x) + tol_ < std::min(c.x, d.x) || std::max(c.x, d.x) + tol_ < std::min(a.x, b.x))
+                        continue;
+                    // The closest points of two segments that do not cross:
+                    // an end of one and its nearest point on the other.
+                    Near n{std::numeric_limits<double>::max(), si, sj, 0, 0, a, c, a, a, 0, false};
+                    const auto consider = [&](const Point& p, bool onI, double tp, const Point& q0, const Point& q1) {
+                        const double t = ClosestParameter(p, q0, q1);
+                        const Point q = Along(q0, q1, t);
+                        const double d2 = p.DistanceXYSquared(q);
+                        if (d2 >= n.d2) return;
+                        n.d2 = d2;
+                        n.ti = onI ? tp : t;
+                        n.tj = onI ? t : tp;
+                        n.pi = onI ? p : q;
+                        n.pj = onI ? q : p;
+                    };
+                    consider(a, true, 0, c, d);
+                    consider(b, true, 1, c, d);
+                    consider(c, false, 0, a, b);
+                    consider(d, false, 1, a, b);
+                    if (n.d2 >= tol2) continue;
+                    const bool cross = orient(a, b, c) * orient(a, b, d) < 0 && orient(c, d, a) * orient(c, d, b) < 0;
+                    const bool ends = AtPieceEnd(s.piece, n.pi) || AtPieceEnd(r.piece, n.pj);
+                    const auto key = std::pair(s.piece, r.piece);
+                    const auto it = near.find(key);
+                    if (it == near.end()) {
+                        n.first = n.far = n.pi;
+                        n.related = cross || ends;
+                        near.emplace(key, n);
+                        continue;
+                    }
+                    Near& m = it->second;
+                    m.related = m.related || cross || ends;
+                    const double reach2 = m.first.DistanceXYSquared(n.pi);
+                    if (reach2 > m.reach2) {
+                        m.reach2 = reach2;
+                        m.far = n.pi;
+                    }
+                    if (n.d2 < m.d2) {
+                        const Point first = m.first, far = m.far;
+                        const double kept = m.reach2;
+                        const bool related = m.related;
+                        m = n;
+                        m.first = first;
+                        m.far = far;
+                        m.reach2 = kept;
+                        m.related = related;
+                    }
+                }
+            }
+        });
+        for (const auto& [pair, n] : near) {
+            if (n.related || n.reach2 > kTouchStretch * kTouchStretch * tol2) continue;
+            const Index node = nodes_.Add();
+            cuts_[pair.first].push_back({segments_[n.si].index + n.ti, n.pi, node});
+            cuts_[pair.second].push_back({segments_[n.sj].index + n.tj, n.pj, node});
+        }
     }
 
     bool AtPieceEnd(Index piece, const Point& p) const
@@ -1290,6 +1402,10 @@ private:
     // A piece shorter than this many tolerances along its path never has its
     // two ends meet.
     static constexpr double kShortPiece = 4;
+    // The longest stretch, in tolerances, along which two pieces within tol
+    // of each other touch rather than run along each other: tangent circles
+    // of radius 25 come within the tolerance of each other over 50 of them.
+    static constexpr double kTouchStretch = 100;
     // An end within this many tolerances of another piece comes near closing.
     static constexpr double kNearGap = 16;
     // A chain almost closes when its free ends stop short by less than this

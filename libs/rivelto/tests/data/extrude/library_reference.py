@@ -39,7 +39,7 @@ import ezdxf
 from ezdxf import path as ezpath
 from ezdxf import recover
 from shapely.geometry import LineString, MultiLineString, Point, Polygon
-from shapely.ops import polygonize_full, unary_union
+from shapely.ops import nearest_points, polygonize_full, unary_union
 from shapely.strtree import STRtree
 from shapely.validation import make_valid
 
@@ -132,7 +132,8 @@ def pairs_within(points, ids, reach):
 def insert_on(piece, point, tol):
     """Puts point into the piece where it lies within tol of the piece's
     inside (not within tol of either end, nor on a point already there);
-    True when it lies within tol of the piece."""
+    the piece's point the given one is taken as (one of its ends when it
+    lies within tol of it), or None when it lies farther from the piece."""
     best = None
     for i in range(len(piece) - 1):
         (ax, ay), (bx, by) = piece[i], piece[i + 1]
@@ -143,11 +144,14 @@ def insert_on(piece, point, tol):
         if d < tol and (best is None or d < best[0]):
             best = (d, i, t)
     if best is None:
-        return False
+        return None
     _, i, _ = best
-    if not (near(point, piece[0], tol) or near(point, piece[-1], tol) or point in (piece[i], piece[i + 1])):
+    for end in (piece[0], piece[-1]):
+        if near(point, end, tol):
+            return end
+    if point not in (piece[i], piece[i + 1]):
         piece.insert(i + 1, point)
-    return True
+    return point
 
 
 def meeting_points(pieces, tol):
@@ -253,17 +257,26 @@ def outlines_of(closed, open_, tol):
     rest = [p for p in rest if len(set(p)) > 1]
     loops = [list(ring) + [ring[0]] for ring in drawn]
     touched = set()
-    # An end that lies within tol of a piece or outline becomes its point.
+    # An end that lies within tol of a piece or outline becomes its point,
+    # or moves onto the end it lies near (a line drawn to a circle's point
+    # at 0 degrees ends where the circle starts, not a rounding away).
     lines = rest + loops
     geoms = [LineString(p) for p in lines]
     index = {id(g): k for k, g in enumerate(geoms)}
     tree = STRtree(geoms) if geoms else None
+    moved = {}
     for end in set([p[0] for p in rest] + [p[-1] for p in rest]):
         for g in tree.query(Point(end).buffer(tol)):
             k = index[id(g)]
-            if insert_on(lines[k], end, tol) and k >= len(rest):
+            at = insert_on(lines[k], end, tol)
+            if at is not None and k >= len(rest):
                 touched.add(k - len(rest))
+                if at != end:
+                    moved[end] = at
+    for p in rest:
+        p[0], p[-1] = moved.get(p[0], p[0]), moved.get(p[-1], p[-1])
     arranged = rest + [loops[k] for k in sorted(touched)]
+    touch_where_near(arranged, tol)
     kept = [ring for k, ring in enumerate(drawn) if k not in touched]
     faces = []
     if arranged:
@@ -271,6 +284,26 @@ def outlines_of(closed, open_, tol):
         faces = [list(p.exterior.coords)[:-1] for p in polygons.geoms]
         dots += len(cuts.geoms) + len(dangles.geoms)
     return [Polygon(p) for p in one_of_each(kept + faces, tol)], dots
+
+
+def touch_where_near(lines, tol):
+    """Two of the lines that come within tol of each other without meeting
+    (arcs drawn tangent to each other, whose flattenings pass each other by
+    a hair or cross by one) touch at the middle of their closest points."""
+    geoms = [LineString(p) for p in lines]
+    index = {id(g): k for k, g in enumerate(geoms)}
+    tree = STRtree(geoms) if geoms else None
+    for i, g in enumerate(geoms):
+        for h in tree.query(g.buffer(tol)):
+            j = index[id(h)]
+            if j <= i or g.intersects(h) or g.distance(h) >= tol:
+                continue
+            a, b = nearest_points(g, h)
+            m = ((a.x + b.x) / 2, (a.y + b.y) / 2)
+            if any(near(m, e, tol) for e in (lines[i][0], lines[i][-1], lines[j][0], lines[j][-1])):
+                continue  # an end near a line: met already
+            insert_on(lines[i], m, tol)
+            insert_on(lines[j], m, tol)
 
 
 def one_of_each(rings, tol):
