@@ -242,6 +242,33 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
           Arc(5, 7.5, 2.5, 150, -150, 97), Arc(5, 5, 2.5, 150, -150, 97), Arc(5, 2.5, 2.5, 150, -90, 97),
           Line(5, 0, 0, 0)},
          6.25 * (2 * kPi / 3 - std::sqrt(3.0) / 2) + 1.5 * kPi * 6.25, 2, 0},
+        // Corners drawn past a circle: a quarter annulus between a circle
+        // of two ARCs (r 10 about the origin, from 1° so that no chord
+        // corner lies where the pieces cross it) and an ARC of r 20 from
+        // (0, 20) to (-20, 0), closed by a LINE on the x axis and by an
+        // ARC about (5, 15) through (0, 20) and (0, 10) bulging left into
+        // it; both run 0.2 and 0.25 mm past the circle into it and end on
+        // nothing. The quarter annulus 75π less the ARC's bulge beyond
+        // x = 0 (a segment of 90° of r √50) 25 (π/2 − 1), and the disk
+        // beside it, 100π, are solid.
+        {"an ARC and a LINE drawn past a circle",
+         {Arc(0, 0, 10, 1, 181, 90), Arc(0, 0, 10, 181, 361, 90), Arc(0, 0, 20, 90, 180, 90),
+          Line(-20, 0, -9.8, 0), Arc(5, 15, std::sqrt(50.0), 135, 227, 46)},
+         175 * kPi - 25 * (kPi / 2 - 1), 0, 0},
+        // Centre lines drawn 0.5 mm past what they cross (a short stretch
+        // beside them, but beyond the near gaps), free at both ends, change
+        // nothing: across the bore, across the plate and the bore, from the
+        // bore's centre past the plate's side; nor does a leader drawn
+        // 0.5 mm into the bore.
+        {"a centre mark just past the bore", With(With(Plate(), kBore), {Line(39.5, 30, 60.5, 30)}),
+         plate - kBoreArea, 1, 0},
+        {"an axis just past the plate", With(With(Plate(), kBore), {Line(-0.5, 30, 100.5, 30)}), plate - kBoreArea,
+         1, 0},
+        {"a half axis just past the plate", With(With(Plate(), kBore), {Line(50, 30, 100.5, 30)}),
+         plate - kBoreArea, 1, 0},
+        {"a leader just into the bore",
+         With(With(Plate(), kBore), {Line(80, 50, 80 - 30 * 26.56 / std::sqrt(1300.0), 50 - 20 * 26.56 / std::sqrt(1300.0))}),
+         plate - kBoreArea, 1, 0},
         // Right drawings: a centre line stopping 1 mm short of both sides
         // and a C-shaped mark open by 1.7 mm near the bore are no gaps.
         {"a centre line short of the sides", With(With(Plate(), kBore), {Line(1, 30, 99, 30)}), plate - kBoreArea, 1,

@@ -388,9 +388,168 @@ private:
                 if (own != kNone) drawn_[own].arranged = true;
             }
         }
+        OvershootsOnLoops(degree);
         // An outline that encloses (almost) nothing stays with the caller.
         for (Index i = 0; i < pieces_.size(); ++i)
             arranged_[i] = loopOf_[i] == kNone ? !pieces_[i].outline : drawn_[loopOf_[i]].arranged;
+    }
+
+    // An open piece whose free end runs a short stretch past a loop as
+    // drawn, after crossing it, is a corner drawn past: the draughtsman
+    // meant it to end there (a T), and the loop is resolved with it. What
+    // tells such a corner from a centre line or an axis drawn past an
+    // outline (which changes nothing):
+    // - the stretch past the loop is short beside the piece and the loop
+    //   (kOvershootShare of either): an axis runs a few mm past a plate;
+    // - the piece crosses that loop once: a centre line across a bore or a
+    //   plate crosses it twice, on its way in and out;
+    // - its other end is held too (it meets other pieces' ends, ends on a
+    //   piece, or runs a short stretch past one), so that the piece bounds
+    //   a face with the loop: a leader or a half axis ends free.
+    void OvershootsOnLoops(const std::vector<int>& degree)
+    {
+        if (drawn_.empty() || segments_.empty()) return;
+        std::vector<double> loopLength(drawn_.size(), -1);
+        for (Index k = 0; k < 2 * pieces_.size(); ++k) {
+            const Index own = k / 2;
+            if (pieces_[own].outline || loopOf_[own] != kNone) continue;
+            if (degree[nodes_.Find(EndNode(own, k % 2))] != 1 || EndsOnPiece(k)) continue;
+            const double length = PathLength(pieces_[own]);
+            const auto loopPiece = [&](Index piece) {
+                return loopOf_[piece] != kNone && !drawn_[loopOf_[piece]].arranged;
+            };
+            const auto [stretch, crossed] = NearestCrossing(k, kOvershootShare * length, loopPiece);
+            if (crossed == kNone) continue;
+            const Index loop = loopOf_[crossed];
+            if (loopLength[loop] < 0) loopLength[loop] = drawn_[loop].outline.LengthXY();
+            if (stretch > kOvershootShare * loopLength[loop]) continue;
+            if (CrossingsWithLoop(own, loop) != 1) continue;
+            const Index other = k ^ 1u;
+            const bool held = degree[nodes_.Find(EndNode(own, other % 2))] >= 2 || EndsOnPiece(other) ||
+                              NearestCrossing(other, kOvershootShare * length, [](Index) { return true; }).second !=
+                                  kNone;
+            if (held) drawn_[loop].arranged = true;
+        }
+    }
+
+    // Whether end k (2 piece + last) lies within tol of another piece.
+    bool EndsOnPiece(Index k) const
+    {
+        const Index own = k / 2;
+        const bool last = k % 2;
+        const Point& p = End(own, last);
+        for (const auto& e : table_.At(CellAt(p, cellSize_))) {
+            const SegmentRef& s = segments_[e.id];
+            if (s.piece == own) continue;
+            const Point& a = pieces_[s.piece].points[s.index];
+            const Point& b = pieces_[s.piece].points[s.index + 1];
+            if (Along(a, b, ClosestParameter(p, a, b)).DistanceXYSquared(p) < tol_ * tol_) return true;
+        }
+        return false;
+    }
+
+    // Calls f with the entries of each cell of table_ that the segment a-b
+    // passes through.
+    template <class F>
+    void ForEachCellAlong(const Point& a, const Point& b, F f) const
+    {
+        const std::int64_t ix0 = GridCellOf(std::min(a.x, b.x), cellSize_);
+        const std::int64_t ix1 = GridCellOf(std::max(a.x, b.x), cellSize_);
+        for (std::int64_t ix = ix0; ix <= ix1; ++ix) {
+            double y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+            if (a.x != b.x) {
+                const double t0 = std::clamp((static_cast<double>(ix) * cellSize_ - a.x) / (b.x - a.x), 0.0, 1.0);
+                const double t1 =
+                    std::clamp((static_cast<double>(ix + 1) * cellSize_ - a.x) / (b.x - a.x), 0.0, 1.0);
+                const double ya = a.y + (b.y - a.y) * t0, yb = a.y + (b.y - a.y) * t1;
+                y0 = std::min(ya, yb);
+                y1 = std::max(ya, yb);
+            }
+            const std::int64_t iy0 = GridCellOf(y0, cellSize_), iy1 = GridCellOf(y1, cellSize_);
+            for (std::int64_t iy = iy0; iy <= iy1; ++iy) f(table_.At({ix, iy}));
+        }
+    }
+
+    // Where the segments a-b and c-d cross, as the parameter along a-b, or
+    // a negative number.
+    static double CrossingParameter(const Point& a, const Point& b, const Point& c, const Point& d)
+    {
+        const double ux = b.x - a.x, uy = b.y - a.y, vx = d.x - c.x, vy = d.y - c.y;
+        const double den = ux * vy - uy * vx;
+        if (std::fabs(den) <= 1e-12 * std::hypot(ux, uy) * std::hypot(vx, vy)) return -1;
+        const double wx = c.x - a.x, wy = c.y - a.y;
+        const double t = (wx * vy - wy * vx) / den;
+        const double u = (wx * uy - wy * ux) / den;
+        if (t < 0 || t > 1 || u < 0 || u > 1) return -1;
+        return t;
+    }
+
+    // The nearest crossing of another piece for which `accept` holds, within
+    // `reach` along the piece from its end k: the stretch from the end to
+    // it, and the piece crossed (kNone when there is none).
+    template <class Accept>
+    std::pair<double, Index> NearestCrossing(Index k, double reach, Accept accept) const
+    {
+        const Index own = k / 2;
+        const std::vector<Point>& p = pieces_[own].points;
+        const std::size_t n = p.size();
+        double along = 0;
+        for (std::size_t step = 0; step + 1 < n && along < reach; ++step) {
+            // The segment from the end inward: from p[i] towards p[j].
+            const std::size_t i = k % 2 ? n - 1 - step : step;
+            const std::size_t j = k % 2 ? i - 1 : i + 1;
+            const double length = p[i].DistanceXY(p[j]);
+            if (length == 0) continue;
+            const Point a = p[i];
+            const Point b = Along(a, p[j], std::min(1.0, (reach - along) / length));
+            double best = 2;
+            Index crossed = kNone;
+            ForEachCellAlong(a, b, [&](std::span<const CellTable::Entry> cell) {
+                for (const auto& e : cell) {
+                    const SegmentRef& s = segments_[e.id];
+                    if (s.piece == own || !accept(s.piece)) continue;
+                    const double t = CrossingParameter(a, b, pieces_[s.piece].points[s.index],
+                                                       pieces_[s.piece].points[s.index + 1]);
+                    if (t >= 0 && t < best) {
+                        best = t;
+                        crossed = s.piece;
+                    }
+                }
+            });
+            if (crossed != kNone) return {along + best * a.DistanceXY(b), crossed};
+            along += length;
+        }
+        return {0.0, kNone};
+    }
+
+    // How many times the piece crosses the loop as drawn: crossings closer
+    // than tol to each other along the piece (at a corner of the loop) are
+    // one.
+    int CrossingsWithLoop(Index piece, Index loop) const
+    {
+        const std::vector<Point>& p = pieces_[piece].points;
+        std::vector<double> at;  // along the piece
+        double along = 0;
+        for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+            const Point& a = p[i];
+            const Point& b = p[i + 1];
+            const double length = a.DistanceXY(b);
+            ForEachCellAlong(a, b, [&](std::span<const CellTable::Entry> cell) {
+                for (const auto& e : cell) {
+                    const SegmentRef& s = segments_[e.id];
+                    if (loopOf_[s.piece] != loop) continue;
+                    const double t = CrossingParameter(a, b, pieces_[s.piece].points[s.index],
+                                                       pieces_[s.piece].points[s.index + 1]);
+                    if (t >= 0) at.push_back(along + t * length);
+                }
+            });
+            along += length;
+        }
+        std::sort(at.begin(), at.end());
+        int count = 0;
+        for (std::size_t i = 0; i < at.size(); ++i)
+            if (i == 0 || at[i] - at[i - 1] >= tol_) ++count;
+        return count;
     }
 
     // Whether the loop of end k (2 piece + last) leaves that end, through
@@ -1406,6 +1565,11 @@ private:
     // of each other touch rather than run along each other: tangent circles
     // of radius 25 come within the tolerance of each other over 50 of them.
     static constexpr double kTouchStretch = 100;
+    // A free end drawn past a loop by no more than this share of its piece's
+    // length and of the loop's is a corner drawn past (a star's arcs run
+    // 2 % of their length past the circle they end on); an axis runs 5 mm
+    // past a 100 mm plate, but crosses it twice.
+    static constexpr double kOvershootShare = 0.05;
     // An end within this many tolerances of another piece comes near closing.
     static constexpr double kNearGap = 16;
     // A chain almost closes when its free ends stop short by less than this
