@@ -255,12 +255,6 @@ const KnownDifference kKnownDifferences[] = {
     {"elektro/electro-vacuum-iso/Valve-ECL86.dxf", kHeaterLoops},
     {"elektro/electro-vacuum-iso/Valve-Tri-double.dxf", kHeaterLoops},
     {"elektro/electro-vacuum-iso/Valve-Triode-Pen.dxf", kHeaterLoops},
-    // The star's right side is the circle, as drawn: the reference gets
-    // there because the diagonals cut a shallow cap off the circle (0.011
-    // of them within its tolerance, which it counts as a side shared).
-    {"kinetics/kin44.dxf",
-     "the star's arcs cross the circle and run 0.19 past it, ending on nothing, as an axis runs past a plate: the "
-     "program keeps the circle as drawn and loses the two faces between the diagonals and the circle"},
 };
 
 // The reason a drawing is known to differ, or null.

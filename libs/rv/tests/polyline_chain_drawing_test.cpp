@@ -247,13 +247,13 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
         // corner lies where the pieces cross it) and an ARC of r 20 from
         // (0, 20) to (-20, 0), closed by a LINE on the x axis and by an
         // ARC about (5, 15) through (0, 20) and (0, 10) bulging left into
-        // it; both run 0.2 and 0.25 mm past the circle into it and end on
+        // it; both run 0.5 and 0.6 mm past the circle into it and end on
         // nothing. The quarter annulus 75π less the ARC's bulge beyond
         // x = 0 (a segment of 90° of r √50) 25 (π/2 − 1), and the disk
         // beside it, 100π, are solid.
         {"an ARC and a LINE drawn past a circle",
          {Arc(0, 0, 10, 1, 181, 90), Arc(0, 0, 10, 181, 361, 90), Arc(0, 0, 20, 90, 180, 90),
-          Line(-20, 0, -9.8, 0), Arc(5, 15, std::sqrt(50.0), 135, 227, 46)},
+          Line(-20, 0, -9.5, 0), Arc(5, 15, std::sqrt(50.0), 135, 230, 50)},
          175 * kPi - 25 * (kPi / 2 - 1), 0, 0},
         // Centre lines drawn 0.5 mm past what they cross (a short stretch
         // beside them, but beyond the near gaps), free at both ends, change

@@ -398,49 +398,56 @@ private:
     // drawn, after crossing it, is a corner drawn past: the draughtsman
     // meant it to end there (a T), and the loop is resolved with it. What
     // tells such a corner from a centre line or an axis drawn past an
-    // outline (which changes nothing):
+    // outline, or from a wire drawn into a terminal (which change nothing):
     // - the stretch past the loop is short beside the piece and the loop
-    //   (kOvershootShare of either): an axis runs a few mm past a plate;
+    //   (kOvershootShare and kOvershootLoopShare of them), and it is drawn:
+    //   an end that misses by less than kNearGap tolerances is a near gap,
+    //   which the join tolerance decides and the warning tells;
     // - the piece crosses that loop once: a centre line across a bore or a
     //   plate crosses it twice, on its way in and out;
-    // - its other end is held too (it meets other pieces' ends, ends on a
-    //   piece, or runs a short stretch past one), so that the piece bounds
-    //   a face with the loop: a leader or a half axis ends free.
+    // - its other end is held by what is not a loop as drawn: it meets
+    //   other pieces' ends, or ends on or runs a short stretch past an open
+    //   piece, so that the piece bounds a face with the loop. A leader or a
+    //   half axis ends free; a line from one closed outline into another
+    //   links them, as a wire links two terminals, and bounds nothing.
     void OvershootsOnLoops(const std::vector<int>& degree)
     {
         if (drawn_.empty() || segments_.empty()) return;
+        const auto loopPiece = [&](Index piece) {
+            return loopOf_[piece] != kNone && !drawn_[loopOf_[piece]].arranged;
+        };
+        const auto openPiece = [&](Index piece) { return loopOf_[piece] == kNone; };
         std::vector<double> loopLength(drawn_.size(), -1);
         for (Index k = 0; k < 2 * pieces_.size(); ++k) {
             const Index own = k / 2;
             if (pieces_[own].outline || loopOf_[own] != kNone) continue;
-            if (degree[nodes_.Find(EndNode(own, k % 2))] != 1 || EndsOnPiece(k)) continue;
+            if (degree[nodes_.Find(EndNode(own, k % 2))] != 1 ||
+                EndsOnPiece(k, [](Index) { return true; }))
+                continue;
             const double length = PathLength(pieces_[own]);
-            const auto loopPiece = [&](Index piece) {
-                return loopOf_[piece] != kNone && !drawn_[loopOf_[piece]].arranged;
-            };
             const auto [stretch, crossed] = NearestCrossing(k, kOvershootShare * length, loopPiece);
-            if (crossed == kNone) continue;
+            if (crossed == kNone || stretch < kNearGap * tol_) continue;
             const Index loop = loopOf_[crossed];
             if (loopLength[loop] < 0) loopLength[loop] = drawn_[loop].outline.LengthXY();
-            if (stretch > kOvershootShare * loopLength[loop]) continue;
+            if (stretch > kOvershootLoopShare * loopLength[loop]) continue;
             if (CrossingsWithLoop(own, loop) != 1) continue;
             const Index other = k ^ 1u;
-            const bool held = degree[nodes_.Find(EndNode(own, other % 2))] >= 2 || EndsOnPiece(other) ||
-                              NearestCrossing(other, kOvershootShare * length, [](Index) { return true; }).second !=
-                                  kNone;
+            const bool held = degree[nodes_.Find(EndNode(own, other % 2))] >= 2 || EndsOnPiece(other, openPiece) ||
+                              NearestCrossing(other, kOvershootShare * length, openPiece).second != kNone;
             if (held) drawn_[loop].arranged = true;
         }
     }
 
-    // Whether end k (2 piece + last) lies within tol of another piece.
-    bool EndsOnPiece(Index k) const
+    // Whether end k (2 piece + last) lies within tol of another piece for
+    // which `accept` holds.
+    template <class Accept>
+    bool EndsOnPiece(Index k, Accept accept) const
     {
         const Index own = k / 2;
-        const bool last = k % 2;
-        const Point& p = End(own, last);
+        const Point& p = End(own, k % 2);
         for (const auto& e : table_.At(CellAt(p, cellSize_))) {
             const SegmentRef& s = segments_[e.id];
-            if (s.piece == own) continue;
+            if (s.piece == own || !accept(s.piece)) continue;
             const Point& a = pieces_[s.piece].points[s.index];
             const Point& b = pieces_[s.piece].points[s.index + 1];
             if (Along(a, b, ClosestParameter(p, a, b)).DistanceXYSquared(p) < tol_ * tol_) return true;
@@ -1565,11 +1572,13 @@ private:
     // of each other touch rather than run along each other: tangent circles
     // of radius 25 come within the tolerance of each other over 50 of them.
     static constexpr double kTouchStretch = 100;
-    // A free end drawn past a loop by no more than this share of its piece's
-    // length and of the loop's is a corner drawn past (a star's arcs run
-    // 2 % of their length past the circle they end on); an axis runs 5 mm
-    // past a 100 mm plate, but crosses it twice.
-    static constexpr double kOvershootShare = 0.05;
+    // A free end drawn past a loop by no more than these shares of its
+    // piece's length and of the loop's is a corner drawn past: a star's
+    // arcs run 11 % of their length past the corners where they cross,
+    // 3 % of the circle's. An axis runs 5 mm past a 100 mm plate, but
+    // crosses it twice.
+    static constexpr double kOvershootShare = 0.15;
+    static constexpr double kOvershootLoopShare = 0.05;
     // An end within this many tolerances of another piece comes near closing.
     static constexpr double kNearGap = 16;
     // A chain almost closes when its free ends stop short by less than this
