@@ -267,8 +267,16 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
         {"a half axis just past the plate", With(With(Plate(), kBore), {Line(50, 30, 100.5, 30)}),
          plate - kBoreArea, 1, 0},
         {"a leader just into the bore",
-         With(With(Plate(), kBore), {Line(80, 50, 80 - 30 * 26.56 / std::sqrt(1300.0), 50 - 20 * 26.56 / std::sqrt(1300.0))}),
+         With(With(Plate(), kBore),
+              {Line(80, 50, 80 - 30 * 26.56 / std::sqrt(1300.0), 50 - 20 * 26.56 / std::sqrt(1300.0))}),
          plate - kBoreArea, 1, 0},
+        // Two LINEs run 0.5 mm into each of two Ø20 bores 60 apart (crossing
+        // them at x = 20 + √96 and 80 − √96), as wires drawn into
+        // terminals: they link the bores and bound nothing with them.
+        {"LINEs drawn into two bores",
+         With(Plate(), {Arc(20, 30, 10, 1, 181, 90), Arc(20, 30, 10, 181, 361, 90), Arc(80, 30, 10, 1, 181, 90),
+                        Arc(80, 30, 10, 181, 361, 90), Line(29.3, 32, 70.7, 32), Line(29.3, 28, 70.7, 28)}),
+         plate - 2 * ChordArea(10, 180), 2, 0},
         // Right drawings: a centre line stopping 1 mm short of both sides
         // and a C-shaped mark open by 1.7 mm near the bore are no gaps.
         {"a centre line short of the sides", With(With(Plate(), kBore), {Line(1, 30, 99, 30)}), plate - kBoreArea, 1,
