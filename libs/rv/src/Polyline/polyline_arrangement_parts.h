@@ -1,0 +1,523 @@
+#pragma once
+// The arrangement of a drawing's pieces, shared by the files that build it:
+// the grid of cells, the nodes where ends meet, the pieces, their cuts and
+// edges, and the class that runs the steps (polyline_arrangement.cpp: the
+// ends and the loops as drawn; polyline_arrangement_cuts.cpp: crossings,
+// touches, edges and their repeats; polyline_arrangement_faces.cpp: the
+// faces and the gaps).
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <map>
+#include <numeric>
+#include <span>
+#include <utility>
+
+#include "Polyline/polyline_shared.h"
+#include "rv/assert.h"
+#include "rv/grid_cell.h"
+#include "rv/polyline_arrangement.h"
+
+namespace piece_arrangement {
+
+using Index = std::uint32_t;
+
+struct Cell {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    auto operator<=>(const Cell&) const = default;
+};
+
+inline Cell CellAt(const Point& p, double size)
+{
+    return {GridCellOf(p.x, size), GridCellOf(p.y, size)};
+}
+
+// Ids filed by grid cell: filled, then sorted once, then searched.
+class CellTable {
+public:
+    struct Entry {
+        Cell cell;
+        Index id;
+    };
+    void Add(Cell cell, Index id) { entries_.push_back({cell, id}); }
+    void Sort()
+    {
+        std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+            return a.cell != b.cell ? a.cell < b.cell : a.id < b.id;
+        });
+    }
+    std::span<const Entry> At(Cell cell) const
+    {
+        const auto less = [](const Entry& e, const Cell& c) { return e.cell < c; };
+        const auto first = std::lower_bound(entries_.begin(), entries_.end(), cell, less);
+        auto last = first;
+        while (last != entries_.end() && last->cell == cell) ++last;
+        return {first, last};
+    }
+    // Calls f with the entries of each cell in turn.
+    template <class F>
+    void ForEachCell(F f) const
+    {
+        for (std::size_t i = 0; i < entries_.size();) {
+            std::size_t j = i;
+            while (j < entries_.size() && entries_[j].cell == entries_[i].cell) ++j;
+            f(std::span<const Entry>(entries_.data() + i, j - i));
+            i = j;
+        }
+    }
+
+private:
+    std::vector<Entry> entries_;
+};
+
+// The nodes where ends meet, as sets joined by union-find. Each set knows
+// the short pieces (shorter than a few tolerances along their path) that
+// have an end in it: a join of two sets that a chain of short pieces
+// already links, within `reach` along the chain, is refused, so that a
+// chain of fine pieces never collapses into a point nor folds onto itself
+// however close its ends lie.
+class Nodes {
+public:
+    explicit Nodes(double reach) : reach_(reach) {}
+    Index Add()
+    {
+        parent_.push_back(static_cast<Index>(parent_.size()));
+        shortPieces_.emplace_back();
+        return parent_.back();
+    }
+    // A short piece from node a to node b, `length` long along its path.
+    void AddShort(Index a, Index b, double length)
+    {
+        const Index id = static_cast<Index>(shorts_.size());
+        shorts_.push_back({a, b, length});
+        shortPieces_[Find(a)].push_back(id);
+        shortPieces_[Find(b)].push_back(id);
+    }
+    Index Find(Index n)
+    {
+        while (parent_[n] != n) {
+            parent_[n] = parent_[parent_[n]];
+            n = parent_[n];
+        }
+        return n;
+    }
+    // Joins the sets of a and b unless short pieces link them; true when
+    // they are (now) one.
+    bool Join(Index a, Index b)
+    {
+        a = Find(a);
+        b = Find(b);
+        if (a == b) return true;
+        if (!shortPieces_[a].empty() && !shortPieces_[b].empty() && Linked(a, b)) return false;
+        const Index keep = std::min(a, b), gone = std::max(a, b);
+        parent_[gone] = keep;
+        shortPieces_[keep].insert(shortPieces_[keep].end(), shortPieces_[gone].begin(), shortPieces_[gone].end());
+        shortPieces_[gone].clear();
+        shortPieces_[gone].shrink_to_fit();
+        return true;
+    }
+    std::size_t Size() const { return parent_.size(); }
+
+private:
+    struct Short {
+        Index a, b;
+        double length;
+    };
+
+    // Whether a chain of short pieces runs from set a to set b within
+    // reach_ along it.
+    bool Linked(Index a, Index b)
+    {
+        std::vector<std::pair<Index, double>> front = {{a, 0.0}};
+        std::vector<std::pair<Index, double>> seen = {{a, 0.0}};
+        while (!front.empty()) {
+            const auto [node, along] = front.back();
+            front.pop_back();
+            for (const Index id : shortPieces_[node]) {
+                const Short& piece = shorts_[id];
+                const double further = along + piece.length;
+                if (further > reach_) continue;
+                const Index ra = Find(piece.a);
+                const Index next = ra == node ? Find(piece.b) : ra;
+                if (next == b) return true;
+                const auto known = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == next; });
+                if (known != seen.end() && known->second <= further) continue;
+                if (known != seen.end()) known->second = further;
+                else seen.emplace_back(next, further);
+                front.emplace_back(next, further);
+            }
+        }
+        return false;
+    }
+
+    const double reach_;
+    std::vector<Index> parent_;
+    std::vector<std::vector<Index>> shortPieces_;  // by set root: ids in shorts_
+    std::vector<Short> shorts_;
+};
+
+// A piece without repeated points, with the nodes of its two ends.
+struct Piece {
+    std::size_t given;  // index in the caller's lists: the pieces, then the outlines
+    std::vector<Point> points;
+    Index first = 0, last = 0;
+    bool outline = false;  // a closed outline: its first point repeated at its end
+};
+
+struct SegmentRef {
+    Index piece;
+    Index index;  // from points[index] to points[index + 1]
+};
+
+// Where a piece is cut: at segment index + t, through p, at a node.
+struct Cut {
+    double at;
+    Point p;
+    Index node;
+};
+
+struct Edge {
+    std::size_t piece;  // in the pieces list
+    double from;        // its place along the piece, for the order of parts left
+    Index u, v;         // nodes at its first and last point
+    std::vector<Point> points;
+    bool dead = false;  // a repeated edge
+    // The edge a dead one repeats (itself perhaps dead, repeating another).
+    std::uint32_t twin = std::numeric_limits<std::uint32_t>::max();
+    // Its first and last points are ends of an open piece (not where the
+    // piece was cut, nor a closed outline's start).
+    bool uEnd = false, vEnd = false;
+};
+
+// The closest point to p on the segment a-b, as its parameter in [0, 1].
+inline double ClosestParameter(const Point& p, const Point& a, const Point& b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len2 = dx * dx + dy * dy;
+    if (len2 == 0) return 0;
+    return std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0);
+}
+
+inline Point Along(const Point& a, const Point& b, double t)
+{
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+}
+
+class Arrangement {
+public:
+    Arrangement(const std::vector<CPolyline>& given, const std::vector<CPolyline>& outlines, double tol,
+                int widenings);
+
+    PieceArrangement Run();
+
+private:
+    const Point& End(Index piece, bool last) const;
+    Index EndNode(Index piece, bool last) const { return last ? pieces_[piece].last : pieces_[piece].first; }
+
+    // Ends closer than tol meet.
+    void JoinEnds();
+
+    // Pieces whose ends meet two by two and close a loop, without meeting
+    // any other piece at their ends, are a loop as drawn: unless a piece
+    // that does not close that way ends on them, they bound their loop as
+    // they are, and pieces that only cross them change nothing.
+    void FindDrawnLoops();
+
+    // An open piece whose free end runs a short stretch past a loop as
+    // drawn, after crossing it, is a corner drawn past: the draughtsman
+    // meant it to end there (a T), and the loop is resolved with it. What
+    // tells such a corner from a centre line or an axis drawn past an
+    // outline, or from a wire drawn into a terminal (which change nothing):
+    // - the stretch past the loop is short beside the piece and the loop
+    //   (kOvershootShare and kOvershootLoopShare of them), and it is drawn:
+    //   an end that misses by less than kNearGap tolerances is a near gap,
+    //   which the join tolerance decides and the warning tells;
+    // - the piece crosses that loop once: a centre line across a bore or a
+    //   plate crosses it twice, on its way in and out;
+    // - its other end is held by what is not a loop as drawn: it meets
+    //   other pieces' ends, or ends on or runs a short stretch past an open
+    //   piece, so that the piece bounds a face with the loop. A leader or a
+    //   half axis ends free; a line from one closed outline into another
+    //   links them, as a wire links two terminals, and bounds nothing.
+    void OvershootsOnLoops(const std::vector<int>& degree);
+
+    // Whether end k (2 piece + last) lies within tol of another piece for
+    // which `accept` holds.
+    template <class Accept>
+    bool EndsOnPiece(Index k, Accept accept) const
+    {
+        const Index own = k / 2;
+        const Point& p = End(own, k % 2);
+        for (const auto& e : table_.At(CellAt(p, cellSize_))) {
+            const SegmentRef& s = segments_[e.id];
+            if (s.piece == own || !accept(s.piece)) continue;
+            const Point& a = pieces_[s.piece].points[s.index];
+            const Point& b = pieces_[s.piece].points[s.index + 1];
+            if (Along(a, b, ClosestParameter(p, a, b)).DistanceXYSquared(p) < tol_ * tol_) return true;
+        }
+        return false;
+    }
+
+    // Calls f with the entries of each cell of table_ that the segment a-b
+    // passes through.
+    template <class F>
+    void ForEachCellAlong(const Point& a, const Point& b, F f) const
+    {
+        const std::int64_t ix0 = GridCellOf(std::min(a.x, b.x), cellSize_);
+        const std::int64_t ix1 = GridCellOf(std::max(a.x, b.x), cellSize_);
+        for (std::int64_t ix = ix0; ix <= ix1; ++ix) {
+            double y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+            if (a.x != b.x) {
+                const double t0 = std::clamp((static_cast<double>(ix) * cellSize_ - a.x) / (b.x - a.x), 0.0, 1.0);
+                const double t1 =
+                    std::clamp((static_cast<double>(ix + 1) * cellSize_ - a.x) / (b.x - a.x), 0.0, 1.0);
+                const double ya = a.y + (b.y - a.y) * t0, yb = a.y + (b.y - a.y) * t1;
+                y0 = std::min(ya, yb);
+                y1 = std::max(ya, yb);
+            }
+            const std::int64_t iy0 = GridCellOf(y0, cellSize_), iy1 = GridCellOf(y1, cellSize_);
+            for (std::int64_t iy = iy0; iy <= iy1; ++iy) f(table_.At({ix, iy}));
+        }
+    }
+
+    // Where the segments a-b and c-d cross, as the parameter along a-b, or
+    // a negative number.
+    static double CrossingParameter(const Point& a, const Point& b, const Point& c, const Point& d);
+
+    // The nearest crossing of another piece for which `accept` holds, within
+    // `reach` along the piece from its end k: the stretch from the end to
+    // it, and the piece crossed (kNone when there is none).
+    template <class Accept>
+    std::pair<double, Index> NearestCrossing(Index k, double reach, Accept accept) const
+    {
+        const Index own = k / 2;
+        const std::vector<Point>& p = pieces_[own].points;
+        const std::size_t n = p.size();
+        double along = 0;
+        for (std::size_t step = 0; step + 1 < n && along < reach; ++step) {
+            // The segment from the end inward: from p[i] towards p[j].
+            const std::size_t i = k % 2 ? n - 1 - step : step;
+            const std::size_t j = k % 2 ? i - 1 : i + 1;
+            const double length = p[i].DistanceXY(p[j]);
+            if (length == 0) continue;
+            const Point a = p[i];
+            const Point b = Along(a, p[j], std::min(1.0, (reach - along) / length));
+            double best = 2;
+            Index crossed = kNone;
+            ForEachCellAlong(a, b, [&](std::span<const CellTable::Entry> cell) {
+                for (const auto& e : cell) {
+                    const SegmentRef& s = segments_[e.id];
+                    if (s.piece == own || !accept(s.piece)) continue;
+                    const double t = CrossingParameter(a, b, pieces_[s.piece].points[s.index],
+                                                       pieces_[s.piece].points[s.index + 1]);
+                    if (t >= 0 && t < best) {
+                        best = t;
+                        crossed = s.piece;
+                    }
+                }
+            });
+            if (crossed != kNone) return {along + best * a.DistanceXY(b), crossed};
+            along += length;
+        }
+        return {0.0, kNone};
+    }
+
+    // How many times the piece crosses the loop as drawn: crossings closer
+    // than tol to each other along the piece (at a corner of the loop) are
+    // one.
+    int CrossingsWithLoop(Index piece, Index loop) const;
+
+    // Whether the loop of end k (2 piece + last) leaves that end, through
+    // its piece and on through the pieces after it, along the line through
+    // a and b: its first point beyond 2 tol from the end lies within tol of
+    // the line. A piece shorter than that (a circle of fine lines) is
+    // followed into the next, so that a loop of fine pieces that a line
+    // crosses at one of its corners is crossed, not laid along the line.
+    bool GoesAlong(Index k, const Point& a, const Point& b) const;
+
+    // The closed outline of the loop of the given pieces (those whose ends
+    // meet two by two), its pieces in the order they meet, counter-clockwise,
+    // its first point repeated at its end.
+    CPolyline Walk(const std::vector<Index>& loopPieces);
+
+    // The loops as drawn that no other piece ends on, as they are; the
+    // closed outlines among them stay with the caller, and those brought in
+    // are told.
+    void AddDrawnLoops(PieceArrangement& result);
+
+    // The segments filed under every cell that lies within tol of them. The
+    // cells follow the segments, not the drawing's box: at most as wide as
+    // a segment is long on average, so that each segment lies in a few
+    // cells, and no wider than a few segments a cell where the middle 90 %
+    // of the segments lie spread evenly (long parallel lines, a hatch). A
+    // piece far away from the rest changes neither.
+    void FileSegments();
+
+    // An end closer than tol to the inside of a piece cuts it there; one
+    // close to the end of a piece meets that end.
+    void EndsOnPieces();
+
+    // Two segments that cross are both cut at the crossing, unless it lies
+    // at the end of either piece (which EndsOnPieces has dealt with).
+    void Crossings();
+
+    void Cross(Index si, Index sj, Cell cell);
+
+    // Two pieces that come within tol of each other without crossing or
+    // ending on each other, over a short stretch (arcs drawn tangent, a line
+    // tangent to a circle), touch there: both are cut at their closest
+    // points, at one node, so that the faces their touch closes are found
+    // (the turns of a coil that touch between the turns they cross). Pieces
+    // that run along each other for longer are left to the runs' merging.
+    void Touches();
+
+    bool AtPieceEnd(Index piece, const Point& p) const;
+
+    // Each piece cut into edges at its cuts; cuts closer than tol to each
+    // other (or to an end of the piece) are one.
+    void MakeEdges();
+
+    // Ends that meet no other piece, joined pairwise to the nearest such
+    // end within 2 tol, then 4 tol, ...
+    void WidenEnds();
+
+    // Numbers the nodes the edges meet at from 0, each placed at the first
+    // edge end found there.
+    void NumberNodes();
+
+    // Whether every point of a lies within tol (XY) of the run b.
+    bool RunsWithin(const Edge& a, const Edge& b) const;
+
+    // Two edges between the same nodes that run within tol of each other all
+    // along, whatever their points, are one side.
+    bool SameRun(const Edge& a, const Edge& b);
+
+    // Of edges that run within tol of each other between the same nodes,
+    // the first is kept.
+    void DropRepeatedEdges();
+
+    // Whether every point of a lies within tol (XY) of one of the runs bs.
+    bool RunsWithin(const Edge& a, std::initializer_list<const Edge*> bs) const;
+
+    // An edge that runs within tol of a path of two edges between its own
+    // nodes, all along and both ways, is the same stretch drawn twice: a
+    // piece laid along another, whose crossings fell within the tolerance
+    // and so were not cut. It goes, so that the faces are traced along one
+    // run and never through two that cross without a node.
+    void DropEdgesAlongPaths();
+
+    // The direction in which half-edge h leaves its node: half-edge 2e runs
+    // along edge e, 2e + 1 against it. Ends that met within the tolerance
+    // lie a little apart, and so may the first points of pieces that leave
+    // a node side by side, or an arc that touches a line there: the
+    // directions are taken from one point of the node to where each edge
+    // first reaches the same distance from it (`radius`, see Radii), so
+    // that the order of the edges around the node is the order in which
+    // they cross one circle about it.
+    double Leaving(Index h, double radius) const;
+
+    // The radius about each node at which the edges leaving it are ordered:
+    // the nearest distance, among those edges, of the first point beyond
+    // twice the tolerance, so that every edge still runs straight to it.
+    std::vector<double> Radii(const std::vector<char>& alive) const;
+    Index Origin(Index h) const { return h % 2 ? edges_[h / 2].v : edges_[h / 2].u; }
+
+    // The face cycles of the edges that are alive: each half-edge is
+    // followed by the one that leaves its end next clockwise from its twin,
+    // so that each cycle keeps its face on its left.
+    std::vector<std::vector<Index>> Cycles(const std::vector<char>& alive) const;
+
+    // The points of a run of half-edges, without repeating the point where
+    // one half-edge meets the next exactly.
+    CPolyline Outline(std::span<const Index> halves) const;
+
+    // A face cycle split where it passes a node again, each closed run in
+    // the order it closes.
+    std::vector<std::vector<Index>> SplitRuns(const std::vector<Index>& cycle);
+
+    PieceArrangement Faces();
+
+    // The pieces left out of which an end stops short of another piece by
+    // less than kNearGap tolerances (or of its own other end, along a piece
+    // that almost closes): the gaps where area may be missing.
+    void FindNearGaps(PieceArrangement& result) const;
+
+    // The chains of pieces left out (their edges joined at nodes) that
+    // almost close: every free end of the chain stops short of another
+    // free end of it, or of a piece of another chain or loop, by less than
+    // a share of the chain's length (kChainShare), and no less than kNearGap
+    // tol, no more than kFarGap tol (a lone straight piece: kNearGap tol). A
+    // plate whose corner is left open by half a millimetre is such a chain;
+    // a leader, a lone line or a centre line has a free end that nothing is
+    // near. The pieces of the free ends
+    // are counted, and the gap is named at its middle.
+    void FindNearlyClosedChains(PieceArrangement& result, std::vector<char>& near) const;
+
+    // The middle of the gap between a free end of a chain and the nearest
+    // other free end of the chain, or the nearest piece not of the chain,
+    // closer than reach; x is NaN when there is none.
+    Point NearestGap(std::size_t endIndex, std::span<const std::pair<Index, std::size_t>> freeEnds, Index chain,
+                     const std::vector<Index>& chainOf, double reach) const;
+
+    static double PathLength(const Piece& piece);
+
+    // A piece shorter than this many tolerances along its path never has its
+    // two ends meet.
+    static constexpr double kShortPiece = 4;
+    // The longest stretch, in tolerances, along which two pieces within tol
+    // of each other touch rather than run along each other: tangent circles
+    // of radius 25 come within the tolerance of each other over 50 of them.
+    static constexpr double kTouchStretch = 100;
+    // A free end drawn past a loop by no more than these shares of its
+    // piece's length and of the loop's is a corner drawn past: a star's
+    // arcs run 11 % of their length past the corners where they cross,
+    // 3 % of the circle's. An axis runs 5 mm past a 100 mm plate, but
+    // crosses it twice.
+    static constexpr double kOvershootShare = 0.15;
+    static constexpr double kOvershootLoopShare = 0.05;
+    // An end within this many tolerances of another piece comes near closing.
+    static constexpr double kNearGap = 16;
+    // A chain almost closes when its free ends stop short by less than this
+    // share of its length, within kNearGap and kFarGap tolerances.
+    static constexpr double kChainShare = 0.01;
+    static constexpr double kFarGap = 128;
+    static constexpr Index kNone = std::numeric_limits<Index>::max();
+
+    struct DrawnLoop {
+        std::vector<Index> pieces;  // in drawing order
+        CPolyline outline;
+        bool arranged;  // another piece ends on it
+    };
+    struct OpenEnd {
+        std::size_t piece;  // given index
+        Point p;
+        Index across;  // the node at the other end of its edge
+        Index node;    // its own node
+    };
+
+    const double tol_;
+    const int widenings_;
+    std::size_t givenCount_ = 0;
+    std::size_t firstOutline_ = 0;  // the given index of the first outline
+    CellTable table_;      // the segments by cell
+    double cellSize_ = 1;  // of table_
+    std::vector<Index> loopOf_;     // by piece: its loop as drawn in drawn_, or kNone
+    std::vector<DrawnLoop> drawn_;
+    std::vector<Index> endAcross_;  // by end (2 piece + last) of a loop's piece: the next piece's end there
+    std::vector<char> arranged_;    // by piece: its edges are traced as faces
+    std::vector<OpenEnd> openEnds_;
+    std::vector<Index> leftEdges_;  // the edges that bound no face
+    std::vector<long long> onStack_;  // by node: its place on SplitRuns' stack, or -1
+    Nodes nodes_;
+    std::vector<Piece> pieces_;
+    std::vector<SegmentRef> segments_;
+    std::vector<std::vector<Cut>> cuts_;
+    std::vector<Edge> edges_;
+    Index nodeCount_ = 0;
+    std::vector<Point> nodePoint_;  // by node number
+};
+
+}  // namespace piece_arrangement
