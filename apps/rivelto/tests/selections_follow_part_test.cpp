@@ -9,6 +9,7 @@
 // used to be; undo puts it back.
 #include "support/app_fixture.h"
 #include "support/inspect_job.h"
+#include "support/recording_platform.h"
 #include "support/round_feature_plate.h"
 #include "support/rs274_runner.h"
 #include "support/stl_fixtures.h"
@@ -60,23 +61,10 @@ using rivelto::test::RoundKind;
 using rivelto::test::Rs274Call;
 using rivelto::test::Rs274Run;
 
-// The warnings the libraries give through the platform. Installed once for
-// the whole test program (the platform cannot be changed afterwards), so it
-// lives as long as the program.
-class WarningRecorder : public NullPlatform {
-public:
-    void ShowMessage(std::wstring text, std::wstring caption) override { messages.push_back(caption + L"|" + text); }
-    std::vector<std::wstring> messages;
-};
-
-WarningRecorder& Warnings()
+// The warnings the libraries give through the platform.
+camlib::test::RecordingPlatform& Warnings()
 {
-    static WarningRecorder* recorder = [] {
-        auto* made = new WarningRecorder;  // never deleted: the platform must outlive every test
-        SetPlatform(made);
-        return made;
-    }();
-    return *recorder;
+    return camlib::test::InstalledRecordingPlatform();
 }
 
 // The plate of the hole tests, 40 × 40 × 10 about the origin, with a

@@ -23,6 +23,7 @@
 #include "rv/coordinate_frame.h"
 #include "rv/dimension.h"
 #include "support/mesh_soups.h"
+#include "support/recording_platform.h"
 #include "support/test_operation.h"
 
 namespace two_sided_stock_test {
@@ -32,22 +33,13 @@ namespace {
 // The part's corners are floats: a scaled or turned box lands within this.
 constexpr double kFloat = 1e-4;
 
-// The warnings of the job, kept for the whole test program: the platform
-// can be installed once only.
-class WarningRecorder : public NullPlatform {
-public:
-    void ShowWarning(std::wstring text) override { warnings.push_back(std::move(text)); }
-    std::vector<std::wstring> warnings;
-};
-
-WarningRecorder& Warnings()
+// How many warnings the job has shown so far in this test program.
+std::size_t WarningCount()
 {
-    static WarningRecorder* recorder = [] {
-        auto* made = new WarningRecorder;  // never deleted: the platform must outlive every test
-        SetPlatform(made);
-        return made;
-    }();
-    return *recorder;
+    std::size_t count = 0;
+    for (const std::wstring& message : camlib::test::InstalledRecordingPlatform().messages)
+        if (message.starts_with(L"Warning|")) ++count;
+    return count;
 }
 
 std::shared_ptr<CPolygonModel2> BoxPart(const Point& lo, const Point& hi)
@@ -138,7 +130,7 @@ Entry QuarterTurnZ(const std::shared_ptr<CRiveltoDoc>& doc)
 
 TEST(TwoSidedStock, EveryStockChangeLaysTheSecondSetupOutOnTheNewStock)
 {
-    Warnings().warnings.clear();
+    camlib::test::InstalledRecordingPlatform().messages.clear();
     // Worked out by hand. A flip job's stock is the part's box after the
     // edit, its bottom zero the front left corner of the turned stock's
     // top: (min x, max y, min z). A quick flip keeps its block's size and
@@ -198,7 +190,7 @@ TEST(TwoSidedStock, EveryStockChangeLaysTheSecondSetupOutOnTheNewStock)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::size_t warned = Warnings().warnings.size();
+        const std::size_t warned = WarningCount();
         auto doc = TwoSidedJob(c.type);
         const Entry entry = c.edit(doc);
         if (c.undo) {
@@ -210,7 +202,7 @@ TEST(TwoSidedStock, EveryStockChangeLaysTheSecondSetupOutOnTheNewStock)
         const bool oneSided = !c.second.IsValid();
         ASSERT_EQ(setups.size(), oneSided ? 1u : 2u);
         EXPECT_EQ(job.GetJobType(), oneSided ? CJob::kThreeAxis : c.type);
-        EXPECT_EQ(Warnings().warnings.size(), warned + (oneSided || c.oneSidedOnTheWay ? 1u : 0u));
+        EXPECT_EQ(WarningCount(), warned + (oneSided || c.oneSidedOnTheWay ? 1u : 0u));
         ExpectBox(setups[0]->GetStock()->GetBounds(), c.first);
         if (oneSided) continue;
 
@@ -243,7 +235,7 @@ TEST(TwoSidedStock, EveryStockChangeLaysTheSecondSetupOutOnTheNewStock)
 // first set-up's own block preparation stays its own.
 TEST(TwoSidedStock, ASecondSetupGivenBackByUndoFollowsTheToolpathsOfTheFirst)
 {
-    Warnings().warnings.clear();
+    camlib::test::InstalledRecordingPlatform().messages.clear();
     auto doc = TwoSidedJob(CJob::kQuickFlip);
     CJob& job = *doc->GetJob();
     const auto deleted = std::make_shared<camlib::test::TestOperation>();
