@@ -35,6 +35,7 @@
 // passes are finished move lists and get no arcs.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "camlib/machine_op_3d.h"
 #include "camlib/machine_region.h"
@@ -192,6 +193,11 @@ public:
     void CutContour(const CPolyline& contour, double top, double bottom, PathLinker& linker) const;
 
 private:
+    // The closed contours nested (pocket_sort) and the open ones given to
+    // the innermost closed contour round them, cut innermost first, each
+    // group linked on its own; the open contours inside no closed one last.
+    MoveList CutInnermostFirst(const std::vector<CPolyline>& closed, const std::vector<CPolyline>& open, double top,
+                               double bottom, PathLinker& linker) const;
     // Innermost first: every child of node, its enclosed polylines, then its
     // own contour, the linker's pieces written into moves after each group.
     void CutPocketNode(const pocket_sort::pocket_node& node, double top, double bottom, PathLinker& linker,
