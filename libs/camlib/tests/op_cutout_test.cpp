@@ -13,6 +13,7 @@
 #include "support/cutout_plate.h"
 #include "support/op_2d_fixtures.h"
 #include "support/recording_output.h"
+#include "support/scoped_translator.h"
 
 #include <gtest/gtest.h>
 
@@ -234,12 +235,7 @@ std::wstring Bracket(const char* text)
     return L"<" + std::wstring(text, text + std::strlen(text)) + L">";
 }
 
-struct ScopedTranslator {
-    explicit ScopedTranslator(rv::TranslateFunction f) { rv::SetTranslateFunction(f); }
-    ~ScopedTranslator() { rv::SetTranslateFunction(nullptr); }
-    ScopedTranslator(const ScopedTranslator&) = delete;
-    ScopedTranslator& operator=(const ScopedTranslator&) = delete;
-};
+using rv::test::ScopedTranslator;
 
 // A sink that cancels the output's progress tree when the first XY rapid
 // arrives.
