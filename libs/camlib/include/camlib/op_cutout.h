@@ -108,7 +108,7 @@ public:
     //     from above) that no kept contour enters are found from the part
     //     itself: where the cutter fits, the path round the opening is
     //     found by drops and cut like a traced one; where it fits nowhere,
-    //     the opening is counted in the notice (GetNotice) and logged;
+    //     the opening is counted in the notice (CutoutNotice) and logged;
     //  4. reversed when climb is off, nested (pocket_sort), and cut from the
     //     innermost contours outwards, each group linked on its own.
     // Pieces are joined by direct links no longer than s sqrt 2 that the
@@ -142,9 +142,6 @@ public:
     // Empties both lists of the region; marks.
     void ClearMachineRegion() override;
     const MachineRegion::Polylines& GetMachineRegion() const { return region_; }
-    // The notice (GetNotice) of a calculation that leaves openings uncut:
-    // "N openings are too small for the cutter and are not cut".
-
     // Depth of one pass; stored as given (the calculation refuses one that
     // is not above 0); marks.
     Dimension GetStepdown() const;
@@ -222,6 +219,19 @@ private:
     bool enableArcFit_ = false;
     bool fullRetractsOnly_ = false;
 };
+
+// What a calculation of the cut-out leaves undone, counted.
+struct CutoutShortfalls {
+    // Openings right through the part that the cutter fits nowhere: not cut.
+    int tooSmall = 0;
+};
+
+// The notice (GetNotice) of a calculation that leaves these undone: for
+// each count above 0 one translated sentence with the number in it ("1
+// opening is too small for the cutter and is not cut", "2 openings are too
+// small for the cutter and are not cut"), joined by "; ". Empty when
+// nothing is left undone.
+std::wstring CutoutNotice(const CutoutShortfalls& shortfalls);
 
 // The ramped passes of one contour C (millimetres), added to the linker as
 // one piece from C's first point at top (or C's own height there, when

@@ -227,17 +227,14 @@ bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_pt
     const cam::ops::OpeningProbe probe{geometry.get(), &cutter, bottom, lengths.tolerance};
     CutoutContours contours = ThroughContours(chains, probe, lengths);
     // Openings the net passed over: cut when the cutter fits, else named.
-    const int tooSmall = AddMissedOpenings(contours, *geometry, probe, outside, lengths);
-    if (tooSmall == 1) {
-        SetNotice(TranslateText("1 opening is too small for the cutter and is not cut"));
-    } else if (tooSmall > 1) {
-        SetNotice(std::to_wstring(tooSmall) + L" " +
-                  TranslateText("openings are too small for the cutter and are not cut"));
-    }
-    if (!GetNotice().empty()) spdlog::warn("2D Cutout: {} openings are too small for the cutter", tooSmall);
+    CutoutShortfalls shortfalls;
+    shortfalls.tooSmall = AddMissedOpenings(contours, *geometry, probe, outside, lengths);
     if (!climb_) Reverse(contours);
 
     MoveList moves = CutInnermostFirst(contours.closed, contours.open, top, bottom, linker);
+    SetNotice(CutoutNotice(shortfalls));
+    if (shortfalls.tooSmall > 0)
+        spdlog::warn("2D Cutout: openings too small for the cutter, not cut: {}", shortfalls.tooSmall);
     // Not a failure (the part may stand clear of the regions), but never
     // silent.
     if (moves.empty()) spdlog::warn("2D Cutout: no contour borders empty space inside the machining regions");
