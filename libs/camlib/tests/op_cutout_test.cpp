@@ -285,6 +285,32 @@ TEST(CutoutOp, Output)
     }
 }
 
+// What the window shows after the operation's name once the job is
+// calculated: one sentence for each thing left undone, the number in it.
+TEST(CutoutOp, TheNoticeTellsWhatIsLeftUndoneOneSentenceEach)
+{
+    struct Case {
+        int tooSmall, plungedPasses;
+        const wchar_t* notice;
+    } const cases[] = {
+        {0, 0, L""},
+        {1, 0, L"1 opening is too small for the cutter and is not cut"},
+        {4, 0, L"4 openings are too small for the cutter and are not cut"},
+        {0, 1, L"1 pass is plunged into, not ramped: its contour is too short to carry the ramp"},
+        {0, 6, L"6 passes are plunged into, not ramped: their contours are too short to carry the ramp"},
+        {2, 1,
+         L"2 openings are too small for the cutter and are not cut; 1 pass is plunged into, not ramped: its contour "
+         L"is too short to carry the ramp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tooSmall << " too small, " << c.plungedPasses << " plunged");
+        CutoutShortfalls shortfalls;
+        shortfalls.tooSmall = c.tooSmall;
+        shortfalls.plungedPasses = c.plungedPasses;
+        EXPECT_EQ(CutoutNotice(shortfalls), c.notice);
+    }
+}
+
 TEST(CutoutOp, CloneKeepsIdNameRegionAndParametersButHasNoMovesAndIsMarked)
 {
     const std::shared_ptr<rvOp2D> op = Calculated();

@@ -186,19 +186,23 @@ public:
     // two passes before, then a plunge) and left by a retract. The piece ends with a retract; it starts at C's first point
     // at top (or C's own height there, when higher), so that the linker's
     // entry plunges no deeper than the top, and ends at C's last point. The
-    // stepdown must be above 0.
-    void CutContour(const CPolyline& contour, double top, double bottom, PathLinker& linker) const;
+    // stepdown must be above 0. Returns RampContour's count with ramp entry
+    // on, else 0.
+    int CutContour(const CPolyline& contour, double top, double bottom, PathLinker& linker) const;
 
 private:
     // The closed contours nested (pocket_sort) and the open ones given to
     // the innermost closed contour round them, cut innermost first, each
     // group linked on its own; the open contours inside no closed one last.
+    // Adds to plungedPasses the passes plunged into where a ramp was asked
+    // for (CutContour).
     MoveList CutInnermostFirst(const std::vector<CPolyline>& closed, const std::vector<CPolyline>& open, double top,
-                               double bottom, PathLinker& linker) const;
+                               double bottom, PathLinker& linker, int& plungedPasses) const;
     // Innermost first: every child of node, its enclosed polylines, then its
     // own contour, the linker's pieces written into moves after each group.
-    void CutPocketNode(const pocket_sort::pocket_node& node, double top, double bottom, PathLinker& linker,
-                       MoveList& moves) const;
+    // Returns the passes plunged into where a ramp was asked for.
+    int CutPocketNode(const pocket_sort::pocket_node& node, double top, double bottom, PathLinker& linker,
+                      MoveList& moves) const;
 
     Dimension feedrate_;
     Dimension plungerate_;
@@ -224,13 +228,17 @@ private:
 struct CutoutShortfalls {
     // Openings right through the part that the cutter fits nowhere: not cut.
     int tooSmall = 0;
+    // Passes plunged into where a ramp was asked for: their contours are
+    // too short to carry it (RampContour).
+    int plungedPasses = 0;
 };
 
 // The notice (GetNotice) of a calculation that leaves these undone: for
 // each count above 0 one translated sentence with the number in it ("1
 // opening is too small for the cutter and is not cut", "2 openings are too
-// small for the cutter and are not cut"), joined by "; ". Empty when
-// nothing is left undone.
+// small for the cutter and are not cut", "3 passes are plunged into, not
+// ramped: their contours are too short to carry the ramp"), joined by "; ".
+// Empty when nothing is left undone.
 std::wstring CutoutNotice(const CutoutShortfalls& shortfalls);
 
 // The ramped passes of one contour C (millimetres), added to the linker as
@@ -246,7 +254,12 @@ std::wstring CutoutNotice(const CutoutShortfalls& shortfalls);
 // at the feed rate, raised to the pass level. No feed descends more steeply
 // than the angle: a descent that cannot ramp (off C's higher points, or
 // along a C too short to carry the ramp) goes across at its height and
-// plunges at the plunge rate. Entered by an XY rapid and a plunge, left by
-// a retract. Nothing for fewer than two points; stepdown must be above 0.
-void RampContour(const CPolyline& contour, double top, double bottom, double stepdown, double rampAngle,
-                 double plungeRate, double rampRate, double feedRate, PathLinker& linker);
+// plunges at the plunge rate. Each ramp walks at most its own length and
+// two traverses of C more, however many points C has; a C that has no XY
+// length, or that the ramp would go round more than 10000 times, is too
+// short to carry it. Entered by an XY rapid and a plunge, left by a
+// retract. Nothing for fewer than two points; stepdown must be above 0.
+// Returns the passes plunged into because C is too short to carry the ramp
+// (all of them or none).
+int RampContour(const CPolyline& contour, double top, double bottom, double stepdown, double rampAngle,
+                double plungeRate, double rampRate, double feedRate, PathLinker& linker);

@@ -104,9 +104,9 @@ std::vector<ClPointList> TraceBends(rv::cl_net& net, const BendPointFilter& outs
 }
 
 // What the links between pieces are dropped on and kept inside.
-ClearanceTarget LinkTargetFor(const std::shared_ptr<rv::cl_geometry>& geometry, const MachineRegion::Polylines& boundary,
-                              const Point& origin, const BoundingBox& box, const drop_cutter& cutter,
-                              const CutoutLengths& lengths)
+ClearanceTarget LinkTargetFor(const std::shared_ptr<rv::cl_geometry>& geometry,
+                              const MachineRegion::Polylines& boundary, const Point& origin, const BoundingBox& box,
+                              const drop_cutter& cutter, const CutoutLengths& lengths)
 {
     ClearanceTarget target;
     target.dropTarget = geometry;
@@ -231,10 +231,13 @@ bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_pt
     shortfalls.tooSmall = AddMissedOpenings(contours, *geometry, probe, outside, lengths);
     if (!climb_) Reverse(contours);
 
-    MoveList moves = CutInnermostFirst(contours.closed, contours.open, top, bottom, linker);
+    MoveList moves = CutInnermostFirst(contours.closed, contours.open, top, bottom, linker, shortfalls.plungedPasses);
     SetNotice(CutoutNotice(shortfalls));
     if (shortfalls.tooSmall > 0)
         spdlog::warn("2D Cutout: openings too small for the cutter, not cut: {}", shortfalls.tooSmall);
+    if (shortfalls.plungedPasses > 0)
+        spdlog::warn("2D Cutout: passes plunged into, their contours too short for the ramp: {}",
+                     shortfalls.plungedPasses);
     // Not a failure (the part may stand clear of the regions), but never
     // silent.
     if (moves.empty()) spdlog::warn("2D Cutout: no contour borders empty space inside the machining regions");
@@ -245,7 +248,7 @@ bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_pt
 
 CMachineOp::MoveList rvOp2D::CutInnermostFirst(const std::vector<CPolyline>& closed,
                                                const std::vector<CPolyline>& open, double top, double bottom,
-                                               PathLinker& linker) const
+                                               PathLinker& linker, int& plungedPasses) const
 {
     pocket_sort tree;
     tree.AddContours(closed);
@@ -256,24 +259,27 @@ CMachineOp::MoveList rvOp2D::CutInnermostFirst(const std::vector<CPolyline>& clo
         if (!taken) standAlone.push_back(contour);
     }
     MoveList moves;
-    for (const pocket_sort::node_ptr& root : tree) CutPocketNode(*root, top, bottom, linker, moves);
-    for (const CPolyline& contour : standAlone) CutContour(contour, top, bottom, linker);
+    for (const pocket_sort::node_ptr& root : tree) plungedPasses += CutPocketNode(*root, top, bottom, linker, moves);
+    for (const CPolyline& contour : standAlone) plungedPasses += CutContour(contour, top, bottom, linker);
     linker.Sort();
     linker.Output(moves);
     linker.Clear();
     return moves;
 }
 
-void rvOp2D::CutPocketNode(const pocket_sort::pocket_node& node, double top, double bottom, PathLinker& linker,
-                           MoveList& moves) const
+int rvOp2D::CutPocketNode(const pocket_sort::pocket_node& node, double top, double bottom, PathLinker& linker,
+                          MoveList& moves) const
 {
-    for (const pocket_sort::node_ptr& child : node.children) CutPocketNode(*child, top, bottom, linker, moves);
+    int plunged = 0;
+    for (const pocket_sort::node_ptr& child : node.children)
+        plunged += CutPocketNode(*child, top, bottom, linker, moves);
     linker.Output(moves);
     linker.Clear();
-    for (const CPolyline& enclosed : node.enclosed) CutContour(enclosed, top, bottom, linker);
+    for (const CPolyline& enclosed : node.enclosed) plunged += CutContour(enclosed, top, bottom, linker);
     linker.Output(moves);
     linker.Clear();
-    CutContour(node.contour, top, bottom, linker);
+    plunged += CutContour(node.contour, top, bottom, linker);
     linker.Output(moves);
     linker.Clear();
+    return plunged;
 }

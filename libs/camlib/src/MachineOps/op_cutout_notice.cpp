@@ -19,5 +19,11 @@ std::wstring CutoutNotice(const CutoutShortfalls& shortfalls)
     if (shortfalls.tooSmall > 0)
         AddSentence(notice, TranslateCount(shortfalls.tooSmall, "{} opening is too small for the cutter and is not cut",
                                            "{} openings are too small for the cutter and are not cut"));
+    if (shortfalls.plungedPasses > 0)
+        AddSentence(notice,
+                    TranslateCount(shortfalls.plungedPasses,
+                                   "{} pass is plunged into, not ramped: its contour is too short to carry the ramp",
+                                   "{} passes are plunged into, not ramped: their contours are too short to carry "
+                                   "the ramp"));
     return notice;
 }
