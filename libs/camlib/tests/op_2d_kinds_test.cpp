@@ -12,6 +12,7 @@
 #include "rv/translate.h"
 #include "support/op_2d_fixtures.h"
 #include "support/recording_output.h"
+#include "support/scoped_translator.h"
 #include "support/wall_oracle.h"
 
 #include <gtest/gtest.h>
@@ -67,12 +68,7 @@ std::wstring Bracket(const char* text)
     return L"<" + std::wstring(text, text + std::strlen(text)) + L">";
 }
 
-struct ScopedTranslator {
-    explicit ScopedTranslator(rv::TranslateFunction f) { rv::SetTranslateFunction(f); }
-    ~ScopedTranslator() { rv::SetTranslateFunction(nullptr); }
-    ScopedTranslator(const ScopedTranslator&) = delete;
-    ScopedTranslator& operator=(const ScopedTranslator&) = delete;
-};
+using rv::test::ScopedTranslator;
 
 TEST(TwoDimensionalKinds, RegisteredUnderTheirKeys)
 {

@@ -13,7 +13,9 @@
 #include "rv/progress.h"
 #include "support/box_surfaces.h"
 #include "support/cutout_plate.h"
+#include "support/hole_plate.h"
 #include "support/op_2d_fixtures.h"
+#include "support/scoped_translator.h"
 #include "support/thrown_message.h"
 #include "support/tool_motion.h"
 
@@ -266,6 +268,48 @@ TEST(CutoutCalculate, TwoCutoutsOfOneSetUpShareTheNetAndBothCut)
     const std::vector<OutputCall> calls = Replay(*first);
     EXPECT_GT(calls.size(), 1u);
     EXPECT_EQ(Replay(*second), calls);
+}
+
+// A catalogue that puts the number of openings last.
+std::wstring NumberLast(const char* text)
+{
+    const std::string english(text);
+    if (english == "{} opening is too small for the cutter and is not cut")
+        return L"Zu klein f\u00FCr das Werkzeug, nicht geschnitten: {} \u00D6ffnung";
+    if (english == "{} openings are too small for the cutter and are not cut")
+        return L"Zu klein f\u00FCr das Werkzeug, nicht geschnitten: {} \u00D6ffnungen";
+    return std::wstring(english.begin(), english.end());
+}
+
+TEST(CutoutCalculate, TheNoticeIsOneTranslatedSentenceWithTheNumberInIt)
+{
+    // The plate 100 x 60 x 10 with through holes its cutter does not fit:
+    // the four of 8 mm (and the blind one) with a cutter of 8.5, one of 6 mm
+    // with a cutter of 7. The English sentences are read where the openings
+    // are cut.
+    struct Case {
+        const char* name;
+        std::vector<PlateHole> holes;
+        double cutter;  // mm
+        const wchar_t* translated;
+    } const cases[] = {
+        {"four holes of 8 mm, a cutter of 8.5", HolePlate().holes, 8.5,
+         L"Zu klein f\u00FCr das Werkzeug, nicht geschnitten: 4 \u00D6ffnungen"},
+        {"one hole of 6 mm, a cutter of 7", {{50, 30, 6, 10}}, 7.0,
+         L"Zu klein f\u00FCr das Werkzeug, nicht geschnitten: 1 \u00D6ffnung"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HolePlate plate;
+        plate.holes = c.holes;
+        const rv::test::ScopedTranslator translator(&NumberLast);
+        Direct part(HolePlateTriangles(plate), BoundingBox(Point(-10, -10, 0), Point(110, 70, plate.thickness)));
+        part.boundary = Rectangle(-10, -10, 110, 70);
+        rvOp2D op = Coarse();
+        op.SetTool(MillimetreFlatTool(c.cutter));
+        ASSERT_TRUE(part.Calculate(op));
+        EXPECT_EQ(op.GetNotice(), c.translated);
+    }
 }
 
 }  // namespace

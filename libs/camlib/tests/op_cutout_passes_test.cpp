@@ -12,12 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <numbers>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace op_cutout_passes_test {
@@ -337,30 +341,41 @@ struct Travel {
     double rate = 0.0;    // the rate in force, per minute; 0 before any
 };
 
-std::vector<Travel> Travels(const std::vector<OutputCall>& calls)
-{
+// The straight moves of written pieces, read as the calls come, from where
+// the tool stands before the pieces. The calls a ramped piece does not make
+// are kept in `calls`.
+class TravelOutput : public RecordingOutput {
+public:
     std::vector<Travel> travels;
-    Point at(0, 0, kAbove);
-    double rate = 0.0;
-    for (const OutputCall& c : calls) {
-        switch (c.kind) {
-        case OutputCall::Kind::FeedRate: rate = c.value; break;
-        case OutputCall::Kind::RapidXY: at = Point(c.a.x, c.a.y, at.z); break;
-        case OutputCall::Kind::Retract: at.z = kAbove; break;
-        case OutputCall::Kind::Plunge: {
-            const Point to(at.x, at.y, c.value);
-            travels.push_back({at, to, true, rate});
-            at = to;
-            break;
-        }
-        case OutputCall::Kind::Feed:
-            travels.push_back({at, c.a, false, rate});
-            at = c.a;
-            break;
-        default: ADD_FAILURE() << "a call a ramped piece does not make"; break;
-        }
+
+    void SetFeedRate(double rate) override { rate_ = rate; }
+    void RapidXY(const Point& target) override { at_ = Point(target.x, target.y, at_.z); }
+    void Retract() override { at_.z = kAbove; }
+    void Plunge(double z) override { Add(Point(at_.x, at_.y, z), true); }
+    void Feed(const Point& target) override { Add(target, false); }
+
+private:
+    void Add(const Point& to, bool plunge)
+    {
+        travels.push_back({at_, to, plunge, rate_});
+        at_ = to;
     }
-    return travels;
+
+    Point at_{0, 0, kAbove};
+    double rate_ = 0.0;
+};
+
+// The moves of the pieces in the linker, written out as the calculation
+// writes them; none but those of a ramped piece. expected: about how many.
+std::vector<Travel> TravelsOf(PathLinker& linker, std::size_t expected = 0)
+{
+    std::vector<std::shared_ptr<CMove>> moves;
+    linker.Output(moves);
+    TravelOutput out;
+    out.travels.reserve(expected);
+    for (const auto& move : moves) move->Emit(&out);
+    EXPECT_TRUE(out.calls.empty()) << "a call a ramped piece does not make: " << ::testing::PrintToString(out.calls);
+    return std::move(out.travels);
 }
 
 enum class Entry {
@@ -452,6 +467,34 @@ void PrintTo(const RampCase& c, std::ostream* os)
 
 class RampTable : public ::testing::TestWithParam<RampCase> {};
 
+// Each ramp goes at least its length down to its level, and at most one
+// side of the contour more: it stops at the first point it reaches the
+// level at. along(i): the XY length of travels[i], mm.
+void ExpectRampsOfTheirLength(const std::vector<Travel>& travels, const RampCase& c,
+                              const std::function<double(std::size_t)>& along)
+{
+    double longestSide = 0.0;
+    for (int k = 0; k + 1 < c.contour.Size(); ++k)
+        longestSide = std::max(longestSide, c.contour[k].DistanceXY(c.contour[k + 1]));
+    int pass = 1;
+    double travelled = -1.0;  // below 0 while the tool has not left the level above
+    for (std::size_t i = 0; i < travels.size(); ++i) {
+        const Travel& t = travels[i];
+        if (pass > c.passes) break;
+        const double above = c.bottom * (pass - 1) / c.passes, level = c.bottom * pass / c.passes;
+        if (travelled < 0.0 && t.to.z < above - kFloatDescent) travelled = 0.0;
+        if (travelled < 0.0) continue;
+        travelled += along(i);
+        if (t.to.z > level + kFloatDescent) continue;
+        SCOPED_TRACE(::testing::Message() << "the ramp down to " << level);
+        EXPECT_GE(travelled, c.ramp - kFloatLength);
+        EXPECT_LE(travelled, c.ramp + longestSide + kFloatLength);
+        ++pass;
+        travelled = -1.0;
+    }
+    EXPECT_EQ(pass, c.passes + 1) << "every level reached";
+}
+
 // The level every side of the contour is cut to once the tool has been
 // as deep as `deepest`: the level of the pass before the one it stands in
 // (the top before any), the passes equal from 0 down to `bottom`.
@@ -476,11 +519,14 @@ TEST_P(RampTable, NoFeedDescendsSteeperThanTheAngleAndEveryLevelIsCutWhole)
     }
     PathLinker linker;
     if (plungedCut) {
-        Plunged(c.stepdown).CutContour(c.contour, 0.0, c.bottom, linker);
+        EXPECT_EQ(Plunged(c.stepdown).CutContour(c.contour, 0.0, c.bottom, linker), 0) << "no ramp asked for";
     } else {
-        RampContour(c.contour, 0.0, c.bottom, c.stepdown, c.angle, kPlunge, kRamp, kFeed, linker);
+        const int plungedForWantOfLength =
+            RampContour(c.contour, 0.0, c.bottom, c.stepdown, c.angle, kPlunge, kRamp, kFeed, linker);
+        EXPECT_EQ(plungedForWantOfLength, c.entry == Entry::Plunged ? c.passes : 0)
+            << "the passes told as plunged into for a contour too short to carry the ramp";
     }
-    const std::vector<Travel> travels = Travels(Written(linker));
+    const std::vector<Travel> travels = TravelsOf(linker);
     ASSERT_FALSE(travels.empty());
 
     // Every feed descends at the angle or less; every descent that does not
@@ -569,33 +615,153 @@ TEST_P(RampTable, NoFeedDescendsSteeperThanTheAngleAndEveryLevelIsCutWhole)
         }
     }
 
-    // Each ramp goes at least its length down to its level, and at most
-    // one side of the contour more: it stops at the first point it reaches
-    // the level at.
-    if (c.entry != Entry::Ramped) return;
-    double longestSide = 0.0;
-    for (int k = 0; k + 1 < c.contour.Size(); ++k)
-        longestSide = std::max(longestSide, c.contour[k].DistanceXY(c.contour[k + 1]));
-    int pass = 1;
-    double travelled = -1.0;  // below 0 while the tool has not left the level above
-    for (const Travel& t : travels) {
-        if (pass > c.passes) break;
-        const double above = c.bottom * (pass - 1) / c.passes, level = c.bottom * pass / c.passes;
-        if (travelled < 0.0 && t.to.z < above - kFloatDescent) travelled = 0.0;
-        if (travelled < 0.0) continue;
-        travelled += t.from.DistanceXY(t.to);
-        if (t.to.z > level + kFloatDescent) continue;
-        SCOPED_TRACE(::testing::Message() << "the ramp down to " << level);
-        EXPECT_GE(travelled, c.ramp - kFloatLength);
-        EXPECT_LE(travelled, c.ramp + longestSide + kFloatLength);
-        ++pass;
-        travelled = -1.0;
-    }
-    EXPECT_EQ(pass, c.passes + 1) << "every level reached";
+    if (c.entry == Entry::Ramped)
+        ExpectRampsOfTheirLength(travels, c, [&](std::size_t i) { return travels[i].from.DistanceXY(travels[i].to); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Contours, RampTable, ::testing::ValuesIn(kRampCases),
                          [](const ::testing::TestParamInfo<RampCase>& info) { return TestNameOf(info.param.name); });
+
+// ---- Contours of many points -----------------------------------------------
+
+// A contour traced round a large part holds hundreds of thousands of points;
+// its ramp must be as long as on a contour of few. The checks of the table
+// above compare every move with every side; here each move's ends are found
+// among the contour's points instead (the moves hold them rounded to
+// floats, and a side of 0.008 mm at 500 mm from the origin is only about
+// 130 float steps long), so that lengths and slopes are measured on the
+// contour's own points.
+
+// The straight line from (0, 0) to (length, 0) at height z in n equal
+// steps.
+[[maybe_unused]] CPolyline Line(double length, int n, double z)
+{
+    CPolyline line;
+    for (int i = 0; i <= n; ++i) line.Add(Point(length * i / n, 0.0, z));
+    return line;
+}
+
+// The contour's points by their XY rounded to floats, as the moves hold
+// them.
+class PointIndex {
+public:
+    explicit PointIndex(const CPolyline& contour)
+    {
+        keys_.reserve(contour.Size());
+        for (int k = 0; k < contour.Size(); ++k) keys_.push_back(Key(contour[k]));
+    }
+    // The index of a point at p, -1 where none lies: the point next to
+    // `near` when one is there (a move goes from one point to the next, and
+    // on a closed contour from its last point to its second), else the
+    // first.
+    int Find(const Point& p, int near)
+    {
+        const std::uint64_t key = Key(p);
+        const int n = static_cast<int>(keys_.size());
+        for (const int k : {near - 1, near, near + 1, near + 2 - n})
+            if (k >= 0 && k < n && keys_[k] == key) return k;
+        if (sorted_.empty()) {
+            for (int k = 0; k < n; ++k) sorted_.emplace_back(keys_[k], k);
+            std::sort(sorted_.begin(), sorted_.end());
+        }
+        const auto it = std::lower_bound(sorted_.begin(), sorted_.end(), std::pair<std::uint64_t, int>(key, 0));
+        return it != sorted_.end() && it->first == key ? it->second : -1;
+    }
+
+private:
+    static std::uint64_t Key(const Point& p)
+    {
+        return (std::uint64_t{std::bit_cast<std::uint32_t>(static_cast<float>(p.x))} << 32) |
+               std::bit_cast<std::uint32_t>(static_cast<float>(p.y));
+    }
+    std::vector<std::uint64_t> keys_;
+    std::vector<std::pair<std::uint64_t, int>> sorted_;  // made at the first point not next to `near`
+};
+
+struct LongCase {
+    const char* name;
+    CPolyline (*contour)();  // made by the test that runs the case, not when the tests are listed
+    double bottom;           // mm
+    double stepdown;         // mm
+    double angle;            // degrees
+    int passes;              // worked out by hand
+    double ramp;             // a pass's depth / tan(angle), worked out by hand, mm
+};
+
+const LongCase kLongCases[] = {
+    {"a 1000 mm circle of 400000 points: a 3142 mm lap, a 38.16 mm ramp, two passes",
+     [] { return Circle(500, 400000, -4); }, -4, 2, 3, 2, 38.162},
+#ifndef RIVELTO_SANITIZED_BUILD
+    // To and fro: 785000 moves a pass.
+    {"an open line 1000 mm long of 400000 points, longer than the ramp", [] { return Line(1000, 400000, -2); }, -2, 2,
+     3, 1, 38.162},
+#endif
+};
+
+void PrintTo(const LongCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LongRampTable : public ::testing::TestWithParam<LongCase> {};
+
+TEST_P(LongRampTable, RampsWithNoFeedSteeperThanTheAngleAndCutsEveryLevelAllRound)
+{
+    const LongCase& row = GetParam();
+    const RampCase c{row.name,  row.contour(), row.bottom, row.stepdown, row.angle,
+                     row.passes, row.ramp,     Entry::Ramped};
+    const double slope = std::tan(c.angle * std::numbers::pi / 180.0);
+    ASSERT_NEAR(-c.bottom / c.passes / slope, c.ramp, 1e-3) << "the table's ramp length";
+    PathLinker linker;
+    EXPECT_EQ(RampContour(c.contour, 0.0, c.bottom, c.stepdown, c.angle, kPlunge, kRamp, kFeed, linker), 0)
+        << "passes plunged into: the contour was found too short to carry the ramp";
+    const std::vector<Travel> travels = TravelsOf(linker, (c.passes + 1) * c.contour.Size());
+    ASSERT_FALSE(travels.empty());
+
+    // Where each move starts and ends on the contour; its XY length there.
+    PointIndex index(c.contour);
+    const int sides = c.contour.Size() - 1;
+    const bool closed = c.contour.First() == c.contour.Last();
+    std::vector<double> along(travels.size(), 0.0);
+    // Per level, each side cut along it (from point k to k + 1, either way).
+    std::vector<std::vector<bool>> cut(c.passes + 1, std::vector<bool>(sides, false));
+    int plunges = 0;
+    int near = 0;
+    for (std::size_t i = 0; i < travels.size(); ++i) {
+        const Travel& t = travels[i];
+        if (t.plunge) {
+            if (t.to.z < -kFloatDescent) ++plunges;
+            continue;
+        }
+        const int a = index.Find(t.from, near), b = index.Find(t.to, a);
+        near = b;
+        ASSERT_TRUE(a >= 0 && b >= 0) << "move " << i << " leaves the contour's points";
+        along[i] = c.contour[a].DistanceXY(c.contour[b]);
+        ASSERT_LE(t.from.z - t.to.z, slope * along[i] + kFloatDescent)
+            << "move " << i << " from point " << a << " at " << t.from.z << " to point " << b << " at " << t.to.z
+            << " is steeper than the angle";
+        // The side between them: from point k to k + 1, the closing point
+        // of a closed contour being its first.
+        const int from = closed && a == sides ? 0 : a, to = closed && b == sides ? 0 : b;
+        const bool forward = to == from + 1 || (closed && from == sides - 1 && to == 0);
+        const bool backward = from == to + 1 || (closed && to == sides - 1 && from == 0);
+        if (!forward && !backward) continue;
+        for (int pass = 1; pass <= c.passes; ++pass) {
+            const double level = c.bottom * pass / c.passes;
+            if (std::fabs(t.from.z - level) <= kFloatDescent && std::fabs(t.to.z - level) <= kFloatDescent)
+                cut[pass][forward ? from : to] = true;
+        }
+    }
+    EXPECT_EQ(plunges, 0) << "plunged into the material";
+    for (int pass = 1; pass <= c.passes; ++pass) {
+        const long uncut = std::find(cut[pass].begin(), cut[pass].end(), false) - cut[pass].begin();
+        EXPECT_EQ(uncut, sides) << "side " << uncut << " is not cut in pass " << pass;
+    }
+    ExpectRampsOfTheirLength(travels, c, [&](std::size_t i) { return along[i]; });
+}
+
+INSTANTIATE_TEST_SUITE_P(Contours, LongRampTable, ::testing::ValuesIn(kLongCases),
+                         [](const ::testing::TestParamInfo<LongCase>& info) { return TestNameOf(info.param.name); });
 
 }  // namespace
 

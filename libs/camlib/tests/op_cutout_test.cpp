@@ -13,6 +13,7 @@
 #include "support/cutout_plate.h"
 #include "support/op_2d_fixtures.h"
 #include "support/recording_output.h"
+#include "support/scoped_translator.h"
 
 #include <gtest/gtest.h>
 
@@ -234,12 +235,7 @@ std::wstring Bracket(const char* text)
     return L"<" + std::wstring(text, text + std::strlen(text)) + L">";
 }
 
-struct ScopedTranslator {
-    explicit ScopedTranslator(rv::TranslateFunction f) { rv::SetTranslateFunction(f); }
-    ~ScopedTranslator() { rv::SetTranslateFunction(nullptr); }
-    ScopedTranslator(const ScopedTranslator&) = delete;
-    ScopedTranslator& operator=(const ScopedTranslator&) = delete;
-};
+using rv::test::ScopedTranslator;
 
 // A sink that cancels the output's progress tree when the first XY rapid
 // arrives.
@@ -286,6 +282,32 @@ TEST(CutoutOp, Output)
         EXPECT_FALSE(op->Output(&out, out.progress));
         ASSERT_EQ(out.calls.size(), 2u);
         EXPECT_EQ(out.calls[1].kind, OutputCall::Kind::RapidXY);
+    }
+}
+
+// What the window shows after the operation's name once the job is
+// calculated: one sentence for each thing left undone, the number in it.
+TEST(CutoutOp, TheNoticeTellsWhatIsLeftUndoneOneSentenceEach)
+{
+    struct Case {
+        int tooSmall, plungedPasses;
+        const wchar_t* notice;
+    } const cases[] = {
+        {0, 0, L""},
+        {1, 0, L"1 opening is too small for the cutter and is not cut"},
+        {4, 0, L"4 openings are too small for the cutter and are not cut"},
+        {0, 1, L"1 pass is plunged into, not ramped: its contour is too short to carry the ramp"},
+        {0, 6, L"6 passes are plunged into, not ramped: their contours are too short to carry the ramp"},
+        {2, 1,
+         L"2 openings are too small for the cutter and are not cut; 1 pass is plunged into, not ramped: its contour "
+         L"is too short to carry the ramp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tooSmall << " too small, " << c.plungedPasses << " plunged");
+        CutoutShortfalls shortfalls;
+        shortfalls.tooSmall = c.tooSmall;
+        shortfalls.plungedPasses = c.plungedPasses;
+        EXPECT_EQ(CutoutNotice(shortfalls), c.notice);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "rv/progress.h"
 #include "rv/translate.h"
 #include "support/op_2d_fixtures.h"
+#include "support/scoped_translator.h"
 
 #include <gtest/gtest.h>
 
@@ -96,12 +97,7 @@ std::wstring Broken(const char* text)
     return Bracket(text);
 }
 
-struct ScopedTranslator {
-    explicit ScopedTranslator(rv::TranslateFunction f) { rv::SetTranslateFunction(f); }
-    ~ScopedTranslator() { rv::SetTranslateFunction(nullptr); }
-    ScopedTranslator(const ScopedTranslator&) = delete;
-    ScopedTranslator& operator=(const ScopedTranslator&) = delete;
-};
+using rv::test::ScopedTranslator;
 
 TEST(DrillingOpTest, DefaultNames)
 {

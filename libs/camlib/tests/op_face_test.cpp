@@ -13,6 +13,7 @@
 #include "rv/progress.h"
 #include "rv/translate.h"
 #include "support/recording_output.h"
+#include "support/scoped_translator.h"
 
 #include <gtest/gtest.h>
 
@@ -39,12 +40,7 @@ std::wstring MarkFacingTitles(const char* text)
     return std::wstring(text, text + std::strlen(text));
 }
 
-struct ScopedTranslator {
-    explicit ScopedTranslator(rv::TranslateFunction f) { rv::SetTranslateFunction(f); }
-    ~ScopedTranslator() { rv::SetTranslateFunction(nullptr); }
-    ScopedTranslator(const ScopedTranslator&) = delete;
-    ScopedTranslator& operator=(const ScopedTranslator&) = delete;
-};
+using rv::test::ScopedTranslator;
 
 TEST(FacingOp, DefaultsOfANewOperation)
 {

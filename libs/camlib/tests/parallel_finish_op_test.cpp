@@ -12,6 +12,7 @@
 #include "rv/translate.h"
 #include "support/parallel_finish_fixtures.h"
 #include "support/recording_output.h"
+#include "support/scoped_translator.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +35,7 @@ std::wstring MarkTitles(const char* text)
     return std::wstring(text, text + std::strlen(text));
 }
 
-struct ScopedTranslator {
-    explicit ScopedTranslator(rv::TranslateFunction f) { rv::SetTranslateFunction(f); }
-    ~ScopedTranslator() { rv::SetTranslateFunction(nullptr); }
-    ScopedTranslator(const ScopedTranslator&) = delete;
-    ScopedTranslator& operator=(const ScopedTranslator&) = delete;
-};
+using rv::test::ScopedTranslator;
 
 MachineRegion::Polylines Square(float x0, float x1)
 {

@@ -42,6 +42,35 @@ TEST(TranslateFormat, FillsTheTranslationAndFallsBackToEnglishWhenItIsNoPattern)
     rv::SetTranslateFunction(nullptr);
 }
 
+// A catalogue that puts the number last.
+std::wstring NumberLast(const char* text)
+{
+    if (std::string(text) == "{} file is left") return L"Fichier restant : {}";
+    if (std::string(text) == "{} files are left") return L"Fichiers restants : {}";
+    return ToWide(text);
+}
+
+TEST(TranslateCount, TakesTheSentenceForTheNumberAndTranslatesItWhole)
+{
+    struct Case {
+        long long count;
+        const wchar_t* english;
+        const wchar_t* translated;
+    } const cases[] = {
+        {1, L"1 file is left", L"Fichier restant : 1"},
+        {0, L"0 files are left", L"Fichiers restants : 0"},
+        {2, L"2 files are left", L"Fichiers restants : 2"},
+        {100000, L"100000 files are left", L"Fichiers restants : 100000"},  // no digit grouping
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(TranslateCount(c.count, "{} file is left", "{} files are left"), c.english);
+        rv::SetTranslateFunction(&NumberLast);
+        EXPECT_EQ(TranslateCount(c.count, "{} file is left", "{} files are left"), c.translated);
+        rv::SetTranslateFunction(nullptr);
+    }
+}
+
 }  // namespace
 
 }  // namespace translate_test

@@ -35,6 +35,7 @@
 // passes are finished move lists and get no arcs.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "camlib/machine_op_3d.h"
 #include "camlib/machine_region.h"
@@ -107,7 +108,7 @@ public:
     //     from above) that no kept contour enters are found from the part
     //     itself: where the cutter fits, the path round the opening is
     //     found by drops and cut like a traced one; where it fits nowhere,
-    //     the opening is counted in the notice (GetNotice) and logged;
+    //     the opening is counted in the notice (CutoutNotice) and logged;
     //  4. reversed when climb is off, nested (pocket_sort), and cut from the
     //     innermost contours outwards, each group linked on its own.
     // Pieces are joined by direct links no longer than s sqrt 2 that the
@@ -141,9 +142,6 @@ public:
     // Empties both lists of the region; marks.
     void ClearMachineRegion() override;
     const MachineRegion::Polylines& GetMachineRegion() const { return region_; }
-    // The notice (GetNotice) of a calculation that leaves openings uncut:
-    // "N openings are too small for the cutter and are not cut".
-
     // Depth of one pass; stored as given (the calculation refuses one that
     // is not above 0); marks.
     Dimension GetStepdown() const;
@@ -188,14 +186,23 @@ public:
     // two passes before, then a plunge) and left by a retract. The piece ends with a retract; it starts at C's first point
     // at top (or C's own height there, when higher), so that the linker's
     // entry plunges no deeper than the top, and ends at C's last point. The
-    // stepdown must be above 0.
-    void CutContour(const CPolyline& contour, double top, double bottom, PathLinker& linker) const;
+    // stepdown must be above 0. Returns RampContour's count with ramp entry
+    // on, else 0.
+    int CutContour(const CPolyline& contour, double top, double bottom, PathLinker& linker) const;
 
 private:
+    // The closed contours nested (pocket_sort) and the open ones given to
+    // the innermost closed contour round them, cut innermost first, each
+    // group linked on its own; the open contours inside no closed one last.
+    // Adds to plungedPasses the passes plunged into where a ramp was asked
+    // for (CutContour).
+    MoveList CutInnermostFirst(const std::vector<CPolyline>& closed, const std::vector<CPolyline>& open, double top,
+                               double bottom, PathLinker& linker, int& plungedPasses) const;
     // Innermost first: every child of node, its enclosed polylines, then its
     // own contour, the linker's pieces written into moves after each group.
-    void CutPocketNode(const pocket_sort::pocket_node& node, double top, double bottom, PathLinker& linker,
-                       MoveList& moves) const;
+    // Returns the passes plunged into where a ramp was asked for.
+    int CutPocketNode(const pocket_sort::pocket_node& node, double top, double bottom, PathLinker& linker,
+                      MoveList& moves) const;
 
     Dimension feedrate_;
     Dimension plungerate_;
@@ -217,6 +224,23 @@ private:
     bool fullRetractsOnly_ = false;
 };
 
+// What a calculation of the cut-out leaves undone, counted.
+struct CutoutShortfalls {
+    // Openings right through the part that the cutter fits nowhere: not cut.
+    int tooSmall = 0;
+    // Passes plunged into where a ramp was asked for: their contours are
+    // too short to carry it (RampContour).
+    int plungedPasses = 0;
+};
+
+// The notice (GetNotice) of a calculation that leaves these undone: for
+// each count above 0 one translated sentence with the number in it ("1
+// opening is too small for the cutter and is not cut", "2 openings are too
+// small for the cutter and are not cut", "3 passes are plunged into, not
+// ramped: their contours are too short to carry the ramp"), joined by "; ".
+// Empty when nothing is left undone.
+std::wstring CutoutNotice(const CutoutShortfalls& shortfalls);
+
 // The ramped passes of one contour C (millimetres), added to the linker as
 // one piece from C's first point at top (or C's own height there, when
 // higher) to the last pass point. bottom is replaced by C's lowest height
@@ -230,7 +254,12 @@ private:
 // at the feed rate, raised to the pass level. No feed descends more steeply
 // than the angle: a descent that cannot ramp (off C's higher points, or
 // along a C too short to carry the ramp) goes across at its height and
-// plunges at the plunge rate. Entered by an XY rapid and a plunge, left by
-// a retract. Nothing for fewer than two points; stepdown must be above 0.
-void RampContour(const CPolyline& contour, double top, double bottom, double stepdown, double rampAngle,
-                 double plungeRate, double rampRate, double feedRate, PathLinker& linker);
+// plunges at the plunge rate. Each ramp walks at most its own length and
+// two traverses of C more, however many points C has; a C that has no XY
+// length, or that the ramp would go round more than 10000 times, is too
+// short to carry it. Entered by an XY rapid and a plunge, left by a
+// retract. Nothing for fewer than two points; stepdown must be above 0.
+// Returns the passes plunged into because C is too short to carry the ramp
+// (all of them or none).
+int RampContour(const CPolyline& contour, double top, double bottom, double stepdown, double rampAngle,
+                double plungeRate, double rampRate, double feedRate, PathLinker& linker);

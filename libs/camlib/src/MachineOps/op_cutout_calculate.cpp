@@ -65,6 +65,130 @@ CutoutLengths LengthsFor(const drop_cutter& cutter, double tolerance)
 // part's walls.
 constexpr double kSpacingsBeyondOutline = 3.0;
 
+// Everything the user must change, before any work: throws rv::Exception
+// naming it (no usable tool, a box that is not valid, a stepdown that is not
+// above 0 or takes too many passes).
+void CheckInputs(const std::shared_ptr<CTool>& tool, const BoundingBox& box, double stepdown)
+{
+    cam::ops::CheckTool(tool);
+    cam::ops::CheckMachiningBox(box);
+    cam::ops::CheckStepdown(stepdown);  // an unset one too
+    if (box.max.z > box.min.z) cam::ops::SplitDepth(box.max.z, box.min.z, stepdown);  // throws for too many passes
+}
+
+// The net over the box, the cutter dropped from the box bottom, reported
+// under one child of progress; false when the build failed or was
+// cancelled. progress is done either way.
+bool BuildNet(rv::cl_net& net, const std::shared_ptr<rv::cl_geometry>& geometry, const BoundingBox& box,
+              const drop_cutter& cutter, const CutoutLengths& lengths, rv::progress& progress)
+{
+    progress.Reset();
+    const std::shared_ptr<rv::progress> child = progress.AddChild(TranslateText("Cutout Toolpath"));
+    const bool built = net.Build(geometry, box, lengths.spacing, lengths.gridTolerance, cutter, box.min.z,
+                                 lengths.tolerance, child);
+    progress.SetDone();
+    return built;
+}
+
+// The net's concave bends that `outside` keeps, traced into chains.
+std::vector<ClPointList> TraceBends(rv::cl_net& net, const BendPointFilter& outside, const CutoutLengths& lengths)
+{
+    // The net may have served another operation of this calculation.
+    ClPointList bends;
+    net.ForgetReportedBends();
+    net.FindBendPoints(bends, GetBendAngleDegrees());
+    bends.remove_if(outside);
+    std::vector<ClPointList> chains;
+    MatSideTracer().Trace(bends, chains, lengths.closingDistance);
+    return chains;
+}
+
+// What the links between pieces are dropped on and kept inside.
+ClearanceTarget LinkTargetFor(const std::shared_ptr<rv::cl_geometry>& geometry,
+                              const MachineRegion::Polylines& boundary, const Point& origin, const BoundingBox& box,
+                              const drop_cutter& cutter, const CutoutLengths& lengths)
+{
+    ClearanceTarget target;
+    target.dropTarget = geometry;
+    target.region = &boundary;
+    target.origin = origin;
+    target.floor = box.min.z;
+    target.top = box.max.z;
+    target.reductionTolerance = GetReduceToleranceFactor() * lengths.tolerance;
+    target.cutter = cutter;
+    target.tolerance = lengths.tolerance;
+    target.step = lengths.spacing;
+    return target;
+}
+
+// Short direct links the cutter can follow clear of the part, then, unless
+// full retracts only is set, clearance links. target must outlive linker.
+void AddLinks(PathLinker& linker, const ClearanceTarget& target, const CutoutLengths& lengths, bool fullRetractsOnly)
+{
+    linker.AddLinker(MakeCheckedDirectLinker(&target, lengths.spacing * std::numbers::sqrt2));
+    if (!fullRetractsOnly) linker.AddLinker(MakeClearanceLinker(&target, GetDefaultLinkDistance().GetMM()));
+}
+
+// The contours to cut, the part on the right of travel: closed ones (first
+// point repeated) and open ones.
+struct CutoutContours {
+    std::vector<CPolyline> closed, open;
+};
+
+// The contour moved clear of the part (probe's target, cutter, floor and
+// tolerance).
+CPolyline ClearOfPart(const CPolyline& contour, const cam::ops::OpeningProbe& probe, const CutoutLengths& lengths)
+{
+    return KeepContourClear(contour, *probe.target, *probe.cutter, probe.floor, probe.tolerance, lengths.maxPush);
+}
+
+// The chains that border empty space, oriented with the part on their
+// right, refined onto the boundary of where the cutter stands free and
+// moved clear of the part.
+CutoutContours ThroughContours(const std::vector<ClPointList>& chains, const cam::ops::OpeningProbe& probe,
+                               const CutoutLengths& lengths)
+{
+    TracedChainSettings settings;
+    settings.cutter = probe.cutter;
+    settings.target = probe.target;
+    settings.floor = probe.floor;
+    settings.tolerance = probe.tolerance;
+    settings.maxRadius = probe.cutter->MaxRadius();
+    settings.closingDistance = lengths.closingDistance;
+    // Holding tabs bridge the empty space round the part: an outline that
+    // crosses many of them still borders it.
+    settings.skipHidden = true;
+    CutoutContours contours;
+    for (const ClPointList& chain : chains) {
+        const std::optional<processed_points> record = ProcessTracedChain(chain, settings);
+        if (!record || !record->through) continue;
+        const CPolyline refined = cam::ops::RefineToOutline(record->points, probe);
+        (record->closed ? contours.closed : contours.open).push_back(ClearOfPart(refined, probe, lengths));
+    }
+    return contours;
+}
+
+// Adds to the closed contours the paths round the openings the net passed
+// over and the cutter fits (none where `outside` tells the opening lies
+// outside the regions); returns how many openings it fits nowhere.
+int AddMissedOpenings(CutoutContours& contours, const rv::cl_geometry& geometry, const cam::ops::OpeningProbe& probe,
+                      const BendPointFilter& outside, const CutoutLengths& lengths)
+{
+    std::vector<CPolyline> traced = contours.closed;
+    traced.insert(traced.end(), contours.open.begin(), contours.open.end());
+    const cam::ops::MissedOpenings missed = cam::ops::FindMissedOpenings(
+        geometry, traced, probe, [&](const Point& p) { return outside(CLPoint(p)); });
+    for (const CPolyline& opening : missed.contours) contours.closed.push_back(ClearOfPart(opening, probe, lengths));
+    return missed.tooSmall;
+}
+
+// Conventional milling: the part on the left of travel.
+void Reverse(CutoutContours& contours)
+{
+    for (CPolyline& c : contours.closed) c.Reverse();
+    for (CPolyline& c : contours.open) c.Reverse();
+}
+
 }  // namespace
 
 double rvOp2D::ReachAroundPart() const
@@ -85,109 +209,35 @@ bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_pt
     SetNotice({});
     RV_ASSERT(geometry != nullptr && net != nullptr);
     if (!progress) progress = MakeProgress();
-
-    // Everything the user must change, before any work.
-    cam::ops::CheckTool(tool_);
-    cam::ops::CheckMachiningBox(box);
-    const double stepdown = stepdown_.GetMM();
-    cam::ops::CheckStepdown(stepdown);  // an unset one too
+    CheckInputs(tool_, box, stepdown_.GetMM());
     const double top = box.max.z;
     const double bottom = box.min.z;
-    if (top > bottom) cam::ops::SplitDepth(top, bottom, stepdown);  // throws for too many passes
 
     arcFitTolerance_ = tolerance_ * GetOpDimensionFactor();
     const drop_cutter cutter = tool_->MakeDropCutter(1, 0.0);
     const CutoutLengths lengths = LengthsFor(cutter, tolerance_.GetMM());
-    const double t = lengths.tolerance;
+    if (!BuildNet(*net, geometry, box, cutter, lengths, *progress)) return false;
 
-    progress->Reset();
-    const std::shared_ptr<rv::progress> child = progress->AddChild(TranslateText("Cutout Toolpath"));
-    const bool built = net->Build(geometry, box, lengths.spacing, lengths.gridTolerance, cutter, bottom, t, child);
-    progress->SetDone();
-    if (!built) return false;
-
-    // The net may have served another operation of this calculation.
-    ClPointList bends;
-    net->ForgetReportedBends();
-    net->FindBendPoints(bends, GetBendAngleDegrees());
-    bends.remove_if(BendPointFilter{&boundary, &region_, origin, top});
-    std::vector<ClPointList> chains;
-    MatSideTracer().Trace(bends, chains, lengths.closingDistance);
-
-    ClearanceTarget target;
-    target.dropTarget = geometry;
-    target.region = &boundary;
-    target.origin = origin;
-    target.floor = bottom;
-    target.top = top;
-    target.reductionTolerance = GetReduceToleranceFactor() * t;
-    target.cutter = cutter;
-    target.tolerance = t;
-    target.step = lengths.spacing;
-    PathLinker linker;
-    linker.AddLinker(MakeCheckedDirectLinker(&target, lengths.spacing * std::numbers::sqrt2));
-    if (!fullRetractsOnly_) linker.AddLinker(MakeClearanceLinker(&target, GetDefaultLinkDistance().GetMM()));
-
-    // The contours that border empty space, the part on their right, clear
-    // of the part.
-    TracedChainSettings settings;
-    settings.cutter = &cutter;
-    settings.target = geometry.get();
-    settings.floor = bottom;
-    settings.tolerance = t;
-    settings.maxRadius = cutter.MaxRadius();
-    settings.closingDistance = lengths.closingDistance;
-    // Holding tabs bridge the empty space round the part: an outline that
-    // crosses many of them still borders it.
-    settings.skipHidden = true;
-    cam::ops::OpeningProbe probe;
-    probe.target = geometry.get();
-    probe.cutter = &cutter;
-    probe.floor = bottom;
-    probe.tolerance = t;
-    std::vector<CPolyline> closedContours, openContours;
-    for (const ClPointList& chain : chains) {
-        const std::optional<processed_points> record = ProcessTracedChain(chain, settings);
-        if (!record || !record->through) continue;
-        const CPolyline refined = cam::ops::RefineToOutline(record->points, probe);
-        CPolyline contour = KeepContourClear(refined, *geometry, cutter, bottom, t, lengths.maxPush);
-        (record->closed ? closedContours : openContours).push_back(std::move(contour));
-    }
-    // Openings the net passed over: cut when the cutter fits, else named.
-    std::vector<CPolyline> traced = closedContours;
-    traced.insert(traced.end(), openContours.begin(), openContours.end());
     const BendPointFilter outside{&boundary, &region_, origin, top};
-    const cam::ops::MissedOpenings missed = cam::ops::FindMissedOpenings(
-        *geometry, traced, probe, [&](const Point& p) { return outside(CLPoint(p)); });
-    for (const CPolyline& opening : missed.contours)
-        closedContours.push_back(KeepContourClear(opening, *geometry, cutter, bottom, t, lengths.maxPush));
-    if (missed.tooSmall == 1) {
-        SetNotice(TranslateText("1 opening is too small for the cutter and is not cut"));
-    } else if (missed.tooSmall > 1) {
-        SetNotice(std::to_wstring(missed.tooSmall) + L" " +
-                  TranslateText("openings are too small for the cutter and are not cut"));
-    }
-    if (!GetNotice().empty()) spdlog::warn("2D Cutout: {} openings are too small for the cutter", missed.tooSmall);
-    if (!climb_) {
-        for (CPolyline& c : closedContours) c.Reverse();
-        for (CPolyline& c : openContours) c.Reverse();
-    }
+    const std::vector<ClPointList> chains = TraceBends(*net, outside, lengths);
+    const ClearanceTarget target = LinkTargetFor(geometry, boundary, origin, box, cutter, lengths);
+    PathLinker linker;
+    AddLinks(linker, target, lengths, fullRetractsOnly_);
 
-    pocket_sort tree;
-    tree.AddContours(closedContours);
-    std::vector<CPolyline> standAlone;
-    for (const CPolyline& open : openContours) {
-        const bool taken = std::any_of(tree.begin(), tree.end(),
-                                       [&](const pocket_sort::node_ptr& root) { return root->Insert(open); });
-        if (!taken) standAlone.push_back(open);
-    }
+    const cam::ops::OpeningProbe probe{geometry.get(), &cutter, bottom, lengths.tolerance};
+    CutoutContours contours = ThroughContours(chains, probe, lengths);
+    // Openings the net passed over: cut when the cutter fits, else named.
+    CutoutShortfalls shortfalls;
+    shortfalls.tooSmall = AddMissedOpenings(contours, *geometry, probe, outside, lengths);
+    if (!climb_) Reverse(contours);
 
-    MoveList moves;
-    for (const pocket_sort::node_ptr& root : tree) CutPocketNode(*root, top, bottom, linker, moves);
-    for (const CPolyline& open : standAlone) CutContour(open, top, bottom, linker);
-    linker.Sort();
-    linker.Output(moves);
-    linker.Clear();
+    MoveList moves = CutInnermostFirst(contours.closed, contours.open, top, bottom, linker, shortfalls.plungedPasses);
+    SetNotice(CutoutNotice(shortfalls));
+    if (shortfalls.tooSmall > 0)
+        spdlog::warn("2D Cutout: openings too small for the cutter, not cut: {}", shortfalls.tooSmall);
+    if (shortfalls.plungedPasses > 0)
+        spdlog::warn("2D Cutout: passes plunged into, their contours too short for the ramp: {}",
+                     shortfalls.plungedPasses);
     // Not a failure (the part may stand clear of the regions), but never
     // silent.
     if (moves.empty()) spdlog::warn("2D Cutout: no contour borders empty space inside the machining regions");
@@ -196,16 +246,40 @@ bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_pt
     return true;
 }
 
-void rvOp2D::CutPocketNode(const pocket_sort::pocket_node& node, double top, double bottom, PathLinker& linker,
-                           MoveList& moves) const
+CMachineOp::MoveList rvOp2D::CutInnermostFirst(const std::vector<CPolyline>& closed,
+                                               const std::vector<CPolyline>& open, double top, double bottom,
+                                               PathLinker& linker, int& plungedPasses) const
 {
-    for (const pocket_sort::node_ptr& child : node.children) CutPocketNode(*child, top, bottom, linker, moves);
+    pocket_sort tree;
+    tree.AddContours(closed);
+    std::vector<CPolyline> standAlone;
+    for (const CPolyline& contour : open) {
+        const bool taken = std::any_of(tree.begin(), tree.end(),
+                                       [&](const pocket_sort::node_ptr& root) { return root->Insert(contour); });
+        if (!taken) standAlone.push_back(contour);
+    }
+    MoveList moves;
+    for (const pocket_sort::node_ptr& root : tree) plungedPasses += CutPocketNode(*root, top, bottom, linker, moves);
+    for (const CPolyline& contour : standAlone) plungedPasses += CutContour(contour, top, bottom, linker);
+    linker.Sort();
     linker.Output(moves);
     linker.Clear();
-    for (const CPolyline& enclosed : node.enclosed) CutContour(enclosed, top, bottom, linker);
+    return moves;
+}
+
+int rvOp2D::CutPocketNode(const pocket_sort::pocket_node& node, double top, double bottom, PathLinker& linker,
+                          MoveList& moves) const
+{
+    int plunged = 0;
+    for (const pocket_sort::node_ptr& child : node.children)
+        plunged += CutPocketNode(*child, top, bottom, linker, moves);
     linker.Output(moves);
     linker.Clear();
-    CutContour(node.contour, top, bottom, linker);
+    for (const CPolyline& enclosed : node.enclosed) plunged += CutContour(enclosed, top, bottom, linker);
     linker.Output(moves);
     linker.Clear();
+    plunged += CutContour(node.contour, top, bottom, linker);
+    linker.Output(moves);
+    linker.Clear();
+    return plunged;
 }

@@ -19,9 +19,14 @@ namespace {
 // An open contour's later passes are entered this share of a pass above the
 // level cut two passes before.
 constexpr double kReentryShare = 0.2;
-// The longest ramp walk, in points: a contour so short against its ramp
-// that the walk would pass more is plunged into instead.
-constexpr double kMaxWalk = 1e6;
+// A ramp that would go round its contour more than this many times to reach
+// its level is a drill, not a ramp: the contour (round little more than a
+// point) is too short to carry it, and the pass is plunged into instead.
+constexpr double kMaxRampTraverses = 1e4;
+// Traverses of the contour a ramp may walk beyond its own length: in them a
+// ramp lifted by the contour's own heights comes down at its lowest point
+// (one lap of a closed contour; there and back along an open one).
+constexpr double kTraversesBeyondRamp = 2.0;
 // A ramp this close above its level (mm) has reached it: what rounding
 // leaves of a ramp that ends exactly on a point of the contour.
 constexpr double kLevelSnap = 1e-9;
@@ -53,16 +58,16 @@ void Append(CMachineOp::MoveList& moves, Args&&... args)
     moves.push_back(std::make_shared<Move>(std::forward<Args>(args)...));
 }
 
-// The points a ramp may walk to reach its level from where it starts: as
-// many traverses of the contour (lengthXY, mm, over `count` points) as the
-// ramp's length needs, and two more, in which a ramp lifted by the contour's
-// own heights comes down at its lowest point. 0 where the contour cannot
-// carry the ramp (no XY length, or more than kMaxWalk points).
-long long RampWalkLimit(double lengthXY, double rampLength, int count)
+// How far (XY, mm) a ramp of rampLength may walk along a contour of
+// lengthXY to reach its level from where it starts: its own length and
+// kTraversesBeyondRamp traverses more, however many points the contour has.
+// 0 where the contour cannot carry the ramp (no XY length, or more than
+// kMaxRampTraverses traverses of it needed).
+double RampWalkLength(double lengthXY, double rampLength)
 {
-    if (!(lengthXY > 0.0) || !(rampLength >= 0.0)) return 0;
-    const double walk = (std::ceil(rampLength / lengthXY) + 2.0) * count;
-    return walk <= kMaxWalk ? static_cast<long long>(walk) : 0;
+    if (!(lengthXY > 0.0) || !(rampLength >= 0.0)) return 0.0;
+    if (rampLength > kMaxRampTraverses * lengthXY) return 0.0;
+    return rampLength + kTraversesBeyondRamp * lengthXY;
 }
 
 // Feed moves from where the tool stands, none descending more steeply than
@@ -130,14 +135,14 @@ private:
 
 }  // namespace
 
-void rvOp2D::CutContour(const CPolyline& contour, double top, double bottom, PathLinker& linker) const
+int rvOp2D::CutContour(const CPolyline& contour, double top, double bottom, PathLinker& linker) const
 {
-    if (contour.Size() < 2) return;
+    if (contour.Size() < 2) return 0;
     const double feed = feedrate_.GetMM();
     const double plunge = plungerate_.GetMM();
     if (rampEntry_) {
-        RampContour(contour, top, bottom, stepdown_.GetMM(), rampAngle_, plunge, ramprate_.GetMM(), feed, linker);
-        return;
+        return RampContour(contour, top, bottom, stepdown_.GetMM(), rampAngle_, plunge, ramprate_.GetMM(), feed,
+                           linker);
     }
     const bool closed = contour.First() == contour.Last();
     const cam::ops::PassLevels levels = Levels(top, bottom, stepdown_.GetMM());
@@ -171,13 +176,14 @@ void rvOp2D::CutContour(const CPolyline& contour, double top, double bottom, Pat
     Point start = contour.First();
     start.z = std::max(top, start.z);
     linker.AddMoves(moves, start, contour.Last());
+    return 0;
 }
 
-void RampContour(const CPolyline& contour, double top, double bottom, double stepdown, double rampAngle,
-                 double plungeRate, double rampRate, double feedRate, PathLinker& linker)
+int RampContour(const CPolyline& contour, double top, double bottom, double stepdown, double rampAngle,
+                double plungeRate, double rampRate, double feedRate, PathLinker& linker)
 {
     const int m = contour.Size();
-    if (m < 2) return;
+    if (m < 2) return 0;
     bottom = std::min(LowestHeight(contour), top);
     // NaN takes the smallest angle.
     constexpr double kMin = rvOp2D::kMinRampAngle;
@@ -186,7 +192,7 @@ void RampContour(const CPolyline& contour, double top, double bottom, double ste
     const double depth = levels.count > 0 ? (top - bottom) / levels.count : 0.0;
     const double slope = std::tan(angle * std::numbers::pi / 180.0);  // descent per unit of XY travel
     const double rampLength = depth / slope;
-    const long long walkLimit = RampWalkLimit(contour.LengthXY(), rampLength, m);
+    const double walkLength = RampWalkLength(contour.LengthXY(), rampLength);
     const bool lap = contour.First() == contour.Last();
 
     CMachineOp::MoveList moves;
@@ -205,18 +211,18 @@ void RampContour(const CPolyline& contour, double top, double bottom, double ste
         // contour's own heights are kept where they stand higher.
         Point p = contour[walker.Index()];
         double travelled = 0.0;
-        for (long long w = 0; w < walkLimit; ++w) {
+        while (walkLength > 0.0) {
             Point r = contour[walker.Next()];
             travelled += p.DistanceXY(r);
             double height = zs - slope * travelled;
             if (height <= zt + kLevelSnap) height = zt;
             r.z = std::max(r.z, height);
             feeds.FeedTo(r, rampRate);
-            if (r.z <= zt) break;
+            if (r.z <= zt || travelled > walkLength) break;
             p = r;
         }
-        // Where the ramp could not reach the level (no contour to walk),
-        // straight down at the plunge rate.
+        // Where the ramp could not reach the level (a contour too short to
+        // carry it), straight down at the plunge rate.
         const double here = std::max(contour[walker.Index()].z, zt);
         if (feeds.At().z > here) feeds.PlungeTo(here);
 
@@ -245,4 +251,5 @@ void RampContour(const CPolyline& contour, double top, double bottom, double ste
     Point start = contour.First();
     start.z = entry;
     linker.AddMoves(moves, start, feeds.At());
+    return walkLength > 0.0 ? 0 : levels.count;
 }

@@ -16,3 +16,14 @@ std::wstring TranslateFormat(const char* pattern, const Values&... values)
 {
     return TranslateFormatArgs(pattern, fmt::make_format_args(values...));
 }
+
+// The translated sentence about `count` things, the number in it: the
+// pattern `one` when count is 1, else `many`, each a whole English sentence
+// with "{}" where the number goes ("{} opening is left", "{} openings are
+// left"), looked up whole so that a translation places the number where
+// its language wants it. The catalogue's own plural forms are not
+// consulted: a language with more than two forms uses `many` for them all.
+inline std::wstring TranslateCount(long long count, const char* one, const char* many)
+{
+    return TranslateFormat(count == 1 ? one : many, count);
+}

@@ -1,0 +1,29 @@
+// What the cut-out tells the user it left undone.
+#include "camlib/op_cutout.h"
+
+#include "rv/translate_format.h"
+
+namespace {
+
+void AddSentence(std::wstring& notice, const std::wstring& sentence)
+{
+    if (!notice.empty()) notice += L"; ";
+    notice += sentence;
+}
+
+}  // namespace
+
+std::wstring CutoutNotice(const CutoutShortfalls& shortfalls)
+{
+    std::wstring notice;
+    if (shortfalls.tooSmall > 0)
+        AddSentence(notice, TranslateCount(shortfalls.tooSmall, "{} opening is too small for the cutter and is not cut",
+                                           "{} openings are too small for the cutter and are not cut"));
+    if (shortfalls.plungedPasses > 0)
+        AddSentence(notice,
+                    TranslateCount(shortfalls.plungedPasses,
+                                   "{} pass is plunged into, not ramped: its contour is too short to carry the ramp",
+                                   "{} passes are plunged into, not ramped: their contours are too short to carry "
+                                   "the ramp"));
+    return notice;
+}
