@@ -319,6 +319,39 @@ TEST_F(DrillCommand, TheProgramChangesToolForEveryDrill)
     EXPECT_EQ(changed, (std::vector<int>{1, 2, 3}));
 }
 
+// The drill list shows each drill by the diameter the user set (the spot
+// drill Ø10 at 118°, the 6 mm drill given a 118° point, the 3 mm drill
+// flat); the program, read back by rs274, names the same diameter in the
+// comment of each tool change, a pointed drill with its point's half angle,
+// and never the 0.0254 mm of its tip.
+TEST_F(DrillCommand, EachToolChangeCommentNamesTheDiameterTheDrillListShows)
+{
+    ui.AnswerHoleList([](std::vector<hole>&) { return true; });
+    ui.AnswerDrillList([&](std::vector<drill_group>& groups) {
+        groups[0].diameter = 10.0;
+        groups[1].tipAngle = 118.0;
+        return true;
+    });
+    ASSERT_TRUE(app->ExecuteCommand("drill"));
+    ASSERT_EQ(Drillings().size(), 3u);
+    std::wstring error;
+    ASSERT_TRUE(job->Calculate(doc->GetGeometry(), MakeProgress(), error)) << ToNarrow(error);
+
+    // A configuration that writes the tool's text in parentheses, which
+    // rs274 reads back as a comment.
+    const rivelto::test::PostedProgram posted = rivelto::test::PostJobSetup("rs274_generic_mm.con", *job, 0);
+    ASSERT_TRUE(posted.ok) << posted.error;
+    const rivelto::test::Rs274Run run = rivelto::test::RunRs274(posted.text);
+    ASSERT_TRUE(rivelto::test::RunsCleanly(run));
+    std::vector<std::string> tools;
+    for (const std::string& comment : run.Comments())
+        if (comment.rfind("Tool ", 0) == 0) tools.push_back(comment.substr(0, comment.find(", Length=")));
+    EXPECT_EQ(tools, (std::vector<std::string>{"Tool 1: End Mill Diameter=10.000, Taper=59.0",
+                                               "Tool 2: End Mill Diameter=6.000, Taper=59.0",
+                                               "Tool 3: End Mill Diameter=3.000"}))
+        << posted.text.substr(0, 800);
+}
+
 TEST_F(DrillCommand, BothListsFollowTheDisplayUnit)
 {
     struct Case {
