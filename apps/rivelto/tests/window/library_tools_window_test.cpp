@@ -153,6 +153,26 @@ protected:
         pickRow = -1;
     }
 
+    // The toolpath opened again from the toolpath list: the edit command
+    // with its id, run until the program has settled (its dialog is
+    // answered by the test).
+    void EditToolpathAgain(const CMachineOp& op)
+    {
+        json_value params = json_value::MakeObject();
+        params["UUID"].SetString(op.GetId());
+        EXPECT_TRUE(start.app->ExecuteCommand("EditToolpath", params));
+        start.app->ProcessCommandQueue();
+        ASSERT_TRUE(PumpUntil([&] { return Settled(*start.app); }, std::chrono::seconds(20)));
+        PumpPending();
+    }
+
+    // A note's words on one line: its label wraps them.
+    static std::string Words(std::string note)
+    {
+        std::replace(note.begin(), note.end(), '\n', ' ');
+        return note;
+    }
+
     CutParameters Suggested(CutValuesFunction cut, const std::shared_ptr<CTool>& tool)
     {
         return cut(start.app->GetSelectedMachine(), doc->GetMaterial(), tool, false);
@@ -305,16 +325,9 @@ TEST_F(LibraryToolsInTheWindow, AnExistingRoughingSaysInItsDialogWhatTheEditedTo
                           << ", stepover at " << Child(dialog, "idStepover")->GetScreenRect().y;
         Press(dialog, wxID_CANCEL);
     });
-    json_value params = json_value::MakeObject();
-    params["UUID"].SetString(rough->GetId());
-    EXPECT_TRUE(start.app->ExecuteCommand("EditToolpath", params));
-    start.app->ProcessCommandQueue();
-    EXPECT_TRUE(PumpUntil([&] { return Settled(*start.app); }, std::chrono::seconds(20)));
-    PumpPending();
+    ASSERT_NO_FATAL_FAILURE(EditToolpathAgain(*rough));
 
-    // The label wraps its lines: compare the words.
-    std::string words = note;
-    std::replace(words.begin(), words.end(), '\n', ' ');
+    const std::string words = Words(note);
     for (const std::string& said :
          {"The tool library's tool #201 is now End 0.500 in, #201; toolpath '" + ToNarrow(rough->GetName()) +
               "' was set up with End 0.250 in, #201.",
@@ -376,14 +389,8 @@ TEST_F(LibraryToolsInTheWindow, AutomaticFeedsTurnedOffStartFromTheirValuesAndTh
         note = LabelOf(dialog, kToolNoteName);
         Press(dialog, wxID_CANCEL);
     });
-    json_value params = json_value::MakeObject();
-    params["UUID"].SetString(rough->GetId());
-    EXPECT_TRUE(start.app->ExecuteCommand("EditToolpath", params));
-    start.app->ProcessCommandQueue();
-    EXPECT_TRUE(PumpUntil([&] { return Settled(*start.app); }, std::chrono::seconds(20)));
-    PumpPending();
-    std::string words = note;
-    std::replace(words.begin(), words.end(), '\n', ' ');
+    ASSERT_NO_FATAL_FAILURE(EditToolpathAgain(*rough));
+    const std::string words = Words(note);
     const std::string name = ToNarrow(rough->GetName());
     for (const std::string& said :
          {std::string("The tool library's tool #201 is now End 0.250 in, #201 (its own feeds and speeds: feed ") +

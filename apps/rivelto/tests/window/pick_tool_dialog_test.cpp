@@ -1,8 +1,8 @@
 // The tool picking dialog over a tool library: its rows and preselection;
 // Add through the tool editor (the end-to-end way a command gets a new
-// tool); Delete keeping the remembered index on its tool; Copy with an id
-// of its own; Edit in place, saved, and marking the operations that use the
-// tool; Cancel in an editor leaving tools.json as it was; Done, an
+// tool); Delete keeping the remembered index on its tool, and asking,
+// naming them, when toolpaths use the tool; Copy with an id of its own;
+// Edit in place, saved, and marking the operations that use the tool; Cancel in an editor leaving tools.json as it was; Done, an
 // activated row and the close box.
 #include "dialogs/pick_tool_dialog.h"
 
@@ -314,41 +314,41 @@ TEST(PickToolThroughTheApplication, ThePickerAddsAFlatTenMillimetreToolThroughTh
     EXPECT_EQ(saved.GetTool(0)->GetUuid(), tool->GetUuid());
 }
 
-TEST(PickToolThroughTheApplication, EditingAToolInThePickerMarksTheOperationsUsingIt)
-{
+// The application over a library (in its data folder) holding #1, Ø6 mm,
+// which the job's facing "Face the top" uses.
+class PickerOverAJob : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        library.Load(ToWide(start.DataFile("tools.json")));
+        ASSERT_TRUE(library.Add(tool));
+        CJob& job = *app.GetDocument()->GetJob();
+        job.SetStock(MakeRectStock(Point(0, 0, 0), Point(40, 30, 12)));
+        facing->SetName(L"Face the top");
+        facing->SetTool(tool);
+        job.AddOperation(facing);
+    }
+
     AppWithWindow start;
     CRivelto& app = start.MakeApp();
     BuiltImageFolder images;
     CToolLibrary& library = app.GetDocument()->GetToolLibrary();
-    library.Load(ToWide(start.DataFile("tools.json")));
     const std::shared_ptr<CTool> tool = Tool(1, 6.0);
-    ASSERT_TRUE(library.Add(tool));
-    CJob& job = *app.GetDocument()->GetJob();
-    job.SetStock(MakeRectStock(Point(0, 0, 0), Point(40, 30, 12)));
-    auto facing = std::make_shared<rvOpFace>();
-    facing->SetTool(tool);
-    job.AddOperation(facing);
-    facing->MarkClean();
+    const std::shared_ptr<rvOpFace> facing = std::make_shared<rvOpFace>();
+};
 
-    // Edit, Cancel: nothing to calculate again.
+TEST_F(PickerOverAJob, EditingAToolInThePickerMarksTheOperationsUsingIt)
+{
+    facing->MarkClean();
+    // Edit on the tool's row, inEditor acting in the editor, then Done.
     auto pickAfterEdit = [&](std::function<void(wxDialog&)> inEditor) {
         DialogAnswers answers([&](wxDialog& dialog) {
-            if (auto* picker = dynamic_cast<CdlgPickTool2*>(&dialog)) {
-                picker->CallAfter([picker] {
-                    picker->SelectItem(0);
-                    Press(*picker, L"Edit");
-                    PressButton(*picker, wxID_OK);
-                });
-                return static_cast<int>(wxID_NONE);
-            }
-            if (dynamic_cast<EditToolDialog*>(&dialog)) {
-                dialog.CallAfter([&dialog, inEditor] { inEditor(dialog); });
-                return static_cast<int>(wxID_NONE);
-            }
+            if (rivelto::test::EditRowInPicker(dialog, 0, inEditor)) return static_cast<int>(wxID_NONE);
             return static_cast<int>(wxID_OK);
         });
         return app.PickTool(tool);
     };
+    // Edit, Cancel: nothing to calculate again.
     EXPECT_EQ(pickAfterEdit([](wxDialog& editor) { PressButton(editor, wxID_CANCEL); }), tool);
     EXPECT_FALSE(facing->IsDirty());
     EXPECT_EQ(pickAfterEdit([](wxDialog& editor) {
@@ -360,37 +360,24 @@ TEST(PickToolThroughTheApplication, EditingAToolInThePickerMarksTheOperationsUsi
     EXPECT_TRUE(facing->IsDirty());
 }
 
-// The reported case through the application: a facing uses the library's
-// tool #1, and Delete on its row asks, naming the facing; No keeps the tool
-// in the library and its file, Yes deletes it. Deleting a tool that nothing
+// The reported case: Delete on the row of the tool the facing uses asks,
+// naming the facing; No keeps the tool in the library and its file, Yes
+// deletes it and the facing keeps its tool. Deleting a tool that nothing
 // uses asks nothing.
-TEST(PickToolThroughTheApplication, DeletingAToolAToolpathUsesAsksNamingIt)
+TEST_F(PickerOverAJob, DeletingAToolAToolpathUsesAsksNamingIt)
 {
-    AppWithWindow start;
-    CRivelto& app = start.MakeApp();
-    BuiltImageFolder images;
-    CToolLibrary& library = app.GetDocument()->GetToolLibrary();
-    library.Load(ToWide(start.DataFile("tools.json")));
-    const std::shared_ptr<CTool> used = Tool(1, 6.0);
     const std::shared_ptr<CTool> unused = Tool(2, 3.0);
-    ASSERT_TRUE(library.Add(used));
     ASSERT_TRUE(library.Add(unused));
     ASSERT_TRUE(library.Save());
-    CJob& job = *app.GetDocument()->GetJob();
-    job.SetStock(MakeRectStock(Point(0, 0, 0), Point(40, 30, 12)));
-    auto facing = std::make_shared<rvOpFace>();
-    facing->SetName(L"Face the top");
-    facing->SetTool(used);
-    job.AddOperation(facing);
 
     // Delete on the row of the tool, the question answered as given; the
     // boxes shown, caption and text.
-    auto deleteRow = [&](const std::shared_ptr<CTool>& tool, int answer) {
+    auto deleteRow = [&](const std::shared_ptr<CTool>& deleted, int answer) {
         std::vector<std::wstring> boxes;
         DialogAnswers answers([&](wxDialog& dialog) {
             if (auto* picker = dynamic_cast<CdlgPickTool2*>(&dialog)) {
-                picker->CallAfter([picker, &library, tool] {
-                    picker->SelectItem(library.IndexOf(tool));
+                picker->CallAfter([picker, this, deleted] {
+                    picker->SelectItem(library.IndexOf(deleted));
                     Press(*picker, L"Delete");
                     picker->Close();
                 });
@@ -405,8 +392,8 @@ TEST(PickToolThroughTheApplication, DeletingAToolAToolpathUsesAsksNamingIt)
     const std::wstring question =
         L"Delete Tool|These toolpaths use End 6.000 mm, #1:\n    Face the top\nDelete it from the tool library? The "
         L"toolpaths keep their own copy of it.";
-    EXPECT_EQ(deleteRow(used, wxID_NO), std::vector<std::wstring>{question});
-    EXPECT_EQ(library.IndexOf(used), 0) << "No keeps it";
+    EXPECT_EQ(deleteRow(tool, wxID_NO), std::vector<std::wstring>{question});
+    EXPECT_EQ(library.IndexOf(tool), 0) << "No keeps it";
     CToolLibrary saved;
     ASSERT_TRUE(saved.Load(ToWide(start.DataFile("tools.json"))));
     EXPECT_EQ(saved.Count(), 2);
@@ -414,7 +401,7 @@ TEST(PickToolThroughTheApplication, DeletingAToolAToolpathUsesAsksNamingIt)
     EXPECT_TRUE(deleteRow(unused, wxID_NO).empty()) << "nothing uses it: no question";
     EXPECT_EQ(library.IndexOf(unused), -1);
 
-    EXPECT_EQ(deleteRow(used, wxID_YES), std::vector<std::wstring>{question});
+    EXPECT_EQ(deleteRow(tool, wxID_YES), std::vector<std::wstring>{question});
     EXPECT_EQ(library.Count(), 0) << "Yes deletes it";
     EXPECT_EQ(facing->CopyTool()->GetDiameter(), 6.0) << "the facing keeps its tool";
 }
