@@ -45,7 +45,7 @@ std::wstring RateLengthText(const std::wstring& text)
     if (end < kPerMinute.size()) return text;
     const std::size_t start = end - kPerMinute.size();
     for (std::size_t i = 0; i < kPerMinute.size(); ++i)
-        if (std::towlower(text[start + i]) != kPerMinute[i]) return text;
+        if (static_cast<wchar_t>(std::towlower(text[start + i])) != kPerMinute[i]) return text;
     std::wstring length = text.substr(0, start);
     length.erase(length.find_last_not_of(L" \t") + 1);
     return length;
