@@ -34,6 +34,33 @@ TEST(DimensionCheck, AFieldShowsTheLengthInItsOwnUnitsWithTheUnit)
     EXPECT_EQ(DimensionFieldText(bound), L"3.000 mm") << "a bare number keeps the length's units";
 }
 
+// A rate field shows its unit per minute and reads what the user types
+// with or without "/min"; what is left is read as a length.
+TEST(DimensionCheck, ARateFieldShowsItsUnitPerMinute)
+{
+    rvtest::CommaLocale comma;
+    EXPECT_EQ(RateFieldText(Dimension::Inch(5.0)), L"5.0000 in/min");
+    EXPECT_EQ(RateFieldText(Dimension::MM(127.0)), L"127.000 mm/min");
+    struct Case {
+        const wchar_t* typed;
+        const wchar_t* length;
+    };
+    const Case cases[] = {
+        {L"5.0000 in/min", L"5.0000 in"}, {L"500 mm/min", L"500 mm"}, {L"500/min", L"500"},
+        {L"500 /MIN  ", L"500"},          {L"500 mm", L"500 mm"},     {L"/min", L""},
+        {L"500 min", L"500 min"},  // no slash: left for the length reader to refuse
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.typed)));
+        EXPECT_EQ(RateLengthText(c.typed), c.length);
+    }
+    // Shown, typed back and read: the same rate.
+    Dimension read = Dimension::MM(1.0);
+    ASSERT_TRUE(read.FromString(RateLengthText(RateFieldText(Dimension::Inch(58.8))), true));
+    EXPECT_TRUE(read.IsInch());
+    EXPECT_NEAR(read.GetValue(), 58.8, 1e-12);
+}
+
 TEST(DimensionCheck, TheRangeIsTestedInItsOwnUnits)
 {
     const DimensionRange mmRange{1.0, 2.0, kMM};

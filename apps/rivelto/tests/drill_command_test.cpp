@@ -73,6 +73,22 @@ protected:
     }
     const json_value& Drills() { return app->GetPreferences().MarkDirty().Get("drills"); }
 
+    // "drill" as the lists were answered, giving three drillings; the job
+    // calculated and its program written through a configuration that puts
+    // the tool's text in parentheses (rs274 reads it back as a comment),
+    // then read by rs274 to its end.
+    void DrillAndReadBack(rivelto::test::Rs274Run& run)
+    {
+        ASSERT_TRUE(app->ExecuteCommand("drill"));
+        ASSERT_EQ(Drillings().size(), 3u);
+        std::wstring error;
+        ASSERT_TRUE(job->Calculate(doc->GetGeometry(), MakeProgress(), error)) << ToNarrow(error);
+        const rivelto::test::PostedProgram posted = rivelto::test::PostJobSetup("rs274_generic_mm.con", *job, 0);
+        ASSERT_TRUE(posted.ok) << posted.error;
+        run = rivelto::test::RunRs274(posted.text);
+        ASSERT_TRUE(rivelto::test::RunsCleanly(run));
+    }
+
     CRiveltoDoc* doc = nullptr;
     std::shared_ptr<CJob> job;
     FeaturePart part;
@@ -300,16 +316,9 @@ TEST_F(DrillCommand, TheProgramChangesToolForEveryDrill)
         groups[0].diameter = 10.0;
         return true;
     });
-    ASSERT_TRUE(app->ExecuteCommand("drill"));
+    rivelto::test::Rs274Run run;
+    ASSERT_NO_FATAL_FAILURE(DrillAndReadBack(run));
     EXPECT_EQ(offered, (std::vector<int>{1, 2, 3}));
-    ASSERT_EQ(Drillings().size(), 3u);
-    std::wstring error;
-    ASSERT_TRUE(job->Calculate(doc->GetGeometry(), MakeProgress(), error)) << ToNarrow(error);
-
-    const rivelto::test::PostedProgram posted = rivelto::test::PostJobSetup("rs274_generic_mm.con", *job, 0);
-    ASSERT_TRUE(posted.ok) << posted.error;
-    const rivelto::test::Rs274Run run = rivelto::test::RunRs274(posted.text);
-    ASSERT_TRUE(rivelto::test::RunsCleanly(run));
     std::vector<int> selected, changed;
     for (const Rs274Call& call : run.Calls(Rs274Call::Kind::SelectTool))
         selected.push_back(static_cast<int>(call.value));
@@ -317,6 +326,30 @@ TEST_F(DrillCommand, TheProgramChangesToolForEveryDrill)
         changed.push_back(static_cast<int>(call.value));
     EXPECT_EQ(selected, (std::vector<int>{1, 2, 3})) << run.transcript;
     EXPECT_EQ(changed, (std::vector<int>{1, 2, 3}));
+}
+
+// The drill list shows each drill by the diameter the user set (the spot
+// drill Ø10 at 118°, the 6 mm drill given a 118° point, the 3 mm drill
+// flat); the program, read back by rs274, names the same diameter in the
+// comment of each tool change, a pointed drill with its point's half angle,
+// and never the 0.0254 mm of its tip.
+TEST_F(DrillCommand, EachToolChangeCommentNamesTheDiameterTheDrillListShows)
+{
+    ui.AnswerHoleList([](std::vector<hole>&) { return true; });
+    ui.AnswerDrillList([&](std::vector<drill_group>& groups) {
+        groups[0].diameter = 10.0;
+        groups[1].tipAngle = 118.0;
+        return true;
+    });
+    rivelto::test::Rs274Run run;
+    ASSERT_NO_FATAL_FAILURE(DrillAndReadBack(run));
+    std::vector<std::string> tools;
+    for (const std::string& comment : run.Comments())
+        if (comment.rfind("Tool ", 0) == 0) tools.push_back(comment.substr(0, comment.find(", Length=")));
+    EXPECT_EQ(tools, (std::vector<std::string>{"Tool 1: End Mill Diameter=10.000, Taper=59.0",
+                                               "Tool 2: End Mill Diameter=6.000, Taper=59.0",
+                                               "Tool 3: End Mill Diameter=3.000"}))
+        << run.transcript.substr(0, 800);
 }
 
 TEST_F(DrillCommand, BothListsFollowTheDisplayUnit)

@@ -10,6 +10,7 @@
 
 #include "camlib/op_face.h"
 #include "camlib/tool.h"
+#include "rv/dimension.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,59 @@ TEST(ToolChangeNote, NamesTheToolpathBothToolsAndEveryChange)
     EXPECT_EQ(AmbiguousToolNote(*t102, L"Contour"),
               L"Tool number 102 names several tools in the tool library, none of them End 0.125 in, #102: toolpath "
               L"'Contour' keeps its own tool.");
+}
+
+// Two tools whose short names are alike are told apart by what differs:
+// their sizes beyond the name, and their feeds and speeds (the automatic
+// choice against the tool's own, or the own values that differ), each in
+// its own units. Texts worked out by hand.
+TEST(ToolChangeNote, ToolsWhoseNamesAreAlikeAreToldApartByTheirValues)
+{
+    // #2, a 1/2 in end mill with automatic feeds and speeds.
+    auto automatic = [] { return MakeFlatTool(2, 0.5, 0.75, 0.5, 1.5, 2); };
+    // The same with its own: 58.8 in/min, plunge 7.5, 10000 rpm, stepover
+    // 1/4 in, step down 0.0679 in.
+    auto own = [&] {
+        auto tool = automatic();
+        tool->SetAutomaticParameters(false);
+        tool->SetFeedrate(Dimension::Inch(58.8));
+        tool->SetPlungerate(Dimension::Inch(7.5));
+        tool->SetRPM(10000);
+        tool->SetStepover(Dimension::Inch(0.25));
+        tool->SetDepthPerPass(Dimension::Inch(0.0679));
+        return tool;
+    };
+    struct Case {
+        const char* why;
+        std::shared_ptr<CTool> from, to;
+        std::wstring fromName, toName;
+    };
+    const Case cases[] = {
+        {"automatic turned off", automatic(), own(), L"End 0.500 in, #2 (automatic feeds and speeds)",
+         L"End 0.500 in, #2 (its own feeds and speeds: feed 58.8 in/min, plunge 7.5 in/min, 10000 rpm, stepover "
+         L"0.2500 in, step down 0.0679 in)"},
+        {"only the feed differs", own(),
+         [&] {
+             auto tool = own();
+             tool->SetFeedrate(Dimension::Inch(40.0));
+             return tool;
+         }(),
+         L"End 0.500 in, #2 (feed 58.8 in/min)", L"End 0.500 in, #2 (feed 40.0 in/min)"},
+        {"longer flutes, three of them", automatic(), MakeFlatTool(2, 0.5, 1.0, 0.5, 1.5, 3),
+         L"End 0.500 in, #2 (flutes 0.750 in long, 2 flutes)", L"End 0.500 in, #2 (flutes 1.000 in long, 3 flutes)"},
+        {"names that differ stay as they are", automatic(), MakeFlatTool(2, 0.25, 0.75, 0.5, 1.5, 2),
+         L"End 0.500 in, #2", L"End 0.250 in, #2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto [fromName, toName] = ToolNamesApart(*c.from, *c.to);
+        EXPECT_EQ(fromName, c.fromName);
+        EXPECT_EQ(toName, c.toName);
+    }
+    EXPECT_EQ(ToolChangeNote(*automatic(), *own(), L"Roughing", {}),
+              L"The tool library's tool #2 is now End 0.500 in, #2 (its own feeds and speeds: feed 58.8 in/min, "
+              L"plunge 7.5 in/min, 10000 rpm, stepover 0.2500 in, step down 0.0679 in); toolpath 'Roughing' was set "
+              L"up with End 0.500 in, #2 (automatic feeds and speeds).");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // with their messages, and what OK writes back.
 #include "dialog_logic/tool_editor_values.h"
 
+#include "camlib/machine.h"
+#include "camlib/material.h"
 #include "camlib/tool.h"
 #include "camlib/tool_ranges.h"
 #include "rv/dimension.h"
@@ -252,6 +254,73 @@ TEST(ToolEditorValues, OKStoresTheUnitChosenWithTheLengthsConverted)
     StoreToolEditorValues(values, *tool);
     EXPECT_EQ(tool->GetUnits(), 0);
     EXPECT_DOUBLE_EQ(tool->GetDiameter(), 0.5);
+}
+
+// Turning the automatic feeds and speeds off starts from what the program
+// chooses for the tool as typed: a heavy cut on the default machine (10000
+// to 30000 rpm, 60 in/min, 750 W) in the default material (6061: 300 sfm,
+// chip load 0.05, power 700, plunge constant 4), not the tool's unused
+// 5 in/min, 5000 rpm, 4 % and 0.01 in. Expected values worked out by hand
+// (the reductions named are 5 % depth and 2 % feed a round).
+TEST(ToolEditorValues, AutomaticFeedsAreTheHeavyCutOfTheToolAsTyped)
+{
+    const double quarter = 0.25 * 25.4;
+    // The full-width cut of 1/4 in at 60 in/min needs the whole 750 W: one
+    // round takes 5 % off the power-limited depth and 2 % off the feed.
+    const double quarterDepth = 750.0 / (60.0 * 0.25 * 700.0) * 25.4 * 0.95;
+    // 1/8 in: the depth starts at the diameter and bends the tool; 28
+    // rounds take 5 % off it, the last 15 also 2 % off the feed.
+    const double eighthDepth = 0.125 * 25.4 * std::pow(0.95, 28);
+    struct Case {
+        const char* why;
+        double diameterMM, fluteMM;
+        int flutesIndex;
+        bool mm;
+        // Expected: feed and plunge (mm/min), speed, stepover %, step down (mm).
+        double feed, plunge;
+        int rpm;
+        double stepover, stepdown;
+    };
+    const Case cases[] = {
+        {"1/4 in, 0.75 in flutes, shown in inches", quarter, 0.75 * 25.4, 1, false, 1524.0 * 0.98,
+         1524.0 * 0.98 / 8.0, 10000, 50.0, quarterDepth},
+        {"the same tool typed in millimetres", quarter, 0.75 * 25.4, 1, true, 1524.0 * 0.98, 1524.0 * 0.98 / 8.0,
+         10000, 50.0, quarterDepth},
+        {"1/8 in, 0.5 in flutes", 0.125 * 25.4, 0.5 * 25.4, 1, false, 1524.0 * std::pow(0.98, 15),
+         1524.0 * std::pow(0.98, 15) / 8.0, 10000, 50.0, eighthDepth},
+        // The tool's own values stay where the calculation has nothing to
+        // work with.
+        {"no diameter yet", 0.0, 0.75 * 25.4, 1, false, 127.0, 127.0, 5000, 4.0, 0.254},
+        {"no flute length", quarter, 0.0, 1, false, 127.0, 127.0, 5000, 4.0, 0.254},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ToolEditorValues values;
+        values.mm = c.mm;
+        values.fluteDiameterMM = c.diameterMM;
+        values.fluteLengthMM = c.fluteMM;
+        values.shaftDiameterMM = c.diameterMM;
+        values.overallLengthMM = 2.0 * c.fluteMM;
+        values.flutesIndex = c.flutesIndex;
+        // The placeholders of a new tool, in millimetres.
+        values.feedrateMM = 127.0;
+        values.plungerateMM = 127.0;
+        values.rpm = 5000;
+        values.stepoverPercent = 4.0;
+        values.depthPerPassMM = 0.254;
+        values.automatic = false;
+        const ToolEditorValues automatic = WithAutomaticFeeds(values, CMachine(), CMaterial());
+        // Products of up to 28 factors: 1e-9 relative covers their rounding.
+        EXPECT_NEAR(automatic.feedrateMM, c.feed, 1e-9 * c.feed);
+        EXPECT_NEAR(automatic.plungerateMM, c.plunge, 1e-9 * c.plunge);
+        EXPECT_EQ(automatic.rpm, c.rpm);
+        EXPECT_NEAR(automatic.stepoverPercent, c.stepover, 1e-9);
+        EXPECT_NEAR(automatic.depthPerPassMM, c.stepdown, 1e-9 * c.stepdown);
+        // Nothing else moves.
+        EXPECT_EQ(automatic.fluteDiameterMM, values.fluteDiameterMM);
+        EXPECT_EQ(automatic.mm, values.mm);
+        EXPECT_FALSE(automatic.automatic);
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tool_picking_test {
 
@@ -173,6 +174,84 @@ TEST_F(PickToolEdits, AToolEditedInTheDialogMarksTheOperationsUsingItInEverySetu
         0);
     EXPECT_EQ(a.PickTool(used), used);
     EXPECT_EQ(dirty(), L"-D-D");
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+}
+
+// Delete in the dialog asks first when toolpaths use the tool: a question
+// through the UI host naming them, once each (a two-sided job's copy in its
+// second set-up is the same toolpath), whether they hold the library's very
+// tool, a copy with its id, or a tool of its number and cutter; No keeps the
+// tool. A tool no toolpath uses is deleted without a word.
+TEST_F(PickToolEdits, DeletingAToolThatToolpathsUseAsksNamingThem)
+{
+    CRivelto& a = Start();
+    CToolLibrary& library = a.GetDocument()->GetToolLibrary();
+    auto used = Tool(1, 6.0, 0.0, 20.0, 0.0);
+    auto spare = Tool(1, 3.0, 0.0, 10.0, 0.0);
+    spare->SetToolNumber(13);
+    ASSERT_TRUE(library.Add(used));
+    ASSERT_TRUE(library.Add(spare));
+    CJob& job = *a.GetDocument()->GetJob();
+    job.CreateTwoSidedSetups();
+    job.SetStock(MakeRectStock(Point(0, 0, 0), Point(40, 30, 12)));
+    auto addFacing = [&](const std::wstring& name, std::shared_ptr<CTool> tool) {
+        auto facing = std::make_shared<rvOpFace>();
+        facing->SetName(name);
+        facing->SetTool(std::move(tool));
+        job.AddOperation(facing);
+    };
+    addFacing(L"Face top", used);                            // the library's very tool
+    addFacing(L"Face again", CloneTool(*used));              // a copy with its id, from the saved defaults
+    auto twin = Tool(1, 6.0, 0.0, 20.0, 0.0);                // another id, its number and cutter
+    addFacing(L"Face from an old job", twin);
+    addFacing(L"Face with the spare", CloneTool(*spare));    // another tool
+
+    struct Case {
+        const char* why;
+        std::shared_ptr<CTool> deleted;
+        std::vector<bool> answers;  // the user's to the questions, in order
+        std::vector<bool> agreed;   // confirmDelete's results
+        std::vector<std::wstring> asked;
+    };
+    const std::wstring question = L"These toolpaths use End 6.000 mm, #12:\n    Face top\n    Face again\n    Face "
+                                  L"from an old job\nDelete it from the tool library? The toolpaths keep their own "
+                                  L"copy of it.";
+    const Case cases[] = {
+        {"No keeps it", used, {false}, {false}, {L"Delete Tool|" + question}},
+        {"Yes deletes it", used, {true}, {true}, {L"Delete Tool|" + question}},
+        {"a tool that only the spare's copy uses", spare, {false}, {false},
+         {L"Delete Tool|These toolpaths use End 3.000 mm, #13:\n    Face with the spare\nDelete it from the tool "
+          L"library? The toolpaths keep their own copy of it."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ui.ClearCalls();
+        std::vector<bool> agreed;
+        ui.AnswerToolDialog(
+            [&](CToolLibrary&, const ToolLibraryServices& services) {
+                ASSERT_TRUE(services.confirmDelete);
+                agreed.push_back(services.confirmDelete(c.deleted));
+            },
+            -1);
+        for (bool yes : c.answers) ui.AnswerYesNo(yes);  // asked inside the tool dialog
+        a.PickTool(nullptr);
+        EXPECT_EQ(agreed, c.agreed);
+        std::vector<std::wstring> asked;
+        for (const UiCall& call : ui.CallsOf(UiCallKind::YesNo)) asked.push_back(call.caption + L"|" + call.text);
+        EXPECT_EQ(asked, c.asked);
+    }
+
+    // Nothing uses a third tool: no question.
+    auto unused = Tool(1, 9.0, 0.0, 20.0, 0.0);
+    unused->SetToolNumber(14);
+    ASSERT_TRUE(library.Add(unused));
+    ui.ClearCalls();
+    bool agreed = false;
+    ui.AnswerToolDialog([&](CToolLibrary&, const ToolLibraryServices& services) { agreed = services.confirmDelete(unused); },
+                        -1);
+    a.PickTool(nullptr);
+    EXPECT_TRUE(agreed);
+    EXPECT_TRUE(ui.CallsOf(UiCallKind::YesNo).empty());
     EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 

@@ -157,18 +157,30 @@ bool CTool::IsSame(const CTool& other) const
            IsNear(taperAngle_, other.taperAngle_, kSameSize);
 }
 
+double CTool::GetCuttingDiameter() const
+{
+    if (!(taperAngle_ > 0.0)) return diameter_;
+    const double r = diameter_ / 2.0;
+    const double c = IsBall() ? r : cornerRadius_;
+    // An angle the flank cannot rise at gives no radius: the tip's stands.
+    const double top = std::max(TaperRadiusAtHeight(c, r, taperAngle_, fluteLength_), r);
+    return 2.0 * std::min(top, std::max(shaftDiameter_ / 2.0, r));
+}
+
 std::string CTool::GetTextDescription() const
 {
+    const double diameter = GetCuttingDiameter();
+    const std::string taper = taperAngle_ > 0.0 ? fmt::format(", Taper={:2.1f}", taperAngle_) : std::string();
     if (IsBall()) {
-        return fmt::format("Ball End Diameter={:2.3f}, Length={:2.3f}, Index={}", diameter_, overallLength_,
+        return fmt::format("Ball End Diameter={:2.3f}{}, Length={:2.3f}, Index={}", diameter, taper, overallLength_,
                            toolNumber_);
     }
     if (IsFlat()) {
-        return fmt::format("End Mill Diameter={:2.3f}, Length={:2.3f}, Index={}", diameter_, overallLength_,
+        return fmt::format("End Mill Diameter={:2.3f}{}, Length={:2.3f}, Index={}", diameter, taper, overallLength_,
                            toolNumber_);
     }
-    return fmt::format("Bull Mill Diameter={:2.3f}, Corner Rad={:2.3f}, Length={:2.3f}, Index={}", diameter_,
-                       cornerRadius_, overallLength_, toolNumber_);
+    return fmt::format("Bull Mill Diameter={:2.3f}, Corner Rad={:2.3f}{}, Length={:2.3f}, Index={}", diameter,
+                       cornerRadius_, taper, overallLength_, toolNumber_);
 }
 
 std::wstring CTool::GetShortName() const

@@ -213,6 +213,45 @@ TEST(CTool, Texts)
     }
 }
 
+// A tapered tool is named by the widest its flutes cut, as its cutter shape
+// has it, with its taper: what the machinist loads (a Ø10 spot drill), not
+// the point of its tip. Millimetre tools; widths worked out by hand.
+TEST(CTool, ATaperedToolIsNamedByItsCuttingDiameter)
+{
+    const double spotFlutes = (5.0 - 0.0127) / std::tan(59.0 * M_PI / 180.0);
+    struct Case {
+        const char* what;
+        double diameter, corner, taper, flutes, shaft;
+        double cutting;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"spot drill: a 0.0254 tip at 59 degrees fluted up to its 10 mm", 0.0254, 0.0, 59.0, spotFlutes, 10.0, 10.0,
+         "End Mill Diameter=10.000, Taper=59.0, Length=0.000, Index=1"},
+        {"V-bit whose flank would pass its 6 mm shank: 0.1 + 10 tan 30 = 5.87", 0.2, 0.0, 30.0, 10.0, 6.0, 6.0,
+         "End Mill Diameter=6.000, Taper=30.0, Length=0.000, Index=1"},
+        {"tapered end mill: 1.5 + 10 tan 2 = 1.8492 below its shank", 3.0, 0.0, 2.0, 10.0, 6.0, 3.6984153898,
+         "End Mill Diameter=3.698, Taper=2.0, Length=0.000, Index=1"},
+        {"tapered ball: 0.5 + 0.5 sin 10 + (5 - 0.5 (1 - cos 10)) tan 10", 1.0, 0.5, 10.0, 5.0, 6.0, 2.9342391817,
+         "Ball End Diameter=2.934, Taper=10.0, Length=0.000, Index=1"},
+        {"straight bull nose: its diameter", 6.0, 1.0, 0.0, 20.0, 6.0, 6.0,
+         "Bull Mill Diameter=6.000, Corner Rad=1.000, Length=0.000, Index=1"},
+        {"a tapered tool without flutes: its tip", 3.0, 0.0, 5.0, 0.0, 6.0, 3.0,
+         "End Mill Diameter=3.000, Taper=5.0, Length=0.000, Index=1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTool tool = SizedTool(c.diameter, c.corner);
+        tool.SetUnits(1);
+        tool.SetTaperAngle(c.taper);
+        tool.SetFluteLength(c.flutes);
+        tool.SetShaftDiameter(c.shaft);
+        // Ten digits of the hand-worked widths.
+        EXPECT_NEAR(tool.GetCuttingDiameter(), c.cutting, 1e-9);
+        EXPECT_EQ(tool.GetTextDescription(), c.description);
+    }
+}
+
 }  // namespace
 
 }  // namespace tool_test

@@ -7,6 +7,7 @@
 #include "app/tool_edits.h"
 #include "app/value_prompts.h"
 #include "commands/command_registry.h"
+#include "ui/tool_library_services.h"
 #include "ui/ui_host.h"
 
 #include "camlib/material.h"
@@ -272,7 +273,11 @@ std::shared_ptr<CTool> CRivelto::PickTool(std::shared_ptr<CTool> tool)
     // The dialog edits the library's tools in place, and operations may
     // share them: an operation whose tool changed must be calculated again.
     const ToolLibrarySnapshot before(library);
-    const int selected = ui_.PickTool(library, preselected, GetSelectedMachine());
+    ToolLibraryServices services{GetSelectedMachine(), doc_->GetMaterial(), {}};
+    services.confirmDelete = [this, &library](const std::shared_ptr<CTool>& deleted) {
+        return ConfirmToolDeletion(ui_, *doc_->GetJob(), library, deleted);
+    };
+    const int selected = ui_.PickTool(library, preselected, services);
     if (MarkOperationsUsing(*doc_->GetJob(), before.ChangedTools()) > 0) {
         RefreshJobSummary();
         RefreshToolpathList();

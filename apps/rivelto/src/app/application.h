@@ -121,8 +121,10 @@ public:
     // selected (added to the library first when it is valid and neither it
     // nor an equal tool is there); the selected tool, or the given one when
     // the dialog ends without a selection. The tool editors check against
-    // the selected machine; operations whose tool the user edited in the
-    // dialog are marked for recalculation.
+    // the selected machine and choose automatic feeds and speeds for it and
+    // the document's material; deleting a tool that toolpaths use asks
+    // first (ConfirmToolDeletion); operations whose tool the user edited in
+    // the dialog are marked for recalculation.
     std::shared_ptr<CTool> PickTool(std::shared_ptr<CTool> tool) override;
 
     // A length in millimetres, asked in the display units (see

@@ -1,13 +1,19 @@
 #include "app/tool_edits.h"
 
+#include "app/library_tool.h"
+#include "commands/with_value.h"
+#include "ui/ui_host.h"
+
 #include "camlib/cam_setup.h"
 #include "camlib/machine_op.h"
 #include "camlib/tool.h"
 #include "camlib/tool_library.h"
 #include "rivelto/job.h"
 #include "rv/json_value.h"
+#include "rv/translate.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -61,4 +67,30 @@ int MarkOperationsUsing(CJob& job, const std::vector<EditedTool>& tools)
     }
     if (marked > 0) job.MarkModified();
     return marked;
+}
+
+std::vector<std::wstring> ToolpathsUsingTool(const CJob& job, const CToolLibrary& library,
+                                             const std::shared_ptr<CTool>& tool)
+{
+    std::vector<std::wstring> names;
+    if (!tool) return names;
+    std::set<std::string> seen;
+    for (const std::shared_ptr<cam_setup>& setup : job.GetSetups()) {
+        for (const std::shared_ptr<CMachineOp>& op : setup->GetOperations()) {
+            const LibraryTool found = FindLibraryTool(library, op->GetTool());
+            const bool stands = found.match == LibraryMatch::Same || found.match == LibraryMatch::Changed;
+            if (stands && found.tool == tool && seen.insert(op->GetId()).second) names.push_back(op->GetName());
+        }
+    }
+    return names;
+}
+
+bool ConfirmToolDeletion(UiHost& ui, const CJob& job, const CToolLibrary& library, const std::shared_ptr<CTool>& tool)
+{
+    const std::vector<std::wstring> names = ToolpathsUsingTool(job, library, tool);
+    if (names.empty()) return true;
+    std::wstring question = WithValue(TranslateText("These toolpaths use {}:"), tool->GetShortName()) + L"\n";
+    for (const std::wstring& name : names) question += L"    " + name + L"\n";
+    question += TranslateText("Delete it from the tool library? The toolpaths keep their own copy of it.");
+    return ui.AskYesNo(question, TranslateText("Delete Tool"));
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Edits made to the tool library's tools in place (the tool dialog edits
 // the library's own tool objects, which the job's operations share or hold
-// copies of): which tools changed while the dialog was open, and the
+// copies of): which tools changed while the dialog was open, the
 // operations that must be calculated again because their tool changed
-// under them.
+// under them, and the question before a tool that toolpaths use is
+// deleted.
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 class CJob;
 class CTool;
 class CToolLibrary;
+class UiHost;
 
 // A library tool edited in place: the object, and a copy of it as it was.
 struct EditedTool {
@@ -48,3 +50,17 @@ private:
 // modified when any operation was (its file holds the operations' tools).
 // The number of operations marked.
 int MarkOperationsUsing(CJob& job, const std::vector<EditedTool>& tools);
+
+// The names of the toolpaths of the job whose tool stands for this tool of
+// the library (app/library_tool.h, FindLibraryTool: the very object, one
+// with its id, or its number and cutter), each once (a two-sided job's
+// copy in its second set-up is the same toolpath), in set-up and list
+// order.
+std::vector<std::wstring> ToolpathsUsingTool(const CJob& job, const CToolLibrary& library,
+                                             const std::shared_ptr<CTool>& tool);
+
+// Before the tool is deleted from the library: true when no toolpath of the
+// job uses it; otherwise the user is asked, the toolpaths named, and true
+// only for Yes.
+bool ConfirmToolDeletion(UiHost& ui, const CJob& job, const CToolLibrary& library,
+                         const std::shared_ptr<CTool>& tool);

@@ -194,7 +194,9 @@ std::shared_ptr<CTool> MakeDrillTool(const drill_group& group)
     if (group.tipAngle != 0.0) {
         tool->SetDiameter(kPointedTipDiameter);
         tool->SetTaperAngle(group.tipAngle / 2.0);
-        tool->SetFluteLength(TaperLength(kPointedTipDiameter, group.tipAngle / 2.0, group.diameter / 2.0));
+        // Fluted from the tip's radius up to the drill's: the cone is the
+        // drill's whole width at the top of its flutes.
+        tool->SetFluteLength(TaperLength(kPointedTipDiameter / 2.0, group.tipAngle / 2.0, group.diameter / 2.0));
     }
     tool->SetToolNumber(group.toolNumber);
     tool->SetPlungerate(Dimension(static_cast<int>(DimensionUnits::Millimetre), group.plungeRate));

@@ -6,6 +6,7 @@
 // toolpath's tool number names several other tools of the library, so it
 // keeps its own. Pure functions; the texts come translated.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialog_logic/toolpath_fields.h"
@@ -29,10 +30,21 @@ struct FollowedValue {
 template <class Values>
 std::vector<FollowedValue> FollowedValueChanges(const Values& before, const Values& after, bool displayMM);
 
+// Two tools as a note names them: by their short names ("End 0.500 in,
+// #201"); where those are alike, each followed by what tells it from the
+// other, in its own units: the sizes that differ ("flutes 0.750 in long",
+// "1.500 in overall", "shank 0.250 in", "taper 2.0°", "3 flutes") and its
+// feeds and speeds where they differ: "automatic feeds and speeds", or its
+// own ("its own feeds and speeds: feed 58.8 in/min, plunge 7.4 in/min,
+// 10000 rpm, stepover 0.1250 in, step down 0.0679 in"; when both are their
+// own, only the values that differ).
+std::pair<std::wstring, std::wstring> ToolNamesApart(const CTool& a, const CTool& b);
+
 // "The tool library's tool #201 is now End 0.500 in, #201; toolpath
-// 'Roughing' was set up with End 0.250 in, #201." and, when values changed,
-// "The values that follow the tool are suggested for it:" with one line per
-// value ("Stepover: 3.175 mm → 6.350 mm").
+// 'Roughing' was set up with End 0.250 in, #201." (the tools named apart,
+// ToolNamesApart) and, when values changed, "The values that follow the
+// tool are suggested for it:" with one line per value ("Stepover: 3.175 mm
+// → 6.350 mm").
 std::wstring ToolChangeNote(const CTool& from, const CTool& to, const std::wstring& toolpath,
                             const std::vector<FollowedValue>& changes);
 // "Tool number 102 names several tools in the tool library, none of them

@@ -4,6 +4,9 @@
 #include "rv/str.h"
 #include "rv/translate.h"
 
+#include <cwctype>
+#include <string_view>
+
 namespace {
 
 // The template with its first occurrence of placeholder replaced by value;
@@ -28,6 +31,24 @@ std::wstring Bound(double value)
 std::wstring DimensionFieldText(const Dimension& value)
 {
     return value.ToWString(value.IsInch() ? 4 : 3, true);
+}
+
+std::wstring RateFieldText(const Dimension& value)
+{
+    return DimensionFieldText(value) + L"/min";
+}
+
+std::wstring RateLengthText(const std::wstring& text)
+{
+    static constexpr std::wstring_view kPerMinute = L"/min";
+    const std::size_t end = text.find_last_not_of(L" \t") + 1;  // 0 for a blank text
+    if (end < kPerMinute.size()) return text;
+    const std::size_t start = end - kPerMinute.size();
+    for (std::size_t i = 0; i < kPerMinute.size(); ++i)
+        if (static_cast<wchar_t>(std::towlower(text[start + i])) != kPerMinute[i]) return text;
+    std::wstring length = text.substr(0, start);
+    length.erase(length.find_last_not_of(L" \t") + 1);
+    return length;
 }
 
 bool PositiveDimPolicy::Check(Dimension value) const

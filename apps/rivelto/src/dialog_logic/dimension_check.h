@@ -63,6 +63,14 @@ struct DimensionRange {
 // "12.700 mm"). The length must be set (asserted).
 std::wstring DimensionFieldText(const Dimension& value);
 
+// A rate field holds a length per minute: it shows the length's text with
+// "/min" after the unit ("5.0000 in/min", "127.000 mm/min") and reads a
+// text with or without it. RateLengthText is a rate field's text without a
+// closing "/min" (any capitalisation, blanks before it allowed), to be read
+// and tested as a length.
+std::wstring RateFieldText(const Dimension& value);
+std::wstring RateLengthText(const std::wstring& text);
+
 // The test of a field's text against the length it is bound to.
 struct DimensionTextTest {
     bool ok = true;

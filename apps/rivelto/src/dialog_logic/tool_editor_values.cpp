@@ -3,6 +3,7 @@
 #include "dialog_logic/field_ranges.h"
 #include "dialog_logic/toolpath_fields.h"
 
+#include "camlib/feeds_speeds.h"
 #include "camlib/tool.h"
 #include "camlib/tool_ranges.h"
 #include "rv/dimension.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -88,6 +90,22 @@ void StoreToolEditorValues(const ToolEditorValues& values, CTool& tool)
     tool.SetStepoverPercent(values.stepoverPercent);
     tool.SetDepthPerPass(Dimension::MM(values.depthPerPassMM));
     tool.SetAutomaticParameters(values.automatic);
+}
+
+ToolEditorValues WithAutomaticFeeds(ToolEditorValues values, const CMachine& machine, const CMaterial& material)
+{
+    auto tool = std::make_shared<CTool>();
+    StoreToolEditorValues(values, *tool);
+    const CutParameters cut = GetCutParametersHeavy(machine, material, tool, true);
+    // A refused calculation hands back the tool's own values, which need no
+    // spindle power; a computed cut always does.
+    if (!(cut.power > 0.0)) return values;
+    values.feedrateMM = cut.feedrate;
+    values.plungerateMM = cut.plungerate;
+    values.rpm = TruncatedRPM(cut.rpm);
+    values.stepoverPercent = cut.stepover / values.fluteDiameterMM * 100.0;
+    values.depthPerPassMM = cut.stepdown;
+    return values;
 }
 
 std::optional<ToolEditorProblem> CheckToolEditorValues(ToolEditorValues& v)

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+class CMachine;
+class CMaterial;
 class CTool;
 
 // The items of the editor's tool type choice, in its order.
@@ -60,6 +62,14 @@ ToolEditorValues ToolEditorValuesFromTool(const CTool& tool);
 // speeds are written even with automatic parameters on. The number of
 // flutes is flutesIndex + 1; the tool's id is kept.
 void StoreToolEditorValues(const ToolEditorValues& values, CTool& tool);
+
+// The values with the feeds and speeds the program chooses for the tool they
+// describe (its diameter, flute length and flutes as typed), on the machine
+// in the material: those of a heavy cut (GetCutParametersHeavy), as the
+// roughing, cut-out, waterline and facing toolpaths take them: feed and
+// plunge rates, spindle speed, stepover percentage and step down. A tool the
+// calculation refuses (no diameter, no flute length) keeps its own.
+ToolEditorValues WithAutomaticFeeds(ToolEditorValues values, const CMachine& machine, const CMaterial& material);
 
 // The fields of the editor, for the failed check to point at.
 enum class ToolEditorField {

@@ -63,6 +63,8 @@ bool CdlgEditTool::Create(wxWindow* parent, wxWindowID id, const wxString& capti
     wxDialog::Create(parent, id, caption, pos, parent ? parent->FromDIP(size) : size, style, "dialog");
     CreateControls();
     FitFieldsToValues(*this);
+    FitFieldToRates(*feedrateField);
+    FitFieldToRates(*plungerateField);
     if (GetSizer()) GetSizer()->SetSizeHints(this);
     KeepTitleWhole(*this);
     Centre(wxBOTH);
@@ -149,9 +151,10 @@ void CdlgEditTool::CreateControls()
         field(dimensions, "Spindle Speed (RPM)", wxIntegerValidator<unsigned int>(&values_.spindleSpeed));
 
     wxFlexGridSizer* settings = group("Default Toolpath Settings", wxEXPAND);
-    feedrateField = field(settings, "Feedrate", MakePositiveDimValidator(&values_.feedrate, Translated("Feedrate")));
+    // The rates show their unit per minute.
+    feedrateField = field(settings, "Feedrate", MakePositiveRateValidator(&values_.feedrate, Translated("Feedrate")));
     plungerateField =
-        field(settings, "Plunge Rate", MakePositiveDimValidator(&values_.plungerate, Translated("Plunge Rate")));
+        field(settings, "Plunge Rate", MakePositiveRateValidator(&values_.plungerate, Translated("Plunge Rate")));
     stepoverField = field(settings, "Stepover", MakePositiveDimValidator(&values_.stepover, Translated("Stepover")));
     depthPerPassField = field(settings, "Depth per Pass",
                               MakePositiveDimValidator(&values_.depthPerPass, Translated("Depth per Pass")));

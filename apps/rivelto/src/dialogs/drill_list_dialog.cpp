@@ -81,7 +81,8 @@ void dlgSelectDrills::CreateControls()
     depth_ = new wxTextCtrl(this, kDepthId, "", wxDefaultPosition, fieldSize);
     addRow(depthLabel_, depth_, unitLabel());
     plungeRate_ = new wxTextCtrl(this, kPlungeRateId, "", wxDefaultPosition, fieldSize);
-    addRow(new wxStaticText(this, wxID_STATIC, Translated("Plunge Rate")), plungeRate_, unitLabel());
+    plungeUnit_ = new wxStaticText(this, kPlungeUnitId, Translated("(in/min)"));
+    addRow(new wxStaticText(this, wxID_STATIC, Translated("Plunge Rate")), plungeRate_, plungeUnit_);
     rpm_ = new wxTextCtrl(this, kRpmId, "", wxDefaultPosition, fieldSize, 0, wxIntegerValidator<int>(&values_.rpm));
     addRow(new wxStaticText(this, wxID_STATIC, Translated("RPM")), rpm_, nullptr);
     enabled_ = new wxCheckBox(this, kEnabledId, Translated("Enabled"), wxDefaultPosition, wxDefaultSize, 0,
@@ -100,8 +101,9 @@ int dlgSelectDrills::ShowModal()
     list_->ClearAll();
     list_->InsertColumn(0, Translated("Diameter"), wxLIST_FORMAT_LEFT, FromDIP(145));
     FitColumnsToHeadings(*list_);
-    FitToContent(this);
     for (wxStaticText* label : unitLabels_) label->SetLabel(Translated(displayMM ? "(mm)" : "(in)"));
+    plungeUnit_->SetLabel(Translated(displayMM ? "(mm/min)" : "(in/min)"));
+    FitToContent(this, {plungeUnit_});
     for (std::size_t i = 0; i < drillGroups->size(); ++i) {
         const long row = list_->InsertItem(static_cast<long>(i), wxString(DrillRowText((*drillGroups)[i], displayMM)));
         list_->SetItemData(row, static_cast<long>(i));

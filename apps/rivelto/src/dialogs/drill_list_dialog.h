@@ -39,6 +39,7 @@ public:
     static constexpr int kRpmId = 10202;
     static constexpr int kEnabledId = 10203;
     static constexpr int kDepthLabelId = 10204;
+    static constexpr int kPlungeUnitId = 10205;
     static constexpr long kStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL;
 
     dlgSelectDrills() = default;
@@ -77,5 +78,6 @@ private:
     wxTextCtrl* plungeRate_ = nullptr;
     wxTextCtrl* rpm_ = nullptr;
     wxCheckBox* enabled_ = nullptr;
-    std::vector<wxStaticText*> unitLabels_;
+    std::vector<wxStaticText*> unitLabels_;  // the lengths': "(mm)" or "(in)"
+    wxStaticText* plungeUnit_ = nullptr;     // "(mm/min)" or "(in/min)"
 };

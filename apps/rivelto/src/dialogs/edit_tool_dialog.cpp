@@ -50,7 +50,8 @@ ToolEditorType TypeOfItem(int item)
 
 }  // namespace
 
-EditToolDialog::EditToolDialog(wxWindow* parent)
+EditToolDialog::EditToolDialog(wxWindow* parent, const CMachine& machine, const CMaterial& material)
+    : machine_(machine), material_(material)
 {
     LoadLayout(this, parent, kLayout, kLayoutFile);
     description_ = Find<wxTextCtrl>("idDescription");
@@ -106,6 +107,7 @@ bool EditToolDialog::Run()
 void EditToolDialog::TransferToControls()
 {
     const bool mm = values_.mm;
+    const ToolEditorValues feeds = values_.automatic ? WithAutomaticFeeds(values_, machine_, material_) : values_;
     SetTextValueW(description_, values_.description);
     SetIntValue(toolNumber_, values_.toolNumber);
     SetLengthValue(overallLength_, values_.overallLengthMM, mm, -1);
@@ -120,11 +122,11 @@ void EditToolDialog::TransferToControls()
     while (flutes >= static_cast<int>(numFlutes_->GetCount()))
         numFlutes_->Append(std::to_string(numFlutes_->GetCount() + 1));
     numFlutes_->SetSelection(flutes >= 0 ? flutes : wxNOT_FOUND);
-    SetLengthValue(feedrate_, values_.feedrateMM, mm, kRateDecimals);
-    SetLengthValue(plungerate_, values_.plungerateMM, mm, kRateDecimals);
-    SetIntValue(rpm_, values_.rpm);
-    SetDoubleValue(stepover_, values_.stepoverPercent, 1);
-    SetLengthValue(stepdown_, values_.depthPerPassMM, mm, -1);
+    SetLengthValue(feedrate_, feeds.feedrateMM, mm, kRateDecimals);
+    SetLengthValue(plungerate_, feeds.plungerateMM, mm, kRateDecimals);
+    SetIntValue(rpm_, feeds.rpm);
+    SetDoubleValue(stepover_, feeds.stepoverPercent, 1);
+    SetLengthValue(stepdown_, feeds.depthPerPassMM, mm, -1);
     SetCheckBox(automatic_, values_.automatic);
     units_->SetSelection(mm ? 1 : 0);
     toolType_->SetSelection(static_cast<int>(values_.type));
@@ -146,11 +148,15 @@ bool EditToolDialog::TransferFromControls(bool validate)
     GetLengthValue(cornerRadius_, values_.cornerRadiusMM, mm);
     GetDoubleValue(taperAngle_, values_.taperAngle);
     values_.flutesIndex = numFlutes_->GetSelection();
-    GetLengthValue(feedrate_, values_.feedrateMM, mm);
-    GetLengthValue(plungerate_, values_.plungerateMM, mm);
-    GetIntValue(rpm_, values_.rpm);
-    GetDoubleValue(stepover_, values_.stepoverPercent);
-    GetLengthValue(stepdown_, values_.depthPerPassMM, mm);
+    // Under the automatic choice the fields show the program's values, not
+    // the tool's.
+    if (!values_.automatic) {
+        GetLengthValue(feedrate_, values_.feedrateMM, mm);
+        GetLengthValue(plungerate_, values_.plungerateMM, mm);
+        GetIntValue(rpm_, values_.rpm);
+        GetDoubleValue(stepover_, values_.stepoverPercent);
+        GetLengthValue(stepdown_, values_.depthPerPassMM, mm);
+    }
     GetCheckBox(automatic_, values_.automatic);
     values_.type = TypeOfItem(toolType_->GetSelection());
     if (!validate) return true;
@@ -223,17 +229,23 @@ void EditToolDialog::OnToolType(wxCommandEvent&)
 
 void EditToolDialog::OnAutomatic(wxCommandEvent&)
 {
-    EnableFeedsAndSpeeds(automatic_->GetValue());
+    // What the fields showed, read under the choice that showed it.
+    TransferFromControls(false);
+    // Turned off: the user starts from what the automatic choice gave.
+    if (!values_.automatic) values_ = WithAutomaticFeeds(values_, machine_, material_);
+    TransferToControls();
+    EnableFeedsAndSpeeds(values_.automatic);
 }
 
-bool EditTool(const std::shared_ptr<CTool>& tool, wxWindow* parent)
+bool EditTool(const std::shared_ptr<CTool>& tool, wxWindow* parent, const CMachine& machine,
+              const CMaterial& material)
 {
     if (!tool) return false;
     // Opened from inside the tool picker rather than by a command, the
     // editor shows a missing layout's message itself, and the edit fails.
     std::unique_ptr<EditToolDialog> made;
     try {
-        made = std::make_unique<EditToolDialog>(parent);
+        made = std::make_unique<EditToolDialog>(parent, machine, material);
     } catch (const MissingDialogLayout& missing) {
         ShowErrorBox(Utf8ToWideCopy(missing.what()));
         return false;

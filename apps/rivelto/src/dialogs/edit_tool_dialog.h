@@ -7,8 +7,16 @@
 // are those of dialog_logic/tool_editor_values.h: every length is held in
 // millimetres and shown in the unit chosen in the dialog.
 //
+// While the feeds and speeds are automatic, their greyed fields show what
+// the program chooses for the tool as typed (WithAutomaticFeeds, on the
+// dialog's machine in its material) and the tool keeps its own values
+// underneath; turning the choice off starts the user from those values.
+//
 // EditTool runs it on a tool. GUI thread only.
 #include "dialog_logic/tool_editor_values.h"
+
+#include "camlib/machine.h"
+#include "camlib/material.h"
 
 #include <wx/dialog.h>
 
@@ -25,8 +33,9 @@ class EditToolDialog : public wxDialog {
 public:
     // Loads the layout with the given parent and finds its controls. Throws
     // MissingDialogLayout when the layout is missing; when one of the
-    // controls is, IsComplete is false and the dialog must not be run.
-    explicit EditToolDialog(wxWindow* parent);
+    // controls is, IsComplete is false and the dialog must not be run. The
+    // automatic feeds and speeds are chosen for the machine and material.
+    EditToolDialog(wxWindow* parent, const CMachine& machine, const CMaterial& material);
 
     bool IsComplete() const { return missing_.empty(); }
     // The names of the missing controls.
@@ -38,11 +47,13 @@ public:
     // its corner radius too) and runs the dialog modally; true for OK, after
     // which the values hold what the user confirmed.
     bool Run();
-    // Shows every value in its control in the current unit.
+    // Shows every value in its control in the current unit; with automatic
+    // feeds and speeds, those the program chooses in their place.
     void TransferToControls();
-    // Reads every control into the values in the current unit; with
-    // validate, then the checks on OK: the first failure is shown (the
-    // field's text selected, the focus on it) and gives false.
+    // Reads every control into the values in the current unit (the feeds
+    // and speeds only where they showed the tool's own); with validate, then
+    // the checks on OK: the first failure is shown (the field's text
+    // selected, the focus on it) and gives false.
     bool TransferFromControls(bool validate);
     // Taper angle enabled for the tapered types, corner radius for the flat
     // ones, the type's picture. With resetCorner a flat type's corner
@@ -64,6 +75,8 @@ private:
     void OnAutomatic(wxCommandEvent& event);
 
     ToolEditorValues values_;
+    CMachine machine_;
+    CMaterial material_;
     std::wstring missing_;
     wxTextCtrl* description_ = nullptr;
     wxTextCtrl* toolNumber_ = nullptr;
@@ -86,8 +99,10 @@ private:
 };
 
 // Edits the tool in the dialog (parent: the dialog's parent window), opened
-// in the tool's own units. True when the user confirmed: the tool then holds
+// in the tool's own units, its automatic feeds and speeds chosen for the
+// machine and material. True when the user confirmed: the tool then holds
 // the edited values, in the unit chosen in the dialog. False, with the tool
 // untouched, when the user cancelled or the pointer is empty; also when the
 // layout is missing, which the user is told.
-bool EditTool(const std::shared_ptr<CTool>& tool, wxWindow* parent);
+bool EditTool(const std::shared_ptr<CTool>& tool, wxWindow* parent, const CMachine& machine,
+              const CMaterial& material);

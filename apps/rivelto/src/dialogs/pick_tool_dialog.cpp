@@ -22,8 +22,9 @@ constexpr int kPicked = 1;
 
 }  // namespace
 
-CdlgPickTool2::CdlgPickTool2(wxWindow* parent, CToolLibrary& library, int preselected, const CMachine& machine)
-    : m_selectedIndex(preselected), library_(library), machine_(machine)
+CdlgPickTool2::CdlgPickTool2(wxWindow* parent, CToolLibrary& library, int preselected,
+                             const ToolLibraryServices& services)
+    : m_selectedIndex(preselected), library_(library), services_(services)
 {
     Create(parent, wxID_ANY, Translated("Select Tool"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
            "dialog");
@@ -108,7 +109,7 @@ void CdlgPickTool2::OnAdd(wxCommandEvent&)
 {
     auto tool = std::make_shared<CTool>();
     tool->SetUnits(1);  // a new tool is in millimetres, its numbers as they are
-    if (!EditTool(tool, this)) return;
+    if (!EditTool(tool, this, services_.machine, services_.material)) return;
     // A tool the library refuses is not added; selecting the last row then
     // would offer another tool as the new one.
     if (library_.Add(tool)) ShowAppended();
@@ -119,6 +120,8 @@ void CdlgPickTool2::OnDelete(wxCommandEvent&)
 {
     const int row = GetSelectedItem();
     if (row < 0) return;
+    // A tool that toolpaths use goes only when the user says so.
+    if (services_.confirmDelete && !services_.confirmDelete(library_.GetTool(row))) return;
     library_.Remove(row);
     // The remembered index follows its tool, or is dropped with it.
     m_selectedIndex = RememberedIndexAfterRemoval(m_selectedIndex, row);
@@ -135,7 +138,7 @@ void CdlgPickTool2::OnCopy(wxCommandEvent&)
     std::shared_ptr<CTool> copy = CopyToolAsNew(*source);
     CdlgEditTool editor(this, kEditToolDialogId, Translated("Edit Tool"), wxDefaultPosition, wxSize(400, 300),
                         wxDEFAULT_DIALOG_STYLE);
-    if (editor.Execute(copy, false, machine_) && library_.Add(copy)) ShowAppended();
+    if (editor.Execute(copy, false, services_.machine) && library_.Add(copy)) ShowAppended();
 }
 
 void CdlgPickTool2::OnEdit(wxCommandEvent&)
@@ -143,7 +146,7 @@ void CdlgPickTool2::OnEdit(wxCommandEvent&)
     const int row = GetSelectedItem();
     const std::shared_ptr<CTool> tool = library_.GetTool(row);
     if (!tool) return;
-    if (!EditTool(tool, this)) return;
+    if (!EditTool(tool, this, services_.machine, services_.material)) return;
     FillList();
     SelectItem(row);
     library_.Save();

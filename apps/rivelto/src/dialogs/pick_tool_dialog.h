@@ -7,16 +7,17 @@
 // is in force as soon as its button's handler returns, however the dialog
 // is closed, and Add, Delete and Edit save the library file (a Copy reaches
 // it at the next save). Add and Edit open the tool editor of the layout
-// "ID_EDIT_TOOL_DIALOG" (dialogs/edit_tool_dialog.h), Copy the "Edit Tool"
-// dialog (dialogs/dlg_edit_tool.h), which checks the tool against the
-// machine.
+// "ID_EDIT_TOOL_DIALOG" (dialogs/edit_tool_dialog.h), which chooses the
+// automatic feeds and speeds for the services' machine and material, Copy
+// the "Edit Tool" dialog (dialogs/dlg_edit_tool.h), which checks the tool
+// against the machine. Delete first asks the services' confirmDelete.
 //
 // The opener runs ShowModal and then reads m_selectedIndex: the library
 // index the user picked with Done or by activating a row (the modal result
 // is then 1), or, after the close box (wxID_CANCEL), the index remembered
 // from the preselection, kept on the same tool when rows are deleted; -1
 // for none. GUI thread only.
-#include "camlib/machine.h"
+#include "ui/tool_library_services.h"
 
 #include <wx/dialog.h>
 
@@ -27,9 +28,9 @@ class wxListEvent;
 
 class CdlgPickTool2 : public wxDialog {
 public:
-    // The library and the machine must outlive the dialog. preselected: the
-    // row selected at first (-1, or an index beyond the list, for none).
-    CdlgPickTool2(wxWindow* parent, CToolLibrary& library, int preselected, const CMachine& machine);
+    // The library must outlive the dialog. preselected: the row selected at
+    // first (-1, or an index beyond the list, for none).
+    CdlgPickTool2(wxWindow* parent, CToolLibrary& library, int preselected, const ToolLibraryServices& services);
 
     // Refills the list from the library and selects the remembered row; a
     // remembered index that is no library index becomes -1.
@@ -57,6 +58,6 @@ private:
     void ShowAppended();
 
     CToolLibrary& library_;
-    CMachine machine_;
+    ToolLibraryServices services_;
     wxListCtrl* list_ = nullptr;
 };

@@ -50,6 +50,7 @@ bool CDimensionValidator::Copy(const CDimensionValidator& other)
     rangeUnits_ = other.rangeUnits_;
     policy_ = other.policy_;
     fieldName_ = other.fieldName_;
+    perMinute_ = other.perMinute_;
     painted_ = other.painted_;
     savedColour_ = other.savedColour_;
     return true;
@@ -81,6 +82,12 @@ std::optional<DimensionRange> CDimensionValidator::Range() const
     return DimensionRange{min_, max_, rangeUnits_};
 }
 
+std::wstring CDimensionValidator::LengthText() const
+{
+    const std::wstring text = Field()->GetValue().ToStdWstring();
+    return perMinute_ ? RateLengthText(text) : text;
+}
+
 bool CDimensionValidator::CheckValidator() const
 {
     wxCHECK_MSG(GetWindow(), false, "No window associated with validator");
@@ -95,7 +102,7 @@ bool CDimensionValidator::TestValue()
     if (!field->IsEnabled()) return true;  // itself or through a disabled parent
     errormsg_.clear();
     const DimensionTextTest test =
-        TestDimensionText(field->GetValue().ToStdWstring(), value_ ? *value_ : Dimension(), Range(), policy_.get());
+        TestDimensionText(LengthText(), value_ ? *value_ : Dimension(), Range(), policy_.get());
     errormsg_ = wxString(test.error);
     if (!test.ok && !painted_) {
         painted_ = true;
@@ -117,8 +124,8 @@ bool CDimensionValidator::Validate(wxWindow* parent)
     if (!field->IsEnabled()) return true;
     TestValue();
     const std::optional<std::wstring> message =
-        DimensionValidationMessage(field->GetValue().ToStdWstring(), value_ ? *value_ : Dimension(), Range(),
-                                   policy_.get(), fieldName_.ToStdWstring());
+        DimensionValidationMessage(LengthText(), value_ ? *value_ : Dimension(), Range(), policy_.get(),
+                                   fieldName_.ToStdWstring());
     if (!message) return true;
     field->SetFocus();
     field->SelectAll();
@@ -129,7 +136,7 @@ bool CDimensionValidator::Validate(wxWindow* parent)
 bool CDimensionValidator::TransferToWindow()
 {
     if (!CheckValidator()) return false;
-    if (value_) Field()->SetValue(wxString(DimensionFieldText(*value_)));
+    if (value_) Field()->SetValue(wxString(perMinute_ ? RateFieldText(*value_) : DimensionFieldText(*value_)));
     TestValue();
     return true;
 }
@@ -140,7 +147,7 @@ bool CDimensionValidator::TransferFromWindow()
     if (!value_) return true;
     // A disabled field is not the user's to correct (Validate passes it):
     // a text that is not a length leaves the length as it was.
-    return value_->FromString(Field()->GetValue().ToStdWstring(), true) || !Field()->IsEnabled();
+    return value_->FromString(LengthText(), true) || !Field()->IsEnabled();
 }
 
 void CDimensionValidator::OnChar(wxKeyEvent& event)
@@ -149,8 +156,9 @@ void CDimensionValidator::OnChar(wxKeyEvent& event)
         const int key = event.GetKeyCode();
         // Codes below 32 (Backspace, Tab, Enter), 127 (Delete) and above 300
         // (arrows, Home, End, function keys) always pass.
-        const bool refused = key >= 32 && key <= 300 && key != 127 &&
-                             (key > 127 || !std::strchr(DimensionAcceptedChars, static_cast<char>(key)));
+        const bool accepted = key <= 127 && (std::strchr(DimensionAcceptedChars, static_cast<char>(key)) ||
+                                             (perMinute_ && key == '/'));
+        const bool refused = key >= 32 && key <= 300 && key != 127 && !accepted;
         if (refused) {
             if (!wxValidator::IsSilent()) wxBell();
             return;  // swallowed
@@ -219,4 +227,11 @@ CDimensionValidator MakePositiveDimValidator(Dimension* value, const wxString& n
 CDimensionValidator MakePositiveOrZeroDimValidator(Dimension* value, const wxString& name)
 {
     return MakeWithPolicy(value, name, std::make_shared<PositiveOrZeroDimPolicy>());
+}
+
+CDimensionValidator MakePositiveRateValidator(Dimension* value, const wxString& name)
+{
+    CDimensionValidator validator = MakePositiveDimValidator(value, name);
+    validator.SetPerMinute(true);
+    return validator;
 }

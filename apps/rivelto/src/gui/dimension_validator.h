@@ -4,7 +4,9 @@
 // units with the unit after it ("0.5000 in", "12.700 mm"); what the user
 // types is read back with or without a unit (a bare number keeps the
 // length's units; a typed unit becomes the length's). Only the characters
-// of a length can be typed. A field whose text is not acceptable turns
+// of a length can be typed. A rate field (SetPerMinute) holds a length per
+// minute and shows "/min" after the unit ("5.0000 in/min"), which may be
+// typed or left out. A field whose text is not acceptable turns
 // light yellow when tested and gets its colour back once it is acceptable
 // again. When the dialog validates its fields, the first problem is shown
 // in a box captioned "Validation conflict" and the cursor is put into the
@@ -36,7 +38,8 @@ class wxTextCtrl;
 
 // The background of a field whose text is not acceptable: 255, 255, 140.
 const wxColour& InvalidFieldColour();
-// The characters a length may be typed with ("1234567890-.,iInNmM ").
+// The characters a length may be typed with ("1234567890-.,iInNmM "); a
+// rate also with '/'.
 extern const char* const DimensionAcceptedChars;
 
 class CDimensionValidator : public wxValidator {
@@ -63,6 +66,8 @@ public:
     // greater than zero.").
     void SetFieldName(const wxString& name) { fieldName_ = name; }
     void SetPolicy(std::shared_ptr<DimensionValidatorPolicyImpl> policy) { policy_ = std::move(policy); }
+    // The length is a rate: per minute.
+    void SetPerMinute(bool perMinute) { perMinute_ = perMinute; }
 
     // True when the window is a text field (asserted otherwise).
     bool CheckValidator() const;
@@ -85,6 +90,8 @@ private:
     void BindEvents();
     wxTextCtrl* Field() const;
     std::optional<DimensionRange> Range() const;
+    // The field's text as a length: a rate's without its "/min".
+    std::wstring LengthText() const;
     void OnChar(wxKeyEvent& event);
     void OnKillFocus(wxFocusEvent& event);
     void OnSetFocus(wxFocusEvent& event);
@@ -99,6 +106,7 @@ private:
     bool painted_ = false;
     wxColour savedColour_;
     wxString fieldName_;
+    bool perMinute_ = false;
     std::shared_ptr<DimensionValidatorPolicyImpl> policy_;
 };
 
@@ -107,3 +115,5 @@ private:
 CDimensionValidator MakePositiveDimValidator(Dimension* value, const wxString& name);
 // The same with a PositiveOrZeroDimPolicy (zero or greater).
 CDimensionValidator MakePositiveOrZeroDimValidator(Dimension* value, const wxString& name);
+// MakePositiveDimValidator for a rate field (per minute).
+CDimensionValidator MakePositiveRateValidator(Dimension* value, const wxString& name);

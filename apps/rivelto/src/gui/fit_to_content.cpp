@@ -69,6 +69,12 @@ void FitFieldToText(wxTextCtrl& field)
     RaiseMinWidth(field, field.GetSizeFromTextSize(text).x);
 }
 
+void FitFieldToRates(wxTextCtrl& field)
+{
+    const wxString widest = wxString(kWidestNumber) + "/min";
+    RaiseMinWidth(field, field.GetSizeFromTextSize(field.GetTextExtent(widest).x).x);
+}
+
 void FitColumnsToHeadings(wxListCtrl& list)
 {
     if (!list.InReportView()) return;

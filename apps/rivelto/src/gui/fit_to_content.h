@@ -32,6 +32,11 @@ void FitFieldsToValues(wxWindow& window);
 // fits the dialog afterwards.
 void FitFieldToText(wxTextCtrl& field);
 
+// Raises the field's minimum width to the room of the longest rate a field
+// shows: the longest number of FitFieldsToValues per minute
+// ("-10000.0000 mm/min"); the caller fits the dialog afterwards.
+void FitFieldToRates(wxTextCtrl& field);
+
 // Widens each column of a report list that is narrower than its heading to
 // the heading's room (wider columns stay), and raises the list's minimum
 // width to show every column; the caller fits the dialog afterwards.

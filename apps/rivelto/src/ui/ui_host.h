@@ -20,6 +20,7 @@ class CMachine;
 class Dimension;
 class CToolLibrary;
 class StartScreen;
+struct ToolLibraryServices;
 class Dimension;
 struct BoundingBox;
 struct ContourSelection;
@@ -139,9 +140,11 @@ public:
     // (-1: none); the index of the tool selected when it closed, -1 for
     // none. The user may add, copy, delete and edit tools there: the library
     // and its tools are changed in place and the library file is saved; the
-    // tool editors check a tool against the machine (its highest spindle
-    // speed and largest tool diameter).
-    virtual int PickTool(CToolLibrary& library, int preselected, const CMachine& machine) = 0;
+    // tool editors check a tool against the services' machine (its highest
+    // spindle speed and largest tool diameter) and choose automatic feeds
+    // and speeds for it and the material; a tool is deleted only when
+    // confirmDelete agrees.
+    virtual int PickTool(CToolLibrary& library, int preselected, const ToolLibraryServices& services) = 0;
 
     // The toolpath parameter dialogs, modal over the main window. Each
     // shows the values, lets the user edit them (its "Select Tool" button

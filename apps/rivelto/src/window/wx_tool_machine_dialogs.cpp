@@ -22,9 +22,9 @@ static wxWindow* AskingWindow(wxWindow* mainWindow)
     return mainWindow;
 }
 
-int WxUiHost::PickTool(CToolLibrary& library, int preselected, const CMachine& machine)
+int WxUiHost::PickTool(CToolLibrary& library, int preselected, const ToolLibraryServices& services)
 {
-    CdlgPickTool2 dialog(AskingWindow(GetMainFrame()), library, preselected, machine);
+    CdlgPickTool2 dialog(AskingWindow(GetMainFrame()), library, preselected, services);
     dialog.ShowModal();  // Done, an activated row and the close box all leave their index
     return dialog.m_selectedIndex;
 }

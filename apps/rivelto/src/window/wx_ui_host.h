@@ -43,7 +43,7 @@ public:
                   int selected) override;
     std::optional<std::wstring> AskText(const std::wstring& prompt, const std::wstring& caption,
                                         const std::wstring& initial, bool numeric) override;
-    int PickTool(CToolLibrary& library, int preselected, const CMachine& machine) override;
+    int PickTool(CToolLibrary& library, int preselected, const ToolLibraryServices& services) override;
     void ShowWebDialog(const std::string& address, const std::wstring& title, bool modal, int width,
                        int height) override;
     void ShowHtmlPage(const std::wstring& title, const std::string& html) override;

@@ -319,6 +319,12 @@ void ScriptedUiHost::AnswerFacingDialog(FacingDialogScript user)
 
 void ScriptedUiHost::AnswerTool(std::function<void(CToolLibrary&)> edit, int index)
 {
+    AnswerToolDialog([edit = std::move(edit)](CToolLibrary& library, const ToolLibraryServices&) { edit(library); },
+                     index);
+}
+
+void ScriptedUiHost::AnswerToolDialog(ToolDialogScript edit, int index)
+{
     std::lock_guard guard(lock_);
     Answer answer{UiCallKind::PickTool, false, index};
     answer.toolEdit = std::move(edit);
@@ -575,12 +581,12 @@ std::optional<std::wstring> ScriptedUiHost::AskText(const std::wstring& prompt, 
     return answer ? answer->text : std::nullopt;
 }
 
-int ScriptedUiHost::PickTool(CToolLibrary& library, int preselected, const CMachine&)
+int ScriptedUiHost::PickTool(CToolLibrary& library, int preselected, const ToolLibraryServices& services)
 {
     Record({UiCallKind::PickTool, {}, {}, std::to_wstring(preselected), {}});
     const auto answer = TakeAnswer(UiCallKind::PickTool, "PickTool");
     if (!answer) return -1;
-    if (answer->toolEdit) answer->toolEdit(library);
+    if (answer->toolEdit) answer->toolEdit(library, services);
     return answer->index;
 }
 

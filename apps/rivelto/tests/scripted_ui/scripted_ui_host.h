@@ -16,6 +16,7 @@
 #include "dialog_logic/image_settings_fields.h"
 #include "dialog_logic/program_zero_choice.h"
 #include "rv/dimension.h"
+#include "ui/tool_library_services.h"
 #include "ui/ui_host.h"
 
 #include <atomic>
@@ -139,6 +140,10 @@ public:
     // For the tool dialog: what the user does to the library in it (adds,
     // deletes, edits tools), then the index selected when it closes.
     void AnswerTool(std::function<void(CToolLibrary&)> edit, int index);
+    // The same with the dialog's services (a Delete button asks their
+    // confirmDelete before it removes a tool, as the dialog does).
+    using ToolDialogScript = std::function<void(CToolLibrary&, const ToolLibraryServices&)>;
+    void AnswerToolDialog(ToolDialogScript edit, int index);
     // For one showing of the stock dialog: the function gets the values
     // shown, edits them as the user would and returns true for OK, false
     // for Cancel (the values it changed are then dropped).
@@ -275,7 +280,7 @@ public:
                   int selected) override;
     std::optional<std::wstring> AskText(const std::wstring& prompt, const std::wstring& caption,
                                         const std::wstring& initial, bool numeric) override;
-    int PickTool(CToolLibrary& library, int preselected, const CMachine& machine) override;
+    int PickTool(CToolLibrary& library, int preselected, const ToolLibraryServices& services) override;
     void ShowWebDialog(const std::string& address, const std::wstring& title, bool modal, int width,
                        int height) override;
     void ShowHtmlPage(const std::wstring& title, const std::string& html) override;
@@ -397,7 +402,7 @@ private:
         std::optional<std::wstring> text;
         RoughDialogScript rough;
         FacingDialogScript facing;
-        std::function<void(CToolLibrary&)> toolEdit = {};  // for PickTool: run on the library first
+        ToolDialogScript toolEdit = {};  // for PickTool: run on the library first
         StockAnswer stock = nullptr;
         std::optional<ProgramZeroChoice> zero = std::nullopt;
         MaxDepthAnswer maxDepth = nullptr;

@@ -63,6 +63,7 @@
 #include "dialogs/smooth_bitmap_dialog.h"
 #include "gui/yes_no_dialogs.h"
 #include "ui/orient_window.h"
+#include "ui/tool_library_services.h"
 #include "ui/view_input.h"
 #include "view/select_contours_dialog.h"
 #include "window/left_pane.h"
@@ -493,7 +494,7 @@ std::vector<Case> Cases()
          }},
         // The tool, machine and preference dialogs.
         {"pick-tool", Modal([](Session& s) {
-             s.Host().PickTool(s.app.GetDocument()->GetToolLibrary(), 0, s.app.GetSelectedMachine());
+             s.Host().PickTool(s.app.GetDocument()->GetToolLibrary(), 0, ToolLibraryServices{s.app.GetSelectedMachine(), {}, {}});
          })},
         {"edit-tool",
          [](Session& s, const char* picture) {
@@ -503,7 +504,7 @@ std::vector<Case> Cases()
              dialog->Execute(s.bullMill, false, s.app.GetSelectedMachine());
              dialog->Destroy();
          }},
-        {"tool-editor", Modal([](Session& s) { EditTool(s.bullMill, &s.frame); })},
+        {"tool-editor", Modal([](Session& s) { EditTool(s.bullMill, &s.frame, s.app.GetSelectedMachine(), CMaterial()); })},
         {"select-machine", Modal([](Session& s) {
              int selected = 0;
              s.Host().ChooseMachine({L"Generic 3-Axis Router (16 x 16 x 3 in)", L"Desktop Mill 300 x 200 x 100 mm"},

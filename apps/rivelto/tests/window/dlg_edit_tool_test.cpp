@@ -100,7 +100,7 @@ TEST(DlgEditTool, AToolShowsInItsOwnUnitsAndShape)
         PressButton(d, wxID_CANCEL);
     }));
     EXPECT_EQ(diameter, L"0.2500 in");
-    EXPECT_EQ(feed, L"40.0000 in");
+    EXPECT_EQ(feed, L"40.0000 in/min") << "a rate, per minute";
     EXPECT_EQ(taper, L"2.5");
     EXPECT_EQ(number, L"5");
     EXPECT_EQ(typeName, L"Endmill");
@@ -275,12 +275,14 @@ TEST(DlgEditTool, OKWritesTheToolInTheFluteDiametersUnits)
     ASSERT_TRUE(ExecuteWith(tool, [&](CdlgEditTool& d) {
         d.fluteDiameterField->ChangeValue("10 mm");
         d.toolNumberField->ChangeValue("12abc");
+        d.plungerateField->ChangeValue("300 mm/min");  // a rate typed as shown, per minute
         PressButton(d, wxID_OK);
     }));
     EXPECT_EQ(tool->GetUnits(), 1);
     EXPECT_DOUBLE_EQ(tool->GetDiameter(), 10.0);
     EXPECT_DOUBLE_EQ(tool->GetFluteLength(), 19.05);
     EXPECT_DOUBLE_EQ(tool->GetFeedrate().GetValue(), 1016.0);
+    EXPECT_DOUBLE_EQ(tool->GetPlungerate().GetValue(), 300.0);
     EXPECT_EQ(tool->GetToolNumber(), 12);
     EXPECT_EQ(tool->GetCornerRadius(), 0.0);
     EXPECT_EQ(tool->GetUuid(), id);

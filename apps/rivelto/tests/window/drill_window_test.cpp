@@ -311,6 +311,29 @@ TEST_F(DrillListDialog, TheSpotDrillFirstThenTheDrillsWithTheirOwnLabels)
     EXPECT_TRUE(messages.empty());
 }
 
+// The unit labels follow the display unit; the plunge rate's reads per
+// minute: the diameter and depth "(mm)", the plunge rate "(mm/min)".
+TEST_F(DrillListDialog, TheUnitLabelsFollowTheDisplayAndThePlungeRateIsPerMinute)
+{
+    struct Case {
+        bool mm;
+        std::vector<std::string> labels;  // in the dialog's order
+    };
+    for (const Case& c : {Case{true, {"(mm)", "(mm)", "(mm/min)"}}, Case{false, {"(in)", "(in)", "(in/min)"}}}) {
+        SCOPED_TRACE(c.mm);
+        std::vector<drill_group> groups = Drills();
+        std::vector<std::string> labels;
+        Play(groups, c.mm, [&](dlgSelectDrills& dialog) {
+            for (wxWindow* child : dialog.GetChildren()) {
+                auto* text = dynamic_cast<wxStaticText*>(child);
+                if (text && text->GetLabel().StartsWith("(")) labels.push_back(text->GetLabel().utf8_string());
+            }
+            Press(dialog, wxID_CANCEL);
+        });
+        EXPECT_EQ(labels, c.labels);
+    }
+}
+
 TEST_F(DrillListDialog, RefusedValuesAreToldAndKeepTheDialogOpen)
 {
     struct Case {
@@ -539,6 +562,8 @@ TEST_F(DrillJobInTheWindow, FromTheFeaturePartToAProgramThatDrillsEachHoleAtItsD
 
     const std::string text = FileText(program + ".nc");
     ASSERT_FALSE(text.empty());
+    // The spot drill's tool change names the Ø10 typed into the list.
+    EXPECT_NE(text.find("; Tool 1: End Mill Diameter=10.000, Taper=59.0,"), std::string::npos) << text.substr(0, 600);
     Rs274Options options;
     options.tools = tools;
     const Rs274Run run = RunRs274(text, options);

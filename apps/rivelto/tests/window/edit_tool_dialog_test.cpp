@@ -75,13 +75,13 @@ bool EditWith(const std::shared_ptr<CTool>& tool, std::function<void(EditToolDia
         if (messages) messages->push_back(answers.Dialogs().back().message);
         return static_cast<int>(wxID_OK);
     });
-    return EditTool(tool, nullptr);
+    return EditTool(tool, nullptr, CMachine(), CMaterial());
 }
 
 TEST(EditToolDialog, TheLayoutHoldsEveryControlByNameAndKind)
 {
     BuiltImageFolder images;
-    EditToolDialog dialog(nullptr);
+    EditToolDialog dialog(nullptr, CMachine(), CMaterial());
     ASSERT_TRUE(dialog.IsComplete()) << ToNarrow(dialog.MissingParts());
     for (const char* name : {"idDescription", "idToolNumber", "idOverallLength", "idShaftDiameter", "idFluteDiameter",
                              "idFluteLength", "idCornerRadius", "idTaperAngle", "idFeedrate", "idPlungerate", "idRPM",
@@ -128,7 +128,10 @@ TEST(EditToolDialog, ABullNoseOpensFlatWithItsCornerAndOKStoresItUnchanged)
     EXPECT_FALSE(taperEnabled);
     EXPECT_EQ(corner, L"2.000");
     EXPECT_EQ(diameter, L"10.000");
-    EXPECT_EQ(stepover, L"40.0");
+    // Its feeds and speeds are automatic: the greyed field shows the
+    // automatic choice (a heavy cut's half diameter) while the tool keeps its
+    // own 40 %, which OK stores unchanged.
+    EXPECT_EQ(stepover, L"50.0");
     EXPECT_TRUE(pictureShown);
     EXPECT_EQ(tool->GetCornerRadius(), 2.0);
     EXPECT_TRUE(tool->IsBull());
@@ -137,6 +140,7 @@ TEST(EditToolDialog, ABullNoseOpensFlatWithItsCornerAndOKStoresItUnchanged)
     EXPECT_EQ(tool->GetDescription(), L"Bull 10");
     EXPECT_EQ(tool->GetUuid(), before.GetUuid());
     EXPECT_NEAR(tool->GetStepover().GetValue(), 4.0, 1e-12);  // through its percentage
+    EXPECT_TRUE(tool->GetAutomaticParameters());
 }
 
 TEST(EditToolDialog, MoreFlutesThanTheLayoutOffersAreKept)
@@ -236,11 +240,7 @@ TEST(EditToolDialog, TheUnitTypeAndAutomaticSwitchesActOnTheFields)
         taperEnabledForTapered = Field(editor, "idTaperAngle")->IsEnabled();
         cornerAfterFlat = TextOf(editor, "idCornerRadius");
         SetText(editor, "idTaperAngle", L"5");
-        auto* automatic = dynamic_cast<wxCheckBox*>(editor.FindWindow(XRCID("idAutoSpeedsFeeds")));
-        automatic->SetValue(true);
-        wxCommandEvent ticked(wxEVT_CHECKBOX, automatic->GetId());
-        ticked.SetEventObject(automatic);
-        automatic->GetEventHandler()->ProcessEvent(ticked);
+        rivelto::test::SetTicked(editor, "idAutoSpeedsFeeds", true);
         feedEnabledAutomatic = Field(editor, "idFeedrate")->IsEnabled();
         PressButton(editor, wxID_OK);
     }));
@@ -258,6 +258,70 @@ TEST(EditToolDialog, TheUnitTypeAndAutomaticSwitchesActOnTheFields)
     EXPECT_TRUE(tool->IsValid());
 }
 
+// The reported case: unticking "Automatic feeds and speeds" made the
+// greyed 5 in/min, 5000 rpm, 4 % and 0.01 in live. Now the fields start
+// from what the automatic choice gives the tool as typed, on the default
+// machine (10000 to 30000 rpm, 60 in/min, 750 W) in the default material:
+// a heavy cut, worked out by hand. A 1/4 in end mill of 0.75 in flutes
+// needs the spindle's whole 750 W at full width: one round takes 5 % off
+// the depth and 2 % off the feed (58.8 in/min, plunge 58.8 / (2 × 4),
+// depth 750 / (60 × 0.25 × 700) × 0.95 in). Typed down to 1/8 in with 0.5 in
+// flutes, ticked and unticked again: 28 rounds of 5 % off the depth, the
+// last 15 with 2 % off the feed. OK stores the values shown.
+TEST(EditToolDialog, TurningAutomaticOffStartsFromTheAutomaticValues)
+{
+    BuiltImageFolder images;
+    const auto tool = MakeFlatTool(4, 0.25, 0.75, 0.25, 2.0, 2);
+    ASSERT_TRUE(tool->GetAutomaticParameters());
+    struct Shown {
+        double feed = 0, plunge = 0;  // in/min
+        std::wstring rpm, stepover, stepdown;
+        bool enabled = false;
+    };
+    auto shown = [](EditToolDialog& editor) {
+        Shown s;
+        s.feed = std::stod(TextOf(editor, "idFeedrate"));
+        s.plunge = std::stod(TextOf(editor, "idPlungerate"));
+        s.rpm = TextOf(editor, "idRPM");
+        s.stepover = TextOf(editor, "idStepover");
+        s.stepdown = TextOf(editor, "idStepdown");
+        s.enabled = Field(editor, "idFeedrate")->IsEnabled();
+        return s;
+    };
+    Shown quarter, eighth;
+    ASSERT_TRUE(EditWith(tool, [&](EditToolDialog& editor) {
+        rivelto::test::SetTicked(editor, "idAutoSpeedsFeeds", false);
+        quarter = shown(editor);
+        SetText(editor, "idFluteDiameter", L"0.125");
+        SetText(editor, "idShaftDiameter", L"0.125");
+        SetText(editor, "idFluteLength", L"0.5");
+        rivelto::test::SetTicked(editor, "idAutoSpeedsFeeds", true);
+        rivelto::test::SetTicked(editor, "idAutoSpeedsFeeds", false);
+        eighth = shown(editor);
+        PressButton(editor, wxID_OK);
+    }));
+    // Rates show one decimal.
+    constexpr double kShownRate = 0.05 + 1e-9;
+    EXPECT_NEAR(quarter.feed, 58.8, kShownRate);
+    EXPECT_NEAR(quarter.plunge, 7.35, kShownRate);
+    EXPECT_EQ(quarter.rpm, L"10000");
+    EXPECT_EQ(quarter.stepover, L"50.0");
+    EXPECT_EQ(quarter.stepdown, L"0.0679");
+    EXPECT_TRUE(quarter.enabled);
+    EXPECT_NEAR(eighth.feed, 44.314, kShownRate);
+    EXPECT_NEAR(eighth.plunge, 5.539, kShownRate);
+    EXPECT_EQ(eighth.rpm, L"10000");
+    EXPECT_EQ(eighth.stepover, L"50.0");
+    EXPECT_EQ(eighth.stepdown, L"0.0297");
+
+    EXPECT_FALSE(tool->GetAutomaticParameters());
+    EXPECT_EQ(tool->GetUnits(), 0);
+    EXPECT_NEAR(tool->GetFeedrate().GetValue(), 44.3, 1e-9);
+    EXPECT_EQ(tool->GetRPM(), 10000);
+    EXPECT_NEAR(tool->GetStepoverPercent(), 50.0, 1e-9);
+    EXPECT_NEAR(tool->GetDepthPerPass().GetValue(), 0.0297, 1e-9);
+}
+
 TEST(EditToolDialog, AMissingLayoutIsReportedAndTheToolLeftAlone)
 {
     wxXmlResource* shipped = wxXmlResource::Set(new wxXmlResource);  // no layouts loaded
@@ -267,14 +331,14 @@ TEST(EditToolDialog, AMissingLayoutIsReportedAndTheToolLeftAlone)
         messages.push_back(answers.Dialogs().back().message);
         return static_cast<int>(wxID_OK);
     });
-    EXPECT_FALSE(EditTool(tool, nullptr));
+    EXPECT_FALSE(EditTool(tool, nullptr, CMachine(), CMaterial()));
     delete wxXmlResource::Set(shipped);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0],
               L"The dialog cannot open: its layout ID_EDIT_TOOL_DIALOG is missing from the image folder's "
               L"edit_tool_dialog.xrc");
     EXPECT_EQ(tool->GetCornerRadius(), 2.0);
-    EXPECT_FALSE(EditTool(nullptr, nullptr));
+    EXPECT_FALSE(EditTool(nullptr, nullptr, CMachine(), CMaterial()));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 
 #include "app/preferences.h"
 #include "commands/toolpath_pattern.h"
+#include "dialog_logic/field_text.h"
 #include "dialog_logic/operation_defaults.h"
 
 #include "camlib/cam_setup.h"
@@ -47,6 +48,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +118,7 @@ protected:
         }
         if (editWidth && EditRowInPicker(dialog, row201, {{"idFluteDiameter", *editWidth}, {"idShaftDiameter", *editWidth}}))
             return wxID_NONE;
+        if (inEditor && EditRowInPicker(dialog, row201, inEditor)) return wxID_NONE;
         if (pickRow >= 0 && PickRowInPicker(dialog, pickRow)) return wxID_NONE;
         if (dynamic_cast<wxMessageDialog*>(&dialog)) {
             messages.push_back(dialog.GetTitle().ToStdWstring() + L"|" +
@@ -150,6 +153,26 @@ protected:
         pickRow = -1;
     }
 
+    // The toolpath opened again from the toolpath list: the edit command
+    // with its id, run until the program has settled (its dialog is
+    // answered by the test).
+    void EditToolpathAgain(const CMachineOp& op)
+    {
+        json_value params = json_value::MakeObject();
+        params["UUID"].SetString(op.GetId());
+        EXPECT_TRUE(start.app->ExecuteCommand("EditToolpath", params));
+        start.app->ProcessCommandQueue();
+        ASSERT_TRUE(PumpUntil([&] { return Settled(*start.app); }, std::chrono::seconds(20)));
+        PumpPending();
+    }
+
+    // A note's words on one line: its label wraps them.
+    static std::string Words(std::string note)
+    {
+        std::replace(note.begin(), note.end(), '\n', ' ');
+        return note;
+    }
+
     CutParameters Suggested(CutValuesFunction cut, const std::shared_ptr<CTool>& tool)
     {
         return cut(start.app->GetSelectedMachine(), doc->GetMaterial(), tool, false);
@@ -164,6 +187,7 @@ protected:
     int row201 = -1;
     std::filesystem::path folder = std::filesystem::current_path();
     std::optional<std::wstring> editWidth;
+    std::function<void(wxDialog&)> inEditor;  // #201 edited in List Tools with this
     int pickRow = -1;
     bool acceptRoughing = false;
     bool yes = true;
@@ -301,16 +325,9 @@ TEST_F(LibraryToolsInTheWindow, AnExistingRoughingSaysInItsDialogWhatTheEditedTo
                           << ", stepover at " << Child(dialog, "idStepover")->GetScreenRect().y;
         Press(dialog, wxID_CANCEL);
     });
-    json_value params = json_value::MakeObject();
-    params["UUID"].SetString(rough->GetId());
-    EXPECT_TRUE(start.app->ExecuteCommand("EditToolpath", params));
-    start.app->ProcessCommandQueue();
-    EXPECT_TRUE(PumpUntil([&] { return Settled(*start.app); }, std::chrono::seconds(20)));
-    PumpPending();
+    ASSERT_NO_FATAL_FAILURE(EditToolpathAgain(*rough));
 
-    // The label wraps its lines: compare the words.
-    std::string words = note;
-    std::replace(words.begin(), words.end(), '\n', ' ');
+    const std::string words = Words(note);
     for (const std::string& said :
          {"The tool library's tool #201 is now End 0.500 in, #201; toolpath '" + ToNarrow(rough->GetName()) +
               "' was set up with End 0.250 in, #201.",
@@ -321,6 +338,65 @@ TEST_F(LibraryToolsInTheWindow, AnExistingRoughingSaysInItsDialogWhatTheEditedTo
     EXPECT_EQ(stepover, "50.0");
     EXPECT_EQ(rpm, std::to_string(suggested));
     EXPECT_EQ(rough->GetRPM(), rpmBefore) << "cancelled";
+    EXPECT_TRUE(messages.empty()) << ToNarrow(messages.at(0));
+}
+
+// The reported case: Roughing accepted with #201 (automatic feeds and
+// speeds), then #201 edited in List Tools with "Automatic feeds and speeds"
+// unticked. The fields come alive with the values the automatic choice
+// gives #201 on this machine in this material (what the Roughing took),
+// not 5 in/min, 5000 rpm, 4 % and 0.01 in; OK keeps them. The Roughing
+// opened again says the tool changed and tells the two #201 apart.
+TEST_F(LibraryToolsInTheWindow, AutomaticFeedsTurnedOffStartFromTheirValuesAndTheNoteTellsTheToolsApart)
+{
+    ASSERT_NO_FATAL_FAILURE(AcceptRoughingWithTool201());
+    const auto rough = std::dynamic_pointer_cast<rvOpRough>(doc->GetJob()->GetSetup(0)->GetOperations().at(0));
+    ASSERT_TRUE(rough);
+    const std::shared_ptr<CTool> t201 = library->GetTool(row201);
+    ASSERT_TRUE(t201->GetAutomaticParameters());
+    const CutParameters heavy = Suggested(&GetCutParametersHeavy, t201);
+
+    std::map<std::string, std::string> greyed, live;
+    bool enabled = false;
+    inEditor = [&](wxDialog& editor) {
+        const char* fields[] = {"idFeedrate", "idPlungerate", "idRPM", "idStepover", "idStepdown"};
+        for (const char* name : fields) greyed[name] = TextOf(editor, name);
+        SetTicked(editor, "idAutoSpeedsFeeds", false);
+        for (const char* name : fields) live[name] = TextOf(editor, name);
+        enabled = Child(editor, "idFeedrate")->IsEnabled();
+        Press(editor, wxID_OK);
+    };
+    ASSERT_TRUE(RunUntilSettled(*start.app, "ListTools"));
+    inEditor = nullptr;
+
+    // #201 is an inch tool: rates in inches per minute with one decimal,
+    // the step down with four.
+    const auto shown = [](double value, int decimals) { return FormatFixed(value, decimals); };
+    const std::map<std::string, std::string> expected = {
+        {"idFeedrate", shown(heavy.feedrate / 25.4, 1)},   {"idPlungerate", shown(heavy.plungerate / 25.4, 1)},
+        {"idRPM", std::to_string(TruncatedRPM(heavy.rpm))}, {"idStepover", "50.0"},
+        {"idStepdown", shown(heavy.stepdown / 25.4, 4)}};
+    EXPECT_EQ(live, expected);
+    EXPECT_EQ(greyed, expected) << "the greyed fields show the automatic choice too";
+    EXPECT_TRUE(enabled);
+    EXPECT_FALSE(t201->GetAutomaticParameters());
+    EXPECT_NEAR(t201->GetFeedrate().GetMM(), heavy.feedrate, 0.05 * 25.4);
+    EXPECT_EQ(t201->GetRPM(), TruncatedRPM(heavy.rpm));
+    EXPECT_NE(t201->GetRPM(), 5000);
+
+    std::string note;
+    WhenShown<RoughDialog>([&](RoughDialog& dialog) {
+        note = LabelOf(dialog, kToolNoteName);
+        Press(dialog, wxID_CANCEL);
+    });
+    ASSERT_NO_FATAL_FAILURE(EditToolpathAgain(*rough));
+    const std::string words = Words(note);
+    const std::string name = ToNarrow(rough->GetName());
+    for (const std::string& said :
+         {std::string("The tool library's tool #201 is now End 0.250 in, #201 (its own feeds and speeds: feed ") +
+              shown(heavy.feedrate / 25.4, 1) + " in/min,",
+          "toolpath '" + name + "' was set up with End 0.250 in, #201 (automatic feeds and speeds)."})
+        EXPECT_NE(words.find(said), std::string::npos) << said << "\n in: " << note;
     EXPECT_TRUE(messages.empty()) << ToNarrow(messages.at(0));
 }
 

@@ -1,8 +1,8 @@
 // The tool picking dialog over a tool library: its rows and preselection;
 // Add through the tool editor (the end-to-end way a command gets a new
-// tool); Delete keeping the remembered index on its tool; Copy with an id
-// of its own; Edit in place, saved, and marking the operations that use the
-// tool; Cancel in an editor leaving tools.json as it was; Done, an
+// tool); Delete keeping the remembered index on its tool, and asking,
+// naming them, when toolpaths use the tool; Copy with an id of its own;
+// Edit in place, saved, and marking the operations that use the tool; Cancel in an editor leaving tools.json as it was; Done, an
 // activated row and the close box.
 #include "dialogs/pick_tool_dialog.h"
 
@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pick_tool_dialog_test {
 
@@ -100,7 +101,7 @@ protected:
     rv::test::ScratchDir dir;
     std::string path = dir.File("tools.json");
     CToolLibrary library;
-    CMachine machine;
+    ToolLibraryServices services;  // the default machine and material, nothing asked
     BuiltImageFolder images;
 };
 
@@ -112,7 +113,7 @@ TEST_F(PickToolDialog, TheListShowsTheLibraryWithThePreselectedRow)
     };
     for (const Case& c : {Case{1, 1}, Case{-1, -1}, Case{3, -1}, Case{7, -1}}) {
         SCOPED_TRACE(c.preselected);
-        CdlgPickTool2 picker(nullptr, library, c.preselected, machine);
+        CdlgPickTool2 picker(nullptr, library, c.preselected, services);
         EXPECT_EQ(picker.GetTitle(), "Select Tool");
         EXPECT_EQ(picker.GetList()->GetItemCount(), 3);
         EXPECT_EQ(picker.GetList()->GetColumnCount(), 6);
@@ -126,7 +127,7 @@ TEST_F(PickToolDialog, TheListShowsTheLibraryWithThePreselectedRow)
 
 TEST_F(PickToolDialog, DoneActivationAndTheCloseBoxEachLeaveTheirIndex)
 {
-    CdlgPickTool2 done(nullptr, library, 0, machine);
+    CdlgPickTool2 done(nullptr, library, 0, services);
     EXPECT_EQ(RunPicker(done, [](CdlgPickTool2& p) {
                   p.SelectItem(2);
                   PressButton(p, wxID_OK);
@@ -134,14 +135,14 @@ TEST_F(PickToolDialog, DoneActivationAndTheCloseBoxEachLeaveTheirIndex)
               1);
     EXPECT_EQ(done.m_selectedIndex, 2);
 
-    CdlgPickTool2 none(nullptr, library, 0, machine);
+    CdlgPickTool2 none(nullptr, library, 0, services);
     RunPicker(none, [](CdlgPickTool2& p) {
         p.SelectItem(-1);
         PressButton(p, wxID_OK);
     });
     EXPECT_EQ(none.m_selectedIndex, -1);
 
-    CdlgPickTool2 activated(nullptr, library, 0, machine);
+    CdlgPickTool2 activated(nullptr, library, 0, services);
     EXPECT_EQ(RunPicker(activated, [](CdlgPickTool2& p) {
                   wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, p.GetList()->GetId());
                   event.SetEventObject(p.GetList());
@@ -151,7 +152,7 @@ TEST_F(PickToolDialog, DoneActivationAndTheCloseBoxEachLeaveTheirIndex)
               1);
     EXPECT_EQ(activated.m_selectedIndex, 1);
 
-    CdlgPickTool2 closed(nullptr, library, 2, machine);
+    CdlgPickTool2 closed(nullptr, library, 2, services);
     EXPECT_EQ(RunPicker(closed, [](CdlgPickTool2& p) {
                   p.SelectItem(0);
                   p.Close();
@@ -163,7 +164,7 @@ TEST_F(PickToolDialog, DoneActivationAndTheCloseBoxEachLeaveTheirIndex)
 TEST_F(PickToolDialog, DeleteKeepsTheRememberedIndexOnItsToolAndSaves)
 {
     const std::shared_ptr<CTool> remembered = library.GetTool(2);
-    CdlgPickTool2 picker(nullptr, library, 2, machine);
+    CdlgPickTool2 picker(nullptr, library, 2, services);
     int selectedAfterDelete = -2;
     RunPicker(picker, [&](CdlgPickTool2& p) {
         p.SelectItem(0);
@@ -180,7 +181,7 @@ TEST_F(PickToolDialog, DeleteKeepsTheRememberedIndexOnItsToolAndSaves)
     EXPECT_EQ(saved.Count(), 2);
 
     // Deleting the remembered tool itself leaves nothing remembered.
-    CdlgPickTool2 again(nullptr, library, 1, machine);
+    CdlgPickTool2 again(nullptr, library, 1, services);
     RunPicker(again, [&](CdlgPickTool2& p) {
         Press(p, L"Delete");
         selectedAfterDelete = p.GetSelectedItem();
@@ -200,7 +201,7 @@ TEST_F(PickToolDialog, AFailedWriteOfTheLibraryIsToldOnceWithTheFilesName)
     const std::string gone = dir.File("gone/tools.json");
     unwritable.Load(ToWide(gone));
     for (int i = 1; i <= 3; ++i) ASSERT_TRUE(unwritable.Add(Tool(i, 3.0 * i)));
-    CdlgPickTool2 picker(nullptr, unwritable, 0, machine);
+    CdlgPickTool2 picker(nullptr, unwritable, 0, services);
     testing::internal::CaptureStdout();
     RunPicker(picker, [&](CdlgPickTool2& p) {
         p.SelectItem(0);
@@ -225,7 +226,7 @@ TEST_F(PickToolDialog, ACopyGetsANewIdAndCancelledEditorsChangeNothing)
     const std::string sourceId = source->GetUuid();
 
     // Copy, then Cancel in the Edit Tool dialog: nothing added.
-    CdlgPickTool2 cancelled(nullptr, library, 1, machine);
+    CdlgPickTool2 cancelled(nullptr, library, 1, services);
     RunPicker(
         cancelled, [](CdlgPickTool2& p) {
             Press(p, L"Copy");
@@ -240,7 +241,7 @@ TEST_F(PickToolDialog, ACopyGetsANewIdAndCancelledEditorsChangeNothing)
     EXPECT_EQ(source->GetDiameter(), 6.0);
 
     // Copy confirmed: a fourth tool, its values the source's, its id new.
-    CdlgPickTool2 copied(nullptr, library, 1, machine);
+    CdlgPickTool2 copied(nullptr, library, 1, services);
     int selectedAfterCopy = -1;
     RunPicker(
         copied, [&](CdlgPickTool2& p) {
@@ -262,7 +263,7 @@ TEST_F(PickToolDialog, ACopyGetsANewIdAndCancelledEditorsChangeNothing)
 TEST_F(PickToolDialog, EditChangesTheLibrarysOwnToolAndSavesIt)
 {
     const std::shared_ptr<CTool> edited = library.GetTool(0);
-    CdlgPickTool2 picker(nullptr, library, -1, machine);
+    CdlgPickTool2 picker(nullptr, library, -1, services);
     std::wstring diameterCell;
     RunPicker(
         picker, [&](CdlgPickTool2& p) {
@@ -313,41 +314,41 @@ TEST(PickToolThroughTheApplication, ThePickerAddsAFlatTenMillimetreToolThroughTh
     EXPECT_EQ(saved.GetTool(0)->GetUuid(), tool->GetUuid());
 }
 
-TEST(PickToolThroughTheApplication, EditingAToolInThePickerMarksTheOperationsUsingIt)
-{
+// The application over a library (in its data folder) holding #1, Ø6 mm,
+// which the job's facing "Face the top" uses.
+class PickerOverAJob : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        library.Load(ToWide(start.DataFile("tools.json")));
+        ASSERT_TRUE(library.Add(tool));
+        CJob& job = *app.GetDocument()->GetJob();
+        job.SetStock(MakeRectStock(Point(0, 0, 0), Point(40, 30, 12)));
+        facing->SetName(L"Face the top");
+        facing->SetTool(tool);
+        job.AddOperation(facing);
+    }
+
     AppWithWindow start;
     CRivelto& app = start.MakeApp();
     BuiltImageFolder images;
     CToolLibrary& library = app.GetDocument()->GetToolLibrary();
-    library.Load(ToWide(start.DataFile("tools.json")));
     const std::shared_ptr<CTool> tool = Tool(1, 6.0);
-    ASSERT_TRUE(library.Add(tool));
-    CJob& job = *app.GetDocument()->GetJob();
-    job.SetStock(MakeRectStock(Point(0, 0, 0), Point(40, 30, 12)));
-    auto facing = std::make_shared<rvOpFace>();
-    facing->SetTool(tool);
-    job.AddOperation(facing);
-    facing->MarkClean();
+    const std::shared_ptr<rvOpFace> facing = std::make_shared<rvOpFace>();
+};
 
-    // Edit, Cancel: nothing to calculate again.
+TEST_F(PickerOverAJob, EditingAToolInThePickerMarksTheOperationsUsingIt)
+{
+    facing->MarkClean();
+    // Edit on the tool's row, inEditor acting in the editor, then Done.
     auto pickAfterEdit = [&](std::function<void(wxDialog&)> inEditor) {
         DialogAnswers answers([&](wxDialog& dialog) {
-            if (auto* picker = dynamic_cast<CdlgPickTool2*>(&dialog)) {
-                picker->CallAfter([picker] {
-                    picker->SelectItem(0);
-                    Press(*picker, L"Edit");
-                    PressButton(*picker, wxID_OK);
-                });
-                return static_cast<int>(wxID_NONE);
-            }
-            if (dynamic_cast<EditToolDialog*>(&dialog)) {
-                dialog.CallAfter([&dialog, inEditor] { inEditor(dialog); });
-                return static_cast<int>(wxID_NONE);
-            }
+            if (rivelto::test::EditRowInPicker(dialog, 0, inEditor)) return static_cast<int>(wxID_NONE);
             return static_cast<int>(wxID_OK);
         });
         return app.PickTool(tool);
     };
+    // Edit, Cancel: nothing to calculate again.
     EXPECT_EQ(pickAfterEdit([](wxDialog& editor) { PressButton(editor, wxID_CANCEL); }), tool);
     EXPECT_FALSE(facing->IsDirty());
     EXPECT_EQ(pickAfterEdit([](wxDialog& editor) {
@@ -357,6 +358,52 @@ TEST(PickToolThroughTheApplication, EditingAToolInThePickerMarksTheOperationsUsi
               tool);
     EXPECT_EQ(tool->GetDiameter(), 8.0);
     EXPECT_TRUE(facing->IsDirty());
+}
+
+// The reported case: Delete on the row of the tool the facing uses asks,
+// naming the facing; No keeps the tool in the library and its file, Yes
+// deletes it and the facing keeps its tool. Deleting a tool that nothing
+// uses asks nothing.
+TEST_F(PickerOverAJob, DeletingAToolAToolpathUsesAsksNamingIt)
+{
+    const std::shared_ptr<CTool> unused = Tool(2, 3.0);
+    ASSERT_TRUE(library.Add(unused));
+    ASSERT_TRUE(library.Save());
+
+    // Delete on the row of the tool, the question answered as given; the
+    // boxes shown, caption and text.
+    auto deleteRow = [&](const std::shared_ptr<CTool>& deleted, int answer) {
+        std::vector<std::wstring> boxes;
+        DialogAnswers answers([&](wxDialog& dialog) {
+            if (auto* picker = dynamic_cast<CdlgPickTool2*>(&dialog)) {
+                picker->CallAfter([picker, this, deleted] {
+                    picker->SelectItem(library.IndexOf(deleted));
+                    Press(*picker, L"Delete");
+                    picker->Close();
+                });
+                return static_cast<int>(wxID_NONE);
+            }
+            boxes.push_back(answers.Dialogs().back().title + L"|" + answers.Dialogs().back().message);
+            return answer;
+        });
+        app.PickTool(nullptr);
+        return boxes;
+    };
+    const std::wstring question =
+        L"Delete Tool|These toolpaths use End 6.000 mm, #1:\n    Face the top\nDelete it from the tool library? The "
+        L"toolpaths keep their own copy of it.";
+    EXPECT_EQ(deleteRow(tool, wxID_NO), std::vector<std::wstring>{question});
+    EXPECT_EQ(library.IndexOf(tool), 0) << "No keeps it";
+    CToolLibrary saved;
+    ASSERT_TRUE(saved.Load(ToWide(start.DataFile("tools.json"))));
+    EXPECT_EQ(saved.Count(), 2);
+
+    EXPECT_TRUE(deleteRow(unused, wxID_NO).empty()) << "nothing uses it: no question";
+    EXPECT_EQ(library.IndexOf(unused), -1);
+
+    EXPECT_EQ(deleteRow(tool, wxID_YES), std::vector<std::wstring>{question});
+    EXPECT_EQ(library.Count(), 0) << "Yes deletes it";
+    EXPECT_EQ(facing->CopyTool()->GetDiameter(), 6.0) << "the facing keeps its tool";
 }
 
 }  // namespace

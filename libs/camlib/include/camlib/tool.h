@@ -111,9 +111,16 @@ public:
     const std::wstring& GetDescription() const { return description_; }
     void SetDescription(const std::wstring& description) { description_ = description; }
 
+    // The widest the flutes cut, in tool units: the diameter of a straight
+    // tool; for a tapered one (a drill's point, a V-bit) the diameter its
+    // flank reaches at the top of the flutes, no wider than the shank (or
+    // the tip, when the shank is narrower), as the cutter shape has it.
+    double GetCuttingDiameter() const;
     // "Ball End Diameter=0.125, Length=1.000, Index=3", "End Mill …" or
     // "Bull Mill Diameter=…, Corner Rad=…, Length=…, Index=…"; tool units,
-    // untranslated.
+    // untranslated. A tapered tool names its cutting diameter and its taper
+    // angle ("End Mill Diameter=10.000, Taper=59.0, Length=…"): the size the
+    // machinist loads, not the point of its tip.
     std::string GetTextDescription() const;
     // "Ball 0.125 in, #3" (translated word, bull noses add the corner radius).
     std::wstring GetShortName() const;

@@ -75,6 +75,17 @@ void SetText(wxWindow& parent, const char* name, const std::wstring& text)
     field->ChangeValue(wxString(text));
 }
 
+void SetTicked(wxWindow& parent, const char* name, bool ticked)
+{
+    auto* box = dynamic_cast<wxCheckBox*>(parent.FindWindow(XRCID(name)));
+    ASSERT_NE(box, nullptr) << name;
+    box->SetValue(ticked);
+    wxCommandEvent clicked(wxEVT_CHECKBOX, box->GetId());
+    clicked.SetEventObject(box);
+    clicked.SetInt(ticked ? 1 : 0);
+    box->GetEventHandler()->ProcessEvent(clicked);
+}
+
 void FillToolEditor(wxDialog& editor, const NewToolEntry& entry)
 {
     // The unit first (it converts what is shown), then the type (a flat type
@@ -82,13 +93,7 @@ void FillToolEditor(wxDialog& editor, const NewToolEntry& entry)
     ChooseItem(editor, "idUnits", entry.mm ? 1 : 0);
     ChooseItem(editor, "idToolType", static_cast<int>(entry.type));
     ChooseItem(editor, "idNumFlutes", entry.flutes - 1);
-    auto* automatic = dynamic_cast<wxCheckBox*>(editor.FindWindow(XRCID("idAutoSpeedsFeeds")));
-    ASSERT_NE(automatic, nullptr);
-    automatic->SetValue(entry.automatic);
-    wxCommandEvent ticked(wxEVT_CHECKBOX, automatic->GetId());
-    ticked.SetEventObject(automatic);
-    ticked.SetInt(entry.automatic ? 1 : 0);
-    automatic->GetEventHandler()->ProcessEvent(ticked);
+    SetTicked(editor, "idAutoSpeedsFeeds", entry.automatic);
     SetText(editor, "idDescription", entry.description);
     SetText(editor, "idToolNumber", entry.toolNumber);
     SetText(editor, "idFluteDiameter", entry.fluteDiameter);
@@ -145,6 +150,14 @@ bool AddToolInPicker(wxDialog& dialog, const NewToolEntry& entry)
 
 bool EditRowInPicker(wxDialog& dialog, int row, const std::vector<std::pair<std::string, std::wstring>>& typed)
 {
+    return EditRowInPicker(dialog, row, [typed](wxDialog& editor) {
+        for (const auto& [name, text] : typed) SetText(editor, name.c_str(), text);
+        ConfirmToolEditor(editor, "the tool editor refused the edit");
+    });
+}
+
+bool EditRowInPicker(wxDialog& dialog, int row, std::function<void(wxDialog& editor)> inEditor)
+{
     if (auto* picker = dynamic_cast<CdlgPickTool2*>(&dialog)) {
         picker->CallAfter([picker, row] {
             picker->SelectItem(row);
@@ -154,10 +167,7 @@ bool EditRowInPicker(wxDialog& dialog, int row, const std::vector<std::pair<std:
         return true;
     }
     if (auto* editor = dynamic_cast<EditToolDialog*>(&dialog)) {
-        editor->CallAfter([editor, typed] {
-            for (const auto& [name, text] : typed) SetText(*editor, name.c_str(), text);
-            ConfirmToolEditor(*editor, "the tool editor refused the edit");
-        });
+        editor->CallAfter([editor, inEditor] { inEditor(*editor); });
         return true;
     }
     return false;

@@ -14,6 +14,7 @@
 //   app.ExecuteCommand("roughing_toolpath");  // its Select Tool picks the new tool
 #include "dialog_logic/tool_editor_values.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,6 +90,10 @@ bool PickRowInPicker(wxDialog& dialog, int row);
 // the test fails.
 bool EditRowInPicker(wxDialog& dialog, int row, const std::vector<std::pair<std::string, std::wstring>>& typed);
 
+// The same with inEditor acting in the open tool editor as the user (it
+// must end it), then Done.
+bool EditRowInPicker(wxDialog& dialog, int row, std::function<void(wxDialog& editor)> inEditor);
+
 // Fills the open tool editor with the entry, as typed.
 void FillToolEditor(wxDialog& editor, const NewToolEntry& entry);
 
@@ -97,5 +102,6 @@ void PressButton(wxWindow* button);
 void PressButton(wxWindow& parent, int id);
 void ChooseItem(wxWindow& parent, const char* name, int item);
 void SetText(wxWindow& parent, const char* name, const std::wstring& text);
+void SetTicked(wxWindow& parent, const char* name, bool ticked);
 
 }  // namespace rivelto::test
