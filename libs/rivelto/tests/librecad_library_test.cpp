@@ -6,12 +6,14 @@
 // - every drawing keeps every entity ezdxf reads in its model space;
 // - every drawing gives the odd-rule area of the outlines as drawn that
 //   shapely finds (closed curves and chains of pieces meeting two by two as
-//   they are, a line that only crosses them changing nothing; the faces
+//   they are, a line that only crosses them changing nothing; of the faces
 //   that its polygonize finds among the other pieces, with the outlines
-//   they end on, all solid), or warns of pieces that come near closing an
-//   outline, naming a place of the area it lost: no outline is lost
-//   without a word (bar the few drawings of kKnownDifferences, each listed
-//   with its reason and reported);
+//   they end on, those that an odd number of sides of closed outlines
+//   part from the outside, lines that only divide counting none), or
+//   warns of pieces that come near closing an outline, naming a place of
+//   the area it lost: no outline is lost without a word (bar the few
+//   drawings of kKnownDifferences, each listed with its reason and
+//   reported);
 // - a seeded sample of the drawings in which ezdxf and shapely find closed
 //   outlines (whose pieces meet two at a time and all close) extrudes into
 //   a plate that admesh finds closed, whose volume is the outlines'

@@ -1,6 +1,9 @@
 // The faces a drawing's edges bound, and the gaps where pieces come near
 // closing one.
 
+#include <functional>
+#include <queue>
+
 #include "Polyline/polyline_arrangement_parts.h"
 
 namespace piece_arrangement {
@@ -27,87 +30,30 @@ std::vector<std::vector<Index>> Arrangement::SplitRuns(const std::vector<Index>&
 PieceArrangement Arrangement::Faces()
 {
     onStack_.assign(nodeCount_, -1);
-    std::vector<char> alive(edges_.size());
-    for (std::size_t e = 0; e < edges_.size(); ++e) alive[e] = !edges_[e].dead;
     std::vector<int> degree(nodeCount_, 0);
-    for (std::size_t e = 0; e < edges_.size(); ++e)
-        if (alive[e]) {
-            ++degree[edges_[e].u];
-            ++degree[edges_[e].v];
+    for (const Edge& e : edges_)
+        if (!e.dead) {
+            ++degree[e.u];
+            ++degree[e.v];
         }
-    // Edges with the same face on both sides bound nothing.
-    {
-        std::vector<Index> cycleOf(2 * edges_.size(), 0);
-        const auto cycles = Cycles(alive);
-        for (Index c = 0; c < cycles.size(); ++c)
-            for (const Index h : cycles[c]) cycleOf[h] = c;
-        for (Index e = 0; e < edges_.size(); ++e)
-            if (alive[e] && cycleOf[2 * e] == cycleOf[2 * e + 1]) alive[e] = 0;
-    }
+    const FaceCycles faces = BoundingCycles();
+    std::vector<char> solid = SolidFaces(faces);
+    Curls(faces, solid);
     PieceArrangement result;
+    result.loops = SolidOutlines(faces, solid);
+    // An edge bounds a face when it runs along a loop (counter-clockwise,
+    // of some area) of a face's cycle, solid or not.
     result.inLoop.assign(givenCount_, 0);
     std::vector<char> used(edges_.size(), 0);
     const double minArea = 1e-3 * tol_ * tol_;
-    const std::vector<std::vector<Index>> cycles = Cycles(alive);
-    std::vector<Index> cycleOf(2 * edges_.size(), kNone);
-    for (Index c = 0; c < cycles.size(); ++c)
-        for (const Index h : cycles[c]) cycleOf[h] = c;
-    // Each cycle split where it passes a node again: each closed run is
-    // a loop of its own. Of a bounded face (its cycle counter-clockwise),
-    // a run that goes clockwise is a hole whose sides touch the face's
-    // outer boundary. Where a piece runs on through that node from the
-    // hole's sides, the hole is made by pieces that cross (two
-    // overlapping loops): the faces inside it are the face's neighbours,
-    // which its outer boundary already covers, so they give no loops of
-    // their own and the odd rule leaves them solid with it. Where the
-    // hole's pieces only end there (a loop drawn inside, touching the
-    // outline), it is a hole as drawn.
-    std::vector<std::vector<std::vector<Index>>> runs(cycles.size());
-    std::vector<char> covered(cycles.size(), 0);
-    std::vector<char> holeSide(2 * edges_.size(), 0);  // half-edges of such holes
-    std::vector<Index> front;
-    for (Index c = 0; c < cycles.size(); ++c) {
-        runs[c] = SplitRuns(cycles[c]);
-        if (runs[c].size() < 2 || rv::polyline_detail::SignedArea(Outline(cycles[c]).points_) <= 0) continue;
-        for (const std::vector<Index>& run : runs[c]) {
-            if (rv::polyline_detail::SignedArea(Outline(run).points_) >= -minArea) continue;
-            // The hole's sides at the node where it touches: the run
-            // leaves it first and comes back to it last.
-            const Edge& first = edges_[run.front() / 2];
-            const Edge& last = edges_[run.back() / 2];
-            const bool firstEnds = run.front() % 2 ? first.vEnd : first.uEnd;
-            const bool lastEnds = run.back() % 2 ? last.uEnd : last.vEnd;
-            if (firstEnds && lastEnds) continue;
-            for (const Index h : run) holeSide[h] = 1;
-            for (const Index h : run)
-                if (!covered[cycleOf[h ^ 1u]]) {
-                    covered[cycleOf[h ^ 1u]] = 1;
-                    front.push_back(cycleOf[h ^ 1u]);
-                }
-        }
-    }
-    // Through the faces inside such a hole, to its sides.
-    while (!front.empty()) {
-        const Index c = front.back();
-        front.pop_back();
-        for (const Index h : cycles[c]) {
-            const Index next = cycleOf[h ^ 1u];
-            if (holeSide[h ^ 1u] || covered[next]) continue;
-            covered[next] = 1;
-            front.push_back(next);
-        }
-    }
-    for (Index c = 0; c < cycles.size(); ++c)
-        for (const std::vector<Index>& run : runs[c]) {
-            CPolyline loop = Outline(run);
-            if (loop.Size() <= 2 || rv::polyline_detail::SignedArea(loop.points_) <= minArea) continue;
+    for (Index c = 0; c < faces.cycles.size(); ++c)
+        for (std::size_t r = 0; r < faces.runs[c].size(); ++r) {
+            const std::vector<Index>& run = faces.runs[c][r];
+            if (faces.runArea[c][r] <= minArea) continue;
             for (const Index h : run) {
                 used[h / 2] = 1;
                 result.inLoop[edges_[h / 2].piece] = 1;
             }
-            if (covered[c]) continue;
-            loop.Add(loop.First());
-            result.loops.push_back(std::move(loop));
         }
     // A piece whose repeat bounds a face is used as much.
     for (const Edge& e : edges_) {
@@ -116,7 +62,279 @@ PieceArrangement Arrangement::Faces()
         for (int hops = 0; twin != kNone && edges_[twin].dead && hops < 64; ++hops) twin = edges_[twin].twin;
         if (twin != kNone && used[twin]) result.inLoop[e.piece] = 1;
     }
-    // What bounds no face, in the order of the pieces.
+    LeaveParts(result, used, degree);
+    return result;
+}
+
+Arrangement::FaceCycles Arrangement::BoundingCycles()
+{
+    FaceCycles faces;
+    faces.alive.resize(edges_.size());
+    for (std::size_t e = 0; e < edges_.size(); ++e) faces.alive[e] = !edges_[e].dead;
+    faces.cycleOf.assign(2 * edges_.size(), kNone);
+    // Taking out an edge with one face on both sides merges no faces: one
+    // pass finds them all.
+    for (int pass = 0; pass < 2; ++pass) {
+        faces.cycles = Cycles(faces.alive);
+        std::fill(faces.cycleOf.begin(), faces.cycleOf.end(), kNone);
+        for (Index c = 0; c < faces.cycles.size(); ++c)
+            for (const Index h : faces.cycles[c]) faces.cycleOf[h] = c;
+        if (pass == 0)
+            for (Index e = 0; e < edges_.size(); ++e)
+                if (faces.alive[e] && faces.cycleOf[2 * e] == faces.cycleOf[2 * e + 1]) faces.alive[e] = 0;
+    }
+    faces.next.assign(2 * edges_.size(), kNone);
+    for (const std::vector<Index>& cycle : faces.cycles)
+        for (std::size_t k = 0; k < cycle.size(); ++k) faces.next[cycle[k]] = cycle[(k + 1) % cycle.size()];
+    // A cycle's area is that of its runs together.
+    for (const std::vector<Index>& cycle : faces.cycles) {
+        faces.runs.push_back(SplitRuns(cycle));
+        faces.runArea.emplace_back();
+        double area = 0;
+        for (const std::vector<Index>& run : faces.runs.back()) {
+            faces.runArea.back().push_back(rv::polyline_detail::SignedArea(Outline(run).points_));
+            area += faces.runArea.back().back();
+        }
+        faces.area.push_back(area);
+    }
+    return faces;
+}
+
+std::vector<char> Arrangement::SolidFaces(const FaceCycles& faces) const
+{
+    const Index count = static_cast<Index>(faces.cycles.size());
+    // The connected parts: cycles joined through the edges between them.
+    std::vector<Index> part(count);
+    std::iota(part.begin(), part.end(), Index{0});
+    const auto find = [&part](Index c) {
+        while (part[c] != c) c = part[c] = part[part[c]];
+        return c;
+    };
+    for (Index e = 0; e < edges_.size(); ++e)
+        if (faces.alive[e]) part[find(faces.cycleOf[2 * e])] = find(faces.cycleOf[2 * e + 1]);
+    // Each part's outside: its cycle of least area, which runs clockwise
+    // around all its faces.
+    std::vector<Index> outside(count, kNone);
+    for (Index c = 0; c < count; ++c) {
+        Index& o = outside[find(c)];
+        if (o == kNone || faces.area[c] < faces.area[o]) o = c;
+    }
+    // The fewest sides crossed from a part's outside (Dijkstra's search):
+    // each side of a closed outline counts one, and the outside's border at
+    // least one; a line that only divides counts none.
+    const std::vector<Index> sides = OutlineSides(faces);
+    std::vector<Index> depth(count, kNone);
+    using Reached = std::pair<Index, Index>;  // (depth, cycle)
+    std::priority_queue<Reached, std::vector<Reached>, std::greater<>> queue;
+    for (Index c = 0; c < count; ++c)
+        if (outside[c] != kNone) {
+            depth[outside[c]] = 0;
+            queue.emplace(0, outside[c]);
+        }
+    while (!queue.empty()) {
+        const auto [d, c] = queue.top();
+        queue.pop();
+        if (d != depth[c]) continue;
+        for (const Index h : faces.cycles[c]) {
+            const Index across = faces.cycleOf[h ^ 1u];
+            const Index cost = d == 0 ? std::max<Index>(sides[h / 2], 1) : sides[h / 2];
+            if (depth[across] != kNone && depth[across] <= d + cost) continue;
+            depth[across] = d + cost;
+            queue.emplace(depth[across], across);
+        }
+    }
+    std::vector<char> solid(count, 0);
+    for (Index c = 0; c < count; ++c) solid[c] = depth[c] != kNone && depth[c] % 2 == 1;
+    return solid;
+}
+
+std::vector<Index> Arrangement::OutlineSides(const FaceCycles& faces) const
+{
+    // The edges drawn: those that bound a face, and the repeats of those
+    // (a stretch of a circle that runs along a line is still the circle's).
+    std::vector<char> drawn = faces.alive;
+    std::vector<Index> along(edges_.size(), kNone);  // by repeat: the edge it repeats
+    for (Index e = 0; e < edges_.size(); ++e) {
+        Index twin = edges_[e].twin;
+        for (int hops = 0; edges_[e].dead && twin != kNone && hops < 64; ++hops) {
+            if (!edges_[twin].dead) {
+                drawn[e] = faces.alive[twin];
+                along[e] = twin;
+                break;
+            }
+            twin = edges_[twin].twin;
+        }
+    }
+    // The strokes, as the nodes at their two ends; a closed outline's run
+    // that goes all the way round ends where it starts. A stroke of repeats
+    // only (a piece drawn twice) is left out.
+    std::vector<std::pair<Index, Index>> strokes;
+    std::vector<char> bounds;  // by stroke: one of its edges bounds a face
+    std::vector<Index> strokeOf(edges_.size(), kNone);
+    for (std::size_t first = 0; first < edges_.size();) {
+        std::size_t end = first;
+        while (end < edges_.size() && edges_[end].piece == edges_[first].piece) ++end;
+        const std::size_t n = end - first;
+        const bool closed = edges_[first].piece >= firstOutline_;
+        // Whether the k-th edge of the piece goes on from the one before.
+        const auto follows = [&](std::size_t k) {
+            if (k == 0 && !closed) return false;
+            const std::size_t at = first + k, before = k == 0 ? end - 1 : at - 1;
+            return drawn[at] && drawn[before] && edges_[before].v == edges_[at].u;
+        };
+        std::size_t from = 0;
+        while (closed && from < n && follows(from)) ++from;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t k = (from + i) % n;
+            const Edge& e = edges_[first + k];
+            if (!drawn[first + k]) continue;
+            if (i > 0 && follows(k)) {
+                strokeOf[first + k] = strokeOf[first + (k + n - 1) % n];
+                strokes[strokeOf[first + k]].second = e.v;
+            } else {
+                strokeOf[first + k] = static_cast<Index>(strokes.size());
+                strokes.emplace_back(e.u, e.v);
+                bounds.push_back(0);
+            }
+            if (faces.alive[first + k]) bounds[strokeOf[first + k]] = 1;
+        }
+        first = end;
+    }
+    // The strokes on no loop of strokes meeting end to end are the bridges
+    // of the graph of their end nodes (Tarjan's search, without recursion).
+    std::vector<std::vector<std::pair<Index, Index>>> at(nodeCount_);  // (node across, stroke)
+    for (Index s = 0; s < strokes.size(); ++s) {
+        if (!bounds[s] || strokes[s].first == strokes[s].second) continue;
+        at[strokes[s].first].emplace_back(strokes[s].second, s);
+        at[strokes[s].second].emplace_back(strokes[s].first, s);
+    }
+    std::vector<char> bridge(strokes.size(), 0);
+    std::vector<Index> found(nodeCount_, kNone), low(nodeCount_, 0);
+    struct Visit {
+        Index node, via;  // the stroke it was reached by
+        std::size_t next;
+    };
+    std::vector<Visit> path;
+    Index time = 0;
+    for (Index root = 0; root < nodeCount_; ++root) {
+        if (found[root] != kNone) continue;
+        found[root] = low[root] = time++;
+        path.push_back({root, kNone, 0});
+        while (!path.empty()) {
+            Visit& v = path.back();
+            if (v.next < at[v.node].size()) {
+                const auto [to, s] = at[v.node][v.next++];
+                if (s == v.via) continue;
+                if (found[to] == kNone) {
+                    found[to] = low[to] = time++;
+                    path.push_back({to, s, 0});
+                } else {
+                    low[v.node] = std::min(low[v.node], found[to]);
+                }
+                continue;
+            }
+            const Visit done = v;
+            path.pop_back();
+            if (path.empty()) break;
+            Index& up = low[path.back().node];
+            up = std::min(up, low[done.node]);
+            if (low[done.node] > found[path.back().node]) bridge[done.via] = 1;
+        }
+    }
+    // By edge: the closed outlines that run along it, its own and those of
+    // its repeats (a circle that touches a line along a stretch), each once.
+    const auto isOutline = [&](Index e) { return strokeOf[e] != kNone && bounds[strokeOf[e]] && !bridge[strokeOf[e]]; };
+    std::vector<Index> sides(edges_.size(), 0);
+    std::vector<std::pair<Index, Index>> repeats;  // (edge, stroke of a repeat along it)
+    for (Index e = 0; e < edges_.size(); ++e) {
+        if (faces.alive[e] && isOutline(e)) sides[e] = 1;
+        if (along[e] != kNone && isOutline(e) && strokeOf[e] != strokeOf[along[e]])
+            repeats.emplace_back(along[e], strokeOf[e]);
+    }
+    std::sort(repeats.begin(), repeats.end());
+    repeats.erase(std::unique(repeats.begin(), repeats.end()), repeats.end());
+    for (const auto& [e, stroke] : repeats) ++sides[e];
+    return sides;
+}
+
+void Arrangement::Curls(const FaceCycles& faces, std::vector<char>& solid) const
+{
+    const double minArea = 1e-3 * tol_ * tol_;
+    const Index count = static_cast<Index>(faces.cycles.size());
+    std::vector<char> inside(count, 0);
+    std::vector<char> holeSide(2 * edges_.size(), 0);  // half-edges of curls
+    std::vector<Index> front;
+    for (Index c = 0; c < count; ++c) {
+        if (faces.runs[c].size() < 2 || faces.area[c] <= 0) continue;
+        for (std::size_t r = 0; r < faces.runs[c].size(); ++r) {
+            const std::vector<Index>& run = faces.runs[c][r];
+            if (faces.runArea[c][r] >= -minArea) continue;
+            // The hole's sides at the node where it touches: the run
+            // leaves it first and comes back to it last.
+            const Edge& first = edges_[run.front() / 2];
+            const Edge& last = edges_[run.back() / 2];
+            const bool firstEnds = run.front() % 2 ? first.vEnd : first.uEnd;
+            const bool lastEnds = run.back() % 2 ? last.uEnd : last.vEnd;
+            if (firstEnds && lastEnds) continue;
+            for (const Index h : run) holeSide[h] = 1;
+            for (const Index h : run) {
+                const Index in = faces.cycleOf[h ^ 1u];
+                if (inside[in]) continue;
+                inside[in] = 1;
+                solid[in] = solid[c];
+                front.push_back(in);
+            }
+            // Through the faces inside the curl, to its sides.
+            while (!front.empty()) {
+                const Index f = front.back();
+                front.pop_back();
+                for (const Index h : faces.cycles[f]) {
+                    const Index next = faces.cycleOf[h ^ 1u];
+                    if (holeSide[h ^ 1u] || inside[next]) continue;
+                    inside[next] = 1;
+                    solid[next] = solid[c];
+                    front.push_back(next);
+                }
+            }
+        }
+    }
+}
+
+std::vector<CPolyline> Arrangement::SolidOutlines(const FaceCycles& faces, const std::vector<char>& solid)
+{
+    const auto bounds = [&](Index h) {
+        return faces.alive[h / 2] && solid[faces.cycleOf[h]] && !solid[faces.cycleOf[h ^ 1u]];
+    };
+    // After a half-edge of the boundary, the next one round its end: the
+    // next of its face's cycle, or, past edges inside the solid, the next
+    // clockwise about the node.
+    const auto following = [&](Index h) {
+        Index g = faces.next[h];
+        for (std::size_t turns = 0; !bounds(g) && turns < faces.next.size(); ++turns) g = faces.next[g ^ 1u];
+        return g;
+    };
+    std::vector<CPolyline> loops;
+    const double minArea = 1e-3 * tol_ * tol_;
+    std::vector<char> seen(2 * edges_.size(), 0);
+    for (Index h = 0; h < 2 * edges_.size(); ++h) {
+        if (seen[h] || !bounds(h)) continue;
+        std::vector<Index> boundary;
+        for (Index g = h; !seen[g] && bounds(g); g = following(g)) {
+            seen[g] = 1;
+            boundary.push_back(g);
+        }
+        for (const std::vector<Index>& run : SplitRuns(boundary)) {
+            CPolyline loop = Outline(run);
+            if (loop.Size() <= 2 || std::fabs(rv::polyline_detail::SignedArea(loop.points_)) <= minArea) continue;
+            loop.Add(loop.First());
+            loops.push_back(std::move(loop));
+        }
+    }
+    return loops;
+}
+
+void Arrangement::LeaveParts(PieceArrangement& result, const std::vector<char>& used, const std::vector<int>& degree)
+{
     std::vector<Index> left;
     for (Index e = 0; e < edges_.size(); ++e)
         if (!edges_[e].dead && !used[e]) left.push_back(e);
@@ -150,7 +368,6 @@ PieceArrangement Arrangement::Faces()
                 openEnds_.push_back({edges_[e].piece, last ? edges_[e].points.back() : edges_[e].points.front(),
                                      last ? edges_[e].u : edges_[e].v, last ? edges_[e].v : edges_[e].u});
     leftEdges_ = std::move(left);
-    return result;
 }
 
 void Arrangement::FindNearGaps(PieceArrangement& result) const
