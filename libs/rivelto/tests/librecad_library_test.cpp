@@ -14,6 +14,10 @@
 //   the area it lost: no outline is lost without a word (bar the few
 //   drawings of kKnownDifferences, each listed with its reason and
 //   reported);
+// - every drawing whose area the faces' rule decides (the reference's area
+//   differs from the one it would have if every face of its pieces were
+//   solid) is drawn beside its plate, for people to look at, in
+//   test-artefacts/librecad-faces beside the test program;
 // - a seeded sample of the drawings in which ezdxf and shapely find closed
 //   outlines (whose pieces meet two at a time and all close) extrudes into
 //   a plate that admesh finds closed, whose volume is the outlines'
@@ -44,6 +48,7 @@
 #include "rv/str.h"
 #include "support/admesh_report.h"
 #include "support/drawing_library.h"
+#include "support/drawing_picture.h"
 #include "support/reader_files.h"
 
 namespace librecad_library_test {
@@ -348,6 +353,32 @@ TEST_F(LibreCadLibrary, EveryDrawingGivesItsOutlinesOrWarnsWhereItLostArea)
         EXPECT_EQ(listed.size(), std::size(kKnownDifferences));
     }
     EXPECT_GT(tally.matches, AtLeast(900, 0.7));
+}
+
+TEST_F(LibreCadLibrary, DrawingsWhoseFacesTheRuleDecidesArePicturedBesideTheirPlates)
+{
+    const std::string folder = rivelto_test::ArtefactFolder("librecad-faces");
+    std::vector<std::string> pictured;
+    for (const std::string& path : Drawings()) {
+        const Reference& ref = References().at(path);
+        const rivelto_test::ReadDrawing& read = rivelto_test::LibraryDrawing(path);
+        const double allowed = kVolumeTolerance * ref.area + ref.length * ReductionBand(read.drawing);
+        if (!ref.read || std::fabs(ref.area - ref.everyFaceSolidArea) <= allowed) continue;
+        SCOPED_TRACE(path);
+        std::string name = path.substr(std::string(rivelto_test::kLibreCadLibrary).size() + 1);
+        std::replace(name.begin(), name.end(), '/', '-');
+        EXPECT_TRUE(rivelto_test::WriteDrawingPicture(folder + name + ".png", rivelto_test::DrawnPieces(path),
+                                                      read.drawing.closed));
+        pictured.push_back(name);
+        std::cout << "pictured: " << folder << name << ".png: " << ref.area << ", every face solid "
+                  << ref.everyFaceSolidArea << "\n";
+    }
+    // A ring of two circles split by four lines, and a transistor whose
+    // base bar lies inside its circle, are among them.
+    if (rivelto_test::SweepsWholeLibraries()) {
+        for (const char* name : {"plan-gasification-ga1.dxf", "elektro-transistor-iso-Transistor-NPN.dxf"})
+            EXPECT_NE(std::find(pictured.begin(), pictured.end(), name), pictured.end()) << name;
+    }
 }
 
 }  // namespace
