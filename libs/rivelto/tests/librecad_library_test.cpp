@@ -50,6 +50,7 @@
 #include "support/drawing_library.h"
 #include "support/drawing_picture.h"
 #include "support/reader_files.h"
+#include "support/scratch_dir.h"
 
 namespace librecad_library_test {
 
@@ -357,7 +358,7 @@ TEST_F(LibreCadLibrary, EveryDrawingGivesItsOutlinesOrWarnsWhereItLostArea)
 
 TEST_F(LibreCadLibrary, DrawingsWhoseFacesTheRuleDecidesArePicturedBesideTheirPlates)
 {
-    const std::string folder = rivelto_test::ArtefactFolder("librecad-faces");
+    const std::string folder = rv::test::TestArtefactFolder("librecad-faces");
     std::vector<std::string> pictured;
     for (const std::string& path : Drawings()) {
         const Reference& ref = References().at(path);

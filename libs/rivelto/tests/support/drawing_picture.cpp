@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 
 #include "rivelto/svg_import.h"
 #include "rv/dxf_reader.h"
@@ -69,15 +67,6 @@ struct Panel {
 };
 
 }  // namespace
-
-std::string ArtefactFolder(const std::string& name)
-{
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path folder = program.parent_path() / "test-artefacts" / name;
-    std::filesystem::create_directories(folder, error);
-    return folder.string() + "/";
-}
 
 std::vector<CPolyline> DrawnPieces(const std::string& path)
 {

@@ -1,17 +1,14 @@
 #pragma once
 // Pictures of drawings kept for people to look at: the pieces of a drawing
 // as drawn, beside the plate the program makes of them, written as grey PNG
-// into a folder of test artefacts under the build tree.
+// into a folder of test artefacts under the build tree
+// (rv::test::TestArtefactFolder).
 #include <string>
 #include <vector>
 
 #include "rv/polyline.h"
 
 namespace rivelto_test {
-
-// The folder "test-artefacts/<name>" beside the test program, made when
-// missing; its path ends with '/'.
-std::string ArtefactFolder(const std::string& name);
 
 // The pieces of the drawing at path (UTF-8) as drawn, in the units and
 // with the y axis of the outlines ReadDrawingContours delivers: a DXF
