@@ -206,6 +206,8 @@ inline Point Along(const Point& a, const Point& b, double t)
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
 
+class FaceSteps;
+
 class Arrangement {
 public:
     Arrangement(const std::vector<CPolyline>& given, const std::vector<CPolyline>& outlines, double tol,
@@ -441,62 +443,16 @@ private:
     // The faces that the edges bound, which of them are solid, and their
     // outlines: the boundary of the solid region, each loop with the solid
     // on its left (holes clockwise). A face is solid when the fewest sides
-    // of closed outlines (OutlineSides) crossed to reach it from outside is
-    // odd, the outside's own border counting as one, so that a hole drawn
-    // as a closed outline stays a hole whatever lines end on it from the
+    // of closed outlines crossed to reach it from outside is odd, the
+    // outside's own border counting as one, so that a hole drawn as a
+    // closed outline stays a hole whatever lines end on it from the
     // material around it, lines that end on outlines (or cross each other,
     // as a hatch) only divide the material, and outlines that cross make
     // the same lens whether leads touch them or not; the faces inside a
-    // curl are solid with the face around it (Curls).
+    // curl are solid with the face around it. Its steps are FaceSteps'
+    // (polyline_arrangement_faces.cpp).
     PieceArrangement Faces();
-
-    // The face cycles of the edges that bound a face: an edge with the same
-    // face on both sides (a piece that dangles, or one that links two
-    // loops) is not alive.
-    struct FaceCycles {
-        std::vector<char> alive;                             // by edge
-        std::vector<std::vector<Index>> cycles;              // each keeps its face on its left
-        std::vector<Index> cycleOf;                          // by half-edge; kNone when not alive
-        std::vector<Index> next;                             // by half-edge: the next one of its cycle
-        std::vector<double> area;                            // by cycle, counter-clockwise positive
-        std::vector<std::vector<std::vector<Index>>> runs;   // by cycle: SplitRuns
-        std::vector<std::vector<double>> runArea;            // by cycle and run
-    };
-    FaceCycles BoundingCycles();
-
-    // By cycle: its face is solid. Each connected part of the edges counts
-    // from its own outside (the cycle of least area); the odd rule over the
-    // outlines joins the parts, a part inside a solid face making holes.
-    std::vector<char> SolidFaces(const FaceCycles& faces) const;
-
-    // By edge: how many closed outlines it is a side of. The strokes are
-    // the runs of a piece's edges that bound a face (or repeat one that
-    // does), through the nodes where the piece runs on (round a closed
-    // outline's start); a stroke lies on a closed outline when the strokes
-    // that meet it end to end close a loop with it. A stroke that ends on
-    // another piece (a T), or runs on into pieces that close nothing,
-    // divides what it lies in (an axis, a hatch, a line between two
-    // outlines): crossing it inside the part counts nothing. A piece drawn
-    // twice is one stroke; two outlines that share a stretch (a circle
-    // touching a line) are two sides there.
-    std::vector<Index> OutlineSides(const FaceCycles& faces) const;
-
-    // A hole that touches the outer boundary of the face around it at one
-    // node, where a piece runs on through the node from the hole's sides,
-    // is a curl of a piece that crosses itself (two overlapping circles
-    // drawn as one run of arcs): the faces inside it are solid with that
-    // face. One whose pieces only end there (a loop drawn inside, touching
-    // the outline) stays as the edges crossed make it.
-    void Curls(const FaceCycles& faces, std::vector<char>& solid) const;
-
-    // The boundary of the solid faces, split where it passes a node again:
-    // closed loops, their first point repeated at their end.
-    std::vector<CPolyline> SolidOutlines(const FaceCycles& faces, const std::vector<char>& solid);
-
-    // The parts of the edges that bound no face (`used` by edge: it bounds
-    // one), in the order of the pieces, with the first open end and the
-    // open ends the gaps are looked for from.
-    void LeaveParts(PieceArrangement& result, const std::vector<char>& used, const std::vector<int>& degree);
+    friend class FaceSteps;
 
     // The pieces left out of which an end stops short of another piece by
     // less than kNearGap tolerances (or of its own other end, along a piece
