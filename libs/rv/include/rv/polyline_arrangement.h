@@ -15,7 +15,7 @@
 // drawn back over itself) are resolved too.
 //
 // The other pieces, with the loops they end on, are the edges of a plane
-// graph whose faces are the outlines:
+// graph whose faces give the outlines:
 // - an end closer than tol to the inside of another piece (or of its own)
 //   cuts that piece there, and two pieces that cross are both cut at the
 //   crossing;
@@ -72,7 +72,8 @@ struct PieceArrangement {
     std::vector<CPolyline> left;
     // The index (in the given list) of the piece each part of `left` is of.
     std::vector<std::size_t> leftPiece;
-    // By given piece: some part of it bounds a loop.
+    // By given piece: some part of it bounds a face (a side of the solid
+    // region's outline, or a line that divides it).
     std::vector<char> inLoop;
     // Where the first part of `left` of a piece that bounds no loop ends
     // without meeting another piece (its first point when both its ends
