@@ -6,12 +6,18 @@
 // - every drawing keeps every entity ezdxf reads in its model space;
 // - every drawing gives the odd-rule area of the outlines as drawn that
 //   shapely finds (closed curves and chains of pieces meeting two by two as
-//   they are, a line that only crosses them changing nothing; the faces
+//   they are, a line that only crosses them changing nothing; of the faces
 //   that its polygonize finds among the other pieces, with the outlines
-//   they end on, all solid), or warns of pieces that come near closing an
-//   outline, naming a place of the area it lost: no outline is lost
-//   without a word (bar the few drawings of kKnownDifferences, each listed
-//   with its reason and reported);
+//   they end on, those that an odd number of sides of closed outlines
+//   part from the outside, lines that only divide counting none), or
+//   warns of pieces that come near closing an outline, naming a place of
+//   the area it lost: no outline is lost without a word (bar the few
+//   drawings of kKnownDifferences, each listed with its reason and
+//   reported);
+// - every drawing whose area the faces' rule decides (the reference's area
+//   differs from the one it would have if every face of its pieces were
+//   solid) is drawn beside its plate, for people to look at, in
+//   test-artefacts/librecad-faces beside the test program;
 // - a seeded sample of the drawings in which ezdxf and shapely find closed
 //   outlines (whose pieces meet two at a time and all close) extrudes into
 //   a plate that admesh finds closed, whose volume is the outlines'
@@ -42,7 +48,9 @@
 #include "rv/str.h"
 #include "support/admesh_report.h"
 #include "support/drawing_library.h"
+#include "support/drawing_picture.h"
 #include "support/reader_files.h"
+#include "support/scratch_dir.h"
 
 namespace librecad_library_test {
 
@@ -346,6 +354,32 @@ TEST_F(LibreCadLibrary, EveryDrawingGivesItsOutlinesOrWarnsWhereItLostArea)
         EXPECT_EQ(listed.size(), std::size(kKnownDifferences));
     }
     EXPECT_GT(tally.matches, AtLeast(900, 0.7));
+}
+
+TEST_F(LibreCadLibrary, DrawingsWhoseFacesTheRuleDecidesArePicturedBesideTheirPlates)
+{
+    const std::string folder = rv::test::TestArtefactFolder("librecad-faces");
+    std::vector<std::string> pictured;
+    for (const std::string& path : Drawings()) {
+        const Reference& ref = References().at(path);
+        const rivelto_test::ReadDrawing& read = rivelto_test::LibraryDrawing(path);
+        const double allowed = kVolumeTolerance * ref.area + ref.length * ReductionBand(read.drawing);
+        if (!ref.read || std::fabs(ref.area - ref.everyFaceSolidArea) <= allowed) continue;
+        SCOPED_TRACE(path);
+        std::string name = path.substr(std::string(rivelto_test::kLibreCadLibrary).size() + 1);
+        std::replace(name.begin(), name.end(), '/', '-');
+        EXPECT_TRUE(rivelto_test::WriteDrawingPicture(folder + name + ".png", rivelto_test::DrawnPieces(path),
+                                                      read.drawing.closed));
+        pictured.push_back(name);
+        std::cout << "pictured: " << folder << name << ".png: " << ref.area << ", every face solid "
+                  << ref.everyFaceSolidArea << "\n";
+    }
+    // A ring of two circles split by four lines, and a transistor whose
+    // base bar lies inside its circle, are among them.
+    if (rivelto_test::SweepsWholeLibraries()) {
+        for (const char* name : {"plan-gasification-ga1.dxf", "elektro-transistor-iso-Transistor-NPN.dxf"})
+            EXPECT_NE(std::find(pictured.begin(), pictured.end(), name), pictured.end()) << name;
+    }
 }
 
 }  // namespace

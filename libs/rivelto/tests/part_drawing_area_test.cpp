@@ -10,6 +10,7 @@
 // almost closes is told, at the place of the gap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -50,8 +51,14 @@ constexpr double kBoreTolerance = 0.4;
 //   circle by 1.3e-4 mm², and its 6.3 mm of outline may be reduced by
 //   0.038 mm²; a lost hole is 3.1 mm² off;
 constexpr double kPinHoleTolerance = 0.05;
-// - the slot: 31.4 mm of curve, 0.19 mm²; a filled slot is 279 mm² off.
+// - the slot: 31.4 mm of curve, 0.19 mm²; a filled slot is 279 mm² off;
 constexpr double kSlotTolerance = 0.2;
+// - a ring of circles Ø40 and Ø20: 188.5 mm of curve, 1.15 mm²; a filled
+//   bore is 314 mm² off;
+constexpr double kRingTolerance = 1.2;
+// - two circles r 10: 125.7 mm of curve, 0.77 mm²; a filled lens is 89 mm²
+//   off.
+constexpr double kTwoCirclesTolerance = 0.8;
 
 struct P {
     double x = 0, y = 0;
@@ -321,7 +328,8 @@ Read ReadAsTheCommandDoes(const ScratchFolder& folder, const Drawing& entities, 
 struct Case {
     std::string why;
     Drawing entities;
-    double area;       // mm², worked out by hand; NaN: not judged
+    double area;         // mm², worked out by hand; NaN: not judged
+    std::string byHand;  // how
     double tolerance;  // mm², from the kinds of curve above
     // Where a warning must name a gap (within kNearGap); none: a right
     // drawing, no warning at all.
@@ -331,6 +339,88 @@ struct Case {
 // How near the named place must lie to the gap: a few join tolerances.
 constexpr double kNearGap = 0.5;
 
+P Polar(P centre, double r, double degrees)
+{
+    const double a = degrees * kPi / 180;
+    return {centre.x + r * std::cos(a), centre.y + r * std::sin(a)};
+}
+
+// A hatch line of the plate at 45° (x - y = c, rising) or -45° (x + y = c),
+// from side to side, broken where it would cross the bore (radius r about
+// kCentre; none for r = 0): one LINE, or two that end on the bore.
+Drawing HatchLine(double c, bool rising, double r)
+{
+    // Along the line: x from x0 to x1, y from the x.
+    const double x0 = rising ? std::max(0.0, c) : std::max(0.0, c - 60);
+    const double x1 = rising ? std::min(100.0, 60 + c) : std::min(100.0, c);
+    const auto at = [&](double x) { return P{x, rising ? x - c : c - x}; };
+    // The chord across the bore: the foot of the centre on the line, ± h
+    // along it.
+    const double distance = std::fabs(rising ? kCentre.x - kCentre.y - c : kCentre.x + kCentre.y - c) / std::sqrt(2.0);
+    if (distance >= r) return {Line(at(x0), at(x1))};
+    const double foot = rising ? (kCentre.x + kCentre.y + c) / 2 : (kCentre.x - kCentre.y + c) / 2;
+    const double h = std::sqrt(r * r - distance * distance) / std::sqrt(2.0);
+    return {Line(at(x0), at(foot - h)), Line(at(foot + h), at(x1))};
+}
+
+// Lines that end on closed outlines, as draughtsmen draw them: they divide
+// the material around a hole and never fill it; closed outlines that cross
+// make the same lens whatever leads touch them.
+std::vector<Case> LinesEndingOnOutlines()
+{
+    std::vector<Case> cases;
+    // A ring of CIRCLEs Ø40 and Ø20 about (50, 30), split by LINEs from
+    // the inner circle to the outer at 45° + k 360°/n (a split collar, a
+    // dial's ticks): the halves are solid, the bore stays a hole.
+    const double ring = kPi * (20 * 20 - 10 * 10);
+    for (const int n : {1, 2, 4, 12}) {
+        Drawing d = {Circle(kCentre, 20), Circle(kCentre, 10)};
+        for (int k = 0; k < n; ++k)
+            d.push_back(Line(Polar(kCentre, 10, 45 + 360.0 * k / n), Polar(kCentre, 20, 45 + 360.0 * k / n)));
+        cases.push_back({"a ring of circles Ø40 and Ø20, " + std::to_string(n) + " radial lines between them", d,
+                         ring, "pi (20^2 - 10^2): the lines divide the ring", kRingTolerance, std::nullopt});
+    }
+    // A 4 x 10 rectangle (x 48 to 52, y 25 to 35) inside a CIRCLE r 10, two
+    // LINEs from its corners to the circle: the rectangle stays a hole.
+    const double top = kCentre.y + std::sqrt(96.0), bottom = kCentre.y - std::sqrt(96.0);
+    const Drawing rectangleOfLines = {Line({48, 25}, {52, 25}), Line({52, 25}, {52, 35}), Line({52, 35}, {48, 35}),
+                                      Line({48, 35}, {48, 25})};
+    const Drawing rectangle = {Polyline({{48, 25}, {52, 25}, {52, 35}, {48, 35}}, true)};
+    const Drawing fromOppositeCorners = {Line({48, 35}, {48, top}), Line({52, 25}, {52, bottom})};
+    const Drawing fromTopCorners = {Line({48, 35}, {48, top}), Line({52, 35}, {52, top})};
+    const double framed = kBore - 4 * 10;
+    cases.push_back({"a rectangle of 4 lines in a circle, lines from two opposite corners to it",
+                     kBoreCircle + rectangleOfLines + fromOppositeCorners, framed, "pi 10^2 - 4 x 10", kBoreTolerance,
+                     std::nullopt});
+    cases.push_back({"a closed polyline rectangle in a circle, lines from two opposite corners to it",
+                     kBoreCircle + rectangle + fromOppositeCorners, framed, "pi 10^2 - 4 x 10", kBoreTolerance,
+                     std::nullopt});
+    cases.push_back({"a rectangle of 4 lines in a circle, lines from its top corners to it",
+                     kBoreCircle + rectangleOfLines + fromTopCorners, framed, "pi 10^2 - 4 x 10", kBoreTolerance,
+                     std::nullopt});
+    // Two CIRCLEs r 10 about (44, 30) and (56, 30): the lens they share is a
+    // hole by the odd rule, lens = 2 r^2 acos(d / 2r) - (d / 2) sqrt(4 r^2 -
+    // d^2) = 200 acos(0.6) - 96 = 89.459, with a lead LINE 5 long ending on
+    // none, one or each (at its far side).
+    const Drawing circles = {Circle({44, 30}, 10), Circle({56, 30}, 10)};
+    const Drawing leads[] = {{}, {Line({29, 30}, {34, 30})}, {Line({29, 30}, {34, 30}), Line({66, 30}, {71, 30})}};
+    const double lens = 200 * std::acos(0.6) - 96;
+    for (std::size_t n = 0; n < std::size(leads); ++n)
+        cases.push_back({"two circles r 10 whose centres are 12 apart, " + std::to_string(n) + " leads",
+                         circles + leads[n], 2 * kBore - 2 * lens, "2 pi 10^2 - 2 lens: the lens a hole",
+                         kTwoCirclesTolerance, std::nullopt});
+    // A section: the plate cross-hatched at ±45° every 20 mm (x ± y = c),
+    // the hatch broken at the bore and ending on it: the hatch divides the
+    // plate, the bore stays a hole. (Hatch lines that met two by two on
+    // the border would close loops as drawn; these do not.)
+    Drawing hatched = kPlateOfLines + kBoreCircle;
+    for (const double c : {-50, -30, -10, 10, 30, 50, 70, 90}) hatched = hatched + HatchLine(c, true, 10);
+    for (const double c : {5, 25, 45, 65, 85, 105, 125, 145}) hatched = hatched + HatchLine(c, false, 10);
+    cases.push_back({"plate of 4 lines cross-hatched, the hatch ending on a circle bore", hatched, kPlate - kBore,
+                     "100 x 60 - pi 10^2: the hatch divides the plate", kBoreTolerance, std::nullopt});
+    return cases;
+}
+
 std::vector<Case> Cases()
 {
     std::vector<Case> cases;
@@ -338,10 +428,12 @@ std::vector<Case> Cases()
         const char* name;
         Drawing entities;
         double area, tolerance, radius;
+        const char* byHand;
     };
-    const Hole holes[] = {{"a bore of two arcs", kBoreOfArcs, kBore, kBoreTolerance, 10},
-                          {"a bore as a circle", kBoreCircle, kBore, kBoreTolerance, 10},
-                          {"a Ø2 hole of 400 fine lines", PinHoleOfLines(), kPinHole, kPinHoleTolerance, 1}};
+    const Hole holes[] = {{"a bore of two arcs", kBoreOfArcs, kBore, kBoreTolerance, 10, "100 x 60 - pi 10^2"},
+                          {"a bore as a circle", kBoreCircle, kBore, kBoreTolerance, 10, "100 x 60 - pi 10^2"},
+                          {"a Ø2 hole of 400 fine lines", PinHoleOfLines(), kPinHole, kPinHoleTolerance, 1,
+                           "100 x 60 - pi 1^2"}};
     struct Plate {
         const char* name;
         Drawing entities;
@@ -361,32 +453,33 @@ std::vector<Case> Cases()
             for (const Addition& addition : additions)
                 cases.push_back({std::string(plate.name) + ", " + hole.name + addition.name,
                                  plate.entities + hole.entities + addition.entities, kPlate - hole.area,
-                                 hole.tolerance, std::nullopt});
+                                 hole.byHand, hole.tolerance, std::nullopt});
         }
     const Drawing slots[] = {kNothing, kAxisBeyond, kAxisOnOutline, CrossHairInside(4)};
     const char* const slotAdditions[] = {"", ", a symmetry axis beyond the outline",
                                          ", a symmetry axis ending on the outline", ", a cross-hair inside it"};
     for (std::size_t i = 0; i < std::size(slots); ++i)
         cases.push_back({std::string("plate of 4 lines, a slot of two lines and two arcs") + slotAdditions[i],
-                         kPlateOfLines + kSlotOfLinesAndArcs + slots[i], kPlate - kSlot, kSlotTolerance,
-                         std::nullopt});
+                         kPlateOfLines + kSlotOfLinesAndArcs + slots[i], kPlate - kSlot,
+                         "100 x 60 - (20 x 10 + pi 5^2)", kSlotTolerance, std::nullopt});
     // Entities written twice, as copy and paste and exporters leave them.
     cases.push_back({"plate of 4 lines, the bore's circle written twice", kPlateOfLines + kBoreCircle + kBoreCircle,
-                     kPlate - kBore, kBoreTolerance, std::nullopt});
+                     kPlate - kBore, "one bore: 100 x 60 - pi 10^2", kBoreTolerance, std::nullopt});
     cases.push_back({"plate of 4 lines, the bore as a circle and as a closed polyline of two bulges",
                      kPlateOfLines + kBoreCircle + Drawing{Polyline({{40, 30}, {60, 30}}, true, {1, 1})},
-                     kPlate - kBore, kBoreTolerance, std::nullopt});
+                     kPlate - kBore, "one bore: 100 x 60 - pi 10^2", kBoreTolerance, std::nullopt});
     cases.push_back({"plate of 4 lines, its bottom side drawn again through (30, 0), a circle bore",
                      kPlateOfLines + Drawing{Polyline({{0, 0}, {30, 0}, {100, 0}}, false)} + kBoreCircle,
-                     kPlate - kBore, kBoreTolerance, std::nullopt});
+                     kPlate - kBore, "one side: 100 x 60 - pi 10^2", kBoreTolerance, std::nullopt});
     cases.push_back({"plate of 4 lines overshooting its corners by 2, a circle bore",
                      Drawing{Line({-2, 0}, {102, 0}), Line({100, -2}, {100, 62}), Line({102, 60}, {-2, 60}),
                              Line({0, 62}, {0, -2})} +
                          kBoreCircle,
-                     kPlate - kBore, kBoreTolerance, std::nullopt});
+                     kPlate - kBore, "100 x 60 - pi 10^2", kBoreTolerance, std::nullopt});
     cases.push_back({"plate of 4 lines, a circle bore, a stray line at (100000, 100000)",
                      kPlateOfLines + kBoreCircle + Drawing{Line({100000, 100000}, {100001, 100000})}, kPlate - kBore,
-                     kBoreTolerance, std::nullopt});
+                     "100 x 60 - pi 10^2", kBoreTolerance, std::nullopt});
+    for (Case& c : LinesEndingOnOutlines()) cases.push_back(std::move(c));
     // Drawings that are not right: the plate's top right corner is left
     // open by more than the join bridges (8 tolerances, 0.2 mm), within a
     // few tolerances of closing and by 0.5 mm: the plate is lost, which the
@@ -396,7 +489,7 @@ std::vector<Case> Cases()
                          Drawing{Line({0, 0}, {100, 0}), Line({100, 0}, {100, 60 - gap}), Line({100, 60}, {0, 60}),
                                  Line({0, 60}, {0, 0})} +
                              kBoreCircle,
-                         std::nan(""), 0, P{100, 60}});
+                         std::nan(""), "lost, told at the corner", 0, P{100, 60}});
     return cases;
 }
 
@@ -425,7 +518,8 @@ TEST(PartDrawings, ExtrudeToTheAreaDrawnAndWarnOnlyOfGaps)
                 }
             }
             if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != before)
-                failing.push_back(name + ": area " + std::to_string(read.area) + (read.failure.empty() ? "" : ", ") +
+                failing.push_back(name + ": area " + std::to_string(read.area) + " for " + std::to_string(c.area) +
+                                  " (" + c.byHand + ")" + (read.failure.empty() ? "" : ", ") +
                                   read.failure + (read.warning.empty() ? "" : ", warns: ") + read.warning);
         }
     }
@@ -461,7 +555,7 @@ TEST(PartDrawings, TheLibraryReferenceGivesTheAreaDrawn)
         std::vector<std::string> fields;
         std::istringstream split(line);
         for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-        ASSERT_EQ(fields.size(), 7u) << line;
+        ASSERT_EQ(fields.size(), 8u) << line;
         EXPECT_EQ(fields[1].rfind("ERROR", 0), std::string::npos) << line;
         EXPECT_NEAR(std::stod(fields[2]), judged[row].area, judged[row].tolerance);
     }

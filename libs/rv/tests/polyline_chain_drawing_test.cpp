@@ -277,6 +277,27 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
          With(Plate(), {Arc(20, 30, 10, 1, 181, 90), Arc(20, 30, 10, 181, 361, 90), Arc(80, 30, 10, 1, 181, 90),
                         Arc(80, 30, 10, 181, 361, 90), Line(29.3, 32, 70.7, 32), Line(29.3, 28, 70.7, 28)}),
          plate - 2 * ChordArea(10, 180), 2, 0},
+        // Lines that end on closed outlines divide the material around a
+        // hole and never fill it: a ring of two closed circles (r 20 and
+        // 10 about (50, 30), 360 chords each) with four spokes between
+        // them; a square 20 x 20 inside the plate, joined to it by a LINE
+        // from each of its corners to the plate's (the view of a frame, or
+        // of a chamfered plate's top): the ring's bore and the square stay
+        // holes.
+        {"a ring of two circles with four spokes", [] {
+             Pieces ring = {Arc(50, 30, 20, 0, 360, 360), Arc(50, 30, 10, 0, 360, 360)};
+             for (CPolyline& circle : ring) circle.points_.back() = circle.First();
+             for (const double a : {45, 135, 225, 315}) {
+                 const double c = std::cos(a * kPi / 180), s = std::sin(a * kPi / 180);
+                 ring.push_back(Line(50 + 10 * c, 30 + 10 * s, 50 + 20 * c, 30 + 20 * s));
+             }
+             return ring;
+         }(),
+         ChordArea(20, 360) - ChordArea(10, 360), 0, 0},
+        {"a square joined to the plate at its corners",
+         With(Plate(), {Line(40, 20, 60, 20), Line(60, 20, 60, 40), Line(60, 40, 40, 40), Line(40, 40, 40, 20),
+                        Line(0, 0, 40, 20), Line(100, 0, 60, 20), Line(100, 60, 60, 40), Line(0, 60, 40, 40)}),
+         plate - 400, 0, 0},
         // Right drawings: a centre line stopping 1 mm short of both sides
         // and a C-shaped mark open by 1.7 mm near the bore are no gaps.
         {"a centre line short of the sides", With(With(Plate(), kBore), {Line(1, 30, 99, 30)}), plate - kBoreArea, 1,

@@ -170,8 +170,9 @@ std::vector<CPolyline> Lines(std::initializer_list<std::pair<Point2d, Point2d>> 
 TEST(ChainPolylines, EveryLoopThePiecesCloseWhateverTheirOrder)
 {
     // Drawings whose pieces meet three or more at a point, share sides,
-    // cross, or end on other pieces: each face they close is one loop
-    // (counter-clockwise), what closes nothing stays open.
+    // cross, or end on other pieces: the region they close comes out as its
+    // boundary, each outer boundary a loop counter-clockwise and each hole
+    // one clockwise; what closes nothing stays open.
     std::vector<CPolyline> sixEnds = {
         Make({{0, 0, 0}, {4, 1, 0}, {3, 4, 0}}), Make({{3, 4, 0}, {0, 0, 0}}),
         Make({{0, 0, 0}, {-3, 4, 0}, {-4, 1, 0}}), Make({{-4, 1, 0}, {0, 0, 0}}),
@@ -180,7 +181,7 @@ TEST(ChainPolylines, EveryLoopThePiecesCloseWhateverTheirOrder)
     struct Case {
         const char* why;
         std::vector<CPolyline> pieces;
-        std::vector<double> areas;  // of the loops, ascending
+        std::vector<double> areas;  // of the loops, signed, ascending
         int openPieces;
         int widenings = 0;
     };
@@ -188,11 +189,11 @@ TEST(ChainPolylines, EveryLoopThePiecesCloseWhateverTheirOrder)
         {"a rectangle of four lines, a triangle of three on its top side drawn again",
          Lines({{{2.5, 8}, {5, 3}}, {{0, 3}, {2.5, 8}}, {{0, 3}, {5, 3}}, {{0, 3}, {5, 3}}, {{5, 3}, {5, 0}},
                 {{5, 0}, {0, 0}}, {{0, 0}, {0, 3}}}),
-         {12.5, 15}, 0},
+         {27.5}, 0},
         {"the same with the shared side drawn once",
          Lines({{{2.5, 8}, {5, 3}}, {{0, 3}, {2.5, 8}}, {{0, 3}, {5, 3}}, {{5, 3}, {5, 0}}, {{5, 0}, {0, 0}},
                 {{0, 0}, {0, 3}}}),
-         {12.5, 15}, 0},
+         {27.5}, 0},
         {"three ends at a triangle's apex, a line ending on its base",
          Lines({{{0, 25}, {-5, 15}}, {{-5, 15}, {5, 15}}, {{5, 15}, {0, 25}}, {{0, 25}, {-5, 25}},
                 {{0, 25}, {5, 25}}, {{0, 15}, {0, 0}}}),
@@ -211,7 +212,7 @@ TEST(ChainPolylines, EveryLoopThePiecesCloseWhateverTheirOrder)
          {100}, 1},
         {"a line across a square, ending on it",
          Lines({{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 10}, {0, 10}}, {{0, 10}, {0, 0}}, {{0, 5}, {10, 5}}}),
-         {50, 50}, 0},
+         {100}, 0},
         {"a line linking two squares",
          Lines({{{0, 0}, {2, 0}}, {{2, 0}, {2, 2}}, {{2, 2}, {0, 2}}, {{0, 2}, {0, 0}}, {{5, 0}, {7, 0}},
                 {{7, 0}, {7, 2}}, {{7, 2}, {5, 2}}, {{5, 2}, {5, 0}}, {{2, 1}, {5, 1}}}),

@@ -54,7 +54,7 @@ std::map<std::string, LibraryReference> ParseReferences(const std::string& out)
         std::vector<std::string> fields;
         std::istringstream split(line);
         for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-        if (fields.size() != 7) {
+        if (fields.size() != 8) {
             ADD_FAILURE() << "reference line: " << line;
             continue;
         }
@@ -69,6 +69,7 @@ std::map<std::string, LibraryReference> ParseReferences(const std::string& out)
         r.branches = std::stoi(fields[4]);
         r.length = std::stod(fields[5]);
         r.open = std::stoi(fields[6]);
+        r.everyFaceSolidArea = std::stod(fields[7]);
         r.read = fields[1].rfind("ERROR", 0) != 0;
         references[fields[0]] = r;
     }

@@ -36,6 +36,11 @@ struct LibraryReference {
     int branches = 0;   // points where three or more open pieces meet
     double length = 0;  // of the closed outlines
     int open = 0;       // stretches of open pieces that close no outline
+    // The area if every face of the pieces that do not close two by two were
+    // solid, whatever the lines crossed to reach it (the holes among them
+    // filled), delivered units²: where it differs from `area`, the faces'
+    // rule decides the part.
+    double everyFaceSolidArea = 0;
     bool read = true;   // ezdxf could read the file
 };
 

@@ -15,7 +15,7 @@
 // drawn back over itself) are resolved too.
 //
 // The other pieces, with the loops they end on, are the edges of a plane
-// graph whose faces are the outlines:
+// graph whose faces give the outlines:
 // - an end closer than tol to the inside of another piece (or of its own)
 //   cuts that piece there, and two pieces that cross are both cut at the
 //   crossing;
@@ -29,19 +29,27 @@
 //   fell within the tolerance);
 // - edges with one face on both sides (a piece that dangles, or one that
 //   links two loops without closing one) bound nothing.
-// Every bounded face gives one loop: its outer boundary, counter-clockwise
-// seen from +Z. Where the boundary touches itself at a node, it is split
-// there into loops, and only those that run counter-clockwise (positive
-// area) are kept; the others are the face's holes, which are the outer
-// boundaries of other faces, or the outside. So the sides of neighbouring
-// faces are shared, a face inside a face is a loop of its own, and the odd
-// rule over the loops fills each face once per loop around it: nested
-// outlines alternate between solid and hole, neighbouring faces are both
-// solid. A hole that touches its face's outer boundary where a piece runs
-// on through the node (made by loops that cross, as two overlapping
-// circles make a lens) holds the face's neighbours: the faces inside it
-// give no loops, and are solid with the face; one whose pieces only end
-// there (a loop drawn inside, touching the outline) stays a hole.
+// A face is solid as a reader of the drawing takes it: when the fewest
+// sides of closed outlines crossed to reach it from outside is odd. A
+// closed outline is a loop of pieces (or of the stretches of them that
+// bound faces) meeting end to end, or a closed entity; a piece that ends
+// on another (a T), or runs on into pieces that close nothing, only
+// divides: an axis, a hatch, a lead or a spoke between two outlines
+// counts nothing where it lies inside the part, and one on the part's
+// outer border counts one. So a hole drawn as a closed outline stays a
+// hole whatever lines end on it from the material around it (a ring's
+// bore between its spokes, a rectangle inside a circle with leads to it),
+// neighbouring faces that lines divide are both solid, and outlines that
+// cross make the same lens (a hole) whether leads touch them or not. Two
+// outlines that share a stretch (a circle touching a line) are two sides
+// there; a piece drawn twice is one. A hole that touches its face's outer
+// boundary where a piece runs on through the node (a curl of a line that
+// crosses itself) is solid with the face; one whose pieces only end there
+// (a loop drawn inside, touching the outline) is a hole.
+// The loops are the boundary of the solid faces, split where it passes a
+// node again: outer boundaries counter-clockwise seen from +Z, holes
+// clockwise, so that the odd rule over them and the other outlines fills
+// exactly the solid faces.
 //
 // The loops run through the pieces' own points; where ends met within the
 // tolerance, both ends are kept, as the joining of pieces keeps them. A
@@ -55,7 +63,8 @@
 #include "rv/polyline.h"
 
 struct PieceArrangement {
-    // The outer boundary of every bounded face, counter-clockwise, its first
+    // The boundary of the solid faces (and the loops as drawn), outer
+    // boundaries counter-clockwise and holes clockwise, each with its first
     // point repeated at its end; z as in the pieces.
     std::vector<CPolyline> loops;
     // The parts of pieces that bound no face, each running as in its piece,
@@ -63,7 +72,8 @@ struct PieceArrangement {
     std::vector<CPolyline> left;
     // The index (in the given list) of the piece each part of `left` is of.
     std::vector<std::size_t> leftPiece;
-    // By given piece: some part of it bounds a loop.
+    // By given piece: some part of it bounds a face (a side of the solid
+    // region's outline, or a line that divides it).
     std::vector<char> inLoop;
     // Where the first part of `left` of a piece that bounds no loop ends
     // without meeting another piece (its first point when both its ends

@@ -31,8 +31,10 @@ struct ChainReport {
 // XY distance is less than tol (model units); with widenings > 0, ends that
 // meet no other are joined to the nearest such end within 2 tol, ...,
 // 2^widenings tol. Each outline is closed (its first point repeated), so
-// that the odd rule over all outlines fills every face that the pieces
-// close, neighbouring faces alike, and a face inside another is a hole.
+// that the odd rule over all outlines fills the faces the pieces close as a
+// reader of the drawing takes them: neighbouring faces that lines divide
+// alike, a hole drawn as a closed outline a hole whatever lines end on it
+// (see rv/polyline_arrangement.h).
 //
 // The parts of pieces that close nothing (a piece that dangles from a
 // loop, or that joins two loops) are left in `open`, as they run in their

@@ -1,9 +1,67 @@
 // The faces a drawing's edges bound, and the gaps where pieces come near
 // closing one.
 
+#include <functional>
+#include <queue>
+
 #include "Polyline/polyline_arrangement_parts.h"
 
 namespace piece_arrangement {
+
+namespace {
+
+constexpr Index kNoVertex = std::numeric_limits<Index>::max();
+
+// Of the links between vertices (each a pair of vertices; a pair of
+// kNoVertex is left out, a link from a vertex to itself is on a loop),
+// those on no loop of links: the bridges of the graph (Tarjan's search,
+// without recursion).
+std::vector<char> Bridges(Index vertices, const std::vector<std::pair<Index, Index>>& links)
+{
+    std::vector<std::vector<std::pair<Index, Index>>> at(vertices);  // by vertex: (vertex across, link)
+    for (Index s = 0; s < links.size(); ++s) {
+        const auto [a, b] = links[s];
+        if (a == kNoVertex || a == b) continue;
+        at[a].emplace_back(b, s);
+        at[b].emplace_back(a, s);
+    }
+    std::vector<char> bridge(links.size(), 0);
+    std::vector<Index> found(vertices, kNoVertex), low(vertices, 0);
+    struct Visit {
+        Index vertex, via;  // the link it was reached by
+        std::size_t next;
+    };
+    std::vector<Visit> path;
+    Index time = 0;
+    for (Index root = 0; root < vertices; ++root) {
+        if (found[root] != kNoVertex) continue;
+        found[root] = low[root] = time++;
+        path.push_back({root, kNoVertex, 0});
+        while (!path.empty()) {
+            Visit& v = path.back();
+            if (v.next < at[v.vertex].size()) {
+                const auto [to, s] = at[v.vertex][v.next++];
+                if (s == v.via) continue;
+                if (found[to] == kNoVertex) {
+                    found[to] = low[to] = time++;
+                    path.push_back({to, s, 0});
+                } else {
+                    low[v.vertex] = std::min(low[v.vertex], found[to]);
+                }
+                continue;
+            }
+            const Visit done = v;
+            path.pop_back();
+            if (path.empty()) break;
+            Index& up = low[path.back().vertex];
+            up = std::min(up, low[done.vertex]);
+            if (low[done.vertex] > found[path.back().vertex]) bridge[done.via] = 1;
+        }
+    }
+    return bridge;
+}
+
+}  // namespace
 
 std::vector<std::vector<Index>> Arrangement::SplitRuns(const std::vector<Index>& cycle)
 {
@@ -24,90 +82,111 @@ std::vector<std::vector<Index>> Arrangement::SplitRuns(const std::vector<Index>&
     return runs;
 }
 
-PieceArrangement Arrangement::Faces()
-{
-    onStack_.assign(nodeCount_, -1);
-    std::vector<char> alive(edges_.size());
-    for (std::size_t e = 0; e < edges_.size(); ++e) alive[e] = !edges_[e].dead;
-    std::vector<int> degree(nodeCount_, 0);
-    for (std::size_t e = 0; e < edges_.size(); ++e)
-        if (alive[e]) {
-            ++degree[edges_[e].u];
-            ++degree[edges_[e].v];
-        }
-    // Edges with the same face on both sides bound nothing.
+// The steps of Arrangement::Faces, over the arrangement's edges: the face
+// cycles of the edges that bound a face, which faces are solid (see
+// Arrangement::Faces), the boundary of the solid ones, and the parts of
+// pieces that bound none.
+class FaceSteps {
+public:
+    explicit FaceSteps(Arrangement& arrangement)
+        : a_(arrangement), edges_(arrangement.edges_), tol_(arrangement.tol_)
     {
-        std::vector<Index> cycleOf(2 * edges_.size(), 0);
-        const auto cycles = Cycles(alive);
-        for (Index c = 0; c < cycles.size(); ++c)
-            for (const Index h : cycles[c]) cycleOf[h] = c;
-        for (Index e = 0; e < edges_.size(); ++e)
-            if (alive[e] && cycleOf[2 * e] == cycleOf[2 * e + 1]) alive[e] = 0;
     }
+    PieceArrangement Run();
+
+private:
+    // The face cycles of the edges that bound a face: an edge with the same
+    // face on both sides (a piece that dangles, or one that links two
+    // loops) is not alive. Fills the members below.
+    void BoundingCycles();
+
+    // By cycle: its face is solid. Each connected part of the edges counts
+    // from its own outside (the cycle of least area); the odd rule over the
+    // outlines joins the parts, a part inside a solid face making holes.
+    std::vector<char> SolidFaces() const;
+
+    // By edge: how many closed outlines it is a side of. The strokes are
+    // the runs of a piece's edges that bound a face (or repeat one that
+    // does), through the nodes where the piece runs on (round a closed
+    // outline's start); a stroke lies on a closed outline when the strokes
+    // that meet it end to end close a loop with it. A stroke that ends on
+    // another piece (a T), or runs on into pieces that close nothing,
+    // divides what it lies in (an axis, a hatch, a line between two
+    // outlines): crossing it inside the part counts nothing. A piece drawn
+    // twice is one stroke; two outlines that share a stretch (a circle
+    // touching a line) are two sides there.
+    std::vector<Index> OutlineSides() const;
+
+    // The strokes of the edges drawn (those that bound a face, and their
+    // repeats): by edge, its stroke (kNone for one not drawn) and the edge
+    // it repeats (kNone); by stroke, its end nodes and whether one of its
+    // edges bounds a face.
+    struct Strokes {
+        std::vector<Index> of, along;
+        std::vector<std::pair<Index, Index>> ends;
+        std::vector<char> bounds;
+    };
+    Strokes DrawnStrokes() const;
+
+    // A hole that touches the outer boundary of the face around it at one
+    // node, where a piece runs on through the node from the hole's sides,
+    // is a curl of a piece that crosses itself (two overlapping circles
+    // drawn as one run of arcs): the faces inside it are solid with that
+    // face. One whose pieces only end there (a loop drawn inside, touching
+    // the outline) stays as the sides crossed make it.
+    void Curls(std::vector<char>& solid) const;
+
+    // The boundary of the solid faces, split where it passes a node again:
+    // closed loops, their first point repeated at their end, with the solid
+    // on their left.
+    std::vector<CPolyline> SolidOutlines(const std::vector<char>& solid);
+
+    // The parts of the edges that bound no face (`used` by edge: it bounds
+    // one), in the order of the pieces, with the first open end and the
+    // open ends the gaps are looked for from.
+    void LeaveParts(PieceArrangement& result, const std::vector<char>& used, const std::vector<int>& degree);
+
+    static constexpr Index kNone = Arrangement::kNone;
+
+    Arrangement& a_;
+    const std::vector<Edge>& edges_;
+    const double tol_;
+    std::vector<char> alive_;                            // by edge
+    std::vector<std::vector<Index>> cycles_;             // each keeps its face on its left
+    std::vector<Index> cycleOf_;                         // by half-edge; kNone when not alive
+    std::vector<Index> next_;                            // by half-edge: the next one of its cycle
+    std::vector<double> area_;                           // by cycle, counter-clockwise positive
+    std::vector<std::vector<std::vector<Index>>> runs_;  // by cycle: Arrangement::SplitRuns
+    std::vector<std::vector<double>> runArea_;           // by cycle and run
+};
+
+PieceArrangement FaceSteps::Run()
+{
+    a_.onStack_.assign(a_.nodeCount_, -1);
+    std::vector<int> degree(a_.nodeCount_, 0);
+    for (const Edge& e : edges_)
+        if (!e.dead) {
+            ++degree[e.u];
+            ++degree[e.v];
+        }
+    BoundingCycles();
+    std::vector<char> solid = SolidFaces();
+    Curls(solid);
     PieceArrangement result;
-    result.inLoop.assign(givenCount_, 0);
+    result.loops = SolidOutlines(solid);
+    // An edge bounds a face when it runs along a loop (counter-clockwise,
+    // of some area) of a face's cycle, solid or not.
+    result.inLoop.assign(a_.givenCount_, 0);
     std::vector<char> used(edges_.size(), 0);
     const double minArea = 1e-3 * tol_ * tol_;
-    const std::vector<std::vector<Index>> cycles = Cycles(alive);
-    std::vector<Index> cycleOf(2 * edges_.size(), kNone);
-    for (Index c = 0; c < cycles.size(); ++c)
-        for (const Index h : cycles[c]) cycleOf[h] = c;
-    // Each cycle split where it passes a node again: each closed run is
-    // a loop of its own. Of a bounded face (its cycle counter-clockwise),
-    // a run that goes clockwise is a hole whose sides touch the face's
-    // outer boundary. Where a piece runs on through that node from the
-    // hole's sides, the hole is made by pieces that cross (two
-    // overlapping loops): the faces inside it are the face's neighbours,
-    // which its outer boundary already covers, so they give no loops of
-    // their own and the odd rule leaves them solid with it. Where the
-    // hole's pieces only end there (a loop drawn inside, touching the
-    // outline), it is a hole as drawn.
-    std::vector<std::vector<std::vector<Index>>> runs(cycles.size());
-    std::vector<char> covered(cycles.size(), 0);
-    std::vector<char> holeSide(2 * edges_.size(), 0);  // half-edges of such holes
-    std::vector<Index> front;
-    for (Index c = 0; c < cycles.size(); ++c) {
-        runs[c] = SplitRuns(cycles[c]);
-        if (runs[c].size() < 2 || rv::polyline_detail::SignedArea(Outline(cycles[c]).points_) <= 0) continue;
-        for (const std::vector<Index>& run : runs[c]) {
-            if (rv::polyline_detail::SignedArea(Outline(run).points_) >= -minArea) continue;
-            // The hole's sides at the node where it touches: the run
-            // leaves it first and comes back to it last.
-            const Edge& first = edges_[run.front() / 2];
-            const Edge& last = edges_[run.back() / 2];
-            const bool firstEnds = run.front() % 2 ? first.vEnd : first.uEnd;
-            const bool lastEnds = run.back() % 2 ? last.uEnd : last.vEnd;
-            if (firstEnds && lastEnds) continue;
-            for (const Index h : run) holeSide[h] = 1;
-            for (const Index h : run)
-                if (!covered[cycleOf[h ^ 1u]]) {
-                    covered[cycleOf[h ^ 1u]] = 1;
-                    front.push_back(cycleOf[h ^ 1u]);
-                }
-        }
-    }
-    // Through the faces inside such a hole, to its sides.
-    while (!front.empty()) {
-        const Index c = front.back();
-        front.pop_back();
-        for (const Index h : cycles[c]) {
-            const Index next = cycleOf[h ^ 1u];
-            if (holeSide[h ^ 1u] || covered[next]) continue;
-            covered[next] = 1;
-            front.push_back(next);
-        }
-    }
-    for (Index c = 0; c < cycles.size(); ++c)
-        for (const std::vector<Index>& run : runs[c]) {
-            CPolyline loop = Outline(run);
-            if (loop.Size() <= 2 || rv::polyline_detail::SignedArea(loop.points_) <= minArea) continue;
+    for (Index c = 0; c < cycles_.size(); ++c)
+        for (std::size_t r = 0; r < runs_[c].size(); ++r) {
+            const std::vector<Index>& run = runs_[c][r];
+            if (runArea_[c][r] <= minArea) continue;
             for (const Index h : run) {
                 used[h / 2] = 1;
                 result.inLoop[edges_[h / 2].piece] = 1;
             }
-            if (covered[c]) continue;
-            loop.Add(loop.First());
-            result.loops.push_back(std::move(loop));
         }
     // A piece whose repeat bounds a face is used as much.
     for (const Edge& e : edges_) {
@@ -116,7 +195,249 @@ PieceArrangement Arrangement::Faces()
         for (int hops = 0; twin != kNone && edges_[twin].dead && hops < 64; ++hops) twin = edges_[twin].twin;
         if (twin != kNone && used[twin]) result.inLoop[e.piece] = 1;
     }
-    // What bounds no face, in the order of the pieces.
+    LeaveParts(result, used, degree);
+    return result;
+}
+
+void FaceSteps::BoundingCycles()
+{
+    alive_.resize(edges_.size());
+    for (std::size_t e = 0; e < edges_.size(); ++e) alive_[e] = !edges_[e].dead;
+    cycleOf_.assign(2 * edges_.size(), kNone);
+    // Taking out an edge with one face on both sides merges no faces: one
+    // pass finds them all.
+    for (int pass = 0; pass < 2; ++pass) {
+        cycles_ = a_.Cycles(alive_);
+        std::fill(cycleOf_.begin(), cycleOf_.end(), kNone);
+        for (Index c = 0; c < cycles_.size(); ++c)
+            for (const Index h : cycles_[c]) cycleOf_[h] = c;
+        if (pass == 0)
+            for (Index e = 0; e < edges_.size(); ++e)
+                if (alive_[e] && cycleOf_[2 * e] == cycleOf_[2 * e + 1]) alive_[e] = 0;
+    }
+    next_.assign(2 * edges_.size(), kNone);
+    for (const std::vector<Index>& cycle : cycles_)
+        for (std::size_t k = 0; k < cycle.size(); ++k) next_[cycle[k]] = cycle[(k + 1) % cycle.size()];
+    // A cycle's area is that of its runs together.
+    for (const std::vector<Index>& cycle : cycles_) {
+        runs_.push_back(a_.SplitRuns(cycle));
+        runArea_.emplace_back();
+        double area = 0;
+        for (const std::vector<Index>& run : runs_.back()) {
+            runArea_.back().push_back(rv::polyline_detail::SignedArea(a_.Outline(run).points_));
+            area += runArea_.back().back();
+        }
+        area_.push_back(area);
+    }
+}
+
+std::vector<char> FaceSteps::SolidFaces() const
+{
+    const Index count = static_cast<Index>(cycles_.size());
+    // The connected parts: cycles joined through the edges between them.
+    std::vector<Index> part(count);
+    std::iota(part.begin(), part.end(), Index{0});
+    const auto find = [&part](Index c) {
+        while (part[c] != c) c = part[c] = part[part[c]];
+        return c;
+    };
+    for (Index e = 0; e < edges_.size(); ++e)
+        if (alive_[e]) part[find(cycleOf_[2 * e])] = find(cycleOf_[2 * e + 1]);
+    // Each part's outside: its cycle of least area, which runs clockwise
+    // around all its faces.
+    std::vector<Index> outside(count, kNone);
+    for (Index c = 0; c < count; ++c) {
+        Index& o = outside[find(c)];
+        if (o == kNone || area_[c] < area_[o]) o = c;
+    }
+    // The fewest sides crossed from a part's outside (Dijkstra's search):
+    // each side of a closed outline counts one, and the outside's border at
+    // least one; a line that only divides counts none.
+    const std::vector<Index> sides = OutlineSides();
+    std::vector<Index> depth(count, kNone);
+    using Reached = std::pair<Index, Index>;  // (depth, cycle)
+    std::priority_queue<Reached, std::vector<Reached>, std::greater<>> queue;
+    for (Index c = 0; c < count; ++c)
+        if (outside[c] != kNone) {
+            depth[outside[c]] = 0;
+            queue.emplace(0, outside[c]);
+        }
+    while (!queue.empty()) {
+        const auto [d, c] = queue.top();
+        queue.pop();
+        if (d != depth[c]) continue;
+        for (const Index h : cycles_[c]) {
+            const Index across = cycleOf_[h ^ 1u];
+            const Index cost = d == 0 ? std::max<Index>(sides[h / 2], 1) : sides[h / 2];
+            if (depth[across] != kNone && depth[across] <= d + cost) continue;
+            depth[across] = d + cost;
+            queue.emplace(depth[across], across);
+        }
+    }
+    std::vector<char> solid(count, 0);
+    for (Index c = 0; c < count; ++c) solid[c] = depth[c] != kNone && depth[c] % 2 == 1;
+    return solid;
+}
+
+FaceSteps::Strokes FaceSteps::DrawnStrokes() const
+{
+    Strokes strokes;
+    // The edges drawn: those that bound a face, and the repeats of those
+    // (a stretch of a circle that runs along a line is still the circle's).
+    std::vector<char> drawn = alive_;
+    strokes.along.assign(edges_.size(), kNone);
+    for (Index e = 0; e < edges_.size(); ++e) {
+        Index twin = edges_[e].twin;
+        for (int hops = 0; edges_[e].dead && twin != kNone && hops < 64; ++hops) {
+            if (!edges_[twin].dead) {
+                drawn[e] = alive_[twin];
+                strokes.along[e] = twin;
+                break;
+            }
+            twin = edges_[twin].twin;
+        }
+    }
+    strokes.of.assign(edges_.size(), kNone);
+    for (std::size_t first = 0; first < edges_.size();) {
+        std::size_t end = first;
+        while (end < edges_.size() && edges_[end].piece == edges_[first].piece) ++end;
+        const std::size_t n = end - first;
+        const bool closed = edges_[first].piece >= a_.firstOutline_;
+        // Whether the k-th edge of the piece goes on from the one before.
+        const auto follows = [&](std::size_t k) {
+            if (k == 0 && !closed) return false;
+            const std::size_t at = first + k, before = k == 0 ? end - 1 : at - 1;
+            return drawn[at] && drawn[before] && edges_[before].v == edges_[at].u;
+        };
+        // A closed outline's strokes start where one breaks off.
+        std::size_t from = 0;
+        while (closed && from < n && follows(from)) ++from;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t k = (from + i) % n;
+            const Edge& e = edges_[first + k];
+            Index& stroke = strokes.of[first + k];
+            if (!drawn[first + k]) continue;
+            if (i > 0 && follows(k)) {
+                stroke = strokes.of[first + (k + n - 1) % n];
+                strokes.ends[stroke].second = e.v;
+            } else {
+                stroke = static_cast<Index>(strokes.ends.size());
+                strokes.ends.emplace_back(e.u, e.v);
+                strokes.bounds.push_back(0);
+            }
+            if (alive_[first + k]) strokes.bounds[stroke] = 1;
+        }
+        first = end;
+    }
+    return strokes;
+}
+
+std::vector<Index> FaceSteps::OutlineSides() const
+{
+    const Strokes strokes = DrawnStrokes();
+    // A stroke of repeats only (a piece drawn twice) is left out.
+    std::vector<std::pair<Index, Index>> links(strokes.ends.size(), {kNoVertex, kNoVertex});
+    for (Index s = 0; s < strokes.ends.size(); ++s)
+        if (strokes.bounds[s]) links[s] = strokes.ends[s];
+    const std::vector<char> bridge = Bridges(a_.nodeCount_, links);
+    // By edge: the closed outlines that run along it, its own and those of
+    // its repeats (a circle that touches a line along a stretch), each once.
+    const auto isOutline = [&](Index e) {
+        const Index s = strokes.of[e];
+        return s != kNone && strokes.bounds[s] && !bridge[s];
+    };
+    std::vector<Index> sides(edges_.size(), 0);
+    std::vector<std::pair<Index, Index>> repeats;  // (edge, stroke of a repeat along it)
+    for (Index e = 0; e < edges_.size(); ++e) {
+        const Index along = strokes.along[e];
+        if (alive_[e] && isOutline(e)) sides[e] = 1;
+        if (along != kNone && isOutline(e) && strokes.of[e] != strokes.of[along])
+            repeats.emplace_back(along, strokes.of[e]);
+    }
+    std::sort(repeats.begin(), repeats.end());
+    repeats.erase(std::unique(repeats.begin(), repeats.end()), repeats.end());
+    for (const auto& [e, stroke] : repeats) ++sides[e];
+    return sides;
+}
+
+void FaceSteps::Curls(std::vector<char>& solid) const
+{
+    const double minArea = 1e-3 * tol_ * tol_;
+    const Index count = static_cast<Index>(cycles_.size());
+    std::vector<char> inside(count, 0);
+    std::vector<char> holeSide(2 * edges_.size(), 0);  // half-edges of curls
+    std::vector<Index> front;
+    for (Index c = 0; c < count; ++c) {
+        if (runs_[c].size() < 2 || area_[c] <= 0) continue;
+        for (std::size_t r = 0; r < runs_[c].size(); ++r) {
+            const std::vector<Index>& run = runs_[c][r];
+            if (runArea_[c][r] >= -minArea) continue;
+            // The hole's sides at the node where it touches: the run
+            // leaves it first and comes back to it last.
+            const Edge& first = edges_[run.front() / 2];
+            const Edge& last = edges_[run.back() / 2];
+            const bool firstEnds = run.front() % 2 ? first.vEnd : first.uEnd;
+            const bool lastEnds = run.back() % 2 ? last.uEnd : last.vEnd;
+            if (firstEnds && lastEnds) continue;
+            for (const Index h : run) holeSide[h] = 1;
+            for (const Index h : run) {
+                const Index in = cycleOf_[h ^ 1u];
+                if (inside[in]) continue;
+                inside[in] = 1;
+                solid[in] = solid[c];
+                front.push_back(in);
+            }
+            // Through the faces inside the curl, to its sides.
+            while (!front.empty()) {
+                const Index f = front.back();
+                front.pop_back();
+                for (const Index h : cycles_[f]) {
+                    const Index next = cycleOf_[h ^ 1u];
+                    if (holeSide[h ^ 1u] || inside[next]) continue;
+                    inside[next] = 1;
+                    solid[next] = solid[c];
+                    front.push_back(next);
+                }
+            }
+        }
+    }
+}
+
+std::vector<CPolyline> FaceSteps::SolidOutlines(const std::vector<char>& solid)
+{
+    const auto bounds = [&](Index h) {
+        return alive_[h / 2] && solid[cycleOf_[h]] && !solid[cycleOf_[h ^ 1u]];
+    };
+    // After a half-edge of the boundary, the next one round its end: the
+    // next of its face's cycle, or, past edges inside the solid, the next
+    // clockwise about the node.
+    const auto following = [&](Index h) {
+        Index g = next_[h];
+        for (std::size_t turns = 0; !bounds(g) && turns < next_.size(); ++turns) g = next_[g ^ 1u];
+        return g;
+    };
+    std::vector<CPolyline> loops;
+    const double minArea = 1e-3 * tol_ * tol_;
+    std::vector<char> seen(2 * edges_.size(), 0);
+    for (Index h = 0; h < 2 * edges_.size(); ++h) {
+        if (seen[h] || !bounds(h)) continue;
+        std::vector<Index> boundary;
+        for (Index g = h; !seen[g] && bounds(g); g = following(g)) {
+            seen[g] = 1;
+            boundary.push_back(g);
+        }
+        for (const std::vector<Index>& run : a_.SplitRuns(boundary)) {
+            CPolyline loop = a_.Outline(run);
+            if (loop.Size() <= 2 || std::fabs(rv::polyline_detail::SignedArea(loop.points_)) <= minArea) continue;
+            loop.Add(loop.First());
+            loops.push_back(std::move(loop));
+        }
+    }
+    return loops;
+}
+
+void FaceSteps::LeaveParts(PieceArrangement& result, const std::vector<char>& used, const std::vector<int>& degree)
+{
     std::vector<Index> left;
     for (Index e = 0; e < edges_.size(); ++e)
         if (!edges_[e].dead && !used[e]) left.push_back(e);
@@ -147,10 +468,14 @@ PieceArrangement Arrangement::Faces()
     for (const Index e : left)
         for (const bool last : {false, true})
             if (degree[last ? edges_[e].v : edges_[e].u] == 1)
-                openEnds_.push_back({edges_[e].piece, last ? edges_[e].points.back() : edges_[e].points.front(),
+                a_.openEnds_.push_back({edges_[e].piece, last ? edges_[e].points.back() : edges_[e].points.front(),
                                      last ? edges_[e].u : edges_[e].v, last ? edges_[e].v : edges_[e].u});
-    leftEdges_ = std::move(left);
-    return result;
+    a_.leftEdges_ = std::move(left);
+}
+
+PieceArrangement Arrangement::Faces()
+{
+    return FaceSteps(*this).Run();
 }
 
 void Arrangement::FindNearGaps(PieceArrangement& result) const

@@ -206,6 +206,8 @@ inline Point Along(const Point& a, const Point& b, double t)
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
 
+class FaceSteps;
+
 class Arrangement {
 public:
     Arrangement(const std::vector<CPolyline>& given, const std::vector<CPolyline>& outlines, double tol,
@@ -438,7 +440,19 @@ private:
     // the order it closes.
     std::vector<std::vector<Index>> SplitRuns(const std::vector<Index>& cycle);
 
+    // The faces that the edges bound, which of them are solid, and their
+    // outlines: the boundary of the solid region, each loop with the solid
+    // on its left (holes clockwise). A face is solid when the fewest sides
+    // of closed outlines crossed to reach it from outside is odd, the
+    // outside's own border counting as one, so that a hole drawn as a
+    // closed outline stays a hole whatever lines end on it from the
+    // material around it, lines that end on outlines (or cross each other,
+    // as a hatch) only divide the material, and outlines that cross make
+    // the same lens whether leads touch them or not; the faces inside a
+    // curl are solid with the face around it. Its steps are FaceSteps'
+    // (polyline_arrangement_faces.cpp).
     PieceArrangement Faces();
+    friend class FaceSteps;
 
     // The pieces left out of which an end stops short of another piece by
     // less than kNearGap tolerances (or of its own other end, along a piece

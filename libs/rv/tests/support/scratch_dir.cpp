@@ -91,4 +91,13 @@ std::string ShellQuote(const std::string& text)
     return out + "'";
 }
 
+std::string TestArtefactFolder(const std::string& name)
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path folder = program.parent_path() / "test-artefacts" / name;
+    std::filesystem::create_directories(folder, error);
+    return folder.string() + "/";
+}
+
 }  // namespace rv::test

@@ -33,4 +33,9 @@ std::string RunCommand(const std::string& command, int* exit_status = nullptr);
 // A path quoted for the shell.
 std::string ShellQuote(const std::string& text);
 
+// The folder "test-artefacts/<name>" beside the test program, kept for
+// people to look at (pictures a test made), made when missing; its path
+// ends with '/'.
+std::string TestArtefactFolder(const std::string& name);
+
 }  // namespace rv::test

@@ -7,19 +7,7 @@
 
 #include <gtk/gtk.h>
 
-#include <filesystem>
-#include <system_error>
-
 namespace rivelto::test {
-
-std::string TestArtefactFolder(const std::string& name)
-{
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path folder = program.parent_path() / "test-artefacts" / name;
-    std::filesystem::create_directories(folder, error);
-    return folder.string() + "/";
-}
 
 bool SaveWindowPicture(wxWindow& window, const std::string& path)
 {

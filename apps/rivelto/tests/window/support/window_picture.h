@@ -5,13 +5,15 @@
 // the build tree.
 #include <string>
 
+#include "support/scratch_dir.h"
+
 class wxWindow;
 
 namespace rivelto::test {
 
-// The folder "test-artefacts/<name>" beside the test program, made when
-// missing; its path ends with '/'.
-std::string TestArtefactFolder(const std::string& name);
+// The folder "test-artefacts/<name>" beside the test program (made when
+// missing, its path ending with '/').
+using rv::test::TestArtefactFolder;
 
 // Writes what the screen shows of the window (its whole area, a top-level
 // window's frame excluded) to path as PNG; false when the window is not on

@@ -1,14 +1,17 @@
 # The reference figures for drawings other programs wrote, from ezdxf and
 # shapely (with --places, see places() below): for each DXF file named on
 # the command line (or, one a line, on standard input), one line
-#   path <TAB> counts <TAB> area <TAB> outlines <TAB> branches <TAB> length <TAB> open
+#   path <TAB> counts <TAB> area <TAB> outlines <TAB> branches <TAB> length <TAB> open <TAB> every face
 # counts: the model space's entities by type, "TYPE=n" separated by spaces;
 # area: the odd-rule area of the drawing's closed outlines in drawing units
 # squared, as the program delivers them (millimetres or inches when the
 # drawing names its unit), 0 when it has none; outlines: how many closed
 # outlines; branches: the points where three or more open pieces meet;
 # length: the length of the outlines; open: how many stretches of the open
-# pieces (between the points where pieces meet or cross) close no outline.
+# pieces (between the points where pieces meet or cross) close no outline;
+# every face: the area if every face of the pieces below were solid (the
+# rule before the fewest lines crossed decided), where it differs from
+# area, the faces' rule decides the part.
 #
 # The outlines are what the user drew, found independently of the program:
 # - every curve is flattened by ezdxf within 0.001 delivered units;
@@ -22,9 +25,13 @@
 #   drawn: a line that only crosses an outline changes nothing;
 # - the other pieces (free ends, three or more meeting, overshooting
 #   corners), together with the outlines one of their ends lies on, are
-#   noded where they cross and meet, and every face that shapely's
-#   polygonize finds among them gives its exterior as an outline: the faces
-#   next to each other are all solid;
+#   noded where they cross and meet, into the faces that shapely's
+#   polygonize finds among them; a face is solid when the fewest lines
+#   crossed to reach it from outside is odd, as a reader of the drawing
+#   takes it: a closed outline inside the material stays a hole whatever
+#   lines end on it, lines that end on outlines only divide the material,
+#   and outlines that cross make a lens whether leads touch them or not;
+#   the solid faces together are one outline;
 # - outlines that run within the tolerance of each other all along are one
 #   outline (the same circle as a CIRCLE and as a polyline);
 # - the solid is the symmetric difference of the outlines (the odd rule:
@@ -33,6 +40,7 @@
 import math
 import sys
 import warnings
+import heapq
 from collections import Counter
 
 import ezdxf
@@ -278,12 +286,192 @@ def outlines_of(closed, open_, tol):
     arranged = rest + [loops[k] for k in sorted(touched)]
     touch_where_near(arranged, tol)
     kept = [ring for k, ring in enumerate(drawn) if k not in touched]
-    faces = []
+    faces, solid = [], []
     if arranged:
-        polygons, cuts, dangles, _ = polygonize_full(unary_union(MultiLineString(arranged)))
-        faces = [list(p.exterior.coords)[:-1] for p in polygons.geoms]
+        noded = unary_union(MultiLineString(arranged))
+        polygons, cuts, dangles, _ = polygonize_full(noded)
+        faces = list(polygons.geoms)
         dots += len(cuts.geoms) + len(dangles.geoms)
-    return [Polygon(p) for p in one_of_each(kept + faces, tol)], dots
+        solid = solid_faces(faces, list(getattr(noded, "geoms", [noded])), arranged, len(rest), tol)
+    exteriors = [list(p.exterior.coords)[:-1] for p in faces]
+    every_face = [Polygon(p) for p in one_of_each(kept + exteriors, tol)]
+    # A face that repeats an outline kept as drawn is that outline.
+    kept = [ring for ring in kept if not any(repeat_of(Polygon(ring), Polygon(e), tol) for e in exteriors)]
+    region = unary_union([f for f, s in zip(faces, solid) if s]) if any(solid) else Polygon()
+    pieces = [] if region.is_empty else list(getattr(region, "geoms", [region]))
+    return [Polygon(p) for p in one_of_each(kept, tol)] + pieces, dots, every_face
+
+
+def solid_faces(faces, segments, lines, open_count, tol):
+    """Which of the faces (polygonize's, of the noded segments of the lines:
+    open pieces first, then the closed outlines) are solid: those reached
+    from outside across an odd number of sides at the fewest, where a side
+    of a closed outline counts one, and so does the border of what lies
+    around (the outside, or a face's hole), and a line that only divides
+    counts none. A closed outline is a loop of strokes meeting end to end;
+    a stroke is a run of one line's segments that bound faces. A line that
+    ends on another (a T), or runs on into lines that close nothing, only
+    divides (an axis, a hatch, a lead between two outlines). The faces
+    inside a hole that touches its face's outer boundary where lines run
+    on through (a curl of a line that crosses itself) are solid with that
+    face."""
+    eps = tol * 1e-3
+    rims = [f.boundary for f in faces]
+    holes = [MultiLineString([h.coords for h in f.interiors]) if f.interiors else None for f in faces]
+    rim_index = {id(r): k for k, r in enumerate(rims)}
+    rim_tree = STRtree(rims)
+    line_geoms = [LineString(p) for p in lines]
+    line_index = {id(g): k for k, g in enumerate(line_geoms)}
+    line_tree = STRtree(line_geoms)
+    # The segments that bound faces: their faces and the lines they lie on
+    # (in the order of the lines).
+    sides = []  # (segment, faces, lines)
+    for seg in segments:
+        if seg.length < eps:
+            continue
+        mid = seg.interpolate(0.5, normalized=True)
+        near = mid.buffer(eps)
+        on = sorted(rim_index[id(r)] for r in rim_tree.query(near) if r.distance(mid) < eps)
+        if on:
+            owners = sorted(line_index[id(g)] for g in line_tree.query(near) if g.distance(mid) < eps)
+            sides.append((seg, on, owners))
+    # Strokes: the segments of one line chained where two of them meet; a
+    # stroke of segments that earlier lines hold too (a line drawn twice)
+    # is left out. Points closer than eps (noding's roundings) are one.
+    def key(q):
+        return (round(q[0] / eps), round(q[1] / eps))
+
+    by_line = {}
+    for k, (_, _, owners) in enumerate(sides):
+        for line in owners:
+            by_line.setdefault(line, []).append(k)
+    stroke_of = {}  # (side, line) -> stroke
+    ends, own = [], []  # per stroke: its end points; whether it holds a side first
+    for line, ks in by_line.items():
+        at = {}
+        for k in ks:
+            for q in (sides[k][0].coords[0], sides[k][0].coords[-1]):
+                at.setdefault(key(q), []).append(k)
+        for k in ks:
+            if (k, line) in stroke_of:
+                continue
+            stroke = len(ends)
+            stroke_of[(k, line)] = stroke
+            found, first, todo = [], False, [k]
+            while todo:
+                j = todo.pop()
+                first = first or sides[j][2][0] == line
+                for q in map(key, (sides[j][0].coords[0], sides[j][0].coords[-1])):
+                    if len(at[q]) != 2:
+                        found.append(q)
+                        continue
+                    for i in at[q]:
+                        if (i, line) not in stroke_of:
+                            stroke_of[(i, line)] = stroke
+                            todo.append(i)
+            ends.append(found)
+            own.append(first)
+    bridge = bridges([e if o else [] for e, o in zip(ends, own)])
+    # Across each side: (face, face or None for the outside, the closed
+    # outlines that run along it).
+    crossings = []
+    for k, (seg, on, owners) in enumerate(sides):
+        mid = seg.interpolate(0.5, normalized=True)
+        strokes = {stroke_of[(k, line)] for line in owners}
+        counts = sum(1 for t in strokes if own[t] and not bridge[t] and len(ends[t]) != 1)
+        if any(holes[f] is not None and holes[f].distance(mid) < eps for f in on):
+            counts = max(counts, 1)
+        crossings.append((on[0], on[1] if len(on) > 1 else None, counts))
+    # A sliver between two lines that run within the tolerance of each
+    # other (arcs drawn over each other, flattened apart) is no face: it
+    # is crossed with the side beyond it.
+    sliver = [f.area <= tol * f.length / 4 for f in faces]
+    depth = [None] * len(faces)
+    heap = []
+    neighbours = [[] for _ in faces]
+    for a, b, cost in crossings:
+        if b is None:
+            heap.append((max(cost, 1), a))
+        else:
+            neighbours[a].append((b, cost))
+            neighbours[b].append((a, cost))
+    heapq.heapify(heap)
+    while heap:
+        d, f = heapq.heappop(heap)
+        if depth[f] is not None and depth[f] <= d:
+            continue
+        depth[f] = d
+        for g, cost in neighbours[f]:
+            heapq.heappush(heap, (d + (0 if sliver[g] else cost), g))
+    solid = [d is not None and d % 2 == 1 and not thin for d, thin in zip(depth, sliver)]
+    # Curls: a face all of whose sides it shares with one face F, and whose
+    # boundary meets the rest of F's outer boundary at a point that is no
+    # end of a line.
+    line_ends = [Point(p[0]) for p in lines[:open_count]] + [Point(p[-1]) for p in lines[:open_count]]
+    across = [set() for _ in faces]
+    points = [set() for _ in faces]
+    for (seg, on, _), (a, b, _) in zip(sides, crossings):
+        across[a].add(b)
+        if b is not None:
+            across[b].add(a)
+        for f in on:
+            points[f].update((key(seg.coords[0]), key(seg.coords[-1])))
+    for i in range(len(faces)):
+        beyond = set()
+        for g in across[i]:
+            beyond |= across[g] - {i} if g is not None and sliver[g] else {g}
+        if sliver[i] or len(beyond) != 1 or None in beyond:
+            continue
+        f = next(iter(beyond))
+        rest = set()
+        shell = faces[f].exterior
+        for (seg, on, _) in sides:
+            if f in on and i not in on and shell.distance(seg.interpolate(0.5, normalized=True)) < eps:
+                rest.update((key(seg.coords[0]), key(seg.coords[-1])))
+        touch = points[i] & rest
+        if touch and not any(Point(q[0] * eps, q[1] * eps).distance(e) < tol for q in touch for e in line_ends):
+            solid[i] = solid[f]
+    return solid
+
+
+def bridges(ends):
+    """Of the strokes (each given by its end points: two, or none for one
+    that closes on itself), those on no loop of strokes meeting at their
+    ends: the bridges of the graph of their end points."""
+    at = {}
+    for s, e in enumerate(ends):
+        if len(e) == 2 and e[0] != e[1]:
+            at.setdefault(e[0], []).append((e[1], s))
+            at.setdefault(e[1], []).append((e[0], s))
+    bridge = [False] * len(ends)
+    found, low, time = {}, {}, 0
+    for root in at:
+        if root in found:
+            continue
+        found[root] = low[root] = time
+        time += 1
+        path = [(root, None, iter(at[root]))]
+        while path:
+            node, via, rest = path[-1]
+            step = next(rest, None)
+            if step is not None:
+                to, s = step
+                if s == via:
+                    continue
+                if to not in found:
+                    found[to] = low[to] = time
+                    time += 1
+                    path.append((to, s, iter(at[to])))
+                else:
+                    low[node] = min(low[node], found[to])
+                continue
+            path.pop()
+            if path:
+                parent = path[-1][0]
+                low[parent] = min(low[parent], low[node])
+                if low[node] > found[parent]:
+                    bridge[via] = True
+    return bridge
 
 
 def touch_where_near(lines, tol):
@@ -357,12 +545,13 @@ def reference(path):
         metric = doc.header.get("$MEASUREMENT", None) == 1
     tol = 0.0254 if metric else 0.001
     closed, open_ = pieces_of(msp, scale)
-    outlines, left = outlines_of(closed, open_, tol)
+    outlines, left, every_face = outlines_of(closed, open_, tol)
     region = odd_region(outlines) if outlines else Polygon()
+    every_face_area = odd_region(every_face).area if every_face else 0.0
     text = " ".join("%s=%d" % (t, counts[t]) for t in TYPES if counts[t])
-    line = "%s\t%s\t%.9g\t%d\t%d\t%.9g\t%d" % (
+    line = "%s\t%s\t%.9g\t%d\t%d\t%.9g\t%d\t%.9g" % (
         path, text, region.area, len(outlines), branches(open_, 8 * tol),
-        sum(p.exterior.length for p in outlines), left)
+        sum(p.boundary.length for p in outlines), left, every_face_area)
     return line, region, scale
 
 
@@ -403,7 +592,7 @@ def main():
         try:
             print(reference(p)[0])
         except Exception as error:  # a file ezdxf cannot read: no reference
-            print("%s\tERROR %s\t0\t0\t0\t0\t0" % (p, type(error).__name__))
+            print("%s\tERROR %s\t0\t0\t0\t0\t0\t0" % (p, type(error).__name__))
 
 
 if __name__ == "__main__":
