@@ -99,13 +99,16 @@ int dlgSelectDrills::ShowModal()
     if (drillGroups == nullptr || drillGroups->empty()) return wxID_CANCEL;
     list_->ClearAll();
     list_->InsertColumn(0, Translated("Diameter"), wxLIST_FORMAT_LEFT, FromDIP(145));
-    FitColumnsToHeadings(*list_);
-    FitToContent(this);
     for (wxStaticText* label : unitLabels_) label->SetLabel(Translated(displayMM ? "(mm)" : "(in)"));
     for (std::size_t i = 0; i < drillGroups->size(); ++i) {
         const long row = list_->InsertItem(static_cast<long>(i), wxString(DrillRowText((*drillGroups)[i], displayMM)));
         list_->SetItemData(row, static_cast<long>(i));
     }
+    // Every diameter whole, and the rows the list was made for at every
+    // text size.
+    FitColumnsToContent(*list_);
+    FitListToRows(*list_);
+    FitToContent(this);
     currentRow = -1;
     list_->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     if (currentRow != 0) Load(0);
