@@ -89,9 +89,13 @@ CMainFrame::CMainFrame(CRivelto& app, wxWindow* parent, const wxString& title, c
     Bind(wxEVT_SET_FOCUS, &CMainFrame::OnSetFocus, this);
     BindHelpViewsAndDrops();
 
-    // Its width is set by OnSize.
+    // Its width is set by OnSize. It shows the job from its first showing:
+    // a message of the start, such as the default tools', shows over the
+    // job's values.
     m_leftPane = new LeftPane(app_, this, LeftPane::kPaneId, Translated("Left Pane"), wxDefaultPosition,
                               wxSize(300, 500), wxTAB_TRAVERSAL);
+    RefreshJobSummary();
+    RefreshToolpathList();
 
     app_.SetWindow(this);
 }
