@@ -100,7 +100,6 @@ int dlgSelectDrills::ShowModal()
     if (drillGroups == nullptr || drillGroups->empty()) return wxID_CANCEL;
     list_->ClearAll();
     list_->InsertColumn(0, Translated("Diameter"), wxLIST_FORMAT_LEFT, FromDIP(145));
-    FitColumnsToHeadings(*list_);
     for (wxStaticText* label : unitLabels_) label->SetLabel(Translated(displayMM ? "(mm)" : "(in)"));
     plungeUnit_->SetLabel(Translated(displayMM ? "(mm/min)" : "(in/min)"));
     FitToContent(this, {plungeUnit_});
@@ -108,6 +107,11 @@ int dlgSelectDrills::ShowModal()
         const long row = list_->InsertItem(static_cast<long>(i), wxString(DrillRowText((*drillGroups)[i], displayMM)));
         list_->SetItemData(row, static_cast<long>(i));
     }
+    // Every diameter whole, and the rows the list was made for at every
+    // text size.
+    FitColumnsToContent(*list_);
+    FitListToRows(*list_);
+    FitToContent(this);
     currentRow = -1;
     list_->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     if (currentRow != 0) Load(0);

@@ -74,8 +74,6 @@ void dlgHoles::Fill()
         const HoleListColumn& column = GetHoleListColumn(c);
         list_->InsertColumn(c, Translated(column.heading), wxLIST_FORMAT_LEFT, FromDIP(column.width));
     }
-    FitColumnsToHeadings(*list_);
-    FitToContent(this);
     for (std::size_t i = 0; i < holes.size(); ++i) {
         const std::vector<std::wstring> cells = HoleRowCells(holes[i], topZ, displayMM);
         const long row = list_->InsertItem(static_cast<long>(i), wxString(cells[0]));
@@ -83,7 +81,12 @@ void dlgHoles::Fill()
         list_->SetItemData(row, static_cast<long>(i));
         ShowRowState(static_cast<int>(i));
     }
+    // Every place and type whole, and the rows the list was made for at
+    // every text size.
+    FitColumnsToContent(*list_);
+    FitListToRows(*list_);
     RefreshCount();
+    FitToContent(this);
     currentRow = -1;
 }
 

@@ -77,13 +77,17 @@ void CdlgPickTool2::FillList()
     const auto headings = ToolListHeadings();
     for (std::size_t c = 0; c < headings.size(); ++c)
         list_->InsertColumn(static_cast<long>(c), wxString(headings[c]), wxLIST_FORMAT_LEFT, FromDIP(95));
-    FitColumnsToHeadings(*list_);
     for (int i = 0; i < library_.Count(); ++i) {
         const std::shared_ptr<CTool> tool = library_.GetTool(i);
         const auto cells = ToolListCells(*tool);
         list_->InsertItem(i, wxString(cells[0]));
         for (std::size_t c = 1; c < cells.size(); ++c) list_->SetItem(i, static_cast<int>(c), wxString(cells[c]));
     }
+    FitColumnsToContent(*list_);
+    FitListToRows(*list_);
+    // A tool added, copied or edited may need more room than the dialog
+    // has; the first fill is fitted by the constructor.
+    if (IsShown()) FitToContent(this);
     if (library_.IsValidIndex(m_selectedIndex)) SelectItem(m_selectedIndex);
     else m_selectedIndex = -1;
 }

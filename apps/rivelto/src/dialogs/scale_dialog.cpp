@@ -3,6 +3,7 @@
 #include "dialog_logic/field_text.h"
 #include "dialog_logic/geometry_transform_values.h"
 #include "dialogs/dialog_parts.h"
+#include "gui/fit_to_content.h"
 #include "gui/message_box.h"
 #include "gui/point_number_validator.h"
 #include "gui/translation.h"
@@ -64,6 +65,8 @@ CdlgScale::CdlgScale(wxWindow* parent)
                "dialog")
 {
     ScaleDialogFunc(this, true, true);
+    // Its fields as wide as a factor's longest value, at every text size.
+    FitToContent(this);
     Centre(wxBOTH);
     x_ = dynamic_cast<wxTextCtrl*>(FindWindow(kFieldX));
     y_ = dynamic_cast<wxTextCtrl*>(FindWindow(kFieldY));

@@ -14,8 +14,10 @@ void LoadLayout(wxDialog* dialog, wxWindow* parent, const char* layout, const ch
     if (!resources.GetResourceNode(layout) || !resources.LoadDialog(dialog, parent, layout))
         throw MissingDialogLayout(layout, file);
     // The layout's sizes are pixels at its author's font: the fields get
-    // the room of their values and the window that of its title here.
+    // the room of their values, the lists that of their rows and the
+    // window that of its title here.
     FitFieldsToValues(*dialog);
+    FitListBoxesToRows(*dialog);
     if (wxSizer* sizer = dialog->GetSizer()) sizer->SetSizeHints(dialog);
     KeepTitleWhole(*dialog);
 }

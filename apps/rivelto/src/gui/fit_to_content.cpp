@@ -2,7 +2,9 @@
 
 #include <wx/choice.h>
 #include <wx/font.h>
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/renderer.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -37,6 +39,25 @@ void RaiseMinWidth(wxWindow& control, int width)
     const wxSize least = control.GetMinSize();
     if (least.x >= width) return;
     control.SetMinSize(wxSize(width, least.y));
+}
+
+// The room above and below a list box's line of text in its row, and the
+// line between rows (GTK's tree view: 2 pixels of the cell either side,
+// its focus line, 4 between rows), a little more.
+constexpr int kListBoxRowPadding = 10;
+
+// The window in which a report list draws its headings, a line high over
+// the one that draws its rows (wxWidgets' own list, which GTK uses, makes
+// both; neither has a class record of its own, and before the list is
+// laid out both may sit at its top); null without headings.
+wxWindow* ListHeader(wxListCtrl& list)
+{
+    const wxWindowList& children = list.GetChildren();
+    if (children.size() < 2) return nullptr;
+    wxWindow* header = nullptr;
+    for (wxWindow* child : children)
+        if (!header || child->GetSize().y < header->GetSize().y) header = child;
+    return header;
 }
 
 // The window manager's icon and three buttons beside a title, and the
@@ -75,18 +96,62 @@ void FitFieldToRates(wxTextCtrl& field)
     RaiseMinWidth(field, field.GetSizeFromTextSize(field.GetTextExtent(widest).x).x);
 }
 
-void FitColumnsToHeadings(wxListCtrl& list)
+void FitColumnsToContent(wxListCtrl& list)
 {
     if (!list.InReportView()) return;
+    // The heading is drawn inside its column less the header's margin on
+    // either side.
+    wxWindow* header = ListHeader(list);
+    if (!header) header = &list;
+    const int margin = wxRendererNative::GetGeneric().GetHeaderButtonMargin(header);
     int total = 0;
     for (int c = 0; c < list.GetColumnCount(); ++c) {
         const int width = list.GetColumnWidth(c);
-        list.SetColumnWidth(c, wxLIST_AUTOSIZE_USEHEADER);
-        if (list.GetColumnWidth(c) < width) list.SetColumnWidth(c, width);
+        wxListItem column;
+        column.SetMask(wxLIST_MASK_TEXT);
+        list.GetColumn(c, column);
+        const int heading = column.GetText().empty() ? 0 : header->GetTextExtent(column.GetText()).x + 2 * margin;
+        // The rows' room as the list measures it, with its own margin.
+        list.SetColumnWidth(c, wxLIST_AUTOSIZE);
+        list.SetColumnWidth(c, std::max({width, heading, list.GetColumnWidth(c)}));
         total += list.GetColumnWidth(c);
     }
     // Every column in view beside the list's frame and its scroll bar.
     RaiseMinWidth(list, total + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, &list) + list.FromDIP(4));
+}
+
+void FitListToRows(wxListCtrl& list, int rows)
+{
+    wxRect row;
+    if (list.GetItemCount() == 0 || !list.GetItemRect(0, row, wxLIST_RECT_BOUNDS)) return;
+    // The heading above the rows (its window and the line under it), and
+    // the list's frame.
+    const wxWindow* header = ListHeader(list);
+    const int heading = header ? header->GetSize().y + 1 : 0;
+    const int frame = list.GetSize().y - list.GetClientSize().y;
+    const int needed = heading + rows * row.height + frame;
+    const wxSize least = list.GetMinSize();
+    if (least.y < needed) list.SetMinSize(wxSize(least.x, needed));
+}
+
+void FitListBoxesToRows(wxWindow& window, int rows)
+{
+    for (wxWindow* child : window.GetChildren()) {
+        if (child->IsTopLevel()) continue;
+        auto* list = dynamic_cast<wxListBox*>(child);
+        if (!list) {
+            FitListBoxesToRows(*child, rows);
+            continue;
+        }
+        // A row is a line of the list's text and the padding the toolkit
+        // draws around it (its tick is no taller than a line); the list's
+        // own rows are known only once it is shown.
+        const int row = list->GetCharHeight() + list->FromDIP(kListBoxRowPadding);
+        const int frame = list->GetSize().y - list->GetClientSize().y;
+        const wxSize least = list->GetMinSize();
+        const int needed = rows * row + frame;
+        if (least.y < needed) list->SetMinSize(wxSize(least.x, needed));
+    }
 }
 
 void KeepTitleWhole(wxWindow& dialog)

@@ -37,10 +37,27 @@ void FitFieldToText(wxTextCtrl& field);
 // ("-10000.0000 mm/min"); the caller fits the dialog afterwards.
 void FitFieldToRates(wxTextCtrl& field);
 
-// Widens each column of a report list that is narrower than its heading to
-// the heading's room (wider columns stay), and raises the list's minimum
-// width to show every column; the caller fits the dialog afterwards.
-void FitColumnsToHeadings(wxListCtrl& list);
+// Widens each column of a report list that is narrower than its heading or
+// one of its rows to their room (wider columns stay), and raises the
+// list's minimum width to show every column; the caller fits the dialog
+// afterwards. Called again after the rows change.
+void FitColumnsToContent(wxListCtrl& list);
+
+// The rows a dialog's list shows at least, at every text size: the
+// program's eight default tools in view, a set-up's toolpaths, a drawing's
+// outlines.
+constexpr int kListRowsShown = 8;
+
+// Raises the report list's minimum height to show rows rows below its
+// heading, in the list's own font (rows grow with the text size); the
+// caller fits the dialog afterwards. A list without a row yet is left as it
+// is.
+void FitListToRows(wxListCtrl& list, int rows = kListRowsShown);
+
+// The same for every list box (the toolkit's own list, plain or with
+// ticks) of the window, its children down through panels and groups,
+// empty or not; the caller fits the window afterwards.
+void FitListBoxesToRows(wxWindow& window, int rows = kListRowsShown);
 
 // Raises the dialog's minimum client width (and its width where smaller)
 // to the room of its title in the window's font made bold, beside the

@@ -95,11 +95,18 @@ LeftPane::LeftPane(CRivelto& app, wxWindow* parent, wxWindowID id, const wxStrin
 wxStaticText* LeftPane::AddRow(wxGridSizer* grid, const char* caption, wxHyperlinkCtrl*& link, int linkId,
                                int extraFlags)
 {
+    // A row of its own: the caption at the left, the link at the right, as
+    // far apart as the panel is wide and never on top of each other. The
+    // table is as wide as its widest row, not its widest caption and its
+    // widest link put together.
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    grid->Add(row, 0, wxEXPAND);
     auto* label = new wxStaticText(this, wxID_STATIC, Translated(caption));
-    grid->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxALL | extraFlags, FromDIP(3));
+    row->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxALL | extraFlags, FromDIP(3));
+    row->AddStretchSpacer();
     link = new wxHyperlinkCtrl(this, linkId, Translated("Label"), wxString(), wxDefaultPosition, wxDefaultSize,
                                wxNO_BORDER | wxHL_ALIGN_RIGHT);
-    grid->Add(link, 0, wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxALL | extraFlags, FromDIP(3));
+    row->Add(link, 0, wxALIGN_CENTER_VERTICAL | wxALL | extraFlags, FromDIP(3));
     return label;
 }
 
@@ -131,11 +138,14 @@ void LeftPane::CreateControls()
 
     addSpacer();
     addHeading("Part Setup");
-    // Captions as wide as the widest, links in the rest: a quick-flip job's
-    // zeros take a line each. A hidden row keeps its space.
-    auto* partGrid = new wxFlexGridSizer(0, 2, 0, 0);
-    partGrid->AddGrowableCol(1);
-    m_partSetupGrid = partGrid;
+    // A row each, as high as it needs: a quick-flip job's zeros take a line
+    // each. A hidden row keeps its space where it says so.
+    const auto makeTable = [] {
+        auto* table = new wxFlexGridSizer(0, 1, 0, 0);
+        table->AddGrowableCol(0);
+        return table;
+    };
+    m_partSetupGrid = makeTable();
     m_topSizer->Add(m_partSetupGrid, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(10));
     AddRow(m_partSetupGrid, "Rotate / Scale", m_rotateScaleLink, kRotateScaleLinkId);
     AddRow(m_partSetupGrid, "Material", m_materialLink, kMaterialLinkId);
@@ -148,9 +158,12 @@ void LeftPane::CreateControls()
 
     addSpacer();
     addHeading("Job Setup");
-    m_jobSetupGrid = new wxGridSizer(0, 2, 0, 0);
+    m_jobSetupGrid = makeTable();
     m_topSizer->Add(m_jobSetupGrid, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(10));
-    m_jobTypeLabel = AddRow(m_jobSetupGrid, "Job Type", m_jobTypeLink, kJobTypeLinkId);
+    // The job type's row, hidden for a relief, keeps its space as the
+    // table's other rows do: the list below does not move.
+    m_jobTypeLabel =
+        AddRow(m_jobSetupGrid, "Job Type", m_jobTypeLink, kJobTypeLinkId, wxRESERVE_SPACE_EVEN_IF_HIDDEN);
     AddRow(m_jobSetupGrid, "Tolerance:", m_toleranceLink, kToleranceLinkId);
     AddRow(m_jobSetupGrid, "Area to Machine", m_areaLink, kAreaLinkId);
     m_marginLabel = AddRow(m_jobSetupGrid, "Distance Around Geometry", m_marginLink, kMarginLinkId,
@@ -358,10 +371,20 @@ void LeftPane::FitToolpathListToRows()
             needed += wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, m_toolpathList);
     }
     const int height = std::max(FromDIP(kToolpathListHeight), needed);
-    if (m_toolpathList->GetMinSize().y == height) return;
-    m_toolpathList->SetMinSize(wxSize(-1, height));
+    // As wide as its names, which the panel then makes room for; an empty
+    // list asks for no width (its own best width is fifty characters).
+    const int frame = m_toolpathList->GetSize().x - m_toolpathList->GetClientSize().x;
+    const int width = (count > 0 ? m_toolpathList->GetColumnWidth(0) : 0) + frame;
+    if (m_toolpathList->GetMinSize() == wxSize(width, height)) return;
+    m_toolpathList->SetMinSize(wxSize(width, height));
     // The panel's scrolled height follows.
     m_topSizer->FitInside(this);
+}
+
+int LeftPane::ContentWidth() const
+{
+    // The vertical scroll bar is always shown.
+    return m_topSizer->CalcMin().x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
 }
 
 void LeftPane::OnToolpathActivated(wxListEvent& event)

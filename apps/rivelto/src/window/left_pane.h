@@ -74,6 +74,10 @@ public:
     // calculating, else "Show Toolpaths". The list grows to show every row;
     // the panel scrolls.
     void UpdateToolpathList(CRiveltoDoc* doc);
+    // The width the panel's controls need side by side, with its scroll
+    // bar: its captions and links, its buttons and its toolpath names, in
+    // the panel's own fonts (wider as the text grows).
+    int ContentWidth() const;
     // Moves the operation of row from to drop position to within its set-up
     // (panel_logic's MoveToolpath) and refills the list when it moved.
     void MoveToolpath(int from, int to);
@@ -101,7 +105,8 @@ private:
     // Runs the command with an empty parameter object, or with {"UUID": id}.
     void RunCommand(const char* command);
     void RunToolpathCommand(const char* command, const std::string& id);
-    // The toolpath list as high as its rows need, 80 pixels at least.
+    // The toolpath list as high as its rows need, 80 pixels at least, and
+    // as wide as its names.
     void FitToolpathListToRows();
     // The drop position under point (list coordinates) while dragging row.
     int DropTargetRow(const wxPoint& point, int draggedRow) const;

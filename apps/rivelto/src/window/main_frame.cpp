@@ -23,7 +23,7 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
-#include <cstdio>
+#include <algorithm>
 
 namespace {
 
@@ -89,9 +89,13 @@ CMainFrame::CMainFrame(CRivelto& app, wxWindow* parent, const wxString& title, c
     Bind(wxEVT_SET_FOCUS, &CMainFrame::OnSetFocus, this);
     BindHelpViewsAndDrops();
 
-    // Its width is set by OnSize.
+    // Its width is set by OnSize. It shows the job from its first showing:
+    // a message of the start, such as the default tools', shows over the
+    // job's values.
     m_leftPane = new LeftPane(app_, this, LeftPane::kPaneId, Translated("Left Pane"), wxDefaultPosition,
                               wxSize(300, 500), wxTAB_TRAVERSAL);
+    RefreshJobSummary();
+    RefreshToolpathList();
 
     app_.SetWindow(this);
 }
@@ -109,12 +113,16 @@ void CMainFrame::FocusCanvas()
 
 void CMainFrame::RefreshJobSummary()
 {
-    if (m_leftPane) m_leftPane->UpdateJobSummary(app_.GetDocument());
+    if (!m_leftPane) return;
+    m_leftPane->UpdateJobSummary(app_.GetDocument());
+    FitLeftPane();
 }
 
 void CMainFrame::RefreshToolpathList()
 {
-    if (m_leftPane) m_leftPane->UpdateToolpathList(app_.GetDocument());
+    if (!m_leftPane) return;
+    m_leftPane->UpdateToolpathList(app_.GetDocument());
+    FitLeftPane();
 }
 
 // ---------------------------------------------------------------- layout
@@ -128,17 +136,30 @@ int CMainFrame::GetLeftPaneWidth() const
 {
     // 300 device-independent pixels: wider on a display the toolkit does not
     // scale itself, the same logical width where it does (GTK's scale factor
-    // already doubles every window at 2).
-    return FromDIP(300);
+    // already doubles every window at 2). Wider where the panel's text needs
+    // it (a larger text size, a long toolpath name), but never more than
+    // three fifths of the window: the view keeps the rest.
+    const int least = FromDIP(300);
+    if (!m_leftPane) return least;
+    return std::max(least, std::min(m_leftPane->ContentWidth(), GetClientSize().x * 3 / 5));
+}
+
+void CMainFrame::FitLeftPane()
+{
+    if (m_canvas && m_leftPane && m_leftPane->GetSize().x != GetLeftPaneWidth()) LayoutPanes();
 }
 
 void CMainFrame::OnSize(wxSizeEvent& event)
 {
     if (!m_canvas) {
         event.Skip();
-        std::fputs("SIZE FAIL\n", stdout);
         return;
     }
+    LayoutPanes();
+}
+
+void CMainFrame::LayoutPanes()
+{
     const wxSize client = GetClientSize();
     if (!m_leftPane) {
         m_canvas->SetSize(0, 0, client.x, client.y, wxSIZE_AUTO);

@@ -59,7 +59,9 @@ public:
     // The side panel (window/left_pane.h); null only while the frame is
     // being built.
     LeftPane* GetLeftPane() const { return m_leftPane; }
-    // The side panel's width in device pixels: 300 scaled for the display.
+    // The side panel's width in device pixels: 300 scaled for the display,
+    // or what its controls need where that is more, up to three fifths of
+    // the client area.
     int GetLeftPaneWidth() const;
     // The 3-D view's engine; null only while the frame is being built.
     CGLEngine* GetGLEngine() const override;
@@ -138,6 +140,10 @@ public:
 
 private:
     void OnSize(wxSizeEvent& event);
+    // The side panel at its width at the left, the view in the rest.
+    void LayoutPanes();
+    // LayoutPanes when the panel's content asks for another width.
+    void FitLeftPane();
     void OnSetFocus(wxFocusEvent& event);
     void OnChar(wxKeyEvent& event);
     void OnMouseWheel(wxMouseEvent& event);

@@ -40,6 +40,9 @@ int WxUiHost::AskChoice(const std::wstring& caption, const std::wstring& message
     for (const std::wstring& choice : choices) items.Add(wxString(choice));
     wxSingleChoiceDialog dialog(nullptr, wxString(message), wxString(caption), items);
     if (selected >= 0 && selected < static_cast<int>(choices.size())) dialog.SetSelection(selected);
+    // Its list is made a few rows high, fewer as the text grows.
+    FitListBoxesToRows(dialog);
+    FitToContent(&dialog);
     if (dialog.ShowModal() != wxID_OK) return -1;
     return dialog.GetSelection();
 }
@@ -49,6 +52,9 @@ std::optional<std::wstring> WxUiHost::AskText(const std::wstring& prompt, const 
 {
     wxTextEntryDialog dialog(nullptr, wxString(prompt), wxString(caption), wxString(initial));
     if (numeric) dialog.SetTextValidator(wxFILTER_NUMERIC);
+    // Its field decides its width, which a larger text may leave too narrow
+    // for its title.
+    KeepTitleWhole(dialog);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     return dialog.GetValue().ToStdWstring();
 }
@@ -78,6 +84,10 @@ void WxUiHost::ShowWebDialog(const std::string& address, const std::wstring& tit
         const WebDialogPixels pixels = WebDialogSize(width, height, ScaleByDPI(1.0));
         dialog->SetSize(pixels.width, pixels.height);
     }
+    // The page has no size of its own to ask for: without a least size the
+    // toolkit may map the window with an empty client area (seen on a busy
+    // machine when the page is opened again).
+    dialog->SetMinClientSize(dialog->GetClientSize());
     if (modal) {
         dialog->ShowModal();
         dialog->Destroy();

@@ -1,21 +1,24 @@
 // Every dialog of the program and the side panel show all they hold at the
 // display scales a user sets for GTK: 1, 2 (GDK_SCALE, which doubles every
-// window's device pixels) and text at 1.5 (GDK_DPI_SCALE). Each dialog is
-// opened the way the program opens it (the UI host's call, or the dialog's
-// own opener where nothing else opens it), filled with real-like values
-// (the tool names of a real library, recent files, a two-sided job with
+// window's device pixels), text at 1.5 (GDK_DPI_SCALE) and text at 2 (the
+// desktop's text size, which its settings daemon hands to GTK as
+// "gtk-xft-dpi"). Each dialog is opened the way the program opens it (the
+// UI host's call, or the dialog's own opener where nothing else opens it),
+// filled with real-like values (the program's default tool library and a
+// metric tool, recent files, holes in millimetres, a two-sided job with
 // four toolpaths), shown twice in a row under a window manager that frames
 // it as a desktop does, and then every control must lie wholly inside the
-// client area that holds it, every label's text must fit the control that
-// shows it, every picture its control, every field of numbers the longest
-// value of its form (filled in before the check), every choice each of its
-// items, every list column its heading and every window its title
-// (support/layout_faults.h). The sweep runs in the shipped build; under the
-// sanitizers the check is proved on a spoilt dialog alone. The
+// client area that holds it and off the others, every label's text must
+// fit the control that shows it, every picture its control, every field of
+// numbers the longest value of its form (filled in before the check), every
+// choice each of its items, every list column its heading and its rows'
+// texts, every list its columns and its first rows, and every window its
+// title (support/layout_faults.h). The sweep runs in the shipped build;
+// under the sanitizers the check is proved on a spoilt dialog alone. The
 // toolkit reads the scale once at start, so each scale runs in a process of
 // its own: this test program started again with the scale's environment,
 // on an X display and a window manager of its own, running the probe
-// below. The list of dialogs cannot fall behind the program: every dialog
+// below, which first says at what resolution GTK lays text out. The list of dialogs cannot fall behind the program: every dialog
 // class of the sources and every dialog layout of the image folder must
 // have been shown. Pictures of every window are kept under the build tree
 // (test-artefacts/dialog-fit/<name>-scale-<scale>.png), for people to look
@@ -86,6 +89,7 @@
 #include "rv/point.h"
 
 #include <wx/app.h>
+#include <wx/checklst.h>
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
@@ -93,12 +97,15 @@
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 #include <wx/xml/xml.h>
+#include <wx/xrc/xmlres.h>
 
 #include <gtest/gtest.h>
 
 #include <cxxabi.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -122,6 +129,15 @@ using namespace rivelto::test;
 constexpr const char* kProbeVariable = "RIVELTO_DIALOG_FIT_PROBE";
 // The probe's last line: how many windows it looked at.
 constexpr const char* kSummaryFormat = "dialog fit probe: %d windows";
+// The probe's first line: the dots per inch GTK lays text out at (96 for
+// text at 1).
+constexpr const char* kResolutionFormat = "dialog fit probe: text at %lf dots per inch";
+// Set by the parent for the probe's process: the desktop's text
+// resolution in dots per inch. A desktop's settings daemon hands it to
+// every GTK program as the setting "gtk-xft-dpi" (its "Xft/DPI"), in
+// 1024ths, when the user sets a larger text size; the test display has no
+// daemon, and the probe sets it as one would before its first window.
+constexpr const char* kDesktopDpiVariable = "RIVELTO_DIALOG_FIT_DESKTOP_DPI";
 
 // The class name of a window as the sources spell it.
 std::string ClassOf(const wxWindow& window)
@@ -173,10 +189,24 @@ public:
     // window) and keeps its picture as "<picture>-scale-<scale>.png".
     void Inspect(wxWindow& window, const std::string& picture)
     {
-        // Shown, mapped and painted, as the user would see it.
+        // Shown, mapped and painted, as the user would see it. The toolkit
+        // may size a new window again after mapping it (a web view asks for
+        // its size late, later on a busy machine): it is looked at once its
+        // size has held for 60 ms.
         PumpUntil([&] { return window.IsShownOnScreen(); }, std::chrono::seconds(5));
         window.Update();
-        PumpEvents(60);
+        wxSize size = window.GetSize();
+        auto held = std::chrono::steady_clock::now();
+        PumpUntil(
+            [&] {
+                const auto now = std::chrono::steady_clock::now();
+                if (window.GetSize() != size) {
+                    size = window.GetSize();
+                    held = now;
+                }
+                return now - held >= std::chrono::milliseconds(60);
+            },
+            std::chrono::seconds(2));
         classes.insert(ClassOf(window));
         names.insert(window.GetName().utf8_string());
         ++count;
@@ -545,13 +575,22 @@ std::vector<Case> Cases()
         {"select-contours",
          [](Session& s, const char* picture) {
              auto* dialog = new SelectDialog(&s.frame, nullptr);
-             dialog->UpdateList({{L"Polyline 1 (12 points)", true}, {L"Polyline 2 (1234 points)", false}});
+             // A plate's drawing: its outline, its holes and pockets.
+             std::vector<ContourPickList::Row> rows;
+             for (int i = 1; i <= 9; ++i)
+                 rows.push_back({L"Polyline " + std::to_wstring(i) + L" (" + std::to_wstring(i * 137) + L" points)",
+                                 i % 3 == 0});
+             dialog->UpdateList(rows);
              ShowAndInspect(s, dialog, picture);
          }},
         {"hole-list", Modeless([](Session& s) {
-             static std::vector<hole> holes = {Hole(10, 10, 6.35), Hole(30, 10, 6.35), Hole(50, 20, 3.175)};
+             // In millimetres, whose places are the longest: holes near the
+             // corners of the part, a countersink among them.
+             static std::vector<hole> holes = {Hole(10, 10, 6.35), Hole(152.4, 10, 6.35),
+                                               MakeHole(152.4, 117.5, 8.0, -12.0, 0.0, HoleType::Countersink),
+                                               Hole(10, 117.5, 3.175)};
              UiHost::HoleListSettings settings;
-             settings.displayMM = false;
+             settings.displayMM = true;
              auto list = s.Host().MakeHoleList(settings, holes);
              list->Show();
              return list;
@@ -569,7 +608,15 @@ std::vector<Case> Cases()
          [](Session& s, const char* picture) {
              auto* command = dynamic_cast<CCMDInspectToolpath*>(FindCommand("InspectToolpath"));
              ASSERT_NE(command, nullptr);
-             ShowAndInspect(s, new InspectDialog(&s.frame, *command), picture);
+             auto* dialog = new InspectDialog(&s.frame, *command);
+             // A set-up's toolpaths as the calculated job lists them, with
+             // their times: the command has no job here.
+             auto* list = dynamic_cast<wxCheckListBox*>(dialog->FindWindow(XRCID("idList")));
+             ASSERT_NE(list, nullptr);
+             for (const wchar_t* name : {L"Face Top", L"Stock Edge Preparation", L"Roughing", L"Waterline Finish",
+                                         L"Parallel Finish", L"Pencil Finish", L"Drill 6.350 mm", L"Cut Out"})
+                 list->Append(wxString(InspectRowText(name, 12.5)));
+             ShowAndInspect(s, dialog, picture);
          }},
         // The question and page dialogs.
         {"buttons", Modal([](Session& s) {
@@ -712,8 +759,21 @@ TEST(DialogFitProbe, InspectsEveryWindow)
     // manager gives it, as on a user's desktop.
     WindowManager manager;
     ASSERT_TRUE(manager.Running()) << "no window manager: scripts/setup installs openbox";
+    if (const char* dpi = std::getenv(kDesktopDpiVariable))
+        g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", std::atoi(dpi) * 1024, nullptr);
+    std::printf(kResolutionFormat, gdk_screen_get_resolution(gdk_screen_get_default()));
+    std::printf("\n");
     AppWithWindow start;
-    CMainFrame& frame = OpenWithStartupPart(start);
+    // The first start's library: the program's default tools, as a new
+    // user has them.
+    start.UseDefaultToolsCommand();
+    CMainFrame* opened = nullptr;
+    {
+        DialogAnswers toolsAdded([](wxDialog&) { return static_cast<int>(wxID_OK); });
+        opened = &OpenWithStartupPart(start);
+    }
+    CMainFrame& frame = *opened;
+    ASSERT_GE(start.app->GetDocument()->GetToolLibrary().Count(), 8);
     Inspector inspector(scale);
     Session session(start, inspector, frame);
     // Each twice in a row: GTK guesses a new kind of window's frame the
@@ -742,7 +802,7 @@ TEST(DialogFit, EveryDialogAndTheSidePanelShowAllTheyHoldAtEveryScale)
 {
     if (std::getenv(kProbeVariable)) GTEST_SKIP() << "the probe's own process";
 #ifdef RIVELTO_SANITIZED_BUILD
-    // Three processes showing every dialog twice take minutes under the
+    // Four processes showing every dialog twice take minutes under the
     // sanitizers and find nothing they would not find in the shipped
     // build; the layout check itself is tested here on a spoilt dialog
     // (layout_faults_test.cpp).
@@ -750,32 +810,39 @@ TEST(DialogFit, EveryDialogAndTheSidePanelShowAllTheyHoldAtEveryScale)
 #endif
     struct Scale {
         const char* name;
-        const char* environment;
+        std::string environment;
+        double dotsPerInch;  // of text
     } scales[] = {
-        {"1", ""},
+        {"1", "", 96},
         // A screen of 1280 x 800 logical pixels, as a hi-DPI laptop's.
-        {"2", "GDK_SCALE=2 OWN_DISPLAY_SCREEN=2560x1600x24"},
-        {"text-1.5", "GDK_DPI_SCALE=1.5"},
+        {"2", "GDK_SCALE=2 OWN_DISPLAY_SCREEN=2560x1600x24", 96},
+        // Text at 1.5 as the toolkit's variable sets it, and at 2 as a
+        // desktop's text size setting does.
+        {"text-1.5", "GDK_DPI_SCALE=1.5", 144},
+        {"text-2", std::string(kDesktopDpiVariable) + "=192", 192},
     };
     // The probes run side by side, each on an X display of its own with a
     // window manager of its own, so that no window covers another's
     // picture.
     std::vector<ProbeProcess> probes;
     for (const Scale& s : scales)
-        probes.emplace_back(std::string(s.environment) + " " + kProbeVariable + "=" + s.name,
+        probes.emplace_back(s.environment + " " + kProbeVariable + "=" + s.name,
                             "DialogFitProbe.InspectsEveryWindow", RIVELTO_OWN_DISPLAY);
     for (std::size_t i = 0; i < probes.size(); ++i) {
         SCOPED_TRACE(std::string("scale ") + scales[i].name);
         std::string output;
         const bool passed = probes[i].Finish(output);
         int count = 0;
+        double dotsPerInch = 0;
         std::istringstream lines(output);
         for (std::string line; std::getline(lines, line);) {
             std::sscanf(line.c_str(), kSummaryFormat, &count);
+            std::sscanf(line.c_str(), kResolutionFormat, &dotsPerInch);
             if (line.rfind("pictures in ", 0) == 0) std::printf("scale %s: %s\n", scales[i].name, line.c_str());
         }
         EXPECT_TRUE(passed) << output;
         EXPECT_GT(count, 40) << "every dialog and the side panel looked at";
+        EXPECT_NEAR(dotsPerInch, scales[i].dotsPerInch, 0.5) << "the text at the scale's size";
     }
 }
 

@@ -3,10 +3,11 @@
 // window's device pixels). The toolkit reads the scale once at start, so
 // each scale runs in a process of its own: this test program started again
 // with the scale's environment and the probe below, which measures the
-// window and prints one line. At every scale the side panel keeps its
-// logical width, the view draws over its whole canvas (the start-up part
-// fills the same fraction of it, at the same place) and the mouse points at
-// what it is over. Three starts of the program's window, one a scale and
+// window and prints one line. The side panel keeps its logical width at
+// scales 1 and 2 and grows with larger text (its rows need the room); the
+// view, given the same logical size at every scale, draws over its whole
+// canvas (the start-up part fills the same fraction of it, at the same
+// place) and the mouse points at what it is over. Three starts of the program's window, one a scale and
 // side by side, are what the test costs.
 #include "support/window_test_support.h"
 
@@ -43,9 +44,12 @@ using namespace rivelto::test;
 constexpr const char* kProbeVariable = "RIVELTO_DISPLAY_SCALE_PROBE";
 // The frame's client area, logical pixels: within Xvfb's 1600 × 1200 screen
 // even at scale 2 (800 × 600 logical), so that the whole drawable is drawn.
-// The frame's own minimum (700 × 700) is lifted for it.
+// The frame's own minimum (700 × 700) is lifted for it. The view beside the
+// side panel gets the same width at every scale: the client area is as
+// much wider as the panel is.
 constexpr int kClientWidth = 720;
 constexpr int kClientHeight = 520;
+constexpr int kViewWidth = 420;
 
 // What the probe measured.
 struct Measured {
@@ -80,6 +84,11 @@ TEST(DisplayScaleProbe, MeasuresTheWindow)
     ASSERT_TRUE(PumpUntil([&] {
         return frame.GetClientSize() == wxSize(kClientWidth, kClientHeight) &&
                view->GetSize().x == kClientWidth - panel->GetSize().x;
+    }));
+    const int clientWidth = panel->GetSize().x + kViewWidth;
+    frame.SetClientSize(clientWidth, kClientHeight);
+    ASSERT_TRUE(PumpUntil([&] {
+        return frame.GetClientSize() == wxSize(clientWidth, kClientHeight) && view->GetSize().x == kViewWidth;
     })) << "client " << frame.GetClientSize().x << " x " << frame.GetClientSize().y << ", view " << view->GetSize().x
         << " x " << view->GetSize().y << ", panel " << panel->GetSize().x << ", min " << frame.GetMinSize().y << " "
         << frame.GetMinClientSize().y;
@@ -164,10 +173,11 @@ TEST(DisplayScales, TheViewAndTheSidePanelLookTheSameAtEveryScale)
         const char* environment;
         double content;    // the device pixels GTK gives each logical pixel
         double textScale;  // text height over scale 1's
+        bool panelGrows;   // the side panel's rows need more than its logical width
     } cases[] = {
-        {"scale 1", "", 1.0, 1.0},
-        {"text at 1.5", "GDK_DPI_SCALE=1.5", 1.0, 1.5},
-        {"scale 2", "GDK_SCALE=2", 2.0, 1.0},
+        {"scale 1", "", 1.0, 1.0, false},
+        {"text at 1.5", "GDK_DPI_SCALE=1.5", 1.0, 1.5, true},
+        {"scale 2", "GDK_SCALE=2", 2.0, 1.0, false},
     };
     // The part's box may move by a device pixel or two with rounding.
     constexpr double kFractionTolerance = 0.01;
@@ -189,7 +199,8 @@ TEST(DisplayScales, TheViewAndTheSidePanelLookTheSameAtEveryScale)
         EXPECT_EQ(m.content, c.content) << "the scale reached the toolkit";
         if (&c == &cases[0]) reference = m;
         EXPECT_NEAR(static_cast<double>(m.charHeight) / reference.charHeight, c.textScale, 0.2);
-        EXPECT_EQ(m.panel, reference.panel) << "the side panel keeps its logical width";
+        if (c.panelGrows) EXPECT_GT(m.panel, reference.panel) << "the side panel grows with its text";
+        else EXPECT_EQ(m.panel, reference.panel) << "the side panel keeps its logical width";
         EXPECT_NEAR(m.fx, reference.fx, kFractionTolerance) << "the part's width over the canvas's";
         EXPECT_NEAR(m.fy, reference.fy, kFractionTolerance) << "the part's height over the canvas's";
         EXPECT_NEAR(m.cx, reference.cx, kFractionTolerance) << "the part's place across the canvas";

@@ -1,11 +1,12 @@
-// The layout check of the dialog tests finds what a user would see cut off,
-// and nothing in a dialog its sizer laid out: a control moved out of its
-// dialog or group, a label, check box or button too small for its text, a
-// picture larger than its control, a scrolled window's child wider than
-// the window, a field too narrow for its value, a choice too narrow for one
-// of its items, a list column too narrow for its heading, a dialog too
-// narrow for its title; a hidden control and a child further down a
-// scrolled window are not faults.
+// The layout check of the dialog tests finds what a user would see cut off
+// or covered, and nothing in a dialog its sizer laid out: a control moved
+// out of its dialog or group or onto another control, a label, check box or
+// button too small for its text, a picture larger than its control, a
+// scrolled window's child wider than the window, a field too narrow for its
+// value, a choice too narrow for one of its items, a list column too narrow
+// for its heading or for a row's text, columns wider than their list, rows
+// below a list's view, a dialog too narrow for its title; a hidden control
+// and a child further down a scrolled window are not faults.
 #include "support/layout_faults.h"
 #include "support/wx_test_app.h"
 
@@ -144,6 +145,18 @@ TEST(LayoutFaults, FindWhatIsCutOffAndNothingElse)
         {"a dialog narrower than its title",
          [](Dialog& d) { d.window->SetTitle("Waterline Finish Toolpath of a Long Name That Runs On"); },
          "its title 'Waterline Finish Toolpath of a Long Name That Runs On' needs"},
+        {"a label moved onto the check box", [](Dialog& d) { d.label->Move(d.check->GetPosition()); },
+         "'Distance Around Geometry' at"},
+        {"a cell whose text the list ends with an ellipsis",
+         [](Dialog& d) { d.list->SetItem(0, 0, "152.400  , 117.500 Countersink"); },
+         "its cell '152.400  , 117.500 Countersink' needs"},
+        {"a column beyond the list's width", [](Dialog& d) { d.list->SetColumnWidth(0, 400); },
+         "its columns need 400 wide"},
+        {"rows below the list's view",
+         [](Dialog& d) {
+             for (long row = 1; row < 6; ++row) d.list->InsertItem(row, "0.250");
+         },
+         "rows of 6, 6 should be in view"},
         {"a scrolled window's row further down", [](Dialog& d) { d.scrolled->Scroll(0, 50); }, nullptr},
         {"a scrolled window's row wider than the window",
          [](Dialog& d) { d.scrolledLabel->SetSize(300, d.scrolledLabel->GetSize().y); }, "wxStaticText"},

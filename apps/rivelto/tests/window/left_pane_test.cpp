@@ -409,7 +409,7 @@ TEST_F(SidePanel, HiddenRowsKeepTheirSpace)
     frame->RefreshJobSummary();
     EXPECT_EQ(listTop(), withAll) << "the margin row's space is kept";
 
-    // The tables are grids of equal cells: hidden rows keep theirs too.
+    // The job type's and the supports' rows keep theirs too.
     doc->SetGeometry(std::make_shared<rivelto::test::ReliefStandIn>());
     frame->RefreshJobSummary();
     EXPECT_FALSE(Control<wxHyperlinkCtrl>(*pane, LeftPane::kSupportsLinkId).IsShown());

@@ -2,9 +2,15 @@
 // first start, defaults written; a config.json that cannot be used is kept
 // aside byte for byte with one message and the window opens all the same;
 // the first activation queues its commands in order.
+#include "app/application.h"
 #include "app/preferences.h"
+#include "panel_logic/job_summary.h"
+#include "support/shown_label.h"
 #include "support/stub_commands.h"
+#include "support/window_picture.h"
 #include "support/window_test_support.h"
+#include "window/left_pane.h"
+#include "window/main_frame.h"
 #include "window/startup.h"
 
 #include "rivelto/document.h"
@@ -18,6 +24,13 @@
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
+
 namespace startup_window_test {
 
 namespace {
@@ -25,6 +38,9 @@ namespace {
 using rivelto::test::AppWithWindow;
 using rivelto::test::DialogAnswers;
 using rivelto::test::PumpUntil;
+using rivelto::test::SaveWindowPicture;
+using rivelto::test::ShownLabel;
+using rivelto::test::TestArtefactFolder;
 using rivelto::test::TestCommand;
 using rv::test::ScratchDir;
 
@@ -160,6 +176,59 @@ TEST(StartupWindow, FirstActivationQueuesTheToolsThePartTheFitTheUnitsAndTheStar
     int counter = 0;
     EXPECT_TRUE(start.app->GetPreferences().GetUInt("UpdateCounter", counter));
     EXPECT_EQ(counter, 19) << "a first start counts down from 20 and asks nothing";
+}
+
+// A first start on a fresh user data folder: the library is empty, and the
+// first message of the start, "Default tools added.", shows over the side
+// panel. The panel must show the job's settings behind it, not the links'
+// placeholder. A picture of the panel while the message is up is kept
+// (test-artefacts/first-start/).
+TEST(StartupWindow, TheSidePanelShowsTheJobBehindTheFirstStartsMessage)
+{
+    AppWithWindow start;
+    start.UseDefaultToolsCommand();
+    const int links[] = {LeftPane::kRotateScaleLinkId, LeftPane::kMaterialLinkId, LeftPane::kStockLinkId,
+                         LeftPane::kProgramZeroLinkId, LeftPane::kMaxDepthLinkId, LeftPane::kRegionsLinkId,
+                         LeftPane::kToleranceLinkId,   LeftPane::kAreaLinkId,     LeftPane::kMarginLinkId};
+    std::vector<std::string> shown;     // the links' texts while the message is up
+    std::vector<std::string> expected;  // the job's settings then
+    bool pictured = false;
+    const std::string picture = TestArtefactFolder("first-start") + "side-panel-behind-default-tools-message.png";
+    DialogAnswers answers([&](wxDialog& dialog) {
+        auto* box = dynamic_cast<wxMessageDialog*>(&dialog);
+        if (!box || box->GetMessage() != "Default tools added.") return static_cast<int>(wxID_OK);
+        LeftPane* pane = start.frame ? start.frame->GetLeftPane() : nullptr;
+        if (!pane) return static_cast<int>(wxID_OK);
+        for (const int id : links)
+            if (wxWindow* link = pane->FindWindow(id)) shown.push_back(ShownLabel(*link));
+        // What the job's summary gives the links now: the start-up part is
+        // not loaded yet, the job is the new document's.
+        const JobSummary summary = MakeJobSummary(*start.app->GetDocument(), start.app->GetDisplayMM());
+        for (const std::wstring& text : {summary.rotateScale, summary.material, summary.stock, summary.programZero,
+                                         summary.maxDepth, summary.regions, summary.tolerance, summary.area,
+                                         summary.margin})
+            expected.push_back(wxString(text).utf8_string());
+        // The message's own loop runs; the panel is pictured from inside it,
+        // then the message is answered.
+        dialog.CallAfter([&, pane, box] {
+            pane->Update();
+            pictured = SaveWindowPicture(*pane, picture);
+            gtk_dialog_response(GTK_DIALOG(box->GetHandle()), GTK_RESPONSE_OK);
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    CMainFrame& frame = start.OpenWindow();
+    ASSERT_TRUE(PumpUntil([&] { return pictured; })) << "the default tools' message was not shown";
+    std::printf("picture: %s\n", picture.c_str());
+
+    ASSERT_EQ(shown.size(), std::size(links));
+    ASSERT_EQ(expected.size(), std::size(links));
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(shown[i], "Label");
+        EXPECT_EQ(shown[i], expected[i]);
+    }
+    EXPECT_TRUE(frame.IsShown());
 }
 
 TEST(StartupWindow, AFileOnTheCommandLineIsOpenedInPlaceOfTheStartScreen)

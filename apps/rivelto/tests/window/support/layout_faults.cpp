@@ -7,6 +7,7 @@
 #include <wx/control.h>
 #include <wx/font.h>
 #include <wx/hyperlink.h>
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -143,6 +144,25 @@ void CheckValues(wxWindow& control, std::vector<std::string>& faults)
         check(*choice, choice->GetStrings(), "item");
 }
 
+// The windows of a report list (wxWidgets' own, which GTK uses): the one
+// that draws its rows, below the one that draws its headings where it has
+// them. Neither has a class record of its own: they are told apart by
+// their places. Null where the list has no such window.
+wxWindow* RowsWindow(wxListCtrl& list)
+{
+    wxWindow* rows = nullptr;
+    for (wxWindow* child : list.GetChildren())
+        if (!rows || child->GetPosition().y > rows->GetPosition().y) rows = child;
+    return rows;
+}
+wxWindow* HeaderWindow(wxListCtrl& list)
+{
+    wxWindow* rows = RowsWindow(list);
+    for (wxWindow* child : list.GetChildren())
+        if (child != rows && child->GetPosition().y < rows->GetPosition().y) return child;
+    return nullptr;
+}
+
 // A report list's column headings: the header draws each inside its
 // column less the renderer's margin on either side, and ends a longer one
 // with an ellipsis.
@@ -152,9 +172,7 @@ void CheckHeadings(wxWindow& control, std::vector<std::string>& faults)
     if (!list || !list->InReportView() || list->HasFlag(wxLC_NO_HEADER)) return;
     // The header is a window of the list's own (wxListHeaderWindow), in a
     // font of its own; the generic renderer draws its headings' text.
-    wxWindow* header = list;
-    for (wxWindow* child : list->GetChildren())
-        if (wxString(child->GetClassInfo()->GetClassName()) == "wxListHeaderWindow") header = child;
+    wxWindow* header = HeaderWindow(*list) ? HeaderWindow(*list) : list;
     const int margin = wxRendererNative::GetGeneric().GetHeaderButtonMargin(header);
     for (int c = 0; c < list->GetColumnCount(); ++c) {
         wxListItem column;
@@ -192,6 +210,74 @@ void CheckTitle(wxWindow& window, std::vector<std::string>& faults)
                          std::to_string(width));
 }
 
+// The room the generic list (wxWidgets' own, which GTK uses) gives a
+// cell's text: the column less 8 pixels, the first column less its check
+// box, the margins either side of it and the 2 pixels GTK keeps before it
+// too; it ends a longer text with an ellipsis.
+constexpr int kCellTextMargin = 8;
+constexpr int kCheckBoxMargins = 2 * 5 + 2;
+
+// A report list holding this many rows or fewer shows them all: the
+// default tool library's eight tools, a job's toolpaths, a part's holes.
+// Beyond it a list may scroll, but still shows that many.
+constexpr int kRowsEveryListShows = 8;
+
+// A report list's rows: each cell's text whole in its column, every
+// column within the list's width (the user would scroll sideways to read
+// it), and its rows in view (a row below the view is lost to a user who
+// does not scroll), up to kRowsEveryListShows.
+void CheckRows(wxWindow& control, std::vector<std::string>& faults)
+{
+    auto* list = dynamic_cast<wxListCtrl*>(&control);
+    if (!list || !list->InReportView()) return;
+    wxWindow& rows = RowsWindow(*list) ? *RowsWindow(*list) : *list;
+    const int checkBox = list->HasCheckBoxes()
+                             ? wxRendererNative::Get().GetCheckBoxSize(&rows).x + kCheckBoxMargins
+                             : 0;
+    int columns = 0;
+    for (int c = 0; c < list->GetColumnCount(); ++c) {
+        const int width = list->GetColumnWidth(c);
+        columns += width;
+        const int room = width - kCellTextMargin - (c == 0 ? checkBox : 0);
+        // The widest cell of the column, named in the one fault.
+        int widest = 0;
+        wxString text;
+        for (long row = 0; row < list->GetItemCount(); ++row) {
+            const wxString cell = list->GetItemText(row, c);
+            const int w = rows.GetTextExtent(cell).x;
+            if (w > widest) {
+                widest = w;
+                text = cell;
+            }
+        }
+        if (widest > room)
+            faults.push_back(ControlName(control) + ": its cell '" + text.utf8_string() + "' needs " +
+                             std::to_string(widest) + " wide, the room in its column is " + std::to_string(room));
+    }
+    const int view = rows.GetClientSize().x;
+    if (list->GetItemCount() > 0 && columns > view)
+        faults.push_back(ControlName(control) + ": its columns need " + std::to_string(columns) +
+                         " wide, the list shows " + std::to_string(view));
+    const int shown = list->GetCountPerPage();
+    const int needed = std::min(list->GetItemCount(), kRowsEveryListShows);
+    if (shown < needed)
+        faults.push_back(ControlName(control) + ": it shows " + std::to_string(shown) + " rows of " +
+                         std::to_string(list->GetItemCount()) + ", " + std::to_string(needed) + " should be in view");
+}
+
+// A list box (the toolkit's own list, plain or with ticks) shows its rows
+// as a report list does, up to kRowsEveryListShows.
+void CheckListBoxRows(wxWindow& control, std::vector<std::string>& faults)
+{
+    auto* list = dynamic_cast<wxListBox*>(&control);
+    if (!list || list->IsEmpty()) return;
+    const int shown = list->GetCountPerPage();
+    const int needed = std::min(static_cast<int>(list->GetCount()), kRowsEveryListShows);
+    if (shown < needed)
+        faults.push_back(ControlName(control) + ": it shows " + std::to_string(shown) + " rows of " +
+                         std::to_string(list->GetCount()) + ", " + std::to_string(needed) + " should be in view");
+}
+
 // Whether the window's children are laid out by the program (a panel, a
 // group box, a notebook's pages) rather than built by the control itself.
 bool HoldsLaidOutChildren(wxWindow& window)
@@ -217,11 +303,30 @@ bool Inside(const wxRect& r, const wxRect& area)
            r.y + r.height <= area.y + area.height;
 }
 
+// Controls of one window that cover each other: one draws over the
+// other's text. A group box holds the controls laid out inside it, its
+// siblings or its children.
+void CheckOverlaps(const std::vector<wxWindow*>& shown, std::vector<std::string>& faults)
+{
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (dynamic_cast<wxStaticBox*>(shown[i])) continue;
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            if (dynamic_cast<wxStaticBox*>(shown[j])) continue;
+            const wxRect a = shown[i]->GetRect(), b = shown[j]->GetRect();
+            if (a.IsEmpty() || b.IsEmpty() || !a.Intersects(b)) continue;
+            faults.push_back(ControlName(*shown[i]) + " at " + RectText(a) + " overlaps " + ControlName(*shown[j]) +
+                             " at " + RectText(b));
+        }
+    }
+}
+
 void CheckChildren(wxWindow& holder, std::vector<std::string>& faults)
 {
     const wxRect area = ChildArea(holder);
+    std::vector<wxWindow*> shown;
     for (wxWindow* child : holder.GetChildren()) {
         if (dynamic_cast<wxTopLevelWindow*>(child) || !child->IsShown()) continue;
+        shown.push_back(child);
         const wxRect rect = child->GetRect();
         if (!Inside(rect, area))
             faults.push_back(ControlName(*child) + " at " + RectText(rect) + " lies outside " + ControlName(holder) +
@@ -230,8 +335,11 @@ void CheckChildren(wxWindow& holder, std::vector<std::string>& faults)
         CheckPicture(*child, faults);
         CheckValues(*child, faults);
         CheckHeadings(*child, faults);
+        CheckRows(*child, faults);
+        CheckListBoxRows(*child, faults);
         if (HoldsLaidOutChildren(*child)) CheckChildren(*child, faults);
     }
+    CheckOverlaps(shown, faults);
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 #pragma once
-// What a user would see cut off in a shown window: a control that does not
-// lie wholly inside the client area of the window or group that holds it,
-// a label (static text, check box, radio button, button, link) whose text
-// is wider or taller than the control that shows it, a picture drawn
-// larger than its control, a single-line field too narrow for its value, a
-// choice too narrow for any of its items, a list column too narrow for its
-// heading, and a top-level window too narrow for its title beside the
-// frame's buttons. Sizes are the toolkit's logical pixels; text is
-// measured in the control's own font.
+// What a user would see cut off or covered in a shown window: a control
+// that does not lie wholly inside the client area of the window or group
+// that holds it, two controls of one window that overlap (a link drawn over
+// its caption), a label (static text, check box, radio button, button,
+// link) whose text is wider or taller than the control that shows it, a
+// picture drawn larger than its control, a single-line field too narrow for
+// its value, a choice too narrow for any of its items, a list column too
+// narrow for its heading or for the text of one of its rows (the list ends
+// it with an ellipsis), a list's columns wider than the list (read only by
+// scrolling sideways), a list's rows below its view up to the eighth (a
+// row lost to a user who does not scroll), and a top-level window too
+// narrow for its title beside the frame's buttons. Sizes are the toolkit's
+// logical pixels; text is measured in the control's own font.
 #include <string>
 #include <vector>
 
