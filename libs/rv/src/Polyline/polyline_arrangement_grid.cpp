@@ -47,6 +47,9 @@ void SegmentGrid::Build(const std::vector<Point>& a, const std::vector<Point>& b
         level.size = std::ldexp(cellSize, k);
         levels_.push_back(std::move(level));
     }
+    for (Index i = 0; i < segments_.size(); ++i) ++levels_[static_cast<std::size_t>(levelOf[static_cast<std::size_t>(shift[i])])].count;
+    // Most segments lie in a cell or two.
+    for (Level& level : levels_) level.table.Reserve(3 * level.count);
     for (Index i = 0; i < segments_.size(); ++i) {
         Level& level = levels_[static_cast<std::size_t>(levelOf[static_cast<std::size_t>(shift[i])])];
         level.ids.push_back(i);

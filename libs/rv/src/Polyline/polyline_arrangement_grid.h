@@ -44,6 +44,7 @@ public:
         Index id;
     };
     void Add(Cell cell, Index id) { entries_.push_back({cell, id}); }
+    void Reserve(std::size_t entries) { entries_.reserve(entries); }
     // Sorted by cell, and by id within a cell.
     void Sort();
     std::span<const Entry> At(Cell cell) const
@@ -138,6 +139,7 @@ private:
         double size = 1;    // its cells' width
         CellTable table;
         std::vector<Index> ids;  // its segments
+        std::size_t count = 0;   // of them, while they are filed
     };
 
     // Calls f(cell) for each cell of width size within m of the segment.
