@@ -7,17 +7,34 @@
 // LINE lies at (100000, 100000), as a stray entity or a title block far from
 // the part: the time must stay within 1.2× of the drawing without it.
 // Argument 5000 gives 200,004 segments.
+// BM_LongLine: the plate of 500 holes with one stray LINE 10^n mm long
+// (n = 8, 9, 20): time and memory as without it (BM_Holes/500/0).
+// BM_FineCircle: a circle of radius 20 mm drawn as n LINEs (62,831 of
+// 0.002 mm, 125,663 of 0.001 mm): the time grows with the pieces.
 // BM_Hatch: 8,000 parallel LINEs 0.1 mm apart, 800 mm long, across a
 // rectangle of four LINEs whose sides they end on.
+// BM_SmallDrawing: a 100 × 60 plate of LINEs with a bore and a slot of
+// ARCs flattened as the DXF reader does, an axis through them and a
+// leader: a typical part drawing of some 2,500 segments.
+// BM_LibraryDrawings: the first 100 drawings (by path) of LibreCAD's part
+// library (Debian librecad-data), read once and joined as the DXF import
+// joins them, each run joining them all (skipped when it is not
+// installed); the time per drawing is the run's time / 100.
 #include <benchmark/benchmark.h>
+#include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <filesystem>
 #include <numbers>
+#include <string>
 #include <vector>
 
+#include "rv/dxf_reader.h"
 #include "rv/polyline.h"
 #include "rv/polyline_chain.h"
+#include "rv/str.h"
 
 namespace {
 
@@ -30,6 +47,20 @@ CPolyline Line(double x0, double y0, double x1, double y1)
     line.Add(Point(x0, y0, 0));
     line.Add(Point(x1, y1, 0));
     return line;
+}
+
+// An arc about (cx, cy) from a0 to a1 (degrees, counter-clockwise), in as
+// many chords as the DXF reader flattens it into at 0.001 mm.
+CPolyline Arc(double cx, double cy, double r, double a0, double a1)
+{
+    const double sweep = (a1 - a0) * std::numbers::pi / 180;
+    const int chords = static_cast<int>(std::ceil(sweep / std::acos(1 - 0.001 / r)));
+    CPolyline arc;
+    for (int k = 0; k <= chords; ++k) {
+        const double a = a0 * std::numbers::pi / 180 + sweep * k / chords;
+        arc.Add(Point(cx + r * std::cos(a), cy + r * std::sin(a), 0));
+    }
+    return arc;
 }
 
 std::vector<CPolyline> Plate(int holes, bool far)
@@ -73,6 +104,26 @@ void BM_Holes(benchmark::State& state)
 }
 BENCHMARK(BM_Holes)->Args({500, 0})->Args({500, 1})->Args({5000, 0})->Unit(benchmark::kMillisecond);
 
+void BM_LongLine(benchmark::State& state)
+{
+    std::vector<CPolyline> pieces = Plate(500, false);
+    pieces.push_back(Line(-10, 500, std::pow(10.0, static_cast<double>(state.range(0))), 510));
+    state.counters["outlines"] = static_cast<double>(ChainEveryRun(state, pieces));
+}
+BENCHMARK(BM_LongLine)->Arg(8)->Arg(9)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void BM_FineCircle(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    std::vector<CPolyline> pieces;
+    for (int k = 0; k < n; ++k) {
+        const double a0 = 2 * std::numbers::pi * k / n, a1 = 2 * std::numbers::pi * (k + 1) / n;
+        pieces.push_back(Line(20 * std::cos(a0), 20 * std::sin(a0), 20 * std::cos(a1), 20 * std::sin(a1)));
+    }
+    state.counters["outlines"] = static_cast<double>(ChainEveryRun(state, pieces));
+}
+BENCHMARK(BM_FineCircle)->Arg(62831)->Arg(125663)->Unit(benchmark::kMillisecond);
+
 void BM_Hatch(benchmark::State& state)
 {
     const int lines = 8000;
@@ -84,5 +135,71 @@ void BM_Hatch(benchmark::State& state)
     state.counters["outlines"] = static_cast<double>(outlines);
 }
 BENCHMARK(BM_Hatch)->Unit(benchmark::kMillisecond);
+
+void BM_SmallDrawing(benchmark::State& state)
+{
+    std::vector<CPolyline> pieces = {Line(0, 0, 100, 0),     Line(100, 0, 100, 60),  Line(100, 60, 0, 60),
+                                     Line(0, 60, 0, 0),      Arc(25, 30, 10, 0, 180), Arc(25, 30, 10, 180, 360),
+                                     Line(55, 25, 80, 25),   Arc(80, 30, 5, -90, 90), Line(80, 35, 55, 35),
+                                     Arc(55, 30, 5, 90, 270), Line(-5, 30, 105, 30),  Line(25, 45, 40, 70)};
+    std::size_t segments = 0;
+    for (const CPolyline& p : pieces) segments += static_cast<std::size_t>(p.Size() - 1);
+    state.counters["segments"] = static_cast<double>(segments);
+    state.counters["outlines"] = static_cast<double>(ChainEveryRun(state, pieces));
+}
+BENCHMARK(BM_SmallDrawing)->Unit(benchmark::kMillisecond);
+
+// A drawing's pieces as the DXF import hands them to ChainPolylines: the
+// polylines of every layer reduced at tol / 5, the open ones apart from
+// those whose ends meet.
+struct Drawing {
+    std::vector<CPolyline> open, closed;
+    double tol = 0.001;
+};
+
+std::vector<Drawing> LibraryDrawings(std::size_t count)
+{
+    std::vector<std::string> paths;
+    const std::filesystem::path library = "/usr/share/librecad/library";
+    if (!std::filesystem::is_directory(library)) return {};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(library))
+        if (entry.path().extension() == ".dxf") paths.push_back(entry.path().string());
+    std::sort(paths.begin(), paths.end());
+    paths.resize(std::min(paths.size(), count));
+    std::vector<Drawing> drawings;
+    spdlog::set_level(spdlog::level::warn);  // the reader logs its sections
+    for (const std::string& path : paths) {
+        DxfReader reader(true);
+        if (!reader.ReadFile(ToWide(path))) continue;
+        Drawing d;
+        d.tol = reader.UnitsKnown() && reader.IsMetric() ? 0.0254 : 0.001;
+        for (const DxfBlock& layer : reader.Layers())
+            for (CPolyline polyline : layer.polylines) {
+                polyline.Reduce(d.tol / 5);
+                const bool meet = polyline.Size() > 0 && polyline.First().Distance(polyline.Last()) <= 1e-5;
+                (meet ? d.closed : d.open).push_back(std::move(polyline));
+            }
+        drawings.push_back(std::move(d));
+    }
+    spdlog::set_level(spdlog::level::info);
+    return drawings;
+}
+
+void BM_LibraryDrawings(benchmark::State& state)
+{
+    const std::vector<Drawing> drawings = LibraryDrawings(100);
+    if (drawings.empty()) {
+        state.SkipWithError("LibreCAD's part library is not installed");
+        return;
+    }
+    for (auto _ : state)
+        for (const Drawing& d : drawings) {
+            std::vector<CPolyline> open = d.open, closed = d.closed;
+            ChainPolylines(open, closed, d.tol, kWidenings);
+            benchmark::DoNotOptimize(closed.data());
+        }
+    state.counters["drawings"] = static_cast<double>(drawings.size());
+}
+BENCHMARK(BM_LibraryDrawings)->Unit(benchmark::kMillisecond);
 
 }  // namespace

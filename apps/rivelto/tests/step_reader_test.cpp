@@ -375,6 +375,13 @@ TEST(StepReader, SolidsThatCouldNotBeReadAreCounted)
         {"no STEP file", "0\nSECTION\n0\nEOF\n", {0, 0}, 0},
         {"a bit flipped in the type name of the screw's solid", FlippedInName(screw, "MANIFOLD_SOLID_BREP", 0),
          {1, 1, true}, 0},
+        // Several names damaged: each solid missing from the part is counted
+        // once, however many of its names are damaged.
+        {"bits flipped in the names of the second box's solid and of its shell",
+         FlippedInName(flipped("MANIFOLD_SOLID_BREP", 1), "CLOSED_SHELL", 1), {5, 1, true}, 4},
+        {"bits flipped in the names of two solids and of the shell of one",
+         FlippedInName(FlippedInName(flipped("MANIFOLD_SOLID_BREP", 3), "MANIFOLD_SOLID_BREP", 1), "CLOSED_SHELL", 3),
+         {5, 2, true}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -370,6 +370,14 @@ TEST(DxfReader, NumbersThatAreDamagedOrNotFiniteRefuseTheFileAtTheirLine)
          "LINE 24: Not a number: 1q|"},
         {"a damaged group code", "0\nLINE\n8\nB\n1O\n0\n20\n0\n11\n1\n21\n1\n", "LINE 21: Not a group code: 1O|",
          false},
+        // Beyond 1e9 drawing units: a stray LINE a light year long, an
+        // exponent whose sign a bad disk flipped, a vertex.
+        {"a LINE a light year long", "0\nLINE\n8\nB\n10\n0\n20\n0\n11\n9.46e18\n21\n0\n",
+         "LINE 26: A coordinate farther out than any drawing reaches: 9.46e18|"},
+        {"an exponent's sign flipped", "0\nLINE\n8\nB\n10\n0\n20\n-2.5e+12\n11\n1\n21\n1\n",
+         "LINE 24: A coordinate farther out than any drawing reaches: -2.5e+12|"},
+        {"a polyline's vertex", "0\nLWPOLYLINE\n8\nB\n90\n2\n10\n0\n20\n0\n10\n1000000001\n20\n0\n",
+         "LINE 28: A coordinate farther out than any drawing reaches: 1000000001|"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -388,6 +396,18 @@ TEST(DxfReader, NumbersThatAreDamagedOrNotFiniteRefuseTheFileAtTheirLine)
         const auto reader = ReadDxfText(WithHeader("9\n$INSUNITS\n70\n4q\n", kLine), true, &ok);
         EXPECT_FALSE(ok);
         EXPECT_EQ(Narrow(reader->Errors()), "LINE 8: Not a number: 4q|");
+    }
+    {
+        // A coordinate of 1e9 units, and a spline's knots beyond it, are no
+        // coordinates beyond a drawing.
+        bool ok = false;
+        const auto reader = ReadDxfText(
+            EntitiesSection("0\nLINE\n8\nB\n10\n-1e9\n20\n0\n11\n1e9\n21\n1\n0\nSPLINE\n8\nS\n71\n1\n72\n4\n"
+                            "73\n2\n40\n0\n40\n0\n40\n5e9\n40\n5e9\n10\n0\n20\n0\n10\n1\n20\n1\n"),
+            true, &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(reader->Errors().empty());
+        EXPECT_NE(FindLayer(*reader, "B"), nullptr);
     }
     // Numbers of entities that give no geometry, and of the header, refuse
     // nothing (some writers fill unused extents with 1.8e308).

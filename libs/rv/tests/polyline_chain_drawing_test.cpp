@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "rv/polyline.h"
+#include "rv/polyline_arrangement.h"
 #include "rv/polyline_chain.h"
 
 namespace polyline_chain_drawing_test {
@@ -370,38 +370,48 @@ TEST(ChainPolylinesDrawing, PiecesAlongEachOtherAreOneRun)
     }
 }
 
-TEST(ChainPolylinesDrawing, AFarStrayEntityCostsNothing)
+TEST(ChainPolylinesDrawing, AFarOrLongPieceCostsTheSearchWhatAShortOneDoes)
 {
-    // 500 holes of 40 LINEs in a plate: one LINE far away must not make the
-    // search grid coarse (it once made this 18 times slower).
-#ifdef RIVELTO_SANITIZED_BUILD
-    GTEST_SKIP() << "timed in the shipped build only";
-#endif
-    const auto pieces = [](bool far) {
-        Pieces p = {Line(0, 0, 1000, 0), Line(1000, 0, 1000, 1000), Line(1000, 1000, 0, 1000), Line(0, 1000, 0, 0)};
-        for (int h = 0; h < 500; ++h) {
-            const CPolyline c = Arc(40 + 40 * (h % 23), 40 + 40 * (h / 23), 5, 0, 360, 40);
-            for (int k = 0; k < 40; ++k) p.push_back(Line(c[k].x, c[k].y, c[k + 1].x, c[k + 1].y));
-        }
-        if (far) p.push_back(Line(100000, 100000, 100001, 100000));
-        return p;
+    // 100 holes of 40 LINEs in a plate, and one LINE more: far away, or
+    // crossing the plate and running on for up to a light year. The search
+    // grid's cells follow the typical segment; a long LINE filed in every
+    // cell it passes once took 4.3 s and 396 MB at 1e8 mm, 36.6 s and 3.1 GB
+    // at 1e9 mm (beside 500 holes), and ran out of memory at 1e20. Each
+    // segment makes at most 136 entries, so the extra LINE adds no more
+    // than that, with the plate's segments as they were (the cells they
+    // are filed in move by no more than a share as the LINE takes its part
+    // in the cells' size: 1 %), and the plate keeps its 101 outlines (the
+    // LINE crosses the plate and bores and changes nothing).
+    constexpr std::size_t kMostEntries = 136;
+    Pieces plate = {Line(0, 0, 1000, 0), Line(1000, 0, 1000, 1000), Line(1000, 1000, 0, 1000), Line(0, 1000, 0, 0)};
+    for (int h = 0; h < 100; ++h) {
+        const CPolyline c = Arc(45 + 90 * (h % 10), 45 + 90 * (h / 10), 5, 0, 360, 40);
+        for (int k = 0; k < 40; ++k) plate.push_back(Line(c[k].x, c[k].y, c[k + 1].x, c[k + 1].y));
+    }
+    const PieceArrangement alone = ArrangePieces(plate, kTol, kWidenings);
+    ASSERT_EQ(alone.loops.size(), 101u);
+    ASSERT_EQ(alone.gridSegments, plate.size());
+    EXPECT_LE(alone.gridEntries, kMostEntries * alone.gridSegments);
+    struct Case {
+        const char* piece;
+        CPolyline line;
     };
-    const auto seconds = [&](bool far) {
-        const Pieces given = pieces(far);
-        double best = 1e9;
-        for (int run = 0; run < 3; ++run) {
-            Pieces open = given, closed;
-            const auto start = std::chrono::steady_clock::now();
-            ChainPolylines(open, closed, kTol, kWidenings);
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-            EXPECT_EQ(closed.size(), 501u);
-        }
-        return best;
+    const Case cases[] = {
+        {"a short LINE far away", Line(100000, 100000, 100001, 100000)},
+        {"a LINE 1e8 mm long", Line(-10, 315, 1e8, 315.5)},
+        {"a LINE 1e9 mm long", Line(-10, 315, 1e9, 315.5)},
+        {"a LINE 1e9 mm long, at a slant", Line(-10, 315, 1e9, 1e9)},
+        {"a LINE 1e20 mm long", Line(-10, 315, 1e20, 315.5)},
     };
-    const double near = seconds(false), far = seconds(true);
-    // Well above the 1.2 the benchmark holds, for a loaded test machine and
-    // the sanitizers; the quadratic grid took 18 times as long.
-    EXPECT_LT(far, 4 * near + 0.05) << near << " s without, " << far << " s with the far entity";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.piece);
+        const PieceArrangement with = ArrangePieces(With(plate, {c.line}), kTol, kWidenings);
+        EXPECT_EQ(with.loops.size(), 101u);
+        EXPECT_EQ(with.gridSegments, alone.gridSegments + 1);
+        EXPECT_LE(with.gridEntries, kMostEntries * with.gridSegments);
+        EXPECT_LE(static_cast<double>(with.gridEntries), 1.01 * static_cast<double>(alone.gridEntries) + kMostEntries);
+        EXPECT_LE(static_cast<double>(with.gridCells), 1.01 * static_cast<double>(alone.gridCells) + kMostEntries);
+    }
 }
 
 }  // namespace polyline_chain_drawing_test

@@ -34,6 +34,7 @@
 #include <iterator>
 #include <mutex>
 #include <numeric>
+#include <set>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -233,11 +234,11 @@ void StepPlaceTriangles(const TopoDS_Face& face, CFace* out)
 
 }  // namespace
 
-void StepMeshShapes(const Handle(TopTools_HSequenceOfShape)& shapes, CPolygonModel2& model, bool inParallel)
+std::size_t StepMeshShapes(const Handle(TopTools_HSequenceOfShape)& shapes, CPolygonModel2& model, bool inParallel)
 {
     if (shapes->IsEmpty()) {
         spdlog::error("No Shape in the HSequence!!");
-        return;
+        return 0;
     }
     // All shapes are meshed at once, so that the faces of every part share
     // the threads; a face used by several shapes is meshed once, as it was
@@ -249,21 +250,23 @@ void StepMeshShapes(const Handle(TopTools_HSequenceOfShape)& shapes, CPolygonMod
         if (!shapes->Value(i).IsNull()) builder.Add(all, shapes->Value(i));
     MeshShape(all, inParallel);
 
+    std::set<const void*> added;
+    const auto add = [&](const TopoDS_Solid& solid) {
+        spdlog::info("TopoDS_Solid");
+        if (!solid.IsNull() && StepAddSolid(solid, model, inParallel)) added.insert(solid.TShape().get());
+    };
     for (Standard_Integer i = 1; i <= shapes->Length(); ++i) {
         spdlog::info("Loading STEP Shape: {}", i - 1);
         const TopoDS_Shape& shape = shapes->Value(i);
         if (shape.IsNull()) continue;
         if (shape.ShapeType() == TopAbs_SOLID) {
-            spdlog::info("TopoDS_Solid");
-            if (!TopoDS::Solid(shape).IsNull()) StepAddSolid(TopoDS::Solid(shape), model, inParallel);
+            add(TopoDS::Solid(shape));
             continue;
         }
-        for (TopExp_Explorer solids(shape, TopAbs_SOLID); solids.More(); solids.Next()) {
-            spdlog::info("TopoDS_Solid");
-            const TopoDS_Solid& solid = TopoDS::Solid(solids.Current());
-            if (!solid.IsNull()) StepAddSolid(solid, model, inParallel);
-        }
+        for (TopExp_Explorer solids(shape, TopAbs_SOLID); solids.More(); solids.Next())
+            add(TopoDS::Solid(solids.Current()));
     }
+    return added.size();
 }
 
 bool StepAddSolid(const TopoDS_Solid& solid, CPolygonModel2& model, bool inParallel)

@@ -2,6 +2,7 @@
 // The steps of the STEP reader (step_reader.h), named for the reader and its
 // tests. The Open CASCADE classes are only declared here; their headers are
 // included by the .cpp files that use them.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,10 @@ int StepTransferRoots(const std::string& path, const opencascade::handle<TopTool
 // memory for reuse (blocks up to 1 MiB from its heaps, up to 32 MiB free at
 // a heap's top) instead of giving it back to the system at once, since the
 // threads otherwise wait on each other's page faults.
-void StepMeshShapes(const opencascade::handle<TopTools_HSequenceOfShape>& shapes, CPolygonModel2& model,
-                    bool inParallel = true);
+// Returns how many distinct solids (by their shared geometry,
+// TopoDS_Shape::TShape, whatever their placements) became objects.
+std::size_t StepMeshShapes(const opencascade::handle<TopTools_HSequenceOfShape>& shapes, CPolygonModel2& model,
+                           bool inParallel = true);
 
 // Adds the meshed solid as one object of kind 0: the triangles of all its
 // faces (StepReadFace), the edge polylines of every face (StepGetEdge; an

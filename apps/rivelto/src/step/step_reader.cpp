@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <functional>
+#include <numeric>
 #include <set>
 #include <vector>
 
@@ -29,12 +31,27 @@
 
 namespace {
 
+// Whether a type name, as the file spells it, is that of a solid model with
+// one or two of its letters damaged.
+bool DamagedSolidName(const std::string& name)
+{
+    for (const std::string solid : {"MANIFOLD_SOLID_BREP", "BREP_WITH_VOIDS", "FACETED_BREP"}) {
+        if (name.size() != solid.size()) continue;
+        const auto differ = std::inner_product(name.begin(), name.end(), solid.begin(), 0, std::plus<>(),
+                                               std::not_equal_to<>());
+        if (differ > 0 && differ <= 2) return true;
+    }
+    return false;
+}
+
 // The solids the reader's file declares, and those among them whose
 // transfer gave no shape holding a solid; after the roots were transferred.
 // A solid model entity declares one. So does an entity whose type Open
 // CASCADE does not know or could not read (a damaged name or parameter
-// list) when it refers to a closed shell that no solid model uses: the
-// solid whose name a bad disk damaged. Such a solid is never read.
+// list) when its type name is a solid model's with a letter or two damaged,
+// or when it refers to a closed shell that no solid model uses: the solid
+// whose name a bad disk damaged (its shell's name perhaps too). Such a solid
+// is never read. Each counts once, however many names are damaged.
 StepSolidCount StepCountSolids(STEPControl_Reader& reader)
 {
     StepSolidCount count;
@@ -64,12 +81,28 @@ StepSolidCount StepCountSolids(STEPControl_Reader& reader)
             spdlog::info("STEP: solid #{} could not be read", model->IdentLabel(entity));
         }
     }
+    // First the solids known by their damaged names, with the shells they
+    // hold, then those known by a shell no other solid holds.
+    const auto solidName = [](const Handle(Standard_Transient)& entity) {
+        const Handle(StepData_UndefinedEntity) undefined = Handle(StepData_UndefinedEntity)::DownCast(entity);
+        return !undefined.IsNull() && DamagedSolidName(undefined->StepType());
+    };
     for (const Handle(Standard_Transient)& entity : unread) {
+        if (!solidName(entity)) continue;
+        ++count.inFile;
+        ++count.notRead;
+        for (Interface_EntityIterator shared = graph.Shareds(entity); shared.More(); shared.Next())
+            usedShells.insert(shared.Value().get());
+        spdlog::info("STEP: entity #{} of a damaged solid's type could not be read", model->IdentLabel(entity));
+    }
+    for (const Handle(Standard_Transient)& entity : unread) {
+        if (solidName(entity)) continue;
         for (Interface_EntityIterator shared = graph.Shareds(entity); shared.More(); shared.Next()) {
             const Handle(Standard_Transient)& shell = shared.Value();
             if (!shell->IsKind(STANDARD_TYPE(StepShape_ClosedShell)) || usedShells.contains(shell.get())) continue;
             ++count.inFile;
             ++count.notRead;
+            usedShells.insert(shell.get());
             spdlog::info("STEP: entity #{} of a type not read holds a closed shell: a solid that could not be read",
                          model->IdentLabel(entity));
             break;
@@ -143,6 +176,7 @@ void ReadStep(const std::string& path, CPolygonModel2& model, StepSolidCount* so
     // whatever was added before stays out.
     std::string failure;
     StepSolidCount count;
+    std::size_t made = 0;  // distinct solids that became objects
     int status = 0;
     const bool done = RunWithOcctSignals(
         [&] {
@@ -154,7 +188,7 @@ void ReadStep(const std::string& path, CPolygonModel2& model, StepSolidCount* so
             case IFSelect_RetFail: spdlog::info("Reading has failed"); break;
             default:
                 spdlog::info("STEP ok");
-                StepMeshShapes(shapes, model);
+                made = StepMeshShapes(shapes, model);
                 break;
             }
         },
@@ -162,7 +196,13 @@ void ReadStep(const std::string& path, CPolygonModel2& model, StepSolidCount* so
     if (!done) {
         spdlog::error("STEP reading failed: {}", failure);
         model.ClearObjects();
+        made = 0;
     }
+    // The solids missing from the part: those that could not be made, and
+    // those lost after (a reading that failed later on, a solid without
+    // triangles).
+    const int lost = count.inFile - static_cast<int>(std::min(made, static_cast<std::size_t>(count.inFile)));
+    count.notRead = std::max(count.notRead, lost);
     // A file that begins as STEP text and fails, or stops before its end,
     // is damaged: not one without geometry.
     const StepText text = StepTextOf(path);

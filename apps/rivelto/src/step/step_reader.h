@@ -17,15 +17,17 @@ inline constexpr double kStepLinearDeflection = 0.0025;  // mm, chord to surface
 inline constexpr double kStepAngularDeflection = 0.5;    // radians between neighbouring normals
 
 // The solids (solid model entities: manifold solid B-reps, faceted and
-// with voids among them) a STEP file holds, and how many of them Open
-// CASCADE could not make into a solid (a damaged entity, a reference to the
-// wrong kind of entity, a face that could not be read, a solid that no
-// representation the transfer reaches holds): those are missing from the
-// part. A solid that a file places twice counts once. A solid entity whose
-// type Open CASCADE cannot read (its name damaged) is counted when it
-// refers to a closed shell no other solid uses, so that the count never
-// falls short of what the file declares. (Open CASCADE reads nothing of a
-// file cut short.)
+// with voids among them) a STEP file holds, and how many of them are
+// missing from the part: Open CASCADE could not make them into a solid (a
+// damaged entity, a reference to the wrong kind of entity, a face that
+// could not be read, a solid that no representation the transfer reaches
+// holds), or they were lost after (a reading that failed later on, a solid
+// without triangles). A solid that a file places twice counts once. A
+// solid entity whose type Open CASCADE cannot read (its name damaged) is
+// counted when its name is a solid's with a letter or two damaged, or when
+// it refers to a closed shell no other solid uses, so that the count never
+// falls short of what the file declares, however many names are damaged.
+// (Open CASCADE reads nothing of a file cut short.)
 struct StepSolidCount {
     int inFile = 0;
     int notRead = 0;

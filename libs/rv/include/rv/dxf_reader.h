@@ -18,7 +18,8 @@
 // no ASCII DXF (its first group other than a 999 comment is not
 // 0 SECTION), when it ends before its 0 EOF group (cut short), or when an
 // entity that is read holds a real number that is not finite ("nan",
-// "inf", or beyond the double range).
+// "inf", or beyond the double range) or a coordinate beyond kMaxCoordinate
+// drawing units.
 //
 // Units: the header's $INSUNITS (or, without it, $MEASUREMENT) decides the
 // drawing unit. Metric drawings (millimetres, centimetres, metres, microns)
@@ -160,6 +161,11 @@ public:
     // for gigabytes. The entity that would pass the limit and all after it
     // are not read, with one error.
     static constexpr std::size_t kDefaultPointLimit = 20'000'000;
+    // The farthest coordinate from the origin, in drawing units, that an
+    // entity may hold: 1000 km in millimetres, 16,000 miles in inches, far
+    // beyond any machine; farther is a damaged number or a stray entity
+    // whose place means nothing (and whose search would cost time).
+    static constexpr double kMaxCoordinate = 1e9;
     void SetPointLimit(std::size_t limit) { pointLimit_ = limit; }
     // The last ReadFile stopped at the point limit.
     bool PointLimitReached() const { return pointLimitReached_; }
@@ -201,9 +207,10 @@ private:
     // The entity at the front (its groups up to the next group 0; a
     // POLYLINE's VERTEX entities too) holds only sound numbers: every group
     // of a numeric code is wholly a number ("0.0q5", "1 2" and an empty value
-    // are not), and every real number is finite. False after adding the
-    // error at the line of the first that is not, which also marks the file
-    // refused, so that nothing is read from a damaged number.
+    // are not), every real number is finite, and no coordinate lies beyond
+    // kMaxCoordinate. False after adding the error at the line of the first
+    // that is not, which also marks the file refused, so that nothing is
+    // read from a damaged number.
     bool NumbersAreSound(const std::string& type, const DxfGroupQueue& groups);
     // Points on the arc of bulge from p towards q appended to polyline,
     // without p and q themselves.

@@ -54,8 +54,10 @@
 // The loops run through the pieces' own points; where ends met within the
 // tolerance, both ends are kept, as the joining of pieces keeps them. A
 // point where a piece was cut lies on that piece. Near ends and crossings
-// are found through a grid whose cells follow the segments' own sizes, so
-// that the time grows with the number of segments, whatever lies far away.
+// are found through a grid whose cells follow the segments' own sizes, a
+// segment much longer than they are filed in coarser cells, so that the
+// time and memory grow with the number of segments, whatever lies far away
+// and however long a piece is.
 #include <cstddef>
 #include <vector>
 
@@ -90,6 +92,12 @@ struct PieceArrangement {
     Point firstGap;
     // By given outline: a piece ends on it, and its faces are among `loops`.
     std::vector<char> outlineInFaces;
+    // The work of the search for near ends and crossings: the segments of
+    // the pieces it arranged, the entries of its grid and the grid's cells.
+    // Each segment makes at most 136 entries, however long it is.
+    std::size_t gridSegments = 0;
+    std::size_t gridEntries = 0;
+    std::size_t gridCells = 0;
 };
 
 // The arrangement of the pieces (model units, XY; tol > 0). Pieces of fewer

@@ -47,8 +47,7 @@ PieceArrangement Arrangement::Run()
     FindDrawnLoops();
     if (!segments_.empty()) {
         EndsOnPieces();
-        Crossings();
-        Touches();
+        CrossingsAndTouches();
     }
     MakeEdges();
     DropRepeatedEdges();
@@ -57,6 +56,9 @@ PieceArrangement Arrangement::Run()
     DropEdgesAlongPaths();
     NumberNodes();
     PieceArrangement result = Faces();
+    result.gridSegments = segments_.size();
+    result.gridEntries = table_.Entries();
+    result.gridCells = table_.Cells();
     AddDrawnLoops(result);
     FindNearGaps(result);
     return result;
@@ -68,35 +70,172 @@ const Point& Arrangement::End(Index piece, bool last) const
     return last ? p.points.back() : p.points.front();
 }
 
+bool Nodes::Linked(Index a, Index b)
+{
+    if (Root(connected_, a) != Root(connected_, b)) return false;
+    constexpr double kUnreached = std::numeric_limits<double>::infinity();
+    if (reached_.size() < parent_.size()) reached_.resize(parent_.size(), kUnreached);
+    std::vector<std::pair<Index, double>> front = {{a, 0.0}};
+    reached_[a] = 0;
+    touched_.push_back(a);
+    bool found = false;
+    while (!front.empty() && !found) {
+        const auto [node, along] = front.back();
+        front.pop_back();
+        for (const Index id : shortPieces_[node]) {
+            const Short& piece = shorts_[id];
+            const double further = along + piece.length;
+            if (further > reach_) continue;
+            const Index ra = Find(piece.a);
+            const Index next = ra == node ? Find(piece.b) : ra;
+            if (next == b) {
+                found = true;
+                break;
+            }
+            if (reached_[next] <= further) continue;
+            if (reached_[next] == kUnreached) touched_.push_back(next);
+            reached_[next] = further;
+            front.emplace_back(next, further);
+        }
+    }
+    for (const Index t : touched_) reached_[t] = kUnreached;
+    touched_.clear();
+    return found;
+}
+
+void Nodes::MapChains()
+{
+    const std::size_t n = parent_.size();
+    std::vector<Index> rootChain(n, kNoChain);
+    std::vector<double> rootAlong(n, 0);
+    std::vector<char> seen(n, 0);
+    chains_.clear();
+    const auto across = [&](Index id, Index root) {
+        const Index ra = Find(shorts_[id].a);
+        return ra == root ? Find(shorts_[id].b) : ra;
+    };
+    std::vector<Index> component;
+    for (Index r = 0; r < n; ++r) {
+        if (parent_[r] != r || shortPieces_[r].empty() || seen[r]) continue;
+        // The sets the short pieces link to r; a chain when each holds at
+        // most two ends of them, and no piece's ends met.
+        component.assign(1, r);
+        seen[r] = 1;
+        bool chain = true;
+        for (std::size_t k = 0; k < component.size(); ++k) {
+            const Index c = component[k];
+            chain = chain && shortPieces_[c].size() <= 2;
+            for (const Index id : shortPieces_[c]) {
+                const Index next = across(id, c);
+                chain = chain && next != c;
+                if (!seen[next]) {
+                    seen[next] = 1;
+                    component.push_back(next);
+                }
+            }
+        }
+        if (!chain) continue;
+        // Along it from one end, or round it from r when it is closed.
+        Index start = r;
+        for (const Index c : component)
+            if (shortPieces_[c].size() == 1) {
+                start = c;
+                break;
+            }
+        const bool closed = shortPieces_[start].size() == 2;
+        const Index number = static_cast<Index>(chains_.size());
+        double along = 0;
+        Index came = kNoChain;
+        for (Index at = start;;) {
+            rootChain[at] = number;
+            rootAlong[at] = along;
+            const std::vector<Index>& ids = shortPieces_[at];
+            const Index next = ids[0] != came ? ids[0] : ids.size() > 1 ? ids[1] : kNoChain;
+            if (next == kNoChain) break;
+            along += shorts_[next].length;
+            came = next;
+            at = across(next, at);
+            if (at == start) break;
+        }
+        chains_.push_back({along, closed});
+    }
+    chainOf_.assign(n, kNoChain);
+    along_.assign(n, 0);
+    for (Index i = 0; i < n; ++i) {
+        chainOf_[i] = rootChain[Find(i)];
+        along_[i] = rootAlong[Find(i)];
+    }
+}
+
 void Arrangement::JoinEnds()
 {
-    CellTable table;
-    // An outline's ends are its own: they meet each other only.
-    for (Index k = 0; k < 2 * pieces_.size(); ++k)
-        if (!pieces_[k / 2].outline) table.Add(CellAt(End(k / 2, k % 2), tol_), k);
-    table.Sort();
     for (const Piece& piece : pieces_)
         if (piece.outline) nodes_.Join(piece.first, piece.last);
+    // An outline's ends are its own: they meet each other only. Ends that
+    // coincide exactly meet first, in the order of their ends.
+    struct At {
+        double x, y;
+        Index end;
+        auto operator<=>(const At&) const = default;
+    };
+    std::vector<At> at;
+    for (Index k = 0; k < 2 * pieces_.size(); ++k)
+        if (!pieces_[k / 2].outline) at.push_back({End(k / 2, k % 2).x, End(k / 2, k % 2).y, k});
+    std::sort(at.begin(), at.end());
+    std::vector<Index> ends(at.size());
+    for (std::size_t i = 0; i < at.size(); ++i) ends[i] = at[i].end;
+    const auto xy = [&](Index k) {
+        const Point& p = End(k / 2, k % 2);
+        return std::pair(p.x, p.y);
+    };
+    std::vector<std::pair<Index, Index>> same;
+    for (std::size_t i = 0; i < ends.size();) {
+        std::size_t j = i + 1;
+        while (j < ends.size() && xy(ends[j]) == xy(ends[i])) ++j;
+        for (std::size_t a = i; a < j; ++a)
+            for (std::size_t b = a + 1; b < j; ++b) same.emplace_back(ends[a], ends[b]);
+        i = j;
+    }
+    std::sort(same.begin(), same.end());
+    for (const auto& [a, b] : same) nodes_.Join(EndNode(a / 2, a % 2), EndNode(b / 2, b % 2));
+    nodes_.MapChains();
+    // The other ends closer than tol, the nearest first, so that where a
+    // short piece keeps two sets apart, each of its ends is met by the ends
+    // nearest to it. One end of each set at each point stands for them all
+    // (the first: where the old pairs would meet first); pairs that a chain
+    // of short pieces already links, or that are one set, never meet.
+    CellTable table;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        const Index k = ends[i];
+        if (i > 0 && xy(ends[i - 1]) == xy(k) &&
+            nodes_.Find(EndNode(ends[i - 1] / 2, ends[i - 1] % 2)) == nodes_.Find(EndNode(k / 2, k % 2)))
+            continue;
+        table.Add(CellAt(End(k / 2, k % 2), tol_), k);
+    }
+    table.Sort();
     const double tol2 = tol_ * tol_;
     struct Pair {
         double d2;
         Index a, b;
     };
     std::vector<Pair> pairs;
-    for (Index k = 0; k < 2 * pieces_.size(); ++k) {
-        if (pieces_[k / 2].outline) continue;
-        const Point& p = End(k / 2, k % 2);
-        const Cell c = CellAt(p, tol_);
-        for (std::int64_t dx = -1; dx <= 1; ++dx)
-            for (std::int64_t dy = -1; dy <= 1; ++dy)
-                for (const auto& e : table.At({c.x + dx, c.y + dy})) {
-                    if (e.id <= k) continue;
-                    const double d2 = p.DistanceXYSquared(End(e.id / 2, e.id % 2));
-                    if (d2 < tol2) pairs.push_back({d2, k, e.id});
-                }
-    }
-    // The nearest ends meet first, so that where a short piece keeps two
-    // sets apart, each of its ends is met by the ends nearest to it.
+    table.ForEachCell([&](std::span<const CellTable::Entry> cell) {
+        for (const auto& own : cell) {
+            const Index k = own.id;
+            const Point& p = End(k / 2, k % 2);
+            const Index node = EndNode(k / 2, k % 2);
+            for (std::int64_t dx = -1; dx <= 1; ++dx)
+                for (std::int64_t dy = -1; dy <= 1; ++dy)
+                    for (const auto& e : table.At({own.cell.x + dx, own.cell.y + dy})) {
+                        if (e.id <= k) continue;
+                        const double d2 = p.DistanceXYSquared(End(e.id / 2, e.id % 2));
+                        if (d2 >= tol2) continue;
+                        const Index other = EndNode(e.id / 2, e.id % 2);
+                        if (nodes_.Find(node) == nodes_.Find(other) || nodes_.ChainLinked(node, other)) continue;
+                        pairs.push_back({d2, k, e.id});
+                    }
+        }
+    });
     std::sort(pairs.begin(), pairs.end(), [](const Pair& p, const Pair& q) {
         return p.d2 != q.d2 ? p.d2 < q.d2 : std::pair(p.a, p.b) < std::pair(q.a, q.b);
     });
@@ -237,14 +376,12 @@ int Arrangement::CrossingsWithLoop(Index piece, Index loop) const
         const Point& a = p[i];
         const Point& b = p[i + 1];
         const double length = a.DistanceXY(b);
-        ForEachCellAlong(a, b, [&](std::span<const CellTable::Entry> cell) {
-            for (const auto& e : cell) {
-                const SegmentRef& s = segments_[e.id];
-                if (loopOf_[s.piece] != loop) continue;
-                const double t = CrossingParameter(a, b, pieces_[s.piece].points[s.index],
-                                                   pieces_[s.piece].points[s.index + 1]);
-                if (t >= 0) at.push_back(along + t * length);
-            }
+        table_.Along(a, b, [&](Index id) {
+            const SegmentRef& s = segments_[id];
+            if (loopOf_[s.piece] != loop) return;
+            const double t =
+                CrossingParameter(a, b, pieces_[s.piece].points[s.index], pieces_[s.piece].points[s.index + 1]);
+            if (t >= 0) at.push_back(along + t * length);
         });
         along += length;
     }

@@ -8,12 +8,16 @@ namespace piece_arrangement {
 void Arrangement::FileSegments()
 {
     double extent = 0;
-    // The segments' boxes: lowest and highest x and y.
+    // The segments' ends, and their boxes: lowest and highest x and y.
+    std::vector<Point> from, to;
     std::vector<double> x0, x1, y0, y1;
+    for (std::vector<Point>* v : {&from, &to}) v->reserve(segments_.size());
     for (std::vector<double>* v : {&x0, &x1, &y0, &y1}) v->reserve(segments_.size());
     for (const SegmentRef& s : segments_) {
         const Point& a = pieces_[s.piece].points[s.index];
         const Point& b = pieces_[s.piece].points[s.index + 1];
+        from.push_back(a);
+        to.push_back(b);
         extent += std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
         x0.push_back(std::min(a.x, b.x));
         x1.push_back(std::max(a.x, b.x));
@@ -30,30 +34,7 @@ void Arrangement::FileSegments()
     const double h = std::max(quantile(y1, 0.95) - quantile(y0, 0.05), 0.0);
     const double spread = w > 0 && h > 0 ? std::sqrt(w * h / count) * 2 : (w + h) / count * 4;
     cellSize_ = std::max(spread > 0 ? std::min(extent / count, spread) : extent / count, 4 * tol_);
-    const double cellSize = cellSize_;
-    const double m = tol_;
-    for (Index s = 0; s < segments_.size(); ++s) {
-        const Point& a = pieces_[segments_[s].piece].points[segments_[s].index];
-        const Point& b = pieces_[segments_[s].piece].points[segments_[s].index + 1];
-        const std::int64_t ix0 = GridCellOf(std::min(a.x, b.x) - m, cellSize);
-        const std::int64_t ix1 = GridCellOf(std::max(a.x, b.x) + m, cellSize);
-        for (std::int64_t ix = ix0; ix <= ix1; ++ix) {
-            // The part of the segment within m of this column.
-            double y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
-            if (a.x != b.x) {
-                const double cx0 = static_cast<double>(ix) * cellSize - m;
-                const double cx1 = static_cast<double>(ix + 1) * cellSize + m;
-                const double t0 = std::clamp((cx0 - a.x) / (b.x - a.x), 0.0, 1.0);
-                const double t1 = std::clamp((cx1 - a.x) / (b.x - a.x), 0.0, 1.0);
-                const double ya = a.y + (b.y - a.y) * t0, yb = a.y + (b.y - a.y) * t1;
-                y0 = std::min(ya, yb);
-                y1 = std::max(ya, yb);
-            }
-            const std::int64_t iy0 = GridCellOf(y0 - m, cellSize), iy1 = GridCellOf(y1 + m, cellSize);
-            for (std::int64_t iy = iy0; iy <= iy1; ++iy) table_.Add({ix, iy}, s);
-        }
-    }
-    table_.Sort();
+    table_.Build(from, to, cellSize_, tol_);
 }
 
 void Arrangement::EndsOnPieces()
@@ -91,31 +72,27 @@ void Arrangement::EndsOnPieces()
     }
 }
 
-void Arrangement::Crossings()
+void Arrangement::CrossingsAndTouches()
 {
-    std::vector<Index> ids;
-    table_.ForEachCell([&](std::span<const CellTable::Entry> cell) {
-        ids.clear();
-        for (const auto& e : cell)
-            if (arranged_[segments_[e.id].piece]) ids.push_back(e.id);
-        const auto lowX = [&](Index s) {
-            const Piece& p = pieces_[segments_[s].piece];
-            return std::min(p.points[segments_[s].index].x, p.points[segments_[s].index + 1].x);
-        };
-        std::sort(ids.begin(), ids.end(), [&](Index a, Index b) { return lowX(a) < lowX(b); });
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            const SegmentRef& s = segments_[ids[i]];
-            const Point& a = pieces_[s.piece].points[s.index];
-            const Point& b = pieces_[s.piece].points[s.index + 1];
-            const double highX = std::max(a.x, b.x);
-            for (std::size_t j = i + 1; j < ids.size() && lowX(ids[j]) <= highX; ++j)
-                Cross(ids[i], ids[j], cell.front().cell);
-        }
+    std::vector<Near> near;
+    table_.ForEachPair([&](Index si, Index sj, const SegmentGrid::Place& place) {
+        if (!arranged_[segments_[si].piece] || !arranged_[segments_[sj].piece]) return;
+        Cross(si, sj, place);
+        NoteTouch(si, sj, near);
     });
+    CutTouches(near);
 }
 
-void Arrangement::Cross(Index si, Index sj, Cell cell)
+void Arrangement::Cross(Index si, Index sj, const SegmentGrid::Place& place)
 {
+    // The crossing is found from the segment that starts further left (the
+    // first of the two by id where they start alike), whichever the pair
+    // came in, so that it is found in one cell only.
+    const auto lowX = [&](Index i) {
+        const std::vector<Point>& p = pieces_[segments_[i].piece].points;
+        return std::min(p[segments_[i].index].x, p[segments_[i].index + 1].x);
+    };
+    if (std::pair(lowX(sj), sj) < std::pair(lowX(si), si)) std::swap(si, sj);
     const SegmentRef& s = segments_[si];
     const SegmentRef& r = segments_[sj];
     if (s.piece == r.piece && (s.index + 1 == r.index || r.index + 1 == s.index)) return;
@@ -123,7 +100,9 @@ void Arrangement::Cross(Index si, Index sj, Cell cell)
     const Point& b = pieces_[s.piece].points[s.index + 1];
     const Point& c = pieces_[r.piece].points[r.index];
     const Point& d = pieces_[r.piece].points[r.index + 1];
-    if (std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y)) return;
+    if (std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y) ||
+        std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x))
+        return;
     // a + t (b − a) = c + u (d − c).
     const double ux = b.x - a.x, uy = b.y - a.y, vx = d.x - c.x, vy = d.y - c.y;
     const double den = ux * vy - uy * vx;
@@ -135,114 +114,86 @@ void Arrangement::Cross(Index si, Index sj, Cell cell)
     if (t < -kEdge || t > 1 + kEdge || u < -kEdge || u > 1 + kEdge) return;
     const Point x = Along(a, b, std::clamp(t, 0.0, 1.0));
     // Each pair once: in the cell of its crossing.
-    if (CellAt(x, cellSize_) != cell) return;
+    if (!table_.Holds(place, x)) return;
     if (AtPieceEnd(s.piece, x) || AtPieceEnd(r.piece, x)) return;
     const Index node = nodes_.Add();
     cuts_[s.piece].push_back({s.index + std::clamp(t, 0.0, 1.0), x, node});
     cuts_[r.piece].push_back({r.index + std::clamp(u, 0.0, 1.0), Along(c, d, std::clamp(u, 0.0, 1.0)), node});
 }
 
-void Arrangement::Touches()
+std::optional<Arrangement::Near> Arrangement::ClosestApproach(Index si, Index sj) const
 {
-    const double tol2 = tol_ * tol_;
-    struct Near {
-        double d2;            // the closest approach
-        Index si, sj;         // its segments
-        double ti, tj;        // and places on them
-        Point pi, pj;         // the points, on piece i and piece j
-        Point first, far;     // the stretch within tol, along piece i
-        double reach2 = 0;    // its square length
-        bool related = false; // the pieces cross, or one ends on the other, there
+    const SegmentRef& s = segments_[si];
+    const SegmentRef& r = segments_[sj];
+    const Point& a = pieces_[s.piece].points[s.index];
+    const Point& b = pieces_[s.piece].points[s.index + 1];
+    const Point& c = pieces_[r.piece].points[r.index];
+    const Point& d = pieces_[r.piece].points[r.index + 1];
+    if (std::max(a.y, b.y) + tol_ < std::min(c.y, d.y) || std::max(c.y, d.y) + tol_ < std::min(a.y, b.y) ||
+        std::max(a.x, b.x) + tol_ < std::min(c.x, d.x) || std::max(c.x, d.x) + tol_ < std::min(a.x, b.x))
+        return std::nullopt;
+    // The closest points of two segments that do not cross: an end of one
+    // and its nearest point on the other.
+    Near n{s.piece, r.piece, std::numeric_limits<double>::max(), si, sj, 0, 0, a, c, false};
+    const auto consider = [&](const Point& p, bool onI, double tp, const Point& q0, const Point& q1) {
+        const double t = ClosestParameter(p, q0, q1);
+        const Point q = Along(q0, q1, t);
+        const double d2 = p.DistanceXYSquared(q);
+        if (d2 >= n.d2) return;
+        n.d2 = d2;
+        n.ti = onI ? tp : t;
+        n.tj = onI ? t : tp;
+        n.qi = onI ? p : q;
+        n.qj = onI ? q : p;
     };
-    std::map<std::pair<Index, Index>, Near> near;
-    const auto orient = [](const Point& a, const Point& b, const Point& c) {
-        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    consider(a, true, 0, c, d);
+    consider(b, true, 1, c, d);
+    consider(c, false, 0, a, b);
+    consider(d, false, 1, a, b);
+    if (n.d2 >= tol_ * tol_) return std::nullopt;
+    const auto orient = [](const Point& p, const Point& q, const Point& o) {
+        return (q.x - p.x) * (o.y - p.y) - (q.y - p.y) * (o.x - p.x);
     };
-    const auto lowY = [&](Index s) {
-        const Piece& p = pieces_[segments_[s].piece];
-        return std::min(p.points[segments_[s].index].y, p.points[segments_[s].index + 1].y);
-    };
-    std::vector<Index> ids;
-    table_.ForEachCell([&](std::span<const CellTable::Entry> cell) {
-        ids.clear();
-        for (const auto& e : cell)
-            if (arranged_[segments_[e.id].piece]) ids.push_back(e.id);
-        // Swept from below: a pair is looked at while they are within tol
-        // of each other in y.
-        std::sort(ids.begin(), ids.end(), [&](Index a, Index b) { return lowY(a) < lowY(b); });
-        for (std::size_t x = 0; x < ids.size(); ++x) {
-            const Piece& below = pieces_[segments_[ids[x]].piece];
-            const double highY = std::max(below.points[segments_[ids[x]].index].y,
-                                          below.points[segments_[ids[x]].index + 1].y);
-            for (std::size_t y = x + 1; y < ids.size() && lowY(ids[y]) <= highY + tol_; ++y) {
-                Index si = ids[x], sj = ids[y];
-                if (segments_[si].piece == segments_[sj].piece) continue;
-                if (segments_[si].piece > segments_[sj].piece) std::swap(si, sj);
-                const SegmentRef& s = segments_[si];
-                const SegmentRef& r = segments_[sj];
-                if (!arranged_[s.piece] || !arranged_[r.piece]) continue;
-                const Point& a = pieces_[s.piece].points[s.index];
-                const Point& b = pieces_[s.piece].points[s.index + 1];
-                const Point& c = pieces_[r.piece].points[r.index];
-                const Point& d = pieces_[r.piece].points[r.index + 1];
-                if (std::max(a.y, b.y) + tol_ < std::min(c.y, d.y) ||
-                    std::max(c.y, d.y) + tol_ < std::min(a.y, b.y) ||
-                    std::max(a.x, b.x) + tol_ < std::min(c.x, d.x) || std::max(c.x, d.x) + tol_ < std::min(a.x, b.x))
-                    continue;
-                // The closest points of two segments that do not cross:
-                // an end of one and its nearest point on the other.
-                Near n{std::numeric_limits<double>::max(), si, sj, 0, 0, a, c, a, a, 0, false};
-                const auto consider = [&](const Point& p, bool onI, double tp, const Point& q0, const Point& q1) {
-                    const double t = ClosestParameter(p, q0, q1);
-                    const Point q = Along(q0, q1, t);
-                    const double d2 = p.DistanceXYSquared(q);
-                    if (d2 >= n.d2) return;
-                    n.d2 = d2;
-                    n.ti = onI ? tp : t;
-                    n.tj = onI ? t : tp;
-                    n.pi = onI ? p : q;
-                    n.pj = onI ? q : p;
-                };
-                consider(a, true, 0, c, d);
-                consider(b, true, 1, c, d);
-                consider(c, false, 0, a, b);
-                consider(d, false, 1, a, b);
-                if (n.d2 >= tol2) continue;
-                const bool cross = orient(a, b, c) * orient(a, b, d) < 0 && orient(c, d, a) * orient(c, d, b) < 0;
-                const bool ends = AtPieceEnd(s.piece, n.pi) || AtPieceEnd(r.piece, n.pj);
-                const auto key = std::pair(s.piece, r.piece);
-                const auto it = near.find(key);
-                if (it == near.end()) {
-                    n.first = n.far = n.pi;
-                    n.related = cross || ends;
-                    near.emplace(key, n);
-                    continue;
-                }
-                Near& m = it->second;
-                m.related = m.related || cross || ends;
-                const double reach2 = m.first.DistanceXYSquared(n.pi);
-                if (reach2 > m.reach2) {
-                    m.reach2 = reach2;
-                    m.far = n.pi;
-                }
-                if (n.d2 < m.d2) {
-                    const Point first = m.first, far = m.far;
-                    const double kept = m.reach2;
-                    const bool related = m.related;
-                    m = n;
-                    m.first = first;
-                    m.far = far;
-                    m.reach2 = kept;
-                    m.related = related;
-                }
-            }
-        }
+    const bool cross = orient(a, b, c) * orient(a, b, d) < 0 && orient(c, d, a) * orient(c, d, b) < 0;
+    n.related = cross || AtPieceEnd(s.piece, n.qi) || AtPieceEnd(r.piece, n.qj);
+    return n;
+}
+
+void Arrangement::NoteTouch(Index si, Index sj, std::vector<Near>& near) const
+{
+    if (segments_[si].piece == segments_[sj].piece) return;
+    if (segments_[si].piece > segments_[sj].piece) std::swap(si, sj);
+    if (const std::optional<Near> n = ClosestApproach(si, sj)) near.push_back(*n);
+}
+
+void Arrangement::CutTouches(std::vector<Near>& near)
+{
+    const auto at = [&](const Near& n) { return segments_[n.si].index + n.ti; };  // along piece i
+    std::sort(near.begin(), near.end(), [&](const Near& a, const Near& b) {
+        return std::tie(a.pi, a.pj) != std::tie(b.pi, b.pj) ? std::tie(a.pi, a.pj) < std::tie(b.pi, b.pj)
+                                                              : at(a) < at(b);
     });
-    for (const auto& [pair, n] : near) {
-        if (n.related || n.reach2 > kTouchStretch * kTouchStretch * tol2) continue;
-        const Index node = nodes_.Add();
-        cuts_[pair.first].push_back({segments_[n.si].index + n.ti, n.pi, node});
-        cuts_[pair.second].push_back({segments_[n.sj].index + n.tj, n.pj, node});
+    const double most2 = kTouchStretch * kTouchStretch * tol_ * tol_;
+    for (std::size_t i = 0; i < near.size();) {
+        std::size_t j = i;
+        bool related = false;
+        std::size_t closest = i;
+        for (; j < near.size() && near[j].pi == near[i].pi && near[j].pj == near[i].pj; ++j) {
+            related = related || near[j].related;
+            const Near& a = near[j];
+            const Near& b = near[closest];
+            if (a.d2 < b.d2 || (a.d2 == b.d2 && std::tie(a.si, a.sj) < std::tie(b.si, b.sj))) closest = j;
+        }
+        // The stretch within tol, from its first to its last point along
+        // piece i.
+        const bool touch = !related && near[i].qi.DistanceXYSquared(near[j - 1].qi) <= most2;
+        if (touch) {
+            const Near& n = near[closest];
+            const Index node = nodes_.Add();
+            cuts_[n.pi].push_back({segments_[n.si].index + n.ti, n.qi, node});
+            cuts_[n.pj].push_back({segments_[n.sj].index + n.tj, n.qj, node});
+        }
+        i = j;
     }
 }
 

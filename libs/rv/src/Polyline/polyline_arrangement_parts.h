@@ -1,77 +1,27 @@
 #pragma once
 // The arrangement of a drawing's pieces, shared by the files that build it:
-// the grid of cells, the nodes where ends meet, the pieces, their cuts and
-// edges, and the class that runs the steps (polyline_arrangement.cpp: the
-// ends and the loops as drawn; polyline_arrangement_cuts.cpp: crossings,
-// touches, edges and their repeats; polyline_arrangement_faces.cpp: the
-// faces and the gaps).
+// the nodes where ends meet, the pieces, their cuts and edges, and the class
+// that runs the steps (polyline_arrangement.cpp: the ends and the loops as
+// drawn; polyline_arrangement_cuts.cpp: crossings, touches, edges and their
+// repeats; polyline_arrangement_faces.cpp: the faces and the gaps), on the
+// search grid of polyline_arrangement_grid.h.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
-#include <map>
 #include <numeric>
+#include <optional>
 #include <span>
+#include <tuple>
 #include <utility>
 
+#include "Polyline/polyline_arrangement_grid.h"
 #include "Polyline/polyline_shared.h"
 #include "rv/assert.h"
-#include "rv/grid_cell.h"
 #include "rv/polyline_arrangement.h"
 
 namespace piece_arrangement {
-
-using Index = std::uint32_t;
-
-struct Cell {
-    std::int64_t x = 0;
-    std::int64_t y = 0;
-    auto operator<=>(const Cell&) const = default;
-};
-
-inline Cell CellAt(const Point& p, double size)
-{
-    return {GridCellOf(p.x, size), GridCellOf(p.y, size)};
-}
-
-// Ids filed by grid cell: filled, then sorted once, then searched.
-class CellTable {
-public:
-    struct Entry {
-        Cell cell;
-        Index id;
-    };
-    void Add(Cell cell, Index id) { entries_.push_back({cell, id}); }
-    void Sort()
-    {
-        std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-            return a.cell != b.cell ? a.cell < b.cell : a.id < b.id;
-        });
-    }
-    std::span<const Entry> At(Cell cell) const
-    {
-        const auto less = [](const Entry& e, const Cell& c) { return e.cell < c; };
-        const auto first = std::lower_bound(entries_.begin(), entries_.end(), cell, less);
-        auto last = first;
-        while (last != entries_.end() && last->cell == cell) ++last;
-        return {first, last};
-    }
-    // Calls f with the entries of each cell in turn.
-    template <class F>
-    void ForEachCell(F f) const
-    {
-        for (std::size_t i = 0; i < entries_.size();) {
-            std::size_t j = i;
-            while (j < entries_.size() && entries_[j].cell == entries_[i].cell) ++j;
-            f(std::span<const Entry>(entries_.data() + i, j - i));
-            i = j;
-        }
-    }
-
-private:
-    std::vector<Entry> entries_;
-};
 
 // The nodes where ends meet, as sets joined by union-find. Each set knows
 // the short pieces (shorter than a few tolerances along their path) that
@@ -85,6 +35,7 @@ public:
     Index Add()
     {
         parent_.push_back(static_cast<Index>(parent_.size()));
+        connected_.push_back(parent_.back());
         shortPieces_.emplace_back();
         return parent_.back();
     }
@@ -95,25 +46,21 @@ public:
         shorts_.push_back({a, b, length});
         shortPieces_[Find(a)].push_back(id);
         shortPieces_[Find(b)].push_back(id);
+        connected_[Root(connected_, a)] = Root(connected_, b);
     }
-    Index Find(Index n)
-    {
-        while (parent_[n] != n) {
-            parent_[n] = parent_[parent_[n]];
-            n = parent_[n];
-        }
-        return n;
-    }
+    Index Find(Index n) { return Root(parent_, n); }
     // Joins the sets of a and b unless short pieces link them; true when
     // they are (now) one.
     bool Join(Index a, Index b)
     {
-        a = Find(a);
-        b = Find(b);
-        if (a == b) return true;
-        if (!shortPieces_[a].empty() && !shortPieces_[b].empty() && Linked(a, b)) return false;
-        const Index keep = std::min(a, b), gone = std::max(a, b);
+        const Index ra = Find(a), rb = Find(b);
+        if (ra == rb) return true;
+        if (!shortPieces_[ra].empty() && !shortPieces_[rb].empty() &&
+            (ChainLinked(a, b) || ChainLinked(ra, rb) || Linked(ra, rb)))
+            return false;
+        const Index keep = std::min(ra, rb), gone = std::max(ra, rb);
         parent_[gone] = keep;
+        connected_[Root(connected_, ra)] = Root(connected_, rb);
         shortPieces_[keep].insert(shortPieces_[keep].end(), shortPieces_[gone].begin(), shortPieces_[gone].end());
         shortPieces_[gone].clear();
         shortPieces_[gone].shrink_to_fit();
@@ -121,42 +68,65 @@ public:
     }
     std::size_t Size() const { return parent_.size(); }
 
+    // Notes where each set lies along its chain of short pieces, as the sets
+    // now stand, for the chains whose sets hold at most two ends of short
+    // pieces (fine pieces joined end to end, open or closed): ChainLinked
+    // then answers at once for two nodes of one such chain.
+    void MapChains();
+
+    // Whether a and b lay on one chain mapped by MapChains, closer than
+    // reach along it (so that short pieces link their sets: joins made
+    // since can only link more). False also when that is not known.
+    bool ChainLinked(Index a, Index b) const
+    {
+        if (a >= chainOf_.size() || b >= chainOf_.size() || chainOf_[a] == kNoChain || chainOf_[a] != chainOf_[b])
+            return false;
+        const Chain& chain = chains_[chainOf_[a]];
+        double d = std::fabs(along_[a] - along_[b]);
+        if (chain.closed) d = std::min(d, chain.length - d);
+        // Sums taken in another order than Linked's: a stretch about as long
+        // as reach is left to it.
+        return d < reach_ * (1 - 1e-9);
+    }
+
 private:
     struct Short {
         Index a, b;
         double length;
     };
+    struct Chain {
+        double length;
+        bool closed;
+    };
+    static constexpr Index kNoChain = std::numeric_limits<Index>::max();
+
+    static Index Root(std::vector<Index>& parent, Index n)
+    {
+        while (parent[n] != n) {
+            parent[n] = parent[parent[n]];
+            n = parent[n];
+        }
+        return n;
+    }
 
     // Whether a chain of short pieces runs from set a to set b within
-    // reach_ along it.
-    bool Linked(Index a, Index b)
-    {
-        std::vector<std::pair<Index, double>> front = {{a, 0.0}};
-        std::vector<std::pair<Index, double>> seen = {{a, 0.0}};
-        while (!front.empty()) {
-            const auto [node, along] = front.back();
-            front.pop_back();
-            for (const Index id : shortPieces_[node]) {
-                const Short& piece = shorts_[id];
-                const double further = along + piece.length;
-                if (further > reach_) continue;
-                const Index ra = Find(piece.a);
-                const Index next = ra == node ? Find(piece.b) : ra;
-                if (next == b) return true;
-                const auto known = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == next; });
-                if (known != seen.end() && known->second <= further) continue;
-                if (known != seen.end()) known->second = further;
-                else seen.emplace_back(next, further);
-                front.emplace_back(next, further);
-            }
-        }
-        return false;
-    }
+    // reach_ along it: never when no short pieces and joins connect them.
+    bool Linked(Index a, Index b);
 
     const double reach_;
     std::vector<Index> parent_;
+    // The nodes that short pieces and joins connect, however far along.
+    std::vector<Index> connected_;
     std::vector<std::vector<Index>> shortPieces_;  // by set root: ids in shorts_
     std::vector<Short> shorts_;
+    // By node, as MapChains found them: its chain and its place along it.
+    std::vector<Index> chainOf_;
+    std::vector<double> along_;
+    std::vector<Chain> chains_;
+    // Linked's search: the shortest stretch found to each set, and the sets
+    // it reached.
+    std::vector<double> reached_;
+    std::vector<Index> touched_;
 };
 
 // A piece without repeated points, with the nodes of its two ends.
@@ -263,28 +233,6 @@ private:
         return false;
     }
 
-    // Calls f with the entries of each cell of table_ that the segment a-b
-    // passes through.
-    template <class F>
-    void ForEachCellAlong(const Point& a, const Point& b, F f) const
-    {
-        const std::int64_t ix0 = GridCellOf(std::min(a.x, b.x), cellSize_);
-        const std::int64_t ix1 = GridCellOf(std::max(a.x, b.x), cellSize_);
-        for (std::int64_t ix = ix0; ix <= ix1; ++ix) {
-            double y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
-            if (a.x != b.x) {
-                const double t0 = std::clamp((static_cast<double>(ix) * cellSize_ - a.x) / (b.x - a.x), 0.0, 1.0);
-                const double t1 =
-                    std::clamp((static_cast<double>(ix + 1) * cellSize_ - a.x) / (b.x - a.x), 0.0, 1.0);
-                const double ya = a.y + (b.y - a.y) * t0, yb = a.y + (b.y - a.y) * t1;
-                y0 = std::min(ya, yb);
-                y1 = std::max(ya, yb);
-            }
-            const std::int64_t iy0 = GridCellOf(y0, cellSize_), iy1 = GridCellOf(y1, cellSize_);
-            for (std::int64_t iy = iy0; iy <= iy1; ++iy) f(table_.At({ix, iy}));
-        }
-    }
-
     // Where the segments a-b and c-d cross, as the parameter along a-b, or
     // a negative number.
     static double CrossingParameter(const Point& a, const Point& b, const Point& c, const Point& d);
@@ -309,16 +257,14 @@ private:
             const Point b = Along(a, p[j], std::min(1.0, (reach - along) / length));
             double best = 2;
             Index crossed = kNone;
-            ForEachCellAlong(a, b, [&](std::span<const CellTable::Entry> cell) {
-                for (const auto& e : cell) {
-                    const SegmentRef& s = segments_[e.id];
-                    if (s.piece == own || !accept(s.piece)) continue;
-                    const double t = CrossingParameter(a, b, pieces_[s.piece].points[s.index],
-                                                       pieces_[s.piece].points[s.index + 1]);
-                    if (t >= 0 && t < best) {
-                        best = t;
-                        crossed = s.piece;
-                    }
+            table_.Along(a, b, [&](Index id) {
+                const SegmentRef& s = segments_[id];
+                if (s.piece == own || !accept(s.piece)) return;
+                const double t =
+                    CrossingParameter(a, b, pieces_[s.piece].points[s.index], pieces_[s.piece].points[s.index + 1]);
+                if (t >= 0 && (t < best || (t == best && s.piece < crossed))) {
+                    best = t;
+                    crossed = s.piece;
                 }
             });
             if (crossed != kNone) return {along + best * a.DistanceXY(b), crossed};
@@ -362,11 +308,31 @@ private:
     // close to the end of a piece meets that end.
     void EndsOnPieces();
 
-    // Two segments that cross are both cut at the crossing, unless it lies
-    // at the end of either piece (which EndsOnPieces has dealt with).
-    void Crossings();
+    // Segments that come within tol of each other: two that cross are both
+    // cut at the crossing (Cross), unless it lies at the end of either piece
+    // (which EndsOnPieces has dealt with); pieces that touch are cut where
+    // they touch (NoteTouch, CutTouches).
+    void CrossingsAndTouches();
 
-    void Cross(Index si, Index sj, Cell cell);
+    void Cross(Index si, Index sj, const SegmentGrid::Place& place);
+
+    // Where two pieces come within tol of each other at a pair of their
+    // segments, without crossing or ending on each other there.
+    struct Near {
+        Index pi, pj;    // the pieces, pi < pj
+        double d2;       // the closest approach of the segments
+        Index si, sj;    // the segments, of piece pi and piece pj
+        double ti, tj;   // the places of the closest points on them
+        Point qi, qj;    // the closest points
+        bool related;    // the pieces cross, or one ends on the other, there
+    };
+
+    // The closest approach of segments si and sj (of pieces in that order)
+    // when it is within tol.
+    std::optional<Near> ClosestApproach(Index si, Index sj) const;
+
+    // Notes where the pieces of si and sj come within tol of each other.
+    void NoteTouch(Index si, Index sj, std::vector<Near>& near) const;
 
     // Two pieces that come within tol of each other without crossing or
     // ending on each other, over a short stretch (arcs drawn tangent, a line
@@ -374,7 +340,9 @@ private:
     // points, at one node, so that the faces their touch closes are found
     // (the turns of a coil that touch between the turns they cross). Pieces
     // that run along each other for longer are left to the runs' merging.
-    void Touches();
+    // The stretch runs from the first to the last place noted along the
+    // first piece, whatever order they were noted in.
+    void CutTouches(std::vector<Near>& near);
 
     bool AtPieceEnd(Index piece, const Point& p) const;
 
@@ -516,8 +484,8 @@ private:
     const int widenings_;
     std::size_t givenCount_ = 0;
     std::size_t firstOutline_ = 0;  // the given index of the first outline
-    CellTable table_;      // the segments by cell
-    double cellSize_ = 1;  // of table_
+    SegmentGrid table_;    // the segments by cell
+    double cellSize_ = 1;  // of table_'s finest cells
     std::vector<Index> loopOf_;     // by piece: its loop as drawn in drawn_, or kNone
     std::vector<DrawnLoop> drawn_;
     std::vector<Index> endAcross_;  // by end (2 piece + last) of a loop's piece: the next piece's end there

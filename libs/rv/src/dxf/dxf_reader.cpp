@@ -55,6 +55,12 @@ bool IsIntegerCode(int code)
            (code >= 370 && code <= 389) || (code >= 400 && code <= 409) || (code >= 1060 && code <= 1071);
 }
 
+// Group codes whose values are coordinates (x, y, z of points).
+bool IsCoordinateCode(int code)
+{
+    return (code >= 10 && code <= 18) || (code >= 20 && code <= 28) || (code >= 30 && code <= 37);
+}
+
 // The entity types whose groups the reader takes numbers from.
 bool IsReadEntity(const std::string& type)
 {
@@ -188,6 +194,8 @@ bool DxfReader::NumbersAreSound(const std::string& type, const DxfGroupQueue& gr
         if (!rv::dxf::IsWholeNumber(g.text)) fault = TranslateText("Not a number:");
         else if (IsRealCode(g.code) && !std::isfinite(rv::dxf::ParseDouble(g.text)))
             fault = TranslateText("Not a finite number:");
+        else if (IsCoordinateCode(g.code) && std::fabs(rv::dxf::ParseDouble(g.text)) > kMaxCoordinate)
+            fault = TranslateText("A coordinate farther out than any drawing reaches:");
         if (!fault.empty()) {
             AddError(fault + L" " + ToWide(g.text), g.line + 1);  // the value's line
             refused_ = true;
