@@ -447,11 +447,11 @@ TEST(JobFile, ADamagedOrForeignFileLeavesTheDocumentExactlyAsItWasAndSaysWhy)
              return Edited(t, [](json_value& j) { j["stock"].SetInt(3); });
          },
          DamagedMember("stock")},
-        {"a retract clearance beyond any number",
+        {"a retract clearance beyond any number (written as null)",
          [](const std::string&, const std::string& t) {
              return Edited(t, [](json_value& j) { j["retract"].SetDouble(1e308 * 10); });
          },
-         DamagedMember("retract")},
+         L"'retract' is not a number"},
         {"a bottom set-up without a frame",
          [](const std::string&, const std::string& t) {
              return Edited(t, [](json_value& j) { j["bottomSetup"].RemoveMember("frame"); });
