@@ -240,6 +240,7 @@ std::shared_ptr<CJob> JobWithSettingsOf(const CJob& current)
     job->SetRetractHeight(current.GetRetractHeightSetting());
     job->SetMachineWholeStock(current.GetMachineWholeStock());
     job->SetMachineMargin(current.GetMachineMargin());
+    job->SetGeometryMargin(current.GetGeometryMargin());
     job->SetTolerance(current.GetTolerance());
     return job;
 }
@@ -447,6 +448,9 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
     double retract = job.GetRetractHeightSetting();
     double whole = job.GetMachineWholeStock() ? 1.0 : 0.0;
     double margin = job.GetMachineMargin();
+    // The Distance Around Geometry kept while the whole stock is machined;
+    // a file without it (an older one) has the margin read.
+    double geometryMargin = margin;
     double tolerance = job.GetTolerance();
     const std::pair<const char*, bool> numbers[] = {
         {"stock", ReadBox(json, "stock", stockBox)},
@@ -455,6 +459,7 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
         {"retract", ReadNumber(json, "retract", retract, -kMaxDepthMM, kMaxDepthMM)},
         {"machineWholeStock", ReadNumber(json, "machineWholeStock", whole)},
         {"machineMargin", ReadNumber(json, "machineMargin", margin, -kMaxDepthMM, kMaxDepthMM)},
+        {"geometryMargin", ReadNumber(json, "geometryMargin", geometryMargin, -kMaxDepthMM, kMaxDepthMM)},
         {"tolerance", ReadNumber(json, "tolerance", tolerance, 0.0, kMaxToleranceMM)},
     };
     for (const auto& [key, ok] : numbers) {
@@ -475,10 +480,12 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
     job.SetStockQuietly(stockBox ? job.GetStock()->FromBox(*stockBox) : job.GetStock());
     job.SetZeroPoint(zero);
     if (!ReadOperations(json, job, nullptr, read.leftOut, {}, "machineOps", "machineOps", error)) return false;
-    job.SetMaxDepth(depth);
+    // A depth other than the stock's height is one the user chose.
+    job.ChooseMaxDepth(depth);
     job.SetRetractHeight(retract);
     job.SetMachineWholeStock(whole != 0.0);
     job.SetMachineMargin(margin);
+    if (json.HasMember("geometryMargin")) job.SetGeometryMargin(geometryMargin);
     job.SetTolerance(tolerance);
     read.material = doc.GetMaterial();
     if (json.HasMember("material")) read.material.Archive(Member(json, r, "material"), r, &read.materialRefused);
@@ -664,6 +671,7 @@ bool WriteJobParts(json_value& json, const std::shared_ptr<CGeometry>& geometry,
     json["retract"].SetDouble(job.GetRetractHeightSetting());
     json["machineWholeStock"].SetDouble(job.GetMachineWholeStock() ? 1.0 : 0.0);
     json["machineMargin"].SetDouble(job.GetMachineMargin());
+    json["geometryMargin"].SetDouble(job.GetGeometryMargin());
     json["tolerance"].SetDouble(job.GetTolerance());
     material.Archive(json["material"], w);
 

@@ -19,19 +19,15 @@
 #include "camlib/machine_op.h"
 #include "camlib/machine_op_2d.h"
 #include "camlib/machine_op_registry.h"
-#include "camlib/material.h"
 #include "camlib/op_drilling.h"
 #include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
-#include "rivelto/polygon_model.h"
-#include "rivelto/polygon_object_build.h"
 #include "rivelto/relief_model.h"
-#include "rivelto/support_tab.h"
 #include "rv/json_value.h"
 #include "rv/str.h"
-#include "support/mesh_soups.h"
+#include "support/job_documents.h"
 #include "support/op_2d_fixtures.h"
 #include "support/relief_fixtures.h"
 
@@ -69,28 +65,13 @@ void AddEveryKindOfToolpath(CJob& job)
 // toolpath and a material.
 std::shared_ptr<CRiveltoDoc> MeshDocument()
 {
-    auto doc = std::make_shared<CRiveltoDoc>();
-    auto model = std::make_shared<CPolygonModel2>();
-    model->AddObject(MakePolygonObject(0, rivelto::test::Box(Point(5, 5, 0), Point(35, 25, 10))));
-    SupportTab tab;
-    tab.SetEnds(Point(0, 15, 3), Point(5, 15, 3));
-    tab.SetSize(2, 2);
-    EXPECT_TRUE(model->AddSupport(tab, BoundingBox(Point(0, 0, 0), Point(40, 30, 12))));
-    doc->SetGeometry(model);
-    const std::shared_ptr<CJob> job = doc->GetJob();
-    job->CreateQuickFlipSetups();
-    job->SetStock(MakeRectStock(Point(0, 0, 0), Point(40, 30, 12)));
-    CPolyline outline;
-    outline.Push(1, 1, 0).Push(39, 1, 0).Push(39, 29, 0).Push(1, 1, 0);
-    job->MachineBoundary().push_back(outline);
-    job->MachineExclusion().push_back(outline);
-    AddEveryKindOfToolpath(*job);
-    // The bottom set-up's own toolpath: one is enough to reach its list.
-    const std::shared_ptr<cam_setup> bottom = job->GetSetup(1);
-    const std::shared_ptr<CMachineOp> first = bottom->GetOperations().front();
+    auto doc = rivelto::test::FullDocument(CJob::kQuickFlip);
+    const std::shared_ptr<cam_setup> bottom = doc->GetJob()->GetSetup(1);
+    const std::shared_ptr<CMachineOp> own = bottom->GetOperations().front();
+    AddEveryKindOfToolpath(*doc->GetJob());
+    // The bottom set-up keeps its own toolpath alone: one reaches its list.
     bottom->ClearOperations();
-    bottom->AddOperation(first);
-    doc->SetMaterial(CMaterial("Wood", "Oak", 0.04, 600, 300, 3, 0.1, 5));
+    bottom->AddOperation(own);
     return doc;
 }
 
