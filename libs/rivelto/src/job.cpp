@@ -442,6 +442,7 @@ void CJob::SetTolerance(double t)
 
 void CJob::SetMachineMargin(double margin)
 {
+    if (margin != geometryMargin_) modified_ = true;
     geometryMargin_ = margin;
     PlaceMargin(margin);
 }
