@@ -92,14 +92,18 @@ std::shared_ptr<CRiveltoDoc> ReliefDocument()
 // of the file as the reader names it: "tolerance", "stock.max.y",
 // "machineOps[2].tool.diameter". Of a list in the part ("model", "relief"),
 // the first and the last element are walked: the triangles, edges and
-// heights between are alike.
+// heights between are alike. Of the toolpaths' tools, which one writer
+// writes for every kind, the first toolpath's are walked, and the diameter
+// of every other's.
 void CollectNumbers(json_value& json, const std::string& path, std::vector<std::pair<std::string, json_value*>>& out)
 {
     if (json.IsInt() || json.IsUInt() || json.IsDouble()) {
         out.emplace_back(path, &json);
     } else if (json.IsObject()) {
+        const bool laterTool = path.find("].tool") != std::string::npos && path.find("machineOps[0]") == std::string::npos;
         for (int i = 0; i < json.MemberCount(); ++i) {
             const std::string key = json.GetMemberName(i);
+            if (laterTool && key != "diameter") continue;
             CollectNumbers(json[key], path.empty() ? key : path + "." + key, out);
         }
     } else if (json.IsArray()) {
