@@ -2,9 +2,10 @@
 // command's watch on the job's stock: every stock the job broadcasts (the
 // stock command's OK and its undo) becomes the maximum depth of every
 // set-up, unless the user typed a depth the stock still holds, and except
-// in a quick-flip job, whose depths the quick-flip command placed; the dialog shows the depth in the display unit, its buttons take
-// half or all of the stock's height, OK gives the depth to every set-up,
-// and OK or Cancel marks every operation.
+// in a quick-flip job, whose depths the quick-flip command placed; the
+// dialog shows the depth in the display unit, its buttons take half or all
+// of the stock's height, OK gives the depth to every set-up, and OK or
+// Cancel marks every operation.
 #include "support/app_fixture.h"
 #include "support/setup_job.h"
 

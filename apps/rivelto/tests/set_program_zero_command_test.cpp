@@ -2,8 +2,9 @@
 // given the stock box and the display unit; OK puts the zero at the chosen
 // point, keeps the codes of the axes that follow the stock (so a new stock
 // moves the zero with it, or not for custom axes; a coordinate typed as the
-// dialog shows a place is that place) and marks every operation; Cancel leaves the job exactly as it was; a quick-flip job and
-// a document without a part are refused without the dialog.
+// dialog shows a place is that place) and marks every operation; Cancel
+// leaves the job exactly as it was; a quick-flip job and a document without
+// a part are refused without the dialog.
 #include "support/app_fixture.h"
 #include "support/setup_job.h"
 

@@ -100,7 +100,8 @@ void CollectNumbers(json_value& json, const std::string& path, std::vector<std::
     if (json.IsInt() || json.IsUInt() || json.IsDouble()) {
         out.emplace_back(path, &json);
     } else if (json.IsObject()) {
-        const bool laterTool = path.find("].tool") != std::string::npos && path.find("machineOps[0]") == std::string::npos;
+        const bool laterTool =
+            path.find("].tool") != std::string::npos && path.find("machineOps[0]") == std::string::npos;
         for (int i = 0; i < json.MemberCount(); ++i) {
             const std::string key = json.GetMemberName(i);
             if (laterTool && key != "diameter") continue;
