@@ -3,7 +3,8 @@
 // value into their limits without a word; "RetractHeight" asks a length
 // with its unit, refuses one that is not above zero and remembers the
 // answer as the preference "RetractHeight"; "SetAreaToMachine" chooses the
-// part or the whole stock (which zeroes the margin); "SetDefaultUnits"
+// part or the whole stock (machined without a margin; the part again gets
+// back the distance set around it); "SetDefaultUnits"
 // asks the display units once.
 #include "support/app_fixture.h"
 #include "support/setup_job.h"
@@ -264,8 +265,9 @@ TEST_F(JobValues, ACancelledRetractHeightChangesNothing)
     EXPECT_DOUBLE_EQ(remembered.GetValue(), 0.1);
 }
 
-TEST_F(JobValues, TheAreaToMachineIsThePartOrTheWholeStockWhichZeroesTheMargin)
+TEST_F(JobValues, TheAreaToMachineIsThePartOrTheWholeStockWhichKeepsTheDistanceAroundTheGeometry)
 {
+    job->SetMachineMargin(7.0);
     struct Step {
         int answer;  // -1: Cancel
         const wchar_t* preselected;
@@ -274,10 +276,11 @@ TEST_F(JobValues, TheAreaToMachineIsThePartOrTheWholeStockWhichZeroesTheMargin)
         bool marked;
     };
     const Step steps[] = {
-        {-1, L"0", false, 8.0, false},  // Cancel: nothing changes
-        {1, L"0", true, 0.0, true},     // the whole stock
-        {0, L"1", false, 0.0, true},    // the part again: the margin stays 0
-        {0, L"0", false, 0.0, true},    // the same choice still marks
+        {-1, L"0", false, 7.0, false},  // Cancel: nothing changes
+        {1, L"0", true, 0.0, true},     // the whole stock, without a margin
+        {1, L"1", true, 0.0, true},     // the same choice still marks
+        {0, L"1", false, 7.0, true},    // the part again: the distance the user set
+        {0, L"0", false, 7.0, true},    // the same choice still marks
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.answer);

@@ -1,10 +1,11 @@
 // "setmaxdepth" with a scripted maximum-depth dialog, and the same
 // command's watch on the job's stock: every stock the job broadcasts (the
 // stock command's OK and its undo) becomes the maximum depth of every
-// set-up, except in a quick-flip job, whose depths the quick-flip command
-// placed; the dialog shows the depth in the display unit, its buttons take
-// half or all of the stock's height, OK gives the depth to every set-up,
-// and OK or Cancel marks every operation.
+// set-up, unless the user typed a depth the stock still holds, and except
+// in a quick-flip job, whose depths the quick-flip command placed; the
+// dialog shows the depth in the display unit, its buttons take half or all
+// of the stock's height, OK gives the depth to every set-up, and OK or
+// Cancel marks every operation.
 #include "support/app_fixture.h"
 #include "support/setup_job.h"
 
@@ -121,6 +122,63 @@ TEST_F(SetMaxDepth, EveryNewStockIsTheDepthOfEverySetupAndItsUndoGivesTheOldHeig
         ExpectDepths(kStockHeight);
     }
     EXPECT_TRUE(ui.ScriptErrors().empty());
+}
+
+// A depth the user typed is theirs: a stock change keeps it while the stock
+// is that deep (a margin added on top), and one that leaves the stock less
+// deep makes the depth the stock's height and says so, in the display
+// unit; undoing that stock change gives the typed depth back.
+TEST_F(SetMaxDepth, ADepthTheUserTypedStaysThroughAStockChangeWhileTheStockIsThatDeep)
+{
+    struct Case {
+        const char* why;
+        bool mm;
+        double typedMM;
+        const wchar_t* told;  // when the stock is made 10 mm high
+    };
+    const Case cases[] = {
+        {"in millimetres", true, 15.0,
+         L"Warning|The Max Depth you set, 15.000 mm, is deeper than the new stock: it is now the stock's height, "
+         L"10.000 mm."},
+        {"in inches", false, 15.0,
+         L"Warning|The Max Depth you set, 0.5906 in, is deeper than the new stock: it is now the stock's height, "
+         L"0.3937 in."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ui.ClearCalls();
+        job->SetStock(MakeRectStock(kSetupStock.min, kSetupStock.max));
+        SetDisplayMM(app->GetPreferences(), c.mm);
+        const double typed = c.typedMM;
+        ui.AnswerMaxDepth([typed, mm = c.mm](MaxDepthValues& v) {
+            v.depth = mm ? typed : typed / 25.4;
+            return true;
+        });
+        ASSERT_TRUE(app->ExecuteCommand("setmaxdepth"));
+        ExpectDepths(c.typedMM);
+
+        // A 1 mm margin on top: the stock is deeper, the depth stays.
+        ui.AnswerStock([](StockValues& values) {
+            ApplyStockMargin(values, StockSide::Top, StockMargin(values, StockSide::Top) + 1.0);
+            return true;
+        });
+        ASSERT_TRUE(app->ExecuteCommand("definestock2"));
+        EXPECT_NEAR(job->GetStock()->GetBounds().Size().z, kStockHeight + 1.0, kExact);
+        ExpectDepths(c.typedMM);
+        EXPECT_TRUE(ui.Messages().empty());
+
+        // A stock less deep than the depth: its height, and a word.
+        SetStockHeight(10.0);
+        ExpectDepths(10.0);
+        EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{c.told});
+
+        ASSERT_TRUE(doc->Undo());
+        ExpectDepths(c.typedMM);
+        ASSERT_TRUE(doc->Undo());
+        EXPECT_NEAR(job->GetStock()->GetBounds().Size().z, kStockHeight, kExact);
+        ExpectDepths(c.typedMM);
+        EXPECT_TRUE(ui.ScriptErrors().empty());
+    }
 }
 
 TEST_F(SetMaxDepth, AQuickFlipJobKeepsItsSetupDepthsThroughAStockChangeAndItsUndo)

@@ -1,6 +1,7 @@
 // The program-zero dialog's choices without its window: where a position
 // code puts the zero on the stock, where the nine spots of the picture sit
-// and what they stand for, and which spot a click hits.
+// and what they stand for, which spot a click hits, and which place of the
+// stock a typed coordinate stands for.
 #include "dialog_logic/program_zero_choice.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,57 @@ TEST(ProgramZeroChoice, ACodePutsTheZeroOnTheStockInTheUnitOfItsMinimum)
     }
     EXPECT_EQ(CodedCoordinate(kZeroAtCentre, Dimension::Inch(-20 / 25.4), Dimension::Inch(0)).ToString(4, true),
               "-0.3937 in");
+}
+
+// A coordinate typed as the dialog shows it (3 decimals in millimetres, 4
+// in inches) is the place the dialog showed: a side or the middle of the
+// stock, its code and its exact coordinate. More or fewer decimals than
+// shown that read otherwise stay the user's own point.
+TEST(ProgramZeroChoice, ACoordinateTypedAsTheDialogShowsAPlaceIsThatPlace)
+{
+    // The stock of the window test: shown as -39.046, 39.046 and so on.
+    const Point min(-39.0457, -20.12349, -19.8431);
+    const Point max(39.0457, 20.12349, 0.0);
+    struct Case {
+        const char* why;
+        bool mm;
+        ProgramZeroChoice typed;
+        ProgramZeroChoice expected;
+    };
+    const Case cases[] = {
+        {"the front left bottom corner as shown in mm", true, {Point(-39.046, -20.123, -19.843), 3, 3, 3},
+         {min, 0, 0, 0}},
+        {"the back right top corner as shown in mm", true, {Point(39.046, 20.123, 0), 3, 3, 3},
+         {Point(max.x, max.y, 0), 1, 1, 1}},
+        {"the centre, its middle height shown as -9.922", true, {Point(0, 0, -9.922), 3, 3, 3},
+         {Point(0, 0, (min.z + max.z) / 2), 2, 2, 2}},
+        {"the exact corner", true, {min, 3, 3, 3}, {min, 0, 0, 0}},
+        {"a zero shown as -0.000 is the middle", true, {Point(-0.0002, 0.0004, -19.8431), 3, 3, 3},
+         {Point(0, 0, min.z), 2, 2, 0}},
+        {"a digit fewer than shown is the user's own", true, {Point(-39.05, -20.12, -19.84), 3, 3, 3},
+         {Point(-39.05, -20.12, -19.84), 3, 3, 3}},
+        {"half a shown digit off is the user's own", true, {Point(-39.0452, 0.0006, 0), 3, 3, 1},
+         {Point(-39.0452, 0.0006, 0), 3, 3, 1}},
+        // -39.0457 mm is -1.537232 in, shown as -1.5372 in.
+        {"the corner as shown in inches", false,
+         {Point(-1.5372 * 25.4, -0.7923 * 25.4, -0.7812 * 25.4), 3, 3, 3}, {min, 0, 0, 0}},
+        {"three decimals in inches are the user's own", false, {Point(-1.537 * 25.4, 0, 0), 3, 3, 3},
+         {Point(-1.537 * 25.4, 0, 0), 3, 2, 1}},
+        {"axes placed by their codes are left as they are", true, {Point(-39.046, 5, -19.843), 2, 1, 3},
+         {Point(-39.046, 5, min.z), 2, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ProgramZeroChoice choice = c.typed;
+        MatchTypedPlaces(choice, min, max, c.mm);
+        EXPECT_EQ(choice.xMode, c.expected.xMode);
+        EXPECT_EQ(choice.yMode, c.expected.yMode);
+        EXPECT_EQ(choice.zMode, c.expected.zMode);
+        // A matched place is the stock's own coordinate, not the one typed.
+        EXPECT_EQ(choice.offset.x, c.expected.offset.x);
+        EXPECT_EQ(choice.offset.y, c.expected.offset.y);
+        EXPECT_EQ(choice.offset.z, c.expected.offset.z);
+    }
 }
 
 TEST(ProgramZeroChoice, NineSpotsOnTheTopFaceEachStandingForAPairOfCodes)

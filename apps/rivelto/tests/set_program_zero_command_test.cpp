@@ -1,9 +1,10 @@
 // "SetProgramZero3a" with a scripted program-zero dialog: the dialog is
 // given the stock box and the display unit; OK puts the zero at the chosen
 // point, keeps the codes of the axes that follow the stock (so a new stock
-// moves the zero with it, or not for custom axes) and marks every
-// operation; Cancel leaves the job exactly as it was; a quick-flip job and
-// a document without a part are refused without the dialog.
+// moves the zero with it, or not for custom axes; a coordinate typed as the
+// dialog shows a place is that place) and marks every operation; Cancel
+// leaves the job exactly as it was; a quick-flip job and a document without
+// a part are refused without the dialog.
 #include "support/app_fixture.h"
 #include "support/setup_job.h"
 
@@ -94,6 +95,9 @@ TEST_F(SetProgramZero, OKStoresThePointAndTheCodesThatFollowTheStock)
          Point(5, 6, -23)},
         {"the back right at the middle height", {Point(0, 0, 0), 1, 1, 2}, {1, 1, 2}, Point(112, 102, -11),
          Point(122, 102, -8.5)},
+        // The dialog shows 3 decimals: 8.000, 102.000, 1.000.
+        {"the back left top corner typed as the dialog shows it", {Point(8.0004, 101.9996, 1.0002), 3, 3, 3},
+         {0, 1, 1}, Point(8, 102, 1), Point(8, 102, 6)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -158,7 +158,7 @@ TEST_F(UnsavedChanges, EveryValueTheJobFileStoresAsksBeforeAnotherFileIsOpened)
         {"maxDepth", "Max Depth",
          [this] {
              ui.AnswerMaxDepth([](MaxDepthValues& values) {
-                 values.depth = 1.5;
+                 values.depth = 0.2;  // the user's: it stays through the job type's stock below
                  return true;
              });
              app->ExecuteCommand("setmaxdepth");
@@ -177,6 +177,11 @@ TEST_F(UnsavedChanges, EveryValueTheJobFileStoresAsksBeforeAnotherFileIsOpened)
          [this] {
              ui.AnswerChoice(1);  // the whole stock
              app->ExecuteCommand("SetAreaToMachine");
+         }},
+        {"geometryMargin", "Distance Around Geometry while the whole stock is machined",
+         [this] {
+             ui.AnswerText(L"1");
+             app->ExecuteCommand("setmachiningmargin");
          }},
         {"tolerance", "Tolerance",
          [this] {

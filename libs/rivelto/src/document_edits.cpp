@@ -7,10 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "camlib/cam_setup.h"
+#include "camlib/gui_platform.h"
 #include "camlib/stock.h"
 #include "rivelto/document.h"
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
+#include "rivelto/program_zero_place.h"
 #include "rivelto/selection_carry.h"
 #include "rivelto/undo.h"
 #include "rv/dimension.h"
@@ -52,18 +55,24 @@ DroppedSelections ScaleAll(CRiveltoDoc& doc, double x, double y, double z)
     return CarrySelections(*job, doc.GetGeometry().get(), ScaleAboutOrigin(x, y, z));
 }
 
-// Program zero as the job holds it: the point and the code of each axis.
+// What the job places on its stock: program zero (the point and the code of
+// each axis) and the maximum depth (and whether the user chose it).
 struct KeptZero {
-    explicit KeptZero(const CJob& job) : point(job.GetProgramZero()) { job.GetProgramZeroCodes(x, y, z); }
+    explicit KeptZero(const CJob& job)
+        : point(job.GetProgramZero()), depth(job.GetMaxDepth()), depthChosen(job.IsMaxDepthChosen())
+    {
+        job.GetProgramZeroCodes(x, y, z);
+    }
 
-    // Gives the job this zero again and marks every operation, whether or
-    // not the part's change moved the stock (a half turn about Z keeps it).
-    // Call after the stock was given back, so that the codes place the zero
-    // on the same stock as before.
+    // Gives the job this zero and depth again and marks every operation,
+    // whether or not the part's change moved the stock (a half turn about Z
+    // keeps it). Call after the stock was given back, so that the codes
+    // place the zero on the same stock as before.
     void Restore(CJob& job) const
     {
         job.SetZeroPoint(point);
         job.SetProgramZero(x, y, z);
+        job.RestoreMaxDepth(depth, depthChosen);
         job.InvalidateAll();
     }
 
@@ -71,7 +80,33 @@ struct KeptZero {
     int x = 0;
     int y = 0;
     int z = 1;
+    double depth = 0.0;
+    bool depthChosen = false;
 };
+
+// After the part changed and the stock with it: program zero keeps each
+// named place (a side or the middle of the stock, on each axis), which the
+// job's codes placed again on the new stock. An axis at a point of the
+// user's own goes, as for a new part, to the front left corner of the
+// stock's top, and the user is told where zero is now.
+void PlaceZeroOnNewStock(CJob& job)
+{
+    int x = 0;
+    int y = 0;
+    int z = 1;
+    job.GetProgramZeroCodes(x, y, z);
+    constexpr int kOwn = static_cast<int>(ZeroAt::Elsewhere);
+    if (x != kOwn && y != kOwn && z != kOwn) return;
+    job.SetProgramZero(x == kOwn ? 0 : x, y == kOwn ? 0 : y, z == kOwn ? 1 : z);
+    const std::shared_ptr<cam_setup> first = job.GetSetup(0);
+    if (!first) return;
+    const ZeroPlace place = FindZeroPlace(*first);
+    std::wstring where = ZeroPlaceWords(place, &TranslateText);
+    if (const std::wstring names = ZeroPlaceNames(place, &TranslateText); !names.empty()) where += L" (" + names + L")";
+    GetPlatform().ShowWarning(TranslateText("Program zero lay at a point of your own, which does not follow the "
+                                            "part's new size or place: it is now at") +
+                              L" " + where + L".");
+}
 
 using RotateMember = bool (CGeometry::*)(const Point&, double);
 
@@ -104,10 +139,13 @@ std::shared_ptr<undo::rvUndo> Rotate(const DocPtr& doc, const char* title, Rotat
 std::shared_ptr<undo::rvUndo> StockUndo(const DocPtr& doc, std::shared_ptr<CStock> stock,
                                         const CJob::TwoSidedLayout& layout)
 {
+    const double depth = doc->GetJob()->GetMaxDepth();
+    const bool chosen = doc->GetJob()->IsMaxDepthChosen();
     doc->GetJob()->SetStock(std::move(stock));
-    return UndoOnDocument("SetStock", doc, [layout](CRiveltoDoc& live) {
+    return UndoOnDocument("SetStock", doc, [layout, depth, chosen](CRiveltoDoc& live) {
         live.GetJob()->RestoreTwoSidedLayout(layout);
         live.GetJob()->SetStock(layout.firstStock);
+        live.GetJob()->RestoreMaxDepth(depth, chosen);
     });
 }
 
@@ -139,7 +177,7 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::ScaleGeometry(std::shared_ptr<CRivelt
     const DroppedSelections dropped = ScaleAll(*doc, x, y, z);
     TellDroppedSelections(dropped);
     SaveStockForUndo(doc);
-    doc->GetJob()->SetProgramZero(0, 0, 1);
+    PlaceZeroOnNewStock(*doc->GetJob());
     std::weak_ptr<CRiveltoDoc> weak = doc;
     return MakeUndoFunction(TranslateText("Scale Geometry"), [weak, kept, zero, layout, dropped, x, y, z] {
         const DocPtr live = weak.lock();
@@ -156,7 +194,7 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::ScaleGeometry(std::shared_ptr<CRivelt
 std::shared_ptr<undo::rvUndo> CRiveltoDoc::TranslateGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& offset)
 {
     MoveAll(*doc, offset);
-    doc->GetJob()->SetProgramZero(0, 0, 1);
+    PlaceZeroOnNewStock(*doc->GetJob());
     return UndoOnDocument("Translate Geometry", doc,
                           [offset](CRiveltoDoc& live) { MoveAll(live, Point(0, 0, 0) - offset); });
 }
@@ -211,8 +249,8 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::RefitStock(std::shared_ptr<CRiveltoDo
     const std::shared_ptr<CJob> job = doc->GetJob();
     // A quick-flip job's zero and depths come with its block.
     if (job->IsQuickFlip()) return entry;
-    job->SetProgramZero(0, 0, 1);
-    job->SetMaxDepth(job->GetStock()->GetBounds().Size().z);
+    PlaceZeroOnNewStock(*job);
+    job->FollowStockDepth(job->GetStock()->GetBounds().Size().z);
     return entry;
 }
 

@@ -21,6 +21,9 @@
 namespace {
 
 constexpr double kDefaultMaxDepth = 12.7;  // mm, half an inch
+// Depths this close are the same (mm): well below the 0.001 mm a program
+// prints.
+constexpr double kSameDepth = 1e-4;
 
 // The bottom set-up's axes: the part turned over about X.
 CoordinateFrame TurnedOverFrame(const Point& origin)
@@ -381,11 +384,37 @@ double CJob::GetRetractHeight() const
 
 void CJob::SetMaxDepth(double depth)
 {
+    depthChosen_ = false;
     std::lock_guard<std::mutex> lock(mutex_);
     for (const auto& setup : setups_) {
         if (setup->GetMaxDepth() != std::fabs(depth)) modified_ = true;
         setup->SetMaxDepth(std::fabs(depth));
     }
+}
+
+void CJob::ChooseMaxDepth(double depth)
+{
+    SetMaxDepth(depth);
+    const std::shared_ptr<CStock> stock = GetStock();
+    depthChosen_ = !stock || std::fabs(std::fabs(depth) - stock->GetBounds().Size().z) > kSameDepth;
+}
+
+std::optional<double> CJob::FollowStockDepth(double height)
+{
+    if (jobType_ == kQuickFlip) return std::nullopt;
+    const double depth = GetMaxDepth();
+    const bool chosen = depthChosen_;
+    if (chosen && depth <= height + kSameDepth) return std::nullopt;
+    SetMaxDepth(height);
+    if (!chosen) return std::nullopt;
+    return depth;
+}
+
+void CJob::RestoreMaxDepth(double depth, bool chosen)
+{
+    if (jobType_ == kQuickFlip) return;
+    SetMaxDepth(depth);
+    depthChosen_ = chosen;
 }
 
 void CJob::SetRetractHeight(double clearance)
@@ -413,6 +442,13 @@ void CJob::SetTolerance(double t)
 
 void CJob::SetMachineMargin(double margin)
 {
+    if (margin != geometryMargin_) modified_ = true;
+    geometryMargin_ = margin;
+    PlaceMargin(margin);
+}
+
+void CJob::PlaceMargin(double margin)
+{
     if (margin == margin_) return;
     modified_ = true;
     margin_ = margin;
@@ -422,9 +458,13 @@ void CJob::SetMachineMargin(double margin)
 
 void CJob::SetMachineWholeStock(bool whole)
 {
+    const bool wasWhole = wholeStock_;
     if (whole != wholeStock_) modified_ = true;
     wholeStock_ = whole;
-    if (whole) SetMachineMargin(0.0);
+    // The whole stock is machined without a margin; the geometry alone
+    // again with the distance the user set.
+    if (whole) PlaceMargin(0.0);
+    else if (wasWhole) PlaceMargin(geometryMargin_);
     InvalidateAll();
     ApplySettingsToSetups();
 }

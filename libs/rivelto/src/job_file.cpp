@@ -19,6 +19,7 @@
 #include "camlib/operation_ranges.h"
 #include "camlib/stock.h"
 #include "camlib/tool_ranges.h"
+#include "job_file_parts.h"
 #include "job_text_reader.h"
 #include "json_members.h"
 #include "rivelto/document.h"
@@ -65,6 +66,14 @@ std::wstring Damaged(const std::string& key, const std::wstring& detail = {})
         TranslateText("The job file is damaged; this member cannot be read:") + L" \"" + ToWide(key) + L"\"";
     if (!detail.empty()) text += L" (" + detail + L")";
     return text;
+}
+
+// A member that the writer writes as a number holds something else; path
+// names it from the top of the file ("tolerance", "stock.max.y",
+// "machineOps[1].tool.diameter").
+std::wstring NotANumber(const std::string& path)
+{
+    return L"'" + ToWide(path) + L"' " + TranslateText("is not a number");
 }
 
 std::wstring SystemError(const char* what, int error)
@@ -128,56 +137,7 @@ std::optional<CoordinateFrame> FrameFromJSON(json_value& node)
 // be streamed as the "model" member.
 bool WriteDocument(json_value& json, CRiveltoDoc& doc, std::wstring& error, bool streamModel = false)
 {
-    const json_archive_mode w = json_archive_write;
-    const auto model = std::dynamic_pointer_cast<CPolygonModel2>(doc.GetGeometry());
-    const auto relief = std::dynamic_pointer_cast<rvReliefModel>(doc.GetGeometry());
-    if (!model && !relief) {
-        error = TranslateText("Only a part made of triangles or a relief can be saved in a job file");
-        return false;
-    }
-    CJob& job = *doc.GetJob();
-    json["version"].ArchiveCheck(w, kJobFileVersion);
-    json["magic"].ArchiveCheck(w, kJobFileMagic);
-    int units = 1;
-    json["units"].ArchiveIntAsBool(w, units);
-    bool isPoly = model != nullptr;
-    json["isPoly"].Archive(w, isPoly);
-    bool ok = true;
-    if (model) {
-        if (!streamModel) ok = model->Serialize(json["model"], w);
-    } else {
-        ok = relief->SerializeData(json["relief"], w);
-    }
-    ok = SerializePolylines(json["machineBoundary"], w, job.MachineBoundary()) && ok;
-    ok = SerializePolylines(json["machineExclusion"], w, job.MachineExclusion()) && ok;
-    unsigned type = static_cast<unsigned>(job.GetJobType());
-    json["jobType"].Archive(w, type);
-
-    BoundingBox stockBox = job.GetStock()->GetBounds();
-    json["stock"].Archive(w, stockBox);
-    Point zero = job.GetProgramZero();
-    json["programZero"].Archive(w, zero);
-    std::vector<std::shared_ptr<CMachineOp>> ops = job.GetSetup(0)->GetOperations();
-    SerializeMachineOps(json["machineOps"], w, ops);
-    json["maxDepth"].SetDouble(std::fabs(job.GetMaxDepth()));
-    json["retract"].SetDouble(job.GetRetractHeightSetting());
-    json["machineWholeStock"].SetDouble(job.GetMachineWholeStock() ? 1.0 : 0.0);
-    json["machineMargin"].SetDouble(job.GetMachineMargin());
-    json["tolerance"].SetDouble(job.GetTolerance());
-    CMaterial material = doc.GetMaterial();
-    material.Archive(json["material"], w);
-
-    if (const std::shared_ptr<cam_setup> bottom = job.GetSetup(1)) {
-        json_value& node = json["bottomSetup"];
-        node["frame"] = FrameToJSON(bottom->GetFrame());
-        BoundingBox box = bottom->GetStock()->GetBounds();
-        node["stock"].Archive(w, box);
-        node["maxDepth"].SetDouble(std::fabs(bottom->GetMaxDepth()));
-        std::vector<std::shared_ptr<CMachineOp>> bottomOps = bottom->GetOperations();
-        SerializeMachineOps(node["machineOps"], w, bottomOps);
-    }
-    if (!ok) error = TranslateText("The part cannot be stored");
-    return ok;
+    return WriteJobParts(json, doc.GetGeometry(), *doc.GetJob(), doc.GetMaterial(), error, streamModel);
 }
 
 // ------------------------------------------------------------ reading
@@ -280,16 +240,25 @@ std::shared_ptr<CJob> JobWithSettingsOf(const CJob& current)
     job->SetRetractHeight(current.GetRetractHeightSetting());
     job->SetMachineWholeStock(current.GetMachineWholeStock());
     job->SetMachineMargin(current.GetMachineMargin());
+    job->SetGeometryMargin(current.GetGeometryMargin());
     job->SetTolerance(current.GetTolerance());
     return job;
 }
 
-// The checks that say whether this is a job file this program reads.
-bool CheckHeader(json_value& json, std::wstring& error)
+// The checks that say whether this is a job file this program reads, and
+// that every number the writer writes as a number is one (the operations
+// are held against their kinds as they are read).
+bool CheckHeader(json_value& json, const StreamedMeshLists* lists, std::wstring& error)
 {
     const json_archive_mode r = json_archive_read;
     if (!json.IsObject() || !Member(json, r, "magic").ArchiveCheck(r, kJobFileMagic)) {
         error = NotAJobFile();
+        return false;
+    }
+    std::optional<std::string> nonNumber = rivelto_json::FirstNonNumber(json, JobFileForms());
+    if (!nonNumber && lists) nonNumber = FirstNonNumberInMesh(json, *lists);
+    if (nonNumber) {
+        error = NotANumber(*nonNumber);
         return false;
     }
     if (!Member(json, r, "version").ArchiveCheck(r, kJobFileVersion)) {
@@ -311,7 +280,11 @@ bool CheckHeader(json_value& json, std::wstring& error)
 }
 
 // One element of an operation list: the operation, or nothing and why.
-std::shared_ptr<CMachineOp> ReadOperation(const json_value& element, std::wstring& why)
+// nonNumber, the path in the element of a number written as anything but a
+// number (held against the writer's form of a new operation of its kind,
+// then of the operation read), refuses the whole file.
+std::shared_ptr<CMachineOp> ReadOperation(const json_value& element, std::wstring& why,
+                                          std::optional<std::string>& nonNumber)
 {
     std::string type;
     if (!element.IsObject() || !element.Get("type").GetString(type, false) || type.empty()) {
@@ -328,33 +301,53 @@ std::shared_ptr<CMachineOp> ReadOperation(const json_value& element, std::wstrin
         why = TranslateText("unknown type") + L" '" + ToWide(type) + L"'";
         return nullptr;
     }
+    constexpr bool kFlagsMayBeBools = true;
+    nonNumber = rivelto_json::FirstNonNumber(element, OperationForm(op), kFlagsMayBeBools);
+    if (nonNumber) return nullptr;
     if (const auto outOfRange = OperationNumbersOutOfRange(element)) {
         why = *outOfRange;
         return nullptr;
     }
     op = MachineOpFromJSON(element);
-    if (!op) why = TranslateText("bad parameters");
-    return op;
+    if (!op) {
+        why = TranslateText("bad parameters");
+        return nullptr;
+    }
+    // What the operation read, as its kind writes it again.
+    nonNumber = rivelto_json::FirstNonNumber(element, op->ToJSON(), kFlagsMayBeBools);
+    return nonNumber ? nullptr : op;
 }
 
-// The operations of json's "machineOps" into every set-up of the job (the
-// first the objects, the others clones), or into only that set-up. Every
-// element that reads is kept, in order; each one that does not is named in
-// leftOut (by its description, else its place in the list) with the reason,
-// and so is one refused for the id of an operation before it. False when
-// "machineOps" is present but not a list.
+// The operations of json's "machineOps" (path: where the list lies in the
+// file) into every set-up of the job (the first the objects, the others
+// clones), or into only that set-up. Every element that reads is kept, in
+// order; each one that does not is named in leftOut (by its description,
+// else its place in the list) with the reason, and so is one refused for
+// the id of an operation before it. False, with error, when "machineOps" is
+// present but not a list (the member damaged is named), or when an
+// operation holds a number written as anything but a number.
 bool ReadOperations(json_value& json, CJob& job, cam_setup* only, std::vector<std::wstring>& leftOut,
-                    const std::wstring& where)
+                    const std::wstring& where, const std::string& path, const std::string& damaged,
+                    std::wstring& error)
 {
     const json_value& list = json.Get("machineOps");
-    if (list.IsDefined() && !list.IsArray()) return false;
+    if (list.IsDefined() && !list.IsArray()) {
+        error = Damaged(damaged);
+        return false;
+    }
     std::vector<std::shared_ptr<CMachineOp>> ops;
     for (int i = 0; i < list.Size(); ++i) {
         const json_value& element = list.At(i);
         std::wstring why;
-        if (std::shared_ptr<CMachineOp> op = ReadOperation(element, why)) {
+        std::optional<std::string> nonNumber;
+        if (std::shared_ptr<CMachineOp> op = ReadOperation(element, why, nonNumber)) {
             ops.push_back(std::move(op));
             continue;
+        }
+        if (nonNumber) {
+            const std::string at = path + rivelto_json::ElementPath(static_cast<std::size_t>(i));
+            error = NotANumber(rivelto_json::PathUnder(at, *nonNumber));
+            return false;
         }
         std::wstring name;
         if (!element.Get("description").GetString(name, false) || name.empty())
@@ -388,10 +381,9 @@ bool ReadBottomSetup(json_value& json, CJob& job, std::vector<std::wstring>& lef
     bottom->SetStock(bottom->GetStock()->FromBox(*box));
     bottom->SetFrame(*frame);
     bottom->SetMaxDepth(std::fabs(depth));
-    if (!ReadOperations(node, job, bottom.get(), leftOut, TranslateText("bottom set-up") + L", ")) {
-        error = Damaged("bottomSetup");
+    if (!ReadOperations(node, job, bottom.get(), leftOut, TranslateText("bottom set-up") + L", ",
+                        "bottomSetup.machineOps", "bottomSetup", error))
         return false;
-    }
     job.ApplySettingsToSetups();
     return true;
 }
@@ -402,7 +394,7 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
                   StreamedMeshLists* lists)
 {
     const json_archive_mode r = json_archive_read;
-    if (!CheckHeader(json, error)) return false;
+    if (!CheckHeader(json, lists, error)) return false;
 
     bool isPoly = false;
     if (!Member(json, r, "isPoly").Archive(r, isPoly)) {
@@ -456,6 +448,9 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
     double retract = job.GetRetractHeightSetting();
     double whole = job.GetMachineWholeStock() ? 1.0 : 0.0;
     double margin = job.GetMachineMargin();
+    // The Distance Around Geometry kept while the whole stock is machined;
+    // a file without it (an older one) has the margin read.
+    double geometryMargin = margin;
     double tolerance = job.GetTolerance();
     const std::pair<const char*, bool> numbers[] = {
         {"stock", ReadBox(json, "stock", stockBox)},
@@ -464,6 +459,7 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
         {"retract", ReadNumber(json, "retract", retract, -kMaxDepthMM, kMaxDepthMM)},
         {"machineWholeStock", ReadNumber(json, "machineWholeStock", whole)},
         {"machineMargin", ReadNumber(json, "machineMargin", margin, -kMaxDepthMM, kMaxDepthMM)},
+        {"geometryMargin", ReadNumber(json, "geometryMargin", geometryMargin, -kMaxDepthMM, kMaxDepthMM)},
         {"tolerance", ReadNumber(json, "tolerance", tolerance, 0.0, kMaxToleranceMM)},
     };
     for (const auto& [key, ok] : numbers) {
@@ -483,14 +479,13 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
     // both, the settings after the operations so that they reach them.
     job.SetStockQuietly(stockBox ? job.GetStock()->FromBox(*stockBox) : job.GetStock());
     job.SetZeroPoint(zero);
-    if (!ReadOperations(json, job, nullptr, read.leftOut, {})) {
-        error = Damaged("machineOps");
-        return false;
-    }
-    job.SetMaxDepth(depth);
+    if (!ReadOperations(json, job, nullptr, read.leftOut, {}, "machineOps", "machineOps", error)) return false;
+    // A depth other than the stock's height is one the user chose.
+    job.ChooseMaxDepth(depth);
     job.SetRetractHeight(retract);
     job.SetMachineWholeStock(whole != 0.0);
     job.SetMachineMargin(margin);
+    if (json.HasMember("geometryMargin")) job.SetGeometryMargin(geometryMargin);
     job.SetTolerance(tolerance);
     read.material = doc.GetMaterial();
     if (json.HasMember("material")) read.material.Archive(Member(json, r, "material"), r, &read.materialRefused);
@@ -638,6 +633,60 @@ bool ReadJobFrom(CRiveltoDoc& doc, const JobInput& source, std::uint64_t size, s
 }
 
 }  // namespace
+
+bool WriteJobParts(json_value& json, const std::shared_ptr<CGeometry>& geometry, CJob& job, CMaterial material,
+                   std::wstring& error, bool streamModel)
+{
+    const json_archive_mode w = json_archive_write;
+    const auto model = std::dynamic_pointer_cast<CPolygonModel2>(geometry);
+    const auto relief = std::dynamic_pointer_cast<rvReliefModel>(geometry);
+    if (!model && !relief) {
+        error = TranslateText("Only a part made of triangles or a relief can be saved in a job file");
+        return false;
+    }
+    json["version"].ArchiveCheck(w, kJobFileVersion);
+    json["magic"].ArchiveCheck(w, kJobFileMagic);
+    int units = 1;
+    json["units"].ArchiveIntAsBool(w, units);
+    bool isPoly = model != nullptr;
+    json["isPoly"].Archive(w, isPoly);
+    bool ok = true;
+    if (model) {
+        if (!streamModel) ok = model->Serialize(json["model"], w);
+    } else {
+        ok = relief->SerializeData(json["relief"], w);
+    }
+    ok = SerializePolylines(json["machineBoundary"], w, job.MachineBoundary()) && ok;
+    ok = SerializePolylines(json["machineExclusion"], w, job.MachineExclusion()) && ok;
+    unsigned type = static_cast<unsigned>(job.GetJobType());
+    json["jobType"].Archive(w, type);
+
+    BoundingBox stockBox = job.GetStock()->GetBounds();
+    json["stock"].Archive(w, stockBox);
+    Point zero = job.GetProgramZero();
+    json["programZero"].Archive(w, zero);
+    std::vector<std::shared_ptr<CMachineOp>> ops = job.GetSetup(0)->GetOperations();
+    SerializeMachineOps(json["machineOps"], w, ops);
+    json["maxDepth"].SetDouble(std::fabs(job.GetMaxDepth()));
+    json["retract"].SetDouble(job.GetRetractHeightSetting());
+    json["machineWholeStock"].SetDouble(job.GetMachineWholeStock() ? 1.0 : 0.0);
+    json["machineMargin"].SetDouble(job.GetMachineMargin());
+    json["geometryMargin"].SetDouble(job.GetGeometryMargin());
+    json["tolerance"].SetDouble(job.GetTolerance());
+    material.Archive(json["material"], w);
+
+    if (const std::shared_ptr<cam_setup> bottom = job.GetSetup(1)) {
+        json_value& node = json["bottomSetup"];
+        node["frame"] = FrameToJSON(bottom->GetFrame());
+        BoundingBox box = bottom->GetStock()->GetBounds();
+        node["stock"].Archive(w, box);
+        node["maxDepth"].SetDouble(std::fabs(bottom->GetMaxDepth()));
+        std::vector<std::shared_ptr<CMachineOp>> bottomOps = bottom->GetOperations();
+        SerializeMachineOps(node["machineOps"], w, bottomOps);
+    }
+    if (!ok) error = TranslateText("The part cannot be stored");
+    return ok;
+}
 
 bool WriteJobText(CRiveltoDoc* doc, rv::json_text::Sink& sink, std::wstring& error)
 {

@@ -1,11 +1,14 @@
 #include "job_text_reader.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "json_members.h"
+#include "rv/face.h"
 #include "rv/json_value.h"
+#include "rv/polylinef.h"
 
 namespace {
 
@@ -13,6 +16,46 @@ using rv::json_text::Reader;
 
 // Bytes that always hold a face or an edge point in the writer's layout.
 constexpr std::size_t kFaceRoom = 4096;
+
+// The writer's forms of a face and of an edge, which an element read as a
+// tree is held against: a number written as anything but a number ends its
+// list there.
+const json_value& FaceForm()
+{
+    static const json_value form = [] {
+        json_value written;
+        CFace face;
+        written.Archive(json_archive_write, face);
+        return written;
+    }();
+    return form;
+}
+
+const json_value& EdgeForm()
+{
+    static const json_value form = [] {
+        json_value written;
+        CPolylinef point;
+        point.Add(0, 0, 0);
+        PolygonEdge edge(point);
+        edge.Archive(written, json_archive_write);
+        return written;
+    }();
+    return form;
+}
+
+// Ends list at element index when value holds a number written as anything
+// but a number; true when it did.
+template <class List>
+bool EndsAtNonNumber(List& list, bool& stopped, const json_value& value, const json_value& form, std::size_t index)
+{
+    std::optional<std::string> path = rivelto_json::FirstNonNumber(value, form);
+    if (!path) return false;
+    list.nonNumber = rivelto_json::PathUnder(rivelto_json::ElementPath(index), *path);
+    list.ok = false;
+    stopped = true;
+    return true;
+}
 
 enum class Place {
     Top,         // the document
@@ -99,6 +142,7 @@ bool ReadFaces(Reader& reader, json_value& member, StreamedMeshLists& lists)
         } else {
             json_value value;
             if (!reader.ReadValue(value)) return false;
+            if (EndsAtNonNumber(list, stopped, value, FaceForm(), list.faces.size())) return true;
             if (!ArchiveOne(list, stopped, [&] { return value.Archive(json_archive_read, face); })) return true;
         }
         if (!IsFinite(face.p1) || !IsFinite(face.p2) || !IsFinite(face.p3) || !IsFinite(face.normal)) {
@@ -129,6 +173,7 @@ bool ReadEdges(Reader& reader, json_value& member, StreamedMeshLists& lists)
         json_value value;
         if (!reader.ReadValue(value)) return false;
         if (stopped) return true;
+        if (EndsAtNonNumber(list, stopped, value, EdgeForm(), list.edges.size())) return true;
         PolygonEdge edge;
         if (!ArchiveOne(list, stopped, [&] { return edge.Archive(value, json_archive_read); })) return true;
         list.edges.push_back(std::move(edge));

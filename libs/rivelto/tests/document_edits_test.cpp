@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,11 +16,15 @@
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object_build.h"
+#include "rivelto/program_zero_place.h"
 #include "rivelto/undo.h"
 #include "rv/coordinate_frame.h"
 #include "rv/dimension.h"
 #include "rv/rigid_transform.h"
+#include "rv/str.h"
+#include "rv/translate.h"
 #include "support/mesh_soups.h"
+#include "support/recording_platform.h"
 #include "support/recording_watcher.h"
 #include "support/relief_fixtures.h"
 #include "support/test_operation.h"
@@ -194,8 +199,9 @@ TEST(DocumentEdits, TranslatingMovesThePartTheStockAndTheOutlinesAndUndoMovesThe
     std::vector<Point> moved = outlines;
     for (Point& p : moved) p.x += 10;
     ExpectOutlines(OutlinePoints(*doc), moved, kDouble);
-    EXPECT_EQ(Codes(*doc), (std::vector<int>{0, 0, 1}));
-    ExpectNear(doc->GetJob()->GetProgramZero(), Point(10, 0, 5), kDouble);
+    // Zero keeps its place, the back right bottom corner, on the moved stock.
+    EXPECT_EQ(Codes(*doc), (std::vector<int>{1, 1, 0}));
+    ExpectNear(doc->GetJob()->GetProgramZero(), Point(30, 10, 0), kDouble);
 
     ASSERT_TRUE(entry->Undo());
     ExpectBox(PartBox(*doc), Point(0, 0, 0), Point(20, 10, 5), kFloat);
@@ -268,16 +274,100 @@ TEST(DocumentEdits, AStockChangeIsUndoneToThePreviousStock)
     EXPECT_EQ(doc->GetJob()->GetStock(), before);
 }
 
-TEST(DocumentEdits, RefittingTheStockResetsZeroAndDepth)
+// The refitted stock keeps a named zero at its place and a depth the user
+// chose while the stock is that deep; a depth laid out for the old stock,
+// or one deeper than the new stock, becomes its height.
+TEST(DocumentEdits, RefittingTheStockKeepsANamedZeroAndAChosenDepthThatFits)
 {
-    auto doc = PartDocument();
-    doc->GetJob()->SetStock(MakeRectStock(Point(-5, -5, 0), Point(25, 15, 8)));
-    doc->GetJob()->SetProgramZero(2, 2, 0);
-    doc->GetJob()->SetMaxDepth(1.0);
-    CRiveltoDoc::RefitStock(doc);
-    ExpectBox(StockBox(*doc), Point(0, 0, 0), Point(20, 10, 5), kFloat);
-    EXPECT_EQ(Codes(*doc), (std::vector<int>{0, 0, 1}));
-    EXPECT_NEAR(doc->GetJob()->GetMaxDepth(), 5.0, kFloat);
+    struct Case {
+        const char* why;
+        double depth;
+        bool chosen;
+        double expected;
+    };
+    const Case cases[] = {
+        {"a depth laid out for the stock", 1.0, false, 5.0},
+        {"a chosen depth the new stock holds", 3.5, true, 3.5},
+        {"a chosen depth deeper than the new stock", 7.0, true, 5.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto doc = PartDocument();
+        CJob& job = *doc->GetJob();
+        job.SetStock(MakeRectStock(Point(-5, -5, 0), Point(25, 15, 8)));
+        job.SetProgramZero(2, 2, 0);
+        if (c.chosen) job.ChooseMaxDepth(c.depth);
+        else job.SetMaxDepth(c.depth);
+        CRiveltoDoc::RefitStock(doc);
+        ExpectBox(StockBox(*doc), Point(0, 0, 0), Point(20, 10, 5), kFloat);
+        EXPECT_EQ(Codes(*doc), (std::vector<int>{2, 2, 0}));
+        ExpectNear(job.GetProgramZero(), Point(10, 5, 0), kFloat);
+        EXPECT_NEAR(job.GetMaxDepth(), c.expected, kFloat);
+    }
+}
+
+// Every edit that gives the stock a new size or place with the part keeps
+// a zero at a named place (a side or the middle of the stock on each axis)
+// at that place of the new stock, name and all, in silence. A zero at a
+// point of the user's own goes to the front left corner of the top, and
+// the user is told where it is now.
+TEST(DocumentEdits, AZeroAtANamedPlaceKeepsItThroughEveryStockChangeWithThePart)
+{
+    using Edit = std::function<void(const std::shared_ptr<CRiveltoDoc>&)>;
+    const struct {
+        const char* why;
+        Edit edit;
+    } edits[] = {
+        {"scale by 2", [](const auto& doc) { CRiveltoDoc::ScaleGeometry(doc, 2, 2, 2); }},
+        {"scale X by 3", [](const auto& doc) { CRiveltoDoc::ScaleGeometry(doc, 3, 1, 1); }},
+        {"move", [](const auto& doc) { CRiveltoDoc::TranslateGeometry(doc, Point(4, -3, 1.5)); }},
+        {"refit a larger stock",
+         [](const auto& doc) {
+             doc->GetJob()->SetStock(MakeRectStock(Point(-5, -5, -1), Point(25, 15, 8)));
+             CRiveltoDoc::RefitStock(doc);
+         }},
+        {"a new stock", [](const auto& doc) {
+             CRiveltoDoc::MakeStockUndo(doc, MakeRectStock(Point(-5, -5, -1), Point(25, 15, 8)));
+         }},
+    };
+    struct Zero {
+        const char* names;  // as the side panel shows them, before and after
+        std::vector<int> codes;
+    };
+    const Zero named[] = {
+        {"Center XY, Bottom Z", {2, 2, 0}},
+        {"SE Corner, Middle Z", {1, 0, 2}},
+        {"NW Corner, Top Z", {0, 1, 1}},
+    };
+    camlib::test::RecordingPlatform& platform = camlib::test::InstalledRecordingPlatform();
+    for (const auto& e : edits) {
+        for (const Zero& zero : named) {
+            SCOPED_TRACE(std::string(e.why) + ", " + zero.names);
+            auto doc = PartDocument();
+            CJob& job = *doc->GetJob();
+            job.SetProgramZero(zero.codes[0], zero.codes[1], zero.codes[2]);
+            ASSERT_EQ(ZeroPlaceNames(FindZeroPlace(*job.GetSetup(0)), &TranslateText), ToWide(zero.names));
+            platform.messages.clear();
+            e.edit(doc);
+            EXPECT_EQ(Codes(*doc), zero.codes);
+            EXPECT_EQ(ZeroPlaceNames(FindZeroPlace(*job.GetSetup(0)), &TranslateText), ToWide(zero.names));
+            EXPECT_TRUE(platform.messages.empty());
+        }
+        // A point of the user's own, away from every side and middle.
+        SCOPED_TRACE(std::string(e.why) + ", a point of the user's own");
+        auto doc = PartDocument();
+        CJob& job = *doc->GetJob();
+        job.SetZeroPoint(Point(3, 4, 2));
+        platform.messages.clear();
+        e.edit(doc);
+        const bool moved = Codes(*doc) != std::vector<int>{3, 3, 3};
+        if (!moved) continue;  // a new stock alone leaves the user's point where it is
+        EXPECT_EQ(Codes(*doc), (std::vector<int>{0, 0, 1}));
+        EXPECT_EQ(platform.messages,
+                  std::vector<std::wstring>{L"Warning|Program zero lay at a point of your own, which does not follow "
+                                            L"the part's new size or place: it is now at the front left corner of "
+                                            L"the stock, Z 0 at its top (SW Corner, Top Z)."});
+    }
 }
 
 TEST(DocumentEdits, ResettingTheJobForANewPartLeavesNothingOfTheOldWork)

@@ -36,6 +36,7 @@
 #include "rv/json_value.h"
 #include "rv/str.h"
 #include "support/file_size_limit.h"
+#include "support/job_documents.h"
 #include "support/mesh_soups.h"
 #include "support/op_2d_fixtures.h"
 #include "support/recording_watcher.h"
@@ -46,72 +47,11 @@ namespace job_file_test {
 namespace {
 
 namespace fs = std::filesystem;
+using rivelto::test::FullDocument;
+using rivelto::test::kMaterialName;
 using rivelto::test::RecordingWatcher;
 using rivelto::test::SamePoints;
 using rv::test::ScratchDir;
-
-const char* const kMaterialName = "Oak \"quarter\"\tsawn \xC3\x98rsted \xE2\x80\x93 \xE6\x9C\xA8";
-
-std::shared_ptr<rvOpFace> FaceOperation(double maxDepth)
-{
-    auto face = std::make_shared<rvOpFace>();
-    FacingParameters facing = face->GetParameters();
-    facing.tool = camlib::test::MillimetreFlatTool(6);
-    facing.maxDepth = maxDepth;
-    face->SetParameters(facing);
-    face->SetName(L"Face the top");
-    return face;
-}
-
-// A document with every member of the file in use: a part with a holding
-// tab, outlines, a job of the given type with operations, settings and a
-// material whose name needs escaping. A quick-flip job's bottom set-up has
-// its own stock, zero, depth and operations. The part is as freshly built
-// from its triangles, never yet through the file: the first save is the one
-// under test.
-std::shared_ptr<CRiveltoDoc> FullDocument(int jobType)
-{
-    auto doc = std::make_shared<CRiveltoDoc>();
-    auto model = std::make_shared<CPolygonModel2>();
-    model->AddObject(MakePolygonObject(0, rivelto::test::Box(Point(5, 5, 0), Point(35, 25, 10))));
-    SupportTab tab;
-    tab.SetEnds(Point(0, 15, 3), Point(5, 15, 3));
-    tab.SetSize(2, 2);
-    EXPECT_TRUE(model->AddSupport(tab, BoundingBox(Point(0, 0, 0), Point(40, 30, 12))));
-    doc->SetGeometry(model);
-
-    auto job = doc->GetJob();
-    if (jobType == CJob::kQuickFlip) job->CreateQuickFlipSetups();
-    else if (jobType == CJob::kTwoSided) job->CreateTwoSidedSetups();
-    job->SetStock(MakeRectStock(Point(0, 0, 0), Point(40, 30, 12)));
-    job->SetZeroPoint(Point(0, 0, 12));
-    job->SetMaxDepth(12);
-    job->SetRetractHeight(2.54);
-    job->SetMachineMargin(3);
-    CPolyline boundary;
-    boundary.Push(1, 1, 0).Push(39, 1, 0).Push(39, 29, 0).Push(1, 29, 0).Push(1, 1, 0);
-    CPolyline exclusion;
-    exclusion.Push(10, 10, 0).Push(12.5, 10, 0).Push(11.25, 12.125, 0).Push(10, 10, 0);
-    job->MachineBoundary().push_back(boundary);
-    job->MachineExclusion().push_back(exclusion);
-    job->AddOperation(FaceOperation(1.5));
-    auto edges = std::make_shared<rvOpStockEdgePrep>();
-    edges->SetTool(camlib::test::MillimetreFlatTool(6));
-    job->AddOperation(edges);
-
-    if (jobType == CJob::kQuickFlip) {
-        const std::shared_ptr<cam_setup> bottom = job->GetSetup(1);
-        bottom->SetStock(MakeRectStock(Point(2, 2, 0), Point(38, 28, 10)));
-        bottom->SetFrame(CoordinateFrame::FromAxes(Point(20, 15, 10), Point(1, 0, 0), Point(0, -1, 0)));
-        bottom->SetMaxDepth(8);
-        bottom->ClearOperations();
-        bottom->AddOperation(FaceOperation(0.5));
-    }
-    // Set last, as reading sets it: it reaches every set-up's operations.
-    job->SetTolerance(0.01);
-    doc->SetMaterial(CMaterial("Wood", kMaterialName, 0.04, 600, 300, 3, 0.1, 5));
-    return doc;
-}
 
 std::string Bytes(CRiveltoDoc& doc)
 {
@@ -144,6 +84,18 @@ std::shared_ptr<CRiveltoDoc> Read(const std::string& bytes)
     std::wstring error;
     EXPECT_TRUE(ReadJobBytes(doc.get(), bytes, error)) << ToNarrow(error);
     return doc;
+}
+
+// The document read back from its file without the member key (as an
+// older file, or one another program wrote, may lack it).
+std::shared_ptr<CRiveltoDoc> ReadWithout(CRiveltoDoc& doc, const char* key)
+{
+    json_value json;
+    EXPECT_TRUE(json.Parse(Inflated(Bytes(doc))));
+    EXPECT_TRUE(json.RemoveMember(key));
+    std::string text;
+    json.ToString(text);
+    return Read(text);
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes)
@@ -307,18 +259,32 @@ TEST(JobFile, PlainJsonReadsLikeTheCompressedFile)
 TEST(JobFile, AFileWithoutTheBottomSetUpDerivesItAsBefore)
 {
     auto doc = FullDocument(CJob::kTwoSided);
-    json_value json;
-    ASSERT_TRUE(json.Parse(Inflated(Bytes(*doc))));
-    ASSERT_TRUE(json.RemoveMember("bottomSetup"));
-    std::string text;
-    json.ToString(text);
-    auto read = Read(text);
+    auto read = ReadWithout(*doc, "bottomSetup");
     const CJob& job = *read->GetJob();
     ASSERT_EQ(job.GetSetupCount(), 2u);
     // Zero on the top's corner, (0, 0, 12): seen from below, (0, 30, 0).
     EXPECT_EQ(job.GetSetup(1)->GetFrame().GetOrigin(), Point(0, 30, 0));
     EXPECT_EQ(job.GetSetup(1)->OperationCount(), 2);
     EXPECT_EQ(Text(*read), Text(*doc));
+}
+
+TEST(JobFile, AWholeStockJobKeepsTheDistanceAroundTheGeometryTheUserSet)
+{
+    auto doc = FullDocument(CJob::kThreeAxis);
+    doc->GetJob()->SetMachineMargin(7);
+    doc->GetJob()->SetMachineWholeStock(true);
+    auto read = Read(Bytes(*doc));
+    CJob& job = *read->GetJob();
+    EXPECT_TRUE(job.GetMachineWholeStock());
+    EXPECT_EQ(job.GetMachineMargin(), 0.0);
+    job.SetMachineWholeStock(false);
+    EXPECT_EQ(job.GetMachineMargin(), 7.0);
+    EXPECT_NE(Inflated(Bytes(*read)).find("\n\"machineMargin\":7.0,\n"), std::string::npos);
+
+    // An older file, without the distance kept apart, has the margin read.
+    auto older = ReadWithout(*doc, "geometryMargin");
+    older->GetJob()->SetMachineWholeStock(false);
+    EXPECT_EQ(older->GetJob()->GetMachineMargin(), 0.0);
 }
 
 TEST(JobFile, WritesTheMembersAsTheFileFormatNamesThem)
@@ -447,11 +413,11 @@ TEST(JobFile, ADamagedOrForeignFileLeavesTheDocumentExactlyAsItWasAndSaysWhy)
              return Edited(t, [](json_value& j) { j["stock"].SetInt(3); });
          },
          DamagedMember("stock")},
-        {"a retract clearance beyond any number",
+        {"a retract clearance beyond any number (written as null)",
          [](const std::string&, const std::string& t) {
              return Edited(t, [](json_value& j) { j["retract"].SetDouble(1e308 * 10); });
          },
-         DamagedMember("retract")},
+         L"'retract' is not a number"},
         {"a bottom set-up without a frame",
          [](const std::string&, const std::string& t) {
              return Edited(t, [](json_value& j) { j["bottomSetup"].RemoveMember("frame"); });

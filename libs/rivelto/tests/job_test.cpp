@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "camlib/cam_setup.h"
@@ -162,6 +163,49 @@ TEST(CJob, ANewStockMovesProgramZeroByTheStoredCodesAndIsAnnounced)
     EXPECT_EQ(watcher.events.size(), 1u);
 }
 
+// A depth laid out for the stock follows it; one the user chose stays while
+// the stock is that deep, and is handed back when the stock is less deep;
+// a chosen depth equal to the stock's height is the whole stock.
+TEST(CJob, AChosenMaxDepthStaysWhileTheStockIsThatDeep)
+{
+    struct Case {
+        const char* why;
+        int jobType;
+        double depth;
+        bool choose;
+        double height;  // of the new stock
+        double expected;
+        std::optional<double> replaced;
+    };
+    // JobOnStock's stock is 20 high.
+    const Case cases[] = {
+        {"laid out, the stock deeper", CJob::kThreeAxis, 20, false, 21, 21, std::nullopt},
+        {"laid out, the stock less deep", CJob::kThreeAxis, 20, false, 10, 10, std::nullopt},
+        {"chosen, the stock deeper", CJob::kThreeAxis, 15, true, 21, 15, std::nullopt},
+        {"chosen, the stock as deep", CJob::kTwoSided, 15, true, 15, 15, std::nullopt},
+        {"chosen, the stock less deep", CJob::kTwoSided, 15, true, 10, 10, 15.0},
+        {"chosen as the whole stock", CJob::kThreeAxis, 20, true, 21, 21, std::nullopt},
+        {"chosen in a quick-flip job", CJob::kQuickFlip, 15, true, 10, 15, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto job = JobOnStock(c.jobType);
+        if (c.choose) job->ChooseMaxDepth(c.depth);
+        else job->SetMaxDepth(c.depth);
+        EXPECT_EQ(job->FollowStockDepth(c.height), c.replaced);
+        for (const auto& setup : job->GetSetups()) EXPECT_EQ(setup->GetMaxDepth(), c.expected);
+        // Once it followed the stock, it follows it on.
+        if (c.replaced) {
+            EXPECT_FALSE(job->IsMaxDepthChosen());
+            EXPECT_EQ(job->FollowStockDepth(12), std::nullopt);
+            EXPECT_EQ(job->GetMaxDepth(), 12.0);
+            job->RestoreMaxDepth(c.depth, true);
+            EXPECT_TRUE(job->IsMaxDepthChosen());
+            EXPECT_EQ(job->GetMaxDepth(), c.depth);
+        }
+    }
+}
+
 TEST(CJob, EachSetUpRetractsToItsOwnStockTopPlusTheClearance)
 {
     auto job = JobOnStock(CJob::kTwoSided);
@@ -292,6 +336,16 @@ TEST(CJob, ToleranceAndMarginsReachEveryOperationOfEverySetUp)
     for (const auto& setup : job->GetSetups()) {
         EXPECT_TRUE(setup->GetMachineEntireStock());
         EXPECT_EQ(setup->GetMachineMargin(), 0.0);
+    }
+    for (const auto& op : every()) EXPECT_TRUE(op->IsDirty());
+
+    // The geometry alone again: the distance the user set comes back.
+    markClean();
+    job->SetMachineWholeStock(false);
+    EXPECT_EQ(job->GetMachineMargin(), 3.0);
+    for (const auto& setup : job->GetSetups()) {
+        EXPECT_FALSE(setup->GetMachineEntireStock());
+        EXPECT_EQ(setup->GetMachineMargin(), 3.0);
     }
     for (const auto& op : every()) EXPECT_TRUE(op->IsDirty());
 }

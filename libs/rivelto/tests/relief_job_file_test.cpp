@@ -123,7 +123,7 @@ TEST(ReliefJobFile, ADamagedReliefLeavesTheDocumentAsItWas)
         {"one height short", [](json_value& j) { j["relief"]["relief"]["data"].EraseElement(0); }, damaged},
         {"one height too many", [](json_value& j) { j["relief"]["relief"]["data"].Append(1.0); }, damaged},
         {"a height that is not a number", [](json_value& j) { j["relief"]["relief"]["data"].At(5).SetNull(); },
-         damaged + L" (Cannot Read Double)"},
+         L"'relief.relief.data[5]' is not a number"},
         {"grid width 0", [](json_value& j) { j["relief"]["relief"]["w"].SetInt(0); }, damaged},
         {"grid width beyond the limit", [](json_value& j) { j["relief"]["relief"]["w"].SetInt(1 << 20); }, damaged},
         {"picture bytes cut short", [](json_value& j) { j["relief"]["image"]["data"].SetString("AAAA"); }, damaged},

@@ -1,6 +1,7 @@
 // "SetAreaToMachine": whether the operations machine only around the part
-// (within the margin) or the whole stock. Choosing the whole stock also
-// sets the margin to 0, which stays when the part alone is chosen later.
+// (within the margin) or the whole stock. The whole stock is machined
+// without a margin; choosing the part alone again brings back the Distance
+// Around Geometry the user set (the job keeps it, and so does its file).
 // Either choice marks every operation for recalculation; Cancel changes
 // nothing and still ends done.
 #include "app/application.h"

@@ -82,9 +82,9 @@ public:
 
 private:
     // Installs a fresh turn of the source copy for the current code, fits
-    // the stock to it with program zero at its front left top corner and
-    // the maximum depth its height (the stock's undo entry is dropped), and
-    // refreshes the view and the dialog.
+    // the stock to it with program zero placed on it and the maximum depth
+    // its height (CRiveltoDoc::RefitStock; the stock's undo entry is
+    // dropped), and refreshes the view and the dialog.
     void ApplyOrientation()
     {
         if (!IsRunning() || !doc_ || !source_) return;

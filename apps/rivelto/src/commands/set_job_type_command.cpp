@@ -6,7 +6,9 @@
 // Converting the job replaces its set-ups, and every toolpath with them:
 // when there are toolpaths the user is asked first, and No changes
 // nothing. The stock becomes the part's bounding box and program zero its
-// front left top corner. No undo entry: the job type cannot be undone.
+// front left top corner; the maximum depth is the stock's height, or the
+// depth the user chose while the stock is that deep. No undo entry: the job
+// type cannot be undone.
 //
 // Lengths are millimetres in the part's coordinates.
 #include "app/app_window.h"
@@ -33,7 +35,7 @@ namespace {
 // The job converted by makeSetups (CJob::CreateTopSetup or
 // CJob::CreateTwoSidedSetups): the stock spans the part's box without its
 // holding tabs, program zero at the stock's minimum x and y and top, every
-// set-up as deep as the stock is high.
+// set-up as deep as the stock is high (or as the user chose, when it fits).
 template <class MakeSetups>
 void ConvertJob(CRiveltoDoc& doc, MakeSetups makeSetups)
 {
@@ -46,7 +48,8 @@ void ConvertJob(CRiveltoDoc& doc, MakeSetups makeSetups)
     job->SetZeroPoint(Point(box.min.x, box.min.y, box.max.z));
     job->SetStock(stock);
     job->SetProgramZero(0, 0, 1);
-    job->SetMaxDepth(stock->GetBoundsIn(job->GetSetup(0)->GetFrame().GetTransform()).Size().z);
+    // A depth the user chose stays while the new stock is that deep.
+    job->FollowStockDepth(stock->GetBoundsIn(job->GetSetup(0)->GetFrame().GetTransform()).Size().z);
     job->MarkModified();
 }
 

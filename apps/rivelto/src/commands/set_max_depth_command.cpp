@@ -1,22 +1,27 @@
 // "setmaxdepth": how deep the job's operations may cut, one depth for
 // every set-up, typed in the maximum-depth dialog or taken from the stock
-// (half or all of its height). OK gives the depth to every set-up; OK or
-// not, every operation is marked for recalculation and the run ends done.
+// (half or all of its height). OK gives the depth to every set-up as the
+// user's choice; OK or not, every operation is marked for recalculation and
+// the run ends done.
 //
 // The same object keeps the depth in step with the stock: every stock the
 // document's job broadcasts (the stock command, its undo, a new part, a job
-// type change) sets every set-up's depth to that stock's height, so a
-// depth the user typed lasts until the next stock change. A job read from
-// a file is installed whole and keeps its depths. A quick-flip job
-// is left alone: its set-ups' depths are placed by the quick-flip command
-// from the facing and the bottom offset (the first set-up stops short of
-// the block's bottom), and a stock broadcast there (an undo of an earlier
-// stock change) must not let the first set-up cut through that offset.
+// type change) makes a depth laid out for the stock its height, while a
+// depth the user chose stays as long as the stock is that deep; when the
+// stock is no longer that deep, the depth becomes its height and the user
+// is told. A job read from a file is installed whole and keeps its depths.
+// A quick-flip job is left alone: its set-ups' depths are placed by the
+// quick-flip command from the facing and the bottom offset (the first
+// set-up stops short of the block's bottom), and a stock broadcast there
+// (an undo of an earlier stock change) must not let the first set-up cut
+// through that offset.
 //
-// Lengths are millimetres; the dialog shows the display unit.
+// Lengths are millimetres; the dialog and the message show the display
+// unit.
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
+#include "dialog_logic/dimension_check.h"
 #include "ui/ui_host.h"
 
 #include "camlib/stock.h"
@@ -25,11 +30,30 @@
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
 #include "rv/bounding_box.h"
+#include "rv/dimension.h"
 #include "rv/rigid_transform.h"
+#include "rv/translate.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
+
+// A length as the dialogs show it, in the display unit.
+std::wstring DisplayLength(double mm, bool displayMM)
+{
+    Dimension length = Dimension::MM(mm);
+    length.ConvertTo(displayMM ? 1 : 0);
+    return DimensionFieldText(length);
+}
+
+std::wstring DepthReplacedMessage(double chosenMM, double heightMM, bool displayMM)
+{
+    return TranslateText("The Max Depth you set,") + L" " + DisplayLength(chosenMM, displayMM) + L", " +
+           TranslateText("is deeper than the new stock: it is now the stock's height,") + L" " +
+           DisplayLength(heightMM, displayMM) + L".";
+}
 
 class CCMDSetMaxDepth : public CCAMCommand, public CEventWatcher {
 public:
@@ -45,7 +69,7 @@ public:
         BoundingBox stock;
         if (const std::shared_ptr<CStock> current = job->GetStock()) stock = current->GetBoundsIn(RigidTransform());
         double depth = job->GetMaxDepth();
-        if (Ui().AskMaxDepth(units, stock, depth)) job->SetMaxDepth(depth);
+        if (Ui().AskMaxDepth(units, stock, depth)) job->ChooseMaxDepth(depth);
 
         job->InvalidateAll();
         if (AppWindow* window = app->GetMainFrame()) window->RequestRedraw();
@@ -64,7 +88,9 @@ public:
         if (!app || !stock) return;
         const std::shared_ptr<CJob> job = app->GetDocument()->GetJob();
         if (!job || job->IsQuickFlip()) return;
-        job->SetMaxDepth(stock->GetBounds().Size().z);
+        const double height = stock->GetBounds().Size().z;
+        if (const std::optional<double> chosen = job->FollowStockDepth(height))
+            app->ShowWarning(DepthReplacedMessage(*chosen, height, app->GetDisplayMM()));
     }
 };
 

@@ -2,9 +2,10 @@
 // two-sided job (the origin of the set-ups' frames, where the written
 // coordinates count from) in the program-zero dialog: by a position code
 // per axis on the stock (dialog_logic/program_zero_choice.h) or by a typed
-// point. On OK the job gets the point, then the codes of the axes that
-// follow the stock (so a later stock change moves the zero with it), and
-// every operation is marked for recalculation. Cancel leaves the job as it
+// point; a coordinate typed as the dialog shows a side or the middle of the
+// stock is that place. On OK the job gets the point, then the codes of the
+// axes that follow the stock (so a later stock change moves the zero with
+// it), and every operation is marked for recalculation. Cancel leaves the job as it
 // was: its zero, its codes and its toolpaths. No undo entry.
 //
 // A quick-flip job is refused: its zeros are placed by the quick-flip
@@ -57,6 +58,7 @@ public:
         ProgramZeroChoice choice;
         const bool ok = Ui().AskProgramZero(job, stock.min, stock.max, app->GetDisplayMM(), choice);
         if (ok) {
+            MatchTypedPlaces(choice, stock.min, stock.max, app->GetDisplayMM());
             job->SetZeroPoint(choice.offset);
             if (choice.xMode != kZeroCustom || choice.yMode != kZeroCustom || choice.zMode != kZeroCustom)
                 job->SetProgramZero(choice.xMode, choice.yMode, choice.zMode);

@@ -30,7 +30,12 @@ std::wstring Bound(double value)
 
 std::wstring DimensionFieldText(const Dimension& value)
 {
-    return value.ToWString(value.IsInch() ? 4 : 3, true);
+    return value.ToWString(DimensionFieldDecimals(value.IsInch()), true);
+}
+
+int DimensionFieldDecimals(bool inches)
+{
+    return inches ? 4 : 3;
 }
 
 std::wstring RateFieldText(const Dimension& value)

@@ -58,10 +58,13 @@ struct DimensionRange {
     int units = 1;
 };
 
-// The text a length field shows: the length in its own units with 4
-// decimals in inches and 3 in millimetres, then the unit ("0.5000 in",
-// "12.700 mm"). The length must be set (asserted).
+// The text a length field shows: the length in its own units with
+// DimensionFieldDecimals decimals, then the unit ("0.5000 in", "12.700 mm").
+// The length must be set (asserted).
 std::wstring DimensionFieldText(const Dimension& value);
+// The decimals a length field shows of a length in inches (4) or in
+// millimetres (3).
+int DimensionFieldDecimals(bool inches);
 
 // A rate field holds a length per minute: it shows the length's text with
 // "/min" after the unit ("5.0000 in/min", "127.000 mm/min") and reads a

@@ -1,6 +1,9 @@
 #include "dialog_logic/program_zero_choice.h"
 
+#include "dialog_logic/dimension_check.h"
 #include "rv/assert.h"
+
+#include <cmath>
 
 Dimension CodedCoordinate(int code, const Dimension& min, const Dimension& max)
 {
@@ -62,4 +65,56 @@ int SpotOfCodes(int xCode, int yCode)
         if (place.xCode == xCode && place.yCode == yCode) return i;
     }
     return -1;
+}
+
+namespace {
+
+// The coordinate of a place's code 0, 1 or 2 between least and greatest.
+double PlaceOf(int code, double least, double greatest)
+{
+    if (code == kZeroAtMinimum) return least;
+    if (code == kZeroAtMaximum) return greatest;
+    return (least + greatest) / 2.0;
+}
+
+// The coordinate (mm) as a field shows it: whole units of its last decimal
+// in the display unit.
+long long ShownSteps(double mm, bool displayMM)
+{
+    const double value = displayMM ? mm : mm / 25.4;
+    return std::llround(value * std::pow(10.0, DimensionFieldDecimals(!displayMM)));
+}
+
+// The code of the place of the stock (least to greatest, mm) that typed
+// shows as, or kZeroCustom.
+int ShownPlace(double typed, double least, double greatest, bool displayMM)
+{
+    const long long shown = ShownSteps(typed, displayMM);
+    for (const int code : {kZeroAtMinimum, kZeroAtMaximum, kZeroAtCentre}) {
+        if (ShownSteps(PlaceOf(code, least, greatest), displayMM) == shown) return code;
+    }
+    return kZeroCustom;
+}
+
+}  // namespace
+
+void MatchTypedPlaces(ProgramZeroChoice& choice, const Point& stockMin, const Point& stockMax, bool displayMM)
+{
+    const struct {
+        int& mode;
+        double& coordinate;
+        double least;
+        double greatest;
+    } axes[] = {
+        {choice.xMode, choice.offset.x, stockMin.x, stockMax.x},
+        {choice.yMode, choice.offset.y, stockMin.y, stockMax.y},
+        {choice.zMode, choice.offset.z, stockMin.z, stockMax.z},
+    };
+    for (const auto& axis : axes) {
+        if (axis.mode != kZeroCustom) continue;
+        const int code = ShownPlace(axis.coordinate, axis.least, axis.greatest, displayMM);
+        if (code == kZeroCustom) continue;
+        axis.mode = code;
+        axis.coordinate = PlaceOf(code, axis.least, axis.greatest);
+    }
 }

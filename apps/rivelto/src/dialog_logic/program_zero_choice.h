@@ -74,3 +74,12 @@ struct ProgramZeroChoice {
     int yMode = kZeroCustom;
     int zMode = kZeroCustom;
 };
+
+// A coordinate typed as the dialog shows a place of the stock is that
+// place: each axis of choice that is custom and whose coordinate, shown as
+// the dialog's fields show lengths in the display unit (3 decimals in
+// millimetres, 4 in inches), reads the same as the stock's minimum,
+// maximum or middle on that axis gets that place's code and its exact
+// coordinate (the first of them in that order). Stock corners and the
+// offset in millimetres.
+void MatchTypedPlaces(ProgramZeroChoice& choice, const Point& stockMin, const Point& stockMax, bool displayMM);

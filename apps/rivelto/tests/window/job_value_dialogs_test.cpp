@@ -4,7 +4,9 @@
 // in either display unit, typed values and the stock buttons reaching the
 // job, a refused value keeping the dialog open with its message, and
 // Cancel leaving the job (and the preference) alone. Then the older
-// retract-height form, which hands its length back in the unit it came in.
+// retract-height form, which hands its length back in the unit it came in,
+// and the area to machine switched to the whole stock and back, which
+// keeps the distance around the geometry the user set.
 #include "support/dialog_driver.h"
 #include "support/setup_job.h"
 #include "support/window_test_support.h"
@@ -19,7 +21,9 @@
 #include "camlib/stock.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
+#include "rivelto/job_file.h"
 #include "rv/dimension.h"
+#include "rv/str.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -27,6 +31,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/textdlg.h>
 
 #include <gtest/gtest.h>
 
@@ -374,6 +379,44 @@ TEST_F(JobValueDialogs, TheUnitsAndAreaQuestionsAreChoiceDialogs)
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[2].preselected, 1);
     EXPECT_TRUE(job->GetMachineWholeStock());
+}
+
+// The Distance Around Geometry typed in its prompt, then Area to Machine
+// switched to the whole stock and back, each in its choice dialog: the
+// distance the user set comes back, in the job and in its file.
+TEST_F(JobValueDialogs, TheAreaSwitchedToTheWholeStockAndBackKeepsTheDistanceAroundGeometry)
+{
+    SetDisplay(true);
+    int choose = 0;
+    DialogAnswers answers([&](wxDialog& d) {
+        if (auto* prompt = dynamic_cast<wxTextEntryDialog*>(&d)) {
+            prompt->SetValue("7");
+            return static_cast<int>(wxID_OK);
+        }
+        auto* choice = dynamic_cast<wxSingleChoiceDialog*>(&d);
+        if (!choice) return static_cast<int>(wxID_CANCEL);
+        choice->SetSelection(choose);
+        return static_cast<int>(wxID_OK);
+    });
+    ASSERT_TRUE(start.app->ExecuteCommand("setmachiningmargin"));
+    ASSERT_DOUBLE_EQ(job->GetMachineMargin(), 7.0);
+    choose = 1;  // "Machine Whole Stock"
+    ASSERT_TRUE(start.app->ExecuteCommand("SetAreaToMachine"));
+    EXPECT_TRUE(job->GetMachineWholeStock());
+    EXPECT_DOUBLE_EQ(job->GetMachineMargin(), 0.0);
+    choose = 0;  // "Machine Geometry Only"
+    ASSERT_TRUE(start.app->ExecuteCommand("SetAreaToMachine"));
+    EXPECT_FALSE(job->GetMachineWholeStock());
+    EXPECT_DOUBLE_EQ(job->GetMachineMargin(), 7.0);
+    for (const auto& setup : job->GetSetups()) EXPECT_DOUBLE_EQ(setup->GetMachineMargin(), 7.0);
+    ASSERT_EQ(answers.Dialogs().size(), 3u) << "the prompt and two choices, no box beside them";
+
+    const std::string path = start.dir.File("area.rvf");
+    std::wstring error;
+    ASSERT_TRUE(SaveJobFile(start.app->GetDocument(), ToWide(path), error)) << ToNarrow(error);
+    auto reopened = std::make_shared<CRiveltoDoc>();
+    ASSERT_TRUE(LoadJobFile(reopened.get(), ToWide(path), error)) << ToNarrow(error);
+    EXPECT_DOUBLE_EQ(reopened->GetJob()->GetMachineMargin(), 7.0);
 }
 
 TEST_F(JobValueDialogs, TheOlderRetractHeightFormHandsTheLengthBackInItsOwnUnit)

@@ -5,11 +5,13 @@
 // one); centring, fitting and the inch display; OK refuses a stock size of
 // 0 and stays open. Then "definestock2" under the window UI host: the
 // typical X size and top margin, one undo step, the machine question's No
-// and Yes, and Cancel.
+// and Yes, and Cancel; and a Max Depth typed in its dialog through a top
+// margin added and a stock made less deep.
 #include "support/dialog_driver.h"
 #include "support/setup_job.h"
 #include "support/window_test_support.h"
 
+#include "dialogs/max_depth_dialog.h"
 #include "dialogs/stock_dialog.h"
 
 #include "app/preferences.h"
@@ -335,6 +337,50 @@ TEST_F(StockCommandInWindow, ARefusedSizeThenCancelLeavesTheJobAsItWas)
     EXPECT_EQ(errors, std::vector<std::wstring>{L"X must be greater than zero"});
     ExpectStock(kSetupStock.min, kSetupStock.max);
     EXPECT_FALSE(start.app->GetDocument()->CanUndo());
+}
+
+// A Max Depth typed in its dialog is the user's: a 1 mm margin added on top
+// of the stock keeps it; a stock less deep than it makes the depth the
+// stock's height, and the user is told so.
+TEST_F(StockCommandInWindow, ATypedMaxDepthStaysThroughATopMarginAndALessDeepStockIsTold)
+{
+    CJob& job = *start.app->GetDocument()->GetJob();
+    const auto depth = [&job] { return job.GetMaxDepth(); };
+    {
+        DialogAnswers answers([](wxDialog& d) {
+            if (!dynamic_cast<dlgSetMaxDepth3*>(&d)) return static_cast<int>(wxID_CANCEL);
+            return DriveModal(d, [&d] {
+                TypeInto(*dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName("tcDepth_", &d)), "15");
+                Click(d, wxID_OK);
+            });
+        });
+        ASSERT_TRUE(start.app->ExecuteCommand("setmaxdepth"));
+        ASSERT_EQ(answers.Dialogs().size(), 1u);
+    }
+    ASSERT_DOUBLE_EQ(depth(), 15.0);
+    {
+        // The setup job's top margin is 1.
+        DialogAnswers answers([](wxDialog& d) {
+            if (rivelto::test::IsStockDialog(d)) return rivelto::test::FillStockDialog(d, {{"idTopMargin", "2"}});
+            return static_cast<int>(wxID_CANCEL);
+        });
+        ASSERT_TRUE(start.app->ExecuteCommand("definestock2"));
+        ASSERT_EQ(answers.Dialogs().size(), 1u) << "no question, no message";
+    }
+    ExpectStock(Point(8, 18, -23), Point(112, 102, 2));
+    EXPECT_DOUBLE_EQ(depth(), 15.0);
+    {
+        DialogAnswers answers([](wxDialog& d) {
+            if (rivelto::test::IsStockDialog(d)) return rivelto::test::FillStockDialog(d, {{"idZSize", "10"}});
+            return static_cast<int>(wxID_OK);
+        });
+        ASSERT_TRUE(start.app->ExecuteCommand("definestock2"));
+        ASSERT_EQ(answers.Dialogs().size(), 2u);
+        EXPECT_EQ(answers.Dialogs()[1].title, L"Warning");
+        EXPECT_EQ(answers.Dialogs()[1].message, L"The Max Depth you set, 15.000 mm, is deeper than the new stock: it "
+                                                L"is now the stock's height, 10.000 mm.");
+    }
+    EXPECT_DOUBLE_EQ(depth(), 10.0);
 }
 
 }  // namespace

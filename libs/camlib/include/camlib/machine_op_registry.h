@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "rv/json_archive.h"
 
@@ -31,6 +32,8 @@ public:
     // The creator's result for a registered key; an empty pointer for any
     // other key. Never throws on its own; what the creator throws passes.
     std::shared_ptr<CMachineOp> Create(const std::string& key) const;
+    // Every registered key, in byte order.
+    std::vector<std::string> Keys() const;
 
 private:
     std::map<std::string, MachineOpCreator> creators_;
@@ -44,6 +47,8 @@ MachineOpRegistry& GlobalMachineOpRegistry();
 void RegisterMachineOp(const char* key, MachineOpCreator creator);
 // GlobalMachineOpRegistry().Create.
 std::shared_ptr<CMachineOp> CreateMachineOp(std::string key);
+// GlobalMachineOpRegistry().Keys: every kind of operation the program has.
+std::vector<std::string> MachineOpKeys();
 
 // A new operation from its JSON object: the kind named by the string
 // "type" (a missing or non-string "type" is the empty key), filled by its

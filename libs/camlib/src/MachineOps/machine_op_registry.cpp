@@ -19,10 +19,23 @@ std::shared_ptr<CMachineOp> MachineOpRegistry::Create(const std::string& key) co
     return it->second();
 }
 
+std::vector<std::string> MachineOpRegistry::Keys() const
+{
+    std::vector<std::string> keys;
+    keys.reserve(creators_.size());
+    for (const auto& entry : creators_) keys.push_back(entry.first);
+    return keys;
+}
+
 MachineOpRegistry& GlobalMachineOpRegistry()
 {
     static MachineOpRegistry registry;
     return registry;
+}
+
+std::vector<std::string> MachineOpKeys()
+{
+    return GlobalMachineOpRegistry().Keys();
 }
 
 void RegisterMachineOp(const char* key, MachineOpCreator creator)

@@ -96,10 +96,15 @@ public:
     // once it is gone they do nothing and answer false. Stocks are replaced,
     // never changed, so an entry that keeps a stock gives back that object.
     // Every stock change also places program zero again by the job's codes.
+    // The edits that change the part keep a zero at a named place (a side
+    // or the middle of the stock on each axis) at that place of the new
+    // stock; an axis at a point of the user's own goes to the front left
+    // corner of the top, and the user is told (a warning through the
+    // platform). Their undo gives back the zero and the maximum depth.
 
     // Scales the part about the origin by non-zero factors, the stock about
     // its centre and the selections about the origin; then fits the stock to
-    // the part and puts program zero at codes (0, 0, 1). Undo "Scale
+    // the part and places program zero on it. Undo "Scale
     // Geometry": the reverse scaling, then the set-ups (a quick-flip job the
     // edit made one-sided is two-sided again) and the stock kept before the
     // edit.
@@ -107,8 +112,9 @@ public:
                                                         double z);
     // The scaling of the part, the stock and the selections alone.
     static void ApplyScale(const std::shared_ptr<CRiveltoDoc>& doc, double x, double y, double z);
-    // Moves the part, the stock and the selections by offset and puts program
-    // zero at codes (0, 0, 1). Undo "Translate Geometry" moves all three back.
+    // Moves the part, the stock and the selections by offset and places
+    // program zero on the moved stock. Undo "Translate Geometry" moves all
+    // three back.
     static std::shared_ptr<undo::rvUndo> TranslateGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& offset);
     // Turn the part about the axis through centre by degrees (clockwise seen
     // from the axis' tip for a positive angle), then fit the stock to it.
@@ -122,7 +128,8 @@ public:
     static std::shared_ptr<undo::rvUndo> RotateZGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& centre,
                                                           double degrees);
     // Gives the job the stock. Undo "SetStock" gives back the one before
-    // (and the set-ups before, CJob::RestoreTwoSidedLayout).
+    // (and the set-ups before, CJob::RestoreTwoSidedLayout, and the maximum
+    // depth before).
     static std::shared_ptr<undo::rvUndo> MakeStockUndo(std::shared_ptr<CRiveltoDoc> doc,
                                                         std::shared_ptr<CStock> stock);
     // Gives the job a stock of the current kind spanning exactly the part's
@@ -132,8 +139,9 @@ public:
     // one-sided when the cut block would not hold the part. Undo "SetStock".
     static std::shared_ptr<undo::rvUndo> SaveStockForUndo(std::shared_ptr<CRiveltoDoc> doc);
     // SaveStockForUndo, then (but for a quick-flip job, laid out with its
-    // block) program zero at codes (0, 0, 1) and the maximum depth the
-    // stock's height.
+    // block) program zero placed on the stock and the maximum depth the
+    // stock's height, or the depth the user chose while the stock is that
+    // deep (CJob::FollowStockDepth).
     static std::shared_ptr<undo::rvUndo> RefitStock(std::shared_ptr<CRiveltoDoc> doc);
     // For a newly loaded part: no operations and no outlines, the stock
     // spanning the part, every set-up laid out for that stock (a flip job

@@ -181,23 +181,48 @@ public:
     double GetRetractHeightAt(CoordinateFrame frame) const;
     // GetRetractHeightAt of the first set-up; 0 without set-ups.
     double GetRetractHeight() const;
-    // Every set-up gets |depth|.
+    // Every set-up gets |depth|, a depth laid out for the stock: it follows
+    // the stock (FollowStockDepth).
     void SetMaxDepth(double depth);
     // The first set-up's; 0 without set-ups.
     double GetMaxDepth() const;
+    // Every set-up gets |depth|, a depth the user chose (typed, or taken
+    // from the stock in the maximum-depth dialog): it stays through a stock
+    // change while the stock is that deep. A depth equal to the stock's
+    // height (within 0.0001 mm) is the whole stock and follows the stock.
+    void ChooseMaxDepth(double depth);
+    bool IsMaxDepthChosen() const { return depthChosen_; }
+    // After the stock changed (height: its z size, mm): a depth laid out
+    // for the stock becomes the height; a chosen depth stays unless it is
+    // deeper than the stock, when it becomes the height and is returned, so
+    // that the user can be told. A quick-flip job's depths are the quick
+    // flip's: left alone.
+    std::optional<double> FollowStockDepth(double height);
+    // Gives back a depth and whether the user chose it (undo); a quick-flip
+    // job's depths are left alone.
+    void RestoreMaxDepth(double depth, bool chosen);
 
     // ------------------------------------------------------------ settings
     // Stores t and gives it to every operation; marks every operation even
     // when t is unchanged.
     void SetTolerance(double t);
     double GetTolerance() const { return tolerance_; }
-    // A margin equal to the stored one changes nothing; otherwise marks and
-    // hands the settings down.
+    // The margin the set-ups machine around the geometry (mm), and the
+    // Distance Around Geometry the user set with it. A margin equal to the
+    // stored one changes nothing; otherwise marks and hands the settings
+    // down.
     void SetMachineMargin(double margin);
     double GetMachineMargin() const { return margin_; }
-    // True also sets the margin to 0. Marks and hands the settings down.
+    // True sets the margin to 0 and keeps the Distance Around Geometry;
+    // false after true gives the margin that distance back. Marks and hands
+    // the settings down.
     void SetMachineWholeStock(bool whole);
     bool GetMachineWholeStock() const { return wholeStock_; }
+    // The Distance Around Geometry the user set last (mm): the margin while
+    // the geometry alone is machined, kept while the whole stock is. The
+    // setter only keeps it (a job read from a file); it marks nothing.
+    double GetGeometryMargin() const { return geometryMargin_; }
+    void SetGeometryMargin(double margin) { geometryMargin_ = margin; }
     // Every set-up: the tolerance to its operations, the whole-stock flag
     // and the margin.
     void ApplySettingsToSetups();
@@ -259,6 +284,9 @@ public:
     json_value ToJSON();
 
 private:
+    // The margin handed to the set-ups, the distance the user set kept
+    // apart: as SetMachineMargin otherwise.
+    void PlaceMargin(double margin);
     // The stock given to every set-up and zero placed again, untold.
     void PlaceStock(const std::shared_ptr<CStock>& stock);
     // A quick-flip job laid out on the block (SetStock). False, changing
@@ -287,8 +315,10 @@ private:
     double retract_ = -1.0;
     double tolerance_ = 0.025;
     double margin_ = 8.0;
+    double geometryMargin_ = 8.0;
     bool wholeStock_ = false;
     bool modified_ = false;
+    bool depthChosen_ = false;
 };
 
 // A new job.

@@ -19,7 +19,9 @@
 //   "stock" {"min", "max"}, "programZero" {x, y, z};
 //   "machineOps": the first set-up's operations (CMachineOp::ToJSON);
 //   "maxDepth", "retract" (the clearance), "machineWholeStock" (1.0 or 0.0),
-//   "machineMargin", "tolerance", "material" (CMaterial::Archive);
+//   "machineMargin", "geometryMargin" (the Distance Around Geometry kept
+//   while the whole stock is machined), "tolerance", "material"
+//   (CMaterial::Archive);
 //   "bottomSetup", written for a job with a second set-up: its "frame"
 //   {"origin", "xAxis", "yAxis", "angle"}, "stock", "maxDepth" and
 //   "machineOps", so that a set-up placed by the user (a quick-flip job's)
@@ -46,7 +48,10 @@
 // becomes permanent only through a save the user chose.
 // Members that the file lacks, other than the required ones (version to
 // jobType), keep the open document's values. Otherwise the document stays
-// exactly as it was and the error text says why.
+// exactly as it was and the error text says why. Every number the writer
+// writes must be a number in the file: one written as text, a bool or null
+// refuses the file by its path ("'tolerance' is not a number",
+// "'machineOps[2].tool.diameter' is not a number").
 //
 // Both run on the command worker; reading tells the watchers from there,
 // of the job as installed (CRiveltoDoc::InstallJob): the job is complete,

@@ -13,6 +13,7 @@
 // object at a time.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,17 +61,22 @@ class Sink;
 // first that failed, whether all read, and the message of the
 // json_archive_error the reading threw, to be thrown when the list is taken.
 struct StreamedMeshLists {
+    // nonNumber: where in the list (from its start: "[12][1].x") the
+    // element that ended it held something other than a number in place of
+    // one; nothing when no element did.
     struct Faces {
         std::vector<CFace> faces;
         bool ok = false;
         bool threw = false;
         std::wstring error;
+        std::optional<std::string> nonNumber;
     };
     struct Edges {
         PolygonEdgeList edges;
         bool ok = false;
         bool threw = false;
         std::wstring error;
+        std::optional<std::string> nonNumber;
     };
     std::vector<Faces> faces;
     std::vector<Edges> edges;
