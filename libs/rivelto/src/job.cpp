@@ -57,6 +57,12 @@ std::vector<CPolyline> MirroredOutlines(const std::vector<CPolyline>& outlines, 
     return mirrored;
 }
 
+// Whether an operation with the id is among ops.
+bool HoldsId(const std::vector<std::shared_ptr<CMachineOp>>& ops, const std::string& id)
+{
+    return std::any_of(ops.begin(), ops.end(), [&id](const auto& op) { return op->GetId() == id; });
+}
+
 }  // namespace
 
 CJob::CJob()
@@ -226,15 +232,34 @@ bool CJob::LayOutQuickFlip(const std::shared_ptr<CStock>& block)
 void CJob::MakeOneSided()
 {
     if (jobType_ == kThreeAxis) return;
+    const std::vector<std::shared_ptr<C3AxisSetup>> setups = SetupsCopy();
     jobType_ = kThreeAxis;
     modified_ = true;
+    // What only one side holds was laid out for the block or for the
+    // side that goes: the first set-up's own go, the second's go with it.
+    std::vector<std::wstring> removed;
+    if (setups.size() >= 2) {
+        const std::vector<std::shared_ptr<CMachineOp>> firstOps = setups[0]->GetOperations();
+        const std::vector<std::shared_ptr<CMachineOp>> secondOps = setups[1]->GetOperations();
+        for (const auto& op : firstOps) {
+            if (HoldsId(secondOps, op->GetId())) continue;
+            setups[0]->RemoveOperation(op);
+            removed.push_back(op->GetName());
+        }
+        for (const auto& op : secondOps)
+            if (!HoldsId(firstOps, op->GetId())) removed.push_back(op->GetName());
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         setups_.resize(1);
     }
-    GetPlatform().ShowWarning(
-        TranslateText("The part does not fit the Quick Flip block any more: the job is now a 3-Axis Job with "
-                      "its Top Setup only."));
+    std::wstring message = TranslateText(
+        "The part does not fit the Quick Flip block any more: the job is now a 3-Axis Job with its Top Setup only.");
+    if (!removed.empty()) {
+        message += L"\n" + TranslateText("Toolpaths laid out for the block or the Bottom Setup, removed:");
+        for (std::size_t i = 0; i < removed.size(); ++i) message += (i == 0 ? L" \"" : L", \"") + removed[i] + L"\"";
+    }
+    GetPlatform().ShowWarning(message);
 }
 
 CJob::TwoSidedLayout CJob::KeepTwoSidedLayout() const
@@ -252,7 +277,12 @@ CJob::TwoSidedLayout CJob::KeepTwoSidedLayout() const
         kept.first = setups[0];
         kept.firstStock = setups[0]->GetStock();
         kept.firstDepth = setups[0]->GetMaxDepth();
-        for (const auto& op : setups[0]->GetOperations()) kept.firstIds.push_back(op->GetId());
+        const std::vector<std::shared_ptr<CMachineOp>> secondOps =
+            kept.second ? kept.second->GetOperations() : std::vector<std::shared_ptr<CMachineOp>>();
+        for (const auto& op : setups[0]->GetOperations()) {
+            kept.firstIds.push_back(op->GetId());
+            if (kept.second && !HoldsId(secondOps, op->GetId())) kept.firstOwn.push_back(op);
+        }
     }
     return kept;
 }
@@ -277,13 +307,27 @@ void CJob::RestoreTwoSidedLayout(const TwoSidedLayout& kept)
     const auto wasKept = [&kept](const std::string& id) {
         return std::find(kept.firstIds.begin(), kept.firstIds.end(), id) != kept.firstIds.end();
     };
+    // The first set-up's own operations back, each after the one it
+    // followed when kept (at the start when that one is gone).
+    int at = 0;
+    for (const std::string& id : kept.firstIds) {
+        const std::vector<std::shared_ptr<CMachineOp>> now = first->GetOperations();
+        const auto withId = [&id](const auto& op) { return op->GetId() == id; };
+        if (const auto present = std::find_if(now.begin(), now.end(), withId); present != now.end()) {
+            at = static_cast<int>(present - now.begin()) + 1;
+            continue;
+        }
+        const auto own = std::find_if(kept.firstOwn.begin(), kept.firstOwn.end(), withId);
+        if (own == kept.firstOwn.end()) continue;
+        first->AddOperation(*own);
+        first->MoveOperation(first->OperationCount() - 1, at);
+        ++at;
+    }
     const std::vector<std::shared_ptr<CMachineOp>> ops = first->GetOperations();
     for (const auto& op : ops)
         if (!wasKept(op->GetId())) kept.second->AddOperation(op->Clone());
     for (const auto& op : kept.second->GetOperations()) {
-        const bool inFirst = std::any_of(ops.begin(), ops.end(),
-                                         [&op](const auto& other) { return other->GetId() == op->GetId(); });
-        if (wasKept(op->GetId()) && !inFirst) kept.second->RemoveOperation(op);
+        if (wasKept(op->GetId()) && !HoldsId(ops, op->GetId())) kept.second->RemoveOperation(op);
     }
 }
 

@@ -12,6 +12,8 @@
 
 #include "camlib/cam_setup.h"
 #include "camlib/gui_platform.h"
+#include "camlib/op_face.h"
+#include "camlib/op_stock_edge_prep.h"
 #include "camlib/stock.h"
 #include "rivelto/document.h"
 #include "rivelto/geometry.h"
@@ -260,6 +262,74 @@ TEST(TwoSidedStock, ASecondSetupGivenBackByUndoFollowsTheToolpathsOfTheFirst)
     EXPECT_EQ(Ids(0), (std::vector<std::string>{preparation->GetId(), added->GetId()}));
     EXPECT_EQ(Ids(1), (std::vector<std::string>{added->GetId()}));
     EXPECT_NE(job.GetSetup(1)->GetOperations()[0], added) << "a clone, not the first set-up's own";
+}
+
+// A quick-flip job made one-sided keeps no toolpath laid out for the block
+// or for the side it lost: the block's facing and reference edges, which the
+// quick flip gives the first set-up alone, go, and so does what only the
+// second set-up held; the warning names them all. A toolpath of both sides
+// stays. The one undo entry of the edit gives every one of them back, each
+// set-up's list in its order.
+TEST(TwoSidedStock, AJobMadeOneSidedLosesTheToolpathsOfTheBlockAndTheSecondSideAndUndoGivesThemBack)
+{
+    struct Case {
+        const char* name;
+        Edit edit;
+    };
+    const Case cases[] = {
+        {"quarter turn about Z", QuarterTurnZ},
+        {"set size to a tenth", SizeTenth},
+    };
+    const std::wstring lead =
+        L"Warning|The part does not fit the Quick Flip block any more: the job is now a 3-Axis Job with its Top "
+        L"Setup only.\nToolpaths laid out for the block or the Bottom Setup, removed: ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = TwoSidedJob(CJob::kQuickFlip);
+        CJob& job = *doc->GetJob();
+        // As the quick flip leaves them: the block's preparation in the first
+        // set-up only; then a toolpath of both sides and one the user gave
+        // the second side alone.
+        const auto face = std::make_shared<rvOpFace>();
+        const auto edges = std::make_shared<rvOpStockEdgePrep>();
+        job.GetSetup(0)->AddOperation(face);
+        job.GetSetup(0)->AddOperation(edges);
+        const auto rough = std::make_shared<camlib::test::TestOperation>();
+        rough->SetName(L"Rough both sides");
+        job.AddOperation(rough);
+        const auto squaring = std::make_shared<camlib::test::TestOperation>();
+        squaring->SetName(L"Square the turned block");
+        job.GetSetup(1)->AddOperation(squaring);
+        const auto Names = [&job](unsigned index) {
+            std::vector<std::wstring> names;
+            for (const auto& op : job.GetSetup(index)->GetOperations()) names.push_back(op->GetName());
+            return names;
+        };
+        const std::vector<std::wstring> first = Names(0);
+        const std::vector<std::wstring> second = Names(1);
+        ASSERT_EQ(first, (std::vector<std::wstring>{L"Face", L"Stock Edge Prep", L"Rough both sides"}));
+        ASSERT_EQ(second, (std::vector<std::wstring>{L"Rough both sides", L"Square the turned block"}));
+
+        camlib::test::InstalledRecordingPlatform().messages.clear();
+        const Entry entry = c.edit(doc);
+        ASSERT_EQ(job.GetSetupCount(), 1u);
+        EXPECT_TRUE(job.IsThreeAxis());
+        EXPECT_EQ(Names(0), std::vector<std::wstring>{L"Rough both sides"});
+        EXPECT_EQ(job.GetSetup(0)->GetOperation(0), rough) << "the first set-up's own object";
+        EXPECT_EQ(camlib::test::InstalledRecordingPlatform().messages,
+                  std::vector<std::wstring>{lead + L"\"Face\", \"Stock Edge Prep\", \"Square the turned block\""});
+
+        ASSERT_TRUE(entry && entry->Undo());
+        ASSERT_EQ(job.GetSetupCount(), 2u);
+        EXPECT_TRUE(job.IsQuickFlip());
+        EXPECT_EQ(Names(0), first);
+        EXPECT_EQ(Names(1), second);
+        EXPECT_EQ(job.GetSetup(0)->GetOperation(0), face);
+        EXPECT_EQ(job.GetSetup(0)->GetOperation(1), edges);
+        EXPECT_EQ(job.GetSetup(1)->GetOperation(1), squaring);
+        ExpectBox(job.GetSetup(0)->GetStock()->GetBounds(), {Point(-5, -5, -2), Point(95, 75, 28)});
+        ExpectBox(job.GetSetup(1)->GetStock()->GetBounds(), {Point(-3, -3, -2), Point(93, 73, 26)});
+    }
 }
 
 }  // namespace two_sided_stock_test
