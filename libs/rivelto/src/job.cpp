@@ -187,11 +187,8 @@ std::optional<BoundingBox> CJob::QuickFlipSecondBlock(const BoundingBox& block, 
     return second;
 }
 
-std::optional<BoundingBox> CJob::QuickFlipBlockFor(const BoundingBox& part) const
+std::optional<BoundingBox> CJob::QuickFlipBlockAround(const BoundingBox& part) const
 {
-    // Within this a part touching its block's cut faces still fits: the
-    // boxes come from float corners.
-    constexpr double kTouching = 1e-4;
     const std::optional<QuickFlipCuts> cuts = GetQuickFlipCuts();
     if (!cuts) return std::nullopt;
     const Point size = GetStock()->GetBounds().Size();
@@ -199,8 +196,18 @@ std::optional<BoundingBox> CJob::QuickFlipBlockFor(const BoundingBox& part) cons
     const double bottom = part.min.z - cuts->below;
     const BoundingBox block(Point(centre.x - size.x / 2.0, centre.y - size.y / 2.0, bottom),
                             Point(centre.x + size.x / 2.0, centre.y + size.y / 2.0, bottom + size.z));
-    const std::optional<BoundingBox> second = QuickFlipSecondBlock(block, *cuts);
-    if (!second) return std::nullopt;
+    if (!QuickFlipSecondBlock(block, *cuts)) return std::nullopt;
+    return block;
+}
+
+std::optional<BoundingBox> CJob::QuickFlipBlockFor(const BoundingBox& part) const
+{
+    // Within this a part touching its block's cut faces still fits: the
+    // boxes come from float corners.
+    constexpr double kTouching = 1e-4;
+    const std::optional<BoundingBox> block = QuickFlipBlockAround(part);
+    if (!block) return std::nullopt;
+    const std::optional<BoundingBox> second = QuickFlipSecondBlock(*block, *GetQuickFlipCuts());
     const bool holds = second->min.x <= part.min.x + kTouching && second->min.y <= part.min.y + kTouching &&
                        second->max.x >= part.max.x - kTouching && second->max.y >= part.max.y - kTouching &&
                        second->max.z >= part.max.z - kTouching;

@@ -107,6 +107,13 @@ Entry Replace(const std::shared_ptr<CRiveltoDoc>& doc)
     return nullptr;
 }
 
+// Replace Geometry with a part 98 long, which no 96 long cut block holds,
+// not oriented afterwards: its fit is judged at once. Its undo entry.
+Entry ReplaceTooLong(const std::shared_ptr<CRiveltoDoc>& doc)
+{
+    return CRiveltoDoc::ReplacePartKeepingJob(doc, BoxPart(Point(0, 0, 0), Point(98, 20, 5)), false);
+}
+
 Entry ScaleTwice(const std::shared_ptr<CRiveltoDoc>& doc)
 {
     return CRiveltoDoc::ScaleGeometry(doc, 2, 2, 2);
@@ -279,6 +286,7 @@ TEST(TwoSidedStock, AJobMadeOneSidedLosesTheToolpathsOfTheBlockAndTheSecondSideA
     const Case cases[] = {
         {"quarter turn about Z", QuarterTurnZ},
         {"set size to a tenth", SizeTenth},
+        {"replace geometry with a part too long", ReplaceTooLong},
     };
     const std::wstring lead =
         L"Warning|The part does not fit the Quick Flip block any more: the job is now a 3-Axis Job with its Top "
@@ -329,6 +337,70 @@ TEST(TwoSidedStock, AJobMadeOneSidedLosesTheToolpathsOfTheBlockAndTheSecondSideA
         EXPECT_EQ(job.GetSetup(1)->GetOperation(1), squaring);
         ExpectBox(job.GetSetup(0)->GetStock()->GetBounds(), {Point(-5, -5, -2), Point(95, 75, 28)});
         ExpectBox(job.GetSetup(1)->GetStock()->GetBounds(), {Point(-3, -3, -2), Point(93, 73, 26)});
+    }
+}
+
+// Replace Geometry on a quick-flip job whose part is oriented next: the
+// block is laid around the part as loaded whether or not it holds it, and
+// the job stays two-sided; the orientation judges the part as it ends up
+// (RefitStock). One undo entry gives back the part and the job as they were,
+// and the replacement marks the job changed even where the block stays
+// where it was.
+TEST(TwoSidedStock, APartOrientedAfterItReplacesAnotherIsJudgedAsOrientedAndTheReplacementUndoes)
+{
+    struct Case {
+        const char* name;
+        Point loaded;     // the new part as loaded, from the origin
+        bool turned;      // then laid down (about Y) by the orientation
+        bool twoSided;    // once judged
+    };
+    const Case cases[] = {
+        // 40 high as loaded, more than the cut block's 28 over the 2 left
+        // under it; laid down 40 long it fits the 96 x 76 cut block.
+        {"too tall as loaded, fits laid down", Point(20, 30, 40), true, true},
+        {"the old part again, in its place", Point(90, 70, 20), false, true},
+        {"too tall either way", Point(20, 30, 100), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = TwoSidedJob(CJob::kQuickFlip);
+        CJob& job = *doc->GetJob();
+        const auto face = std::make_shared<rvOpFace>();
+        job.GetSetup(0)->AddOperation(face);
+        const std::shared_ptr<CGeometry> old = doc->GetGeometry();
+        doc->ClearModified();
+        camlib::test::InstalledRecordingPlatform().messages.clear();
+
+        const Entry entry = CRiveltoDoc::ReplacePartKeepingJob(doc, BoxPart(Point(0, 0, 0), c.loaded), true);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->GetName(), L"Replace Geometry");
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_TRUE(job.IsQuickFlip()) << "not judged before the part is oriented";
+        EXPECT_EQ(job.GetSetupCount(), 2u);
+        EXPECT_TRUE(camlib::test::InstalledRecordingPlatform().messages.empty());
+        // The block, 100 x 80 x 30, centred on the part, 2 under it.
+        ExpectBox(job.GetStock()->GetBounds(), {Point(c.loaded.x / 2 - 50, c.loaded.y / 2 - 40, -2),
+                                                Point(c.loaded.x / 2 + 50, c.loaded.y / 2 + 40, 28)});
+
+        if (c.turned) {
+            doc->SetGeometry(BoxPart(Point(0, 0, 0), Point(c.loaded.z, c.loaded.y, c.loaded.x)));
+            CRiveltoDoc::RefitStockWhileOrienting(doc);
+        }
+        CRiveltoDoc::RefitStock(doc);
+        EXPECT_EQ(job.GetSetupCount(), c.twoSided ? 2u : 1u);
+        EXPECT_EQ(job.IsQuickFlip(), c.twoSided);
+        EXPECT_EQ(camlib::test::InstalledRecordingPlatform().messages.size(), c.twoSided ? 0u : 1u);
+
+        ASSERT_TRUE(entry->Undo());
+        EXPECT_EQ(doc->GetGeometry(), old);
+        ASSERT_EQ(job.GetSetupCount(), 2u);
+        EXPECT_TRUE(job.IsQuickFlip());
+        EXPECT_EQ(job.GetSetup(0)->GetOperations(), std::vector<std::shared_ptr<CMachineOp>>{face});
+        ExpectBox(job.GetSetup(0)->GetStock()->GetBounds(), {Point(-5, -5, -2), Point(95, 75, 28)});
+        ExpectBox(job.GetSetup(1)->GetStock()->GetBounds(), {Point(-3, -3, -2), Point(93, 73, 26)});
+        ExpectNear(job.GetProgramZero(), Point(45, 35, 28));
+        EXPECT_NEAR(job.GetSetup(0)->GetMaxDepth(), 28, kFloat);
+        EXPECT_NEAR(job.GetSetup(1)->GetMaxDepth(), 28, kFloat);
     }
 }
 

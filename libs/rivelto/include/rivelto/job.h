@@ -122,6 +122,11 @@ public:
     // the part as before. Empty when it is not a quick-flip job or when the
     // block, once cut, would not hold the part.
     std::optional<BoundingBox> QuickFlipBlockFor(const BoundingBox& part) const;
+    // The same block whether or not it holds the part: for a part still
+    // being oriented, whose fit is judged once its face is chosen. Empty
+    // when it is not a quick-flip job or nothing of the block would be left
+    // once cut.
+    std::optional<BoundingBox> QuickFlipBlockAround(const BoundingBox& part) const;
     // For a quick-flip job whose block no longer holds the part: the job
     // keeps its first set-up, drops the second, becomes a 3-axis job and
     // tells the user so (a warning through the platform). The toolpaths laid
