@@ -14,6 +14,7 @@
 #include "camlib/cam_setup.h"
 #include "camlib/op_stock_edge_prep.h"
 #include "camlib/rough_op.h"
+#include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "dialog_logic/post_list.h"
 #include "dialog_logic/quick_flip.h"
@@ -27,7 +28,9 @@
 #include "support/app_fixture.h"
 #include "support/inspect_job.h"
 #include "support/operation_reach.h"
+#include "support/recording_platform.h"
 #include "support/rs274_runner.h"
+#include "support/step_fixtures.h"
 #include "support/stl_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -282,6 +285,70 @@ TEST_F(QuickFlipPrograms, ANewPartInPlaceOfTheOldIsRoughedFromBelowWhereTheTurne
     EXPECT_GE(roughed.minZ, -0.001);
 
     SetInspectWindowOpener(nullptr);
+}
+
+// Replace Geometry with occt-misc's screw over a quick-flip job made for a
+// block of 100 x 60 x 40: the screw stands 42.3 high as the file has it,
+// more than the 36 the cut block holds above its bottom's 2 mm; the
+// orientation lays it down (42.3 x 20 x 19.8), and the cut block of 96 x 56
+// holds it. The job stays two-sided with its block's preparation, nothing is
+// said, the window keeps the job's file, changes and undo, and the job is
+// changed; one undo step gives back the part and the job as they were.
+TEST_F(QuickFlipPrograms, AStepPartThatFitsOnceOrientedKeepsTheQuickFlipAndOneUndoGivesTheOldJobBack)
+{
+    CRiveltoDoc& doc = *app->GetDocument();
+    auto model = std::make_shared<CPolygonModel2>();
+    model->AddObject(MakePolygonObject(0, rivelto::test::BoxFaces(Point(-44.5, -23, 0), Point(44.5, 23, 36))));
+    doc.SetGeometry(model);
+    doc.GetJob()->CreateTopSetup();
+    const auto tool = rivelto::test::FlatMillMM(1, 6);
+    ASSERT_NO_FATAL_FAILURE(MakeQuickFlip(Point(100, 60, 40), 2.0, 2.0, 8.0, tool, tool));
+    const std::shared_ptr<CJob> job = doc.GetJob();
+    auto rough = std::make_shared<rvOpRough>();
+    rough->SetTool(tool);
+    job->AddOperation(rough);
+    const std::vector<std::shared_ptr<CMachineOp>> firstOps = job->GetSetup(0)->GetOperations();
+    const std::vector<std::shared_ptr<CMachineOp>> secondOps = job->GetSetup(1)->GetOperations();
+    ASSERT_EQ(firstOps.size(), 3u) << "facing, edges, roughing";
+    const BoundingBox block = job->GetStock()->GetBounds();
+    const Point zero = job->GetProgramZero();
+    doc.ClearModified();
+    ui.ClearCalls();
+    std::vector<std::wstring>& warnings = camlib::test::InstalledRecordingPlatform().messages;
+    warnings.clear();
+
+    ui.AnswerFile(ToWide(std::string(rivelto::test::kStepSamples) + "screw.step"));
+    ASSERT_TRUE(app->ExecuteCommand("ReplaceGeometry"));
+    app->ProcessCommandQueue();  // the loader, then the orientation (OK on its first guess)
+    ui.RunPendingCalls();
+    ASSERT_TRUE(ui.ScriptErrors().empty()) << ui.ScriptErrors().front();
+    ASSERT_EQ(ui.CallsOf(UiCallKind::OrientDialog).size(), 1u);
+    const BoundingBox screw = doc.GetGeometry()->GetBoundsFiltered(true);
+    EXPECT_NEAR(screw.Size().z, 19.843, 5e-4) << "laid down";
+    EXPECT_TRUE(ui.Messages().empty()) << ToNarrow(ui.Messages().front());
+    EXPECT_TRUE(warnings.empty()) << ToNarrow(warnings.front());
+    EXPECT_TRUE(job->IsQuickFlip());
+    EXPECT_EQ(job->GetSetupCount(), 2u);
+    EXPECT_EQ(job->GetSetup(0)->GetOperations(), firstOps);
+    // The block around the laid-down screw, its size kept.
+    const BoundingBox around = job->GetStock()->GetBounds();
+    EXPECT_NEAR(around.Size().x, 100, 1e-9);
+    EXPECT_NEAR(around.Size().y, 60, 1e-9);
+    EXPECT_NEAR(around.min.z, screw.min.z - 2.0, 1e-9);
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_TRUE(doc.CanUndo());
+    EXPECT_EQ(std::count(window.steps.begin(), window.steps.end(), L"OnGeometryReplaced"), 1)
+        << "the window keeps the job's file, changes and undo";
+
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(doc.GetGeometry(), model);
+    EXPECT_FALSE(doc.CanUndo());
+    EXPECT_TRUE(job->IsQuickFlip());
+    ASSERT_EQ(job->GetSetupCount(), 2u);
+    EXPECT_EQ(job->GetSetup(0)->GetOperations(), firstOps);
+    EXPECT_EQ(job->GetSetup(1)->GetOperations(), secondOps);
+    EXPECT_EQ(job->GetStock()->GetBounds(), block);
+    EXPECT_EQ(job->GetProgramZero(), zero);
 }
 
 }  // namespace

@@ -149,6 +149,33 @@ std::shared_ptr<undo::rvUndo> StockUndo(const DocPtr& doc, std::shared_ptr<CStoc
     });
 }
 
+// What a part's replacement changes of the job, as it was: the stock, the
+// set-ups' layout and depths, program zero and the selections.
+struct KeptJob {
+    explicit KeptJob(const CJob& job)
+        : stock(job.GetStock()), zero(job), layout(job.KeepTwoSidedLayout()), selections(TakeSelections(job))
+    {
+        for (const auto& setup : job.GetSetups()) depths.push_back(setup->GetMaxDepth());
+    }
+
+    void Restore(CJob& job) const
+    {
+        GiveSelectionsBack(job, selections);
+        job.RestoreTwoSidedLayout(layout);
+        job.SetStock(stock);
+        zero.Restore(job);
+        const auto setups = job.GetSetups();
+        for (std::size_t i = 0; i < setups.size() && i < depths.size(); ++i) setups[i]->SetMaxDepth(depths[i]);
+        job.MarkModified();
+    }
+
+    std::shared_ptr<CStock> stock;
+    KeptZero zero;
+    CJob::TwoSidedLayout layout;
+    JobSelections selections;
+    std::vector<double> depths;
+};
+
 // The set-ups a new part is machined in. A flip job stays one for a solid
 // part: setting the stock turns its bottom set-up about the new stock. A
 // quick flip was laid out around the previous part's stock block with
@@ -254,6 +281,18 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::RefitStock(std::shared_ptr<CRiveltoDo
     return entry;
 }
 
+std::shared_ptr<undo::rvUndo> CRiveltoDoc::RefitStockWhileOrienting(std::shared_ptr<CRiveltoDoc> doc)
+{
+    const std::shared_ptr<CJob> job = doc->GetJob();
+    const std::shared_ptr<CGeometry> geometry = doc->GetGeometry();
+    if (job->IsQuickFlip() && geometry) {
+        const BoundingBox part = geometry->GetBoundsInFrame(RigidTransform(), true);
+        if (const std::optional<BoundingBox> block = job->QuickFlipBlockAround(part))
+            return MakeStockUndo(doc, job->GetStock()->FromBox(*block));
+    }
+    return RefitStock(doc);
+}
+
 bool CRiveltoDoc::ResetJobForGeometry(std::shared_ptr<CRiveltoDoc> doc, Dimension retract)
 {
     if (!doc) return false;
@@ -278,4 +317,19 @@ bool CRiveltoDoc::ResetJobForGeometry(std::shared_ptr<CRiveltoDoc> doc, Dimensio
 void CRiveltoDoc::ReplaceGeometry(std::shared_ptr<CRiveltoDoc> doc, std::shared_ptr<CGeometry> geometry)
 {
     doc->SetGeometry(std::move(geometry));
+}
+
+std::shared_ptr<undo::rvUndo> CRiveltoDoc::ReplacePartKeepingJob(std::shared_ptr<CRiveltoDoc> doc,
+                                                                 std::shared_ptr<CGeometry> part, bool orientedNext)
+{
+    const std::shared_ptr<CGeometry> before = doc->GetGeometry();
+    const KeptJob kept(*doc->GetJob());
+    ReplaceGeometry(doc, std::move(part));
+    KeepJobForNewPart(doc, orientedNext);
+    // The part is saved with the job.
+    doc->GetJob()->MarkModified();
+    return UndoOnDocument("Replace Geometry", doc, [before, kept](CRiveltoDoc& live) {
+        live.SetGeometry(before);
+        kept.Restore(*live.GetJob());
+    });
 }

@@ -60,6 +60,12 @@ std::vector<CPolyline> MirroredOutlines(const std::vector<CPolyline>& outlines, 
     return mirrored;
 }
 
+// Whether an operation with the id is among ops.
+bool HoldsId(const std::vector<std::shared_ptr<CMachineOp>>& ops, const std::string& id)
+{
+    return std::any_of(ops.begin(), ops.end(), [&id](const auto& op) { return op->GetId() == id; });
+}
+
 }  // namespace
 
 CJob::CJob()
@@ -184,11 +190,8 @@ std::optional<BoundingBox> CJob::QuickFlipSecondBlock(const BoundingBox& block, 
     return second;
 }
 
-std::optional<BoundingBox> CJob::QuickFlipBlockFor(const BoundingBox& part) const
+std::optional<BoundingBox> CJob::QuickFlipBlockAround(const BoundingBox& part) const
 {
-    // Within this a part touching its block's cut faces still fits: the
-    // boxes come from float corners.
-    constexpr double kTouching = 1e-4;
     const std::optional<QuickFlipCuts> cuts = GetQuickFlipCuts();
     if (!cuts) return std::nullopt;
     const Point size = GetStock()->GetBounds().Size();
@@ -196,8 +199,18 @@ std::optional<BoundingBox> CJob::QuickFlipBlockFor(const BoundingBox& part) cons
     const double bottom = part.min.z - cuts->below;
     const BoundingBox block(Point(centre.x - size.x / 2.0, centre.y - size.y / 2.0, bottom),
                             Point(centre.x + size.x / 2.0, centre.y + size.y / 2.0, bottom + size.z));
-    const std::optional<BoundingBox> second = QuickFlipSecondBlock(block, *cuts);
-    if (!second) return std::nullopt;
+    if (!QuickFlipSecondBlock(block, *cuts)) return std::nullopt;
+    return block;
+}
+
+std::optional<BoundingBox> CJob::QuickFlipBlockFor(const BoundingBox& part) const
+{
+    // Within this a part touching its block's cut faces still fits: the
+    // boxes come from float corners.
+    constexpr double kTouching = 1e-4;
+    const std::optional<BoundingBox> block = QuickFlipBlockAround(part);
+    if (!block) return std::nullopt;
+    const std::optional<BoundingBox> second = QuickFlipSecondBlock(*block, *GetQuickFlipCuts());
     const bool holds = second->min.x <= part.min.x + kTouching && second->min.y <= part.min.y + kTouching &&
                        second->max.x >= part.max.x - kTouching && second->max.y >= part.max.y - kTouching &&
                        second->max.z >= part.max.z - kTouching;
@@ -229,15 +242,34 @@ bool CJob::LayOutQuickFlip(const std::shared_ptr<CStock>& block)
 void CJob::MakeOneSided()
 {
     if (jobType_ == kThreeAxis) return;
+    const std::vector<std::shared_ptr<C3AxisSetup>> setups = SetupsCopy();
     jobType_ = kThreeAxis;
     modified_ = true;
+    // What only one side holds was laid out for the block or for the
+    // side that goes: the first set-up's own go, the second's go with it.
+    std::vector<std::wstring> removed;
+    if (setups.size() >= 2) {
+        const std::vector<std::shared_ptr<CMachineOp>> firstOps = setups[0]->GetOperations();
+        const std::vector<std::shared_ptr<CMachineOp>> secondOps = setups[1]->GetOperations();
+        for (const auto& op : firstOps) {
+            if (HoldsId(secondOps, op->GetId())) continue;
+            setups[0]->RemoveOperation(op);
+            removed.push_back(op->GetName());
+        }
+        for (const auto& op : secondOps)
+            if (!HoldsId(firstOps, op->GetId())) removed.push_back(op->GetName());
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         setups_.resize(1);
     }
-    GetPlatform().ShowWarning(
-        TranslateText("The part does not fit the Quick Flip block any more: the job is now a 3-Axis Job with "
-                      "its Top Setup only."));
+    std::wstring message = TranslateText(
+        "The part does not fit the Quick Flip block any more: the job is now a 3-Axis Job with its Top Setup only.");
+    if (!removed.empty()) {
+        message += L"\n" + TranslateText("Toolpaths laid out for the block or the Bottom Setup, removed:");
+        for (std::size_t i = 0; i < removed.size(); ++i) message += (i == 0 ? L" \"" : L", \"") + removed[i] + L"\"";
+    }
+    GetPlatform().ShowWarning(message);
 }
 
 CJob::TwoSidedLayout CJob::KeepTwoSidedLayout() const
@@ -255,7 +287,12 @@ CJob::TwoSidedLayout CJob::KeepTwoSidedLayout() const
         kept.first = setups[0];
         kept.firstStock = setups[0]->GetStock();
         kept.firstDepth = setups[0]->GetMaxDepth();
-        for (const auto& op : setups[0]->GetOperations()) kept.firstIds.push_back(op->GetId());
+        const std::vector<std::shared_ptr<CMachineOp>> secondOps =
+            kept.second ? kept.second->GetOperations() : std::vector<std::shared_ptr<CMachineOp>>();
+        for (const auto& op : setups[0]->GetOperations()) {
+            kept.firstIds.push_back(op->GetId());
+            if (kept.second && !HoldsId(secondOps, op->GetId())) kept.firstOwn.push_back(op);
+        }
     }
     return kept;
 }
@@ -280,13 +317,27 @@ void CJob::RestoreTwoSidedLayout(const TwoSidedLayout& kept)
     const auto wasKept = [&kept](const std::string& id) {
         return std::find(kept.firstIds.begin(), kept.firstIds.end(), id) != kept.firstIds.end();
     };
+    // The first set-up's own operations back, each after the one it
+    // followed when kept (at the start when that one is gone).
+    int at = 0;
+    for (const std::string& id : kept.firstIds) {
+        const std::vector<std::shared_ptr<CMachineOp>> now = first->GetOperations();
+        const auto withId = [&id](const auto& op) { return op->GetId() == id; };
+        if (const auto present = std::find_if(now.begin(), now.end(), withId); present != now.end()) {
+            at = static_cast<int>(present - now.begin()) + 1;
+            continue;
+        }
+        const auto own = std::find_if(kept.firstOwn.begin(), kept.firstOwn.end(), withId);
+        if (own == kept.firstOwn.end()) continue;
+        first->AddOperation(*own);
+        first->MoveOperation(first->OperationCount() - 1, at);
+        ++at;
+    }
     const std::vector<std::shared_ptr<CMachineOp>> ops = first->GetOperations();
     for (const auto& op : ops)
         if (!wasKept(op->GetId())) kept.second->AddOperation(op->Clone());
     for (const auto& op : kept.second->GetOperations()) {
-        const bool inFirst = std::any_of(ops.begin(), ops.end(),
-                                         [&op](const auto& other) { return other->GetId() == op->GetId(); });
-        if (wasKept(op->GetId()) && !inFirst) kept.second->RemoveOperation(op);
+        if (wasKept(op->GetId()) && !HoldsId(ops, op->GetId())) kept.second->RemoveOperation(op);
     }
 }
 

@@ -385,9 +385,37 @@ DroppedSelections KeepSelectionsOnPart(CJob& job, const CPolygonModel2& part)
     return dropped;
 }
 
-void KeepJobForNewPart(const std::shared_ptr<CRiveltoDoc>& doc)
+JobSelections TakeSelections(const CJob& job)
 {
-    CRiveltoDoc::RefitStock(doc);
+    JobSelections kept;
+    kept.machineRegions = job.MachineBoundary();
+    kept.exclusionRegions = job.MachineExclusion();
+    for (const std::shared_ptr<CMachineOp>& op : OperationsOf(job)) {
+        if (const std::shared_ptr<CMachineOp2D> contourOp = AsMachineOp2D(op))
+            kept.operations.push_back({op, *contourOp->GetContours(), {}});
+        else if (const auto drilling = std::dynamic_pointer_cast<rvOpDrilling>(op))
+            kept.operations.push_back({op, {}, drilling->GetLocations()});
+    }
+    return kept;
+}
+
+void GiveSelectionsBack(CJob& job, const JobSelections& kept)
+{
+    job.MachineBoundary() = kept.machineRegions;
+    job.MachineExclusion() = kept.exclusionRegions;
+    const std::vector<std::shared_ptr<CMachineOp>> ops = OperationsOf(job);
+    for (const JobSelections::OfOperation& of : kept.operations) {
+        if (std::find(ops.begin(), ops.end(), of.op) == ops.end()) continue;
+        if (const std::shared_ptr<CMachineOp2D> contourOp = AsMachineOp2D(of.op)) *contourOp->GetContours() = of.contours;
+        else if (const auto drilling = std::dynamic_pointer_cast<rvOpDrilling>(of.op)) drilling->SetLocations(of.holes);
+        of.op->MarkDirty();
+    }
+}
+
+void KeepJobForNewPart(const std::shared_ptr<CRiveltoDoc>& doc, bool orientedNext)
+{
+    if (orientedNext) CRiveltoDoc::RefitStockWhileOrienting(doc);
+    else CRiveltoDoc::RefitStock(doc);
     const std::shared_ptr<CJob> job = doc->GetJob();
     const auto part = std::dynamic_pointer_cast<CPolygonModel2>(doc->GetGeometry());
     TellDroppedSelections(KeepSelectionsOnPart(*job, part ? *part : CPolygonModel2()));

@@ -12,6 +12,8 @@
 
 #include "camlib/cam_setup.h"
 #include "camlib/gui_platform.h"
+#include "camlib/op_face.h"
+#include "camlib/op_stock_edge_prep.h"
 #include "camlib/stock.h"
 #include "rivelto/document.h"
 #include "rivelto/geometry.h"
@@ -103,6 +105,13 @@ Entry Replace(const std::shared_ptr<CRiveltoDoc>& doc)
     CRiveltoDoc::ReplaceGeometry(doc, BoxPart(Point(40, 20, 1), Point(70, 35, 7)));
     KeepJobForNewPart(doc);
     return nullptr;
+}
+
+// Replace Geometry with a part 98 long, which no 96 long cut block holds,
+// not oriented afterwards: its fit is judged at once. Its undo entry.
+Entry ReplaceTooLong(const std::shared_ptr<CRiveltoDoc>& doc)
+{
+    return CRiveltoDoc::ReplacePartKeepingJob(doc, BoxPart(Point(0, 0, 0), Point(98, 20, 5)), false);
 }
 
 Entry ScaleTwice(const std::shared_ptr<CRiveltoDoc>& doc)
@@ -260,6 +269,139 @@ TEST(TwoSidedStock, ASecondSetupGivenBackByUndoFollowsTheToolpathsOfTheFirst)
     EXPECT_EQ(Ids(0), (std::vector<std::string>{preparation->GetId(), added->GetId()}));
     EXPECT_EQ(Ids(1), (std::vector<std::string>{added->GetId()}));
     EXPECT_NE(job.GetSetup(1)->GetOperations()[0], added) << "a clone, not the first set-up's own";
+}
+
+// A quick-flip job made one-sided keeps no toolpath laid out for the block
+// or for the side it lost: the block's facing and reference edges, which the
+// quick flip gives the first set-up alone, go, and so does what only the
+// second set-up held; the warning names them all. A toolpath of both sides
+// stays. The one undo entry of the edit gives every one of them back, each
+// set-up's list in its order.
+TEST(TwoSidedStock, AJobMadeOneSidedLosesTheToolpathsOfTheBlockAndTheSecondSideAndUndoGivesThemBack)
+{
+    struct Case {
+        const char* name;
+        Edit edit;
+    };
+    const Case cases[] = {
+        {"quarter turn about Z", QuarterTurnZ},
+        {"set size to a tenth", SizeTenth},
+        {"replace geometry with a part too long", ReplaceTooLong},
+    };
+    const std::wstring lead =
+        L"Warning|The part does not fit the Quick Flip block any more: the job is now a 3-Axis Job with its Top "
+        L"Setup only.\nToolpaths laid out for the block or the Bottom Setup, removed: ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = TwoSidedJob(CJob::kQuickFlip);
+        CJob& job = *doc->GetJob();
+        // As the quick flip leaves them: the block's preparation in the first
+        // set-up only; then a toolpath of both sides and one the user gave
+        // the second side alone.
+        const auto face = std::make_shared<rvOpFace>();
+        const auto edges = std::make_shared<rvOpStockEdgePrep>();
+        job.GetSetup(0)->AddOperation(face);
+        job.GetSetup(0)->AddOperation(edges);
+        const auto rough = std::make_shared<camlib::test::TestOperation>();
+        rough->SetName(L"Rough both sides");
+        job.AddOperation(rough);
+        const auto squaring = std::make_shared<camlib::test::TestOperation>();
+        squaring->SetName(L"Square the turned block");
+        job.GetSetup(1)->AddOperation(squaring);
+        const auto Names = [&job](unsigned index) {
+            std::vector<std::wstring> names;
+            for (const auto& op : job.GetSetup(index)->GetOperations()) names.push_back(op->GetName());
+            return names;
+        };
+        const std::vector<std::wstring> first = Names(0);
+        const std::vector<std::wstring> second = Names(1);
+        ASSERT_EQ(first, (std::vector<std::wstring>{L"Face", L"Stock Edge Prep", L"Rough both sides"}));
+        ASSERT_EQ(second, (std::vector<std::wstring>{L"Rough both sides", L"Square the turned block"}));
+
+        camlib::test::InstalledRecordingPlatform().messages.clear();
+        const Entry entry = c.edit(doc);
+        ASSERT_EQ(job.GetSetupCount(), 1u);
+        EXPECT_TRUE(job.IsThreeAxis());
+        EXPECT_EQ(Names(0), std::vector<std::wstring>{L"Rough both sides"});
+        EXPECT_EQ(job.GetSetup(0)->GetOperation(0), rough) << "the first set-up's own object";
+        EXPECT_EQ(camlib::test::InstalledRecordingPlatform().messages,
+                  std::vector<std::wstring>{lead + L"\"Face\", \"Stock Edge Prep\", \"Square the turned block\""});
+
+        ASSERT_TRUE(entry && entry->Undo());
+        ASSERT_EQ(job.GetSetupCount(), 2u);
+        EXPECT_TRUE(job.IsQuickFlip());
+        EXPECT_EQ(Names(0), first);
+        EXPECT_EQ(Names(1), second);
+        EXPECT_EQ(job.GetSetup(0)->GetOperation(0), face);
+        EXPECT_EQ(job.GetSetup(0)->GetOperation(1), edges);
+        EXPECT_EQ(job.GetSetup(1)->GetOperation(1), squaring);
+        ExpectBox(job.GetSetup(0)->GetStock()->GetBounds(), {Point(-5, -5, -2), Point(95, 75, 28)});
+        ExpectBox(job.GetSetup(1)->GetStock()->GetBounds(), {Point(-3, -3, -2), Point(93, 73, 26)});
+    }
+}
+
+// Replace Geometry on a quick-flip job whose part is oriented next: the
+// block is laid around the part as loaded whether or not it holds it, and
+// the job stays two-sided; the orientation judges the part as it ends up
+// (RefitStock). One undo entry gives back the part and the job as they were,
+// and the replacement marks the job changed even where the block stays
+// where it was.
+TEST(TwoSidedStock, APartOrientedAfterItReplacesAnotherIsJudgedAsOrientedAndTheReplacementUndoes)
+{
+    struct Case {
+        const char* name;
+        Point loaded;     // the new part as loaded, from the origin
+        bool turned;      // then laid down (about Y) by the orientation
+        bool twoSided;    // once judged
+    };
+    const Case cases[] = {
+        // 40 high as loaded, more than the cut block's 28 over the 2 left
+        // under it; laid down 40 long it fits the 96 x 76 cut block.
+        {"too tall as loaded, fits laid down", Point(20, 30, 40), true, true},
+        {"the old part again, in its place", Point(90, 70, 20), false, true},
+        {"too tall either way", Point(20, 30, 100), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = TwoSidedJob(CJob::kQuickFlip);
+        CJob& job = *doc->GetJob();
+        const auto face = std::make_shared<rvOpFace>();
+        job.GetSetup(0)->AddOperation(face);
+        const std::shared_ptr<CGeometry> old = doc->GetGeometry();
+        doc->ClearModified();
+        camlib::test::InstalledRecordingPlatform().messages.clear();
+
+        const Entry entry = CRiveltoDoc::ReplacePartKeepingJob(doc, BoxPart(Point(0, 0, 0), c.loaded), true);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->GetName(), L"Replace Geometry");
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_TRUE(job.IsQuickFlip()) << "not judged before the part is oriented";
+        EXPECT_EQ(job.GetSetupCount(), 2u);
+        EXPECT_TRUE(camlib::test::InstalledRecordingPlatform().messages.empty());
+        // The block, 100 x 80 x 30, centred on the part, 2 under it.
+        ExpectBox(job.GetStock()->GetBounds(), {Point(c.loaded.x / 2 - 50, c.loaded.y / 2 - 40, -2),
+                                                Point(c.loaded.x / 2 + 50, c.loaded.y / 2 + 40, 28)});
+
+        if (c.turned) {
+            doc->SetGeometry(BoxPart(Point(0, 0, 0), Point(c.loaded.z, c.loaded.y, c.loaded.x)));
+            CRiveltoDoc::RefitStockWhileOrienting(doc);
+        }
+        CRiveltoDoc::RefitStock(doc);
+        EXPECT_EQ(job.GetSetupCount(), c.twoSided ? 2u : 1u);
+        EXPECT_EQ(job.IsQuickFlip(), c.twoSided);
+        EXPECT_EQ(camlib::test::InstalledRecordingPlatform().messages.size(), c.twoSided ? 0u : 1u);
+
+        ASSERT_TRUE(entry->Undo());
+        EXPECT_EQ(doc->GetGeometry(), old);
+        ASSERT_EQ(job.GetSetupCount(), 2u);
+        EXPECT_TRUE(job.IsQuickFlip());
+        EXPECT_EQ(job.GetSetup(0)->GetOperations(), std::vector<std::shared_ptr<CMachineOp>>{face});
+        ExpectBox(job.GetSetup(0)->GetStock()->GetBounds(), {Point(-5, -5, -2), Point(95, 75, 28)});
+        ExpectBox(job.GetSetup(1)->GetStock()->GetBounds(), {Point(-3, -3, -2), Point(93, 73, 26)});
+        ExpectNear(job.GetProgramZero(), Point(45, 35, 28));
+        EXPECT_NEAR(job.GetSetup(0)->GetMaxDepth(), 28, kFloat);
+        EXPECT_NEAR(job.GetSetup(1)->GetMaxDepth(), 28, kFloat);
+    }
 }
 
 }  // namespace two_sided_stock_test

@@ -38,6 +38,10 @@ public:
     // cleared, the document's modified flags and undo stack cleared, the
     // menus rebuilt, the view reset and fitted, the title updated.
     virtual void OnGeometryLoaded() = 0;
+    // The same around a part put in place of the loaded one, the job kept
+    // (Replace Geometry): the current job file name, the modified flags and
+    // the undo stack stay, the Undo menu item follows the undo stack.
+    virtual void OnGeometryReplaced() = 0;
 
     // --- The job file the document was last opened from or saved to
     // (empty when none): what "SaveJob" writes without asking.

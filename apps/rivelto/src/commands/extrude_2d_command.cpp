@@ -3,7 +3,7 @@
 // islands by the odd rule (rivelto/extrude_2d.h). The plate becomes the
 // document's part as a 2-D polygon model; the job is reset for it (or, with
 // "replace", keeps its operations, has its stock refitted and keeps only
-// the selections that are on the new part); the view is fitted. No orientation is queued: a drawing stays with its top up.
+// the selections that are on the new part, as one undo step); the view is fitted. No orientation is queued: a drawing stays with its top up.
 //
 // Parameters (both optional):
 //   "filename"  UTF-8 path, its extension (any letter case) choosing the
@@ -22,16 +22,14 @@
 // many were left out and where the first open piece ends; and where
 // outlines touch at a corner that the plate could not keep apart, that the
 // part may not be closed.
-#include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
 #include "commands/fit_after_load.h"
+#include "commands/loaded_part.h"
 #include "commands/save_changes.h"
 #include "ui/ui_host.h"
 
 #include "rivelto/document.h"
-#include "rivelto/selection_carry.h"
-#include "rivelto/event_watcher.h"
 #include "rivelto/extrude_2d.h"
 #include "rivelto/polygon_model.h"
 #include "rv/bounding_box.h"
@@ -140,16 +138,7 @@ public:
         const std::shared_ptr<CPolygonModel2> model = MakeExtrudedModel(drawing.closed, thickness.GetMM(), &closedPlate);
         if (!model) return DrawingError("No closed faces were generated.", {}, drawing.dxf.insertsLeftOut);
 
-        const std::shared_ptr<CRiveltoDoc> document = doc->shared_from_this();
-        BroadcastFileLoaded();
-        CRiveltoDoc::ReplaceGeometry(document, model);
-        if (replace) KeepJobForNewPart(document);
-        else CRiveltoDoc::ResetJobForGeometry(document, app->GetDefaultRetractHeight());
-
-        if (AppWindow* window = app->GetMainFrame()) {
-            window->AddRecentFile(Utf8ToWideCopy(path));
-            window->OnGeometryLoaded();
-        }
+        InstallLoadedPart(*app, *doc, model, Utf8ToWideCopy(path), replace, false);
         FitViewAfterLoad(*app, Ui());
 
         // What the part may miss of the drawing, and a plate that may not be

@@ -2,7 +2,9 @@
 // one polygon object per solid (step/step_reader.h). The file's numbers are
 // millimetres, so no units question is asked. The job is reset for the new
 // part (or, with "replace", keeps its operations, has its stock refitted
-// and keeps only the selections that are on the new part); then the view is fitted and the orientation command queued.
+// and keeps only the selections that are on the new part, as one undo
+// step; a quick-flip block's fit is judged once the part is oriented);
+// then the view is fitted and the orientation command queued.
 // Reading and meshing run on the GUI thread, without a busy box.
 //
 // Parameters (both optional):
@@ -20,13 +22,12 @@
 #include "app/application.h"
 #include "commands/command.h"
 #include "commands/fit_after_load.h"
+#include "commands/loaded_part.h"
 #include "commands/with_value.h"
 #include "step/step_reader.h"
 #include "ui/ui_host.h"
 
 #include "rivelto/document.h"
-#include "rivelto/selection_carry.h"
-#include "rivelto/event_watcher.h"
 #include "rivelto/msf_model.h"
 #include "rivelto/polygon_model.h"
 #include "rv/dimension.h"
@@ -66,15 +67,9 @@ public:
         const std::shared_ptr<CPolygonModel2> model = LoadStepModel(path, &solids);
         if (!model) return Result::Error(solids.damaged ? kDamagedStepMessage : kNoGeometryMessage);
 
-        const std::shared_ptr<CRiveltoDoc> document = doc->shared_from_this();
-        BroadcastFileLoaded();
-        CRiveltoDoc::ReplaceGeometry(document, model);
-        if (replace) KeepJobForNewPart(document);
-        else CRiveltoDoc::ResetJobForGeometry(document, app->GetDefaultRetractHeight());
+        InstallLoadedPart(*app, *doc, model, Utf8ToWideCopy(path), replace, true);
 
         if (AppWindow* window = app->GetMainFrame()) {
-            window->AddRecentFile(Utf8ToWideCopy(path));
-            window->OnGeometryLoaded();
             window->RequestFitToWindow();
             window->RequestRedraw();
         }

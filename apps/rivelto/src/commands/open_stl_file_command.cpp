@@ -4,7 +4,7 @@
 // "units" parameter does); the triangles are welded into one polygon object
 // of a new polygon model, which replaces the part; the job is reset for it
 // (or, with "replace", keeps its operations, has its stock refitted and
-// keeps only the selections that are on the new part); then
+// keeps only the selections that are on the new part, as one undo step); then
 // the view is fitted and the orientation command queued.
 //
 // Parameters (all optional):
@@ -17,16 +17,14 @@
 //
 // A file that cannot be read, or holds no triangle the part can use, is an
 // error and leaves the document as it was; so does a cancelled question.
-#include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
 #include "commands/fit_after_load.h"
+#include "commands/loaded_part.h"
 #include "commands/stl_units.h"
 #include "ui/ui_host.h"
 
 #include "rivelto/document.h"
-#include "rivelto/selection_carry.h"
-#include "rivelto/event_watcher.h"
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object.h"
 #include "rivelto/polygon_object_build.h"
@@ -120,16 +118,7 @@ public:
         model->AddObject(object);
         spdlog::info("STL read: {} triangles, {} kept in the part", readCount, object->TriangleCount());
 
-        const std::shared_ptr<CRiveltoDoc> document = doc->shared_from_this();
-        BroadcastFileLoaded();
-        CRiveltoDoc::ReplaceGeometry(document, model);
-        if (replace) KeepJobForNewPart(document);
-        else CRiveltoDoc::ResetJobForGeometry(document, app->GetDefaultRetractHeight());
-
-        if (AppWindow* window = app->GetMainFrame()) {
-            window->AddRecentFile(path);
-            window->OnGeometryLoaded();
-        }
+        InstallLoadedPart(*app, *doc, model, path, replace, orient);
         FitViewAfterLoad(*app, Ui());
         if (orient) {
             json_value orientParams;

@@ -7,9 +7,12 @@
 // selections made on the part (regions, contours, holes) turn with it, those
 // that cannot follow (turned on their side or upside down) are taken out,
 // and the user hears of them once the dialog is closed; every toolpath must
-// be calculated again. It keeps running, the window alive, until the dialog
-// is closed. Orientation is no undo step: the undo stack stays as it was,
-// and so does the document's modified state.
+// be calculated again. A quick-flip job (kept by Replace Geometry) has its
+// block laid around each choice; whether the block holds the part is judged
+// once the dialog is closed, on the face chosen. It keeps running, the
+// window alive, until the dialog is closed. Orientation is no undo step:
+// the undo stack stays as it was, and so does the document's modified
+// state.
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
@@ -59,6 +62,9 @@ public:
         const bool stopped = stop_;
         if (!stopped) dialog_->Hide();
         dialog_.reset();
+        // A quick-flip job's block was laid around each choice unjudged:
+        // now the chosen part must fit it, or the job becomes one-sided.
+        if (!stopped && doc->GetJob()->IsQuickFlip()) CRiveltoDoc::RefitStock(doc_);
         TellDroppedSelections(dropped_);
         dropped_ = DroppedSelections();
         doc_.reset();
@@ -92,7 +98,7 @@ private:
         if (!copy || !IsRunning()) return;
         doc_->SetGeometry(copy);
         CarryToOrientation();
-        CRiveltoDoc::RefitStock(doc_);
+        CRiveltoDoc::RefitStockWhileOrienting(doc_);
         if (AppWindow* window = app_->GetMainFrame()) {
             window->RequestFitToWindow();
             window->RequestRedraw();

@@ -2,7 +2,10 @@
 // or drawing file and its loader is queued with "replace": true, so that the
 // job's operations stay and the stock is fitted to the new part; the picked
 // contours and drilling positions that are not on the new part are taken
-// out with a warning (rivelto/selection_carry.h).
+// out with a warning (rivelto/selection_carry.h). The loader makes the
+// change one undo step, "Replace Geometry", and marks the job changed; a
+// quick-flip job's block is judged on the part as oriented
+// (commands/loaded_part.h).
 #include "app/application.h"
 #include "commands/command.h"
 #include "commands/open_dispatch.h"

@@ -336,7 +336,13 @@ void CMainFrame::OnGeometryLoaded()
     CRiveltoDoc* doc = app_.GetDocument();
     doc->ClearModified();
     doc->ClearUndo();
+    OnGeometryReplaced();
+}
+
+void CMainFrame::OnGeometryReplaced()
+{
     CreateMenus();
+    UpdateUndoMenuItem();
     ResetViewForNewPart(m_canvas, app_);
     FocusCanvas();
     FitView();

@@ -128,6 +128,9 @@ public:
     // current file, the modified flag and the undo stack, rebuilds the
     // menus, resets and fits the view, updates the title.
     void OnGeometryLoaded() override;
+    // The same after Replace Geometry, the job kept: the current file, the
+    // modified flag and the undo stack stay.
+    void OnGeometryReplaced() override;
 
     // --- Start and end of the window's run.
     // Once, after start-up showed the frame: logs the display scale, counts

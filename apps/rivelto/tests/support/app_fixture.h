@@ -32,6 +32,7 @@ public:
         steps.push_back(L"OnGeometryLoaded");
         currentFile.clear();
     }
+    void OnGeometryReplaced() override { steps.push_back(L"OnGeometryReplaced"); }
     std::wstring GetCurrentFile() const override { return currentFile; }
     void SetCurrentFile(const std::wstring& path) override
     {

@@ -23,6 +23,7 @@
 #include "support/file_text.h"
 #include "support/inspect_window.h"
 #include "support/path_gouge_oracle.h"
+#include "support/program_over_part.h"
 #include "support/rs274_runner.h"
 #include "support/square_loop.h"
 #include "support/stl_fixtures.h"
@@ -351,13 +352,8 @@ TEST_P(ContourFeaturePartJob, FromTheStlToAProgramThatLinuxCncReadsWithoutAGouge
 
     // No move, rapid or feed, sinks the tool into the part (beyond what
     // three printed decimals and the tolerance allow).
-    std::vector<camlib::test::Triangle> triangles;
-    const auto model = std::dynamic_pointer_cast<CPolygonModel2>(doc.GetGeometry());
-    ASSERT_TRUE(model);
-    for (const auto& object : model->GetObjectList())
-        object->ForEachTriangle([&](const Pointf& a, const Pointf& b, const Pointf& c, const Pointf&) {
-            triangles.push_back({Point(a.x, a.y, a.z), Point(b.x, b.y, b.z), Point(c.x, c.y, c.z)});
-        });
+    const std::vector<camlib::test::Triangle> triangles = PartTriangles(doc);
+    ASSERT_FALSE(triangles.empty());
     const camlib::test::ContactOracle oracle(triangles, tool->MakeDropCutter(1, 0.0), 0.001, stock.min.z - 10.0);
     const double allowance = op->GetTolerance().GetMM() + kPrinted;
     const camlib::test::SinkReport sink = camlib::test::FollowMoves(path, oracle, 0.25, allowance);

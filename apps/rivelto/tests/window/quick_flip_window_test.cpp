@@ -26,6 +26,7 @@
 #include "support/file_text.h"
 #include "support/inspect_window.h"
 #include "support/operation_reach.h"
+#include "support/panel_rows.h"
 #include "support/picture_files.h"
 #include "support/rs274_runner.h"
 #include "support/stl_fixtures.h"
@@ -56,7 +57,6 @@
 #include <wx/choice.h>
 #include <wx/filedlg.h>
 #include <wx/hyperlink.h>
-#include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/textdlg.h>
@@ -499,17 +499,6 @@ std::vector<CFace> BossesBothSidesFaces()
     return faces;
 }
 
-// The toolpath list's rows as the panel shows them.
-std::vector<std::wstring> FlipPanelRows(CMainFrame& frame)
-{
-    std::vector<std::wstring> rows;
-    auto* list = dynamic_cast<wxListCtrl*>(frame.GetLeftPane()->FindWindow(LeftPane::kToolpathListId));
-    EXPECT_NE(list, nullptr);
-    if (!list) return rows;
-    for (long i = 0; i < list->GetItemCount(); ++i) rows.push_back(list->GetItemText(i).ToStdWstring());
-    return rows;
-}
-
 // Facing and edges unticked in the set-up dialog (tools chosen all the
 // same), then a roughing and a second facing, each toolpath edited in its
 // dialog and the second facing renamed: the first set-up holds the flip's
@@ -605,7 +594,7 @@ TEST_F(QuickFlipInTheWindow, UntickedPreparationEditsAndARenameKeepEachSetUpsToo
     const auto row = [](const char* setup, const std::string& name) {
         return wxString::FromUTF8(std::string(" [") + setup + "]   " + name).ToStdWstring();
     };
-    EXPECT_EQ(FlipPanelRows(*frame),
+    EXPECT_EQ(PanelToolpathRows(*frame),
               (std::vector<std::wstring>{row("Top Setup", faceName), row("Top Setup", edgeName),
                                          row("Top Setup", roughName), row("Top Setup", "Both sides skim"),
                                          row("Bottom Setup", roughName), row("Bottom Setup", "Both sides skim")}));

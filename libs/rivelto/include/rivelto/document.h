@@ -143,6 +143,11 @@ public:
     // stock's height, or the depth the user chose while the stock is that
     // deep (CJob::FollowStockDepth).
     static std::shared_ptr<undo::rvUndo> RefitStock(std::shared_ptr<CRiveltoDoc> doc);
+    // RefitStock for a part being oriented: a quick-flip job's block is laid
+    // around the part whether or not its cut block holds it, the job kept
+    // two-sided. The orientation judges the fit (RefitStock) once the part's
+    // face is chosen.
+    static std::shared_ptr<undo::rvUndo> RefitStockWhileOrienting(std::shared_ptr<CRiveltoDoc> doc);
     // For a newly loaded part: no operations and no outlines, the stock
     // spanning the part, every set-up laid out for that stock (a flip job
     // on a solid part stays one, its bottom set-up turned about the new
@@ -153,6 +158,15 @@ public:
     static bool ResetJobForGeometry(std::shared_ptr<CRiveltoDoc> doc, Dimension retract);
     // SetGeometry.
     static void ReplaceGeometry(std::shared_ptr<CRiveltoDoc> doc, std::shared_ptr<CGeometry> geometry);
+    // Replace Geometry: the part in place of the loaded one, the job kept
+    // around it (KeepJobForNewPart, orientedNext as there) and marked
+    // changed, since the part is saved with it. Undo "Replace Geometry"
+    // gives back the part and the job as they were: its set-ups (a job made
+    // one-sided since is two-sided again, the toolpaths it lost with it), the
+    // stock, program zero, the maximum depths, the regions and the
+    // operations' picked contours and drilling positions.
+    static std::shared_ptr<undo::rvUndo> ReplacePartKeepingJob(std::shared_ptr<CRiveltoDoc> doc,
+                                                                std::shared_ptr<CGeometry> part, bool orientedNext);
 
 private:
     mutable std::mutex lock_;  // guards geometry_, job_ and material_

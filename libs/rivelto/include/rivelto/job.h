@@ -122,16 +122,26 @@ public:
     // the part as before. Empty when it is not a quick-flip job or when the
     // block, once cut, would not hold the part.
     std::optional<BoundingBox> QuickFlipBlockFor(const BoundingBox& part) const;
+    // The same block whether or not it holds the part: for a part still
+    // being oriented, whose fit is judged once its face is chosen. Empty
+    // when it is not a quick-flip job or nothing of the block would be left
+    // once cut.
+    std::optional<BoundingBox> QuickFlipBlockAround(const BoundingBox& part) const;
     // For a quick-flip job whose block no longer holds the part: the job
-    // keeps its first set-up with its operations, drops the second, becomes
-    // a 3-axis job and tells the user so (a warning through the platform).
-    // Nothing for a 3-axis job.
+    // keeps its first set-up, drops the second, becomes a 3-axis job and
+    // tells the user so (a warning through the platform). The toolpaths laid
+    // out for the block or for the second side go with them: those only the
+    // first set-up holds (the block's facing and reference edges, which the
+    // quick flip gives the first set-up alone) and those only the second
+    // holds; the warning names them. Toolpaths of both sides stay in the
+    // first set-up. Nothing for a 3-axis job.
     void MakeOneSided();
     // What an edit that may make the job one-sided keeps for its undo: the
     // job type, both set-ups (the second empty for a 3-axis job) with their
     // stocks, depths and the second's frame as they were (the edit may
-    // change them before it drops the second), and the ids of the first
-    // one's operations.
+    // change them before it drops the second), the ids of the first one's
+    // operations in their order, and the first one's own operations (those
+    // the second does not hold).
     struct TwoSidedLayout {
         int type = kThreeAxis;
         std::shared_ptr<C3AxisSetup> first;
@@ -142,15 +152,18 @@ public:
         double firstDepth = 0.0;
         double secondDepth = 0.0;
         std::vector<std::string> firstIds;
+        std::vector<std::shared_ptr<CMachineOp>> firstOwn;
     };
     TwoSidedLayout KeepTwoSidedLayout() const;
     // Gives a job made one-sided (MakeOneSided, which keeps the first
     // set-up, not a new job type) since `kept` was taken its type and its
     // second set-up back, both set-ups laid out as kept, untold: the caller
-    // sets the stock next. The second set-up follows what was done to the
-    // first meanwhile: an operation added since gets a clone there, one
-    // removed since goes. Nothing when the job has two set-ups, its first
-    // set-up is not the one kept, or `kept` has no second set-up.
+    // sets the stock next. The first set-up gets back its own operations
+    // that MakeOneSided took out, each after the operation it followed (the
+    // first still there), and the second follows what was done to the first
+    // meanwhile: an operation added since gets a clone there, one removed
+    // since goes. Nothing when the job has two set-ups, its first set-up is
+    // not the one kept, or `kept` has no second set-up.
     void RestoreTwoSidedLayout(const TwoSidedLayout& kept);
 
     // Program zero by position codes per axis against the stock's box:

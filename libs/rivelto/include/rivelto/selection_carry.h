@@ -79,6 +79,25 @@ SelectionMotion PlacementMotions(const CPolygonModel2& model);
 // operations that get selections back.
 void RestoreSelections(CJob& job, const DroppedSelections& dropped);
 
+// Every selection the job holds, as it is: its regions and each
+// operation's picked contours and drilling positions. An undo gives them
+// back whole (GiveSelectionsBack), whatever was carried, taken out or
+// matched to other edges since.
+struct JobSelections {
+    struct OfOperation {
+        std::shared_ptr<CMachineOp> op;
+        std::vector<ContourSelection> contours;
+        std::vector<DrillLocation> holes;
+    };
+    std::vector<OfOperation> operations;  // the operations that hold contours or holes
+    std::vector<CPolyline> machineRegions;
+    std::vector<CPolyline> exclusionRegions;
+};
+JobSelections TakeSelections(const CJob& job);
+// The regions and the operations' selections as taken; an operation no
+// longer in the job is skipped. Marks the operations given selections.
+void GiveSelectionsBack(CJob& job, const JobSelections& kept);
+
 // After the part was replaced by another: keeps the contours that are edges
 // of the new part (taking those edges' ids) and the holes that are round
 // holes of it (centre within 0.127 mm, the depth between one diameter below
@@ -90,8 +109,11 @@ DroppedSelections KeepSelectionsOnPart(CJob& job, const CPolygonModel2& part);
 // stock refitted (CRiveltoDoc::RefitStock, its undo entry dropped), the
 // selections that are not on the new part taken out
 // (KeepSelectionsOnPart; every one when the part is no polygon model) and
-// told, every toolpath marked for calculating again.
-void KeepJobForNewPart(const std::shared_ptr<CRiveltoDoc>& doc);
+// told, every toolpath marked for calculating again. orientedNext: the
+// part is oriented next, and a quick-flip job's block is laid around it
+// unjudged (CRiveltoDoc::RefitStockWhileOrienting); the orientation judges
+// its fit once the part's face is chosen.
+void KeepJobForNewPart(const std::shared_ptr<CRiveltoDoc>& doc, bool orientedNext = false);
 
 // Shows DroppedSelections::Message as a warning through the platform
 // (GetPlatform) when anything was taken out.
