@@ -104,10 +104,15 @@ public:
     //     (cam::ops::RefineToOutline), and moved clear of the part
     //     (KeepContourClear);
     //  3a. the openings right through the part (holes of its outline seen
-    //     from above) that no kept contour enters are found from the part
-    //     itself: where the cutter fits, the path round the opening is
-    //     found by drops and cut like a traced one; where it fits nowhere,
-    //     the opening is counted in the notice (GetNotice) and logged;
+    //     from above, the union of its triangles' shadows above the box
+    //     bottom, holding tabs left out) are found from the part itself,
+    //     and the contours traced inside them give way: each opening shrunk
+    //     by the cutter's radius (an exact offset) is where the cutter
+    //     stands free, and the boundary of that is the path round the
+    //     opening, closed, cut like a traced contour (riding tabs) wherever
+    //     it lies inside the regions; an opening where the cutter stands
+    //     free nowhere, or that it cannot reach all of, is counted in the
+    //     notice (GetNotice) and logged;
     //  4. reversed when climb is off, nested (pocket_sort), and cut from the
     //     innermost contours outwards, each group linked on its own.
     // Pieces are joined by direct links no longer than s sqrt 2 that the
@@ -142,7 +147,9 @@ public:
     void ClearMachineRegion() override;
     const MachineRegion::Polylines& GetMachineRegion() const { return region_; }
     // The notice (GetNotice) of a calculation that leaves openings uncut:
-    // "N openings are too small for the cutter and are not cut".
+    // "N openings are too small for the cutter and are not cut", and, joined
+    // by "; ", "N openings are cut only in part: the cutter does not fit all
+    // of them" (singular for one).
 
     // Depth of one pass; stored as given (the calculation refuses one that
     // is not above 0); marks.

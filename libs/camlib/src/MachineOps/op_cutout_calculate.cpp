@@ -145,29 +145,32 @@ bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_pt
     probe.cutter = &cutter;
     probe.floor = bottom;
     probe.tolerance = t;
-    std::vector<CPolyline> closedContours, openContours;
+    probe.maxPush = lengths.maxPush;
+    // The paths round the openings, found exactly; the contours traced in
+    // them give way.
+    const BendPointFilter outside{&boundary, &region_, origin, top};
+    const cam::ops::OpeningPaths openings = cam::ops::FindOpeningPaths(
+        *geometry, probe, [&](const Point& p) { return outside(CLPoint(p)); });
+    std::vector<CPolyline> closedContours = openings.closed, openContours = openings.open;
     for (const ClPointList& chain : chains) {
         const std::optional<processed_points> record = ProcessTracedChain(chain, settings);
-        if (!record || !record->through) continue;
+        if (!record || !record->through || openings.InOpening(record->points)) continue;
         const CPolyline refined = cam::ops::RefineToOutline(record->points, probe);
         CPolyline contour = KeepContourClear(refined, *geometry, cutter, bottom, t, lengths.maxPush);
         (record->closed ? closedContours : openContours).push_back(std::move(contour));
     }
-    // Openings the net passed over: cut when the cutter fits, else named.
-    std::vector<CPolyline> traced = closedContours;
-    traced.insert(traced.end(), openContours.begin(), openContours.end());
-    const BendPointFilter outside{&boundary, &region_, origin, top};
-    const cam::ops::MissedOpenings missed = cam::ops::FindMissedOpenings(
-        *geometry, traced, probe, [&](const Point& p) { return outside(CLPoint(p)); });
-    for (const CPolyline& opening : missed.contours)
-        closedContours.push_back(KeepContourClear(opening, *geometry, cutter, bottom, t, lengths.maxPush));
-    if (missed.tooSmall == 1) {
+    if (openings.tooSmall == 1) {
         SetNotice(TranslateText("1 opening is too small for the cutter and is not cut"));
-    } else if (missed.tooSmall > 1) {
-        SetNotice(std::to_wstring(missed.tooSmall) + L" " +
+    } else if (openings.tooSmall > 1) {
+        SetNotice(std::to_wstring(openings.tooSmall) + L" " +
                   TranslateText("openings are too small for the cutter and are not cut"));
     }
-    if (!GetNotice().empty()) spdlog::warn("2D Cutout: {} openings are too small for the cutter", missed.tooSmall);
+    if (!GetNotice().empty()) spdlog::warn("2D Cutout: {} openings are too small for the cutter", openings.tooSmall);
+    if (openings.partlyCut > 0) {
+        const std::wstring partly = cam::ops::PartlyCutNotice(openings.partlyCut);
+        SetNotice(GetNotice().empty() ? partly : GetNotice() + L"; " + partly);
+        spdlog::warn("2D Cutout: {} openings are cut only in part", openings.partlyCut);
+    }
     if (!climb_) {
         for (CPolyline& c : closedContours) c.Reverse();
         for (CPolyline& c : openContours) c.Reverse();
