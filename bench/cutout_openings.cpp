@@ -1,12 +1,15 @@
 // The 2-D cut-out of a large plate full of holes: 1000 × 600 × 10 mm on
 // the floor with 400 through holes of Ø8 (32-gon walls) in a grid of 25 by
-// 16, cut out with a Ø3.175 flat end mill (tolerance 0.025 mm, stepdown
-// 2.5 mm, plunged), the stock flush with the plate and 5 mm machined round
-// it, as a user's set-up calculates it: the cutter-location net, the
-// contours traced on it, the paths round the openings and the passes.
+// 16, cut out with a flat end mill (tolerance 0.025 mm, stepdown 2.5 mm,
+// plunged), the stock flush with the plate and 5 mm machined round it, as a
+// user's set-up calculates it: the cutter-location net, the contours traced
+// on it, the paths round the openings and the passes. The Ø3.175 cutter's
+// net traces every hole; the Ø7.5 cutter's passes over them (1/4 mm of
+// room each side), so that the paths round them come from the openings
+// alone.
 //
-// BM_CutoutOpenings/<threads>: seconds per calculation. Counters: the
-// process's CPU seconds per calculation (all threads) and
+// BM_CutoutOpenings/<cutter, µm>/<threads>: seconds per calculation.
+// Counters: the process's CPU seconds per calculation (all threads) and
 // whether the cut-out left an opening uncut (noticed). Pin it, for example
 // `taskset -c 2-7 bench_cutout_openings`.
 #include <benchmark/benchmark.h>
@@ -39,7 +42,6 @@ constexpr int kSides = 32;
 // Each hole sits in a square tile of this half width in the top and the
 // bottom faces.
 constexpr double kTileHalf = 10.0;
-constexpr double kCutter = 3.175;
 
 struct Faces {
     std::vector<CFace> faces;
@@ -136,7 +138,8 @@ double ProcessCpuSeconds()
 void BM_CutoutOpenings(benchmark::State& state)
 {
     static const std::shared_ptr<polygon_geometry> plate = HoledPlate();
-    rv::ThreadPool pool(static_cast<int>(state.range(0)));
+    const double cutter = static_cast<double>(state.range(0)) / 1000.0;
+    rv::ThreadPool pool(static_cast<int>(state.range(1)));
     const rv::ThreadPoolScope use(pool);
     bool noticed = false;
     const double cpuBefore = ProcessCpuSeconds();
@@ -147,7 +150,7 @@ void BM_CutoutOpenings(benchmark::State& state)
         setup.SetMachineEntireStock(false);
         setup.SetMachineMargin(5.0);
         auto op = std::make_shared<rvOp2D>();
-        std::shared_ptr<CTool> tool = MakeFlatTool(1, kCutter, 20.0, kCutter, 50.0, 2);
+        std::shared_ptr<CTool> tool = MakeFlatTool(1, cutter, 20.0, cutter, 50.0, 2);
         tool->SetUnits(1);
         op->SetTool(tool);
         op->SetTolerance(Dimension::MM(0.025));
@@ -166,6 +169,10 @@ void BM_CutoutOpenings(benchmark::State& state)
     // 1 when the cut-out left an opening uncut.
     state.counters["noticed"] = noticed ? 1.0 : 0.0;
 }
-BENCHMARK(BM_CutoutOpenings)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_CutoutOpenings)
+    ->Args({3175, 1})
+    ->Args({3175, 6})
+    ->Args({7500, 6})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
