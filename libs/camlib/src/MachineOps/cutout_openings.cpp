@@ -1,12 +1,12 @@
 #include "MachineOps/cutout_openings.h"
 
 #include "MachineOps/floor_drop.h"
-#include "camlib/outline_from_above.h"
 
 #include "camlib/cl_geometry.h"
 #include "camlib/contour_clearance.h"
 #include "camlib/drop_cutter.h"
 #include "camlib/drop_cutter_target.h"
+#include "camlib/outline_from_above.h"
 #include "rv/assert.h"
 #include "rv/bounding_box.h"
 #include "rv/parallel_for.h"
@@ -32,12 +32,12 @@ constexpr int kMaxSplitDepth = 16;
 // Shares of the tolerance for the paths round openings. Cracks narrower
 // than twice kSealShare between faces of the mesh are closed. The path
 // keeps kMarginShare further from the walls than the cutter's radius: more
-// than the arcs' chords sink (kArcShare) and than KeepContourClear's
-// reduction at kClearShare of the tolerance (a fifth of that), so that no
+// than the arcs' chords sink (kArcShare) and KeepContourClear's reduction
+// at kClearShare of the tolerance (a fifth of that) together, so that no
 // move touches the part, and far within the quarter of the tolerance a
 // path may stray from the boundary of where the cutter stands free.
 constexpr double kSealShare = 0.25;
-constexpr double kMarginShare = 1.0 / 16.0;
+constexpr double kMarginShare = 0.08;
 constexpr double kArcShare = 0.02;
 constexpr double kClearShare = 0.25;
 // Points of a traced contour weighed to tell whether it lies in an opening.
