@@ -218,6 +218,26 @@ TEST_P(CutoutOpeningsTest, NoFeedDescendsSteeperThanTheRamp)
         << "a feed descends steeper than the ramp at a rate other than the plunge rate";
 }
 
+// The part's cut-out with a flat cutter of the given diameter, calculated
+// through a set-up that machines the whole stock down to its bottom.
+void CutOutWholeStock(const std::vector<Triangle>& part, const BoundingBox& stock, double diameter, double stepdown,
+                      std::shared_ptr<rvOp2D>& op)
+{
+    cam_setup setup(L"Plate");
+    setup.SetStock(MakeRectStock(stock.min, stock.max));
+    setup.SetMaxDepth(stock.max.z - stock.min.z);
+    setup.SetMachineEntireStock(true);
+    op = std::make_shared<rvOp2D>();
+    op->SetTool(MillimetreFlatTool(diameter));
+    op->SetTolerance(Dimension::MM(kTolerance));
+    op->SetStepdown(Dimension::MM(stepdown));
+    setup.AddOperation(op);
+    int code = cam_setup::kFailed;
+    std::wstring message;
+    ASSERT_TRUE(setup.Calculate(PartOf(part), MakeProgress(), &code, &message))
+        << std::string(message.begin(), message.end());
+}
+
 // Alike holes give alike paths wherever they lie: four Ø8 holes of 32
 // sides at places that fall differently on any grid, cut with a cutter
 // that fits them with 0.14 mm to spare each side and with 1/8 inch. Each
@@ -230,20 +250,11 @@ TEST(CutoutOpenings, AlikeHolesGiveAlikePathsWhereverTheyLie)
     plate.sides = 32;
     plate.holes = {{10.123, 10.457, 8, 10}, {31.789, 12.031, 8, 10}, {57.31, 49.771, 8, 10}, {88.05, 30.5, 8, 10}};
     const std::vector<Triangle> triangles = HolePlateTriangles(plate);
+    const BoundingBox stock(Point(0, 0, 0), Point(plate.sizeX, plate.sizeY, plate.thickness));
     for (const double diameter : {7.7, 3.175}) {
         SCOPED_TRACE(diameter);
-        cam_setup setup(L"Plate");
-        setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(plate.sizeX, plate.sizeY, plate.thickness)));
-        setup.SetMaxDepth(plate.thickness);
-        setup.SetMachineEntireStock(true);
-        auto op = std::make_shared<rvOp2D>();
-        op->SetTool(MillimetreFlatTool(diameter));
-        op->SetTolerance(Dimension::MM(kTolerance));
-        op->SetStepdown(Dimension::MM(5.0));
-        setup.AddOperation(op);
-        int code = cam_setup::kFailed;
-        std::wstring message;
-        ASSERT_TRUE(setup.Calculate(PartOf(triangles), MakeProgress(), &code, &message));
+        std::shared_ptr<rvOp2D> op;
+        ASSERT_NO_FATAL_FAILURE(CutOutWholeStock(triangles, stock, diameter, 5.0, op));
         EXPECT_EQ(op->GetNotice(), L"");
         const std::vector<OutputCall> calls = Replay(*op);
         std::vector<std::vector<Segment>> laps;
@@ -343,18 +354,10 @@ TEST(CutoutOpenings, NamesAnOpeningTheCutterCannotReachAllOf)
     const double r = 0.5 * kDiameter;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        cam_setup setup(L"Plate");
-        setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(40, 30, 5)));
-        setup.SetMaxDepth(5.0);
-        setup.SetMachineEntireStock(true);
-        auto op = std::make_shared<rvOp2D>();
-        op->SetTool(MillimetreFlatTool(kDiameter));
-        op->SetTolerance(Dimension::MM(kTolerance));
-        op->SetStepdown(Dimension::MM(kStepdown));
-        setup.AddOperation(op);
-        int code = cam_setup::kFailed;
-        std::wstring message;
-        ASSERT_TRUE(setup.Calculate(PartOf(RectilinearPlate(c.openings, c.islands)), MakeProgress(), &code, &message));
+        std::shared_ptr<rvOp2D> op;
+        ASSERT_NO_FATAL_FAILURE(CutOutWholeStock(RectilinearPlate(c.openings, c.islands),
+                                                 BoundingBox(Point(0, 0, 0), Point(40, 30, 5)), kDiameter, kStepdown,
+                                                 op));
         EXPECT_EQ(op->GetNotice(), c.notice);
         if (c.islands.empty() || c.notice[0] != L'\0') continue;
         // Round the island, clockwise (the island on the right), within the
@@ -410,19 +413,9 @@ TEST(CutoutOpenings, CutsASlotThatTurnsACornerAllRound)
             f.Level(xs[i], ys[j], xs[i + 1], ys[j + 1], 5.0, true);
             f.Level(xs[i], ys[j], xs[i + 1], ys[j + 1], 0.0, false);
         }
-    cam_setup setup(L"Slot");
-    setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(40, 30, 5)));
-    setup.SetMaxDepth(5.0);
-    setup.SetMachineEntireStock(true);
-    auto op = std::make_shared<rvOp2D>();
-    op->SetTool(MillimetreFlatTool(kDiameter));
-    op->SetTolerance(Dimension::MM(kTolerance));
-    op->SetStepdown(Dimension::MM(kStepdown));
-    setup.AddOperation(op);
-    int code = cam_setup::kFailed;
-    std::wstring message;
-    ASSERT_TRUE(setup.Calculate(PartOf(f.triangles), MakeProgress(), &code, &message))
-        << std::string(message.begin(), message.end());
+    std::shared_ptr<rvOp2D> op;
+    ASSERT_NO_FATAL_FAILURE(
+        CutOutWholeStock(f.triangles, BoundingBox(Point(0, 0, 0), Point(40, 30, 5)), kDiameter, kStepdown, op));
     EXPECT_EQ(op->GetNotice(), L"");
     const PlateHole around{13, 14, 14, 5};  // a circle holding the slot, for BottomCutsIn
     const std::vector<Segment> cuts = BottomCutsIn(Replay(*op), around);
