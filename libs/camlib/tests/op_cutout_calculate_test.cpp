@@ -212,10 +212,15 @@ TEST(CutoutCalculate, KeepsOnlyContoursThatBorderEmptySpaceInsideTheRegions)
         Point origin;
         MachineRegion::Polylines setupRegion;
         MachineRegion::Polylines ownRegion;  // in model coordinates: the frame's origin added
+        double right = 24;  // no feed reaches further in x (the opening's side)
     } const limits[] = {
         {"the operation's region round the opening", Point(), Rectangle(0, 0, 38, 28), Rectangle(11, 6, 27, 20)},
         {"the same, the frame moved", Point(100, -50, 3), Rectangle(0, 0, 38, 28), Rectangle(111, -44, 127, -30)},
         {"the set-up's region round the opening", Point(), Rectangle(11, 6, 27, 20), MachineRegion::Polylines()},
+        // The path round the opening cut where it lies inside: an open
+        // piece.
+        {"the operation's region over the opening's left half", Point(), Rectangle(0, 0, 38, 28),
+         Rectangle(11, 6, 19, 20), 19},
     };
     for (const Limit& l : limits) {
         SCOPED_TRACE(l.name);
@@ -228,8 +233,8 @@ TEST(CutoutCalculate, KeepsOnlyContoursThatBorderEmptySpaceInsideTheRegions)
         const std::vector<Point> cut = FeedPoints(limited);
         ASSERT_FALSE(cut.empty());
         for (const Point& p : cut) {
-            EXPECT_TRUE(p.x > 14 && p.x < 24 && p.y > 9 && p.y < 17)
-                << "only the opening is cut; a feed at " << p.x << ", " << p.y;
+            EXPECT_TRUE(p.x > 14 && p.x < l.right && p.y > 9 && p.y < 17)
+                << "only the opening is cut inside the region; a feed at " << p.x << ", " << p.y;
         }
     }
 }

@@ -218,6 +218,178 @@ TEST_P(CutoutOpeningsTest, NoFeedDescendsSteeperThanTheRamp)
         << "a feed descends steeper than the ramp at a rate other than the plunge rate";
 }
 
+// The part's cut-out with a flat cutter of the given diameter, calculated
+// through a set-up that machines the whole stock down to its bottom.
+void CutOutWholeStock(const std::vector<Triangle>& part, const BoundingBox& stock, double diameter, double stepdown,
+                      std::shared_ptr<rvOp2D>& op)
+{
+    cam_setup setup(L"Plate");
+    setup.SetStock(MakeRectStock(stock.min, stock.max));
+    setup.SetMaxDepth(stock.max.z - stock.min.z);
+    setup.SetMachineEntireStock(true);
+    op = std::make_shared<rvOp2D>();
+    op->SetTool(MillimetreFlatTool(diameter));
+    op->SetTolerance(Dimension::MM(kTolerance));
+    op->SetStepdown(Dimension::MM(stepdown));
+    setup.AddOperation(op);
+    int code = cam_setup::kFailed;
+    std::wstring message;
+    ASSERT_TRUE(setup.Calculate(PartOf(part), MakeProgress(), &code, &message))
+        << std::string(message.begin(), message.end());
+}
+
+// Alike holes give alike paths wherever they lie: four Ø8 holes of 32
+// sides at places that fall differently on any grid, cut with a cutter
+// that fits them with 0.14 mm to spare each side and with 1/8 inch. Each
+// hole's lap at the bottom, seen from its centre, is the first hole's
+// within the float positions of the mesh and the moves.
+TEST(CutoutOpenings, AlikeHolesGiveAlikePathsWhereverTheyLie)
+{
+    constexpr double kAlike = 1e-4;  // mm: corners and moves pass through floats
+    HolePlate plate;
+    plate.sides = 32;
+    plate.holes = {{10.123, 10.457, 8, 10}, {31.789, 12.031, 8, 10}, {57.31, 49.771, 8, 10}, {88.05, 30.5, 8, 10}};
+    const std::vector<Triangle> triangles = HolePlateTriangles(plate);
+    const BoundingBox stock(Point(0, 0, 0), Point(plate.sizeX, plate.sizeY, plate.thickness));
+    for (const double diameter : {7.7, 3.175}) {
+        SCOPED_TRACE(diameter);
+        std::shared_ptr<rvOp2D> op;
+        ASSERT_NO_FATAL_FAILURE(CutOutWholeStock(triangles, stock, diameter, 5.0, op));
+        EXPECT_EQ(op->GetNotice(), L"");
+        const std::vector<OutputCall> calls = Replay(*op);
+        std::vector<std::vector<Segment>> laps;
+        for (const PlateHole& hole : plate.holes) {
+            std::vector<Segment> lap;
+            for (const Segment& s : BottomCutsIn(calls, hole))
+                lap.push_back({s.a - Point(hole.x, hole.y, 0), s.b - Point(hole.x, hole.y, 0)});
+            ASSERT_FALSE(lap.empty()) << "the hole at " << hole.x << ", " << hole.y << " is not cut";
+            laps.push_back(lap);
+        }
+        // Every end of one lap lies on the other, both ways.
+        const auto apart = [](const std::vector<Segment>& a, const std::vector<Segment>& b) {
+            double worst = 0.0;
+            for (const Segment& s : a)
+                for (const Point& p : {s.a, s.b}) {
+                    double nearest = 1e9;
+                    for (const Segment& t : b) nearest = std::min(nearest, Distance2(p, t.a, t.b));
+                    worst = std::max(worst, nearest);
+                }
+            return worst;
+        };
+        for (std::size_t k = 1; k < laps.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_LE(apart(laps[k], laps[0]), kAlike);
+            EXPECT_LE(apart(laps[0], laps[k]), kAlike);
+        }
+    }
+}
+
+// A plate 40 × 30 × 5 on the floor with openings and islands made of
+// rectangles, its faces on the grid of their sides (corners meet exactly).
+struct Rect {
+    double x0, y0, x1, y1;
+    bool Holds(double x, double y) const { return x > x0 && x < x1 && y > y0 && y < y1; }
+};
+
+std::vector<Triangle> RectilinearPlate(const std::vector<Rect>& openings, const std::vector<Rect>& islands)
+{
+    const Rect plate{0, 0, 40, 30};
+    constexpr double kTop = 5.0;
+    std::vector<double> xs = {plate.x0, plate.x1}, ys = {plate.y0, plate.y1};
+    for (const std::vector<Rect>* rects : {&openings, &islands})
+        for (const Rect& r : *rects) {
+            xs.insert(xs.end(), {r.x0, r.x1});
+            ys.insert(ys.end(), {r.y0, r.y1});
+        }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    const int nx = static_cast<int>(xs.size()) - 1, ny = static_cast<int>(ys.size()) - 1;
+    const auto solid = [&](int i, int j) {
+        if (i < 0 || j < 0 || i >= nx || j >= ny) return false;
+        const double cx = 0.5 * (xs[i] + xs[i + 1]), cy = 0.5 * (ys[j] + ys[j + 1]);
+        const auto in = [&](const Rect& r) { return r.Holds(cx, cy); };
+        return std::any_of(islands.begin(), islands.end(), in) || !std::any_of(openings.begin(), openings.end(), in);
+    };
+    FaceList f;
+    // The wall from p to q seen from above with the empty cell on its right.
+    const auto wall = [&](double px, double py, double qx, double qy) {
+        f.Quad(Point(px, py, 0), Point(qx, qy, 0), Point(qx, qy, kTop), Point(px, py, kTop));
+    };
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j) {
+            if (!solid(i, j)) continue;
+            f.Level(xs[i], ys[j], xs[i + 1], ys[j + 1], kTop, true);
+            f.Level(xs[i], ys[j], xs[i + 1], ys[j + 1], 0.0, false);
+            if (!solid(i + 1, j)) wall(xs[i + 1], ys[j], xs[i + 1], ys[j + 1]);
+            if (!solid(i - 1, j)) wall(xs[i], ys[j + 1], xs[i], ys[j]);
+            if (!solid(i, j + 1)) wall(xs[i + 1], ys[j + 1], xs[i], ys[j + 1]);
+            if (!solid(i, j - 1)) wall(xs[i], ys[j], xs[i + 1], ys[j]);
+        }
+    return f.triangles;
+}
+
+// Openings the cutter enters but cannot reach all of are named; those it
+// can are not. The 1/8 inch cutter (reach 1.59 from its axis) in a 10 ×
+// 10 square with a slot leaving it, 2 wide (too narrow) or 4 (wide
+// enough); round an island standing in a 20 × 14 opening 4 from its walls
+// all round, or 1 from one of them; and clear of three openings of 10 × 10
+// that a bar 1 wide splits into two (the cutter cannot pass between them).
+TEST(CutoutOpenings, NamesAnOpeningTheCutterCannotReachAllOf)
+{
+    constexpr double kDiameter = 3.175;
+    const wchar_t* const kPart = L"1 opening is cut only in part: the cutter does not fit all of it";
+    struct Case {
+        const char* name;
+        std::vector<Rect> openings, islands;
+        const wchar_t* notice;
+    };
+    const Case cases[] = {
+        {"a slot 2 wide out of a square", {{15, 10, 25, 20}, {25, 14, 31, 16}}, {}, kPart},
+        {"a slot 4 wide out of a square", {{15, 10, 25, 20}, {25, 13, 31, 17}}, {}, L""},
+        {"an island 4 from the walls", {{10, 8, 30, 22}}, {{14, 12, 26, 18}}, L""},
+        {"an island 1 from a wall", {{10, 8, 30, 22}}, {{11, 12, 26, 18}}, kPart},
+    };
+    const double r = 0.5 * kDiameter;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<rvOp2D> op;
+        ASSERT_NO_FATAL_FAILURE(CutOutWholeStock(RectilinearPlate(c.openings, c.islands),
+                                                 BoundingBox(Point(0, 0, 0), Point(40, 30, 5)), kDiameter, kStepdown,
+                                                 op));
+        EXPECT_EQ(op->GetNotice(), c.notice);
+        if (c.islands.empty() || c.notice[0] != L'\0') continue;
+        // Round the island, clockwise (the island on the right), within the
+        // tolerance of its sides: the cuts nearer to it than to the
+        // opening's walls (2.4 beyond the cutter's radius).
+        const Rect& island = c.islands[0];
+        const PlateHole around{20, 15, 40, 5};  // the whole opening, for BottomCutsIn
+        const double reach = r + 0.4;
+        std::vector<Segment> near;
+        for (const Segment& s : BottomCutsIn(Replay(*op), around))
+            if (s.a.x > island.x0 - reach && s.a.x < island.x1 + reach && s.a.y > island.y0 - reach &&
+                s.a.y < island.y1 + reach)
+                near.push_back(s);
+        ASSERT_FALSE(near.empty()) << "nothing is cut round the island";
+        const Point centre(0.5 * (island.x0 + island.x1), 0.5 * (island.y0 + island.y1), 0);
+        double turn = 0.0;
+        for (const Segment& s : near) turn += (s.a - centre).Cross(s.b - centre).z;
+        EXPECT_LT(turn, 0.0) << "round the island clockwise";
+        double left = 0.0;
+        for (double s = 0.0; s <= 1.0; s += 0.01)
+            for (const Point& w : {Point(island.x0 + s * (island.x1 - island.x0), island.y0, 0),
+                                   Point(island.x0 + s * (island.x1 - island.x0), island.y1, 0),
+                                   Point(island.x0, island.y0 + s * (island.y1 - island.y0), 0),
+                                   Point(island.x1, island.y0 + s * (island.y1 - island.y0), 0)}) {
+                double nearest = 1e9;
+                for (const Segment& cut : near) nearest = std::min(nearest, Distance2(w, cut.a, cut.b));
+                left = std::max(left, nearest - r);
+            }
+        EXPECT_LE(left, kTolerance) << "wall left round the island";
+    }
+}
+
 // A short slot bent at a right angle, 4 wide, through a plate 40 x 30 x 5
 // on the floor, cut with a 3.5 mm cutter: the cutter's axis can stand only
 // on a bent band 0.25 either side of the slot's middle, and the path along
@@ -241,19 +413,9 @@ TEST(CutoutOpenings, CutsASlotThatTurnsACornerAllRound)
             f.Level(xs[i], ys[j], xs[i + 1], ys[j + 1], 5.0, true);
             f.Level(xs[i], ys[j], xs[i + 1], ys[j + 1], 0.0, false);
         }
-    cam_setup setup(L"Slot");
-    setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(40, 30, 5)));
-    setup.SetMaxDepth(5.0);
-    setup.SetMachineEntireStock(true);
-    auto op = std::make_shared<rvOp2D>();
-    op->SetTool(MillimetreFlatTool(kDiameter));
-    op->SetTolerance(Dimension::MM(kTolerance));
-    op->SetStepdown(Dimension::MM(kStepdown));
-    setup.AddOperation(op);
-    int code = cam_setup::kFailed;
-    std::wstring message;
-    ASSERT_TRUE(setup.Calculate(PartOf(f.triangles), MakeProgress(), &code, &message))
-        << std::string(message.begin(), message.end());
+    std::shared_ptr<rvOp2D> op;
+    ASSERT_NO_FATAL_FAILURE(
+        CutOutWholeStock(f.triangles, BoundingBox(Point(0, 0, 0), Point(40, 30, 5)), kDiameter, kStepdown, op));
     EXPECT_EQ(op->GetNotice(), L"");
     const PlateHole around{13, 14, 14, 5};  // a circle holding the slot, for BottomCutsIn
     const std::vector<Segment> cuts = BottomCutsIn(Replay(*op), around);

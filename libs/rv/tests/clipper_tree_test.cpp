@@ -62,6 +62,31 @@ TEST(ClipperTree, XorTreeOfCopiesOrNothingIsEmpty)
     EXPECT_TRUE(ClipperZ::XorTree({Square(0, 0, 10), Square(0, 0, 10, true)}).empty());
 }
 
+TEST(ClipperTree, UnionTreeJoinsOverlappingSetsAndKeepsTheHolesNoneCovers)
+{
+    // A frame (a 100 square with a 60 hole) and, overlapping it, a square
+    // that covers the hole's lower left 20 × 20 and a square of its own
+    // beyond the frame: one outline of 100² + 30² − 10² with one hole of
+    // 60² − 20².
+    const Paths paths{Square(0, 0, 100), Square(20, 20, 60, true), Square(10, 10, 30), Square(90, 90, 30)};
+    const PolyTree tree = ClipperZ::UnionTree(paths);
+    ASSERT_EQ(tree.size(), 1u);
+    EXPECT_FALSE(tree[0].hole);
+    EXPECT_DOUBLE_EQ(ClipperZ::Area(tree[0].contour), 100.0 * 100.0 + 30.0 * 30.0 - 10.0 * 10.0);
+    ASSERT_EQ(tree[0].children.size(), 1u);
+    EXPECT_TRUE(tree[0].children[0].hole);
+    EXPECT_DOUBLE_EQ(ClipperZ::Area(tree[0].children[0].contour), -(60.0 * 60.0 - 20.0 * 20.0));
+    // Triangles that share edges, given counter-clockwise, close up without
+    // a seam; one given clockwise alone covers nothing.
+    const Paths fan{{{0, 0}, {10, 0}, {10, 10}}, {{0, 0}, {10, 10}, {0, 10}}};
+    const PolyTree square = ClipperZ::UnionTree(fan);
+    ASSERT_EQ(square.size(), 1u);
+    EXPECT_DOUBLE_EQ(ClipperZ::Area(square[0].contour), 100.0);
+    EXPECT_EQ(square[0].contour.size(), 4u);
+    EXPECT_TRUE(ClipperZ::UnionTree({Square(0, 0, 10, true)}).empty());
+    EXPECT_TRUE(ClipperZ::UnionTree({}).empty());
+}
+
 TEST(ClipperTree, OffsetTreeShrinksOutlinesAndGrowsHoles)
 {
     const PolyTree tree = ClipperZ::OffsetTree({Square(0, 0, 100), Square(40, 40, 20, true)}, -10.0, 0.25);

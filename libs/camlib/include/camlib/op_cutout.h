@@ -105,10 +105,15 @@ public:
     //     (cam::ops::RefineToOutline), and moved clear of the part
     //     (KeepContourClear);
     //  3a. the openings right through the part (holes of its outline seen
-    //     from above) that no kept contour enters are found from the part
-    //     itself: where the cutter fits, the path round the opening is
-    //     found by drops and cut like a traced one; where it fits nowhere,
-    //     the opening is counted in the notice (CutoutNotice) and logged;
+    //     from above, the union of its triangles' shadows above the box
+    //     bottom, holding tabs left out) are found from the part itself,
+    //     and the contours traced inside them give way: each opening shrunk
+    //     by the cutter's radius (an exact offset) is where the cutter
+    //     stands free, and the boundary of that is the path round the
+    //     opening, closed, cut like a traced contour (riding tabs) wherever
+    //     it lies inside the regions; an opening where the cutter stands
+    //     free nowhere, or that it cannot reach all of, is counted in the
+    //     notice (CutoutNotice) and logged;
     //  4. reversed when climb is off, nested (pocket_sort), and cut from the
     //     innermost contours outwards, each group linked on its own.
     // Pieces are joined by direct links no longer than s sqrt 2 that the
@@ -228,6 +233,10 @@ private:
 struct CutoutShortfalls {
     // Openings right through the part that the cutter fits nowhere: not cut.
     int tooSmall = 0;
+    // Openings the cutter enters but cannot reach all of (a channel or a
+    // slot narrower than the cutter, an island it cannot go round): cut in
+    // part.
+    int partlyCut = 0;
     // Passes plunged into where a ramp was asked for: their contours are
     // too short to carry it (RampContour).
     int plungedPasses = 0;
@@ -237,7 +246,8 @@ struct CutoutShortfalls {
 // each count above 0 one translated sentence with the number in it ("1
 // opening is too small for the cutter and is not cut", "2 openings are too
 // small for the cutter and are not cut", "3 passes are plunged into, not
-// ramped: their contours are too short to carry the ramp"), joined by "; ".
+// ramped: their contours are too short to carry the ramp", "2 openings are
+// cut only in part: the cutter does not fit all of them"), joined by "; ".
 // Empty when nothing is left undone.
 std::wstring CutoutNotice(const CutoutShortfalls& shortfalls);
 

@@ -3,17 +3,16 @@
 #include "MachineOps/floor_drop.h"
 
 #include "camlib/cl_geometry.h"
-#include "camlib/cl_object.h"
+#include "camlib/contour_clearance.h"
 #include "camlib/drop_cutter.h"
 #include "camlib/drop_cutter_target.h"
-#include "camlib/top_outline.h"
+#include "camlib/outline_from_above.h"
 #include "rv/assert.h"
 #include "rv/bounding_box.h"
-#include "rv/polyline2d.h"
+#include "rv/parallel_for.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <optional>
 #include <utility>
 
@@ -28,19 +27,20 @@ constexpr double kStrayShare = 0.25;
 constexpr double kBoundaryShare = 0.05;
 // Halvings of one stretch at most.
 constexpr int kMaxSplitDepth = 16;
-// Rays from inside an opening before they are refined.
-constexpr int kFirstRays = 16;
-// The map of the part's outline: cells of at most this share of the
-// cutter's radius, at most this many along the longer side.
-constexpr double kCellShare = 0.25;
-constexpr int kMaxCells = 4096;
-// Places inside an opening tried for the cutter, deepest first, and the
-// most paths made round one opening (one per place seen from which the
-// path of an opening that curves round, such as a bent slot, goes on).
-constexpr int kMaxSeeds = 512;
-constexpr int kMaxPieces = 16;
-// The most places inside one opening weighed for depth.
-constexpr double kMostPlaces = 20000.0;
+
+// Shares of the tolerance for the paths round openings. Cracks narrower
+// than twice kSealShare between faces of the mesh are closed. The path
+// keeps kMarginShare further from the walls than the cutter's radius: more
+// than the arcs' chords sink (kArcShare) and KeepContourClear's reduction
+// at kClearShare of the tolerance (a fifth of that) together, so that no
+// move touches the part, and far within the quarter of the tolerance a
+// path may stray from the boundary of where the cutter stands free.
+constexpr double kSealShare = 0.25;
+constexpr double kMarginShare = 0.08;
+constexpr double kArcShare = 0.02;
+constexpr double kClearShare = 0.25;
+// Points of a traced contour weighed to tell whether it lies in an opening.
+constexpr int kInOpeningSamples = 32;
 
 class Prober {
 public:
@@ -107,14 +107,6 @@ private:
     double step_;
 };
 
-double DistanceToSegment(const Point2d& p, const Point2d& a, const Point2d& b)
-{
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double l2 = dx * dx + dy * dy;
-    const double s = l2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
-    return std::hypot(p.x - a.x - s * dx, p.y - a.y - s * dy);
-}
-
 // Appends the points between a and b (both at the floor) that bring the
 // straight moves within the stray of the boundary, then b.
 void RefineStretch(const Prober& probe, const Point& a, const Point& b, int depth, CPolyline& out)
@@ -151,87 +143,180 @@ bool InsidePolygon(const CPolyline2d& polygon, double x, double y)
     return inside;
 }
 
-// p lies within `distance` of a side of the closed polygon.
-bool NearBorder(const CPolyline2d& polygon, const Point2d& p, double distance)
-{
-    const int n = polygon.Size();
-    for (int i = 0, j = n - 1; i < n; j = i++)
-        if (DistanceToSegment(p, polygon[j], polygon[i]) < distance) return true;
-    return false;
-}
-
-// Places inside the hole, deepest first (furthest from its border).
-std::vector<Point2d> SeedsIn(const CPolyline2d& hole, double cell)
-{
-    double x0 = hole[0].x, x1 = x0, y0 = hole[0].y, y1 = y0;
-    for (const Point2d& p : hole.points_) {
-        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-    }
-    std::vector<std::pair<double, Point2d>> scored;
-    // Half a cell apart, fewer on a large opening (one the net passed over
-    // only when it lies outside the regions).
-    const double step = std::max(0.5 * cell, std::sqrt((x1 - x0) * (y1 - y0) / kMostPlaces));
-    for (double y = y0 + 0.5 * step; y < y1; y += step)
-        for (double x = x0 + 0.5 * step; x < x1; x += step) {
-            if (!InsidePolygon(hole, x, y)) continue;
-            double depth = 1e300;
-            const int n = hole.Size();
-            for (int i = 0, j = n - 1; i < n; j = i++)
-                depth = std::min(depth, DistanceToSegment(Point2d(x, y), hole[j], hole[i]));
-            scored.emplace_back(depth, Point2d(x, y));
-        }
-    std::sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<Point2d> seeds;
-    for (std::size_t i = 0; i < scored.size() && i < static_cast<std::size_t>(kMaxSeeds); ++i)
-        seeds.push_back(scored[i].second);
-    return seeds;
-}
-
-struct RayPoint {
-    double angle = 0.0;
-    Point2d at;
+// An opening: a hole of the outline with the islands that stand in it, as
+// a polygon set (units of OutlineFromAbove): the hole turned
+// counter-clockwise, the islands clockwise.
+struct Opening {
+    ClipperZ::Paths region;
+    int islands = 0;
 };
 
-// The points between a and b on rays from the seed that bring the straight
-// moves within the stray of the boundary, then b; false when a ray finds
-// no boundary.
-bool RefineRays(const Prober& probe, const Point2d& seed, double reach, const RayPoint& a, const RayPoint& b,
-                int depth, std::vector<Point2d>& out)
+// The openings of the outline's top-level outer boundaries, then those of
+// the islands in them, depth first.
+void CollectOpenings(const ClipperZ::PolyTree& outers, std::vector<Opening>& out)
 {
-    const double angle = 0.5 * (a.angle + b.angle);
-    const std::optional<Point2d> mid = probe.FreeUpTo(seed, Point2d(std::cos(angle), std::sin(angle)), reach);
-    if (!mid) return false;
-    if (depth < kMaxSplitDepth && DistanceToSegment(*mid, a.at, b.at) > kStrayShare * probe.Tolerance()) {
-        const RayPoint m{angle, *mid};
-        return RefineRays(probe, seed, reach, a, m, depth + 1, out) &&
-               RefineRays(probe, seed, reach, m, b, depth + 1, out);
-    }
-    out.push_back(b.at);
-    return true;
+    for (const ClipperZ::PolyNode& outer : outers)
+        for (const ClipperZ::PolyNode& hole : outer.children) {
+            Opening opening;
+            opening.region.push_back(hole.contour);
+            for (const ClipperZ::PolyNode& island : hole.children) opening.region.push_back(island.contour);
+            for (ClipperZ::Path& path : opening.region) ClipperZ::ReversePath(path);
+            opening.islands = static_cast<int>(hole.children.size());
+            out.push_back(std::move(opening));
+            CollectOpenings(hole.children, out);
+        }
 }
 
-// The boundary of where the cutter stands free round the seed, seen from
-// it (an opening that is star-shaped from its seed), counter-clockwise and
-// closed; empty when a ray finds no boundary within reach.
-CPolyline PathRound(const Prober& probe, const Point2d& seed, double reach)
+double AreaOf(const ClipperZ::PolyTree& tree)
 {
-    std::vector<RayPoint> rays;
-    for (int k = 0; k <= kFirstRays; ++k) {
-        const double angle = 2.0 * std::numbers::pi * k / kFirstRays;
-        if (k == kFirstRays) {
-            rays.push_back({angle, rays.front().at});
-            break;
-        }
-        const std::optional<Point2d> at = probe.FreeUpTo(seed, Point2d(std::cos(angle), std::sin(angle)), reach);
-        if (!at) return {};
-        rays.push_back({angle, *at});
+    double area = 0.0;
+    for (const ClipperZ::Path& path : ClipperZ::TreePaths(tree)) area += ClipperZ::Area(path);
+    return area;
+}
+
+// What one opening gives.
+struct OpeningResult {
+    std::vector<CPolyline> closed, open;
+    bool tooSmall = false;
+    bool partlyCut = false;
+};
+
+// The lengths the openings are worked with, millimetres.
+struct OpeningLengths {
+    double radius = 0.0;     // the cutter's
+    double margin = 0.0;     // kept beyond the radius
+    double arc = 0.0;        // the arcs' chords sink no more
+    double step = 0.0;       // between the points tried against the regions
+};
+
+// The cutter enters the opening but cannot reach all of it: its free region
+// is in several pieces, goes round fewer islands than stand in the opening,
+// or some of the opening lies further than the cutter's diameter (and the
+// tolerance) from everywhere its axis may stand.
+bool CutOnlyInPart(const Opening& opening, const ClipperZ::PolyTree& free, const OpeningLengths& l,
+                   double tolerance)
+{
+    if (free.size() != 1 || static_cast<int>(free[0].children.size()) != opening.islands) return true;
+    const double s = OutlineFromAbove::kScale;
+    const ClipperZ::PolyTree reach =
+        ClipperZ::OffsetTree(ClipperZ::TreePaths(free), (2.0 * l.radius + tolerance) * s, tolerance * s);
+    ClipperZ::Paths both = ClipperZ::TreePaths(reach);
+    both.insert(both.end(), opening.region.begin(), opening.region.end());
+    const double beyond = AreaOf(ClipperZ::UnionTree(both)) - AreaOf(reach);
+    return beyond > tolerance * tolerance * s * s;
+}
+
+// The closed path (first point repeated) starting at its lowest point
+// (then the leftmost), at the floor.
+CPolyline PathAtFloor(const ClipperZ::Path& path, const OutlineFromAbove& outline, double floor)
+{
+    std::size_t first = 0;
+    for (std::size_t i = 1; i < path.size(); ++i)
+        if (path[i].Y < path[first].Y || (path[i].Y == path[first].Y && path[i].X < path[first].X)) first = i;
+    CPolyline out;
+    out.Reserve(static_cast<int>(path.size()) + 1);
+    for (std::size_t k = 0; k < path.size(); ++k) {
+        const Point2d p = outline.ToMillimetres(path[(first + k) % path.size()]);
+        out.Add(Point(p.x, p.y, floor));
     }
-    std::vector<Point2d> points{rays.front().at};
-    for (std::size_t k = 0; k + 1 < rays.size(); ++k)
-        if (!RefineRays(probe, seed, reach, rays[k], rays[k + 1], 0, points)) return {};
-    CPolyline path;
-    for (const Point2d& p : points) path.Add(Point(p.x, p.y, probe.Floor()));
-    return path;
+    out.Add(out.First());
+    return out;
+}
+
+// The closed path whole when every place along it lies inside the regions,
+// else the pieces of it that do (with points `step` apart at most), each
+// made safe to cut.
+void KeepInsideRegions(const CPolyline& path, const OpeningProbe& probe, double step,
+                       const std::function<bool(const Point&)>& skip, OpeningResult& out)
+{
+    CPolyline dense = path;
+    dense.Densify(step, false);
+    const int n = dense.Size() - 1;  // the last point repeats the first
+    std::vector<char> inside(static_cast<std::size_t>(n));
+    int count = 0;
+    for (int i = 0; i < n; ++i) count += (inside[i] = skip(dense[i]) ? 0 : 1);
+    const double tolerance = kClearShare * probe.tolerance;
+    const auto clear = [&](const CPolyline& piece) {
+        return KeepContourClear(piece, *probe.target, *probe.cutter, probe.floor, tolerance, probe.maxPush);
+    };
+    if (count == n) {
+        out.closed.push_back(clear(path));
+        return;
+    }
+    if (count == 0) return;
+    // Runs of points inside, from the first point after one outside.
+    int start = 0;
+    while (inside[start]) ++start;
+    CPolyline piece;
+    for (int k = 1; k <= n; ++k) {
+        const int i = (start + k) % n;
+        if (inside[i]) piece.Add(dense[i]);
+        if ((!inside[i] || k == n) && piece.Size() > 0) {
+            if (piece.Size() > 1) out.open.push_back(clear(piece));
+            piece.Clear();
+        }
+    }
+}
+
+OpeningResult WorkOpening(const Opening& opening, const OutlineFromAbove& outline, const OpeningProbe& probe,
+                          const OpeningLengths& l, const std::function<bool(const Point&)>& skip)
+{
+    OpeningResult result;
+    const bool inRegions = std::any_of(opening.region[0].begin(), opening.region[0].end(), [&](const auto& p) {
+        const Point2d at = outline.ToMillimetres(p);
+        return !skip(Point(at.x, at.y, probe.floor));
+    });
+    if (!inRegions) return result;
+    const double s = OutlineFromAbove::kScale;
+    const ClipperZ::PolyTree free = ClipperZ::OffsetTree(opening.region, -(l.radius + l.margin) * s, l.arc * s);
+    if (free.empty()) {
+        result.tooSmall = true;
+        return result;
+    }
+    result.partlyCut = CutOnlyInPart(opening, free, l, probe.tolerance);
+    for (const ClipperZ::Path& path : ClipperZ::TreePaths(free))
+        KeepInsideRegions(PathAtFloor(path, outline, probe.floor), probe, l.step, skip, result);
+    return result;
+}
+
+// Even-odd, in a box first.
+bool InsideOpening(const CPolyline2d& opening, const BoundingBox2d& box, double x, double y)
+{
+    if (x < box.min.x || x > box.max.x || y < box.min.y || y > box.max.y) return false;
+    return InsidePolygon(opening, x, y);
+}
+
+// The outermost openings in millimetres, filed in the grid.
+void FileOpenings(const OutlineFromAbove& outline, OpeningPaths& found)
+{
+    BoundingBox2d all;
+    for (const ClipperZ::PolyNode& outer : outline.tree)
+        for (const ClipperZ::PolyNode& hole : outer.children) {
+            CPolyline2d polygon;
+            for (const ClipperZ::IntPoint& p : hole.contour) polygon.Add(outline.ToMillimetres(p));
+            found.boxes.push_back(polygon.GetBoundingBox2d());
+            all.Extend(found.boxes.back().min);
+            all.Extend(found.boxes.back().max);
+            found.openings.push_back(std::move(polygon));
+        }
+    const int n = static_cast<int>(found.openings.size());
+    if (n == 0) return;
+    OpeningPaths::Grid& g = found.grid;
+    const Point2d size = all.Size();
+    g.cell = std::max({std::sqrt(size.x * size.y / n), size.x / n, size.y / n, 1e-3});
+    g.x0 = all.min.x;
+    g.y0 = all.min.y;
+    g.nx = static_cast<int>(size.x / g.cell) + 1;
+    g.ny = static_cast<int>(size.y / g.cell) + 1;
+    g.cells.assign(static_cast<std::size_t>(g.nx) * g.ny, {});
+    const auto col = [&](double x) { return std::clamp(static_cast<int>((x - g.x0) / g.cell), 0, g.nx - 1); };
+    const auto row = [&](double y) { return std::clamp(static_cast<int>((y - g.y0) / g.cell), 0, g.ny - 1); };
+    for (int i = 0; i < n; ++i) {
+        const BoundingBox2d& b = found.boxes[i];
+        for (int y = row(b.min.y); y <= row(b.max.y); ++y)
+            for (int x = col(b.min.x); x <= col(b.max.x); ++x)
+                g.cells[static_cast<std::size_t>(y) * g.nx + x].push_back(i);
+    }
 }
 
 }  // namespace
@@ -247,71 +332,61 @@ CPolyline RefineToOutline(const CPolyline& contour, const OpeningProbe& probe)
     return out;
 }
 
-MissedOpenings FindMissedOpenings(const rv::cl_geometry& geometry, const std::vector<CPolyline>& traced,
-                                  const OpeningProbe& probe, const std::function<bool(const Point&)>& skip)
+bool OpeningPaths::InOpening(const CPolyline& contour) const
+{
+    const int n = contour.Size();
+    if (n == 0 || grid.cells.empty()) return false;
+    const int samples = std::min(n, kInOpeningSamples);
+    int in = 0;
+    for (int k = 0; k < samples; ++k) {
+        const Point& p = contour[static_cast<int>(static_cast<long long>(k) * n / samples)];
+        const double cx = std::floor((p.x - grid.x0) / grid.cell), cy = std::floor((p.y - grid.y0) / grid.cell);
+        if (!(cx >= 0.0 && cx < grid.nx && cy >= 0.0 && cy < grid.ny)) continue;
+        for (const int i : grid.cells[static_cast<std::size_t>(cy) * grid.nx + static_cast<std::size_t>(cx)])
+            if (InsideOpening(openings[i], boxes[i], p.x, p.y)) {
+                ++in;
+                break;
+            }
+    }
+    return 2 * in > samples;
+}
+
+OpeningPaths FindOpeningPaths(const rv::cl_geometry& geometry, const OpeningProbe& probe,
+                              const std::function<bool(const Point&)>& skip)
 {
     RV_ASSERT(probe.target != nullptr && probe.cutter != nullptr && probe.tolerance > 0.0);
-    MissedOpenings found;
-    const auto& triangles = geometry.Triangles();
-    if (triangles.empty()) return found;
-    BoundingBox box = geometry.GetBoundingBox();
-    const double longer = std::max(box.max.x - box.min.x, box.max.y - box.min.y);
-    const double cell = std::max(kCellShare * probe.cutter->GetRadius(), longer / kMaxCells);
-    if (!(cell > 0.0) || !std::isfinite(longer)) return found;
-    // Room for empty cells all round the part.
-    box.min.x -= 2.0 * cell, box.min.y -= 2.0 * cell, box.max.x += 2.0 * cell, box.max.y += 2.0 * cell;
-    const int cells = static_cast<int>(std::ceil((longer + 4.0 * cell) / cell));
-    const std::vector<CPolyline2d> outlines =
-        TraceTopOutline(box, cells, triangles.size(), [&](const TriangleSink& sink) {
-            for (const rv::cl_triangle& t : triangles) sink(Point(t.Corner(0)), Point(t.Corner(1)), Point(t.Corner(2)));
-        });
+    OpeningPaths found;
+    const OutlineFromAbove outline = OutlineAboveFloor(geometry, probe.floor, kSealShare * probe.tolerance);
+    FileOpenings(outline, found);
+    std::vector<Opening> openings;
+    CollectOpenings(outline.tree, openings);
+    if (openings.empty()) return found;
 
-    std::vector<BoundingBox2d> tracedBoxes;
-    for (const CPolyline& c : traced) {
-        BoundingBox2d b;
-        for (const Point& p : c.points_) b.Extend(p.x, p.y);
-        tracedBoxes.push_back(b);
-    }
-    const Prober prober(probe);
-    for (const CPolyline2d& hole : outlines) {
-        if (hole.Size() < 3 || hole.Orientation() >= 0) continue;  // outlines run counter-clockwise, holes not
-        const BoundingBox2d extent = hole.GetBoundingBox2d();
-        const auto inExtent = [&](double x, double y) {
-            return x >= extent.min.x && x <= extent.max.x && y >= extent.min.y && y <= extent.max.y;
-        };
-        bool entered = false;
-        for (std::size_t i = 0; i < traced.size() && !entered; ++i) {
-            const BoundingBox2d& b = tracedBoxes[i];
-            if (!b.valid || b.max.x < extent.min.x || b.min.x > extent.max.x || b.max.y < extent.min.y ||
-                b.min.y > extent.max.y)
-                continue;
-            entered = std::any_of(traced[i].points_.begin(), traced[i].points_.end(), [&](const Point& p) {
-                return inExtent(p.x, p.y) && InsidePolygon(hole, p.x, p.y);
-            });
-        }
-        if (entered) continue;
-        const std::vector<Point2d> seeds = SeedsIn(hole, cell);
-        if (seeds.empty() || skip(Point(seeds.front().x, seeds.front().y, probe.floor))) continue;
-        const double reach = std::hypot(extent.max.x - extent.min.x, extent.max.y - extent.min.y) + 4.0 * cell;
-        // Paths round the opening, each seen from a place where the cutter
-        // stands free outside the paths made before.
-        std::vector<CPolyline2d> pieces;
-        for (const Point2d& seed : seeds) {
-            if (static_cast<int>(pieces.size()) >= kMaxPieces) break;
-            const bool covered = std::any_of(pieces.begin(), pieces.end(), [&](const CPolyline2d& piece) {
-                return InsidePolygon(piece, seed.x, seed.y) || NearBorder(piece, seed, probe.tolerance);
-            });
-            if (covered || skip(Point(seed.x, seed.y, probe.floor)) || !prober.Free(seed.x, seed.y)) continue;
-            CPolyline path = PathRound(prober, seed, reach);
-            if (path.Size() < 4) continue;
-            CPolyline2d piece;
-            for (const Point& p : path.points_) piece.Add(p);
-            pieces.push_back(std::move(piece));
-            found.contours.push_back(std::move(path));
-        }
-        if (pieces.empty()) ++found.tooSmall;
+    // The cutter's radius level with the part: the shank's where the part
+    // stands taller than the flutes.
+    const drop_cutter& cutter = *probe.cutter;
+    const bool aboveFlutes = geometry.GetBoundingBox().max.z - probe.floor > cutter.FluteLength();
+    OpeningLengths l;
+    l.radius = aboveFlutes ? cutter.MaxRadius() : cutter.GetRadius();
+    l.margin = kMarginShare * probe.tolerance;
+    l.arc = kArcShare * probe.tolerance;
+    l.step = ClearSampleStep(cutter, probe.tolerance);
+
+    std::vector<OpeningResult> results(openings.size());
+    ParallelFor(
+        static_cast<int>(openings.size()),
+        [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) results[i] = WorkOpening(openings[i], outline, probe, l, skip);
+        },
+        1);
+    for (OpeningResult& r : results) {
+        for (CPolyline& c : r.closed) found.closed.push_back(std::move(c));
+        for (CPolyline& c : r.open) found.open.push_back(std::move(c));
+        found.tooSmall += r.tooSmall ? 1 : 0;
+        found.partlyCut += r.partlyCut ? 1 : 0;
     }
     return found;
 }
+
 
 }  // namespace cam::ops

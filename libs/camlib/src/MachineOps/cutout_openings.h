@@ -1,12 +1,17 @@
 #pragma once
-// The openings of a cut-out that the net may miss, and the tolerance of its
-// traced contours. A net of cutter positions a net spacing apart traces an
-// opening only when some of its positions fall where the cutter drops
-// through; an opening not much wider than the cutter falls between them.
-// Here the openings are found from the part itself (its outline seen from
-// above) and the cutter's path round each is found by drops; and the
-// contours traced on the net, whose straight moves cut across the curves
-// of the true path, are refined onto it.
+// The paths of a cut-out round the openings right through the part, found
+// exactly, and the tolerance of the contours it traces on its net.
+//
+// An opening is a hole of the part's outline seen from above
+// (MachineOps/outline_from_above.h); the cutter's axis may stand anywhere in
+// it that lies further than the cutter's radius from its walls and from the
+// islands standing in it, so the region where it stands free is the opening
+// shrunk by that radius (an exact offset) and the path round the opening is
+// that region's boundary: alike openings give alike paths, wherever they lie
+// and however the net falls. Contours that the net traces inside openings
+// give way to these paths. The contours it traces elsewhere (the part's
+// outline, over its holding tabs) have straight moves that cut across the
+// curves of the true path; they are refined onto it.
 //
 // Lengths are millimetres in the frame of the cutter-location geometry;
 // the cutter "stands free" at a place when, dropped there from the floor,
@@ -14,7 +19,9 @@
 #include <functional>
 #include <vector>
 
+#include "rv/bounding_box2d.h"
 #include "rv/polyline.h"
+#include "rv/polyline2d.h"
 
 class drop_cutter;
 namespace cam {
@@ -33,6 +40,9 @@ struct OpeningProbe {
     double floor = 0.0;
     // The operation's tolerance (above 0).
     double tolerance = 0.0;
+    // How far a path may be moved away from the part to clear it
+    // (KeepContourClear).
+    double maxPush = 0.0;
 };
 
 // The contour (part on the right of travel, a closed one repeating its
@@ -42,28 +52,51 @@ struct OpeningProbe {
 // end above the floor (over a tab, up a slope) are kept as they are.
 CPolyline RefineToOutline(const CPolyline& contour, const OpeningProbe& probe);
 
-struct MissedOpenings {
-    // The paths round openings no traced contour entered: closed (first
-    // point repeated), at the floor, counter-clockwise (the part on the
-    // right), within a quarter of the tolerance of where the cutter stands
-    // free.
-    std::vector<CPolyline> contours;
-    // Openings where the cutter stands free nowhere.
+struct OpeningPaths {
+    // The paths round the openings that lie inside the machining regions,
+    // the part on their right: round an opening's walls counter-clockwise,
+    // round an island in it clockwise. Closed (first point repeated) where
+    // the whole path lies inside the regions, else the pieces inside them.
+    // At the floor, within a quarter of the tolerance of the boundary of
+    // where the cutter stands free, and raised where the cutter rests on
+    // something the outline leaves out (a holding tab), as KeepContourClear
+    // raises them.
+    std::vector<CPolyline> closed;
+    std::vector<CPolyline> open;
+    // Openings inside the regions where the cutter stands free nowhere.
     int tooSmall = 0;
+    // Openings inside the regions that the cutter enters but cannot reach
+    // all of: where it stands free in several places apart, cannot go
+    // round an island, or leaves some of the opening further than its
+    // radius beyond all it reaches (a channel or a slot narrower than the
+    // cutter; a corner sharper than 60 degrees).
+    int partlyCut = 0;
+
+    // Most of the contour's points lie in an opening of the part.
+    bool InOpening(const CPolyline& contour) const;
+
+    // The outermost openings (holes of the part's outline), millimetres,
+    // each with its box, filed by their boxes in a grid of square cells
+    // (about one a hole) from (x0, y0).
+    std::vector<CPolyline2d> openings;
+    std::vector<BoundingBox2d> boxes;
+    struct Grid {
+        double x0 = 0.0, y0 = 0.0, cell = 1.0;
+        int nx = 0, ny = 0;
+        std::vector<std::vector<int>> cells;  // row by row
+    } grid;
 };
 
-// The openings right through the part seen from above (holes of its
-// outline, drawn on a map of cells of at most a quarter of the cutter's
-// radius) that no point of `traced` lies in. Round each, from the deepest
-// place inside it where the cutter stands free, the boundary of where it
-// stands free as seen from there (rays refined to the stray); then again
-// from the deepest such place outside the paths made so far (at most 16
-// paths an opening, 512 places tried), so that an opening that curves
-// round is cut by overlapping paths. `skip` tells a place (x, y at the
-// floor) outside the machining regions: places there are not tried, and an
-// opening whose deepest place lies there is left alone. Throws nothing;
-// the geometry is only read.
-MissedOpenings FindMissedOpenings(const rv::cl_geometry& geometry, const std::vector<CPolyline>& traced,
-                                  const OpeningProbe& probe, const std::function<bool(const Point&)>& skip);
+// The paths round every opening right through the part above the probe's
+// floor (holding tabs, hidden, are not part of the outline; the cutter
+// rides them). The cutter counts with its radius at the top of the flutes,
+// or its largest radius where the part stands taller than its flutes.
+// `skip` tells a place (x, y at the floor) outside the machining regions:
+// an opening none of whose wall corners lies inside them is left alone.
+// The openings are worked on the calculation's pool (ParallelFor), the
+// results joined in the outline's order. Throws what OutlineAboveFloor and
+// KeepContourClear throw; the geometry is only read.
+OpeningPaths FindOpeningPaths(const rv::cl_geometry& geometry, const OpeningProbe& probe,
+                              const std::function<bool(const Point&)>& skip);
 
 }  // namespace cam::ops

@@ -142,11 +142,13 @@ CPolyline ClearOfPart(const CPolyline& contour, const cam::ops::OpeningProbe& pr
     return KeepContourClear(contour, *probe.target, *probe.cutter, probe.floor, probe.tolerance, lengths.maxPush);
 }
 
-// The chains that border empty space, oriented with the part on their
+// Adds the chains that border empty space, oriented with the part on their
 // right, refined onto the boundary of where the cutter stands free and
-// moved clear of the part.
-CutoutContours ThroughContours(const std::vector<ClPointList>& chains, const cam::ops::OpeningProbe& probe,
-                               const CutoutLengths& lengths)
+// moved clear of the part; those inside the openings give way to the
+// openings' own paths.
+void AddThroughContours(CutoutContours& contours, const std::vector<ClPointList>& chains,
+                        const cam::ops::OpeningProbe& probe, const cam::ops::OpeningPaths& openings,
+                        const CutoutLengths& lengths)
 {
     TracedChainSettings settings;
     settings.cutter = probe.cutter;
@@ -158,28 +160,21 @@ CutoutContours ThroughContours(const std::vector<ClPointList>& chains, const cam
     // Holding tabs bridge the empty space round the part: an outline that
     // crosses many of them still borders it.
     settings.skipHidden = true;
-    CutoutContours contours;
     for (const ClPointList& chain : chains) {
         const std::optional<processed_points> record = ProcessTracedChain(chain, settings);
-        if (!record || !record->through) continue;
+        if (!record || !record->through || openings.InOpening(record->points)) continue;
         const CPolyline refined = cam::ops::RefineToOutline(record->points, probe);
         (record->closed ? contours.closed : contours.open).push_back(ClearOfPart(refined, probe, lengths));
     }
-    return contours;
 }
 
-// Adds to the closed contours the paths round the openings the net passed
-// over and the cutter fits (none where `outside` tells the opening lies
-// outside the regions); returns how many openings it fits nowhere.
-int AddMissedOpenings(CutoutContours& contours, const rv::cl_geometry& geometry, const cam::ops::OpeningProbe& probe,
-                      const BendPointFilter& outside, const CutoutLengths& lengths)
+// The paths round the openings right through the part that lie inside the
+// regions (none where `outside` tells the opening lies outside them), found
+// from the part itself, ahead of the contours traced elsewhere.
+cam::ops::OpeningPaths OpeningPathsFor(const rv::cl_geometry& geometry, const cam::ops::OpeningProbe& probe,
+                                       const BendPointFilter& outside)
 {
-    std::vector<CPolyline> traced = contours.closed;
-    traced.insert(traced.end(), contours.open.begin(), contours.open.end());
-    const cam::ops::MissedOpenings missed = cam::ops::FindMissedOpenings(
-        geometry, traced, probe, [&](const Point& p) { return outside(CLPoint(p)); });
-    for (const CPolyline& opening : missed.contours) contours.closed.push_back(ClearOfPart(opening, probe, lengths));
-    return missed.tooSmall;
+    return cam::ops::FindOpeningPaths(geometry, probe, [&](const Point& p) { return outside(CLPoint(p)); });
 }
 
 // Conventional milling: the part on the left of travel.
@@ -224,17 +219,22 @@ bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_pt
     PathLinker linker;
     AddLinks(linker, target, lengths, fullRetractsOnly_);
 
-    const cam::ops::OpeningProbe probe{geometry.get(), &cutter, bottom, lengths.tolerance};
-    CutoutContours contours = ThroughContours(chains, probe, lengths);
-    // Openings the net passed over: cut when the cutter fits, else named.
+    const cam::ops::OpeningProbe probe{geometry.get(), &cutter, bottom, lengths.tolerance, lengths.maxPush};
+    // The openings' paths first, exact; then the contours traced elsewhere.
+    cam::ops::OpeningPaths openings = OpeningPathsFor(*geometry, probe, outside);
+    CutoutContours contours{std::move(openings.closed), std::move(openings.open)};
+    AddThroughContours(contours, chains, probe, openings, lengths);
     CutoutShortfalls shortfalls;
-    shortfalls.tooSmall = AddMissedOpenings(contours, *geometry, probe, outside, lengths);
+    shortfalls.tooSmall = openings.tooSmall;
+    shortfalls.partlyCut = openings.partlyCut;
     if (!climb_) Reverse(contours);
 
     MoveList moves = CutInnermostFirst(contours.closed, contours.open, top, bottom, linker, shortfalls.plungedPasses);
     SetNotice(CutoutNotice(shortfalls));
     if (shortfalls.tooSmall > 0)
         spdlog::warn("2D Cutout: openings too small for the cutter, not cut: {}", shortfalls.tooSmall);
+    if (shortfalls.partlyCut > 0)
+        spdlog::warn("2D Cutout: openings the cutter reaches only in part: {}", shortfalls.partlyCut);
     if (shortfalls.plungedPasses > 0)
         spdlog::warn("2D Cutout: passes plunged into, their contours too short for the ramp: {}",
                      shortfalls.plungedPasses);

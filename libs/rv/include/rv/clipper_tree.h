@@ -33,6 +33,14 @@ using PolyTree = std::vector<PolyNode>;
 // survive keep their Z; points made at crossings get 0.
 PolyTree XorTree(const Paths& paths);
 
+// The union of polygon sets, each given with its outer boundaries
+// counter-clockwise and its holes clockwise: the area round which the
+// closed paths together wind a positive number of times (a
+// counter-clockwise turn counting one), as a tree. Sets given one after
+// the other may overlap; a single polygon of either direction must be
+// turned counter-clockwise first to count. Every point gets Z 0.
+PolyTree UnionTree(const Paths& paths);
+
 // Round-joined offset of the closed paths by delta units: a positive delta
 // grows outer boundaries and shrinks holes, a negative one the reverse. The
 // paths are taken as one polygon set whose outermost path fixes the sense

@@ -31,6 +31,24 @@ void AppendPaths(const ClipperZ::PolyNode& node, ClipperZ::Paths& out)
     for (const ClipperZ::PolyNode& child : node.children) AppendPaths(child, out);
 }
 
+// The paths, all subjects of one operation with the given filling, as a
+// tree with Z from the table (0 without one). No edge at all is an empty
+// result, not a failure.
+ClipperZ::PolyTree ExecuteTree(const ClipperZ::Paths& paths, ClipperLib::ClipType type, ClipperLib::PolyFillType fill,
+                               const char* operation, const rv::clip::ZTable* table)
+{
+    ClipperLib::Paths lib;
+    rv::clip::ToLib(paths, lib);
+    ClipperLib::Clipper clipper;
+    const bool anyEdge = clipper.AddPaths(lib, ClipperLib::ptSubject, true);
+    ClipperLib::PolyTree tree;
+    if (!clipper.Execute(type, tree, fill, fill)) {
+        if (anyEdge) rv::clip::ThrowFailed(operation);
+        return {};
+    }
+    return FromLibTree(tree, table);
+}
+
 }  // namespace
 
 namespace ClipperZ {
@@ -44,17 +62,12 @@ PolyTree XorTree(const Paths& paths)
         for (const Path& path : paths)
             for (const IntPoint& p : path) table.InsertFirst(p);
     }
-    ClipperLib::Paths lib;
-    rv::clip::ToLib(paths, lib);
-    ClipperLib::Clipper clipper;
-    const bool anyEdge = clipper.AddPaths(lib, ClipperLib::ptSubject, true);
-    ClipperLib::PolyTree tree;
-    if (!clipper.Execute(ClipperLib::ctXor, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd)) {
-        // No edge at all is an empty result, not a failure.
-        if (anyEdge) rv::clip::ThrowFailed("XorTree");
-        return {};
-    }
-    return FromLibTree(tree, withZ ? &table : nullptr);
+    return ExecuteTree(paths, ClipperLib::ctXor, ClipperLib::pftEvenOdd, "XorTree", withZ ? &table : nullptr);
+}
+
+PolyTree UnionTree(const Paths& paths)
+{
+    return ExecuteTree(paths, ClipperLib::ctUnion, ClipperLib::pftPositive, "UnionTree", nullptr);
 }
 
 PolyTree OffsetTree(const Paths& paths, double delta, double arcTolerance)

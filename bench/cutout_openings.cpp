@@ -1,0 +1,178 @@
+// The 2-D cut-out of a large plate full of holes: 1000 × 600 × 10 mm on
+// the floor with 400 through holes of Ø8 (32-gon walls) in a grid of 25 by
+// 16, cut out with a flat end mill (tolerance 0.025 mm, stepdown 2.5 mm,
+// plunged), the stock flush with the plate and 5 mm machined round it, as a
+// user's set-up calculates it: the cutter-location net, the contours traced
+// on it, the paths round the openings and the passes. The Ø3.175 cutter's
+// net traces every hole; the Ø7.5 cutter's passes over them (1/4 mm of
+// room each side), so that the paths round them come from the openings
+// alone.
+//
+// BM_CutoutOpenings/<cutter, µm>/<threads>: seconds per calculation.
+// Counters: the process's CPU seconds per calculation (all threads) and
+// whether the cut-out left an opening uncut (noticed). Pin it, for example
+// `taskset -c 2-7 bench_cutout_openings`.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "camlib/cam_setup.h"
+#include "camlib/op_cutout.h"
+#include "camlib/polygon_geometry.h"
+#include "camlib/stock.h"
+#include "camlib/tool.h"
+#include "rv/face.h"
+#include "rv/indexed_polygon_object.h"
+#include "rv/progress.h"
+#include "rv/thread_pool.h"
+
+namespace {
+
+constexpr double kSizeX = 1000.0, kSizeY = 600.0, kThickness = 10.0;
+constexpr int kColumns = 25, kRows = 16;  // 400 holes, 40 × 37.5 apart
+constexpr double kHoleDiameter = 8.0;
+constexpr int kSides = 32;
+// Each hole sits in a square tile of this half width in the top and the
+// bottom faces.
+constexpr double kTileHalf = 10.0;
+
+struct Faces {
+    std::vector<CFace> faces;
+
+    // The triangle a, b, c facing `facing`.
+    void Add(const Point& a, const Point& b, const Point& c, const Point& facing)
+    {
+        CFace face(a, b, c, facing);
+        face.FixOrder();
+        face.RecomputeNormal();
+        faces.push_back(face);
+    }
+    void Quad(const Point& a, const Point& b, const Point& c, const Point& d, const Point& facing)
+    {
+        Add(a, b, c, facing);
+        Add(a, c, d, facing);
+    }
+};
+
+Point OnCircle(double cx, double cy, int k, double z)
+{
+    const double a = 2.0 * std::numbers::pi * k / kSides;
+    return Point(cx + 0.5 * kHoleDiameter * std::cos(a), cy + 0.5 * kHoleDiameter * std::sin(a), z);
+}
+
+// Where the ray from the hole's centre through corner k leaves its tile.
+Point OnTile(double cx, double cy, int k, double z)
+{
+    const double a = 2.0 * std::numbers::pi * k / kSides;
+    const double c = std::cos(a), s = std::sin(a);
+    const double reach = kTileHalf / std::max(std::fabs(c), std::fabs(s));
+    return Point(cx + reach * c, cy + reach * s, z);
+}
+
+std::shared_ptr<polygon_geometry> HoledPlate()
+{
+    Faces f;
+    const Point up(0, 0, 1), down(0, 0, -1);
+    // The outer walls.
+    const Point corners[4] = {Point(0, 0, 0), Point(kSizeX, 0, 0), Point(kSizeX, kSizeY, 0), Point(0, kSizeY, 0)};
+    for (int i = 0; i < 4; ++i) {
+        const Point a = corners[i], b = corners[(i + 1) % 4];
+        Point out(b.y - a.y, a.x - b.x, 0);
+        out.TryMakeUnit();
+        f.Quad(a, b, Point(b.x, b.y, kThickness), Point(a.x, a.y, kThickness), out);
+    }
+    // The holes: walls, and their tiles fanned between square and polygon.
+    std::vector<double> xs = {0.0, kSizeX}, ys = {0.0, kSizeY};
+    const double dx = kSizeX / kColumns, dy = kSizeY / kRows;
+    for (int i = 0; i < kColumns; ++i)
+        for (int j = 0; j < kRows; ++j) {
+            const double cx = dx * (i + 0.5), cy = dy * (j + 0.5);
+            for (int k = 0; k < kSides; ++k) {
+                const Point a = OnCircle(cx, cy, k, 0), b = OnCircle(cx, cy, k + 1, 0);
+                const Point centre(cx, cy, 0);
+                Point inward = centre - (a + b) * 0.5;
+                inward.TryMakeUnit();
+                f.Quad(a, b, Point(b.x, b.y, kThickness), Point(a.x, a.y, kThickness), inward);
+                for (const double z : {0.0, kThickness})
+                    f.Quad(OnCircle(cx, cy, k, z), OnTile(cx, cy, k, z), OnTile(cx, cy, k + 1, z),
+                           OnCircle(cx, cy, k + 1, z), z > 0 ? up : down);
+            }
+            xs.insert(xs.end(), {cx - kTileHalf, cx + kTileHalf});
+            ys.insert(ys.end(), {cy - kTileHalf, cy + kTileHalf});
+        }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    // The top and bottom between the tiles, cell by cell of the tiles'
+    // lines.
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+        for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+            if (!(xs[i + 1] > xs[i]) || !(ys[j + 1] > ys[j])) continue;
+            const double cx = 0.5 * (xs[i] + xs[i + 1]), cy = 0.5 * (ys[j] + ys[j + 1]);
+            const double fx = std::fmod(cx, dx) - 0.5 * dx, fy = std::fmod(cy, dy) - 0.5 * dy;
+            if (std::fabs(fx) < kTileHalf && std::fabs(fy) < kTileHalf) continue;  // a tile
+            for (const double z : {0.0, kThickness})
+                f.Quad(Point(xs[i], ys[j], z), Point(xs[i + 1], ys[j], z), Point(xs[i + 1], ys[j + 1], z),
+                       Point(xs[i], ys[j + 1], z), z > 0 ? up : down);
+        }
+    auto part = std::make_shared<polygon_geometry>();
+    part->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(f.faces, false)));
+    return part;
+}
+
+// CPU seconds of the whole process so far, user and system.
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void BM_CutoutOpenings(benchmark::State& state)
+{
+    static const std::shared_ptr<polygon_geometry> plate = HoledPlate();
+    const double cutter = static_cast<double>(state.range(0)) / 1000.0;
+    rv::ThreadPool pool(static_cast<int>(state.range(1)));
+    const rv::ThreadPoolScope use(pool);
+    bool noticed = false;
+    const double cpuBefore = ProcessCpuSeconds();
+    for (auto _ : state) {
+        cam_setup setup(L"Plate");
+        setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(kSizeX, kSizeY, kThickness)));
+        setup.SetMaxDepth(kThickness);
+        setup.SetMachineEntireStock(false);
+        setup.SetMachineMargin(5.0);
+        auto op = std::make_shared<rvOp2D>();
+        std::shared_ptr<CTool> tool = MakeFlatTool(1, cutter, 20.0, cutter, 50.0, 2);
+        tool->SetUnits(1);
+        op->SetTool(tool);
+        op->SetTolerance(Dimension::MM(0.025));
+        op->SetStepdown(Dimension::MM(2.5));
+        setup.AddOperation(op);
+        int code = cam_setup::kFailed;
+        std::wstring message;
+        auto part = std::make_shared<polygon_geometry>(*plate);
+        if (!setup.Calculate(part, MakeProgress(), &code, &message)) {
+            state.SkipWithError("the set-up failed");
+            return;
+        }
+        noticed = !op->GetNotice().empty();
+    }
+    state.counters["cpu_s"] = (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
+    // 1 when the cut-out left an opening uncut.
+    state.counters["noticed"] = noticed ? 1.0 : 0.0;
+}
+BENCHMARK(BM_CutoutOpenings)
+    ->Args({3175, 1})
+    ->Args({3175, 6})
+    ->Args({7500, 6})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// The part seen from above, exactly: the union of the shadows that its
+// triangles cast straight down, from what of them lies above a floor. Its
+// holes are the openings right through the part: columns in which nothing
+// stands above the floor. Lengths in millimetres in the frame of the
+// cutter-location geometry; the shadows in integer units of a nanometre
+// about a centre (see OutlineFromAbove), so that they carry no rounding a
+// tolerance could see and stay within the clipping library's fast range
+// for parts up to two metres across.
+#include "rv/clipper_tree.h"
+#include "rv/point2d.h"
+
+namespace rv {
+class cl_geometry;
+}
+
+namespace cam {
+
+struct OutlineFromAbove {
+    // Integer units per millimetre.
+    static constexpr double kScale = 1e6;
+
+    // The outline: top-level outer boundaries (counter-clockwise), their
+    // holes (the openings, clockwise), the islands standing in those, and
+    // so on. Integer units about `centre`.
+    ClipperZ::PolyTree tree;
+    // Millimetres.
+    Point2d centre;
+
+    ClipperZ::IntPoint ToUnits(double x, double y) const;
+    Point2d ToMillimetres(const ClipperZ::IntPoint& p) const;
+};
+
+// The outline of the triangles that are not hidden (holding tabs stand
+// apart from the part they hold), each cut at the floor and only its part
+// above the floor kept (what a cutter dropped from the floor can touch).
+// Cracks and pores narrower than twice `sealing` (mm; between the faces of a
+// mesh whose corners do not meet exactly) are closed: the union is grown by
+// `sealing` and shrunk back by it. The shadows are joined in tiles of the
+// XY plane on the calculation's pool (ParallelFor), then as one; the
+// result does not depend on the number of threads. Throws rv::Exception
+// when the clipping library fails.
+OutlineFromAbove OutlineAboveFloor(const rv::cl_geometry& geometry, double floor, double sealing);
+
+}  // namespace cam
