@@ -4,7 +4,7 @@
 // the pairs that share a cell, not with its square.
 #include "rv/polyline_arrangement.h"
 
-#include "Polyline/polyline_arrangement_parts.h"
+#include "Polyline/arrangement.h"
 
 namespace piece_arrangement {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <queue>
 
-#include "Polyline/polyline_arrangement_parts.h"
+#include "Polyline/arrangement.h"
 
 namespace piece_arrangement {
 

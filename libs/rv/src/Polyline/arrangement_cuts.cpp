@@ -1,7 +1,7 @@
 // Where a drawing's pieces cross, touch and run along each other: their cuts,
 // the edges between cuts, and the repeats among those edges.
 
-#include "Polyline/polyline_arrangement_parts.h"
+#include "Polyline/arrangement.h"
 
 namespace piece_arrangement {
 

@@ -1,4 +1,4 @@
-#include "Polyline/polyline_arrangement_grid.h"
+#include "Polyline/arrangement_grid.h"
 
 namespace piece_arrangement {
 

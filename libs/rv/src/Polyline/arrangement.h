@@ -2,9 +2,9 @@
 // The arrangement of a drawing's pieces, shared by the files that build it:
 // the nodes where ends meet, the pieces, their cuts and edges, and the class
 // that runs the steps (polyline_arrangement.cpp: the ends and the loops as
-// drawn; polyline_arrangement_cuts.cpp: crossings, touches, edges and their
-// repeats; polyline_arrangement_faces.cpp: the faces and the gaps), on the
-// search grid of polyline_arrangement_grid.h.
+// drawn; arrangement_cuts.cpp: crossings, touches, edges and their repeats;
+// arrangement_faces.cpp: the faces and the gaps), on the search grid of
+// arrangement_grid.h.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,7 +16,7 @@
 #include <tuple>
 #include <utility>
 
-#include "Polyline/polyline_arrangement_grid.h"
+#include "Polyline/arrangement_grid.h"
 #include "Polyline/polyline_shared.h"
 #include "rv/assert.h"
 #include "rv/polyline_arrangement.h"
@@ -418,7 +418,7 @@ private:
     // as a hatch) only divide the material, and outlines that cross make
     // the same lens whether leads touch them or not; the faces inside a
     // curl are solid with the face around it. Its steps are FaceSteps'
-    // (polyline_arrangement_faces.cpp).
+    // (arrangement_faces.cpp).
     PieceArrangement Faces();
     friend class FaceSteps;
 
