@@ -46,11 +46,11 @@ void Arrangement::EndsOnPieces()
 void Arrangement::CrossingsAndTouches()
 {
     std::vector<Near> near;
-    table_.ForEachPair([&](Index si, Index sj, const SegmentGrid::Place& place) {
-        if (!arranged_[segments_[si].piece] || !arranged_[segments_[sj].piece]) return;
-        Cross(si, sj, place);
-        NoteTouch(si, sj, near);
-    });
+    table_.ForEachPair([&](Index s) { return arranged_[segments_[s].piece] != 0; },
+                       [&](Index si, Index sj, const SegmentGrid::Place& place) {
+                           Cross(si, sj, place);
+                           NoteTouch(si, sj, near);
+                       });
     CutTouches(near);
 }
 

@@ -234,11 +234,12 @@ void Arrangement::OvershootsOnLoops(const std::vector<int>& degree)
         const Index loop = loopOf_[crossed];
         if (loopLength[loop] < 0) loopLength[loop] = drawn_[loop].outline.LengthXY();
         if (stretch > kOvershootLoopShare * loopLength[loop]) continue;
-        if (CrossingsWithLoop(own, loop) != 1) continue;
+        // Whether the other end is held first: a centre line's is not, and
+        // the crossings along the whole piece need not be counted.
         const Index other = k ^ 1u;
         const bool held = degree[nodes_.Find(EndNode(own, other % 2))] >= 2 || EndsOnPiece(other, openPiece) ||
                           NearestCrossing(other, kOvershootShare * length, openPiece).second != kNone;
-        if (held) drawn_[loop].arranged = true;
+        if (held && CrossingsWithLoop(own, loop) == 1) drawn_[loop].arranged = true;
     }
 }
 

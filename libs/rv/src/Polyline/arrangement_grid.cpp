@@ -74,7 +74,8 @@ std::span<const CellTable::Entry> SegmentGrid::At(Cell cell) const
     return gathered_;
 }
 
-void SegmentGrid::FinerByCell(std::size_t coarse, std::vector<CellTable::Entry>& finer) const
+void SegmentGrid::FinerByCell(std::size_t coarse, const std::vector<char>& taken,
+                              std::vector<CellTable::Entry>& finer) const
 {
     finer.clear();
     const CellTable& table = levels_[coarse].table;
@@ -83,12 +84,15 @@ void SegmentGrid::FinerByCell(std::size_t coarse, std::vector<CellTable::Entry>&
         const int d = levels_[coarse].shift - levels_[fine].shift;
         const double columns = static_cast<double>(table.Cells()) * std::ldexp(1.0, d);
         if (columns >= static_cast<double>(below.Size())) {
-            for (const auto& e : below.Entries()) finer.push_back({{Coarser(e.cell.x, d), Coarser(e.cell.y, d)}, e.id});
+            for (const auto& e : below.Entries())
+                if (taken[e.id]) finer.push_back({{Coarser(e.cell.x, d), Coarser(e.cell.y, d)}, e.id});
             continue;
         }
-        // The finer columns of each coarse cell, from one that holds entries
-        // to the next.
+        // The finer columns of each coarse cell that holds segments taken,
+        // from one that holds entries to the next.
         table.ForEachCell([&](std::span<const CellTable::Entry> cell) {
+            if (std::none_of(cell.begin(), cell.end(), [&](const CellTable::Entry& e) { return taken[e.id]; }))
+                return;
             const Cell c = cell.front().cell;
             // Within the cells GridCellOf gives.
             const auto finest = [&](std::int64_t v) {
@@ -100,7 +104,7 @@ void SegmentGrid::FinerByCell(std::size_t coarse, std::vector<CellTable::Entry>&
             while (column != below.End() && column->cell.x <= x1) {
                 const std::int64_t x = column->cell.x;
                 for (auto e = column; e != below.End() && e->cell.x == x && e->cell.y <= y1; ++e)
-                    if (e->cell.y >= y0) finer.push_back({c, e->id});
+                    if (e->cell.y >= y0 && taken[e->id]) finer.push_back({c, e->id});
                 if (x == x1) break;
                 column = below.LowerBound({x + 1, y0});
             }
