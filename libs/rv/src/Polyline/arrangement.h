@@ -80,6 +80,24 @@ inline Point Along(const Point& a, const Point& b, double t)
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
 
+// Where the segments a-b and c-d cross (XY): the places t along a-b and u
+// along c-d of a + t (b − a) = c + u (d − c), each within [−edge, 1 + edge];
+// none when they miss each other or run parallel.
+inline std::optional<std::pair<double, double>> SegmentCrossing(const Point& a, const Point& b, const Point& c,
+                                                                const Point& d, double edge)
+{
+    const double ux = b.x - a.x, uy = b.y - a.y, vx = d.x - c.x, vy = d.y - c.y;
+    const double den = ux * vy - uy * vx;
+    if (den == 0) return std::nullopt;
+    const double wx = c.x - a.x, wy = c.y - a.y;
+    const double t = (wx * vy - wy * vx) / den;
+    const double u = (wx * uy - wy * ux) / den;
+    if (t < -edge || t > 1 + edge || u < -edge || u > 1 + edge) return std::nullopt;
+    // Parallel: told last, as it costs most.
+    if (std::fabs(den) <= 1e-12 * std::hypot(ux, uy) * std::hypot(vx, vy)) return std::nullopt;
+    return std::pair(t, u);
+}
+
 class FaceSteps;
 
 class Arrangement {
@@ -163,9 +181,6 @@ private:
     // which `accept` holds.
     template <class Accept>
     bool EndsOnPiece(Index k, Accept accept) const;
-    // Where the segments a-b and c-d cross, as the parameter along a-b, or
-    // a negative number.
-    static double CrossingParameter(const Point& a, const Point& b, const Point& c, const Point& d);
     // The nearest crossing of another piece for which `accept` holds, within
     // `reach` along the piece from its end k: the stretch from the end to
     // it, and the piece crossed (kNone when there is none).
@@ -284,9 +299,28 @@ private:
     // followed by the one that leaves its end next clockwise from its twin,
     // so that each cycle keeps its face on its left.
     std::vector<std::vector<Index>> Cycles(const std::vector<char>& alive) const;
-    // The points of a run of half-edges, without repeating the point where
-    // one half-edge meets the next exactly.
+    // Calls f(point) for the points of a run of half-edges, without
+    // repeating the point where one half-edge meets the next exactly.
+    template <class F>
+    void OutlinePoints(std::span<const Index> halves, F f) const
+    {
+        const Point* last = nullptr;
+        const auto add = [&](const Point& q) {
+            if (last && q.IsEqualExact(*last)) return;
+            f(q);
+            last = &q;
+        };
+        for (const Index h : halves) {
+            const std::vector<Point>& p = edges_[h / 2].points;
+            if (h % 2) std::for_each(p.rbegin(), p.rend(), add);
+            else std::for_each(p.begin(), p.end(), add);
+        }
+    }
+    // Those points as a polyline.
     CPolyline Outline(std::span<const Index> halves) const;
+    // The signed area (counter-clockwise positive) of that polyline,
+    // rv::polyline_detail::SignedArea of it to the last bit.
+    double OutlineArea(std::span<const Index> halves) const;
     // A face cycle split where it passes a node again, each closed run in
     // the order it closes.
     std::vector<std::vector<Index>> SplitRuns(const std::vector<Index>& cycle);
@@ -368,6 +402,7 @@ private:
     std::vector<OpenEnd> openEnds_;
     std::vector<Index> leftEdges_;  // the edges that bound no face
     std::vector<long long> onStack_;  // by node: its place on SplitRuns' stack, or -1
+    std::vector<Index> runStack_;     // SplitRuns' stack, empty between its calls
     Nodes nodes_;
     std::vector<Piece> pieces_;
     std::vector<SegmentRef> segments_;

@@ -74,15 +74,10 @@ void Arrangement::Cross(Index si, Index sj, const SegmentGrid::Place& place)
     if (std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y) ||
         std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x))
         return;
-    // a + t (b − a) = c + u (d − c).
-    const double ux = b.x - a.x, uy = b.y - a.y, vx = d.x - c.x, vy = d.y - c.y;
-    const double den = ux * vy - uy * vx;
-    if (std::fabs(den) <= 1e-12 * std::hypot(ux, uy) * std::hypot(vx, vy)) return;  // parallel
-    const double wx = c.x - a.x, wy = c.y - a.y;
-    const double t = (wx * vy - wy * vx) / den;
-    const double u = (wx * uy - wy * ux) / den;
     constexpr double kEdge = 1e-12;
-    if (t < -kEdge || t > 1 + kEdge || u < -kEdge || u > 1 + kEdge) return;
+    const auto crossing = SegmentCrossing(a, b, c, d, kEdge);
+    if (!crossing) return;
+    const auto [t, u] = *crossing;
     const Point x = Along(a, b, std::clamp(t, 0.0, 1.0));
     // Each pair once: in the cell of its crossing.
     if (!table_.Holds(place, x)) return;
@@ -178,13 +173,14 @@ bool Arrangement::AtPieceEnd(Index piece, const Point& p) const
 void Arrangement::MakeEdges()
 {
     const double tol2 = tol_ * tol_;
+    std::vector<Cut> kept;
     for (Index i = 0; i < pieces_.size(); ++i) {
         if (!arranged_[i]) continue;
         const Piece& piece = pieces_[i];
         std::vector<Cut>& cuts = cuts_[i];
         std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.at < b.at; });
         const double lastAt = static_cast<double>(piece.points.size() - 1);
-        std::vector<Cut> kept{{0.0, piece.points.front(), piece.first}};
+        kept.assign(1, {0.0, piece.points.front(), piece.first});
         for (const Cut& cut : cuts) {
             // (A join refused for a short piece drops the cut.)
             if (cut.p.DistanceXYSquared(kept.back().p) < tol2) nodes_.Join(kept.back().node, cut.node);
@@ -195,12 +191,15 @@ void Arrangement::MakeEdges()
         for (std::size_t k = 0; k + 1 < kept.size(); ++k) {
             const Cut& from = kept[k];
             const Cut& to = kept[k + 1];
-            Edge edge{piece.given, from.at, from.node, to.node, {from.p}};
+            Edge edge{piece.given, from.at, from.node, to.node, {}};
             edge.uEnd = k == 0 && !piece.outline;
             edge.vEnd = k + 2 == kept.size() && !piece.outline;
-            for (std::size_t v = static_cast<std::size_t>(std::floor(from.at)) + 1;
-                 static_cast<double>(v) < to.at; ++v)
-                edge.points.push_back(piece.points[v]);
+            // The piece's points strictly between the cuts.
+            const std::size_t inner = static_cast<std::size_t>(std::floor(from.at)) + 1;
+            const double between = std::max(std::ceil(to.at) - static_cast<double>(inner), 0.0);
+            edge.points.reserve(static_cast<std::size_t>(between) + 2);
+            edge.points.push_back(from.p);
+            for (std::size_t v = inner; static_cast<double>(v) < to.at; ++v) edge.points.push_back(piece.points[v]);
             edge.points.push_back(to.p);
             edge.points.erase(std::unique(edge.points.begin(), edge.points.end(),
                                           [](const Point& p, const Point& q) { return p.IsEqualExact(q); }),

@@ -56,6 +56,7 @@ std::vector<std::vector<Index>> Arrangement::Cycles(const std::vector<char>& ali
     };
     const std::vector<double> radius = Radii(alive);
     std::vector<Out> outs;
+    outs.reserve(2 * edges_.size());
     for (Index e = 0; e < edges_.size(); ++e)
         if (alive[e])
             for (Index h : {2 * e, 2 * e + 1}) outs.push_back({Origin(h), Leaving(h, radius[Origin(h)]), h});
@@ -80,14 +81,15 @@ std::vector<std::vector<Index>> Arrangement::Cycles(const std::vector<char>& ali
     };
     std::vector<std::vector<Index>> cycles;
     std::vector<char> seen(2 * edges_.size(), 0);
+    std::vector<Index> cycle;
     for (const Out& o : outs) {
         if (seen[o.half]) continue;
-        std::vector<Index> cycle;
+        cycle.clear();
         for (Index h = o.half; !seen[h]; h = next(h)) {
             seen[h] = 1;
             cycle.push_back(h);
         }
-        cycles.push_back(std::move(cycle));
+        cycles.emplace_back(cycle.begin(), cycle.end());
     }
     return cycles;
 }
@@ -95,21 +97,31 @@ std::vector<std::vector<Index>> Arrangement::Cycles(const std::vector<char>& ali
 CPolyline Arrangement::Outline(std::span<const Index> halves) const
 {
     CPolyline loop;
-    for (const Index h : halves) {
-        const std::vector<Point>& p = edges_[h / 2].points;
-        const auto add = [&](const Point& q) {
-            if (loop.Size() == 0 || !q.IsEqualExact(loop.Last())) loop.Add(q);
-        };
-        if (h % 2) std::for_each(p.rbegin(), p.rend(), add);
-        else std::for_each(p.begin(), p.end(), add);
-    }
+    OutlinePoints(halves, [&](const Point& q) { loop.Add(q); });
     return loop;
+}
+
+double Arrangement::OutlineArea(std::span<const Index> halves) const
+{
+    // As SignedArea sums it: about the first point, over the pairs of
+    // points after it.
+    std::size_t n = 0;
+    Point first, previous;
+    double sum = 0;
+    OutlinePoints(halves, [&](const Point& q) {
+        if (n == 0) first = q;
+        else if (n >= 2)
+            sum += (previous.x - first.x) * (q.y - first.y) - (previous.y - first.y) * (q.x - first.x);
+        previous = q;
+        ++n;
+    });
+    return n < 3 ? 0.0 : sum / 2;
 }
 
 std::vector<std::vector<Index>> Arrangement::SplitRuns(const std::vector<Index>& cycle)
 {
     std::vector<std::vector<Index>> runs;
-    std::vector<Index> stack;
+    std::vector<Index>& stack = runStack_;
     const auto close = [&](std::size_t from) {
         runs.emplace_back(stack.begin() + static_cast<std::ptrdiff_t>(from), stack.end());
         for (std::size_t k = from; k < stack.size(); ++k) onStack_[Origin(stack[k])] = -1;

@@ -169,18 +169,6 @@ bool Arrangement::EndsOnPiece(Index k, Accept accept) const
     return false;
 }
 
-double Arrangement::CrossingParameter(const Point& a, const Point& b, const Point& c, const Point& d)
-{
-    const double ux = b.x - a.x, uy = b.y - a.y, vx = d.x - c.x, vy = d.y - c.y;
-    const double den = ux * vy - uy * vx;
-    if (std::fabs(den) <= 1e-12 * std::hypot(ux, uy) * std::hypot(vx, vy)) return -1;
-    const double wx = c.x - a.x, wy = c.y - a.y;
-    const double t = (wx * vy - wy * vx) / den;
-    const double u = (wx * uy - wy * ux) / den;
-    if (t < 0 || t > 1 || u < 0 || u > 1) return -1;
-    return t;
-}
-
 template <class Accept>
 std::pair<double, Index> Arrangement::NearestCrossing(Index k, double reach, Accept accept) const
 {
@@ -201,10 +189,10 @@ std::pair<double, Index> Arrangement::NearestCrossing(Index k, double reach, Acc
         table_.Along(a, b, [&](Index id) {
             const SegmentRef& s = segments_[id];
             if (s.piece == own || !accept(s.piece)) return;
-            const double t =
-                CrossingParameter(a, b, pieces_[s.piece].points[s.index], pieces_[s.piece].points[s.index + 1]);
-            if (t >= 0 && (t < best || (t == best && s.piece < crossed))) {
-                best = t;
+            const auto crossing =
+                SegmentCrossing(a, b, pieces_[s.piece].points[s.index], pieces_[s.piece].points[s.index + 1], 0);
+            if (crossing && (crossing->first < best || (crossing->first == best && s.piece < crossed))) {
+                best = crossing->first;
                 crossed = s.piece;
             }
         });
@@ -255,9 +243,9 @@ int Arrangement::CrossingsWithLoop(Index piece, Index loop) const
         table_.Along(a, b, [&](Index id) {
             const SegmentRef& s = segments_[id];
             if (loopOf_[s.piece] != loop) return;
-            const double t =
-                CrossingParameter(a, b, pieces_[s.piece].points[s.index], pieces_[s.piece].points[s.index + 1]);
-            if (t >= 0) at.push_back(along + t * length);
+            const auto crossing =
+                SegmentCrossing(a, b, pieces_[s.piece].points[s.index], pieces_[s.piece].points[s.index + 1], 0);
+            if (crossing) at.push_back(along + crossing->first * length);
         });
         along += length;
     }

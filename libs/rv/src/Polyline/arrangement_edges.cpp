@@ -11,30 +11,35 @@ namespace piece_arrangement {
 
 void Arrangement::WidenEnds()
 {
+    struct Pair {
+        double d2;
+        Index a, b;
+    };
+    std::vector<int> degree;
+    std::vector<std::pair<Index, Point>> open;  // the open ends: (node, its point)
+    CellTable table;
+    std::vector<Pair> pairs;
+    std::vector<char> taken;
     double reach = tol_;
     for (int w = 0; w < widenings_; ++w) {
         reach *= 2;
-        std::vector<int> degree(nodes_.Size(), 0);
+        degree.assign(nodes_.Size(), 0);
         for (const Edge& e : edges_) {
             if (e.dead) continue;
             ++degree[nodes_.Find(e.u)];
             ++degree[nodes_.Find(e.v)];
         }
-        // The open ends: (node, its point).
-        std::vector<std::pair<Index, Point>> open;
+        open.clear();
         for (const Edge& e : edges_) {
             if (e.dead) continue;
             if (degree[nodes_.Find(e.u)] == 1) open.emplace_back(nodes_.Find(e.u), e.points.front());
             if (degree[nodes_.Find(e.v)] == 1) open.emplace_back(nodes_.Find(e.v), e.points.back());
         }
-        CellTable table;
+        if (open.size() < 2) continue;
+        table.Clear();
         for (Index k = 0; k < open.size(); ++k) table.Add(CellAt(open[k].second, reach), k);
         table.Sort();
-        struct Pair {
-            double d2;
-            Index a, b;
-        };
-        std::vector<Pair> pairs;
+        pairs.clear();
         for (Index k = 0; k < open.size(); ++k) {
             const Cell c = CellAt(open[k].second, reach);
             for (std::int64_t dx = -1; dx <= 1; ++dx)
@@ -48,7 +53,7 @@ void Arrangement::WidenEnds()
         std::sort(pairs.begin(), pairs.end(), [](const Pair& p, const Pair& q) {
             return p.d2 != q.d2 ? p.d2 < q.d2 : std::pair(p.a, p.b) < std::pair(q.a, q.b);
         });
-        std::vector<char> taken(open.size(), 0);
+        taken.assign(open.size(), 0);
         for (const Pair& p : pairs) {
             if (taken[p.a] || taken[p.b]) continue;
             taken[p.a] = taken[p.b] = 1;

@@ -214,15 +214,20 @@ void FaceSteps::BoundingCycles()
     for (std::size_t e = 0; e < edges_.size(); ++e) alive_[e] = !edges_[e].dead;
     cycleOf_.assign(2 * edges_.size(), kNone);
     // Taking out an edge with one face on both sides merges no faces: one
-    // pass finds them all.
+    // pass finds them all, and the cycles are traced again without them.
     for (int pass = 0; pass < 2; ++pass) {
         cycles_ = a_.Cycles(alive_);
         std::fill(cycleOf_.begin(), cycleOf_.end(), kNone);
         for (Index c = 0; c < cycles_.size(); ++c)
             for (const Index h : cycles_[c]) cycleOf_[h] = c;
+        bool taken = false;
         if (pass == 0)
             for (Index e = 0; e < edges_.size(); ++e)
-                if (alive_[e] && cycleOf_[2 * e] == cycleOf_[2 * e + 1]) alive_[e] = 0;
+                if (alive_[e] && cycleOf_[2 * e] == cycleOf_[2 * e + 1]) {
+                    alive_[e] = 0;
+                    taken = true;
+                }
+        if (!taken) break;
     }
     next_.assign(2 * edges_.size(), kNone);
     for (const std::vector<Index>& cycle : cycles_)
@@ -233,7 +238,7 @@ void FaceSteps::BoundingCycles()
         runArea_.emplace_back();
         double area = 0;
         for (const std::vector<Index>& run : runs_.back()) {
-            runArea_.back().push_back(rv::polyline_detail::SignedArea(a_.Outline(run).points_));
+            runArea_.back().push_back(a_.OutlineArea(run));
             area += runArea_.back().back();
         }
         area_.push_back(area);

@@ -1,5 +1,7 @@
 #include "Polyline/arrangement_grid.h"
 
+#include <iterator>
+
 namespace piece_arrangement {
 
 void CellTable::Sort()
@@ -16,12 +18,10 @@ std::size_t CellTable::Cells() const
     return cells;
 }
 
-void SegmentGrid::Build(const std::vector<Point>& a, const std::vector<Point>& b, double cellSize, double margin)
+void SegmentGrid::Build(std::vector<Segment> segments, double cellSize, double margin)
 {
     margin_ = margin;
-    segments_.clear();
-    segments_.reserve(a.size());
-    for (std::size_t i = 0; i < a.size(); ++i) segments_.push_back({a[i].x, a[i].y, b[i].x, b[i].y});
+    segments_ = std::move(segments);
     // The level of each segment: the finest on which its box with the
     // margin spans no more than kMaxSpan cells.
     std::vector<int> shift(segments_.size(), 0);
@@ -52,7 +52,6 @@ void SegmentGrid::Build(const std::vector<Point>& a, const std::vector<Point>& b
     for (Level& level : levels_) level.table.Reserve(3 * level.count);
     for (Index i = 0; i < segments_.size(); ++i) {
         Level& level = levels_[static_cast<std::size_t>(levelOf[static_cast<std::size_t>(shift[i])])];
-        level.ids.push_back(i);
         ForEachCellNear(segments_[i], level.size, margin, [&](Cell c) { level.table.Add(c, i); });
     }
     for (Level& level : levels_) level.table.Sort();
@@ -62,16 +61,27 @@ std::span<const CellTable::Entry> SegmentGrid::At(Cell cell) const
 {
     if (levels_.empty()) return {};
     if (levels_.size() == 1 && levels_[0].shift == 0) return levels_[0].table.At(cell);
+    // Each level's entries are by id already, and a segment is of one level
+    // only: the levels' entries merged.
+    std::span<const CellTable::Entry> found;
     gathered_.clear();
     for (const Level& level : levels_) {
         // The cell of this level that holds the finest cell: the shift is a
         // floor division by a power of two.
-        const Cell coarse{Coarser(cell.x, level.shift), Coarser(cell.y, level.shift)};
-        for (const auto& e : level.table.At(coarse)) gathered_.push_back(e);
+        const std::span<const CellTable::Entry> at =
+            level.table.At({Coarser(cell.x, level.shift), Coarser(cell.y, level.shift)});
+        if (at.empty()) continue;
+        if (found.empty()) {
+            found = at;
+            continue;
+        }
+        merged_.clear();
+        std::merge(found.begin(), found.end(), at.begin(), at.end(), std::back_inserter(merged_),
+                   [](const CellTable::Entry& a, const CellTable::Entry& b) { return a.id < b.id; });
+        gathered_.swap(merged_);
+        found = gathered_;
     }
-    std::sort(gathered_.begin(), gathered_.end(),
-              [](const CellTable::Entry& a, const CellTable::Entry& b) { return a.id < b.id; });
-    return gathered_;
+    return found;
 }
 
 void SegmentGrid::FinerByCell(std::size_t coarse, const std::vector<char>& taken,

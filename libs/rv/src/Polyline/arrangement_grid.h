@@ -44,6 +44,7 @@ public:
         Index id;
     };
     void Add(Cell cell, Index id) { entries_.push_back({cell, id}); }
+    void Clear() { entries_.clear(); }
     void Reserve(std::size_t entries) { entries_.reserve(entries); }
     // Sorted by cell, and by id within a cell.
     void Sort();
@@ -98,9 +99,15 @@ public:
         Cell cell;
     };
 
-    // Files the segments from a[i] to b[i] (XY) under the cells within
-    // margin of them; cellSize (at least 4 margin) is the finest level's.
-    void Build(const std::vector<Point>& a, const std::vector<Point>& b, double cellSize, double margin);
+    // A segment from (ax, ay) to (bx, by).
+    struct Segment {
+        double ax, ay, bx, by;
+    };
+
+    // Files the segments (their ids: their places in the list) under the
+    // cells within margin of them; cellSize (at least 4 margin) is the
+    // finest level's.
+    void Build(std::vector<Segment> segments, double cellSize, double margin);
 
     // The segments filed under the finest cell `cell` and under the cells
     // of the coarser levels that hold it, each once, by id: every segment
@@ -132,15 +139,11 @@ public:
     std::size_t Cells() const;
 
 private:
-    struct Segment {
-        double ax, ay, bx, by;
-    };
     struct Level {
         int shift = 0;      // its cells are 2^shift finest cells wide
         double size = 1;    // its cells' width
         CellTable table;
-        std::vector<Index> ids;  // its segments
-        std::size_t count = 0;   // of them, while they are filed
+        std::size_t count = 0;  // its segments
     };
 
     // Calls f(cell) for each cell of width size within m of the segment.
@@ -170,7 +173,7 @@ private:
     double margin_ = 0;
     std::vector<Segment> segments_;
     std::vector<Level> levels_;  // those that hold segments, finest first
-    mutable std::vector<CellTable::Entry> gathered_;  // At's answer over several levels
+    mutable std::vector<CellTable::Entry> gathered_, merged_;  // At's answer over several levels
     mutable std::vector<std::pair<double, Index>> sweep_;
 };
 

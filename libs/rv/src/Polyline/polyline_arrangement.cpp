@@ -15,10 +15,13 @@ Arrangement::Arrangement(const std::vector<CPolyline>& given, const std::vector<
       firstOutline_(given.size()),
       nodes_(kShortPiece * tol_)
 {
+    pieces_.reserve(givenCount_);
     for (std::size_t i = 0; i < givenCount_; ++i) {
         const bool outline = i >= given.size();
         Piece piece{i, {}, 0, 0, outline};
-        for (const Point& p : (outline ? outlines[i - given.size()] : given[i]).points_)
+        const std::vector<Point>& points = (outline ? outlines[i - given.size()] : given[i]).points_;
+        piece.points.reserve(points.size() + 1);
+        for (const Point& p : points)
             if (piece.points.empty() || !p.IsEqualExact(piece.points.back())) piece.points.push_back(p);
         if (outline && piece.points.size() > 2 && !piece.points.back().IsEqualExact(piece.points.front()))
             piece.points.push_back(piece.points.front());
@@ -157,34 +160,36 @@ void Arrangement::FileSegments()
     for (Index i = 0; i < pieces_.size(); ++i)
         for (Index k = 0; k + 1 < pieces_[i].points.size(); ++k) segments_.push_back({i, k});
     if (segments_.empty()) return;
+    const std::size_t n = segments_.size();
+    std::vector<SegmentGrid::Segment> lines;
+    lines.reserve(n);
+    // The segments' boxes: lowest x, highest x, lowest y and highest y, n
+    // of each.
+    std::vector<double> box(4 * n);
     double extent = 0;
-    // The segments' ends, and their boxes: lowest and highest x and y.
-    std::vector<Point> from, to;
-    std::vector<double> x0, x1, y0, y1;
-    for (std::vector<Point>* v : {&from, &to}) v->reserve(segments_.size());
-    for (std::vector<double>* v : {&x0, &x1, &y0, &y1}) v->reserve(segments_.size());
-    for (const SegmentRef& s : segments_) {
-        const Point& a = pieces_[s.piece].points[s.index];
-        const Point& b = pieces_[s.piece].points[s.index + 1];
-        from.push_back(a);
-        to.push_back(b);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point& a = pieces_[segments_[i].piece].points[segments_[i].index];
+        const Point& b = pieces_[segments_[i].piece].points[segments_[i].index + 1];
+        lines.push_back({a.x, a.y, b.x, b.y});
         extent += std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-        x0.push_back(std::min(a.x, b.x));
-        x1.push_back(std::max(a.x, b.x));
-        y0.push_back(std::min(a.y, b.y));
-        y1.push_back(std::max(a.y, b.y));
+        box[i] = std::min(a.x, b.x);
+        box[n + i] = std::max(a.x, b.x);
+        box[2 * n + i] = std::min(a.y, b.y);
+        box[3 * n + i] = std::max(a.y, b.y);
     }
-    const double count = static_cast<double>(segments_.size());
-    const auto quantile = [](std::vector<double>& v, double q) {
-        const auto k = v.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(v.size() - 1));
-        std::nth_element(v.begin(), k, v.end());
-        return *k;
+    const double count = static_cast<double>(n);
+    // The value at share q of the way through the sorted k-th n values.
+    const auto quantile = [&](std::size_t k, double q) {
+        const auto from = box.begin() + static_cast<std::ptrdiff_t>(k * n);
+        const auto at = from + static_cast<std::ptrdiff_t>(q * static_cast<double>(n - 1));
+        std::nth_element(from, at, from + static_cast<std::ptrdiff_t>(n));
+        return *at;
     };
-    const double w = std::max(quantile(x1, 0.95) - quantile(x0, 0.05), 0.0);
-    const double h = std::max(quantile(y1, 0.95) - quantile(y0, 0.05), 0.0);
+    const double w = std::max(quantile(1, 0.95) - quantile(0, 0.05), 0.0);
+    const double h = std::max(quantile(3, 0.95) - quantile(2, 0.05), 0.0);
     const double spread = w > 0 && h > 0 ? std::sqrt(w * h / count) * 2 : (w + h) / count * 4;
     cellSize_ = std::max(spread > 0 ? std::min(extent / count, spread) : extent / count, 4 * tol_);
-    table_.Build(from, to, cellSize_, tol_);
+    table_.Build(std::move(lines), cellSize_, tol_);
 }
 
 }  // namespace piece_arrangement
