@@ -15,7 +15,7 @@
 // rectangle of four LINEs whose sides they end on.
 // BM_SmallDrawing: a 100 × 60 plate of LINEs with a bore and a slot of
 // ARCs flattened as the DXF reader does, an axis through them and a
-// leader: a typical part drawing of some 2,500 segments.
+// leader: a typical part drawing of 770 segments.
 // BM_LibraryDrawings: the first 100 drawings (by path) of LibreCAD's part
 // library (Debian librecad-data), read once and joined as the DXF import
 // joins them, each run joining them all (skipped when it is not

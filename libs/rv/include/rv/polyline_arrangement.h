@@ -1,63 +1,6 @@
 #pragma once
 // The closed outlines that the open pieces of a drawing (lines, arcs, open
-// polylines, in the XY plane) make.
-//
-// Ends closer than tol (XY) meet at one node, the nearest first; ends that
-// a chain of pieces shorter than 4 tol already links (within 4 tol along
-// it) never meet, so that fine pieces join end to end and their chain
-// neither collapses into a point nor folds onto itself.
-//
-// Pieces whose ends meet two by two and close a loop are a loop as drawn:
-// their outline is kept as it is (counter-clockwise), and a piece that only
-// crosses it changes nothing. Only where a piece ends on a piece of such a
-// loop (a T, or a loop's side laid along another piece) is the loop
-// resolved with the others. Loops that enclose (almost) nothing (a piece
-// drawn back over itself) are resolved too.
-//
-// The other pieces, with the loops they end on, are the edges of a plane
-// graph whose faces give the outlines:
-// - an end closer than tol to the inside of another piece (or of its own)
-//   cuts that piece there, and two pieces that cross are both cut at the
-//   crossing;
-// - with widenings > 0, ends still met by no other end are then joined to
-//   the nearest such end within 2 tol, 4 tol, ... (2^widenings tol), as a
-//   draughtsman's gaps between the pieces of one outline are bridged;
-// - of edges between the same nodes that run within tol of each other all
-//   along, whatever their points, one is kept: a side drawn twice is one
-//   side; an edge that runs within tol of a path of two edges between its
-//   nodes goes as well (a piece laid along an arc, whose crossings with it
-//   fell within the tolerance);
-// - edges with one face on both sides (a piece that dangles, or one that
-//   links two loops without closing one) bound nothing.
-// A face is solid as a reader of the drawing takes it: when the fewest
-// sides of closed outlines crossed to reach it from outside is odd. A
-// closed outline is a loop of pieces (or of the stretches of them that
-// bound faces) meeting end to end, or a closed entity; a piece that ends
-// on another (a T), or runs on into pieces that close nothing, only
-// divides: an axis, a hatch, a lead or a spoke between two outlines
-// counts nothing where it lies inside the part, and one on the part's
-// outer border counts one. So a hole drawn as a closed outline stays a
-// hole whatever lines end on it from the material around it (a ring's
-// bore between its spokes, a rectangle inside a circle with leads to it),
-// neighbouring faces that lines divide are both solid, and outlines that
-// cross make the same lens (a hole) whether leads touch them or not. Two
-// outlines that share a stretch (a circle touching a line) are two sides
-// there; a piece drawn twice is one. A hole that touches its face's outer
-// boundary where a piece runs on through the node (a curl of a line that
-// crosses itself) is solid with the face; one whose pieces only end there
-// (a loop drawn inside, touching the outline) is a hole.
-// The loops are the boundary of the solid faces, split where it passes a
-// node again: outer boundaries counter-clockwise seen from +Z, holes
-// clockwise, so that the odd rule over them and the other outlines fills
-// exactly the solid faces.
-//
-// The loops run through the pieces' own points; where ends met within the
-// tolerance, both ends are kept, as the joining of pieces keeps them. A
-// point where a piece was cut lies on that piece. Near ends and crossings
-// are found through a grid whose cells follow the segments' own sizes, a
-// segment much longer than they are filed in coarser cells, so that the
-// time and memory grow with the number of segments, whatever lies far away
-// and however long a piece is.
+// polylines, in the XY plane) make, as a reader of the drawing takes them.
 #include <cstddef>
 #include <vector>
 
@@ -100,11 +43,32 @@ struct PieceArrangement {
     std::size_t gridCells = 0;
 };
 
-// The arrangement of the pieces (model units, XY; tol > 0). Pieces of fewer
-// than two distinct points are no edges and appear nowhere in the result.
-// The closed outlines (closed entities: circles, closed polylines) count
-// after the pieces in `inLoop` and `leftPiece`: one that a piece ends on (a
-// T) is brought into the arrangement, and its faces are among `loops`;
-// the others appear nowhere in the result and stay as they are.
+// The arrangement of the pieces (model units, XY; tol > 0), and which of
+// its faces are solid:
+// - ends closer than tol meet (fine pieces join end to end, their chain
+//   never collapsing into a point); an end closer than tol to another piece
+//   cuts it there (a T), and pieces that cross or touch are cut there; with
+//   widenings > 0, ends that meet no other are joined to the nearest such
+//   end within 2 tol, 4 tol, ... (2^widenings tol); a stretch drawn twice
+//   is one;
+// - pieces whose ends meet two by two and close a loop are a loop as drawn,
+//   kept as it is, unless a piece ends on it; a piece that only crosses it
+//   changes nothing;
+// - a face is solid when the fewest sides of closed outlines crossed to
+//   reach it from outside is odd: lines that end on outlines only divide
+//   material, and a hole drawn as a closed outline stays a hole whatever
+//   lines end on it.
+// `loops` run through the pieces' own points (where ends met within tol,
+// both are kept; a point where a piece was cut lies on it), so that the odd
+// rule over them and the closed outlines left with the caller fills exactly
+// the solid faces. Time and memory grow with the number of segments, however
+// long a piece is and whatever lies far away.
+//
+// Pieces of fewer than two distinct points are no edges and appear nowhere in
+// the result. The closed outlines (closed entities: circles, closed
+// polylines) count after the pieces in `inLoop` and `leftPiece`: one that a
+// piece ends on (a T) is brought into the arrangement, and its faces are
+// among `loops`; the others appear nowhere in the result and stay as they
+// are.
 PieceArrangement ArrangePieces(const std::vector<CPolyline>& pieces, double tol, int widenings = 0,
                                const std::vector<CPolyline>& outlines = {});

@@ -1,10 +1,9 @@
-// The faces of the planar arrangement of open pieces. Near ends and
-// crossings are found through tables of grid cells (sorted, searched by
-// binary search), so that the work grows with the number of segments and of
-// the pairs that share a cell, not with its square.
+// ArrangePieces: the pieces of a drawing, where their ends meet, the search
+// grid of their segments, and the steps of the arrangement in their order
+// (each told beside its code, arrangement.h names where).
 #include "rv/polyline_arrangement.h"
 
-#include "Polyline/polyline_arrangement_parts.h"
+#include "Polyline/arrangement.h"
 
 namespace piece_arrangement {
 
@@ -16,10 +15,13 @@ Arrangement::Arrangement(const std::vector<CPolyline>& given, const std::vector<
       firstOutline_(given.size()),
       nodes_(kShortPiece * tol_)
 {
+    pieces_.reserve(givenCount_);
     for (std::size_t i = 0; i < givenCount_; ++i) {
         const bool outline = i >= given.size();
         Piece piece{i, {}, 0, 0, outline};
-        for (const Point& p : (outline ? outlines[i - given.size()] : given[i]).points_)
+        const std::vector<Point>& points = (outline ? outlines[i - given.size()] : given[i]).points_;
+        piece.points.reserve(points.size() + 1);
+        for (const Point& p : points)
             if (piece.points.empty() || !p.IsEqualExact(piece.points.back())) piece.points.push_back(p);
         if (outline && piece.points.size() > 2 && !piece.points.back().IsEqualExact(piece.points.front()))
             piece.points.push_back(piece.points.front());
@@ -40,11 +42,9 @@ Arrangement::Arrangement(const std::vector<CPolyline>& given, const std::vector<
 PieceArrangement Arrangement::Run()
 {
     JoinEnds();
-    cuts_.assign(pieces_.size(), {});
-    for (Index i = 0; i < pieces_.size(); ++i)
-        for (Index k = 0; k + 1 < pieces_[i].points.size(); ++k) segments_.push_back({i, k});
-    if (!segments_.empty()) FileSegments();
+    FileSegments();
     FindDrawnLoops();
+    cuts_.assign(pieces_.size(), {});
     if (!segments_.empty()) {
         EndsOnPieces();
         CrossingsAndTouches();
@@ -70,109 +70,19 @@ const Point& Arrangement::End(Index piece, bool last) const
     return last ? p.points.back() : p.points.front();
 }
 
-bool Nodes::Linked(Index a, Index b)
+bool Arrangement::SamePlace(Index a, Index b) const
 {
-    if (Root(connected_, a) != Root(connected_, b)) return false;
-    constexpr double kUnreached = std::numeric_limits<double>::infinity();
-    if (reached_.size() < parent_.size()) reached_.resize(parent_.size(), kUnreached);
-    std::vector<std::pair<Index, double>> front = {{a, 0.0}};
-    reached_[a] = 0;
-    touched_.push_back(a);
-    bool found = false;
-    while (!front.empty() && !found) {
-        const auto [node, along] = front.back();
-        front.pop_back();
-        for (const Index id : shortPieces_[node]) {
-            const Short& piece = shorts_[id];
-            const double further = along + piece.length;
-            if (further > reach_) continue;
-            const Index ra = Find(piece.a);
-            const Index next = ra == node ? Find(piece.b) : ra;
-            if (next == b) {
-                found = true;
-                break;
-            }
-            if (reached_[next] <= further) continue;
-            if (reached_[next] == kUnreached) touched_.push_back(next);
-            reached_[next] = further;
-            front.emplace_back(next, further);
-        }
-    }
-    for (const Index t : touched_) reached_[t] = kUnreached;
-    touched_.clear();
-    return found;
-}
-
-void Nodes::MapChains()
-{
-    const std::size_t n = parent_.size();
-    std::vector<Index> rootChain(n, kNoChain);
-    std::vector<double> rootAlong(n, 0);
-    std::vector<char> seen(n, 0);
-    chains_.clear();
-    const auto across = [&](Index id, Index root) {
-        const Index ra = Find(shorts_[id].a);
-        return ra == root ? Find(shorts_[id].b) : ra;
-    };
-    std::vector<Index> component;
-    for (Index r = 0; r < n; ++r) {
-        if (parent_[r] != r || shortPieces_[r].empty() || seen[r]) continue;
-        // The sets the short pieces link to r; a chain when each holds at
-        // most two ends of them, and no piece's ends met.
-        component.assign(1, r);
-        seen[r] = 1;
-        bool chain = true;
-        for (std::size_t k = 0; k < component.size(); ++k) {
-            const Index c = component[k];
-            chain = chain && shortPieces_[c].size() <= 2;
-            for (const Index id : shortPieces_[c]) {
-                const Index next = across(id, c);
-                chain = chain && next != c;
-                if (!seen[next]) {
-                    seen[next] = 1;
-                    component.push_back(next);
-                }
-            }
-        }
-        if (!chain) continue;
-        // Along it from one end, or round it from r when it is closed.
-        Index start = r;
-        for (const Index c : component)
-            if (shortPieces_[c].size() == 1) {
-                start = c;
-                break;
-            }
-        const bool closed = shortPieces_[start].size() == 2;
-        const Index number = static_cast<Index>(chains_.size());
-        double along = 0;
-        Index came = kNoChain;
-        for (Index at = start;;) {
-            rootChain[at] = number;
-            rootAlong[at] = along;
-            const std::vector<Index>& ids = shortPieces_[at];
-            const Index next = ids[0] != came ? ids[0] : ids.size() > 1 ? ids[1] : kNoChain;
-            if (next == kNoChain) break;
-            along += shorts_[next].length;
-            came = next;
-            at = across(next, at);
-            if (at == start) break;
-        }
-        chains_.push_back({along, closed});
-    }
-    chainOf_.assign(n, kNoChain);
-    along_.assign(n, 0);
-    for (Index i = 0; i < n; ++i) {
-        chainOf_[i] = rootChain[Find(i)];
-        along_[i] = rootAlong[Find(i)];
-    }
+    const Point& p = End(a / 2, a % 2);
+    const Point& q = End(b / 2, b % 2);
+    return p.x == q.x && p.y == q.y;
 }
 
 void Arrangement::JoinEnds()
 {
+    // An outline's ends are its own: they meet each other only.
     for (const Piece& piece : pieces_)
         if (piece.outline) nodes_.Join(piece.first, piece.last);
-    // An outline's ends are its own: they meet each other only. Ends that
-    // coincide exactly meet first, in the order of their ends.
+    // The open pieces' ends by place: x, then y, then end.
     struct At {
         double x, y;
         Index end;
@@ -184,30 +94,33 @@ void Arrangement::JoinEnds()
     std::sort(at.begin(), at.end());
     std::vector<Index> ends(at.size());
     for (std::size_t i = 0; i < at.size(); ++i) ends[i] = at[i].end;
-    const auto xy = [&](Index k) {
-        const Point& p = End(k / 2, k % 2);
-        return std::pair(p.x, p.y);
-    };
+    JoinCoincidentEnds(ends);
+    nodes_.MapChains();
+    JoinNearEnds(ends);
+}
+
+void Arrangement::JoinCoincidentEnds(const std::vector<Index>& ends)
+{
     std::vector<std::pair<Index, Index>> same;
     for (std::size_t i = 0; i < ends.size();) {
         std::size_t j = i + 1;
-        while (j < ends.size() && xy(ends[j]) == xy(ends[i])) ++j;
+        while (j < ends.size() && SamePlace(ends[j], ends[i])) ++j;
         for (std::size_t a = i; a < j; ++a)
             for (std::size_t b = a + 1; b < j; ++b) same.emplace_back(ends[a], ends[b]);
         i = j;
     }
     std::sort(same.begin(), same.end());
     for (const auto& [a, b] : same) nodes_.Join(EndNode(a / 2, a % 2), EndNode(b / 2, b % 2));
-    nodes_.MapChains();
-    // The other ends closer than tol, the nearest first, so that where a
-    // short piece keeps two sets apart, each of its ends is met by the ends
-    // nearest to it. One end of each set at each point stands for them all
-    // (the first: where the old pairs would meet first); pairs that a chain
-    // of short pieces already links, or that are one set, never meet.
+}
+
+void Arrangement::JoinNearEnds(const std::vector<Index>& ends)
+{
+    // One end of each set at each point stands for them all (the first:
+    // where the old pairs would meet first).
     CellTable table;
     for (std::size_t i = 0; i < ends.size(); ++i) {
         const Index k = ends[i];
-        if (i > 0 && xy(ends[i - 1]) == xy(k) &&
+        if (i > 0 && SamePlace(ends[i - 1], k) &&
             nodes_.Find(EndNode(ends[i - 1] / 2, ends[i - 1] % 2)) == nodes_.Find(EndNode(k / 2, k % 2)))
             continue;
         table.Add(CellAt(End(k / 2, k % 2), tol_), k);
@@ -242,224 +155,41 @@ void Arrangement::JoinEnds()
     for (const Pair& p : pairs) nodes_.Join(EndNode(p.a / 2, p.a % 2), EndNode(p.b / 2, p.b % 2));
 }
 
-void Arrangement::FindDrawnLoops()
+void Arrangement::FileSegments()
 {
-    std::vector<int> degree(nodes_.Size(), 0);
-    for (const Piece& p : pieces_) {
-        ++degree[nodes_.Find(p.first)];
-        ++degree[nodes_.Find(p.last)];
-    }
-    // Pieces joined through their end nodes: a union-find over pieces.
-    std::vector<Index> group(pieces_.size());
-    std::iota(group.begin(), group.end(), Index{0});
-    const auto find = [&](Index i) {
-        while (group[i] != i) i = group[i] = group[group[i]];
-        return i;
-    };
-    std::vector<Index> pieceAt(nodes_.Size(), std::numeric_limits<Index>::max());
     for (Index i = 0; i < pieces_.size(); ++i)
-        for (const Index end : {pieces_[i].first, pieces_[i].last}) {
-            Index& at = pieceAt[nodes_.Find(end)];
-            if (at == std::numeric_limits<Index>::max()) at = i;
-            else group[find(i)] = find(at);
-        }
-    std::vector<char> closes(pieces_.size(), 1);
-    for (Index i = 0; i < pieces_.size(); ++i)
-        if (degree[nodes_.Find(pieces_[i].first)] != 2 || degree[nodes_.Find(pieces_[i].last)] != 2)
-            closes[find(i)] = 0;
-    std::vector<std::vector<Index>> members(pieces_.size());
-    for (Index i = 0; i < pieces_.size(); ++i)
-        if (closes[find(i)]) members[find(i)].push_back(i);
-    // Each loop in drawing order; one that encloses (almost) nothing is
-    // a piece drawn back over itself and is left to the arrangement.
-    loopOf_.assign(pieces_.size(), kNone);
-    for (Index i = 0; i < pieces_.size(); ++i) {
-        if (members[i].empty()) continue;
-        DrawnLoop loop{std::move(members[i]), {}, false};
-        loop.outline = Walk(loop.pieces);
-        const double area = std::fabs(rv::polyline_detail::SignedArea(loop.outline.points_));
-        if (loop.outline.Size() < 4 || area <= tol_ * loop.outline.LengthXY() / 2) continue;
-        for (const Index k : loop.pieces) loopOf_[k] = static_cast<Index>(drawn_.size());
-        drawn_.push_back(std::move(loop));
+        for (Index k = 0; k + 1 < pieces_[i].points.size(); ++k) segments_.push_back({i, k});
+    if (segments_.empty()) return;
+    const std::size_t n = segments_.size();
+    std::vector<SegmentGrid::Segment> lines;
+    lines.reserve(n);
+    // The segments' boxes: lowest x, highest x, lowest y and highest y, n
+    // of each.
+    std::vector<double> box(4 * n);
+    double extent = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point& a = pieces_[segments_[i].piece].points[segments_[i].index];
+        const Point& b = pieces_[segments_[i].piece].points[segments_[i].index + 1];
+        lines.push_back({a.x, a.y, b.x, b.y});
+        extent += std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+        box[i] = std::min(a.x, b.x);
+        box[n + i] = std::max(a.x, b.x);
+        box[2 * n + i] = std::min(a.y, b.y);
+        box[3 * n + i] = std::max(a.y, b.y);
     }
-    // The end of the next piece of its loop at each end of a loop's piece.
-    endAcross_.assign(2 * pieces_.size(), kNone);
-    {
-        std::vector<std::pair<Index, Index>> ends;  // (node, end id)
-        for (Index k = 0; k < 2 * pieces_.size(); ++k)
-            if (loopOf_[k / 2] != kNone) ends.emplace_back(nodes_.Find(EndNode(k / 2, k % 2)), k);
-        std::sort(ends.begin(), ends.end());
-        for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
-            endAcross_[ends[i].second] = ends[i + 1].second;
-            endAcross_[ends[i + 1].second] = ends[i].second;
-        }
-    }
-    // A piece that ends on a piece of a loop as drawn (a T, or a side
-    // laid along another) brings that loop into the arrangement, and its
-    // own loop too when it is of one. A closed outline has no ends, and
-    // only a piece of no loop (a T) brings it in: outlines laid along
-    // each other are repeats, which the caller removes.
-    const double tol2 = tol_ * tol_;
-    for (Index k = 0; k < 2 * pieces_.size(); ++k) {
-        if (pieces_[k / 2].outline) continue;
-        const Index own = loopOf_[k / 2];
-        const Point& p = End(k / 2, k % 2);
-        for (const auto& e : table_.At(CellAt(p, cellSize_))) {
-            const SegmentRef& s = segments_[e.id];
-            const Index loop = loopOf_[s.piece];
-            if (loop == own || (loop != kNone && drawn_[loop].arranged && (own == kNone || drawn_[own].arranged)))
-                continue;
-            if (own != kNone && pieces_[s.piece].outline) continue;
-            const Point& a = pieces_[s.piece].points[s.index];
-            const Point& b = pieces_[s.piece].points[s.index + 1];
-            if (Along(a, b, ClosestParameter(p, a, b)).DistanceXYSquared(p) >= tol2) continue;
-            // Where a loop's own corner lies on a piece, the loop only
-            // shares a side with it when it goes on along it; a loop
-            // that passes through the piece there is only crossed.
-            if (own != kNone && !GoesAlong(k, a, b)) continue;
-            if (loop != kNone) drawn_[loop].arranged = true;
-            if (own != kNone) drawn_[own].arranged = true;
-        }
-    }
-    OvershootsOnLoops(degree);
-    // An outline that encloses (almost) nothing stays with the caller.
-    for (Index i = 0; i < pieces_.size(); ++i)
-        arranged_[i] = loopOf_[i] == kNone ? !pieces_[i].outline : drawn_[loopOf_[i]].arranged;
-}
-
-void Arrangement::OvershootsOnLoops(const std::vector<int>& degree)
-{
-    if (drawn_.empty() || segments_.empty()) return;
-    const auto loopPiece = [&](Index piece) {
-        return loopOf_[piece] != kNone && !drawn_[loopOf_[piece]].arranged;
+    const double count = static_cast<double>(n);
+    // The value at share q of the way through the sorted k-th n values.
+    const auto quantile = [&](std::size_t k, double q) {
+        const auto from = box.begin() + static_cast<std::ptrdiff_t>(k * n);
+        const auto at = from + static_cast<std::ptrdiff_t>(q * static_cast<double>(n - 1));
+        std::nth_element(from, at, from + static_cast<std::ptrdiff_t>(n));
+        return *at;
     };
-    const auto openPiece = [&](Index piece) { return loopOf_[piece] == kNone; };
-    std::vector<double> loopLength(drawn_.size(), -1);
-    for (Index k = 0; k < 2 * pieces_.size(); ++k) {
-        const Index own = k / 2;
-        if (pieces_[own].outline || loopOf_[own] != kNone) continue;
-        if (degree[nodes_.Find(EndNode(own, k % 2))] != 1 ||
-            EndsOnPiece(k, [](Index) { return true; }))
-            continue;
-        const double length = PathLength(pieces_[own]);
-        const auto [stretch, crossed] = NearestCrossing(k, kOvershootShare * length, loopPiece);
-        if (crossed == kNone || stretch < kNearGap * tol_) continue;
-        const Index loop = loopOf_[crossed];
-        if (loopLength[loop] < 0) loopLength[loop] = drawn_[loop].outline.LengthXY();
-        if (stretch > kOvershootLoopShare * loopLength[loop]) continue;
-        if (CrossingsWithLoop(own, loop) != 1) continue;
-        const Index other = k ^ 1u;
-        const bool held = degree[nodes_.Find(EndNode(own, other % 2))] >= 2 || EndsOnPiece(other, openPiece) ||
-                          NearestCrossing(other, kOvershootShare * length, openPiece).second != kNone;
-        if (held) drawn_[loop].arranged = true;
-    }
-}
-
-double Arrangement::CrossingParameter(const Point& a, const Point& b, const Point& c, const Point& d)
-{
-    const double ux = b.x - a.x, uy = b.y - a.y, vx = d.x - c.x, vy = d.y - c.y;
-    const double den = ux * vy - uy * vx;
-    if (std::fabs(den) <= 1e-12 * std::hypot(ux, uy) * std::hypot(vx, vy)) return -1;
-    const double wx = c.x - a.x, wy = c.y - a.y;
-    const double t = (wx * vy - wy * vx) / den;
-    const double u = (wx * uy - wy * ux) / den;
-    if (t < 0 || t > 1 || u < 0 || u > 1) return -1;
-    return t;
-}
-
-int Arrangement::CrossingsWithLoop(Index piece, Index loop) const
-{
-    const std::vector<Point>& p = pieces_[piece].points;
-    std::vector<double> at;  // along the piece
-    double along = 0;
-    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
-        const Point& a = p[i];
-        const Point& b = p[i + 1];
-        const double length = a.DistanceXY(b);
-        table_.Along(a, b, [&](Index id) {
-            const SegmentRef& s = segments_[id];
-            if (loopOf_[s.piece] != loop) return;
-            const double t =
-                CrossingParameter(a, b, pieces_[s.piece].points[s.index], pieces_[s.piece].points[s.index + 1]);
-            if (t >= 0) at.push_back(along + t * length);
-        });
-        along += length;
-    }
-    std::sort(at.begin(), at.end());
-    int count = 0;
-    for (std::size_t i = 0; i < at.size(); ++i)
-        if (i == 0 || at[i] - at[i - 1] >= tol_) ++count;
-    return count;
-}
-
-bool Arrangement::GoesAlong(Index k, const Point& a, const Point& b) const
-{
-    const Point& from = End(k / 2, k % 2);
-    const double reach2 = 4 * tol_ * tol_;
-    const Point* q = &from;
-    Index end = k;
-    for (std::size_t steps = 0; steps < pieces_.size(); ++steps) {
-        const std::vector<Point>& p = pieces_[end / 2].points;
-        const std::size_t n = p.size();
-        std::size_t i = 1;
-        while (i < n && p[end % 2 ? n - 1 - i : i].DistanceXYSquared(from) <= reach2) ++i;
-        if (i < n) {
-            q = &p[end % 2 ? n - 1 - i : i];
-            break;
-        }
-        q = &p[end % 2 ? 0 : n - 1];
-        const Index next = endAcross_.empty() ? kNone : endAcross_[end ^ 1u];
-        if (next == kNone || next == k) break;
-        end = next;
-    }
-    const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
-    if (len == 0) return false;
-    return std::fabs(dx * (q->y - a.y) - dy * (q->x - a.x)) / len < tol_;
-}
-
-CPolyline Arrangement::Walk(const std::vector<Index>& loopPieces)
-{
-    const Index from = loopPieces.front();
-    CPolyline loop;
-    const auto add = [&](const Point& q) {
-        if (loop.Size() == 0 || !q.IsEqualExact(loop.Last())) loop.Add(q);
-    };
-    // The two piece ends at each node of the loop.
-    std::vector<std::pair<Index, Index>> ends;  // (node, end id)
-    for (const Index i : loopPieces)
-        for (const bool last : {false, true}) ends.emplace_back(nodes_.Find(EndNode(i, last)), 2 * i + last);
-    std::sort(ends.begin(), ends.end());
-    const auto other = [&](Index end) {
-        const auto at =
-            std::lower_bound(ends.begin(), ends.end(), std::pair(nodes_.Find(EndNode(end / 2, end % 2)), Index{0}));
-        return at->second == end ? (at + 1)->second : at->second;
-    };
-    Index end = 2 * from;  // entering piece `from` at its first end
-    do {
-        const std::vector<Point>& p = pieces_[end / 2].points;
-        if (end % 2) std::for_each(p.rbegin(), p.rend(), add);
-        else std::for_each(p.begin(), p.end(), add);
-        end = other(end ^ 1u);
-    } while (end / 2 != from || end % 2);
-    if (loop.Size() > 0 && !loop.Last().IsEqualExact(loop.First())) loop.Add(loop.First());
-    if (rv::polyline_detail::SignedArea(loop.points_) < 0) loop.Reverse();
-    return loop;
-}
-
-void Arrangement::AddDrawnLoops(PieceArrangement& result)
-{
-    result.outlineInFaces.assign(givenCount_ - firstOutline_, 0);
-    for (const Piece& piece : pieces_)
-        if (piece.outline && arranged_[&piece - pieces_.data()]) result.outlineInFaces[piece.given - firstOutline_] = 1;
-    for (DrawnLoop& loop : drawn_) {
-        if (loop.arranged) continue;
-        if (pieces_[loop.pieces.front()].outline) {
-            result.inLoop[pieces_[loop.pieces.front()].given] = 1;
-            continue;
-        }
-        result.loops.push_back(std::move(loop.outline));
-        for (const Index i : loop.pieces) result.inLoop[pieces_[i].given] = 1;
-    }
+    const double w = std::max(quantile(1, 0.95) - quantile(0, 0.05), 0.0);
+    const double h = std::max(quantile(3, 0.95) - quantile(2, 0.05), 0.0);
+    const double spread = w > 0 && h > 0 ? std::sqrt(w * h / count) * 2 : (w + h) / count * 4;
+    cellSize_ = std::max(spread > 0 ? std::min(extent / count, spread) : extent / count, 4 * tol_);
+    table_.Build(std::move(lines), cellSize_, tol_);
 }
 
 }  // namespace piece_arrangement

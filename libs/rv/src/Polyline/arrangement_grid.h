@@ -44,6 +44,7 @@ public:
         Index id;
     };
     void Add(Cell cell, Index id) { entries_.push_back({cell, id}); }
+    void Clear() { entries_.clear(); }
     void Reserve(std::size_t entries) { entries_.reserve(entries); }
     // Sorted by cell, and by id within a cell.
     void Sort();
@@ -98,9 +99,15 @@ public:
         Cell cell;
     };
 
-    // Files the segments from a[i] to b[i] (XY) under the cells within
-    // margin of them; cellSize (at least 4 margin) is the finest level's.
-    void Build(const std::vector<Point>& a, const std::vector<Point>& b, double cellSize, double margin);
+    // A segment from (ax, ay) to (bx, by).
+    struct Segment {
+        double ax, ay, bx, by;
+    };
+
+    // Files the segments (their ids: their places in the list) under the
+    // cells within margin of them; cellSize (at least 4 margin) is the
+    // finest level's.
+    void Build(std::vector<Segment> segments, double cellSize, double margin);
 
     // The segments filed under the finest cell `cell` and under the cells
     // of the coarser levels that hold it, each once, by id: every segment
@@ -114,12 +121,13 @@ public:
     template <class F>
     void Along(const Point& a, const Point& b, F f) const;
 
-    // Calls f(i, j, place) for every pair of segments whose boxes come
-    // within the margin of each other and that are filed under one cell,
-    // at least once: in each cell of the coarser segment's level that both
-    // are filed under (or would be: the finer one is filed at its own level).
-    template <class F>
-    void ForEachPair(F f) const;
+    // Calls f(i, j, place) for every pair of segments for which take(id)
+    // holds, whose boxes come within the margin of each other and that are
+    // filed under one cell, at least once: in each cell of the coarser
+    // segment's level that both are filed under (or would be: the finer one
+    // is filed at its own level). The segments not taken cost a look each.
+    template <class Take, class F>
+    void ForEachPair(Take take, F f) const;
 
     // Whether p lies in the cell.
     bool Holds(const Place& place, const Point& p) const
@@ -131,15 +139,11 @@ public:
     std::size_t Cells() const;
 
 private:
-    struct Segment {
-        double ax, ay, bx, by;
-    };
     struct Level {
         int shift = 0;      // its cells are 2^shift finest cells wide
         double size = 1;    // its cells' width
         CellTable table;
-        std::vector<Index> ids;  // its segments
-        std::size_t count = 0;   // of them, while they are filed
+        std::size_t count = 0;  // its segments
     };
 
     // Calls f(cell) for each cell of width size within m of the segment.
@@ -147,26 +151,29 @@ private:
     static void ForEachCellNear(const Segment& s, double size, double m, F f);
 
 
-    // The segments of the levels finer than `coarse` filed within the cells
-    // of that level that hold segments, each under those cells, once a
-    // cell, sorted by cell and id. They are found from the coarse cells when
-    // those cover fewer finer columns than the finer levels have entries,
-    // else from the entries.
-    void FinerByCell(std::size_t coarse, std::vector<CellTable::Entry>& finer) const;
+    // The segments taken (by id) of the levels finer than `coarse` filed
+    // within the cells of that level that hold segments taken, each under
+    // those cells, once a cell, sorted by cell and id. They are found from
+    // the coarse cells when those cover fewer finer columns than the finer
+    // levels have entries, else from the entries.
+    void FinerByCell(std::size_t coarse, const std::vector<char>& taken,
+                     std::vector<CellTable::Entry>& finer) const;
 
     // The cell index v of a level, on a level 2^d times coarser: floor
     // division.
     static std::int64_t Coarser(std::int64_t v, int d) { return d >= 63 ? (v < 0 ? -1 : 0) : v >> d; }
 
-    // The pairs of one cell's segments whose boxes come within the margin
-    // of each other: swept along the axis on which they are narrower.
+    // The pairs of one cell's segments taken whose boxes come within the
+    // margin of each other: swept along the axis on which the cell's
+    // segments are narrower.
     template <class F>
-    void PairsIn(std::span<const CellTable::Entry> cell, const Place& place, F& f) const;
+    void PairsIn(std::span<const CellTable::Entry> cell, const Place& place, const std::vector<char>& taken,
+                 F& f) const;
 
     double margin_ = 0;
     std::vector<Segment> segments_;
     std::vector<Level> levels_;  // those that hold segments, finest first
-    mutable std::vector<CellTable::Entry> gathered_;  // At's answer over several levels
+    mutable std::vector<CellTable::Entry> gathered_, merged_;  // At's answer over several levels
     mutable std::vector<std::pair<double, Index>> sweep_;
 };
 
@@ -228,8 +235,12 @@ void SegmentGrid::Along(const Point& a, const Point& b, F f) const
 }
 
 template <class F>
-void SegmentGrid::PairsIn(std::span<const CellTable::Entry> cell, const Place& place, F& f) const
+void SegmentGrid::PairsIn(std::span<const CellTable::Entry> cell, const Place& place, const std::vector<char>& taken,
+                          F& f) const
 {
+    std::size_t count = 0;
+    for (const auto& e : cell) count += taken[e.id];
+    if (count < 2) return;
     double alongX = 0, alongY = 0;
     for (const auto& e : cell) {
         const Segment& s = segments_[e.id];
@@ -240,7 +251,8 @@ void SegmentGrid::PairsIn(std::span<const CellTable::Entry> cell, const Place& p
     const auto low = [&](const Segment& s) { return byX ? std::min(s.ax, s.bx) : std::min(s.ay, s.by); };
     const auto high = [&](const Segment& s) { return byX ? std::max(s.ax, s.bx) : std::max(s.ay, s.by); };
     sweep_.clear();
-    for (const auto& e : cell) sweep_.emplace_back(low(segments_[e.id]), e.id);
+    for (const auto& e : cell)
+        if (taken[e.id]) sweep_.emplace_back(low(segments_[e.id]), e.id);
     std::sort(sweep_.begin(), sweep_.end());
     for (std::size_t x = 0; x < sweep_.size(); ++x) {
         const double reach = high(segments_[sweep_[x].second]) + margin_;
@@ -249,16 +261,20 @@ void SegmentGrid::PairsIn(std::span<const CellTable::Entry> cell, const Place& p
     }
 }
 
-template <class F>
-void SegmentGrid::ForEachPair(F f) const
+template <class Take, class F>
+void SegmentGrid::ForEachPair(Take take, F f) const
 {
+    std::vector<char> taken(segments_.size());
+    std::size_t count = 0;
+    for (Index i = 0; i < segments_.size(); ++i) count += taken[i] = take(i) ? 1 : 0;
+    if (count < 2) return;
     for (std::size_t l = 0; l < levels_.size(); ++l)
         levels_[l].table.ForEachCell(
-            [&](std::span<const CellTable::Entry> cell) { PairsIn(cell, Place{l, cell.front().cell}, f); });
+            [&](std::span<const CellTable::Entry> cell) { PairsIn(cell, Place{l, cell.front().cell}, taken, f); });
     // The coarser segments of each cell with the finer ones filed within it.
     std::vector<CellTable::Entry> finer;
     for (std::size_t coarse = 1; coarse < levels_.size(); ++coarse) {
-        FinerByCell(coarse, finer);
+        FinerByCell(coarse, taken, finer);
         auto at = finer.begin();
         levels_[coarse].table.ForEachCell([&](std::span<const CellTable::Entry> cell) {
             const Cell c = cell.front().cell;
@@ -266,7 +282,8 @@ void SegmentGrid::ForEachPair(F f) const
                                   [](const CellTable::Entry& e, const Cell& key) { return e.cell < key; });
             const Place place{coarse, c};
             for (auto i = at; i != finer.end() && i->cell == c; ++i)
-                for (const auto& e : cell) f(i->id, e.id, place);
+                for (const auto& e : cell)
+                    if (taken[e.id]) f(i->id, e.id, place);
         });
     }
 }

@@ -1,10 +1,32 @@
-// The faces a drawing's edges bound, and the gaps where pieces come near
-// closing one.
-
+// The faces the edges bound, which of them are solid, and their outlines.
+// Edges with one face on both sides (a piece that dangles, or one that links
+// two loops without closing one) bound nothing.
+//
+// A face is solid as a reader of the drawing takes it: when the fewest
+// sides of closed outlines crossed to reach it from outside is odd. A closed
+// outline is a loop of pieces (or of the stretches of them that bound faces)
+// meeting end to end, or a closed entity; a piece that ends on another (a
+// T), or runs on into pieces that close nothing, only divides: an axis, a
+// hatch, a lead or a spoke between two outlines counts nothing where it lies
+// inside the part, and one on the part's outer border counts one. So a hole
+// drawn as a closed outline stays a hole whatever lines end on it from the
+// material around it (a ring's bore between its spokes, a rectangle inside a
+// circle with leads to it), neighbouring faces that lines divide are both
+// solid, and outlines that cross make the same lens (a hole) whether leads
+// touch them or not. Two outlines that share a stretch (a circle touching a
+// line) are two sides there; a piece drawn twice is one. A hole that touches
+// its face's outer boundary where a piece runs on through the node (a curl
+// of a line that crosses itself) is solid with the face; one whose pieces
+// only end there (a loop drawn inside, touching the outline) is a hole.
+//
+// The outlines are the boundary of the solid faces, split where it passes a
+// node again: outer boundaries counter-clockwise seen from +Z, holes
+// clockwise, so that the odd rule over them and the other outlines fills
+// exactly the solid faces.
 #include <functional>
 #include <queue>
 
-#include "Polyline/polyline_arrangement_parts.h"
+#include "Polyline/arrangement.h"
 
 namespace piece_arrangement {
 
@@ -63,29 +85,9 @@ std::vector<char> Bridges(Index vertices, const std::vector<std::pair<Index, Ind
 
 }  // namespace
 
-std::vector<std::vector<Index>> Arrangement::SplitRuns(const std::vector<Index>& cycle)
-{
-    std::vector<std::vector<Index>> runs;
-    std::vector<Index> stack;
-    const auto close = [&](std::size_t from) {
-        runs.emplace_back(stack.begin() + static_cast<std::ptrdiff_t>(from), stack.end());
-        for (std::size_t k = from; k < stack.size(); ++k) onStack_[Origin(stack[k])] = -1;
-        stack.resize(from);
-    };
-    for (const Index h : cycle) {
-        const Index o = Origin(h);
-        if (onStack_[o] >= 0) close(static_cast<std::size_t>(onStack_[o]));
-        onStack_[o] = static_cast<long long>(stack.size());
-        stack.push_back(h);
-    }
-    if (!stack.empty()) close(0);
-    return runs;
-}
-
 // The steps of Arrangement::Faces, over the arrangement's edges: the face
-// cycles of the edges that bound a face, which faces are solid (see
-// Arrangement::Faces), the boundary of the solid ones, and the parts of
-// pieces that bound none.
+// cycles of the edges that bound a face, which faces are solid, the
+// boundary of the solid ones, and the parts of pieces that bound none.
 class FaceSteps {
 public:
     explicit FaceSteps(Arrangement& arrangement)
@@ -104,6 +106,10 @@ private:
     // from its own outside (the cycle of least area); the odd rule over the
     // outlines joins the parts, a part inside a solid face making holes.
     std::vector<char> SolidFaces() const;
+
+    // The outside of each connected part of the edges that bound faces: its
+    // cycle of least area, which runs clockwise around all its faces.
+    std::vector<Index> Outsides() const;
 
     // By edge: how many closed outlines it is a side of. The strokes are
     // the runs of a piece's edges that bound a face (or repeat one that
@@ -141,10 +147,15 @@ private:
     // on their left.
     std::vector<CPolyline> SolidOutlines(const std::vector<char>& solid);
 
+    // By edge: it bounds a face, running along a loop (counter-clockwise,
+    // of some area) of a face's cycle, solid or not. Marks in inLoop (by
+    // given piece) the pieces of those edges, and those of their repeats.
+    std::vector<char> UsedEdges(std::vector<char>& inLoop) const;
+
     // The parts of the edges that bound no face (`used` by edge: it bounds
     // one), in the order of the pieces, with the first open end and the
     // open ends the gaps are looked for from.
-    void LeaveParts(PieceArrangement& result, const std::vector<char>& used, const std::vector<int>& degree);
+    void LeaveParts(PieceArrangement& result, const std::vector<char>& used);
 
     static constexpr Index kNone = Arrangement::kNone;
 
@@ -163,20 +174,19 @@ private:
 PieceArrangement FaceSteps::Run()
 {
     a_.onStack_.assign(a_.nodeCount_, -1);
-    std::vector<int> degree(a_.nodeCount_, 0);
-    for (const Edge& e : edges_)
-        if (!e.dead) {
-            ++degree[e.u];
-            ++degree[e.v];
-        }
     BoundingCycles();
     std::vector<char> solid = SolidFaces();
     Curls(solid);
     PieceArrangement result;
     result.loops = SolidOutlines(solid);
-    // An edge bounds a face when it runs along a loop (counter-clockwise,
-    // of some area) of a face's cycle, solid or not.
     result.inLoop.assign(a_.givenCount_, 0);
+    const std::vector<char> used = UsedEdges(result.inLoop);
+    LeaveParts(result, used);
+    return result;
+}
+
+std::vector<char> FaceSteps::UsedEdges(std::vector<char>& inLoop) const
+{
     std::vector<char> used(edges_.size(), 0);
     const double minArea = 1e-3 * tol_ * tol_;
     for (Index c = 0; c < cycles_.size(); ++c)
@@ -185,7 +195,7 @@ PieceArrangement FaceSteps::Run()
             if (runArea_[c][r] <= minArea) continue;
             for (const Index h : run) {
                 used[h / 2] = 1;
-                result.inLoop[edges_[h / 2].piece] = 1;
+                inLoop[edges_[h / 2].piece] = 1;
             }
         }
     // A piece whose repeat bounds a face is used as much.
@@ -193,10 +203,9 @@ PieceArrangement FaceSteps::Run()
         if (!e.dead) continue;
         Index twin = e.twin;
         for (int hops = 0; twin != kNone && edges_[twin].dead && hops < 64; ++hops) twin = edges_[twin].twin;
-        if (twin != kNone && used[twin]) result.inLoop[e.piece] = 1;
+        if (twin != kNone && used[twin]) inLoop[e.piece] = 1;
     }
-    LeaveParts(result, used, degree);
-    return result;
+    return used;
 }
 
 void FaceSteps::BoundingCycles()
@@ -205,15 +214,20 @@ void FaceSteps::BoundingCycles()
     for (std::size_t e = 0; e < edges_.size(); ++e) alive_[e] = !edges_[e].dead;
     cycleOf_.assign(2 * edges_.size(), kNone);
     // Taking out an edge with one face on both sides merges no faces: one
-    // pass finds them all.
+    // pass finds them all, and the cycles are traced again without them.
     for (int pass = 0; pass < 2; ++pass) {
         cycles_ = a_.Cycles(alive_);
         std::fill(cycleOf_.begin(), cycleOf_.end(), kNone);
         for (Index c = 0; c < cycles_.size(); ++c)
             for (const Index h : cycles_[c]) cycleOf_[h] = c;
+        bool taken = false;
         if (pass == 0)
             for (Index e = 0; e < edges_.size(); ++e)
-                if (alive_[e] && cycleOf_[2 * e] == cycleOf_[2 * e + 1]) alive_[e] = 0;
+                if (alive_[e] && cycleOf_[2 * e] == cycleOf_[2 * e + 1]) {
+                    alive_[e] = 0;
+                    taken = true;
+                }
+        if (!taken) break;
     }
     next_.assign(2 * edges_.size(), kNone);
     for (const std::vector<Index>& cycle : cycles_)
@@ -224,14 +238,14 @@ void FaceSteps::BoundingCycles()
         runArea_.emplace_back();
         double area = 0;
         for (const std::vector<Index>& run : runs_.back()) {
-            runArea_.back().push_back(rv::polyline_detail::SignedArea(a_.Outline(run).points_));
+            runArea_.back().push_back(a_.OutlineArea(run));
             area += runArea_.back().back();
         }
         area_.push_back(area);
     }
 }
 
-std::vector<char> FaceSteps::SolidFaces() const
+std::vector<Index> FaceSteps::Outsides() const
 {
     const Index count = static_cast<Index>(cycles_.size());
     // The connected parts: cycles joined through the edges between them.
@@ -250,6 +264,15 @@ std::vector<char> FaceSteps::SolidFaces() const
         Index& o = outside[find(c)];
         if (o == kNone || area_[c] < area_[o]) o = c;
     }
+    std::vector<Index> outsides;
+    for (Index c = 0; c < count; ++c)
+        if (outside[c] != kNone) outsides.push_back(outside[c]);
+    return outsides;
+}
+
+std::vector<char> FaceSteps::SolidFaces() const
+{
+    const Index count = static_cast<Index>(cycles_.size());
     // The fewest sides crossed from a part's outside (Dijkstra's search):
     // each side of a closed outline counts one, and the outside's border at
     // least one; a line that only divides counts none.
@@ -257,11 +280,10 @@ std::vector<char> FaceSteps::SolidFaces() const
     std::vector<Index> depth(count, kNone);
     using Reached = std::pair<Index, Index>;  // (depth, cycle)
     std::priority_queue<Reached, std::vector<Reached>, std::greater<>> queue;
-    for (Index c = 0; c < count; ++c)
-        if (outside[c] != kNone) {
-            depth[outside[c]] = 0;
-            queue.emplace(0, outside[c]);
-        }
+    for (const Index outside : Outsides()) {
+        depth[outside] = 0;
+        queue.emplace(0, outside);
+    }
     while (!queue.empty()) {
         const auto [d, c] = queue.top();
         queue.pop();
@@ -436,8 +458,14 @@ std::vector<CPolyline> FaceSteps::SolidOutlines(const std::vector<char>& solid)
     return loops;
 }
 
-void FaceSteps::LeaveParts(PieceArrangement& result, const std::vector<char>& used, const std::vector<int>& degree)
+void FaceSteps::LeaveParts(PieceArrangement& result, const std::vector<char>& used)
 {
+    std::vector<int> degree(a_.nodeCount_, 0);
+    for (const Edge& e : edges_)
+        if (!e.dead) {
+            ++degree[e.u];
+            ++degree[e.v];
+        }
     std::vector<Index> left;
     for (Index e = 0; e < edges_.size(); ++e)
         if (!edges_[e].dead && !used[e]) left.push_back(e);
@@ -476,165 +504,6 @@ void FaceSteps::LeaveParts(PieceArrangement& result, const std::vector<char>& us
 PieceArrangement Arrangement::Faces()
 {
     return FaceSteps(*this).Run();
-}
-
-void Arrangement::FindNearGaps(PieceArrangement& result) const
-{
-    const double reach = kNearGap * tol_, reach2 = reach * reach;
-    std::vector<char> near(givenCount_, 0);
-    // The pieces that meet at each node: those that meet the other end
-    // of an open end's edge lead to it, and are no gap.
-    std::vector<std::pair<Index, std::size_t>> meeting;
-    for (const Edge& e : edges_)
-        if (!e.dead) {
-            meeting.emplace_back(e.u, e.piece);
-            meeting.emplace_back(e.v, e.piece);
-        }
-    std::sort(meeting.begin(), meeting.end());
-    const auto leadsTo = [&](const OpenEnd& end, std::size_t piece) {
-        return std::binary_search(meeting.begin(), meeting.end(), std::pair(end.across, piece));
-    };
-    for (const OpenEnd& end : openEnds_) {
-        if (result.inLoop[end.piece] || near[end.piece]) continue;
-        bool found = false;
-        const Cell c0 = CellAt(end.p - Point(reach, reach, 0), cellSize_);
-        const Cell c1 = CellAt(end.p + Point(reach, reach, 0), cellSize_);
-        for (std::int64_t x = c0.x; x <= c1.x && !found; ++x)
-            for (std::int64_t y = c0.y; y <= c1.y && !found; ++y)
-                for (const auto& e : table_.At({x, y})) {
-                    const SegmentRef& s = segments_[e.id];
-                    const Piece& piece = pieces_[s.piece];
-                    if (piece.given == end.piece) {
-                        // Its own other end, on a piece that is not short.
-                        const Point& other = end.p.IsEqualExact(piece.points.front()) ? piece.points.back()
-                                                                                       : piece.points.front();
-                        if (other.DistanceXYSquared(end.p) < reach2 && PathLength(piece) > 4 * reach) found = true;
-                        continue;
-                    }
-                    if (leadsTo(end, piece.given)) continue;
-                    const Point& a = piece.points[s.index];
-                    const Point& b = piece.points[s.index + 1];
-                    if (Along(a, b, ClosestParameter(end.p, a, b)).DistanceXYSquared(end.p) < reach2) {
-                        found = true;
-                        break;
-                    }
-                }
-        if (!found) continue;
-        if (result.nearPieces == 0) result.firstGap = end.p;
-        near[end.piece] = 1;
-        ++result.nearPieces;
-    }
-    FindNearlyClosedChains(result, near);
-}
-
-void Arrangement::FindNearlyClosedChains(PieceArrangement& result, std::vector<char>& near) const
-{
-    const bool gapFound = result.nearPieces > 0;
-    std::vector<Index> root(nodeCount_);
-    std::iota(root.begin(), root.end(), Index{0});
-    const auto find = [&root](Index n) {
-        while (root[n] != n) n = root[n] = root[root[n]];
-        return n;
-    };
-    const auto inChain = [&](const Edge& e) { return !result.inLoop[e.piece]; };
-    for (const Index e : leftEdges_)
-        if (inChain(edges_[e])) root[find(edges_[e].u)] = find(edges_[e].v);
-    std::vector<double> length(nodeCount_, 0);
-    std::vector<int> edgeCount(nodeCount_, 0);
-    std::vector<char> straight(nodeCount_, 0);
-    // By given piece: the chain it is of (the root of its first edge's node).
-    std::vector<Index> chainOf(givenCount_, kNone);
-    for (const Index e : leftEdges_) {
-        const Edge& edge = edges_[e];
-        if (!inChain(edge)) continue;
-        for (std::size_t k = 1; k < edge.points.size(); ++k)
-            length[find(edge.u)] += edge.points[k - 1].DistanceXY(edge.points[k]);
-        chainOf[edge.piece] = find(edge.u);
-        straight[find(edge.u)] = ++edgeCount[find(edge.u)] == 1 && edge.points.size() == 2;
-    }
-    // The free ends of each chain, in the order of openEnds_.
-    std::vector<std::pair<Index, std::size_t>> ends;  // (chain, index in openEnds_)
-    for (std::size_t i = 0; i < openEnds_.size(); ++i)
-        if (!result.inLoop[openEnds_[i].piece]) ends.emplace_back(find(openEnds_[i].node), i);
-    std::stable_sort(ends.begin(), ends.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::pair<std::size_t, Point>> nearly;  // (first end's index, the gap's middle) by chain
-    for (std::size_t i = 0; i < ends.size();) {
-        std::size_t j = i;
-        while (j < ends.size() && ends[j].first == ends[i].first) ++j;
-        const Index chain = ends[i].first;
-        const std::span<const std::pair<Index, std::size_t>> freeEnds(ends.data() + i, j - i);
-        i = j;
-        if (freeEnds.size() < 2 || length[chain] < 4 * kNearGap * tol_) continue;
-        if (std::any_of(freeEnds.begin(), freeEnds.end(),
-                        [&](const auto& f) { return near[openEnds_[f.second].piece]; }))
-            continue;
-        // A lone straight piece (a centre line, a hatch line) reaches
-        // no further than an end does.
-        const double reach = straight[chain]
-                                 ? kNearGap * tol_
-                                 : std::clamp(kChainShare * length[chain], kNearGap * tol_, kFarGap * tol_);
-        std::vector<Point> gaps;
-        for (const auto& f : freeEnds) {
-            const Point gap = NearestGap(f.second, freeEnds, chain, chainOf, reach);
-            if (std::isnan(gap.x)) break;
-            gaps.push_back(gap);
-        }
-        if (gaps.size() != freeEnds.size()) continue;
-        nearly.emplace_back(freeEnds.front().second, gaps.front());
-        for (const auto& f : freeEnds) {
-            const std::size_t piece = openEnds_[f.second].piece;
-            if (near[piece]) continue;
-            near[piece] = 1;
-            ++result.nearPieces;
-        }
-    }
-    // The first gap of the drawing, unless an end near another piece
-    // named it already.
-    if (!gapFound && !nearly.empty())
-        result.firstGap = std::min_element(nearly.begin(), nearly.end(), [](const auto& a, const auto& b) {
-                              return a.first < b.first;
-                          })->second;
-}
-
-Point Arrangement::NearestGap(std::size_t endIndex, std::span<const std::pair<Index, std::size_t>> freeEnds,
-                              Index chain, const std::vector<Index>& chainOf, double reach) const
-{
-    const auto& end = openEnds_[endIndex];
-    double best2 = reach * reach;
-    Point gap(std::nan(""), 0, 0);
-    for (const auto& f : freeEnds) {
-        const OpenEnd& other = openEnds_[f.second];
-        if (other.node == end.node) continue;
-        const double d2 = other.p.DistanceXYSquared(end.p);
-        if (d2 < best2) {
-            best2 = d2;
-            gap = (end.p + other.p) / 2;
-        }
-    }
-    const Cell c0 = CellAt(end.p - Point(reach, reach, 0), cellSize_);
-    const Cell c1 = CellAt(end.p + Point(reach, reach, 0), cellSize_);
-    for (std::int64_t x = c0.x; x <= c1.x; ++x)
-        for (std::int64_t y = c0.y; y <= c1.y; ++y)
-            for (const auto& e : table_.At({x, y})) {
-                const SegmentRef& s = segments_[e.id];
-                if (chainOf[pieces_[s.piece].given] == chain) continue;
-                const Point& a = pieces_[s.piece].points[s.index];
-                const Point& b = pieces_[s.piece].points[s.index + 1];
-                const Point q = Along(a, b, ClosestParameter(end.p, a, b));
-                const double d2 = q.DistanceXYSquared(end.p);
-                if (d2 < best2) {
-                    best2 = d2;
-                    gap = (end.p + q) / 2;
-                }
-            }
-    return gap;
-}
-
-double Arrangement::PathLength(const Piece& piece)
-{
-    double length = 0;
-    for (std::size_t k = 1; k < piece.points.size(); ++k) length += piece.points[k - 1].DistanceXY(piece.points[k]);
-    return length;
 }
 
 }  // namespace piece_arrangement

@@ -1,4 +1,6 @@
-#include "Polyline/polyline_arrangement_grid.h"
+#include "Polyline/arrangement_grid.h"
+
+#include <iterator>
 
 namespace piece_arrangement {
 
@@ -16,12 +18,10 @@ std::size_t CellTable::Cells() const
     return cells;
 }
 
-void SegmentGrid::Build(const std::vector<Point>& a, const std::vector<Point>& b, double cellSize, double margin)
+void SegmentGrid::Build(std::vector<Segment> segments, double cellSize, double margin)
 {
     margin_ = margin;
-    segments_.clear();
-    segments_.reserve(a.size());
-    for (std::size_t i = 0; i < a.size(); ++i) segments_.push_back({a[i].x, a[i].y, b[i].x, b[i].y});
+    segments_ = std::move(segments);
     // The level of each segment: the finest on which its box with the
     // margin spans no more than kMaxSpan cells.
     std::vector<int> shift(segments_.size(), 0);
@@ -52,7 +52,6 @@ void SegmentGrid::Build(const std::vector<Point>& a, const std::vector<Point>& b
     for (Level& level : levels_) level.table.Reserve(3 * level.count);
     for (Index i = 0; i < segments_.size(); ++i) {
         Level& level = levels_[static_cast<std::size_t>(levelOf[static_cast<std::size_t>(shift[i])])];
-        level.ids.push_back(i);
         ForEachCellNear(segments_[i], level.size, margin, [&](Cell c) { level.table.Add(c, i); });
     }
     for (Level& level : levels_) level.table.Sort();
@@ -62,19 +61,31 @@ std::span<const CellTable::Entry> SegmentGrid::At(Cell cell) const
 {
     if (levels_.empty()) return {};
     if (levels_.size() == 1 && levels_[0].shift == 0) return levels_[0].table.At(cell);
+    // Each level's entries are by id already, and a segment is of one level
+    // only: the levels' entries merged.
+    std::span<const CellTable::Entry> found;
     gathered_.clear();
     for (const Level& level : levels_) {
         // The cell of this level that holds the finest cell: the shift is a
         // floor division by a power of two.
-        const Cell coarse{Coarser(cell.x, level.shift), Coarser(cell.y, level.shift)};
-        for (const auto& e : level.table.At(coarse)) gathered_.push_back(e);
+        const std::span<const CellTable::Entry> at =
+            level.table.At({Coarser(cell.x, level.shift), Coarser(cell.y, level.shift)});
+        if (at.empty()) continue;
+        if (found.empty()) {
+            found = at;
+            continue;
+        }
+        merged_.clear();
+        std::merge(found.begin(), found.end(), at.begin(), at.end(), std::back_inserter(merged_),
+                   [](const CellTable::Entry& a, const CellTable::Entry& b) { return a.id < b.id; });
+        gathered_.swap(merged_);
+        found = gathered_;
     }
-    std::sort(gathered_.begin(), gathered_.end(),
-              [](const CellTable::Entry& a, const CellTable::Entry& b) { return a.id < b.id; });
-    return gathered_;
+    return found;
 }
 
-void SegmentGrid::FinerByCell(std::size_t coarse, std::vector<CellTable::Entry>& finer) const
+void SegmentGrid::FinerByCell(std::size_t coarse, const std::vector<char>& taken,
+                              std::vector<CellTable::Entry>& finer) const
 {
     finer.clear();
     const CellTable& table = levels_[coarse].table;
@@ -83,12 +94,15 @@ void SegmentGrid::FinerByCell(std::size_t coarse, std::vector<CellTable::Entry>&
         const int d = levels_[coarse].shift - levels_[fine].shift;
         const double columns = static_cast<double>(table.Cells()) * std::ldexp(1.0, d);
         if (columns >= static_cast<double>(below.Size())) {
-            for (const auto& e : below.Entries()) finer.push_back({{Coarser(e.cell.x, d), Coarser(e.cell.y, d)}, e.id});
+            for (const auto& e : below.Entries())
+                if (taken[e.id]) finer.push_back({{Coarser(e.cell.x, d), Coarser(e.cell.y, d)}, e.id});
             continue;
         }
-        // The finer columns of each coarse cell, from one that holds entries
-        // to the next.
+        // The finer columns of each coarse cell that holds segments taken,
+        // from one that holds entries to the next.
         table.ForEachCell([&](std::span<const CellTable::Entry> cell) {
+            if (std::none_of(cell.begin(), cell.end(), [&](const CellTable::Entry& e) { return taken[e.id]; }))
+                return;
             const Cell c = cell.front().cell;
             // Within the cells GridCellOf gives.
             const auto finest = [&](std::int64_t v) {
@@ -100,7 +114,7 @@ void SegmentGrid::FinerByCell(std::size_t coarse, std::vector<CellTable::Entry>&
             while (column != below.End() && column->cell.x <= x1) {
                 const std::int64_t x = column->cell.x;
                 for (auto e = column; e != below.End() && e->cell.x == x && e->cell.y <= y1; ++e)
-                    if (e->cell.y >= y0) finer.push_back({c, e->id});
+                    if (e->cell.y >= y0 && taken[e->id]) finer.push_back({c, e->id});
                 if (x == x1) break;
                 column = below.LowerBound({x + 1, y0});
             }

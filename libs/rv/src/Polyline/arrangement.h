@@ -1,10 +1,18 @@
 #pragma once
-// The arrangement of a drawing's pieces, shared by the files that build it:
-// the nodes where ends meet, the pieces, their cuts and edges, and the class
-// that runs the steps (polyline_arrangement.cpp: the ends and the loops as
-// drawn; polyline_arrangement_cuts.cpp: crossings, touches, edges and their
-// repeats; polyline_arrangement_faces.cpp: the faces and the gaps), on the
-// search grid of polyline_arrangement_grid.h.
+// The planar arrangement of a drawing's pieces (ArrangePieces): the class
+// that builds it step by step, with the pieces, their cuts and the edges
+// between the cuts. Each step is told beside its code:
+// - polyline_arrangement.cpp: the pieces, where their ends meet (at the
+//   nodes of arrangement_nodes.h), and the search grid of their segments
+//   (arrangement_grid.h);
+// - arrangement_drawn_loops.cpp: the loops as drawn, which keep their
+//   outline, and the pieces that bring one into the arrangement;
+// - arrangement_cuts.cpp: where pieces end on, cross and touch each other,
+//   and the edges between those places;
+// - arrangement_edges.cpp: the gaps bridged, and edges drawn twice made one;
+// - arrangement_cycles.cpp: the face cycles of the edges;
+// - arrangement_faces.cpp: which faces are solid, and their outlines;
+// - arrangement_gaps.cpp: the pieces left out that come near closing a loop.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,118 +24,13 @@
 #include <tuple>
 #include <utility>
 
-#include "Polyline/polyline_arrangement_grid.h"
+#include "Polyline/arrangement_grid.h"
+#include "Polyline/arrangement_nodes.h"
 #include "Polyline/polyline_shared.h"
 #include "rv/assert.h"
 #include "rv/polyline_arrangement.h"
 
 namespace piece_arrangement {
-
-// The nodes where ends meet, as sets joined by union-find. Each set knows
-// the short pieces (shorter than a few tolerances along their path) that
-// have an end in it: a join of two sets that a chain of short pieces
-// already links, within `reach` along the chain, is refused, so that a
-// chain of fine pieces never collapses into a point nor folds onto itself
-// however close its ends lie.
-class Nodes {
-public:
-    explicit Nodes(double reach) : reach_(reach) {}
-    Index Add()
-    {
-        parent_.push_back(static_cast<Index>(parent_.size()));
-        connected_.push_back(parent_.back());
-        shortPieces_.emplace_back();
-        return parent_.back();
-    }
-    // A short piece from node a to node b, `length` long along its path.
-    void AddShort(Index a, Index b, double length)
-    {
-        const Index id = static_cast<Index>(shorts_.size());
-        shorts_.push_back({a, b, length});
-        shortPieces_[Find(a)].push_back(id);
-        shortPieces_[Find(b)].push_back(id);
-        connected_[Root(connected_, a)] = Root(connected_, b);
-    }
-    Index Find(Index n) { return Root(parent_, n); }
-    // Joins the sets of a and b unless short pieces link them; true when
-    // they are (now) one.
-    bool Join(Index a, Index b)
-    {
-        const Index ra = Find(a), rb = Find(b);
-        if (ra == rb) return true;
-        if (!shortPieces_[ra].empty() && !shortPieces_[rb].empty() &&
-            (ChainLinked(a, b) || ChainLinked(ra, rb) || Linked(ra, rb)))
-            return false;
-        const Index keep = std::min(ra, rb), gone = std::max(ra, rb);
-        parent_[gone] = keep;
-        connected_[Root(connected_, ra)] = Root(connected_, rb);
-        shortPieces_[keep].insert(shortPieces_[keep].end(), shortPieces_[gone].begin(), shortPieces_[gone].end());
-        shortPieces_[gone].clear();
-        shortPieces_[gone].shrink_to_fit();
-        return true;
-    }
-    std::size_t Size() const { return parent_.size(); }
-
-    // Notes where each set lies along its chain of short pieces, as the sets
-    // now stand, for the chains whose sets hold at most two ends of short
-    // pieces (fine pieces joined end to end, open or closed): ChainLinked
-    // then answers at once for two nodes of one such chain.
-    void MapChains();
-
-    // Whether a and b lay on one chain mapped by MapChains, closer than
-    // reach along it (so that short pieces link their sets: joins made
-    // since can only link more). False also when that is not known.
-    bool ChainLinked(Index a, Index b) const
-    {
-        if (a >= chainOf_.size() || b >= chainOf_.size() || chainOf_[a] == kNoChain || chainOf_[a] != chainOf_[b])
-            return false;
-        const Chain& chain = chains_[chainOf_[a]];
-        double d = std::fabs(along_[a] - along_[b]);
-        if (chain.closed) d = std::min(d, chain.length - d);
-        // Sums taken in another order than Linked's: a stretch about as long
-        // as reach is left to it.
-        return d < reach_ * (1 - 1e-9);
-    }
-
-private:
-    struct Short {
-        Index a, b;
-        double length;
-    };
-    struct Chain {
-        double length;
-        bool closed;
-    };
-    static constexpr Index kNoChain = std::numeric_limits<Index>::max();
-
-    static Index Root(std::vector<Index>& parent, Index n)
-    {
-        while (parent[n] != n) {
-            parent[n] = parent[parent[n]];
-            n = parent[n];
-        }
-        return n;
-    }
-
-    // Whether a chain of short pieces runs from set a to set b within
-    // reach_ along it: never when no short pieces and joins connect them.
-    bool Linked(Index a, Index b);
-
-    const double reach_;
-    std::vector<Index> parent_;
-    // The nodes that short pieces and joins connect, however far along.
-    std::vector<Index> connected_;
-    std::vector<std::vector<Index>> shortPieces_;  // by set root: ids in shorts_
-    std::vector<Short> shorts_;
-    // By node, as MapChains found them: its chain and its place along it.
-    std::vector<Index> chainOf_;
-    std::vector<double> along_;
-    std::vector<Chain> chains_;
-    // Linked's search: the shortest stretch found to each set, and the sets
-    // it reached.
-    std::vector<double> reached_;
-    std::vector<Index> touched_;
-};
 
 // A piece without repeated points, with the nodes of its two ends.
 struct Piece {
@@ -149,6 +52,7 @@ struct Cut {
     Index node;
 };
 
+// The part of a piece between two of its cuts (or its ends).
 struct Edge {
     std::size_t piece;  // in the pieces list
     double from;        // its place along the piece, for the order of parts left
@@ -176,6 +80,24 @@ inline Point Along(const Point& a, const Point& b, double t)
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
 
+// Where the segments a-b and c-d cross (XY): the places t along a-b and u
+// along c-d of a + t (b − a) = c + u (d − c), each within [−edge, 1 + edge];
+// none when they miss each other or run parallel.
+inline std::optional<std::pair<double, double>> SegmentCrossing(const Point& a, const Point& b, const Point& c,
+                                                                const Point& d, double edge)
+{
+    const double ux = b.x - a.x, uy = b.y - a.y, vx = d.x - c.x, vy = d.y - c.y;
+    const double den = ux * vy - uy * vx;
+    if (den == 0) return std::nullopt;
+    const double wx = c.x - a.x, wy = c.y - a.y;
+    const double t = (wx * vy - wy * vx) / den;
+    const double u = (wx * uy - wy * ux) / den;
+    if (t < -edge || t > 1 + edge || u < -edge || u > 1 + edge) return std::nullopt;
+    // Parallel: told last, as it costs most.
+    if (std::fabs(den) <= 1e-12 * std::hypot(ux, uy) * std::hypot(vx, vy)) return std::nullopt;
+    return std::pair(t, u);
+}
+
 class FaceSteps;
 
 class Arrangement {
@@ -183,21 +105,87 @@ public:
     Arrangement(const std::vector<CPolyline>& given, const std::vector<CPolyline>& outlines, double tol,
                 int widenings);
 
+    // The steps in their order, once.
     PieceArrangement Run();
 
 private:
+    friend class FaceSteps;
+
+    // The pieces, their ends and the search grid (polyline_arrangement.cpp).
+
     const Point& End(Index piece, bool last) const;
     Index EndNode(Index piece, bool last) const { return last ? pieces_[piece].last : pieces_[piece].first; }
+    // Whether ends a and b (2 piece + last) lie at one place in XY, exactly.
+    bool SamePlace(Index a, Index b) const;
 
-    // Ends closer than tol meet.
+    // Ends closer than tol (XY) meet at one node: those that coincide
+    // exactly first, then, once the chains of fine pieces they make are
+    // mapped (Nodes::MapChains), the others. Ends that a chain of pieces
+    // shorter than kShortPiece tol already links (within that reach along
+    // it) never meet, so that fine pieces join end to end, in time linear in
+    // their number, and their chain neither collapses into a point nor folds
+    // onto itself.
     void JoinEnds();
+    // Ends that coincide exactly (`ends` sorted by place) meet, in the order
+    // of their ends.
+    void JoinCoincidentEnds(const std::vector<Index>& ends);
+    // The other ends closer than tol, the nearest first, so that where a
+    // short piece keeps two sets apart, each of its ends is met by the ends
+    // nearest to it. Pairs that a chain of short pieces already links, or
+    // that are one set, never meet.
+    void JoinNearEnds(const std::vector<Index>& ends);
 
-    // Pieces whose ends meet two by two and close a loop, without meeting
-    // any other piece at their ends, are a loop as drawn: unless a piece
-    // that does not close that way ends on them, they bound their loop as
-    // they are, and pieces that only cross them change nothing.
+    // Lists the pieces' segments and files them in the search grid. The
+    // cells follow the segments, not the drawing's box: at most as wide as
+    // a segment is long on average, so that each segment lies in a few
+    // cells, and no wider than a few segments a cell where the middle 90 %
+    // of the segments lie spread evenly (long parallel lines, a hatch). A
+    // piece far away from the rest changes neither, and a segment much
+    // longer than the cells is filed in coarser ones (SegmentGrid), so that
+    // time and memory grow with the number of segments however long a
+    // piece is.
+    void FileSegments();
+
+    // The loops as drawn (arrangement_drawn_loops.cpp).
+
+    // Which pieces close loops as drawn, and which of those loops the
+    // arrangement resolves (arranged_).
     void FindDrawnLoops();
-
+    // The pieces whose ends meet two by two (degree by node) and close a
+    // loop, without meeting any other piece at their ends: loopOf_ and
+    // drawn_, each loop's pieces in drawing order. One that encloses
+    // (almost) nothing is a piece drawn back over itself and is left to the
+    // arrangement.
+    void CloseDrawnLoops(const std::vector<int>& degree);
+    // The closed outline of the loop of the given pieces (those whose ends
+    // meet two by two), its pieces in the order they meet, counter-clockwise,
+    // its first point repeated at its end.
+    CPolyline Walk(const std::vector<Index>& loopPieces);
+    // The end of the next piece of its loop at each end of a loop's piece
+    // (endAcross_).
+    void LinkLoopEnds();
+    // A piece that ends on a piece of a loop as drawn (a T, or a side laid
+    // along another) brings that loop into the arrangement, and its own
+    // loop too when it is of one. A closed outline has no ends, and only a
+    // piece of no loop (a T) brings it in: outlines laid along each other
+    // are repeats, which the caller removes.
+    void EndsOnLoops();
+    // Whether the loop of end k (2 piece + last) leaves that end, through
+    // its piece and on through the pieces after it, along the line through
+    // a and b: its first point beyond 2 tol from the end lies within tol of
+    // the line. A piece shorter than that (a circle of fine lines) is
+    // followed into the next, so that a loop of fine pieces that a line
+    // crosses at one of its corners is crossed, not laid along the line.
+    bool GoesAlong(Index k, const Point& a, const Point& b) const;
+    // Whether end k (2 piece + last) lies within tol of another piece for
+    // which `accept` holds.
+    template <class Accept>
+    bool EndsOnPiece(Index k, Accept accept) const;
+    // The nearest crossing of another piece for which `accept` holds, within
+    // `reach` along the piece from its end k: the stretch from the end to
+    // it, and the piece crossed (kNone when there is none).
+    template <class Accept>
+    std::pair<double, Index> NearestCrossing(Index k, double reach, Accept accept) const;
     // An open piece whose free end runs a short stretch past a loop as
     // drawn, after crossing it, is a corner drawn past: the draughtsman
     // meant it to end there (a T), and the loop is resolved with it. What
@@ -215,107 +203,26 @@ private:
     //   half axis ends free; a line from one closed outline into another
     //   links them, as a wire links two terminals, and bounds nothing.
     void OvershootsOnLoops(const std::vector<int>& degree);
-
-    // Whether end k (2 piece + last) lies within tol of another piece for
-    // which `accept` holds.
-    template <class Accept>
-    bool EndsOnPiece(Index k, Accept accept) const
-    {
-        const Index own = k / 2;
-        const Point& p = End(own, k % 2);
-        for (const auto& e : table_.At(CellAt(p, cellSize_))) {
-            const SegmentRef& s = segments_[e.id];
-            if (s.piece == own || !accept(s.piece)) continue;
-            const Point& a = pieces_[s.piece].points[s.index];
-            const Point& b = pieces_[s.piece].points[s.index + 1];
-            if (Along(a, b, ClosestParameter(p, a, b)).DistanceXYSquared(p) < tol_ * tol_) return true;
-        }
-        return false;
-    }
-
-    // Where the segments a-b and c-d cross, as the parameter along a-b, or
-    // a negative number.
-    static double CrossingParameter(const Point& a, const Point& b, const Point& c, const Point& d);
-
-    // The nearest crossing of another piece for which `accept` holds, within
-    // `reach` along the piece from its end k: the stretch from the end to
-    // it, and the piece crossed (kNone when there is none).
-    template <class Accept>
-    std::pair<double, Index> NearestCrossing(Index k, double reach, Accept accept) const
-    {
-        const Index own = k / 2;
-        const std::vector<Point>& p = pieces_[own].points;
-        const std::size_t n = p.size();
-        double along = 0;
-        for (std::size_t step = 0; step + 1 < n && along < reach; ++step) {
-            // The segment from the end inward: from p[i] towards p[j].
-            const std::size_t i = k % 2 ? n - 1 - step : step;
-            const std::size_t j = k % 2 ? i - 1 : i + 1;
-            const double length = p[i].DistanceXY(p[j]);
-            if (length == 0) continue;
-            const Point a = p[i];
-            const Point b = Along(a, p[j], std::min(1.0, (reach - along) / length));
-            double best = 2;
-            Index crossed = kNone;
-            table_.Along(a, b, [&](Index id) {
-                const SegmentRef& s = segments_[id];
-                if (s.piece == own || !accept(s.piece)) return;
-                const double t =
-                    CrossingParameter(a, b, pieces_[s.piece].points[s.index], pieces_[s.piece].points[s.index + 1]);
-                if (t >= 0 && (t < best || (t == best && s.piece < crossed))) {
-                    best = t;
-                    crossed = s.piece;
-                }
-            });
-            if (crossed != kNone) return {along + best * a.DistanceXY(b), crossed};
-            along += length;
-        }
-        return {0.0, kNone};
-    }
-
     // How many times the piece crosses the loop as drawn: crossings closer
     // than tol to each other along the piece (at a corner of the loop) are
     // one.
     int CrossingsWithLoop(Index piece, Index loop) const;
-
-    // Whether the loop of end k (2 piece + last) leaves that end, through
-    // its piece and on through the pieces after it, along the line through
-    // a and b: its first point beyond 2 tol from the end lies within tol of
-    // the line. A piece shorter than that (a circle of fine lines) is
-    // followed into the next, so that a loop of fine pieces that a line
-    // crosses at one of its corners is crossed, not laid along the line.
-    bool GoesAlong(Index k, const Point& a, const Point& b) const;
-
-    // The closed outline of the loop of the given pieces (those whose ends
-    // meet two by two), its pieces in the order they meet, counter-clockwise,
-    // its first point repeated at its end.
-    CPolyline Walk(const std::vector<Index>& loopPieces);
-
     // The loops as drawn that no other piece ends on, as they are; the
     // closed outlines among them stay with the caller, and those brought in
     // are told.
     void AddDrawnLoops(PieceArrangement& result);
 
-    // The segments filed under every cell that lies within tol of them. The
-    // cells follow the segments, not the drawing's box: at most as wide as
-    // a segment is long on average, so that each segment lies in a few
-    // cells, and no wider than a few segments a cell where the middle 90 %
-    // of the segments lie spread evenly (long parallel lines, a hatch). A
-    // piece far away from the rest changes neither.
-    void FileSegments();
+    // The cuts and the edges between them (arrangement_cuts.cpp).
 
-    // An end closer than tol to the inside of a piece cuts it there; one
-    // close to the end of a piece meets that end.
+    // An end closer than tol to the inside of a piece (or of its own) cuts
+    // it there; one close to the end of a piece meets that end.
     void EndsOnPieces();
-
     // Segments that come within tol of each other: two that cross are both
     // cut at the crossing (Cross), unless it lies at the end of either piece
     // (which EndsOnPieces has dealt with); pieces that touch are cut where
     // they touch (NoteTouch, CutTouches).
     void CrossingsAndTouches();
-
     void Cross(Index si, Index sj, const SegmentGrid::Place& place);
-
     // Where two pieces come within tol of each other at a pair of their
     // segments, without crossing or ending on each other there.
     struct Near {
@@ -326,14 +233,11 @@ private:
         Point qi, qj;    // the closest points
         bool related;    // the pieces cross, or one ends on the other, there
     };
-
     // The closest approach of segments si and sj (of pieces in that order)
     // when it is within tol.
     std::optional<Near> ClosestApproach(Index si, Index sj) const;
-
     // Notes where the pieces of si and sj come within tol of each other.
     void NoteTouch(Index si, Index sj, std::vector<Near>& near) const;
-
     // Two pieces that come within tol of each other without crossing or
     // ending on each other, over a short stretch (arcs drawn tangent, a line
     // tangent to a circle), touch there: both are cut at their closest
@@ -343,41 +247,39 @@ private:
     // The stretch runs from the first to the last place noted along the
     // first piece, whatever order they were noted in.
     void CutTouches(std::vector<Near>& near);
-
     bool AtPieceEnd(Index piece, const Point& p) const;
-
     // Each piece cut into edges at its cuts; cuts closer than tol to each
     // other (or to an end of the piece) are one.
     void MakeEdges();
 
-    // Ends that meet no other piece, joined pairwise to the nearest such
-    // end within 2 tol, then 4 tol, ...
-    void WidenEnds();
+    // Gaps and repeats among the edges (arrangement_edges.cpp).
 
+    // With widenings > 0, ends that meet no other piece are joined pairwise
+    // to the nearest such end within 2 tol, then 4 tol, ... (2^widenings
+    // tol), as a draughtsman's gaps between the pieces of one outline are
+    // bridged.
+    void WidenEnds();
     // Numbers the nodes the edges meet at from 0, each placed at the first
     // edge end found there.
     void NumberNodes();
-
     // Whether every point of a lies within tol (XY) of the run b.
     bool RunsWithin(const Edge& a, const Edge& b) const;
-
+    // Whether every point of a lies within tol (XY) of one of the runs bs.
+    bool RunsWithin(const Edge& a, std::initializer_list<const Edge*> bs) const;
     // Two edges between the same nodes that run within tol of each other all
     // along, whatever their points, are one side.
     bool SameRun(const Edge& a, const Edge& b);
-
     // Of edges that run within tol of each other between the same nodes,
-    // the first is kept.
+    // the first is kept: a side drawn twice is one side.
     void DropRepeatedEdges();
-
-    // Whether every point of a lies within tol (XY) of one of the runs bs.
-    bool RunsWithin(const Edge& a, std::initializer_list<const Edge*> bs) const;
-
     // An edge that runs within tol of a path of two edges between its own
     // nodes, all along and both ways, is the same stretch drawn twice: a
-    // piece laid along another, whose crossings fell within the tolerance
-    // and so were not cut. It goes, so that the faces are traced along one
-    // run and never through two that cross without a node.
+    // piece laid along another (along an arc), whose crossings fell within
+    // the tolerance and so were not cut. It goes, so that the faces are
+    // traced along one run and never through two that cross without a node.
     void DropEdgesAlongPaths();
+
+    // The face cycles (arrangement_cycles.cpp).
 
     // The direction in which half-edge h leaves its node: half-edge 2e runs
     // along edge e, 2e + 1 against it. Ends that met within the tolerance
@@ -388,45 +290,54 @@ private:
     // that the order of the edges around the node is the order in which
     // they cross one circle about it.
     double Leaving(Index h, double radius) const;
-
     // The radius about each node at which the edges leaving it are ordered:
     // the nearest distance, among those edges, of the first point beyond
     // twice the tolerance, so that every edge still runs straight to it.
     std::vector<double> Radii(const std::vector<char>& alive) const;
     Index Origin(Index h) const { return h % 2 ? edges_[h / 2].v : edges_[h / 2].u; }
-
     // The face cycles of the edges that are alive: each half-edge is
     // followed by the one that leaves its end next clockwise from its twin,
     // so that each cycle keeps its face on its left.
     std::vector<std::vector<Index>> Cycles(const std::vector<char>& alive) const;
-
-    // The points of a run of half-edges, without repeating the point where
-    // one half-edge meets the next exactly.
+    // Calls f(point) for the points of a run of half-edges, without
+    // repeating the point where one half-edge meets the next exactly.
+    template <class F>
+    void OutlinePoints(std::span<const Index> halves, F f) const
+    {
+        const Point* last = nullptr;
+        const auto add = [&](const Point& q) {
+            if (last && q.IsEqualExact(*last)) return;
+            f(q);
+            last = &q;
+        };
+        for (const Index h : halves) {
+            const std::vector<Point>& p = edges_[h / 2].points;
+            if (h % 2) std::for_each(p.rbegin(), p.rend(), add);
+            else std::for_each(p.begin(), p.end(), add);
+        }
+    }
+    // Those points as a polyline.
     CPolyline Outline(std::span<const Index> halves) const;
-
+    // The signed area (counter-clockwise positive) of that polyline,
+    // rv::polyline_detail::SignedArea of it to the last bit.
+    double OutlineArea(std::span<const Index> halves) const;
     // A face cycle split where it passes a node again, each closed run in
     // the order it closes.
     std::vector<std::vector<Index>> SplitRuns(const std::vector<Index>& cycle);
 
+    // The faces (arrangement_faces.cpp).
+
     // The faces that the edges bound, which of them are solid, and their
-    // outlines: the boundary of the solid region, each loop with the solid
-    // on its left (holes clockwise). A face is solid when the fewest sides
-    // of closed outlines crossed to reach it from outside is odd, the
-    // outside's own border counting as one, so that a hole drawn as a
-    // closed outline stays a hole whatever lines end on it from the
-    // material around it, lines that end on outlines (or cross each other,
-    // as a hatch) only divide the material, and outlines that cross make
-    // the same lens whether leads touch them or not; the faces inside a
-    // curl are solid with the face around it. Its steps are FaceSteps'
-    // (polyline_arrangement_faces.cpp).
+    // outlines, with the parts of pieces that bound no face: the steps of
+    // FaceSteps.
     PieceArrangement Faces();
-    friend class FaceSteps;
+
+    // The gaps (arrangement_gaps.cpp).
 
     // The pieces left out of which an end stops short of another piece by
     // less than kNearGap tolerances (or of its own other end, along a piece
     // that almost closes): the gaps where area may be missing.
     void FindNearGaps(PieceArrangement& result) const;
-
     // The chains of pieces left out (their edges joined at nodes) that
     // almost close: every free end of the chain stops short of another
     // free end of it, or of a piece of another chain or loop, by less than
@@ -434,16 +345,14 @@ private:
     // tol, no more than kFarGap tol (a lone straight piece: kNearGap tol). A
     // plate whose corner is left open by half a millimetre is such a chain;
     // a leader, a lone line or a centre line has a free end that nothing is
-    // near. The pieces of the free ends
-    // are counted, and the gap is named at its middle.
+    // near. The pieces of the free ends are counted, and the gap is named
+    // at its middle.
     void FindNearlyClosedChains(PieceArrangement& result, std::vector<char>& near) const;
-
     // The middle of the gap between a free end of a chain and the nearest
     // other free end of the chain, or the nearest piece not of the chain,
     // closer than reach; x is NaN when there is none.
     Point NearestGap(std::size_t endIndex, std::span<const std::pair<Index, std::size_t>> freeEnds, Index chain,
                      const std::vector<Index>& chainOf, double reach) const;
-
     static double PathLength(const Piece& piece);
 
     // A piece shorter than this many tolerances along its path never has its
@@ -493,6 +402,7 @@ private:
     std::vector<OpenEnd> openEnds_;
     std::vector<Index> leftEdges_;  // the edges that bound no face
     std::vector<long long> onStack_;  // by node: its place on SplitRuns' stack, or -1
+    std::vector<Index> runStack_;     // SplitRuns' stack, empty between its calls
     Nodes nodes_;
     std::vector<Piece> pieces_;
     std::vector<SegmentRef> segments_;

@@ -1,0 +1,183 @@
+// Gaps and repeats among the edges. With widenings > 0, ends still met by no
+// other end are joined to the nearest such end within 2 tol, 4 tol, ...
+// (2^widenings tol). Of edges between the same nodes that run within tol of
+// each other all along, whatever their points, one is kept: a side drawn
+// twice is one side. An edge that runs within tol of a path of two edges
+// between its nodes goes as well (a piece laid along an arc, whose crossings
+// with it fell within the tolerance).
+#include "Polyline/arrangement.h"
+
+namespace piece_arrangement {
+
+void Arrangement::WidenEnds()
+{
+    struct Pair {
+        double d2;
+        Index a, b;
+    };
+    std::vector<int> degree;
+    std::vector<std::pair<Index, Point>> open;  // the open ends: (node, its point)
+    CellTable table;
+    std::vector<Pair> pairs;
+    std::vector<char> taken;
+    double reach = tol_;
+    for (int w = 0; w < widenings_; ++w) {
+        reach *= 2;
+        degree.assign(nodes_.Size(), 0);
+        for (const Edge& e : edges_) {
+            if (e.dead) continue;
+            ++degree[nodes_.Find(e.u)];
+            ++degree[nodes_.Find(e.v)];
+        }
+        open.clear();
+        for (const Edge& e : edges_) {
+            if (e.dead) continue;
+            if (degree[nodes_.Find(e.u)] == 1) open.emplace_back(nodes_.Find(e.u), e.points.front());
+            if (degree[nodes_.Find(e.v)] == 1) open.emplace_back(nodes_.Find(e.v), e.points.back());
+        }
+        if (open.size() < 2) continue;
+        table.Clear();
+        for (Index k = 0; k < open.size(); ++k) table.Add(CellAt(open[k].second, reach), k);
+        table.Sort();
+        pairs.clear();
+        for (Index k = 0; k < open.size(); ++k) {
+            const Cell c = CellAt(open[k].second, reach);
+            for (std::int64_t dx = -1; dx <= 1; ++dx)
+                for (std::int64_t dy = -1; dy <= 1; ++dy)
+                    for (const auto& e : table.At({c.x + dx, c.y + dy})) {
+                        if (e.id <= k || open[e.id].first == open[k].first) continue;
+                        const double d2 = open[k].second.DistanceXYSquared(open[e.id].second);
+                        if (d2 < reach * reach) pairs.push_back({d2, k, e.id});
+                    }
+        }
+        std::sort(pairs.begin(), pairs.end(), [](const Pair& p, const Pair& q) {
+            return p.d2 != q.d2 ? p.d2 < q.d2 : std::pair(p.a, p.b) < std::pair(q.a, q.b);
+        });
+        taken.assign(open.size(), 0);
+        for (const Pair& p : pairs) {
+            if (taken[p.a] || taken[p.b]) continue;
+            taken[p.a] = taken[p.b] = 1;
+            nodes_.Join(open[p.a].first, open[p.b].first);
+        }
+    }
+}
+
+void Arrangement::NumberNodes()
+{
+    std::vector<Index> number(nodes_.Size(), std::numeric_limits<Index>::max());
+    nodeCount_ = 0;
+    for (Edge& e : edges_)
+        for (const bool last : {false, true}) {
+            Index& n = last ? e.v : e.u;
+            Index& k = number[nodes_.Find(n)];
+            if (k == std::numeric_limits<Index>::max()) {
+                k = nodeCount_++;
+                nodePoint_.push_back(last ? e.points.back() : e.points.front());
+            }
+            n = k;
+        }
+}
+
+bool Arrangement::RunsWithin(const Edge& a, const Edge& b) const
+{
+    const double tol2 = tol_ * tol_;
+    for (const Point& p : a.points) {
+        bool near = false;
+        for (std::size_t k = 0; k + 1 < b.points.size() && !near; ++k)
+            near = Along(b.points[k], b.points[k + 1], ClosestParameter(p, b.points[k], b.points[k + 1]))
+                       .DistanceXYSquared(p) < tol2;
+        if (!near) return false;
+    }
+    return true;
+}
+
+bool Arrangement::SameRun(const Edge& a, const Edge& b)
+{
+    const Index au = nodes_.Find(a.u), av = nodes_.Find(a.v), bu = nodes_.Find(b.u), bv = nodes_.Find(b.v);
+    if (!((au == bu && av == bv) || (au == bv && av == bu))) return false;
+    return RunsWithin(a, b) && RunsWithin(b, a);
+}
+
+void Arrangement::DropRepeatedEdges()
+{
+    std::vector<Index> order(edges_.size());
+    std::iota(order.begin(), order.end(), Index{0});
+    const auto key = [&](Index e) {
+        const Index u = nodes_.Find(edges_[e].u), v = nodes_.Find(edges_[e].v);
+        return std::pair(std::min(u, v), std::max(u, v));
+    };
+    std::stable_sort(order.begin(), order.end(), [&](Index a, Index b) { return key(a) < key(b); });
+    for (std::size_t i = 0; i < order.size();) {
+        std::size_t j = i;
+        while (j < order.size() && key(order[j]) == key(order[i])) ++j;
+        for (std::size_t a = i; a < j; ++a)
+            for (std::size_t b = a + 1; b < j; ++b)
+                if (!edges_[order[a]].dead && !edges_[order[b]].dead &&
+                    SameRun(edges_[order[a]], edges_[order[b]])) {
+                    edges_[order[b]].dead = true;
+                    edges_[order[b]].twin = order[a];
+                }
+        i = j;
+    }
+}
+
+bool Arrangement::RunsWithin(const Edge& a, std::initializer_list<const Edge*> bs) const
+{
+    const double tol2 = tol_ * tol_;
+    for (const Point& p : a.points) {
+        bool near = false;
+        for (const Edge* b : bs)
+            for (std::size_t k = 0; k + 1 < b->points.size() && !near; ++k)
+                near = Along(b->points[k], b->points[k + 1], ClosestParameter(p, b->points[k], b->points[k + 1]))
+                           .DistanceXYSquared(p) < tol2;
+        if (!near) return false;
+    }
+    return true;
+}
+
+void Arrangement::DropEdgesAlongPaths()
+{
+    std::vector<std::pair<Index, Index>> at;  // (node, edge)
+    for (Index e = 0; e < edges_.size(); ++e)
+        if (!edges_[e].dead) {
+            at.emplace_back(nodes_.Find(edges_[e].u), e);
+            at.emplace_back(nodes_.Find(edges_[e].v), e);
+        }
+    std::sort(at.begin(), at.end());
+    const auto edgesAt = [&](Index node) {
+        const auto first = std::lower_bound(at.begin(), at.end(), std::pair(node, Index{0}));
+        auto last = first;
+        while (last != at.end() && last->first == node) ++last;
+        return std::span<const std::pair<Index, Index>>(at.data() + (first - at.begin()),
+                                                        static_cast<std::size_t>(last - first));
+    };
+    const auto across = [&](Index e, Index node) {
+        const Index u = nodes_.Find(edges_[e].u);
+        return u == node ? nodes_.Find(edges_[e].v) : u;
+    };
+    for (Index e = 0; e < edges_.size(); ++e) {
+        if (edges_[e].dead) continue;
+        const Index u = nodes_.Find(edges_[e].u), v = nodes_.Find(edges_[e].v);
+        if (u == v) continue;
+        Index along = kNone;
+        for (const auto& [nu, f] : edgesAt(u)) {
+            if (f == e || edges_[f].dead || along != kNone) continue;
+            const Index w = across(f, u);
+            if (w == u || w == v) continue;
+            for (const auto& [nw, g] : edgesAt(w)) {
+                if (g == e || g == f || edges_[g].dead || across(g, w) != v) continue;
+                if (RunsWithin(edges_[e], {&edges_[f], &edges_[g]}) && RunsWithin(edges_[f], {&edges_[e]}) &&
+                    RunsWithin(edges_[g], {&edges_[e]})) {
+                    along = f;
+                    break;
+                }
+            }
+        }
+        if (along != kNone) {
+            edges_[e].dead = true;
+            edges_[e].twin = along;
+        }
+    }
+}
+
+}  // namespace piece_arrangement
