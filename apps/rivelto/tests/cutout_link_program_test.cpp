@@ -18,7 +18,6 @@
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
-#include "rivelto/polygon_object.h"
 #include "rv/progress.h"
 #include "rv/str.h"
 
@@ -96,26 +95,6 @@ double NearestBottomCut(const std::vector<Cut>& cuts, const Point& p)
     for (const Cut& c : cuts)
         if (std::fabs(c.from.z) <= kPrinted && std::fabs(c.to.z) <= kPrinted) nearest = std::min(nearest, DistanceXY(p, c));
     return nearest;
-}
-
-// How far the flats of the mesh lie inside the circle about (cx, cy) of
-// radius rho between two angles (radians): from the widest angle between
-// neighbouring vertices on it.
-double MeshCusp(const CPolygonModel2& model, double cx, double cy, double rho, double from, double to)
-{
-    std::vector<double> angles{from, to};
-    for (int i = 0; i < model.GetObjectCount(); ++i)
-        for (const CFace& f : model.GetObject(i)->GetTriangles())
-            for (const Point& p : {Point(f.p1), Point(f.p2), Point(f.p3)}) {
-                if (std::fabs(std::hypot(p.x - cx, p.y - cy) - rho) > 1e-3) continue;
-                double a = std::atan2(p.y - cy, p.x - cx);
-                while (a < from) a += 2.0 * std::numbers::pi;
-                if (a <= to) angles.push_back(a);
-            }
-    std::sort(angles.begin(), angles.end());
-    double gap = 0.0;
-    for (std::size_t i = 1; i < angles.size(); ++i) gap = std::max(gap, angles[i] - angles[i - 1]);
-    return rho * (1.0 - std::cos(0.5 * gap));
 }
 
 class CutoutLinkProgram : public AppFixture, public ::testing::WithParamInterface<Case> {};

@@ -6,11 +6,9 @@
 // and read back by LinuxCNC's rs274. Wherever the cutter's axis passes over
 // a tab, the lowest cut there stands on the tab's top, neither above it
 // (the tab left thicker than asked) nor in it.
-#include "support/app_fixture.h"
 #include "support/cutout_program.h"
 #include "support/loader_checks.h"
 #include "support/rs274_runner.h"
-#include "support/step_fixtures.h"
 
 #include "camlib/op_cutout.h"
 #include "camlib/tool.h"
@@ -25,7 +23,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
@@ -129,19 +126,14 @@ std::pair<double, double> AlongAcross(const TabAxis& tab, const Point& p)
     return {along, across};
 }
 
-class CutoutTabHeights : public AppFixture, public ::testing::WithParamInterface<Case> {};
+class CutoutTabHeights : public LinkrodsFixture, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(CutoutTabHeights, TheCutterRidesEveryTabAtItsTop)
 {
     const Case& c = GetParam();
-    const std::string path = std::string(kStepSamples) + "linkrods.step";
-    ASSERT_TRUE(std::filesystem::exists(path)) << "scripts/setup installs occt-misc";
-    Start();
-    ASSERT_TRUE(app->ExecuteCommand("open_step_file", LoaderParams(path)));
-    ui.RunPendingCalls();
+    std::shared_ptr<CPolygonModel2> model;
+    ASSERT_NO_FATAL_FAILURE(OpenLinkrods(model));
     CRiveltoDoc* doc = app->GetDocument();
-    const auto model = PartOf(doc);
-    ASSERT_NE(model, nullptr);
     const BoundingBox part = PartBox(doc);
 
     const std::shared_ptr<CJob> job = doc->GetJob();

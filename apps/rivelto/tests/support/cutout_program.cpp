@@ -18,7 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
 #include <optional>
 
 namespace rivelto::test {
@@ -95,6 +99,23 @@ camlib::test::OverlapReport OverlapThroughPart(const CPolygonModel2& model, cons
     return camlib::test::FollowOverlapPath(path, overlap, &contact, spacing);
 }
 
+double MeshCusp(const CPolygonModel2& model, double cx, double cy, double rho, double from, double to)
+{
+    std::vector<double> angles{from, to};
+    for (int i = 0; i < model.GetObjectCount(); ++i)
+        for (const CFace& f : model.GetObject(i)->GetTriangles())
+            for (const Point& p : {Point(f.p1), Point(f.p2), Point(f.p3)}) {
+                if (std::fabs(std::hypot(p.x - cx, p.y - cy) - rho) > 1e-3) continue;
+                double a = std::atan2(p.y - cy, p.x - cx);
+                while (a < from) a += 2.0 * std::numbers::pi;
+                if (a <= to) angles.push_back(a);
+            }
+    std::sort(angles.begin(), angles.end());
+    double gap = 0.0;
+    for (std::size_t i = 1; i < angles.size(); ++i) gap = std::max(gap, angles[i] - angles[i - 1]);
+    return rho * (1.0 - std::cos(0.5 * gap));
+}
+
 std::vector<Round> HoledPlateThroughHoles()
 {
     return {{RoundKind::Through, 12, 12, 8},
@@ -134,6 +155,17 @@ void HoledPlateFixture::AddHoledPlateTabs(CPolygonModel2& model, const BoundingB
     const std::vector<CPolyline2d> outlines = TopOutline(model.GetObjectList(), 8000);
     for (const double y : {-30.0, kHoledPlate.y1 + 30.0})
         ASSERT_NO_FATAL_FAILURE(AddBottomTab(model, outlines, stock, Point(kHoledPlateTabX, y, 5), kHoledPlateTabs));
+}
+
+void LinkrodsFixture::OpenLinkrods(std::shared_ptr<CPolygonModel2>& model)
+{
+    const std::string path = std::string(kStepSamples) + "linkrods.step";
+    ASSERT_TRUE(std::filesystem::exists(path)) << "scripts/setup installs occt-misc";
+    Start();
+    ASSERT_TRUE(app->ExecuteCommand("open_step_file", LoaderParams(path)));
+    ui.RunPendingCalls();
+    model = PartOf(app->GetDocument());
+    ASSERT_NE(model, nullptr);
 }
 
 }  // namespace rivelto::test

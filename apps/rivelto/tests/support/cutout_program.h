@@ -22,6 +22,7 @@
 #include "rv/bounding_box.h"
 #include "rv/polyline2d.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,12 @@ std::vector<camlib::test::Triangle> ModelTriangles(const CPolygonModel2& model);
 camlib::test::OverlapReport OverlapThroughPart(const CPolygonModel2& model, const CTool& tool,
                                                const std::vector<Point>& path, double spacing, bool drop);
 
+// How far the flats of the part's mesh lie inside the circle about (cx, cy)
+// of radius rho between two angles (radians, from below to): the sag of
+// the widest angle between neighbouring vertices within 0.001 of the
+// circle, 2 rho when none lies on it.
+double MeshCusp(const CPolygonModel2& model, double cx, double cy, double rho, double from, double to);
+
 // The plate with holes: x 0..100, y 0..60, z 0..10.
 inline const PlateOutline kHoledPlate{0, 0, 100, 60, 10};
 // Its four Ø8 holes through it, 12 from its sides.
@@ -101,6 +108,15 @@ protected:
     // The plate's two tabs in the model, placed by clicks 30 beyond the
     // stock's front and back.
     void AddHoledPlateTabs(CPolygonModel2& model, const BoundingBox& stock);
+};
+
+class LinkrodsFixture : public AppFixture {
+protected:
+    // Starts the program and opens linkrods.step, Open CASCADE's sample of
+    // a small connecting rod, through the STEP reader; `model` gets the
+    // part. The test fails when the sample is missing or gives no polygon
+    // part.
+    void OpenLinkrods(std::shared_ptr<CPolygonModel2>& model);
 };
 
 }  // namespace rivelto::test
