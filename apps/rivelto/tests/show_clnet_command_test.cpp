@@ -28,8 +28,6 @@ using rivelto::test::AppFixture;
 using rivelto::test::GiveSetupJob;
 using rivelto::test::kSetupStock;
 
-using ShowClNet = AppFixture;
-
 struct SceneCount {
     int lineObjects = 0;
     int cubeObjects = 0;
@@ -56,6 +54,19 @@ Result RunShowClNet(CRivelto& app)
     if (!command) return Result::Error("missing");
     return command->Invoke(app.Ui(), &app, app.GetDocument(), json_value());
 }
+
+// The command outlives the application, and the net it shows stays in the
+// process's scene until it runs again: each test takes its net out, as a
+// run without a part does, for the tests after it.
+class ShowClNet : public AppFixture {
+protected:
+    void TearDown() override
+    {
+        if (!app) return;
+        app->GetDocument()->SetGeometry(nullptr);
+        RunShowClNet(*app);
+    }
+};
 
 TEST_F(ShowClNet, ShowsOneLineObjectPerNetLineAndOneCubeObjectAndASecondRunReplacesTheFirst)
 {
