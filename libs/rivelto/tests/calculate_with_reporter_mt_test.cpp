@@ -158,7 +158,12 @@ TEST(RunWithProgressReporter, IsTrueOnlyWhenTheWorkAndTheLastAnswerAre)
         reporter.answers = {c.answer};
         const std::shared_ptr<rv::progress> node = MakeProgress();
         const bool result = RunWithProgressReporter(reporter, node, L"Work", [&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            // Work the reporter stops goes on until it is cancelled, however
+            // late the first question comes; a while at most.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            do {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            } while (!c.answer && !node->IsCancelled() && std::chrono::steady_clock::now() < deadline);
             return c.work;
         });
         EXPECT_EQ(result, c.expected);
