@@ -36,9 +36,10 @@ struct OutlineFromAbove {
 // above the floor kept (what a cutter dropped from the floor can touch).
 // Cracks and pores narrower than twice `sealing` (mm; between the faces of a
 // mesh whose corners do not meet exactly) are closed: the union is grown by
-// `sealing` and shrunk back by it. The shadows are joined in tiles of the
-// XY plane on the calculation's pool (ParallelFor), then as one; the
-// result does not depend on the number of threads. Throws rv::Exception
+// `sealing` and shrunk back by it. The shadows' sides are summed in
+// shards on the calculation's pool (ParallelFor), so that sides two
+// shadows share cancel, and the loops left are joined as one; the result
+// does not depend on the number of threads. Throws rv::Exception
 // when the clipping library fails.
 OutlineFromAbove OutlineAboveFloor(const rv::cl_geometry& geometry, double floor, double sealing);
 

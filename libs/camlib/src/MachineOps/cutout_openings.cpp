@@ -130,19 +130,6 @@ void RefineStretch(const Prober& probe, const Point& a, const Point& b, int dept
     out.Add(b);
 }
 
-// Even-odd.
-bool InsidePolygon(const CPolyline2d& polygon, double x, double y)
-{
-    bool inside = false;
-    const int n = polygon.Size();
-    for (int i = 0, j = n - 1; i < n; j = i++) {
-        const Point2d& a = polygon[i];
-        const Point2d& b = polygon[j];
-        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) inside = !inside;
-    }
-    return inside;
-}
-
 // An opening: a hole of the outline with the islands that stand in it, as
 // a polygon set (units of OutlineFromAbove): the hole turned
 // counter-clockwise, the islands clockwise.
@@ -251,7 +238,8 @@ void KeepInsideRegions(const CPolyline& path, const OpeningProbe& probe, double 
     for (int k = 1; k <= n; ++k) {
         const int i = (start + k) % n;
         if (inside[i]) piece.Add(dense[i]);
-        if ((!inside[i] || k == n) && piece.Size() > 0) {
+        // The run ends at a point outside; the last point tried is `start`.
+        if (!inside[i] && piece.Size() > 0) {
             if (piece.Size() > 1) out.open.push_back(clear(piece));
             piece.Clear();
         }
@@ -279,11 +267,11 @@ OpeningResult WorkOpening(const Opening& opening, const OutlineFromAbove& outlin
     return result;
 }
 
-// Even-odd, in a box first.
+// In its box first.
 bool InsideOpening(const CPolyline2d& opening, const BoundingBox2d& box, double x, double y)
 {
-    if (x < box.min.x || x > box.max.x || y < box.min.y || y > box.max.y) return false;
-    return InsidePolygon(opening, x, y);
+    const Point2d p(x, y);
+    return box.Contains(p) && opening.WindingNumber(p) != 0;
 }
 
 // The outermost openings in millimetres, filed in the grid.
@@ -387,6 +375,5 @@ OpeningPaths FindOpeningPaths(const rv::cl_geometry& geometry, const OpeningProb
     }
     return found;
 }
-
 
 }  // namespace cam::ops

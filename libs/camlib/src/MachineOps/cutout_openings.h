@@ -3,7 +3,7 @@
 // exactly, and the tolerance of the contours it traces on its net.
 //
 // An opening is a hole of the part's outline seen from above
-// (MachineOps/outline_from_above.h); the cutter's axis may stand anywhere in
+// (camlib/outline_from_above.h); the cutter's axis may stand anywhere in
 // it that lies further than the cutter's radius from its walls and from the
 // islands standing in it, so the region where it stands free is the opening
 // shrunk by that radius (an exact offset) and the path round the opening is
