@@ -18,7 +18,9 @@
 #include "rivelto/undo.h"
 #include "rv/dimension.h"
 #include "rv/rigid_transform.h"
+#include "rv/str.h"
 #include "rv/translate.h"
+#include "rv/translate_format.h"
 
 namespace {
 
@@ -103,9 +105,9 @@ void PlaceZeroOnNewStock(CJob& job)
     const ZeroPlace place = FindZeroPlace(*first);
     std::wstring where = ZeroPlaceWords(place, &TranslateText);
     if (const std::wstring names = ZeroPlaceNames(place, &TranslateText); !names.empty()) where += L" (" + names + L")";
-    GetPlatform().ShowWarning(TranslateText("Program zero lay at a point of your own, which does not follow the "
-                                            "part's new size or place: it is now at") +
-                              L" " + where + L".");
+    GetPlatform().ShowWarning(TranslateFormat("Program zero lay at a point of your own, which does not follow the "
+                                              "part's new size or place: it is now at {}.",
+                                              ToNarrow(where)));
 }
 
 using RotateMember = bool (CGeometry::*)(const Point&, double);
