@@ -41,6 +41,23 @@ void RaiseMinWidth(wxWindow& control, int width)
     control.SetMinSize(wxSize(width, least.y));
 }
 
+// A single-line field's frame and padding above and below its line of
+// text, as GTK draws a field at text size 1 (a pixel of frame and four of
+// padding either side).
+constexpr int kFieldFramePixels = 10;
+
+// Raises a single-line field's minimum height to its line of text and its
+// frame: the toolkit's own answer for a field made before the text size
+// took effect may be shorter than the line (a field 19 high for text 32
+// high at twice the text size).
+void RaiseFieldHeight(wxTextCtrl& field)
+{
+    const int height = field.GetCharHeight() + kFieldFramePixels;
+    const wxSize least = field.GetMinSize();
+    if (least.y >= height) return;
+    field.SetMinSize(wxSize(least.x, height));
+}
+
 // The room above and below a list box's line of text in its row, and the
 // line between rows (GTK's tree view: 2 pixels of the cell either side,
 // its focus line, 4 between rows), a little more.
@@ -72,6 +89,7 @@ void FitFieldsToValues(wxWindow& window)
         if (child->IsTopLevel()) continue;
         if (auto* field = dynamic_cast<wxTextCtrl*>(child); field && !field->IsMultiLine()) {
             RaiseMinWidth(*field, field->GetSizeFromTextSize(field->GetTextExtent(kWidestNumber).x).x);
+            RaiseFieldHeight(*field);
             continue;
         }
         if (auto* choice = dynamic_cast<wxChoice*>(child)) {
@@ -88,12 +106,14 @@ void FitFieldToText(wxTextCtrl& field)
 {
     const int text = field.GetTextExtent(field.GetValue() + kUnshownPadding).x;
     RaiseMinWidth(field, field.GetSizeFromTextSize(text).x);
+    RaiseFieldHeight(field);
 }
 
 void FitFieldToRates(wxTextCtrl& field)
 {
     const wxString widest = wxString(kWidestNumber) + "/min";
     RaiseMinWidth(field, field.GetSizeFromTextSize(field.GetTextExtent(widest).x).x);
+    RaiseFieldHeight(field);
 }
 
 void FitColumnsToContent(wxListCtrl& list)

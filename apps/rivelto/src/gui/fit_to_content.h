@@ -23,18 +23,20 @@ void FitToContent(wxWindow* dialog, const std::vector<wxWindow*>& changedLabels 
 // number a field shows, "-1000.0000 mm" (a metre in millimetres, or an
 // inch value's four decimals, with its unit), and of every choice to its
 // widest item, in the control's own font: at every display scale and text
-// size each shows its whole value. A width given at creation that is
-// larger stays. The caller fits the window afterwards.
+// size each shows its whole value, its line of text whole in height too. A
+// width given at creation that is larger stays. The caller fits the window
+// afterwards.
 void FitFieldsToValues(wxWindow& window);
 
 // Raises the field's minimum width to the room of the text it holds now
-// (a name), a size given at its creation kept as its least; the caller
-// fits the dialog afterwards.
+// (a name), and its height to its line of text, a size given at its
+// creation kept as its least; the caller fits the dialog afterwards.
 void FitFieldToText(wxTextCtrl& field);
 
 // Raises the field's minimum width to the room of the longest rate a field
 // shows: the longest number of FitFieldsToValues per minute
-// ("-10000.0000 mm/min"); the caller fits the dialog afterwards.
+// ("-10000.0000 mm/min"), and its height to its line of text; the caller
+// fits the dialog afterwards.
 void FitFieldToRates(wxTextCtrl& field);
 
 // Widens each column of a report list that is narrower than its heading or

@@ -53,8 +53,9 @@ std::optional<std::wstring> WxUiHost::AskText(const std::wstring& prompt, const 
     wxTextEntryDialog dialog(nullptr, wxString(prompt), wxString(caption), wxString(initial));
     if (numeric) dialog.SetTextValidator(wxFILTER_NUMERIC);
     // Its field decides its width, which a larger text may leave too narrow
-    // for its title.
-    KeepTitleWhole(dialog);
+    // for its title; the field's own height, made before the text size took
+    // effect, may cut its line of text.
+    FitToContent(&dialog);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     return dialog.GetValue().ToStdWstring();
 }

@@ -3,7 +3,7 @@
 // out of its dialog or group or onto another control, a label, check box or
 // button too small for its text, a picture larger than its control, a
 // scrolled window's child wider than the window, a field too narrow for its
-// value, a choice too narrow for one of its items, a list column too narrow
+// value or too low for its line of text, a choice too narrow for one of its items, a list column too narrow
 // for its heading or for a row's text, columns wider than their list, rows
 // below a list's view, a dialog too narrow for its title; a hidden control
 // and a child further down a scrolled window are not faults.
@@ -133,6 +133,9 @@ TEST(LayoutFaults, FindWhatIsCutOffAndNothingElse)
         {"a field narrower than its value",
          [](Dialog& d) { d.field->SetSize(d.field->GetTextExtent("-1000.0").x, d.field->GetSize().y); },
          "its value '-1000.000 mm' needs"},
+        {"a field lower than its line of text",
+         [](Dialog& d) { d.field->SetSize(d.field->GetSize().x, d.field->GetCharHeight()); },
+         "its line of text is"},
         {"a choice narrower than its widest item, another chosen",
          [](Dialog& d) {
              d.choice->SetSize(d.choice->GetSizeFromTextSize(d.choice->GetTextExtent("90").x).x,

@@ -139,6 +139,14 @@ void CheckValues(wxWindow& control, std::vector<std::string>& faults)
         if (text.width + margins > width)
             faults.push_back(ControlName(control) + ": its value '" + field->GetValue().utf8_string() + "' needs " +
                              std::to_string(text.width + margins) + " wide, the control is " + std::to_string(width));
+        // Its line of text within its frame and padding above and below: a
+        // field lower than that cuts its text off at the top and the bottom.
+        const int height = control.GetSize().y;
+        const int needed = text.height + gtk_widget_get_allocated_height(widget) - area.height;
+        if (needed > height)
+            faults.push_back(ControlName(control) + ": its line of text is " + std::to_string(text.height) +
+                             " high and needs " + std::to_string(needed) + ", the field is " +
+                             std::to_string(height));
     }
     else if (auto* choice = dynamic_cast<wxChoice*>(&control))
         check(*choice, choice->GetStrings(), "item");
