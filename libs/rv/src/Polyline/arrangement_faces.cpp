@@ -91,7 +91,7 @@ std::vector<char> Bridges(Index vertices, const std::vector<std::pair<Index, Ind
 class FaceSteps {
 public:
     explicit FaceSteps(Arrangement& arrangement)
-        : a_(arrangement), edges_(arrangement.edges_), tol_(arrangement.tol_)
+        : a_(arrangement), edges_(arrangement.edges_), minArea_(1e-3 * arrangement.tol_ * arrangement.tol_)
     {
     }
     PieceArrangement Run();
@@ -157,11 +157,16 @@ private:
     // open ends the gaps are looked for from.
     void LeaveParts(PieceArrangement& result, const std::vector<char>& used);
 
+    // The live edge a dead one repeats, through the repeats it repeats
+    // (64 at most); kNone for a live edge, or when there is none.
+    Index LiveRepeated(Index e) const;
+
     static constexpr Index kNone = Arrangement::kNone;
 
     Arrangement& a_;
     const std::vector<Edge>& edges_;
-    const double tol_;
+    // Loops and runs of less area than this bound nothing.
+    const double minArea_;
     std::vector<char> alive_;                            // by edge
     std::vector<std::vector<Index>> cycles_;             // each keeps its face on its left
     std::vector<Index> cycleOf_;                         // by half-edge; kNone when not alive
@@ -188,24 +193,31 @@ PieceArrangement FaceSteps::Run()
 std::vector<char> FaceSteps::UsedEdges(std::vector<char>& inLoop) const
 {
     std::vector<char> used(edges_.size(), 0);
-    const double minArea = 1e-3 * tol_ * tol_;
     for (Index c = 0; c < cycles_.size(); ++c)
         for (std::size_t r = 0; r < runs_[c].size(); ++r) {
             const std::vector<Index>& run = runs_[c][r];
-            if (runArea_[c][r] <= minArea) continue;
+            if (runArea_[c][r] <= minArea_) continue;
             for (const Index h : run) {
                 used[h / 2] = 1;
                 inLoop[edges_[h / 2].piece] = 1;
             }
         }
     // A piece whose repeat bounds a face is used as much.
-    for (const Edge& e : edges_) {
-        if (!e.dead) continue;
-        Index twin = e.twin;
-        for (int hops = 0; twin != kNone && edges_[twin].dead && hops < 64; ++hops) twin = edges_[twin].twin;
-        if (twin != kNone && used[twin]) inLoop[e.piece] = 1;
+    for (Index e = 0; e < edges_.size(); ++e) {
+        const Index twin = LiveRepeated(e);
+        if (twin != kNone && used[twin]) inLoop[edges_[e].piece] = 1;
     }
     return used;
+}
+
+Index FaceSteps::LiveRepeated(Index e) const
+{
+    Index twin = edges_[e].twin;
+    for (int hops = 0; edges_[e].dead && twin != kNone && hops < 64; ++hops) {
+        if (!edges_[twin].dead) return twin;
+        twin = edges_[twin].twin;
+    }
+    return kNone;
 }
 
 void FaceSteps::BoundingCycles()
@@ -309,15 +321,10 @@ FaceSteps::Strokes FaceSteps::DrawnStrokes() const
     std::vector<char> drawn = alive_;
     strokes.along.assign(edges_.size(), kNone);
     for (Index e = 0; e < edges_.size(); ++e) {
-        Index twin = edges_[e].twin;
-        for (int hops = 0; edges_[e].dead && twin != kNone && hops < 64; ++hops) {
-            if (!edges_[twin].dead) {
-                drawn[e] = alive_[twin];
-                strokes.along[e] = twin;
-                break;
-            }
-            twin = edges_[twin].twin;
-        }
+        const Index twin = LiveRepeated(e);
+        if (twin == kNone) continue;
+        drawn[e] = alive_[twin];
+        strokes.along[e] = twin;
     }
     strokes.of.assign(edges_.size(), kNone);
     for (std::size_t first = 0; first < edges_.size();) {
@@ -384,7 +391,6 @@ std::vector<Index> FaceSteps::OutlineSides() const
 
 void FaceSteps::Curls(std::vector<char>& solid) const
 {
-    const double minArea = 1e-3 * tol_ * tol_;
     const Index count = static_cast<Index>(cycles_.size());
     std::vector<char> inside(count, 0);
     std::vector<char> holeSide(2 * edges_.size(), 0);  // half-edges of curls
@@ -393,7 +399,7 @@ void FaceSteps::Curls(std::vector<char>& solid) const
         if (runs_[c].size() < 2 || area_[c] <= 0) continue;
         for (std::size_t r = 0; r < runs_[c].size(); ++r) {
             const std::vector<Index>& run = runs_[c][r];
-            if (runArea_[c][r] >= -minArea) continue;
+            if (runArea_[c][r] >= -minArea_) continue;
             // The hole's sides at the node where it touches: the run
             // leaves it first and comes back to it last.
             const Edge& first = edges_[run.front() / 2];
@@ -439,7 +445,6 @@ std::vector<CPolyline> FaceSteps::SolidOutlines(const std::vector<char>& solid)
         return g;
     };
     std::vector<CPolyline> loops;
-    const double minArea = 1e-3 * tol_ * tol_;
     std::vector<char> seen(2 * edges_.size(), 0);
     for (Index h = 0; h < 2 * edges_.size(); ++h) {
         if (seen[h] || !bounds(h)) continue;
@@ -450,7 +455,7 @@ std::vector<CPolyline> FaceSteps::SolidOutlines(const std::vector<char>& solid)
         }
         for (const std::vector<Index>& run : a_.SplitRuns(boundary)) {
             CPolyline loop = a_.Outline(run);
-            if (loop.Size() <= 2 || std::fabs(rv::polyline_detail::SignedArea(loop.points_)) <= minArea) continue;
+            if (loop.Size() <= 2 || std::fabs(rv::polyline_detail::SignedArea(loop.points_)) <= minArea_) continue;
             loop.Add(loop.First());
             loops.push_back(std::move(loop));
         }
