@@ -150,7 +150,6 @@ private:
     template <class F>
     static void ForEachCellNear(const Segment& s, double size, double m, F f);
 
-
     // The segments taken (by id) of the levels finer than `coarse` filed
     // within the cells of that level that hold segments taken, each under
     // those cells, once a cell, sorted by cell and id. They are found from
