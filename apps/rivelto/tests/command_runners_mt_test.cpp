@@ -171,9 +171,14 @@ TEST(RunWithProgress, TheDialogFollowsTheTreeAndChangesItsTextOnlyForANewMessage
             [&](std::shared_ptr<rv::progress> root) {
                 auto analyse = root->AddChild(L"Analyzing Geometry");
                 auto paths = root->AddChild(L"Toolpath Operations");
-                // The first reading sees both children move; which text wins
-                // depends on when it comes. From here on each move is seen.
-                EXPECT_TRUE(WaitFor([&] { return !Texts(ui).empty(); }));
+                // The first reading of each child sees it move: the later
+                // child's text shows once both were read (the earlier one's
+                // may show first, when a reading comes between them). From
+                // here on each move is seen.
+                EXPECT_TRUE(WaitFor([&] {
+                    const auto texts = Texts(ui);
+                    return !texts.empty() && texts.back() == L"Toolpath Operations";
+                }));
                 analyse->SetProgress(0.5);
                 EXPECT_TRUE(WaitFor([&] { return shown(250, L"Analyzing Geometry"); }));  // the mean of 0.5 and 0
                 analyse->SetProgress(0.75);
