@@ -45,10 +45,11 @@ endfunction()
 # Library-wide sweeps (every drawing of a library, every dialog at every
 # scale) run in the shipped build only: under the sanitizers a test sees
 # RIVELTO_SANITIZED_BUILD and keeps to its fixtures and a sample.
+set(RIVELTO_SANITIZER_FLAGS -fsanitize=address,undefined,float-cast-overflow
+                            -fno-sanitize-recover=undefined,float-cast-overflow)
 if(RIVELTO_SANITIZE)
   target_compile_definitions(rivelto_options INTERFACE RIVELTO_SANITIZED_BUILD=1)
-  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
-                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_compile_options(${RIVELTO_SANITIZER_FLAGS} -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 # The fuzz targets on their own (scripts/fuzz) instrument every library for
@@ -150,6 +151,9 @@ function(rivelto_optimise_test_support target)
       if(NOT options MATCHES "(^|;)-O")
         set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS ${level})
       endif()
+      if(RIVELTO_SANITIZE AND NOT options MATCHES "(^|;)-fsanitize=address")
+        set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS ${RIVELTO_SANITIZER_FLAGS})
+      endif()
       set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
@@ -165,7 +169,8 @@ endfunction()
 # keyboard follows the focus: when SOURCES name one, those suites run in a
 # run of their own while no other test runs.
 # When the caller sets RIVELTO_TEST_LAUNCHER, each process runs through it
-# (the window tests: each under an X server of its own).
+# (the window tests: each under an X server of its own). Tests matching the
+# GoogleTest patterns of RIVELTO_TEST_EXCLUDE do not run.
 function(rivelto_add_test_shards target files sources)
   set(command ${target})
   if(RIVELTO_TEST_LAUNCHER)
@@ -179,9 +184,18 @@ function(rivelto_add_test_shards target files sources)
     endif()
   endforeach()
   set(arguments "")
+  list(JOIN RIVELTO_TEST_EXCLUDE ":" excluded)
+  set(negative ${filter} ${RIVELTO_TEST_EXCLUDE})
+  list(JOIN negative ":" negative)
+  if(negative)
+    set(arguments "--gtest_filter=-${negative}")
+  endif()
   if(filter)
-    set(arguments "--gtest_filter=-${filter}")
-    add_test(NAME ${target}.realkeys COMMAND ${command} "--gtest_filter=${filter}"
+    set(realkeys "${filter}")
+    if(excluded)
+      set(realkeys "${filter}-${excluded}")
+    endif()
+    add_test(NAME ${target}.realkeys COMMAND ${command} "--gtest_filter=${realkeys}"
              WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
     set_tests_properties(${target}.realkeys PROPERTIES RUN_SERIAL TRUE TIMEOUT 1800 ${ARGN})
   endif()
@@ -283,8 +297,16 @@ endfunction()
 # its support files). Optimising the tests' own code would change no result
 # the libraries give (the flags keep IEEE arithmetic), only how long the build
 # takes.
+# Under the sanitizers the test files themselves are not instrumented either
+# (a third of their compile time): what the sanitizers are there to watch is
+# the code under test, the libraries and the window code, which keep them,
+# and so do the fixtures and oracles of the support folders (but the window
+# tests' own support, which shares the tests' precompiled headers).
 function(rivelto_unoptimised_tests target)
   target_compile_options(${target} PRIVATE -O0)
+  if(RIVELTO_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=all)
+  endif()
   cmake_language(EVAL CODE "cmake_language(DEFER CALL rivelto_optimise_test_support [[${target}]])")
 endfunction()
 
@@ -351,6 +373,21 @@ function(rivelto_add_tests name dir)
   file(GLOB all_tests CONFIGURE_DEPENDS "${dir}/*_test.cpp")
   file(GLOB mt_tests CONFIGURE_DEPENDS "${dir}/*_mt_test.cpp")
   file(GLOB helpers CONFIGURE_DEPENDS "${dir}/support/*.cpp")
+  # DIR/shipped-only.txt lists, one GoogleTest pattern a line, the tests whose
+  # worth lies in the program as users get it (whole jobs measured against
+  # the part, sweeps, reference scripts): they are built everywhere but run
+  # in the shipped build alone, not under the sanitizers.
+  set(RIVELTO_TEST_EXCLUDE "")
+  if(RIVELTO_SANITIZE AND EXISTS "${dir}/shipped-only.txt")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${dir}/shipped-only.txt")
+    file(STRINGS "${dir}/shipped-only.txt" patterns REGEX "^[^#]")
+    foreach(pattern IN LISTS patterns)
+      string(STRIP "${pattern}" pattern)
+      if(pattern)
+        list(APPEND RIVELTO_TEST_EXCLUDE "${pattern}")
+      endif()
+    endforeach()
+  endif()
   if(NOT RIVELTO_TSAN AND all_tests)
     add_executable(${name} ${all_tests} ${helpers})
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main rivelto_options)
@@ -374,4 +411,28 @@ function(rivelto_add_tests name dir)
     rivelto_add_test_shards(${name}_mt ${files} "${mt_tests}" LABELS threads)
     cmake_language(EVAL CODE "cmake_language(DEFER CALL rivelto_thread_test_support [[${name}_mt]])")
   endif()
+endfunction()
+
+# rivelto_link_lowest_layer(TARGET SOURCE): TARGET (a benchmark or fuzz target
+# of one file) links the lowest layer whose headers SOURCE includes, not the
+# whole program: most of them need the geometry or CAM library alone, and
+# each executable that links every command also links Open CASCADE. Only a
+# file that includes a command's header (*_command.h) links the commands.
+function(rivelto_link_lowest_layer target src)
+  file(STRINGS "${src}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z_]+/")
+  set(layer rv)
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[^\"]*\"([a-z_]+)/.*" "\\1" folder "${line}")
+    if(line MATCHES "_command\\.h\"")
+      set(layer rivelto_app)
+      break()
+    elseif(folder MATCHES "^(app|commands|output|step|ui|panel_logic|dialog_logic|view_core)$")
+      set(layer rivelto_app_archive)
+    elseif(folder STREQUAL "rivelto" AND NOT layer STREQUAL "rivelto_app_archive")
+      set(layer rivelto_doc)
+    elseif(folder STREQUAL "camlib" AND layer STREQUAL "rv")
+      set(layer camlib)
+    endif()
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${layer})
 endfunction()
