@@ -181,6 +181,34 @@ TEST_F(SetMaxDepth, ADepthTheUserTypedStaysThroughAStockChangeWhileTheStockIsTha
     }
 }
 
+// Undo gives back the job as it was before the stock change, its depth
+// included, and says nothing of a depth typed since: the message of each
+// step matches the depth it leaves.
+TEST_F(SetMaxDepth, UndoingAStockChangeGivesBackTheDepthBeforeItWithoutAWord)
+{
+    job->SetStock(MakeRectStock(kSetupStock.min, kSetupStock.max));
+    const auto type = [this](double depth) {
+        ui.AnswerMaxDepth([depth](MaxDepthValues& v) {
+            v.depth = depth;
+            return true;
+        });
+        ASSERT_TRUE(app->ExecuteCommand("setmaxdepth"));
+    };
+    ASSERT_NO_FATAL_FAILURE(type(15.0));
+    SetStockHeight(40.0);
+    ExpectDepths(15.0);
+    ASSERT_NO_FATAL_FAILURE(type(35.0));
+    ExpectDepths(35.0);
+    EXPECT_TRUE(ui.Messages().empty());
+
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_NEAR(job->GetStock()->GetBounds().Size().z, kStockHeight, kExact);
+    ExpectDepths(15.0);
+    EXPECT_TRUE(job->IsMaxDepthChosen());
+    EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{});
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+}
+
 TEST_F(SetMaxDepth, AQuickFlipJobKeepsItsSetupDepthsThroughAStockChangeAndItsUndo)
 {
     // An undo of an earlier stock change in a quick-flip job: the first

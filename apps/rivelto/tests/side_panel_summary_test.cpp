@@ -23,8 +23,9 @@ namespace side_panel_summary_test {
 namespace {
 
 // A document as the program starts: an empty polygon model, the default
-// material and job (tolerance 0.025 mm, margin 8 mm, maximum depth 12.7 mm,
-// program zero at codes 0, 0, 1).
+// material and job (tolerance 0.025 mm, margin 8 mm, program zero at codes
+// 0, 0, 1), on a 40 x 30 x 12 stock, whose height the maximum depth
+// follows.
 std::shared_ptr<CRiveltoDoc> FreshDocument()
 {
     auto doc = std::make_shared<CRiveltoDoc>();
@@ -41,7 +42,7 @@ JobSummary FreshSummaryMM()
     s.stock = L"Edit";
     s.programZeroCaption = L"Program Zero";
     s.programZero = L" (SW Corner, Top Z)";
-    s.maxDepth = L"12.7000 mm";
+    s.maxDepth = L"12.0000 mm";
     s.regions = L"Edit";
     s.supports = L"Edit";
     s.jobType = L"3-Axis";
@@ -92,7 +93,7 @@ TEST(JobSummary, LinkTextsAndRowsFollowTheDocument)
         {"fresh document", true, [](CRiveltoDoc&) {}, [](JobSummary&) {}},
         {"inch display: lengths divided by 25.4", false, [](CRiveltoDoc&) {},
          [](JobSummary& s) {
-             s.maxDepth = L"0.5000 in";
+             s.maxDepth = L"0.4724 in";
              s.tolerance = L"0.0010 in";
              s.margin = L"0.3150 in";
          }},

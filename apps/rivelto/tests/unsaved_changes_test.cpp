@@ -155,6 +155,14 @@ TEST_F(UnsavedChanges, EveryValueTheJobFileStoresAsksBeforeAnotherFileIsOpened)
              app->ExecuteCommand("EditToolpath", rivelto::test::WithId(job.rough->GetId()));
              app->ProcessCommandQueue();
          }},
+        {"maxDepthChosen", "a Max Depth typed over the stock's own",
+         [this] {
+             ui.AnswerMaxDepth([](MaxDepthValues& values) {
+                 values.depth = 0.3;
+                 return true;
+             });
+             app->ExecuteCommand("setmaxdepth");
+         }},
         {"maxDepth", "Max Depth",
          [this] {
              ui.AnswerMaxDepth([](MaxDepthValues& values) {

@@ -11,8 +11,10 @@
 #include "camlib/gui_platform.h"
 #include "camlib/stock.h"
 #include "rivelto/document.h"
+#include "rivelto/edit_changes.h"
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
+#include "rivelto/job_record.h"
 #include "rivelto/program_zero_place.h"
 #include "rivelto/selection_carry.h"
 #include "rivelto/undo.h"
@@ -26,6 +28,10 @@ namespace {
 
 using DocPtr = std::shared_ptr<CRiveltoDoc>;
 
+// Block sizes this close are the same (mm): the boxes come from float
+// corners.
+constexpr double kSameLength = 1e-4;
+
 // An undo entry that runs undo on the document while it lives.
 std::shared_ptr<undo::rvUndo> UndoOnDocument(const char* title, const DocPtr& doc,
                                              std::function<void(CRiveltoDoc&)> undo)
@@ -38,6 +44,41 @@ std::shared_ptr<undo::rvUndo> UndoOnDocument(const char* title, const DocPtr& do
         return true;
     });
 }
+
+// An undo entry that gives the job back as the record holds it: the
+// layout first, then the part (partBack, which may be empty), then the
+// rest of the job.
+std::shared_ptr<undo::rvUndo> UndoToRecord(const char* title, const DocPtr& doc, JobRecord record,
+                                           std::function<void(CRiveltoDoc&)> partBack)
+{
+    return UndoOnDocument(title, doc, [record = std::move(record), partBack = std::move(partBack)](CRiveltoDoc& live) {
+        const std::shared_ptr<CJob> job = live.GetJob();
+        record.RestoreLayout(*job);
+        if (partBack) partBack(live);
+        record.RestoreRest(*job, live.GetGeometry().get());
+    });
+}
+
+// The Max Depth as an edit found it. Every stock the edit gives the job
+// lets the depth follow (CJob::SetStock); a depth the user chose that no
+// longer fits becomes the stock's height, and the edit reports it.
+struct ChosenDepth {
+    explicit ChosenDepth(const CJob& job) : depth(job.GetMaxDepth()), chosen(job.IsMaxDepthChosen()) {}
+
+    // After the edit: a chosen depth the job no longer holds as chosen goes
+    // to changes (when given), with the depth it became.
+    void Report(const CJob& job, EditChanges* changes) const
+    {
+        if (!changes || !chosen || job.IsMaxDepthChosen()) return;
+        EditChanges replaced;
+        replaced.depthReplaced = depth;
+        replaced.depthNow = job.GetMaxDepth();
+        changes->Add(replaced);
+    }
+
+    double depth = 0.0;
+    bool chosen = false;
+};
 
 // Moves the part, the stock and the selections made on the part by offset.
 void MoveAll(CRiveltoDoc& doc, const Point& offset)
@@ -56,35 +97,6 @@ DroppedSelections ScaleAll(CRiveltoDoc& doc, double x, double y, double z)
     job->SetStock(job->GetStock()->ScaledAboutCentre(x, y, z));
     return CarrySelections(*job, doc.GetGeometry().get(), ScaleAboutOrigin(x, y, z));
 }
-
-// What the job places on its stock: program zero (the point and the code of
-// each axis) and the maximum depth (and whether the user chose it).
-struct KeptZero {
-    explicit KeptZero(const CJob& job)
-        : point(job.GetProgramZero()), depth(job.GetMaxDepth()), depthChosen(job.IsMaxDepthChosen())
-    {
-        job.GetProgramZeroCodes(x, y, z);
-    }
-
-    // Gives the job this zero and depth again and marks every operation,
-    // whether or not the part's change moved the stock (a half turn about Z
-    // keeps it). Call after the stock was given back, so that the codes
-    // place the zero on the same stock as before.
-    void Restore(CJob& job) const
-    {
-        job.SetZeroPoint(point);
-        job.SetProgramZero(x, y, z);
-        job.RestoreMaxDepth(depth, depthChosen);
-        job.InvalidateAll();
-    }
-
-    Point point;
-    int x = 0;
-    int y = 0;
-    int z = 1;
-    double depth = 0.0;
-    bool depthChosen = false;
-};
 
 // After the part changed and the stock with it: program zero keeps each
 // named place (a side or the middle of the stock, on each axis), which the
@@ -113,70 +125,35 @@ void PlaceZeroOnNewStock(CJob& job)
 using RotateMember = bool (CGeometry::*)(const Point&, double);
 
 // Turns the part about the axis through centre, and the selections with it;
-// the undo turns them back and puts back what could not follow.
+// the undo gives the job back as it was and turns the part back.
 std::shared_ptr<undo::rvUndo> Rotate(const DocPtr& doc, const char* title, RotateMember rotate, const Point& axis,
-                                     const Point& centre, double degrees)
+                                     const Point& centre, double degrees, EditChanges* changes)
 {
-    const std::shared_ptr<CStock> kept = doc->GetJob()->GetStock();
-    const KeptZero zero(*doc->GetJob());
-    const CJob::TwoSidedLayout layout = doc->GetJob()->KeepTwoSidedLayout();
+    JobRecord record(*doc->GetJob());
+    const ChosenDepth depth(*doc->GetJob());
     if (const auto geometry = doc->GetGeometry()) (geometry.get()->*rotate)(centre, degrees);
-    const DroppedSelections dropped =
-        CarrySelections(*doc->GetJob(), doc->GetGeometry().get(), TurnAbout(axis, centre, degrees));
-    TellDroppedSelections(dropped);
+    TellDroppedSelections(
+        CarrySelections(*doc->GetJob(), doc->GetGeometry().get(), TurnAbout(axis, centre, degrees)));
     CRiveltoDoc::SaveStockForUndo(doc);
-    return UndoOnDocument(title, doc, [=](CRiveltoDoc& live) {
+    depth.Report(*doc->GetJob(), changes);
+    return UndoToRecord(title, doc, std::move(record), [=](CRiveltoDoc& live) {
         if (const auto geometry = live.GetGeometry()) (geometry.get()->*rotate)(centre, -degrees);
-        TellDroppedSelections(
-            CarrySelections(*live.GetJob(), live.GetGeometry().get(), TurnAbout(axis, centre, -degrees)));
-        RestoreSelections(*live.GetJob(), dropped);
-        live.GetJob()->RestoreTwoSidedLayout(layout);
-        live.GetJob()->SetStock(kept);
-        zero.Restore(*live.GetJob());
     });
 }
 
-// Gives the job the stock. The undo "SetStock" gives back the set-ups kept in
-// layout (a job made one-sided since is two-sided again) and its stock.
-std::shared_ptr<undo::rvUndo> StockUndo(const DocPtr& doc, std::shared_ptr<CStock> stock,
-                                        const CJob::TwoSidedLayout& layout)
+// Gives the job the stock (and with it the maximum depth, CJob::SetStock;
+// a chosen depth replaced goes to changes). The undo "SetStock" gives the
+// job back as record holds it (taken before the edit began: a job made
+// one-sided since is two-sided again).
+std::shared_ptr<undo::rvUndo> StockUndo(const DocPtr& doc, std::shared_ptr<CStock> stock, JobRecord record,
+                                        EditChanges* changes)
 {
-    const double depth = doc->GetJob()->GetMaxDepth();
-    const bool chosen = doc->GetJob()->IsMaxDepthChosen();
-    doc->GetJob()->SetStock(std::move(stock));
-    return UndoOnDocument("SetStock", doc, [layout, depth, chosen](CRiveltoDoc& live) {
-        live.GetJob()->RestoreTwoSidedLayout(layout);
-        live.GetJob()->SetStock(layout.firstStock);
-        live.GetJob()->RestoreMaxDepth(depth, chosen);
-    });
+    const std::shared_ptr<CJob> job = doc->GetJob();
+    const ChosenDepth depth(*job);
+    job->SetStock(std::move(stock));
+    depth.Report(*job, changes);
+    return UndoToRecord("SetStock", doc, std::move(record), nullptr);
 }
-
-// What a part's replacement changes of the job, as it was: the stock, the
-// set-ups' layout and depths, program zero and the selections.
-struct KeptJob {
-    explicit KeptJob(const CJob& job)
-        : stock(job.GetStock()), zero(job), layout(job.KeepTwoSidedLayout()), selections(TakeSelections(job))
-    {
-        for (const auto& setup : job.GetSetups()) depths.push_back(setup->GetMaxDepth());
-    }
-
-    void Restore(CJob& job) const
-    {
-        GiveSelectionsBack(job, selections);
-        job.RestoreTwoSidedLayout(layout);
-        job.SetStock(stock);
-        zero.Restore(job);
-        const auto setups = job.GetSetups();
-        for (std::size_t i = 0; i < setups.size() && i < depths.size(); ++i) setups[i]->SetMaxDepth(depths[i]);
-        job.MarkModified();
-    }
-
-    std::shared_ptr<CStock> stock;
-    KeptZero zero;
-    CJob::TwoSidedLayout layout;
-    JobSelections selections;
-    std::vector<double> depths;
-};
 
 // The set-ups a new part is machined in. A flip job stays one for a solid
 // part: setting the stock turns its bottom set-up about the new stock. A
@@ -192,67 +169,65 @@ void KeepSetupsForPart(CJob& job, const CGeometry* part)
 
 }  // namespace
 
-void CRiveltoDoc::ApplyScale(const std::shared_ptr<CRiveltoDoc>& doc, double x, double y, double z)
-{
-    TellDroppedSelections(ScaleAll(*doc, x, y, z));
-}
-
 std::shared_ptr<undo::rvUndo> CRiveltoDoc::ScaleGeometry(std::shared_ptr<CRiveltoDoc> doc, double x, double y,
-                                                         double z)
+                                                         double z, EditChanges* changes)
 {
-    const std::shared_ptr<CStock> kept = doc->GetJob()->GetStock();
-    const KeptZero zero(*doc->GetJob());
-    const CJob::TwoSidedLayout layout = doc->GetJob()->KeepTwoSidedLayout();
-    const DroppedSelections dropped = ScaleAll(*doc, x, y, z);
-    TellDroppedSelections(dropped);
+    JobRecord record(*doc->GetJob());
+    const ChosenDepth depth(*doc->GetJob());
+    const bool twoSided = doc->GetJob()->GetSetupCount() >= 2;
+    const Point blockBefore = doc->GetJob()->GetStock()->GetBounds().Size();
+    TellDroppedSelections(ScaleAll(*doc, x, y, z));
     SaveStockForUndo(doc);
     PlaceZeroOnNewStock(*doc->GetJob());
-    std::weak_ptr<CRiveltoDoc> weak = doc;
-    return MakeUndoFunction(TranslateText("Scale Geometry"), [weak, kept, zero, layout, dropped, x, y, z] {
-        const DocPtr live = weak.lock();
-        if (!live) return false;
-        ApplyScale(live, 1.0 / x, 1.0 / y, 1.0 / z);
-        RestoreSelections(*live->GetJob(), dropped);
-        live->GetJob()->RestoreTwoSidedLayout(layout);
-        live->GetJob()->SetStock(kept);
-        zero.Restore(*live->GetJob());
-        return true;
+    EditChanges made;
+    depth.Report(*doc->GetJob(), &made);
+    // The block of a job still laid out on one is material clamped on the
+    // machine: a new size of it is named.
+    const std::shared_ptr<CJob> job = doc->GetJob();
+    const Point blockAfter = job->GetStock()->GetBounds().Size();
+    if (twoSided && job->GetSetupCount() >= 2 && blockAfter.Distance(blockBefore) > kSameLength)
+        made.blockResized = blockAfter;
+    if (changes) changes->Add(made);
+    return UndoToRecord("Scale Geometry", doc, std::move(record), [x, y, z](CRiveltoDoc& live) {
+        if (const auto geometry = live.GetGeometry()) geometry->ScaleAndNotify(1.0 / x, 1.0 / y, 1.0 / z);
     });
 }
 
 std::shared_ptr<undo::rvUndo> CRiveltoDoc::TranslateGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& offset)
 {
+    JobRecord record(*doc->GetJob());
     MoveAll(*doc, offset);
     PlaceZeroOnNewStock(*doc->GetJob());
-    return UndoOnDocument("Translate Geometry", doc,
-                          [offset](CRiveltoDoc& live) { MoveAll(live, Point(0, 0, 0) - offset); });
+    return UndoToRecord("Translate Geometry", doc, std::move(record), [offset](CRiveltoDoc& live) {
+        if (const auto geometry = live.GetGeometry()) geometry->TranslateAndNotify(Point(0, 0, 0) - offset);
+    });
 }
 
 std::shared_ptr<undo::rvUndo> CRiveltoDoc::RotateXGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& centre,
-                                                           double degrees)
+                                                           double degrees, EditChanges* changes)
 {
-    return Rotate(doc, "Rotate X Geometry", &CGeometry::RotateXAndNotify, Point(1, 0, 0), centre, degrees);
+    return Rotate(doc, "Rotate X Geometry", &CGeometry::RotateXAndNotify, Point(1, 0, 0), centre, degrees, changes);
 }
 
 std::shared_ptr<undo::rvUndo> CRiveltoDoc::RotateYGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& centre,
-                                                           double degrees)
+                                                           double degrees, EditChanges* changes)
 {
-    return Rotate(doc, "Rotate Y Geometry", &CGeometry::RotateYAndNotify, Point(0, 1, 0), centre, degrees);
+    return Rotate(doc, "Rotate Y Geometry", &CGeometry::RotateYAndNotify, Point(0, 1, 0), centre, degrees, changes);
 }
 
 std::shared_ptr<undo::rvUndo> CRiveltoDoc::RotateZGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& centre,
-                                                           double degrees)
+                                                           double degrees, EditChanges* changes)
 {
-    return Rotate(doc, "Rotate Z Geometry", &CGeometry::RotateZAndNotify, Point(0, 0, 1), centre, degrees);
+    return Rotate(doc, "Rotate Z Geometry", &CGeometry::RotateZAndNotify, Point(0, 0, 1), centre, degrees, changes);
 }
 
 std::shared_ptr<undo::rvUndo> CRiveltoDoc::MakeStockUndo(std::shared_ptr<CRiveltoDoc> doc,
-                                                         std::shared_ptr<CStock> stock)
+                                                         std::shared_ptr<CStock> stock, EditChanges* changes)
 {
-    return StockUndo(doc, std::move(stock), doc->GetJob()->KeepTwoSidedLayout());
+    return StockUndo(doc, std::move(stock), JobRecord(*doc->GetJob()), changes);
 }
 
-std::shared_ptr<undo::rvUndo> CRiveltoDoc::SaveStockForUndo(std::shared_ptr<CRiveltoDoc> doc)
+std::shared_ptr<undo::rvUndo> CRiveltoDoc::SaveStockForUndo(std::shared_ptr<CRiveltoDoc> doc, EditChanges* changes)
 {
     const std::shared_ptr<CJob> job = doc->GetJob();
     std::shared_ptr<CStock> stock = job->GetStock();
@@ -262,37 +237,35 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::SaveStockForUndo(std::shared_ptr<CRiv
         // a part the cut block no longer holds is machined from the top.
         if (job->IsQuickFlip()) {
             if (const std::optional<BoundingBox> block = job->QuickFlipBlockFor(part))
-                return MakeStockUndo(doc, stock->FromBox(*block));
-            const CJob::TwoSidedLayout layout = job->KeepTwoSidedLayout();
+                return MakeStockUndo(doc, stock->FromBox(*block), changes);
+            JobRecord record(*job);
             job->MakeOneSided();
-            return StockUndo(doc, stock->FromBox(part), layout);
+            return StockUndo(doc, stock->FromBox(part), std::move(record), changes);
         }
         stock = stock->FromBox(part);
     }
-    return MakeStockUndo(doc, stock);
+    return MakeStockUndo(doc, stock, changes);
 }
 
-std::shared_ptr<undo::rvUndo> CRiveltoDoc::RefitStock(std::shared_ptr<CRiveltoDoc> doc)
+std::shared_ptr<undo::rvUndo> CRiveltoDoc::RefitStock(std::shared_ptr<CRiveltoDoc> doc, EditChanges* changes)
 {
-    std::shared_ptr<undo::rvUndo> entry = SaveStockForUndo(doc);
-    const std::shared_ptr<CJob> job = doc->GetJob();
-    // A quick-flip job's zero and depths come with its block.
-    if (job->IsQuickFlip()) return entry;
-    PlaceZeroOnNewStock(*job);
-    job->FollowStockDepth(job->GetStock()->GetBounds().Size().z);
+    std::shared_ptr<undo::rvUndo> entry = SaveStockForUndo(doc, changes);
+    // A quick-flip job's zero comes with its block.
+    if (!doc->GetJob()->IsQuickFlip()) PlaceZeroOnNewStock(*doc->GetJob());
     return entry;
 }
 
-std::shared_ptr<undo::rvUndo> CRiveltoDoc::RefitStockWhileOrienting(std::shared_ptr<CRiveltoDoc> doc)
+std::shared_ptr<undo::rvUndo> CRiveltoDoc::RefitStockWhileOrienting(std::shared_ptr<CRiveltoDoc> doc,
+                                                                    EditChanges* changes)
 {
     const std::shared_ptr<CJob> job = doc->GetJob();
     const std::shared_ptr<CGeometry> geometry = doc->GetGeometry();
     if (job->IsQuickFlip() && geometry) {
         const BoundingBox part = geometry->GetBoundsInFrame(RigidTransform(), true);
         if (const std::optional<BoundingBox> block = job->QuickFlipBlockAround(part))
-            return MakeStockUndo(doc, job->GetStock()->FromBox(*block));
+            return MakeStockUndo(doc, job->GetStock()->FromBox(*block), changes);
     }
-    return RefitStock(doc);
+    return RefitStock(doc, changes);
 }
 
 bool CRiveltoDoc::ResetJobForGeometry(std::shared_ptr<CRiveltoDoc> doc, Dimension retract)
@@ -322,16 +295,15 @@ void CRiveltoDoc::ReplaceGeometry(std::shared_ptr<CRiveltoDoc> doc, std::shared_
 }
 
 std::shared_ptr<undo::rvUndo> CRiveltoDoc::ReplacePartKeepingJob(std::shared_ptr<CRiveltoDoc> doc,
-                                                                 std::shared_ptr<CGeometry> part, bool orientedNext)
+                                                                 std::shared_ptr<CGeometry> part, bool orientedNext,
+                                                                 EditChanges* changes)
 {
     const std::shared_ptr<CGeometry> before = doc->GetGeometry();
-    const KeptJob kept(*doc->GetJob());
+    JobRecord record(*doc->GetJob());
     ReplaceGeometry(doc, std::move(part));
-    KeepJobForNewPart(doc, orientedNext);
+    KeepJobForNewPart(doc, orientedNext, changes);
     // The part is saved with the job.
     doc->GetJob()->MarkModified();
-    return UndoOnDocument("Replace Geometry", doc, [before, kept](CRiveltoDoc& live) {
-        live.SetGeometry(before);
-        kept.Restore(*live.GetJob());
-    });
+    return UndoToRecord("Replace Geometry", doc, std::move(record),
+                        [before](CRiveltoDoc& live) { live.SetGeometry(before); });
 }

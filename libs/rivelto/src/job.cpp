@@ -7,6 +7,8 @@
 
 #include "camlib/gui_platform.h"
 #include "camlib/machine_op.h"
+#include "camlib/op_face.h"
+#include "camlib/op_stock_edge_prep.h"
 #include "camlib/stock.h"
 #include "rivelto/event_watcher.h"
 #include "rivelto/program_zero_place.h"
@@ -64,6 +66,16 @@ std::vector<CPolyline> MirroredOutlines(const std::vector<CPolyline>& outlines, 
 bool HoldsId(const std::vector<std::shared_ptr<CMachineOp>>& ops, const std::string& id)
 {
     return std::any_of(ops.begin(), ops.end(), [&id](const auto& op) { return op->GetId() == id; });
+}
+
+// Whether a toolpath of the first set-up goes when a two-sided job becomes
+// one-sided: one the second set-up (its toolpaths secondOps) does not hold
+// was laid out for the block alone, and a facing or a stock edge
+// preparation cuts the block's top and sides, which are gone.
+bool GoesWithTheBlock(const CMachineOp& op, const std::vector<std::shared_ptr<CMachineOp>>& secondOps)
+{
+    return !HoldsId(secondOps, op.GetId()) || dynamic_cast<const rvOpFace*>(&op) != nullptr ||
+           dynamic_cast<const rvOpStockEdgePrep*>(&op) != nullptr;
 }
 
 }  // namespace
@@ -165,6 +177,7 @@ void CJob::PlaceStock(const std::shared_ptr<CStock>& stock)
     }
     for (const auto& setup : SetupsCopy()) setup->SetStock(stock);
     SetProgramZero(zeroX_, zeroY_, zeroZ_);
+    FollowStockDepth(stock->GetBounds().Size().z);
 }
 
 std::optional<CJob::QuickFlipCuts> CJob::GetQuickFlipCuts() const
@@ -252,7 +265,7 @@ void CJob::MakeOneSided()
         const std::vector<std::shared_ptr<CMachineOp>> firstOps = setups[0]->GetOperations();
         const std::vector<std::shared_ptr<CMachineOp>> secondOps = setups[1]->GetOperations();
         for (const auto& op : firstOps) {
-            if (HoldsId(secondOps, op->GetId())) continue;
+            if (!GoesWithTheBlock(*op, secondOps)) continue;
             setups[0]->RemoveOperation(op);
             removed.push_back(op->GetName());
         }
@@ -291,7 +304,7 @@ CJob::TwoSidedLayout CJob::KeepTwoSidedLayout() const
             kept.second ? kept.second->GetOperations() : std::vector<std::shared_ptr<CMachineOp>>();
         for (const auto& op : setups[0]->GetOperations()) {
             kept.firstIds.push_back(op->GetId());
-            if (kept.second && !HoldsId(secondOps, op->GetId())) kept.firstOwn.push_back(op);
+            if (kept.second && GoesWithTheBlock(*op, secondOps)) kept.firstOwn.push_back(op);
         }
     }
     return kept;
@@ -465,6 +478,18 @@ void CJob::RestoreMaxDepth(double depth, bool chosen)
 {
     if (jobType_ == kQuickFlip) return;
     SetMaxDepth(depth);
+    depthChosen_ = chosen;
+}
+
+void CJob::RestoreMaxDepths(const std::vector<double>& depths, bool chosen)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (std::size_t i = 0; i < setups_.size() && i < depths.size(); ++i) {
+            if (setups_[i]->GetMaxDepth() != depths[i]) modified_ = true;
+            setups_[i]->SetMaxDepth(depths[i]);
+        }
+    }
     depthChosen_ = chosen;
 }
 

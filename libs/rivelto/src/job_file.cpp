@@ -468,6 +468,11 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
             return false;
         }
     }
+    bool depthChosen = false;
+    if (json.HasMember("maxDepthChosen") && !json.Get("maxDepthChosen").GetBool(depthChosen, false)) {
+        error = Damaged("maxDepthChosen");
+        return false;
+    }
     const std::pair<const char*, const json_value*> toolLists[] = {
         {"machineOps", &json.Get("machineOps")},
         {"bottomSetup", &json.Get("bottomSetup").Get("machineOps")},
@@ -480,8 +485,12 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
     job.SetStockQuietly(stockBox ? job.GetStock()->FromBox(*stockBox) : job.GetStock());
     job.SetZeroPoint(zero);
     if (!ReadOperations(json, job, nullptr, read.leftOut, {}, "machineOps", "machineOps", error)) return false;
-    // A depth other than the stock's height is one the user chose.
+    // The file says whether the user chose the depth. An older one does
+    // not: a depth other than the stock's height is one the user chose,
+    // but for a quick flip's, which the quick flip laid out.
     job.ChooseMaxDepth(depth);
+    if (json.HasMember("maxDepthChosen")) job.SetMaxDepthChosen(depthChosen);
+    else if (job.IsQuickFlip()) job.SetMaxDepthChosen(false);
     job.SetRetractHeight(retract);
     job.SetMachineWholeStock(whole != 0.0);
     job.SetMachineMargin(margin);
@@ -668,6 +677,7 @@ bool WriteJobParts(json_value& json, const std::shared_ptr<CGeometry>& geometry,
     std::vector<std::shared_ptr<CMachineOp>> ops = job.GetSetup(0)->GetOperations();
     SerializeMachineOps(json["machineOps"], w, ops);
     json["maxDepth"].SetDouble(std::fabs(job.GetMaxDepth()));
+    json["maxDepthChosen"].SetBool(job.IsMaxDepthChosen());
     json["retract"].SetDouble(job.GetRetractHeightSetting());
     json["machineWholeStock"].SetDouble(job.GetMachineWholeStock() ? 1.0 : 0.0);
     json["machineMargin"].SetDouble(job.GetMachineMargin());

@@ -412,10 +412,10 @@ void GiveSelectionsBack(CJob& job, const JobSelections& kept)
     }
 }
 
-void KeepJobForNewPart(const std::shared_ptr<CRiveltoDoc>& doc, bool orientedNext)
+void KeepJobForNewPart(const std::shared_ptr<CRiveltoDoc>& doc, bool orientedNext, EditChanges* changes)
 {
-    if (orientedNext) CRiveltoDoc::RefitStockWhileOrienting(doc);
-    else CRiveltoDoc::RefitStock(doc);
+    if (orientedNext) CRiveltoDoc::RefitStockWhileOrienting(doc, changes);
+    else CRiveltoDoc::RefitStock(doc, changes);
     const std::shared_ptr<CJob> job = doc->GetJob();
     const auto part = std::dynamic_pointer_cast<CPolygonModel2>(doc->GetGeometry());
     TellDroppedSelections(KeepSelectionsOnPart(*job, part ? *part : CPolygonModel2()));

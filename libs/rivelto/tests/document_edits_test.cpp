@@ -209,6 +209,25 @@ TEST(DocumentEdits, TranslatingMovesThePartTheStockAndTheOutlinesAndUndoMovesThe
     ExpectOutlines(OutlinePoints(*doc), outlines, kDouble);
 }
 
+// A zero at a point of the user's own cannot follow the moved stock: it
+// goes to the front left corner of the top, and the undo puts it back at
+// the user's point.
+TEST(DocumentEdits, UndoingATranslationGivesBackAZeroAtTheUsersOwnPoint)
+{
+    auto doc = PartDocument();
+    const Point own(7, 3, 2);
+    doc->GetJob()->SetZeroPoint(own);
+    ASSERT_EQ(Codes(*doc), (std::vector<int>{3, 3, 3}));
+
+    auto entry = CRiveltoDoc::TranslateGeometry(doc, Point(10, 0, 0));
+    ExpectNear(doc->GetJob()->GetProgramZero(), Point(10, 0, 5), kDouble);
+
+    ASSERT_TRUE(entry->Undo());
+    ExpectNear(doc->GetJob()->GetProgramZero(), own, kDouble);
+    EXPECT_EQ(Codes(*doc), (std::vector<int>{3, 3, 3}));
+    ExpectBox(StockBox(*doc), Point(0, 0, 0), Point(20, 10, 5), kDouble);
+}
+
 TEST(DocumentEdits, TurningAboutZTurnsTheOutlinesWithThePart)
 {
     auto doc = PartDocument();
@@ -496,7 +515,8 @@ TEST(DocumentEdits, WatchersHearEveryChangeInOrder)
     const std::vector<std::string> scale = {"geometry changed", "stock changed", "stock changed"};
     std::vector<std::string> expected = scale;
     expected.push_back("document modified");
-    expected.insert(expected.end(), {"geometry changed", "stock changed", "stock changed"});
+    // The undo gives the part back, then the stock as it was.
+    expected.insert(expected.end(), {"geometry changed", "stock changed"});
     expected.push_back("document modified");
     EXPECT_EQ(watcher.events, expected);
     EXPECT_EQ(doc->GetGeometry(), nullptr);

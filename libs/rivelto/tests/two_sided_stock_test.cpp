@@ -12,6 +12,7 @@
 
 #include "camlib/cam_setup.h"
 #include "camlib/gui_platform.h"
+#include "camlib/op_contour.h"
 #include "camlib/op_face.h"
 #include "camlib/op_stock_edge_prep.h"
 #include "camlib/stock.h"
@@ -19,6 +20,7 @@
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
+#include "rivelto/polygon_object.h"
 #include "rivelto/polygon_object_build.h"
 #include "rivelto/selection_carry.h"
 #include "rivelto/undo.h"
@@ -337,6 +339,66 @@ TEST(TwoSidedStock, AJobMadeOneSidedLosesTheToolpathsOfTheBlockAndTheSecondSideA
         EXPECT_EQ(job.GetSetup(1)->GetOperation(1), squaring);
         ExpectBox(job.GetSetup(0)->GetStock()->GetBounds(), {Point(-5, -5, -2), Point(95, 75, 28)});
         ExpectBox(job.GetSetup(1)->GetStock()->GetBounds(), {Point(-3, -3, -2), Point(93, 73, 26)});
+    }
+}
+
+// The edits that make a quick-flip job one-sided carry the picked contours
+// of both set-ups, then drop the second set-up. Their undo gives the
+// second set-up back before the contours, so that each set-up's Contour
+// holds its contour on the part again, as it was.
+TEST(TwoSidedStock, UndoGivesEverySetupItsPickedContourBack)
+{
+    struct Case {
+        const char* name;
+        Edit edit;
+    };
+    // Replace Geometry with the part too long, oriented next: the contour,
+    // on no edge of the new part, is taken out of both set-ups while the
+    // block is laid around the part unjudged; the orientation then judges
+    // the part as it lies and makes the job one-sided.
+    const Edit replaceThenOrient = [](const std::shared_ptr<CRiveltoDoc>& doc) {
+        Entry entry = CRiveltoDoc::ReplacePartKeepingJob(doc, BoxPart(Point(0, 0, 0), Point(98, 20, 5)), true);
+        EXPECT_EQ(doc->GetJob()->GetSetupCount(), 2u);
+        CRiveltoDoc::RefitStock(doc);
+        return entry;
+    };
+    const Case cases[] = {
+        {"quarter turn about Z", QuarterTurnZ},
+        {"set size to a tenth", SizeTenth},
+        {"replace geometry with a part too long", ReplaceTooLong},
+        {"replace geometry with a part too long once oriented", replaceThenOrient},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = TwoSidedJob(CJob::kQuickFlip);
+        CJob& job = *doc->GetJob();
+        const auto part = std::dynamic_pointer_cast<CPolygonModel2>(doc->GetGeometry());
+        const PolygonEdge* top = nullptr;
+        for (const PolygonEdge& edge : *part->GetObject(0)->GetEdges()) {
+            const BoundingBox box = edge.polyline.GetBoundingBox();
+            if (box.Size().x > 89.9 && box.Size().y > 69.9 && box.min.z > 19.9) top = &edge;
+        }
+        ASSERT_NE(top, nullptr);
+        const CPolylinef loop = top->polyline;
+        auto contour = std::make_shared<rvOpContour>();
+        ContourSelection picked(loop);
+        picked.uuid = top->uuid;
+        contour->AddContour(picked);
+        job.AddOperation(contour);
+
+        const Entry entry = c.edit(doc);
+        ASSERT_EQ(job.GetSetupCount(), 1u);
+        ASSERT_TRUE(entry && entry->Undo());
+        ASSERT_EQ(job.GetSetupCount(), 2u);
+        for (unsigned s = 0; s < 2; ++s) {
+            SCOPED_TRACE(s == 0 ? "top set-up" : "bottom set-up");
+            const auto op = std::dynamic_pointer_cast<rvOpContour>(job.GetSetup(s)->GetOperation(0));
+            ASSERT_NE(op, nullptr);
+            ASSERT_EQ(op->GetContours()->size(), 1u);
+            const CPolylinef& back = op->GetContours()->front().path;
+            ASSERT_EQ(back.Size(), loop.Size());
+            for (int i = 0; i < loop.Size(); ++i) ExpectNear(Point(back[i]), Point(loop[i]));
+        }
     }
 }
 

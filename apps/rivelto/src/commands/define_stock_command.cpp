@@ -3,7 +3,9 @@
 // stock dialog (dialog_logic/stock_fields.h). On OK the block is checked
 // against the selected machine's travel (a question, not an error), then it
 // replaces the job's stock as one undo step "SetStock", which also places
-// program zero again by the job's codes and marks every operation. The
+// program zero again by the job's codes and marks every operation. A Max
+// Depth the user chose that the new stock is not deep enough for becomes
+// the stock's height, and the user is told. The
 // part's holding tabs are rebuilt against the job's stock as it then is,
 // after Cancel too.
 //
@@ -15,12 +17,14 @@
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
+#include "commands/edit_changes_text.h"
 #include "dialog_logic/stock_fields.h"
 #include "ui/ui_host.h"
 
 #include "camlib/machine.h"
 #include "camlib/stock.h"
 #include "rivelto/document.h"
+#include "rivelto/edit_changes.h"
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
@@ -62,8 +66,10 @@ public:
                 !Ui().AskYesNo(TranslateText("The stock is larger than your machine.  Continue?"),
                                TranslateText("Warning")))
                 continue;
-            if (auto entry = CRiveltoDoc::MakeStockUndo(doc->shared_from_this(), stock->FromBox(box)))
+            EditChanges changes;
+            if (auto entry = CRiveltoDoc::MakeStockUndo(doc->shared_from_this(), stock->FromBox(box), &changes))
                 doc->PushUndo(std::move(entry));
+            TellEditChanges(*app, changes);
             break;
         }
 

@@ -2,8 +2,10 @@
 
 #include "app/app_window.h"
 #include "app/application.h"
+#include "commands/edit_changes_text.h"
 
 #include "rivelto/document.h"
+#include "rivelto/edit_changes.h"
 #include "rivelto/event_watcher.h"
 #include "rivelto/geometry.h"
 #include "rv/dimension.h"
@@ -16,7 +18,11 @@ void InstallLoadedPart(CRivelto& app, CRiveltoDoc& doc, std::shared_ptr<CGeometr
     const std::shared_ptr<CRiveltoDoc> document = doc.shared_from_this();
     BroadcastFileLoaded();
     if (replace) {
-        doc.PushUndo(CRiveltoDoc::ReplacePartKeepingJob(document, std::move(part), orientedNext));
+        EditChanges changes;
+        doc.PushUndo(CRiveltoDoc::ReplacePartKeepingJob(document, std::move(part), orientedNext, &changes));
+        // The orientation judges the stock again once the part's face is
+        // chosen, and tells what that changed.
+        if (!orientedNext) TellEditChanges(app, changes);
     } else {
         CRiveltoDoc::ReplaceGeometry(document, std::move(part));
         CRiveltoDoc::ResetJobForGeometry(document, app.GetDefaultRetractHeight());

@@ -16,13 +16,16 @@
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
+#include "commands/edit_changes_text.h"
 #include "commands/orientation.h"
 #include "ui/orient_window.h"
 #include "ui/ui_host.h"
 
 #include "rivelto/document.h"
+#include "rivelto/edit_changes.h"
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
+#include "camlib/stock.h"
 #include "rivelto/selection_carry.h"
 #include "rv/bounding_box.h"
 #include "rv/translate.h"
@@ -51,6 +54,7 @@ public:
         source_ = geometry->Clone();
         applied_ = RigidTransform();
         dropped_ = DroppedSelections();
+        changes_ = EditChanges();
         code_ = 0;
         if (source_) code_ = FirstOrientationGuess(source_->GetBoundsFiltered(false).Size());
 
@@ -64,9 +68,12 @@ public:
         dialog_.reset();
         // A quick-flip job's block was laid around each choice unjudged:
         // now the chosen part must fit it, or the job becomes one-sided.
-        if (!stopped && doc->GetJob()->IsQuickFlip()) CRiveltoDoc::RefitStock(doc_);
+        if (!stopped && doc->GetJob()->IsQuickFlip()) CRiveltoDoc::RefitStock(doc_, &changes_);
         TellDroppedSelections(dropped_);
         dropped_ = DroppedSelections();
+        KeepChosenDepth();
+        TellEditChanges(*app, changes_);
+        changes_ = EditChanges();
         doc_.reset();
         source_.reset();
         if (!changedBefore) doc->ClearModified();
@@ -98,7 +105,7 @@ private:
         if (!copy || !IsRunning()) return;
         doc_->SetGeometry(copy);
         CarryToOrientation();
-        CRiveltoDoc::RefitStockWhileOrienting(doc_);
+        CRiveltoDoc::RefitStockWhileOrienting(doc_, &changes_);
         if (AppWindow* window = app_->GetMainFrame()) {
             window->RequestFitToWindow();
             window->RequestRedraw();
@@ -125,6 +132,23 @@ private:
         ApplyOrientation();
     }
 
+    // A Max Depth the user chose, replaced on a face tried on the way, is
+    // theirs again when the stock of the face chosen is deep enough for
+    // it; otherwise the user hears of the stock's height it became.
+    void KeepChosenDepth()
+    {
+        if (!changes_.depthReplaced) return;
+        const std::shared_ptr<CJob> job = doc_ ? doc_->GetJob() : nullptr;
+        if (!job || !job->GetStock()) return;
+        const double height = job->GetStock()->GetBounds().Size().z;
+        if (*changes_.depthReplaced <= height) {
+            job->ChooseMaxDepth(*changes_.depthReplaced);
+            changes_.depthReplaced.reset();
+        } else {
+            changes_.depthNow = job->GetMaxDepth();
+        }
+    }
+
     // The dialog shows the document's part extents and the current face.
     void UpdateDialog()
     {
@@ -137,6 +161,7 @@ private:
     bool stop_ = false;
     CRivelto* app_ = nullptr;
     std::shared_ptr<CRiveltoDoc> doc_;  // held while the dialog is open
+    EditChanges changes_;               // what the faces tried changed, told at the end
     int code_ = 0;
     std::shared_ptr<CGeometry> source_;  // the part as loaded; never changed
     std::unique_ptr<OrientWindow> dialog_;

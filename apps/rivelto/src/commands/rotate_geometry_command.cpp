@@ -3,8 +3,9 @@
 // to machine. The turns are made about Z first, then X, then Y, each only
 // when its angle is not 0, about the centre of the stock's box (or the
 // origin when the dialog asks so); the stock is then fitted to the turned
-// part. All of it is one undo step, "Rotate", which gives back the part, the
-// stock and program zero. Every toolpath is marked for recalculation, also
+// part. All of it is one undo step, "Rotate", which gives back the part and
+// the job as they were (JobRecord). A Max Depth the user chose that the new
+// stock is not deep enough for is told once. Every toolpath is marked for recalculation, also
 // when every angle was 0 (nothing else changes then, and nothing is pushed);
 // a turned part has the view fitted to it.
 //
@@ -12,12 +13,14 @@
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
+#include "commands/edit_changes_text.h"
 #include "commands/fit_after_load.h"
 #include "dialog_logic/geometry_transform_values.h"
 #include "ui/ui_host.h"
 
 #include "camlib/stock.h"
 #include "rivelto/document.h"
+#include "rivelto/edit_changes.h"
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
 #include "rivelto/undo.h"
@@ -57,13 +60,15 @@ public:
         const auto keep = [&entries](std::shared_ptr<undo::rvUndo> entry) {
             if (entry) entries.push_back(std::move(entry));
         };
-        if (angles.z != 0.0) keep(CRiveltoDoc::RotateZGeometry(document, centre, angles.z));
-        if (angles.x != 0.0) keep(CRiveltoDoc::RotateXGeometry(document, centre, angles.x));
-        if (angles.y != 0.0) keep(CRiveltoDoc::RotateYGeometry(document, centre, angles.y));
+        EditChanges changes;
+        if (angles.z != 0.0) keep(CRiveltoDoc::RotateZGeometry(document, centre, angles.z, &changes));
+        if (angles.x != 0.0) keep(CRiveltoDoc::RotateXGeometry(document, centre, angles.x, &changes));
+        if (angles.y != 0.0) keep(CRiveltoDoc::RotateYGeometry(document, centre, angles.y, &changes));
         const bool turned = !entries.empty();
         if (turned) {
-            keep(CRiveltoDoc::SaveStockForUndo(document));
+            keep(CRiveltoDoc::SaveStockForUndo(document, &changes));
             doc->PushUndo(MakeUndoVec(TranslateText("Rotate"), std::move(entries)));
+            TellEditChanges(*app, changes);
         }
         AppWindow* window = app->GetMainFrame();
         if (window) window->UpdateUndoMenuItem();

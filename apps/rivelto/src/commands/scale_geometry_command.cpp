@@ -3,18 +3,23 @@
 // is warned about: No shows the dialog again with the factors entered, any
 // other answer goes on. The part is scaled about the origin, the stock
 // fitted to it and program zero put at the front left of its top, as one
-// undo step, "Scale Geometry", which gives all three back. Every toolpath
+// undo step, "Scale Geometry", which gives the part and the job back as
+// they were. A flip or quick-flip block resized with the part is named,
+// and so is a Max Depth the user chose that the new stock is not deep
+// enough for. Every toolpath
 // is marked for recalculation, and the view is fitted to the part's new
 // size. The dialog takes only factors above 0.
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
+#include "commands/edit_changes_text.h"
 #include "commands/fit_after_load.h"
 #include "dialog_logic/geometry_transform_values.h"
 #include "ui/ui_host.h"
 
 #include "camlib/machine.h"
 #include "rivelto/document.h"
+#include "rivelto/edit_changes.h"
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
 #include "rv/bounding_box.h"
@@ -48,8 +53,10 @@ public:
                 break;
         }
 
+        EditChanges changes;
         doc->PushUndo(
-            CRiveltoDoc::ScaleGeometry(doc->shared_from_this(), factors.x, factors.y, factors.z));
+            CRiveltoDoc::ScaleGeometry(doc->shared_from_this(), factors.x, factors.y, factors.z, &changes));
+        TellEditChanges(*app, changes);
         AppWindow* window = app->GetMainFrame();
         if (window) window->UpdateUndoMenuItem();
         doc->GetJob()->InvalidateAll();

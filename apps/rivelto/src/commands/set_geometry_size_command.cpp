@@ -1,17 +1,21 @@
 // "SetGeometrySize": the user makes one extent of the part (X, Y or Z)
 // equal to a typed length; the whole part is scaled by the same factor, so
 // that it keeps its proportions, as one undo step ("Scale Geometry", which
-// gives back the part, the stock and program zero). Every toolpath is
+// gives back the part and the job as they were). A flip or quick-flip block
+// resized with the part is named, and so is a Max Depth the user chose that
+// the new stock is not deep enough for. Every toolpath is
 // marked for recalculation and the view is fitted once the command has
 // returned. A part without extent on the chosen axis (a flat part's Z)
 // cannot be sized along it: that is refused with a message.
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
+#include "commands/edit_changes_text.h"
 #include "commands/fit_after_load.h"
 #include "ui/ui_host.h"
 
 #include "rivelto/document.h"
+#include "rivelto/edit_changes.h"
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
 #include "rv/bounding_box.h"
@@ -49,7 +53,9 @@ public:
             return Result::Cancelled();
         const double factor = length / current;
 
-        doc->PushUndo(CRiveltoDoc::ScaleGeometry(doc->shared_from_this(), factor, factor, factor));
+        EditChanges changes;
+        doc->PushUndo(CRiveltoDoc::ScaleGeometry(doc->shared_from_this(), factor, factor, factor, &changes));
+        TellEditChanges(*app, changes);
         if (AppWindow* window = app->GetMainFrame()) window->UpdateUndoMenuItem();
         doc->GetJob()->InvalidateAll();
         FitViewAfterLoad(*app, Ui());

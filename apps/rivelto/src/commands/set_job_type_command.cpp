@@ -46,10 +46,10 @@ void ConvertJob(CRiveltoDoc& doc, MakeSetups makeSetups)
     makeSetups(*job);
     const BoundingBox box = stock->GetBounds();
     job->SetZeroPoint(Point(box.min.x, box.min.y, box.max.z));
+    // The depth follows the stock there (CJob::SetStock): a depth the user
+    // chose stays while the new stock is that deep.
     job->SetStock(stock);
     job->SetProgramZero(0, 0, 1);
-    // A depth the user chose stays while the new stock is that deep.
-    job->FollowStockDepth(stock->GetBoundsIn(job->GetSetup(0)->GetFrame().GetTransform()).Size().z);
     job->MarkModified();
 }
 

@@ -29,6 +29,7 @@ class CGeometry;
 class CJob;
 class CStock;
 class Dimension;
+struct EditChanges;
 struct Point;
 namespace undo {
 class rvUndo;
@@ -100,54 +101,63 @@ public:
     // or the middle of the stock on each axis) at that place of the new
     // stock; an axis at a point of the user's own goes to the front left
     // corner of the top, and the user is told (a warning through the
-    // platform). Their undo gives back the zero and the maximum depth.
+    // platform).
+    //
+    // Every stock change also makes the maximum depth the stock's height,
+    // unless the user chose a depth the stock is deep enough for
+    // (CJob::FollowStockDepth); a chosen depth replaced, and a flip or
+    // quick-flip block resized with the part, go to changes (when given),
+    // for the command to tell: these edits show no message of their own
+    // for them.
+    //
+    // Every undo gives the job back as it was before the edit (JobRecord,
+    // rivelto/job_record.h): the set-ups and their toolpaths first (a job
+    // the edit made one-sided is two-sided again), then the part, the
+    // stock, program zero, the depths (and whether the user chose them),
+    // the regions and the picked contours and drilling positions of every
+    // set-up's toolpaths. It tells no depth: it gives back the one before.
 
     // Scales the part about the origin by non-zero factors, the stock about
     // its centre and the selections about the origin; then fits the stock to
-    // the part and places program zero on it. Undo "Scale
-    // Geometry": the reverse scaling, then the set-ups (a quick-flip job the
-    // edit made one-sided is two-sided again) and the stock kept before the
-    // edit.
+    // the part and places program zero on it. A job still laid out on a
+    // block of another size afterwards has its new size in changes. Undo
+    // "Scale Geometry".
     static std::shared_ptr<undo::rvUndo> ScaleGeometry(std::shared_ptr<CRiveltoDoc> doc, double x, double y,
-                                                        double z);
-    // The scaling of the part, the stock and the selections alone.
-    static void ApplyScale(const std::shared_ptr<CRiveltoDoc>& doc, double x, double y, double z);
+                                                        double z, EditChanges* changes = nullptr);
     // Moves the part, the stock and the selections by offset and places
-    // program zero on the moved stock. Undo "Translate Geometry" moves all
-    // three back.
+    // program zero on the moved stock. Undo "Translate Geometry".
     static std::shared_ptr<undo::rvUndo> TranslateGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& offset);
     // Turn the part about the axis through centre by degrees (clockwise seen
     // from the axis' tip for a positive angle), then fit the stock to it.
-    // The selections turn with the part. Undo ("Rotate X Geometry" and so
-    // on): the part and the selections turned back, what could not follow put
-    // back, then the set-ups and the stock kept before the edit.
+    // The selections turn with the part. Undo "Rotate X Geometry" and so
+    // on.
     static std::shared_ptr<undo::rvUndo> RotateXGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& centre,
-                                                          double degrees);
+                                                          double degrees, EditChanges* changes = nullptr);
     static std::shared_ptr<undo::rvUndo> RotateYGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& centre,
-                                                          double degrees);
+                                                          double degrees, EditChanges* changes = nullptr);
     static std::shared_ptr<undo::rvUndo> RotateZGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& centre,
-                                                          double degrees);
-    // Gives the job the stock. Undo "SetStock" gives back the one before
-    // (and the set-ups before, CJob::RestoreTwoSidedLayout, and the maximum
-    // depth before).
+                                                          double degrees, EditChanges* changes = nullptr);
+    // Gives the job the stock. Undo "SetStock".
     static std::shared_ptr<undo::rvUndo> MakeStockUndo(std::shared_ptr<CRiveltoDoc> doc,
-                                                        std::shared_ptr<CStock> stock);
+                                                        std::shared_ptr<CStock> stock,
+                                                        EditChanges* changes = nullptr);
     // Gives the job a stock of the current kind spanning exactly the part's
     // box (tabs and support objects left out); a document without a part
     // keeps its stock. A quick-flip job gets its block of the same size
     // around the part instead (CJob::QuickFlipBlockFor), or becomes
     // one-sided when the cut block would not hold the part. Undo "SetStock".
-    static std::shared_ptr<undo::rvUndo> SaveStockForUndo(std::shared_ptr<CRiveltoDoc> doc);
+    static std::shared_ptr<undo::rvUndo> SaveStockForUndo(std::shared_ptr<CRiveltoDoc> doc,
+                                                           EditChanges* changes = nullptr);
     // SaveStockForUndo, then (but for a quick-flip job, laid out with its
-    // block) program zero placed on the stock and the maximum depth the
-    // stock's height, or the depth the user chose while the stock is that
-    // deep (CJob::FollowStockDepth).
-    static std::shared_ptr<undo::rvUndo> RefitStock(std::shared_ptr<CRiveltoDoc> doc);
+    // block) program zero placed on the stock.
+    static std::shared_ptr<undo::rvUndo> RefitStock(std::shared_ptr<CRiveltoDoc> doc,
+                                                     EditChanges* changes = nullptr);
     // RefitStock for a part being oriented: a quick-flip job's block is laid
     // around the part whether or not its cut block holds it, the job kept
     // two-sided. The orientation judges the fit (RefitStock) once the part's
     // face is chosen.
-    static std::shared_ptr<undo::rvUndo> RefitStockWhileOrienting(std::shared_ptr<CRiveltoDoc> doc);
+    static std::shared_ptr<undo::rvUndo> RefitStockWhileOrienting(std::shared_ptr<CRiveltoDoc> doc,
+                                                                   EditChanges* changes = nullptr);
     // For a newly loaded part: no operations and no outlines, the stock
     // spanning the part, every set-up laid out for that stock (a flip job
     // on a solid part stays one, its bottom set-up turned about the new
@@ -161,12 +171,10 @@ public:
     // Replace Geometry: the part in place of the loaded one, the job kept
     // around it (KeepJobForNewPart, orientedNext as there) and marked
     // changed, since the part is saved with it. Undo "Replace Geometry"
-    // gives back the part and the job as they were: its set-ups (a job made
-    // one-sided since is two-sided again, the toolpaths it lost with it), the
-    // stock, program zero, the maximum depths, the regions and the
-    // operations' picked contours and drilling positions.
+    // gives back the part and the job as they were.
     static std::shared_ptr<undo::rvUndo> ReplacePartKeepingJob(std::shared_ptr<CRiveltoDoc> doc,
-                                                                std::shared_ptr<CGeometry> part, bool orientedNext);
+                                                                std::shared_ptr<CGeometry> part, bool orientedNext,
+                                                                EditChanges* changes = nullptr);
 
 private:
     mutable std::mutex lock_;  // guards geometry_, job_ and material_

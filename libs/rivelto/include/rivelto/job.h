@@ -88,8 +88,9 @@ public:
     // The first set-up's stock; empty without set-ups.
     std::shared_ptr<CStock> GetStock() const;
     // Gives every set-up the stock (an equal one changes nothing there),
-    // places program zero again by the stored codes, and tells the watchers
-    // (BroadcastStockChanged). Always true.
+    // places program zero again by the stored codes, lets the maximum depth
+    // follow the stock's height (FollowStockDepth: the one place the rule
+    // lives), and tells the watchers (BroadcastStockChanged). Always true.
     // A quick-flip job takes the stock as its block and lays both set-ups
     // out on it as the quick flip does, keeping what its first set-up cuts
     // off the block (QuickFlipCuts): the second set-up's stock is the block
@@ -132,16 +133,20 @@ public:
     // tells the user so (a warning through the platform). The toolpaths laid
     // out for the block or for the second side go with them: those only the
     // first set-up holds (the block's facing and reference edges, which the
-    // quick flip gives the first set-up alone) and those only the second
-    // holds; the warning names them. Toolpaths of both sides stay in the
-    // first set-up. Nothing for a 3-axis job.
+    // quick flip gives the first set-up alone), those only the second
+    // holds, and every facing and stock edge preparation wherever it came
+    // from (one the user added to both sides was laid out for the block's
+    // top and sides; on the stock left, the part's own box, it would cut
+    // into the part); the warning names them. The other toolpaths of both
+    // sides stay in the first set-up. Nothing for a 3-axis job.
     void MakeOneSided();
     // What an edit that may make the job one-sided keeps for its undo: the
     // job type, both set-ups (the second empty for a 3-axis job) with their
     // stocks, depths and the second's frame as they were (the edit may
     // change them before it drops the second), the ids of the first one's
-    // operations in their order, and the first one's own operations (those
-    // the second does not hold).
+    // operations in their order, and the first one's operations that
+    // MakeOneSided takes out (those the second does not hold, and every
+    // facing and stock edge preparation).
     struct TwoSidedLayout {
         int type = kThreeAxis;
         std::shared_ptr<C3AxisSetup> first;
@@ -214,6 +219,12 @@ public:
     // Gives back a depth and whether the user chose it (undo); a quick-flip
     // job's depths are left alone.
     void RestoreMaxDepth(double depth, bool chosen);
+    // Gives back each set-up's depth (in set-up order; set-ups beyond the
+    // list keep theirs) and whether the user chose them, whatever the job
+    // type (the undo of an edit, after the stock was given back).
+    void RestoreMaxDepths(const std::vector<double>& depths, bool chosen);
+    // Whether the depth was chosen by the user, as a job file stored it.
+    void SetMaxDepthChosen(bool chosen) { depthChosen_ = chosen; }
 
     // ------------------------------------------------------------ settings
     // Stores t and gives it to every operation; marks every operation even

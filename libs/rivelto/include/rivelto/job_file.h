@@ -18,7 +18,10 @@
 //   "jobType": 0 three-axis, 1 two-sided, 2 quick flip;
 //   "stock" {"min", "max"}, "programZero" {x, y, z};
 //   "machineOps": the first set-up's operations (CMachineOp::ToJSON);
-//   "maxDepth", "retract" (the clearance), "machineWholeStock" (1.0 or 0.0),
+//   "maxDepth", "maxDepthChosen" (true when the user chose the depth: it is
+//   kept through a stock change while it fits; a file without it has a
+//   depth other than the stock's height chosen, but for a quick flip's),
+//   "retract" (the clearance), "machineWholeStock" (1.0 or 0.0),
 //   "machineMargin", "geometryMargin" (the Distance Around Geometry kept
 //   while the whole stock is machined), "tolerance", "material"
 //   (CMaterial::Archive);

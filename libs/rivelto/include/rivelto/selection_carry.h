@@ -34,6 +34,7 @@ class CJob;
 class CMachineOp;
 class CPolygonModel2;
 class CRiveltoDoc;
+struct EditChanges;
 
 // The selections a carry took out, each with its index in its list before
 // the carry.
@@ -112,8 +113,10 @@ DroppedSelections KeepSelectionsOnPart(CJob& job, const CPolygonModel2& part);
 // told, every toolpath marked for calculating again. orientedNext: the
 // part is oriented next, and a quick-flip job's block is laid around it
 // unjudged (CRiveltoDoc::RefitStockWhileOrienting); the orientation judges
-// its fit once the part's face is chosen.
-void KeepJobForNewPart(const std::shared_ptr<CRiveltoDoc>& doc, bool orientedNext = false);
+// its fit once the part's face is chosen. What the refit changed that the
+// user must hear of goes to changes (rivelto/edit_changes.h).
+void KeepJobForNewPart(const std::shared_ptr<CRiveltoDoc>& doc, bool orientedNext = false,
+                       EditChanges* changes = nullptr);
 
 // Shows DroppedSelections::Message as a warning through the platform
 // (GetPlatform) when anything was taken out.

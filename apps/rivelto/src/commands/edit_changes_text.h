@@ -1,0 +1,16 @@
+#pragma once
+// What an edit of the part or the stock changed beyond the change asked for
+// (rivelto/edit_changes.h), in the words the user reads once the command
+// that ran the edit is done. Lengths in the display unit.
+#include <string>
+
+class CRivelto;
+struct EditChanges;
+
+// One line per change: the Max Depth the user chose that the new stock is
+// not deep enough for, and the block resized with the part; empty when
+// nothing of the kind changed.
+std::wstring EditChangesText(const EditChanges& changes, bool displayMM);
+
+// Shows EditChangesText as a warning when it is not empty.
+void TellEditChanges(CRivelto& app, const EditChanges& changes);

@@ -1,0 +1,291 @@
+// The edits of a quick-flip job's part, through their commands: Rotate Z
+// 90° makes the job one-sided (the turned part no longer fits the block's
+// cut), and its Undo gives every set-up back its programs; a facing both
+// set-ups held is not left to cut into the part; a reopened job's depths,
+// laid out by the quick flip, are not blamed on the user; Set Geometry Size
+// names the block it resizes. The part is 90 × 70 × 20 from the origin,
+// with a Contour on its bottom loop in both set-ups; the block 100 × 80 ×
+// 30.
+#include "support/app_fixture.h"
+#include "support/inspect_job.h"
+#include "support/rs274_runner.h"
+#include "support/stl_fixtures.h"
+
+#include "app/preferences.h"
+#include "camlib/cam_setup.h"
+#include "camlib/contour_selection.h"
+#include "camlib/op_contour.h"
+#include "camlib/op_face.h"
+#include "camlib/stock.h"
+#include "camlib/tool.h"
+#include "dialog_logic/geometry_transform_values.h"
+#include "dialog_logic/quick_flip.h"
+#include "output/post_output.h"
+#include "rivelto/document.h"
+#include "rivelto/job.h"
+#include "rivelto/job_file.h"
+#include "rivelto/polygon_model.h"
+#include "rivelto/polygon_object.h"
+#include "rv/json_value.h"
+#include "rv/progress.h"
+#include "rv/str.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace two_sided_edits_test {
+
+namespace {
+
+const Point kPartLow(0, 0, 0);
+const Point kPartHigh(90, 70, 20);
+const Point kBlock(100, 80, 30);
+constexpr double kContourRadius = 3.0;  // the Contour's Ø6 end mill
+
+// The part's bottom loop, as the contour picker offers it: the Contour
+// cuts down beside the whole part.
+const PolygonEdge* BottomLoop(const CPolygonModel2& model)
+{
+    for (const PolygonEdge& edge : *model.GetObject(0)->GetEdges()) {
+        const BoundingBox box = edge.polyline.GetBoundingBox();
+        if (box.Size().x > 89.9 && box.Size().y > 69.9 && std::fabs(box.max.z - kPartLow.z) < 1e-6) return &edge;
+    }
+    return nullptr;
+}
+
+// Every set-up's picked contours' points, in set-up order.
+std::vector<std::vector<Point>> ContourPoints(const CJob& job)
+{
+    std::vector<std::vector<Point>> all;
+    for (const auto& setup : job.GetSetups()) {
+        std::vector<Point> points;
+        for (const auto& op : setup->GetOperations()) {
+            const auto contour = std::dynamic_pointer_cast<rvOpContour>(op);
+            if (!contour) continue;
+            for (const ContourSelection& picked : *contour->GetContours()) {
+                for (int i = 0; i < picked.path.Size(); ++i) points.push_back(Point(picked.path[i]));
+            }
+        }
+        all.push_back(std::move(points));
+    }
+    return all;
+}
+
+class TwoSidedEdits : public rivelto::test::AppFixture {
+protected:
+    void SetUp() override
+    {
+        Start();
+        SetDisplayMM(app->GetPreferences(), true);
+        doc = app->GetDocument();
+        model = rivelto::test::PartModel(rivelto::test::BoxFaces(kPartLow, kPartHigh));
+        doc->SetGeometry(model);
+        CRiveltoDoc::ResetJobForGeometry(doc->shared_from_this(), Dimension::MM(5.0));
+    }
+
+    // "QuickFlip" on the block, facing 1 mm off its top and cutting its
+    // edges 2 mm in, 8 deep.
+    void MakeQuickFlip()
+    {
+        ui.AnswerYesNo(true);
+        ui.AnswerFlipStock([](FlipStockValues& values) {
+            values.stockSize = kBlock;
+            return true;
+        });
+        ui.AnswerFlipOperations([](FlipOpValues& values, const ToolChoiceServices&) {
+            values.facingDepth = 1.0;
+            values.edgeDistance = 2.0;
+            values.edgeDepth = 8.0;
+            values.facingTool = rivelto::test::FlatMillMM(1, 12);
+            values.edgeTool = rivelto::test::FlatMillMM(2, 6);
+            return true;
+        });
+        ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
+        ASSERT_TRUE(doc->GetJob()->IsQuickFlip());
+        ASSERT_EQ(doc->GetJob()->GetSetupCount(), 2u);
+    }
+
+    // A Contour outside the bottom loop, added as the contour command
+    // does: to both set-ups.
+    void AddContour()
+    {
+        const PolygonEdge* loop = BottomLoop(*model);
+        ASSERT_NE(loop, nullptr);
+        auto contour = std::make_shared<rvOpContour>();
+        contour->SetTool(rivelto::test::FlatMillMM(3, 2 * kContourRadius));
+        contour->SetFeedrate(Dimension::MM(600));
+        contour->SetPlungerate(Dimension::MM(200));
+        contour->SetTolerance(Dimension::MM(0.25));
+        ContourSelection picked(loop->polyline);
+        picked.uuid = loop->uuid;
+        picked.flip = true;  // outside the part
+        contour->AddContour(picked);
+        doc->GetJob()->AddOperation(contour);
+    }
+
+    // A facing 1 mm deep, added as the facing command does: to both
+    // set-ups.
+    void AddFacing()
+    {
+        auto facing = std::make_shared<rvOpFace>();
+        facing->SetTool(rivelto::test::FlatMillMM(4, 12));
+        facing->SetMaxDepth(1.0);
+        facing->SetFeedrate(Dimension::MM(600));
+        facing->SetPlungerate(Dimension::MM(200));
+        doc->GetJob()->AddOperation(facing);
+    }
+
+    // Every set-up's program, calculated and written through the generic
+    // millimetre post.
+    std::vector<std::string> Programs()
+    {
+        const std::shared_ptr<CJob> job = doc->GetJob();
+        std::wstring error;
+        EXPECT_TRUE(job->Calculate(doc->GetGeometry(), std::make_shared<rv::progress>(), error)) << ToNarrow(error);
+        std::vector<std::string> programs;
+        for (unsigned i = 0; i < job->GetSetupCount(); ++i) {
+            CPostOutput writer(Dimension::MM(0.01));
+            EXPECT_TRUE(writer.LoadPost(ToWide(std::string(RIVELTO_POSTS_DIR) + "/rs274_generic_mm.con")));
+            EXPECT_TRUE(writer.OpenMemory());
+            EXPECT_TRUE(job->IndexSetupA(i, &writer, std::make_shared<rv::progress>()));
+            EXPECT_TRUE(writer.Close());
+            programs.push_back(writer.GetText());
+        }
+        return programs;
+    }
+
+    void RotateZ(double degrees)
+    {
+        RotateAngles angles;
+        angles.z = degrees;
+        ui.AnswerRotateGeometry(angles);
+        ASSERT_TRUE(app->ExecuteCommand("RotateGeometry"));
+    }
+
+    // The messages the commands showed that speak of the Max Depth.
+    std::vector<std::wstring> DepthMessages() const
+    {
+        std::vector<std::wstring> found;
+        for (const std::wstring& message : ui.Messages())
+            if (message.find(L"Max Depth") != std::wstring::npos) found.push_back(message);
+        return found;
+    }
+
+    CRiveltoDoc* doc = nullptr;
+    std::shared_ptr<CPolygonModel2> model;
+};
+
+// Rotate Z 90° turns the part across the block, which no longer holds it:
+// the job becomes one-sided. The facing both set-ups held was laid out for
+// the block's top, which is now the part's: it goes, and nothing of the
+// program cuts into the part. Undo gives both set-ups their contours on
+// the part again and their very programs.
+TEST_F(TwoSidedEdits, RotateMakesTheJobOneSidedWithoutCuttingThePartAndUndoGivesEveryProgramBack)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeQuickFlip());
+    ASSERT_NO_FATAL_FAILURE(AddContour());
+    ASSERT_NO_FATAL_FAILURE(AddFacing());
+    const std::vector<std::vector<Point>> contoursBefore = ContourPoints(*doc->GetJob());
+    ASSERT_EQ(contoursBefore.size(), 2u);
+    ASSERT_FALSE(contoursBefore[1].empty());
+    const std::vector<std::string> before = Programs();
+    ASSERT_EQ(before.size(), 2u);
+
+    ASSERT_NO_FATAL_FAILURE(RotateZ(90));
+    const std::shared_ptr<CJob> job = doc->GetJob();
+    ASSERT_EQ(job->GetSetupCount(), 1u);
+    for (const auto& op : job->GetSetup(0)->GetOperations())
+        EXPECT_EQ(std::dynamic_pointer_cast<rvOpFace>(op), nullptr) << ToNarrow(op->GetName());
+
+    // The turned part spans (10, -10) to (80, 80) up to z 20. No cut below
+    // its top may enter its outline; the Contour runs one radius outside.
+    const std::vector<std::string> turned = Programs();
+    ASSERT_EQ(turned.size(), 1u);
+    const rivelto::test::Rs274Run run = rivelto::test::RunRs274(turned[0]);
+    ASSERT_TRUE(rivelto::test::RunsCleanly(run)) << run.Describe();
+    const Point zero = job->GetProgramZero();
+    constexpr double kPrinted = 0.002;  // three decimals written, read back
+    int below = 0;
+    for (const rivelto::test::Rs274Call& move : run.Moves()) {
+        for (const Point& at : {move.start + zero, move.end + zero}) {
+            if (at.z >= kPartHigh.z - kPrinted) continue;
+            ++below;
+            // The cutter's centre at least its radius from the outline,
+            // outside it.
+            const double dx = std::max({10.0 - at.x, 0.0, at.x - 80.0});
+            const double dy = std::max({-10.0 - at.y, 0.0, at.y - 80.0});
+            EXPECT_GT(std::hypot(dx, dy), kContourRadius - kPrinted) << at.x << ", " << at.y << ", " << at.z;
+        }
+    }
+    EXPECT_GT(below, 0) << "the Contour cuts down beside the part";
+
+    ASSERT_TRUE(doc->Undo());
+    ASSERT_EQ(doc->GetJob()->GetSetupCount(), 2u);
+    EXPECT_TRUE(doc->GetJob()->IsQuickFlip());
+    const std::vector<std::vector<Point>> contoursAfter = ContourPoints(*doc->GetJob());
+    ASSERT_EQ(contoursAfter.size(), 2u);
+    for (std::size_t s = 0; s < 2; ++s) {
+        SCOPED_TRACE(s == 0 ? "top set-up" : "bottom set-up");
+        ASSERT_EQ(contoursAfter[s].size(), contoursBefore[s].size());
+        for (std::size_t i = 0; i < contoursBefore[s].size(); ++i)
+            EXPECT_LT(contoursAfter[s][i].Distance(contoursBefore[s][i]), 1e-9);
+    }
+    const std::vector<std::string> after = Programs();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[1], before[1]);
+}
+
+// A quick flip saved and opened again: its depths were laid out by the
+// quick flip, not typed. Rotate makes the job one-sided and the depth
+// follows the part's stock without a word.
+TEST_F(TwoSidedEdits, AReopenedQuickFlipsDepthFollowsTheStockWithoutAWord)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeQuickFlip());
+    // The first set-up stops above the block's bottom: its depth is not the
+    // block's height.
+    const std::shared_ptr<CJob> made = doc->GetJob();
+    ASSERT_GT(made->GetStock()->GetBounds().Size().z - made->GetMaxDepth(), 0.1);
+    const std::wstring path = ToWide(dir.File("flip.rvf"));
+    ASSERT_TRUE(SaveJobFile(doc, path));
+    json_value params;
+    params["filename"].SetString(ToNarrow(path));
+    ASSERT_TRUE(app->ExecuteCommand("open_rvf_file", params));
+    ASSERT_TRUE(doc->GetJob()->IsQuickFlip());
+    EXPECT_FALSE(doc->GetJob()->IsMaxDepthChosen());
+    ui.ClearCalls();
+
+    ASSERT_NO_FATAL_FAILURE(RotateZ(90));
+    ASSERT_EQ(doc->GetJob()->GetSetupCount(), 1u);
+    EXPECT_EQ(DepthMessages(), std::vector<std::wstring>{});
+    EXPECT_NEAR(doc->GetJob()->GetMaxDepth(), kPartHigh.z, 1e-4);
+}
+
+// Set Geometry Size X 120 scales the part by 4/3 and the block with it:
+// the message names the block the programs are now laid out for.
+TEST_F(TwoSidedEdits, SetGeometrySizeNamesTheBlockItResizes)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeQuickFlip());
+    ui.ClearCalls();
+    ui.AnswerButton(0);
+    ui.AnswerText(L"120");
+    ASSERT_TRUE(app->ExecuteCommand("SetGeometrySize"));
+    const std::shared_ptr<CJob> job = doc->GetJob();
+    ASSERT_TRUE(job->IsQuickFlip());
+    const Point block = job->GetStock()->GetBounds().Size();
+    EXPECT_NEAR(block.x, 133.333, 1e-3);
+    EXPECT_NEAR(block.y, 106.667, 1e-3);
+    EXPECT_NEAR(block.z, 40.0, 1e-3);
+    EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{
+                                 L"Warning|The stock block was resized with the part: the programs are laid out for "
+                                 L"a block of 133.333 mm × 106.667 mm × 40.000 mm."});
+}
+
+}  // namespace
+
+}  // namespace two_sided_edits_test
