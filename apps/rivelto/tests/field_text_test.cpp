@@ -129,6 +129,42 @@ TEST_P(FieldText, LengthsAndNumbersReadBackWithAPointOrACommaAndAnExponent)
     EXPECT_TRUE(std::isinf(ParseDouble("1e999"))) << "for the range checks to refuse";
 }
 
+TEST_P(FieldText, AFieldLeftAsItWasFilledGivesBackItsValueExactly)
+{
+    // What a field shows is its value rounded; read back with the text it
+    // was filled with, the field gives the value itself. Any other text is
+    // read as typed, a blank more included.
+    struct Case {
+        const char* why;
+        FieldFill fill;
+        const char* text;  // null: the fill's own text
+        bool length;       // a length field in inches, else a plain number
+        double value;      // read back
+    };
+    const double depthMM = 27.2219;  // 1.071728... in
+    const Case cases[] = {
+        {"a length in inches, 4 decimals", FillLength(depthMM, false, -1), nullptr, true, depthMM},
+        {"a length in millimetres", FillLength(12.34567, true, -1), nullptr, true, 12.34567},
+        {"a rate in inches, 2 decimals", FillLength(1234.5678, false, 2), nullptr, true, 1234.5678},
+        {"a length that shows as zero", FillLength(0.000004, false, -1), nullptr, true, 0.000004},
+        {"a number, 1 decimal", FillDouble(12.345, 1), nullptr, false, 12.345},
+        {"a number shown trimmed", FillTrimmed(depthMM / 25.4, 3), nullptr, false, depthMM / 25.4},
+        {"a text typed over it", FillLength(depthMM, false, -1), "1.0717 ", true, 1.0717 * 25.4},
+        {"another value typed", FillDouble(12.345, 1), "7", false, 7.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string text = c.text ? c.text : c.fill.text;
+        const double read = c.length ? ReadLengthField(c.fill, text, false) : ReadDoubleField(c.fill, text);
+        EXPECT_EQ(read, c.value);
+        if (!c.text) EXPECT_EQ(UnchangedValue(c.fill, text), c.value);
+        else EXPECT_FALSE(UnchangedValue(c.fill, text).has_value());
+    }
+    EXPECT_EQ(FillLength(depthMM, false, -1).text, "1.0717");
+    EXPECT_EQ(FillTrimmed(depthMM / 25.4, 3).text, "1.072");
+    EXPECT_EQ(ReadLengthField(std::nullopt, "1.0717", false), 1.0717 * 25.4) << "no fill: the text";
+}
+
 TEST_P(FieldText, AWholeNumberIsTheWholeTextAndShowsTrimmed)
 {
     struct Case {

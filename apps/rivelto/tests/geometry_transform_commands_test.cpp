@@ -342,6 +342,7 @@ TEST_F(GeometryTransform, SizeKeepsTheProportionsAndAsksInTheDisplayUnits)
     const auto prompts = ui.CallsOf(UiCallKind::Text);
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0].text, L"Set new size (Z) (mm)");
+    EXPECT_EQ(prompts[0].caption, L"Set Geometry Size");
     EXPECT_EQ(prompts[0].initial, L"10.000");
     const Point size = doc->GetGeometry()->GetBoundsFiltered(true).Size();
     EXPECT_NEAR(size.x, 80, 1e-4);

@@ -167,6 +167,9 @@ TEST_F(Inspection, TheMarginQuestionOffersTheLargestToolWhenItIsWiderThanTheMarg
         {"the typical 10 mm tool over 8 mm, Yes", 8.0, 10.0, false, true, L" 10.000 mm?", true, 10.0},
         {"inches: a quarter-inch tool over 3 mm, Yes", 3.0, 6.35, false, false, L" 0.250 in?", true, 6.35},
         {"the whole stock machined", 8.0, 20.0, true, true, nullptr, false, 0.0},
+        // The largest distance the job (and its file) can hold is offered.
+        {"a face mill wider than any distance around the geometry", 8.0, 63.0, false, true, L" 50.800 mm?", true,
+         50.8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -29,9 +29,8 @@ namespace job_value_commands_test {
 
 namespace {
 
-// A value read back from a text of 3 decimals in millimetres or 4 in
-// inches is within half its last digit of the value shown.
-constexpr double kHalfMMDigit = 0.0005;
+// A value read back from a text of 4 decimals in inches is within half its
+// last digit of the value shown.
 constexpr double kHalfInchDigitMM = 0.00005 * 25.4;
 constexpr double kExact = 1e-12;
 
@@ -89,10 +88,11 @@ TEST_F(JobValues, ToleranceAndMarginAreAskedInTheDisplayUnitAndBroughtIntoTheirL
         double tolerance;
     };
     const Case cases[] = {
+        // OK without edits gives back the value as it was, not as shown.
         {"tolerance as it is, mm", "settolerance", true, 0.025, L"Enter Toolpath Tolerance (mm)", L"0.025", L"",
-         0.025, kHalfMMDigit},
+         0.025, 0.0},
         {"tolerance as it is, in", "settolerance", false, 0.025, L"Enter Toolpath Tolerance (in)", L"0.0010", L"",
-         0.025, kHalfInchDigitMM},
+         0.025, 0.0},
         {"tolerance above its mm limit", "settolerance", true, 0.025, L"Enter Toolpath Tolerance (mm)", L"0.025",
          L"0.2", 0.15, kExact},
         {"tolerance above its inch limit", "settolerance", false, 0.025, L"Enter Toolpath Tolerance (in)", L"0.0010",
@@ -104,9 +104,11 @@ TEST_F(JobValues, ToleranceAndMarginAreAskedInTheDisplayUnitAndBroughtIntoTheirL
         {"a stored tolerance beyond the inch limit is shown at it", "settolerance", false, 0.2,
          L"Enter Toolpath Tolerance (in)", L"0.0050", L"", 0.127, kExact},
         {"margin as it is, mm", "setmachiningmargin", true, 8.0, L"Enter Distance Around Geometry (mm)", L"8.000",
-         L"", 8.0, kHalfMMDigit},
+         L"", 8.0, 0.0},
         {"margin as it is, in", "setmachiningmargin", false, 8.0, L"Enter Distance Around Geometry (in)", L"0.3150",
-         L"", 8.0, kHalfInchDigitMM},
+         L"", 8.0, 0.0},
+        {"margin of many decimals as it is, in", "setmachiningmargin", false, 7.123456789,
+         L"Enter Distance Around Geometry (in)", L"0.2805", L"", 7.123456789, 0.0},
         {"margin above its mm limit", "setmachiningmargin", true, 8.0, L"Enter Distance Around Geometry (mm)",
          L"8.000", L"60", 50.0, kExact},
         {"margin above its inch limit", "setmachiningmargin", false, 8.0, L"Enter Distance Around Geometry (in)",
@@ -130,7 +132,7 @@ TEST_F(JobValues, ToleranceAndMarginAreAskedInTheDisplayUnitAndBroughtIntoTheirL
         EXPECT_TRUE(ui.ScriptErrors().empty());
         const UiCall prompt = Prompt();
         EXPECT_EQ(prompt.text, c.prompt);
-        EXPECT_EQ(prompt.caption, L"");
+        EXPECT_EQ(prompt.caption, tolerance ? L"" : L"Distance Around Geometry");
         EXPECT_EQ(prompt.initial, c.shown);
         EXPECT_NEAR(tolerance ? job->GetTolerance() : job->GetMachineMargin(), c.expectedMM, c.tolerance);
         EXPECT_TRUE(op->IsDirty());
@@ -291,7 +293,7 @@ TEST_F(JobValues, TheAreaToMachineIsThePartOrTheWholeStockWhichKeepsTheDistanceA
         EXPECT_TRUE(ui.ScriptErrors().empty());
         const auto choices = ui.CallsOf(UiCallKind::Choice);
         ASSERT_EQ(choices.size(), 1u);
-        EXPECT_EQ(choices[0].caption, L"");
+        EXPECT_EQ(choices[0].caption, L"Area to Machine");
         EXPECT_EQ(choices[0].text, L"Select the area to machine.");
         EXPECT_EQ(choices[0].choices, (std::vector<std::wstring>{L"Machine Geometry Only", L"Machine Whole Stock"}));
         EXPECT_EQ(choices[0].initial, s.preselected);

@@ -380,6 +380,13 @@ TEST(MaxDepthValues, TheStockAndDepthInTheDisplayUnitAndBack)
     // The field shows at most 3 decimals (the dialog's validator).
     const Case texts[] = {{40, "40"}, {0.5906, "0.591"}, {12.5, "12.5"}, {0.0004, "0"}, {1.2004, "1.2"}};
     for (const Case& c : texts) EXPECT_EQ(FormatTrimmed(c.depth, 3), c.text) << c.depth;
+
+    // A depth left as the dialog opened on it comes back exactly in
+    // millimetres, whatever the inch conversion there and back gives.
+    for (const double depthMM : {27.22118, 17.25, 0.1}) {
+        SCOPED_TRACE(depthMM);
+        EXPECT_EQ(MaxDepthMM(MakeMaxDepthValues(0, stock, depthMM)), depthMM);
+    }
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 // marks it from the job's codes. A zero anywhere else stays the user's own
 // ("Edit"). The part is a 40 × 30 × 12 mm box loaded as the user loads one.
 #include "support/app_fixture.h"
+#include "support/inspect_job.h"
 #include "support/stl_fixtures.h"
 
 #include "dialog_logic/geometry_transform_values.h"
 #include "dialog_logic/program_zero_choice.h"
+#include "dialog_logic/quick_flip.h"
 #include "panel_logic/job_summary.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
@@ -33,6 +35,12 @@ protected:
     void SetUp() override
     {
         Start();
+        OpenBox();
+    }
+
+    // Opens the 40 × 30 × 12 box as a new part, a job laid out afresh.
+    void OpenBox()
+    {
         json_value params = json_value::MakeObject();
         params["filename"].SetString(dir.Write("part.stl", rivelto::test::BinaryStl(rivelto::test::BoxFaces(
                                                                Point(0, 0, 0), Point(40, 30, 12)))));
@@ -122,6 +130,47 @@ TEST_F(ProgramZeroNames, TheDialogMarksTheSpotOfAReopenedCorner)
     const Codes codes = CodesOfJob();
     EXPECT_EQ(SpotOfCodes(codes[0], codes[1]), SpotOfCodes(1, 0));
     EXPECT_NE(SpotOfCodes(codes[0], codes[1]), -1);
+}
+
+// A quick flip made by its command places its zero at the centre of the
+// block's top. Turned by 90° about Z, the part no longer fits the cut block
+// and the job becomes a 3-Axis Job: the zero keeps that name, whether or
+// not the job was saved (Save Project As) in between.
+TEST_F(ProgramZeroNames, AQuickFlipTurnedOneSidedKeepsTheCentreOfTheTopSavedOrNot)
+{
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "saved as" : "not saved");
+        OpenBox();
+        ui.AnswerYesNo(true);
+        ui.AnswerFlipStock([](FlipStockValues& values) {
+            values.stockSize = Point(50, 40, 20);  // cut to 46 × 36: holds 40 × 30, not 30 × 40
+            return true;
+        });
+        ui.AnswerFlipOperations([](FlipOpValues& values, const ToolChoiceServices&) {
+            values.facingTool = rivelto::test::FlatMillMM(201, 10);
+            values.edgeTool = rivelto::test::FlatMillMM(202, 6);
+            return true;
+        });
+        ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
+        ui.RunPendingCalls();
+        app->ProcessCommandQueue();
+        ASSERT_TRUE(Job()->IsQuickFlip());
+        EXPECT_EQ(CodesOfJob(), (Codes{2, 2, 1})) << "the quick flip's zero";
+        if (saved) {
+            ui.AnswerFile(ToWide(dir.File("flip.rvf")));
+            ASSERT_TRUE(app->ExecuteCommand("SaveJobAs"));
+        }
+        RotateAngles angles;
+        angles.z = 90;
+        ui.AnswerRotateGeometry(angles);
+        ASSERT_TRUE(app->ExecuteCommand("RotateGeometry"));
+        ui.RunPendingCalls();
+        app->ProcessCommandQueue();
+        ASSERT_TRUE(Job()->IsThreeAxis());
+        EXPECT_EQ(ProgramZeroText(*Job()), L" (Center XY, Top Z)");
+        EXPECT_EQ(CodesOfJob(), (Codes{2, 2, 1}));
+        EXPECT_TRUE(ui.ScriptErrors().empty());
+    }
 }
 
 }  // namespace

@@ -242,7 +242,30 @@ TEST(FlipOperationChecks, ValuesThatDoNotFitTheBlockAreRefusedByField)
                   v.partHeight = 31;
                   v.bottomOffset = 0;
               }),
-         L"0 Bottom Offset must not be more than '-3.000 mm': the part would stand out of the top of the stock"},
+         L"-1 The stock is thinner than the part: its thickness '30.000 mm' is less than the part's height "
+         L"'31.000 mm'"},
+        {"the part higher than the block, facing unticked",
+         with(true,
+              [](FlipOpValues& v) {
+                  v.faceTop = false;
+                  v.partHeight = 30.5;
+              }),
+         L"-1 The stock is thinner than the part: its thickness '30.000 mm' is less than the part's height "
+         L"'30.500 mm'"},
+        {"the part as high as the block, unfaced", with(true, [](FlipOpValues& v) {
+             v.faceTop = false;
+             v.partHeight = 30;
+             v.bottomOffset = 0;
+         }),
+         L""},
+        {"facing leaves the block thinner than the part",
+         with(true,
+              [](FlipOpValues& v) {
+                  v.partHeight = 27;
+                  v.bottomOffset = 0;
+                  v.facingDepth = 4;
+              }),
+         L"1 Facing Depth must not be more than '3.000 mm': the faced stock would be thinner than the part"},
         {"unticked groups: their lengths are not used",
          with(true,
               [](FlipOpValues& v) {

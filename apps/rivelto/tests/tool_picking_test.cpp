@@ -3,12 +3,15 @@
 // the remembered selection after a deletion, and, through the application,
 // operations marked for recalculation when the user edited their tool in
 // the dialog.
+#include "dialog_logic/tool_editor_values.h"
 #include "dialog_logic/tool_picking.h"
 
 #include "support/app_fixture.h"
 #include "support/comma_locale.h"
 
 #include "camlib/cam_setup.h"
+#include "camlib/machine.h"
+#include "camlib/material.h"
 #include "camlib/op_face.h"
 #include "camlib/stock.h"
 #include "camlib/tool.h"
@@ -95,6 +98,60 @@ TEST(ToolPicking, ACopyHasEveryValueAndAnIdOfItsOwn)
         EXPECT_EQ(textA, textB);
         EXPECT_TRUE(copy->IsSame(*source));
     }
+}
+
+TEST(ToolPicking, TheNumberOfACopyIsTheFirstFreeOneAboveItsTools)
+{
+    CToolLibrary library;
+    for (int number : {101, 201, 202, 204, 10000}) {
+        auto tool = Tool(1, 6, 0, 20, 0);
+        tool->SetToolNumber(number);
+        ASSERT_TRUE(library.Add(tool));
+    }
+    struct Case {
+        int from;
+        int number;
+    };
+    const Case cases[] = {{201, 203}, {204, 205}, {101, 102}, {10000, 1}, {0, 1}, {-5, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        EXPECT_EQ(UnusedToolNumber(library, c.from), c.number);
+    }
+}
+
+TEST(ToolPicking, ACopyForTheLibraryHasANumberOfItsOwnAndTheFeedsItsToolRunsWith)
+{
+    CToolLibrary library;
+    auto source = Tool(0, 0.25, 0, 0.75, 0);  // a quarter-inch end mill, 201
+    source->SetToolNumber(201);
+    source->SetNumFlutes(2);
+    source->SetAutomaticParameters(true);  // its own feeds the placeholders: 5 in/min, 5000 rpm
+    ASSERT_TRUE(library.Add(source));
+    auto second = Tool(0, 0.125, 0, 0.5, 0);
+    second->SetToolNumber(202);
+    ASSERT_TRUE(library.Add(second));
+
+    const CMachine machine;
+    const CMaterial material;
+    const ToolEditorValues chosen = WithAutomaticFeeds(ToolEditorValuesFromTool(*source), machine, material);
+    ASSERT_NE(chosen.rpm, source->GetRPM()) << "the automatic values differ from the placeholders";
+    const std::shared_ptr<CTool> copy = CopyToolForLibrary(*source, library, machine, material);
+    EXPECT_NE(copy->GetUuid(), source->GetUuid());
+    EXPECT_EQ(copy->GetToolNumber(), 203);
+    EXPECT_EQ(copy->GetUnits(), 0);
+    EXPECT_TRUE(copy->GetAutomaticParameters());
+    EXPECT_EQ(copy->GetRPM(), chosen.rpm);
+    EXPECT_NEAR(copy->GetFeedrate().GetMM(), chosen.feedrateMM, 1e-9 * chosen.feedrateMM);
+    EXPECT_NEAR(copy->GetPlungerate().GetMM(), chosen.plungerateMM, 1e-9 * chosen.plungerateMM);
+    EXPECT_NEAR(copy->GetDepthPerPass().GetMM(), chosen.depthPerPassMM, 1e-9 * chosen.depthPerPassMM);
+    EXPECT_NEAR(copy->GetStepoverPercent(), chosen.stepoverPercent, 1e-9);
+
+    // A tool with feeds of the user's own keeps them.
+    second->SetAutomaticParameters(false);
+    second->SetRPM(12000);
+    const std::shared_ptr<CTool> own = CopyToolForLibrary(*second, library, machine, material);
+    EXPECT_EQ(own->GetToolNumber(), 203);
+    EXPECT_EQ(own->GetRPM(), 12000);
 }
 
 TEST(ToolPicking, TheRememberedIndexStaysOnItsToolOrIsDropped)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace value_prompts_test {
@@ -167,6 +168,67 @@ TEST(PromptDimension, TheLengthIsConvertedIntoTheDisplayUnitsAndStaysThere)
         EXPECT_EQ(asked.prompt, c.prompt);
         EXPECT_EQ(asked.initial, c.initial);
     }
+}
+
+TEST(NumberPrompts, OkWithTheTextAsItOpenedChangesNothing)
+{
+    // The text shows the value rounded; answered with that very text, the
+    // value comes back exactly as it was, not as the text reads.
+    struct Case {
+        const char* why;
+        std::function<bool(UiHost&, const std::wstring&)> ask;  // with the answer
+        std::wstring initial;
+        std::function<bool()> unchanged;
+    };
+    double depthMM = 17.25;                             // 0.679133... in
+    double ratio = 2.718281828;
+    Dimension margin = Dimension::MM(8.0);              // 0.31496... in
+    Dimension tolerance = Dimension::Inch(0.00098425);  // 0.025 mm
+    double tooLarge = 50000;                            // beyond the upper limit
+    const Case cases[] = {
+        {"a length in mm shown in inches",
+         [&](UiHost& ui, const std::wstring&) { return PromptLength(ui, false, L"Depth", depthMM, 0, 0, 0, 0); },
+         L"0.6791", [&] { return depthMM == 17.25; }},
+        {"a plain number",
+         [&](UiHost& ui, const std::wstring&) { return PromptDouble(ui, L"Ratio", ratio, 0, 0, L""); }, L"2.718",
+         [&] { return ratio == 2.718281828; }},
+        {"a millimetre length shown in inches",
+         [&](UiHost& ui, const std::wstring&) {
+             return PromptDimension(ui, false, L"Margin", margin, 0.002, 50, 0.0001, 2);
+         },
+         L"0.3150", [&] { return margin.GetMM() == 8.0; }},
+        {"an inch length shown in millimetres",
+         [&](UiHost& ui, const std::wstring&) {
+             return PromptDimension(ui, true, L"Tolerance", tolerance, 0.00025, 0.15, 0.0001, 0.005);
+         },
+         L"0.025", [&] { return tolerance.GetMM() == Dimension::Inch(0.00098425).GetMM(); }},
+        {"a length beyond the limits becomes the limit",
+         [&](UiHost& ui, const std::wstring&) { return PromptLength(ui, true, L"Size", tooLarge, 0.01, 10000, 0, 0); },
+         L"10000.000", [&] { return tooLarge == 10000; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const Asked asked = Ask(c.initial, [&](UiHost& ui) { return c.ask(ui, c.initial); });
+        EXPECT_TRUE(asked.ok);
+        EXPECT_EQ(asked.initial, c.initial);
+        EXPECT_TRUE(c.unchanged());
+    }
+}
+
+TEST(NumberPrompts, TheCaptionGivenIsTheWindowTitle)
+{
+    ScriptedUiHost ui;
+    ui.AnswerText(L"3");
+    double mm = 1;
+    EXPECT_TRUE(PromptLength(ui, true, L"Set new size (X)", mm, 0.01, 10000, 0.001, 1000, L"Set Geometry Size"));
+    Dimension margin = Dimension::MM(8.0);
+    ui.AnswerText(L"5");
+    EXPECT_TRUE(PromptDimension(ui, true, L"Enter Distance Around Geometry", margin, 0.002, 50, 0.0001, 2,
+                                L"Distance Around Geometry"));
+    const auto calls = ui.CallsOf(UiCallKind::Text);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].caption, L"Set Geometry Size");
+    EXPECT_EQ(calls[1].caption, L"Distance Around Geometry");
 }
 
 TEST(PromptText, OkReplacesTheTextAndCancelKeepsIt)

@@ -24,6 +24,7 @@
 #include "json_members.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
+#include "rivelto/job_setting_ranges.h"
 #include "rivelto/polygon_model.h"
 #include "rivelto/relief_model.h"
 #include "rv/assert.h"
@@ -40,6 +41,7 @@
 #include "rv/polyline.h"
 #include "rv/str.h"
 #include "rv/translate.h"
+#include "rv/translate_format.h"
 
 namespace {
 
@@ -158,9 +160,8 @@ struct ReadJob {
 // The largest coordinate or length a job file may hold (mm): far beyond
 // any machine, short of what would overflow the toolpath arithmetic.
 constexpr double kMaxCoordinateMM = 1e6;
-// A depth, retract height or margin (mm), and the tolerance (mm).
+// A depth or retract height (mm).
 constexpr double kMaxDepthMM = 1e4;
-constexpr double kMaxToleranceMM = 10.0;
 
 bool Within(double value, double bound)
 {
@@ -182,6 +183,45 @@ bool ReadNumber(json_value& json, const char* key, double& value, double low = -
     if (!Member(json, json_archive_read, key).Archive(json_archive_read, read) || !(read >= low && read <= high))
         return false;
     value = read;
+    return true;
+}
+
+// A setting the user types (the tolerance, a margin): absent keeps value;
+// present it must be a number in millimetres that one of its prompts can
+// set (SettingRange), or 0 where zero is allowed. What is wrong, naming
+// the member, goes to error.
+bool ReadSetting(json_value& json, const char* key, double& value, const SettingRange& range, bool zeroAllowed,
+                 std::wstring& error)
+{
+    double read = value;
+    if (!ReadNumber(json, key, read)) {
+        error = Damaged(key);
+        return false;
+    }
+    if (!(zeroAllowed && read == 0.0) && !range.Holds(read)) {
+        const double lowest = zeroAllowed ? 0.0 : range.LowestMM();
+        error = Damaged(key,
+                        TranslateFormat("{} mm; it must lie between {} and {} mm", read, lowest, range.HighestMM()));
+        return false;
+    }
+    value = read;
+    return true;
+}
+
+// The job's type: 0 (3-axis), 1 (two-sided) or 2 (quick flip), a whole
+// number written as a number.
+bool ReadJobType(json_value& json, unsigned& type, std::wstring& error)
+{
+    double read = -1.0;
+    if (!Member(json, json_archive_read, "jobType").Archive(json_archive_read, read)) {
+        error = Damaged("jobType");
+        return false;
+    }
+    if (read != CJob::kThreeAxis && read != CJob::kTwoSided && read != CJob::kQuickFlip) {
+        error = Damaged("jobType", TranslateFormat("{}; it must be 0, 1 or 2", read));
+        return false;
+    }
+    type = static_cast<unsigned>(read);
     return true;
 }
 
@@ -434,10 +474,7 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
         }
     }
     unsigned type = 0;
-    if (!Member(json, r, "jobType").Archive(r, type)) {
-        error = Damaged("jobType");
-        return false;
-    }
+    if (!ReadJobType(json, type, error)) return false;
     if (type == CJob::kTwoSided) job.CreateTwoSidedSetups();
     else if (type == CJob::kQuickFlip) job.CreateQuickFlipSetups();
     else job.CreateTopSetup();
@@ -458,9 +495,6 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
         {"maxDepth", ReadNumber(json, "maxDepth", depth, -kMaxDepthMM, kMaxDepthMM)},
         {"retract", ReadNumber(json, "retract", retract, -kMaxDepthMM, kMaxDepthMM)},
         {"machineWholeStock", ReadNumber(json, "machineWholeStock", whole)},
-        {"machineMargin", ReadNumber(json, "machineMargin", margin, -kMaxDepthMM, kMaxDepthMM)},
-        {"geometryMargin", ReadNumber(json, "geometryMargin", geometryMargin, -kMaxDepthMM, kMaxDepthMM)},
-        {"tolerance", ReadNumber(json, "tolerance", tolerance, 0.0, kMaxToleranceMM)},
     };
     for (const auto& [key, ok] : numbers) {
         if (!ok) {
@@ -473,6 +507,12 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
         error = Damaged("maxDepthChosen");
         return false;
     }
+    // The settings the user types hold what their prompts can set; a margin
+    // is 0 while the whole stock is machined (and in an older file, after).
+    if (!ReadSetting(json, "machineMargin", margin, kDistanceAroundGeometryRange, true, error) ||
+        !ReadSetting(json, "geometryMargin", geometryMargin, kDistanceAroundGeometryRange, true, error) ||
+        !ReadSetting(json, "tolerance", tolerance, kToleranceRange, false, error))
+        return false;
     const std::pair<const char*, const json_value*> toolLists[] = {
         {"machineOps", &json.Get("machineOps")},
         {"bottomSetup", &json.Get("bottomSetup").Get("machineOps")},
@@ -623,6 +663,9 @@ bool ReadJobFrom(CRiveltoDoc& doc, const JobInput& source, std::uint64_t size, s
     StreamedMeshLists lists;
     lists.faceRoom = FaceRoom(size, compressed);
     const bool parsed = ReadJobText(reader, json, lists);
+    // The job is the whole text: anything after it but white space (a
+    // second object, garbage) refuses the file.
+    const bool ended = parsed && reader.AtEnd();
     const bool inflated = !compressed || inflater.ReadToEnd();
     // What the file system or the size said comes first, then a stream
     // damaged anywhere (after the text's end too), then the text.
@@ -636,6 +679,10 @@ bool ReadJobFrom(CRiveltoDoc& doc, const JobInput& source, std::uint64_t size, s
     }
     if (!parsed) {
         error = NotAJobFile();
+        return false;
+    }
+    if (!ended) {
+        error = TranslateText("The job file is damaged: there is text after the end of the job");
         return false;
     }
     return ReadAndInstall(json, doc, &lists, error, leftOut);

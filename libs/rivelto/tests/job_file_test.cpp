@@ -487,6 +487,105 @@ TEST(JobFile, HostileNumbersRefuseTheFileNamingTheMember)
     }
 }
 
+TEST(JobFile, SettingsNoPromptCouldHaveSetRefuseTheFileNamingTheMember)
+{
+    // The job type is 0, 1 or 2; the tolerance and the distances around the
+    // geometry lie within what their prompts can set in either unit
+    // (0.00025 to 0.15 mm, and 0.002 to 50.8 mm or 0 while the whole stock
+    // is machined). Each case edits the file of a quick-flip job.
+    struct Case {
+        const char* name;
+        std::function<void(json_value&)> edit;
+        std::wstring message;  // empty: the file opens
+        std::function<bool(CJob&)> opened;
+    };
+    const auto number = [](const char* key, double value) {
+        return [key, value](json_value& j) { j[key].SetDouble(value); };
+    };
+    const auto tolerance = [](double mm) { return [mm](CJob& job) { return job.GetTolerance() == mm; }; };
+    const auto margin = [](double mm) { return [mm](CJob& job) { return job.GetMachineMargin() == mm; }; };
+    const Case cases[] = {
+        {"job type 7", number("jobType", 7), DamagedMember("jobType", L"7; it must be 0, 1 or 2"), nullptr},
+        {"job type 1.5", number("jobType", 1.5), DamagedMember("jobType", L"1.5; it must be 0, 1 or 2"), nullptr},
+        {"job type -1", number("jobType", -1), DamagedMember("jobType", L"-1; it must be 0, 1 or 2"), nullptr},
+        {"job type 2 written as 2.0", number("jobType", 2.0), L"", [](CJob& job) { return job.IsQuickFlip(); }},
+        {"tolerance 0", number("tolerance", 0),
+         DamagedMember("tolerance", L"0 mm; it must lie between 0.00025 and 0.15 mm"), nullptr},
+        {"tolerance 10", number("tolerance", 10),
+         DamagedMember("tolerance", L"10 mm; it must lie between 0.00025 and 0.15 mm"), nullptr},
+        {"tolerance just above its range", number("tolerance", 0.1501),
+         DamagedMember("tolerance", L"0.1501 mm; it must lie between 0.00025 and 0.15 mm"), nullptr},
+        {"the least tolerance", number("tolerance", 0.00025), L"", tolerance(0.00025)},
+        {"the greatest tolerance", number("tolerance", 0.15), L"", tolerance(0.15)},
+        {"the greatest tolerance in inches", number("tolerance", 0.005 * 25.4), L"", tolerance(0.005 * 25.4)},
+        {"a margin of -50", number("machineMargin", -50),
+         DamagedMember("machineMargin", L"-50 mm; it must lie between 0 and 50.8 mm"), nullptr},
+        {"a margin between 0 and the least", number("machineMargin", 0.001),
+         DamagedMember("machineMargin", L"0.001 mm; it must lie between 0 and 50.8 mm"), nullptr},
+        {"a margin of 51", number("machineMargin", 51),
+         DamagedMember("machineMargin", L"51 mm; it must lie between 0 and 50.8 mm"), nullptr},
+        {"a distance around the geometry of 60", number("geometryMargin", 60),
+         DamagedMember("geometryMargin", L"60 mm; it must lie between 0 and 50.8 mm"), nullptr},
+        {"no margin (the whole stock)", number("machineMargin", 0), L"", margin(0)},
+        {"the least margin", number("machineMargin", 0.002), L"", margin(0.002)},
+        {"the greatest margin in millimetres", number("machineMargin", 50), L"", margin(50)},
+        {"the greatest margin in inches", number("machineMargin", 2.0 * 25.4), L"", margin(2.0 * 25.4)},
+    };
+    const std::string text = Inflated(Bytes(*FullDocument(CJob::kQuickFlip)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string edited = Edited(text, c.edit);
+        auto doc = FullDocument(CJob::kTwoSided);
+        const Snapshot before(*doc);
+        std::wstring error;
+        EXPECT_EQ(ReadJobBytes(doc.get(), edited, error), c.message.empty());
+        EXPECT_EQ(error, c.message) << ToNarrow(error);
+        if (!c.message.empty()) {
+            EXPECT_EQ(doc->GetJob(), before.job);
+            EXPECT_EQ(Text(*doc), before.text);
+        } else {
+            EXPECT_TRUE(c.opened(*doc->GetJob()));
+        }
+    }
+}
+
+TEST(JobFile, TextAfterTheJobRefusesTheFile)
+{
+    const std::string text = Inflated(Bytes(*FullDocument(CJob::kQuickFlip)));
+    const std::wstring kTextAfter = L"The job file is damaged: there is text after the end of the job";
+    struct Case {
+        const char* name;
+        std::string after;
+        bool compressed;
+        std::wstring message;
+    };
+    const Case cases[] = {
+        {"a second object", "\n{\"jobType\": 0}", false, kTextAfter},
+        {"a second object, compressed", "{}", true, kTextAfter},
+        {"garbage", "garbage", false, kTextAfter},
+        {"a NUL byte", std::string("\n\0", 2), true, kTextAfter},
+        {"a closing brace too many", "}", false, kTextAfter},
+        {"white space only", " \n\t\r\n", false, L""},
+        {"white space only, compressed", "\n", true, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = text + c.after;
+        if (c.compressed) {
+            std::string deflated;
+            ASSERT_TRUE(Compress(bytes, deflated));
+            bytes = deflated;
+        }
+        auto doc = FullDocument(CJob::kTwoSided);
+        const Snapshot before(*doc);
+        std::wstring error;
+        EXPECT_EQ(ReadJobBytes(doc.get(), bytes, error), c.message.empty());
+        EXPECT_EQ(error, c.message) << ToNarrow(error);
+        if (!c.message.empty()) EXPECT_EQ(Text(*doc), before.text);
+        else EXPECT_TRUE(doc->GetJob()->IsQuickFlip());
+    }
+}
+
 TEST(JobFile, AFileThatCannotBeOpenedOrReadChangesNothing)
 {
     ScratchDir dir;

@@ -250,9 +250,15 @@ bool CRivelto::GetText(std::wstring prompt, std::wstring& value)
 }
 
 bool CRivelto::GetLength(const std::wstring& prompt, double& valueMM, double lowerMM, double upperMM,
-                         double lowerInch, double upperInch)
+                         double lowerInch, double upperInch, const std::wstring& caption)
 {
-    return PromptLength(ui_, GetDisplayMM(), prompt, valueMM, lowerMM, upperMM, lowerInch, upperInch);
+    return PromptLength(ui_, GetDisplayMM(), prompt, valueMM, lowerMM, upperMM, lowerInch, upperInch, caption);
+}
+
+bool CRivelto::GetTitledDimension(const std::wstring& caption, const std::wstring& prompt, Dimension& value,
+                                  double lowerMM, double upperMM, double lowerInch, double upperInch)
+{
+    return PromptDimension(ui_, GetDisplayMM(), prompt, value, lowerMM, upperMM, lowerInch, upperInch, caption);
 }
 
 bool CRivelto::ShowWebDialog(std::string address, std::wstring title, bool modal, std::int32_t width,

@@ -109,7 +109,8 @@ public:
     void ShowMessage(std::wstring text, std::wstring caption) override;
     bool AskYesNo(std::wstring text, std::wstring caption) override;
     bool GetDouble(std::wstring prompt, double& value, double lower, double upper, std::wstring units) override;
-    // The value is left in the display units.
+    // The value is left in the display units; one OK'd as it opened is
+    // given back as it was, in its own units.
     bool GetDimension(std::wstring prompt, Dimension& value, double lowerMM, double upperMM, double lowerInch,
                       double upperInch) override;
     bool GetLong(std::wstring prompt, std::int32_t& value, std::int32_t lower, std::int32_t upper) override;
@@ -128,9 +129,13 @@ public:
     std::shared_ptr<CTool> PickTool(std::shared_ptr<CTool> tool) override;
 
     // A length in millimetres, asked in the display units (see
-    // PromptLength in app/value_prompts.h).
+    // PromptLength in app/value_prompts.h), in a window titled caption.
     bool GetLength(const std::wstring& prompt, double& valueMM, double lowerMM, double upperMM, double lowerInch,
-                   double upperInch);
+                   double upperInch, const std::wstring& caption = {});
+    // A length asked in the display units, in a window titled caption (see
+    // PromptDimension in app/value_prompts.h); as GetDimension.
+    bool GetTitledDimension(const std::wstring& caption, const std::wstring& prompt, Dimension& value,
+                            double lowerMM, double upperMM, double lowerInch, double upperInch);
 
     // --- Machine definitions (app/machine_definitions.h).
     // The list; each machine file left out of it is told to the user here,

@@ -3,7 +3,8 @@
 // without a margin; choosing the part alone again brings back the Distance
 // Around Geometry the user set (the job keeps it, and so does its file).
 // Either choice marks every operation for recalculation; Cancel changes
-// nothing and still ends done.
+// nothing and still ends done. The list's window is titled "Area to
+// Machine".
 #include "app/application.h"
 #include "commands/command.h"
 #include "ui/ui_host.h"
@@ -27,7 +28,8 @@ public:
         const std::shared_ptr<CJob> job = doc->GetJob();
         const std::vector<std::wstring> choices = {TranslateText("Machine Geometry Only"),
                                                    TranslateText("Machine Whole Stock")};
-        const int chosen = Ui().AskChoice(L"", TranslateText("Select the area to machine."), choices,
+        const int chosen = Ui().AskChoice(TranslateText("Area to Machine"),
+                                          TranslateText("Select the area to machine."), choices,
                                           job->GetMachineWholeStock() ? 1 : 0);
         if (chosen >= 0) job->SetMachineWholeStock(chosen == 1);
         return Result::Ok();

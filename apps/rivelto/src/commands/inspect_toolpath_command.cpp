@@ -18,6 +18,7 @@
 #include "rivelto/event_watcher.h"
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
+#include "rivelto/job_setting_ranges.h"
 #include "ui/ui_host.h"
 #include "view_core/scene2.h"
 
@@ -142,6 +143,8 @@ Result CCMDInspectToolpath::Run(CRivelto* app, CRiveltoDoc* doc, const json_valu
     }
 
     if (!dirty.empty()) {
+        // The distance offered is one the job can hold (and its file keep).
+        largestDiameter = std::min(largestDiameter, kDistanceAroundGeometryRange.HighestMM());
         if (!job_->GetMachineWholeStock() && largestDiameter > job_->GetMachineMargin()) {
             const bool mm = app->GetDisplayMM();
             const std::wstring question =

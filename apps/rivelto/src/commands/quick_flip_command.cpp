@@ -114,7 +114,10 @@ public:
         const QuickFlipPlan plan = PlanQuickFlip(block->GetBounds(), values);
         top.SetStock(block);
         bottom.SetStock(MakeRectStockFromBox(plan.second));
-        top.SetFrame(CoordinateFrame::FromOrigin(plan.firstOrigin));
+        // Through the job, so that the zero is known by its place, the centre
+        // of the block's top, and keeps that name when the job becomes
+        // one-sided.
+        job->SetZeroPoint(plan.firstOrigin);
         bottom.SetFrame(CoordinateFrame::FromAxes(plan.secondOrigin, Point(1, 0, 0), Point(0, -1, 0)));
         top.SetMaxDepth(plan.firstDepth);
         bottom.SetMaxDepth(plan.secondDepth);

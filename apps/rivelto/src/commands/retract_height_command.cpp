@@ -27,13 +27,18 @@ public:
     Result Run(CRivelto* app, CRiveltoDoc* doc, const json_value&) override
     {
         const std::shared_ptr<CJob> job = doc->GetJob();
-        Dimension height(1, job->GetRetractHeightSetting());
+        const double startMM = job->GetRetractHeightSetting();
+        Dimension height(1, startMM);
         height.ConvertTo(app->GetDisplayMM() ? 1 : 0);
+        const Dimension shown = height;
         const std::shared_ptr<CGeometry> geometry = doc->GetGeometry();
         if (!geometry || geometry->IsEmpty()) return Result::Error("No file loaded");
 
         if (!Ui().AskRetractHeight(height)) return Result::Cancelled();
-        job->SetRetractHeight(height.GetMM());
+        // A length handed back as it was shown is the clearance as it was,
+        // not its conversion there and back.
+        const bool unchanged = height.GetUnits() == shown.GetUnits() && height.GetValue() == shown.GetValue();
+        job->SetRetractHeight(unchanged ? startMM : height.GetMM());
         app->GetPreferences().SetDimension("RetractHeight", height);
         if (AppWindow* window = app->GetMainFrame()) window->RequestRedraw();
         return Result::Ok();

@@ -49,7 +49,8 @@ public:
 
         const wchar_t* names[3] = {L"(X)", L"(Y)", L"(Z)"};
         double length = current;
-        if (!app->GetLength(std::wstring(L"Set new size ") + names[index], length, 0.01, 10000.0, 0.001, 1000.0))
+        if (!app->GetLength(std::wstring(L"Set new size ") + names[index], length, 0.01, 10000.0, 0.001, 1000.0,
+                            TranslateText("Set Geometry Size")))
             return Result::Cancelled();
         const double factor = length / current;
 

@@ -119,3 +119,36 @@ bool ParseInt(const std::string& text, int& out)
     out = negative ? static_cast<int>(-static_cast<long long>(magnitude)) : static_cast<int>(magnitude);
     return stop == end;
 }
+
+FieldFill FillLength(double mm, bool displayMM, int decimals)
+{
+    return {FormatLength(mm, displayMM, decimals), mm};
+}
+
+FieldFill FillDouble(double value, int decimals)
+{
+    return {FormatDouble(value, decimals), value};
+}
+
+FieldFill FillTrimmed(double value, int decimals)
+{
+    return {FormatTrimmed(value, decimals), value};
+}
+
+std::optional<double> UnchangedValue(const std::optional<FieldFill>& fill, const std::string& text)
+{
+    if (!fill || fill->text != text) return std::nullopt;
+    return fill->value;
+}
+
+double ReadLengthField(const std::optional<FieldFill>& fill, const std::string& text, bool displayMM)
+{
+    if (const std::optional<double> kept = UnchangedValue(fill, text)) return *kept;
+    return ParseLength(text, displayMM);
+}
+
+double ReadDoubleField(const std::optional<FieldFill>& fill, const std::string& text)
+{
+    if (const std::optional<double> kept = UnchangedValue(fill, text)) return *kept;
+    return ParseDouble(text);
+}

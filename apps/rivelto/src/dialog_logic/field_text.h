@@ -61,3 +61,35 @@ double ParseLength(const std::string& text, bool displayMM);
 // false; an integer beyond the range of an int gives the nearest int and
 // false (never a value wrapped into range).
 bool ParseInt(const std::string& text, int& out);
+
+// ---- What a field was filled with ----------------------------------------
+//
+// A field shows a value rounded to its decimals; OK with nothing typed must
+// give back the value itself, not the rounded text (a depth of 1.0717 in
+// shown as "1.072" stays 1.0717 in). So a field keeps what it was filled
+// with, and a text still equal to the text written gives back the value
+// written, exactly; any other text is read as typed.
+
+// The text written into a field and the value behind it (millimetres for a
+// length, the number itself otherwise).
+struct FieldFill {
+    std::string text;
+    double value = 0.0;
+};
+
+// A length field's fill: FormatLength's text for mm.
+FieldFill FillLength(double mm, bool displayMM, int decimals);
+// A number field's fill: FormatDouble's text for value.
+FieldFill FillDouble(double value, int decimals);
+// A whole-number field's fill: FormatTrimmed's text for value.
+FieldFill FillTrimmed(double value, int decimals);
+
+// The value a fill gives back for the field's text: fill's value while the
+// text is fill's text, nothing for any other text or without a fill.
+std::optional<double> UnchangedValue(const std::optional<FieldFill>& fill, const std::string& text);
+// A length field read back in millimetres: the filled value while its text
+// is unchanged, else ParseLength of the text.
+double ReadLengthField(const std::optional<FieldFill>& fill, const std::string& text, bool displayMM);
+// A number field read back: the filled value while its text is unchanged,
+// else ParseDouble of the text.
+double ReadDoubleField(const std::optional<FieldFill>& fill, const std::string& text);

@@ -13,11 +13,14 @@ MaxDepthValues MakeMaxDepthValues(int units, const BoundingBox& stockMM, double 
     values.stock.min = stockMM.min * scale;
     values.stock.max = stockMM.max * scale;
     values.depth = depthMM * scale;
+    values.openedMM = depthMM;
+    values.openedDepth = values.depth;
     return values;
 }
 
 double MaxDepthMM(const MaxDepthValues& values)
 {
+    if (values.depth == values.openedDepth) return values.openedMM;
     return values.units == 1 ? values.depth : values.depth * kMMPerInch;
 }
 

@@ -18,12 +18,17 @@ struct MaxDepthValues {
     int units = 1;       // 1 millimetres, 0 inches
     BoundingBox stock;   // the stock's box in the display unit
     double depth = 0.0;  // in the display unit
+    // The depth the dialog opened on, in millimetres and as depth held it:
+    // a depth left as it opened is handed back exactly as it came.
+    double openedMM = 0.0;
+    double openedDepth = 0.0;
 };
 
 // The values the dialog opens on: the stock box and the depth, both given
 // in millimetres, scaled into units (× 1/25.4 for inches).
 MaxDepthValues MakeMaxDepthValues(int units, const BoundingBox& stockMM, double depthMM);
-// The depth in millimetres: depth itself in millimetres, × 25.4 in inches.
+// The depth in millimetres: the depth the dialog opened on, exactly, while
+// depth is unchanged; else depth itself in millimetres, × 25.4 in inches.
 double MaxDepthMM(const MaxDepthValues& values);
 // "Use Middle of Stock": half the stock's height, the top less the middle
 // of the box.

@@ -52,7 +52,18 @@ std::optional<FieldFailure> CheckFlipFits(const FlipOpValues& values)
     if (values.cutEdges && !(2.0 * values.edgeDistance < narrower))
         return FieldFailure{2, TranslateFormat("{} must be less than half the stock's narrower side of '{}'",
                                                ToNarrow(TranslateText("Edge Distance")), Shown(narrower, mm))};
+    // No offset helps a block thinner than the part, or one the facing
+    // leaves thinner.
+    if (values.partHeight > block.z + kFitSlack)
+        return FieldFailure{-1, TranslateFormat("The stock is thinner than the part: its thickness '{}' is less "
+                                                "than the part's height '{}'",
+                                                Shown(block.z, mm), Shown(values.partHeight, mm))};
     const double top = block.z - (values.faceTop ? values.facingDepth : 0.0);
+    if (values.partHeight > top + kFitSlack)
+        return FieldFailure{1, TranslateFormat("{} must not be more than '{}': the faced stock would be thinner "
+                                               "than the part",
+                                               ToNarrow(TranslateText("Facing Depth")),
+                                               Shown(block.z - values.partHeight, mm))};
     const double most = top - values.partHeight;
     if (!(values.bottomOffset <= most + kFitSlack))
         return FieldFailure{0, TranslateFormat("{} must not be more than '{}': the part would stand out of the top "

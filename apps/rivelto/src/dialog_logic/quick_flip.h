@@ -66,8 +66,10 @@ std::optional<FieldFailure> CheckFlipStock(const FlipStockValues& values);
 // known), what would leave the turned block without a positive size or
 // gouge the part: a ticked facing depth not less than the block's
 // thickness (1), a ticked edge distance not less than half its narrower
-// side (2), and a bottom offset that puts the part's top above the block's
-// top, faced when facing is ticked (0). An unticked group's lengths are
+// side (2), a block thinner than the part (-1, "The stock is thinner than
+// the part: ..."), a ticked facing that leaves it thinner than the part
+// (1), and a bottom offset that puts the part's top above the block's top,
+// faced when facing is ticked (0). An unticked group's lengths are
 // not checked: they take no part in the cut or the block. The messages name
 // the field and the limit in the display units.
 std::optional<FieldFailure> CheckFlipOperations(const FlipOpValues& values);

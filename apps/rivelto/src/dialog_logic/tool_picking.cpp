@@ -1,10 +1,15 @@
 #include "dialog_logic/tool_picking.h"
 
 #include "dialog_logic/field_text.h"
+#include "dialog_logic/tool_editor_values.h"
 
 #include "camlib/tool.h"
+#include "camlib/tool_library.h"
 #include "rv/dimension.h"
 #include "rv/translate.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -54,6 +59,37 @@ std::shared_ptr<CTool> CopyToolAsNew(const CTool& tool)
     copy->SetStepover(tool.GetStepover());
     copy->SetDepthPerPass(tool.GetDepthPerPass());
     copy->SetAutomaticParameters(tool.GetAutomaticParameters());
+    return copy;
+}
+
+int UnusedToolNumber(const CToolLibrary& library, int from)
+{
+    constexpr int kHighest = 10000;
+    std::vector<bool> held(kHighest + 1, false);
+    for (int i = 0; i < library.Count(); ++i) {
+        const int number = library.GetTool(i)->GetToolNumber();
+        if (number >= 1 && number <= kHighest) held[static_cast<std::size_t>(number)] = true;
+    }
+    for (int number = std::max(from + 1, 1); number <= kHighest; ++number)
+        if (!held[static_cast<std::size_t>(number)]) return number;
+    for (int number = 1; number <= kHighest; ++number)
+        if (!held[static_cast<std::size_t>(number)]) return number;
+    return from;
+}
+
+std::shared_ptr<CTool> CopyToolForLibrary(const CTool& tool, const CToolLibrary& library, const CMachine& machine,
+                                          const CMaterial& material)
+{
+    std::shared_ptr<CTool> copy = CopyToolAsNew(tool);
+    copy->SetToolNumber(UnusedToolNumber(library, tool.GetToolNumber()));
+    if (tool.GetAutomaticParameters()) {
+        const ToolEditorValues chosen = WithAutomaticFeeds(ToolEditorValuesFromTool(*copy), machine, material);
+        copy->SetFeedrate(Dimension::MM(chosen.feedrateMM));
+        copy->SetPlungerate(Dimension::MM(chosen.plungerateMM));
+        copy->SetRPM(chosen.rpm);
+        copy->SetStepoverPercent(chosen.stepoverPercent);
+        copy->SetDepthPerPass(Dimension::MM(chosen.depthPerPassMM));
+    }
     return copy;
 }
 

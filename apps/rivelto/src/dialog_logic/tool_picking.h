@@ -9,7 +9,10 @@
 #include <memory>
 #include <string>
 
+class CMachine;
+class CMaterial;
 class CTool;
+class CToolLibrary;
 
 // The translated headings: "Tool Number", "Tool Type", "Diameter",
 // "Corner Radius", "Flute Length", "Taper Angle".
@@ -26,6 +29,19 @@ std::array<std::wstring, 6> ToolListCells(const CTool& tool);
 // cutting data, units) but an id of its own, so that the library, the job
 // file and the operations can tell the two apart.
 std::shared_ptr<CTool> CopyToolAsNew(const CTool& tool);
+
+// The lowest tool number above from, at most 10000 (the highest a tool may
+// have), that no tool of the library holds; when every one is held, the
+// lowest free number from 1 up; from itself only when all 10000 are held.
+int UnusedToolNumber(const CToolLibrary& library, int from);
+
+// The copy the Copy button offers to edit: CopyToolAsNew with a number no
+// tool of the library holds (UnusedToolNumber above the tool's), and while
+// the tool's feeds and speeds are automatic, those the program chooses for
+// it on the machine in the material (WithAutomaticFeeds), which the tool
+// runs with, in place of the values it keeps underneath.
+std::shared_ptr<CTool> CopyToolForLibrary(const CTool& tool, const CToolLibrary& library, const CMachine& machine,
+                                          const CMaterial& material);
 
 // The remembered library index after the row at removed was deleted: the
 // same tool's new index, or -1 when that tool was the one deleted (or

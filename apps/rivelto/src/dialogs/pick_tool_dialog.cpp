@@ -137,9 +137,11 @@ void CdlgPickTool2::OnCopy(wxCommandEvent&)
 {
     const std::shared_ptr<CTool> source = library_.GetTool(GetSelectedItem());
     if (!source) return;
-    // The copy gets an id of its own: two library entries with one id would
-    // be one tool to the job file and the operations.
-    std::shared_ptr<CTool> copy = CopyToolAsNew(*source);
+    // The copy gets an id and a number of its own: two library entries with
+    // one id would be one tool to the job file and the operations. It shows
+    // the feeds and speeds its tool runs with.
+    std::shared_ptr<CTool> copy =
+        CopyToolForLibrary(*source, library_, services_.machine, services_.material);
     CdlgEditTool editor(this, kEditToolDialogId, Translated("Edit Tool"), wxDefaultPosition, wxSize(400, 300),
                         wxDEFAULT_DIALOG_STYLE);
     if (editor.Execute(copy, false, services_.machine) && library_.Add(copy)) ShowAppended();

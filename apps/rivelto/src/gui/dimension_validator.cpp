@@ -53,6 +53,8 @@ bool CDimensionValidator::Copy(const CDimensionValidator& other)
     perMinute_ = other.perMinute_;
     painted_ = other.painted_;
     savedColour_ = other.savedColour_;
+    filledText_ = other.filledText_;
+    filled_ = other.filled_;
     return true;
 }
 
@@ -136,7 +138,12 @@ bool CDimensionValidator::Validate(wxWindow* parent)
 bool CDimensionValidator::TransferToWindow()
 {
     if (!CheckValidator()) return false;
-    if (value_) Field()->SetValue(wxString(perMinute_ ? RateFieldText(*value_) : DimensionFieldText(*value_)));
+    if (value_) {
+        const wxString text(perMinute_ ? RateFieldText(*value_) : DimensionFieldText(*value_));
+        Field()->SetValue(text);
+        filledText_ = text;
+        filled_ = *value_;
+    }
     TestValue();
     return true;
 }
@@ -145,6 +152,11 @@ bool CDimensionValidator::TransferFromWindow()
 {
     if (!CheckValidator()) return false;
     if (!value_) return true;
+    // A text as it was written, which the user has not typed over.
+    if (filled_ && !Field()->IsModified() && Field()->GetValue() == filledText_) {
+        *value_ = *filled_;
+        return true;
+    }
     // A disabled field is not the user's to correct (Validate passes it):
     // a text that is not a length leaves the length as it was.
     return value_->FromString(LengthText(), true) || !Field()->IsEnabled();

@@ -30,6 +30,7 @@
 #include <wx/validate.h>
 
 #include <memory>
+#include <optional>
 
 class wxFocusEvent;
 class wxKeyEvent;
@@ -80,7 +81,9 @@ public:
     // Writes the length into the field and tests it.
     bool TransferToWindow() override;
     // Reads the field into the length; false, with the length unchanged,
-    // for a text that is not a length.
+    // for a text that is not a length. A text still as TransferToWindow
+    // wrote it, not typed over, gives back the length written, exactly (not
+    // the length its rounded text reads as).
     bool TransferFromWindow() override;
 
     // The text of the last failed test; empty after a passing one.
@@ -108,6 +111,9 @@ private:
     wxString fieldName_;
     bool perMinute_ = false;
     std::shared_ptr<DimensionValidatorPolicyImpl> policy_;
+    // The text TransferToWindow wrote last and the length behind it.
+    wxString filledText_;
+    std::optional<Dimension> filled_;
 };
 
 // A validator for the length with a PositiveDimPolicy (greater than zero)

@@ -4,18 +4,38 @@
 #include "gui/translation.h"
 
 #include <wx/checkbox.h>
+#include <wx/clntdata.h>
 #include <wx/choice.h>
 #include <wx/control.h>
 #include <wx/textctrl.h>
 
+#include <utility>
+
 namespace {
 
-// Replaces the text without a text event and leaves the control unmodified.
+// What a field was last filled with, kept on the control (and deleted with
+// it).
+class FillRecord : public wxClientData {
+public:
+    explicit FillRecord(FieldFill fill) : fill(std::move(fill)) {}
+    FieldFill fill;
+};
+
+// Replaces the text without a text event and leaves the control unmodified;
+// any earlier fill is forgotten.
 void WriteText(wxTextCtrl* text, const wxString& value)
 {
     text->SelectNone();
     text->ChangeValue(value);
     text->DiscardEdits();
+    text->SetClientObject(nullptr);
+}
+
+// Writes the fill's text and keeps the fill.
+void WriteFill(wxTextCtrl* text, FieldFill fill)
+{
+    WriteText(text, wxString::FromUTF8(fill.text));
+    text->SetClientObject(new FillRecord(std::move(fill)));
 }
 
 std::string Utf8(const wxString& text)
@@ -24,6 +44,19 @@ std::string Utf8(const wxString& text)
 }
 
 }  // namespace
+
+std::optional<FieldFill> FieldFillOf(wxTextCtrl* text)
+{
+    // Whatever the user typed is taken as typed, the same text included.
+    if (text->IsModified()) return std::nullopt;
+    if (const auto* record = dynamic_cast<const FillRecord*>(text->GetClientObject())) return record->fill;
+    return std::nullopt;
+}
+
+void KeepFieldFill(wxTextCtrl* text, FieldFill fill)
+{
+    text->SetClientObject(new FillRecord(std::move(fill)));
+}
 
 void SetUnitsLabel(wxWindow* window, bool displayMM)
 {
@@ -72,12 +105,12 @@ void SetTextValueW(wxTextCtrl* text, const std::wstring& value)
 
 void SetLengthValue(wxTextCtrl* text, double mm, bool displayMM, int decimals)
 {
-    WriteText(text, FormatLength(mm, displayMM, decimals));
+    WriteFill(text, FillLength(mm, displayMM, decimals));
 }
 
 void SetDoubleValue(wxTextCtrl* text, double value, int decimals)
 {
-    WriteText(text, FormatDouble(value, decimals));
+    WriteFill(text, FillDouble(value, decimals));
 }
 
 void SetIntValue(wxTextCtrl* text, int value)
@@ -114,13 +147,13 @@ bool GetTextValue(wxTextCtrl* text, wxString& value)
 
 bool GetLengthValue(wxTextCtrl* text, double& mm, bool displayMM)
 {
-    mm = ParseLength(Utf8(text->GetValue()), displayMM);
+    mm = ReadLengthField(FieldFillOf(text), Utf8(text->GetValue()), displayMM);
     return true;
 }
 
 bool GetDoubleValue(wxTextCtrl* text, double& value)
 {
-    value = ParseDouble(Utf8(text->GetValue()));
+    value = ReadDoubleField(FieldFillOf(text), Utf8(text->GetValue()));
     return true;
 }
 

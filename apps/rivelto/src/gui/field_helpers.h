@@ -12,9 +12,18 @@
 // its fields. Every function needs a live control of its kind. GUI thread
 // only.
 //
+// A length or number field keeps the value it was written with: read back
+// while its text is still the text written and the user has typed nothing
+// in it, it gives that value exactly, not the value its rounded text reads
+// as (dialog_logic/field_text.h, FieldFill). Any other writer into the
+// field forgets the kept value.
+//
 // Typical use: in TransferToControls, SetLengthValue(stepDown, op.stepdown,
 // mm, -1); on OK, GetLengthValue(stepDown, value, mm), then the range check
 // of gui/field_validation.h, which keeps the dialog open when it fails.
+#include "dialog_logic/field_text.h"
+
+#include <optional>
 #include <string>
 
 class wxCheckBox;
@@ -58,18 +67,29 @@ void SetChoiceBool(wxChoice* choice, bool value);
 void SetChoiceIndex(wxChoice* choice, int index);
 void SetCheckBox(wxCheckBox* box, bool value);
 
+// Keeps fill with the field, whose text the caller has just written (as the
+// length and number writers do), until another writer of this file.
+void KeepFieldFill(wxTextCtrl* text, FieldFill fill);
+
 // ---- Readers -----------------------------------------------------------------
 
 // The text (narrow: UTF-8); always true.
 bool GetTextString(wxTextCtrl* text, std::string& value);
 bool GetTextValue(wxTextCtrl* text, wxString& value);
-// A length typed in the display units, in millimetres: the number at the
+// What the field was last filled with by SetLengthValue, SetDoubleValue or
+// KeepFieldFill (its text may have been changed since); nothing after any
+// other writer of this file, or once the user typed in the field (what the
+// user types is read as typed, even the text that was there).
+std::optional<FieldFill> FieldFillOf(wxTextCtrl* text);
+// A length in the display units, in millimetres: the value the field was
+// filled with while its text is unchanged; otherwise the number at the
 // start of the text, a point or a comma as decimal mark, an optional
 // exponent; anything after it is ignored and a text without digits reads as
 // 0. Always true: the range check that follows refuses what does not fit
 // (and anything not finite, as "1e999" reads).
 bool GetLengthValue(wxTextCtrl* text, double& mm, bool displayMM);
-// The same number, no unit conversion; always true.
+// The same number, no unit conversion (the filled value while the text is
+// unchanged); always true.
 bool GetDoubleValue(wxTextCtrl* text, double& value);
 // An integer in base 10; true only when the whole text is one (blanks and
 // a sign before it allowed). "12abc" gives 12 and false; a text without an

@@ -1,10 +1,13 @@
 #include "gui/point_number_validator.h"
 
 #include "dialog_logic/field_text.h"
+#include "gui/field_helpers.h"
 #include "gui/message_box.h"
 #include "gui/translation.h"
 
 #include <wx/textctrl.h>
+
+#include <utility>
 
 PointNumberValidator::PointNumberValidator(double* value, int decimals, EmptyText empty)
     : value_(value), decimals_(decimals), empty_(empty)
@@ -43,7 +46,11 @@ bool PointNumberValidator::TransferToWindow()
 {
     wxTextCtrl* field = Field();
     if (!field) return false;
-    if (value_) field->SetValue(wxString::FromUTF8(FormatTrimmed(*value_, decimals_)));
+    if (value_) {
+        FieldFill fill = FillTrimmed(*value_, decimals_);
+        field->SetValue(wxString::FromUTF8(fill.text));
+        KeepFieldFill(field, std::move(fill));
+    }
     return true;
 }
 
@@ -52,7 +59,12 @@ bool PointNumberValidator::TransferFromWindow()
     wxTextCtrl* field = Field();
     if (!field) return false;
     if (!value_) return true;
-    const std::optional<double> number = ParseWholeNumber(field->GetValue().utf8_string());
+    const std::string text = field->GetValue().utf8_string();
+    if (const std::optional<double> kept = UnchangedValue(FieldFillOf(field), text)) {
+        *value_ = *kept;
+        return true;
+    }
+    const std::optional<double> number = ParseWholeNumber(text);
     if (!number) return !field->IsEnabled();
     *value_ = *number;
     return true;

@@ -4,7 +4,8 @@
 // decimal mark whatever the locale, as every other field shows numbers
 // (dialog_logic/field_text.h). The field shows the number with at most the
 // given decimals and no trailing zeros ("1.5", "2"); a point or a comma is
-// read back. (The toolkit's number validators follow the locale: under a
+// read back; a text the user left as it was filled, not typed over, gives
+// back the number it was filled with, exactly. (The toolkit's number validators follow the locale: under a
 // comma locale they read "1.5" as 15.)
 //
 // When the dialog validates its fields, a text that is not a number is

@@ -15,7 +15,6 @@
 #include <wx/filename.h>
 #include <wx/menu.h>
 
-#include <cstdio>
 
 namespace {
 
@@ -216,7 +215,6 @@ void CMainFrame::UpdateMenuStates(wxMenuBar* bar)
 
 void CMainFrame::OnMenu(wxCommandEvent& event)
 {
-    std::fputs("MENU\n", stdout);
     if (m_inMenu) return;  // chosen while another menu command pumps events
     struct Guard {
         explicit Guard(bool& flag) : set(flag) { set = true; }

@@ -247,7 +247,7 @@ TEST(EditToolDialog, TheUnitTypeAndAutomaticSwitchesActOnTheFields)
     EXPECT_EQ(diameterInches, L"0.3937");
     EXPECT_EQ(feedInches, L"39.4");
     EXPECT_EQ(diameterBack, L"10.000");
-    EXPECT_EQ(feedBack, L"1000.8");  // 39.4 in/min, rounded to one decimal, back in millimetres
+    EXPECT_EQ(feedBack, L"1000.0");  // shown as 39.4 in/min, and back in millimetres as it was
     EXPECT_FALSE(cornerEnabledForBall);
     EXPECT_TRUE(taperEnabledForTapered);
     EXPECT_EQ(cornerAfterFlat, L"0.000");
@@ -316,10 +316,12 @@ TEST(EditToolDialog, TurningAutomaticOffStartsFromTheAutomaticValues)
 
     EXPECT_FALSE(tool->GetAutomaticParameters());
     EXPECT_EQ(tool->GetUnits(), 0);
-    EXPECT_NEAR(tool->GetFeedrate().GetValue(), 44.3, 1e-9);
+    // OK without typing keeps the automatic values themselves, not their
+    // rounded texts (44.3 in/min, 0.0297 in).
+    EXPECT_NEAR(tool->GetFeedrate().GetValue(), 44.314146, 1e-6);
     EXPECT_EQ(tool->GetRPM(), 10000);
     EXPECT_NEAR(tool->GetStepoverPercent(), 50.0, 1e-9);
-    EXPECT_NEAR(tool->GetDepthPerPass().GetValue(), 0.0297, 1e-9);
+    EXPECT_NEAR(tool->GetDepthPerPass().GetValue(), 0.0297284, 1e-7);
 }
 
 TEST(EditToolDialog, AMissingLayoutIsReportedAndTheToolLeftAlone)

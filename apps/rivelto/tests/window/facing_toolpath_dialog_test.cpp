@@ -132,7 +132,7 @@ TEST_F(FacingDialogTest, OkWithoutAToolSaysSoAndNothingElse)
     EXPECT_EQ(dialog.parameters.maxDepth, 2.0) << "nothing is read without a tool";
 }
 
-TEST_F(FacingDialogTest, OkStoresTheValuesAsShown)
+TEST_F(FacingDialogTest, OkKeepsTheValuesAsTheyWereAndTakesWhatIsTyped)
 {
     struct Case {
         const char* why;
@@ -141,15 +141,15 @@ TEST_F(FacingDialogTest, OkStoresTheValuesAsShown)
         const char* typedPercent;        // null: left as shown
         double expectedStepover;         // mm after OK
         double expectedFeed;             // mm/min after OK (1000 shown)
-        double tolerance;                // rounding of the shown text
+        double tolerance;
     };
     const Case cases[] = {
         {"half of a 6.35 mm tool", true, 3.175, nullptr, 3.175, 1000.0, 1e-12},
         {"25 typed", true, 3.175, "25", 1.5875, 1000.0, 1e-12},
-        {"3 mm comes back from 47.2 %", true, 3.0, nullptr, 2.9972, 1000.0, 1e-12},
+        {"3 mm shown as 47.2 % stays 3 mm", true, 3.0, nullptr, 3.0, 1000.0, 0.0},
         {"a stepover wider than the tool", true, 9.0, nullptr, 6.35, 1000.0, 1e-12},
         {"below one percent", true, 0.01, nullptr, 0.0635, 1000.0, 1e-12},
-        {"1000 mm/min shows as 39.4 in/min", false, 3.175, nullptr, 3.175, 1000.76, 1e-9},
+        {"1000 mm/min shown as 39.4 in/min stays 1000", false, 3.175, nullptr, 3.175, 1000.0, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

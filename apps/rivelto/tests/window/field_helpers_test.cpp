@@ -1,6 +1,7 @@
 // The field helpers on real controls: writers show lengths in the display
 // units without sending a text event and leave the field unmodified;
-// readers take what the user typed; the range checks on OK show one error
+// readers take what the user typed, and a field left as it was written
+// gives back the value written, not its rounded text; the range checks on OK show one error
 // box with the field's limits, then select the field's text and give it the
 // focus, and a value that passes shows nothing.
 #include "gui/field_helpers.h"
@@ -127,6 +128,47 @@ TEST_F(Fields, ReadersTakeWhatTheUserTyped)
     std::string narrow;
     EXPECT_TRUE(GetTextString(text, narrow));
     EXPECT_EQ(narrow, "Ø10");
+}
+
+TEST_F(Fields, AFieldLeftAsItWasWrittenGivesBackTheValueExactly)
+{
+    // 27.2219 mm shows as 1.0717 in, which reads as 27.22118 mm.
+    struct Case {
+        const char* why;
+        std::function<void()> after;  // what happens to the field before it is read
+        double mm;
+    };
+    const double written = 27.2219;
+    const Case cases[] = {
+        {"nothing typed", [] {}, written},
+        {"the same text put there again by the dialog", [this] { text->ChangeValue("1.0717"); }, written},
+        {"the same text typed by the user: taken as typed",
+         [this] {
+             text->ChangeValue("1.0717");
+             text->MarkDirty();
+         },
+         1.0717 * 25.4},
+        {"another length typed",
+         [this] {
+             text->ChangeValue("1.5");
+             text->MarkDirty();
+         },
+         1.5 * 25.4},
+        {"the shown text written as text", [this] { SetTextValue(text, "1.0717"); }, 1.0717 * 25.4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        SetLengthValue(text, written, false, -1);
+        ASSERT_EQ(text->GetValue(), "1.0717");
+        c.after();
+        double mm = -1;
+        EXPECT_TRUE(GetLengthValue(text, mm, false));
+        EXPECT_EQ(mm, c.mm);
+    }
+    double value = -1;
+    SetDoubleValue(other, 2.718281828, 2);
+    EXPECT_TRUE(GetDoubleValue(other, value));
+    EXPECT_EQ(value, 2.718281828);
 }
 
 TEST_F(Fields, ChoicesCheckBoxesAndLabels)

@@ -106,7 +106,7 @@ protected:
     std::vector<DialogAnswers::Shown> shown;
 };
 
-TEST_F(ImageSettingsDialog, ShowsTheValuesInEitherUnitAndHandsBackWhatIsShown)
+TEST_F(ImageSettingsDialog, ShowsTheValuesInEitherUnitAndHandsThemBackAsTheyWere)
 {
     struct Case {
         const char* why;
@@ -116,8 +116,8 @@ TEST_F(ImageSettingsDialog, ShowsTheValuesInEitherUnitAndHandsBackWhatIsShown)
     };
     const Case cases[] = {
         {"millimetres", true, "200.00", "100.00", "10.00", "5.9", "Pixels/MM", "Units are MM", 200.0},
-        {"inches: the values carry the display's rounding", false, "7.87", "3.94", "0.39", "150.0", "Pixels/Inch",
-         "Units are Inch", 7.87 * 25.4},
+        {"inches: the values shown rounded come back as they were", false, "7.87", "3.94", "0.39", "150.0",
+         "Pixels/Inch", "Units are Inch", 200.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -54,10 +54,6 @@ using rivelto::test::TypeInto;
 // The setup job's stock is 24 mm high.
 constexpr double kStockHeight = 24.0;
 constexpr double kExact = 1e-9;
-// Half the last digit shown: 3 decimals of an inch (maximum depth), 4
-// decimals of an inch (retract height), in millimetres.
-constexpr double kHalfDepthInchDigit = 0.0005 * 25.4;
-constexpr double kHalfRetractInchDigit = 0.00005 * 25.4;
 
 // The depth field, found by its window name.
 wxTextCtrl* DepthField(wxWindow& dialog)
@@ -145,7 +141,8 @@ TEST_F(JobValueDialogs, TheMaximumDepthTypedOrTakenFromTheStockReachesEverySetup
     const auto ok = [](wxDialog& d) { Click(d, wxID_OK); };
     const Case cases[] = {
         {"OK without edits, mm", true, ok, 17.25, kExact, L"17.25"},
-        {"OK without edits, in", false, ok, 17.25, kHalfDepthInchDigit, L"0.679"},
+        // The depth shown rounded comes back as it was, not as shown.
+        {"OK without edits, in", false, ok, 17.25, 0.0, L"0.679"},
         {"typed in mm", true,
          [](wxDialog& d) {
              TypeInto(*DepthField(d), "10");
@@ -169,7 +166,7 @@ TEST_F(JobValueDialogs, TheMaximumDepthTypedOrTakenFromTheStockReachesEverySetup
              Click(d, dlgSetMaxDepth3::kBottomButtonId);
              Click(d, wxID_OK);
          },
-         kStockHeight, kHalfDepthInchDigit, L"0.945"},
+         kStockHeight, kExact, L"0.945"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -266,7 +263,8 @@ TEST_F(JobValueDialogs, TheRetractHeightShownTypedAndRemembered)
     };
     const Case cases[] = {
         {"as it is, mm", true, 2.5, "2.500 mm", nullptr, 2.5, kExact, 1, 2.5},
-        {"as it is, in", false, 2.5, "0.0984 in", nullptr, 2.5, kHalfRetractInchDigit, 0, 0.0984},
+        // The clearance shown rounded comes back as it was.
+        {"as it is, in", false, 2.5, "0.0984 in", nullptr, 2.5, 0.0, 0, 0.0984},
         {"10 typed in mm", true, 2.5, "2.500 mm", "10", 10.0, kExact, 1, 10.0},
         {"half an inch typed in mm display", true, 2.5, "2.500 mm", "0.5 in", 12.7, kExact, 0, 0.5},
         {"1000 mm: no upper limit", false, 2.5, "0.0984 in", "1000 mm", 1000.0, kExact, 1, 1000.0},

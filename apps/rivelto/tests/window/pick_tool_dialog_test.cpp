@@ -240,7 +240,8 @@ TEST_F(PickToolDialog, ACopyGetsANewIdAndCancelledEditorsChangeNothing)
     EXPECT_EQ(rv::test::ScratchDir::Read(path), fileBefore) << "after Cancel, tools.json unchanged";
     EXPECT_EQ(source->GetDiameter(), 6.0);
 
-    // Copy confirmed: a fourth tool, its values the source's, its id new.
+    // Copy confirmed: a fourth tool, its values the source's, its id new and
+    // its number the first that no tool holds above the source's 2.
     CdlgPickTool2 copied(nullptr, library, 1, services);
     int selectedAfterCopy = -1;
     RunPicker(
@@ -256,7 +257,10 @@ TEST_F(PickToolDialog, ACopyGetsANewIdAndCancelledEditorsChangeNothing)
     const std::shared_ptr<CTool> copy = library.GetTool(3);
     EXPECT_NE(copy, source);
     EXPECT_NE(copy->GetUuid(), sourceId);
-    EXPECT_TRUE(copy->IsSame(*source));
+    EXPECT_EQ(copy->GetToolNumber(), 4);
+    const std::shared_ptr<CTool> renumbered = CloneTool(*copy);
+    renumbered->SetToolNumber(source->GetToolNumber());
+    EXPECT_TRUE(renumbered->IsSame(*source));
     EXPECT_EQ(library.FindByUuid(sourceId), source);
 }
 

@@ -479,8 +479,8 @@ TEST(SupportDimensionsDialog, FieldsPositionsAndChecks)
              SelectPosition(d, 0);
              Click(d, wxID_OK);
          },
-         // OK reads the height back from its field: 0.1575 in.
-         wxID_OK, {}, -0.1575 * 25.4 / 2 - margin, 0},
+         // OK keeps the height as it was, though its field shows 0.1575 in.
+         wxID_OK, {}, -4.0 / 2 - margin, 0},
         {"Other typed in inches", true, 3, Dimension::MM(3), Dimension::MM(4), Dimension::MM(1), Dimension::MM(0),
          Dimension::MM(-10), 3, "4.000 mm", "1.0000 mm", true,
          [](CdlgSupportDimensions& d) {

@@ -2,7 +2,8 @@
 // window whose library is empty adds the eight default tools and says so in
 // a box captioned "Rivelto"; Help > Add Default Tools again adds nothing
 // and says so again; the library saved at exit holds the eight in
-// tools.json. Job Setup > List Tools shows the picker over the library
+// tools.json; the menu command prints nothing on standard output. Job
+// Setup > List Tools shows the picker over the library
 // with no row selected, and closing it leaves the library as it was.
 #include "dialogs/pick_tool_dialog.h"
 
@@ -99,7 +100,11 @@ TEST_F(ToolLibraryInWindow, DefaultToolsOnTheFirstActivationAndAgainFromTheMenuA
     EXPECT_EQ(Numbers(*library), kDefaultNumbers);
     EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"Rivelto|Default tools added."});
 
+    // A menu command writes nothing of its own on standard output.
+    ::testing::internal::CaptureStdout();
     ChooseMenuItem(*frame, "Add Default Tools");
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.find("MENU"), std::string::npos) << printed;
     EXPECT_EQ(Numbers(*library), kDefaultNumbers) << "nothing added the second time";
     EXPECT_EQ(Boxes(), (std::vector<std::wstring>{L"Rivelto|Default tools added.", L"Rivelto|Default tools added."}));
 

@@ -30,6 +30,10 @@ public:
     char Peek();
     // Steps over the byte that Peek gave.
     void Skip() { ++pos_; }
+    // True when nothing but white space is left before the source's end.
+    // The text read ends at a NUL byte, but a NUL byte is not the source's
+    // end: false once one was met.
+    bool AtEnd() { return Peek() == '\0' && !endedAtNul_; }
 
     // The value at the reading place, decoded by json_value::Parse into out;
     // false when it is not valid JSON (or the text ends inside it).
@@ -66,6 +70,7 @@ private:
     std::size_t pos_ = 0;       // the reading place
     std::size_t end_ = 0;
     bool ended_ = false;
+    bool endedAtNul_ = false;  // the text ended at a NUL byte of the source
     std::string scratch_;
 };
 

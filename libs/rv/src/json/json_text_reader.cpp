@@ -122,6 +122,7 @@ bool Reader::More()
     if (const void* nul = std::memchr(window_.data() + end_, '\0', got)) {
         end_ = static_cast<std::size_t>(static_cast<const char*>(nul) - window_.data());
         ended_ = true;
+        endedAtNul_ = true;
     } else {
         end_ += got;
     }

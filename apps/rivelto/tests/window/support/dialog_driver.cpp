@@ -70,6 +70,7 @@ void TypeInto(wxTextCtrl& field, const wxString& text)
 {
     for (wxUniChar c : text) PressKey(field, static_cast<int>(std::towupper(static_cast<wint_t>(c.GetValue()))));
     field.ChangeValue(text);
+    field.MarkDirty();  // typed by the user
     wxCommandEvent changed(wxEVT_TEXT, field.GetId());
     changed.SetEventObject(&field);
     changed.SetString(text);

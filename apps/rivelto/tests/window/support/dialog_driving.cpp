@@ -116,6 +116,7 @@ void TypeInto(wxWindow& dialog, const std::string& name, const std::string& text
     auto* field = dynamic_cast<wxTextCtrl*>(Child(dialog, name));
     ASSERT_NE(field, nullptr) << name << " is not a text field";
     field->SetValue(wxString::FromUTF8(text));
+    field->MarkDirty();  // typed by the user
 }
 
 void Choose(wxWindow& dialog, const std::string& name, int index)

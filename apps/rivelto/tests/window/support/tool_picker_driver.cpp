@@ -73,6 +73,7 @@ void SetText(wxWindow& parent, const char* name, const std::wstring& text)
     auto* field = dynamic_cast<wxTextCtrl*>(parent.FindWindow(XRCID(name)));
     ASSERT_NE(field, nullptr) << name;
     field->ChangeValue(wxString(text));
+    field->MarkDirty();  // typed by the user
 }
 
 void SetTicked(wxWindow& parent, const char* name, bool ticked)
