@@ -10,8 +10,23 @@
 //
 // BM_CutoutOpenings/<cutter, µm>/<threads>: seconds per calculation.
 // Counters: the process's CPU seconds per calculation (all threads) and
-// whether the cut-out left an opening uncut (noticed). Pin it, for example
-// `taskset -c 2-7 bench_cutout_openings`.
+// whether the cut-out left an opening uncut (noticed).
+//
+// BM_CutoutFineHole/<sides>/<threads>/<whole stock>: a Ø3.6 hole of 1,024
+// to 8,192 sides in a 40 × 30 × 10 plate, cut out with 1/8 inch as above,
+// the whole stock machined (1) or 5 mm round the part (0, where the set-up
+// first traces the part's outline for its region): the cut-out takes about
+// as long whatever the sides.
+//
+// BM_CutoutDensePlate/<triangles, thousands>/<threads>: a 200 × 120 × 10
+// plate with four Ø20 through holes whose walls have as many sides as make
+// up the triangles (24 a side of a hole: its wall and the fans of its top
+// and bottom tiles), cut out with 1/8 inch as above; from 100,000 to
+// 1,000,000 triangles, to show how the time grows. Counters as above and
+// the process's peak resident memory (MB, so far: run one size a process,
+// `--benchmark_filter=BM_CutoutDensePlate/300/`, for its own peak).
+//
+// Pin it, for example `taskset -c 2-7 bench_cutout_openings`.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -30,6 +45,7 @@
 #include "camlib/tool.h"
 #include "rv/face.h"
 #include "rv/indexed_polygon_object.h"
+#include "rv/point2d.h"
 #include "rv/progress.h"
 #include "rv/thread_pool.h"
 
@@ -126,6 +142,92 @@ std::shared_ptr<polygon_geometry> HoledPlate()
     return part;
 }
 
+// A plate sizeX × sizeY × kThickness with round through holes of the given
+// radius and number of sides (a multiple of 8), each in a square tile of half width `tile`
+// fanned between the square and the hole's polygon; the top and bottom
+// between the tiles in rectangles of the tiles' lines.
+struct RoundHoles {
+    double sizeX, sizeY;
+    std::vector<Point2d> centres;
+    double radius, tile;
+    int sides;
+};
+
+std::shared_ptr<polygon_geometry> RoundHolesPlate(const RoundHoles& p)
+{
+    Faces f;
+    const Point up(0, 0, 1), down(0, 0, -1);
+    const auto onCircle = [&](const Point2d& c, int k, double z) {
+        const double a = 2.0 * std::numbers::pi * k / p.sides;
+        return Point(c.x + p.radius * std::cos(a), c.y + p.radius * std::sin(a), z);
+    };
+    const auto onTile = [&](const Point2d& c, int k, double z) {
+        const double a = 2.0 * std::numbers::pi * k / p.sides;
+        const double cs = std::cos(a), sn = std::sin(a);
+        const double reach = p.tile / std::max(std::fabs(cs), std::fabs(sn));
+        return Point(c.x + reach * cs, c.y + reach * sn, z);
+    };
+    const Point corners[4] = {Point(0, 0, 0), Point(p.sizeX, 0, 0), Point(p.sizeX, p.sizeY, 0), Point(0, p.sizeY, 0)};
+    for (int i = 0; i < 4; ++i) {
+        const Point a = corners[i], b = corners[(i + 1) % 4];
+        Point out(b.y - a.y, a.x - b.x, 0);
+        out.TryMakeUnit();
+        f.Quad(a, b, Point(b.x, b.y, kThickness), Point(a.x, a.y, kThickness), out);
+    }
+    std::vector<double> xs = {0.0, p.sizeX}, ys = {0.0, p.sizeY};
+    for (const Point2d& c : p.centres) {
+        for (int k = 0; k < p.sides; ++k) {
+            const Point a = onCircle(c, k, 0), b = onCircle(c, k + 1, 0);
+            Point inward = Point(c.x, c.y, 0) - (a + b) * 0.5;
+            inward.TryMakeUnit();
+            f.Quad(a, b, Point(b.x, b.y, kThickness), Point(a.x, a.y, kThickness), inward);
+            for (const double z : {0.0, kThickness})
+                f.Quad(onCircle(c, k, z), onTile(c, k, z), onTile(c, k + 1, z), onCircle(c, k + 1, z),
+                       z > 0 ? up : down);
+        }
+        xs.insert(xs.end(), {c.x - p.tile, c.x + p.tile});
+        ys.insert(ys.end(), {c.y - p.tile, c.y + p.tile});
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+        for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+            if (!(xs[i + 1] > xs[i]) || !(ys[j + 1] > ys[j])) continue;
+            const double cx = 0.5 * (xs[i] + xs[i + 1]), cy = 0.5 * (ys[j] + ys[j + 1]);
+            const bool inTile = std::any_of(p.centres.begin(), p.centres.end(), [&](const Point2d& c) {
+                return std::fabs(cx - c.x) < p.tile && std::fabs(cy - c.y) < p.tile;
+            });
+            if (inTile) continue;
+            for (const double z : {0.0, kThickness})
+                f.Quad(Point(xs[i], ys[j], z), Point(xs[i + 1], ys[j], z), Point(xs[i + 1], ys[j + 1], z),
+                       Point(xs[i], ys[j + 1], z), z > 0 ? up : down);
+        }
+    auto part = std::make_shared<polygon_geometry>();
+    part->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(f.faces, false)));
+    return part;
+}
+
+// The dense plate: 200 × 120 with Ø20 holes centred 50 from its left and
+// right sides and 30 from its front and back, in tiles 40 wide.
+RoundHoles DensePlate(int sides)
+{
+    return {200.0, 120.0, {{50, 30}, {150, 30}, {50, 90}, {150, 90}}, 10.0, 20.0, sides};
+}
+
+// The fine hole: a Ø3.6 hole in the middle of a 40 × 30 plate.
+RoundHoles FineHole(int sides)
+{
+    return {40.0, 30.0, {{20, 15}}, 1.8, 10.0, sides};
+}
+
+// Peak resident memory of the process so far (ru_maxrss, kilobytes).
+double PeakResidentMB()
+{
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 // CPU seconds of the whole process so far, user and system.
 double ProcessCpuSeconds()
 {
@@ -133,6 +235,34 @@ double ProcessCpuSeconds()
     if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
     auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// One calculation of the plate's cut-out with a flat cutter (mm), the
+// stock flush with the plate and 5 mm machined round it, or the whole
+// stock machined (the set-up then traces no outline of the part for its
+// region); false when the set-up fails. `noticed` tells whether it left
+// something uncut.
+bool CutOut(const polygon_geometry& plate, double sizeX, double sizeY, double cutter, bool& noticed,
+            bool entireStock = false)
+{
+    cam_setup setup(L"Plate");
+    setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(sizeX, sizeY, kThickness)));
+    setup.SetMaxDepth(kThickness);
+    setup.SetMachineEntireStock(entireStock);
+    setup.SetMachineMargin(5.0);
+    auto op = std::make_shared<rvOp2D>();
+    std::shared_ptr<CTool> tool = MakeFlatTool(1, cutter, 20.0, cutter, 50.0, 2);
+    tool->SetUnits(1);
+    op->SetTool(tool);
+    op->SetTolerance(Dimension::MM(0.025));
+    op->SetStepdown(Dimension::MM(2.5));
+    setup.AddOperation(op);
+    int code = cam_setup::kFailed;
+    std::wstring message;
+    auto part = std::make_shared<polygon_geometry>(plate);
+    if (!setup.Calculate(part, MakeProgress(), &code, &message)) return false;
+    noticed = !op->GetNotice().empty();
+    return true;
 }
 
 void BM_CutoutOpenings(benchmark::State& state)
@@ -144,35 +274,69 @@ void BM_CutoutOpenings(benchmark::State& state)
     bool noticed = false;
     const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
-        cam_setup setup(L"Plate");
-        setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(kSizeX, kSizeY, kThickness)));
-        setup.SetMaxDepth(kThickness);
-        setup.SetMachineEntireStock(false);
-        setup.SetMachineMargin(5.0);
-        auto op = std::make_shared<rvOp2D>();
-        std::shared_ptr<CTool> tool = MakeFlatTool(1, cutter, 20.0, cutter, 50.0, 2);
-        tool->SetUnits(1);
-        op->SetTool(tool);
-        op->SetTolerance(Dimension::MM(0.025));
-        op->SetStepdown(Dimension::MM(2.5));
-        setup.AddOperation(op);
-        int code = cam_setup::kFailed;
-        std::wstring message;
-        auto part = std::make_shared<polygon_geometry>(*plate);
-        if (!setup.Calculate(part, MakeProgress(), &code, &message)) {
+        if (!CutOut(*plate, kSizeX, kSizeY, cutter, noticed)) {
             state.SkipWithError("the set-up failed");
             return;
         }
-        noticed = !op->GetNotice().empty();
     }
     state.counters["cpu_s"] = (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
     // 1 when the cut-out left an opening uncut.
     state.counters["noticed"] = noticed ? 1.0 : 0.0;
+    state.counters["peak_MB"] = PeakResidentMB();
 }
 BENCHMARK(BM_CutoutOpenings)
     ->Args({3175, 1})
     ->Args({3175, 6})
     ->Args({7500, 6})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_CutoutFineHole(benchmark::State& state)
+{
+    const RoundHoles holes = FineHole(static_cast<int>(state.range(0)));
+    const std::shared_ptr<polygon_geometry> plate = RoundHolesPlate(holes);
+    rv::ThreadPool pool(static_cast<int>(state.range(1)));
+    const rv::ThreadPoolScope use(pool);
+    bool noticed = false;
+    for (auto _ : state) {
+        if (!CutOut(*plate, holes.sizeX, holes.sizeY, 3.175, noticed, state.range(2) != 0)) {
+            state.SkipWithError("the set-up failed");
+            return;
+        }
+    }
+    state.counters["noticed"] = noticed ? 1.0 : 0.0;
+}
+BENCHMARK(BM_CutoutFineHole)
+    ->Args({1024, 6, 1})
+    ->Args({2048, 6, 1})
+    ->Args({4096, 6, 1})
+    ->Args({8192, 6, 1})
+    ->Args({1024, 6, 0})
+    ->Args({8192, 6, 0})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_CutoutDensePlate(benchmark::State& state)
+{
+    // A multiple of 8, so that the fans meet their tiles' corners.
+    const RoundHoles holes = DensePlate(static_cast<int>(state.range(0) * 1000 / 24 / 8 * 8));
+    const std::shared_ptr<polygon_geometry> plate = RoundHolesPlate(holes);
+    rv::ThreadPool pool(static_cast<int>(state.range(1)));
+    const rv::ThreadPoolScope use(pool);
+    bool noticed = false;
+    const double cpuBefore = ProcessCpuSeconds();
+    for (auto _ : state) {
+        if (!CutOut(*plate, holes.sizeX, holes.sizeY, 3.175, noticed)) {
+            state.SkipWithError("the set-up failed");
+            return;
+        }
+    }
+    state.counters["cpu_s"] = (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
+    state.counters["noticed"] = noticed ? 1.0 : 0.0;
+    state.counters["peak_MB"] = PeakResidentMB();
+}
+BENCHMARK(BM_CutoutDensePlate)
+    ->Args({100, 6})
+    ->Args({300, 6})
+    ->Args({1000, 6})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -69,27 +69,36 @@ struct Case {
     double side;            // the stock beyond the rod on its four sides, mm
     double distance;        // the distance around geometry, mm
     const wchar_t* notice;  // the operation's notice
+    // The shank as wide as the cutter (a small end mill of one diameter
+    // throughout), else the default tool's 1/8 inch shank.
+    bool ownShank = false;
 };
 
 std::string Name(const Case& c)
 {
     std::ostringstream name;
-    name << "cutter " << c.cutter << ", stock " << c.side << " round, distance " << c.distance;
+    name << "cutter " << c.cutter << (c.ownShank ? " on its own shank" : "") << ", stock " << c.side
+         << " round, distance " << c.distance;
     return name.str();
 }
 
 // Every stock and distance with the 0.3175 cutter, which fits both bores
-// (the small one with 0.061 to spare each side); then a 0.5 cutter, which
-// fits only the big one and names the other. The sanitizers take one
-// set-up, a full calculation.
+// (the small one with 0.061 to spare each side), on the default tool's
+// shank and on a shank as wide as itself; then a 0.5 cutter, which fits
+// only the big one and names the other. The sanitizers take two set-ups,
+// each a full calculation. (When the cut-out traced its outline on a net,
+// the cutter on its own shank cut the small bore as an open arc, a third of
+// it never cut, in 12 of the 16 set-ups.)
 std::vector<Case> Cases()
 {
 #ifdef RIVELTO_SANITIZED_BUILD
-    return {{0.3175, 0.1, 0.05, L""}};
+    return {{0.3175, 0.1, 0.05, L""}, {0.3175, 0.25, 0.2, L"", true}};
 #else
     std::vector<Case> cases;
-    for (const double side : {0.0, 0.1, 0.25, 1.0})
-        for (const double distance : {0.05, 0.1, 0.2, 0.5}) cases.push_back({0.3175, side, distance, L""});
+    for (const bool ownShank : {false, true})
+        for (const double side : {0.0, 0.1, 0.25, 1.0})
+            for (const double distance : {0.05, 0.1, 0.2, 0.5})
+                cases.push_back({0.3175, side, distance, L"", ownShank});
     cases.push_back({0.5, 0.25, 0.2, L"1 opening is too small for the cutter and is not cut"});
     return cases;
 #endif
@@ -126,6 +135,7 @@ void CheckSetUp(const Case& c, CRiveltoDoc& doc, const CPolygonModel2& model, co
     auto op = std::make_shared<rvOp2D>();
     const std::shared_ptr<CTool> tool = MakeDefaultOperationTool();
     tool->SetDiameterMM(c.cutter);
+    if (c.ownShank) tool->SetShaftDiameterMM(c.cutter);
     op->SetTool(tool);
     op->SetStepdown(Dimension::MM(kStepdown));
     job->AddOperation(op);
@@ -213,7 +223,8 @@ void CheckSetUp(const Case& c, CRiveltoDoc& doc, const CPolygonModel2& model, co
 class CutoutLinkBores : public LinkrodsFixture {};
 
 // The rod opened once, as a user tries one set-up after another on it;
-// set-ups with the same cutter leave the same wall round each bore.
+// set-ups with the same cutter, on either shank, leave the same wall round
+// each bore.
 TEST_F(CutoutLinkBores, EveryBoreTheCutterFitsIsCutAllRoundAtEveryLevelWhateverTheStock)
 {
     std::shared_ptr<CPolygonModel2> model;

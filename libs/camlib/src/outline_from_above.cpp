@@ -4,6 +4,7 @@
 #include "camlib/cl_object.h"
 #include "rv/bounding_box2d.h"
 #include "rv/parallel_for.h"
+#include "rv/polyline2d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,6 +165,33 @@ ClipperZ::Paths LoopsOf(const std::vector<Side>& sides)
     return loops;
 }
 
+// How far from what is left a corner of a sealed loop may lie and still be
+// dropped, as a share of the sealing: the sealing's two offsets leave a
+// corner a few nanometres either side of every corner of a finely meshed
+// curve, with edges between them down to a nanometre and turns folded back,
+// and a curve meshed finer than the tolerance has far more corners than
+// its shape needs; an offset of such a loop by the cutter's radius costs
+// many times what the outline's own shape costs.
+constexpr double kCleanShare = 0.004;
+
+// The loop reduced (Douglas-Peucker, CPolyline2d::Reduce) so that no
+// corner dropped lies further than `within` (units) from what is left.
+// Empty when fewer than three corners are left.
+ClipperZ::Path Cleaned(const ClipperZ::Path& loop, double within)
+{
+    CPolyline2d line;
+    line.Reserve(static_cast<int>(loop.size()) + 1);
+    for (const IntPoint& p : loop) line.Add(Point2d(static_cast<double>(p.X), static_cast<double>(p.Y)));
+    line.Add(line[0]);
+    line.Reduce(within);
+    ClipperZ::Path kept;
+    kept.reserve(static_cast<std::size_t>(line.Size()));
+    for (int i = 0; i + 1 < line.Size(); ++i)
+        kept.emplace_back(static_cast<cInt>(std::llround(line[i].x)), static_cast<cInt>(std::llround(line[i].y)));
+    if (kept.size() < 3) return {};
+    return kept;
+}
+
 }  // namespace
 
 ClipperZ::IntPoint OutlineFromAbove::ToUnits(double x, double y) const
@@ -234,7 +262,15 @@ OutlineFromAbove OutlineAboveFloor(const rv::cl_geometry& geometry, double floor
     const double seal = std::round(sealing * OutlineFromAbove::kScale);
     if (seal > 0.0 && !outline.tree.empty()) {
         const ClipperZ::PolyTree grown = ClipperZ::OffsetTree(ClipperZ::TreePaths(outline.tree), seal, 0.25 * seal);
-        outline.tree = ClipperZ::OffsetTree(ClipperZ::TreePaths(grown), -seal, 0.25 * seal);
+        const ClipperZ::PolyTree sealed = ClipperZ::OffsetTree(ClipperZ::TreePaths(grown), -seal, 0.25 * seal);
+        ClipperZ::Paths loops;
+        for (const ClipperZ::Path& loop : ClipperZ::TreePaths(sealed)) {
+            ClipperZ::Path clean = Cleaned(loop, kCleanShare * seal);
+            if (!clean.empty()) loops.push_back(std::move(clean));
+        }
+        // Dropping corners may let a loop cross itself by a hair: the union
+        // sorts that out and nests the loops again.
+        outline.tree = ClipperZ::UnionTree(loops);
     }
     return outline;
 }

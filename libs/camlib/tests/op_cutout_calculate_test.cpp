@@ -151,23 +151,20 @@ TEST(CutoutCalculate, InASetUpTheMessageNamesTheOperation)
     EXPECT_TRUE(op->IsDirty());
 }
 
-TEST(CutoutCalculate, NetSpacingAndArcTolerance)
+TEST(CutoutCalculate, ArcToleranceAndTheNetLeftAlone)
 {
-    // The net's lines lie the cutter's cutting width at a depth of one
-    // tolerance apart over sqrt 2, or over 2 for a cutter with a flat
-    // bottom (features narrower than the cutter hide more easily between
-    // its lines); never closer than 2/5 of the tolerance.
+    // The paths come from the part's outline, for every kind of cutter:
+    // the set-up's net is not built.
     const double t = kTolerance;
     std::shared_ptr<CTool> bull = MakeFlatTool(1, 0.125, 0.5, 0.125, 1.5, 2);
     bull->SetCornerRadius(0.02);
     struct Case {
         const char* name;
         std::shared_ptr<CTool> tool;
-        double share;  // of the width
     } const cases[] = {
-        {"flat end mill", MakeFlatTool(1, 0.125, 0.5, 0.125, 1.5, 2), 0.5},
-        {"ball end mill", MakeBallTool(1, 0.125, 0.5, 0.125, 1.5, 2), 1.0 / std::numbers::sqrt2},
-        {"bull nose", bull, 0.5},
+        {"flat end mill", MakeFlatTool(1, 0.125, 0.5, 0.125, 1.5, 2)},
+        {"ball end mill", MakeBallTool(1, 0.125, 0.5, 0.125, 1.5, 2)},
+        {"bull nose", bull},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,8 +173,8 @@ TEST(CutoutCalculate, NetSpacingAndArcTolerance)
         op.SetTool(c.tool);
         op.SetArcFitTolerance(Dimension::MM(3.0));
         ASSERT_TRUE(plate.Calculate(op));
-        const double width = c.tool->MakeDropCutter(1, 0.0).WidthAtDepth(t);
-        EXPECT_NEAR(plate.net->Spacing(), std::max(width * c.share, 2 * t / 5), 1e-12);
+        EXPECT_FALSE(FeedPoints(op).empty());
+        EXPECT_FALSE(plate.net->IsValid()) << "the net is built";
         EXPECT_TRUE(op.GetArcFitTolerance().IsMM()) << "in the tolerance's unit";
         EXPECT_NEAR(op.GetArcFitTolerance().GetMM(), 2 * t, 1e-12) << "twice the tolerance, whatever it was";
         EXPECT_FALSE(op.IsDirty());
@@ -255,10 +252,9 @@ TEST(CutoutCalculate, ABoxWithoutDepthCutsNothing)
     }
 }
 
-TEST(CutoutCalculate, TwoCutoutsOfOneSetUpShareTheNetAndBothCut)
+TEST(CutoutCalculate, TwoCutoutsOfOneSetUpBothCut)
 {
-    // Same cutter, tolerance and box: the second finds the net built and
-    // must still find every contour on it.
+    // Same cutter, tolerance and box: the second finds the same paths.
     PlateSetup plate = MakePlateSetup(PlateLayout());
     auto first = std::make_shared<rvOp2D>();
     first->SetTolerance(Dimension::MM(kTolerance));

@@ -1,7 +1,7 @@
 #pragma once
 // rvOp2D: the 2-D cut-out. It cuts the part free from the stock along the
 // contours where the part meets empty space (its outer outline and its
-// through-openings), found on the cutter-location net of the part, in equal
+// through-openings), found from its exact outline seen from above, in equal
 // depth passes from the top of the calculation box down to its bottom,
 // entered by a plunge or a ramp along the contour. Inner contours are cut
 // before the contours around them; the part lies to the right of travel
@@ -92,30 +92,27 @@ public:
     const char* GetTypeName() const override { return kTypeKey; }
 
     // Fills the move list (millimetres, the set-up's frame):
-    //  1. the net over the box at spacing s (the cutter's width at a depth of
-    //     one tolerance t over sqrt 2, over 2 for a flat-bottomed cutter, at
-    //     least 2t / 5), dropped from the box bottom;
-    //  2. its concave bends of more than 15 degrees inside the set-up's
-    //     region, at or below the box top and, when the operation has a
-    //     region of its own, inside it (moved by the origin);
-    //  3. traced into chains (ProcessTracedChain); those that border empty
-    //     space (holding tabs, as hidden geometry, not counted) are kept, oriented with the part on their right, refined
-    //     onto the boundary of where the cutter stands free wherever a
-    //     stretch at the floor strays from it by more than a quarter of t
-    //     (cam::ops::RefineToOutline), and moved clear of the part
-    //     (KeepContourClear);
-    //  3a. the openings right through the part (holes of its outline seen
-    //     from above, the union of its triangles' shadows above the box
-    //     bottom, holding tabs left out) are found from the part itself,
-    //     and the contours traced inside them give way: each opening shrunk
-    //     by the cutter's radius (an exact offset) is where the cutter
-    //     stands free, and the boundary of that is the path round the
-    //     opening, closed, cut like a traced contour (riding tabs) wherever
-    //     it lies inside the regions; an opening where the cutter stands
-    //     free nowhere, or that it cannot reach all of, is counted in the
-    //     notice (CutoutNotice) and logged;
-    //  4. reversed when climb is off, nested (pocket_sort), and cut from the
+    //  1. the part's outline seen from above (the union of its triangles'
+    //     shadows above the box bottom, holding tabs left out; cracks
+    //     narrower than half the tolerance between its faces closed) gives
+    //     every boundary the cutter must keep clear of;
+    //  2. the cutter stands free beyond the outline's outer boundaries
+    //     grown by its radius and inside each opening (a hole of the
+    //     outline, with the islands standing in it) shrunk by its radius,
+    //     exact offsets; the boundaries of those regions are the paths:
+    //     round the part's outside, into every slot open to its side that
+    //     the cutter fits, round every opening, closed, cut (riding tabs)
+    //     wherever they lie inside the set-up's region and, when the
+    //     operation has a region of its own, inside it (moved by the
+    //     origin), and moved clear of the part (KeepContourClear); an
+    //     opening where the cutter stands free nowhere, or that it cannot
+    //     reach all of, and each slot or bay of the outside that it cannot
+    //     reach all of, is counted in the notice (CutoutNotice) and logged;
+    //  3. reversed when climb is off, nested (pocket_sort), and cut from the
     //     innermost contours outwards, each group linked on its own.
+    // The net is not used (the set-up's net is left as it is). The link
+    // step s is the cutter's width at a depth of one tolerance t over
+    // sqrt 2, over 2 for a flat-bottomed cutter, at least 2t / 5.
     // Pieces are joined by direct links no longer than s sqrt 2 that the
     // cutter can follow without touching the part, inside the set-up's
     // region (CheckedDirectLinker); unless full retracts only is set a
@@ -126,21 +123,19 @@ public:
     //
     // The operation is marked and its moves emptied first; on success it is
     // clean (a calculation that finds no contour to cut logs a warning and
-    // succeeds). False, moves empty, when the net build fails or is
-    // cancelled.
+    // succeeds). False, moves empty, when the progress tree is cancelled.
     // Throws rv::Exception, naming what to change, before any move and with
     // the operation left marked: no tool or a tool without a positive
     // diameter; a stepdown that is not a number above 0, or so small that
     // the box's depth takes more than 100000 passes; a box that is not
-    // valid or not finite. The net build may throw (camlib/cl_net.h).
+    // valid or not finite. The outline may throw (camlib/outline_from_above.h).
     bool Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> net, const BoundingBox& box,
                    const MachineRegion::Polylines& boundary, const Point& origin,
                    std::shared_ptr<rv::progress> progress) override;
     // The outline is cut with the cutter's axis its largest radius outside
-    // the part, and the net must hold points on the floor beyond that for
-    // the outline to show as a bend: the largest radius plus three net
-    // spacings and the tolerance (millimetres, for the current tool and
-    // tolerance).
+    // the part, and may be moved further to clear it: the largest radius
+    // plus three link steps and the tolerance (millimetres, for the current
+    // tool and tolerance).
     double ReachAroundPart() const override;
     // Copies the region; marks; true.
     bool SetMachineRegion(const MachineRegion::Polylines& region) override;

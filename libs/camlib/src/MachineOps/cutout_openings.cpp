@@ -20,14 +20,6 @@ namespace cam::ops {
 
 namespace {
 
-// A stretch is refined while its middle strays from the path by more than
-// this share of the tolerance.
-constexpr double kStrayShare = 0.25;
-// The boundary is found to this share of the tolerance.
-constexpr double kBoundaryShare = 0.05;
-// Halvings of one stretch at most.
-constexpr int kMaxSplitDepth = 16;
-
 // Shares of the tolerance for the paths round openings. Cracks narrower
 // than twice kSealShare between faces of the mesh are closed. The path
 // keeps kMarginShare further from the walls than the cutter's radius: more
@@ -39,96 +31,6 @@ constexpr double kSealShare = 0.25;
 constexpr double kMarginShare = 0.08;
 constexpr double kArcShare = 0.02;
 constexpr double kClearShare = 0.25;
-// Points of a traced contour weighed to tell whether it lies in an opening.
-constexpr int kInOpeningSamples = 32;
-
-class Prober {
-public:
-    explicit Prober(const OpeningProbe& probe)
-        : probe_(probe),
-          precision_(kBoundaryShare * probe.tolerance),
-          step_(std::max(0.5 * probe.cutter->GetRadius(), probe.tolerance))
-    {
-    }
-
-    bool Free(double x, double y) const
-    {
-        return !RestAboveFloor(*probe_.target, *probe_.cutter, x, y, probe_.floor);
-    }
-
-    // The last place where the cutter stands free on the way from `from`
-    // (free) along the unit vector u, before it first touches within
-    // `reach`; none when it stands free all the way.
-    std::optional<Point2d> FreeUpTo(const Point2d& from, const Point2d& u, double reach) const
-    {
-        const double step = std::min(step_, reach);
-        double lo = 0.0;
-        for (double s = step;; s += step) {
-            s = std::min(s, reach);
-            if (!Free(from.x + u.x * s, from.y + u.y * s)) return Settle(from, u, lo, s, true);
-            lo = s;
-            if (s >= reach) return std::nullopt;
-        }
-    }
-
-    // The first place where the cutter stands free on the way from `from`
-    // (touching) along u within reach; none when it touches all the way.
-    std::optional<Point2d> FirstFree(const Point2d& from, const Point2d& u, double reach) const
-    {
-        const double step = std::min(step_, reach);
-        double lo = 0.0;
-        for (double s = step;; s += step) {
-            s = std::min(s, reach);
-            if (Free(from.x + u.x * s, from.y + u.y * s)) return Settle(from, u, lo, s, false);
-            lo = s;
-            if (s >= reach) return std::nullopt;
-        }
-    }
-
-    double Tolerance() const { return probe_.tolerance; }
-    double Floor() const { return probe_.floor; }
-
-private:
-    // Halves [lo, hi] along u from `from` down to the precision; the free
-    // end (lo when freeAtLo).
-    Point2d Settle(const Point2d& from, const Point2d& u, double lo, double hi, bool freeAtLo) const
-    {
-        while (hi - lo > precision_) {
-            const double mid = 0.5 * (lo + hi);
-            const bool free = Free(from.x + u.x * mid, from.y + u.y * mid);
-            (free == freeAtLo ? lo : hi) = mid;
-        }
-        const double s = freeAtLo ? lo : hi;
-        return {from.x + u.x * s, from.y + u.y * s};
-    }
-
-    const OpeningProbe& probe_;
-    double precision_;
-    double step_;
-};
-
-// Appends the points between a and b (both at the floor) that bring the
-// straight moves within the stray of the boundary, then b.
-void RefineStretch(const Prober& probe, const Point& a, const Point& b, int depth, CPolyline& out)
-{
-    const double length = a.DistanceXY(b);
-    const double floor = probe.Floor() + kBoundaryShare * probe.Tolerance();
-    if (depth < kMaxSplitDepth && length > probe.Tolerance() && a.z <= floor && b.z <= floor) {
-        const Point2d mid(0.5 * (a.x + b.x), 0.5 * (a.y + b.y));
-        const Point2d right((b.y - a.y) / length, -(b.x - a.x) / length);  // towards the part
-        const double reach = std::max(0.5 * length, probe.Tolerance());
-        const std::optional<Point2d> edge = probe.Free(mid.x, mid.y)
-                                                ? probe.FreeUpTo(mid, right, reach)
-                                                : probe.FirstFree(mid, Point2d(-right.x, -right.y), reach);
-        if (edge && std::hypot(edge->x - mid.x, edge->y - mid.y) > kStrayShare * probe.Tolerance()) {
-            const Point m(edge->x, edge->y, 0.5 * (a.z + b.z));
-            RefineStretch(probe, a, m, depth + 1, out);
-            RefineStretch(probe, m, b, depth + 1, out);
-            return;
-        }
-    }
-    out.Add(b);
-}
 
 // An opening: a hole of the outline with the islands that stand in it, as
 // a polygon set (units of OutlineFromAbove): the hole turned
@@ -246,15 +148,22 @@ void KeepInsideRegions(const CPolyline& path, const OpeningProbe& probe, double 
     }
 }
 
+// Whether a place of the path (units of OutlineFromAbove) lies inside the
+// machining regions.
+bool AnyInRegions(const ClipperZ::Path& path, const OutlineFromAbove& outline, double floor,
+                  const std::function<bool(const Point&)>& skip)
+{
+    return std::any_of(path.begin(), path.end(), [&](const ClipperZ::IntPoint& p) {
+        const Point2d at = outline.ToMillimetres(p);
+        return !skip(Point(at.x, at.y, floor));
+    });
+}
+
 OpeningResult WorkOpening(const Opening& opening, const OutlineFromAbove& outline, const OpeningProbe& probe,
                           const OpeningLengths& l, const std::function<bool(const Point&)>& skip)
 {
     OpeningResult result;
-    const bool inRegions = std::any_of(opening.region[0].begin(), opening.region[0].end(), [&](const auto& p) {
-        const Point2d at = outline.ToMillimetres(p);
-        return !skip(Point(at.x, at.y, probe.floor));
-    });
-    if (!inRegions) return result;
+    if (!AnyInRegions(opening.region[0], outline, probe.floor, skip)) return result;
     const double s = OutlineFromAbove::kScale;
     const ClipperZ::PolyTree free = ClipperZ::OffsetTree(opening.region, -(l.radius + l.margin) * s, l.arc * s);
     if (free.empty()) {
@@ -267,88 +176,57 @@ OpeningResult WorkOpening(const Opening& opening, const OutlineFromAbove& outlin
     return result;
 }
 
-// In its box first.
-bool InsideOpening(const CPolyline2d& opening, const BoundingBox2d& box, double x, double y)
+// The part's outside: the cutter stands free beyond the outline's outer
+// boundaries grown by its radius (the islands in openings are the
+// openings' own), so the boundary of that growth gives the paths: round
+// the part, into every slot open to its side that the cutter fits, round
+// every bay it can enter only from above. A slot or bay of the outside
+// that lies further than the cutter's diameter (and the tolerance) from
+// everywhere its axis may stand is counted, once for each piece of it
+// that reaches into the regions.
+OpeningResult WorkOutside(const OutlineFromAbove& outline, const OpeningProbe& probe, const OpeningLengths& l,
+                          const std::function<bool(const Point&)>& skip, int& partlyCut)
 {
-    const Point2d p(x, y);
-    return box.Contains(p) && opening.WindingNumber(p) != 0;
-}
-
-// The outermost openings in millimetres, filed in the grid.
-void FileOpenings(const OutlineFromAbove& outline, OpeningPaths& found)
-{
-    BoundingBox2d all;
-    for (const ClipperZ::PolyNode& outer : outline.tree)
-        for (const ClipperZ::PolyNode& hole : outer.children) {
-            CPolyline2d polygon;
-            for (const ClipperZ::IntPoint& p : hole.contour) polygon.Add(outline.ToMillimetres(p));
-            found.boxes.push_back(polygon.GetBoundingBox2d());
-            all.Extend(found.boxes.back().min);
-            all.Extend(found.boxes.back().max);
-            found.openings.push_back(std::move(polygon));
-        }
-    const int n = static_cast<int>(found.openings.size());
-    if (n == 0) return;
-    OpeningPaths::Grid& g = found.grid;
-    const Point2d size = all.Size();
-    g.cell = std::max({std::sqrt(size.x * size.y / n), size.x / n, size.y / n, 1e-3});
-    g.x0 = all.min.x;
-    g.y0 = all.min.y;
-    g.nx = static_cast<int>(size.x / g.cell) + 1;
-    g.ny = static_cast<int>(size.y / g.cell) + 1;
-    g.cells.assign(static_cast<std::size_t>(g.nx) * g.ny, {});
-    const auto col = [&](double x) { return std::clamp(static_cast<int>((x - g.x0) / g.cell), 0, g.nx - 1); };
-    const auto row = [&](double y) { return std::clamp(static_cast<int>((y - g.y0) / g.cell), 0, g.ny - 1); };
-    for (int i = 0; i < n; ++i) {
-        const BoundingBox2d& b = found.boxes[i];
-        for (int y = row(b.min.y); y <= row(b.max.y); ++y)
-            for (int x = col(b.min.x); x <= col(b.max.x); ++x)
-                g.cells[static_cast<std::size_t>(y) * g.nx + x].push_back(i);
+    OpeningResult result;
+    ClipperZ::Paths outers;
+    for (const ClipperZ::PolyNode& outer : outline.tree) outers.push_back(outer.contour);
+    if (outers.empty()) return result;
+    const double s = OutlineFromAbove::kScale;
+    const ClipperZ::PolyTree taken = ClipperZ::OffsetTree(outers, (l.radius + l.margin) * s, l.arc * s);
+    // The part on the right: round the part clockwise, round a bay
+    // counter-clockwise.
+    for (ClipperZ::Path path : ClipperZ::TreePaths(taken)) {
+        ClipperZ::ReversePath(path);
+        KeepInsideRegions(PathAtFloor(path, outline, probe.floor), probe, l.step, skip, result);
     }
+    // Beyond reach: what the growth, shrunk by the cutter's diameter and
+    // the tolerance, holds besides the part (a closing of the outside).
+    const ClipperZ::PolyTree held = ClipperZ::OffsetTree(ClipperZ::TreePaths(taken),
+                                                         -(2.0 * l.radius + probe.tolerance) * s, probe.tolerance * s);
+    ClipperZ::Paths both = ClipperZ::TreePaths(held);
+    both.insert(both.end(), outers.begin(), outers.end());
+    ClipperZ::Paths beyond = ClipperZ::TreePaths(ClipperZ::UnionTree(both));
+    beyond.insert(beyond.end(), outers.begin(), outers.end());
+    const double least = probe.tolerance * probe.tolerance * s * s;
+    const ClipperZ::PolyTree unreached = ClipperZ::XorTree(beyond);
+    for (const ClipperZ::PolyNode& piece : unreached) {
+        double area = ClipperZ::Area(piece.contour);
+        for (const ClipperZ::PolyNode& hole : piece.children) area += ClipperZ::Area(hole.contour);
+        if (std::fabs(area) > least && AnyInRegions(piece.contour, outline, probe.floor, skip)) ++partlyCut;
+    }
+    return result;
 }
 
 }  // namespace
 
-CPolyline RefineToOutline(const CPolyline& contour, const OpeningProbe& probe)
+CutoutPaths FindCutoutPaths(const rv::cl_geometry& geometry, const OpeningProbe& probe,
+                            const std::function<bool(const Point&)>& skip)
 {
     RV_ASSERT(probe.target != nullptr && probe.cutter != nullptr && probe.tolerance > 0.0);
-    if (contour.Size() < 2) return contour;
-    const Prober prober(probe);
-    CPolyline out;
-    out.Add(contour[0]);
-    for (int i = 0; i + 1 < contour.Size(); ++i) RefineStretch(prober, contour[i], contour[i + 1], 0, out);
-    return out;
-}
-
-bool OpeningPaths::InOpening(const CPolyline& contour) const
-{
-    const int n = contour.Size();
-    if (n == 0 || grid.cells.empty()) return false;
-    const int samples = std::min(n, kInOpeningSamples);
-    int in = 0;
-    for (int k = 0; k < samples; ++k) {
-        const Point& p = contour[static_cast<int>(static_cast<long long>(k) * n / samples)];
-        const double cx = std::floor((p.x - grid.x0) / grid.cell), cy = std::floor((p.y - grid.y0) / grid.cell);
-        if (!(cx >= 0.0 && cx < grid.nx && cy >= 0.0 && cy < grid.ny)) continue;
-        for (const int i : grid.cells[static_cast<std::size_t>(cy) * grid.nx + static_cast<std::size_t>(cx)])
-            if (InsideOpening(openings[i], boxes[i], p.x, p.y)) {
-                ++in;
-                break;
-            }
-    }
-    return 2 * in > samples;
-}
-
-OpeningPaths FindOpeningPaths(const rv::cl_geometry& geometry, const OpeningProbe& probe,
-                              const std::function<bool(const Point&)>& skip)
-{
-    RV_ASSERT(probe.target != nullptr && probe.cutter != nullptr && probe.tolerance > 0.0);
-    OpeningPaths found;
+    CutoutPaths found;
     const OutlineFromAbove outline = OutlineAboveFloor(geometry, probe.floor, kSealShare * probe.tolerance);
-    FileOpenings(outline, found);
     std::vector<Opening> openings;
     CollectOpenings(outline.tree, openings);
-    if (openings.empty()) return found;
 
     // The cutter's radius level with the part: the shank's where the part
     // stands taller than the flutes.
@@ -360,11 +238,18 @@ OpeningPaths FindOpeningPaths(const rv::cl_geometry& geometry, const OpeningProb
     l.arc = kArcShare * probe.tolerance;
     l.step = ClearSampleStep(cutter, probe.tolerance);
 
-    std::vector<OpeningResult> results(openings.size());
+    // The openings, then the outside.
+    std::vector<OpeningResult> results(openings.size() + 1);
+    int outsidePartly = 0;
     ParallelFor(
-        static_cast<int>(openings.size()),
+        static_cast<int>(results.size()),
         [&](int begin, int end) {
-            for (int i = begin; i < end; ++i) results[i] = WorkOpening(openings[i], outline, probe, l, skip);
+            for (int i = begin; i < end; ++i) {
+                if (i < static_cast<int>(openings.size()))
+                    results[i] = WorkOpening(openings[i], outline, probe, l, skip);
+                else
+                    results[i] = WorkOutside(outline, probe, l, skip, outsidePartly);
+            }
         },
         1);
     for (OpeningResult& r : results) {
@@ -373,6 +258,7 @@ OpeningPaths FindOpeningPaths(const rv::cl_geometry& geometry, const OpeningProb
         found.tooSmall += r.tooSmall ? 1 : 0;
         found.partlyCut += r.partlyCut ? 1 : 0;
     }
+    found.partlyCut += outsidePartly;
     return found;
 }
 

@@ -1,17 +1,14 @@
 #pragma once
-// The paths of a cut-out round the openings right through the part, found
-// exactly, and the tolerance of the contours it traces on its net.
+// The paths of a cut-out, found exactly from the part's outline seen from
+// above (camlib/outline_from_above.h): round the part's outside, into the
+// slots open to its side, and round the openings right through it.
 //
-// An opening is a hole of the part's outline seen from above
-// (camlib/outline_from_above.h); the cutter's axis may stand anywhere in
-// it that lies further than the cutter's radius from its walls and from the
-// islands standing in it, so the region where it stands free is the opening
-// shrunk by that radius (an exact offset) and the path round the opening is
-// that region's boundary: alike openings give alike paths, wherever they lie
-// and however the net falls. Contours that the net traces inside openings
-// give way to these paths. The contours it traces elsewhere (the part's
-// outline, over its holding tabs) have straight moves that cut across the
-// curves of the true path; they are refined onto it.
+// The cutter's axis may stand anywhere further than the cutter's radius
+// from the outline: beyond its outer boundaries grown by the radius, and
+// inside each opening (a hole of the outline, with the islands standing in
+// it) shrunk by the radius (exact offsets). The boundaries of those regions
+// are the paths, so alike openings and slots give alike paths, wherever
+// they lie and however the part is turned.
 //
 // Lengths are millimetres in the frame of the cutter-location geometry;
 // the cutter "stands free" at a place when, dropped there from the floor,
@@ -45,18 +42,14 @@ struct OpeningProbe {
     double maxPush = 0.0;
 };
 
-// The contour (part on the right of travel, a closed one repeating its
-// first point) with points added on the boundary of where the cutter
-// stands free, wherever the middle of a stretch at the floor strays from
-// that boundary by more than a quarter of the tolerance; stretches with an
-// end above the floor (over a tab, up a slope) are kept as they are.
-CPolyline RefineToOutline(const CPolyline& contour, const OpeningProbe& probe);
-
-struct OpeningPaths {
-    // The paths round the openings that lie inside the machining regions,
-    // the part on their right: round an opening's walls counter-clockwise,
-    // round an island in it clockwise. Closed (first point repeated) where
-    // the whole path lies inside the regions, else the pieces inside them.
+struct CutoutPaths {
+    // The paths that lie inside the machining regions, the part on their
+    // right: round the part's outside clockwise (into the slots open to
+    // its side that the cutter fits), round a bay of the outside that the
+    // cutter can reach only from above and round an opening's walls
+    // counter-clockwise, round an island in an opening clockwise. Closed
+    // (first point repeated) where the whole path lies inside the regions,
+    // else the pieces inside them.
     // At the floor, within a quarter of the tolerance of the boundary of
     // where the cutter stands free, and raised where the cutter rests on
     // something the outline leaves out (a holding tab), as KeepContourClear
@@ -69,34 +62,25 @@ struct OpeningPaths {
     // all of: where it stands free in several places apart, cannot go
     // round an island, or leaves some of the opening further than its
     // radius beyond all it reaches (a channel or a slot narrower than the
-    // cutter; a corner sharper than 60 degrees).
+    // cutter; a corner sharper than 60 degrees); and each piece of the
+    // outside reaching into the regions that lies as far beyond all the
+    // cutter reaches (a slot open to the side narrower than the cutter).
     int partlyCut = 0;
-
-    // Most of the contour's points lie in an opening of the part.
-    bool InOpening(const CPolyline& contour) const;
-
-    // The outermost openings (holes of the part's outline), millimetres,
-    // each with its box, filed by their boxes in a grid of square cells
-    // (about one a hole) from (x0, y0).
-    std::vector<CPolyline2d> openings;
-    std::vector<BoundingBox2d> boxes;
-    struct Grid {
-        double x0 = 0.0, y0 = 0.0, cell = 1.0;
-        int nx = 0, ny = 0;
-        std::vector<std::vector<int>> cells;  // row by row
-    } grid;
 };
 
-// The paths round every opening right through the part above the probe's
-// floor (holding tabs, hidden, are not part of the outline; the cutter
-// rides them). The cutter counts with its radius at the top of the flutes,
-// or its largest radius where the part stands taller than its flutes.
-// `skip` tells a place (x, y at the floor) outside the machining regions:
-// an opening none of whose wall corners lies inside them is left alone.
-// The openings are worked on the calculation's pool (ParallelFor), the
-// results joined in the outline's order. Throws what OutlineAboveFloor and
-// KeepContourClear throw; the geometry is only read.
-OpeningPaths FindOpeningPaths(const rv::cl_geometry& geometry, const OpeningProbe& probe,
-                              const std::function<bool(const Point&)>& skip);
+// The paths round the part's outside and round every opening right
+// through the part above the probe's floor (holding tabs, hidden, are not
+// part of the outline; the cutter rides them). The cutter counts with its
+// radius at the top of the flutes, or its largest radius where the part
+// stands taller than its flutes. `skip` tells a place (x, y at the floor)
+// outside the machining regions: an opening none of whose wall corners lies
+// inside them is left alone, and a path round the outside keeps to the
+// pieces inside them. The openings and the outside are worked on the
+// calculation's pool (ParallelFor), the results joined in the outline's
+// order, the outside last; the result does not depend on the number of
+// threads. Throws what OutlineAboveFloor and KeepContourClear throw; the
+// geometry is only read.
+CutoutPaths FindCutoutPaths(const rv::cl_geometry& geometry, const OpeningProbe& probe,
+                            const std::function<bool(const Point&)>& skip);
 
 }  // namespace cam::ops

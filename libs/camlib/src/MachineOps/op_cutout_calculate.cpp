@@ -1,5 +1,5 @@
-// The calculation of the 2-D cut-out: contours found on the net, kept where
-// they border empty space, nested and cut from the inside out.
+// The calculation of the 2-D cut-out: the paths round the part's exact
+// outline seen from above, nested and cut from the inside out.
 #include "camlib/op_cutout.h"
 
 #include "MachineOps/cutout_openings.h"
@@ -8,16 +8,13 @@
 #include "camlib/checked_direct_linker.h"
 #include "camlib/cl_point.h"
 #include "camlib/cl_geometry.h"
-#include "camlib/cl_net.h"
 #include "camlib/clearance_target.h"
 #include "camlib/contour_clearance.h"
 #include "camlib/drop_cutter.h"
 #include "camlib/link_methods.h"
-#include "camlib/mat_side_tracer.h"
 #include "camlib/path_linker.h"
 #include "camlib/tool.h"
 #include "camlib/toolpath_tuning.h"
-#include "camlib/traced_chain.h"
 #include "rv/assert.h"
 #include "rv/bounding_box.h"
 #include "rv/progress.h"
@@ -60,9 +57,9 @@ CutoutLengths LengthsFor(const drop_cutter& cutter, double tolerance)
     return l;
 }
 
-// Net spacings beyond the outline's contour that the calculation box
-// reaches: the net's lines start on the floor there before they climb the
-// part's walls.
+// Spacings beyond the cutter's path round the part that the calculation
+// box and the region reach: the path lies the cutter's radius out, and
+// may be moved further to clear the part (maxPush, under one spacing).
 constexpr double kSpacingsBeyondOutline = 3.0;
 
 // Everything the user must change, before any work: throws rv::Exception
@@ -74,33 +71,6 @@ void CheckInputs(const std::shared_ptr<CTool>& tool, const BoundingBox& box, dou
     cam::ops::CheckMachiningBox(box);
     cam::ops::CheckStepdown(stepdown);  // an unset one too
     if (box.max.z > box.min.z) cam::ops::SplitDepth(box.max.z, box.min.z, stepdown);  // throws for too many passes
-}
-
-// The net over the box, the cutter dropped from the box bottom, reported
-// under one child of progress; false when the build failed or was
-// cancelled. progress is done either way.
-bool BuildNet(rv::cl_net& net, const std::shared_ptr<rv::cl_geometry>& geometry, const BoundingBox& box,
-              const drop_cutter& cutter, const CutoutLengths& lengths, rv::progress& progress)
-{
-    progress.Reset();
-    const std::shared_ptr<rv::progress> child = progress.AddChild(TranslateText("Cutout Toolpath"));
-    const bool built = net.Build(geometry, box, lengths.spacing, lengths.gridTolerance, cutter, box.min.z,
-                                 lengths.tolerance, child);
-    progress.SetDone();
-    return built;
-}
-
-// The net's concave bends that `outside` keeps, traced into chains.
-std::vector<ClPointList> TraceBends(rv::cl_net& net, const BendPointFilter& outside, const CutoutLengths& lengths)
-{
-    // The net may have served another operation of this calculation.
-    ClPointList bends;
-    net.ForgetReportedBends();
-    net.FindBendPoints(bends, GetBendAngleDegrees());
-    bends.remove_if(outside);
-    std::vector<ClPointList> chains;
-    MatSideTracer().Trace(bends, chains, lengths.closingDistance);
-    return chains;
 }
 
 // What the links between pieces are dropped on and kept inside.
@@ -135,46 +105,13 @@ struct CutoutContours {
     std::vector<CPolyline> closed, open;
 };
 
-// The contour moved clear of the part (probe's target, cutter, floor and
-// tolerance).
-CPolyline ClearOfPart(const CPolyline& contour, const cam::ops::OpeningProbe& probe, const CutoutLengths& lengths)
+// The paths round the part's outside and its openings that lie inside the
+// regions (none where `outside` tells a place lies outside them), found
+// from the part itself.
+cam::ops::CutoutPaths PathsFor(const rv::cl_geometry& geometry, const cam::ops::OpeningProbe& probe,
+                               const BendPointFilter& outside)
 {
-    return KeepContourClear(contour, *probe.target, *probe.cutter, probe.floor, probe.tolerance, lengths.maxPush);
-}
-
-// Adds the chains that border empty space, oriented with the part on their
-// right, refined onto the boundary of where the cutter stands free and
-// moved clear of the part; those inside the openings give way to the
-// openings' own paths.
-void AddThroughContours(CutoutContours& contours, const std::vector<ClPointList>& chains,
-                        const cam::ops::OpeningProbe& probe, const cam::ops::OpeningPaths& openings,
-                        const CutoutLengths& lengths)
-{
-    TracedChainSettings settings;
-    settings.cutter = probe.cutter;
-    settings.target = probe.target;
-    settings.floor = probe.floor;
-    settings.tolerance = probe.tolerance;
-    settings.maxRadius = probe.cutter->MaxRadius();
-    settings.closingDistance = lengths.closingDistance;
-    // Holding tabs bridge the empty space round the part: an outline that
-    // crosses many of them still borders it.
-    settings.skipHidden = true;
-    for (const ClPointList& chain : chains) {
-        const std::optional<processed_points> record = ProcessTracedChain(chain, settings);
-        if (!record || !record->through || openings.InOpening(record->points)) continue;
-        const CPolyline refined = cam::ops::RefineToOutline(record->points, probe);
-        (record->closed ? contours.closed : contours.open).push_back(ClearOfPart(refined, probe, lengths));
-    }
-}
-
-// The paths round the openings right through the part that lie inside the
-// regions (none where `outside` tells the opening lies outside them), found
-// from the part itself, ahead of the contours traced elsewhere.
-cam::ops::OpeningPaths OpeningPathsFor(const rv::cl_geometry& geometry, const cam::ops::OpeningProbe& probe,
-                                       const BendPointFilter& outside)
-{
-    return cam::ops::FindOpeningPaths(geometry, probe, [&](const Point& p) { return outside(CLPoint(p)); });
+    return cam::ops::FindCutoutPaths(geometry, probe, [&](const Point& p) { return outside(CLPoint(p)); });
 }
 
 // Conventional milling: the part on the left of travel.
@@ -195,14 +132,14 @@ double rvOp2D::ReachAroundPart() const
     return cutter.MaxRadius() + kSpacingsBeyondOutline * lengths.spacing + lengths.tolerance;
 }
 
-bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> net,
+bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> /*net*/,
                        const BoundingBox& box, const MachineRegion::Polylines& boundary, const Point& origin,
                        std::shared_ptr<rv::progress> progress)
 {
     MarkDirty();
     moves_.clear();
     SetNotice({});
-    RV_ASSERT(geometry != nullptr && net != nullptr);
+    RV_ASSERT(geometry != nullptr);
     if (!progress) progress = MakeProgress();
     CheckInputs(tool_, box, stepdown_.GetMM());
     const double top = box.max.z;
@@ -211,22 +148,20 @@ bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_pt
     arcFitTolerance_ = tolerance_ * GetOpDimensionFactor();
     const drop_cutter cutter = tool_->MakeDropCutter(1, 0.0);
     const CutoutLengths lengths = LengthsFor(cutter, tolerance_.GetMM());
-    if (!BuildNet(*net, geometry, box, cutter, lengths, *progress)) return false;
+    if (progress->IsCancelled()) return false;
 
     const BendPointFilter outside{&boundary, &region_, origin, top};
-    const std::vector<ClPointList> chains = TraceBends(*net, outside, lengths);
     const ClearanceTarget target = LinkTargetFor(geometry, boundary, origin, box, cutter, lengths);
     PathLinker linker;
     AddLinks(linker, target, lengths, fullRetractsOnly_);
 
     const cam::ops::OpeningProbe probe{geometry.get(), &cutter, bottom, lengths.tolerance, lengths.maxPush};
-    // The openings' paths first, exact; then the contours traced elsewhere.
-    cam::ops::OpeningPaths openings = OpeningPathsFor(*geometry, probe, outside);
-    CutoutContours contours{std::move(openings.closed), std::move(openings.open)};
-    AddThroughContours(contours, chains, probe, openings, lengths);
+    cam::ops::CutoutPaths paths = PathsFor(*geometry, probe, outside);
+    if (progress->IsCancelled()) return false;
+    CutoutContours contours{std::move(paths.closed), std::move(paths.open)};
     CutoutShortfalls shortfalls;
-    shortfalls.tooSmall = openings.tooSmall;
-    shortfalls.partlyCut = openings.partlyCut;
+    shortfalls.tooSmall = paths.tooSmall;
+    shortfalls.partlyCut = paths.partlyCut;
     if (!climb_) Reverse(contours);
 
     MoveList moves = CutInnermostFirst(contours.closed, contours.open, top, bottom, linker, shortfalls.plungedPasses);

@@ -1,0 +1,398 @@
+// The cut-out of parts with slots open to their side: a plate with a
+// square opening joined to its side by a slot 4 wide, a fork, a clevis and
+// a comb, made here as meshes of rectangles, cut out of their whole stock
+// and read back by LinuxCNC's rs274. Wherever the cutter's disc, touching
+// a wall of the part, stands clear of the part, that wall is cut at every
+// level within the tolerance; the cutter never enters the part; a slot the
+// cutter cannot enter is named; alike slots get alike paths wherever they
+// lie and however the part is turned.
+#include "support/box_surfaces.h"
+#include "support/cutout_plate.h"
+#include "support/op_2d_fixtures.h"
+#include "support/posted_program.h"
+#include "support/rs274_runner.h"
+
+#include "camlib/cam_setup.h"
+#include "camlib/op_cutout.h"
+#include "camlib/stock.h"
+#include "rv/progress.h"
+#include "rv/str.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace cutout_side_slots_test {
+
+namespace {
+
+using namespace rivelto::test;
+using camlib::test::Triangle;
+
+// rs274 prints four decimals of the program's three: each end of a move
+// lies this far from where it was meant, mm.
+constexpr double kPrinted = 0.0006;
+constexpr double kTolerance = 0.025;
+constexpr double kStepdown = 2.5;
+const wchar_t* const kOnlyInPart = L"1 opening is cut only in part: the cutter does not fit all of it";
+
+struct Rect {
+    double x0, y0, x1, y1;
+    bool Holds(double x, double y) const { return x > x0 && x < x1 && y > y0 && y < y1; }
+};
+
+// A plate `thickness` high on the floor with rectangles taken out of it
+// (one that reaches past the plate's side is a slot open to it), its faces
+// on the grid of the rectangles' sides: its solid cells, and the cells'
+// faces where they meet empty space.
+struct CellPlate {
+    std::vector<Rect> solid;
+    std::vector<Triangle> triangles;
+};
+
+CellPlate MakeCellPlate(const Rect& plate, const std::vector<Rect>& taken, double thickness)
+{
+    std::vector<double> xs = {plate.x0, plate.x1}, ys = {plate.y0, plate.y1};
+    for (const Rect& r : taken) {
+        xs.insert(xs.end(), {std::clamp(r.x0, plate.x0, plate.x1), std::clamp(r.x1, plate.x0, plate.x1)});
+        ys.insert(ys.end(), {std::clamp(r.y0, plate.y0, plate.y1), std::clamp(r.y1, plate.y0, plate.y1)});
+    }
+    for (std::vector<double>* v : {&xs, &ys}) {
+        std::sort(v->begin(), v->end());
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    const int nx = static_cast<int>(xs.size()) - 1, ny = static_cast<int>(ys.size()) - 1;
+    const auto solid = [&](int i, int j) {
+        if (i < 0 || j < 0 || i >= nx || j >= ny) return false;
+        const double cx = 0.5 * (xs[i] + xs[i + 1]), cy = 0.5 * (ys[j] + ys[j + 1]);
+        return std::none_of(taken.begin(), taken.end(), [&](const Rect& r) { return r.Holds(cx, cy); });
+    };
+    CellPlate out;
+    camlib::test::FaceList f;
+    const auto wall = [&](double px, double py, double qx, double qy) {
+        f.Quad(Point(px, py, 0), Point(qx, qy, 0), Point(qx, qy, thickness), Point(px, py, thickness));
+    };
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j) {
+            if (!solid(i, j)) continue;
+            out.solid.push_back({xs[i], ys[j], xs[i + 1], ys[j + 1]});
+            f.Level(xs[i], ys[j], xs[i + 1], ys[j + 1], thickness, true);
+            f.Level(xs[i], ys[j], xs[i + 1], ys[j + 1], 0.0, false);
+            if (!solid(i + 1, j)) wall(xs[i + 1], ys[j], xs[i + 1], ys[j + 1]);
+            if (!solid(i - 1, j)) wall(xs[i], ys[j + 1], xs[i], ys[j]);
+            if (!solid(i, j + 1)) wall(xs[i + 1], ys[j + 1], xs[i], ys[j + 1]);
+            if (!solid(i, j - 1)) wall(xs[i], ys[j], xs[i + 1], ys[j]);
+        }
+    out.triangles = std::move(f.triangles);
+    return out;
+}
+
+// A turn by `degrees` about the origin, then a shift.
+struct Placement {
+    double degrees = 0.0, dx = 0.0, dy = 0.0;
+
+    Point Apply(const Point& p) const
+    {
+        const double a = degrees * std::numbers::pi / 180.0, c = std::cos(a), s = std::sin(a);
+        return Point(c * p.x - s * p.y + dx, s * p.x + c * p.y + dy, p.z);
+    }
+    Point Undo(const Point& p) const
+    {
+        const double a = degrees * std::numbers::pi / 180.0, c = std::cos(a), s = std::sin(a);
+        const double x = p.x - dx, y = p.y - dy;
+        return Point(c * x + s * y, -s * x + c * y, p.z);
+    }
+};
+
+struct Cut {
+    Point a, b;
+};
+
+struct Calculated {
+    std::wstring notice;
+    // The feeds read back, in the part's own frame.
+    std::vector<Cut> cuts;
+};
+
+// The part placed, cut out of its whole stock (the box round it, as thick
+// as the plate) with a flat cutter, written and read back by rs274.
+void CalculateAndReadBack(const CellPlate& part, double thickness, const Placement& placement, double diameter,
+                          Calculated& out)
+{
+    std::vector<Triangle> placed = part.triangles;
+    BoundingBox stock;
+    for (Triangle& t : placed)
+        for (Point& p : t) {
+            p = placement.Apply(p);
+            stock.Extend(Point(p.x, p.y, 0.0));
+            stock.Extend(Point(p.x, p.y, thickness));
+        }
+    cam_setup setup(L"Part");
+    setup.SetStock(MakeRectStock(stock.min, stock.max));
+    setup.SetMaxDepth(thickness);
+    setup.SetMachineEntireStock(true);
+    auto op = std::make_shared<rvOp2D>();
+    op->SetTool(camlib::test::MillimetreFlatTool(diameter));
+    op->SetTolerance(Dimension::MM(kTolerance));
+    op->SetStepdown(Dimension::MM(kStepdown));
+    op->SetFeedrate(Dimension::MM(1000.0));
+    op->SetPlungerate(Dimension::MM(300.0));
+    setup.AddOperation(op);
+    int code = cam_setup::kFailed;
+    std::wstring message;
+    ASSERT_TRUE(setup.Calculate(camlib::test::PartOf(placed), MakeProgress(), &code, &message))
+        << WideToUtf8Copy(message);
+    out.notice = op->GetNotice();
+    const PostedProgram posted = PostOperations("rs274_generic_mm.con", {op}, stock, thickness + 5.0);
+    ASSERT_TRUE(posted.ok) << posted.error;
+    const Rs274Run run = RunRs274(posted.text);
+    ASSERT_TRUE(RunsCleanly(run));
+    for (const Rs274Call& move : run.Moves())
+        if (move.kind == Rs274Call::Kind::Feed)
+            out.cuts.push_back({placement.Undo(move.start), placement.Undo(move.end)});
+}
+
+double SegmentDistance(double px, double py, const Cut& s)
+{
+    const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
+    const double l2 = dx * dx + dy * dy;
+    const double t = l2 > 0.0 ? std::clamp(((px - s.a.x) * dx + (py - s.a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+    return std::hypot(px - s.a.x - t * dx, py - s.a.y - t * dy);
+}
+
+double RectDistance(double px, double py, const Rect& r)
+{
+    const double dx = std::max({r.x0 - px, 0.0, px - r.x1}), dy = std::max({r.y0 - py, 0.0, py - r.y1});
+    return std::hypot(dx, dy);
+}
+
+double SolidDistance(double px, double py, const std::vector<Rect>& solid)
+{
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const Rect& r : solid) nearest = std::min(nearest, RectDistance(px, py, r));
+    return nearest;
+}
+
+// The cuts at height z (both ends within what rs274 prints).
+std::vector<Cut> AtLevel(const std::vector<Cut>& cuts, double z)
+{
+    std::vector<Cut> level;
+    for (const Cut& c : cuts)
+        if (std::fabs(c.a.z - z) <= 2.0 * kPrinted && std::fabs(c.b.z - z) <= 2.0 * kPrinted) level.push_back(c);
+    return level;
+}
+
+// Every wall of the part that the cutter's disc can touch while standing
+// clear of the part is cut within the tolerance at every level, and no
+// cut brings the cutter into the part.
+void ExpectWallsCut(const CellPlate& part, double thickness, double diameter, const Calculated& calculated)
+{
+    const double r = 0.5 * diameter;
+    double entered = 0.0;
+    for (const Cut& c : calculated.cuts) {
+        const double length = std::hypot(c.b.x - c.a.x, c.b.y - c.a.y);
+        const int n = std::max(1, static_cast<int>(std::ceil(length / 0.05)));
+        for (int k = 0; k <= n; ++k) {
+            const double x = c.a.x + (c.b.x - c.a.x) * k / n, y = c.a.y + (c.b.y - c.a.y) * k / n;
+            entered = std::max(entered, r - SolidDistance(x, y, part.solid));
+        }
+    }
+    EXPECT_LE(entered, 2.0 * kPrinted) << "the cutter enters the part";
+
+    const int passes = static_cast<int>(std::ceil(thickness / kStepdown - 1e-9));
+    for (int i = 1; i <= passes; ++i) {
+        const double z = thickness * (passes - i) / passes;
+        SCOPED_TRACE(::testing::Message() << "level " << z);
+        const std::vector<Cut> level = AtLevel(calculated.cuts, z);
+        ASSERT_FALSE(level.empty()) << "nothing is cut at this level";
+        double left = 0.0;
+        Point leftAt;
+        // The sides of the solid cells, each point with the way out of the
+        // cell; a point between two solid cells is no wall.
+        for (const Rect& cell : part.solid) {
+            const struct {
+                double x0, y0, x1, y1, nx, ny;
+            } sides[4] = {{cell.x0, cell.y0, cell.x1, cell.y0, 0, -1},
+                          {cell.x1, cell.y0, cell.x1, cell.y1, 1, 0},
+                          {cell.x0, cell.y1, cell.x1, cell.y1, 0, 1},
+                          {cell.x0, cell.y0, cell.x0, cell.y1, -1, 0}};
+            for (const auto& side : sides) {
+                const double length = std::hypot(side.x1 - side.x0, side.y1 - side.y0);
+                const int n = std::max(1, static_cast<int>(std::ceil(length / 0.05)));
+                for (int k = 0; k <= n; ++k) {
+                    const double wx = side.x0 + (side.x1 - side.x0) * k / n;
+                    const double wy = side.y0 + (side.y1 - side.y0) * k / n;
+                    if (SolidDistance(wx + 1e-6 * side.nx, wy + 1e-6 * side.ny, part.solid) == 0.0) continue;
+                    // The disc touching the wall here, a hair out.
+                    const double cx = wx + (r + 1e-3) * side.nx, cy = wy + (r + 1e-3) * side.ny;
+                    if (SolidDistance(cx, cy, part.solid) < r) continue;
+                    double nearest = std::numeric_limits<double>::infinity();
+                    for (const Cut& c : level) nearest = std::min(nearest, SegmentDistance(wx, wy, c));
+                    if (nearest - r > left) {
+                        left = nearest - r;
+                        leftAt = Point(wx, wy, z);
+                    }
+                }
+            }
+        }
+        EXPECT_LE(left, kTolerance + 2.0 * kPrinted) << "wall left at (" << leftAt.x << ", " << leftAt.y << ")";
+    }
+}
+
+// The cuts at the bottom moved by -(x, y).
+std::vector<Cut> BottomCuts(const std::vector<Cut>& cuts, double x, double y)
+{
+    std::vector<Cut> moved;
+    for (const Cut& c : AtLevel(cuts, 0.0)) moved.push_back({c.a - Point(x, y, 0), c.b - Point(x, y, 0)});
+    return moved;
+}
+
+// The largest distance from a point of one list's cuts inside the box (every
+// 0.01 along them) to the other list's cuts, both ways.
+double ApartIn(const std::vector<Cut>& a, const std::vector<Cut>& b, const Rect& box)
+{
+    const auto oneWay = [&](const std::vector<Cut>& from, const std::vector<Cut>& to) {
+        double worst = 0.0;
+        for (const Cut& c : from) {
+            const double length = std::hypot(c.b.x - c.a.x, c.b.y - c.a.y);
+            const int n = std::max(1, static_cast<int>(std::ceil(length / 0.01)));
+            for (int k = 0; k <= n; ++k) {
+                const double x = c.a.x + (c.b.x - c.a.x) * k / n, y = c.a.y + (c.b.y - c.a.y) * k / n;
+                if (!box.Holds(x, y)) continue;
+                double nearest = std::numeric_limits<double>::infinity();
+                for (const Cut& t : to) nearest = std::min(nearest, SegmentDistance(x, y, t));
+                worst = std::max(worst, nearest);
+            }
+        }
+        return worst;
+    };
+    return std::max(oneWay(a, b), oneWay(b, a));
+}
+
+// The plate 60 × 60 × 10 with a 20 × 20 opening in its middle, joined to
+// its left side by a slot 4 wide and 20 long (y 28 to 32).
+constexpr double kPlateThickness = 10.0;
+const Rect kSlot{-1, 28, 20.5, 32};
+const Rect kSquare{20, 20, 40, 40};
+
+CellPlate SideSlotPlate()
+{
+    return MakeCellPlate({0, 0, 60, 60}, {kSlot, kSquare}, kPlateThickness);
+}
+
+struct SlotCase {
+    double diameter;
+    bool fits;
+};
+
+// The cutters that fit the slot (down to 0.05 to spare) cut it at every
+// level; the ones too wide for it are named, and still cut the square
+// opening behind it from above. The net the cut-out once traced on left
+// the slot uncut with 3.7, 3.9 and 3.95, as its lines fell, and named
+// nothing with 4.1 and 6.
+const SlotCase kSlotCases[] = {
+    {3.7, true},  {3.95, true}, {4.1, false},
+#ifndef RIVELTO_SANITIZED_BUILD
+    {3.175, true}, {3.3, true}, {3.5, true}, {3.6, true}, {3.8, true}, {3.9, true}, {6.0, false},
+#endif
+};
+
+TEST(CutoutSideSlots, ASlotOpenToTheSideIsCutByEveryCutterThatFitsItOrNamed)
+{
+    const CellPlate part = SideSlotPlate();
+    for (const SlotCase& c : kSlotCases) {
+        SCOPED_TRACE(::testing::Message() << "cutter " << c.diameter);
+        Calculated calculated;
+        ASSERT_NO_FATAL_FAILURE(CalculateAndReadBack(part, kPlateThickness, {}, c.diameter, calculated));
+        EXPECT_EQ(calculated.notice, c.fits ? L"" : kOnlyInPart);
+        ASSERT_NO_FATAL_FAILURE(ExpectWallsCut(part, kPlateThickness, c.diameter, calculated));
+        // In the slot the path runs the cutter's radius from both walls.
+        const double r = 0.5 * c.diameter;
+        const Rect inside{2, 28, 18, 32};
+        double nearest = std::numeric_limits<double>::infinity(), furthest = 0.0;
+        bool any = false;
+        for (const Cut& cut : BottomCuts(calculated.cuts, 0, 0))
+            for (double k = 0.0; k <= 1.0; k += 0.01) {
+                const Point p = cut.a + (cut.b - cut.a) * k;
+                if (!inside.Holds(p.x, p.y)) continue;
+                any = true;
+                const double fromWall = std::min(p.y - 28.0, 32.0 - p.y);
+                nearest = std::min(nearest, fromWall);
+                furthest = std::max(furthest, fromWall);
+            }
+        if (!c.fits) {
+            EXPECT_FALSE(any) << "a cutter too wide for the slot cuts in it";
+            continue;
+        }
+        ASSERT_TRUE(any) << "the slot is not cut at the bottom";
+        EXPECT_GE(nearest, r - kPrinted);
+        EXPECT_LE(furthest, r + 0.25 * kTolerance + kPrinted);
+    }
+}
+
+// The same plate turned and moved gives the same path in the slot, within
+// what the floats of the mesh and rs274's decimals move it.
+TEST(CutoutSideSlots, TheSlotsPathDoesNotDependOnWhereThePartLies)
+{
+    constexpr double kDiameter = 3.9;
+    const CellPlate part = SideSlotPlate();
+    Calculated straight;
+    ASSERT_NO_FATAL_FAILURE(CalculateAndReadBack(part, kPlateThickness, {}, kDiameter, straight));
+    const Rect slot{-3, 27, 21, 33};
+    const std::vector<Cut> reference = BottomCuts(straight.cuts, 0, 0);
+    const Placement placements[] = {{0.0, 0.3, 0.77}, {30.0, 5.0, -2.0}, {-17.0, 0.0, 0.0}};
+    for (const Placement& placement : placements) {
+        SCOPED_TRACE(::testing::Message() << "turned " << placement.degrees << ", moved " << placement.dx << ", "
+                                          << placement.dy);
+        Calculated moved;
+        ASSERT_NO_FATAL_FAILURE(CalculateAndReadBack(part, kPlateThickness, placement, kDiameter, moved));
+        EXPECT_EQ(moved.notice, L"");
+        EXPECT_LE(ApartIn(BottomCuts(moved.cuts, 0, 0), reference, slot), 4.0 * kPrinted);
+    }
+}
+
+// A fork (two slots 6 wide from one side), a clevis (a slot 12 wide and 25
+// deep) and a comb (ten slots 4 wide, 8 apart, 20 deep) cut with 3.5: every
+// wall is cut, nothing named, and the comb's slots get alike paths.
+TEST(CutoutSideSlots, ForksClevisesAndCombsAreCutAllRound)
+{
+    constexpr double kDiameter = 3.5, kThick = 5.0;
+    struct Shape {
+        const char* name;
+        Rect plate;
+        std::vector<Rect> slots;
+    };
+    std::vector<Rect> teeth;
+    for (int i = 0; i < 10; ++i) teeth.push_back({6.0 + 8.0 * i, -1.0, 10.0 + 8.0 * i, 20.0});
+    const Shape shapes[] = {
+        {"fork", {0, 0, 60, 40}, {{-1, 8, 30, 14}, {-1, 26, 30, 32}}},
+        {"clevis", {0, 0, 40, 40}, {{14, 15, 26, 41}}},
+        {"comb", {0, 0, 90, 30}, teeth},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const CellPlate part = MakeCellPlate(shape.plate, shape.slots, kThick);
+        Calculated calculated;
+        ASSERT_NO_FATAL_FAILURE(CalculateAndReadBack(part, kThick, {}, kDiameter, calculated));
+        EXPECT_EQ(calculated.notice, L"");
+        ASSERT_NO_FATAL_FAILURE(ExpectWallsCut(part, kThick, kDiameter, calculated));
+        if (shape.slots.size() < 10) continue;
+        // Deeper than 1 into each tooth gap, seen from the gap's corner.
+        const std::vector<Cut> first = BottomCuts(calculated.cuts, 6.0, 0.0);
+        for (int i = 1; i < 10; ++i) {
+            SCOPED_TRACE(i);
+            const double x = 6.0 + 8.0 * i;
+            EXPECT_LE(ApartIn(BottomCuts(calculated.cuts, x, 0.0), first, {-0.1, 1, 4.1, 21}), 2.0 * kPrinted);
+        }
+    }
+}
+
+}  // namespace
+
+}  // namespace cutout_side_slots_test
