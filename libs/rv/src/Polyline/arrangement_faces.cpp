@@ -181,9 +181,15 @@ private:
     // Whether edge e is of an open piece that closes no loop as drawn (a
     // line drawn between closed outlines).
     bool OfOpenPiece(Index e) const;
-    // How many closed outlines kept as drawn (not among the faces) have p
+    // The closed outlines kept as drawn (not among the faces), each with
+    // its box (lowest and highest x and y), and how many of them have p
     // inside.
-    int OutlinesAround(const Point& p) const;
+    struct KeptOutline {
+        const std::vector<Point>* points;
+        double x0, y0, x1, y1;
+    };
+    std::vector<KeptOutline> KeptOutlines() const;
+    static int OutlinesAround(const std::vector<KeptOutline>& kept, const Point& p);
 
     // The boundary of the solid faces, split where it passes a node again:
     // closed loops, their first point repeated at their end, with the solid
@@ -543,7 +549,27 @@ bool FaceSteps::OfOpenPiece(Index e) const
     return !a_.pieces_[piece].outline && a_.loopOf_[piece] == kNone;
 }
 
-int FaceSteps::OutlinesAround(const Point& p) const
+std::vector<FaceSteps::KeptOutline> FaceSteps::KeptOutlines() const
+{
+    // The loops as drawn hold the closed entities too, each its own loop;
+    // their outlines repeat their first point.
+    std::vector<KeptOutline> kept;
+    for (const Arrangement::DrawnLoop& loop : a_.drawn_) {
+        if (loop.arranged || loop.outline.points_.empty()) continue;
+        KeptOutline k{&loop.outline.points_, std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                      std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+        for (const Point& q : loop.outline.points_) {
+            k.x0 = std::min(k.x0, q.x);
+            k.y0 = std::min(k.y0, q.y);
+            k.x1 = std::max(k.x1, q.x);
+            k.y1 = std::max(k.y1, q.y);
+        }
+        kept.push_back(k);
+    }
+    return kept;
+}
+
+int FaceSteps::OutlinesAround(const std::vector<KeptOutline>& kept, const Point& p)
 {
     // Even-odd crossings of the ray from p towards +x.
     const auto around = [&p](const std::vector<Point>& loop) {
@@ -555,11 +581,9 @@ int FaceSteps::OutlinesAround(const Point& p) const
         }
         return in;
     };
-    // The loops as drawn hold the closed entities too, each its own loop;
-    // their outlines repeat their first point.
     int count = 0;
-    for (const Arrangement::DrawnLoop& loop : a_.drawn_)
-        if (!loop.arranged) count += around(loop.outline.points_);
+    for (const KeptOutline& k : kept)
+        if (p.x >= k.x0 && p.x <= k.x1 && p.y >= k.y0 && p.y <= k.y1) count += around(*k.points);
     return count;
 }
 
@@ -570,6 +594,7 @@ void FaceSteps::Strips(std::vector<char>& solid, PieceArrangement& open) const
     std::vector<char> candidate(cycles_.size(), 0);
     std::vector<std::vector<Index>> beside(cycles_.size());
     std::vector<Point> insideOf(cycles_.size());
+    std::optional<std::vector<KeptOutline>> kept;  // made at the first strip
     for (Index c = 0; c < cycles_.size(); ++c) {
         const std::vector<Index>& cycle = cycles_[c];
         if (area_[c] <= minArea_ || runs_[c].size() != 1 || cycle.size() < 4) continue;
@@ -617,7 +642,8 @@ void FaceSteps::Strips(std::vector<char>& solid, PieceArrangement& open) const
         const Run& line = kinds[0].open ? kinds[0] : kinds[1];
         const Run& other = kinds[0].open ? kinds[2] : kinds[3];
         const Point inside((line.middle.x + other.middle.x) / 2, (line.middle.y + other.middle.y) / 2, 0);
-        if ((was[c] + OutlinesAround(inside)) % 2 == 1) continue;
+        if (!kept) kept = KeptOutlines();
+        if ((was[c] + OutlinesAround(*kept, inside)) % 2 == 1) continue;
         candidate[c] = 1;
         beside[c] = std::move(across);
         insideOf[c] = inside;
