@@ -5,8 +5,12 @@
 // answered, changed and cancelled; the plate's size and volume in
 // millimetres; the job reset or, with "replace", kept and refitted; the
 // window's steps and the deferred fit, and no orientation; the block
-// references left out told; every failure an error that changes nothing.
+// references left out told, and strips whose fill the lines leave open;
+// every failure an error that changes nothing.
 #include "app/preferences.h"
+
+#include <cmath>
+#include <numbers>
 
 #include "rivelto/polygon_object.h"
 #include "rv/dimension.h"
@@ -419,6 +423,33 @@ TEST_F(Extrude2D, GapsThatNearlyCloseAreToldOnceWithTheBlockReferences)
                                         L"be missing from the part. Such pieces: 2; the first gap is at (20, 0)\nBlock "
                                         L"references (INSERT) are not placed; left out of the part: 1"});
     EXPECT_NEAR(PartVolume(app->GetDocument()), 50 * 2, 1e-3);
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+}
+
+TEST_F(Extrude2D, AStripWhoseFillTheLinesLeaveOpenIsToldWhere)
+{
+    // A 100 x 60 plate with a Ø20 bore about (50, 30) crossed by a bar 4
+    // wide of two LINEs ending on it: the segments beside the bar are not
+    // twice its area, so a bar or the hatch of the bore is the drawing's
+    // guess. The bore stays a hole, and the warning names the bar.
+    StartWithSquare();
+    const auto lineOf = [](double x1, double y1, double x2, double y2) {
+        return "0\nLINE\n8\n0\n10\n" + std::to_string(x1) + "\n20\n" + std::to_string(y1) + "\n11\n" +
+               std::to_string(x2) + "\n21\n" + std::to_string(y2) + "\n";
+    };
+    const double half = std::sqrt(96.0);
+    const std::string drawing = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n" +
+                                Entities(lineOf(0, 0, 100, 0) + lineOf(100, 0, 100, 60) + lineOf(100, 60, 0, 60) +
+                                         lineOf(0, 60, 0, 0) + "0\nCIRCLE\n8\n0\n10\n50\n20\n30\n30\n0\n40\n10\n" +
+                                         lineOf(50 - half, 28, 50 + half, 28) + lineOf(50 - half, 32, 50 + half, 32));
+    ui.AnswerText(L"2");
+    ASSERT_TRUE(app->ExecuteCommand("Extrude2D", LoaderParams(dir.Write("bar.dxf", drawing))));
+    EXPECT_EQ(ui.Messages(),
+              std::vector<std::wstring>{L"Warning|Lines drawn across a hole leave open which strips between them are "
+                                        L"material; the part keeps them as holes. Such strips: 1; the first is at (50, "
+                                        L"30)"});
+    // The bore's chords lose no more than 0.4 mm² of it.
+    EXPECT_NEAR(PartVolume(app->GetDocument()), (6000 - std::numbers::pi * 100) * 2, 1);
     EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 

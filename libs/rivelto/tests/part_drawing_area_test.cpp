@@ -7,7 +7,8 @@
 // as an SVG file (in millimetres, read as inches, join tolerance 0.001 in).
 // The plate's area is what the user drew, worked out by hand: the plate
 // minus its holes. A drawing that is right gives no warning; one that
-// almost closes is told, at the place of the gap.
+// almost closes is told, at the place of the gap, and so is one whose lines
+// leave open which strips are material.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -331,8 +332,8 @@ struct Case {
     double area;         // mm², worked out by hand; NaN: not judged
     std::string byHand;  // how
     double tolerance;  // mm², from the kinds of curve above
-    // Where a warning must name a gap (within kNearGap); none: a right
-    // drawing, no warning at all.
+    // Where a warning must name a gap or an open fill (within kNearGap);
+    // none: a right drawing, no warning at all.
     std::optional<P> gap;
 };
 
@@ -421,6 +422,115 @@ std::vector<Case> LinesEndingOnOutlines()
     return cases;
 }
 
+// A strip 2h wide along the angle t (degrees) about kOrigin, from the
+// circle of radius a to that of radius b: two LINEs ending on both circles.
+const P kOrigin{0, 0};
+Drawing Spoke(double a, double b, double h, double t)
+{
+    const double c = std::cos(t * kPi / 180), s = std::sin(t * kPi / 180);
+    Drawing lines;
+    for (const double o : {-h, h}) {
+        const double x0 = std::sqrt(a * a - o * o), x1 = std::sqrt(b * b - o * o);
+        lines.push_back(Line({x0 * c - o * s, x0 * s + o * c}, {x1 * c - o * s, x1 * s + o * c}));
+    }
+    return lines;
+}
+
+// The area of the strip |y| <= h within the circle of radius r about the
+// origin: the integral of 2 sqrt(r^2 - y^2).
+double StripInCircle(double r, double h)
+{
+    return 2 * (h * std::sqrt(r * r - h * h) / 2 + r * r * std::asin(h / r) / 2);
+}
+
+// A centre mark of two LINEs through c, reaching h each way.
+Drawing Mark(P c, double h)
+{
+    return {Line({c.x - h, c.y}, {c.x + h, c.y}), Line({c.x, c.y - h}, {c.x, c.y + h})};
+}
+
+// Material drawn between lines (spokes, ribs), and marks and centre lines
+// through the points where straight sides end on a circle: the marks change
+// no fill and the strips are material.
+std::vector<Case> MaterialBetweenLinesAndMarks()
+{
+    std::vector<Case> cases;
+    // A rod 3 wide of three LINEs whose sides end on a CIRCLE r 1.5 at its
+    // widest points (5, 15) and (8, 15), a centre mark through them.
+    cases.push_back({"a rod's round end with its centre mark through the sides' ends",
+                     Drawing{Line({5, 0}, {5, 15}), Line({8, 0}, {8, 15}), Line({5, 0}, {8, 0}), Circle({6.5, 15}, 1.5),
+                             Line({4.7, 15}, {8.3, 15}), Line({6.5, 13.2}, {6.5, 16.8})},
+                     45 + kPi * 1.5 * 1.5 / 2, "3 x 15 + pi 1.5^2 / 2", 0.06, std::nullopt});
+    // A slot of two CIRCLEs r 5 about (35, 30) and (65, 30) and their two
+    // tangent LINEs, a centre mark across each circle through the points
+    // where the LINEs end.
+    cases.push_back({"plate of 4 lines, a slot of two circles and tangent lines with centre marks",
+                     kPlateOfLines + Drawing{Circle({35, 30}, 5), Circle({65, 30}, 5), Line({35, 25}, {65, 25}),
+                                             Line({35, 35}, {65, 35})} +
+                         Mark({35, 30}, 7) + Mark({65, 30}, 7),
+                     kPlate - (30 * 10 + kPi * 25), "100 x 60 - (30 x 10 + pi 5^2)", 0.4, std::nullopt});
+    cases.push_back({"a link of two circles and tangent lines with centre marks",
+                     Drawing{Circle({0, 0}, 5), Circle({40, 0}, 5), Line({0, -5}, {40, -5}), Line({0, 5}, {40, 5})} +
+                         Mark({0, 0}, 7) + Mark({40, 0}, 7),
+                     40 * 10 + kPi * 25, "40 x 10 + pi 5^2", 0.4, std::nullopt});
+    // A wheel: rim of CIRCLEs Ø100 and Ø80, hub Ø20 with a Ø10 bore, six
+    // spokes 6 wide, each two LINEs from the hub to the rim; and the same
+    // with a centre line along each spoke, from the hub to the rim.
+    const double rim = kPi * (50 * 50 - 40 * 40), spoke = StripInCircle(40, 3) - StripInCircle(10, 3);
+    Drawing wheel = {Circle(kOrigin, 50), Circle(kOrigin, 40), Circle(kOrigin, 10), Circle(kOrigin, 5)};
+    Drawing axes;
+    for (int k = 0; k < 6; ++k) {
+        wheel = wheel + Spoke(10, 40, 3, 60 * k);
+        axes.push_back(Line(Polar(kOrigin, 10, 60 * k), Polar(kOrigin, 40, 60 * k)));
+    }
+    const double wheelArea = rim + kPi * (10 * 10 - 5 * 5) + 6 * spoke;
+    const char* const wheelByHand = "pi (50^2 - 40^2) + pi (10^2 - 5^2) + 6 spokes, each the strip |y| <= 3 between "
+                                    "r 10 and r 40";
+    // 660 mm of curve.
+    cases.push_back({"a wheel with 6 spokes of two lines each", wheel, wheelArea, wheelByHand, 4.0, std::nullopt});
+    cases.push_back({"a wheel with 6 spokes of two lines each and their centre lines", wheel + axes, wheelArea,
+                     wheelByHand, 4.0, std::nullopt});
+    cases.push_back({"rim and hub joined by one spoke of two lines",
+                     Drawing{Circle(kOrigin, 50), Circle(kOrigin, 40), Circle(kOrigin, 10)} + Spoke(10, 40, 3, 0),
+                     rim + kPi * 10 * 10 + spoke, "pi (50^2 - 40^2) + pi 10^2 + the strip |y| <= 3 between r 10 and 40",
+                     4.0, std::nullopt});
+    // A 60 x 30 opening (x 20 to 80, y 15 to 45) crossed by a rib 4 wide
+    // along x, two LINEs ending on the opening's sides.
+    cases.push_back({"plate of 4 lines, an opening of 4 lines crossed by a rib of two lines",
+                     kPlateOfLines + Drawing{Line({20, 15}, {80, 15}), Line({80, 15}, {80, 45}), Line({80, 45}, {20, 45}),
+                                             Line({20, 45}, {20, 15}), Line({20, 28}, {80, 28}), Line({20, 32}, {80, 32})},
+                     kPlate - 60 * 30 + 60 * 4, "100 x 60 - 60 x 30 + 60 x 4", 0.01, std::nullopt});
+    // A keyhole: a CIRCLE Ø12 about (50, 30) and a slot 4 wide of three
+    // LINEs to x = 66, ending on the circle at x = 50 + sqrt(32); a centre
+    // line along it ends on the plate's sides. The hole is the disk and the
+    // slot's rectangle less the circular segment beyond the chord, which
+    // both cover: 36 acos(sqrt(32) / 6) - 2 sqrt(32).
+    const double chord = 50 + std::sqrt(32.0);
+    cases.push_back({"plate of 4 lines, a keyhole of a circle and lines, a centre line to the plate's sides",
+                     kPlateOfLines + Drawing{Circle(kCentre, 6), Line({chord, 28}, {66, 28}), Line({66, 28}, {66, 32}),
+                                             Line({66, 32}, {chord, 32}), Line({0, 30}, {100, 30})},
+                     kPlate - (kPi * 36 + 4 * (66 - chord) - (36 * std::acos(std::sqrt(32.0) / 6) - 2 * std::sqrt(32.0))),
+                     "100 x 60 - (pi 6^2 + 4 x (16 - sqrt 32) - segment)", 0.25, std::nullopt});
+    // A plate 4 x 1 of four LINEs, a support triangle on it of two LINEs
+    // ending on its top (base 2, height 2), two centre lines crossing the
+    // triangle and running past it.
+    cases.push_back({"a support triangle of two lines on a plate, two centre lines across it",
+                     Drawing{Line({0, 0}, {4, 0}), Line({4, 0}, {4, 1}), Line({4, 1}, {0, 1}), Line({0, 1}, {0, 0}),
+                             Line({1, 1}, {2, 3}), Line({2, 3}, {3, 1}), Line({2, -0.5}, {2, 3.5}),
+                             Line({0.5, 5.0 / 3}, {3.5, 5.0 / 3})},
+                     6, "4 x 1 + 2 x 2 / 2", 0.01, std::nullopt});
+    // A bar 4 wide of two LINEs across a CIRCLE bore Ø20: the segments of
+    // the bore beside it are not twice its area, so whether the bar is
+    // material or the hatch of a hole is open. The bore stays a hole, and
+    // the warning names the bar.
+    cases.push_back({"plate of 4 lines, a circle bore crossed by a bar of two lines as wide as the gaps",
+                     kPlateOfLines + kBoreCircle +
+                         Drawing{Line({50 - std::sqrt(96.0), 28}, {50 + std::sqrt(96.0), 28}),
+                                 Line({50 - std::sqrt(96.0), 32}, {50 + std::sqrt(96.0), 32})},
+                     kPlate - kBore, "100 x 60 - pi 10^2, told at the bar", kBoreTolerance, kCentre});
+    return cases;
+}
+
 std::vector<Case> Cases()
 {
     std::vector<Case> cases;
@@ -480,6 +590,7 @@ std::vector<Case> Cases()
                      kPlateOfLines + kBoreCircle + Drawing{Line({100000, 100000}, {100001, 100000})}, kPlate - kBore,
                      "100 x 60 - pi 10^2", kBoreTolerance, std::nullopt});
     for (Case& c : LinesEndingOnOutlines()) cases.push_back(std::move(c));
+    for (Case& c : MaterialBetweenLinesAndMarks()) cases.push_back(std::move(c));
     // Drawings that are not right: the plate's top right corner is left
     // open by more than the join bridges (8 tolerances, 0.2 mm), within a
     // few tolerances of closing and by 0.5 mm: the plate is lost, which the

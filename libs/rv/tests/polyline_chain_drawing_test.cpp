@@ -98,6 +98,34 @@ const Pieces kSlot = {Line(30, 25, 70, 25), Arc(70, 30, 5, -90, 90, 45), Line(70
                       Arc(30, 30, 5, 90, 270, 45)};
 const double kSlotArea = 40 * 10 + ChordArea(5, 90);
 
+// A closed circle of `chords` chords from 0°.
+CPolyline Circle(double cx, double cy, double r, int chords)
+{
+    CPolyline circle = Arc(cx, cy, r, 0, 360, chords);
+    circle.points_.back() = circle.First();
+    return circle;
+}
+
+// A strip 2h wide along the angle t (degrees) about the origin, from the
+// circle of radius a to that of radius b: two LINEs ending on both.
+Pieces Spoke(double a, double b, double h, double t)
+{
+    const double c = std::cos(t * kPi / 180), s = std::sin(t * kPi / 180);
+    Pieces lines;
+    for (const double o : {-h, h}) {
+        const double x0 = std::sqrt(a * a - o * o), x1 = std::sqrt(b * b - o * o);
+        lines.push_back(Line(x0 * c - o * s, x0 * s + o * c, x1 * c - o * s, x1 * s + o * c));
+    }
+    return lines;
+}
+
+// The area of the strip |y| <= h within the circle of radius r about the
+// origin.
+double StripInCircle(double r, double h)
+{
+    return h * std::sqrt(r * r - h * h) + r * r * std::asin(h / r);
+}
+
 struct Case {
     const char* drawing;
     Pieces pieces;
@@ -298,6 +326,43 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
          With(Plate(), {Line(40, 20, 60, 20), Line(60, 20, 60, 40), Line(60, 40, 40, 40), Line(40, 40, 40, 20),
                         Line(0, 0, 40, 20), Line(100, 0, 60, 20), Line(100, 60, 60, 40), Line(0, 60, 40, 40)}),
          plate - 400, 0, 0},
+        // A rod 3 wide of three LINEs whose sides end on a circle r 1.5 at
+        // its widest points, a centre mark through them: the mark closes no
+        // loop with the sides, and the round end is the rod's.
+        {"a rod's round end with its centre mark through the sides' ends",
+         {Line(5, 0, 5, 15), Line(8, 0, 8, 15), Line(5, 0, 8, 0), Circle(6.5, 15, 1.5, 180), Line(4.7, 15, 8.3, 15),
+          Line(6.5, 13.2, 6.5, 16.8)},
+         45 + ChordArea(1.5, 180) / 2, 0, 0},
+        // A wheel: rim of circles r 50 and 40, hub r 10 with a bore r 5, six
+        // spokes 6 wide of two LINEs each from the hub to the rim, a centre
+        // line along each: the spokes are material, the windows holes.
+        {"a wheel with 6 spokes of two lines and their centre lines", [] {
+             Pieces wheel = {Circle(0, 0, 50, 360), Circle(0, 0, 40, 360), Circle(0, 0, 10, 360), Circle(0, 0, 5, 360)};
+             for (int k = 0; k < 6; ++k) {
+                 wheel = With(wheel, Spoke(10, 40, 3, 60 * k));
+                 const double c = std::cos(k * kPi / 3), s = std::sin(k * kPi / 3);
+                 wheel.push_back(Line(10 * c, 10 * s, 40 * c, 40 * s));
+             }
+             return wheel;
+         }(),
+         ChordArea(50, 360) - ChordArea(40, 360) + ChordArea(10, 360) - ChordArea(5, 360) +
+             6 * (StripInCircle(40, 3) - StripInCircle(10, 3)),
+         0, 0},
+        // A 60 x 30 opening of four LINEs crossed by a rib 4 wide, two LINEs
+        // ending on its sides: two windows.
+        {"an opening crossed by a rib of two lines",
+         With(Plate(), {Line(20, 15, 80, 15), Line(80, 15, 80, 45), Line(80, 45, 20, 45), Line(20, 45, 20, 15),
+                        Line(20, 28, 80, 28), Line(20, 32, 80, 32)}),
+         plate - 60 * 30 + 60 * 4, 0, 0},
+        // A keyhole of a closed circle r 6 and a slot 4 wide of three LINEs
+        // to x = 66, a centre line along it ending on the plate's sides: the
+        // slot is a hole as without the centre line.
+        {"a keyhole with a centre line to the plate's sides",
+         With(Plate(), {Circle(50, 30, 6, 360), Line(50 + std::sqrt(32.0), 28, 66, 28), Line(66, 28, 66, 32),
+                        Line(66, 32, 50 + std::sqrt(32.0), 32), Line(0, 30, 100, 30)}),
+         plate - (ChordArea(6, 360) + 4 * (16 - std::sqrt(32.0)) -
+                  (36 * std::acos(std::sqrt(32.0) / 6) - 2 * std::sqrt(32.0))),
+         0, 0},
         // Right drawings: a centre line stopping 1 mm short of both sides
         // and a C-shaped mark open by 1.7 mm near the bore are no gaps.
         {"a centre line short of the sides", With(With(Plate(), kBore), {Line(1, 30, 99, 30)}), plate - kBoreArea, 1,
@@ -413,5 +478,6 @@ TEST(ChainPolylinesDrawing, AFarOrLongPieceCostsTheSearchWhatAShortOneDoes)
         EXPECT_LE(static_cast<double>(with.gridCells), 1.01 * static_cast<double>(alone.gridCells) + kMostEntries);
     }
 }
+
 
 }  // namespace polyline_chain_drawing_test

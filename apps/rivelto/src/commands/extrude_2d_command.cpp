@@ -143,9 +143,11 @@ public:
 
         // What the part may miss of the drawing, and a plate that may not be
         // closed, told once: loose pieces (centre lines, leaders) are no
-        // warning, gaps that nearly close an outline are.
+        // warning, gaps that nearly close an outline are, and so are strips
+        // whose fill the lines leave open.
         std::wstring leftOut;
-        for (const std::wstring& line : {NearGapsText(drawing.left), InsertsLeftOutText(drawing.dxf.insertsLeftOut),
+        for (const std::wstring& line : {NearGapsText(drawing.left), OpenFillsText(drawing.left),
+                                         InsertsLeftOutText(drawing.dxf.insertsLeftOut),
                                          closedPlate ? std::wstring() : PlateMayNotBeClosedText()})
             if (!line.empty()) leftOut += (leftOut.empty() ? L"" : L"\n") + line;
         if (!leftOut.empty()) app->ShowWarning(leftOut);

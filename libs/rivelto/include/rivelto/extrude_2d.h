@@ -67,6 +67,11 @@ std::wstring OpenPiecesText(const ChainReport& left);
 // construction line) give none.
 std::wstring NearGapsText(const ChainReport& left);
 
+// The warning that lines drawn across a hole leave open whether the strips
+// between them are material (ChainReport::openFills), with how many and
+// where the first is, translated; empty for none.
+std::wstring OpenFillsText(const ChainReport& left);
+
 // A drawing's outlines as the extrusion reads them.
 struct DrawingContours {
     std::vector<CPolyline> closed;  // without a repeated closing point; drawing units, z = 0

@@ -53,6 +53,7 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
                 for (Point& p : polyline.points_) p.y = -p.y;
         drawing.left.firstOpenEnd.y = -drawing.left.firstOpenEnd.y;
         drawing.left.firstGap.y = -drawing.left.firstGap.y;
+        drawing.left.firstOpenFill.y = -drawing.left.firstOpenFill.y;
     } else {
         return "Not a DXF or SVG file.";
     }

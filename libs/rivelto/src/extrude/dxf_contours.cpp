@@ -74,6 +74,7 @@ bool LoadDxfContours(const std::string& path, std::vector<CPolyline>& open, std:
     if (left) {
         left->firstOpenEnd /= reader.DeliveredScale();
         left->firstGap /= reader.DeliveredScale();
+        left->firstOpenFill /= reader.DeliveredScale();
     }
     return true;
 }
@@ -100,4 +101,13 @@ std::wstring NearGapsText(const ChainReport& left)
                          "part. Such pieces:") +
            L" " + std::to_wstring(left.nearPieces) + L"; " + TranslateText("the first gap is at") + L" (" +
            Coordinate(left.firstGap.x) + L", " + Coordinate(left.firstGap.y) + L")";
+}
+
+std::wstring OpenFillsText(const ChainReport& left)
+{
+    if (left.openFills <= 0) return {};
+    return TranslateText("Lines drawn across a hole leave open which strips between them are material; the part "
+                         "keeps them as holes. Such strips:") +
+           L" " + std::to_wstring(left.openFills) + L"; " + TranslateText("the first is at") + L" (" +
+           Coordinate(left.firstOpenFill.x) + L", " + Coordinate(left.firstOpenFill.y) + L")";
 }

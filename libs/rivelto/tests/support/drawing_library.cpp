@@ -191,7 +191,8 @@ const ReadDrawing& LibraryDrawing(const std::string& path)
 
 std::wstring DrawingWarning(const DrawingContours& drawing)
 {
-    return NearGapsText(drawing.left);
+    const std::wstring gaps = NearGapsText(drawing.left), fills = OpenFillsText(drawing.left);
+    return gaps.empty() || fills.empty() ? gaps + fills : gaps + L"\n" + fills;
 }
 
 bool PlaceNamedIn(const std::wstring& message, double& x, double& y)

@@ -33,6 +33,12 @@ struct PieceArrangement {
     // the first such end, or the middle of the first chain's gap.
     int nearPieces = 0;
     Point firstGap;
+    // The faces whose fill the lines leave open: strips between two lines
+    // across a hole that may be bars or gaps (a hatch across a bore, a
+    // grille whose bars are as wide as its gaps), left as the fewest sides
+    // crossed make them; and a point inside the first.
+    int openFills = 0;
+    Point firstOpenFill;
     // By given outline: a piece ends on it, and its faces are among `loops`.
     std::vector<char> outlineInFaces;
     // The work of the search for near ends and crossings: the segments of
@@ -57,7 +63,14 @@ struct PieceArrangement {
 // - a face is solid when the fewest sides of closed outlines crossed to
 //   reach it from outside is odd: lines that end on outlines only divide
 //   material, and a hole drawn as a closed outline stays a hole whatever
-//   lines end on it.
+//   lines end on it; a line that runs on past closed outlines at both ends
+//   of its stretch (a centre mark across a round end) only crosses them;
+//   straight lines meeting at a corner whose ends lie on a closed entity
+//   (a keyhole's slot) close an outline with it;
+// - a hole drawn as a strip between two lines that run across it from
+//   material to material (a spoke, a rib, a bridge), narrow beside the
+//   faces next to it, is material; strips that are not narrow beside them
+//   are counted in openFills.
 // `loops` run through the pieces' own points (where ends met within tol,
 // both are kept; a point where a piece was cut lies on it), so that the odd
 // rule over them and the closed outlines left with the caller fills exactly

@@ -20,6 +20,10 @@ struct ChainReport {
     // such gap is.
     int nearPieces = 0;
     Point firstGap;
+    // Faces whose fill the lines leave open (PieceArrangement::openFills),
+    // and a point inside the first.
+    int openFills = 0;
+    Point firstOpenFill;
 };
 
 // Makes closed outlines of the open polylines and moves them into `closed`.

@@ -18,6 +18,12 @@
 // its face's outer boundary where a piece runs on through the node (a curl
 // of a line that crosses itself) is solid with the face; one whose pieces
 // only end there (a loop drawn inside, touching the outline) is a hole.
+// A centre mark that runs across a round end through the points where the
+// straight sides end on its circle only crosses it. A hole drawn as a narrow
+// strip between two lines that run across it from material to material (a
+// spoke, a rib) is material; a strip that is not narrow beside the faces
+// next to it (a hatch, a grille as wide as its gaps) is left a hole and
+// counted, as its fill is open.
 //
 // The outlines are the boundary of the solid faces, split where it passes a
 // node again: outer boundaries counter-clockwise seen from +Z, holes
@@ -131,8 +137,18 @@ private:
         std::vector<Index> of, along;
         std::vector<std::pair<Index, Index>> ends;
         std::vector<char> bounds;
+        // By stroke: 2 when its piece runs on, undrawn, past both its ends
+        // (see OnClosedOutlines), else 0.
+        std::vector<char> crosses;
     };
     Strokes DrawnStrokes() const;
+    // By node: a closed outline (a closed entity, or a loop as drawn) runs
+    // through it. A stroke whose piece runs on, undrawn, past both its ends
+    // and whose ends lie on closed outlines only crosses them: a centre
+    // line or a mark drawn across a round end or a bore, through the points
+    // where straight sides end on its circle. Its stretch between those
+    // points closes no outline with the sides, and divides what it lies in.
+    std::vector<char> OnClosedOutlines() const;
 
     // A hole that touches the outer boundary of the face around it at one
     // node, where a piece runs on through the node from the hole's sides,
@@ -141,6 +157,39 @@ private:
     // face. One whose pieces only end there (a loop drawn inside, touching
     // the outline) stays as the sides crossed make it.
     void Curls(std::vector<char>& solid) const;
+
+    // A hole bounded by two lines that run across it from material to
+    // material, and by the short stretches of closed outlines between their
+    // ends, is a strip of material drawn between the lines: a spoke between
+    // a hub and a rim, a rib or a bridge across an opening. It takes the
+    // fill of the faces beyond those stretches. What tells it from a window
+    // between two spokes, or from a hatch across a bore: the faces across
+    // both lines have the fill the strip had, those beyond both stretches
+    // the other one, each stretch is no longer than kStripShare of the
+    // shorter line, and the faces beside it are kStripNeighbour times as
+    // large; strips side by side across a line (a spoke with its centre
+    // line) are one strip. Whether it is a hole: its fill within its
+    // connected part, counted from the part's own outside, turned by each
+    // closed outline kept as drawn around it (a part within another's solid
+    // face is not looked at).
+    //
+    // Strips that the faces beside them do not outsize (a hatch across a
+    // bore, or a grille of bars as wide as its gaps) are left as they are,
+    // and counted in `open` with a point inside the first: their fill
+    // differs by how the lines are read.
+    void Strips(std::vector<char>& solid, PieceArrangement& open) const;
+    // Whether edge e is of an open piece that closes no loop as drawn (a
+    // line drawn between closed outlines).
+    bool OfOpenPiece(Index e) const;
+    // The closed outlines kept as drawn (not among the faces), each with
+    // its box (lowest and highest x and y), and how many of them have p
+    // inside.
+    struct KeptOutline {
+        const std::vector<Point>* points;
+        double x0, y0, x1, y1;
+    };
+    std::vector<KeptOutline> KeptOutlines() const;
+    static int OutlinesAround(const std::vector<KeptOutline>& kept, const Point& p);
 
     // The boundary of the solid faces, split where it passes a node again:
     // closed loops, their first point repeated at their end, with the solid
@@ -162,6 +211,12 @@ private:
     Index LiveRepeated(Index e) const;
 
     static constexpr Index kNone = Arrangement::kNone;
+    // A spoke 6 wide runs 30 from its hub to its rim: its stretches of
+    // outline are a fifth of its lines; the window beside it has a stretch
+    // of rim longer than its lines.
+    static constexpr double kStripShare = 0.5;
+    // The faces beside a strip have at least this many times its area.
+    static constexpr double kStripNeighbour = 2;
 
     Arrangement& a_;
     const std::vector<Edge>& edges_;
@@ -183,6 +238,7 @@ PieceArrangement FaceSteps::Run()
     std::vector<char> solid = SolidFaces();
     Curls(solid);
     PieceArrangement result;
+    Strips(solid, result);
     result.loops = SolidOutlines(solid);
     result.inLoop.assign(a_.givenCount_, 0);
     const std::vector<char> used = UsedEdges(result.inLoop);
@@ -331,12 +387,22 @@ FaceSteps::Strokes FaceSteps::DrawnStrokes() const
         std::size_t end = first;
         while (end < edges_.size() && edges_[end].piece == edges_[first].piece) ++end;
         const std::size_t n = end - first;
-        const bool closed = edges_[first].piece >= a_.firstOutline_;
+        const bool closed = a_.pieces_[edges_[first].piece].outline;
         // Whether the k-th edge of the piece goes on from the one before.
         const auto follows = [&](std::size_t k) {
             if (k == 0 && !closed) return false;
             const std::size_t at = first + k, before = k == 0 ? end - 1 : at - 1;
             return drawn[at] && drawn[before] && edges_[before].v == edges_[at].u;
+        };
+        // Whether the piece runs on, undrawn, before the k-th edge or after
+        // it.
+        const auto runsOnBefore = [&](std::size_t k) {
+            if (k == 0 && !closed) return false;
+            return !drawn[first + (k + n - 1) % n];
+        };
+        const auto runsOnAfter = [&](std::size_t k) {
+            if (k + 1 == n && !closed) return false;
+            return !drawn[first + (k + 1) % n];
         };
         // A closed outline's strokes start where one breaks off.
         std::size_t from = 0;
@@ -353,27 +419,73 @@ FaceSteps::Strokes FaceSteps::DrawnStrokes() const
                 stroke = static_cast<Index>(strokes.ends.size());
                 strokes.ends.emplace_back(e.u, e.v);
                 strokes.bounds.push_back(0);
+                strokes.crosses.push_back(!closed && runsOnBefore(k) ? 1 : 0);
             }
             if (alive_[first + k]) strokes.bounds[stroke] = 1;
+            // Known at the stroke's last edge: whether the piece runs on
+            // past it too.
+            if (strokes.crosses[stroke] == 1 && !(i + 1 < n && follows((k + 1) % n)))
+                strokes.crosses[stroke] = runsOnAfter(k) ? 2 : 0;
         }
         first = end;
     }
     return strokes;
 }
 
+std::vector<char> FaceSteps::OnClosedOutlines() const
+{
+    std::vector<char> on(a_.nodeCount_, 0);
+    for (const Edge& e : edges_) {
+        const Piece& piece = a_.pieces_[e.piece];
+        if (e.dead || !(piece.outline || a_.loopOf_[e.piece] != kNone)) continue;
+        on[e.u] = on[e.v] = 1;
+    }
+    return on;
+}
+
 std::vector<Index> FaceSteps::OutlineSides() const
 {
     const Strokes strokes = DrawnStrokes();
-    // A stroke of repeats only (a piece drawn twice) is left out.
+    const std::vector<char> onOutline = OnClosedOutlines();
+    // A stroke of repeats only (a piece drawn twice), and one that only
+    // crosses closed outlines, are left out.
     std::vector<std::pair<Index, Index>> links(strokes.ends.size(), {kNoVertex, kNoVertex});
-    for (Index s = 0; s < strokes.ends.size(); ++s)
-        if (strokes.bounds[s]) links[s] = strokes.ends[s];
+    std::vector<char> crossing(strokes.ends.size(), 0);
+    for (Index s = 0; s < strokes.ends.size(); ++s) {
+        const auto [u, v] = strokes.ends[s];
+        crossing[s] = strokes.crosses[s] == 2 && onOutline[u] && onOutline[v];
+        if (strokes.bounds[s] && !crossing[s]) links[s] = strokes.ends[s];
+    }
     const std::vector<char> bridge = Bridges(a_.nodeCount_, links);
+    // A chain of straight lines meeting end to end at a corner, both of
+    // whose ends lie on closed entities (a keyhole's slot on its bore),
+    // closes an outline with the stretch between them: there the closed
+    // entities link the nodes round them too. A lone line from one point of
+    // a closed entity to another (a hatch line, a spoke) has no corner and
+    // still only divides.
+    std::vector<int> endsAt(a_.nodeCount_, 0);  // by node: the straight open pieces' ends there
+    const auto straight = [&](std::size_t piece) { return a_.pieces_[piece].points.size() == 2; };
+    for (const Edge& e : edges_)
+        if (!e.dead && straight(e.piece)) {
+            endsAt[e.u] += e.uEnd;
+            endsAt[e.v] += e.vEnd;
+        }
+    for (Index e = 0; e < edges_.size(); ++e)
+        if (alive_[e] && a_.pieces_[edges_[e].piece].outline) links.emplace_back(edges_[e].u, edges_[e].v);
+    const std::vector<char> bridgeRound = Bridges(a_.nodeCount_, links);
+    std::vector<std::size_t> strokePiece(strokes.ends.size(), 0);
+    for (Index e = 0; e < edges_.size(); ++e)
+        if (strokes.of[e] != kNone) strokePiece[strokes.of[e]] = edges_[e].piece;
+    const auto closes = [&](Index s) {
+        if (!bridge[s]) return true;
+        const auto [u, v] = strokes.ends[s];
+        return !bridgeRound[s] && straight(strokePiece[s]) && (endsAt[u] >= 2 || endsAt[v] >= 2);
+    };
     // By edge: the closed outlines that run along it, its own and those of
     // its repeats (a circle that touches a line along a stretch), each once.
     const auto isOutline = [&](Index e) {
         const Index s = strokes.of[e];
-        return s != kNone && strokes.bounds[s] && !bridge[s];
+        return s != kNone && strokes.bounds[s] && !crossing[s] && closes(s);
     };
     std::vector<Index> sides(edges_.size(), 0);
     std::vector<std::pair<Index, Index>> repeats;  // (edge, stroke of a repeat along it)
@@ -427,6 +539,141 @@ void FaceSteps::Curls(std::vector<char>& solid) const
                     front.push_back(next);
                 }
             }
+        }
+    }
+}
+
+bool FaceSteps::OfOpenPiece(Index e) const
+{
+    const std::size_t piece = edges_[e].piece;
+    return !a_.pieces_[piece].outline && a_.loopOf_[piece] == kNone;
+}
+
+std::vector<FaceSteps::KeptOutline> FaceSteps::KeptOutlines() const
+{
+    // The loops as drawn hold the closed entities too, each its own loop;
+    // their outlines repeat their first point.
+    std::vector<KeptOutline> kept;
+    for (const Arrangement::DrawnLoop& loop : a_.drawn_) {
+        if (loop.arranged || loop.outline.points_.empty()) continue;
+        KeptOutline k{&loop.outline.points_, std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                      std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+        for (const Point& q : loop.outline.points_) {
+            k.x0 = std::min(k.x0, q.x);
+            k.y0 = std::min(k.y0, q.y);
+            k.x1 = std::max(k.x1, q.x);
+            k.y1 = std::max(k.y1, q.y);
+        }
+        kept.push_back(k);
+    }
+    return kept;
+}
+
+int FaceSteps::OutlinesAround(const std::vector<KeptOutline>& kept, const Point& p)
+{
+    // Even-odd crossings of the ray from p towards +x.
+    const auto around = [&p](const std::vector<Point>& loop) {
+        bool in = false;
+        for (std::size_t k = 0; k + 1 < loop.size(); ++k) {
+            const Point& a = loop[k];
+            const Point& b = loop[k + 1];
+            if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x)) in = !in;
+        }
+        return in;
+    };
+    int count = 0;
+    for (const KeptOutline& k : kept)
+        if (p.x >= k.x0 && p.x <= k.x1 && p.y >= k.y0 && p.y <= k.y1) count += around(*k.points);
+    return count;
+}
+
+void FaceSteps::Strips(std::vector<char>& solid, PieceArrangement& open) const
+{
+    const std::vector<char> was = solid;
+    // By cycle: it has a strip's shape, and the faces across its lines.
+    std::vector<char> candidate(cycles_.size(), 0);
+    std::vector<std::vector<Index>> beside(cycles_.size());
+    std::vector<Point> insideOf(cycles_.size());
+    std::optional<std::vector<KeptOutline>> kept;  // made at the first strip
+    for (Index c = 0; c < cycles_.size(); ++c) {
+        const std::vector<Index>& cycle = cycles_[c];
+        if (area_[c] <= minArea_ || runs_[c].size() != 1 || cycle.size() < 4) continue;
+        // The cycle from the start of a run of one kind: its runs of edges
+        // of open pieces and of closed outlines, with their lengths, the
+        // fill of the faces across them (2: not one fill) and the middle of
+        // their first edge's chord.
+        const std::size_t n = cycle.size();
+        std::size_t start = 0;
+        while (start < n && OfOpenPiece(cycle[start] / 2) == OfOpenPiece(cycle[(start + n - 1) % n] / 2)) ++start;
+        if (start == n) continue;
+        struct Run {
+            bool open;
+            double length = 0;
+            int beyond = -1;
+            Point middle;
+        };
+        std::vector<Run> kinds;
+        std::vector<Index> across;
+        for (std::size_t i = 0; i < n && kinds.size() <= 4; ++i) {
+            const Index h = cycle[(start + i) % n];
+            const bool open = OfOpenPiece(h / 2);
+            const std::vector<Point>& p = edges_[h / 2].points;
+            if (kinds.empty() || kinds.back().open != open)
+                kinds.push_back({open, 0, -1, Along(p.front(), p.back(), 0.5)});
+            Run& run = kinds.back();
+            for (std::size_t k = 1; k < p.size(); ++k) run.length += p[k - 1].DistanceXY(p[k]);
+            const Index other = cycleOf_[h ^ 1u];
+            const int fill = other == kNone || other == c ? 2 : was[other];
+            run.beyond = run.beyond < 0 || run.beyond == fill ? fill : 2;
+            if (open && other != kNone) across.push_back(other);
+        }
+        if (kinds.size() != 4) continue;
+        // Lines between faces of the strip's own fill, outlines with the
+        // other fill beyond.
+        double shortestLine = std::numeric_limits<double>::max(), longestStretch = 0;
+        bool fits = true;
+        for (const Run& run : kinds) {
+            fits = fits && run.beyond == (run.open ? was[c] : !was[c]);
+            if (run.open) shortestLine = std::min(shortestLine, run.length);
+            else longestStretch = std::max(longestStretch, run.length);
+        }
+        if (!fits || longestStretch > kStripShare * shortestLine) continue;
+        // A hole once the closed outlines kept as drawn around it turn it.
+        const Run& line = kinds[0].open ? kinds[0] : kinds[1];
+        const Run& other = kinds[0].open ? kinds[2] : kinds[3];
+        const Point inside((line.middle.x + other.middle.x) / 2, (line.middle.y + other.middle.y) / 2, 0);
+        if (!kept) kept = KeptOutlines();
+        if ((was[c] + OutlinesAround(*kept, inside)) % 2 == 1) continue;
+        candidate[c] = 1;
+        beside[c] = std::move(across);
+        insideOf[c] = inside;
+    }
+    // Strips side by side across a line are one strip (a spoke with its
+    // centre line); the faces beside it have twice its area at least (a
+    // hatch of equal strips is none).
+    std::vector<char> seen(cycles_.size(), 0);
+    std::vector<Index> group;
+    for (Index c = 0; c < cycles_.size(); ++c) {
+        if (!candidate[c] || seen[c]) continue;
+        group.assign(1, c);
+        seen[c] = 1;
+        for (std::size_t k = 0; k < group.size(); ++k)
+            for (const Index g : beside[group[k]])
+                if (candidate[g] && !seen[g]) {
+                    seen[g] = 1;
+                    group.push_back(g);
+                }
+        double area = 0;
+        for (const Index g : group) area += area_[g];
+        bool narrow = true;
+        for (const Index g : group)
+            for (const Index b : beside[g])
+                if (!candidate[b] && area_[b] < kStripNeighbour * area) narrow = false;
+        if (narrow) {
+            for (const Index g : group) solid[g] = !was[g];
+        } else {
+            if (open.openFills == 0) open.firstOpenFill = insideOf[group.front()];
+            open.openFills += static_cast<int>(group.size());
         }
     }
 }

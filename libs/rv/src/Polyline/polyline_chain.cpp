@@ -33,6 +33,8 @@ void ChainPolylines(std::vector<CPolyline>& open, std::vector<CPolyline>& closed
         report->firstOpenEnd = arrangement.firstOpenEnd;
         report->nearPieces = arrangement.nearPieces;
         report->firstGap = arrangement.firstGap;
+        report->openFills = arrangement.openFills;
+        report->firstOpenFill = arrangement.firstOpenFill;
     }
     for (CPolyline& p : open) p.Reduce(tol / 5.0);
     for (CPolyline& p : closed) p.Reduce(tol / 5.0);

@@ -31,7 +31,9 @@
 #   takes it: a closed outline inside the material stays a hole whatever
 #   lines end on it, lines that end on outlines only divide the material,
 #   and outlines that cross make a lens whether leads touch them or not;
-#   the solid faces together are one outline;
+#   a centre mark across a round end only crosses it, and a hole drawn as
+#   a narrow strip between two lines across it (a spoke, a rib) is
+#   material; the solid faces together are one outline;
 # - outlines that run within the tolerance of each other all along are one
 #   outline (the same circle as a CIRCLE and as a polyline);
 # - the solid is the symmetric difference of the outlines (the odd rule:
@@ -292,7 +294,8 @@ def outlines_of(closed, open_, tol):
         polygons, cuts, dangles, _ = polygonize_full(noded)
         faces = list(polygons.geoms)
         dots += len(cuts.geoms) + len(dangles.geoms)
-        solid = solid_faces(faces, list(getattr(noded, "geoms", [noded])), arranged, len(rest), tol)
+        around = [Polygon(ring) for ring in kept]
+        solid = solid_faces(faces, list(getattr(noded, "geoms", [noded])), arranged, len(rest), tol, around)
     exteriors = [list(p.exterior.coords)[:-1] for p in faces]
     every_face = [Polygon(p) for p in one_of_each(kept + exteriors, tol)]
     # A face that repeats an outline kept as drawn is that outline.
@@ -302,7 +305,7 @@ def outlines_of(closed, open_, tol):
     return [Polygon(p) for p in one_of_each(kept, tol)] + pieces, dots, every_face
 
 
-def solid_faces(faces, segments, lines, open_count, tol):
+def solid_faces(faces, segments, lines, open_count, tol, around=()):
     """Which of the faces (polygonize's, of the noded segments of the lines:
     open pieces first, then the closed outlines) are solid: those reached
     from outside across an odd number of sides at the fewest, where a side
@@ -311,7 +314,9 @@ def solid_faces(faces, segments, lines, open_count, tol):
     counts none. A closed outline is a loop of strokes meeting end to end;
     a stroke is a run of one line's segments that bound faces. A line that
     ends on another (a T), or runs on into lines that close nothing, only
-    divides (an axis, a hatch, a lead between two outlines). The faces
+    divides (an axis, a hatch, a lead between two outlines), and so does
+    a stroke of an open line that runs on past both its ends, each on a
+    closed outline (a centre mark across a round end). The faces
     inside a hole that touches its face's outer boundary where lines run
     on through (a curl of a line that crosses itself) are solid with that
     face."""
@@ -346,7 +351,7 @@ def solid_faces(faces, segments, lines, open_count, tol):
         for line in owners:
             by_line.setdefault(line, []).append(k)
     stroke_of = {}  # (side, line) -> stroke
-    ends, own = [], []  # per stroke: its end points; whether it holds a side first
+    ends, own, line_of = [], [], []  # per stroke: its end points; whether it holds a side first; its line
     for line, ks in by_line.items():
         at = {}
         for k in ks:
@@ -371,14 +376,42 @@ def solid_faces(faces, segments, lines, open_count, tol):
                             todo.append(i)
             ends.append(found)
             own.append(first)
-    bridge = bridges([e if o else [] for e, o in zip(ends, own)])
+            line_of.append(line)
+
+    def runs_on(line, q):
+        p = Point(q[0] * eps, q[1] * eps)
+        return line < open_count and all(p.distance(Point(e)) > tol for e in (lines[line][0], lines[line][-1]))
+
+    def on_closed(q):
+        p = Point(q[0] * eps, q[1] * eps)
+        return any(line_index[id(g)] >= open_count and g.distance(p) < 2 * eps
+                   for g in line_tree.query(p.buffer(2 * eps)))
+
+    crossing = [len(e) == 2 and all(runs_on(line, q) and on_closed(q) for q in e)
+                for e, line in zip(ends, line_of)]
+    links = [e if o and not c else [] for e, o, c in zip(ends, own, crossing)]
+    bridge = bridges(links)
+    # A chain of straight lines meeting end to end at a corner, both of
+    # whose ends lie on closed outlines, closes an outline with the stretch
+    # between them (a keyhole's slot on its bore): there the closed outlines
+    # link the points round them too. A lone line between two points of
+    # closed outlines (a hatch line, a spoke) has no corner and only
+    # divides.
+    corners = Counter(key(q) for p in lines[:open_count] if len(p) == 2 for q in (p[0], p[-1]))
+    round_links = [[key(seg.coords[0]), key(seg.coords[-1])] for seg, _, owners in sides if owners[0] >= open_count]
+    bridge_round = bridges(links + round_links)[:len(ends)]
+
+    def closes(t):
+        return not bridge[t] or (not bridge_round[t] and len(lines[line_of[t]]) == 2 and
+                                 any(corners[q] >= 2 for q in ends[t]))
+
     # Across each side: (face, face or None for the outside, the closed
     # outlines that run along it).
     crossings = []
     for k, (seg, on, owners) in enumerate(sides):
         mid = seg.interpolate(0.5, normalized=True)
         strokes = {stroke_of[(k, line)] for line in owners}
-        counts = sum(1 for t in strokes if own[t] and not bridge[t] and len(ends[t]) != 1)
+        counts = sum(1 for t in strokes if own[t] and not crossing[t] and closes(t) and len(ends[t]) != 1)
         if any(holes[f] is not None and holes[f].distance(mid) < eps for f in on):
             counts = max(counts, 1)
         crossings.append((on[0], on[1] if len(on) > 1 else None, counts))
@@ -431,8 +464,76 @@ def solid_faces(faces, segments, lines, open_count, tol):
         touch = points[i] & rest
         if touch and not any(Point(q[0] * eps, q[1] * eps).distance(e) < tol for q in touch for e in line_ends):
             solid[i] = solid[f]
+    strips(faces, sides, crossings, solid, sliver, open_count, eps, around)
     return solid
 
+
+def strips(faces, sides, crossings, solid, sliver, open_count, eps, around):
+    """A hole bounded by two open lines and by two stretches of closed
+    outlines between their ends, where the faces across both lines have its
+    fill and those beyond both stretches the other, each stretch no longer
+    than half the shorter line, is a strip of material drawn between the
+    lines (a spoke between a hub and a rim, a rib across an opening), when
+    the faces beside it have twice its area at least: it takes the fill
+    beyond the stretches. Strips side by side across a line (a spoke with
+    its centre line) are one strip; a hatch of equal strips is none. Whether
+    a face is a hole is its fill among the faces, turned by each closed
+    outline kept as drawn around it (`around`)."""
+    was = list(solid)
+    seg_geoms = [seg for seg, _, _ in sides]
+    seg_index = {id(g): k for k, g in enumerate(seg_geoms)}
+    tree = STRtree(seg_geoms) if seg_geoms else None
+    candidate = {}  # face -> the faces across its lines
+    for i, face in enumerate(faces):
+        if sliver[i] or face.interiors or tree is None:
+            continue
+        ring = list(face.exterior.coords)
+        marks = []  # per edge of the ring: (open, length, fill beyond, face beyond)
+        for a, b in zip(ring, ring[1:]):
+            mid = Point((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+            found = [seg_index[id(g)] for g in tree.query(mid.buffer(eps)) if g.distance(mid) < eps]
+            found = [k for k in found if i in sides[k][1]]
+            if not found:
+                break
+            f, g, _ = crossings[found[0]]
+            other = g if f == i else f
+            marks.append((sides[found[0]][2][0] < open_count, math.dist(a, b),
+                          0 if other is None else int(was[other]), other))
+        else:
+            starts = [j for j in range(len(marks)) if marks[j][0] != marks[j - 1][0]]
+            if len(starts) != 4:
+                continue
+            runs = []
+            for n, j in enumerate(starts):
+                end = starts[(n + 1) % 4]
+                span = marks[j:end] if end > j else marks[j:] + marks[:end]
+                runs.append((span[0][0], sum(m[1] for m in span), {m[2] for m in span}))
+            fill = int(was[i])
+            inside = face.representative_point()
+            if (fill + sum(1 for poly in around if poly.contains(inside))) % 2 == 1:
+                continue
+            if not all(beyond == ({fill} if open_ else {1 - fill}) for open_, _, beyond in runs):
+                continue
+            shortest = min(length for open_, length, _ in runs if open_)
+            longest = max(length for open_, length, _ in runs if not open_)
+            if longest <= 0.5 * shortest:
+                candidate[i] = {m[3] for m in marks if m[0]}
+    seen = set()
+    for i in candidate:
+        if i in seen:
+            continue
+        group, todo = {i}, [i]
+        while todo:
+            for g in candidate[todo.pop()]:
+                if g in candidate and g not in group:
+                    group.add(g)
+                    todo.append(g)
+        seen |= group
+        area = sum(faces[g].area for g in group)
+        beside = set().union(*(candidate[g] for g in group)) - group
+        if all(g is not None and faces[g].area >= 2 * area for g in beside):
+            for g in group:
+                solid[g] = not was[g]
 
 def bridges(ends):
     """Of the strokes (each given by its end points: two, or none for one
