@@ -3,7 +3,8 @@
 // it: the process never ends on a damaged file; the transfer ends with one
 // of the reader's statuses, shapes exactly when it says done, and a count of
 // the solids it could not read that is no more than the file holds, or with
-// a failure that names itself.
+// a failure that names itself. The scan of the text that counts the
+// file's solids finds each one it names at a line of the text.
 //
 // Meshing is left out: a damaged number makes a part of any size, and the
 // fixed deflection of 0.0025 mm would mesh a part kilometres long for days,
@@ -15,6 +16,7 @@
 // file's sections and the entity names and enumerations the reader meets.
 #include "step/occt_signals.h"
 #include "step/step_mesh.h"
+#include "step/step_text_scan.h"
 
 #include "fuzz_input_file.h"
 #include "fuzz_script.h"
@@ -25,6 +27,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 // Open CASCADE keeps objects for the whole process, and a fault in it
 // leaves its half-built ones behind (the jump to the guard runs no
@@ -52,6 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzCheck(solids.notRead >= 0 && solids.notRead <= solids.inFile);
     } else {
         FuzzCheck(!failure.empty());
+    }
+    // The count of the file's own text: every entity it names lies within
+    // the text, and is found again by its number.
+    const StepTextScan scan = ScanStepText(std::string_view(reinterpret_cast<const char*>(data), size));
+    FuzzCheck(scan.solids.size() == scan.solidNameDamaged.size());
+    for (const StepTextEntity& solid : scan.solids) {
+        FuzzCheck(solid.line >= 1 && solid.line <= scan.lines);
+        FuzzCheck(scan.LineOf(solid.number) >= 1);
     }
     return 0;
 }

@@ -3,8 +3,9 @@
 // it or, with "replace", kept and refitted; the window's steps, the deferred
 // fit and the queued orientation; files without a solid, a damaged one
 // among them, are the error "The file contained no geometry" and change
-// nothing; a file damaged in one of its solids opens with the others and
-// says how many are missing. What the meshes hold is the STEP reader's own
+// nothing, a damaged file saying where; a file damaged in one of its solids
+// opens with the others, says how many are missing and names them by entity
+// number and line. What the meshes hold is the STEP reader's own
 // test.
 #include "app/preferences.h"
 
@@ -20,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 namespace open_step_file_test {
 
 namespace {
@@ -32,6 +36,20 @@ using rivelto::test::PartOf;
 using rivelto::test::QueuedText;
 
 const std::string kOrient = R"(orientgeometry {"fileUnitsFixed":true})";
+
+// 1-based line of the byte at `at` of a file's text.
+int LineAt(const std::string& text, std::size_t at)
+{
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+// "Solid #N at line L": how a warning names the `which`-th solid of a text.
+std::wstring NamedSolid(const std::string& text, int which)
+{
+    const rivelto::test::StepEntityAt solid = rivelto::test::FindStepEntity(text, "MANIFOLD_SOLID_BREP", which);
+    EXPECT_FALSE(solid.name.empty());
+    return L"Solid " + ToWide(solid.name) + L" at line " + std::to_wstring(LineAt(text, solid.open));
+}
 
 class OpenStepFile : public AppFixture {
 protected:
@@ -126,7 +144,7 @@ TEST_F(OpenStepFile, APartlyReadFileOpensWithWhatItGaveAndSaysHowManySolidsAreMi
     CRiveltoDoc* doc = app->GetDocument();
     ASSERT_EQ(PartOf(doc)->GetObjectCount(), 2);
     EXPECT_NEAR(PartBox(doc).Size().x, 52, 1e-9);  // the first box's side to the third's
-    EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{L"Warning|1 of 3 solids could not be read"});
+    EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{L"Warning|1 of 3 solids could not be read\n" + NamedSolid(text, 1)});
     EXPECT_EQ(window.steps.front(), L"AddRecentFile " + ToWide(damaged));
     EXPECT_EQ(QueuedText(*app), std::vector<std::string>{kOrient});
 
@@ -143,11 +161,21 @@ TEST_F(OpenStepFile, FilesWithoutASolidAreAnErrorAndChangeNothing)
     const std::string shell = dir.File("shell.step");
     rivelto::test::WriteStepShell(shell);
     const std::string screw = rv::test::ScratchDir::Read(std::string(rivelto::test::kStepSamples) + "screw.step");
-    const char* const noGeometry = "Error|The file contained no geometry";
-    const char* const damaged = "Error|The STEP file is damaged or cut short.";
+    const std::wstring noGeometry = L"Error|The file contained no geometry";
+    // A damaged file says where, and names the solid it did not bring in.
+    const std::wstring damaged = L"Error|The STEP file is damaged or cut short.\n";
+    const std::wstring screwMissing = L"\n1 of 1 solids could not be read\n" + NamedSolid(screw, 0);
+    const std::string half = rivelto::test::DamagedCopy(screw, 0, 0, 0.5);
+    const std::string unended = screw.substr(0, screw.rfind("END-ISO"));
+    const auto stopsAt = [](const std::string& text) {
+        std::string content = text;
+        while (!content.empty() && std::isspace(static_cast<unsigned char>(content.back()))) content.pop_back();
+        return L"The text stops at line " + std::to_wstring(LineAt(content, content.size())) + L", before its end.";
+    };
     struct Case {
         std::string path;
-        const char* message;
+        std::wstring message;  // the whole message; or its start when `messageEnd` is given
+        std::wstring messageEnd{};
     };
     const Case cases[] = {
         {shell, noGeometry},
@@ -156,15 +184,22 @@ TEST_F(OpenStepFile, FilesWithoutASolidAreAnErrorAndChangeNothing)
         {dir.File("missing.step"), noGeometry},
         // Open CASCADE reads through a bad pointer in the transfer of this
         // one: its signal guard makes that a failure like the others.
-        {dir.Write("damaged.step", rivelto::test::DamagedCopy(screw, 3, 8, 1)), damaged},
-        {dir.Write("cut.step", rivelto::test::DamagedCopy(screw, 0, 0, 0.5)), damaged},
-        {dir.Write("unended.step", screw.substr(0, screw.rfind("END-ISO"))), damaged},
+        {dir.Write("damaged.step", rivelto::test::DamagedCopy(screw, 3, 8, 1)),
+         damaged + L"The first entity that could not be read is #", screwMissing},
+        {dir.Write("cut.step", half), damaged + stopsAt(half) + screwMissing},
+        {dir.Write("unended.step", unended), damaged + stopsAt(unended) + screwMissing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const DocumentState before(app->GetDocument());
         EXPECT_FALSE(app->ExecuteCommand("open_step_file", LoaderParams(c.path, R"({"replace":true})")));
-        EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{ToWide(c.message)});
+        const std::vector<std::wstring> messages = ui.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        if (c.messageEnd.empty()) {
+            EXPECT_EQ(messages[0], c.message);
+        } else {
+            EXPECT_TRUE(messages[0].starts_with(c.message) && messages[0].ends_with(c.messageEnd)) << ToNarrow(messages[0]);
+        }
         before.ExpectUnchanged();
         EXPECT_TRUE(window.steps.empty());
         EXPECT_EQ(app->QueuedCount(), 0);
@@ -183,10 +218,12 @@ TEST_F(OpenStepFile, ASolidWhoseTypeNameIsDamagedIsCountedAmongTheMissing)
     // One bit flipped in the second solid's type name: 'E' (0x45) to 'A'.
     const rivelto::test::StepEntityAt second = rivelto::test::FindStepEntity(text, "MANIFOLD_SOLID_BREP", 1);
     ASSERT_FALSE(second.name.empty());
+    const std::wstring named = NamedSolid(text, 1);
     text[text.find('E', text.rfind("MANIFOLD_SOLID_BREP", second.open))] = 'A';
     ASSERT_TRUE(app->ExecuteCommand("open_step_file", LoaderParams(dir.Write("damaged.step", text))));
     EXPECT_EQ(PartOf(app->GetDocument())->GetObjectCount(), 4);
-    EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{L"Warning|1 of 5 solids could not be read"});
+    EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{L"Warning|1 of 5 solids could not be read\n" + named +
+                                                       L" (its type name is damaged)"});
 }
 
 TEST_F(OpenStepFile, WithoutAFileNameTheUserChoosesOne)

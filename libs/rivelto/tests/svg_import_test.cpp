@@ -287,7 +287,7 @@ TEST(SvgImport, DamagedOrHostileDrawingsAreRefusedWithAMessage)
         {"beyond the coordinate range", Svg("<rect x=\"2e9\" width=\"9\" height=\"9\"/>"), kSvgPointLimit,
          "SVG image refused: the rect element at line 1 reaches beyond 1000000000 points from the origin.\n"},
         {"more points than the limit", ManyCurves(20), 40000,
-         "SVG image refused: its outlines flatten to more than 40000 points.\n"},
+         "SVG image refused: its outlines flatten to more than 40000 points, passed at the path element at line 1.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -295,8 +295,10 @@ TEST(SvgImport, DamagedOrHostileDrawingsAreRefusedWithAMessage)
         const std::string path = folder.Write("drawing.svg", c.text);
         std::vector<CPolyline> closed(1), open(1);
         const rv::test::CapturedLog log;
-        EXPECT_FALSE(LoadSvgPaths(path, closed, open, c.pointLimit));
+        SvgLoadReport report;
+        EXPECT_FALSE(LoadSvgPaths(path, closed, open, c.pointLimit, &report));
         EXPECT_EQ(log.Text(), c.printed);
+        EXPECT_EQ(report.refusal + "\n", c.printed);  // what the user is shown
         EXPECT_EQ(closed.size(), 1u);
         EXPECT_EQ(open.size(), 1u);
     }

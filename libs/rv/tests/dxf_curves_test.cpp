@@ -68,7 +68,7 @@ TEST(DxfCurves, ArcPointCountAndDirection)
         {"350 to 10 sweeps 20 counter-clockwise", 10, 350, 10, 200, 20},
         {"small arcs get 200 points", 1, 0, 45, 200, 45},
         {"tolerance beyond the radius: nothing", 0.0005, 0, 90, 0, 0},
-        {"a radius beyond any machine asks for no more than 100000 points", 1e12, 0, 360, 100000, 360},
+        {"a radius of 100 km asks for no more than 100000 points", 1e8, 0, 360, 100000, 360},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -420,6 +420,106 @@ TEST(DxfReader, NumbersThatAreDamagedOrNotFiniteRefuseTheFileAtTheirLine)
     EXPECT_TRUE(reader->Errors().empty());
 }
 
+TEST(DxfReader, EntitiesNotReadAreNamedAndTheRestIsKept)
+{
+    // The drawing reads on past an entity it cannot read or that reaches
+    // beyond any drawing (its coordinates within the bound, its curve not):
+    // each is named with its kind and line in LeftOut, the LINE after it is
+    // still read. The LINE before it takes lines 5-16, the entity 17-….
+    struct Case {
+        const char* why;
+        std::string entity;  // on layer B
+        std::string leftOut;  // "" when nothing is left out
+        std::size_t kept;     // polylines of layer B
+    };
+    const Case cases[] = {
+        {"a CIRCLE whose radius group 40 became 8", "0\nCIRCLE\n8\nB\n10\n0\n20\n0\n8\n10\n",
+         "LINE 27: Circle error|", 0},
+        {"an ARC whose end angle group 51 became 5", "0\nARC\n8\nB\n10\n0\n20\n0\n40\n1\n50\n0\n5\n90\n",
+         "LINE 31: Arc error|", 0},
+        {"a CIRCLE of radius 1e12", "0\nCIRCLE\n8\nB\n10\n0\n20\n0\n40\n1e12\n",
+         "LINE 26: An entity that reaches farther out than any drawing is left out: CIRCLE, 40 = 1e12|", 0},
+        {"a CIRCLE whose centre and radius each lie within the bound", "0\nCIRCLE\n8\nB\n10\n6e8\n20\n0\n40\n6e8\n",
+         "LINE 26: An entity that reaches farther out than any drawing is left out: CIRCLE, 40 = 6e8|", 0},
+        {"an ARC of radius 1e15", "0\nARC\n8\nB\n10\n0\n20\n0\n40\n1e15\n50\n0\n51\n90\n",
+         "LINE 26: An entity that reaches farther out than any drawing is left out: ARC, 40 = 1e15|", 0},
+        {"an ELLIPSE whose major axis runs past the bound",
+         "0\nELLIPSE\n8\nB\n10\n9e8\n20\n0\n11\n9e8\n21\n0\n40\n0.5\n41\n0\n42\n6.283185307\n",
+         "LINE 26: An entity that reaches farther out than any drawing is left out: ELLIPSE, 11 = 9e8|", 0},
+        {"a two-vertex LWPOLYLINE of bulge 1e12",
+         "0\nLWPOLYLINE\n8\nB\n90\n2\n70\n1\n10\n0\n20\n0\n42\n1e12\n10\n100\n20\n0\n",
+         "LINE 30: An entity that reaches farther out than any drawing is left out: LWPOLYLINE, 42 = 1e12|", 0},
+        {"a POLYLINE closing through a vertex of bulge −1e12",
+         "0\nPOLYLINE\n8\nB\n66\n1\n70\n1\n0\nVERTEX\n10\n0\n20\n0\n0\nVERTEX\n10\n100\n20\n0\n42\n-1e12\n"
+         "0\nSEQEND\n",
+         "LINE 38: An entity that reaches farther out than any drawing is left out: POLYLINE, 42 = -1e12|", 0},
+        {"a half circle of bulge 1 is drawn", "0\nLWPOLYLINE\n8\nB\n90\n2\n10\n0\n20\n0\n42\n1\n10\n100\n20\n0\n",
+         "", 1},
+        {"an open LWPOLYLINE's last bulge closes nothing",
+         "0\nLWPOLYLINE\n8\nB\n90\n2\n10\n0\n20\n0\n10\n100\n20\n0\n42\n1e12\n", "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        bool ok = false;
+        const auto reader =
+            ReadDxfText(EntitiesSection(kLine + c.entity + "0\nLINE\n8\nNEXT\n10\n0\n20\n0\n11\n5\n21\n0\n"), true, &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(Narrow(reader->LeftOut()), c.leftOut);
+        EXPECT_EQ(Narrow(reader->Errors()), c.leftOut);
+        EXPECT_TRUE(reader->Refusal().empty());
+        const DxfBlock* b = FindLayer(*reader, "B");
+        EXPECT_EQ(b ? b->polylines.size() : 0u, c.kept);
+        const DxfBlock* next = FindLayer(*reader, "NEXT");
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->polylines.size(), 1u);
+        if (b) {
+            for (const CPolyline& polyline : b->polylines)
+                EXPECT_LE(polyline.GetBoundingBox().Size().Length(), 1e3);
+        }
+    }
+}
+
+TEST(DxfReader, WhatNoInsertPlacesIsNotJudged)
+{
+    // A block's entities are not drawn: a damaged or far-out number in one
+    // leaves it out of the block, and the drawing is read.
+    const std::string text = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nFAR\n70\n0\n10\n0\n20\n0\n30\n0\n"
+                             "0\nLINE\n8\n0\n10\n1e12\n20\n0\n11\n1\n21\n1\n0\nCIRCLE\n8\n0\n10\nnan\n20\n0\n40\n1\n"
+                             "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n0\nENDSEC\n" +
+                             EntitiesSection(kLine);
+    bool ok = false;
+    const auto reader = ReadDxfText(text, true, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(reader->Errors().empty()) << Narrow(reader->Errors());
+    ASSERT_EQ(reader->Blocks().size(), 1u);
+    EXPECT_EQ(reader->Blocks()[0].polylines.size(), 1u);  // the sound LINE
+    ASSERT_NE(FindLayer(*reader, "L"), nullptr);
+}
+
+TEST(DxfReader, AFileCutInsideAnEntityNamesTheLineWhereItStops)
+{
+    // Cut after the LINE's group 20: the cut and the LINE it leaves unread
+    // are named at the file's last line, 12.
+    bool ok = true;
+    const auto reader = ReadDxfText("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nL\n10\n1\n20\n2\n", true, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ToNarrow(reader->Refusal()), "LINE 12: The drawing ends before its EOF: the file is cut short.");
+    EXPECT_EQ(Narrow(reader->LeftOut()), "LINE 12: Line error|");
+}
+
+TEST(DxfReader, ThePointLimitIsToldApartFromTheEntities)
+{
+    // Three LINEs of two points each against a limit of five: the third is
+    // the one that passes it, named at the group after it (the ENDSEC).
+    bool ok = false;
+    const auto reader = ReadDxfText(EntitiesSection(std::string(kLine) + kLine + kLine), true, &ok, 0.001, 5);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(reader->PointLimitReached());
+    EXPECT_EQ(ToNarrow(reader->PointLimitError()),
+              "LINE 41: Too many points in the drawing, the rest of it is not read. Most points: 5");
+    EXPECT_TRUE(reader->LeftOut().empty());
+}
+
 TEST(DxfReader, PaperSpaceIsNoPartGeometry)
 {
     // 67 = 1 marks an entity of the drawing sheet (title block, frame,

@@ -19,9 +19,11 @@
 // the command; every failure is an error. Either way the document is left as
 // it was. Block references (INSERT) are not placed, and pieces that close no
 // outline are not part of the plate: the user is told, in one message, how
-// many were left out and where the first open piece ends; and where
-// outlines touch at a corner that the plate could not keep apart, that the
-// part may not be closed.
+// many were left out and where the first open piece ends; so are the
+// entities the reader could not read (named by kind and line) and a drawing
+// cut at the point limit; and where outlines touch at a corner that the
+// plate could not keep apart, that the part may not be closed. A refused
+// file says where: the DXF line, the SVG element and its line.
 #include "app/application.h"
 #include "commands/command.h"
 #include "commands/fit_after_load.h"
@@ -69,13 +71,23 @@ std::vector<std::wstring> DrawingUnitChoices(const std::vector<CPolyline>& close
             fmt::format(L"File is Inch: ({:.2f}, {:.2f} {})", size.x * inchFactor, size.y * inchFactor, unit)};
 }
 
+// What the reader left out of the drawing, one text a line: the entities
+// it could not read, the point limit's cut and the block references, which
+// may be why nothing closed.
+std::vector<std::wstring> LeftOutOfDrawing(const DrawingContours& drawing)
+{
+    return {EntitiesLeftOutText(drawing.dxf.leftOut), drawing.dxf.pointLimit,
+            InsertsLeftOutText(drawing.dxf.insertsLeftOut)};
+}
+
 // A failure of the drawing: the message, then on lines of their own why
-// (when given) and the block references the drawing left out, which may be
-// why nothing closed.
-Result DrawingError(const std::string& message, const std::wstring& why, int insertsLeftOut)
+// (when given) and what the reader left out.
+Result DrawingError(const std::string& message, const std::wstring& why, const DrawingContours& drawing)
 {
     Result result = Result::Error(message);
-    for (const std::wstring& line : {why, InsertsLeftOutText(insertsLeftOut)}) {
+    std::vector<std::wstring> lines{why};
+    for (std::wstring& line : LeftOutOfDrawing(drawing)) lines.push_back(std::move(line));
+    for (const std::wstring& line : lines) {
         if (line.empty()) continue;
         result.AppendMessage("\n");
         result.AppendMessage(WideToUtf8Copy(line));
@@ -110,11 +122,12 @@ public:
             failure = ReadDrawingContours(path, drawing);
         }
         if (!failure.empty()) {
-            // A refused DXF file says why, last; a drawing whose pieces
+            // A refused file says why and where; a drawing whose pieces
             // close nothing says where they end.
-            const bool refused = failure == "Error reading DXF file." && !drawing.dxf.errors.empty();
-            return DrawingError(failure, refused ? drawing.dxf.errors.back() : OpenPiecesText(drawing.left),
-                                drawing.dxf.insertsLeftOut);
+            std::wstring why =
+                failure == "Error reading DXF file." ? drawing.dxf.refusal : OpenPiecesText(drawing.left);
+            if (!drawing.svgPlace.empty()) why += (why.empty() ? L"" : L"\n") + Utf8ToWideCopy(drawing.svgPlace);
+            return DrawingError(failure, why, drawing);
         }
 
         bool metric = drawing.metric;
@@ -136,7 +149,7 @@ public:
         for (CPolyline& outline : drawing.closed) outline.Scale(scale);
         bool closedPlate = true;
         const std::shared_ptr<CPolygonModel2> model = MakeExtrudedModel(drawing.closed, thickness.GetMM(), &closedPlate);
-        if (!model) return DrawingError("No closed faces were generated.", {}, drawing.dxf.insertsLeftOut);
+        if (!model) return DrawingError("No closed faces were generated.", {}, drawing);
 
         InstallLoadedPart(*app, *doc, model, Utf8ToWideCopy(path), replace, false);
         FitViewAfterLoad(*app, Ui());
@@ -145,10 +158,11 @@ public:
         // closed, told once: loose pieces (centre lines, leaders) are no
         // warning, gaps that nearly close an outline are, and so are strips
         // whose fill the lines leave open.
+        std::vector<std::wstring> lines{NearGapsText(drawing.left), OpenFillsText(drawing.left)};
+        for (std::wstring& line : LeftOutOfDrawing(drawing)) lines.push_back(std::move(line));
+        lines.push_back(closedPlate ? std::wstring() : PlateMayNotBeClosedText());
         std::wstring leftOut;
-        for (const std::wstring& line : {NearGapsText(drawing.left), OpenFillsText(drawing.left),
-                                         InsertsLeftOutText(drawing.dxf.insertsLeftOut),
-                                         closedPlate ? std::wstring() : PlateMayNotBeClosedText()})
+        for (const std::wstring& line : lines)
             if (!line.empty()) leftOut += (leftOut.empty() ? L"" : L"\n") + line;
         if (!leftOut.empty()) app->ShowWarning(leftOut);
         return Result::Ok();

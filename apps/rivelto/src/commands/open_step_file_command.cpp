@@ -14,10 +14,12 @@
 //
 // A file that gives no solid (unreadable, not STEP, surfaces only) is the
 // error "The file contained no geometry" and leaves the document as it was;
-// a STEP file that is damaged or cut short says so instead. A damaged file
-// that gives some of its solids is opened with those, and a warning says
-// "N of M solids could not be read" (M counts every solid the file
-// declares).
+// a STEP file that is damaged or cut short says so instead, with where: the
+// first entity that could not be read (#N and its line), or the line where
+// the text stops. A damaged file that gives some of its solids is opened
+// with those, and a warning says "N of M solids could not be read" (M counts
+// every solid the file's text declares, damaged type names included) and
+// names each missing solid by its entity number and line.
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
@@ -43,11 +45,54 @@ namespace {
 // The error of a STEP file that gave no solid because it is damaged.
 constexpr const char* kDamagedStepMessage = "The STEP file is damaged or cut short.";
 
-// "N of M solids could not be read", translated.
+// The most solids a warning names; the rest are counted.
+constexpr std::size_t kMaxNamedSolids = 10;
+
+// "N of M solids could not be read", translated, then a line for each solid
+// not brought in: its entity number and line.
 std::wstring UnreadSolidsText(const StepSolidCount& solids)
 {
-    return WithValues(TranslateText("{} of {} solids could not be read"),
-                      {std::to_wstring(solids.notRead), std::to_wstring(solids.inFile)});
+    std::wstring text = WithValues(TranslateText("{} of {} solids could not be read"),
+                                   {std::to_wstring(solids.notRead), std::to_wstring(solids.inFile)});
+    for (std::size_t i = 0; i < solids.missing.size() && i < kMaxNamedSolids; ++i) {
+        const StepMissingSolid& solid = solids.missing[i];
+        text += L"\n";
+        text += solid.line > 0 ? WithValues(TranslateText("Solid #{} at line {}"),
+                                            {std::to_wstring(solid.number), std::to_wstring(solid.line)})
+                               : WithValue(TranslateText("Solid #{}"), std::to_wstring(solid.number));
+        if (solid.nameDamaged) text += L" " + TranslateText("(its type name is damaged)");
+    }
+    if (solids.missing.size() > kMaxNamedSolids)
+        text += L"\n" + TranslateText("and more:") + L" " + std::to_wstring(solids.missing.size() - kMaxNamedSolids);
+    return text;
+}
+
+// Where a damaged file that gave no solid is damaged, translated; empty
+// when that is not known.
+std::wstring DamagePlaceText(const StepSolidCount& solids)
+{
+    if (solids.damagedEntity != 0 && solids.damagedLine > 0)
+        return WithValues(TranslateText("The first entity that could not be read is #{}, at line {}."),
+                          {std::to_wstring(solids.damagedEntity), std::to_wstring(solids.damagedLine)});
+    if (solids.damagedEntity != 0)
+        return WithValue(TranslateText("The first entity that could not be read is #{}."),
+                         std::to_wstring(solids.damagedEntity));
+    if (solids.cutAtLine > 0)
+        return WithValue(TranslateText("The text stops at line {}, before its end."), std::to_wstring(solids.cutAtLine));
+    return {};
+}
+
+// The error of a file that gave no solid.
+Result NoSolidError(const StepSolidCount& solids)
+{
+    if (!solids.damaged) return Result::Error(kNoGeometryMessage);
+    Result result = Result::Error(kDamagedStepMessage);
+    for (const std::wstring& line : {DamagePlaceText(solids), solids.inFile > 0 ? UnreadSolidsText(solids) : L""}) {
+        if (line.empty()) continue;
+        result.AppendMessage("\n");
+        result.AppendMessage(WideToUtf8Copy(line));
+    }
+    return result;
 }
 
 class CCMDOpenStepFile : public CCAMCommand {
@@ -65,7 +110,7 @@ public:
 
         StepSolidCount solids;
         const std::shared_ptr<CPolygonModel2> model = LoadStepModel(path, &solids);
-        if (!model) return Result::Error(solids.damaged ? kDamagedStepMessage : kNoGeometryMessage);
+        if (!model) return NoSolidError(solids);
 
         InstallLoadedPart(*app, *doc, model, Utf8ToWideCopy(path), replace, true);
 

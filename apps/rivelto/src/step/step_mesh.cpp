@@ -234,7 +234,8 @@ void StepPlaceTriangles(const TopoDS_Face& face, CFace* out)
 
 }  // namespace
 
-std::size_t StepMeshShapes(const Handle(TopTools_HSequenceOfShape)& shapes, CPolygonModel2& model, bool inParallel)
+std::size_t StepMeshShapes(const Handle(TopTools_HSequenceOfShape)& shapes, CPolygonModel2& model, bool inParallel,
+                           std::set<const void*>* made)
 {
     if (shapes->IsEmpty()) {
         spdlog::error("No Shape in the HSequence!!");
@@ -266,6 +267,7 @@ std::size_t StepMeshShapes(const Handle(TopTools_HSequenceOfShape)& shapes, CPol
         for (TopExp_Explorer solids(shape, TopAbs_SOLID); solids.More(); solids.Next())
             add(TopoDS::Solid(solids.Current()));
     }
+    if (made) *made = added;
     return added.size();
 }
 

@@ -3,6 +3,7 @@
 // tests. The Open CASCADE classes are only declared here; their headers are
 // included by the .cpp files that use them.
 #include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,10 @@ int StepTransferRoots(const std::string& path, const opencascade::handle<TopTool
 // threads otherwise wait on each other's page faults.
 // Returns how many distinct solids (by their shared geometry,
 // TopoDS_Shape::TShape, whatever their placements) became objects.
+// `made`, when given, receives the TShape of every solid that became an
+// object.
 std::size_t StepMeshShapes(const opencascade::handle<TopTools_HSequenceOfShape>& shapes, CPolygonModel2& model,
-                           bool inParallel = true);
+                           bool inParallel = true, std::set<const void*>* made = nullptr);
 
 // Adds the meshed solid as one object of kind 0: the triangles of all its
 // faces (StepReadFace), the edge polylines of every face (StepGetEdge; an

@@ -20,41 +20,55 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <functional>
-#include <numeric>
+#include <iterator>
+#include <map>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "rivelto/polygon_model.h"
 #include "step/occt_signals.h"
 #include "step/step_mesh.h"
+#include "step/step_text_scan.h"
 
 namespace {
 
 // Whether a type name, as the file spells it, is that of a solid model with
-// one or two of its letters damaged.
+// one or two of its letters damaged (changed, added or left out).
 bool DamagedSolidName(const std::string& name)
 {
-    for (const std::string solid : {"MANIFOLD_SOLID_BREP", "BREP_WITH_VOIDS", "FACETED_BREP"}) {
-        if (name.size() != solid.size()) continue;
-        const auto differ = std::inner_product(name.begin(), name.end(), solid.begin(), 0, std::plus<>(),
-                                               std::not_equal_to<>());
-        if (differ > 0 && differ <= 2) return true;
-    }
-    return false;
+    bool damaged = false;
+    return IsSolidTypeName(name, damaged) && damaged;
 }
 
-// The solids the reader's file declares, and those among them whose
-// transfer gave no shape holding a solid; after the roots were transferred.
-// A solid model entity declares one. So does an entity whose type Open
+// The solids Open CASCADE found in the reader's file, after the roots were
+// transferred.
+struct FoundSolids {
+    // A solid model entity with the solids its transfer gave (none when it
+    // could not be made).
+    struct Entity {
+        int label = 0;
+        std::vector<TopoDS_Shape> solids;
+    };
+    std::vector<Entity> entities;
+    // Entities of a solid never read: a damaged solid type name, or an
+    // unread type holding a closed shell no solid uses.
+    std::vector<int> unread;
+    bool damaged = false;
+    int firstDamaged = 0;  // the label of the first entity that could not be read; 0 for none
+};
+
+// The solids Open CASCADE finds in the reader's file, each with the solids
+// its transfer gave; after the roots were transferred. A solid model entity
+// declares one. So does an entity whose type Open
 // CASCADE does not know or could not read (a damaged name or parameter
 // list) when its type name is a solid model's with a letter or two damaged,
 // or when it refers to a closed shell that no solid model uses: the solid
 // whose name a bad disk damaged (its shell's name perhaps too). Such a solid
 // is never read. Each counts once, however many names are damaged.
-StepSolidCount StepCountSolids(STEPControl_Reader& reader)
+FoundSolids StepFindSolids(STEPControl_Reader& reader)
 {
-    StepSolidCount count;
+    FoundSolids count;
     const Handle(StepData_StepModel) model = reader.StepModel();
     const Handle(Transfer_TransientProcess) process = reader.WS()->TransferReader()->TransientProcess();
     if (model.IsNull() || process.IsNull()) return count;
@@ -68,18 +82,21 @@ StepSolidCount StepCountSolids(STEPControl_Reader& reader)
         if (model->IsUnknownEntity(i) || model->IsErrorEntity(i) ||
             entity->IsKind(STANDARD_TYPE(StepData_UndefinedEntity))) {
             count.damaged = true;
+            if (count.firstDamaged == 0) count.firstDamaged = model->IdentLabel(entity);
             if (!solid) unread.push_back(entity);
         }
         if (!solid) continue;
         for (Interface_EntityIterator shared = graph.Shareds(entity); shared.More(); shared.Next())
             if (shared.Value()->IsKind(STANDARD_TYPE(StepShape_ClosedShell))) usedShells.insert(shared.Value().get());
-        ++count.inFile;
+        FoundSolids::Entity found;
+        found.label = model->IdentLabel(entity);
         // A solid whose face could not be read comes out as a shell.
         const TopoDS_Shape shape = TransferBRep::ShapeResult(process, entity);
-        if (shape.IsNull() || !TopExp_Explorer(shape, TopAbs_SOLID).More()) {
-            ++count.notRead;
-            spdlog::info("STEP: solid #{} could not be read", model->IdentLabel(entity));
-        }
+        if (!shape.IsNull())
+            for (TopExp_Explorer solids(shape, TopAbs_SOLID); solids.More(); solids.Next())
+                found.solids.push_back(solids.Current());
+        if (found.solids.empty()) spdlog::info("STEP: solid #{} could not be read", found.label);
+        count.entities.push_back(std::move(found));
     }
     // First the solids known by their damaged names, with the shells they
     // hold, then those known by a shell no other solid holds.
@@ -89,8 +106,7 @@ StepSolidCount StepCountSolids(STEPControl_Reader& reader)
     };
     for (const Handle(Standard_Transient)& entity : unread) {
         if (!solidName(entity)) continue;
-        ++count.inFile;
-        ++count.notRead;
+        count.unread.push_back(model->IdentLabel(entity));
         for (Interface_EntityIterator shared = graph.Shareds(entity); shared.More(); shared.Next())
             usedShells.insert(shared.Value().get());
         spdlog::info("STEP: entity #{} of a damaged solid's type could not be read", model->IdentLabel(entity));
@@ -100,8 +116,7 @@ StepSolidCount StepCountSolids(STEPControl_Reader& reader)
         for (Interface_EntityIterator shared = graph.Shareds(entity); shared.More(); shared.Next()) {
             const Handle(Standard_Transient)& shell = shared.Value();
             if (!shell->IsKind(STANDARD_TYPE(StepShape_ClosedShell)) || usedShells.contains(shell.get())) continue;
-            ++count.inFile;
-            ++count.notRead;
+            count.unread.push_back(model->IdentLabel(entity));
             usedShells.insert(shell.get());
             spdlog::info("STEP: entity #{} of a type not read holds a closed shell: a solid that could not be read",
                          model->IdentLabel(entity));
@@ -111,41 +126,44 @@ StepSolidCount StepCountSolids(STEPControl_Reader& reader)
     return count;
 }
 
-// Whether the text at path begins as a STEP file ("ISO-10303-21;") and
-// whether it reaches its closing "END-ISO-10303-21;" (blanks after it
-// aside).
+// The count of what Open CASCADE found alone.
+StepSolidCount CountOf(const FoundSolids& found)
+{
+    StepSolidCount count;
+    count.damaged = found.damaged;
+    count.inFile = static_cast<int>(found.entities.size() + found.unread.size());
+    count.notRead = static_cast<int>(found.unread.size());
+    for (const FoundSolids::Entity& entity : found.entities) count.notRead += entity.solids.empty() ? 1 : 0;
+    return count;
+}
+
+// Whether a STEP text begins as one ("ISO-10303-21;" in its first 64
+// bytes) and whether it reaches its closing "END-ISO-10303-21;" (blanks
+// after it aside).
 struct StepText {
     bool begins = false;
     bool ends = false;
 };
 
-StepText StepTextOf(const std::string& path)
+StepText StepTextOf(std::string_view content)
 {
     StepText text;
-    std::ifstream in(path, std::ios::binary);
-    std::string head(64, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    text.begins = head.find("ISO-10303-21;") != std::string::npos;
-    constexpr std::streamoff kTail = 256;
-    in.clear();
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size <= 0) return text;
-    in.seekg(std::max<std::streamoff>(0, size - kTail));
-    std::string tail(static_cast<std::size_t>(std::min(size, kTail)), '\0');
-    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-    tail.resize(static_cast<std::size_t>(in.gcount()));
-    while (!tail.empty() && std::isspace(static_cast<unsigned char>(tail.back()))) tail.pop_back();
-    const std::string end = "END-ISO-10303-21;";
-    text.ends = tail.size() >= end.size() && tail.compare(tail.size() - end.size(), end.size(), end) == 0;
+    text.begins = content.substr(0, 64).find("ISO-10303-21;") != std::string_view::npos;
+    while (!content.empty() && std::isspace(static_cast<unsigned char>(content.back()))) content.remove_suffix(1);
+    text.ends = content.ends_with("END-ISO-10303-21;");
     return text;
 }
 
-}  // namespace
+// The file's bytes; empty when it cannot be read.
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
-int StepTransferRoots(const std::string& path, const Handle(TopTools_HSequenceOfShape)& shapes,
-                      StepSolidCount* solids)
+// Transfers every root of the file into shapes (see StepTransferRoots) and
+// finds its solids.
+int TransferRoots(const std::string& path, const Handle(TopTools_HSequenceOfShape)& shapes, FoundSolids* found)
 {
     STEPControl_Reader reader;
     const IFSelect_ReturnStatus status = reader.ReadFile(path.c_str());
@@ -160,7 +178,7 @@ int StepTransferRoots(const std::string& path, const Handle(TopTools_HSequenceOf
         spdlog::info("STEP Transferring Root: {}", root);
         reader.TransferRoot(root);
     }
-    if (solids) *solids = StepCountSolids(reader);
+    if (found) *found = StepFindSolids(reader);
     if (reader.NbShapes() == 0) {
         spdlog::info("STEP: No Shapes Found");
         return 0;
@@ -169,26 +187,78 @@ int StepTransferRoots(const std::string& path, const Handle(TopTools_HSequenceOf
     return static_cast<int>(IFSelect_RetDone);
 }
 
+// The solids of the text, and those Open CASCADE alone knew of, judged by
+// what became objects (`made`, the TShapes of the solids meshed): a solid is
+// brought in when its transfer gave solids and every one became an object.
+void JudgeSolids(const StepTextScan& scan, const FoundSolids& found, const std::set<const void*>& made,
+                 StepSolidCount& count)
+{
+    std::map<int, bool> brought;  // by entity number, for Open CASCADE's solid entities
+    for (const FoundSolids::Entity& entity : found.entities) {
+        bool all = !entity.solids.empty();
+        for (const TopoDS_Shape& solid : entity.solids) all = all && made.contains(solid.TShape().get());
+        brought[entity.label] = all;
+    }
+    std::set<int> declared;
+    count.inFile = 0;
+    count.missing.clear();
+    for (std::size_t i = 0; i < scan.solids.size(); ++i) {
+        const StepTextEntity& solid = scan.solids[i];
+        if (!declared.insert(solid.number).second) continue;
+        ++count.inFile;
+        const auto it = brought.find(solid.number);
+        if (it == brought.end() || !it->second)
+            count.missing.push_back({solid.number, solid.line, static_cast<bool>(scan.solidNameDamaged[i])});
+        if (scan.solidNameDamaged[i]) count.damaged = true;
+    }
+    // What the text did not show as a solid: an unread entity holding a
+    // shell no solid uses, a solid the scan could not make out.
+    for (const int label : found.unread) {
+        if (!declared.insert(label).second) continue;
+        ++count.inFile;
+        count.missing.push_back({label, scan.LineOf(label), false});
+    }
+    for (const auto& [label, all] : brought) {
+        if (!declared.insert(label).second) continue;
+        ++count.inFile;
+        if (!all) count.missing.push_back({label, scan.LineOf(label), false});
+    }
+    std::sort(count.missing.begin(), count.missing.end(),
+              [](const StepMissingSolid& a, const StepMissingSolid& b) { return a.line < b.line; });
+    count.notRead = static_cast<int>(count.missing.size());
+}
+
+}  // namespace
+
+int StepTransferRoots(const std::string& path, const Handle(TopTools_HSequenceOfShape)& shapes,
+                      StepSolidCount* solids)
+{
+    FoundSolids found;
+    const int status = TransferRoots(path, shapes, solids ? &found : nullptr);
+    if (solids) *solids = CountOf(found);
+    return status;
+}
+
 void ReadStep(const std::string& path, CPolygonModel2& model, StepSolidCount* solids)
 {
     // Open CASCADE reports a damaged file or a failed algorithm by
     // exception, and, under its signal guard, an access violation too:
     // whatever was added before stays out.
     std::string failure;
-    StepSolidCount count;
-    std::size_t made = 0;  // distinct solids that became objects
+    FoundSolids found;
+    std::set<const void*> made;  // the solids that became objects
     int status = 0;
     const bool done = RunWithOcctSignals(
         [&] {
             const Handle(TopTools_HSequenceOfShape) shapes = new TopTools_HSequenceOfShape();
-            status = StepTransferRoots(path, shapes, &count);
+            status = TransferRoots(path, shapes, &found);
             switch (status) {
             case 0: spdlog::info("Nothing to transfer"); break;
             case IFSelect_RetError: spdlog::info("Not a valid Step file"); break;
             case IFSelect_RetFail: spdlog::info("Reading has failed"); break;
             default:
                 spdlog::info("STEP ok");
-                made = StepMeshShapes(shapes, model);
+                StepMeshShapes(shapes, model, true, &made);
                 break;
             }
         },
@@ -196,19 +266,36 @@ void ReadStep(const std::string& path, CPolygonModel2& model, StepSolidCount* so
     if (!done) {
         spdlog::error("STEP reading failed: {}", failure);
         model.ClearObjects();
-        made = 0;
+        made.clear();
     }
-    // The solids missing from the part: those that could not be made, and
-    // those lost after (a reading that failed later on, a solid without
-    // triangles).
-    const int lost = count.inFile - static_cast<int>(std::min(made, static_cast<std::size_t>(count.inFile)));
-    count.notRead = std::max(count.notRead, lost);
+    // The solids are counted from the file's own text, so that a solid
+    // whose name is damaged beyond Open CASCADE's reading still counts.
+    const std::string content = FileText(path);
+    const StepTextScan scan = ScanStepText(content);
+    StepSolidCount count;
+    count.damaged = found.damaged;
+    JudgeSolids(scan, found, made, count);
+    for (const StepMissingSolid& solid : count.missing)
+        spdlog::info("STEP: solid #{} (line {}) was not brought in", solid.number, solid.line);
     // A file that begins as STEP text and fails, or stops before its end,
     // is damaged: not one without geometry.
-    const StepText text = StepTextOf(path);
+    const StepText text = StepTextOf(content);
     if (text.begins && (!text.ends || !done || status == IFSelect_RetError || status == IFSelect_RetFail))
         count.damaged = true;
-    if (text.begins && !text.ends) spdlog::info("STEP: the file stops before its end");
+    if (text.begins && !text.ends) {
+        spdlog::info("STEP: the file stops before its end");
+        count.cutAtLine = scan.lines;
+    }
+    // The first place of the damage: the first entity Open CASCADE could not
+    // read, or one whose type name is no keyword, whichever comes first.
+    count.damagedEntity = found.firstDamaged;
+    count.damagedLine = scan.LineOf(found.firstDamaged);
+    const StepTextEntity& bad = scan.firstBadName;
+    if (bad.number != 0 && (count.damagedEntity == 0 || count.damagedLine == 0 || bad.line < count.damagedLine)) {
+        count.damagedEntity = bad.number;
+        count.damagedLine = bad.line;
+    }
+    if (count.damagedEntity != 0) count.damaged = true;
     if (count.notRead > 0) spdlog::info("STEP: {} of {} solids could not be read", count.notRead, count.inFile);
     if (solids) *solids = count;
 }

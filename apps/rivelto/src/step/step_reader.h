@@ -9,6 +9,7 @@
 // Open CASCADE is included by the .cpp files of this folder only.
 #include <memory>
 #include <string>
+#include <vector>
 
 class CPolygonModel2;
 
@@ -28,6 +29,16 @@ inline constexpr double kStepAngularDeflection = 0.5;    // radians between neig
 // it refers to a closed shell no other solid uses, so that the count never
 // falls short of what the file declares, however many names are damaged.
 // (Open CASCADE reads nothing of a file cut short.)
+//
+// ReadStep counts the solids from the file's own text (step_text_scan.h):
+// every solid model entity it declares, a type name damaged by a letter or
+// two (a control byte among them) included, and names each solid it did not
+// bring in by its entity number and line.
+struct StepMissingSolid {
+    int number = 0;  // #N; 0 when Open CASCADE alone knew of it
+    int line = 0;    // of "#N" in the file; 0 when not known
+    bool nameDamaged = false;
+};
 struct StepSolidCount {
     int inFile = 0;
     int notRead = 0;
@@ -35,6 +46,14 @@ struct StepSolidCount {
     // could not read, a reading that failed, or the text cut short before
     // its closing "END-ISO-10303-21;".
     bool damaged = false;
+    // The solids not brought in, in the order of the file (ReadStep only).
+    std::vector<StepMissingSolid> missing;
+    // Where a damaged file is damaged (ReadStep only): the first entity that
+    // could not be read (#N, with its line when the text gives it), or the
+    // last line of a text cut short; zero when not known.
+    int damagedEntity = 0;
+    int damagedLine = 0;
+    int cutAtLine = 0;
 };
 
 // Reads the STEP file at path (UTF-8) and adds one object per solid to the

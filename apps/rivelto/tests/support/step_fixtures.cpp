@@ -2,6 +2,7 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -67,6 +68,25 @@ void WriteStepBoxRow(const std::string& path, int count)
     BRep_Builder builder;
     builder.MakeCompound(row);
     for (int i = 0; i < count; ++i) builder.Add(row, BRepPrimAPI_MakeBox(gp_Pnt(20 * i, 0, 0), 10 + i, 10, 10).Shape());
+    Write(row, path, true);
+}
+
+void WriteStepSampleRow(const std::string& sample, const std::string& path, int count, double pitch)
+{
+    STEPControl_Reader reader;
+    ASSERT_EQ(reader.ReadFile(sample.c_str()), IFSelect_RetDone);
+    reader.TransferRoots();
+    ASSERT_GT(reader.NbShapes(), 0);
+    const TopoDS_Shape part = reader.OneShape();
+    TopoDS_Compound row;
+    BRep_Builder builder;
+    builder.MakeCompound(row);
+    for (int i = 0; i < count; ++i) {
+        gp_Trsf move;
+        move.SetTranslation(gp_Vec(pitch * i, 0, 0));
+        // A copy: each its own solid in the file, not one placed again.
+        builder.Add(row, BRepBuilderAPI_Transform(part, move, true).Shape());
+    }
     Write(row, path, true);
 }
 

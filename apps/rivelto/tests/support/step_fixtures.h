@@ -31,6 +31,9 @@ void WriteStepAssembly(const std::string& path, double dx, double dy, double dz,
 // `count` boxes in a row along X, each its own solid: box i from
 // (20 i, 0, 0) to (20 i + 10 + i, 10, 10).
 void WriteStepBoxRow(const std::string& path, int count);
+// `count` copies of the part of a STEP file (an occt-misc sample), copy i
+// moved by pitch × i along X, each its own solid entity of the file.
+void WriteStepSampleRow(const std::string& sample, const std::string& path, int count, double pitch);
 // A plate from the origin to (dx, dy, dz) with round holes drilled down
 // from its top (one solid): each hole's axis at (x, y), its diameter, and
 // its depth (dz or more for a hole through the plate).

@@ -2,7 +2,8 @@
 // or transfer left readable in part: occt-misc's screw, written as two
 // solids on its one shell, the first of which refers to a point where its
 // shell should be. The part opens with the solid that could be read (the
-// whole screw), and a message box says how many solids are missing.
+// whole screw), and a message box says how many solids are missing and
+// names the one missing.
 #include "support/dialog_driving.h"
 #include "support/step_fixtures.h"
 #include "support/step_text.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -67,7 +69,12 @@ TEST(StepOpenInTheWindow, APartlyReadFileOpensAndSaysHowManySolidsAreMissing)
     ASSERT_TRUE(PumpUntil([&] { return Settled(*start.app); }, std::chrono::seconds(30)));
     PumpPending();
 
-    EXPECT_EQ(shown, std::vector<std::wstring>{L"Warning|1 of 2 solids could not be read"});
+    // The solid missing is named by its entity number and line.
+    const StepEntityAt first = FindStepEntity(damaged, "MANIFOLD_SOLID_BREP", 0);
+    const long line = 1 + std::count(damaged.begin(), damaged.begin() + static_cast<std::ptrdiff_t>(first.open), '\n');
+    EXPECT_EQ(shown, std::vector<std::wstring>{L"Warning|1 of 2 solids could not be read\nSolid " +
+                                               std::wstring(first.name.begin(), first.name.end()) + L" at line " +
+                                               std::to_wstring(line)});
     const auto part = std::dynamic_pointer_cast<CPolygonModel2>(start.app->GetDocument()->GetGeometry());
     ASSERT_NE(part, nullptr);
     ASSERT_EQ(part->GetObjectCount(), 1);

@@ -8,6 +8,7 @@
 // The road of the extrusion command: ReadDrawingContours, the units (asked
 // when the drawing does not give them), the thickness, the outlines scaled
 // to millimetres (DrawingUnitMm), MakeExtrudedModel.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,13 @@ struct DxfLoadReport {
     // The reader's texts: why the file was refused, and the entities it
     // could not read ("LINE n: ...").
     std::vector<std::wstring> errors;
+    // Why the file was refused ("LINE n: ..."); empty when it was not.
+    std::wstring refusal;
+    // The entities of the model space that the reader could not read or
+    // left out for reaching too far, each with its kind and line.
+    std::vector<std::wstring> leftOut;
+    // The point limit's error when the reader stopped at it; else empty.
+    std::wstring pointLimit;
 };
 
 // The closed outlines of the DXF drawing at path (UTF-8), without a repeated
@@ -57,6 +65,12 @@ bool LoadDxfContours(const std::string& path, std::vector<CPolyline>& open, std:
 // out, translated; empty for none.
 std::wstring InsertsLeftOutText(int count);
 
+// The text that tells the user how many entities the reader could not read
+// or left out, and names them (kind and line, one a line, the first
+// kMaxNamedEntities of them), translated; empty for none.
+inline constexpr std::size_t kMaxNamedEntities = 10;
+std::wstring EntitiesLeftOutText(const std::vector<std::wstring>& leftOut);
+
 // The text that tells the user how many pieces close no outline and where
 // the first open end is, translated; empty for none.
 std::wstring OpenPiecesText(const ChainReport& left);
@@ -80,6 +94,9 @@ struct DrawingContours {
     bool metric = false;  // with unitsKnown: millimetres, else inches
     DxfLoadReport dxf;
     ChainReport left;  // pieces that close no outline (drawing units, y up as the part is seen)
+    // Where a refused or empty SVG drawing fails: the element and its line,
+    // untranslated; empty otherwise.
+    std::string svgPlace;
 };
 
 // Reads the drawing at path (UTF-8) by its extension, in any letter case:
@@ -91,7 +108,8 @@ struct DrawingContours {
 // or an empty text: "File name has no extension.", "Error reading DXF
 // file.", "Error reading SVG file.", "Not a DXF or SVG file.", or, for a
 // drawing without a closed outline, "The DXF file contained no closed
-// vectors." or "The SVG file contained no closed vectors.".
+// vectors." or "The SVG file contained no closed vectors.". A refused SVG
+// drawing, and one without a closed outline, says where in svgPlace.
 std::string ReadDrawingContours(const std::string& path, DrawingContours& drawing);
 
 // Millimetres per drawing unit: 1 for a metric drawing, 25.4 for an inch

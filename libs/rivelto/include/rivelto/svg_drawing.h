@@ -39,6 +39,8 @@ struct SvgPath {
 // (a lone moveto) is left out, and so is a shape without subpaths.
 struct SvgShape {
     std::vector<SvgPath> paths;
+    std::string element;  // the element's name as written ("path", "svg:rect")
+    int line = 0;         // 1-based line of the element's name in the file
 };
 
 struct SvgDrawing {

@@ -26,15 +26,26 @@ constexpr std::size_t kSvgPointLimit = 20'000'000;
 // One cubic piece is halved at most this many times: 4096 points at most.
 constexpr int kSvgMaxFlattenLevel = 12;
 
+// What an SVG import tells besides its outlines.
+struct SvgLoadReport {
+    // Why the file was refused, naming the element and its line where one
+    // is to blame; empty when it was not.
+    std::string refusal;
+    // The shape elements read, and the first whose path is open ("the path
+    // element at line 12"; empty when none is).
+    std::size_t shapes = 0;
+    std::string firstOpen;
+};
+
 // Appends the closed outlines of the drawing at path to `closed` and its open
 // paths to `open`. False, with both lists unchanged and a line on standard
 // output, when the file cannot be read ("Could not open SVG image.") or is
 // refused ("SVG image refused: ...", see ReadSvgDrawing and the point
 // limit). A readable file without shapes gives true and appends nothing.
 bool LoadSvgPaths(const std::string& path, std::vector<CPolyline>& closed, std::vector<CPolyline>& open);
-// The same with another point limit.
+// The same with another point limit, and the report when one is given.
 bool LoadSvgPaths(const std::string& path, std::vector<CPolyline>& closed, std::vector<CPolyline>& open,
-                  std::size_t pointLimit);
+                  std::size_t pointLimit, SvgLoadReport* report = nullptr);
 
 // Appends the flattened points of one subpath (points: x, y pairs, count of
 // them 1 + 3n, as SvgPath holds them): its start point first when it is

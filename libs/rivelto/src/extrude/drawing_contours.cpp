@@ -36,7 +36,16 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
     } else if (extension == "svg") {
         std::vector<CPolyline> paths;
         std::vector<CPolyline> loops;
-        if (!LoadSvgPaths(path, loops, paths)) return "Error reading SVG file.";
+        SvgLoadReport report;
+        if (!LoadSvgPaths(path, loops, paths, kSvgPointLimit, &report)) {
+            drawing.svgPlace = report.refusal;
+            return "Error reading SVG file.";
+        }
+        if (report.shapes == 0)
+            drawing.svgPlace = "It holds no shape element (path, rect, circle, ellipse, line, polyline or polygon) "
+                               "that is drawn.";
+        else if (!report.firstOpen.empty())
+            drawing.svgPlace = "The first open path is " + report.firstOpen + ".";
         // Open paths close outlines as the pieces of a DXF drawing do, with
         // the closed paths they end on; the other closed paths stay as they
         // were read.
@@ -59,6 +68,7 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
     }
     if (drawing.closed.empty())
         return extension == "dxf" ? "The DXF file contained no closed vectors." : "The SVG file contained no closed vectors.";
+    drawing.svgPlace.clear();
     return {};
 }
 

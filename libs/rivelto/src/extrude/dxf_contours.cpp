@@ -48,6 +48,9 @@ bool LoadDxfContours(const std::string& path, std::vector<CPolyline>& open, std:
     if (report) {
         report->insertsLeftOut = reader.InsertsLeftOut();
         report->errors = reader.Errors();
+        report->refusal = reader.Refusal();
+        report->leftOut = reader.LeftOut();
+        report->pointLimit = reader.PointLimitError();
     }
     if (!read) return false;
     unitsKnown = reader.UnitsKnown();
@@ -84,6 +87,17 @@ std::wstring InsertsLeftOutText(int count)
     if (count <= 0) return {};
     return TranslateText("Block references (INSERT) are not placed; left out of the part:") + L" " +
            std::to_wstring(count);
+}
+
+std::wstring EntitiesLeftOutText(const std::vector<std::wstring>& leftOut)
+{
+    if (leftOut.empty()) return {};
+    std::wstring text =
+        TranslateText("Entities that could not be read are left out of the part:") + L" " + std::to_wstring(leftOut.size());
+    for (std::size_t i = 0; i < leftOut.size() && i < kMaxNamedEntities; ++i) text += L"\n" + leftOut[i];
+    if (leftOut.size() > kMaxNamedEntities)
+        text += L"\n" + TranslateText("and more:") + L" " + std::to_wstring(leftOut.size() - kMaxNamedEntities);
+    return text;
 }
 
 std::wstring OpenPiecesText(const ChainReport& left)

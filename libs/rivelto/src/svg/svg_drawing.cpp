@@ -254,6 +254,8 @@ private:
         if (frame.hidden || paths_.empty()) return;
         const Affine& m = frame.toDrawing;
         SvgShape shape;
+        shape.element = ElementName();
+        shape.line = CurrentLine();
         for (const RawPath& raw : paths_) {
             SvgPath path;
             path.closed = raw.closed;

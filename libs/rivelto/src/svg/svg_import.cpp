@@ -122,27 +122,36 @@ bool LoadSvgPaths(const std::string& path, std::vector<CPolyline>& closed, std::
 }
 
 bool LoadSvgPaths(const std::string& path, std::vector<CPolyline>& closed, std::vector<CPolyline>& open,
-                  std::size_t pointLimit)
+                  std::size_t pointLimit, SvgLoadReport* report)
 {
+    SvgLoadReport scratch;
+    SvgLoadReport& told = report ? *report : scratch;
+    told = SvgLoadReport();
     SvgDrawing drawing;
     std::string message;
     if (!ReadSvgDrawing(path, drawing, message)) {
         spdlog::info("{}", message);
+        told.refusal = message;
         return false;
     }
+    told.shapes = drawing.shapes.size();
     std::vector<CPolyline> newClosed, newOpen;
     std::size_t points = 0;
     for (const SvgShape& shape : drawing.shapes) {
+        const std::string place = "the " + shape.element + " element at line " + std::to_string(shape.line);
         for (const SvgPath& svgPath : shape.paths) {
             CPolyline polyline;
             if (!FlattenPathWithin(polyline, svgPath.xy.data(), svgPath.PointCount(), svgPath.closed, kSvgFlatness,
                                    pointLimit - points)) {
-                spdlog::info("SVG image refused: its outlines flatten to more than {} points.", pointLimit);
+                told.refusal = "SVG image refused: its outlines flatten to more than " + std::to_string(pointLimit) +
+                               " points, passed at " + place + ".";
+                spdlog::info("{}", told.refusal);
                 return false;
             }
             if (polyline.Size() == 0) continue;
             points += static_cast<std::size_t>(polyline.Size());
             polyline.Scale(kInchPerPoint);
+            if (!svgPath.closed && told.firstOpen.empty()) told.firstOpen = place;
             (svgPath.closed ? newClosed : newOpen).push_back(std::move(polyline));
         }
     }

@@ -12,14 +12,18 @@
 // stored but not placed: INSERT is reported as not implemented and counted.
 // TABLES, OBJECTS and THUMBNAILIMAGE are skipped. Problems are collected as
 // translated texts ("LINE n: text"); the parse is logged at information
-// level.
+// level. What a block holds is not drawn, so it is never judged: an entity
+// of a block with a damaged or far-out number is left out of the block
+// without refusing the file.
 //
 // A file is refused (ReadFile false, with the reason in Errors) when it is
 // no ASCII DXF (its first group other than a 999 comment is not
 // 0 SECTION), when it ends before its 0 EOF group (cut short), or when an
 // entity that is read holds a real number that is not finite ("nan",
 // "inf", or beyond the double range) or a coordinate beyond kMaxCoordinate
-// drawing units.
+// drawing units. An entity whose coordinates lie within the bound but which
+// reaches beyond it (a circle's or an arc's centre ± radius, an ellipse's
+// axes, a polyline's bulge arc) is left out and named (LeftOut).
 //
 // Units: the header's $INSUNITS (or, without it, $MEASUREMENT) decides the
 // drawing unit. Metric drawings (millimetres, centimetres, metres, microns)
@@ -141,6 +145,17 @@ public:
     const std::vector<DxfBlock>& Blocks() const { return blocks_; }
     const std::vector<std::wstring>& Errors() const { return errors_; }
     const std::vector<std::wstring>& Warnings() const { return warnings_; }
+    // Why the last ReadFile refused the file ("LINE n: ..." as in Errors);
+    // empty when it did not.
+    const std::wstring& Refusal() const { return refusal_; }
+    // The model-space entities that the last ReadFile could not read or
+    // left out for reaching too far, each named with its kind and line as in
+    // Errors ("LINE 2141: Circle error"); block references are not among
+    // them (InsertsLeftOut), nor the point limit (PointLimitError).
+    const std::vector<std::wstring>& LeftOut() const { return leftOut_; }
+    // The error of the point limit when the last ReadFile stopped at it, the
+    // line of the entity that would have passed it in front; else empty.
+    const std::wstring& PointLimitError() const { return pointLimitError_; }
 
     // The chord tolerance of arc and bulge tessellation in millimetres,
     // whatever the drawing unit (a drawing without a known unit counts as
@@ -212,6 +227,17 @@ private:
     // that is not, which also marks the file refused, so that nothing is
     // read from a damaged number.
     bool NumbersAreSound(const std::string& type, const DxfGroupQueue& groups);
+    // The first group of the entity at the front that NumbersAreSound
+    // refuses, with why in `fault`; null when there is none.
+    static const DxfGroup* UnsoundNumber(const std::string& type, const DxfGroupQueue& groups, std::wstring& fault);
+    // The entity at front reaches no farther from the origin than
+    // kMaxCoordinate (drawing units): false, after adding the error that
+    // names it and its group at the line of that group's value, when it
+    // does. Its numbers are sound.
+    bool ReachIsWithinBound(const std::string& type, const DxfGroupQueue& groups);
+    // Adds the error and records it as the reason for refusing the file
+    // (the first such reason is kept).
+    void Refuse(const std::wstring& text, int line);
     // Points on the arc of bulge from p towards q appended to polyline,
     // without p and q themselves.
     // False, adding nothing, when the drawing's point limit is reached.
@@ -220,8 +246,11 @@ private:
     // limit: the limit is then marked reached and, the first time, the error
     // added at the line of the group at the front.
     bool TakePoints(std::size_t n, const DxfGroupQueue& groups);
-    // Adds the translated error text at the line of the group at the front.
-    void AddEntityError(const char* text, const DxfGroupQueue& groups);
+    // Adds the translated error text at the line of the group at the front
+    // of groups, the one after the entity's own groups; in a file cut short
+    // inside the entity (nothing after it), at the entity's last line, where
+    // the file stops.
+    void AddEntityError(const char* text, const DxfGroupQueue& groups, const DxfGroupQueue* entity = nullptr);
     // Scales new geometry into delivered units.
     void ScaleToDeliveredUnits(DxfBlock& block) const;
     void MergeIntoLayer(const DxfBlock& block);
@@ -231,6 +260,9 @@ private:
 
     std::vector<std::wstring> errors_;
     std::vector<std::wstring> warnings_;
+    std::wstring refusal_;
+    std::vector<std::wstring> leftOut_;
+    std::wstring pointLimitError_;
     std::vector<DxfBlock> blocks_;
     std::vector<DxfBlock> layers_;
     std::unordered_map<std::string, std::size_t> layerIndex_;  // layer name to its index in layers_

@@ -56,9 +56,12 @@ void CopyLayer(const DxfGroupQueue& groups, DxfBlock& block)
 
 }  // namespace
 
-void DxfReader::AddEntityError(const char* text, const DxfGroupQueue& groups)
+void DxfReader::AddEntityError(const char* text, const DxfGroupQueue& groups, const DxfGroupQueue* entity)
 {
-    AddError(TranslateText(text), groups.empty() ? 0 : groups.front().line);
+    int line = 0;
+    if (!groups.empty()) line = groups.front().line;
+    else if (entity && !entity->empty()) line = entity->back().line + 1;  // its last value line
+    AddError(TranslateText(text), line);
 }
 
 bool DxfReader::ReadPoint(DxfGroupQueue& groups, DxfBlock& block)
@@ -67,7 +70,7 @@ bool DxfReader::ReadPoint(DxfGroupQueue& groups, DxfBlock& block)
     CopyLayer(entity, block);
     Point p;
     if (!FindGroupValue(entity, 10, p.x) || !FindGroupValue(entity, 20, p.y)) {
-        AddEntityError("Point error", groups);
+        AddEntityError("Point error", groups, &entity);
         return false;
     }
     FindGroupValue(entity, 30, p.z);
@@ -82,7 +85,7 @@ bool DxfReader::ReadLine(DxfGroupQueue& groups, DxfBlock& block)
     Point a, b;
     if (!FindGroupValue(entity, 10, a.x) || !FindGroupValue(entity, 20, a.y) || !FindGroupValue(entity, 11, b.x) ||
         !FindGroupValue(entity, 21, b.y)) {
-        AddEntityError("Line error", groups);
+        AddEntityError("Line error", groups, &entity);
         return false;
     }
     FindGroupValue(entity, 30, a.z);
@@ -103,7 +106,7 @@ bool DxfReader::ReadCircle(DxfGroupQueue& groups, DxfBlock& block)
     Point c;
     double r = 0;
     if (!FindGroupValue(entity, 10, c.x) || !FindGroupValue(entity, 20, c.y) || !FindGroupValue(entity, 40, r)) {
-        AddEntityError("Circle error", groups);
+        AddEntityError("Circle error", groups, &entity);
         return false;
     }
     FindGroupValue(entity, 30, c.z);
@@ -135,7 +138,7 @@ bool DxfReader::ReadArc(DxfGroupQueue& groups, DxfBlock& block)
     double r = 0, startDeg = 0, endDeg = 0;
     if (!FindGroupValue(entity, 10, c.x) || !FindGroupValue(entity, 20, c.y) || !FindGroupValue(entity, 40, r) ||
         !FindGroupValue(entity, 50, startDeg) || !FindGroupValue(entity, 51, endDeg)) {
-        AddEntityError("Arc error", groups);
+        AddEntityError("Arc error", groups, &entity);
         return false;
     }
     FindGroupValue(entity, 30, c.z);
@@ -177,7 +180,7 @@ bool DxfReader::ReadEllipse(DxfGroupQueue& groups, DxfBlock& block)
     if (!FindGroupValue(entity, 10, c.x) || !FindGroupValue(entity, 20, c.y) || !FindGroupValue(entity, 11, mx) ||
         !FindGroupValue(entity, 21, my) || !FindGroupValue(entity, 40, ratio) || !FindGroupValue(entity, 41, start) ||
         !FindGroupValue(entity, 42, end)) {
-        AddEntityError("Ellipse error", groups);
+        AddEntityError("Ellipse error", groups, &entity);
         return false;
     }
     FindGroupValue(entity, 30, c.z);
@@ -214,7 +217,7 @@ bool DxfReader::ReadInsert(DxfGroupQueue& groups, DxfBlock&)
                           FindGroupValue(entity, 20, placement.offset.y) && FindGroupText(entity, 2, name);
     FindGroupValue(entity, 30, placement.offset.z);
     if (!complete) {
-        AddEntityError("Insert Block Error", groups);
+        AddEntityError("Insert Block Error", groups, &entity);
         return false;
     }
     FindGroupValue(entity, 41, placement.scale.x);
@@ -222,7 +225,7 @@ bool DxfReader::ReadInsert(DxfGroupQueue& groups, DxfBlock&)
     FindGroupValue(entity, 43, placement.scale.z);
     FindGroupValue(entity, 50, placement.rotation);
     FindGroupText(entity, 5, handle);
-    AddEntityError("INSERT BLOCK NOT IMPLEMENTED", groups);
+    AddEntityError("INSERT BLOCK NOT IMPLEMENTED", groups, &entity);
     spdlog::info("INSERT BLOCK NOT IMPLEMENTED LINE:{} for HANDLE: {}, ", line, handle);
     return true;
 }

@@ -88,6 +88,12 @@ void DxfReader::AddError(const std::wstring& text, int line)
     errors_.push_back(line > 0 ? L"LINE " + std::to_wstring(line) + L": " + text : text);
 }
 
+void DxfReader::Refuse(const std::wstring& text, int line)
+{
+    AddError(text, line);
+    if (refusal_.empty()) refusal_ = errors_.back();
+}
+
 void DxfReader::AddWarning(const std::wstring& text, int line)
 {
     warnings_.push_back(line > 0 ? L"LINE " + std::to_wstring(line) + L": " + text : text);
@@ -99,10 +105,12 @@ bool DxfReader::TakePoints(std::size_t n, const DxfGroupQueue& groups)
         pointsTaken_ += n;
         return true;
     }
-    if (!pointLimitReached_)
+    if (!pointLimitReached_) {
         AddError(TranslateText("Too many points in the drawing, the rest of it is not read. Most points:") + L" " +
                      std::to_wstring(pointLimit_),
                  groups.empty() ? 0 : groups.front().line);
+        pointLimitError_ = errors_.back();
+    }
     pointLimitReached_ = true;
     return false;
 }
@@ -111,7 +119,7 @@ bool DxfReader::ParseGroups(const std::string& content, DxfGroupQueue& groups)
 {
     static constexpr std::string_view kBinary = "AutoCAD Binary DXF";
     if (std::string_view(content).substr(0, kBinary.size()) == kBinary) {
-        AddError(TranslateText("Binary DXF drawings are not read; save the drawing as ASCII DXF."), 0);
+        Refuse(TranslateText("Binary DXF drawings are not read; save the drawing as ASCII DXF."), 0);
         return false;
     }
     // Lines end at CR, LF, CR LF or the end of the text; a byte order mark
@@ -142,15 +150,15 @@ bool DxfReader::ParseGroups(const std::string& content, DxfGroupQueue& groups)
         if ((g.code >= 10 && g.code <= 51) || g.code == 70) g.value = rv::dxf::ParseDouble(g.text);
         if (!started && g.code != 999) {
             if (!Is(g, 0, "SECTION")) {
-                AddError(TranslateText("The file is not a DXF drawing."), 0);
+                Refuse(TranslateText("The file is not a DXF drawing."), 0);
                 return false;
             }
             started = true;
         }
         if (started && !rv::dxf::IsWholeInteger(TrimAsciiBlanks(codeLine))) {
             // A damaged group code: which value follows it is not known.
-            AddError(TranslateText("Not a group code:") + L" " + ToWide(std::string(TrimAsciiBlanks(codeLine))),
-                     codeLineNumber);
+            Refuse(TranslateText("Not a group code:") + L" " + ToWide(std::string(TrimAsciiBlanks(codeLine))),
+                   codeLineNumber);
             refused_ = true;
             return false;
         }
@@ -158,10 +166,10 @@ bool DxfReader::ParseGroups(const std::string& content, DxfGroupQueue& groups)
         groups.push_back(std::move(g));
     }
     if (!started) {
-        AddError(TranslateText("The file is not a DXF drawing."), 0);
+        Refuse(TranslateText("The file is not a DXF drawing."), 0);
         return false;
     }
-    AddError(TranslateText("The drawing ends before its EOF: the file is cut short."), lineNumber);
+    Refuse(TranslateText("The drawing ends before its EOF: the file is cut short."), lineNumber);
     return false;
 }
 
@@ -171,6 +179,9 @@ bool DxfReader::ReadFile(const std::wstring& path)
     pointLimitReached_ = false;
     refused_ = false;
     insertsLeftOut_ = 0;
+    refusal_.clear();
+    leftOut_.clear();
+    pointLimitError_.clear();
     std::string content;
     if (!ReadWholeFile(path, content)) return false;
     DxfGroupQueue groups;
@@ -184,25 +195,30 @@ bool DxfReader::ReadFile(const std::wstring& path)
     return complete && !refused_;
 }
 
-bool DxfReader::NumbersAreSound(const std::string& type, const DxfGroupQueue& groups)
+const DxfGroup* DxfReader::UnsoundNumber(const std::string& type, const DxfGroupQueue& groups, std::wstring& fault)
 {
     const bool polyline = type == "POLYLINE";
     for (const DxfGroup& g : groups) {
-        if (g.code == 0 && !(polyline && g.text == "VERTEX")) return true;
+        if (g.code == 0 && !(polyline && g.text == "VERTEX")) return nullptr;
         if (!IsRealCode(g.code) && !IsIntegerCode(g.code)) continue;
-        std::wstring fault;
         if (!rv::dxf::IsWholeNumber(g.text)) fault = TranslateText("Not a number:");
         else if (IsRealCode(g.code) && !std::isfinite(rv::dxf::ParseDouble(g.text)))
             fault = TranslateText("Not a finite number:");
         else if (IsCoordinateCode(g.code) && std::fabs(rv::dxf::ParseDouble(g.text)) > kMaxCoordinate)
             fault = TranslateText("A coordinate farther out than any drawing reaches:");
-        if (!fault.empty()) {
-            AddError(fault + L" " + ToWide(g.text), g.line + 1);  // the value's line
-            refused_ = true;
-            return false;
-        }
+        if (!fault.empty()) return &g;
     }
-    return true;
+    return nullptr;
+}
+
+bool DxfReader::NumbersAreSound(const std::string& type, const DxfGroupQueue& groups)
+{
+    std::wstring fault;
+    const DxfGroup* g = UnsoundNumber(type, groups, fault);
+    if (!g) return true;
+    Refuse(fault + L" " + ToWide(g->text), g->line + 1);  // the value's line
+    refused_ = true;
+    return false;
 }
 
 void DxfReader::SkipEntity(const std::string& type, DxfGroupQueue& groups)
@@ -250,7 +266,7 @@ void DxfReader::ReadHeader(const DxfGroupQueue& groups)
         if (at < 0) continue;
         const DxfGroup& g = groups[static_cast<std::size_t>(at)];
         if ((IsRealCode(g.code) || IsIntegerCode(g.code)) && !rv::dxf::IsWholeNumber(g.text)) {
-            AddError(TranslateText("Not a number:") + L" " + ToWide(g.text), g.line + 1);
+            Refuse(TranslateText("Not a number:") + L" " + ToWide(g.text), g.line + 1);
             refused_ = true;
         }
     }
@@ -367,7 +383,17 @@ bool DxfReader::ReadBlocks(DxfGroupQueue& groups)
                 inBlock = false;
             }
         } else {
-            if (IsReadEntity(g.text) && !NumbersAreSound(g.text, groups)) return false;
+            // What a block holds is not drawn (INSERT is not placed): an
+            // entity with a damaged or far-out number is left out of the
+            // block, and the drawing is read on.
+            std::wstring fault;
+            const DxfGroup* unsound = IsReadEntity(g.text) ? UnsoundNumber(g.text, groups, fault) : nullptr;
+            if (unsound) {
+                spdlog::info("DXF block entity {} left out at line {}: {}", g.text, unsound->line + 1,
+                             WideToUtf8Copy(fault));
+                SkipEntity(g.text, groups);
+                continue;
+            }
             ReadEntity(g.text, groups, current);  // INSERT and others: nothing
             if (pointLimitReached_) return false;
         }
@@ -388,12 +414,25 @@ bool DxfReader::ReadEntities(DxfGroupQueue& groups)
             continue;
         }
         if (IsReadEntity(g.text) && !NumbersAreSound(g.text, groups)) return false;
+        if (IsReadEntity(g.text) && !ReachIsWithinBound(g.text, groups)) {
+            leftOut_.push_back(errors_.back());
+            SkipEntity(g.text, groups);
+            continue;
+        }
         DxfBlock fresh;
         if (g.text == "INSERT") {
             ++insertsLeftOut_;
             result = ReadInsert(groups, fresh) && result;
         } else {
+            // Whatever errors the entity's reading adds name what it could
+            // not read; the point limit's is told on its own.
+            const std::size_t before = errors_.size();
             result = ReadEntity(g.text, groups, fresh) && result;
+            // (The limit is reached at this entity or not at all: the loop
+            // ends where it is.)
+            const std::size_t after = errors_.size() - (pointLimitReached_ ? 1 : 0);
+            leftOut_.insert(leftOut_.end(), errors_.begin() + static_cast<std::ptrdiff_t>(before),
+                            errors_.begin() + static_cast<std::ptrdiff_t>(after));
         }
         if (pointLimitReached_) return false;
         ScaleToDeliveredUnits(fresh);

@@ -1,0 +1,177 @@
+#include "step/step_text_scan.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kSolidTypes = {"MANIFOLD_SOLID_BREP", "BREP_WITH_VOIDS", "FACETED_BREP"};
+
+// The edit distance of a and b (changes, insertions, deletions), or
+// limit + 1 when it is more than limit.
+int EditDistanceWithin(std::string_view a, std::string_view b, int limit)
+{
+    const int n = static_cast<int>(a.size()), m = static_cast<int>(b.size());
+    if (std::abs(n - m) > limit) return limit + 1;
+    std::vector<int> previous(static_cast<std::size_t>(m) + 1), current(previous.size());
+    for (int j = 0; j <= m; ++j) previous[static_cast<std::size_t>(j)] = j;
+    for (int i = 1; i <= n; ++i) {
+        current[0] = i;
+        int best = current[0];
+        for (int j = 1; j <= m; ++j) {
+            const auto J = static_cast<std::size_t>(j);
+            current[J] = std::min({previous[J] + 1, current[J - 1] + 1,
+                                   previous[J - 1] + (a[static_cast<std::size_t>(i - 1)] != b[J - 1] ? 1 : 0)});
+            best = std::min(best, current[J]);
+        }
+        if (best > limit) return limit + 1;
+        std::swap(previous, current);
+    }
+    return std::min(previous[static_cast<std::size_t>(m)], limit + 1);
+}
+
+bool IsKeyword(std::string_view name)
+{
+    if (name.empty() || !(name[0] >= 'A' && name[0] <= 'Z')) return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; });
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view Trimmed(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// The type names of an instance's right-hand side: one for a simple
+// instance ("NAME(...)"), those of its parts for a complex one
+// ("(NAME1(...) NAME2(...))").
+std::vector<std::string_view> TypeNames(std::string_view rhs)
+{
+    std::vector<std::string_view> names;
+    rhs = Trimmed(rhs);
+    if (rhs.empty()) return names;
+    if (rhs.front() != '(') {
+        const std::size_t open = rhs.find('(');
+        names.push_back(Trimmed(rhs.substr(0, open)));
+        return names;
+    }
+    int depth = 0;
+    bool quoted = false;
+    std::size_t nameStart = std::string_view::npos;
+    for (std::size_t i = 0; i < rhs.size(); ++i) {
+        const char c = rhs[i];
+        if (c == '\'') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '(') {
+            if (depth == 1 && nameStart != std::string_view::npos)
+                names.push_back(Trimmed(rhs.substr(nameStart, i - nameStart)));
+            nameStart = std::string_view::npos;
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (depth == 1 && nameStart == std::string_view::npos && !IsBlank(c)) {
+            nameStart = i;
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+bool IsSolidTypeName(std::string_view name, bool& damaged)
+{
+    for (const std::string_view solid : kSolidTypes) {
+        if (name == solid) {
+            damaged = false;
+            return true;
+        }
+    }
+    for (const std::string_view solid : kSolidTypes) {
+        if (EditDistanceWithin(name, solid, 2) <= 2) {
+            damaged = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+int StepTextScan::LineOf(int number) const
+{
+    const auto it = std::lower_bound(linesByNumber.begin(), linesByNumber.end(), std::make_pair(number, 0));
+    return it != linesByNumber.end() && it->first == number ? it->second : 0;
+}
+
+StepTextScan ScanStepText(std::string_view text)
+{
+    StepTextScan scan;
+    int line = 1;
+    std::size_t start = 0;  // of the statement being read
+    int startLine = 1;
+    bool quoted = false, comment = false, begun = false;
+    const auto statement = [&](std::size_t end) {
+        const std::string_view s = text.substr(start, end - start);
+        if (s.empty() || s.front() != '#') return;
+        std::size_t i = 1;
+        int number = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9' && number < 100'000'000) number = number * 10 + (s[i++] - '0');
+        if (i == 1) return;
+        while (i < s.size() && IsBlank(s[i])) ++i;
+        if (i >= s.size() || s[i] != '=') return;
+        const StepTextEntity entity{number, startLine};
+        scan.linesByNumber.emplace_back(number, startLine);
+        bool solid = false, damaged = false, badName = false;
+        for (const std::string_view name : TypeNames(s.substr(i + 1))) {
+            bool nameDamaged = false;
+            if (!solid && IsSolidTypeName(name, nameDamaged)) {
+                solid = true;
+                damaged = nameDamaged;
+            }
+            if (!IsKeyword(name)) badName = true;
+        }
+        if (solid) {
+            scan.solids.push_back(entity);
+            scan.solidNameDamaged.push_back(damaged);
+        }
+        if (badName && scan.firstBadName.number == 0) scan.firstBadName = entity;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') ++line;
+        if (!IsBlank(c)) scan.lines = line;
+        if (comment) {
+            if (c == '*' && i + 1 < text.size() && text[i + 1] == '/') {
+                comment = false;
+                ++i;
+            }
+            continue;
+        }
+        if (!begun) {
+            if (IsBlank(c)) continue;
+            begun = true;
+            start = i;
+            startLine = line;
+        }
+        if (c == '\'') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            comment = true;
+            if (start == i) begun = false;  // a comment before the statement is no part of it
+            ++i;
+            continue;
+        }
+        if (c == ';') {
+            statement(i);
+            begun = false;
+        }
+    }
+    std::sort(scan.linesByNumber.begin(), scan.linesByNumber.end());
+    return scan;
+}

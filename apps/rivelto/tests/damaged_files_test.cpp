@@ -1,0 +1,184 @@
+// Damaged files opened as a user opens them ("Extrude2D", "open_step_file"):
+// whatever a file holds that cannot be read is named with its place (the
+// DXF line, the SVG element and its line, the STEP entity and its line) in
+// the message the command shows, and what can be read is kept. Nothing is
+// dropped in silence.
+#include "app/preferences.h"
+
+#include "rivelto/polygon_model.h"
+#include "rivelto/polygon_object.h"
+#include "rv/str.h"
+
+#include "support/app_fixture.h"
+#include "support/loader_checks.h"
+#include "support/step_fixtures.h"
+#include "support/step_text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace damaged_files_test {
+
+namespace {
+
+using rivelto::test::AppFixture;
+using rivelto::test::LoaderParams;
+using rivelto::test::PartOf;
+
+// 1-based line of the byte at `at`.
+int LineAt(const std::string& text, std::size_t at)
+{
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+// 1-based line of the first occurrence of `marker` in text.
+int LineOf(const std::string& text, const std::string& marker)
+{
+    const std::size_t at = text.find(marker);
+    EXPECT_NE(at, std::string::npos) << marker;
+    return LineAt(text, at);
+}
+
+// A millimetre drawing: the 100 × 60 plate with a bore of radius 10 at
+// (30, 30), then the entities given. The plate alone is 6000 mm², with its
+// bore 6000 − 100 π.
+const std::string kHeader = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n";
+const std::string kPlate =
+    "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n0\n20\n0\n10\n100\n20\n0\n10\n100\n20\n60\n10\n0\n20\n60\n";
+const double kBored = 6000 - 100 * std::numbers::pi;
+
+std::string Drawing(const std::string& blocks, const std::string& entities)
+{
+    return kHeader + (blocks.empty() ? "" : "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n") +
+           "0\nSECTION\n2\nENTITIES\n" + kPlate + entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+const std::string kBore = "0\nCIRCLE\n8\n0\n10\n30\n20\n30\n40\n10\n";
+
+// The area of the plate's top, mm²: the part's volume over its thickness.
+double PartArea(CRiveltoDoc* doc, double thickness)
+{
+    double sum = 0;
+    for (const auto& object : PartOf(doc)->GetObjectList())
+        for (const CFace& f : object->GetTriangles()) sum += Point(f.p1).Dot(Point(f.p2).Cross(Point(f.p3)));
+    return sum / 6 / thickness;
+}
+
+class DamagedFiles : public AppFixture {};
+
+TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
+{
+    Start();
+    SetDisplayMM(app->GetPreferences(), true);
+    // Damaged copies of drawings and of a STEP file of three screws (the
+    // occt-misc sample copied in a row).
+    const std::string damagedRadius = Drawing("", "0\nCIRCLE\n8\n0\n10\n30\n20\n30\n8\n10\n");
+    const std::string damagedAngle = Drawing("", kBore + "0\nARC\n8\n0\n10\n70\n20\n30\n40\n5\n50\n0\n5\n180\n");
+    const std::string farCircle = Drawing("", kBore + "0\nCIRCLE\n8\n0\n10\n70\n20\n30\n40\n1e12\n");
+    const std::string farArc = Drawing("", kBore + "0\nARC\n8\n0\n10\n70\n20\n30\n40\n1e15\n50\n0\n51\n180\n");
+    const std::string bulge = Drawing(
+        "", kBore + "0\nLWPOLYLINE\n8\n0\n90\n2\n70\n1\n10\n10\n20\n70\n42\n1e12\n10\n90\n20\n70\n");
+    const std::string unusedBlock =
+        Drawing("0\nBLOCK\n8\n0\n2\nFAR\n70\n0\n10\n0\n20\n0\n30\n0\n0\nLINE\n8\n0\n10\n1e12\n20\n0\n11\n1\n21\n1\n"
+                "0\nENDBLK\n8\n0\n",
+                "");
+    const std::string whole = Drawing("", kBore + "0\nLINE\n8\n0\n10\n0\n20\n70\n11\n100\n21\n70\n");
+    const std::string cut = whole.substr(0, whole.find("11\n100\n21\n70"));
+
+    const std::string row = dir.File("screws.step");
+    rivelto::test::WriteStepSampleRow(std::string(rivelto::test::kStepSamples) + "screw.step", row, 3, 100);
+    std::string screws = rv::test::ScratchDir::Read(row);
+    const rivelto::test::StepEntityAt second = rivelto::test::FindStepEntity(screws, "MANIFOLD_SOLID_BREP", 1);
+    const rivelto::test::StepEntityAt third = rivelto::test::FindStepEntity(screws, "MANIFOLD_SOLID_BREP", 2);
+    ASSERT_FALSE(third.name.empty());
+    const int secondLine = LineAt(screws, second.open), thirdLine = LineAt(screws, third.open);
+    screws[screws.rfind("BREP", second.open)] = '\x02';  // MANIFOLD_SOLID_\x02REP
+    screws[screws.rfind("SOLID", third.open) + 4] = 'T';  // MANIFOLD_SOLIT_BREP
+
+    const std::string openSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<g>\n"
+                                "<path d=\"M 72 72 L 144 72 L 144 144\"/>\n</g>\n</svg>\n";
+    const std::string brokenSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<g>\n<rect x=\"0\" y=\"0\"\n</svg>\n";
+    const std::string emptySvg = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<defs><rect width=\"5\" "
+                                 "height=\"5\"/></defs>\n<path d=\"M 1 1\"/>\n</svg>\n";
+
+    const std::string leftOut = "Entities that could not be read are left out of the part: 1\n";
+    const std::string tooFar = "An entity that reaches farther out than any drawing is left out: ";
+    struct Case {
+        const char* why;
+        std::string file;
+        std::string text;
+        std::string message;  // the whole message shown, with its kind
+        double area;          // of the plate kept, mm²; 0: nothing opened
+        int objects = 1;
+    };
+    const Case cases[] = {
+        {"a CIRCLE whose radius group 40 became 8: the bore is named, the plate kept", "radius.dxf", damagedRadius,
+         "Warning|" + leftOut + "LINE " + std::to_string(LineOf(damagedRadius, "0\nENDSEC\n0\nEOF")) +
+             ": Circle error",
+         6000},
+        {"an ARC whose end angle group 51 became 5", "angle.dxf", damagedAngle,
+         "Warning|" + leftOut + "LINE " + std::to_string(LineOf(damagedAngle, "0\nENDSEC\n0\nEOF")) + ": Arc error",
+         kBored},
+        {"a CIRCLE of radius 1e12", "far_circle.dxf", farCircle,
+         "Warning|" + leftOut + "LINE " + std::to_string(LineOf(farCircle, "1e12")) + ": " + tooFar +
+             "CIRCLE, 40 = 1e12",
+         kBored},
+        {"an ARC of radius 1e15", "far_arc.dxf", farArc,
+         "Warning|" + leftOut + "LINE " + std::to_string(LineOf(farArc, "1e15")) + ": " + tooFar + "ARC, 40 = 1e15",
+         kBored},
+        {"a two-vertex LWPOLYLINE of bulge 1e12 beside the plate", "bulge.dxf", bulge,
+         "Warning|" + leftOut + "LINE " + std::to_string(LineOf(bulge, "1e12")) + ": " + tooFar +
+             "LWPOLYLINE, 42 = 1e12",
+         kBored},
+        {"a coordinate of 1e12 in a block nothing places: not drawn, not judged", "block.dxf", unusedBlock, "", 6000},
+        {"a drawing cut inside a LINE: refused, the cut and the LINE named", "cut.dxf", cut,
+         "Error|Error reading DXF file.\nLINE " + std::to_string(LineAt(cut, cut.size() - 1)) +
+             ": The drawing ends before its EOF: the file is cut short.\n" + leftOut + "LINE " +
+             std::to_string(LineAt(cut, cut.size() - 1)) + ": Line error",
+         0},
+        {"three screws, one solid's type name with a control byte, another's with a changed letter", "screws.step",
+         screws,
+         "Warning|2 of 3 solids could not be read\nSolid " + second.name + " at line " +
+             std::to_string(secondLine) + " (its type name is damaged)\nSolid " + third.name + " at line " +
+             std::to_string(thirdLine) + " (its type name is damaged)",
+         0, 1},
+        {"an SVG drawing of an open path only: its element and line", "open.svg", openSvg,
+         "Error|The SVG file contained no closed vectors.\nPieces that close no outline are left out of the part: 1; "
+         "the first open end is at (1, -1)\nThe first open path is the path element at line 3.",
+         0},
+        {"an SVG text that is no XML: the line", "broken.svg", brokenSvg,
+         "Error|Error reading SVG file.\nSVG image refused: the text is not well-formed XML (expected > at line 4).",
+         0},
+        {"an SVG drawing whose shapes are not drawn", "empty.svg", emptySvg,
+         "Error|The SVG file contained no closed vectors.\nIt holds no shape element (path, rect, circle, ellipse, "
+         "line, polyline or polygon) that is drawn.",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ui.ClearCalls();
+        const std::string path = dir.Write(c.file, c.text);
+        const bool step = c.file.ends_with(".step");
+        if (!step && c.area > 0) ui.AnswerText(L"1");  // the plate's thickness, mm
+        const bool opened =
+            app->ExecuteCommand(step ? "open_step_file" : "Extrude2D", LoaderParams(path));
+        EXPECT_EQ(opened, c.area > 0 || step);
+        const std::vector<std::wstring> messages = ui.Messages();
+        EXPECT_EQ(messages, c.message.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{ToWide(c.message)});
+        if (!opened) continue;
+        if (step) {
+            EXPECT_EQ(PartOf(app->GetDocument())->GetObjectCount(), c.objects);
+        } else {
+            EXPECT_NEAR(PartArea(app->GetDocument(), 1.0), c.area, 0.5);
+        }
+    }
+    EXPECT_EQ(ui.ScriptErrors(), std::vector<std::string>{});
+}
+
+}  // namespace
+
+}  // namespace damaged_files_test
