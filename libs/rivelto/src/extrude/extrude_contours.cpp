@@ -9,6 +9,90 @@
 #include "extrude/plate_cap.h"
 #include "rv/translate.h"
 
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+
+// A region of this many points or more is filled in horizontal bands of
+// about kBandPoints points each: the tessellator sweeps along x, and its
+// work per point grows with the sides that a vertical line through the
+// point crosses, which a band keeps few. Smaller regions are filled whole.
+constexpr std::size_t kBandedFrom = 50000;
+constexpr std::size_t kBandPoints = 20000;
+
+// The heights at which the region is cut into bands, increasing, each
+// halfway between two heights of the region's points, so that no point
+// lies on a cut and no side runs along one.
+std::vector<double> BandCuts(const std::vector<CPolyline>& region, std::size_t points)
+{
+    std::vector<double> heights;
+    heights.reserve(points);
+    for (const CPolyline& outline : region)
+        for (const Point& p : outline.points_) heights.push_back(p.y);
+    std::sort(heights.begin(), heights.end());
+    const std::size_t bands = points / kBandPoints;
+    std::vector<double> cuts;
+    for (std::size_t b = 1; b < bands; ++b) {
+        std::size_t i = b * heights.size() / bands;
+        const std::size_t j = static_cast<std::size_t>(
+            std::upper_bound(heights.begin() + static_cast<std::ptrdiff_t>(i), heights.end(), heights[i]) -
+            heights.begin());
+        if (j == heights.size()) break;
+        const double cut = heights[i] + (heights[j] - heights[i]) / 2;
+        if (cut > heights[i] && cut < heights[j] && (cuts.empty() || cut > cuts.back())) cuts.push_back(cut);
+    }
+    return cuts;
+}
+
+// The outlines of the region cut into bands at the heights: for each band
+// (below the first cut, between cuts, above the last) the part of every
+// outline within it, closed along the cuts. Every side that crosses a cut
+// gets a point on it, made once and given to the bands on both sides, so
+// that their triangles meet point for point. The stretches of an outline
+// outside a band are left out: the outline then runs along the cut from
+// where it left the band to where it comes back, which changes for no
+// point within the band how often the outlines go around it.
+std::vector<std::vector<CPolyline>> RegionBands(const std::vector<CPolyline>& region, const std::vector<double>& cuts)
+{
+    const auto bandBelow = [&cuts](double y) {  // the band of a height on no cut
+        return static_cast<std::size_t>(std::upper_bound(cuts.begin(), cuts.end(), y) - cuts.begin());
+    };
+    std::vector<std::vector<CPolyline>> bands(cuts.size() + 1);
+    for (const CPolyline& outline : region) {
+        const std::vector<Point>& points = outline.points_;
+        if (points.empty()) continue;
+        std::vector<CPolyline> parts;  // by band, from the lowest band the outline reaches
+        std::size_t lowest = bands.size(), highest = 0;
+        for (const Point& p : points) {
+            lowest = std::min(lowest, bandBelow(p.y));
+            highest = std::max(highest, bandBelow(p.y));
+        }
+        parts.resize(highest - lowest + 1);
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            const Point& a = points[k];
+            const Point& b = points[(k + 1) % points.size()];
+            const std::size_t from = bandBelow(a.y), to = bandBelow(b.y);
+            parts[from - lowest].Add(a);
+            // The points on the cuts between a and b, in their order.
+            if (from == to) continue;
+            const bool up = to > from;
+            for (std::size_t band = from; band != to; band = up ? band + 1 : band - 1) {
+                const double cut = cuts[up ? band : band - 1];
+                const double t = (cut - a.y) / (b.y - a.y);
+                const Point on(a.x + (b.x - a.x) * t, cut, a.z + (b.z - a.z) * t);
+                parts[band - lowest].Add(on);
+                parts[(up ? band + 1 : band - 1) - lowest].Add(on);
+            }
+        }
+        for (std::size_t k = 0; k < parts.size(); ++k)
+            if (parts[k].Size() >= 3) bands[lowest + k].push_back(std::move(parts[k]));
+    }
+    return bands;
+}
+
+}  // namespace
+
 void ExtrudeContours(const std::vector<CPolyline>& closed, std::vector<CFace>& faces, double thickness,
                      std::vector<CPolyline>* outlines, bool* closedPlate)
 {
@@ -25,9 +109,30 @@ void ExtrudeContours(const std::vector<CPolyline>& closed, std::vector<CFace>& f
     ContourTessellator& tess = GetContourTessellator();
     tess.ClearTriangles();
     tess.SetWindingRule(kTessWindingOdd);
-    tess.BeginPolygon();
-    for (const CPolyline& outline : region) tess.AddContourPoints(outline);
-    tess.EndPolygon();
+    std::size_t points = 0;
+    for (const CPolyline& outline : region) points += outline.points_.size();
+    if (points < kBandedFrom) {
+        tess.BeginPolygon();
+        for (const CPolyline& outline : region) tess.AddContourPoints(outline);
+        tess.EndPolygon();
+    } else {
+        // Band by band, each band's triangles turned counter-clockwise (the
+        // tessellator chooses a winding for each polygon).
+        for (const std::vector<CPolyline>& band : RegionBands(region, BandCuts(region, points))) {
+            const std::size_t first = tess.triangles.size();
+            tess.BeginPolygon();
+            for (const CPolyline& outline : band) tess.AddContourPoints(outline);
+            tess.EndPolygon();
+            double turn = 0;
+            for (std::size_t t = first; t < tess.triangles.size(); ++t) {
+                const ContourTessellator::Triangle& tri = tess.triangles[t];
+                turn += (tri[1] - tri[0]).CrossZ(tri[2] - tri[0]);
+            }
+            if (turn < 0)
+                for (std::size_t t = first; t < tess.triangles.size(); ++t)
+                    std::swap(tess.triangles[t][1], tess.triangles[t][2]);
+        }
+    }
 
     // The caps and walls share their corners in single precision, in which
     // the faces keep them; the cap is mended there (extrude/plate_cap.h).
@@ -40,7 +145,8 @@ void ExtrudeContours(const std::vector<CPolyline>& closed, std::vector<CFace>& f
         return Point(c.first, c.second, z);
     };
     const Point down(0, 0, -1), up(0, 0, 1);
-    faces.reserve(faces.size() + 2 * cap.triangles.size());
+    const std::vector<std::array<int, 2>> border = rivelto_extrude::CapBorder(cap);
+    faces.reserve(faces.size() + 2 * cap.triangles.size() + 2 * border.size());
     for (const auto& [a, b, c] : cap.triangles) {
         faces.emplace_back(at(a, 0), at(c, 0), at(b, 0), down);
         faces.emplace_back(at(a, thickness), at(b, thickness), at(c, thickness), up);
@@ -51,7 +157,7 @@ void ExtrudeContours(const std::vector<CPolyline>& closed, std::vector<CFace>& f
     // for side. A border side p → q has the cap on its left, so the right of
     // its travel, n = (q − p) × Z, points out of the solid; the faces
     // (p, q, p') and (q, q', p') wind about n.
-    for (const auto& [from, to] : rivelto_extrude::CapBorder(cap)) {
+    for (const auto& [from, to] : border) {
         const Point p = at(from, 0), q = at(to, 0);
         const Point pTop = at(from, thickness), qTop = at(to, thickness);
         Point normal = (q - p).Cross(up);
