@@ -137,6 +137,7 @@ void ExtrudeContours(const std::vector<CPolyline>& closed, std::vector<CFace>& f
     // The caps and walls share their corners in single precision, in which
     // the faces keep them; the cap is mended there (extrude/plate_cap.h).
     rivelto_extrude::PlateCap cap = rivelto_extrude::MakePlateCap(tess.triangles);
+    std::vector<ContourTessellator::Triangle>().swap(tess.triangles);  // its memory too
     rivelto_extrude::MendFlatCapTriangles(cap);
     const bool separated = rivelto_extrude::SeparateTouchingFans(cap);
     if (closedPlate) *closedPlate = separated;

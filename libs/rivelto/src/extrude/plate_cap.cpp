@@ -102,7 +102,7 @@ private:
     std::size_t used_ = 0;  // slots that are not free
 };
 
-// The triangles that run each directed side.
+// The triangles that run each directed side, as a table that changes.
 using CapSideOwners = FlatTable;
 
 CapSideOwners OwnersOfSides(const std::vector<std::array<int, 3>>& triangles)
@@ -113,6 +113,53 @@ CapSideOwners OwnersOfSides(const std::vector<std::array<int, 3>>& triangles)
             owners[CapSideKey(triangles[t][k], triangles[t][(k + 1) % 3])] = static_cast<int>(t);
     return owners;
 }
+
+// The triangles that run each directed side of a cap that does not change,
+// filed by the side's first corner: for each corner the sides from it, by
+// their last corner and then by triangle.
+class CapSides {
+public:
+    CapSides(const std::vector<std::array<int, 3>>& triangles, std::size_t corners) : first_(corners + 1, 0)
+    {
+        for (const std::array<int, 3>& tri : triangles)
+            for (const int c : tri) ++first_[static_cast<std::size_t>(c) + 1];
+        for (std::size_t c = 0; c < corners; ++c) first_[c + 1] += first_[c];
+        sides_.resize(first_[corners]);
+        std::vector<std::size_t> next(first_.begin(), first_.end() - 1);
+        for (std::size_t t = 0; t < triangles.size(); ++t)
+            for (int k = 0; k < 3; ++k)
+                sides_[next[static_cast<std::size_t>(triangles[t][k])]++] = {triangles[t][(k + 1) % 3],
+                                                                           static_cast<int>(t)};
+        for (std::size_t c = 0; c < corners; ++c)
+            std::sort(sides_.begin() + static_cast<std::ptrdiff_t>(first_[c]),
+                      sides_.begin() + static_cast<std::ptrdiff_t>(first_[c + 1]));
+    }
+
+    // The triangles that run a → b, by increasing number.
+    std::pair<const std::pair<int, int>*, const std::pair<int, int>*> Run(int a, int b) const
+    {
+        const std::pair<int, int>* begin = sides_.data() + first_[static_cast<std::size_t>(a)];
+        const std::pair<int, int>* end = sides_.data() + first_[static_cast<std::size_t>(a) + 1];
+        const auto from = std::lower_bound(begin, end, std::pair<int, int>(b, std::numeric_limits<int>::min()));
+        const auto to = std::upper_bound(from, end, std::pair<int, int>(b, std::numeric_limits<int>::max()));
+        return {from, to};
+    }
+    // The last triangle that runs a → b; −1 for none.
+    int Owner(int a, int b) const
+    {
+        const auto [from, to] = Run(a, b);
+        return from == to ? -1 : (to - 1)->second;
+    }
+    bool Runs(int a, int b) const
+    {
+        const auto [from, to] = Run(a, b);
+        return from != to;
+    }
+
+private:
+    std::vector<std::size_t> first_;           // by corner, into sides_
+    std::vector<std::pair<int, int>> sides_;  // (last corner, triangle)
+};
 
 // The z of the normal admesh computes for the facet a, b, c (in a plane of
 // constant z): the differences from a in single precision, the first
@@ -255,14 +302,14 @@ void LeaveOutFolds(PlateCap& cap)
     const auto area = [&](const std::array<int, 3>& t) { return std::fabs(CapCrossZ(at(t[0]), at(t[1]), at(t[2]))); };
     for (bool folded = true; folded;) {
         folded = false;
-        FlatTable owners(3 * cap.triangles.size());
+        // Each later triangle on a side against the first one on it.
+        const CapSides sides(cap.triangles, cap.corners.size());
         std::vector<bool> drop(cap.triangles.size(), false);
         for (std::size_t t = 0; t < cap.triangles.size(); ++t)
             for (int k = 0; k < 3; ++k) {
-                const auto [owner, first] = owners.emplace(
-                    CapSideKey(cap.triangles[t][k], cap.triangles[t][(k + 1) % 3]), static_cast<int>(t));
-                if (first) continue;
-                const std::size_t other = static_cast<std::size_t>(*owner);
+                const std::size_t other = static_cast<std::size_t>(
+                    sides.Run(cap.triangles[t][k], cap.triangles[t][(k + 1) % 3]).first->second);
+                if (other == t) continue;
                 drop[area(cap.triangles[t]) < area(cap.triangles[other]) ? t : other] = true;
                 folded = true;
             }
@@ -288,7 +335,7 @@ PlateCap MakePlateCap(const std::vector<ContourTessellator::Triangle>& triangles
             largest = std::max({largest, static_cast<float>(std::fabs(p.x)), static_cast<float>(std::fabs(p.y))});
     cap.grid = SinglePrecisionStep(largest);
     // Corners by their coordinates' bits (+0 for −0, as equal corners).
-    FlatTable numbers(triangles.size());
+    FlatTable numbers(triangles.size() / 2 + 16);
     const auto number = [&](const Point& p) {
         const Corner c(OnCapGrid(p.x, cap.grid) + 0.0f, OnCapGrid(p.y, cap.grid) + 0.0f);
         const std::uint64_t key =
@@ -363,13 +410,13 @@ namespace {
 // than once.
 // Only the corners with more than one such triangle are listed, by
 // increasing corner, each with its triangles in their order.
-std::vector<std::pair<int, std::vector<int>>> FanStarts(const PlateCap& cap, const CapSideOwners& owners)
+std::vector<std::pair<int, std::vector<int>>> FanStarts(const PlateCap& cap, const CapSides& sides)
 {
     std::vector<std::pair<int, int>> starts;  // (corner, triangle)
     for (std::size_t t = 0; t < cap.triangles.size(); ++t) {
         const std::array<int, 3>& tri = cap.triangles[t];
         for (int k = 0; k < 3; ++k)
-            if (!owners.contains(CapSideKey(tri[(k + 1) % 3], tri[k]))) starts.emplace_back(tri[k], static_cast<int>(t));
+            if (!sides.Runs(tri[(k + 1) % 3], tri[k])) starts.emplace_back(tri[k], static_cast<int>(t));
     }
     std::sort(starts.begin(), starts.end());
     std::vector<std::pair<int, std::vector<int>>> fanStarts;
@@ -394,12 +441,9 @@ bool BorderPassesOnce(const std::vector<std::pair<int, std::vector<int>>>& fanSt
 // One pass of SeparateTouchingFans; whether it left out a crumb.
 bool SeparateFansOnce(PlateCap& cap)
 {
-    const CapSideOwners owners = OwnersOfSides(cap.triangles);
-    const auto owner = [&owners](int a, int b) {
-        const int* t = owners.Find(CapSideKey(a, b));
-        return t ? *t : -1;
-    };
-    const std::vector<std::pair<int, std::vector<int>>> fanStarts = FanStarts(cap, owners);
+    const CapSides sides(cap.triangles, cap.corners.size());
+    const auto owner = [&sides](int a, int b) { return sides.Owner(a, b); };
+    const std::vector<std::pair<int, std::vector<int>>> fanStarts = FanStarts(cap, sides);
     if (BorderPassesOnce(fanStarts)) return false;
     const auto at = [&cap](int i) { return cap.corners[static_cast<std::size_t>(i)]; };
     const auto slot = [&cap](int t, int corner) {
@@ -529,16 +573,16 @@ bool SeparateTouchingFans(PlateCap& cap)
     // more than once.
     for (int pass = 0; pass < kFanPasses && SeparateFansOnce(cap); ++pass) {
     }
-    return BorderPassesOnce(FanStarts(cap, OwnersOfSides(cap.triangles)));
+    return BorderPassesOnce(FanStarts(cap, CapSides(cap.triangles, cap.corners.size())));
 }
 
 std::vector<std::array<int, 2>> CapBorder(const PlateCap& cap)
 {
-    const CapSideOwners owners = OwnersOfSides(cap.triangles);
+    const CapSides sides(cap.triangles, cap.corners.size());
     std::vector<std::array<int, 2>> border;
     for (const std::array<int, 3>& tri : cap.triangles)
         for (int k = 0; k < 3; ++k)
-            if (!owners.contains(CapSideKey(tri[(k + 1) % 3], tri[k]))) border.push_back({tri[k], tri[(k + 1) % 3]});
+            if (!sides.Runs(tri[(k + 1) % 3], tri[k])) border.push_back({tri[k], tri[(k + 1) % 3]});
     return border;
 }
 
