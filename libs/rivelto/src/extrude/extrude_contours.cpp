@@ -9,8 +9,16 @@
 #include "extrude/plate_cap.h"
 #include "rv/translate.h"
 
+#include <GL/glu.h>
+
 #include <algorithm>
 #include <cstddef>
+#include <deque>
+#include <memory>
+
+#include "extrude/glu_callback.h"
+#include "rv/assert.h"
+#include "rv/parallel_for.h"
 
 namespace {
 
@@ -91,6 +99,69 @@ std::vector<std::vector<CPolyline>> RegionBands(const std::vector<CPolyline>& re
     return bands;
 }
 
+// The triangles of one band under the odd rule, from a tessellator of the
+// band's own (so that bands are filled side by side), counter-clockwise.
+// Its settings are those of the contour tessellator: an edge-flag callback,
+// so that every primitive is a list of separate triangles.
+struct BandFill {
+    std::deque<Point> vertices;  // given and made at crossings; addresses stay
+    std::vector<ContourTessellator::Triangle> triangles;
+    std::vector<Point> current;  // the corners of the triangle being delivered
+};
+
+void BandVertex(void* vertex, void* data)
+{
+    BandFill& fill = *static_cast<BandFill*>(data);
+    fill.current.push_back(*static_cast<const Point*>(vertex));
+    if (fill.current.size() < 3) return;
+    fill.triangles.push_back({fill.current[0], fill.current[1], fill.current[2]});
+    fill.current.clear();
+}
+
+void BandCombine(GLdouble coords[3], void* neighbours[4], GLfloat weights[4], void** out, void* data)
+{
+    (void)neighbours;
+    (void)weights;
+    *out = &static_cast<BandFill*>(data)->vertices.emplace_back(coords[0], coords[1], coords[2]);
+}
+
+void BandEdgeFlag(GLboolean flag, void* data)
+{
+    (void)flag;
+    (void)data;
+}
+
+struct BandTessDeleter {
+    void operator()(GLUtesselator* t) const { gluDeleteTess(t); }
+};
+
+std::vector<ContourTessellator::Triangle> FillBand(const std::vector<CPolyline>& band)
+{
+    const std::unique_ptr<GLUtesselator, BandTessDeleter> tess(gluNewTess());
+    RV_ASSERT(tess != nullptr);
+    gluTessCallback(tess.get(), GLU_TESS_VERTEX_DATA, rivelto_glu::Callback(&BandVertex));
+    gluTessCallback(tess.get(), GLU_TESS_COMBINE_DATA, rivelto_glu::Callback(&BandCombine));
+    gluTessCallback(tess.get(), GLU_TESS_EDGE_FLAG_DATA, rivelto_glu::Callback(&BandEdgeFlag));
+    gluTessProperty(tess.get(), GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
+    BandFill fill;
+    gluTessBeginPolygon(tess.get(), &fill);
+    for (const CPolyline& outline : band) {
+        gluTessBeginContour(tess.get());
+        for (const Point& p : outline.points_) {
+            Point& v = fill.vertices.emplace_back(p);
+            double xyz[3] = {p.x, p.y, p.z};  // copied by the tessellator
+            gluTessVertex(tess.get(), xyz, &v);
+        }
+        gluTessEndContour(tess.get());
+    }
+    gluTessEndPolygon(tess.get());
+    double turn = 0;
+    for (const ContourTessellator::Triangle& t : fill.triangles) turn += (t[1] - t[0]).CrossZ(t[2] - t[0]);
+    if (turn < 0)
+        for (ContourTessellator::Triangle& t : fill.triangles) std::swap(t[1], t[2]);
+    return std::move(fill.triangles);
+}
+
 }  // namespace
 
 void ExtrudeContours(const std::vector<CPolyline>& closed, std::vector<CFace>& faces, double thickness,
@@ -111,33 +182,31 @@ void ExtrudeContours(const std::vector<CPolyline>& closed, std::vector<CFace>& f
     tess.SetWindingRule(kTessWindingOdd);
     std::size_t points = 0;
     for (const CPolyline& outline : region) points += outline.points_.size();
+    // The caps and walls share their corners in single precision, in which
+    // the faces keep them; the cap is mended there (extrude/plate_cap.h).
+    rivelto_extrude::PlateCap cap;
     if (points < kBandedFrom) {
         tess.BeginPolygon();
         for (const CPolyline& outline : region) tess.AddContourPoints(outline);
         tess.EndPolygon();
+        cap = rivelto_extrude::MakePlateCap(tess.triangles);
     } else {
-        // Band by band, each band's triangles turned counter-clockwise (the
-        // tessellator chooses a winding for each polygon).
-        for (const std::vector<CPolyline>& band : RegionBands(region, BandCuts(region, points))) {
-            const std::size_t first = tess.triangles.size();
-            tess.BeginPolygon();
-            for (const CPolyline& outline : band) tess.AddContourPoints(outline);
-            tess.EndPolygon();
-            double turn = 0;
-            for (std::size_t t = first; t < tess.triangles.size(); ++t) {
-                const ContourTessellator::Triangle& tri = tess.triangles[t];
-                turn += (tri[1] - tri[0]).CrossZ(tri[2] - tri[0]);
-            }
-            if (turn < 0)
-                for (std::size_t t = first; t < tess.triangles.size(); ++t)
-                    std::swap(tess.triangles[t][1], tess.triangles[t][2]);
+        // The bands side by side, their triangles in the order of the bands.
+        std::vector<std::vector<ContourTessellator::Triangle>> filled;
+        {
+            const std::vector<std::vector<CPolyline>> bands = RegionBands(region, BandCuts(region, points));
+            filled.resize(bands.size());
+            ParallelFor(
+                static_cast<int>(bands.size()),
+                [&](int begin, int end) {
+                    for (int b = begin; b < end; ++b)
+                        filled[static_cast<std::size_t>(b)] = FillBand(bands[static_cast<std::size_t>(b)]);
+                },
+                1);
         }
+        cap = rivelto_extrude::MakePlateCap(filled);
     }
-
-    // The caps and walls share their corners in single precision, in which
-    // the faces keep them; the cap is mended there (extrude/plate_cap.h).
-    rivelto_extrude::PlateCap cap = rivelto_extrude::MakePlateCap(tess.triangles);
-    std::vector<ContourTessellator::Triangle>().swap(tess.triangles);  // its memory too
+    tess.ClearTriangles();
     rivelto_extrude::MendFlatCapTriangles(cap);
     const bool separated = rivelto_extrude::SeparateTouchingFans(cap);
     if (closedPlate) *closedPlate = separated;
@@ -147,25 +216,35 @@ void ExtrudeContours(const std::vector<CPolyline>& closed, std::vector<CFace>& f
     };
     const Point down(0, 0, -1), up(0, 0, 1);
     const std::vector<std::array<int, 2>> border = rivelto_extrude::CapBorder(cap);
-    faces.reserve(faces.size() + 2 * cap.triangles.size() + 2 * border.size());
-    for (const auto& [a, b, c] : cap.triangles) {
-        faces.emplace_back(at(a, 0), at(c, 0), at(b, 0), down);
-        faces.emplace_back(at(a, thickness), at(b, thickness), at(c, thickness), up);
-    }
+    const std::size_t capStart = faces.size();
+    faces.resize(capStart + 2 * cap.triangles.size());
+    ParallelForPieces(cap.triangles.size(), std::size_t{1} << 14,
+                      [&](std::size_t, std::size_t first, std::size_t last) {
+                          for (std::size_t t = first; t < last; ++t) {
+                              const auto& [a, b, c] = cap.triangles[t];
+                              faces[capStart + 2 * t] = CFace(at(a, 0), at(c, 0), at(b, 0), down);
+                              faces[capStart + 2 * t + 1] = CFace(at(a, thickness), at(b, thickness), at(c, thickness), up);
+                          }
+                      });
 
     // The walls stand on the cap's border, where the odd-rule region really
     // ends, cut where the tessellator cut it, so caps and walls meet side
     // for side. A border side p → q has the cap on its left, so the right of
     // its travel, n = (q − p) × Z, points out of the solid; the faces
     // (p, q, p') and (q, q', p') wind about n.
-    for (const auto& [from, to] : border) {
-        const Point p = at(from, 0), q = at(to, 0);
-        const Point pTop = at(from, thickness), qTop = at(to, thickness);
-        Point normal = (q - p).Cross(up);
-        normal.TryMakeUnit();
-        faces.emplace_back(p, q, pTop, normal);
-        faces.emplace_back(q, qTop, pTop, normal);
-    }
+    const std::size_t wallStart = faces.size();
+    faces.resize(wallStart + 2 * border.size());
+    ParallelForPieces(border.size(), std::size_t{1} << 14, [&](std::size_t, std::size_t first, std::size_t last) {
+        for (std::size_t s = first; s < last; ++s) {
+            const auto& [from, to] = border[s];
+            const Point p = at(from, 0), q = at(to, 0);
+            const Point pTop = at(from, thickness), qTop = at(to, thickness);
+            Point normal = (q - p).Cross(up);
+            normal.TryMakeUnit();
+            faces[wallStart + 2 * s] = CFace(p, q, pTop, normal);
+            faces[wallStart + 2 * s + 1] = CFace(q, qTop, pTop, normal);
+        }
+    });
     tess.ClearTriangles();
 
     if (outlines) {

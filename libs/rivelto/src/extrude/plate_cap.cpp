@@ -319,23 +319,28 @@ void LeaveOutFolds(PlateCap& cap)
 
 }  // namespace
 
-PlateCap MakePlateCap(const std::vector<ContourTessellator::Triangle>& triangles)
+PlateCap MakePlateCap(const std::vector<std::vector<ContourTessellator::Triangle>>& parts)
 {
     // The tessellator gives all its triangles one winding, also those of no
     // area that it leaves where a corner lies on another triangle's side:
     // the winding of the whole decides.
     double turn = 0;
-    for (const ContourTessellator::Triangle& t : triangles) turn += (t[1] - t[0]).CrossZ(t[2] - t[0]);
+    std::size_t count = 0;
+    for (const std::vector<ContourTessellator::Triangle>& triangles : parts) {
+        count += triangles.size();
+        for (const ContourTessellator::Triangle& t : triangles) turn += (t[1] - t[0]).CrossZ(t[2] - t[0]);
+    }
     const bool counterClockwise = turn > 0;
 
     PlateCap cap;
     float largest = 1;
-    for (const ContourTessellator::Triangle& t : triangles)
-        for (const Point& p : t)
-            largest = std::max({largest, static_cast<float>(std::fabs(p.x)), static_cast<float>(std::fabs(p.y))});
+    for (const std::vector<ContourTessellator::Triangle>& triangles : parts)
+        for (const ContourTessellator::Triangle& t : triangles)
+            for (const Point& p : t)
+                largest = std::max({largest, static_cast<float>(std::fabs(p.x)), static_cast<float>(std::fabs(p.y))});
     cap.grid = SinglePrecisionStep(largest);
     // Corners by their coordinates' bits (+0 for −0, as equal corners).
-    FlatTable numbers(triangles.size() / 2 + 16);
+    FlatTable numbers(count / 2 + 16);
     const auto number = [&](const Point& p) {
         const Corner c(OnCapGrid(p.x, cap.grid) + 0.0f, OnCapGrid(p.y, cap.grid) + 0.0f);
         const std::uint64_t key =
@@ -344,16 +349,24 @@ PlateCap MakePlateCap(const std::vector<ContourTessellator::Triangle>& triangles
         if (added) cap.corners.push_back(c);
         return *n;
     };
-    cap.triangles.reserve(triangles.size());
-    for (const ContourTessellator::Triangle& t : triangles) {
-        const int a = number(t[0]);
-        const int b = number(counterClockwise ? t[1] : t[2]);
-        const int c = number(counterClockwise ? t[2] : t[1]);
-        if (a == b || b == c || c == a) continue;
-        cap.triangles.push_back({a, b, c});
-    }
+    cap.triangles.reserve(count);
+    for (const std::vector<ContourTessellator::Triangle>& triangles : parts)
+        for (const ContourTessellator::Triangle& t : triangles) {
+            const int a = number(t[0]);
+            const int b = number(counterClockwise ? t[1] : t[2]);
+            const int c = number(counterClockwise ? t[2] : t[1]);
+            if (a == b || b == c || c == a) continue;
+            cap.triangles.push_back({a, b, c});
+        }
     LeaveOutFolds(cap);
     return cap;
+}
+
+PlateCap MakePlateCap(const std::vector<ContourTessellator::Triangle>& triangles)
+{
+    std::vector<std::vector<ContourTessellator::Triangle>> parts(1);
+    parts[0] = triangles;
+    return MakePlateCap(parts);
 }
 
 void MendFlatCapTriangles(PlateCap& cap)
