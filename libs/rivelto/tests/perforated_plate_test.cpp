@@ -1,8 +1,9 @@
-// A perforated panel drawn as a DXF file (a plate of four LINEs, 2,000
-// CIRCLEs of Ø1 mm at a pitch of 1.5 mm) opens and extrudes as the command
-// does, into the plate with every hole: large enough that its outlines are
-// resolved in groups and its caps filled in bands, as for a panel of
-// 100,000 holes (bench/drawing_outlines.cpp times those). The same panel
+// A perforated panel drawn as a DXF file (a plate of four LINEs, 528
+// CIRCLEs of Ø16 mm at a pitch of 18 mm) opens and extrudes as the command
+// does, into the plate with every hole: large enough (529 outlines, 67,588
+// points after thinning) that its outlines are resolved in groups and its
+// caps filled in bands, as for a panel of 100,000 holes
+// (bench/drawing_outlines.cpp times those). The same panel
 // shifted and with its entities in reverse order gives the same plate.
 #include <gtest/gtest.h>
 
@@ -23,10 +24,10 @@ namespace perforated_plate_test {
 
 namespace {
 
-constexpr int kColumns = 50, kRows = 40;  // 2,000 holes
-constexpr double kPitch = 1.5, kRadius = 0.5, kMargin = 1.5;
-constexpr double kWidth = (kColumns - 1) * kPitch + 2 * kMargin;   // 76.5
-constexpr double kHeight = (kRows - 1) * kPitch + 2 * kMargin;     // 61.5
+constexpr int kColumns = 24, kRows = 22;  // 528 holes
+constexpr double kPitch = 18, kRadius = 8, kMargin = 10;
+constexpr double kWidth = (kColumns - 1) * kPitch + 2 * kMargin;   // 434
+constexpr double kHeight = (kRows - 1) * kPitch + 2 * kMargin;     // 398
 
 std::string Number(double v)
 {
@@ -92,25 +93,25 @@ Plate Extruded(const std::string& dxf)
 
 TEST(PerforatedPlate, EveryHoleIsKeptWhereverThePanelLiesAndInAnyOrder)
 {
-    // By hand: the plate less 2,000 discs of r = 0.5. The reader draws a
+    // By hand: the plate less 528 discs of r = 8. The reader draws a
     // circle as 199 equal chords and the drawing is thinned within
-    // 0.0254 / 5 mm, which takes at most 2/3 · 2πr · 0.00508 ≈ 0.011 mm²
-    // from a disc (π r² = 0.785): 21 mm² over all, a hole filled or a
-    // disc kept would be off by 0.785 each — the count of holes tells
-    // those, the area tells a plate filled the wrong way.
-    const double byHand = kWidth * kHeight - kColumns * kRows * std::numbers::pi * kRadius * kRadius;  // 3133.83
+    // 0.0254 / 5 mm, which takes at most 2/3 · 2πr · 0.00508 ≈ 0.17 mm²
+    // from a disc (π r² = 201): 90 mm² over all. A hole filled or a disc
+    // kept would be off by 201 each: the count of holes tells those, the
+    // area a plate filled the wrong way.
+    const double byHand = kWidth * kHeight - kColumns * kRows * std::numbers::pi * kRadius * kRadius;  // 66571.3
     const Plate plate = Extruded(PanelDxf(0, 0, false));
     EXPECT_EQ(plate.outer, 1);
     EXPECT_EQ(plate.holes, kColumns * kRows);
-    EXPECT_NEAR(plate.area, byHand, 22.0);
+    EXPECT_NEAR(plate.area, byHand, 90.0);
     EXPECT_TRUE(plate.faults.None()) << plate.faults.Text();
 
     // Shifted, the corners round to other numbers of single precision
-    // (steps of 7.6e-6 mm out there): 4e-6 mm on each, 0.05 mm² over all.
+    // (steps of 3e-5 mm out there): 1.5e-5 mm on each, 0.3 mm² over all.
     const Plate moved = Extruded(PanelDxf(120.25, -80.5, true));
     EXPECT_EQ(moved.outer, 1);
     EXPECT_EQ(moved.holes, kColumns * kRows);
-    EXPECT_NEAR(moved.area, plate.area, 0.05);
+    EXPECT_NEAR(moved.area, plate.area, 0.3);
     EXPECT_TRUE(moved.faults.None()) << moved.faults.Text();
 }
 
