@@ -101,12 +101,13 @@ const Point& SideEnd(const std::vector<CPolyline>& outlines, Side s)
 }
 
 // The outlines cut into groups: two outlines are in one group when the
-// boxes of two of their sides, widened by `near`, overlap. Outlines of
+// boxes of two of their sides, widened by a billionth of the drawing's
+// extent, overlap. Outlines of
 // different groups neither cross nor touch. The sides are filed in a grid
 // of square cells, each side in the cells its widened box crosses along
 // its length; only sides that share a cell are compared. Every group is
 // listed by increasing outline, the groups by their first outline.
-std::vector<std::vector<std::uint32_t>> TouchingGroups(const std::vector<CPolyline>& outlines, double& near)
+std::vector<std::vector<std::uint32_t>> TouchingGroups(const std::vector<CPolyline>& outlines)
 {
     double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     std::size_t sides = 0;
@@ -120,7 +121,7 @@ std::vector<std::vector<std::uint32_t>> TouchingGroups(const std::vector<CPolyli
         sides += outline.points_.size();
     }
     const double extent = std::max({maxX - minX, maxY - minY, 1e-9});
-    near = extent * 1e-9;
+    const double near = extent * 1e-9;
     // About one cell per side, at most 2^20 a row.
     const double cell = std::max(extent / std::sqrt(static_cast<double>(std::max<std::size_t>(sides, 1))) * 2,
                                  extent / (1 << 20));
@@ -290,8 +291,7 @@ std::vector<CPolyline> OddRuleBoundaries(const std::vector<CPolyline>& outlines)
     given.reserve(outlines.size());
     for (const CPolyline& outline : outlines)
         if (outline.Size() > 0) given.push_back(outline);
-    double near = 0;
-    const std::vector<std::vector<std::uint32_t>> groups = TouchingGroups(given, near);
+    const std::vector<std::vector<std::uint32_t>> groups = TouchingGroups(given);
     if (groups.size() <= 1) return TessellatedBoundaries(given, nullptr);
     const std::vector<bool> odd = SurroundedOddly(given, groups);
     std::vector<std::vector<CPolyline>> loops(groups.size());
