@@ -16,21 +16,34 @@
 // BM_SmallDrawing: a 100 × 60 plate of LINEs with a bore and a slot of
 // ARCs flattened as the DXF reader does, an axis through them and a
 // leader: a typical part drawing of 770 segments.
+// BM_PerforatedPlate: a perforated panel as a DXF file, opened and made
+// into a plate as the extrusion command does (ReadDrawingContours, then
+// MakeExtrudedModel 2 mm thick): a square plate of four LINEs with n
+// CIRCLEs of Ø0.6 mm at a pitch of 1 mm (10,000 and 99,856 = 316²). The
+// time must grow about linearly with the holes; run one size alone under
+// /usr/bin/time -v for its peak memory. Counters: the seconds of reading
+// and of extrusion, the outlines read and the faces made.
 // BM_LibraryDrawings: the first 100 drawings (by path) of LibreCAD's part
 // library (Debian librecad-data), read once and joined as the DXF import
 // joins them, each run joining them all (skipped when it is not
 // installed); the time per drawing is the run's time / 100.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "rivelto/extrude_2d.h"
+#include "rivelto/polygon_model.h"
 #include "rv/dxf_reader.h"
 #include "rv/polyline.h"
 #include "rv/polyline_chain.h"
@@ -148,6 +161,62 @@ void BM_SmallDrawing(benchmark::State& state)
     state.counters["outlines"] = static_cast<double>(ChainEveryRun(state, pieces));
 }
 BENCHMARK(BM_SmallDrawing)->Unit(benchmark::kMillisecond);
+
+// The perforated panel's DXF file (metric), written once per size into the
+// temporary directory; its path.
+std::string PerforatedPlateFile(int holes)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("rivelto_perforated_" + std::to_string(holes) + ".dxf");
+    const int perRow = static_cast<int>(std::ceil(std::sqrt(holes)));
+    const double size = perRow + 1.0;
+    std::string text = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n"
+                       "0\nSECTION\n2\nENTITIES\n";
+    const auto line = [&text](double x0, double y0, double x1, double y1) {
+        text += fmt::format("0\nLINE\n8\n0\n10\n{}\n20\n{}\n11\n{}\n21\n{}\n", x0, y0, x1, y1);
+    };
+    line(0, 0, size, 0);
+    line(size, 0, size, size);
+    line(size, size, 0, size);
+    line(0, size, 0, 0);
+    for (int h = 0; h < holes; ++h)
+        text += fmt::format("0\nCIRCLE\n8\n0\n10\n{}\n20\n{}\n30\n0\n40\n0.3\n", 1 + h % perRow, 1 + h / perRow);
+    text += "0\nENDSEC\n0\nEOF\n";
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+}
+
+void BM_PerforatedPlate(benchmark::State& state)
+{
+    const std::string path = PerforatedPlateFile(static_cast<int>(state.range(0)));
+    using Clock = std::chrono::steady_clock;
+    double readSeconds = 0, extrudeSeconds = 0;
+    std::size_t outlines = 0, faces = 0;
+    spdlog::set_level(spdlog::level::warn);
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        DrawingContours drawing;
+        const std::string failure = ReadDrawingContours(path, drawing);
+        const Clock::time_point read = Clock::now();
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
+            break;
+        }
+        const std::shared_ptr<CPolygonModel2> model = MakeExtrudedModel(drawing.closed, 2.0);
+        benchmark::DoNotOptimize(model.get());
+        readSeconds += std::chrono::duration<double>(read - start).count();
+        extrudeSeconds += std::chrono::duration<double>(Clock::now() - read).count();
+        outlines = drawing.closed.size();
+        faces = model ? model->TriangleCount() : 0;
+    }
+    spdlog::set_level(spdlog::level::info);
+    std::filesystem::remove(path);
+    state.counters["read_s"] = benchmark::Counter(readSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["extrude_s"] = benchmark::Counter(extrudeSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["outlines"] = static_cast<double>(outlines);
+    state.counters["faces"] = static_cast<double>(faces);
+}
+BENCHMARK(BM_PerforatedPlate)->Arg(10000)->Arg(99856)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A drawing's pieces as the DXF import hands them to ChainPolylines: the
 // polylines of every layer reduced at tol / 5, the open ones apart from

@@ -1,14 +1,14 @@
 #include "extrude/plate_cap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <map>
 #include <numbers>
 #include <set>
-#include <unordered_map>
+#include <utility>
 
 namespace rivelto_extrude {
 
@@ -22,18 +22,144 @@ std::uint64_t CapSideKey(int a, int b)
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
 }
 
-// The triangles that run each directed side.
-using CapSideOwners = std::unordered_map<std::uint64_t, int>;
+// A table from 64-bit keys to ints, open (linear probing) in two flat
+// arrays: a cap of a few million triangles holds its sides and corners in
+// a fraction of the memory and time of a table of linked nodes. The keys
+// kFree and kErased are not keys of sides (two corner numbers that fit an
+// int) nor of corners (two finite floats).
+class FlatTable {
+public:
+    explicit FlatTable(std::size_t expected = 0) { Reset(expected); }
+
+    // The value of the key; null when it is not in the table.
+    const int* Find(std::uint64_t key) const
+    {
+        for (std::size_t i = Slot(key);; i = (i + 1) & mask_) {
+            if (keys_[i] == key) return &values_[i];
+            if (keys_[i] == kFree) return nullptr;
+        }
+    }
+    int* Find(std::uint64_t key) { return const_cast<int*>(std::as_const(*this).Find(key)); }
+    bool contains(std::uint64_t key) const { return Find(key) != nullptr; }
+
+    // The key's value, and whether it was added now with `value`.
+    std::pair<int*, bool> emplace(std::uint64_t key, int value)
+    {
+        if (int* found = Find(key)) return {found, false};
+        if (2 * (used_ + 1) > keys_.size()) Grow();
+        std::size_t i = Slot(key);
+        while (keys_[i] != kFree && keys_[i] != kErased) i = (i + 1) & mask_;
+        if (keys_[i] == kFree) ++used_;
+        keys_[i] = key;
+        values_[i] = value;
+        return {&values_[i], true};
+    }
+    int& operator[](std::uint64_t key) { return *emplace(key, 0).first; }
+    void erase(std::uint64_t key)
+    {
+        for (std::size_t i = Slot(key);; i = (i + 1) & mask_) {
+            if (keys_[i] == kFree) return;
+            if (keys_[i] == key) {
+                keys_[i] = kErased;  // still counted in used_: probes pass it
+                return;
+            }
+        }
+    }
+
+private:
+    static constexpr std::uint64_t kFree = ~std::uint64_t{0};
+    static constexpr std::uint64_t kErased = kFree - 1;
+
+    std::size_t Slot(std::uint64_t key) const { return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
+    void Reset(std::size_t expected)
+    {
+        std::size_t size = 16;
+        shift_ = 60;
+        while (size < 2 * expected + 2) {
+            size *= 2;
+            --shift_;
+        }
+        keys_.assign(size, kFree);
+        values_.assign(size, 0);
+        mask_ = size - 1;
+        used_ = 0;
+    }
+    void Grow()
+    {
+        std::vector<std::uint64_t> keys = std::move(keys_);
+        std::vector<int> values = std::move(values_);
+        std::size_t live = 0;
+        for (const std::uint64_t key : keys) live += key != kFree && key != kErased;
+        Reset(std::max<std::size_t>(2 * live, 8));
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] != kFree && keys[i] != kErased) emplace(keys[i], values[i]);
+    }
+
+    std::vector<std::uint64_t> keys_;
+    std::vector<int> values_;
+    std::size_t mask_ = 0;
+    int shift_ = 60;
+    std::size_t used_ = 0;  // slots that are not free
+};
+
+// The triangles that run each directed side, as a table that changes.
+using CapSideOwners = FlatTable;
 
 CapSideOwners OwnersOfSides(const std::vector<std::array<int, 3>>& triangles)
 {
-    CapSideOwners owners;
-    owners.reserve(3 * triangles.size());
+    CapSideOwners owners(3 * triangles.size());
     for (std::size_t t = 0; t < triangles.size(); ++t)
         for (int k = 0; k < 3; ++k)
             owners[CapSideKey(triangles[t][k], triangles[t][(k + 1) % 3])] = static_cast<int>(t);
     return owners;
 }
+
+// The triangles that run each directed side of a cap that does not change,
+// filed by the side's first corner: for each corner the sides from it, by
+// their last corner and then by triangle.
+class CapSides {
+public:
+    CapSides(const std::vector<std::array<int, 3>>& triangles, std::size_t corners) : first_(corners + 1, 0)
+    {
+        for (const std::array<int, 3>& tri : triangles)
+            for (const int c : tri) ++first_[static_cast<std::size_t>(c) + 1];
+        for (std::size_t c = 0; c < corners; ++c) first_[c + 1] += first_[c];
+        sides_.resize(first_[corners]);
+        std::vector<std::size_t> next(first_.begin(), first_.end() - 1);
+        for (std::size_t t = 0; t < triangles.size(); ++t)
+            for (int k = 0; k < 3; ++k)
+                sides_[next[static_cast<std::size_t>(triangles[t][k])]++] = {triangles[t][(k + 1) % 3],
+                                                                           static_cast<int>(t)};
+        for (std::size_t c = 0; c < corners; ++c)
+            std::sort(sides_.begin() + static_cast<std::ptrdiff_t>(first_[c]),
+                      sides_.begin() + static_cast<std::ptrdiff_t>(first_[c + 1]));
+    }
+
+    // The triangles that run a → b, by increasing number.
+    std::pair<const std::pair<int, int>*, const std::pair<int, int>*> Run(int a, int b) const
+    {
+        const std::pair<int, int>* begin = sides_.data() + first_[static_cast<std::size_t>(a)];
+        const std::pair<int, int>* end = sides_.data() + first_[static_cast<std::size_t>(a) + 1];
+        const auto from = std::lower_bound(begin, end, std::pair<int, int>(b, std::numeric_limits<int>::min()));
+        const auto to = std::upper_bound(from, end, std::pair<int, int>(b, std::numeric_limits<int>::max()));
+        return {from, to};
+    }
+    // The last triangle that runs a → b; −1 for none.
+    int Owner(int a, int b) const
+    {
+        const auto [from, to] = Run(a, b);
+        return from == to ? -1 : (to - 1)->second;
+    }
+    bool Runs(int a, int b) const
+    {
+        const auto [from, to] = Run(a, b);
+        return from != to;
+    }
+
+private:
+    std::vector<std::size_t> first_;           // by corner, into sides_
+    std::vector<std::pair<int, int>> sides_;  // (last corner, triangle)
+};
 
 // The z of the normal admesh computes for the facet a, b, c (in a plane of
 // constant z): the differences from a in single precision, the first
@@ -133,8 +259,8 @@ public:
     // The triangle that runs the side from a to b; −1 for none.
     int Owner(int a, int b) const
     {
-        const auto it = owners_.find(CapSideKey(a, b));
-        return it == owners_.end() ? -1 : it->second;
+        const int* t = owners_.Find(CapSideKey(a, b));
+        return t ? *t : -1;
     }
 
     void Take(int t)
@@ -142,8 +268,9 @@ public:
         taken_[static_cast<std::size_t>(t)] = true;
         const std::array<int, 3>& tri = (*this)[t];
         for (int k = 0; k < 3; ++k) {
-            const auto it = owners_.find(CapSideKey(tri[k], tri[(k + 1) % 3]));
-            if (it != owners_.end() && it->second == t) owners_.erase(it);
+            const std::uint64_t key = CapSideKey(tri[k], tri[(k + 1) % 3]);
+            const int* owner = owners_.Find(key);
+            if (owner && *owner == t) owners_.erase(key);
         }
     }
 
@@ -175,14 +302,14 @@ void LeaveOutFolds(PlateCap& cap)
     const auto area = [&](const std::array<int, 3>& t) { return std::fabs(CapCrossZ(at(t[0]), at(t[1]), at(t[2]))); };
     for (bool folded = true; folded;) {
         folded = false;
-        std::unordered_map<std::uint64_t, int> owners;
+        // Each later triangle on a side against the first one on it.
+        const CapSides sides(cap.triangles, cap.corners.size());
         std::vector<bool> drop(cap.triangles.size(), false);
         for (std::size_t t = 0; t < cap.triangles.size(); ++t)
             for (int k = 0; k < 3; ++k) {
-                const auto [it, first] = owners.emplace(
-                    CapSideKey(cap.triangles[t][k], cap.triangles[t][(k + 1) % 3]), static_cast<int>(t));
-                if (first) continue;
-                const std::size_t other = static_cast<std::size_t>(it->second);
+                const std::size_t other = static_cast<std::size_t>(
+                    sides.Run(cap.triangles[t][k], cap.triangles[t][(k + 1) % 3]).first->second);
+                if (other == t) continue;
                 drop[area(cap.triangles[t]) < area(cap.triangles[other]) ? t : other] = true;
                 folded = true;
             }
@@ -192,47 +319,63 @@ void LeaveOutFolds(PlateCap& cap)
 
 }  // namespace
 
-PlateCap MakePlateCap(const std::vector<ContourTessellator::Triangle>& triangles)
+PlateCap MakePlateCap(const std::vector<std::vector<ContourTessellator::Triangle>>& parts)
 {
     // The tessellator gives all its triangles one winding, also those of no
     // area that it leaves where a corner lies on another triangle's side:
     // the winding of the whole decides.
     double turn = 0;
-    for (const ContourTessellator::Triangle& t : triangles) turn += (t[1] - t[0]).CrossZ(t[2] - t[0]);
+    std::size_t count = 0;
+    for (const std::vector<ContourTessellator::Triangle>& triangles : parts) {
+        count += triangles.size();
+        for (const ContourTessellator::Triangle& t : triangles) turn += (t[1] - t[0]).CrossZ(t[2] - t[0]);
+    }
     const bool counterClockwise = turn > 0;
 
     PlateCap cap;
     float largest = 1;
-    for (const ContourTessellator::Triangle& t : triangles)
-        for (const Point& p : t)
-            largest = std::max({largest, static_cast<float>(std::fabs(p.x)), static_cast<float>(std::fabs(p.y))});
+    for (const std::vector<ContourTessellator::Triangle>& triangles : parts)
+        for (const ContourTessellator::Triangle& t : triangles)
+            for (const Point& p : t)
+                largest = std::max({largest, static_cast<float>(std::fabs(p.x)), static_cast<float>(std::fabs(p.y))});
     cap.grid = SinglePrecisionStep(largest);
-    std::map<Corner, int> numbers;
+    // Corners by their coordinates' bits (+0 for −0, as equal corners).
+    FlatTable numbers(count / 2 + 16);
     const auto number = [&](const Point& p) {
-        const Corner c(OnCapGrid(p.x, cap.grid), OnCapGrid(p.y, cap.grid));
-        const auto [it, added] = numbers.emplace(c, static_cast<int>(cap.corners.size()));
+        const Corner c(OnCapGrid(p.x, cap.grid) + 0.0f, OnCapGrid(p.y, cap.grid) + 0.0f);
+        const std::uint64_t key =
+            (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(c.first)) << 32) | std::bit_cast<std::uint32_t>(c.second);
+        const auto [n, added] = numbers.emplace(key, static_cast<int>(cap.corners.size()));
         if (added) cap.corners.push_back(c);
-        return it->second;
+        return *n;
     };
-    cap.triangles.reserve(triangles.size());
-    for (const ContourTessellator::Triangle& t : triangles) {
-        const int a = number(t[0]);
-        const int b = number(counterClockwise ? t[1] : t[2]);
-        const int c = number(counterClockwise ? t[2] : t[1]);
-        if (a == b || b == c || c == a) continue;
-        cap.triangles.push_back({a, b, c});
-    }
+    cap.triangles.reserve(count);
+    for (const std::vector<ContourTessellator::Triangle>& triangles : parts)
+        for (const ContourTessellator::Triangle& t : triangles) {
+            const int a = number(t[0]);
+            const int b = number(counterClockwise ? t[1] : t[2]);
+            const int c = number(counterClockwise ? t[2] : t[1]);
+            if (a == b || b == c || c == a) continue;
+            cap.triangles.push_back({a, b, c});
+        }
     LeaveOutFolds(cap);
     return cap;
 }
 
+PlateCap MakePlateCap(const std::vector<ContourTessellator::Triangle>& triangles)
+{
+    std::vector<std::vector<ContourTessellator::Triangle>> parts(1);
+    parts[0] = triangles;
+    return MakePlateCap(parts);
+}
+
 void MendFlatCapTriangles(PlateCap& cap)
 {
-    CapEditor mesh(cap);
     std::vector<int> waiting;
-    for (int t = 0; t < mesh.Count(); ++t)
-        if (!CapTriangleSound(cap, mesh[t])) waiting.push_back(t);
+    for (std::size_t t = 0; t < cap.triangles.size(); ++t)
+        if (!CapTriangleSound(cap, cap.triangles[t])) waiting.push_back(static_cast<int>(t));
     if (waiting.empty()) return;
+    CapEditor mesh(cap);
 
     const auto at = [&cap](int i) -> const Corner& { return cap.corners[static_cast<std::size_t>(i)]; };
     // Each split replaces one flat triangle and one beside it by two; where
@@ -278,33 +421,42 @@ namespace {
 // The triangles whose side from the corner starts a stretch of the border,
 // by corner: more than one where the border passes through the corner more
 // than once.
-std::map<int, std::vector<int>> FanStarts(const PlateCap& cap, const CapSideOwners& owners)
+// Only the corners with more than one such triangle are listed, by
+// increasing corner, each with its triangles in their order.
+std::vector<std::pair<int, std::vector<int>>> FanStarts(const PlateCap& cap, const CapSides& sides)
 {
-    std::map<int, std::vector<int>> fanStarts;
+    std::vector<std::pair<int, int>> starts;  // (corner, triangle)
     for (std::size_t t = 0; t < cap.triangles.size(); ++t) {
         const std::array<int, 3>& tri = cap.triangles[t];
         for (int k = 0; k < 3; ++k)
-            if (!owners.contains(CapSideKey(tri[(k + 1) % 3], tri[k])))
-                fanStarts[tri[k]].push_back(static_cast<int>(t));
+            if (!sides.Runs(tri[(k + 1) % 3], tri[k])) starts.emplace_back(tri[k], static_cast<int>(t));
+    }
+    std::sort(starts.begin(), starts.end());
+    std::vector<std::pair<int, std::vector<int>>> fanStarts;
+    for (std::size_t first = 0; first < starts.size();) {
+        std::size_t last = first + 1;
+        while (last < starts.size() && starts[last].first == starts[first].first) ++last;
+        if (last - first > 1) {
+            std::vector<int> triangles;
+            for (std::size_t i = first; i < last; ++i) triangles.push_back(starts[i].second);
+            fanStarts.emplace_back(starts[first].first, std::move(triangles));
+        }
+        first = last;
     }
     return fanStarts;
 }
 
-bool BorderPassesOnce(const std::map<int, std::vector<int>>& fanStarts)
+bool BorderPassesOnce(const std::vector<std::pair<int, std::vector<int>>>& fanStarts)
 {
-    return std::none_of(fanStarts.begin(), fanStarts.end(),
-                        [](const auto& corner) { return corner.second.size() > 1; });
+    return fanStarts.empty();
 }
 
 // One pass of SeparateTouchingFans; whether it left out a crumb.
 bool SeparateFansOnce(PlateCap& cap)
 {
-    const CapSideOwners owners = OwnersOfSides(cap.triangles);
-    const auto owner = [&owners](int a, int b) {
-        const auto it = owners.find(CapSideKey(a, b));
-        return it == owners.end() ? -1 : it->second;
-    };
-    const std::map<int, std::vector<int>> fanStarts = FanStarts(cap, owners);
+    const CapSides sides(cap.triangles, cap.corners.size());
+    const auto owner = [&sides](int a, int b) { return sides.Owner(a, b); };
+    const std::vector<std::pair<int, std::vector<int>>> fanStarts = FanStarts(cap, sides);
     if (BorderPassesOnce(fanStarts)) return false;
     const auto at = [&cap](int i) { return cap.corners[static_cast<std::size_t>(i)]; };
     const auto slot = [&cap](int t, int corner) {
@@ -434,16 +586,16 @@ bool SeparateTouchingFans(PlateCap& cap)
     // more than once.
     for (int pass = 0; pass < kFanPasses && SeparateFansOnce(cap); ++pass) {
     }
-    return BorderPassesOnce(FanStarts(cap, OwnersOfSides(cap.triangles)));
+    return BorderPassesOnce(FanStarts(cap, CapSides(cap.triangles, cap.corners.size())));
 }
 
 std::vector<std::array<int, 2>> CapBorder(const PlateCap& cap)
 {
-    const CapSideOwners owners = OwnersOfSides(cap.triangles);
+    const CapSides sides(cap.triangles, cap.corners.size());
     std::vector<std::array<int, 2>> border;
     for (const std::array<int, 3>& tri : cap.triangles)
         for (int k = 0; k < 3; ++k)
-            if (!owners.contains(CapSideKey(tri[(k + 1) % 3], tri[k]))) border.push_back({tri[k], tri[(k + 1) % 3]});
+            if (!sides.Runs(tri[(k + 1) % 3], tri[k])) border.push_back({tri[k], tri[(k + 1) % 3]});
     return border;
 }
 

@@ -29,6 +29,9 @@ struct PlateCap {
 // a sliver that the rounding lays over the triangle beside it (the two run
 // one side the same way; the smaller goes).
 PlateCap MakePlateCap(const std::vector<ContourTessellator::Triangle>& triangles);
+// The same for triangles delivered in parts (all parts of one winding once
+// each part is turned counter-clockwise), taken in order as one list.
+PlateCap MakePlateCap(const std::vector<std::vector<ContourTessellator::Triangle>>& parts);
 
 // Takes out every triangle that is not sound, that is, that has no area or
 // runs clockwise at the top or at the bottom as a reader of the stored
