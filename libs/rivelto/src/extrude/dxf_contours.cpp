@@ -63,8 +63,8 @@ bool LoadDxfContours(const std::string& path, std::vector<CPolyline>& open, std:
     // on several.
     std::vector<CPolyline> pieces;
     std::vector<CPolyline> loops;
-    for (const DxfBlock& layer : reader.Layers()) {
-        for (CPolyline polyline : layer.polylines) {
+    for (DxfBlock& layer : reader.TakeLayers()) {
+        for (CPolyline& polyline : layer.polylines) {
             polyline.Reduce(tol / 5);
             (EndsMeet(polyline) ? loops : pieces).push_back(std::move(polyline));
         }

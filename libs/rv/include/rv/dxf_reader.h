@@ -90,8 +90,8 @@ struct DxfBlock {
     Point base;  // block base point
 
     // Appends the other block's points, polylines, circles, arcs and
-    // ellipses, keeping their order.
-    void Append(const DxfBlock& other);
+    // ellipses, keeping their order; the other block's polylines are moved.
+    void Append(DxfBlock&& other);
 };
 
 // The placement an INSERT asks for; read, not applied.
@@ -142,6 +142,14 @@ public:
     double DeliveredScale() const { return outputScale_; }
 
     const std::vector<DxfBlock>& Layers() const { return layers_; }
+    // Moves the layers out; the reader then holds none.
+    std::vector<DxfBlock> TakeLayers()
+    {
+        std::vector<DxfBlock> layers = std::move(layers_);
+        layers_.clear();
+        layerIndex_.clear();
+        return layers;
+    }
     const std::vector<DxfBlock>& Blocks() const { return blocks_; }
     const std::vector<std::wstring>& Errors() const { return errors_; }
     const std::vector<std::wstring>& Warnings() const { return warnings_; }
@@ -253,7 +261,7 @@ private:
     void AddEntityError(const char* text, const DxfGroupQueue& groups, const DxfGroupQueue* entity = nullptr);
     // Scales new geometry into delivered units.
     void ScaleToDeliveredUnits(DxfBlock& block) const;
-    void MergeIntoLayer(const DxfBlock& block);
+    void MergeIntoLayer(DxfBlock&& block);
     // Parses the text into groups up to 0 EOF; false, with the error added,
     // when the file is no ASCII DXF or ends before its EOF.
     bool ParseGroups(const std::string& content, DxfGroupQueue& groups);

@@ -1,6 +1,9 @@
 // The group queue of a DXF file and the helpers that walk it.
 #include "rv/dxf_reader.h"
 
+#include <iterator>
+#include <utility>
+
 #include "dxf/dxf_numbers.h"
 
 DxfGroupQueue CollectEntityGroups(DxfGroupQueue& groups)
@@ -51,10 +54,11 @@ bool CollectSection(DxfGroupQueue& groups, DxfGroupQueue& section)
     return false;
 }
 
-void DxfBlock::Append(const DxfBlock& other)
+void DxfBlock::Append(DxfBlock&& other)
 {
     points.insert(points.end(), other.points.begin(), other.points.end());
-    polylines.insert(polylines.end(), other.polylines.begin(), other.polylines.end());
+    polylines.insert(polylines.end(), std::make_move_iterator(other.polylines.begin()),
+                     std::make_move_iterator(other.polylines.end()));
     circles.insert(circles.end(), other.circles.begin(), other.circles.end());
     arcs.insert(arcs.end(), other.arcs.begin(), other.arcs.end());
     ellipses.insert(ellipses.end(), other.ellipses.begin(), other.ellipses.end());

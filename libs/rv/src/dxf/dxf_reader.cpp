@@ -436,7 +436,7 @@ bool DxfReader::ReadEntities(DxfGroupQueue& groups)
         }
         if (pointLimitReached_) return false;
         ScaleToDeliveredUnits(fresh);
-        MergeIntoLayer(fresh);
+        MergeIntoLayer(std::move(fresh));
     }
     return false;
 }
@@ -453,14 +453,14 @@ bool DxfReader::ReadEntity(const std::string& type, DxfGroupQueue& groups, DxfBl
     return true;  // not an entity that carries geometry here
 }
 
-void DxfReader::MergeIntoLayer(const DxfBlock& block)
+void DxfReader::MergeIntoLayer(DxfBlock&& block)
 {
     const auto [place, added] = layerIndex_.try_emplace(block.layer, layers_.size());
     if (added) {
         layers_.emplace_back();
         layers_.back().layer = block.layer;
     }
-    layers_[place->second].Append(block);
+    layers_[place->second].Append(std::move(block));
 }
 
 void DxfReader::ScaleToDeliveredUnits(DxfBlock& block) const
