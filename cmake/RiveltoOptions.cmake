@@ -209,7 +209,7 @@ function(rivelto_add_test_shards target files sources)
   endforeach()
 endfunction()
 
-# rivelto_unity_tests(TARGET): TARGET's test files compile eight to a
+# rivelto_unity_tests(TARGET): TARGET's test files compile sixteen to a
 # translation unit, so the test headers are read once per batch. A test file
 # therefore keeps its names in a namespace named after the file (file_test for
 # file_test.cpp), tests included: names at file scope, anonymous namespaces
@@ -219,7 +219,7 @@ endfunction()
 # since a macro would reach the files after it.
 function(rivelto_unity_tests target)
   if(RIVELTO_UNITY_TESTS)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     cmake_language(EVAL CODE "cmake_language(DEFER CALL rivelto_unity_alone [[${target}]])")
   endif()
 endfunction()
