@@ -218,26 +218,6 @@ TEST_P(CutoutOpeningsTest, NoFeedDescendsSteeperThanTheRamp)
         << "a feed descends steeper than the ramp at a rate other than the plunge rate";
 }
 
-// The part's cut-out with a flat cutter of the given diameter, calculated
-// through a set-up that machines the whole stock down to its bottom.
-void CutOutWholeStock(const std::vector<Triangle>& part, const BoundingBox& stock, double diameter, double stepdown,
-                      std::shared_ptr<rvOp2D>& op)
-{
-    cam_setup setup(L"Plate");
-    setup.SetStock(MakeRectStock(stock.min, stock.max));
-    setup.SetMaxDepth(stock.max.z - stock.min.z);
-    setup.SetMachineEntireStock(true);
-    op = std::make_shared<rvOp2D>();
-    op->SetTool(MillimetreFlatTool(diameter));
-    op->SetTolerance(Dimension::MM(kTolerance));
-    op->SetStepdown(Dimension::MM(stepdown));
-    setup.AddOperation(op);
-    int code = cam_setup::kFailed;
-    std::wstring message;
-    ASSERT_TRUE(setup.Calculate(PartOf(part), MakeProgress(), &code, &message))
-        << std::string(message.begin(), message.end());
-}
-
 // Alike holes give alike paths wherever they lie: four Ø8 holes of 32
 // sides at places that fall differently on any grid, cut with a cutter
 // that fits them with 0.14 mm to spare each side and with 1/8 inch. Each
@@ -254,7 +234,7 @@ TEST(CutoutOpenings, AlikeHolesGiveAlikePathsWhereverTheyLie)
     for (const double diameter : {7.7, 3.175}) {
         SCOPED_TRACE(diameter);
         std::shared_ptr<rvOp2D> op;
-        ASSERT_NO_FATAL_FAILURE(CutOutWholeStock(triangles, stock, diameter, 5.0, op));
+        ASSERT_NO_FATAL_FAILURE(CutOutWholeStock(triangles, stock, diameter, 5.0, kTolerance, op));
         EXPECT_EQ(op->GetNotice(), L"");
         const std::vector<OutputCall> calls = Replay(*op);
         std::vector<std::vector<Segment>> laps;
@@ -357,7 +337,7 @@ TEST(CutoutOpenings, NamesAnOpeningTheCutterCannotReachAllOf)
         std::shared_ptr<rvOp2D> op;
         ASSERT_NO_FATAL_FAILURE(CutOutWholeStock(RectilinearPlate(c.openings, c.islands),
                                                  BoundingBox(Point(0, 0, 0), Point(40, 30, 5)), kDiameter, kStepdown,
-                                                 op));
+                                                 kTolerance, op));
         EXPECT_EQ(op->GetNotice(), c.notice);
         if (c.islands.empty() || c.notice[0] != L'\0') continue;
         // Round the island, clockwise (the island on the right), within the
@@ -415,7 +395,7 @@ TEST(CutoutOpenings, CutsASlotThatTurnsACornerAllRound)
         }
     std::shared_ptr<rvOp2D> op;
     ASSERT_NO_FATAL_FAILURE(
-        CutOutWholeStock(f.triangles, BoundingBox(Point(0, 0, 0), Point(40, 30, 5)), kDiameter, kStepdown, op));
+        CutOutWholeStock(f.triangles, BoundingBox(Point(0, 0, 0), Point(40, 30, 5)), kDiameter, kStepdown, kTolerance, op));
     EXPECT_EQ(op->GetNotice(), L"");
     const PlateHole around{13, 14, 14, 5};  // a circle holding the slot, for BottomCutsIn
     const std::vector<Segment> cuts = BottomCutsIn(Replay(*op), around);

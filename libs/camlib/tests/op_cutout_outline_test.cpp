@@ -73,26 +73,6 @@ std::vector<Segment> CutsAt(const std::vector<OutputCall>& calls, double z, Keep
     return cuts;
 }
 
-// The part's cut-out with a flat cutter, the whole stock machined down to
-// its bottom.
-void CutOutWholeStock(const std::vector<Triangle>& part, const BoundingBox& stock, double diameter, double stepdown,
-                      std::shared_ptr<rvOp2D>& op)
-{
-    cam_setup setup(L"Plate");
-    setup.SetStock(MakeRectStock(stock.min, stock.max));
-    setup.SetMaxDepth(stock.max.z - stock.min.z);
-    setup.SetMachineEntireStock(true);
-    op = std::make_shared<rvOp2D>();
-    op->SetTool(MillimetreFlatTool(diameter));
-    op->SetTolerance(Dimension::MM(kTolerance));
-    op->SetStepdown(Dimension::MM(stepdown));
-    setup.AddOperation(op);
-    int code = cam_setup::kFailed;
-    std::wstring message;
-    ASSERT_TRUE(setup.Calculate(PartOf(part), MakeProgress(), &code, &message))
-        << std::string(message.begin(), message.end());
-}
-
 // A Ø3.6 hole through a 40 × 30 × 5 plate meshed with 1,024 to 8,192
 // sides (the sanitizers take two), cut with 1/8 inch: the lap round it at the bottom is the same
 // within the tolerance however finely the hole is meshed, and leaves its
@@ -119,7 +99,8 @@ TEST(CutoutOutline, AFinelyMeshedHoleGivesTheSamePath)
         plate.holes = {{cx, cy, kHole, 5.0}};
         std::shared_ptr<rvOp2D> op;
         ASSERT_NO_FATAL_FAILURE(CutOutWholeStock(HolePlateTriangles(plate),
-                                                 BoundingBox(Point(0, 0, 0), Point(40, 30, 5)), kDiameter, 5.0, op));
+                                                 BoundingBox(Point(0, 0, 0), Point(40, 30, 5)), kDiameter, 5.0, kTolerance,
+                                                 op));
         EXPECT_EQ(op->GetNotice(), L"");
         const std::vector<Segment> lap = CutsAt(Replay(*op), 0.0, [&](const Point& p) {
             return std::hypot(p.x - cx, p.y - cy) < 0.5 * kHole;

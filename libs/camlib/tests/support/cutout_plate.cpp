@@ -7,6 +7,9 @@
 #include "rv/indexed_polygon_object.h"
 #include "rv/progress.h"
 #include "support/box_surfaces.h"
+#include "support/op_2d_fixtures.h"
+
+#include <gtest/gtest.h>
 
 namespace camlib::test {
 
@@ -75,6 +78,24 @@ bool CalculateCutout(PlateSetup& plate, const std::shared_ptr<rvOp2D>& op, std::
     plate.setup->AddOperation(op);
     int code = cam_setup::kFailed;
     return plate.setup->Calculate(plate.Part(), MakeProgress(), &code, message);
+}
+
+void CutOutWholeStock(const std::vector<Triangle>& part, const BoundingBox& stock, double diameter, double stepdown,
+                      double tolerance, std::shared_ptr<rvOp2D>& op)
+{
+    cam_setup setup(L"Plate");
+    setup.SetStock(MakeRectStock(stock.min, stock.max));
+    setup.SetMaxDepth(stock.max.z - stock.min.z);
+    setup.SetMachineEntireStock(true);
+    op = std::make_shared<rvOp2D>();
+    op->SetTool(MillimetreFlatTool(diameter));
+    op->SetTolerance(Dimension::MM(tolerance));
+    op->SetStepdown(Dimension::MM(stepdown));
+    setup.AddOperation(op);
+    int code = cam_setup::kFailed;
+    std::wstring message;
+    ASSERT_TRUE(setup.Calculate(PartOf(part), MakeProgress(), &code, &message))
+        << std::string(message.begin(), message.end());
 }
 
 }  // namespace camlib::test

@@ -66,6 +66,13 @@ PlateSetup MakePlateSetup(const PlateLayout& layout);
 // The triangles as one part, welded into a mesh.
 std::shared_ptr<polygon_geometry> PartOf(const std::vector<Triangle>& triangles);
 
+// The cut-out of part with a flat cutter of diameter (mm), stepdown and
+// tolerance (mm), calculated into op through a set-up that machines the whole
+// stock box down to its bottom; a failed calculation fails the calling test
+// (call it under ASSERT_NO_FATAL_FAILURE).
+void CutOutWholeStock(const std::vector<Triangle>& part, const BoundingBox& stock, double diameter, double stepdown,
+                      double tolerance, std::shared_ptr<rvOp2D>& op);
+
 // Adds op to the set-up when it is not listed yet and calculates the
 // set-up. True on success; otherwise message (may be null) gets the
 // set-up's reason.
