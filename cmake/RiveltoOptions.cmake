@@ -416,19 +416,18 @@ endfunction()
 # rivelto_link_lowest_layer(TARGET SOURCE): TARGET (a benchmark or fuzz target
 # of one file) links the lowest layer whose headers SOURCE includes, not the
 # whole program: most of them need the geometry or CAM library alone, and
-# each executable that links every command also links Open CASCADE. Only a
-# file that includes a command's header (*_command.h) links the commands.
+# each executable that links every command also links Open CASCADE. The
+# application's archive calls into its commands, so a file that includes an
+# application header links the whole application library.
 function(rivelto_link_lowest_layer target src)
   file(STRINGS "${src}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z_]+/")
   set(layer rv)
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^[^\"]*\"([a-z_]+)/.*" "\\1" folder "${line}")
-    if(line MATCHES "_command\\.h\"")
+    if(folder MATCHES "^(app|commands|output|step|ui|panel_logic|dialog_logic|view_core)$")
       set(layer rivelto_app)
       break()
-    elseif(folder MATCHES "^(app|commands|output|step|ui|panel_logic|dialog_logic|view_core)$")
-      set(layer rivelto_app_archive)
-    elseif(folder STREQUAL "rivelto" AND NOT layer STREQUAL "rivelto_app_archive")
+    elseif(folder STREQUAL "rivelto")
       set(layer rivelto_doc)
     elseif(folder STREQUAL "camlib" AND layer STREQUAL "rv")
       set(layer camlib)

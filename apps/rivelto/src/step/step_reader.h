@@ -47,7 +47,7 @@ struct StepSolidCount {
     // its closing "END-ISO-10303-21;".
     bool damaged = false;
     // The solids not brought in, in the order of the file (ReadStep only).
-    std::vector<StepMissingSolid> missing;
+    std::vector<StepMissingSolid> missing{};
     // Where a damaged file is damaged (ReadStep only): the first entity that
     // could not be read (#N, with its line when the text gives it), or the
     // last line of a text cut short; zero when not known.
