@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "camlib/cam_setup.h"
-#include "camlib/gui_platform.h"
 #include "camlib/stock.h"
 #include "rivelto/document.h"
 #include "rivelto/edit_changes.h"

@@ -5,7 +5,6 @@
 #include <functional>
 #include <utility>
 
-#include "camlib/gui_platform.h"
 #include "camlib/machine_op.h"
 #include "camlib/op_face.h"
 #include "camlib/op_stock_edge_prep.h"
