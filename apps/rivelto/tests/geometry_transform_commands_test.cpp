@@ -227,6 +227,46 @@ TEST_F(GeometryTransform, EachEditIsOneUndoStepThatGivesBackTheJobText)
     }
 }
 
+// A zero at a point of the user's own cannot follow a new size: it goes to
+// the front left corner of the top, and the command says so once.
+TEST_F(GeometryTransform, AZeroAtAPointOfTheUsersOwnIsToldOnceWhereItWent)
+{
+    struct Case {
+        const char* command;
+        std::function<void(ScriptedUiHost&)> answers;
+    } cases[] = {
+        {"ScaleGeometry",
+         [](ScriptedUiHost& ui) {
+             ui.AnswerScale([](ScaleFactors& f) {
+                 f.uniform = true;
+                 f.x = f.y = f.z = 2.0;
+                 return true;
+             });
+         }},
+        {"SetGeometrySize",
+         [](ScriptedUiHost& ui) {
+             ui.AnswerButton(2);
+             ui.AnswerText(L"20");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        GiveBox(Point(0, 0, 0), Point(40, 30, 10));
+        doc->GetJob()->SetZeroPoint(Point(3, 4, 2));
+        ui.ClearCalls();
+        c.answers(ui);
+        EXPECT_TRUE(app->ExecuteCommand(c.command));
+        EXPECT_TRUE(ui.ScriptErrors().empty());
+        int x = -1, y = -1, z = -1;
+        doc->GetJob()->GetProgramZeroCodes(x, y, z);
+        EXPECT_EQ((std::vector<int>{x, y, z}), (std::vector<int>{0, 0, 1}));
+        EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{L"Warning|Program zero lay at a point of your own, which does "
+                                                           L"not follow the part's new size or place: it is now at the "
+                                                           L"front left corner of the stock, Z 0 at its top (SW Corner, "
+                                                           L"Top Z)."});
+    }
+}
+
 TEST_F(GeometryTransform, ACancelledDialogOrPromptLeavesTheJobTextAsItWas)
 {
     struct Case {

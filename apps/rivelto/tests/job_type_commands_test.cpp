@@ -162,6 +162,44 @@ TEST_F(JobTypeCommands, NoToTheQuestionKeepsTheToolpathsAndTheJob)
     ExpectBox(job->GetStock()->GetBounds(), stock.min, stock.max);
 }
 
+// The new stock is the part's box, 20 high: a depth the user typed stays
+// while it fits, and one deeper is replaced by the stock's height and named
+// once, in the words of every other edit that replaces a typed depth.
+TEST_F(JobTypeCommands, ATypedDepthStaysWhileItFitsAndIsNamedWhenReplaced)
+{
+    using Choice = UiHost::JobTypeChoice;
+    struct Case {
+        const char* why;
+        Choice button;
+        double typed;
+        double depth;
+        std::vector<std::wstring> messages;
+    } cases[] = {
+        {"3-axis, 15 fits", Choice::ThreeAxis, 15.0, 15.0, {}},
+        {"flip, 15 fits", Choice::Flip, 15.0, 15.0, {}},
+        {"3-axis, 28 replaced", Choice::ThreeAxis, 28.0, 20.0,
+         {L"Warning|The Max Depth you set, 28.000 mm, is deeper than the new stock: it is now the stock's "
+          L"height, 20.000 mm."}},
+        {"flip, 28 replaced", Choice::Flip, 28.0, 20.0,
+         {L"Warning|The Max Depth you set, 28.000 mm, is deeper than the new stock: it is now the stock's "
+          L"height, 20.000 mm."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        GivePart(BoxModel(false));
+        job->ChooseMaxDepth(c.typed);
+        ASSERT_TRUE(job->IsMaxDepthChosen());
+        ui.ClearCalls();
+        ui.AnswerJobType(c.button);
+        ui.AnswerYesNo(true);
+        EXPECT_TRUE(app->ExecuteCommand("SetJobType"));
+        EXPECT_TRUE(ui.ScriptErrors().empty());
+        for (const auto& setup : job->GetSetups()) EXPECT_NEAR(setup->GetMaxDepth(), c.depth, kTolerance);
+        EXPECT_EQ(job->IsMaxDepthChosen(), c.typed == c.depth);
+        EXPECT_EQ(ui.Messages(), c.messages);
+    }
+}
+
 TEST_F(JobTypeCommands, CancelChangesNothingAndQuickFlipIsQueued)
 {
     GivePart(BoxModel(false));

@@ -191,12 +191,22 @@ protected:
         app->SetMachineDefinitionUuid(mill.uuid);
     }
 
+    // The warnings the commands have shown since the plate was given.
+    std::vector<std::wstring> CommandWarnings() const
+    {
+        std::vector<std::wstring> warnings;
+        for (const std::wstring& message : ui.Messages())
+            if (message.starts_with(L"Warning|")) warnings.push_back(message);
+        return warnings;
+    }
+
     // The plate as the part, the stock its box, program zero at the front
     // left of the top; a contour along its bottom outline and the drilling
     // of its hole, 1 mm through. No warning yet, nothing to undo.
     void GivePlate()
     {
         Warnings().messages.clear();
+        ui.ClearCalls();
         doc->GetJob()->ClearOperations();
         model = rivelto::test::PartModel(PlateWithHole());
         doc->SetGeometry(model);
@@ -404,6 +414,7 @@ TEST_F(SelectionsFollowPart, EveryEditCutsTheContourAndTheHoleWhereThePartNowIs)
         EXPECT_TRUE(contour->IsDirty());
         EXPECT_TRUE(drilling->IsDirty());
         EXPECT_TRUE(Warnings().messages.empty()) << ToNarrow(Warnings().messages.front());
+        EXPECT_EQ(CommandWarnings(), std::vector<std::wstring>{});
         // The picker knows the contour again: its id is the moved edge's.
         ASSERT_EQ(contour->GetContours()->size(), 1u);
         EXPECT_TRUE(IsEdgeOfPart(*doc, contour->GetContours()->front().uuid));
@@ -442,10 +453,14 @@ TEST_F(SelectionsFollowPart, WhatCannotFollowIsTakenOutWithAWarningAndNothingIsC
         EXPECT_TRUE(drilling->GetLocations().empty());
         EXPECT_TRUE(contour->IsDirty());
         EXPECT_TRUE(drilling->IsDirty());
-        ASSERT_EQ(Warnings().messages.size(), 1u);
-        EXPECT_NE(Warnings().messages[0].find(L"Warning|"), std::wstring::npos);
-        EXPECT_NE(Warnings().messages[0].find(L"1 picked contour(s)"), std::wstring::npos);
-        EXPECT_NE(Warnings().messages[0].find(L"1 drilling position(s)"), std::wstring::npos);
+        // Told once, by the command that ran the edit; the document model
+        // shows no dialog.
+        EXPECT_TRUE(Warnings().messages.empty()) << ToNarrow(Warnings().messages.front());
+        const std::vector<std::wstring> told = CommandWarnings();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find(L"Warning|"), std::wstring::npos);
+        EXPECT_NE(told[0].find(L"1 picked contour(s)"), std::wstring::npos);
+        EXPECT_NE(told[0].find(L"1 drilling position(s)"), std::wstring::npos);
 
         programs.emplace_back();
         Write(programs.back());

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "camlib/cam_setup.h"
-#include "camlib/gui_platform.h"
 #include "camlib/stock.h"
 #include "rivelto/document.h"
 #include "rivelto/edit_changes.h"
@@ -81,29 +80,31 @@ struct ChosenDepth {
 };
 
 // Moves the part, the stock and the selections made on the part by offset.
-void MoveAll(CRiveltoDoc& doc, const Point& offset)
+// What that changed beyond the move goes to changes.
+void MoveAll(CRiveltoDoc& doc, const Point& offset, EditChanges* changes)
 {
     if (const auto geometry = doc.GetGeometry()) geometry->TranslateAndNotify(offset);
     const std::shared_ptr<CJob> job = doc.GetJob();
-    job->SetStock(job->GetStock()->Translated(offset));
-    TellDroppedSelections(CarrySelections(*job, doc.GetGeometry().get(), MoveBy(offset)));
+    job->SetStock(job->GetStock()->Translated(offset), changes);
+    NoteDroppedSelections(CarrySelections(*job, doc.GetGeometry().get(), MoveBy(offset)), changes);
 }
 
-// Scales the part, the stock and the selections; what could not follow.
-DroppedSelections ScaleAll(CRiveltoDoc& doc, double x, double y, double z)
+// Scales the part, the stock and the selections; what that changed beyond
+// the scale, and the selections that could not follow, go to changes.
+void ScaleAll(CRiveltoDoc& doc, double x, double y, double z, EditChanges* changes)
 {
     if (const auto geometry = doc.GetGeometry()) geometry->ScaleAndNotify(x, y, z);
     const std::shared_ptr<CJob> job = doc.GetJob();
-    job->SetStock(job->GetStock()->ScaledAboutCentre(x, y, z));
-    return CarrySelections(*job, doc.GetGeometry().get(), ScaleAboutOrigin(x, y, z));
+    job->SetStock(job->GetStock()->ScaledAboutCentre(x, y, z), changes);
+    NoteDroppedSelections(CarrySelections(*job, doc.GetGeometry().get(), ScaleAboutOrigin(x, y, z)), changes);
 }
 
 // After the part changed and the stock with it: program zero keeps each
 // named place (a side or the middle of the stock, on each axis), which the
 // job's codes placed again on the new stock. An axis at a point of the
 // user's own goes, as for a new part, to the front left corner of the
-// stock's top, and the user is told where zero is now.
-void PlaceZeroOnNewStock(CJob& job)
+// stock's top, and where zero is now goes to changes (when given).
+void PlaceZeroOnNewStock(CJob& job, EditChanges* changes)
 {
     int x = 0;
     int y = 0;
@@ -117,9 +118,10 @@ void PlaceZeroOnNewStock(CJob& job)
     const ZeroPlace place = FindZeroPlace(*first);
     std::wstring where = ZeroPlaceWords(place, &TranslateText);
     if (const std::wstring names = ZeroPlaceNames(place, &TranslateText); !names.empty()) where += L" (" + names + L")";
-    GetPlatform().ShowWarning(TranslateFormat("Program zero lay at a point of your own, which does not follow the "
-                                              "part's new size or place: it is now at {}.",
-                                              ToNarrow(where)));
+    if (!changes) return;
+    EditChanges moved;
+    moved.zeroMovedTo = where;
+    changes->Add(moved);
 }
 
 using RotateMember = bool (CGeometry::*)(const Point&, double);
@@ -132,10 +134,14 @@ std::shared_ptr<undo::rvUndo> Rotate(const DocPtr& doc, const char* title, Rotat
     JobRecord record(*doc->GetJob());
     const ChosenDepth depth(*doc->GetJob());
     if (const auto geometry = doc->GetGeometry()) (geometry.get()->*rotate)(centre, degrees);
-    TellDroppedSelections(
-        CarrySelections(*doc->GetJob(), doc->GetGeometry().get(), TurnAbout(axis, centre, degrees)));
-    CRiveltoDoc::SaveStockForUndo(doc);
-    depth.Report(*doc->GetJob(), changes);
+    NoteDroppedSelections(
+        CarrySelections(*doc->GetJob(), doc->GetGeometry().get(), TurnAbout(axis, centre, degrees)), changes);
+    EditChanges made;
+    CRiveltoDoc::SaveStockForUndo(doc, &made);
+    // The depth as the whole turn left it, reported once.
+    made.depthReplaced.reset();
+    depth.Report(*doc->GetJob(), &made);
+    if (changes) changes->Add(made);
     return UndoToRecord(title, doc, std::move(record), [=](CRiveltoDoc& live) {
         if (const auto geometry = live.GetGeometry()) (geometry.get()->*rotate)(centre, -degrees);
     });
@@ -150,7 +156,7 @@ std::shared_ptr<undo::rvUndo> StockUndo(const DocPtr& doc, std::shared_ptr<CStoc
 {
     const std::shared_ptr<CJob> job = doc->GetJob();
     const ChosenDepth depth(*job);
-    job->SetStock(std::move(stock));
+    job->SetStock(std::move(stock), changes);
     depth.Report(*job, changes);
     return UndoToRecord("SetStock", doc, std::move(record), nullptr);
 }
@@ -176,10 +182,12 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::ScaleGeometry(std::shared_ptr<CRivelt
     const ChosenDepth depth(*doc->GetJob());
     const bool twoSided = doc->GetJob()->GetSetupCount() >= 2;
     const Point blockBefore = doc->GetJob()->GetStock()->GetBounds().Size();
-    TellDroppedSelections(ScaleAll(*doc, x, y, z));
-    SaveStockForUndo(doc);
-    PlaceZeroOnNewStock(*doc->GetJob());
     EditChanges made;
+    ScaleAll(*doc, x, y, z, &made);
+    SaveStockForUndo(doc, &made);
+    PlaceZeroOnNewStock(*doc->GetJob(), &made);
+    // The depth as the whole scale left it, reported once.
+    made.depthReplaced.reset();
     depth.Report(*doc->GetJob(), &made);
     // The block of a job still laid out on one is material clamped on the
     // machine: a new size of it is named.
@@ -193,11 +201,12 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::ScaleGeometry(std::shared_ptr<CRivelt
     });
 }
 
-std::shared_ptr<undo::rvUndo> CRiveltoDoc::TranslateGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& offset)
+std::shared_ptr<undo::rvUndo> CRiveltoDoc::TranslateGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& offset,
+                                                              EditChanges* changes)
 {
     JobRecord record(*doc->GetJob());
-    MoveAll(*doc, offset);
-    PlaceZeroOnNewStock(*doc->GetJob());
+    MoveAll(*doc, offset, changes);
+    PlaceZeroOnNewStock(*doc->GetJob(), changes);
     return UndoToRecord("Translate Geometry", doc, std::move(record), [offset](CRiveltoDoc& live) {
         if (const auto geometry = live.GetGeometry()) geometry->TranslateAndNotify(Point(0, 0, 0) - offset);
     });
@@ -239,7 +248,7 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::SaveStockForUndo(std::shared_ptr<CRiv
             if (const std::optional<BoundingBox> block = job->QuickFlipBlockFor(part))
                 return MakeStockUndo(doc, stock->FromBox(*block), changes);
             JobRecord record(*job);
-            job->MakeOneSided();
+            job->MakeOneSided(changes);
             return StockUndo(doc, stock->FromBox(part), std::move(record), changes);
         }
         stock = stock->FromBox(part);
@@ -251,7 +260,7 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::RefitStock(std::shared_ptr<CRiveltoDo
 {
     std::shared_ptr<undo::rvUndo> entry = SaveStockForUndo(doc, changes);
     // A quick-flip job's zero comes with its block.
-    if (!doc->GetJob()->IsQuickFlip()) PlaceZeroOnNewStock(*doc->GetJob());
+    if (!doc->GetJob()->IsQuickFlip()) PlaceZeroOnNewStock(*doc->GetJob(), changes);
     return entry;
 }
 

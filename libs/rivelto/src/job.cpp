@@ -5,11 +5,11 @@
 #include <functional>
 #include <utility>
 
-#include "camlib/gui_platform.h"
 #include "camlib/machine_op.h"
 #include "camlib/op_face.h"
 #include "camlib/op_stock_edge_prep.h"
 #include "camlib/stock.h"
+#include "rivelto/edit_changes.h"
 #include "rivelto/event_watcher.h"
 #include "rivelto/program_zero_place.h"
 #include "rivelto/setup_3axis.h"
@@ -166,14 +166,14 @@ std::shared_ptr<CStock> CJob::GetStock() const
     return first ? first->GetStock() : nullptr;
 }
 
-void CJob::PlaceStock(const std::shared_ptr<CStock>& stock)
+void CJob::PlaceStock(const std::shared_ptr<CStock>& stock, EditChanges* changes)
 {
     RV_ASSERT(stock != nullptr);
     const std::shared_ptr<CStock> before = GetStock();
     if (!before || !(before->GetBounds() == stock->GetBounds())) modified_ = true;
     if (jobType_ == kQuickFlip) {
         if (LayOutQuickFlip(stock)) return;
-        MakeOneSided();
+        MakeOneSided(changes);
     }
     for (const auto& setup : SetupsCopy()) setup->SetStock(stock);
     SetProgramZero(zeroX_, zeroY_, zeroZ_);
@@ -252,7 +252,7 @@ bool CJob::LayOutQuickFlip(const std::shared_ptr<CStock>& block)
     return true;
 }
 
-void CJob::MakeOneSided()
+void CJob::MakeOneSided(EditChanges* changes)
 {
     if (jobType_ == kThreeAxis) return;
     const std::vector<std::shared_ptr<C3AxisSetup>> setups = SetupsCopy();
@@ -276,13 +276,11 @@ void CJob::MakeOneSided()
         std::lock_guard<std::mutex> lock(mutex_);
         setups_.resize(1);
     }
-    std::wstring message = TranslateText(
-        "The part does not fit the Quick Flip block any more: the job is now a 3-Axis Job with its Top Setup only.");
-    if (!removed.empty()) {
-        message += L"\n" + TranslateText("Toolpaths laid out for the block or the Bottom Setup, removed:");
-        for (std::size_t i = 0; i < removed.size(); ++i) message += (i == 0 ? L" \"" : L", \"") + removed[i] + L"\"";
-    }
-    GetPlatform().ShowWarning(message);
+    if (!changes) return;
+    EditChanges made;
+    made.madeOneSided = true;
+    made.toolpathsRemoved = std::move(removed);
+    changes->Add(made);
 }
 
 CJob::TwoSidedLayout CJob::KeepTwoSidedLayout() const
@@ -354,9 +352,9 @@ void CJob::RestoreTwoSidedLayout(const TwoSidedLayout& kept)
     }
 }
 
-bool CJob::SetStock(std::shared_ptr<CStock> stock)
+bool CJob::SetStock(std::shared_ptr<CStock> stock, EditChanges* changes)
 {
-    PlaceStock(stock);
+    PlaceStock(stock, changes);
     BroadcastStockChanged(stock);
     return true;
 }

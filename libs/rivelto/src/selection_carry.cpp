@@ -10,11 +10,11 @@
 #include <fmt/xchar.h>
 
 #include "camlib/cam_setup.h"
-#include "camlib/gui_platform.h"
 #include "camlib/hole.h"
 #include "camlib/machine_op.h"
 #include "camlib/machine_op_2d.h"
 #include "rivelto/document.h"
+#include "rivelto/edit_changes.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object.h"
@@ -418,14 +418,15 @@ void KeepJobForNewPart(const std::shared_ptr<CRiveltoDoc>& doc, bool orientedNex
     else CRiveltoDoc::RefitStock(doc, changes);
     const std::shared_ptr<CJob> job = doc->GetJob();
     const auto part = std::dynamic_pointer_cast<CPolygonModel2>(doc->GetGeometry());
-    TellDroppedSelections(KeepSelectionsOnPart(*job, part ? *part : CPolygonModel2()));
+    NoteDroppedSelections(KeepSelectionsOnPart(*job, part ? *part : CPolygonModel2()), changes);
     job->InvalidateAll();
 }
 
-void TellDroppedSelections(const DroppedSelections& dropped)
+void NoteDroppedSelections(const DroppedSelections& dropped, EditChanges* changes)
 {
-    if (!dropped.Empty()) GetPlatform().ShowWarning(dropped.Message());
+    if (changes && !dropped.Empty()) changes->selectionsDropped.push_back(dropped.Message());
 }
+
 
 RigidTransform TurnAbout(const Point& axis, const Point& centre, double degrees)
 {

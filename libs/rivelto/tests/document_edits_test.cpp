@@ -12,6 +12,7 @@
 
 #include "camlib/cam_setup.h"
 #include "camlib/stock.h"
+#include "rivelto/edit_changes.h"
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
@@ -332,21 +333,23 @@ TEST(DocumentEdits, RefittingTheStockKeepsANamedZeroAndAChosenDepthThatFits)
 // the user is told where it is now.
 TEST(DocumentEdits, AZeroAtANamedPlaceKeepsItThroughEveryStockChangeWithThePart)
 {
-    using Edit = std::function<void(const std::shared_ptr<CRiveltoDoc>&)>;
+    using Edit = std::function<void(const std::shared_ptr<CRiveltoDoc>&, EditChanges*)>;
     const struct {
         const char* why;
         Edit edit;
     } edits[] = {
-        {"scale by 2", [](const auto& doc) { CRiveltoDoc::ScaleGeometry(doc, 2, 2, 2); }},
-        {"scale X by 3", [](const auto& doc) { CRiveltoDoc::ScaleGeometry(doc, 3, 1, 1); }},
-        {"move", [](const auto& doc) { CRiveltoDoc::TranslateGeometry(doc, Point(4, -3, 1.5)); }},
+        {"scale by 2", [](const auto& doc, EditChanges* changes) { CRiveltoDoc::ScaleGeometry(doc, 2, 2, 2, changes); }},
+        {"scale X by 3",
+         [](const auto& doc, EditChanges* changes) { CRiveltoDoc::ScaleGeometry(doc, 3, 1, 1, changes); }},
+        {"move",
+         [](const auto& doc, EditChanges* changes) { CRiveltoDoc::TranslateGeometry(doc, Point(4, -3, 1.5), changes); }},
         {"refit a larger stock",
-         [](const auto& doc) {
+         [](const auto& doc, EditChanges* changes) {
              doc->GetJob()->SetStock(MakeRectStock(Point(-5, -5, -1), Point(25, 15, 8)));
-             CRiveltoDoc::RefitStock(doc);
+             CRiveltoDoc::RefitStock(doc, changes);
          }},
-        {"a new stock", [](const auto& doc) {
-             CRiveltoDoc::MakeStockUndo(doc, MakeRectStock(Point(-5, -5, -1), Point(25, 15, 8)));
+        {"a new stock", [](const auto& doc, EditChanges* changes) {
+             CRiveltoDoc::MakeStockUndo(doc, MakeRectStock(Point(-5, -5, -1), Point(25, 15, 8)), changes);
          }},
     };
     struct Zero {
@@ -367,9 +370,11 @@ TEST(DocumentEdits, AZeroAtANamedPlaceKeepsItThroughEveryStockChangeWithThePart)
             job.SetProgramZero(zero.codes[0], zero.codes[1], zero.codes[2]);
             ASSERT_EQ(ZeroPlaceNames(FindZeroPlace(*job.GetSetup(0)), &TranslateText), ToWide(zero.names));
             platform.messages.clear();
-            e.edit(doc);
+            EditChanges changes;
+            e.edit(doc, &changes);
             EXPECT_EQ(Codes(*doc), zero.codes);
             EXPECT_EQ(ZeroPlaceNames(FindZeroPlace(*job.GetSetup(0)), &TranslateText), ToWide(zero.names));
+            EXPECT_FALSE(changes.zeroMovedTo);
             EXPECT_TRUE(platform.messages.empty());
         }
         // A point of the user's own, away from every side and middle.
@@ -378,14 +383,18 @@ TEST(DocumentEdits, AZeroAtANamedPlaceKeepsItThroughEveryStockChangeWithThePart)
         CJob& job = *doc->GetJob();
         job.SetZeroPoint(Point(3, 4, 2));
         platform.messages.clear();
-        e.edit(doc);
+        EditChanges changes;
+        e.edit(doc, &changes);
+        EXPECT_TRUE(platform.messages.empty()) << "the edit reports, the command that ran it tells";
         const bool moved = Codes(*doc) != std::vector<int>{3, 3, 3};
-        if (!moved) continue;  // a new stock alone leaves the user's point where it is
+        if (!moved) {
+            // a new stock alone leaves the user's point where it is
+            EXPECT_FALSE(changes.zeroMovedTo);
+            continue;
+        }
         EXPECT_EQ(Codes(*doc), (std::vector<int>{0, 0, 1}));
-        EXPECT_EQ(platform.messages,
-                  std::vector<std::wstring>{L"Warning|Program zero lay at a point of your own, which does not follow "
-                                            L"the part's new size or place: it is now at the front left corner of "
-                                            L"the stock, Z 0 at its top (SW Corner, Top Z)."});
+        EXPECT_EQ(changes.zeroMovedTo, std::optional<std::wstring>(L"the front left corner of the stock, Z 0 at its "
+                                                                   L"top (SW Corner, Top Z)"));
     }
 }
 

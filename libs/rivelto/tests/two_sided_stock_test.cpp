@@ -17,6 +17,7 @@
 #include "camlib/op_stock_edge_prep.h"
 #include "camlib/stock.h"
 #include "rivelto/document.h"
+#include "rivelto/edit_changes.h"
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
@@ -94,47 +95,48 @@ void ExpectBox(const BoundingBox& actual, const BoundingBox& expected)
 }
 
 using Entry = std::shared_ptr<undo::rvUndo>;
-using Edit = std::function<Entry(const std::shared_ptr<CRiveltoDoc>&)>;
+// Each edit gives what it changed beyond the edit to changes (when given).
+using Edit = std::function<Entry(const std::shared_ptr<CRiveltoDoc>&, EditChanges*)>;
 
-Entry Translate(const std::shared_ptr<CRiveltoDoc>& doc)
+Entry Translate(const std::shared_ptr<CRiveltoDoc>& doc, EditChanges* changes)
 {
-    return CRiveltoDoc::TranslateGeometry(doc, Point(10, 20, 5));
+    return CRiveltoDoc::TranslateGeometry(doc, Point(10, 20, 5), changes);
 }
 
 // Replace Geometry: the new part in place of the old, the job kept.
-Entry Replace(const std::shared_ptr<CRiveltoDoc>& doc)
+Entry Replace(const std::shared_ptr<CRiveltoDoc>& doc, EditChanges* changes)
 {
     CRiveltoDoc::ReplaceGeometry(doc, BoxPart(Point(40, 20, 1), Point(70, 35, 7)));
-    KeepJobForNewPart(doc);
+    KeepJobForNewPart(doc, false, changes);
     return nullptr;
 }
 
 // Replace Geometry with a part 98 long, which no 96 long cut block holds,
 // not oriented afterwards: its fit is judged at once. Its undo entry.
-Entry ReplaceTooLong(const std::shared_ptr<CRiveltoDoc>& doc)
+Entry ReplaceTooLong(const std::shared_ptr<CRiveltoDoc>& doc, EditChanges* changes)
 {
-    return CRiveltoDoc::ReplacePartKeepingJob(doc, BoxPart(Point(0, 0, 0), Point(98, 20, 5)), false);
+    return CRiveltoDoc::ReplacePartKeepingJob(doc, BoxPart(Point(0, 0, 0), Point(98, 20, 5)), false, changes);
 }
 
-Entry ScaleTwice(const std::shared_ptr<CRiveltoDoc>& doc)
+Entry ScaleTwice(const std::shared_ptr<CRiveltoDoc>& doc, EditChanges* changes)
 {
-    return CRiveltoDoc::ScaleGeometry(doc, 2, 2, 2);
+    return CRiveltoDoc::ScaleGeometry(doc, 2, 2, 2, changes);
 }
 
 // Set Size to a tenth of the part.
-Entry SizeTenth(const std::shared_ptr<CRiveltoDoc>& doc)
+Entry SizeTenth(const std::shared_ptr<CRiveltoDoc>& doc, EditChanges* changes)
 {
-    return CRiveltoDoc::ScaleGeometry(doc, 0.1, 0.1, 0.1);
+    return CRiveltoDoc::ScaleGeometry(doc, 0.1, 0.1, 0.1, changes);
 }
 
-Entry TurnOverX(const std::shared_ptr<CRiveltoDoc>& doc)
+Entry TurnOverX(const std::shared_ptr<CRiveltoDoc>& doc, EditChanges* changes)
 {
-    return CRiveltoDoc::RotateXGeometry(doc, Point(45, 35, 10), 180);
+    return CRiveltoDoc::RotateXGeometry(doc, Point(45, 35, 10), 180, changes);
 }
 
-Entry QuarterTurnZ(const std::shared_ptr<CRiveltoDoc>& doc)
+Entry QuarterTurnZ(const std::shared_ptr<CRiveltoDoc>& doc, EditChanges* changes)
 {
-    return CRiveltoDoc::RotateZGeometry(doc, Point(45, 35, 10), 90);
+    return CRiveltoDoc::RotateZGeometry(doc, Point(45, 35, 10), 90, changes);
 }
 
 }  // namespace
@@ -203,7 +205,8 @@ TEST(TwoSidedStock, EveryStockChangeLaysTheSecondSetupOutOnTheNewStock)
         SCOPED_TRACE(c.name);
         const std::size_t warned = WarningCount();
         auto doc = TwoSidedJob(c.type);
-        const Entry entry = c.edit(doc);
+        EditChanges changes;
+        const Entry entry = c.edit(doc, &changes);
         if (c.undo) {
             ASSERT_TRUE(entry && entry->Undo());
         }
@@ -213,7 +216,8 @@ TEST(TwoSidedStock, EveryStockChangeLaysTheSecondSetupOutOnTheNewStock)
         const bool oneSided = !c.second.IsValid();
         ASSERT_EQ(setups.size(), oneSided ? 1u : 2u);
         EXPECT_EQ(job.GetJobType(), oneSided ? CJob::kThreeAxis : c.type);
-        EXPECT_EQ(WarningCount(), warned + (oneSided || c.oneSidedOnTheWay ? 1u : 0u));
+        EXPECT_EQ(changes.madeOneSided, oneSided || c.oneSidedOnTheWay);
+        EXPECT_EQ(WarningCount(), warned) << "the edit reports, the command that ran it tells";
         ExpectBox(setups[0]->GetStock()->GetBounds(), c.first);
         if (oneSided) continue;
 
@@ -254,7 +258,7 @@ TEST(TwoSidedStock, ASecondSetupGivenBackByUndoFollowsTheToolpathsOfTheFirst)
     const auto preparation = std::make_shared<camlib::test::TestOperation>();
     job.GetSetup(0)->AddOperation(preparation);
 
-    const Entry entry = SizeTenth(doc);
+    const Entry entry = SizeTenth(doc, nullptr);
     ASSERT_EQ(job.GetSetupCount(), 1u);
     const auto added = std::make_shared<camlib::test::TestOperation>();
     job.AddOperation(added);
@@ -290,9 +294,6 @@ TEST(TwoSidedStock, AJobMadeOneSidedLosesTheToolpathsOfTheBlockAndTheSecondSideA
         {"set size to a tenth", SizeTenth},
         {"replace geometry with a part too long", ReplaceTooLong},
     };
-    const std::wstring lead =
-        L"Warning|The part does not fit the Quick Flip block any more: the job is now a 3-Axis Job with its Top "
-        L"Setup only.\nToolpaths laid out for the block or the Bottom Setup, removed: ";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto doc = TwoSidedJob(CJob::kQuickFlip);
@@ -321,13 +322,17 @@ TEST(TwoSidedStock, AJobMadeOneSidedLosesTheToolpathsOfTheBlockAndTheSecondSideA
         ASSERT_EQ(second, (std::vector<std::wstring>{L"Rough both sides", L"Square the turned block"}));
 
         camlib::test::InstalledRecordingPlatform().messages.clear();
-        const Entry entry = c.edit(doc);
+        EditChanges changes;
+        const Entry entry = c.edit(doc, &changes);
         ASSERT_EQ(job.GetSetupCount(), 1u);
         EXPECT_TRUE(job.IsThreeAxis());
         EXPECT_EQ(Names(0), std::vector<std::wstring>{L"Rough both sides"});
         EXPECT_EQ(job.GetSetup(0)->GetOperation(0), rough) << "the first set-up's own object";
-        EXPECT_EQ(camlib::test::InstalledRecordingPlatform().messages,
-                  std::vector<std::wstring>{lead + L"\"Face\", \"Stock Edge Prep\", \"Square the turned block\""});
+        EXPECT_TRUE(changes.madeOneSided);
+        EXPECT_EQ(changes.toolpathsRemoved,
+                  (std::vector<std::wstring>{L"Face", L"Stock Edge Prep", L"Square the turned block"}));
+        EXPECT_TRUE(camlib::test::InstalledRecordingPlatform().messages.empty())
+            << "the edit reports, the command that ran it tells";
 
         ASSERT_TRUE(entry && entry->Undo());
         ASSERT_EQ(job.GetSetupCount(), 2u);
@@ -356,10 +361,11 @@ TEST(TwoSidedStock, UndoGivesEverySetupItsPickedContourBack)
     // on no edge of the new part, is taken out of both set-ups while the
     // block is laid around the part unjudged; the orientation then judges
     // the part as it lies and makes the job one-sided.
-    const Edit replaceThenOrient = [](const std::shared_ptr<CRiveltoDoc>& doc) {
-        Entry entry = CRiveltoDoc::ReplacePartKeepingJob(doc, BoxPart(Point(0, 0, 0), Point(98, 20, 5)), true);
+    const Edit replaceThenOrient = [](const std::shared_ptr<CRiveltoDoc>& doc, EditChanges* changes) {
+        Entry entry =
+            CRiveltoDoc::ReplacePartKeepingJob(doc, BoxPart(Point(0, 0, 0), Point(98, 20, 5)), true, changes);
         EXPECT_EQ(doc->GetJob()->GetSetupCount(), 2u);
-        CRiveltoDoc::RefitStock(doc);
+        CRiveltoDoc::RefitStock(doc, changes);
         return entry;
     };
     const Case cases[] = {
@@ -386,7 +392,7 @@ TEST(TwoSidedStock, UndoGivesEverySetupItsPickedContourBack)
         contour->AddContour(picked);
         job.AddOperation(contour);
 
-        const Entry entry = c.edit(doc);
+        const Entry entry = c.edit(doc, nullptr);
         ASSERT_EQ(job.GetSetupCount(), 1u);
         ASSERT_TRUE(entry && entry->Undo());
         ASSERT_EQ(job.GetSetupCount(), 2u);
@@ -433,7 +439,9 @@ TEST(TwoSidedStock, APartOrientedAfterItReplacesAnotherIsJudgedAsOrientedAndTheR
         doc->ClearModified();
         camlib::test::InstalledRecordingPlatform().messages.clear();
 
-        const Entry entry = CRiveltoDoc::ReplacePartKeepingJob(doc, BoxPart(Point(0, 0, 0), c.loaded), true);
+        EditChanges changes;
+        const Entry entry =
+            CRiveltoDoc::ReplacePartKeepingJob(doc, BoxPart(Point(0, 0, 0), c.loaded), true, &changes);
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->GetName(), L"Replace Geometry");
         EXPECT_TRUE(doc->IsModified());
@@ -448,10 +456,13 @@ TEST(TwoSidedStock, APartOrientedAfterItReplacesAnotherIsJudgedAsOrientedAndTheR
             doc->SetGeometry(BoxPart(Point(0, 0, 0), Point(c.loaded.z, c.loaded.y, c.loaded.x)));
             CRiveltoDoc::RefitStockWhileOrienting(doc);
         }
-        CRiveltoDoc::RefitStock(doc);
+        EXPECT_FALSE(changes.madeOneSided);
+        CRiveltoDoc::RefitStock(doc, &changes);
         EXPECT_EQ(job.GetSetupCount(), c.twoSided ? 2u : 1u);
         EXPECT_EQ(job.IsQuickFlip(), c.twoSided);
-        EXPECT_EQ(camlib::test::InstalledRecordingPlatform().messages.size(), c.twoSided ? 0u : 1u);
+        EXPECT_EQ(changes.madeOneSided, !c.twoSided);
+        EXPECT_TRUE(camlib::test::InstalledRecordingPlatform().messages.empty())
+            << "the edit reports, the command that ran it tells";
 
         ASSERT_TRUE(entry->Undo());
         EXPECT_EQ(doc->GetGeometry(), old);

@@ -10,12 +10,14 @@
 #include "app/application.h"
 #include "commands/arrange_session.h"
 #include "commands/command.h"
+#include "commands/edit_changes_text.h"
 #include "commands/fit_after_load.h"
 #include "ui/ui_host.h"
 #include "view_core/scene.h"
 
 #include "camlib/stock.h"
 #include "rivelto/document.h"
+#include "rivelto/edit_changes.h"
 #include "rivelto/event_watcher.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
@@ -52,7 +54,9 @@ public:
         session.EndArrange(false);
 
         if (session.WasKept()) {
-            TellDroppedSelections(CarrySelections(*job, model.get(), session.KeptMotions()));
+            EditChanges changes;
+            NoteDroppedSelections(CarrySelections(*job, model.get(), session.KeptMotions()), &changes);
+            TellEditChanges(*app, changes);
             job->InvalidateAll();
             job->MarkModified();
             BroadcastGeometryChanged();

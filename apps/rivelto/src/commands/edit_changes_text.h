@@ -7,7 +7,9 @@
 class CRivelto;
 struct EditChanges;
 
-// One line per change: the Max Depth the user chose that the new stock is
+// One paragraph per change: the job made one-sided with the toolpaths it
+// lost, the selections that could not follow the part, program zero moved
+// off the user's point, the Max Depth the user chose that the new stock is
 // not deep enough for, and the block resized with the part; empty when
 // nothing of the kind changed.
 std::wstring EditChangesText(const EditChanges& changes, bool displayMM);

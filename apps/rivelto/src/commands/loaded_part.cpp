@@ -21,8 +21,12 @@ void InstallLoadedPart(CRivelto& app, CRiveltoDoc& doc, std::shared_ptr<CGeometr
         EditChanges changes;
         doc.PushUndo(CRiveltoDoc::ReplacePartKeepingJob(document, std::move(part), orientedNext, &changes));
         // The orientation judges the stock again once the part's face is
-        // chosen, and tells what that changed.
-        if (!orientedNext) TellEditChanges(app, changes);
+        // chosen, and tells what that changed to the depth and the block.
+        if (orientedNext) {
+            changes.depthReplaced.reset();
+            changes.blockResized.reset();
+        }
+        TellEditChanges(app, changes);
     } else {
         CRiveltoDoc::ReplaceGeometry(document, std::move(part));
         CRiveltoDoc::ResetJobForGeometry(document, app.GetDefaultRetractHeight());

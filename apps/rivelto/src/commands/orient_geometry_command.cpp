@@ -69,7 +69,7 @@ public:
         // A quick-flip job's block was laid around each choice unjudged:
         // now the chosen part must fit it, or the job becomes one-sided.
         if (!stopped && doc->GetJob()->IsQuickFlip()) CRiveltoDoc::RefitStock(doc_, &changes_);
-        TellDroppedSelections(dropped_);
+        NoteDroppedSelections(dropped_, &changes_);
         dropped_ = DroppedSelections();
         KeepChosenDepth();
         TellEditChanges(*app, changes_);

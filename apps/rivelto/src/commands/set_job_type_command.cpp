@@ -7,18 +7,21 @@
 // when there are toolpaths the user is asked first, and No changes
 // nothing. The stock becomes the part's bounding box and program zero its
 // front left top corner; the maximum depth is the stock's height, or the
-// depth the user chose while the stock is that deep. No undo entry: the job
-// type cannot be undone.
+// depth the user chose while the stock is that deep (a chosen depth the
+// new stock is not deep enough for is named). No undo entry: the job type
+// cannot be undone.
 //
 // Lengths are millimetres in the part's coordinates.
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
+#include "commands/edit_changes_text.h"
 #include "ui/ui_host.h"
 
 #include "camlib/cam_setup.h"
 #include "camlib/stock.h"
 #include "rivelto/document.h"
+#include "rivelto/edit_changes.h"
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
@@ -36,10 +39,13 @@ namespace {
 // CJob::CreateTwoSidedSetups): the stock spans the part's box without its
 // holding tabs, program zero at the stock's minimum x and y and top, every
 // set-up as deep as the stock is high (or as the user chose, when it fits).
+// What changed beyond that: a chosen depth the new stock replaced.
 template <class MakeSetups>
-void ConvertJob(CRiveltoDoc& doc, MakeSetups makeSetups)
+EditChanges ConvertJob(CRiveltoDoc& doc, MakeSetups makeSetups)
 {
     const std::shared_ptr<CJob> job = doc.GetJob();
+    const double depthBefore = job->GetMaxDepth();
+    const bool chosenBefore = job->IsMaxDepthChosen();
     const BoundingBox part = doc.GetGeometry()->GetBoundsInFrame(RigidTransform(), true);
     std::shared_ptr<CStock> stock = job->GetStock();
     stock = stock ? stock->FromBox(part) : MakeRectStockFromBox(part);
@@ -51,6 +57,12 @@ void ConvertJob(CRiveltoDoc& doc, MakeSetups makeSetups)
     job->SetStock(stock);
     job->SetProgramZero(0, 0, 1);
     job->MarkModified();
+    EditChanges changes;
+    if (chosenBefore && !job->IsMaxDepthChosen()) {
+        changes.depthReplaced = depthBefore;
+        changes.depthNow = job->GetMaxDepth();
+    }
+    return changes;
 }
 
 // True when the job holds no toolpath, or the user agrees to lose them.
@@ -63,18 +75,19 @@ bool MayDropToolpaths(UiHost& ui, const CJob& job)
     return true;
 }
 
-// Each true when converted, false when the user kept the toolpaths.
-bool ConvertToThreeAxisJob(UiHost& ui, CRiveltoDoc& doc)
+// Each true when converted (what changed beyond the job type added to
+// changes), false when the user kept the toolpaths.
+bool ConvertToThreeAxisJob(UiHost& ui, CRiveltoDoc& doc, EditChanges& changes)
 {
     if (!MayDropToolpaths(ui, *doc.GetJob())) return false;
-    ConvertJob(doc, [](CJob& job) { job.CreateTopSetup(); });
+    changes.Add(ConvertJob(doc, [](CJob& job) { job.CreateTopSetup(); }));
     return true;
 }
 
-bool ConvertToFlipJob(UiHost& ui, CRiveltoDoc& doc)
+bool ConvertToFlipJob(UiHost& ui, CRiveltoDoc& doc, EditChanges& changes)
 {
     if (!MayDropToolpaths(ui, *doc.GetJob())) return false;
-    ConvertJob(doc, [](CJob& job) { job.CreateTwoSidedSetups(); });
+    changes.Add(ConvertJob(doc, [](CJob& job) { job.CreateTwoSidedSetups(); }));
     return true;
 }
 
@@ -94,9 +107,11 @@ public:
     {
         const std::shared_ptr<CGeometry> geometry = doc->GetGeometry();
         if (!geometry || geometry->IsEmpty()) return Result::Error(ToNarrow(TranslateText("No file loaded.")));
+        EditChanges changes;
         if (std::dynamic_pointer_cast<rvReliefModel>(geometry)) {
-            const bool converted = ConvertToThreeAxisJob(Ui(), *doc);
+            const bool converted = ConvertToThreeAxisJob(Ui(), *doc, changes);
             RefreshAfterJobTypeChange(*app);
+            TellEditChanges(*app, changes);
             return converted ? Result::Ok() : Result::Cancelled();
         }
         const auto model = std::dynamic_pointer_cast<CPolygonModel2>(geometry);
@@ -106,17 +121,18 @@ public:
         }
         bool converted = true;
         if (geometry->Is2D()) {
-            converted = ConvertToThreeAxisJob(Ui(), *doc);
+            converted = ConvertToThreeAxisJob(Ui(), *doc, changes);
         } else {
             switch (Ui().AskJobType()) {
-            case UiHost::JobTypeChoice::ThreeAxis: converted = ConvertToThreeAxisJob(Ui(), *doc); break;
-            case UiHost::JobTypeChoice::Flip: converted = ConvertToFlipJob(Ui(), *doc); break;
+            case UiHost::JobTypeChoice::ThreeAxis: converted = ConvertToThreeAxisJob(Ui(), *doc, changes); break;
+            case UiHost::JobTypeChoice::Flip: converted = ConvertToFlipJob(Ui(), *doc, changes); break;
             // "QuickFlip" asks before it drops the toolpaths.
             case UiHost::JobTypeChoice::QuickFlip: app->QueueCommand("QuickFlip"); break;
             case UiHost::JobTypeChoice::Cancelled: break;
             }
         }
         RefreshAfterJobTypeChange(*app);
+        TellEditChanges(*app, changes);
         return converted ? Result::Ok() : Result::Cancelled();
     }
 };

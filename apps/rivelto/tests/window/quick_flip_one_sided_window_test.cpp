@@ -58,6 +58,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -98,6 +99,16 @@ std::vector<std::wstring> Names(const cam_setup& setup)
 std::vector<std::wstring>& LibraryMessages()
 {
     return camlib::test::InstalledRecordingPlatform().messages;
+}
+
+// The warnings shown in the window since the first `from` dialogs.
+std::vector<std::wstring> WarningsSince(const DialogAnswers& answers, std::size_t from)
+{
+    std::vector<std::wstring> warnings;
+    const auto& shown = answers.Dialogs();
+    for (std::size_t i = from; i < shown.size(); ++i)
+        if (shown[i].title == L"Warning") warnings.push_back(shown[i].message);
+    return warnings;
 }
 
 OrientDialog* ShownOrientDialog()
@@ -244,15 +255,18 @@ TEST_F(QuickFlipMadeOneSided, ATurnThatLeavesTheBlockTakesItsPreparationAwayAndT
 
     // A quarter turn about Z: 88 across Y, the cut block 56.
     LibraryMessages().clear();
+    const std::size_t shownBefore = answers.Dialogs().size();
     ASSERT_TRUE(Run("RotateGeometry"));
     EXPECT_TRUE(job->IsThreeAxis());
     ASSERT_EQ(job->GetSetupCount(), 1u);
     EXPECT_EQ(Names(*job->GetSetup(0)), std::vector<std::wstring>{roughName});
     EXPECT_EQ(PanelToolpathRows(*frame).size(), 1u);
-    EXPECT_EQ(LibraryMessages(),
-              std::vector<std::wstring>{L"Warning|The part does not fit the Quick Flip block any more: the job is now a 3-Axis "
+    // Told once, by the command: the document model shows no dialog.
+    EXPECT_EQ(WarningsSince(answers, shownBefore),
+              std::vector<std::wstring>{L"The part does not fit the Quick Flip block any more: the job is now a 3-Axis "
                                         L"Job with its Top Setup only.\nToolpaths laid out for the block or the "
                                         L"Bottom Setup, removed: \"Face\", \"Stock Edge Prep\""});
+    EXPECT_TRUE(LibraryMessages().empty());
     const BoundingBox stock = job->GetStock()->GetBounds();
     EXPECT_NEAR(stock.Size().y, 88, 1e-3) << "flush with the turned part";
 
@@ -320,12 +334,14 @@ TEST_F(QuickFlipMadeOneSided, AStepPartThatFitsOnceOrientedKeepsTheQuickFlipAndU
     doc.ClearModified();  // as after Save
     const int orientedBefore = orientations;
     LibraryMessages().clear();
+    const std::size_t shownBefore = answers.Dialogs().size();
 
     nextFiles = {std::string(kStepSamples) + "screw.step"};
     ASSERT_TRUE(Run("ReplaceGeometry"));
     EXPECT_EQ(orientations, orientedBefore + 1) << "Orient Geometry opened";
     EXPECT_NEAR(doc.GetGeometry()->GetBoundsFiltered(true).Size().z, 19.843, 5e-4) << "laid down";
     EXPECT_TRUE(LibraryMessages().empty()) << "no word of a part that does not fit";
+    EXPECT_TRUE(WarningsSince(answers, shownBefore).empty()) << "no word of a part that does not fit";
     EXPECT_TRUE(ErrorMessages(answers).empty());
     EXPECT_TRUE(job->IsQuickFlip());
     ASSERT_EQ(job->GetSetupCount(), 2u);

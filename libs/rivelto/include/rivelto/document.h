@@ -125,8 +125,10 @@ public:
     static std::shared_ptr<undo::rvUndo> ScaleGeometry(std::shared_ptr<CRiveltoDoc> doc, double x, double y,
                                                         double z, EditChanges* changes = nullptr);
     // Moves the part, the stock and the selections by offset and places
-    // program zero on the moved stock. Undo "Translate Geometry".
-    static std::shared_ptr<undo::rvUndo> TranslateGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& offset);
+    // program zero on the moved stock; what that changed beyond the move
+    // goes to changes. Undo "Translate Geometry".
+    static std::shared_ptr<undo::rvUndo> TranslateGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& offset,
+                                                            EditChanges* changes = nullptr);
     // Turn the part about the axis through centre by degrees (clockwise seen
     // from the axis' tip for a positive angle), then fit the stock to it.
     // The selections turn with the part. Undo "Rotate X Geometry" and so

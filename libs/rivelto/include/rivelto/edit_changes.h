@@ -4,6 +4,8 @@
 // which tells the user once. The document model shows no dialog for
 // these. Lengths are millimetres.
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "rv/point.h"
 
@@ -14,10 +16,22 @@ struct EditChanges {
     double depthNow = 0.0;
     // A flip or quick-flip job's block resized with the part: its new size.
     std::optional<Point> blockResized;
+    // A quick-flip job the part or the stock no longer fits, made a 3-axis
+    // job with its first set-up only, and the toolpaths removed with the
+    // block or the second set-up, by name.
+    bool madeOneSided = false;
+    std::vector<std::wstring> toolpathsRemoved;
+    // Program zero, which lay at a point of the user's own: where it is
+    // now, in words.
+    std::optional<std::wstring> zeroMovedTo;
+    // Selections made on the part that could not follow it, each step's in
+    // the words of DroppedSelections::Message.
+    std::vector<std::wstring> selectionsDropped;
 
     // Takes in what a later step of the same edit changed: the depth the
-    // user chose stays the first one replaced, the depth and the block
-    // become the later ones.
+    // user chose stays the first one replaced, the depth, the block and
+    // the zero become the later ones, the removed toolpaths and dropped
+    // selections add up.
     void Add(const EditChanges& later)
     {
         if (later.depthReplaced) {
@@ -25,5 +39,10 @@ struct EditChanges {
             depthNow = later.depthNow;
         }
         if (later.blockResized) blockResized = later.blockResized;
+        if (later.madeOneSided) madeOneSided = true;
+        toolpathsRemoved.insert(toolpathsRemoved.end(), later.toolpathsRemoved.begin(), later.toolpathsRemoved.end());
+        if (later.zeroMovedTo) zeroMovedTo = later.zeroMovedTo;
+        selectionsDropped.insert(selectionsDropped.end(), later.selectionsDropped.begin(),
+                                 later.selectionsDropped.end());
     }
 };

@@ -34,6 +34,7 @@ class COutput;
 class CStock;
 class ProgressReporter;
 class cam_setup;
+struct EditChanges;
 class json_value;
 namespace rv {
 class progress;
@@ -98,8 +99,9 @@ public:
     // corner of that block's top, zero at the centre of the block's top,
     // the first set-up as deep as the block less the stock left below the
     // part, the second as deep as its block. A block too small for those
-    // cuts makes the job one-sided (MakeOneSided), the user told.
-    bool SetStock(std::shared_ptr<CStock> stock);
+    // cuts makes the job one-sided (MakeOneSided), which goes to changes
+    // when given.
+    bool SetStock(std::shared_ptr<CStock> stock, EditChanges* changes = nullptr);
     // SetStock without telling the watchers: for a job that no document
     // holds yet (the job file fills one before installing it).
     void SetStockQuietly(std::shared_ptr<CStock> stock);
@@ -137,9 +139,11 @@ public:
     // holds, and every facing and stock edge preparation wherever it came
     // from (one the user added to both sides was laid out for the block's
     // top and sides; on the stock left, the part's own box, it would cut
-    // into the part); the warning names them. The other toolpaths of both
-    // sides stay in the first set-up. Nothing for a 3-axis job.
-    void MakeOneSided();
+    // into the part). The other toolpaths of both
+    // sides stay in the first set-up. Nothing for a 3-axis job. That the
+    // job became one-sided, and the toolpaths removed, go to changes when
+    // given, for the command that ran the edit to tell.
+    void MakeOneSided(EditChanges* changes = nullptr);
     // What an edit that may make the job one-sided keeps for its undo: the
     // job type, both set-ups (the second empty for a 3-axis job) with their
     // stocks, depths and the second's frame as they were (the edit may
@@ -312,7 +316,7 @@ private:
     // apart: as SetMachineMargin otherwise.
     void PlaceMargin(double margin);
     // The stock given to every set-up and zero placed again, untold.
-    void PlaceStock(const std::shared_ptr<CStock>& stock);
+    void PlaceStock(const std::shared_ptr<CStock>& stock, EditChanges* changes = nullptr);
     // A quick-flip job laid out on the block (SetStock). False, changing
     // nothing, when it is not a quick-flip job with two set-ups or when the
     // block is too small for its cuts.

@@ -109,18 +109,19 @@ DroppedSelections KeepSelectionsOnPart(CJob& job, const CPolygonModel2& part);
 // The job kept around a part that replaced the one it was made on: the
 // stock refitted (CRiveltoDoc::RefitStock, its undo entry dropped), the
 // selections that are not on the new part taken out
-// (KeepSelectionsOnPart; every one when the part is no polygon model) and
-// told, every toolpath marked for calculating again. orientedNext: the
+// (KeepSelectionsOnPart; every one when the part is no polygon model),
+// every toolpath marked for calculating again. orientedNext: the
 // part is oriented next, and a quick-flip job's block is laid around it
 // unjudged (CRiveltoDoc::RefitStockWhileOrienting); the orientation judges
-// its fit once the part's face is chosen. What the refit changed that the
-// user must hear of goes to changes (rivelto/edit_changes.h).
+// its fit once the part's face is chosen. What the refit changed and the
+// selections taken out, which the user must hear of, go to changes
+// (rivelto/edit_changes.h).
 void KeepJobForNewPart(const std::shared_ptr<CRiveltoDoc>& doc, bool orientedNext = false,
                        EditChanges* changes = nullptr);
 
-// Shows DroppedSelections::Message as a warning through the platform
-// (GetPlatform) when anything was taken out.
-void TellDroppedSelections(const DroppedSelections& dropped);
+// Adds DroppedSelections::Message to changes (when given) when anything
+// was taken out, for the command that ran the edit to tell.
+void NoteDroppedSelections(const DroppedSelections& dropped, EditChanges* changes);
 
 // The motions of the geometry edits, as the polygon model applies them.
 // The turn about the axis (X, Y or Z: (1, 0, 0) ...) through centre by
