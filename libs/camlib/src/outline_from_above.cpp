@@ -174,6 +174,10 @@ ClipperZ::Paths LoopsOf(const std::vector<Side>& sides)
 // many times what the outline's own shape costs.
 constexpr double kCleanShare = 0.004;
 
+// How far (units) a corner rounded to a unit may lie from where the mesh
+// puts it: half a unit each way.
+constexpr double kUnitRounding = 0.71;
+
 // The loop reduced (Douglas-Peucker, CPolyline2d::Reduce) so that no
 // corner dropped lies further than `within` (units) from what is left.
 // Empty when fewer than three corners are left.
@@ -261,7 +265,18 @@ OutlineFromAbove OutlineAboveFloor(const rv::cl_geometry& geometry, double floor
 
     const double seal = std::round(sealing * OutlineFromAbove::kScale);
     if (seal > 0.0 && !outline.tree.empty()) {
-        const ClipperZ::PolyTree grown = ClipperZ::OffsetTree(ClipperZ::TreePaths(outline.tree), seal, 0.25 * seal);
+        // The loops first lose the corners that lie within a corner's
+        // rounding to units of the line through their neighbours (of a
+        // finely meshed curve, most): growing a hole leaves a notch at every
+        // corner, which the clipping library joins to the loop one by one,
+        // each join walking the whole loop, a time that grows with the
+        // square of the corners.
+        ClipperZ::Paths reduced;
+        for (const ClipperZ::Path& loop : ClipperZ::TreePaths(outline.tree)) {
+            ClipperZ::Path clean = Cleaned(loop, kUnitRounding);
+            reduced.push_back(clean.empty() ? loop : std::move(clean));
+        }
+        const ClipperZ::PolyTree grown = ClipperZ::OffsetTree(reduced, seal, 0.25 * seal);
         const ClipperZ::PolyTree sealed = ClipperZ::OffsetTree(ClipperZ::TreePaths(grown), -seal, 0.25 * seal);
         ClipperZ::Paths loops;
         for (const ClipperZ::Path& loop : ClipperZ::TreePaths(sealed)) {
