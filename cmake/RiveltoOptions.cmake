@@ -362,6 +362,38 @@ function(rivelto_thread_test_support target)
   set_property(TARGET ${target} PROPERTY SOURCES ${kept})
 endfunction()
 
+# rivelto_test_support_library(NAME SOURCES LIBS...): the static library
+# NAME_support of the test executable NAME's support files (fixtures,
+# oracles, runners of other programs), built with the build type's flags and
+# sanitizers as the libraries are, since they do real work, and with the
+# include folders and definitions NAME has when the build is generated.
+function(rivelto_test_support_library name sources)
+  add_library(${name}_support STATIC ${sources})
+  target_link_libraries(${name}_support PUBLIC ${ARGN} GTest::gtest GTest::gmock PRIVATE rivelto_options)
+  target_include_directories(${name}_support PRIVATE "$<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>")
+  target_compile_definitions(${name}_support PRIVATE "$<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>")
+  rivelto_precompile(${name}_support ${RIVELTO_PCH_HEADERS} <gtest/gtest.h>)
+endfunction()
+
+# rivelto_share_test_support(TARGET OTHER FILES...): the tests of TARGET use
+# the support files FILES of the test executable OTHER. The shipped and
+# sanitizer builds link OTHER's support library (which holds them), so each
+# file is compiled once per build; the thread tests, which keep only the
+# support files they include, compile them themselves.
+function(rivelto_share_test_support target other)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  if(RIVELTO_TSAN)
+    target_sources(${target} PRIVATE ${ARGN})
+  else()
+    target_link_libraries(${target} PRIVATE ${other}_support)
+    if(TARGET ${target}_support)
+      target_link_libraries(${target}_support PUBLIC ${other}_support)
+    endif()
+  endif()
+endfunction()
+
 # rivelto_add_tests(NAME DIR LIBS...)
 # One test executable NAME from DIR/*_test.cpp, registered with CTest.
 # Files named *_mt_test.cpp exercise threads: they also form NAME_mt, which
@@ -389,7 +421,26 @@ function(rivelto_add_tests name dir)
     endforeach()
   endif()
   if(NOT RIVELTO_TSAN AND all_tests)
-    add_executable(${name} ${all_tests} ${helpers})
+    # The support files go to a library of their own (NAME_support), compiled
+    # once for every test executable that uses them, but those that nothing
+    # calls (a test environment that registers itself, a function the
+    # sanitizers' run time looks up), which an archive would drop, and the
+    # window tests' own support, which shares their precompiled headers.
+    set(own_helpers "")
+    set(library_helpers "")
+    foreach(src IN LISTS helpers)
+      file(STRINGS "${src}" unreferenced REGEX "AddGlobalTestEnvironment|extern \"C\"")
+      if(unreferenced OR src MATCHES "/tests/window/support/")
+        list(APPEND own_helpers "${src}")
+      else()
+        list(APPEND library_helpers "${src}")
+      endif()
+    endforeach()
+    add_executable(${name} ${all_tests} ${own_helpers})
+    if(library_helpers)
+      rivelto_test_support_library(${name} "${library_helpers}" ${ARGN})
+      target_link_libraries(${name} PRIVATE ${name}_support)
+    endif()
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main rivelto_options)
     target_include_directories(${name} PRIVATE "${dir}")
     target_compile_definitions(${name} PRIVATE RIVELTO_TEST_DATA="${dir}/data")

@@ -50,6 +50,32 @@ std::string Reopened(const std::string& text)
     return JobText(*doc);
 }
 
+// Where the job's object ends, found by its braces, brackets and quotes
+// alone: the whole text when the text does not start with an object or the
+// object never closes. Whether the object is valid JSON is
+// json_value::Parse's to say.
+std::size_t ObjectEnd(const std::string& text)
+{
+    std::size_t i = text.find_first_not_of(" \t\n\r");
+    if (i == std::string::npos || text[i] != '{') return text.size();
+    int depth = 0;
+    bool inString = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == '}' || c == ']') && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return text.size();
+}
+
 // The tree reader, as the program read job files before they streamed.
 bool TreeRead(const std::string& bytes, CRiveltoDoc& doc, std::wstring& error)
 {
@@ -63,9 +89,16 @@ bool TreeRead(const std::string& bytes, CRiveltoDoc& doc, std::wstring& error)
         if (!Decompress(bytes, inflated, kJobFileTextLimit, error)) return false;
         text = &inflated;
     }
+    // The job is the text's first object; anything after it but white space
+    // refuses the file.
+    const std::size_t end = ObjectEnd(*text);
     json_value json;
-    if (!json.Parse(*text)) {
+    if (!json.Parse(text->substr(0, end))) {
         error = L"The file is not a job file";
+        return false;
+    }
+    if (text->find_first_not_of(" \t\n\r", end) != std::string::npos) {
+        error = L"The job file is damaged: there is text after the end of the job";
         return false;
     }
     return SerializeJob(json, json_archive_read, &doc, error);

@@ -682,7 +682,9 @@ bool ReadJobFrom(CRiveltoDoc& doc, const JobInput& source, std::uint64_t size, s
         return false;
     }
     if (!ended) {
-        error = TranslateText("The job file is damaged: there is text after the end of the job");
+        // A first value that is not an object is no job at all.
+        error = json.IsObject() ? TranslateText("The job file is damaged: there is text after the end of the job")
+                                : NotAJobFile();
         return false;
     }
     return ReadAndInstall(json, doc, &lists, error, leftOut);

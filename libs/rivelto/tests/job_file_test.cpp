@@ -584,6 +584,14 @@ TEST(JobFile, TextAfterTheJobRefusesTheFile)
         if (!c.message.empty()) EXPECT_EQ(Text(*doc), before.text);
         else EXPECT_TRUE(doc->GetJob()->IsQuickFlip());
     }
+    // A first value that is no object holds no job to be followed.
+    for (const char* bytes : {"5 garbage", "[1] {}", "\"job\" 1"}) {
+        SCOPED_TRACE(bytes);
+        auto doc = FullDocument(CJob::kTwoSided);
+        std::wstring error;
+        EXPECT_FALSE(ReadJobBytes(doc.get(), bytes, error));
+        EXPECT_EQ(error, L"The file is not a job file");
+    }
 }
 
 TEST(JobFile, AFileThatCannotBeOpenedOrReadChangesNothing)
