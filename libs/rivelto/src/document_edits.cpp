@@ -148,15 +148,20 @@ std::shared_ptr<undo::rvUndo> Rotate(const DocPtr& doc, const char* title, Rotat
 }
 
 // Gives the job the stock (and with it the maximum depth, CJob::SetStock;
-// a chosen depth replaced goes to changes). The undo "SetStock" gives the
-// job back as record holds it (taken before the edit began: a job made
-// one-sided since is two-sided again).
+// a chosen depth replaced goes to changes). A quick-flip job that the
+// stock makes one-sided keeps the facings and edge preparations that stay
+// off the part on it. The undo "SetStock" gives the job back as record
+// holds it (taken before the edit began: a job made one-sided since is
+// two-sided again).
 std::shared_ptr<undo::rvUndo> StockUndo(const DocPtr& doc, std::shared_ptr<CStock> stock, JobRecord record,
                                         EditChanges* changes)
 {
     const std::shared_ptr<CJob> job = doc->GetJob();
     const ChosenDepth depth(*job);
-    job->SetStock(std::move(stock), changes);
+    std::optional<BoundingBox> part;
+    if (const auto geometry = doc->GetGeometry(); geometry && job->IsQuickFlip())
+        part = geometry->GetBoundsInFrame(RigidTransform(), true);
+    job->SetStock(std::move(stock), changes, part);
     depth.Report(*job, changes);
     return UndoToRecord("SetStock", doc, std::move(record), nullptr);
 }
@@ -247,9 +252,12 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::SaveStockForUndo(std::shared_ptr<CRiv
         if (job->IsQuickFlip()) {
             if (const std::optional<BoundingBox> block = job->QuickFlipBlockFor(part))
                 return MakeStockUndo(doc, stock->FromBox(*block), changes);
+            // On the part's own box a facing or edge preparation of any
+            // depth into it cuts the part.
             JobRecord record(*job);
-            job->MakeOneSided(changes);
-            return StockUndo(doc, stock->FromBox(part), std::move(record), changes);
+            std::shared_ptr<CStock> own = stock->FromBox(part);
+            job->MakeOneSided(changes, CJob::OneSidedStock{own->GetBounds(), part});
+            return StockUndo(doc, std::move(own), std::move(record), changes);
         }
         stock = stock->FromBox(part);
     }

@@ -68,14 +68,50 @@ bool HoldsId(const std::vector<std::shared_ptr<CMachineOp>>& ops, const std::str
     return std::any_of(ops.begin(), ops.end(), [&id](const auto& op) { return op->GetId() == id; });
 }
 
-// Whether a toolpath of the first set-up goes when a two-sided job becomes
-// one-sided: one the second set-up (its toolpaths secondOps) does not hold
-// was laid out for the block alone, and a facing or a stock edge
-// preparation cuts the block's top and sides, which are gone.
-bool GoesWithTheBlock(const CMachineOp& op, const std::vector<std::shared_ptr<CMachineOp>>& secondOps)
+// Within this a cut that touches the part's top or sides stays off it
+// (mm): the part's box comes from float corners.
+constexpr double kTouchingPart = 1e-4;
+
+// Whether a toolpath of the first set-up was laid out for the block alone:
+// the second set-up (its toolpaths secondOps) does not hold it.
+bool OnlyTheFirstHolds(const CMachineOp& op, const std::vector<std::shared_ptr<CMachineOp>>& secondOps)
 {
-    return !HoldsId(secondOps, op.GetId()) || dynamic_cast<const rvOpFace*>(&op) != nullptr ||
-           dynamic_cast<const rvOpStockEdgePrep*>(&op) != nullptr;
+    return !HoldsId(secondOps, op.GetId());
+}
+
+// Whether the toolpath cuts the stock's top or sides, which a job made
+// one-sided may have lost: a facing or a stock edge preparation.
+bool CutsTheBlock(const CMachineOp& op)
+{
+    return dynamic_cast<const rvOpFace*>(&op) != nullptr || dynamic_cast<const rvOpStockEdgePrep*>(&op) != nullptr;
+}
+
+// Whether a cut from the stock's top down to depth (mm, a maximum depth
+// as the operations read it) stays above the part's top.
+bool StaysAboveThePart(double depth, const CJob::OneSidedStock& onto)
+{
+    return onto.stock.max.z - depth >= onto.part.max.z - kTouchingPart;
+}
+
+// Whether a facing or stock edge preparation, calculated on onto's stock,
+// cuts nothing of the part (its box): the facing's floor, and the edge
+// preparation's lowest lap or else its inner edges seen from above, stay
+// off it. A value that is not a number is taken to cut into the part.
+bool StaysOffThePart(const CMachineOp& op, const CJob::OneSidedStock& onto)
+{
+    if (const auto* face = dynamic_cast<const rvOpFace*>(&op))
+        return StaysAboveThePart(face->GetParameters().maxDepth, onto);
+    const auto* edges = dynamic_cast<const rvOpStockEdgePrep*>(&op);
+    if (edges == nullptr) return false;
+    const StockPrepParameters parameters = edges->GetParameters();
+    if (StaysAboveThePart(parameters.maxDepth, onto)) return true;
+    // The cutter's inner edge runs the margins inside the stock's sides.
+    const BoundingBox& stock = onto.stock;
+    const BoundingBox& part = onto.part;
+    return stock.min.x + parameters.xMargin <= part.min.x + kTouchingPart &&
+           stock.max.x - parameters.xMargin >= part.max.x - kTouchingPart &&
+           stock.min.y + parameters.yMargin <= part.min.y + kTouchingPart &&
+           stock.max.y - parameters.yMargin >= part.max.y - kTouchingPart;
 }
 
 }  // namespace
@@ -166,14 +202,17 @@ std::shared_ptr<CStock> CJob::GetStock() const
     return first ? first->GetStock() : nullptr;
 }
 
-void CJob::PlaceStock(const std::shared_ptr<CStock>& stock, EditChanges* changes)
+void CJob::PlaceStock(const std::shared_ptr<CStock>& stock, EditChanges* changes,
+                      const std::optional<BoundingBox>& part)
 {
     RV_ASSERT(stock != nullptr);
     const std::shared_ptr<CStock> before = GetStock();
     if (!before || !(before->GetBounds() == stock->GetBounds())) modified_ = true;
     if (jobType_ == kQuickFlip) {
         if (LayOutQuickFlip(stock)) return;
-        MakeOneSided(changes);
+        std::optional<OneSidedStock> onto;
+        if (part) onto = OneSidedStock{stock->GetBounds(), *part};
+        MakeOneSided(changes, onto);
     }
     for (const auto& setup : SetupsCopy()) setup->SetStock(stock);
     SetProgramZero(zeroX_, zeroY_, zeroZ_);
@@ -196,11 +235,12 @@ std::optional<CJob::QuickFlipCuts> CJob::GetQuickFlipCuts() const
 
 std::optional<BoundingBox> CJob::QuickFlipSecondBlock(const BoundingBox& block, const QuickFlipCuts& cuts)
 {
-    const BoundingBox second(Point(block.min.x + cuts.edgeX, block.min.y + cuts.edgeY, block.min.z),
-                             Point(block.max.x - cuts.edgeX, block.max.y - cuts.edgeY, block.max.z - cuts.facing));
-    const Point size = second.Size();
-    if (!(size.x > 0.0 && size.y > 0.0 && size.z > 0.0)) return std::nullopt;
-    return second;
+    // Judged before the box is made, which would put cut faces that cross
+    // back in order.
+    const Point low(block.min.x + cuts.edgeX, block.min.y + cuts.edgeY, block.min.z);
+    const Point high(block.max.x - cuts.edgeX, block.max.y - cuts.edgeY, block.max.z - cuts.facing);
+    if (!(high.x > low.x && high.y > low.y && high.z > low.z)) return std::nullopt;
+    return BoundingBox(low, high);
 }
 
 std::optional<BoundingBox> CJob::QuickFlipBlockAround(const BoundingBox& part) const
@@ -252,7 +292,7 @@ bool CJob::LayOutQuickFlip(const std::shared_ptr<CStock>& block)
     return true;
 }
 
-void CJob::MakeOneSided(EditChanges* changes)
+void CJob::MakeOneSided(EditChanges* changes, const std::optional<OneSidedStock>& onto)
 {
     if (jobType_ == kThreeAxis) return;
     const std::vector<std::shared_ptr<C3AxisSetup>> setups = SetupsCopy();
@@ -260,12 +300,16 @@ void CJob::MakeOneSided(EditChanges* changes)
     modified_ = true;
     // What only one side holds was laid out for the block or for the
     // side that goes: the first set-up's own go, the second's go with it.
+    // A facing or edge preparation of both sides goes where it would cut
+    // into the part on the stock left.
     std::vector<std::wstring> removed;
     if (setups.size() >= 2) {
         const std::vector<std::shared_ptr<CMachineOp>> firstOps = setups[0]->GetOperations();
         const std::vector<std::shared_ptr<CMachineOp>> secondOps = setups[1]->GetOperations();
         for (const auto& op : firstOps) {
-            if (!GoesWithTheBlock(*op, secondOps)) continue;
+            const bool goes = OnlyTheFirstHolds(*op, secondOps) ||
+                              (CutsTheBlock(*op) && !(onto && StaysOffThePart(*op, *onto)));
+            if (!goes) continue;
             setups[0]->RemoveOperation(op);
             removed.push_back(op->GetName());
         }
@@ -302,7 +346,7 @@ CJob::TwoSidedLayout CJob::KeepTwoSidedLayout() const
             kept.second ? kept.second->GetOperations() : std::vector<std::shared_ptr<CMachineOp>>();
         for (const auto& op : setups[0]->GetOperations()) {
             kept.firstIds.push_back(op->GetId());
-            if (kept.second && GoesWithTheBlock(*op, secondOps)) kept.firstOwn.push_back(op);
+            if (kept.second && (OnlyTheFirstHolds(*op, secondOps) || CutsTheBlock(*op))) kept.firstOwn.push_back(op);
         }
     }
     return kept;
@@ -352,9 +396,9 @@ void CJob::RestoreTwoSidedLayout(const TwoSidedLayout& kept)
     }
 }
 
-bool CJob::SetStock(std::shared_ptr<CStock> stock, EditChanges* changes)
+bool CJob::SetStock(std::shared_ptr<CStock> stock, EditChanges* changes, const std::optional<BoundingBox>& part)
 {
-    PlaceStock(stock, changes);
+    PlaceStock(stock, changes, part);
     BroadcastStockChanged(stock);
     return true;
 }

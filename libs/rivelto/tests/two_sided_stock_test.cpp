@@ -5,6 +5,7 @@
 // holds the part, a one-sided job and a warning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -344,6 +345,108 @@ TEST(TwoSidedStock, AJobMadeOneSidedLosesTheToolpathsOfTheBlockAndTheSecondSideA
         EXPECT_EQ(job.GetSetup(1)->GetOperation(1), squaring);
         ExpectBox(job.GetSetup(0)->GetStock()->GetBounds(), {Point(-5, -5, -2), Point(95, 75, 28)});
         ExpectBox(job.GetSetup(1)->GetStock()->GetBounds(), {Point(-3, -3, -2), Point(93, 73, 26)});
+    }
+}
+
+// The 90 x 70 x 20 part from the origin in a quick-flip job that faces
+// 40 mm off the top of its 100 x 80 x 70 block, 2 mm under the part, and
+// cuts 2 mm off each side: block (-5, -5, -2) to (95, 75, 68), second block
+// (-3, -3, -2) to (93, 73, 28), depths 68 and 30. No stock 40 mm high or
+// less holds that layout, however much room it leaves round the part.
+std::shared_ptr<CRiveltoDoc> TallBlockQuickFlip()
+{
+    auto doc = std::make_shared<CRiveltoDoc>();
+    doc->SetGeometry(BoxPart(Point(0, 0, 0), Point(90, 70, 20)));
+    CRiveltoDoc::ResetJobForGeometry(doc, Dimension::MM(1.0));
+    CJob& job = *doc->GetJob();
+    job.CreateQuickFlipSetups();
+    const auto setups = job.GetSetups();
+    setups[0]->SetStock(MakeRectStock(Point(-5, -5, -2), Point(95, 75, 68)));
+    setups[1]->SetStock(MakeRectStock(Point(-3, -3, -2), Point(93, 73, 28)));
+    setups[0]->SetFrame(CoordinateFrame::FromOrigin(Point(45, 35, 68)));
+    setups[1]->SetFrame(CoordinateFrame::FromAxes(Point(-3, 73, 28), Point(1, 0, 0), Point(0, -1, 0)));
+    setups[0]->SetMaxDepth(68);
+    setups[1]->SetMaxDepth(30);
+    return doc;
+}
+
+// A quick-flip job made one-sided keeps a facing and a stock edge
+// preparation of both sides that stay off the part on the stock it is
+// machined from next, and removes and names one that would cut into the
+// part. The edit's undo gives the two-sided job back with both toolpaths
+// in both set-ups.
+TEST(TwoSidedStock, AJobMadeOneSidedKeepsTheFacingAndEdgePrepThatStayOffThePart)
+{
+    // The user's stock (-20, -20, -5) to (110, 90, 30), 35 mm high, too low
+    // for the block's 40 mm facing: 10 mm over the part's top, 20 mm round
+    // it across. Worked out by hand: the facing's floor is 30 less its
+    // depth, against the part's top at 20; the edge preparation's inner
+    // edges lie its margins inside the stock's sides, against the part's
+    // sides 20 mm in, unless its lowest lap (30 less its depth) stays over
+    // the part's top.
+    const Edit roomyStock = [](const std::shared_ptr<CRiveltoDoc>& doc, EditChanges* changes) {
+        return CRiveltoDoc::MakeStockUndo(doc, MakeRectStock(Point(-20, -20, -5), Point(110, 90, 30)), changes);
+    };
+    struct Case {
+        const char* name;
+        Edit edit;
+        double faceDepth;
+        double edgeDepth;
+        double xMargin;
+        double yMargin;
+        std::vector<std::wstring> removed;
+    };
+    const Case cases[] = {
+        {"facing 2 deep, edges 5 in", roomyStock, 2, 30, 5, 5, {}},
+        {"facing down to 18, below the part's top", roomyStock, 12, 30, 5, 5, {L"Face"}},
+        {"edges 25 in across Y, 5 into the part", roomyStock, 2, 30, 5, 25, {L"Stock Edge Prep"}},
+        {"facing and edges touching the part's top and sides", roomyStock, 10, 30, 20, 20, {}},
+        {"edges 40 in, laps down to the part's top", roomyStock, 2, 10, 40, 40, {}},
+        {"edges 40 in, laps down to 19", roomyStock, 2, 11, 40, 40, {L"Stock Edge Prep"}},
+        // The stock left is the part's own box: the shallowest facing and
+        // edges cut the part.
+        {"quarter turn about Z", QuarterTurnZ, 2, 30, 5, 5, {L"Face", L"Stock Edge Prep"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = TallBlockQuickFlip();
+        CJob& job = *doc->GetJob();
+        const auto face = std::make_shared<rvOpFace>();
+        face->SetMaxDepth(c.faceDepth);
+        const auto edges = std::make_shared<rvOpStockEdgePrep>();
+        edges->SetMaxDepth(c.edgeDepth);
+        edges->SetMargins(c.xMargin, c.yMargin);
+        job.AddOperation(face);
+        job.AddOperation(edges);
+        const auto Names = [&job](unsigned index) {
+            std::vector<std::wstring> names;
+            for (const auto& op : job.GetSetup(index)->GetOperations()) names.push_back(op->GetName());
+            return names;
+        };
+        const std::vector<std::wstring> both{L"Face", L"Stock Edge Prep"};
+        ASSERT_EQ(Names(0), both);
+        ASSERT_EQ(Names(1), both);
+
+        EditChanges changes;
+        const Entry entry = c.edit(doc, &changes);
+        ASSERT_EQ(job.GetSetupCount(), 1u);
+        EXPECT_TRUE(job.IsThreeAxis());
+        EXPECT_TRUE(changes.madeOneSided);
+        EXPECT_EQ(changes.toolpathsRemoved, c.removed);
+        std::vector<std::shared_ptr<CMachineOp>> kept;
+        for (const std::shared_ptr<CMachineOp>& op : std::vector<std::shared_ptr<CMachineOp>>{face, edges})
+            if (std::find(c.removed.begin(), c.removed.end(), op->GetName()) == c.removed.end()) kept.push_back(op);
+        EXPECT_EQ(job.GetSetup(0)->GetOperations(), kept) << "the first set-up's own objects";
+
+        ASSERT_TRUE(entry && entry->Undo());
+        ASSERT_EQ(job.GetSetupCount(), 2u);
+        EXPECT_TRUE(job.IsQuickFlip());
+        EXPECT_EQ(job.GetSetup(0)->GetOperations(), (std::vector<std::shared_ptr<CMachineOp>>{face, edges}));
+        EXPECT_EQ(Names(1), both);
+        EXPECT_EQ(job.GetSetup(1)->GetOperation(0)->GetId(), face->GetId());
+        EXPECT_EQ(job.GetSetup(1)->GetOperation(1)->GetId(), edges->GetId());
+        ExpectBox(job.GetSetup(0)->GetStock()->GetBounds(), {Point(-5, -5, -2), Point(95, 75, 68)});
+        ExpectBox(job.GetSetup(1)->GetStock()->GetBounds(), {Point(-3, -3, -2), Point(93, 73, 28)});
     }
 }
 

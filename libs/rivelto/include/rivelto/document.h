@@ -139,7 +139,9 @@ public:
                                                           double degrees, EditChanges* changes = nullptr);
     static std::shared_ptr<undo::rvUndo> RotateZGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& centre,
                                                           double degrees, EditChanges* changes = nullptr);
-    // Gives the job the stock. Undo "SetStock".
+    // Gives the job the stock (CJob::SetStock, with the part's box: a
+    // quick-flip job the stock makes one-sided keeps the facings and edge
+    // preparations that stay off the part). Undo "SetStock".
     static std::shared_ptr<undo::rvUndo> MakeStockUndo(std::shared_ptr<CRiveltoDoc> doc,
                                                         std::shared_ptr<CStock> stock,
                                                         EditChanges* changes = nullptr);

@@ -99,9 +99,12 @@ public:
     // corner of that block's top, zero at the centre of the block's top,
     // the first set-up as deep as the block less the stock left below the
     // part, the second as deep as its block. A block too small for those
-    // cuts makes the job one-sided (MakeOneSided), which goes to changes
-    // when given.
-    bool SetStock(std::shared_ptr<CStock> stock, EditChanges* changes = nullptr);
+    // cuts makes the job one-sided (MakeOneSided) on the stock, which goes
+    // to changes when given; part is the part's box in its own coordinates
+    // (mm), by which the facings and stock edge preparations that stay off
+    // the part on that stock are kept: without it every one goes.
+    bool SetStock(std::shared_ptr<CStock> stock, EditChanges* changes = nullptr,
+                  const std::optional<BoundingBox>& part = std::nullopt);
     // SetStock without telling the watchers: for a job that no document
     // holds yet (the job file fills one before installing it).
     void SetStockQuietly(std::shared_ptr<CStock> stock);
@@ -130,26 +133,35 @@ public:
     // when it is not a quick-flip job or nothing of the block would be left
     // once cut.
     std::optional<BoundingBox> QuickFlipBlockAround(const BoundingBox& part) const;
+    // The stock a job made one-sided is machined from next and the part's
+    // box, both in the part's coordinates (mm).
+    struct OneSidedStock {
+        BoundingBox stock;
+        BoundingBox part;
+    };
     // For a quick-flip job whose block no longer holds the part: the job
-    // keeps its first set-up, drops the second, becomes a 3-axis job and
-    // tells the user so (a warning through the platform). The toolpaths laid
-    // out for the block or for the second side go with them: those only the
-    // first set-up holds (the block's facing and reference edges, which the
-    // quick flip gives the first set-up alone), those only the second
-    // holds, and every facing and stock edge preparation wherever it came
-    // from (one the user added to both sides was laid out for the block's
-    // top and sides; on the stock left, the part's own box, it would cut
-    // into the part). The other toolpaths of both
-    // sides stay in the first set-up. Nothing for a 3-axis job. That the
-    // job became one-sided, and the toolpaths removed, go to changes when
+    // keeps its first set-up, drops the second and becomes a 3-axis job.
+    // The toolpaths laid out for the block or for the second side go with
+    // them: those only the first set-up holds (the block's facing and
+    // reference edges, which the quick flip gives the first set-up alone)
+    // and those only the second holds. So does every facing and stock edge
+    // preparation of both sides that would cut into the part on `onto`'s
+    // stock: a facing whose floor (the stock's top less its maximum depth)
+    // lies below the part's top, an edge preparation whose laps reach below
+    // the part's top and whose inner edges (its margins inside the stock's
+    // sides) fall within the part's box seen from above; both within 1e-4
+    // mm, the boxes coming from float corners. Without `onto` every facing
+    // and stock edge preparation goes. The other toolpaths of both sides
+    // stay in the first set-up. Nothing for a 3-axis job. That the job
+    // became one-sided, and the toolpaths removed, go to changes when
     // given, for the command that ran the edit to tell.
-    void MakeOneSided(EditChanges* changes = nullptr);
+    void MakeOneSided(EditChanges* changes = nullptr, const std::optional<OneSidedStock>& onto = std::nullopt);
     // What an edit that may make the job one-sided keeps for its undo: the
     // job type, both set-ups (the second empty for a 3-axis job) with their
     // stocks, depths and the second's frame as they were (the edit may
     // change them before it drops the second), the ids of the first one's
     // operations in their order, and the first one's operations that
-    // MakeOneSided takes out (those the second does not hold, and every
+    // MakeOneSided may take out (those the second does not hold, and every
     // facing and stock edge preparation).
     struct TwoSidedLayout {
         int type = kThreeAxis;
@@ -315,8 +327,10 @@ private:
     // The margin handed to the set-ups, the distance the user set kept
     // apart: as SetMachineMargin otherwise.
     void PlaceMargin(double margin);
-    // The stock given to every set-up and zero placed again, untold.
-    void PlaceStock(const std::shared_ptr<CStock>& stock, EditChanges* changes = nullptr);
+    // The stock given to every set-up and zero placed again, untold; part
+    // as for SetStock.
+    void PlaceStock(const std::shared_ptr<CStock>& stock, EditChanges* changes = nullptr,
+                    const std::optional<BoundingBox>& part = std::nullopt);
     // A quick-flip job laid out on the block (SetStock). False, changing
     // nothing, when it is not a quick-flip job with two set-ups or when the
     // block is too small for its cuts.
