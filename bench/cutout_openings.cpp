@@ -265,24 +265,31 @@ bool CutOut(const polygon_geometry& plate, double sizeX, double sizeY, double cu
     return true;
 }
 
-void BM_CutoutOpenings(benchmark::State& state)
+// The benchmark's runs of the plate's cut-out (CutOut) on state.range(1)
+// threads, with the counters: CPU seconds a run, whether an opening was
+// left uncut (1) and the process's peak memory so far.
+void TimeCutOut(benchmark::State& state, const polygon_geometry& plate, double sizeX, double sizeY, double cutter,
+                bool entireStock = false)
 {
-    static const std::shared_ptr<polygon_geometry> plate = HoledPlate();
-    const double cutter = static_cast<double>(state.range(0)) / 1000.0;
     rv::ThreadPool pool(static_cast<int>(state.range(1)));
     const rv::ThreadPoolScope use(pool);
     bool noticed = false;
     const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
-        if (!CutOut(*plate, kSizeX, kSizeY, cutter, noticed)) {
+        if (!CutOut(plate, sizeX, sizeY, cutter, noticed, entireStock)) {
             state.SkipWithError("the set-up failed");
             return;
         }
     }
     state.counters["cpu_s"] = (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
-    // 1 when the cut-out left an opening uncut.
     state.counters["noticed"] = noticed ? 1.0 : 0.0;
     state.counters["peak_MB"] = PeakResidentMB();
+}
+
+void BM_CutoutOpenings(benchmark::State& state)
+{
+    static const std::shared_ptr<polygon_geometry> plate = HoledPlate();
+    TimeCutOut(state, *plate, kSizeX, kSizeY, static_cast<double>(state.range(0)) / 1000.0);
 }
 BENCHMARK(BM_CutoutOpenings)
     ->Args({3175, 1})
@@ -294,16 +301,7 @@ void BM_CutoutFineHole(benchmark::State& state)
 {
     const RoundHoles holes = FineHole(static_cast<int>(state.range(0)));
     const std::shared_ptr<polygon_geometry> plate = RoundHolesPlate(holes);
-    rv::ThreadPool pool(static_cast<int>(state.range(1)));
-    const rv::ThreadPoolScope use(pool);
-    bool noticed = false;
-    for (auto _ : state) {
-        if (!CutOut(*plate, holes.sizeX, holes.sizeY, 3.175, noticed, state.range(2) != 0)) {
-            state.SkipWithError("the set-up failed");
-            return;
-        }
-    }
-    state.counters["noticed"] = noticed ? 1.0 : 0.0;
+    TimeCutOut(state, *plate, holes.sizeX, holes.sizeY, 3.175, state.range(2) != 0);
 }
 BENCHMARK(BM_CutoutFineHole)
     ->Args({1024, 6, 1})
@@ -319,19 +317,7 @@ void BM_CutoutDensePlate(benchmark::State& state)
     // A multiple of 8, so that the fans meet their tiles' corners.
     const RoundHoles holes = DensePlate(static_cast<int>(state.range(0) * 1000 / 24 / 8 * 8));
     const std::shared_ptr<polygon_geometry> plate = RoundHolesPlate(holes);
-    rv::ThreadPool pool(static_cast<int>(state.range(1)));
-    const rv::ThreadPoolScope use(pool);
-    bool noticed = false;
-    const double cpuBefore = ProcessCpuSeconds();
-    for (auto _ : state) {
-        if (!CutOut(*plate, holes.sizeX, holes.sizeY, 3.175, noticed)) {
-            state.SkipWithError("the set-up failed");
-            return;
-        }
-    }
-    state.counters["cpu_s"] = (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
-    state.counters["noticed"] = noticed ? 1.0 : 0.0;
-    state.counters["peak_MB"] = PeakResidentMB();
+    TimeCutOut(state, *plate, holes.sizeX, holes.sizeY, 3.175);
 }
 BENCHMARK(BM_CutoutDensePlate)
     ->Args({100, 6})

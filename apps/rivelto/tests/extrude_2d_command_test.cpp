@@ -49,6 +49,13 @@ std::string Entities(const std::string& entities)
     return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
 }
 
+// A LINE from (x1, y1) to (x2, y2).
+std::string LineOf(double x1, double y1, double x2, double y2)
+{
+    return "0\nLINE\n8\n0\n10\n" + std::to_string(x1) + "\n20\n" + std::to_string(y1) + "\n11\n" +
+           std::to_string(x2) + "\n21\n" + std::to_string(y2) + "\n";
+}
+
 // A closed LWPOLYLINE through the corners.
 std::string ClosedPolyline(std::initializer_list<std::pair<double, double>> corners)
 {
@@ -407,15 +414,11 @@ TEST_F(Extrude2D, GapsThatNearlyCloseAreToldOnceWithTheBlockReferences)
     // stop short (the first gap in drawing coordinates) and of the block
     // reference; the bars and the stem are loose pieces, no warning.
     StartWithSquare();
-    const auto lineOf = [](double x1, double y1, double x2, double y2) {
-        return "0\nLINE\n8\n0\n10\n" + std::to_string(x1) + "\n20\n" + std::to_string(y1) + "\n11\n" +
-               std::to_string(x2) + "\n21\n" + std::to_string(y2) + "\n";
-    };
     const std::string drawing =
         "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n" +
-        Entities(lineOf(0, 25, -5, 15) + lineOf(-5, 15, 5, 15) + lineOf(5, 15, 0, 25) + lineOf(0, 25, -5, 25) +
-                 lineOf(0, 25, 5, 25) + lineOf(0, 15, 0, 0) + lineOf(20, 0, 30, 0) + lineOf(30, 0, 30, 10) +
-                 lineOf(30, 10, 20, 10) + lineOf(20, 10, 20, 0.3) +
+        Entities(LineOf(0, 25, -5, 15) + LineOf(-5, 15, 5, 15) + LineOf(5, 15, 0, 25) + LineOf(0, 25, -5, 25) +
+                 LineOf(0, 25, 5, 25) + LineOf(0, 15, 0, 0) + LineOf(20, 0, 30, 0) + LineOf(30, 0, 30, 10) +
+                 LineOf(30, 10, 20, 10) + LineOf(20, 10, 20, 0.3) +
                  "0\nINSERT\n8\n0\n2\nBOLT\n10\n5\n20\n5\n30\n0\n");
     ui.AnswerText(L"2");
     ASSERT_TRUE(app->ExecuteCommand("Extrude2D", LoaderParams(dir.Write("diode.dxf", drawing))));
@@ -434,15 +437,11 @@ TEST_F(Extrude2D, AStripWhoseFillTheLinesLeaveOpenIsToldWhere)
     // twice its area, so a bar or the hatch of the bore is the drawing's
     // guess. The bore stays a hole, and the warning names the bar.
     StartWithSquare();
-    const auto lineOf = [](double x1, double y1, double x2, double y2) {
-        return "0\nLINE\n8\n0\n10\n" + std::to_string(x1) + "\n20\n" + std::to_string(y1) + "\n11\n" +
-               std::to_string(x2) + "\n21\n" + std::to_string(y2) + "\n";
-    };
     const double half = std::sqrt(96.0);
     const std::string drawing = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n" +
-                                Entities(lineOf(0, 0, 100, 0) + lineOf(100, 0, 100, 60) + lineOf(100, 60, 0, 60) +
-                                         lineOf(0, 60, 0, 0) + "0\nCIRCLE\n8\n0\n10\n50\n20\n30\n30\n0\n40\n10\n" +
-                                         lineOf(50 - half, 28, 50 + half, 28) + lineOf(50 - half, 32, 50 + half, 32));
+                                Entities(LineOf(0, 0, 100, 0) + LineOf(100, 0, 100, 60) + LineOf(100, 60, 0, 60) +
+                                         LineOf(0, 60, 0, 0) + "0\nCIRCLE\n8\n0\n10\n50\n20\n30\n30\n0\n40\n10\n" +
+                                         LineOf(50 - half, 28, 50 + half, 28) + LineOf(50 - half, 32, 50 + half, 32));
     ui.AnswerText(L"2");
     ASSERT_TRUE(app->ExecuteCommand("Extrude2D", LoaderParams(dir.Write("bar.dxf", drawing))));
     EXPECT_EQ(ui.Messages(),

@@ -54,10 +54,6 @@ void Combine(GLdouble coords[3], void* neighbours[4], GLfloat weights[4], void**
     *out = &static_cast<Collector*>(data)->vertices.emplace_back(coords[0], coords[1], coords[2]);
 }
 
-struct TessDeleter {
-    void operator()(GLUtesselator* t) const { gluDeleteTess(t); }
-};
-
 // From this many outlines on they are resolved in groups; fewer go to one
 // tessellator together, as they always did.
 constexpr std::size_t kGroupedFrom = 500;
@@ -254,7 +250,7 @@ std::vector<bool> SurroundedOddly(const std::vector<CPolyline>& outlines,
 std::vector<CPolyline> TessellatedBoundaries(const std::vector<CPolyline>& outlines,
                                              const std::vector<std::uint32_t>* only)
 {
-    const std::unique_ptr<GLUtesselator, TessDeleter> tess(gluNewTess());
+    const rivelto_glu::Tessellator tess(gluNewTess());
     RV_ASSERT(tess != nullptr);
     gluTessCallback(tess.get(), GLU_TESS_BEGIN_DATA, Callback(&Begin));
     gluTessCallback(tess.get(), GLU_TESS_VERTEX_DATA, Callback(&Vertex));
@@ -269,14 +265,7 @@ std::vector<CPolyline> TessellatedBoundaries(const std::vector<CPolyline>& outli
     const std::size_t count = only ? only->size() : outlines.size();
     for (std::size_t i = 0; i < count; ++i) {
         const CPolyline& outline = outlines[only ? (*only)[i] : i];
-        if (outline.Size() == 0) continue;
-        gluTessBeginContour(tess.get());
-        for (const Point& p : outline.points_) {
-            Point& v = collector.vertices.emplace_back(p);
-            double xyz[3] = {p.x, p.y, p.z};  // copied by the tessellator
-            gluTessVertex(tess.get(), xyz, &v);
-        }
-        gluTessEndContour(tess.get());
+        if (outline.Size() > 0) rivelto_glu::AddContour(tess.get(), outline, collector.vertices);
     }
     gluTessEndPolygon(tess.get());
     return std::move(collector.loops);

@@ -131,13 +131,9 @@ void BandEdgeFlag(GLboolean flag, void* data)
     (void)data;
 }
 
-struct BandTessDeleter {
-    void operator()(GLUtesselator* t) const { gluDeleteTess(t); }
-};
-
 std::vector<ContourTessellator::Triangle> FillBand(const std::vector<CPolyline>& band)
 {
-    const std::unique_ptr<GLUtesselator, BandTessDeleter> tess(gluNewTess());
+    const rivelto_glu::Tessellator tess(gluNewTess());
     RV_ASSERT(tess != nullptr);
     gluTessCallback(tess.get(), GLU_TESS_VERTEX_DATA, rivelto_glu::Callback(&BandVertex));
     gluTessCallback(tess.get(), GLU_TESS_COMBINE_DATA, rivelto_glu::Callback(&BandCombine));
@@ -145,15 +141,7 @@ std::vector<ContourTessellator::Triangle> FillBand(const std::vector<CPolyline>&
     gluTessProperty(tess.get(), GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
     BandFill fill;
     gluTessBeginPolygon(tess.get(), &fill);
-    for (const CPolyline& outline : band) {
-        gluTessBeginContour(tess.get());
-        for (const Point& p : outline.points_) {
-            Point& v = fill.vertices.emplace_back(p);
-            double xyz[3] = {p.x, p.y, p.z};  // copied by the tessellator
-            gluTessVertex(tess.get(), xyz, &v);
-        }
-        gluTessEndContour(tess.get());
-    }
+    for (const CPolyline& outline : band) rivelto_glu::AddContour(tess.get(), outline, fill.vertices);
     gluTessEndPolygon(tess.get());
     double turn = 0;
     for (const ContourTessellator::Triangle& t : fill.triangles) turn += (t[1] - t[0]).CrossZ(t[2] - t[0]);
