@@ -601,6 +601,18 @@ std::vector<Case> Cases()
                                  Line({0, 60}, {0, 0})} +
                              kBoreCircle,
                          std::nan(""), "lost, told at the corner", 0, P{100, 60}});
+    // A belt between two pulleys Ø20 about (0, 0) and (100, 0): a LINE from
+    // one to the other at y = 8.66 (ending on them at 60° and 120°), and
+    // one at y = -8.66 that ends on the right pulley but starts 0.56 short
+    // of the left one, at x = sqrt(10.56^2 - 75): beyond what the join
+    // bridges, within a hundredth of the line. The belt is lost (the
+    // pulleys are what is left), and the warning tells where.
+    const double shortOf = std::sqrt(10.56 * 10.56 - 75);
+    cases.push_back({"a belt of two lines between two circles, one line starting 0.56 short of its circle",
+                     Drawing{Circle({0, 0}, 10), Circle({100, 0}, 10), Line({5, std::sqrt(75.0)}, {95, std::sqrt(75.0)}),
+                             Line({shortOf, -std::sqrt(75.0)}, {95, -std::sqrt(75.0)})},
+                     2 * kPi * 100, "2 pi 10^2, told at the short line's start", 2 * kBoreTolerance,
+                     P{shortOf, -std::sqrt(75.0)}});
     return cases;
 }
 
