@@ -453,6 +453,33 @@ TEST_F(Extrude2D, AStripWhoseFillTheLinesLeaveOpenIsToldWhere)
     EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 
+TEST_F(Extrude2D, AFaceWhoseFillTheLinesLeaveOpenIsToldWhere)
+{
+    // A wire loop through two terminals: CIRCLEs r 2 about (0, 0) and
+    // (50, 0), and two chains of three LINEs from one to the other, above
+    // through (0, 20) and (50, 20), below through (0, -20) and (50, -20).
+    // Material or wiring is the drawing's guess: the part takes the loop
+    // and the warning names it.
+    StartWithSquare();
+    const auto lineOf = [](double x1, double y1, double x2, double y2) {
+        return "0\nLINE\n8\n0\n10\n" + std::to_string(x1) + "\n20\n" + std::to_string(y1) + "\n11\n" +
+               std::to_string(x2) + "\n21\n" + std::to_string(y2) + "\n";
+    };
+    const std::string drawing =
+        "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n" +
+        Entities("0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n0\n40\n2\n0\nCIRCLE\n8\n0\n10\n50\n20\n0\n30\n0\n40\n2\n" +
+                 lineOf(0, 2, 0, 20) + lineOf(0, 20, 50, 20) + lineOf(50, 20, 50, 2) + lineOf(0, -2, 0, -20) +
+                 lineOf(0, -20, 50, -20) + lineOf(50, -20, 50, -2));
+    ui.AnswerText(L"2");
+    ASSERT_TRUE(app->ExecuteCommand("Extrude2D", LoaderParams(dir.Write("loop.dxf", drawing))));
+    EXPECT_EQ(ui.Messages(),
+              std::vector<std::wstring>{L"Warning|Lines that meet other pieces only where they end leave open whether "
+                                        L"the faces they bound are material; the part takes them as the outlines "
+                                        L"around them make them. Such faces: 1; the first is at (25, 10.044)"});
+    EXPECT_NEAR(PartVolume(app->GetDocument()), (50 * 40 + std::numbers::pi * 4) * 2, 1);
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+}
+
 TEST_F(Extrude2D, APlateThatMayNotBeClosedIsTold)
 {
     // Two scribbles of crossing sides 30 m from the origin, where single

@@ -357,6 +357,39 @@ TEST_F(LibreCadLibrary, EveryDrawingGivesItsOutlinesOrWarnsWhereItLostArea)
     EXPECT_GT(tally.matches, AtLeast(900, 0.7));
 }
 
+// Drawings whose fill the lines leave open, or a line of which stops short
+// of closing a face, each with the warning's kind and a box, worked out from
+// the drawing, in which the place it names lies.
+struct ToldAt {
+    const char* drawing;
+    const char* warning;  // how the warning begins
+    double x0, y0, x1, y1;
+};
+const ToldAt kToldAt[] = {
+    // A belt's line starts 0.028 short of its pulley, at (3.32, -0.971).
+    {"elektro/relay/n14.dxf", "Pieces that come near closing", 3.27, -1.03, 3.37, -0.92},
+    // A support triangle whose legs stand on a line, inside a ring's bore:
+    // between its legs, above its base at y = 5.
+    {"kinetics/kin11.dxf", "Lines that meet other pieces only where they end", -3.5, 5, -0.5, 6.4},
+    // A wire rectangle closed through the transformer's circles.
+    {"elektro/power/pe19.dxf", "Lines that meet other pieces only where they end", 0, 0, 24.48, 22.33},
+    // Wires from terminal to terminal closing a loop round the coils.
+    {"elektro/relay/tt_t.dxf", "Lines that meet other pieces only where they end", 0, 0, 22, 20},
+};
+
+TEST_F(LibreCadLibrary, FillsTheLinesLeaveOpenAndLinesShortOfClosingAreToldWhere)
+{
+    for (const ToldAt& told : kToldAt) {
+        SCOPED_TRACE(told.drawing);
+        const std::string path = std::string(rivelto_test::kLibreCadLibrary) + "/" + told.drawing;
+        const std::wstring warning = rivelto_test::DrawingWarning(rivelto_test::LibraryDrawing(path).drawing);
+        EXPECT_EQ(ToNarrow(warning).rfind(told.warning, 0), 0u) << ToNarrow(warning);
+        double x = 0, y = 0;
+        ASSERT_TRUE(rivelto_test::PlaceNamedIn(warning, x, y)) << ToNarrow(warning);
+        EXPECT_TRUE(x > told.x0 && x < told.x1 && y > told.y0 && y < told.y1) << ToNarrow(warning);
+    }
+}
+
 TEST_F(LibreCadLibrary, DrawingsWhoseFacesTheRuleDecidesArePicturedBesideTheirPlates)
 {
     const std::string folder = rv::test::TestArtefactFolder("librecad-faces");

@@ -528,6 +528,32 @@ std::vector<Case> MaterialBetweenLinesAndMarks()
                          Drawing{Line({50 - std::sqrt(96.0), 28}, {50 + std::sqrt(96.0), 28}),
                                  Line({50 - std::sqrt(96.0), 32}, {50 + std::sqrt(96.0), 32})},
                      kPlate - kBore, "100 x 60 - pi 10^2, told at the bar", kBoreTolerance, kCentre});
+    // A bore CIRCLE Ø40 about (50, 30) that nothing ends on, an axis
+    // ending on the plate's sides through a pivot CIRCLE r 3 about
+    // (50, 38), and a support below it in the bore: two LINEs from the
+    // pivot at 240° and 300° to a base LINE at y = 20 (x 40 to 60), ending
+    // on it at x = 44 and 56. Whether the support is material or a drawing
+    // inside the hole is open: the bore keeps it a hole, with the pivot as
+    // material, and the warning names the support, between its legs a
+    // quarter of the way up.
+    const P pivot{50, 38};
+    cases.push_back({"plate of 4 lines, a bore circle, a support of lines standing on a line inside it",
+                     kPlateOfLines + Drawing{Circle(kCentre, 20), Line({0, 38}, {100, 38}), Circle(pivot, 3),
+                                             Line(Polar(pivot, 3, 240), {44, 20}), Line(Polar(pivot, 3, 300), {56, 20}),
+                                             Line({40, 20}, {60, 20})},
+                     kPlate - kPi * 20 * 20 + kPi * 3 * 3, "100 x 60 - pi 20^2 + pi 3^2, told at the support", 0.8,
+                     P{50, 20 + (38 - 3 * std::sin(kPi / 3) - 20) / 4}});
+    // A wire loop through two terminals: CIRCLEs r 2 about (0, 0) and
+    // (50, 0), a chain of three LINEs from the top of one to the top of the
+    // other through (0, 20) and (50, 20), and one below through (0, -20)
+    // and (50, -20). Whether the loop is material or wiring is open: the
+    // part takes the rectangle and the terminals, and the warning names the
+    // loop, inside it above the terminals.
+    cases.push_back({"a wire loop of two chains of lines through two terminal circles",
+                     Drawing{Circle({0, 0}, 2), Circle({50, 0}, 2), Line({0, 2}, {0, 20}), Line({0, 20}, {50, 20}),
+                             Line({50, 20}, {50, 2}), Line({0, -2}, {0, -20}), Line({0, -20}, {50, -20}),
+                             Line({50, -20}, {50, -2})},
+                     50 * 40 + kPi * 2 * 2, "50 x 40 + pi 2^2, told inside the loop", 0.2, P{25, 10}});
     return cases;
 }
 
@@ -601,6 +627,18 @@ std::vector<Case> Cases()
                                  Line({0, 60}, {0, 0})} +
                              kBoreCircle,
                          std::nan(""), "lost, told at the corner", 0, P{100, 60}});
+    // A belt between two pulleys Ø20 about (0, 0) and (100, 0): a LINE from
+    // one to the other at y = 8.66 (ending on them at 60° and 120°), and
+    // one at y = -8.66 that ends on the right pulley but starts 0.56 short
+    // of the left one, at x = sqrt(10.56^2 - 75): beyond what the join
+    // bridges, within a hundredth of the line. The belt is lost (the
+    // pulleys are what is left), and the warning tells where.
+    const double shortOf = std::sqrt(10.56 * 10.56 - 75);
+    cases.push_back({"a belt of two lines between two circles, one line starting 0.56 short of its circle",
+                     Drawing{Circle({0, 0}, 10), Circle({100, 0}, 10), Line({5, std::sqrt(75.0)}, {95, std::sqrt(75.0)}),
+                             Line({shortOf, -std::sqrt(75.0)}, {95, -std::sqrt(75.0)})},
+                     2 * kPi * 100, "2 pi 10^2, told at the short line's start", 2 * kBoreTolerance,
+                     P{shortOf, -std::sqrt(75.0)}});
     return cases;
 }
 

@@ -157,8 +157,9 @@ public:
         // What the part may miss of the drawing, and a plate that may not be
         // closed, told once: loose pieces (centre lines, leaders) are no
         // warning, gaps that nearly close an outline are, and so are strips
-        // whose fill the lines leave open.
-        std::vector<std::wstring> lines{NearGapsText(drawing.left), OpenFillsText(drawing.left)};
+        // and faces whose fill the lines leave open.
+        std::vector<std::wstring> lines{NearGapsText(drawing.left), OpenFillsText(drawing.left),
+                                        OpenFacesText(drawing.left)};
         for (std::wstring& line : LeftOutOfDrawing(drawing)) lines.push_back(std::move(line));
         lines.push_back(closedPlate ? std::wstring() : PlateMayNotBeClosedText());
         std::wstring leftOut;

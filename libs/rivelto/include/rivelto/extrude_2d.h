@@ -86,6 +86,11 @@ std::wstring NearGapsText(const ChainReport& left);
 // where the first is, translated; empty for none.
 std::wstring OpenFillsText(const ChainReport& left);
 
+// The warning that lines which meet other pieces only where they end leave
+// open whether the faces they bound are material (ChainReport::openFaces),
+// with how many and where the first is, translated; empty for none.
+std::wstring OpenFacesText(const ChainReport& left);
+
 // A drawing's outlines as the extrusion reads them.
 struct DrawingContours {
     std::vector<CPolyline> closed;  // without a repeated closing point; drawing units, z = 0

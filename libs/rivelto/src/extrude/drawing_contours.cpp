@@ -63,6 +63,7 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
         drawing.left.firstOpenEnd.y = -drawing.left.firstOpenEnd.y;
         drawing.left.firstGap.y = -drawing.left.firstGap.y;
         drawing.left.firstOpenFill.y = -drawing.left.firstOpenFill.y;
+        drawing.left.firstOpenFace.y = -drawing.left.firstOpenFace.y;
     } else {
         return "Not a DXF or SVG file.";
     }

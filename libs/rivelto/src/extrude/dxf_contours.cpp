@@ -78,6 +78,7 @@ bool LoadDxfContours(const std::string& path, std::vector<CPolyline>& open, std:
         left->firstOpenEnd /= reader.DeliveredScale();
         left->firstGap /= reader.DeliveredScale();
         left->firstOpenFill /= reader.DeliveredScale();
+        left->firstOpenFace /= reader.DeliveredScale();
     }
     return true;
 }
@@ -124,4 +125,13 @@ std::wstring OpenFillsText(const ChainReport& left)
                          "keeps them as holes. Such strips:") +
            L" " + std::to_wstring(left.openFills) + L"; " + TranslateText("the first is at") + L" (" +
            Coordinate(left.firstOpenFill.x) + L", " + Coordinate(left.firstOpenFill.y) + L")";
+}
+
+std::wstring OpenFacesText(const ChainReport& left)
+{
+    if (left.openFaces <= 0) return {};
+    return TranslateText("Lines that meet other pieces only where they end leave open whether the faces they bound are "
+                         "material; the part takes them as the outlines around them make them. Such faces:") +
+           L" " + std::to_wstring(left.openFaces) + L"; " + TranslateText("the first is at") + L" (" +
+           Coordinate(left.firstOpenFace.x) + L", " + Coordinate(left.firstOpenFace.y) + L")";
 }

@@ -191,8 +191,10 @@ const ReadDrawing& LibraryDrawing(const std::string& path)
 
 std::wstring DrawingWarning(const DrawingContours& drawing)
 {
-    const std::wstring gaps = NearGapsText(drawing.left), fills = OpenFillsText(drawing.left);
-    return gaps.empty() || fills.empty() ? gaps + fills : gaps + L"\n" + fills;
+    std::wstring warning;
+    for (const std::wstring& line : {NearGapsText(drawing.left), OpenFillsText(drawing.left), OpenFacesText(drawing.left)})
+        if (!line.empty()) warning += (warning.empty() ? L"" : L"\n") + line;
+    return warning;
 }
 
 bool PlaceNamedIn(const std::wstring& message, double& x, double& y)

@@ -39,6 +39,14 @@ struct PieceArrangement {
     // crossed make them; and a point inside the first.
     int openFills = 0;
     Point firstOpenFill;
+    // The faces whose fill the lines leave open by where they end: a solid
+    // face bounded by a chain of lines that closes only through several
+    // closed outlines (a wire loop through terminals), and a hole with a
+    // corner where an open piece ends on another that runs on (a support's
+    // legs standing on a line), left as the fewest sides crossed make them;
+    // and a point inside the first.
+    int openFaces = 0;
+    Point firstOpenFace;
     // By given outline: a piece ends on it, and its faces are among `loops`.
     std::vector<char> outlineInFaces;
     // The work of the search for near ends and crossings: the segments of
@@ -70,7 +78,8 @@ struct PieceArrangement {
 // - a hole drawn as a strip between two lines that run across it from
 //   material to material (a spoke, a rib, a bridge), narrow beside the
 //   faces next to it, is material; strips that are not narrow beside them
-//   are counted in openFills.
+//   are counted in openFills; faces that lines close only by ending on
+//   other pieces are counted in openFaces.
 // `loops` run through the pieces' own points (where ends met within tol,
 // both are kept; a point where a piece was cut lies on it), so that the odd
 // rule over them and the closed outlines left with the caller fills exactly

@@ -24,6 +24,10 @@ struct ChainReport {
     // and a point inside the first.
     int openFills = 0;
     Point firstOpenFill;
+    // Faces whose fill the lines leave open by where they end
+    // (PieceArrangement::openFaces), and a point inside the first.
+    int openFaces = 0;
+    Point firstOpenFace;
 };
 
 // Makes closed outlines of the open polylines and moves them into `closed`.

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <numeric>
@@ -345,14 +346,20 @@ private:
     // tol, no more than kFarGap tol (a lone straight piece: kNearGap tol). A
     // plate whose corner is left open by half a millimetre is such a chain;
     // a leader, a lone line or a centre line has a free end that nothing is
-    // near. The pieces of the free ends are counted, and the gap is named
-    // at its middle.
+    // near. A chain with one free end, held by the rest at its other, and
+    // the run of a piece that bounds a face elsewhere to its free end (a
+    // belt's line from one pulley that stops short of the next), almost
+    // close when that end stops as short of a piece of its own connected
+    // part, straight or not: closing the gap would close a face. The
+    // pieces of the free ends are counted, and the gap is named at its
+    // middle.
     void FindNearlyClosedChains(PieceArrangement& result, std::vector<char>& near) const;
     // The middle of the gap between a free end of a chain and the nearest
-    // other free end of the chain, or the nearest piece not of the chain,
-    // closer than reach; x is NaN when there is none.
-    Point NearestGap(std::size_t endIndex, std::span<const std::pair<Index, std::size_t>> freeEnds, Index chain,
-                     const std::vector<Index>& chainOf, double reach) const;
+    // other free end of the chain, or the nearest piece (by index in
+    // pieces_) that is not `passed` (those of the chain are), closer than
+    // reach; x is NaN when there is none.
+    Point NearestGap(std::size_t endIndex, std::span<const std::pair<Index, std::size_t>> freeEnds, double reach,
+                     const std::function<bool(std::size_t)>& passed) const;
     static double PathLength(const Piece& piece);
 
     // A piece shorter than this many tolerances along its path never has its

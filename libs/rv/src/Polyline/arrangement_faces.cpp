@@ -111,7 +111,9 @@ private:
     // By cycle: its face is solid. Each connected part of the edges counts
     // from its own outside (the cycle of least area); the odd rule over the
     // outlines joins the parts, a part inside a solid face making holes.
-    std::vector<char> SolidFaces() const;
+    // Marks in throughSeveral (by edge) the edges of OutlineSides' chains
+    // that close only through several closed outlines.
+    std::vector<char> SolidFaces(std::vector<char>& throughSeveral) const;
 
     // The outside of each connected part of the edges that bound faces: its
     // cycle of least area, which runs clockwise around all its faces.
@@ -127,7 +129,13 @@ private:
     // outlines): crossing it inside the part counts nothing. A piece drawn
     // twice is one stroke; two outlines that share a stretch (a circle
     // touching a line) are two sides there.
-    std::vector<Index> OutlineSides() const;
+    //
+    // A chain of straight lines that closes an outline only with the
+    // closed outlines its ends lie on (a keyhole's slot on its bore) closes
+    // it; when those are several (a wire that runs from one terminal to
+    // another), its edges are marked in throughSeveral: whether the chain
+    // closes anything is open.
+    std::vector<Index> OutlineSides(std::vector<char>& throughSeveral) const;
 
     // The strokes of the edges drawn (those that bound a face, and their
     // repeats): by edge, its stroke (kNone for one not drawn) and the edge
@@ -178,6 +186,19 @@ private:
     // and counted in `open` with a point inside the first: their fill
     // differs by how the lines are read.
     void Strips(std::vector<char>& solid, PieceArrangement& open) const;
+
+    // The faces whose fill the lines leave open, counted in `open` with a
+    // point inside the first, their fill kept: material bounded by a chain
+    // that closes only through several closed outlines (a wire loop through
+    // terminals, throughSeveral by edge), and a hole with two corners where
+    // an open piece ends on another that runs on (a support's legs standing
+    // on a line): read as outlines, those lines would make the face a hole,
+    // or material. The fill is the part's: the face's, turned by the closed
+    // outlines kept as drawn around it.
+    void OpenFaces(const std::vector<char>& solid, const std::vector<char>& throughSeveral,
+                   PieceArrangement& open) const;
+    // A point inside the face of cycle c.
+    Point InsideFace(Index c) const;
     // Whether edge e is of an open piece that closes no loop as drawn (a
     // line drawn between closed outlines).
     bool OfOpenPiece(Index e) const;
@@ -235,10 +256,12 @@ PieceArrangement FaceSteps::Run()
 {
     a_.onStack_.assign(a_.nodeCount_, -1);
     BoundingCycles();
-    std::vector<char> solid = SolidFaces();
+    std::vector<char> throughSeveral;
+    std::vector<char> solid = SolidFaces(throughSeveral);
     Curls(solid);
     PieceArrangement result;
     Strips(solid, result);
+    OpenFaces(solid, throughSeveral, result);
     result.loops = SolidOutlines(solid);
     result.inLoop.assign(a_.givenCount_, 0);
     const std::vector<char> used = UsedEdges(result.inLoop);
@@ -338,13 +361,13 @@ std::vector<Index> FaceSteps::Outsides() const
     return outsides;
 }
 
-std::vector<char> FaceSteps::SolidFaces() const
+std::vector<char> FaceSteps::SolidFaces(std::vector<char>& throughSeveral) const
 {
     const Index count = static_cast<Index>(cycles_.size());
     // The fewest sides crossed from a part's outside (Dijkstra's search):
     // each side of a closed outline counts one, and the outside's border at
     // least one; a line that only divides counts none.
-    const std::vector<Index> sides = OutlineSides();
+    const std::vector<Index> sides = OutlineSides(throughSeveral);
     std::vector<Index> depth(count, kNone);
     using Reached = std::pair<Index, Index>;  // (depth, cycle)
     std::priority_queue<Reached, std::vector<Reached>, std::greater<>> queue;
@@ -443,7 +466,7 @@ std::vector<char> FaceSteps::OnClosedOutlines() const
     return on;
 }
 
-std::vector<Index> FaceSteps::OutlineSides() const
+std::vector<Index> FaceSteps::OutlineSides(std::vector<char>& throughSeveral) const
 {
     const Strokes strokes = DrawnStrokes();
     const std::vector<char> onOutline = OnClosedOutlines();
@@ -481,6 +504,42 @@ std::vector<Index> FaceSteps::OutlineSides() const
         const auto [u, v] = strokes.ends[s];
         return !bridgeRound[s] && straight(strokePiece[s]) && (endsAt[u] >= 2 || endsAt[v] >= 2);
     };
+    // The chains of strokes that close only with the closed outlines their
+    // ends lie on (through lines that close nothing, arcs among them), and
+    // those outlines at their ends: by closed entity (its piece) or loop as
+    // drawn (after the pieces).
+    std::vector<Index> chain(a_.nodeCount_);
+    std::iota(chain.begin(), chain.end(), Index{0});
+    const auto findChain = [&chain](Index n) {
+        while (chain[n] != n) n = chain[n] = chain[chain[n]];
+        return n;
+    };
+    std::vector<char> throughOutlines(strokes.ends.size(), 0), chainEnd(a_.nodeCount_, 0);
+    for (Index s = 0; s < strokes.ends.size(); ++s) {
+        if (!strokes.bounds[s] || crossing[s] || !bridge[s]) continue;
+        throughOutlines[s] = closes(s);
+        const auto [u, v] = strokes.ends[s];
+        chain[findChain(u)] = findChain(v);
+        chainEnd[u] = chainEnd[v] = 1;
+    }
+    std::vector<std::pair<Index, std::size_t>> endsOn;  // (chain, closed outline)
+    for (const Edge& e : edges_) {
+        const Piece& piece = a_.pieces_[e.piece];
+        if (e.dead || !(piece.outline || a_.loopOf_[e.piece] != kNone)) continue;
+        const std::size_t outline = piece.outline ? e.piece : a_.pieces_.size() + a_.loopOf_[e.piece];
+        for (const Index n : {e.u, e.v})
+            if (chainEnd[n]) endsOn.emplace_back(findChain(n), outline);
+    }
+    std::sort(endsOn.begin(), endsOn.end());
+    endsOn.erase(std::unique(endsOn.begin(), endsOn.end()), endsOn.end());
+    std::vector<char> several(a_.nodeCount_, 0);
+    for (std::size_t k = 1; k < endsOn.size(); ++k)
+        if (endsOn[k].first == endsOn[k - 1].first) several[endsOn[k].first] = 1;
+    throughSeveral.assign(edges_.size(), 0);
+    for (Index e = 0; e < edges_.size(); ++e) {
+        const Index s = strokes.of[e];
+        if (s != kNone && throughOutlines[s] && several[findChain(strokes.ends[s].first)]) throughSeveral[e] = 1;
+    }
     // By edge: the closed outlines that run along it, its own and those of
     // its repeats (a circle that touches a line along a stretch), each once.
     const auto isOutline = [&](Index e) {
@@ -676,6 +735,81 @@ void FaceSteps::Strips(std::vector<char>& solid, PieceArrangement& open) const
             open.openFills += static_cast<int>(group.size());
         }
     }
+}
+
+void FaceSteps::OpenFaces(const std::vector<char>& solid, const std::vector<char>& throughSeveral,
+                          PieceArrangement& open) const
+{
+    // Whether a half-edge's piece ends where it runs to, or where it runs
+    // from.
+    const auto endsAtHead = [&](Index h) { return h % 2 ? edges_[h / 2].uEnd : edges_[h / 2].vEnd; };
+    const auto endsAtTail = [&](Index h) { return h % 2 ? edges_[h / 2].vEnd : edges_[h / 2].uEnd; };
+    std::optional<std::vector<KeptOutline>> kept;  // made at the first face looked at
+    for (Index c = 0; c < cycles_.size(); ++c) {
+        if (area_[c] <= minArea_) continue;
+        bool through = false;
+        // Its feet: corners, turning about the face, where one open piece
+        // ends on another that runs on through it.
+        int feet = 0;
+        for (const Index h : cycles_[c]) {
+            through = through || throughSeveral[h / 2];
+            const Index g = next_[h];
+            if (g == kNone || edges_[h / 2].piece == edges_[g / 2].piece || !OfOpenPiece(h / 2) ||
+                !OfOpenPiece(g / 2) || endsAtHead(h) == endsAtTail(g))
+                continue;
+            const std::vector<Point>& in = edges_[h / 2].points;
+            const std::vector<Point>& out = edges_[g / 2].points;
+            const Point& at = h % 2 ? in.front() : in.back();
+            const Point& before = h % 2 ? in[1] : in[in.size() - 2];
+            const Point& after = g % 2 ? out[out.size() - 2] : out[1];
+            feet += (at - before).CrossZ(after - at) > 0;
+        }
+        if (!(solid[c] && through) && feet < 2) continue;
+        // The fill the part gets: the face's, turned by each closed outline
+        // kept as drawn around it.
+        const Point inside = InsideFace(c);
+        if (!kept) kept = KeptOutlines();
+        const bool material = (solid[c] + OutlinesAround(*kept, inside)) % 2 == 1;
+        if (!(solid[c] && through && material) && !(feet >= 2 && !material)) continue;
+        if (open.openFaces == 0) open.firstOpenFace = inside;
+        ++open.openFaces;
+    }
+}
+
+Point FaceSteps::InsideFace(Index c) const
+{
+    std::vector<Point> ring;
+    for (const Index h : cycles_[c]) {
+        const std::vector<Point>& p = edges_[h / 2].points;
+        if (h % 2) ring.insert(ring.end(), p.rbegin(), p.rend() - 1);
+        else ring.insert(ring.end(), p.begin(), p.end() - 1);
+    }
+    double y0 = std::numeric_limits<double>::max(), y1 = std::numeric_limits<double>::lowest();
+    for (const Point& q : ring) {
+        y0 = std::min(y0, q.y);
+        y1 = std::max(y1, q.y);
+    }
+    // Across the face at mid height (off its corners): the middle of the
+    // widest stretch inside it by the odd rule, of those across a few
+    // heights.
+    Point best = ring.front();
+    double widest = -1;
+    for (const double share : {0.5013, 0.2507, 0.7511}) {
+        const double y = y0 + (y1 - y0) * share;
+        std::vector<double> xs;
+        for (std::size_t k = 0; k < ring.size(); ++k) {
+            const Point& a = ring[k];
+            const Point& b = ring[(k + 1) % ring.size()];
+            if ((a.y > y) != (b.y > y)) xs.push_back(a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x));
+        }
+        std::sort(xs.begin(), xs.end());
+        for (std::size_t k = 0; k + 1 < xs.size(); k += 2)
+            if (xs[k + 1] - xs[k] > widest) {
+                widest = xs[k + 1] - xs[k];
+                best = Point((xs[k] + xs[k + 1]) / 2, y, 0);
+            }
+    }
+    return best;
 }
 
 std::vector<CPolyline> FaceSteps::SolidOutlines(const std::vector<char>& solid)

@@ -78,6 +78,19 @@ void Arrangement::FindNearlyClosedChains(PieceArrangement& result, std::vector<c
         chainOf[edge.piece] = find(edge.u);
         straight[find(edge.u)] = ++edgeCount[find(edge.u)] == 1 && edge.points.size() == 2;
     }
+    // The connected parts of the pieces as arranged: a chain held at one
+    // end closes a face only by reaching its own part.
+    std::vector<Index> part(nodeCount_);
+    std::iota(part.begin(), part.end(), Index{0});
+    const auto findPart = [&part](Index n) {
+        while (part[n] != n) n = part[n] = part[part[n]];
+        return n;
+    };
+    for (const Edge& e : edges_)
+        if (!e.dead) part[findPart(e.u)] = findPart(e.v);
+    std::vector<Index> partOfPiece(pieces_.size(), kNone);
+    for (const Edge& e : edges_)
+        if (!e.dead) partOfPiece[e.piece] = findPart(e.u);
     // The free ends of each chain, in the order of openEnds_.
     std::vector<std::pair<Index, std::size_t>> ends;  // (chain, index in openEnds_)
     for (std::size_t i = 0; i < openEnds_.size(); ++i)
@@ -90,18 +103,24 @@ void Arrangement::FindNearlyClosedChains(PieceArrangement& result, std::vector<c
         const Index chain = ends[i].first;
         const std::span<const std::pair<Index, std::size_t>> freeEnds(ends.data() + i, j - i);
         i = j;
-        if (freeEnds.size() < 2 || length[chain] < 4 * kNearGap * tol_) continue;
+        // A chain with one free end is held by the rest at its other (a
+        // belt's line drawn from one pulley towards the next).
+        const bool held = freeEnds.size() == 1;
+        if ((freeEnds.size() < 2 && !held) || length[chain] < 4 * kNearGap * tol_) continue;
         if (std::any_of(freeEnds.begin(), freeEnds.end(),
                         [&](const auto& f) { return near[openEnds_[f.second].piece]; }))
             continue;
         // A lone straight piece (a centre line, a hatch line) reaches
         // no further than an end does.
-        const double reach = straight[chain]
+        const double reach = straight[chain] && !held
                                  ? kNearGap * tol_
                                  : std::clamp(kChainShare * length[chain], kNearGap * tol_, kFarGap * tol_);
+        const Index reached = held ? findPart(openEnds_[freeEnds.front().second].node) : kNone;
         std::vector<Point> gaps;
         for (const auto& f : freeEnds) {
-            const Point gap = NearestGap(f.second, freeEnds, chain, chainOf, reach);
+            const Point gap = NearestGap(f.second, freeEnds, reach, [&](std::size_t piece) {
+                return chainOf[pieces_[piece].given] == chain || (reached != kNone && partOfPiece[piece] != reached);
+            });
             if (std::isnan(gap.x)) break;
             gaps.push_back(gap);
         }
@@ -114,6 +133,54 @@ void Arrangement::FindNearlyClosedChains(PieceArrangement& result, std::vector<c
             ++result.nearPieces;
         }
     }
+    // A piece that bounds a face elsewhere and runs on from it to a free
+    // end (a belt's line from one pulley that stops short of the next)
+    // almost closes another face when that end stops as short of its own
+    // connected part, by the share of the run that leads to the end.
+    std::vector<Index> run(nodeCount_);
+    std::iota(run.begin(), run.end(), Index{0});
+    const auto findRun = [&run](Index n) {
+        while (run[n] != n) n = run[n] = run[run[n]];
+        return n;
+    };
+    for (const Index e : leftEdges_)
+        if (!inChain(edges_[e])) run[findRun(edges_[e].u)] = findRun(edges_[e].v);
+    std::vector<double> runLength(nodeCount_, 0);
+    std::vector<int> runEnds(nodeCount_, 0);
+    for (const Index e : leftEdges_) {
+        const Edge& edge = edges_[e];
+        if (inChain(edge)) continue;
+        for (std::size_t k = 1; k < edge.points.size(); ++k)
+            runLength[findRun(edge.u)] += edge.points[k - 1].DistanceXY(edge.points[k]);
+    }
+    for (const OpenEnd& end : openEnds_)
+        if (result.inLoop[end.piece]) ++runEnds[findRun(end.node)];
+    // The pieces that meet each run at its nodes lead to it, and are no
+    // gap.
+    std::vector<char> onRun(nodeCount_, 0);
+    for (const Index e : leftEdges_)
+        if (!inChain(edges_[e])) onRun[edges_[e].u] = onRun[edges_[e].v] = 1;
+    std::vector<std::pair<Index, std::size_t>> meetsRun;  // (run, piece)
+    for (const Edge& e : edges_)
+        if (!e.dead)
+            for (const Index n : {e.u, e.v})
+                if (onRun[n]) meetsRun.emplace_back(findRun(n), e.piece);
+    std::sort(meetsRun.begin(), meetsRun.end());
+    for (std::size_t i = 0; i < openEnds_.size(); ++i) {
+        const OpenEnd& end = openEnds_[i];
+        if (!result.inLoop[end.piece] || near[end.piece]) continue;
+        const Index r = findRun(end.node);
+        if (runEnds[r] != 1 || runLength[r] < 4 * kNearGap * tol_) continue;
+        const double reach = std::clamp(kChainShare * runLength[r], kNearGap * tol_, kFarGap * tol_);
+        const Index reached = findPart(end.node);
+        const Point gap = NearestGap(i, {}, reach, [&](std::size_t piece) {
+            return partOfPiece[piece] != reached || std::binary_search(meetsRun.begin(), meetsRun.end(), std::pair(r, piece));
+        });
+        if (std::isnan(gap.x)) continue;
+        nearly.emplace_back(i, gap);
+        near[end.piece] = 1;
+        ++result.nearPieces;
+    }
     // The first gap of the drawing, unless an end near another piece
     // named it already.
     if (!gapFound && !nearly.empty())
@@ -123,7 +190,7 @@ void Arrangement::FindNearlyClosedChains(PieceArrangement& result, std::vector<c
 }
 
 Point Arrangement::NearestGap(std::size_t endIndex, std::span<const std::pair<Index, std::size_t>> freeEnds,
-                              Index chain, const std::vector<Index>& chainOf, double reach) const
+                              double reach, const std::function<bool(std::size_t)>& passed) const
 {
     const auto& end = openEnds_[endIndex];
     double best2 = reach * reach;
@@ -143,7 +210,7 @@ Point Arrangement::NearestGap(std::size_t endIndex, std::span<const std::pair<In
         for (std::int64_t y = c0.y; y <= c1.y; ++y)
             for (const auto& e : table_.At({x, y})) {
                 const SegmentRef& s = segments_[e.id];
-                if (chainOf[pieces_[s.piece].given] == chain) continue;
+                if (passed(s.piece)) continue;
                 const Point& a = pieces_[s.piece].points[s.index];
                 const Point& b = pieces_[s.piece].points[s.index + 1];
                 const Point q = Along(a, b, ClosestParameter(end.p, a, b));
@@ -164,3 +231,5 @@ double Arrangement::PathLength(const Piece& piece)
 }
 
 }  // namespace piece_arrangement
+
+

@@ -35,6 +35,8 @@ void ChainPolylines(std::vector<CPolyline>& open, std::vector<CPolyline>& closed
         report->firstGap = arrangement.firstGap;
         report->openFills = arrangement.openFills;
         report->firstOpenFill = arrangement.firstOpenFill;
+        report->openFaces = arrangement.openFaces;
+        report->firstOpenFace = arrangement.firstOpenFace;
     }
     for (CPolyline& p : open) p.Reduce(tol / 5.0);
     for (CPolyline& p : closed) p.Reduce(tol / 5.0);
