@@ -461,15 +461,11 @@ TEST_F(Extrude2D, AFaceWhoseFillTheLinesLeaveOpenIsToldWhere)
     // Material or wiring is the drawing's guess: the part takes the loop
     // and the warning names it.
     StartWithSquare();
-    const auto lineOf = [](double x1, double y1, double x2, double y2) {
-        return "0\nLINE\n8\n0\n10\n" + std::to_string(x1) + "\n20\n" + std::to_string(y1) + "\n11\n" +
-               std::to_string(x2) + "\n21\n" + std::to_string(y2) + "\n";
-    };
     const std::string drawing =
         "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n" +
         Entities("0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n0\n40\n2\n0\nCIRCLE\n8\n0\n10\n50\n20\n0\n30\n0\n40\n2\n" +
-                 lineOf(0, 2, 0, 20) + lineOf(0, 20, 50, 20) + lineOf(50, 20, 50, 2) + lineOf(0, -2, 0, -20) +
-                 lineOf(0, -20, 50, -20) + lineOf(50, -20, 50, -2));
+                 LineOf(0, 2, 0, 20) + LineOf(0, 20, 50, 20) + LineOf(50, 20, 50, 2) + LineOf(0, -2, 0, -20) +
+                 LineOf(0, -20, 50, -20) + LineOf(50, -20, 50, -2));
     ui.AnswerText(L"2");
     ASSERT_TRUE(app->ExecuteCommand("Extrude2D", LoaderParams(dir.Write("loop.dxf", drawing))));
     EXPECT_EQ(ui.Messages(),
