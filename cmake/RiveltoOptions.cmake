@@ -132,7 +132,10 @@ endfunction()
 # themselves build at -O0; they are compiled without the target's precompiled
 # header, which holds -O0. The window tests' own support (tests/window/support)
 # drives windows and reads what they show, no work an optimiser would speed
-# up: it builds as the tests do, with their precompiled wxWidgets headers.
+# up: it builds as the tests do, with their precompiled wxWidgets headers,
+# and in their batches, so each of its files keeps the names it declares for
+# itself apart from the others'. The files that register the test
+# environment stay alone.
 function(rivelto_optimise_test_support target)
   string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
   string(REGEX MATCHALL "-O[0-9sgz]?" levels "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
@@ -143,9 +146,10 @@ function(rivelto_optimise_test_support target)
   get_target_property(sources ${target} SOURCES)
   foreach(src IN LISTS sources)
     if(src MATCHES "/tests/window/support/[^/]+\\.cpp$")
-      # Compiled alone all the same: the support's names are not kept apart
-      # per file as the tests' are.
-      set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+      file(STRINGS "${src}" environment REGEX "AddGlobalTestEnvironment")
+      if(environment)
+        set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
     elseif(src MATCHES "/support/[^/]+\\.cpp$")
       get_property(options SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY COMPILE_OPTIONS)
       if(NOT options MATCHES "(^|;)-O")
