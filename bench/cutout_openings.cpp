@@ -75,6 +75,23 @@ struct Faces {
         Add(a, b, c, facing);
         Add(a, c, d, facing);
     }
+    // The plate's top (at thickness) and bottom between its tiles, cell by
+    // cell of the tiles' lines xs × ys, those cells left out whose centre
+    // inTile(x, y) places in a tile.
+    template <class InTile>
+    void BetweenTiles(std::vector<double> xs, std::vector<double> ys, double thickness, InTile inTile)
+    {
+        std::sort(xs.begin(), xs.end());
+        std::sort(ys.begin(), ys.end());
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+            for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+                if (!(xs[i + 1] > xs[i]) || !(ys[j + 1] > ys[j])) continue;
+                if (inTile(0.5 * (xs[i] + xs[i + 1]), 0.5 * (ys[j] + ys[j + 1]))) continue;
+                for (const double z : {0.0, thickness})
+                    Quad(Point(xs[i], ys[j], z), Point(xs[i + 1], ys[j], z), Point(xs[i + 1], ys[j + 1], z),
+                         Point(xs[i], ys[j + 1], z), Point(0, 0, z > 0 ? 1 : -1));
+            }
+    }
 };
 
 Point OnCircle(double cx, double cy, int k, double z)
@@ -123,20 +140,10 @@ std::shared_ptr<polygon_geometry> HoledPlate()
             xs.insert(xs.end(), {cx - kTileHalf, cx + kTileHalf});
             ys.insert(ys.end(), {cy - kTileHalf, cy + kTileHalf});
         }
-    std::sort(xs.begin(), xs.end());
-    std::sort(ys.begin(), ys.end());
-    // The top and bottom between the tiles, cell by cell of the tiles'
-    // lines.
-    for (std::size_t i = 0; i + 1 < xs.size(); ++i)
-        for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
-            if (!(xs[i + 1] > xs[i]) || !(ys[j + 1] > ys[j])) continue;
-            const double cx = 0.5 * (xs[i] + xs[i + 1]), cy = 0.5 * (ys[j] + ys[j + 1]);
-            const double fx = std::fmod(cx, dx) - 0.5 * dx, fy = std::fmod(cy, dy) - 0.5 * dy;
-            if (std::fabs(fx) < kTileHalf && std::fabs(fy) < kTileHalf) continue;  // a tile
-            for (const double z : {0.0, kThickness})
-                f.Quad(Point(xs[i], ys[j], z), Point(xs[i + 1], ys[j], z), Point(xs[i + 1], ys[j + 1], z),
-                       Point(xs[i], ys[j + 1], z), z > 0 ? up : down);
-        }
+    f.BetweenTiles(xs, ys, kThickness, [&](double cx, double cy) {
+        const double fx = std::fmod(cx, dx) - 0.5 * dx, fy = std::fmod(cy, dy) - 0.5 * dy;
+        return std::fabs(fx) < kTileHalf && std::fabs(fy) < kTileHalf;
+    });
     auto part = std::make_shared<polygon_geometry>();
     part->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(f.faces, false)));
     return part;
@@ -188,20 +195,11 @@ std::shared_ptr<polygon_geometry> RoundHolesPlate(const RoundHoles& p)
         xs.insert(xs.end(), {c.x - p.tile, c.x + p.tile});
         ys.insert(ys.end(), {c.y - p.tile, c.y + p.tile});
     }
-    std::sort(xs.begin(), xs.end());
-    std::sort(ys.begin(), ys.end());
-    for (std::size_t i = 0; i + 1 < xs.size(); ++i)
-        for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
-            if (!(xs[i + 1] > xs[i]) || !(ys[j + 1] > ys[j])) continue;
-            const double cx = 0.5 * (xs[i] + xs[i + 1]), cy = 0.5 * (ys[j] + ys[j + 1]);
-            const bool inTile = std::any_of(p.centres.begin(), p.centres.end(), [&](const Point2d& c) {
-                return std::fabs(cx - c.x) < p.tile && std::fabs(cy - c.y) < p.tile;
-            });
-            if (inTile) continue;
-            for (const double z : {0.0, kThickness})
-                f.Quad(Point(xs[i], ys[j], z), Point(xs[i + 1], ys[j], z), Point(xs[i + 1], ys[j + 1], z),
-                       Point(xs[i], ys[j + 1], z), z > 0 ? up : down);
-        }
+    f.BetweenTiles(xs, ys, kThickness, [&](double cx, double cy) {
+        return std::any_of(p.centres.begin(), p.centres.end(), [&](const Point2d& c) {
+            return std::fabs(cx - c.x) < p.tile && std::fabs(cy - c.y) < p.tile;
+        });
+    });
     auto part = std::make_shared<polygon_geometry>();
     part->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(f.faces, false)));
     return part;

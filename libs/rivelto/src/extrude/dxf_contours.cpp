@@ -101,37 +101,42 @@ std::wstring EntitiesLeftOutText(const std::vector<std::wstring>& leftOut)
     return text;
 }
 
+namespace {
+
+// A warning of the drawing's report: what is counted, how many, and where
+// the first lies ("the first ... is at (x, y)").
+std::wstring CountedText(const char* what, int count, const char* first, const Point& at)
+{
+    if (count <= 0) return {};
+    return TranslateText(what) + L" " + std::to_wstring(count) + L"; " + TranslateText(first) + L" (" +
+           Coordinate(at.x) + L", " + Coordinate(at.y) + L")";
+}
+
+}  // namespace
+
 std::wstring OpenPiecesText(const ChainReport& left)
 {
-    if (left.openPieces <= 0) return {};
-    return TranslateText("Pieces that close no outline are left out of the part:") + L" " +
-           std::to_wstring(left.openPieces) + L"; " + TranslateText("the first open end is at") + L" (" +
-           Coordinate(left.firstOpenEnd.x) + L", " + Coordinate(left.firstOpenEnd.y) + L")";
+    return CountedText("Pieces that close no outline are left out of the part:", left.openPieces,
+                       "the first open end is at", left.firstOpenEnd);
 }
 
 std::wstring NearGapsText(const ChainReport& left)
 {
-    if (left.nearPieces <= 0) return {};
-    return TranslateText("Pieces that come near closing an outline do not close it; area may be missing from the "
-                         "part. Such pieces:") +
-           L" " + std::to_wstring(left.nearPieces) + L"; " + TranslateText("the first gap is at") + L" (" +
-           Coordinate(left.firstGap.x) + L", " + Coordinate(left.firstGap.y) + L")";
+    return CountedText("Pieces that come near closing an outline do not close it; area may be missing from the "
+                       "part. Such pieces:",
+                       left.nearPieces, "the first gap is at", left.firstGap);
 }
 
 std::wstring OpenFillsText(const ChainReport& left)
 {
-    if (left.openFills <= 0) return {};
-    return TranslateText("Lines drawn across a hole leave open which strips between them are material; the part "
-                         "keeps them as holes. Such strips:") +
-           L" " + std::to_wstring(left.openFills) + L"; " + TranslateText("the first is at") + L" (" +
-           Coordinate(left.firstOpenFill.x) + L", " + Coordinate(left.firstOpenFill.y) + L")";
+    return CountedText("Lines drawn across a hole leave open which strips between them are material; the part "
+                       "keeps them as holes. Such strips:",
+                       left.openFills, "the first is at", left.firstOpenFill);
 }
 
 std::wstring OpenFacesText(const ChainReport& left)
 {
-    if (left.openFaces <= 0) return {};
-    return TranslateText("Lines that meet other pieces only where they end leave open whether the faces they bound are "
-                         "material; the part takes them as the outlines around them make them. Such faces:") +
-           L" " + std::to_wstring(left.openFaces) + L"; " + TranslateText("the first is at") + L" (" +
-           Coordinate(left.firstOpenFace.x) + L", " + Coordinate(left.firstOpenFace.y) + L")";
+    return CountedText("Lines that meet other pieces only where they end leave open whether the faces they bound "
+                       "are material; the part takes them as the outlines around them make them. Such faces:",
+                       left.openFaces, "the first is at", left.firstOpenFace);
 }
