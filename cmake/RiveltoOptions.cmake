@@ -173,8 +173,9 @@ endfunction()
 # keyboard follows the focus: when SOURCES name one, those suites run in a
 # run of their own while no other test runs.
 # When the caller sets RIVELTO_TEST_LAUNCHER, each process runs through it
-# (the window tests: each under an X server of its own). Tests matching the
-# GoogleTest patterns of RIVELTO_TEST_EXCLUDE do not run.
+# (the window tests: each under an X server of its own), and
+# RIVELTO_FILES_PER_SHARD, when set, takes the place of three. Tests matching
+# the GoogleTest patterns of RIVELTO_TEST_EXCLUDE do not run.
 function(rivelto_add_test_shards target files sources)
   set(command ${target})
   if(RIVELTO_TEST_LAUNCHER)
@@ -203,7 +204,11 @@ function(rivelto_add_test_shards target files sources)
              WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
     set_tests_properties(${target}.realkeys PROPERTIES RUN_SERIAL TRUE TIMEOUT 1800 ${ARGN})
   endif()
-  math(EXPR shards "(${files} + 2) / 3")
+  set(per_shard 3)
+  if(RIVELTO_FILES_PER_SHARD)
+    set(per_shard ${RIVELTO_FILES_PER_SHARD})
+  endif()
+  math(EXPR shards "(${files} + ${per_shard} - 1) / ${per_shard}")
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
     add_test(NAME ${target}.shard${i} COMMAND ${command} ${arguments} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
@@ -371,14 +376,17 @@ endfunction()
 # rivelto_test_support_library(NAME SOURCES LIBS...): the static library
 # NAME_support of the test executable NAME's support files (fixtures,
 # oracles, runners of other programs), built with the build type's flags and
-# sanitizers as the libraries are, since they do real work, and with the
-# include folders and definitions NAME has when the build is generated.
+# sanitizers as the libraries are, since they do real work, and in batches
+# as theirs are (a file alone spent most of its time on the common headers),
+# with the include folders and definitions NAME has when the build is
+# generated.
 function(rivelto_test_support_library name sources)
   add_library(${name}_support STATIC ${sources})
   target_link_libraries(${name}_support PUBLIC ${ARGN} GTest::gtest GTest::gmock PRIVATE rivelto_options)
   target_include_directories(${name}_support PRIVATE "$<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>")
   target_compile_definitions(${name}_support PRIVATE "$<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>")
   rivelto_precompile(${name}_support ${RIVELTO_PCH_HEADERS} <gtest/gtest.h>)
+  rivelto_unity_library(${name}_support)
 endfunction()
 
 # rivelto_share_test_support(TARGET OTHER FILES...): the tests of TARGET use
