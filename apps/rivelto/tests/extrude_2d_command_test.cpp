@@ -405,103 +405,101 @@ TEST_F(Extrude2D, FailuresAreErrorsThatChangeNothing)
     }
 }
 
-TEST_F(Extrude2D, GapsThatNearlyCloseAreToldOnceWithTheBlockReferences)
+// A drawing in millimetres of the entities given.
+std::string MillimetreDrawing(const std::string& entities)
 {
-    // A triangle whose apex is the end of two bars, a stem ending on its
-    // base, a square whose last side stops 0.3 mm short of its first corner
-    // (beyond the widest bridge of 8 × 0.0254 mm), and a block reference:
-    // the part is the triangle. One message tells of the two pieces that
-    // stop short (the first gap in drawing coordinates) and of the block
-    // reference; the bars and the stem are loose pieces, no warning.
-    StartWithSquare();
-    const std::string drawing =
-        "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n" +
-        Entities(LineOf(0, 25, -5, 15) + LineOf(-5, 15, 5, 15) + LineOf(5, 15, 0, 25) + LineOf(0, 25, -5, 25) +
-                 LineOf(0, 25, 5, 25) + LineOf(0, 15, 0, 0) + LineOf(20, 0, 30, 0) + LineOf(30, 0, 30, 10) +
-                 LineOf(30, 10, 20, 10) + LineOf(20, 10, 20, 0.3) +
-                 "0\nINSERT\n8\n0\n2\nBOLT\n10\n5\n20\n5\n30\n0\n");
-    ui.AnswerText(L"2");
-    ASSERT_TRUE(app->ExecuteCommand("Extrude2D", LoaderParams(dir.Write("diode.dxf", drawing))));
-    EXPECT_EQ(ui.Messages(),
-              std::vector<std::wstring>{L"Warning|Pieces that come near closing an outline do not close it; area may "
-                                        L"be missing from the part. Such pieces: 2; the first gap is at (20, 0)\nBlock "
-                                        L"references (INSERT) are not placed; left out of the part: 1"});
-    EXPECT_NEAR(PartVolume(app->GetDocument()), 50 * 2, 1e-3);
-    EXPECT_TRUE(ui.ScriptErrors().empty());
+    return "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n" + Entities(entities);
 }
 
-TEST_F(Extrude2D, AStripWhoseFillTheLinesLeaveOpenIsToldWhere)
+// A CIRCLE of radius r about (x, y).
+std::string CircleOf(double x, double y, double r)
 {
-    // A 100 x 60 plate with a Ø20 bore about (50, 30) crossed by a bar 4
-    // wide of two LINEs ending on it: the segments beside the bar are not
-    // twice its area, so a bar or the hatch of the bore is the drawing's
-    // guess. The bore stays a hole, and the warning names the bar.
-    StartWithSquare();
-    const double half = std::sqrt(96.0);
-    const std::string drawing = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n" +
-                                Entities(LineOf(0, 0, 100, 0) + LineOf(100, 0, 100, 60) + LineOf(100, 60, 0, 60) +
-                                         LineOf(0, 60, 0, 0) + "0\nCIRCLE\n8\n0\n10\n50\n20\n30\n30\n0\n40\n10\n" +
-                                         LineOf(50 - half, 28, 50 + half, 28) + LineOf(50 - half, 32, 50 + half, 32));
-    ui.AnswerText(L"2");
-    ASSERT_TRUE(app->ExecuteCommand("Extrude2D", LoaderParams(dir.Write("bar.dxf", drawing))));
-    EXPECT_EQ(ui.Messages(),
-              std::vector<std::wstring>{L"Warning|Lines drawn across a hole leave open which strips between them are "
-                                        L"material; the part keeps them as holes. Such strips: 1; the first is at (50, "
-                                        L"30)"});
-    // The bore's chords lose no more than 0.4 mm² of it.
-    EXPECT_NEAR(PartVolume(app->GetDocument()), (6000 - std::numbers::pi * 100) * 2, 1);
-    EXPECT_TRUE(ui.ScriptErrors().empty());
+    return "0\nCIRCLE\n8\n0\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) + "\n30\n0\n40\n" +
+           std::to_string(r) + "\n";
 }
 
-TEST_F(Extrude2D, AFaceWhoseFillTheLinesLeaveOpenIsToldWhere)
+// A closed LWPOLYLINE through the corners, 30 m from the origin, where single
+// precision has steps of 0.002 mm.
+std::string FarPolyline(std::initializer_list<std::pair<double, double>> corners)
 {
-    // A wire loop through two terminals: CIRCLEs r 2 about (0, 0) and
-    // (50, 0), and two chains of three LINEs from one to the other, above
-    // through (0, 20) and (50, 20), below through (0, -20) and (50, -20).
-    // Material or wiring is the drawing's guess: the part takes the loop
-    // and the warning names it.
-    StartWithSquare();
-    const std::string drawing =
-        "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n" +
-        Entities("0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n0\n40\n2\n0\nCIRCLE\n8\n0\n10\n50\n20\n0\n30\n0\n40\n2\n" +
-                 LineOf(0, 2, 0, 20) + LineOf(0, 20, 50, 20) + LineOf(50, 20, 50, 2) + LineOf(0, -2, 0, -20) +
-                 LineOf(0, -20, 50, -20) + LineOf(50, -20, 50, -2));
-    ui.AnswerText(L"2");
-    ASSERT_TRUE(app->ExecuteCommand("Extrude2D", LoaderParams(dir.Write("loop.dxf", drawing))));
-    EXPECT_EQ(ui.Messages(),
-              std::vector<std::wstring>{L"Warning|Lines that meet other pieces only where they end leave open whether "
-                                        L"the faces they bound are material; the part takes them as the outlines "
-                                        L"around them make them. Such faces: 1; the first is at (25, 10.044)"});
-    EXPECT_NEAR(PartVolume(app->GetDocument()), (50 * 40 + std::numbers::pi * 4) * 2, 1);
-    EXPECT_TRUE(ui.ScriptErrors().empty());
+    std::string text = "0\nLWPOLYLINE\n8\n0\n90\n" + std::to_string(corners.size()) + "\n70\n1\n";
+    for (const auto& [x, y] : corners)
+        text += "10\n" + std::to_string(30000 + x) + "\n20\n" + std::to_string(21000 + y) + "\n";
+    return text;
 }
 
-TEST_F(Extrude2D, APlateThatMayNotBeClosedIsTold)
+struct WarningCase {
+    const char* why;
+    std::string file;
+    std::string entities;          // of a drawing in millimetres
+    std::wstring message;          // the one warning, whole
+    std::optional<double> volume{};  // of the part 2 mm thick, mm³, worked out by hand
+    double tolerance = 1e-3;       // on the volume
+};
+
+TEST_F(Extrude2D, DrawingsWhosePartMayNotBeWhatWasMeantAreToldWhere)
 {
-    // Two scribbles of crossing sides 30 m from the origin, where single
-    // precision has steps of 0.002 mm: about one corner where the region's
-    // border passes twice, no place of the grid fits a corner of its own
-    // for one of the fans.
+    const double half = std::sqrt(96.0);  // the bar's half length inside the bore
+    const std::vector<WarningCase> cases{
+        {.why = "A triangle whose apex is the end of two bars, a stem ending on its base, a square whose last "
+                "side stops 0.3 mm short of its first corner (beyond the widest bridge of 8 x 0.0254 mm), and a "
+                "block reference: the part is the triangle. One message tells of the two pieces that stop short "
+                "(the first gap in drawing coordinates) and of the block reference; the bars and the stem are "
+                "loose pieces, no warning.",
+         .file = "diode.dxf",
+         .entities = LineOf(0, 25, -5, 15) + LineOf(-5, 15, 5, 15) + LineOf(5, 15, 0, 25) + LineOf(0, 25, -5, 25) +
+                     LineOf(0, 25, 5, 25) + LineOf(0, 15, 0, 0) + LineOf(20, 0, 30, 0) + LineOf(30, 0, 30, 10) +
+                     LineOf(30, 10, 20, 10) + LineOf(20, 10, 20, 0.3) +
+                     "0\nINSERT\n8\n0\n2\nBOLT\n10\n5\n20\n5\n30\n0\n",
+         .message = L"Warning|Pieces that come near closing an outline do not close it; area may be missing from the "
+                    L"part. Such pieces: 2; the first gap is at (20, 0)\nBlock references (INSERT) are not placed; "
+                    L"left out of the part: 1",
+         .volume = 50 * 2},
+        {.why = "A 100 x 60 plate with a bore of 20 about (50, 30) crossed by a bar 4 wide of two LINEs ending on "
+                "it: the segments beside the bar are not twice its area, so a bar or the hatch of the bore is the "
+                "drawing's guess. The bore stays a hole (its chords lose no more than 0.4 mm² of it), and the "
+                "warning names the bar.",
+         .file = "bar.dxf",
+         .entities = LineOf(0, 0, 100, 0) + LineOf(100, 0, 100, 60) + LineOf(100, 60, 0, 60) + LineOf(0, 60, 0, 0) +
+                     CircleOf(50, 30, 10) + LineOf(50 - half, 28, 50 + half, 28) +
+                     LineOf(50 - half, 32, 50 + half, 32),
+         .message = L"Warning|Lines drawn across a hole leave open which strips between them are material; the part "
+                    L"keeps them as holes. Such strips: 1; the first is at (50, 30)",
+         .volume = (6000 - kPi * 100) * 2,
+         .tolerance = 1},
+        {.why = "A wire loop through two terminals: circles of radius 2 about (0, 0) and (50, 0), and two chains "
+                "of three LINEs from one to the other, above through (0, 20) and (50, 20), below through (0, -20) "
+                "and (50, -20). Material or wiring is the drawing's guess: the part takes the loop and the "
+                "warning names it.",
+         .file = "loop.dxf",
+         .entities = CircleOf(0, 0, 2) + CircleOf(50, 0, 2) + LineOf(0, 2, 0, 20) + LineOf(0, 20, 50, 20) +
+                     LineOf(50, 20, 50, 2) + LineOf(0, -2, 0, -20) + LineOf(0, -20, 50, -20) +
+                     LineOf(50, -20, 50, -2),
+         .message = L"Warning|Lines that meet other pieces only where they end leave open whether the faces they "
+                    L"bound are material; the part takes them as the outlines around them make them. Such faces: 1; "
+                    L"the first is at (25, 10.044)",
+         .volume = (50 * 40 + kPi * 4) * 2,
+         .tolerance = 1},
+        {.why = "Two scribbles of crossing sides 30 m from the origin: about one corner where the region's border "
+                "passes twice, no place of the grid fits a corner of its own for one of the fans.",
+         .file = "scribbles.dxf",
+         .entities = FarPolyline({{0.189, 2.851}, {0.183, 0.303}, {2.181, 4.657}, {1.403, 1.643}, {0.623, 0.879},
+                                  {0.852, 2.631}, {0.137, 2.275}, {3.784, 4.681}, {3.125, 2.893}, {2.425, 4.886},
+                                  {4.573, 3.651}}) +
+                     FarPolyline({{2.256, 0.469}, {3.881, 4.717}, {2.415, 2.669}, {1.773, 2.436}, {1.817, 3.520},
+                                  {2.771, 3.830}, {3.701, 0.288}, {4.710, 1.119}, {1.725, 2.658}, {0.210, 2.054},
+                                  {0.353, 1.446}}),
+         .message = L"Warning|Where outlines touch at a corner the part may not be closed."}};
     StartWithSquare();
-    const auto scribble = [](std::initializer_list<std::pair<double, double>> corners) {
-        std::string text = "0\nLWPOLYLINE\n8\n0\n90\n" + std::to_string(corners.size()) + "\n70\n1\n";
-        for (const auto& [x, y] : corners)
-            text += "10\n" + std::to_string(30000 + x) + "\n20\n" + std::to_string(21000 + y) + "\n";
-        return text;
-    };
-    const std::string drawing =
-        "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n" +
-        Entities(scribble({{0.189, 2.851}, {0.183, 0.303}, {2.181, 4.657}, {1.403, 1.643}, {0.623, 0.879},
-                           {0.852, 2.631}, {0.137, 2.275}, {3.784, 4.681}, {3.125, 2.893}, {2.425, 4.886},
-                           {4.573, 3.651}}) +
-                 scribble({{2.256, 0.469}, {3.881, 4.717}, {2.415, 2.669}, {1.773, 2.436}, {1.817, 3.520},
-                           {2.771, 3.830}, {3.701, 0.288}, {4.710, 1.119}, {1.725, 2.658}, {0.210, 2.054},
-                           {0.353, 1.446}}));
-    ui.AnswerText(L"2");
-    ASSERT_TRUE(app->ExecuteCommand("Extrude2D", LoaderParams(dir.Write("scribbles.dxf", drawing))));
-    EXPECT_EQ(ui.Messages(),
-              std::vector<std::wstring>{L"Warning|Where outlines touch at a corner the part may not be closed."});
-    EXPECT_TRUE(ui.ScriptErrors().empty());
+    for (const WarningCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        ui.AnswerText(L"2");
+        ASSERT_TRUE(app->ExecuteCommand("Extrude2D", LoaderParams(dir.Write(c.file, MillimetreDrawing(c.entities)))));
+        EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{c.message});
+        if (c.volume) EXPECT_NEAR(PartVolume(app->GetDocument()), *c.volume, c.tolerance);
+        EXPECT_TRUE(ui.ScriptErrors().empty());
+        ui.ClearCalls();
+    }
 }
 
 TEST_F(Extrude2D, WithoutAFileNameTheUserChoosesOneAndCancelIsAnError)
