@@ -496,7 +496,9 @@ TEST_F(Extrude2D, DrawingsWhosePartMayNotBeWhatWasMeantAreToldWhere)
         ui.AnswerText(L"2");
         ASSERT_TRUE(app->ExecuteCommand("Extrude2D", LoaderParams(dir.Write(c.file, MillimetreDrawing(c.entities)))));
         EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{c.message});
-        if (c.volume) EXPECT_NEAR(PartVolume(app->GetDocument()), *c.volume, c.tolerance);
+        if (c.volume) {
+            EXPECT_NEAR(PartVolume(app->GetDocument()), *c.volume, c.tolerance);
+        }
         EXPECT_TRUE(ui.ScriptErrors().empty());
         ui.ClearCalls();
     }

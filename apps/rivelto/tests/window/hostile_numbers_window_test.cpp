@@ -7,6 +7,7 @@
 // the member.
 #include "support/dialog_driver.h"
 #include "support/flat_tool.h"
+#include "support/recording_platform.h"
 #include "support/startup_part_wait.h"
 #include "support/typical_job.h"
 #include "support/window_test_support.h"
@@ -158,11 +159,13 @@ TEST_F(HostileNumbers, TheProgramStartsOpensTheJobAndItsDialogsWithOneMessagePer
     const std::string jobPath = start.dir.Write("hostile.rvf", HostileJob());
 
     // The program's platform is not installed in a test: what the libraries
-    // tell the user goes to the standard output.
+    // tell the user goes to the recording platform, which the first test of
+    // the process that asks for it installs for them all.
     const auto began = std::chrono::steady_clock::now();
-    testing::internal::CaptureStdout();
+    camlib::test::RecordingPlatform& library = camlib::test::InstalledRecordingPlatform();
+    library.messages.clear();
     rivelto::test::OpenWithStartupPart(start);  // which would replace a job opened before it
-    const std::string libraryTold = testing::internal::GetCapturedStdout();
+    const std::vector<std::wstring> libraryTold = library.messages;
     json_value open = json_value::MakeObject();
     open["filename"].SetString(jobPath);
     start.app->ExecuteCommand("open_rvf_file", open);
@@ -187,7 +190,7 @@ TEST_F(HostileNumbers, TheProgramStartsOpensTheJobAndItsDialogsWithOneMessagePer
     // One message for each file, naming it and the first number refused.
     std::vector<std::wstring> messages = Messages();
     ASSERT_EQ(messages.size(), 2u) << testing::PrintToString(messages);
-    messages.push_back(Utf8ToWideCopy(libraryTold));
+    messages.insert(messages.end(), libraryTold.begin(), libraryTold.end());
     const auto told = [&](const std::string& file, const std::vector<std::wstring>& parts) {
         int found = 0;
         for (const std::wstring& message : messages) {
