@@ -429,6 +429,7 @@ std::string FarPolyline(std::initializer_list<std::pair<double, double>> corners
 }
 
 struct WarningCase {
+    const char* name;  // of the test
     const char* why;
     std::string file;
     std::string entities;          // of a drawing in millimetres
@@ -437,11 +438,12 @@ struct WarningCase {
     double tolerance = 1e-3;       // on the volume
 };
 
-TEST_F(Extrude2D, DrawingsWhosePartMayNotBeWhatWasMeantAreToldWhere)
+std::vector<WarningCase> WarningCases()
 {
     const double half = std::sqrt(96.0);  // the bar's half length inside the bore
-    const std::vector<WarningCase> cases{
-        {.why = "A triangle whose apex is the end of two bars, a stem ending on its base, a square whose last "
+    return {
+        {.name = "NearGapsAndABlockReference",
+         .why = "A triangle whose apex is the end of two bars, a stem ending on its base, a square whose last "
                 "side stops 0.3 mm short of its first corner (beyond the widest bridge of 8 x 0.0254 mm), and a "
                 "block reference: the part is the triangle. One message tells of the two pieces that stop short "
                 "(the first gap in drawing coordinates) and of the block reference; the bars and the stem are "
@@ -455,7 +457,8 @@ TEST_F(Extrude2D, DrawingsWhosePartMayNotBeWhatWasMeantAreToldWhere)
                     L"part. Such pieces: 2; the first gap is at (20, 0)\nBlock references (INSERT) are not placed; "
                     L"left out of the part: 1",
          .volume = 50 * 2},
-        {.why = "A 100 x 60 plate with a bore of 20 about (50, 30) crossed by a bar 4 wide of two LINEs ending on "
+        {.name = "AStripAcrossABore",
+         .why = "A 100 x 60 plate with a bore of 20 about (50, 30) crossed by a bar 4 wide of two LINEs ending on "
                 "it: the segments beside the bar are not twice its area, so a bar or the hatch of the bore is the "
                 "drawing's guess. The bore stays a hole (its chords lose no more than 0.4 mm² of it), and the "
                 "warning names the bar.",
@@ -467,7 +470,8 @@ TEST_F(Extrude2D, DrawingsWhosePartMayNotBeWhatWasMeantAreToldWhere)
                     L"keeps them as holes. Such strips: 1; the first is at (50, 30)",
          .volume = (6000 - kPi * 100) * 2,
          .tolerance = 1},
-        {.why = "A wire loop through two terminals: circles of radius 2 about (0, 0) and (50, 0), and two chains "
+        {.name = "AWireLoopThroughTwoTerminals",
+         .why = "A wire loop through two terminals: circles of radius 2 about (0, 0) and (50, 0), and two chains "
                 "of three LINEs from one to the other, above through (0, 20) and (50, 20), below through (0, -20) "
                 "and (50, -20). Material or wiring is the drawing's guess: the part takes the loop and the "
                 "warning names it.",
@@ -480,7 +484,8 @@ TEST_F(Extrude2D, DrawingsWhosePartMayNotBeWhatWasMeantAreToldWhere)
                     L"the first is at (25, 10.044)",
          .volume = (50 * 40 + kPi * 4) * 2,
          .tolerance = 1},
-        {.why = "Two scribbles of crossing sides 30 m from the origin: about one corner where the region's border "
+        {.name = "OutlinesTouchingAtACorner",
+         .why = "Two scribbles of crossing sides 30 m from the origin: about one corner where the region's border "
                 "passes twice, no place of the grid fits a corner of its own for one of the fans.",
          .file = "scribbles.dxf",
          .entities = FarPolyline({{0.189, 2.851}, {0.183, 0.303}, {2.181, 4.657}, {1.403, 1.643}, {0.623, 0.879},
@@ -490,19 +495,26 @@ TEST_F(Extrude2D, DrawingsWhosePartMayNotBeWhatWasMeantAreToldWhere)
                                   {2.771, 3.830}, {3.701, 0.288}, {4.710, 1.119}, {1.725, 2.658}, {0.210, 2.054},
                                   {0.353, 1.446}}),
          .message = L"Warning|Where outlines touch at a corner the part may not be closed."}};
-    StartWithSquare();
-    for (const WarningCase& c : cases) {
-        SCOPED_TRACE(c.why);
-        ui.AnswerText(L"2");
-        ASSERT_TRUE(app->ExecuteCommand("Extrude2D", LoaderParams(dir.Write(c.file, MillimetreDrawing(c.entities)))));
-        EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{c.message});
-        if (c.volume) {
-            EXPECT_NEAR(PartVolume(app->GetDocument()), *c.volume, c.tolerance);
-        }
-        EXPECT_TRUE(ui.ScriptErrors().empty());
-        ui.ClearCalls();
-    }
 }
+
+class DrawingWarning : public Extrude2D, public ::testing::WithParamInterface<WarningCase> {};
+
+TEST_P(DrawingWarning, IsToldOnceWithWhereAndThePartIsTheOneMeant)
+{
+    const WarningCase& c = GetParam();
+    SCOPED_TRACE(c.why);
+    StartWithSquare();
+    ui.AnswerText(L"2");
+    ASSERT_TRUE(app->ExecuteCommand("Extrude2D", LoaderParams(dir.Write(c.file, MillimetreDrawing(c.entities)))));
+    EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{c.message});
+    if (c.volume) {
+        EXPECT_NEAR(PartVolume(app->GetDocument()), *c.volume, c.tolerance);
+    }
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, DrawingWarning, ::testing::ValuesIn(WarningCases()),
+                         [](const ::testing::TestParamInfo<WarningCase>& info) { return info.param.name; });
 
 TEST_F(Extrude2D, WithoutAFileNameTheUserChoosesOneAndCancelIsAnError)
 {
