@@ -40,6 +40,23 @@ function(rivelto_precompile target)
   endif()
 endfunction()
 
+# rivelto_test_code(TARGET): TARGET is test code (tests, their support, the
+# benchmarks). With RIVELTO_TEST_CXX set, it compiles with that compiler
+# (cmake/compile-with) and the program's own files with the build's: the
+# shipped build of scripts/test compiles the program with GCC, as users get
+# it, and its tests with clang, in a third of GCC's time for the same files.
+# Both compilers follow the same C++ ABI with the same standard library, and
+# the program the tests call is GCC's.
+if(RIVELTO_TEST_CXX)
+  find_program(RIVELTO_TEST_CXX_PATH NAMES "${RIVELTO_TEST_CXX}" REQUIRED)
+endif()
+function(rivelto_test_code target)
+  if(RIVELTO_TEST_CXX AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
+                 "${PROJECT_SOURCE_DIR}/cmake/compile-with" "${RIVELTO_TEST_CXX_PATH}" ${CMAKE_CXX_COMPILER_LAUNCHER} --)
+  endif()
+endfunction()
+
 # float-cast-overflow is named because GCC leaves it out of "undefined": a
 # damaged number cast to an integer must fail the tests as it fails the fuzzers.
 # Library-wide sweeps (every drawing of a library, every dialog at every
@@ -387,6 +404,7 @@ function(rivelto_test_support_library name sources)
   target_compile_definitions(${name}_support PRIVATE "$<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>")
   rivelto_precompile(${name}_support ${RIVELTO_PCH_HEADERS} <gtest/gtest.h>)
   rivelto_unity_library(${name}_support)
+  rivelto_test_code(${name}_support)
 endfunction()
 
 # rivelto_share_test_support(TARGET OTHER FILES...): the tests of TARGET use
@@ -461,6 +479,7 @@ function(rivelto_add_tests name dir)
     rivelto_precompile(${name} ${RIVELTO_PCH_HEADERS} <gtest/gtest.h>)
     rivelto_unity_tests(${name})
     rivelto_unoptimised_tests(${name})
+    rivelto_test_code(${name})
     list(LENGTH all_tests files)
     rivelto_add_test_shards(${name} ${files} "${all_tests}")
   endif()
