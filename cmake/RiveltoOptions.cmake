@@ -143,6 +143,19 @@ function(rivelto_add_layer name dir)
   endif()
 endfunction()
 
+# rivelto_unreferenced_support(FILE OUT): OUT is true when the support file
+# FILE holds what nothing calls: a test environment that registers itself, or
+# a function the sanitizers' run time looks up (extern "C"). An archive would
+# drop such a file, and a batch would share its registration with others.
+function(rivelto_unreferenced_support file out)
+  file(STRINGS "${file}" found REGEX "AddGlobalTestEnvironment|extern \"C\"")
+  if(found)
+    set(${out} ON PARENT_SCOPE)
+  else()
+    set(${out} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
 # rivelto_optimise_test_support(TARGET): the fixtures and oracles of TARGET's
 # support folders do real work (drops, brute-force checks), so they keep the
 # optimisation of the build type (-O1 where it names none) where the tests
@@ -151,8 +164,8 @@ endfunction()
 # drives windows and reads what they show, no work an optimiser would speed
 # up: it builds as the tests do, with their precompiled wxWidgets headers,
 # and in their batches, so each of its files keeps the names it declares for
-# itself apart from the others'. The files that register the test
-# environment stay alone.
+# itself apart from the others'. The files that nothing calls (the test
+# environment) stay alone.
 function(rivelto_optimise_test_support target)
   string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
   string(REGEX MATCHALL "-O[0-9sgz]?" levels "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
@@ -163,8 +176,8 @@ function(rivelto_optimise_test_support target)
   get_target_property(sources ${target} SOURCES)
   foreach(src IN LISTS sources)
     if(src MATCHES "/tests/window/support/[^/]+\\.cpp$")
-      file(STRINGS "${src}" environment REGEX "AddGlobalTestEnvironment")
-      if(environment)
+      rivelto_unreferenced_support("${src}" unreferenced)
+      if(unreferenced)
         set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
     elseif(src MATCHES "/support/[^/]+\\.cpp$")
@@ -343,7 +356,8 @@ endfunction()
 # borrow from hold: TARGET compiles only the support files that its tests
 # include ("support/NAME.h" takes every support/NAME.cpp among its sources),
 # directly or through those files and the support headers, and those that
-# register a test environment. The ThreadSanitizer build then compiles no
+# nothing calls (a test environment, a function the sanitizers' run time looks
+# up). The ThreadSanitizer build then compiles no
 # fixture that none of its tests calls.
 function(rivelto_thread_test_support target)
   get_target_property(sources ${target} SOURCES)
@@ -360,8 +374,8 @@ function(rivelto_thread_test_support target)
   endforeach()
   list(REMOVE_DUPLICATES dirs)
   foreach(src IN LISTS support)
-    file(STRINGS "${src}" environment REGEX "AddGlobalTestEnvironment")
-    if(environment)
+    rivelto_unreferenced_support("${src}" unreferenced)
+    if(unreferenced)
       list(APPEND kept "${src}")
     endif()
   endforeach()
@@ -461,7 +475,7 @@ function(rivelto_add_tests name dir)
     set(own_helpers "")
     set(library_helpers "")
     foreach(src IN LISTS helpers)
-      file(STRINGS "${src}" unreferenced REGEX "AddGlobalTestEnvironment|extern \"C\"")
+      rivelto_unreferenced_support("${src}" unreferenced)
       if(unreferenced OR src MATCHES "/tests/window/support/")
         list(APPEND own_helpers "${src}")
       else()
