@@ -26,6 +26,9 @@
 #include <filesystem>
 #include <numbers>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace extrude_2d_command_test {
 
@@ -57,7 +60,7 @@ std::string LineOf(double x1, double y1, double x2, double y2)
 }
 
 // A closed LWPOLYLINE through the corners.
-std::string ClosedPolyline(std::initializer_list<std::pair<double, double>> corners)
+std::string ClosedPolyline(const std::vector<std::pair<double, double>>& corners)
 {
     std::string text = "0\nLWPOLYLINE\n8\n0\n90\n" + std::to_string(corners.size()) + "\n70\n1\n";
     for (const auto& [x, y] : corners) text += "10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) + "\n";
@@ -420,12 +423,13 @@ std::string CircleOf(double x, double y, double r)
 
 // A closed LWPOLYLINE through the corners, 30 m from the origin, where single
 // precision has steps of 0.002 mm.
-std::string FarPolyline(std::initializer_list<std::pair<double, double>> corners)
+std::string FarPolyline(std::vector<std::pair<double, double>> corners)
 {
-    std::string text = "0\nLWPOLYLINE\n8\n0\n90\n" + std::to_string(corners.size()) + "\n70\n1\n";
-    for (const auto& [x, y] : corners)
-        text += "10\n" + std::to_string(30000 + x) + "\n20\n" + std::to_string(21000 + y) + "\n";
-    return text;
+    for (auto& [x, y] : corners) {
+        x += 30000;
+        y += 21000;
+    }
+    return ClosedPolyline(corners);
 }
 
 struct WarningCase {
