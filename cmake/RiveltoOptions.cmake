@@ -40,6 +40,24 @@ function(rivelto_precompile target)
   endif()
 endfunction()
 
+# rivelto_shared_precompile(TARGETS... HEADERS...): the small executables
+# TARGETS (a file each: the fuzz targets, the benchmarks) share one
+# precompiled header of HEADERS, made by the first. Clang reads it in a
+# fraction of the time it takes to parse them, which is a third of such a
+# file's compile time; GCC loads its larger image more slowly than it parses
+# the headers of one small file, so its builds compile them without.
+function(rivelto_shared_precompile)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "TARGETS;HEADERS")
+  if(NOT arg_TARGETS OR NOT (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR RIVELTO_TEST_CXX))
+    return()
+  endif()
+  list(POP_FRONT arg_TARGETS first)
+  rivelto_precompile(${first} ${arg_HEADERS})
+  foreach(target IN LISTS arg_TARGETS)
+    rivelto_precompile(${target} REUSE_FROM ${first})
+  endforeach()
+endfunction()
+
 # rivelto_test_code(TARGET): TARGET is test code (tests, their support, the
 # benchmarks). With RIVELTO_TEST_CXX set, it compiles with that compiler
 # (cmake/compile-with) and the program's own files with the build's: the
