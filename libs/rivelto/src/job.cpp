@@ -516,13 +516,6 @@ std::optional<double> CJob::FollowStockDepth(double height)
     return depth;
 }
 
-void CJob::RestoreMaxDepth(double depth, bool chosen)
-{
-    if (jobType_ == kQuickFlip) return;
-    SetMaxDepth(depth);
-    depthChosen_ = chosen;
-}
-
 void CJob::RestoreMaxDepths(const std::vector<double>& depths, bool chosen)
 {
     {

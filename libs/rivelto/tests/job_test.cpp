@@ -199,7 +199,7 @@ TEST(CJob, AChosenMaxDepthStaysWhileTheStockIsThatDeep)
             EXPECT_FALSE(job->IsMaxDepthChosen());
             EXPECT_EQ(job->FollowStockDepth(12), std::nullopt);
             EXPECT_EQ(job->GetMaxDepth(), 12.0);
-            job->RestoreMaxDepth(c.depth, true);
+            job->RestoreMaxDepths(std::vector<double>(job->GetSetups().size(), c.depth), true);
             EXPECT_TRUE(job->IsMaxDepthChosen());
             EXPECT_EQ(job->GetMaxDepth(), c.depth);
         }

@@ -232,9 +232,6 @@ public:
     // that the user can be told. A quick-flip job's depths are the quick
     // flip's: left alone.
     std::optional<double> FollowStockDepth(double height);
-    // Gives back a depth and whether the user chose it (undo); a quick-flip
-    // job's depths are left alone.
-    void RestoreMaxDepth(double depth, bool chosen);
     // Gives back each set-up's depth (in set-up order; set-ups beyond the
     // list keep theirs) and whether the user chose them, whatever the job
     // type (the undo of an edit, after the stock was given back).
