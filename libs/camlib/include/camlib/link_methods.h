@@ -14,6 +14,7 @@
 // its answer must depend on `from` and the piece's start alone.
 //
 // Lengths are millimetres in the set-up's frame.
+#include <cstdint>
 #include <memory>
 
 #include "camlib/clearance_target.h"
@@ -25,6 +26,13 @@ class CPolyline;
 // What the dropping link methods read of the operation's calculation; the
 // operation keeps it alive while it links.
 using LinkContext = ClearanceTarget;
+
+// The arena block of one link attempt of the dropping methods: 4,096 points,
+// the samples of a long link; a link refined beyond them chains more blocks.
+// A link attempt is made for many pairs of pieces, on every thread: a block
+// stays small enough for the heap to hand it out again, where a large one is
+// mapped, cleared and given back to the system at each attempt.
+inline constexpr std::uint64_t kLinkArenaBlockBytes = 64u * 1024u;
 
 class link_method {
 public:

@@ -10,14 +10,6 @@
 #include "rv/polyline.h"
 
 #include <algorithm>
-#include <cstdint>
-
-namespace {
-
-// Arena block of one link attempt: a short segment refined at a tolerance.
-constexpr std::uint64_t kArenaBytes = 256u * 1024u;
-
-}  // namespace
 
 bool CheckedDirectLinker::Link(const Point& from, const PathPiece& to, CPolyline& link) const
 {
@@ -28,7 +20,7 @@ bool CheckedDirectLinker::Link(const Point& from, const PathPiece& to, CPolyline
     const LinkContext& c = *context_;
 
     const double step = std::min(c.step, ClearSampleStep(c.cutter, c.tolerance));
-    ArenaAllocator arena(kArenaBytes);
+    ArenaAllocator arena(kLinkArenaBlockBytes);
     ClPointPtrList points;
     DropAlongSegment(*c.dropTarget, arena, points, from, end, step, c.cutter, c.floor);
     RefineDroppedPaths(*c.dropTarget, arena, points, c.tolerance, c.cutter, c.floor, nullptr);

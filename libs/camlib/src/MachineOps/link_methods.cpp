@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 #include "camlib/cl_geometry.h"
 #include "camlib/drop_along_path.h"
@@ -16,11 +15,6 @@
 #include "rv/progress.h"
 
 namespace {
-
-// Arena blocks of one link attempt: a refined parallel-path link may grow
-// far beyond its first sampling; a clearance link is never refined.
-constexpr std::uint64_t kParallelLinkArenaBytes = 16u * 1024u * 1024u;
-constexpr std::uint64_t kClearanceLinkArenaBytes = 1024u * 1024u;
 
 // A context the dropping methods can work with.
 bool Usable(const LinkContext* context)
@@ -46,7 +40,7 @@ bool ParallelPathLinker::Link(const Point& from, const PathPiece& to, CPolyline&
     if (!Usable(context_)) return false;
     const LinkContext& c = *context_;
 
-    ArenaAllocator arena(kParallelLinkArenaBytes);
+    ArenaAllocator arena(kLinkArenaBlockBytes);
     ClPointPtrList points;
     DropAlongSegment(*c.dropTarget, arena, points, from, end, c.step, c.cutter, c.floor);
     RefineDroppedPaths(*c.dropTarget, arena, points, c.tolerance, c.cutter, c.floor, MakeProgress());
@@ -77,7 +71,7 @@ bool ClearanceLinker::Link(const Point& from, const PathPiece& to, CPolyline& li
     const double zc = std::max(from.z, end.z) + clearance_;
     if (!(zc <= c.top)) return false;
 
-    ArenaAllocator arena(kClearanceLinkArenaBytes);
+    ArenaAllocator arena(kLinkArenaBlockBytes);
     ClPointPtrList points;
     DropAlongSegment(*c.dropTarget, arena, points, from, end, c.step, c.cutter, c.floor);
 
