@@ -374,9 +374,9 @@ endfunction()
 # borrow from hold: TARGET compiles only the support files that its tests
 # include ("support/NAME.h" takes every support/NAME.cpp among its sources),
 # directly or through those files and the support headers, and those that
-# nothing calls (a test environment, a function the sanitizers' run time looks
-# up). The ThreadSanitizer build then compiles no
-# fixture that none of its tests calls.
+# nothing calls (a test environment, a function the sanitizers' run time
+# looks up). The ThreadSanitizer build then compiles no fixture that none of
+# its tests calls.
 function(rivelto_thread_test_support target)
   get_target_property(sources ${target} SOURCES)
   set(support "")
