@@ -521,8 +521,11 @@ function(rivelto_add_tests name dir)
     target_include_directories(${name}_mt PRIVATE "${dir}")
     target_compile_definitions(${name}_mt PRIVATE RIVELTO_TEST_DATA="${dir}/data")
     rivelto_precompile(${name}_mt ${RIVELTO_PCH_HEADERS} <gtest/gtest.h>)
+    # The thread tests keep the build's flags, so that the few support files
+    # they use join their batches: unoptimised tests left each support file
+    # alone, at its own optimisation and without the precompiled headers,
+    # which took twice the compile time.
     rivelto_unity_tests(${name}_mt)
-    rivelto_unoptimised_tests(${name}_mt)
     list(LENGTH mt_tests files)
     rivelto_add_test_shards(${name}_mt ${files} "${mt_tests}" LABELS threads)
     cmake_language(EVAL CODE "cmake_language(DEFER CALL rivelto_thread_test_support [[${name}_mt]])")
