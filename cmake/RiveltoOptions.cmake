@@ -77,10 +77,14 @@ endfunction()
 
 # float-cast-overflow is named because GCC leaves it out of "undefined": a
 # damaged number cast to an integer must fail the tests as it fails the fuzzers.
+# object-size is left out: it checks an access against the size of the object
+# the optimiser can see, where AddressSanitizer checks every access against the
+# object's allocation byte by byte, and it took a sixth of the compile time of
+# the libraries' files (an eighth of the sanitizer build).
 # Library-wide sweeps (every drawing of a library, every dialog at every
 # scale) run in the shipped build only: under the sanitizers a test sees
 # RIVELTO_SANITIZED_BUILD and keeps to its fixtures and a sample.
-set(RIVELTO_SANITIZER_FLAGS -fsanitize=address,undefined,float-cast-overflow
+set(RIVELTO_SANITIZER_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-sanitize=object-size
                             -fno-sanitize-recover=undefined,float-cast-overflow)
 if(RIVELTO_SANITIZE)
   target_compile_definitions(rivelto_options INTERFACE RIVELTO_SANITIZED_BUILD=1)
@@ -218,8 +222,9 @@ endfunction()
 # with a window; one process per test spent a third of the suite on that.
 # A test that starts its own executable again clears GTEST_TOTAL_SHARDS.
 # Test suites named *RealKeys press keys through the display server, whose
-# keyboard follows the focus: when SOURCES name one, those suites run in a
-# run of their own while no other test runs.
+# keyboard follows the focus: when SOURCES name one and the processes share
+# a display (RIVELTO_OWN_DISPLAYS off), those suites run in a run of their
+# own while no other test runs.
 # When the caller sets RIVELTO_TEST_LAUNCHER, each process runs through it
 # (the window tests: each under an X server of its own), and
 # RIVELTO_FILES_PER_SHARD, when set, takes the place of three. Tests matching
@@ -230,12 +235,14 @@ function(rivelto_add_test_shards target files sources)
     set(command ${RIVELTO_TEST_LAUNCHER} $<TARGET_FILE:${target}>)
   endif()
   set(filter "")
-  foreach(src IN LISTS sources)
-    file(STRINGS "${src}" keys REGEX "^TEST(_F)?\\([A-Za-z0-9_]*RealKeys,")
-    if(keys)
-      set(filter "*RealKeys.*")
-    endif()
-  endforeach()
+  if(NOT RIVELTO_OWN_DISPLAYS)
+    foreach(src IN LISTS sources)
+      file(STRINGS "${src}" keys REGEX "^TEST(_F)?\\([A-Za-z0-9_]*RealKeys,")
+      if(keys)
+        set(filter "*RealKeys.*")
+      endif()
+    endforeach()
+  endif()
   set(arguments "")
   list(JOIN RIVELTO_TEST_EXCLUDE ":" excluded)
   set(negative ${filter} ${RIVELTO_TEST_EXCLUDE})

@@ -455,8 +455,8 @@ bool PressRealKeys(wxTextCtrl& field, const std::vector<RealKey>& keys)
 // opens at (8, 18, 1) with codes front left, top; an axis whose coordinate
 // still lies on the stock's edge is known by that edge.
 // The display server's keyboard goes to the window that has its focus, which
-// another test's window on the same display may take: tests whose suite ends
-// in RealKeys run alone.
+// another test's window on the same display may take: where the test
+// processes share a display, tests whose suite ends in RealKeys run alone.
 class ProgramZeroRealKeys : public ProgramZeroCommandInWindow {};
 
 TEST_F(ProgramZeroRealKeys, BackspaceDeleteAndPastedTextAreEditsTheJobKeeps)
