@@ -182,6 +182,16 @@ int OverlapOracle::Row(double y) const
 bool OverlapOracle::Meets(const Triangle& t, const Point& tip, double d) const
 {
     const double R = cutter_.radius, rc = cutter_.corner;
+    // Every piece of the shrunk cutter lies within R - d of the axis seen
+    // from above (the wider shank within its own radius less d): a triangle
+    // whose box lies that far from the axis meets none of them.
+    const double gapX =
+        std::max({std::min({t[0].x, t[1].x, t[2].x}) - tip.x, tip.x - std::max({t[0].x, t[1].x, t[2].x}), 0.0});
+    const double gapY =
+        std::max({std::min({t[0].y, t[1].y, t[2].y}) - tip.y, tip.y - std::max({t[0].y, t[1].y, t[2].y}), 0.0});
+    const double gap = std::hypot(gapX, gapY);
+    const bool nearShank = cutter_.shankRadius > R && gap < cutter_.shankRadius - d;
+    if (gap >= R - d) return nearShank && ShankMeets(t, tip, d);
     // The rounded bottom.
     if (rc > d) {
         const Point centre(tip.x, tip.y, tip.z + rc);
@@ -192,11 +202,12 @@ bool OverlapOracle::Meets(const Triangle& t, const Point& tip, double d) const
     // on a flat end mill.
     const double bottom = rc > 0 ? tip.z + rc : tip.z + d;
     if (SlabNearAxis(t, bottom, tip.z + kSky, tip.x, tip.y, R - d)) return true;
-    // A wider shank.
-    if (cutter_.shankRadius > R &&
-        SlabNearAxis(t, tip.z + cutter_.fluteLength + d, tip.z + kSky, tip.x, tip.y, cutter_.shankRadius - d))
-        return true;
-    return false;
+    return nearShank && ShankMeets(t, tip, d);
+}
+
+bool OverlapOracle::ShankMeets(const Triangle& t, const Point& tip, double d) const
+{
+    return SlabNearAxis(t, tip.z + cutter_.fluteLength + d, tip.z + kSky, tip.x, tip.y, cutter_.shankRadius - d);
 }
 
 bool OverlapOracle::Clears(const Point& tip, double d) const

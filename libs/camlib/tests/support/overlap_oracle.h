@@ -59,6 +59,8 @@ public:
 
 private:
     bool Meets(const Triangle& t, const Point& tip, double d) const;
+    // The wider shank, shrunk by d, meets t.
+    bool ShankMeets(const Triangle& t, const Point& tip, double d) const;
     int Col(double x) const;
     int Row(double y) const;
 
