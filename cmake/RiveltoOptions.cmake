@@ -79,8 +79,8 @@ endfunction()
 # damaged number cast to an integer must fail the tests as it fails the fuzzers.
 # object-size is left out: it checks an access against the size of the object
 # the optimiser can see, where AddressSanitizer checks every access against the
-# object's allocation byte by byte, and it took a sixth of the compile time of
-# the libraries' files (an eighth of the sanitizer build).
+# object's allocation byte by byte, and it took a tenth of the compile time of
+# the libraries' files.
 # Library-wide sweeps (every drawing of a library, every dialog at every
 # scale) run in the shipped build only: under the sanitizers a test sees
 # RIVELTO_SANITIZED_BUILD and keeps to its fixtures and a sample.
