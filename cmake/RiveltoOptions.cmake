@@ -82,12 +82,12 @@ endfunction()
 # object's allocation byte by byte, and it took a tenth of the compile time of
 # the libraries' files.
 # Library-wide sweeps (every drawing of a library, every dialog at every
-# scale) run in the shipped build only: under the sanitizers a test sees
-# RIVELTO_SANITIZED_BUILD and keeps to its fixtures and a sample.
+# scale) run in the shipped build only: under the sanitizers a test asks its
+# support (rv::test::SanitizedBuild, compiled with RIVELTO_SANITIZED_BUILD)
+# and keeps to its fixtures and a sample.
 set(RIVELTO_SANITIZER_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-sanitize=object-size
                             -fno-sanitize-recover=undefined,float-cast-overflow)
 if(RIVELTO_SANITIZE)
-  target_compile_definitions(rivelto_options INTERFACE RIVELTO_SANITIZED_BUILD=1)
   add_compile_options(${RIVELTO_SANITIZER_FLAGS} -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
@@ -178,39 +178,21 @@ function(rivelto_unreferenced_support file out)
   endif()
 endfunction()
 
-# rivelto_optimise_test_support(TARGET): the fixtures and oracles of TARGET's
-# support folders do real work (drops, brute-force checks), so they keep the
-# optimisation of the build type (-O1 where it names none) where the tests
-# themselves build at -O0; they are compiled without the target's precompiled
-# header, which holds -O0. The window tests' own support (tests/window/support)
-# drives windows and reads what they show, no work an optimiser would speed
-# up: it builds as the tests do, with their precompiled wxWidgets headers,
-# and in their batches, so each of its files keeps the names it declares for
-# itself apart from the others'. The files that nothing calls (the test
-# environment) stay alone.
-function(rivelto_optimise_test_support target)
-  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
-  string(REGEX MATCHALL "-O[0-9sgz]?" levels "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
-  set(level -O1)
-  if(levels)
-    list(GET levels -1 level)
-  endif()
+# rivelto_unreferenced_support_alone(TARGET): the support files TARGET
+# compiles itself (the fixtures and oracles, which do real work, are in its
+# support library) are the window tests' own, which drive windows and read
+# what they show, and those that nothing calls (a test environment, the
+# suppressions LeakSanitizer looks up). They build as the tests do, with
+# their precompiled headers; those that nothing calls stay out of the
+# batches.
+function(rivelto_unreferenced_support_alone target)
   get_target_property(sources ${target} SOURCES)
   foreach(src IN LISTS sources)
-    if(src MATCHES "/tests/window/support/[^/]+\\.cpp$")
+    if(src MATCHES "/support/[^/]+\\.cpp$")
       rivelto_unreferenced_support("${src}" unreferenced)
       if(unreferenced)
         set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
-    elseif(src MATCHES "/support/[^/]+\\.cpp$")
-      get_property(options SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY COMPILE_OPTIONS)
-      if(NOT options MATCHES "(^|;)-O")
-        set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS ${level})
-      endif()
-      if(RIVELTO_SANITIZE AND NOT options MATCHES "(^|;)-fsanitize=address")
-        set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS ${RIVELTO_SANITIZER_FLAGS})
-      endif()
-      set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
 endfunction()
@@ -366,14 +348,42 @@ endfunction()
 # Under the sanitizers the test files themselves are not instrumented either
 # (a third of their compile time): what the sanitizers are there to watch is
 # the code under test, the libraries and the window code, which keep them,
-# and so do the fixtures and oracles of the support folders (but the window
-# tests' own support, which shares the tests' precompiled headers).
+# and so do the fixtures and oracles of the support libraries.
+# The test files therefore compile alike in every build but the thread
+# tests', and ask their support what differs (the build's kind, its
+# folders): the shipped build of scripts/test links the objects the
+# sanitizer build made of them (RIVELTO_TEST_OBJECTS_FROM).
 function(rivelto_unoptimised_tests target)
   target_compile_options(${target} PRIVATE -O0)
   if(RIVELTO_SANITIZE)
     target_compile_options(${target} PRIVATE -fno-sanitize=all)
   endif()
-  cmake_language(EVAL CODE "cmake_language(DEFER CALL rivelto_optimise_test_support [[${target}]])")
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL rivelto_unreferenced_support_alone [[${target}]])")
+  if(RIVELTO_TEST_OBJECTS_FROM)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL rivelto_reuse_test_objects [[${target}]])")
+  else()
+    file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/test-objects/${target}.txt"
+         CONTENT "$<JOIN:$<TARGET_OBJECTS:${target}>,\n>\n")
+  endif()
+endfunction()
+
+# rivelto_reuse_test_objects(TARGET): TARGET links the objects of its files
+# that the build RIVELTO_TEST_OBJECTS_FROM compiled (listed there in
+# test-objects/TARGET.txt) in place of compiling them; that build compiles
+# them alike and must be built first. Its libraries, its support library and
+# everything else it links are this build's own.
+function(rivelto_reuse_test_objects target)
+  set(list "${RIVELTO_TEST_OBJECTS_FROM}/test-objects/${target}.txt")
+  if(NOT EXISTS "${list}")
+    message(FATAL_ERROR "RIVELTO_TEST_OBJECTS_FROM: ${list} is missing (configure that build first)")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${list}")
+  file(STRINGS "${list}" objects)
+  # The list holds clang's precompiled header too.
+  list(FILTER objects INCLUDE REGEX "\\.o$")
+  set_source_files_properties(${objects} PROPERTIES EXTERNAL_OBJECT ON GENERATED ON)
+  set_target_properties(${target} PROPERTIES SOURCES "${objects}" LINKER_LANGUAGE CXX UNITY_BUILD OFF
+                                             PRECOMPILE_HEADERS "")
 endfunction()
 
 # rivelto_thread_test_support(TARGET): the thread tests (TARGET, NAME_mt)
@@ -435,12 +445,16 @@ endfunction()
 # sanitizers as the libraries are, since they do real work, and in batches
 # as theirs are (a file alone spent most of its time on the common headers),
 # with the include folders and definitions NAME has when the build is
-# generated.
+# generated. Under the sanitizers they also see RIVELTO_SANITIZED_BUILD,
+# which the test files do not: those compile alike in every build.
 function(rivelto_test_support_library name sources)
   add_library(${name}_support STATIC ${sources})
   target_link_libraries(${name}_support PUBLIC ${ARGN} GTest::gtest GTest::gmock PRIVATE rivelto_options)
   target_include_directories(${name}_support PRIVATE "$<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>")
   target_compile_definitions(${name}_support PRIVATE "$<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>")
+  if(RIVELTO_SANITIZE)
+    target_compile_definitions(${name}_support PRIVATE RIVELTO_SANITIZED_BUILD=1)
+  endif()
   rivelto_precompile(${name}_support ${RIVELTO_PCH_HEADERS} <gtest/gtest.h>)
   rivelto_unity_library(${name}_support)
   rivelto_test_code(${name}_support)
@@ -532,7 +546,11 @@ function(rivelto_add_tests name dir)
     # they use join their batches: unoptimised tests left each support file
     # alone, at its own optimisation and without the precompiled headers,
     # which took twice the compile time.
+    # Eight to a batch: the ThreadSanitizer build ends on them, since ninja
+    # starts the steps that are ready in the order of its build file, where
+    # they come last; in smaller batches they end on several processors.
     rivelto_unity_tests(${name}_mt)
+    set_target_properties(${name}_mt PROPERTIES UNITY_BUILD_BATCH_SIZE 8)
     list(LENGTH mt_tests files)
     rivelto_add_test_shards(${name}_mt ${files} "${mt_tests}" LABELS threads)
     cmake_language(EVAL CODE "cmake_language(DEFER CALL rivelto_thread_test_support [[${name}_mt]])")

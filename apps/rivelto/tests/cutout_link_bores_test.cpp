@@ -13,6 +13,7 @@
 #include "support/cutout_program.h"
 #include "support/loader_checks.h"
 #include "support/rs274_runner.h"
+#include "support/sanitized_build.h"
 #include "support/wall_oracle.h"
 
 #include "camlib/op_cutout.h"
@@ -91,9 +92,7 @@ std::string Name(const Case& c)
 // it never cut, in 12 of the 16 set-ups.)
 std::vector<Case> Cases()
 {
-#ifdef RIVELTO_SANITIZED_BUILD
-    return {{0.3175, 0.1, 0.05, L""}, {0.3175, 0.25, 0.2, L"", true}};
-#else
+    if (rv::test::SanitizedBuild()) return {{0.3175, 0.1, 0.05, L""}, {0.3175, 0.25, 0.2, L"", true}};
     std::vector<Case> cases;
     for (const bool ownShank : {false, true})
         for (const double side : {0.0, 0.1, 0.25, 1.0})
@@ -101,7 +100,6 @@ std::vector<Case> Cases()
                 cases.push_back({0.3175, side, distance, L"", ownShank});
     cases.push_back({0.5, 0.25, 0.2, L"1 opening is too small for the cutter and is not cut"});
     return cases;
-#endif
 }
 
 // Places round a bore's circle where the wall left is measured: every half

@@ -11,6 +11,7 @@
 #include "support/cutout_program.h"
 #include "support/loader_checks.h"
 #include "support/rs274_runner.h"
+#include "support/sanitized_build.h"
 #include "support/step_fixtures.h"
 
 #include "camlib/op_cutout.h"
@@ -65,10 +66,12 @@ struct Case {
 const Case kCases[] = {
     {"stock flush, distance 0.5", 0, 0.5, false},
     {"stock 5 round, distance 5, ramped", 5, 5, true},
-#ifndef RIVELTO_SANITIZED_BUILD
+};
+
+// In the shipped build only.
+const Case kShippedCases[] = {
     {"stock flush, the whole stock, ramped", 0, 0, true},
     {"stock 5 round, distance 0.5", 5, 0.5, false},
-#endif
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -205,7 +208,8 @@ TEST_P(CutoutLinkProgram, CutsEveryBoreItFitsAndHoldsTheTolerance)
                                           << report.depthAt.z;
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, CutoutLinkProgram, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Links, CutoutLinkProgram,
+                         ::testing::ValuesIn(rv::test::CasesOfThisBuild(kCases, kShippedCases)),
                          [](const ::testing::TestParamInfo<Case>& info) { return LettersAndDigits(info.param.name); });
 
 }  // namespace

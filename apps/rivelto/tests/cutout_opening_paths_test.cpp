@@ -19,6 +19,7 @@
 #include "support/posted_program.h"
 #include "support/round_feature_plate.h"
 #include "support/rs274_runner.h"
+#include "support/sanitized_build.h"
 #include "support/wall_oracle.h"
 
 #include "camlib/cam_setup.h"
@@ -301,9 +302,11 @@ const Case kCases[] = {
     {"plate, 7.6, stock 4 round, distance 5, four tabs", PartKind::Plate, 7.6, 0.025, 4, 5, 4, false, kNone},
     {"bore 0.44, 0.3175, tolerance 0.01, stock flush, distance 0.05", PartKind::Bore, 0.3175, 0.01, 0, 0.05, 0,
      false, kNone},
-#ifndef RIVELTO_SANITIZED_BUILD
-    // The shipped build runs the table whole; the sanitizers take the four
-    // tabs and the small cutter, each a full calculation.
+};
+
+// The shipped build runs the table whole; the sanitizers take the four
+// tabs and the small cutter, each a full calculation.
+const Case kShippedCases[] = {
     {"plate, 7.5, stock 6 round, distance 5, three tabs", PartKind::Plate, 7.5, 0.025, 6, 5, 3, false, kNone},
     {"plate, 7.5, stock 5 round, distance 5, four tabs", PartKind::Plate, 7.5, 0.025, 5, 5, 4, false, kNone},
     {"plate, 7.5, stock 5 round, distance 5, ramped", PartKind::Plate, 7.5, 0.025, 5, 5, 0, true, kNone},
@@ -318,7 +321,6 @@ const Case kCases[] = {
     {"slot 6.5 x 30, 6, stock 5 round, distance 5", PartKind::Slot, 6.0, 0.025, 5, 5, 0, false, kNone},
     {"channel, 1/8 inch, stock flush", PartKind::Channel, 3.175, 0.025, 0, 0.5, 0, false,
      L"1 opening is cut only in part: the cutter does not fit all of it"},
-#endif
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -540,7 +542,8 @@ TEST_P(CutoutOpeningPaths, EveryOpeningIsCutRoundWhereTheCutterStandsFreeOrNamed
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, CutoutOpeningPaths, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Parts, CutoutOpeningPaths,
+                         ::testing::ValuesIn(rv::test::CasesOfThisBuild(kCases, kShippedCases)),
                          [](const ::testing::TestParamInfo<Case>& info) { return LettersAndDigits(info.param.name); });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/loader_checks.h"
 #include "support/round_feature_plate.h"
 #include "support/rs274_runner.h"
+#include "support/sanitized_build.h"
 #include "support/wall_oracle.h"
 
 #include "camlib/op_cutout.h"
@@ -92,11 +93,8 @@ void PrintTo(const Case& c, std::ostream* os)
 // table whole.
 std::vector<Case> CasesOfThisBuild()
 {
-#ifdef RIVELTO_SANITIZED_BUILD
-    return {kCases[0], kCases[3], kCases[5]};
-#else
+    if (rv::test::SanitizedBuild()) return {kCases[0], kCases[3], kCases[5]};
     return {std::begin(kCases), std::end(kCases)};
-#endif
 }
 
 // Points every `step` or closer round the rectangle grown by r with round

@@ -11,6 +11,7 @@
 #include "support/loader_checks.h"
 #include "support/round_feature_plate.h"
 #include "support/rs274_runner.h"
+#include "support/sanitized_build.h"
 
 #include "camlib/op_cutout.h"
 #include "camlib/tool.h"
@@ -75,12 +76,13 @@ const Case kCases[] = {
     {"10 degrees, stepdown 3, stock 10 round and 2 above, distance 5, two tabs", 10.0, 3.0, 10, 2, 5, true},
     {"plunged, stepdown 3, stock 10 round and 2 above, distance 5, two tabs", kSteepestCuttingFeed, 3.0, 10, 2, 5,
      true, false},
-#ifndef RIVELTO_SANITIZED_BUILD
-    // A second plunged program, in the shipped build only: the first shows
-    // the same under the sanitizers.
+};
+
+// A second plunged program, in the shipped build only: the first shows
+// the same under the sanitizers.
+const Case kShippedCases[] = {
     {"plunged, stepdown 2, stock 6 round and flush above, distance 0.5, two tabs", kSteepestCuttingFeed, 2.0, 6, 0,
      0.5, true, false},
-#endif
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -224,7 +226,8 @@ TEST_P(CutoutRampProgram, NoFeedGoesDownSteeperThanTheRampAndEveryHoleIsCutAtEve
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plates, CutoutRampProgram, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Plates, CutoutRampProgram,
+                         ::testing::ValuesIn(rv::test::CasesOfThisBuild(kCases, kShippedCases)),
                          [](const ::testing::TestParamInfo<Case>& info) { return LettersAndDigits(info.param.name); });
 
 }  // namespace

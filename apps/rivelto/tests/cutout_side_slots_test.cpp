@@ -11,6 +11,7 @@
 #include "support/op_2d_fixtures.h"
 #include "support/posted_program.h"
 #include "support/rs274_runner.h"
+#include "support/sanitized_build.h"
 
 #include "camlib/cam_setup.h"
 #include "camlib/op_cutout.h"
@@ -298,15 +299,17 @@ struct SlotCase {
 // nothing with 4.1 and 6.
 const SlotCase kSlotCases[] = {
     {3.7, true},  {3.95, true}, {4.1, false},
-#ifndef RIVELTO_SANITIZED_BUILD
+};
+
+// In the shipped build only.
+const SlotCase kShippedSlotCases[] = {
     {3.175, true}, {3.3, true}, {3.5, true}, {3.6, true}, {3.8, true}, {3.9, true}, {6.0, false},
-#endif
 };
 
 TEST(CutoutSideSlots, ASlotOpenToTheSideIsCutByEveryCutterThatFitsItOrNamed)
 {
     const CellPlate part = SideSlotPlate();
-    for (const SlotCase& c : kSlotCases) {
+    for (const SlotCase& c : rv::test::CasesOfThisBuild(kSlotCases, kShippedSlotCases)) {
         SCOPED_TRACE(::testing::Message() << "cutter " << c.diameter);
         Calculated calculated;
         ASSERT_NO_FATAL_FAILURE(CalculateAndReadBack(part, kPlateThickness, {}, c.diameter, calculated));

@@ -9,6 +9,7 @@
 #include "support/cutout_program.h"
 #include "support/loader_checks.h"
 #include "support/rs274_runner.h"
+#include "support/sanitized_build.h"
 
 #include "camlib/op_cutout.h"
 #include "camlib/tool.h"
@@ -96,12 +97,14 @@ std::vector<Point> FrontAndBack(const BoundingBox& part, const BoundingBox& stoc
 const Case kCases[] = {
     {"cutter 0.3175, tabs mid-front and mid-back", 0.3175, 0.5, 0.5, 0.3, 2.0, 0.5, FrontAndBack},
     {"cutter 0.3175, a tab mid-side all round", 0.3175, 0.5, 0.5, 0.3, 2.0, 0.5, SideMiddles},
-#ifndef RIVELTO_SANITIZED_BUILD
+};
+
+// In the shipped build only.
+const Case kShippedCases[] = {
     {"cutter 0.3175, tabs at both ends", 0.3175, 0.5, 0.5, 0.3, 2.0, 0.5, BothEnds},
     {"cutter 0.3175, four tabs along the front and back", 0.3175, 0.5, 0.5, 0.3, 2.0, 0.5, AlongTheSides},
     {"cutter 0.5, a tab mid-side all round, distance 1", 0.5, 0.5, 0.6, 0.3, 2.0, 1.0, SideMiddles},
     {"cutter 0.5, four tabs along the front and back, distance 1", 0.5, 0.5, 0.6, 0.3, 2.0, 1.0, AlongTheSides},
-#endif
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -218,7 +221,8 @@ TEST_P(CutoutTabHeights, TheCutterRidesEveryTabAtItsTop)
     EXPECT_LE(report.depth, off) << "at " << report.depthAt.x << " " << report.depthAt.y << " " << report.depthAt.z;
 }
 
-INSTANTIATE_TEST_SUITE_P(Linkrods, CutoutTabHeights, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Linkrods, CutoutTabHeights,
+                         ::testing::ValuesIn(rv::test::CasesOfThisBuild(kCases, kShippedCases)),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::to_string(info.index); });
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "support/comma_locale.h"
 #include "support/inspect_job.h"
 #include "support/loader_checks.h"
+#include "support/sanitized_build.h"
 #include "support/step_fixtures.h"
 #include "support/test_operation.h"
 
@@ -326,11 +327,11 @@ TEST_F(Inspection, ACutOutNamesTheOpeningsItLeavesUncutAndNothingElse)
     const Case cases[] = {
         {3.175, L""},
         {7.0, L"Warning|2D Cutout (Top Setup): 1 opening is too small for the cutter and is not cut"},
-#ifndef RIVELTO_SANITIZED_BUILD
-        {10.0, L"Warning|2D Cutout (Top Setup): 2 openings are too small for the cutter and are not cut"},
-#endif
     };
-    for (const Case& c : cases) {
+    const Case shippedCases[] = {
+        {10.0, L"Warning|2D Cutout (Top Setup): 2 openings are too small for the cutter and are not cut"},
+    };
+    for (const Case& c : rv::test::CasesOfThisBuild(cases, shippedCases)) {
         SCOPED_TRACE(c.cutter);
         ui.ClearCalls();
         Job()->ClearOperations();

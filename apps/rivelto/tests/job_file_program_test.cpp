@@ -17,6 +17,7 @@
 #include "rv/progress.h"
 #include "rv/str.h"
 
+#include "support/build_folders.h"
 #include "support/parallel_finish_fixtures.h"
 #include "support/scratch_dir.h"
 #include "support/stl_fixtures.h"
@@ -102,7 +103,7 @@ std::string Program(CRiveltoDoc& doc)
     std::wstring error;
     EXPECT_TRUE(job->Calculate(doc.GetGeometry(), MakeProgress(), error)) << ToNarrow(error);
     CPostOutput out(Dimension::MM(0.01));
-    EXPECT_TRUE(out.LoadPost(ToWide(std::string(RIVELTO_POSTS_DIR) + "/rs274_generic_mm.con")));
+    EXPECT_TRUE(out.LoadPost(ToWide(rivelto::test::PostsFolder() + "/rs274_generic_mm.con")));
     EXPECT_TRUE(out.OpenMemory());
     out.SetUnits(1);
     EXPECT_TRUE(job->IndexSetupA(0, &out, MakeProgress()));

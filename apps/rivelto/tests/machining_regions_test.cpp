@@ -5,6 +5,7 @@
 #include "commands/region_edits.h"
 #include "commands/region_shapes.h"
 
+#include "support/build_folders.h"
 #include "support/inspect_job.h"
 #include "support/narrow_dome.h"
 #include "support/rs274_runner.h"
@@ -326,7 +327,7 @@ std::string RoughingProgram(RegionJob& job)
     std::wstring error;
     EXPECT_TRUE(job.Job().Calculate(job.doc->GetGeometry(), MakeProgress(), error)) << ToNarrow(error);
     CPostOutput writer(Dimension::MM(0.01));
-    EXPECT_TRUE(writer.LoadPost(ToWide(std::string(RIVELTO_POSTS_DIR) + "/rs274_generic_mm.con")));
+    EXPECT_TRUE(writer.LoadPost(ToWide(rivelto::test::PostsFolder() + "/rs274_generic_mm.con")));
     EXPECT_TRUE(writer.OpenMemory());
     auto setup = std::dynamic_pointer_cast<C3AxisSetup>(job.Job().GetSetup(0));
     EXPECT_NE(setup, nullptr);

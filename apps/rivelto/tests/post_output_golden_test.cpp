@@ -21,6 +21,7 @@
 #include "rv/rigid_transform.h"
 #include "rv/str.h"
 
+#include "support/build_folders.h"
 #include "support/rs274_runner.h"
 #include "support/scratch_dir.h"
 
@@ -227,7 +228,7 @@ const Written& Program(const std::string& configuration)
     ScratchDir dir;
     const std::string path = dir.File("program.nc");
     CPostOutput writer(Dimension::MM(0.01));
-    EXPECT_TRUE(writer.LoadPost(ToWide(std::string(RIVELTO_POSTS_DIR) + "/" + configuration)))
+    EXPECT_TRUE(writer.LoadPost(ToWide(rivelto::test::PostsFolder() + "/" + configuration)))
         << ToNarrow(writer.GetError());
     EXPECT_TRUE(writer.OpenFile(ToWide(path)));
     // As the G-code command sets it up.

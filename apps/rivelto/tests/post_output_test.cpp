@@ -9,6 +9,7 @@
 #include "rv/point.h"
 #include "rv/str.h"
 
+#include "support/build_folders.h"
 #include "support/file_size_limit.h"
 #include "support/rs274_runner.h"
 #include "support/scratch_dir.h"
@@ -66,7 +67,7 @@ std::string Inch(const std::string& lines = kTemplates)
 
 std::string ShippedPost(const std::string& name)
 {
-    return std::string(RIVELTO_POSTS_DIR) + "/" + name;
+    return rivelto::test::PostsFolder() + "/" + name;
 }
 
 // A writer with the configuration read; the test fails when it cannot be.

@@ -8,6 +8,7 @@
 // with a warning, its toolpath marked, and nothing is cut where the plate
 // used to be; undo puts it back.
 #include "support/app_fixture.h"
+#include "support/build_folders.h"
 #include "support/inspect_job.h"
 #include "support/recording_platform.h"
 #include "support/round_feature_plate.h"
@@ -244,7 +245,7 @@ protected:
         ASSERT_TRUE(doc->GetJob()->Calculate(doc->GetGeometry(), std::make_shared<rv::progress>(), error))
             << ToNarrow(error);
         CPostOutput writer(Dimension::MM(0.01));
-        ASSERT_TRUE(writer.LoadPost(ToWide(std::string(RIVELTO_POSTS_DIR) + "/rs274_generic_mm.con")));
+        ASSERT_TRUE(writer.LoadPost(ToWide(rivelto::test::PostsFolder() + "/rs274_generic_mm.con")));
         ASSERT_TRUE(writer.OpenMemory());
         auto setup = std::dynamic_pointer_cast<C3AxisSetup>(doc->GetJob()->GetSetup(0));
         ASSERT_NE(setup, nullptr);

@@ -15,6 +15,7 @@
 #include "rv/progress.h"
 #include "rv/str.h"
 
+#include "support/build_folders.h"
 #include "support/rs274_runner.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ TEST(SetupOutputThroughRs274, AFacedAndSquaredStockRunsCleanlyAtItsHeightsAndRat
     ASSERT_TRUE(job->Calculate(part, MakeProgress(), error)) << ToNarrow(error);
 
     CPostOutput writer(Dimension::MM(0.01));
-    ASSERT_TRUE(writer.LoadPost(ToWide(std::string(RIVELTO_POSTS_DIR) + "/rs274_generic_mm.con")))
+    ASSERT_TRUE(writer.LoadPost(ToWide(rivelto::test::PostsFolder() + "/rs274_generic_mm.con")))
         << ToNarrow(writer.GetError());
     ASSERT_TRUE(writer.OpenMemory());
     auto setup = std::dynamic_pointer_cast<C3AxisSetup>(job->GetSetup(0));

@@ -3,6 +3,7 @@
 // reader would skip without a word, or a bad variable format shows here), and
 // its fixed texts (start, tool change, a comment, end) are run through
 // LinuxCNC's rs274 as the program they begin and end.
+#include "support/build_folders.h"
 #include "support/rs274_runner.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ const Shipped kShipped[] = {
 
 fs::path PostsDir()
 {
-    return RIVELTO_POSTS_DIR;
+    return rivelto::test::PostsFolder();
 }
 
 std::string Trim(const std::string& s)

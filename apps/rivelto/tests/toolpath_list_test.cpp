@@ -3,6 +3,7 @@
 // drop; the calculation and the G-code follow the tick and the new order.
 #include "panel_logic/toolpath_rows.h"
 
+#include "support/build_folders.h"
 #include "support/rs274_runner.h"
 #include "support/stl_fixtures.h"
 
@@ -228,7 +229,7 @@ struct FacedBox {
     std::vector<int> ToolsOfProgram()
     {
         CPostOutput writer(Dimension::MM(0.01));
-        EXPECT_TRUE(writer.LoadPost(ToWide(std::string(RIVELTO_POSTS_DIR) + "/rs274_generic_mm.con")));
+        EXPECT_TRUE(writer.LoadPost(ToWide(rivelto::test::PostsFolder() + "/rs274_generic_mm.con")));
         EXPECT_TRUE(writer.OpenMemory());
         auto setup = std::dynamic_pointer_cast<C3AxisSetup>(job->GetSetup(0));
         EXPECT_TRUE(setup->Output(writer, job->GetRetractHeight(), true, false, *MakeProgress()));

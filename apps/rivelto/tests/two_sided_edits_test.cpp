@@ -7,6 +7,7 @@
 // with a Contour on its bottom loop in both set-ups; the block 100 × 80 ×
 // 30.
 #include "support/app_fixture.h"
+#include "support/build_folders.h"
 #include "support/inspect_job.h"
 #include "support/rs274_runner.h"
 #include "support/stl_fixtures.h"
@@ -150,7 +151,7 @@ protected:
         std::vector<std::string> programs;
         for (unsigned i = 0; i < job->GetSetupCount(); ++i) {
             CPostOutput writer(Dimension::MM(0.01));
-            EXPECT_TRUE(writer.LoadPost(ToWide(std::string(RIVELTO_POSTS_DIR) + "/rs274_generic_mm.con")));
+            EXPECT_TRUE(writer.LoadPost(ToWide(rivelto::test::PostsFolder() + "/rs274_generic_mm.con")));
             EXPECT_TRUE(writer.OpenMemory());
             EXPECT_TRUE(job->IndexSetupA(i, &writer, std::make_shared<rv::progress>()));
             EXPECT_TRUE(writer.Close());

@@ -15,6 +15,7 @@
 #include "support/cutout_plate.h"
 #include "support/hole_plate.h"
 #include "support/op_2d_fixtures.h"
+#include "support/sanitized_build.h"
 #include "support/test_name.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,10 @@ const Case kCases[] = {
     {"7 mm, flush", 7.0, 0.0, 7.0, false, true},
     {"7.5 mm, margins, ramped", 7.5, 5.0, 15.0, true, true},
     {"8.5 mm does not fit", 8.5, 5.0, 8.5, false, false},
-#ifndef RIVELTO_SANITIZED_BUILD
+};
+
+// The rest of the table, in the shipped build only.
+const Case kShippedCases[] = {
     {"1/8 inch, flush, ramped", 3.175, 0.0, 3.175, true, true},
     {"1/8 inch, margins", 3.175, 5.0, 6.35, false, true},
     {"6 mm, flush, ramped", 6.0, 0.0, 6.0, true, true},
@@ -70,7 +74,6 @@ const Case kCases[] = {
     {"6.5 mm, margins, ramped", 6.5, 5.0, 6.5, true, true},
     {"7 mm, margins, ramped", 7.0, 5.0, 14.0, true, true},
     {"7.5 mm, flush", 7.5, 0.0, 7.5, false, true},
-#endif
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -426,7 +429,8 @@ TEST(CutoutOpenings, CutsASlotThatTurnsACornerAllRound)
     EXPECT_LE(left, kTolerance) << "at " << leftAt.x << ", " << leftAt.y;
 }
 
-INSTANTIATE_TEST_SUITE_P(Plate, CutoutOpeningsTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Plate, CutoutOpeningsTest,
+                         ::testing::ValuesIn(rv::test::CasesOfThisBuild(kCases, kShippedCases)),
                          [](const ::testing::TestParamInfo<Case>& info) { return TestNameOf(info.param.name); });
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "support/cutout_plate.h"
 #include "support/hole_plate.h"
 #include "support/op_2d_fixtures.h"
+#include "support/sanitized_build.h"
 
 #include <gtest/gtest.h>
 
@@ -84,11 +85,8 @@ TEST(CutoutOutline, AFinelyMeshedHoleGivesTheSamePath)
     constexpr double kDiameter = 3.175, kHole = 3.6;
     constexpr double cx = 20.0, cy = 15.0;
     std::vector<Segment> first;
-#ifdef RIVELTO_SANITIZED_BUILD
-    const int kSides[] = {1024, 2048};
-#else
-    const int kSides[] = {1024, 4096, 8192};
-#endif
+    const std::vector<int> kSides =
+        rv::test::SanitizedBuild() ? std::vector<int>{1024, 2048} : std::vector<int>{1024, 4096, 8192};
     for (const int sides : kSides) {
         SCOPED_TRACE(sides);
         HolePlate plate;

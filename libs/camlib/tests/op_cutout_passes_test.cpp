@@ -7,6 +7,7 @@
 #include "camlib/path_linker.h"
 #include "rv/polyline.h"
 #include "support/recording_output.h"
+#include "support/sanitized_build.h"
 #include "support/test_name.h"
 
 #include <gtest/gtest.h>
@@ -691,11 +692,13 @@ struct LongCase {
 const LongCase kLongCases[] = {
     {"a 1000 mm circle of 400000 points: a 3142 mm lap, a 38.16 mm ramp, two passes",
      [] { return Circle(500, 400000, -4); }, -4, 2, 3, 2, 38.162},
-#ifndef RIVELTO_SANITIZED_BUILD
+};
+
+// In the shipped build only.
+const LongCase kShippedLongCases[] = {
     // To and fro: 785000 moves a pass.
     {"an open line 1000 mm long of 400000 points, longer than the ramp", [] { return Line(1000, 400000, -2); }, -2, 2,
      3, 1, 38.162},
-#endif
 };
 
 void PrintTo(const LongCase& c, std::ostream* os)
@@ -760,7 +763,8 @@ TEST_P(LongRampTable, RampsWithNoFeedSteeperThanTheAngleAndCutsEveryLevelAllRoun
     ExpectRampsOfTheirLength(travels, c, [&](std::size_t i) { return along[i]; });
 }
 
-INSTANTIATE_TEST_SUITE_P(Contours, LongRampTable, ::testing::ValuesIn(kLongCases),
+INSTANTIATE_TEST_SUITE_P(Contours, LongRampTable,
+                         ::testing::ValuesIn(rv::test::CasesOfThisBuild(kLongCases, kShippedLongCases)),
                          [](const ::testing::TestParamInfo<LongCase>& info) { return TestNameOf(info.param.name); });
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "support/parallel_finish_fixtures.h"
 #include "support/real_like_parts.h"
 #include "support/recording_output.h"
+#include "support/sanitized_build.h"
 
 #include <gtest/gtest.h>
 
@@ -292,17 +293,16 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info)
 // Under the sanitizers every operation runs on every part at the coarser
 // tolerance, the one whose lowered moves the oracles must also catch; the
 // shipped build adds the finer one.
-#ifdef RIVELTO_SANITIZED_BUILD
+std::vector<double> TolerancesOfThisBuild()
+{
+    if (rv::test::SanitizedBuild()) return {0.025};
+    return {0.025, 0.01};
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, OperationOverlap,
                          ::testing::Combine(::testing::ValuesIn(kOps), ::testing::ValuesIn(kParts),
-                                            ::testing::Values(0.025)),
+                                            ::testing::ValuesIn(TolerancesOfThisBuild())),
                          CaseName);
-#else
-INSTANTIATE_TEST_SUITE_P(Table, OperationOverlap,
-                         ::testing::Combine(::testing::ValuesIn(kOps), ::testing::ValuesIn(kParts),
-                                            ::testing::Values(0.025, 0.01)),
-                         CaseName);
-#endif
 
 }  // namespace
 

@@ -23,10 +23,12 @@
 // have been shown. Pictures of every window are kept under the build tree
 // (test-artefacts/dialog-fit/<name>-scale-<scale>.png), for people to look
 // at; the test prints where.
+#include "support/build_folders.h"
 #include "support/dialog_driver.h"
 #include "support/hole_fixtures.h"
 #include "support/layout_faults.h"
 #include "support/probe_process.h"
+#include "support/sanitized_build.h"
 #include "support/startup_part_wait.h"
 #include "support/window_manager.h"
 #include "support/window_picture.h"
@@ -695,7 +697,7 @@ std::set<std::string> DialogClassesOfTheSources()
 std::set<std::string> DialogLayouts()
 {
     std::set<std::string> names;
-    const std::filesystem::path folder = std::filesystem::path(RIVELTO_EXECUTABLE).parent_path() / "img";
+    const std::filesystem::path folder = std::filesystem::path(ProgramExecutable()).parent_path() / "img";
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".xrc") continue;
         wxXmlDocument document;
@@ -801,13 +803,11 @@ TEST(DialogFitProbe, InspectsEveryWindow)
 TEST(DialogFit, EveryDialogAndTheSidePanelShowAllTheyHoldAtEveryScale)
 {
     if (std::getenv(kProbeVariable)) GTEST_SKIP() << "the probe's own process";
-#ifdef RIVELTO_SANITIZED_BUILD
     // Four processes showing every dialog twice take minutes under the
     // sanitizers and find nothing they would not find in the shipped
     // build; the layout check itself is tested here on a spoilt dialog
     // (layout_faults_test.cpp).
-    GTEST_SKIP() << "the sweep over every dialog runs in the shipped build";
-#endif
+    if (rv::test::SanitizedBuild()) GTEST_SKIP() << "the sweep over every dialog runs in the shipped build";
     struct Scale {
         const char* name;
         std::string environment;

@@ -6,6 +6,7 @@
 // (answered through wxWidgets' modal hook) and Done ends the command.
 #include "dialogs/inspect_dialog.h"
 
+#include "support/build_folders.h"
 #include "support/gl_pixels.h"
 #include "support/inspect_job.h"
 #include "support/inspect_window.h"
@@ -56,8 +57,8 @@ using rivelto::test::PumpUntil;
 // The layouts beside the test's program, loaded once for the whole run.
 void LoadLayouts()
 {
-    static const int loaded =
-        LoadDialogLayouts(ToWide(std::filesystem::path(RIVELTO_EXECUTABLE).parent_path().string() + "/img/"));
+    static const int loaded = LoadDialogLayouts(
+        ToWide(std::filesystem::path(rivelto::test::ProgramExecutable()).parent_path().string() + "/img/"));
     ASSERT_GE(loaded, 1);
 }
 

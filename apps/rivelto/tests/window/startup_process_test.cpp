@@ -3,6 +3,7 @@
 // its window at (20, 20), 1024 x 800; "-v" writes the build number and ends
 // without a window (it needs no display); "--crash" leaves a crash report
 // and dies of SIGSEGV.
+#include "support/build_folders.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ public:
             env.push_back(entry);
         }
         env.push_back("XDG_DATA_HOME=" + data);
-        std::vector<std::string> args{RIVELTO_EXECUTABLE};
+        std::vector<std::string> args{rivelto::test::ProgramExecutable()};
         args.insert(args.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv, envp;
         for (std::string& a : args) argv.push_back(a.data());

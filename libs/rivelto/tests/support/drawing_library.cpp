@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "support/reader_files.h"
+#include "support/sanitized_build.h"
 
 namespace rivelto_test {
 
@@ -127,11 +128,7 @@ std::string ReferenceOutput(const std::vector<std::string>& paths)
 
 bool SweepsWholeLibraries()
 {
-#ifdef RIVELTO_SANITIZED_BUILD
-    return false;
-#else
-    return true;
-#endif
+    return !rv::test::SanitizedBuild();
 }
 
 std::size_t FilesInLibrary(const std::vector<std::string>& folders, const std::string& extension)

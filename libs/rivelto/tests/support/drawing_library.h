@@ -3,8 +3,8 @@
 // tests of a test run: LibreCAD's part library (Debian librecad-data) with
 // its reference figures from ezdxf and shapely
 // (data/extrude/library_reference.py), and the SVG collections. The shipped
-// build sweeps whole libraries; the sanitizer build (RIVELTO_SANITIZED_BUILD)
-// keeps to a seeded sample of each and the drawings named below.
+// build sweeps whole libraries; the sanitizer build keeps to a seeded sample
+// of each and the drawings named below.
 #include <map>
 #include <string>
 #include <vector>

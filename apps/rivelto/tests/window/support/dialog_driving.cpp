@@ -1,5 +1,7 @@
 #include "support/dialog_driving.h"
 
+#include "support/build_folders.h"
+
 #include "app/application.h"
 
 #include "app/app_folders.h"
@@ -24,8 +26,8 @@ namespace rivelto::test {
 void EnsureDialogLayouts()
 {
     // The build copies the layouts into img/ beside the program.
-    static const int loaded = LoadDialogLayouts(FindBaseFolder(ToWide(RIVELTO_EXECUTABLE)) + L"/img/");
-    ASSERT_GT(loaded, 0) << "no dialog layouts in the image folder beside " << RIVELTO_EXECUTABLE;
+    static const int loaded = LoadDialogLayouts(FindBaseFolder(ToWide(ProgramExecutable())) + L"/img/");
+    ASSERT_GT(loaded, 0) << "no dialog layouts in the image folder beside " << ProgramExecutable();
 }
 
 void FailNoDialog()

@@ -1,5 +1,6 @@
 #include "support/tool_picker_driver.h"
 
+#include "support/build_folders.h"
 #include "support/window_test_support.h"
 
 #include "app/app_folders.h"
@@ -24,7 +25,7 @@ namespace rivelto::test {
 BuiltImageFolder::BuiltImageFolder() : savedBase_(GetBaseFolder())
 {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();  // as start-up does
-    SetBaseFolder(wxFileName(RIVELTO_EXECUTABLE).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR).ToStdWstring());
+    SetBaseFolder(wxFileName(ProgramExecutable()).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR).ToStdWstring());
     if (!wxXmlResource::Get()->GetResourceNode("ID_EDIT_TOOL_DIALOG")) LoadDialogLayouts(GetImageFolder());
 }
 
