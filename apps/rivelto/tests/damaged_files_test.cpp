@@ -78,6 +78,9 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
     // occt-misc sample copied in a row).
     const std::string damagedRadius = Drawing("", "0\nCIRCLE\n8\n0\n10\n30\n20\n30\n8\n10\n");
     const std::string damagedAngle = Drawing("", kBore + "0\nARC\n8\n0\n10\n70\n20\n30\n40\n5\n50\n0\n5\n180\n");
+    const std::string circlf = Drawing("", "0\nCIRCLF\n8\n0\n10\n30\n20\n30\n40\n10\n");
+    const std::string farEllipse = Drawing(
+        "", kBore + "0\nELLIPSE\n8\n0\n10\n70\n20\n30\n11\n10\n21\n0\n40\n1e12\n41\n0\n42\n6.283185307\n");
     const std::string farCircle = Drawing("", kBore + "0\nCIRCLE\n8\n0\n10\n70\n20\n30\n40\n1e12\n");
     const std::string farArc = Drawing("", kBore + "0\nARC\n8\n0\n10\n70\n20\n30\n40\n1e15\n50\n0\n51\n180\n");
     const std::string bulge = Drawing(
@@ -116,12 +119,23 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
         int objects = 1;
     };
     const Case cases[] = {
-        {"a CIRCLE whose radius group 40 became 8: the bore is named, the plate kept", "radius.dxf", damagedRadius,
-         "Warning|" + leftOut + "LINE " + std::to_string(LineOf(damagedRadius, "0\nENDSEC\n0\nEOF")) +
-             ": Circle error",
+        {"a CIRCLE whose radius group 40 became 8: the bore is named at its own line, the plate kept", "radius.dxf",
+         damagedRadius,
+         "Warning|" + leftOut + "LINE " + std::to_string(LineOf(damagedRadius, "0\nCIRCLE")) +
+             ": Circle error: missing group 40 (radius)",
          6000},
         {"an ARC whose end angle group 51 became 5", "angle.dxf", damagedAngle,
-         "Warning|" + leftOut + "LINE " + std::to_string(LineOf(damagedAngle, "0\nENDSEC\n0\nEOF")) + ": Arc error",
+         "Warning|" + leftOut + "LINE " + std::to_string(LineOf(damagedAngle, "0\nARC")) +
+             ": Arc error: missing group 51 (end angle)",
+         kBored},
+        {"the bore's CIRCLE damaged to CIRCLF: named at its own line, the plate kept", "circlf.dxf", circlf,
+         "Warning|" + leftOut + "LINE " + std::to_string(LineOf(circlf, "0\nCIRCLF")) +
+             ": Unknown entity type, not read: CIRCLF",
+         6000},
+        {"an ELLIPSE whose ratio 1e12 carries it out: the ratio is named, not the major axis", "far_ellipse.dxf",
+         farEllipse,
+         "Warning|" + leftOut + "LINE " + std::to_string(LineOf(farEllipse, "1e12")) + ": " + tooFar +
+             "ELLIPSE, 40 = 1e12",
          kBored},
         {"a CIRCLE of radius 1e12", "far_circle.dxf", farCircle,
          "Warning|" + leftOut + "LINE " + std::to_string(LineOf(farCircle, "1e12")) + ": " + tooFar +
@@ -138,7 +152,7 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
         {"a drawing cut inside a LINE: refused, the cut and the LINE named", "cut.dxf", cut,
          "Error|Error reading DXF file.\nLINE " + std::to_string(LineAt(cut, cut.size() - 1)) +
              ": The drawing ends before its EOF: the file is cut short.\n" + leftOut + "LINE " +
-             std::to_string(LineAt(cut, cut.size() - 1)) + ": Line error",
+             std::to_string(LineOf(cut, "0\nLINE")) + ": Line error: missing group 11 (end x)",
          0},
         {"three screws, one solid's type name with a control byte, another's with a changed letter", "screws.step",
          screws,

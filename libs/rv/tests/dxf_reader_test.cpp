@@ -95,39 +95,68 @@ TEST(DxfReader, ArcToleranceIsInDeliveredUnits)
     EXPECT_NEAR(b.First().x, 10.0, 1e-12);
 }
 
-TEST(DxfReader, EntityErrorsNameTheLineOfTheNextEntity)
+TEST(DxfReader, EntityErrorsNameTheEntitysOwnLineAndWhatIsWrong)
 {
-    // Every entity starts at an odd line: 2k − 1 for its k-th group. The
-    // section header takes lines 1-4.
+    // The bad entity's group 0 is at line 5 (the section header takes lines
+    // 1-4); each row leaves out one group the entity needs, or is of a type
+    // that is not read. Types that draw nothing a part is made of pass
+    // without a word; a damaged type name, and a type that draws geometry
+    // not read here, are named.
     struct Case {
         const char* why;
-        std::string bad;  // 5 groups each, then a good LINE at lines 15-16
-        std::string error;
+        std::string bad;
+        std::string error;  // "" for none
+        bool leftOut;       // named among the entities left out
     };
-    const std::string fill = "999\nx\n999\nx\n999\nx\n999\nx\n";
     const Case cases[] = {
-        {"LINE without 21", "0\nLINE\n10\n0\n20\n0\n11\n1\n999\nx\n", "LINE 15: Line error"},
-        {"POINT without 20", "0\nPOINT\n10\n0\n30\n0\n999\nx\n999\nx\n", "LINE 15: Point error"},
-        {"CIRCLE without 40", "0\nCIRCLE\n10\n0\n20\n0\n30\n0\n999\nx\n", "LINE 15: Circle error"},
-        {"ARC without 51", "0\nARC\n10\n0\n20\n0\n30\n0\n40\n1\n", "LINE 15: Arc error"},
-        {"ARC without 10", "0\nARC\n20\n0\n40\n1\n50\n0\n51\n90\n", "LINE 15: Arc error"},
-        {"ELLIPSE without 42", "0\nELLIPSE\n10\n0\n20\n0\n30\n0\n11\n1\n", "LINE 15: Ellipse error"},
-        {"INSERT without a name", "0\nINSERT\n10\n0\n20\n0\n30\n0\n999\nx\n", "LINE 15: Insert Block Error"},
-        {"INSERT without 30", "0\nINSERT\n2\nBOLT\n10\n0\n20\n0\n999\nx\n", "LINE 15: INSERT BLOCK NOT IMPLEMENTED"},
-        {"INSERT", "0\nINSERT\n2\nBOLT\n10\n0\n20\n0\n30\n0\n", "LINE 15: INSERT BLOCK NOT IMPLEMENTED"},
+        {"LINE without 21", "0\nLINE\n10\n0\n20\n0\n11\n1\n999\nx\n", "LINE 5: Line error: missing group 21 (end y)",
+         true},
+        {"LINE without 10", "0\nLINE\n20\n0\n11\n1\n21\n1\n", "LINE 5: Line error: missing group 10 (start x)", true},
+        {"POINT without 20", "0\nPOINT\n10\n0\n30\n0\n999\nx\n999\nx\n", "LINE 5: Point error: missing group 20 (y)",
+         true},
+        {"CIRCLE without 40", "0\nCIRCLE\n10\n0\n20\n0\n30\n0\n999\nx\n",
+         "LINE 5: Circle error: missing group 40 (radius)", true},
+        {"CIRCLE without 20", "0\nCIRCLE\n10\n0\n30\n0\n40\n1\n", "LINE 5: Circle error: missing group 20 (centre y)",
+         true},
+        {"ARC without 51", "0\nARC\n10\n0\n20\n0\n40\n1\n50\n0\n", "LINE 5: Arc error: missing group 51 (end angle)",
+         true},
+        {"ARC without 10", "0\nARC\n20\n0\n40\n1\n50\n0\n51\n90\n", "LINE 5: Arc error: missing group 10 (centre x)",
+         true},
+        {"ELLIPSE without 40", "0\nELLIPSE\n10\n0\n20\n0\n11\n1\n21\n0\n41\n0\n42\n6.28\n",
+         "LINE 5: Ellipse error: missing group 40 (ratio of the axes)", true},
+        {"INSERT without a name", "0\nINSERT\n10\n0\n20\n0\n30\n0\n999\nx\n", "LINE 5: Insert Block Error", false},
+        {"INSERT without 30", "0\nINSERT\n2\nBOLT\n10\n0\n20\n0\n999\nx\n", "LINE 5: INSERT BLOCK NOT IMPLEMENTED",
+         false},
         {"SPLINE with 72 unlike its knots", "0\nSPLINE\n100\nAcDbSpline\n72\n2\n40\n0\n999\nx\n",
-         "LINE 15: Incorrect number of knot points"},
-        {"SPLINE with more x than y", "0\nSPLINE\n73\n1\n10\n0\n10\n1\n20\n0\n", "LINE 15: Number of X and Y values differ"},
+         "LINE 5: Incorrect number of knot points", true},
+        {"SPLINE with more x than y", "0\nSPLINE\n73\n1\n10\n0\n10\n1\n20\n0\n",
+         "LINE 5: Number of X and Y values differ", true},
         {"SPLINE with 74 unlike its fit points", "0\nSPLINE\n74\n2\n11\n0\n21\n0\n999\nx\n",
-         "LINE 15: Incorrect number of fit points"},
-        {"SPLINE with 73 unlike its control points", "0\nSPLINE\n73\n2\n10\n0\n20\n0\n999\nx\n",
-         "LINE 15: Incorrect number of knot points"},
+         "LINE 5: Incorrect number of fit points", true},
+        {"CIRCLE damaged to CIRCLF", "0\nCIRCLF\n10\n0\n20\n0\n40\n1\n", "LINE 5: Unknown entity type, not read: CIRCLF",
+         true},
+        {"ARC with a control byte in its name", "0\nA\x01"
+                                                 "C\n10\n0\n20\n0\n40\n1\n50\n0\n51\n90\n",
+         "LINE 5: Unknown entity type, not read: A\\x01C", true},
+        {"LINE in lower case", "0\nline\n10\n0\n20\n0\n11\n1\n21\n1\n", "LINE 5: Unknown entity type, not read: line",
+         true},
+        {"an empty type name", "0\n\n10\n0\n20\n0\n", "LINE 5: Unknown entity type, not read: ", true},
+        {"a 3DFACE", "0\n3DFACE\n10\n0\n20\n0\n11\n1\n21\n0\n12\n1\n22\n1\n",
+         "LINE 5: Entities of this type are not read: 3DFACE", true},
+        {"a SOLID", "0\nSOLID\n10\n0\n20\n0\n11\n1\n21\n0\n12\n1\n22\n1\n",
+         "LINE 5: Entities of this type are not read: SOLID", true},
+        {"a TEXT", "0\nTEXT\n10\n0\n20\n0\n40\n2\n1\nM6\n", "", false},
+        {"an MTEXT", "0\nMTEXT\n10\n0\n20\n0\n40\n2\n1\nM6\n", "", false},
+        {"a DIMENSION", "0\nDIMENSION\n2\n*D1\n10\n0\n20\n0\n", "", false},
+        {"a HATCH", "0\nHATCH\n10\n0\n20\n0\n2\nSOLID\n", "", false},
+        {"an IMAGE", "0\nIMAGE\n10\n0\n20\n0\n", "", false},
+        {"an XLINE", "0\nXLINE\n10\n0\n20\n0\n11\n1\n21\n0\n", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        ASSERT_EQ(std::count(c.bad.begin(), c.bad.end(), '\n'), 10);
         const auto reader = ReadDxfText(EntitiesSection(c.bad + "0\nLINE\n8\nNEXT\n10\n0\n20\n0\n11\n5\n21\n0\n"));
-        EXPECT_EQ(Narrow(reader->Errors()), c.error + "|");
+        EXPECT_EQ(Narrow(reader->Errors()), c.error.empty() ? "" : c.error + "|");
+        EXPECT_EQ(Narrow(reader->LeftOut()), c.leftOut ? c.error + "|" : "");
         const DxfBlock* next = FindLayer(*reader, "NEXT");
         ASSERT_NE(next, nullptr);  // the following entity is still read
         EXPECT_EQ(next->polylines.size(), 1u);
@@ -195,7 +224,7 @@ TEST(DxfReader, SplineControlPointCountIsChecked)
     const auto reader = ReadDxfText(EntitiesSection(
         "0\nSPLINE\n71\n3\n72\n8\n73\n5\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n"
         "10\n0\n20\n0\n10\n1\n20\n1\n10\n2\n20\n1\n10\n3\n20\n0\n"));
-    EXPECT_EQ(Narrow(reader->Errors()), "LINE 45: Incorrect number of control points|");
+    EXPECT_EQ(Narrow(reader->Errors()), "LINE 5: Incorrect number of control points|");
 }
 
 TEST(DxfReader, PointLimitStopsTheDrawingAtTheEntityThatPassesIt)
@@ -216,12 +245,12 @@ TEST(DxfReader, PointLimitStopsTheDrawingAtTheEntityThatPassesIt)
     };
     const Case cases[] = {
         {"exactly enough", true, 206, "LCPQ", 0},
-        {"the POINT passes it", true, 205, "LCP", 57},
-        {"the polyline's third vertex passes it", true, 204, "LC", 47},
-        {"the circle's 200 points pass it", true, 201, "L", 29},
-        {"no points at all", true, 0, "", 17},
+        {"the POINT passes it", true, 205, "LCP", 47},
+        {"the polyline's third vertex passes it", true, 204, "LC", 29},
+        {"the circle's 200 points pass it", true, 201, "L", 17},
+        {"no points at all", true, 0, "", 5},
         {"records count one per circle", false, 7, "LCPQ", 0},
-        {"records: the POINT passes it", false, 6, "LCP", 57},
+        {"records: the POINT passes it", false, 6, "LCP", 47},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -434,9 +463,11 @@ TEST(DxfReader, EntitiesNotReadAreNamedAndTheRestIsKept)
     };
     const Case cases[] = {
         {"a CIRCLE whose radius group 40 became 8", "0\nCIRCLE\n8\nB\n10\n0\n20\n0\n8\n10\n",
-         "LINE 27: Circle error|", 0},
+         "LINE 17: Circle error: missing group 40 (radius)|", 0},
         {"an ARC whose end angle group 51 became 5", "0\nARC\n8\nB\n10\n0\n20\n0\n40\n1\n50\n0\n5\n90\n",
-         "LINE 31: Arc error|", 0},
+         "LINE 17: Arc error: missing group 51 (end angle)|", 0},
+        {"a CIRCLE whose type name became CIRCLF", "0\nCIRCLF\n8\nB\n10\n0\n20\n0\n40\n10\n",
+         "LINE 17: Unknown entity type, not read: CIRCLF|", 0},
         {"a CIRCLE of radius 1e12", "0\nCIRCLE\n8\nB\n10\n0\n20\n0\n40\n1e12\n",
          "LINE 26: An entity that reaches farther out than any drawing is left out: CIRCLE, 40 = 1e12|", 0},
         {"a CIRCLE whose centre and radius each lie within the bound", "0\nCIRCLE\n8\nB\n10\n6e8\n20\n0\n40\n6e8\n",
@@ -446,6 +477,12 @@ TEST(DxfReader, EntitiesNotReadAreNamedAndTheRestIsKept)
         {"an ELLIPSE whose major axis runs past the bound",
          "0\nELLIPSE\n8\nB\n10\n9e8\n20\n0\n11\n9e8\n21\n0\n40\n0.5\n41\n0\n42\n6.283185307\n",
          "LINE 26: An entity that reaches farther out than any drawing is left out: ELLIPSE, 11 = 9e8|", 0},
+        {"an ELLIPSE whose ratio carries its minor axis past the bound",
+         "0\nELLIPSE\n8\nB\n10\n0\n20\n0\n11\n10\n21\n0\n40\n1e12\n41\n0\n42\n6.283185307\n",
+         "LINE 30: An entity that reaches farther out than any drawing is left out: ELLIPSE, 40 = 1e12|", 0},
+        {"an ELLIPSE whose ratio of 2 carries a major axis within the bound past it",
+         "0\nELLIPSE\n8\nB\n10\n0\n20\n0\n11\n6e8\n21\n0\n40\n2\n41\n0\n42\n6.283185307\n",
+         "LINE 30: An entity that reaches farther out than any drawing is left out: ELLIPSE, 40 = 2|", 0},
         {"a two-vertex LWPOLYLINE of bulge 1e12",
          "0\nLWPOLYLINE\n8\nB\n90\n2\n70\n1\n10\n0\n20\n0\n42\n1e12\n10\n100\n20\n0\n",
          "LINE 30: An entity that reaches farther out than any drawing is left out: LWPOLYLINE, 42 = 1e12|", 0},
@@ -498,25 +535,25 @@ TEST(DxfReader, WhatNoInsertPlacesIsNotJudged)
 
 TEST(DxfReader, AFileCutInsideAnEntityNamesTheLineWhereItStops)
 {
-    // Cut after the LINE's group 20: the cut and the LINE it leaves unread
-    // are named at the file's last line, 12.
+    // Cut after the LINE's group 20: the cut is named at the file's last
+    // line, 12, the LINE it leaves unread at its own, 5.
     bool ok = true;
     const auto reader = ReadDxfText("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nL\n10\n1\n20\n2\n", true, &ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(ToNarrow(reader->Refusal()), "LINE 12: The drawing ends before its EOF: the file is cut short.");
-    EXPECT_EQ(Narrow(reader->LeftOut()), "LINE 12: Line error|");
+    EXPECT_EQ(Narrow(reader->LeftOut()), "LINE 5: Line error: missing group 11 (end x)|");
 }
 
 TEST(DxfReader, ThePointLimitIsToldApartFromTheEntities)
 {
-    // Three LINEs of two points each against a limit of five: the third is
-    // the one that passes it, named at the group after it (the ENDSEC).
+    // Three LINEs of two points each against a limit of five: the third,
+    // at lines 29-40, is the one that passes it.
     bool ok = false;
     const auto reader = ReadDxfText(EntitiesSection(std::string(kLine) + kLine + kLine), true, &ok, 0.001, 5);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(reader->PointLimitReached());
     EXPECT_EQ(ToNarrow(reader->PointLimitError()),
-              "LINE 41: Too many points in the drawing, the rest of it is not read. Most points: 5");
+              "LINE 29: Too many points in the drawing, the rest of it is not read. Most points: 5");
     EXPECT_TRUE(reader->LeftOut().empty());
 }
 
@@ -624,10 +661,10 @@ TEST(DxfReader, SectionsTablesAndBlocks)
     ASSERT_EQ(bolt.polylines.size(), 1u);
     EXPECT_NEAR(bolt.polylines[0].First().x, 15.0, 1e-12);
     // The INSERT places nothing; the line after it is read.
-    // The error names the line of the group 0 after the INSERT.
-    const std::string before = text.substr(0, text.rfind(kLine));
-    const auto lineOfNext = std::count(before.begin(), before.end(), '\n') + 1;
-    EXPECT_EQ(Narrow(reader->Errors()), "LINE " + std::to_string(lineOfNext) + ": INSERT BLOCK NOT IMPLEMENTED|");
+    // The error names the INSERT's own line.
+    const std::string before = text.substr(0, text.rfind("0\nINSERT\n"));
+    const auto lineOfInsert = std::count(before.begin(), before.end(), '\n') + 1;
+    EXPECT_EQ(Narrow(reader->Errors()), "LINE " + std::to_string(lineOfInsert) + ": INSERT BLOCK NOT IMPLEMENTED|");
     const DxfBlock* layer = FindLayer(*reader, "L");
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(layer->polylines.size(), 1u);
@@ -685,7 +722,7 @@ TEST(DxfReader, ErrorTextsAreTranslated)
     rv::SetTranslateFunction(&German);
     const auto reader = ReadDxfText(EntitiesSection("0\nLINE\n10\n0\n20\n0\n11\n1\n" + std::string(kLine)));
     rv::SetTranslateFunction(nullptr);
-    EXPECT_EQ(Narrow(reader->Errors()), "LINE 13: Linienfehler|");
+    EXPECT_EQ(Narrow(reader->Errors()), "LINE 5: Linienfehler: missing group 21 (end y)|");
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 // drawing sheets, not the part: they are passed over. BLOCK definitions are
 // stored but not placed: INSERT is reported as not implemented and counted.
 // TABLES, OBJECTS and THUMBNAILIMAGE are skipped. Problems are collected as
-// translated texts ("LINE n: text"); the parse is logged at information
-// level. What a block holds is not drawn, so it is never judged: an entity
+// translated texts ("LINE n: text", n the line of the entity's group 0 or
+// of the value at fault); the parse is logged at information level. What a block holds is not drawn, so it is never judged: an entity
 // of a block with a damaged or far-out number is left out of the block
 // without refusing the file.
 //
@@ -38,6 +38,7 @@
 // curve work delivered, whatever the number of layers.
 #include <cstddef>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -157,12 +158,19 @@ public:
     // empty when it did not.
     const std::wstring& Refusal() const { return refusal_; }
     // The model-space entities that the last ReadFile could not read or
-    // left out for reaching too far, each named with its kind and line as in
-    // Errors ("LINE 2141: Circle error"); block references are not among
-    // them (InsertsLeftOut), nor the point limit (PointLimitError).
+    // left out for reaching too far, each named with its kind, its line (of
+    // its group 0, or of the value at fault) and what is wrong, as in Errors
+    // ("LINE 2141: Circle error: missing group 40 (radius)"); among them
+    // the entities of a type that draws geometry this reader does not read
+    // and those of a type name no drawing program writes ("LINE 17: Unknown
+    // entity type, not read: CIRCLF"). Block references are not among them
+    // (InsertsLeftOut), nor the point limit (PointLimitError), nor the types
+    // that draw nothing a part is made of (TEXT, MTEXT, DIMENSION, HATCH,
+    // IMAGE, ...).
     const std::vector<std::wstring>& LeftOut() const { return leftOut_; }
     // The error of the point limit when the last ReadFile stopped at it, the
-    // line of the entity that would have passed it in front; else empty.
+    // line of the entity that would have passed it (its group 0) in front;
+    // else empty.
     const std::wstring& PointLimitError() const { return pointLimitError_; }
 
     // The chord tolerance of arc and bulge tessellation in millimetres,
@@ -249,16 +257,27 @@ private:
     // Points on the arc of bulge from p towards q appended to polyline,
     // without p and q themselves.
     // False, adding nothing, when the drawing's point limit is reached.
-    bool AddBulgeArc(const Point& p, const Point& q, double bulge, CPolyline& polyline, const DxfGroupQueue& groups);
+    bool AddBulgeArc(const Point& p, const Point& q, double bulge, CPolyline& polyline);
     // Counts n more points of the drawing. False when they would pass the
     // limit: the limit is then marked reached and, the first time, the error
-    // added at the line of the group at the front.
-    bool TakePoints(std::size_t n, const DxfGroupQueue& groups);
-    // Adds the translated error text at the line of the group at the front
-    // of groups, the one after the entity's own groups; in a file cut short
-    // inside the entity (nothing after it), at the entity's last line, where
-    // the file stops.
-    void AddEntityError(const char* text, const DxfGroupQueue& groups, const DxfGroupQueue* entity = nullptr);
+    // added at the line of the entity being read.
+    bool TakePoints(std::size_t n);
+    // Adds the translated error text at the line of the entity's group 0
+    // (entityLine_), with what is wrong when `cause` is not empty:
+    // "Circle error: missing group 40 (radius)".
+    void AddEntityError(const char* text, const std::wstring& cause = {});
+    // Adds "{text}: missing group {code} ({what})" for the first group of
+    // `required` that the entity's groups lack; false when it lacks none.
+    struct RequiredGroup {
+        int code;
+        const char* what;  // untranslated
+    };
+    bool LacksGroup(const char* text, const DxfGroupQueue& entity, std::initializer_list<RequiredGroup> required);
+    // The entity at the front is of a type that draws nothing the part is
+    // made of, or is named (at `line`, its group 0) in Errors and LeftOut:
+    // a type this reader knows draws geometry it does not read, or a type
+    // name no drawing program writes (a damaged one).
+    void JudgeUnreadType(const std::string& type, int line);
     // Scales new geometry into delivered units.
     void ScaleToDeliveredUnits(DxfBlock& block) const;
     void MergeIntoLayer(DxfBlock&& block);
@@ -289,4 +308,5 @@ private:
     bool pointLimitReached_ = false;
     bool refused_ = false;  // the file being read is refused
     int insertsLeftOut_ = 0;
+    int entityLine_ = 0;  // of the group 0 of the entity being read
 };

@@ -56,25 +56,32 @@ void CopyLayer(const DxfGroupQueue& groups, DxfBlock& block)
 
 }  // namespace
 
-void DxfReader::AddEntityError(const char* text, const DxfGroupQueue& groups, const DxfGroupQueue* entity)
+void DxfReader::AddEntityError(const char* text, const std::wstring& cause)
 {
-    int line = 0;
-    if (!groups.empty()) line = groups.front().line;
-    else if (entity && !entity->empty()) line = entity->back().line + 1;  // its last value line
-    AddError(TranslateText(text), line);
+    AddError(cause.empty() ? TranslateText(text) : TranslateText(text) + L": " + cause, entityLine_);
+}
+
+bool DxfReader::LacksGroup(const char* text, const DxfGroupQueue& entity, std::initializer_list<RequiredGroup> required)
+{
+    for (const RequiredGroup& group : required) {
+        if (HasGroup(entity, group.code)) continue;
+        AddEntityError(text, TranslateText("missing group") + L" " + std::to_wstring(group.code) + L" (" +
+                                 TranslateText(group.what) + L")");
+        return true;
+    }
+    return false;
 }
 
 bool DxfReader::ReadPoint(DxfGroupQueue& groups, DxfBlock& block)
 {
     const DxfGroupQueue entity = CollectEntityGroups(groups);
     CopyLayer(entity, block);
+    if (LacksGroup("Point error", entity, {{10, "x"}, {20, "y"}})) return false;
     Point p;
-    if (!FindGroupValue(entity, 10, p.x) || !FindGroupValue(entity, 20, p.y)) {
-        AddEntityError("Point error", groups, &entity);
-        return false;
-    }
+    FindGroupValue(entity, 10, p.x);
+    FindGroupValue(entity, 20, p.y);
     FindGroupValue(entity, 30, p.z);
-    if (!TakePoints(1, groups)) return false;
+    if (!TakePoints(1)) return false;
     block.points.push_back(p);
     return true;
 }
@@ -82,15 +89,16 @@ bool DxfReader::ReadPoint(DxfGroupQueue& groups, DxfBlock& block)
 bool DxfReader::ReadLine(DxfGroupQueue& groups, DxfBlock& block)
 {
     const DxfGroupQueue entity = CollectEntityGroups(groups);
-    Point a, b;
-    if (!FindGroupValue(entity, 10, a.x) || !FindGroupValue(entity, 20, a.y) || !FindGroupValue(entity, 11, b.x) ||
-        !FindGroupValue(entity, 21, b.y)) {
-        AddEntityError("Line error", groups, &entity);
+    if (LacksGroup("Line error", entity, {{10, "start x"}, {20, "start y"}, {11, "end x"}, {21, "end y"}}))
         return false;
-    }
+    Point a, b;
+    FindGroupValue(entity, 10, a.x);
+    FindGroupValue(entity, 20, a.y);
+    FindGroupValue(entity, 11, b.x);
+    FindGroupValue(entity, 21, b.y);
     FindGroupValue(entity, 30, a.z);
     FindGroupValue(entity, 31, b.z);
-    if (!TakePoints(2, groups)) return false;
+    if (!TakePoints(2)) return false;
     CPolyline line;
     line.Add(a);
     line.Add(b);
@@ -103,14 +111,14 @@ bool DxfReader::ReadCircle(DxfGroupQueue& groups, DxfBlock& block)
 {
     const DxfGroupQueue entity = CollectEntityGroups(groups);
     CopyLayer(entity, block);
+    if (LacksGroup("Circle error", entity, {{10, "centre x"}, {20, "centre y"}, {40, "radius"}})) return false;
     Point c;
     double r = 0;
-    if (!FindGroupValue(entity, 10, c.x) || !FindGroupValue(entity, 20, c.y) || !FindGroupValue(entity, 40, r)) {
-        AddEntityError("Circle error", groups, &entity);
-        return false;
-    }
+    FindGroupValue(entity, 10, c.x);
+    FindGroupValue(entity, 20, c.y);
+    FindGroupValue(entity, 40, r);
     FindGroupValue(entity, 30, c.z);
-    if (!TakePoints(tessellate_ ? 200 : 1, groups)) return false;
+    if (!TakePoints(tessellate_ ? 200 : 1)) return false;
     if (!tessellate_) {
         block.circles.push_back({c, r});
         return true;
@@ -134,18 +142,21 @@ bool DxfReader::ReadArc(DxfGroupQueue& groups, DxfBlock& block)
 {
     const DxfGroupQueue entity = CollectEntityGroups(groups);
     CopyLayer(entity, block);
+    if (LacksGroup("Arc error", entity,
+                   {{10, "centre x"}, {20, "centre y"}, {40, "radius"}, {50, "start angle"}, {51, "end angle"}}))
+        return false;
     Point c;
     double r = 0, startDeg = 0, endDeg = 0;
-    if (!FindGroupValue(entity, 10, c.x) || !FindGroupValue(entity, 20, c.y) || !FindGroupValue(entity, 40, r) ||
-        !FindGroupValue(entity, 50, startDeg) || !FindGroupValue(entity, 51, endDeg)) {
-        AddEntityError("Arc error", groups, &entity);
-        return false;
-    }
+    FindGroupValue(entity, 10, c.x);
+    FindGroupValue(entity, 20, c.y);
+    FindGroupValue(entity, 40, r);
+    FindGroupValue(entity, 50, startDeg);
+    FindGroupValue(entity, 51, endDeg);
     FindGroupValue(entity, 30, c.z);
     Point n(0, 0, 1);
     const bool extruded = FindExtrusion(entity, n);
     if (!tessellate_) {
-        if (!TakePoints(1, groups)) return false;
+        if (!TakePoints(1)) return false;
         block.arcs.push_back({c, n, r, startDeg, endDeg});
         return true;
     }
@@ -159,7 +170,7 @@ bool DxfReader::ReadArc(DxfGroupQueue& groups, DxfBlock& block)
     if (!(steps >= 200.0)) steps = 200.0;  // also for a NaN count (zero radius and tolerance)
     if (steps > kMaxArcPoints) steps = kMaxArcPoints;
     const int m = static_cast<int>(std::ceil(steps));
-    if (!TakePoints(static_cast<std::size_t>(m), groups)) return false;
+    if (!TakePoints(static_cast<std::size_t>(m))) return false;
     CPolyline arc;
     arc.Reserve(m);
     for (int k = 0; k < m; ++k) {
@@ -175,16 +186,26 @@ bool DxfReader::ReadEllipse(DxfGroupQueue& groups, DxfBlock& block)
 {
     const DxfGroupQueue entity = CollectEntityGroups(groups);
     CopyLayer(entity, block);
+    if (LacksGroup("Ellipse error", entity,
+                   {{10, "centre x"},
+                    {20, "centre y"},
+                    {11, "major axis x"},
+                    {21, "major axis y"},
+                    {40, "ratio of the axes"},
+                    {41, "start parameter"},
+                    {42, "end parameter"}}))
+        return false;
     Point c;
     double mx = 0, my = 0, ratio = 0, start = 0, end = 0;
-    if (!FindGroupValue(entity, 10, c.x) || !FindGroupValue(entity, 20, c.y) || !FindGroupValue(entity, 11, mx) ||
-        !FindGroupValue(entity, 21, my) || !FindGroupValue(entity, 40, ratio) || !FindGroupValue(entity, 41, start) ||
-        !FindGroupValue(entity, 42, end)) {
-        AddEntityError("Ellipse error", groups, &entity);
-        return false;
-    }
+    FindGroupValue(entity, 10, c.x);
+    FindGroupValue(entity, 20, c.y);
+    FindGroupValue(entity, 11, mx);
+    FindGroupValue(entity, 21, my);
+    FindGroupValue(entity, 40, ratio);
+    FindGroupValue(entity, 41, start);
+    FindGroupValue(entity, 42, end);
     FindGroupValue(entity, 30, c.z);
-    if (!TakePoints(tessellate_ ? 200 : 1, groups)) return false;
+    if (!TakePoints(tessellate_ ? 200 : 1)) return false;
     if (!tessellate_) {
         block.ellipses.push_back({c, ratio, mx, my, start, end});
         return true;
@@ -217,7 +238,7 @@ bool DxfReader::ReadInsert(DxfGroupQueue& groups, DxfBlock&)
                           FindGroupValue(entity, 20, placement.offset.y) && FindGroupText(entity, 2, name);
     FindGroupValue(entity, 30, placement.offset.z);
     if (!complete) {
-        AddEntityError("Insert Block Error", groups, &entity);
+        AddEntityError("Insert Block Error");
         return false;
     }
     FindGroupValue(entity, 41, placement.scale.x);
@@ -225,7 +246,7 @@ bool DxfReader::ReadInsert(DxfGroupQueue& groups, DxfBlock&)
     FindGroupValue(entity, 43, placement.scale.z);
     FindGroupValue(entity, 50, placement.rotation);
     FindGroupText(entity, 5, handle);
-    AddEntityError("INSERT BLOCK NOT IMPLEMENTED", groups, &entity);
+    AddEntityError("INSERT BLOCK NOT IMPLEMENTED");
     spdlog::info("INSERT BLOCK NOT IMPLEMENTED LINE:{} for HANDLE: {}, ", line, handle);
     return true;
 }

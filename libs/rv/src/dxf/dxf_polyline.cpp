@@ -65,8 +65,7 @@ struct Extrusion {
 
 }  // namespace
 
-bool DxfReader::AddBulgeArc(const Point& p, const Point& q, double bulge, CPolyline& polyline,
-                            const DxfGroupQueue& groups)
+bool DxfReader::AddBulgeArc(const Point& p, const Point& q, double bulge, CPolyline& polyline)
 {
     const double dx = q.x - p.x, dy = q.y - p.y;
     const double chord = std::sqrt(dx * dx + dy * dy);
@@ -92,7 +91,7 @@ bool DxfReader::AddBulgeArc(const Point& p, const Point& q, double bulge, CPolyl
         const double steps = std::floor(std::fabs(theta) / std::acos(1.0 - drawingTolerance_ / radius) + 0.5);
         n = steps < 1.0 ? 1 : (steps > 1e6 ? 1000000 : static_cast<int>(steps));
     }
-    if (!TakePoints(static_cast<std::size_t>(n - 1), groups)) return false;
+    if (!TakePoints(static_cast<std::size_t>(n - 1))) return false;
     for (int k = 1; k < n; ++k) {
         const double phi = k * theta / n;
         const double c = std::cos(phi), s = std::sin(phi);
@@ -112,8 +111,8 @@ bool DxfReader::ReadPolyline(DxfGroupQueue& groups, DxfBlock& block)
 
     // False at the drawing's point limit.
     const auto addVertex = [&](const Point& v, Given bulge) {
-        if (previousBulge.set && !AddBulgeArc(previous, v, previousBulge.value, polyline, groups)) return false;
-        if (!TakePoints(1, groups)) return false;
+        if (previousBulge.set && !AddBulgeArc(previous, v, previousBulge.value, polyline)) return false;
+        if (!TakePoints(1)) return false;
         polyline.Add(v);
         previous = v;
         previousBulge = bulge;
@@ -197,9 +196,9 @@ bool DxfReader::ReadPolyline(DxfGroupQueue& groups, DxfBlock& block)
 
     if (closed && polyline.Size() > 1) {
         const Point first = polyline.First();
-        if (previousBulge.set && !AddBulgeArc(previous, first, previousBulge.value, polyline, groups)) return false;
+        if (previousBulge.set && !AddBulgeArc(previous, first, previousBulge.value, polyline)) return false;
         if (first != polyline.Last()) {
-            if (!TakePoints(1, groups)) return false;
+            if (!TakePoints(1)) return false;
             polyline.Add(first);
         }
     }

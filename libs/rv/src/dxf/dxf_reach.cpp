@@ -124,10 +124,14 @@ bool DxfReader::ReachIsWithinBound(const std::string& type, const DxfGroupQueue&
         reach.Take(CentreDistance(groups) + std::fabs(Number(radius)), radius);
     } else if (type == "ELLIPSE") {
         // The major axis's end relative to the centre; the minor axis is the
-        // ratio times as long.
+        // ratio times as long. The ratio is named when the major axis alone
+        // stays within the bound: it is what carries the ellipse out.
         const DxfGroup* major = FirstOf(groups, 11);
+        const DxfGroup* ratio = FirstOf(groups, 40);
         const double axis = std::hypot(Number(major), Number(FirstOf(groups, 21)), Number(FirstOf(groups, 31)));
-        reach.Take(CentreDistance(groups) + axis * std::max(1.0, std::fabs(Number(FirstOf(groups, 40)))), major);
+        const double alongMajor = CentreDistance(groups) + axis;
+        reach.Take(alongMajor, major);
+        if (alongMajor <= kMaxCoordinate) reach.Take(CentreDistance(groups) + axis * std::fabs(Number(ratio)), ratio);
     } else if (type == "LWPOLYLINE" || type == "POLYLINE") {
         bool closed = false;
         const std::vector<Vertex> vertices = PolylineVertices(type, groups, closed);

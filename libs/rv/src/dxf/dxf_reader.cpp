@@ -10,9 +10,11 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <span>
 #include <string_view>
 
 using rv::dxf::Is;
@@ -68,6 +70,56 @@ bool IsReadEntity(const std::string& type)
            type == "LWPOLYLINE" || type == "CIRCLE" || type == "POINT";
 }
 
+// Entity types that draw nothing the part is made of, passed over without
+// a word: text and dimensions, hatches and other annotations, pictures,
+// construction lines without end, viewports, tables and lights; and the
+// vertices and end of a polyline met out of place (after a polyline whose
+// own type name is damaged, which is named). 2D kinds as the format's
+// reference lists them.
+constexpr std::string_view kDrawsNothing[] = {
+    "TEXT",         "MTEXT",         "ATTRIB",        "ATTDEF",           "DIMENSION",   "ARC_DIMENSION",
+    "LEADER",       "MLEADER",       "MULTILEADER",   "TOLERANCE",        "HATCH",       "MPOLYGON",
+    "IMAGE",        "WIPEOUT",       "PDFUNDERLAY",   "DWFUNDERLAY",      "DGNUNDERLAY", "OLEFRAME",
+    "OLE2FRAME",    "XLINE",         "RAY",           "VIEWPORT",         "ACAD_TABLE",  "TABLE",
+    "LIGHT",        "SUN",           "CAMERA",        "RTEXT",            "ARCALIGNEDTEXT", "SHAPE",
+    "GEOPOSITIONMARKER", "SECTIONOBJECT", "ACAD_PROXY_ENTITY", "LARGE_RADIAL_DIMENSION", "VERTEX", "SEQEND",
+};
+
+// Entity types that draw geometry this reader does not read: filled
+// outlines, multilines, helices and the solids, regions, meshes and
+// surfaces of 3D modelling.
+constexpr std::string_view kGeometryNotRead[] = {
+    "SOLID",    "TRACE",   "3DFACE",      "MLINE",          "HELIX",           "REGION",
+    "3DSOLID",  "BODY",    "MESH",        "POLYFACE_MESH",  "SURFACE",         "PLANESURFACE",
+    "EXTRUDEDSURFACE", "LOFTEDSURFACE", "REVOLVEDSURFACE", "SWEPTSURFACE", "NURBSURFACE",
+};
+
+bool Among(const std::string& type, std::span<const std::string_view> types)
+{
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+// A type name as a message shows it: control bytes and bytes beyond ASCII
+// as \xNN, at most 40 characters.
+std::wstring ShownName(const std::string& name)
+{
+    static constexpr std::size_t kMost = 40;
+    std::wstring shown;
+    for (std::size_t i = 0; i < name.size() && i < kMost; ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (byte >= 0x20 && byte < 0x7F) {
+            shown += static_cast<wchar_t>(byte);
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            shown += L"\\x";
+            shown += static_cast<wchar_t>(kHex[byte >> 4]);
+            shown += static_cast<wchar_t>(kHex[byte & 15]);
+        }
+    }
+    if (name.size() > kMost) shown += L"...";
+    return shown;
+}
+
 // The groups of the entity at the front up to the next group 0 include
 // 67 = 1: the entity lies in paper space.
 bool InPaperSpace(const DxfGroupQueue& groups)
@@ -99,7 +151,7 @@ void DxfReader::AddWarning(const std::wstring& text, int line)
     warnings_.push_back(line > 0 ? L"LINE " + std::to_wstring(line) + L": " + text : text);
 }
 
-bool DxfReader::TakePoints(std::size_t n, const DxfGroupQueue& groups)
+bool DxfReader::TakePoints(std::size_t n)
 {
     if (!pointLimitReached_ && n <= pointLimit_ - pointsTaken_) {
         pointsTaken_ += n;
@@ -108,7 +160,7 @@ bool DxfReader::TakePoints(std::size_t n, const DxfGroupQueue& groups)
     if (!pointLimitReached_) {
         AddError(TranslateText("Too many points in the drawing, the rest of it is not read. Most points:") + L" " +
                      std::to_wstring(pointLimit_),
-                 groups.empty() ? 0 : groups.front().line);
+                 entityLine_);
         pointLimitError_ = errors_.back();
     }
     pointLimitReached_ = true;
@@ -193,6 +245,15 @@ bool DxfReader::ReadFile(const std::wstring& path)
     ReadHeader(groups);
     ReadSections(groups);
     return complete && !refused_;
+}
+
+void DxfReader::JudgeUnreadType(const std::string& type, int line)
+{
+    if (IsReadEntity(type) || type == "INSERT" || Among(type, kDrawsNothing)) return;
+    const char* text = Among(type, kGeometryNotRead) ? "Entities of this type are not read:"
+                                                     : "Unknown entity type, not read:";
+    AddError(TranslateText(text) + L" " + ShownName(type), line);
+    leftOut_.push_back(errors_.back());
 }
 
 const DxfGroup* DxfReader::UnsoundNumber(const std::string& type, const DxfGroupQueue& groups, std::wstring& fault)
@@ -394,6 +455,7 @@ bool DxfReader::ReadBlocks(DxfGroupQueue& groups)
                 SkipEntity(g.text, groups);
                 continue;
             }
+            entityLine_ = g.line;
             ReadEntity(g.text, groups, current);  // INSERT and others: nothing
             if (pointLimitReached_) return false;
         }
@@ -413,6 +475,8 @@ bool DxfReader::ReadEntities(DxfGroupQueue& groups)
             SkipEntity(g.text, groups);
             continue;
         }
+        entityLine_ = g.line;
+        JudgeUnreadType(g.text, g.line);
         if (IsReadEntity(g.text) && !NumbersAreSound(g.text, groups)) return false;
         if (IsReadEntity(g.text) && !ReachIsWithinBound(g.text, groups)) {
             leftOut_.push_back(errors_.back());

@@ -125,23 +125,23 @@ bool DxfReader::ReadSpline(DxfGroupQueue& groups, DxfBlock& block)
     if (groups.empty()) return false;  // the file ends inside the spline
 
     if (s.controlX.size() != s.controlY.size()) {
-        AddEntityError("Number of X and Y values differ", groups);
+        AddEntityError("Number of X and Y values differ");
         return false;
     }
     if (static_cast<std::size_t>(s.fitCount) != s.fitX.size() || s.fitX.size() != s.fitY.size()) {
-        AddEntityError("Incorrect number of fit points", groups);
+        AddEntityError("Incorrect number of fit points");
         return false;
     }
     if (static_cast<std::size_t>(s.knotCount) != s.knots.size() || (!s.controlX.empty() && s.knots.size() < 2)) {
-        AddEntityError("Incorrect number of knot points", groups);
+        AddEntityError("Incorrect number of knot points");
         return false;
     }
     if (static_cast<std::size_t>(s.controlCount) != s.controlX.size()) {
-        AddEntityError("Incorrect number of control points", groups);
+        AddEntityError("Incorrect number of control points");
         return false;
     }
     if (!s.controlX.empty() && (s.degree < 0 || s.degree > kMaxSplineDegree)) {
-        AddEntityError("Spline degree out of range", groups);
+        AddEntityError("Spline degree out of range");
         return false;
     }
     if (s.weights.size() != s.controlX.size()) s.weights.assign(s.controlX.size(), 1.0);
@@ -152,7 +152,7 @@ bool DxfReader::ReadSpline(DxfGroupQueue& groups, DxfBlock& block)
     // a sample of a high degree counts as the work it takes.
     const std::size_t most =
         s.controlX.empty() ? s.fitX.size() + 1 : (samples + 1) * SplineSampleCost(s.degree) + 1;
-    if (!TakePoints(most, groups)) return false;
+    if (!TakePoints(most)) return false;
     CPolyline curve;
     if (s.controlX.empty()) {
         // Only fit points: they lie on the curve.
