@@ -102,6 +102,34 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
     screws[screws.rfind("BREP", second.open)] = '\x02';  // MANIFOLD_SOLID_\x02REP
     screws[screws.rfind("SOLID", third.open) + 4] = 'T';  // MANIFOLD_SOLIT_BREP
 
+    // The head "#N =" of the second of five screws damaged as a bad disk
+    // leaves it, one byte each; and the one solid of the screw itself.
+    const std::string five = dir.File("five.step");
+    rivelto::test::WriteStepSampleRow(std::string(rivelto::test::kStepSamples) + "screw.step", five, 5, 100);
+    const std::string fiveScrews = rv::test::ScratchDir::Read(five);
+    const rivelto::test::StepEntityAt fifthOfTwo = rivelto::test::FindStepEntity(fiveScrews, "MANIFOLD_SOLID_BREP", 1);
+    ASSERT_FALSE(fifthOfTwo.name.empty());
+    const std::size_t headAt = fiveScrews.rfind(fifthOfTwo.name, fifthOfTwo.open);
+    const int headLine = LineAt(fiveScrews, headAt);
+    const auto withHead = [&](const std::string& text, std::size_t at, std::size_t length, const std::string& by) {
+        return text.substr(0, at) + by + text.substr(at + length);
+    };
+    const std::string& name2 = fifthOfTwo.name;  // "#1291"
+    const std::string letterInNumber = withHead(fiveScrews, headAt + 2, 1, "O");
+    const std::string noHash = withHead(fiveScrews, headAt, 1, "");
+    const std::string minusForEquals = withHead(fiveScrews, fiveScrews.find('=', headAt), 1, "-");
+    const std::string controlInNumber = withHead(fiveScrews, headAt + 2, 1, "\x01");
+    const std::string headLost = "Warning|1 of 5 solids could not be read\nSolid " + name2 + " at line " +
+                                 std::to_string(headLine) +
+                                 " (its \"#N =\" is damaged)\nStatements of incorrect syntax, not read: 1; line " +
+                                 std::to_string(headLine) +
+                                 "\nEntities referred to that the file does not hold: 1; " + name2;
+    const std::string screw = rv::test::ScratchDir::Read(std::string(rivelto::test::kStepSamples) + "screw.step");
+    const rivelto::test::StepEntityAt screwSolid = rivelto::test::FindStepEntity(screw, "MANIFOLD_SOLID_BREP", 0);
+    const std::size_t screwHeadAt = screw.rfind(screwSolid.name, screwSolid.open);
+    const std::string screwHeadLine = std::to_string(LineAt(screw, screwHeadAt));
+    const std::string screwHeadless = withHead(screw, screwHeadAt + 2, 1, "O");
+
     const std::string openSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<g>\n"
                                 "<path d=\"M 72 72 L 144 72 L 144 144\"/>\n</g>\n</svg>\n";
     const std::string brokenSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<g>\n<rect x=\"0\" y=\"0\"\n</svg>\n";
@@ -158,8 +186,24 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
          screws,
          "Warning|2 of 3 solids could not be read\nSolid " + second.name + " at line " +
              std::to_string(secondLine) + " (its type name is damaged)\nSolid " + third.name + " at line " +
-             std::to_string(thirdLine) + " (its type name is damaged)",
+             std::to_string(thirdLine) +
+             " (its type name is damaged)\nStatements of incorrect syntax, not read: 1; line " +
+             std::to_string(secondLine) + "\nEntities referred to that the file does not hold: 1; " + second.name,
          0, 1},
+        {"five screws, the second solid's number with a letter O", "o.step", letterInNumber, headLost, 0, 4},
+        {"five screws, the second solid's number without its #", "hash.step", noHash, headLost, 0, 4},
+        {"five screws, the second solid's = written -", "minus.step", minusForEquals, headLost, 0, 4},
+        {"five screws, a control byte in the second solid's number", "control.step", controlInNumber, headLost, 0,
+         4},
+        {"the screw's one solid with a letter O in its number: named at its own line, not at the representation "
+         "that refers to it",
+         "screw.step", screwHeadless,
+         "Error|The STEP file is damaged or cut short.\nThe first entity that could not be read is " +
+             screwSolid.name + ", at line " + screwHeadLine + ".\n1 of 1 solids could not be read\nSolid " +
+             screwSolid.name + " at line " + screwHeadLine +
+             " (its \"#N =\" is damaged)\nStatements of incorrect syntax, not read: 1; line " + screwHeadLine +
+             "\nEntities referred to that the file does not hold: 1; " + screwSolid.name,
+         0, 0},
         {"an SVG drawing of an open path only: its element and line", "open.svg", openSvg,
          "Error|The SVG file contained no closed vectors.\nPieces that close no outline are left out of the part: 1; "
          "the first open end is at (1, -1)\nThe first open path is the path element at line 3.",
@@ -180,7 +224,7 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
         if (!step && c.area > 0) ui.AnswerText(L"1");  // the plate's thickness, mm
         const bool opened =
             app->ExecuteCommand(step ? "open_step_file" : "Extrude2D", LoaderParams(path));
-        EXPECT_EQ(opened, c.area > 0 || step);
+        EXPECT_EQ(opened, c.area > 0 || (step && c.objects > 0));
         const std::vector<std::wstring> messages = ui.Messages();
         EXPECT_EQ(messages, c.message.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{ToWide(c.message)});
         if (!opened) continue;

@@ -174,8 +174,8 @@ TEST_F(OpenStepFile, FilesWithoutASolidAreAnErrorAndChangeNothing)
     };
     struct Case {
         std::string path;
-        std::wstring message;  // the whole message; or its start when `messageEnd` is given
-        std::wstring messageEnd{};
+        std::wstring message;  // the whole message; or its start when `alsoHeld` is given
+        std::wstring alsoHeld{};
     };
     const Case cases[] = {
         {shell, noGeometry},
@@ -195,10 +195,11 @@ TEST_F(OpenStepFile, FilesWithoutASolidAreAnErrorAndChangeNothing)
         EXPECT_FALSE(app->ExecuteCommand("open_step_file", LoaderParams(c.path, R"({"replace":true})")));
         const std::vector<std::wstring> messages = ui.Messages();
         ASSERT_EQ(messages.size(), 1u);
-        if (c.messageEnd.empty()) {
+        if (c.alsoHeld.empty()) {
             EXPECT_EQ(messages[0], c.message);
         } else {
-            EXPECT_TRUE(messages[0].starts_with(c.message) && messages[0].ends_with(c.messageEnd)) << ToNarrow(messages[0]);
+            EXPECT_TRUE(messages[0].starts_with(c.message) && messages[0].find(c.alsoHeld) != std::wstring::npos)
+                << ToNarrow(messages[0]);
         }
         before.ExpectUnchanged();
         EXPECT_TRUE(window.steps.empty());

@@ -15,11 +15,15 @@
 // A file that gives no solid (unreadable, not STEP, surfaces only) is the
 // error "The file contained no geometry" and leaves the document as it was;
 // a STEP file that is damaged or cut short says so instead, with where: the
-// first entity that could not be read (#N and its line), or the line where
-// the text stops. A damaged file that gives some of its solids is opened
-// with those, and a warning says "N of M solids could not be read" (M counts
-// every solid the file's text declares, damaged type names included) and
-// names each missing solid by its entity number and line.
+// first entity that could not be read (#N and the line where it begins), or
+// the line where the text stops. A damaged file that gives some of its
+// solids is opened with those, and a warning says "N of M solids could not
+// be read" (M counts every solid the file's text declares, damaged type
+// names and heads included) and names each missing solid by its entity
+// number and line. Open CASCADE's load report is told beside: how many
+// statements its parser could not read, at which lines, and which entities
+// the file refers to without holding them; a file that gives all its solids
+// and has such damage opens with a warning of it.
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
@@ -39,6 +43,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,9 +62,14 @@ std::wstring UnreadSolidsText(const StepSolidCount& solids)
     for (std::size_t i = 0; i < solids.missing.size() && i < kMaxNamedSolids; ++i) {
         const StepMissingSolid& solid = solids.missing[i];
         text += L"\n";
-        text += solid.line > 0 ? WithValues(TranslateText("Solid #{} at line {}"),
-                                            {std::to_wstring(solid.number), std::to_wstring(solid.line)})
-                               : WithValue(TranslateText("Solid #{}"), std::to_wstring(solid.number));
+        if (solid.number == 0)
+            text += WithValue(TranslateText("Solid at line {}"), std::to_wstring(solid.line));
+        else if (solid.line > 0)
+            text += WithValues(TranslateText("Solid #{} at line {}"),
+                               {std::to_wstring(solid.number), std::to_wstring(solid.line)});
+        else
+            text += WithValue(TranslateText("Solid #{}"), std::to_wstring(solid.number));
+        if (solid.headDamaged) text += L" " + TranslateText("(its \"#N =\" is damaged)");
         if (solid.nameDamaged) text += L" " + TranslateText("(its type name is damaged)");
     }
     if (solids.missing.size() > kMaxNamedSolids)
@@ -67,10 +77,40 @@ std::wstring UnreadSolidsText(const StepSolidCount& solids)
     return text;
 }
 
+// A count and the first kMaxNamedSolids of a list, each as `name` shows
+// it: "{what} {count}; {first}, {second}, ... and more: {n}".
+template <class T, class Name>
+std::wstring CountedList(const char* what, const std::vector<T>& items, Name name)
+{
+    if (items.empty()) return {};
+    std::wstring text = TranslateText(what) + L" " + std::to_wstring(items.size()) + L";";
+    for (std::size_t i = 0; i < items.size() && i < kMaxNamedSolids; ++i) text += (i ? L", " : L" ") + name(items[i]);
+    if (items.size() > kMaxNamedSolids)
+        text += L" " + TranslateText("and more:") + L" " + std::to_wstring(items.size() - kMaxNamedSolids);
+    return text;
+}
+
+// Open CASCADE's load report, translated, one line for the statements its
+// parser could not read and one for the entities referred to that the file
+// does not hold; empty when it found neither.
+std::wstring LoadReportText(const StepSolidCount& solids)
+{
+    const std::wstring syntax =
+        CountedList("Statements of incorrect syntax, not read:", solids.syntaxErrorLines,
+                    [](int line) { return WithValue(TranslateText("line {}"), std::to_wstring(line)); });
+    const std::wstring missing =
+        CountedList("Entities referred to that the file does not hold:", solids.missingReferences,
+                    [](int number) { return L"#" + std::to_wstring(number); });
+    return syntax + (syntax.empty() || missing.empty() ? L"" : L"\n") + missing;
+}
+
 // Where a damaged file that gave no solid is damaged, translated; empty
 // when that is not known.
 std::wstring DamagePlaceText(const StepSolidCount& solids)
 {
+    if (solids.damagedEntity == 0 && solids.damagedLine > 0)
+        return WithValue(TranslateText("The first entity that could not be read is at line {}."),
+                         std::to_wstring(solids.damagedLine));
     if (solids.damagedEntity != 0 && solids.damagedLine > 0)
         return WithValues(TranslateText("The first entity that could not be read is #{}, at line {}."),
                           {std::to_wstring(solids.damagedEntity), std::to_wstring(solids.damagedLine)});
@@ -87,7 +127,8 @@ Result NoSolidError(const StepSolidCount& solids)
 {
     if (!solids.damaged) return Result::Error(kNoGeometryMessage);
     Result result = Result::Error(kDamagedStepMessage);
-    for (const std::wstring& line : {DamagePlaceText(solids), solids.inFile > 0 ? UnreadSolidsText(solids) : L""}) {
+    for (const std::wstring& line :
+         {DamagePlaceText(solids), solids.inFile > 0 ? UnreadSolidsText(solids) : L"", LoadReportText(solids)}) {
         if (line.empty()) continue;
         result.AppendMessage("\n");
         result.AppendMessage(WideToUtf8Copy(line));
@@ -123,8 +164,13 @@ public:
         Ui().Yield();
         FitViewAfterLoad(*app, Ui());
         // A damaged file may give only some of its solids: the part is
-        // opened with those, and the user is told.
-        if (solids.notRead > 0) app->ShowWarning(UnreadSolidsText(solids));
+        // opened with those, and the user is told, as of whatever else
+        // Open CASCADE could not read.
+        const std::wstring loadReport = LoadReportText(solids);
+        if (solids.notRead > 0 || !loadReport.empty()) {
+            const std::wstring unread = solids.notRead > 0 ? UnreadSolidsText(solids) : L"";
+            app->ShowWarning(unread + (unread.empty() || loadReport.empty() ? L"" : L"\n") + loadReport);
+        }
 
         json_value orientParams;
         orientParams["fileUnitsFixed"].SetBool(true);

@@ -1,6 +1,7 @@
 #include "step/step_reader.h"
 
 #include <IFSelect_ReturnStatus.hxx>
+#include <Interface_Check.hxx>
 #include <Interface_EntityIterator.hxx>
 #include <Interface_Graph.hxx>
 #include <STEPControl_Reader.hxx>
@@ -18,9 +19,11 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <set>
 #include <string_view>
@@ -55,8 +58,50 @@ struct FoundSolids {
     // unread type holding a closed shell no solid uses.
     std::vector<int> unread;
     bool damaged = false;
-    int firstDamaged = 0;  // the label of the first entity that could not be read; 0 for none
+    // The labels of the entities that could not be read (of a type not
+    // known, or with a parameter not read), in the order of the model.
+    std::vector<int> damagedEntities;
+    // Open CASCADE's load report: the lines where its parser met text it
+    // could not read (as it counts them), and the entities the file refers
+    // to without holding them.
+    std::vector<int> syntaxLines;
+    std::vector<int> unresolved;
 };
+
+// The number after `key` in text (the first run of digits after it); -1
+// when the key or the number is missing.
+int NumberAfter(std::string_view text, std::string_view key)
+{
+    std::size_t at = text.find(key);
+    if (at == std::string_view::npos) return -1;
+    at += key.size();
+    int number = -1;
+    const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), number);
+    return error == std::errc() && end != text.data() + at ? number : -1;
+}
+
+// Reads the load report from the model's global check: its fails come in
+// an original form that names the kind ("Undefined Parsing", "Unresolved
+// Reference") and a final one that names the place ("Undefined Parsing:
+// Line 1757: Incorrect syntax: ...", "Unresolved Reference, Ent.Id.#-3
+// Param.n0 2 (Id.#1291)").
+void ReadLoadReport(const StepData_StepModel& model, FoundSolids& found)
+{
+    const Handle(Interface_Check)& check = model.GlobalCheck();
+    if (check.IsNull()) return;
+    for (Standard_Integer i = 1; i <= check->NbFails(); ++i) {
+        const std::string_view kind = check->CFail(i, Standard_False);
+        const std::string_view text = check->CFail(i, Standard_True);
+        if (kind == "Undefined Parsing") {
+            const int line = NumberAfter(text, "Line ");
+            if (line > 0) found.syntaxLines.push_back(line);
+        } else if (kind == "Unresolved Reference") {
+            const int number = NumberAfter(text, "(Id.#");
+            if (number >= 0) found.unresolved.push_back(number);
+        }
+        found.damaged = true;
+    }
+}
 
 // The solids Open CASCADE finds in the reader's file, each with the solids
 // its transfer gave; after the roots were transferred. A solid model entity
@@ -66,12 +111,11 @@ struct FoundSolids {
 // or when it refers to a closed shell that no solid model uses: the solid
 // whose name a bad disk damaged (its shell's name perhaps too). Such a solid
 // is never read. Each counts once, however many names are damaged.
-FoundSolids StepFindSolids(STEPControl_Reader& reader)
+void StepFindSolids(STEPControl_Reader& reader, FoundSolids& count)
 {
-    FoundSolids count;
     const Handle(StepData_StepModel) model = reader.StepModel();
     const Handle(Transfer_TransientProcess) process = reader.WS()->TransferReader()->TransientProcess();
-    if (model.IsNull() || process.IsNull()) return count;
+    if (model.IsNull() || process.IsNull()) return;
     const Interface_Graph& graph = reader.WS()->Graph();
     // The closed shells of the solid model entities Open CASCADE read.
     std::set<const Standard_Transient*> usedShells;
@@ -82,7 +126,7 @@ FoundSolids StepFindSolids(STEPControl_Reader& reader)
         if (model->IsUnknownEntity(i) || model->IsErrorEntity(i) ||
             entity->IsKind(STANDARD_TYPE(StepData_UndefinedEntity))) {
             count.damaged = true;
-            if (count.firstDamaged == 0) count.firstDamaged = model->IdentLabel(entity);
+            count.damagedEntities.push_back(model->IdentLabel(entity));
             if (!solid) unread.push_back(entity);
         }
         if (!solid) continue;
@@ -123,7 +167,6 @@ FoundSolids StepFindSolids(STEPControl_Reader& reader)
             break;
         }
     }
-    return count;
 }
 
 // The count of what Open CASCADE found alone.
@@ -167,6 +210,7 @@ int TransferRoots(const std::string& path, const Handle(TopTools_HSequenceOfShap
 {
     STEPControl_Reader reader;
     const IFSelect_ReturnStatus status = reader.ReadFile(path.c_str());
+    if (found && !reader.StepModel().IsNull()) ReadLoadReport(*reader.StepModel(), *found);
     if (status != IFSelect_RetDone) return static_cast<int>(status);
 
     reader.WS()->TransferReader()->TransientProcess()->SetTraceLevel(2);
@@ -178,7 +222,7 @@ int TransferRoots(const std::string& path, const Handle(TopTools_HSequenceOfShap
         spdlog::info("STEP Transferring Root: {}", root);
         reader.TransferRoot(root);
     }
-    if (found) *found = StepFindSolids(reader);
+    if (found) StepFindSolids(reader, *found);
     if (reader.NbShapes() == 0) {
         spdlog::info("STEP: No Shapes Found");
         return 0;
@@ -187,11 +231,101 @@ int TransferRoots(const std::string& path, const Handle(TopTools_HSequenceOfShap
     return static_cast<int>(IFSelect_RetDone);
 }
 
+// Open CASCADE's parser (7.6) names the line after the one that holds the
+// text it could not read.
+constexpr int kParserLineOffset = 1;
+
+// A statement Open CASCADE's parser could not read, as the text shows it.
+struct SyntaxPlace {
+    int line = 0;                                  // where the statement begins
+    const StepTextStatement* statement = nullptr;  // null when the text holds none there
+    int number = 0;                                // its #N; 0 when not known
+};
+
+// The number of a statement whose head "#N =" is damaged: the one missing
+// reference whose number lies between those of the statements around it
+// (entity numbers grow through the file as writers write them); 0 when no
+// reference, or more than one, does.
+int NumberOfDamagedHead(const StepTextScan& scan, const StepTextStatement& statement,
+                        const std::vector<int>& unresolved)
+{
+    const std::size_t at = static_cast<std::size_t>(&statement - scan.statements.data());
+    int before = 0, after = std::numeric_limits<int>::max();
+    for (std::size_t k = at; k-- > 0;)
+        if (scan.statements[k].number != 0) {
+            before = scan.statements[k].number;
+            break;
+        }
+    for (std::size_t k = at + 1; k < scan.statements.size(); ++k)
+        if (scan.statements[k].number != 0) {
+            after = scan.statements[k].number;
+            break;
+        }
+    int number = 0, between = 0;
+    for (const int missing : unresolved)
+        if (missing > before && missing < after) {
+            number = missing;
+            ++between;
+        }
+    return between == 1 ? number : 0;
+}
+
+// The statements of the parser's report, once each, in the order of the
+// file.
+std::vector<SyntaxPlace> SyntaxPlaces(const StepTextScan& scan, const FoundSolids& found)
+{
+    std::vector<SyntaxPlace> places;
+    for (const int reported : found.syntaxLines) {
+        SyntaxPlace place;
+        place.line = std::max(1, reported - kParserLineOffset);
+        place.statement = scan.StatementAt(place.line);
+        if (place.statement) {
+            place.line = place.statement->line;
+            place.number = place.statement->number != 0
+                               ? place.statement->number
+                               : NumberOfDamagedHead(scan, *place.statement, found.unresolved);
+        }
+        places.push_back(place);
+    }
+    std::sort(places.begin(), places.end(), [](const SyntaxPlace& a, const SyntaxPlace& b) { return a.line < b.line; });
+    places.erase(std::unique(places.begin(), places.end(),
+                             [](const SyntaxPlace& a, const SyntaxPlace& b) { return a.line == b.line; }),
+                 places.end());
+    return places;
+}
+
+// The first place of the damage: the first statement Open CASCADE's parser
+// could not read, the first entity it could not read that does not merely
+// refer to a missing one, or the first whose type name is no keyword,
+// whichever begins first in the file; an entity the text does not show
+// only when there is no other.
+void FindFirstDamage(std::string_view text, const StepTextScan& scan, const FoundSolids& found,
+                     const std::vector<SyntaxPlace>& places, StepSolidCount& count)
+{
+    std::vector<StepTextEntity> candidates;  // number and line; either may be 0
+    if (!places.empty()) candidates.push_back({places.front().number, places.front().line});
+    for (const int label : found.damagedEntities) {
+        const StepTextStatement* statement = scan.Find(label);
+        const bool referrer =
+            statement && std::any_of(found.unresolved.begin(), found.unresolved.end(),
+                                     [&](int missing) { return RefersTo(text, *statement, missing); });
+        if (!referrer) candidates.push_back({label, statement ? statement->line : 0});
+    }
+    if (scan.firstBadName.number != 0) candidates.push_back(scan.firstBadName);
+    const auto first = std::min_element(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+        // A known line before an unknown one, then the earlier line.
+        return (a.line > 0) != (b.line > 0) ? a.line > 0 : a.line < b.line;
+    });
+    if (first == candidates.end()) return;
+    count.damagedEntity = first->number;
+    count.damagedLine = first->line;
+}
+
 // The solids of the text, and those Open CASCADE alone knew of, judged by
 // what became objects (`made`, the TShapes of the solids meshed): a solid is
 // brought in when its transfer gave solids and every one became an object.
-void JudgeSolids(const StepTextScan& scan, const FoundSolids& found, const std::set<const void*>& made,
-                 StepSolidCount& count)
+void JudgeSolids(const StepTextScan& scan, const FoundSolids& found, const std::vector<SyntaxPlace>& places,
+                 const std::set<const void*>& made, StepSolidCount& count)
 {
     std::map<int, bool> brought;  // by entity number, for Open CASCADE's solid entities
     for (const FoundSolids::Entity& entity : found.entities) {
@@ -210,6 +344,14 @@ void JudgeSolids(const StepTextScan& scan, const FoundSolids& found, const std::
         if (it == brought.end() || !it->second)
             count.missing.push_back({solid.number, solid.line, static_cast<bool>(scan.solidNameDamaged[i])});
         if (scan.solidNameDamaged[i]) count.damaged = true;
+    }
+    // Solids whose head the parser could not read, so that Open CASCADE
+    // holds no entity of theirs.
+    for (const SyntaxPlace& place : places) {
+        if (!place.statement || place.statement->number != 0 || !place.statement->solid) continue;
+        if (place.number != 0 && !declared.insert(place.number).second) continue;
+        ++count.inFile;
+        count.missing.push_back({place.number, place.line, place.statement->nameDamaged, true});
     }
     // What the text did not show as a solid: an unread entity holding a
     // shell no solid uses, a solid the scan could not make out.
@@ -274,7 +416,16 @@ void ReadStep(const std::string& path, CPolygonModel2& model, StepSolidCount* so
     const StepTextScan scan = ScanStepText(content);
     StepSolidCount count;
     count.damaged = found.damaged;
-    JudgeSolids(scan, found, made, count);
+    const std::vector<SyntaxPlace> places = SyntaxPlaces(scan, found);
+    for (const SyntaxPlace& place : places) {
+        count.syntaxErrorLines.push_back(place.line);
+        spdlog::info("STEP: incorrect syntax in the statement at line {}", place.line);
+    }
+    count.missingReferences = found.unresolved;
+    std::sort(count.missingReferences.begin(), count.missingReferences.end());
+    count.missingReferences.erase(std::unique(count.missingReferences.begin(), count.missingReferences.end()),
+                                  count.missingReferences.end());
+    JudgeSolids(scan, found, places, made, count);
     for (const StepMissingSolid& solid : count.missing)
         spdlog::info("STEP: solid #{} (line {}) was not brought in", solid.number, solid.line);
     // A file that begins as STEP text and fails, or stops before its end,
@@ -286,16 +437,8 @@ void ReadStep(const std::string& path, CPolygonModel2& model, StepSolidCount* so
         spdlog::info("STEP: the file stops before its end");
         count.cutAtLine = scan.lines;
     }
-    // The first place of the damage: the first entity Open CASCADE could not
-    // read, or one whose type name is no keyword, whichever comes first.
-    count.damagedEntity = found.firstDamaged;
-    count.damagedLine = scan.LineOf(found.firstDamaged);
-    const StepTextEntity& bad = scan.firstBadName;
-    if (bad.number != 0 && (count.damagedEntity == 0 || count.damagedLine == 0 || bad.line < count.damagedLine)) {
-        count.damagedEntity = bad.number;
-        count.damagedLine = bad.line;
-    }
-    if (count.damagedEntity != 0) count.damaged = true;
+    FindFirstDamage(content, scan, found, places, count);
+    if (count.damagedEntity != 0 || count.damagedLine != 0) count.damaged = true;
     if (count.notRead > 0) spdlog::info("STEP: {} of {} solids could not be read", count.notRead, count.inFile);
     if (solids) *solids = count;
 }

@@ -32,12 +32,19 @@ inline constexpr double kStepAngularDeflection = 0.5;    // radians between neig
 //
 // ReadStep counts the solids from the file's own text (step_text_scan.h):
 // every solid model entity it declares, a type name damaged by a letter or
-// two (a control byte among them) included, and names each solid it did not
-// bring in by its entity number and line.
+// two (a control byte among them) included, and so is one whose head "#N ="
+// is damaged where Open CASCADE's parser reports incorrect syntax; it names
+// each solid it did not bring in by its entity number and line.
+//
+// Open CASCADE's own load report is read from the model's global check: the
+// statements its parser could not read (incorrect syntax), each named at
+// the line where it begins, and the entities the file refers to but does
+// not hold (unresolved references).
 struct StepMissingSolid {
-    int number = 0;  // #N; 0 when Open CASCADE alone knew of it
-    int line = 0;    // of "#N" in the file; 0 when not known
+    int number = 0;  // #N; 0 when not known (its head damaged, and no missing reference tells it)
+    int line = 0;    // where its statement begins in the file; 0 when not known
     bool nameDamaged = false;
+    bool headDamaged = false;  // its "#N =" cannot be read
 };
 struct StepSolidCount {
     int inFile = 0;
@@ -49,11 +56,19 @@ struct StepSolidCount {
     // The solids not brought in, in the order of the file (ReadStep only).
     std::vector<StepMissingSolid> missing{};
     // Where a damaged file is damaged (ReadStep only): the first entity that
-    // could not be read (#N, with its line when the text gives it), or the
-    // last line of a text cut short; zero when not known.
+    // could not be read (#N, with the line where it begins; the number 0
+    // when its head is damaged and no missing reference tells it), or the
+    // last line of a text cut short; zero when not known. An entity that
+    // refers to a missing one is not damaged itself.
     int damagedEntity = 0;
     int damagedLine = 0;
     int cutAtLine = 0;
+    // Open CASCADE's load report (ReadStep only): where its parser met
+    // incorrect syntax (the lines where those statements begin, in the
+    // order of the file), and the entities the file refers to that it does
+    // not hold, by number in increasing order.
+    std::vector<int> syntaxErrorLines{};
+    std::vector<int> missingReferences{};
 };
 
 // Reads the STEP file at path (UTF-8) and adds one object per solid to the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <string>
 
 namespace {
 
@@ -105,8 +106,33 @@ bool IsSolidTypeName(std::string_view name, bool& damaged)
 
 int StepTextScan::LineOf(int number) const
 {
-    const auto it = std::lower_bound(linesByNumber.begin(), linesByNumber.end(), std::make_pair(number, 0));
-    return it != linesByNumber.end() && it->first == number ? it->second : 0;
+    const StepTextStatement* statement = Find(number);
+    return statement ? statement->line : 0;
+}
+
+const StepTextStatement* StepTextScan::Find(int number) const
+{
+    const auto it = std::lower_bound(byNumber.begin(), byNumber.end(), number,
+                                     [&](std::size_t i, int n) { return statements[i].number < n; });
+    return it != byNumber.end() && statements[*it].number == number ? &statements[*it] : nullptr;
+}
+
+const StepTextStatement* StepTextScan::StatementAt(int line) const
+{
+    const auto it = std::upper_bound(statements.begin(), statements.end(), line,
+                                     [](int l, const StepTextStatement& s) { return l < s.line; });
+    return it == statements.begin() ? nullptr : &*(it - 1);
+}
+
+bool RefersTo(std::string_view text, const StepTextStatement& statement, int number)
+{
+    const std::string_view s = text.substr(statement.begin, statement.end - statement.begin);
+    const std::string reference = "#" + std::to_string(number);
+    for (std::size_t at = s.find(reference); at != std::string_view::npos; at = s.find(reference, at + 1)) {
+        const std::size_t after = at + reference.size();
+        if (after >= s.size() || !(s[after] >= '0' && s[after] <= '9')) return true;
+    }
+    return false;
 }
 
 StepTextScan ScanStepText(std::string_view text)
@@ -115,32 +141,56 @@ StepTextScan ScanStepText(std::string_view text)
     int line = 1;
     std::size_t start = 0;  // of the statement being read
     int startLine = 1;
-    bool quoted = false, comment = false, begun = false;
+    bool quoted = false, comment = false, begun = false, inData = false;
     const auto statement = [&](std::size_t end) {
         const std::string_view s = text.substr(start, end - start);
-        if (s.empty() || s.front() != '#') return;
-        std::size_t i = 1;
+        const std::string_view trimmed = Trimmed(s);
+        if (trimmed == "DATA" || trimmed.starts_with("DATA(")) {
+            inData = true;
+            return;
+        }
+        if (trimmed == "ENDSEC") {
+            inData = false;
+            return;
+        }
+        if (s.empty() || (s.front() != '#' && !inData)) return;
+        StepTextStatement found{0, startLine, start, end};
+        // "#N =": the number and the type names after the "=".
+        std::size_t i = s.front() == '#' ? 1 : 0;
         int number = 0;
         while (i < s.size() && s[i] >= '0' && s[i] <= '9' && number < 100'000'000) number = number * 10 + (s[i++] - '0');
-        if (i == 1) return;
-        while (i < s.size() && IsBlank(s[i])) ++i;
-        if (i >= s.size() || s[i] != '=') return;
-        const StepTextEntity entity{number, startLine};
-        scan.linesByNumber.emplace_back(number, startLine);
-        bool solid = false, damaged = false, badName = false;
-        for (const std::string_view name : TypeNames(s.substr(i + 1))) {
+        std::size_t equals = i;
+        while (equals < s.size() && IsBlank(s[equals])) ++equals;
+        const bool head = s.front() == '#' && i > 1 && equals < s.size() && s[equals] == '=';
+        if (head) found.number = number;
+        // A damaged head still shows its type names after the first "=", or
+        // from its first letter when it has none.
+        std::size_t rhs = head ? equals + 1 : s.find('=');
+        if (rhs == std::string_view::npos) {
+            rhs = 0;
+            while (rhs < s.size() && !(s[rhs] >= 'A' && s[rhs] <= 'Z') && s[rhs] != '(') ++rhs;
+        } else if (!head) {
+            ++rhs;
+        }
+        bool badName = false;
+        for (const std::string_view name : TypeNames(s.substr(rhs))) {
             bool nameDamaged = false;
-            if (!solid && IsSolidTypeName(name, nameDamaged)) {
-                solid = true;
-                damaged = nameDamaged;
+            if (!found.solid && IsSolidTypeName(name, nameDamaged)) {
+                found.solid = true;
+                found.nameDamaged = nameDamaged;
             }
             if (!IsKeyword(name)) badName = true;
         }
-        if (solid) {
-            scan.solids.push_back(entity);
-            scan.solidNameDamaged.push_back(damaged);
+        if (head) {
+            const StepTextEntity entity{number, startLine};
+            if (found.solid) {
+                scan.solids.push_back(entity);
+                scan.solidNameDamaged.push_back(found.nameDamaged);
+            }
+            if (badName && scan.firstBadName.number == 0) scan.firstBadName = entity;
+            scan.byNumber.push_back(scan.statements.size());
         }
-        if (badName && scan.firstBadName.number == 0) scan.firstBadName = entity;
+        scan.statements.push_back(found);
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -172,6 +222,7 @@ StepTextScan ScanStepText(std::string_view text)
             begun = false;
         }
     }
-    std::sort(scan.linesByNumber.begin(), scan.linesByNumber.end());
+    std::stable_sort(scan.byNumber.begin(), scan.byNumber.end(),
+                     [&](std::size_t a, std::size_t b) { return scan.statements[a].number < scan.statements[b].number; });
     return scan;
 }
