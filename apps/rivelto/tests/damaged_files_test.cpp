@@ -102,36 +102,56 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
     screws[screws.rfind("BREP", second.open)] = '\x02';  // MANIFOLD_SOLID_\x02REP
     screws[screws.rfind("SOLID", third.open) + 4] = 'T';  // MANIFOLD_SOLIT_BREP
 
-    // The head "#N =" of the second of five screws damaged as a bad disk
-    // leaves it, one byte each; and the one solid of the screw itself.
-    const std::string five = dir.File("five.step");
-    rivelto::test::WriteStepSampleRow(std::string(rivelto::test::kStepSamples) + "screw.step", five, 5, 100);
-    const std::string fiveScrews = rv::test::ScratchDir::Read(five);
-    const rivelto::test::StepEntityAt fifthOfTwo = rivelto::test::FindStepEntity(fiveScrews, "MANIFOLD_SOLID_BREP", 1);
-    ASSERT_FALSE(fifthOfTwo.name.empty());
-    const std::size_t headAt = fiveScrews.rfind(fifthOfTwo.name, fifthOfTwo.open);
-    const int headLine = LineAt(fiveScrews, headAt);
-    const auto withHead = [&](const std::string& text, std::size_t at, std::size_t length, const std::string& by) {
-        return text.substr(0, at) + by + text.substr(at + length);
+    // The head "#N =" of the second solid of five damaged as a bad disk
+    // leaves it, one byte each: five screws (occt-misc's sample) and five
+    // boxes (Open CASCADE's), written in a row by Open CASCADE.
+    struct HeadDamage {
+        std::string text;
+        std::string message;
     };
-    const std::string& name2 = fifthOfTwo.name;  // "#1291"
-    const std::string letterInNumber = withHead(fiveScrews, headAt + 2, 1, "O");
-    const std::string noHash = withHead(fiveScrews, headAt, 1, "");
-    const std::string minusForEquals = withHead(fiveScrews, fiveScrews.find('=', headAt), 1, "-");
-    const std::string controlInNumber = withHead(fiveScrews, headAt + 2, 1, "\x01");
-    const std::string headLost = "Warning|1 of 5 solids could not be read\nSolid " + name2 + " at line " +
-                                 std::to_string(headLine) +
-                                 " (its \"#N =\" is damaged)\nStatements of incorrect syntax, not read: 1; line " +
-                                 std::to_string(headLine) +
-                                 "\nEntities referred to that the file does not hold: 1; " + name2;
+    const auto headDamage = [&](const std::string& row, int part, const std::string& by) {
+        const rivelto::test::StepEntityAt solid = rivelto::test::FindStepEntity(row, "MANIFOLD_SOLID_BREP", 1);
+        EXPECT_FALSE(solid.name.empty());
+        const std::size_t head = row.rfind(solid.name, solid.open);
+        const std::string line = std::to_string(LineAt(row, head));
+        // part 0: the "#", 1: a digit, 2: the "=".
+        const std::size_t at = part == 0 ? head : part == 1 ? head + 2 : row.find('=', head);
+        return HeadDamage{row.substr(0, at) + by + row.substr(at + 1),
+                          "Warning|1 of 5 solids could not be read\nSolid " + solid.name + " at line " + line +
+                              " (its \"#N =\" is damaged)\nStatements of incorrect syntax, not read: 1; line " + line +
+                              "\nEntities referred to that the file does not hold: 1; " + solid.name};
+    };
+    const std::string fiveScrewsFile = dir.File("five_screws.step");
+    rivelto::test::WriteStepSampleRow(std::string(rivelto::test::kStepSamples) + "screw.step", fiveScrewsFile, 5, 100);
+    const std::string fiveScrews = rv::test::ScratchDir::Read(fiveScrewsFile);
+    const std::string fiveBoxesFile = dir.File("five_boxes.step");
+    rivelto::test::WriteStepBoxRow(fiveBoxesFile, 5);
+    const std::string fiveBoxes = rv::test::ScratchDir::Read(fiveBoxesFile);
+    const HeadDamage letterInNumber = headDamage(fiveScrews, 1, "O");
+    const HeadDamage controlInNumber = headDamage(fiveScrews, 1, "\x01");
+    const HeadDamage noHash = headDamage(fiveBoxes, 0, "");
+    const HeadDamage minusForEquals = headDamage(fiveBoxes, 2, "-");
     const std::string screw = rv::test::ScratchDir::Read(std::string(rivelto::test::kStepSamples) + "screw.step");
     const rivelto::test::StepEntityAt screwSolid = rivelto::test::FindStepEntity(screw, "MANIFOLD_SOLID_BREP", 0);
     const std::size_t screwHeadAt = screw.rfind(screwSolid.name, screwSolid.open);
     const std::string screwHeadLine = std::to_string(LineAt(screw, screwHeadAt));
-    const std::string screwHeadless = withHead(screw, screwHeadAt + 2, 1, "O");
+    const std::string screwHeadless = screw.substr(0, screwHeadAt + 2) + "O" + screw.substr(screwHeadAt + 3);
 
     const std::string openSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<g>\n"
                                 "<path d=\"M 72 72 L 144 72 L 144 144\"/>\n</g>\n</svg>\n";
+    // A plate of 100 × 60 units and a square of 10 whose last side stops
+    // 0.3 mm short of its start at (79.85, 32) in the file's units.
+    const auto gapShapes = [](const char* end) {
+        return "<path d=\"M 0 0 L 100 0 L 100 60 L 0 60 Z\"/>\n"
+               "<path d=\"M 79.85 32 L 89.85 32 L 89.85 42 L 79.85 42 L 79.85 " +
+               std::string(end) + "\"/>\n";
+    };
+    const std::string gapSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"60mm\" "
+                               "viewBox=\"0 0 100 60\">\n" +
+                               gapShapes("32.3") + "</svg>\n";
+    const std::string gapScaledSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200mm\" height=\"120mm\" "
+                                     "viewBox=\"-10 -70 100 60\">\n<g transform=\"translate(-10 -70)\">\n" +
+                                     gapShapes("32.15") + "</g>\n</svg>\n";
     const std::string brokenSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<g>\n<rect x=\"0\" y=\"0\"\n</svg>\n";
     const std::string emptySvg = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<defs><rect width=\"5\" "
                                  "height=\"5\"/></defs>\n<path d=\"M 1 1\"/>\n</svg>\n";
@@ -190,10 +210,12 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
              " (its type name is damaged)\nStatements of incorrect syntax, not read: 1; line " +
              std::to_string(secondLine) + "\nEntities referred to that the file does not hold: 1; " + second.name,
          0, 1},
-        {"five screws, the second solid's number with a letter O", "o.step", letterInNumber, headLost, 0, 4},
-        {"five screws, the second solid's number without its #", "hash.step", noHash, headLost, 0, 4},
-        {"five screws, the second solid's = written -", "minus.step", minusForEquals, headLost, 0, 4},
-        {"five screws, a control byte in the second solid's number", "control.step", controlInNumber, headLost, 0,
+        {"five screws, the second solid's number with a letter O", "o.step", letterInNumber.text,
+         letterInNumber.message, 0, 4},
+        {"five screws, a control byte in the second solid's number", "control.step", controlInNumber.text,
+         controlInNumber.message, 0, 4},
+        {"five boxes, the second solid's number without its #", "hash.step", noHash.text, noHash.message, 0, 4},
+        {"five boxes, the second solid's = written -", "minus.step", minusForEquals.text, minusForEquals.message, 0,
          4},
         {"the screw's one solid with a letter O in its number: named at its own line, not at the representation "
          "that refers to it",
@@ -206,8 +228,20 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
          0, 0},
         {"an SVG drawing of an open path only: its element and line", "open.svg", openSvg,
          "Error|The SVG file contained no closed vectors.\nPieces that close no outline are left out of the part: 1; "
-         "the first open end is at (1, -1)\nThe first open path is the path element at line 3.",
+         "the first open end is at (72, 72) px\nThe first open path is the path element at line 3.",
          0},
+        {"an SVG drawing in a millimetre view box whose square stops 0.3 mm short: the gap named where it is drawn, "
+         "in millimetres",
+         "gap.svg", gapSvg,
+         "Warning|Pieces that come near closing an outline do not close it; area may be missing from the part. Such "
+         "pieces: 1; the first gap is at (79.85, 32) mm",
+         6000},
+        {"the same drawing on a page of 200 mm, its view box from (-10, -70) at 2 mm a unit: the page's "
+         "millimetres",
+         "gap_scaled.svg", gapScaledSvg,
+         "Warning|Pieces that come near closing an outline do not close it; area may be missing from the part. Such "
+         "pieces: 1; the first gap is at (159.7, 64) mm",
+         24000},
         {"an SVG text that is no XML: the line", "broken.svg", brokenSvg,
          "Error|Error reading SVG file.\nSVG image refused: the text is not well-formed XML (expected > at line 4).",
          0},

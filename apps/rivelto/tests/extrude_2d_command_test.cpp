@@ -380,7 +380,7 @@ TEST_F(Extrude2D, FailuresAreErrorsThatChangeNothing)
          L"Error reading SVG file.\nSVG image refused: the text is not well-formed XML (expected > at line 1)."},
         {"open lines only: the line drawn twice is one piece, which ends at its start",
          dir.Write("lines.dxf", Entities(line + line)),
-         noClosed + L"\nPieces that close no outline are left out of the part: 1; the first open end is at (0, 0)"},
+         noClosed + L"\nPieces that close no outline are left out of the part: 1; the first open end is at (0, 0) drawing units"},
         {"block references only are told", dir.Write("bolts.dxf", Entities("0\nINSERT\n8\n0\n2\nBOLT\n10\n5\n20\n5\n30\n0\n")),
          noClosed + L"\nBlock references (INSERT) are not placed; left out of the part: 1"},
         {"a kind of file no reader takes", dir.Write("notes.txt", "a square\n"), L"Not a DXF or SVG file."},
@@ -458,7 +458,7 @@ std::vector<WarningCase> WarningCases()
                      LineOf(30, 10, 20, 10) + LineOf(20, 10, 20, 0.3) +
                      "0\nINSERT\n8\n0\n2\nBOLT\n10\n5\n20\n5\n30\n0\n",
          .message = L"Warning|Pieces that come near closing an outline do not close it; area may be missing from the "
-                    L"part. Such pieces: 2; the first gap is at (20, 0)\nBlock references (INSERT) are not placed; "
+                    L"part. Such pieces: 2; the first gap is at (20, 0) mm\nBlock references (INSERT) are not placed; "
                     L"left out of the part: 1",
          .volume = 50 * 2},
         {.name = "AStripAcrossABore",
@@ -471,7 +471,7 @@ std::vector<WarningCase> WarningCases()
                      CircleOf(50, 30, 10) + LineOf(50 - half, 28, 50 + half, 28) +
                      LineOf(50 - half, 32, 50 + half, 32),
          .message = L"Warning|Lines drawn across a hole leave open which strips between them are material; the part "
-                    L"keeps them as holes. Such strips: 1; the first is at (50, 30)",
+                    L"keeps them as holes. Such strips: 1; the first is at (50, 30) mm",
          .volume = (6000 - kPi * 100) * 2,
          .tolerance = 1},
         {.name = "AWireLoopThroughTwoTerminals",
@@ -485,7 +485,7 @@ std::vector<WarningCase> WarningCases()
                      LineOf(50, -20, 50, -2),
          .message = L"Warning|Lines that meet other pieces only where they end leave open whether the faces they "
                     L"bound are material; the part takes them as the outlines around them make them. Such faces: 1; "
-                    L"the first is at (25, 10.044)",
+                    L"the first is at (25, 10.044) mm",
          .volume = (50 * 40 + kPi * 4) * 2,
          .tolerance = 1},
         {.name = "OutlinesTouchingAtACorner",

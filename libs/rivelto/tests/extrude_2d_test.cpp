@@ -504,9 +504,9 @@ TEST(Extrusion, EveryLoopOfTheDrawingsPiecesIsAnOutline)
             }
         }
     }
-    EXPECT_EQ(ToNarrow(OpenPiecesText(ChainReport{6, Point(-5, 25.125, 0), 0, {}, 0, {}, 0, {}})),
-              "Pieces that close no outline are left out of the part: 6; the first open end is at (-5, 25.125)");
-    EXPECT_TRUE(OpenPiecesText(ChainReport{}).empty());
+    EXPECT_EQ(ToNarrow(OpenPiecesText(ChainReport{6, Point(-5, 25.125, 0), 0, {}, 0, {}, 0, {}}, {1, false, L"mm"})),
+              "Pieces that close no outline are left out of the part: 6; the first open end is at (-5, 25.125) mm");
+    EXPECT_TRUE(OpenPiecesText(ChainReport{}, {}).empty());
 }
 
 TEST(Extrusion, AGapThatNearlyClosesIsToldWhereTheUserSeesIt)
@@ -514,8 +514,9 @@ TEST(Extrusion, AGapThatNearlyClosesIsToldWhereTheUserSeesIt)
     // An SVG (1/72 in a user unit): a closed rectangle, and an open path
     // round a square from (7.2, 7.2) that stops 0.72 units (0.01 in) short
     // of its start: beyond the widest bridge (0.008 in), within 0.016 in.
-    // The gap is told at its start in inches with y up, as the part is seen;
-    // a loose line far from everything is no gap.
+    // The gap is told at its start in the drawing's own coordinates, the
+    // points of its page, y down; a loose line far from everything is no
+    // gap.
     ScratchFolder folder;
     const std::string svg =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200pt\" height=\"100pt\">"
@@ -529,10 +530,10 @@ TEST(Extrusion, AGapThatNearlyClosesIsToldWhereTheUserSeesIt)
     // 1e-6 in: the numbers as the SVG reader scales them.
     EXPECT_NEAR(drawing.left.firstGap.x, 0.1, 1e-6);
     EXPECT_NEAR(drawing.left.firstGap.y, -0.1, 1e-6);
-    EXPECT_EQ(ToNarrow(NearGapsText(drawing.left)),
+    EXPECT_EQ(ToNarrow(NearGapsText(drawing.left, drawing.axes)),
               "Pieces that come near closing an outline do not close it; area may be missing from the part. Such "
-              "pieces: 1; the first gap is at (0.1, -0.1)");
-    EXPECT_TRUE(NearGapsText(ChainReport{}).empty());
+              "pieces: 1; the first gap is at (7.2, 7.2) pt");
+    EXPECT_TRUE(NearGapsText(ChainReport{}, {}).empty());
 }
 
 TEST(Extrusion, AnOpenPathEndingOnAClosedPathIsResolvedWithIt)

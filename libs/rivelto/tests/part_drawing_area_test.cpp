@@ -311,13 +311,13 @@ Read ReadAsTheCommandDoes(const ScratchFolder& folder, const Drawing& entities, 
     Read read;
     read.failure = ReadDrawingContours(path, drawing);
     read.warning = ToNarrow(rivelto_test::DrawingWarning(drawing));
-    // A DXF drawing names places in millimetres as drawn, an SVG one in
-    // inches as the part is seen.
-    const double mm = format == Format::kDxf ? 1.0 : 25.4;
-    const P shift = format == Format::kDxf ? P{} : kSvgShift;
+    // A drawing names places in its own coordinates: a DXF one in
+    // millimetres as drawn, an SVG one in millimetres on its page, y down
+    // from the page's corner, which the part sees at −kSvgShift.
     double x = 0, y = 0;
     if (rivelto_test::PlaceNamedIn(rivelto_test::DrawingWarning(drawing), x, y))
-        read.place = P{x * mm - shift.x, y * mm - shift.y};
+        read.place = format == Format::kDxf ? P{x, y} : P{x - kSvgShift.x, -y - kSvgShift.y};
+    const double mm = format == Format::kDxf ? 1.0 : 25.4;
     if (!read.failure.empty()) return read;
     for (CPolyline& outline : drawing.closed) outline.Scale(mm);
     const double thickness = 1;

@@ -105,6 +105,43 @@ TEST(SvgDrawing, TransformsApplyWhateverTheAttributeOrder)
     }
 }
 
+TEST(SvgDrawing, TheUnitOfTheWidthIsTheDrawingsOwn)
+{
+    // A LINE to (10, 0) in a view box of one unit per unit of the width: on
+    // the page, 10 of that unit, which the points the reader gives must say
+    // too. Points per unit worked out by hand: 72 to the inch.
+    struct Case {
+        const char* width;  // nullptr: none
+        const char* unit;
+        double pointsPerUnit;
+    };
+    const Case cases[] = {
+        {"100mm", "mm", 72 / 25.4}, {"10cm", "cm", 72 / 2.54}, {"4in", "in", 72},  {"100pt", "pt", 1},
+        {"20pc", "pc", 12},         {"100", "px", 1},          {"100px", "px", 1}, {nullptr, "px", 1},
+        {"100mm ", "px", 1},  // not read as a length: the view box's own size
+        {"100 mm", "px", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width ? c.width : "no width");
+        std::string size;
+        if (c.width) {
+            // The height of 50 in the same unit.
+            const std::string width = c.width;
+            std::size_t digits = 0;
+            const double number = std::stod(width, &digits);
+            size = " width=\"" + width + "\" height=\"50" + width.substr(digits) + "\" viewBox=\"0 0 " +
+                   std::to_string(number) + " 50\"";
+        }
+        const SvgDrawing drawing =
+            Parse("<svg xmlns=\"http://www.w3.org/2000/svg\"" + size + "><path d=\"M0 0L10 0\"/></svg>");
+        EXPECT_EQ(drawing.unit, c.unit);
+        EXPECT_NEAR(drawing.pointsPerUnit, c.pointsPerUnit, 1e-12);
+        ASSERT_EQ(drawing.shapes.size(), 1u);
+        const std::vector<float>& xy = drawing.shapes[0].paths[0].xy;
+        EXPECT_NEAR(xy[xy.size() - 2] / drawing.pointsPerUnit, 10, 1e-5);  // single precision
+    }
+}
+
 TEST(SvgDrawing, ARefusalEmptiesTheDrawingAndSaysWhy)
 {
     SvgDrawing drawing;

@@ -125,7 +125,7 @@ public:
             // A refused file says why and where; a drawing whose pieces
             // close nothing says where they end.
             std::wstring why =
-                failure == "Error reading DXF file." ? drawing.dxf.refusal : OpenPiecesText(drawing.left);
+                failure == "Error reading DXF file." ? drawing.dxf.refusal : OpenPiecesText(drawing.left, drawing.axes);
             if (!drawing.svgPlace.empty()) why += (why.empty() ? L"" : L"\n") + Utf8ToWideCopy(drawing.svgPlace);
             return DrawingError(failure, why, drawing);
         }
@@ -137,6 +137,7 @@ public:
                                DrawingUnitChoices(drawing.closed, app->GetDisplayMM()), 0);
             if (choice < 0) return Result::Cancelled();
             metric = choice == 0;
+            drawing.axes.unit = metric ? L"mm" : L"in";
         }
 
         // One drawing unit, shown in the display units.
@@ -158,8 +159,9 @@ public:
         // closed, told once: loose pieces (centre lines, leaders) are no
         // warning, gaps that nearly close an outline are, and so are strips
         // and faces whose fill the lines leave open.
-        std::vector<std::wstring> lines{NearGapsText(drawing.left), OpenFillsText(drawing.left),
-                                        OpenFacesText(drawing.left)};
+        std::vector<std::wstring> lines{NearGapsText(drawing.left, drawing.axes),
+                                        OpenFillsText(drawing.left, drawing.axes),
+                                        OpenFacesText(drawing.left, drawing.axes)};
         for (std::wstring& line : LeftOutOfDrawing(drawing)) lines.push_back(std::move(line));
         lines.push_back(closedPlate ? std::wstring() : PlateMayNotBeClosedText());
         std::wstring leftOut;

@@ -20,6 +20,25 @@
 
 class CPolygonModel2;
 
+// A drawing's own units and axes, in which a message names a point of it:
+// a point (x, y) of the drawing's outlines (drawing units, y up as the part
+// is seen) is (x · scale, y · scale) in the drawing's own coordinates, or
+// (x · scale, −y · scale) when its y axis points down (SVG).
+struct DrawingAxes {
+    double scale = 1.0;
+    bool yDown = false;
+    // The unit as the user knows it ("mm", "in", "px", ...); empty while
+    // the drawing does not say.
+    std::wstring unit;
+
+    Point Own(const Point& p) const { return Point(p.x * scale, (yDown ? -p.y : p.y) * scale, 0.0); }
+};
+
+// A point of a drawing as every message names it: in the drawing's own
+// coordinates, up to four decimals without trailing zeros, then the unit:
+// "(79.85, 32) mm"; "drawing units" while the unit is not known.
+std::wstring DrawingPointText(const Point& p, const DrawingAxes& axes);
+
 // What a DXF read reports besides its outlines.
 struct DxfLoadReport {
     // Block references (INSERT) of the model space, which are not placed.
@@ -34,6 +53,9 @@ struct DxfLoadReport {
     std::vector<std::wstring> leftOut;
     // The point limit's error when the reader stopped at it; else empty.
     std::wstring pointLimit;
+    // The drawing's unit as its header gives it ("mm", "in", "ft", ...);
+    // empty when it gives none the reader knows.
+    std::wstring unit;
 };
 
 // The closed outlines of the DXF drawing at path (UTF-8), without a repeated
@@ -72,24 +94,25 @@ inline constexpr std::size_t kMaxNamedEntities = 10;
 std::wstring EntitiesLeftOutText(const std::vector<std::wstring>& leftOut);
 
 // The text that tells the user how many pieces close no outline and where
-// the first open end is, translated; empty for none.
-std::wstring OpenPiecesText(const ChainReport& left);
+// the first open end is (DrawingPointText), translated; empty for none.
+// So do the three texts below.
+std::wstring OpenPiecesText(const ChainReport& left, const DrawingAxes& axes);
 
 // The warning that some pieces come near closing an outline and do not, so
 // that area may be missing, with how many and where the first gap is,
 // translated; empty for none. Loose pieces (a centre line, a leader, a
 // construction line) give none.
-std::wstring NearGapsText(const ChainReport& left);
+std::wstring NearGapsText(const ChainReport& left, const DrawingAxes& axes);
 
 // The warning that lines drawn across a hole leave open whether the strips
 // between them are material (ChainReport::openFills), with how many and
 // where the first is, translated; empty for none.
-std::wstring OpenFillsText(const ChainReport& left);
+std::wstring OpenFillsText(const ChainReport& left, const DrawingAxes& axes);
 
 // The warning that lines which meet other pieces only where they end leave
 // open whether the faces they bound are material (ChainReport::openFaces),
 // with how many and where the first is, translated; empty for none.
-std::wstring OpenFacesText(const ChainReport& left);
+std::wstring OpenFacesText(const ChainReport& left, const DrawingAxes& axes);
 
 // A drawing's outlines as the extrusion reads them.
 struct DrawingContours {
@@ -99,6 +122,7 @@ struct DrawingContours {
     bool metric = false;  // with unitsKnown: millimetres, else inches
     DxfLoadReport dxf;
     ChainReport left;  // pieces that close no outline (drawing units, y up as the part is seen)
+    DrawingAxes axes;  // in which a message names a point of the drawing
     // Where a refused or empty SVG drawing fails: the element and its line,
     // untranslated; empty otherwise.
     std::string svgPlace;
@@ -109,7 +133,10 @@ struct DrawingContours {
 // then joined into outlines as a DXF drawing's pieces are (ChainPolylines,
 // 0.001 inch). An SVG drawing is in inches, and says so (unitsKnown, not
 // metric); its Y axis, which points down in the file, is turned up so that
-// the part is seen as drawn. Returns the failure's message, untranslated,
+// the part is seen as drawn. `axes` name points in the drawing's own
+// coordinates: a DXF drawing's in its header's unit (none when it names
+// none the reader knows), an SVG drawing's on its page, y down, in the unit
+// of its width. Returns the failure's message, untranslated,
 // or an empty text: "File name has no extension.", "Error reading DXF
 // file.", "Error reading SVG file.", "Not a DXF or SVG file.", or, for a
 // drawing without a closed outline, "The DXF file contained no closed

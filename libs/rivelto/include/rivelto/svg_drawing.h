@@ -45,6 +45,13 @@ struct SvgShape {
 
 struct SvgDrawing {
     std::vector<SvgShape> shapes;
+    // The drawing's own unit, that its page is measured in: the unit of the
+    // outermost svg element's width ("mm", "cm", "in", "pt", "pc"; "px" for
+    // a width without unit, in any other unit or missing), and how many
+    // points one of it is (a px is a point: user units are read at 72 to
+    // the inch).
+    std::string unit = "px";
+    double pointsPerUnit = 1.0;
 };
 
 // Deeper nesting is refused: the XML parser and the traversal descend by

@@ -16,6 +16,8 @@
 
 class CPolyline;
 
+// The import's points (its user units and px among them) to the inch.
+constexpr double kSvgPointsPerInch = 72.0;
 // Flattening tolerance in points (1/72 inch): 0.0035 mm.
 constexpr float kSvgFlatness = 0.01f;
 // Closed outlines closer than this both ways (inches) are one outline.
@@ -35,6 +37,9 @@ struct SvgLoadReport {
     // element at line 12"; empty when none is).
     std::size_t shapes = 0;
     std::string firstOpen;
+    // The drawing's own unit and its size in points (SvgDrawing::unit).
+    std::string unit = "px";
+    double pointsPerUnit = 1.0;
 };
 
 // Appends the closed outlines of the drawing at path to `closed` and its open

@@ -5,6 +5,7 @@
 #include "rv/ascii.h"
 #include "rv/polyline_chain.h"
 #include "rv/polyline_duplicates.h"
+#include "rv/str.h"
 
 namespace {
 
@@ -30,9 +31,10 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
     const std::string extension = Extension(path);
     if (extension.empty()) return "File name has no extension.";
     if (extension == "dxf") {
-        if (!LoadDxfContours(path, drawing.open, drawing.closed, drawing.metric, drawing.unitsKnown, &drawing.dxf,
-                             &drawing.left))
-            return "Error reading DXF file.";
+        const bool read = LoadDxfContours(path, drawing.open, drawing.closed, drawing.metric, drawing.unitsKnown,
+                                          &drawing.dxf, &drawing.left);
+        drawing.axes.unit = drawing.dxf.unit;
+        if (!read) return "Error reading DXF file.";
     } else if (extension == "svg") {
         std::vector<CPolyline> paths;
         std::vector<CPolyline> loops;
@@ -60,6 +62,9 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
         for (std::vector<CPolyline>* list : {&drawing.closed, &drawing.open})
             for (CPolyline& polyline : *list)
                 for (Point& p : polyline.points_) p.y = -p.y;
+        // A point named to the user is on the drawing's page, y down, in
+        // the unit of its width.
+        drawing.axes = {kSvgPointsPerInch / report.pointsPerUnit, true, Utf8ToWideCopy(report.unit)};
         drawing.left.firstOpenEnd.y = -drawing.left.firstOpenEnd.y;
         drawing.left.firstGap.y = -drawing.left.firstGap.y;
         drawing.left.firstOpenFill.y = -drawing.left.firstOpenFill.y;

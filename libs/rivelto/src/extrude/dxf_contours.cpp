@@ -20,15 +20,6 @@ bool EndsMeet(const CPolyline& polyline)
     return polyline.Size() > 0 && polyline.First().Distance(polyline.Last()) <= kEndsMeetDistance;
 }
 
-// A coordinate with up to four decimals, without trailing zeros.
-std::wstring Coordinate(double v)
-{
-    std::string text = formatNumber(v, 4);
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-    return ToWide(text);
-}
-
 }  // namespace
 
 void rivelto_extrude::AppendOutlines(std::vector<CPolyline>& loops, std::vector<CPolyline>& closed)
@@ -51,6 +42,7 @@ bool LoadDxfContours(const std::string& path, std::vector<CPolyline>& open, std:
         report->refusal = reader.Refusal();
         report->leftOut = reader.LeftOut();
         report->pointLimit = reader.PointLimitError();
+        report->unit = Utf8ToWideCopy(reader.UnitName());
     }
     if (!read) return false;
     unitsKnown = reader.UnitsKnown();
@@ -104,39 +96,39 @@ std::wstring EntitiesLeftOutText(const std::vector<std::wstring>& leftOut)
 namespace {
 
 // A warning of the drawing's report: what is counted, how many, and where
-// the first lies ("the first ... is at (x, y)").
-std::wstring CountedText(const char* what, int count, const char* first, const Point& at)
+// the first lies ("the first ... is at (x, y) mm").
+std::wstring CountedText(const char* what, int count, const char* first, const Point& at, const DrawingAxes& axes)
 {
     if (count <= 0) return {};
-    return TranslateText(what) + L" " + std::to_wstring(count) + L"; " + TranslateText(first) + L" (" +
-           Coordinate(at.x) + L", " + Coordinate(at.y) + L")";
+    return TranslateText(what) + L" " + std::to_wstring(count) + L"; " + TranslateText(first) + L" " +
+           DrawingPointText(at, axes);
 }
 
 }  // namespace
 
-std::wstring OpenPiecesText(const ChainReport& left)
+std::wstring OpenPiecesText(const ChainReport& left, const DrawingAxes& axes)
 {
     return CountedText("Pieces that close no outline are left out of the part:", left.openPieces,
-                       "the first open end is at", left.firstOpenEnd);
+                       "the first open end is at", left.firstOpenEnd, axes);
 }
 
-std::wstring NearGapsText(const ChainReport& left)
+std::wstring NearGapsText(const ChainReport& left, const DrawingAxes& axes)
 {
     return CountedText("Pieces that come near closing an outline do not close it; area may be missing from the "
                        "part. Such pieces:",
-                       left.nearPieces, "the first gap is at", left.firstGap);
+                       left.nearPieces, "the first gap is at", left.firstGap, axes);
 }
 
-std::wstring OpenFillsText(const ChainReport& left)
+std::wstring OpenFillsText(const ChainReport& left, const DrawingAxes& axes)
 {
     return CountedText("Lines drawn across a hole leave open which strips between them are material; the part "
                        "keeps them as holes. Such strips:",
-                       left.openFills, "the first is at", left.firstOpenFill);
+                       left.openFills, "the first is at", left.firstOpenFill, axes);
 }
 
-std::wstring OpenFacesText(const ChainReport& left)
+std::wstring OpenFacesText(const ChainReport& left, const DrawingAxes& axes)
 {
     return CountedText("Lines that meet other pieces only where they end leave open whether the faces they bound "
                        "are material; the part takes them as the outlines around them make them. Such faces:",
-                       left.openFaces, "the first is at", left.firstOpenFace);
+                       left.openFaces, "the first is at", left.firstOpenFace, axes);
 }

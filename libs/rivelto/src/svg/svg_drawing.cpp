@@ -25,6 +25,7 @@
 #include <boost/mpl/set.hpp>
 #include <boost/mpl/vector.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -453,11 +454,37 @@ void RootPercentBase(const XmlNode* root, double& width, double& height)
     }
 }
 
+// The unit of the outermost element's width and its size in points.
+void RootUnit(const XmlNode* root, SvgDrawing& drawing)
+{
+    struct Unit {
+        std::string_view name;
+        double points;
+    };
+    static constexpr Unit kUnits[] = {{"mm", 72.0 / 25.4}, {"cm", 72.0 / 2.54}, {"in", 72.0}, {"pt", 1.0}, {"pc", 12.0}};
+    drawing.unit = "px";
+    drawing.pointsPerUnit = 1.0;
+    const auto* width = root->first_attribute("width");
+    if (!width) return;
+    // As SVG++ reads it: a blank after the unit makes the length unread.
+    const std::string_view value(width->value(), width->value_size());
+    for (const Unit& unit : kUnits) {
+        if (value.size() <= unit.name.size() || !value.ends_with(unit.name)) continue;
+        // A number and the unit, nothing else.
+        const std::string_view number = value.substr(0, value.size() - unit.name.size());
+        double parsed = 0;
+        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
+        if (error != std::errc() || end != number.data() + number.size()) continue;
+        drawing.unit = unit.name;
+        drawing.pointsPerUnit = unit.points;
+    }
+}
+
 }  // namespace
 
 bool ParseSvgDrawing(const std::string& text, SvgDrawing& drawing, std::string& message)
 {
-    drawing.shapes.clear();
+    drawing = SvgDrawing();
     message.clear();
     try {
         if (svg_detail::NestingDepth(text, kSvgMaxNesting) > kSvgMaxNesting)
@@ -478,6 +505,7 @@ bool ParseSvgDrawing(const std::string& text, SvgDrawing& drawing, std::string& 
         if (!root || LocalName(root) != "svg") return true;
         AdoptElementsWithoutNamespace(root);
 
+        RootUnit(root, drawing);
         double width = 0, height = 0;
         RootPercentBase(root, width, height);
         DrawingBuilder builder(drawing, text, buffer.data(), root->name(), width, height);

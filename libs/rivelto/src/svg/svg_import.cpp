@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kInchPerPoint = 1.0 / 72.0;
+constexpr double kInchPerPoint = 1.0 / kSvgPointsPerInch;
 
 // FlattenPath that stops, returning false, once the polyline holds more
 // than `limit` points; it checks after every cubic piece, and one piece adds
@@ -135,6 +135,8 @@ bool LoadSvgPaths(const std::string& path, std::vector<CPolyline>& closed, std::
         return false;
     }
     told.shapes = drawing.shapes.size();
+    told.unit = drawing.unit;
+    told.pointsPerUnit = drawing.pointsPerUnit;
     std::vector<CPolyline> newClosed, newOpen;
     std::size_t points = 0;
     for (const SvgShape& shape : drawing.shapes) {

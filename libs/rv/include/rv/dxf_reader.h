@@ -141,6 +141,9 @@ public:
     // Delivered units (millimetres or inches) per drawing unit: what the
     // coordinates were multiplied by (1.0 when the unit is unknown).
     double DeliveredScale() const { return outputScale_; }
+    // The drawing unit's symbol as users write it ("in", "ft", "mm", "cm",
+    // "m", "mil", "µm"; UTF-8); empty when the unit is unknown.
+    const std::string& UnitName() const { return unitName_; }
 
     const std::vector<DxfBlock>& Layers() const { return layers_; }
     // Moves the layers out; the reader then holds none.
@@ -297,6 +300,7 @@ private:
     double unitScale_ = 1.0;
     bool metric_ = false;
     bool unitsKnown_ = false;
+    std::string unitName_;
     bool tessellate_;
     // Delivered units per drawing unit, and the chord tolerance in drawing
     // units, for the file being read.

@@ -302,6 +302,7 @@ void DxfReader::ReadHeader(const DxfGroupQueue& groups)
     metric_ = false;
     unitsKnown_ = false;
     outputScale_ = 1.0;
+    unitName_.clear();
 
     // Per $INSUNITS code: metric, millimetres per unit, delivered units (mm
     // or inches) per unit.
@@ -310,15 +311,16 @@ void DxfReader::ReadHeader(const DxfGroupQueue& groups)
         bool metric;
         double millimetres;
         double delivered;
+        const char* name;  // UTF-8
     };
     static const Unit units[] = {
-        {1, false, 25.4, 1.0},        // inches
-        {2, false, 12 * 25.4, 12.0},  // feet
-        {4, true, 1.0, 1.0},          // millimetres
-        {5, true, 10.0, 10.0},        // centimetres
-        {6, true, 1000.0, 1000.0},    // metres
-        {9, false, 0.0254, 0.001},    // mils
-        {13, true, 0.001, 0.001},     // microns
+        {1, false, 25.4, 1.0, "in"},
+        {2, false, 12 * 25.4, 12.0, "ft"},
+        {4, true, 1.0, 1.0, "mm"},
+        {5, true, 10.0, 10.0, "cm"},
+        {6, true, 1000.0, 1000.0, "m"},
+        {9, false, 0.0254, 0.001, "mil"},
+        {13, true, 0.001, 0.001, "\u00b5m"},  // microns
     };
 
     // A damaged unit refuses the file: its size would be a guess.
@@ -343,6 +345,7 @@ void DxfReader::ReadHeader(const DxfGroupQueue& groups)
                 unitScale_ = u.millimetres;
                 outputScale_ = u.delivered;
                 unitsKnown_ = true;
+                unitName_ = u.name;
             }
     } else {
         const long long measurement = HeaderValueIndex(groups, "$MEASUREMENT");
@@ -350,6 +353,7 @@ void DxfReader::ReadHeader(const DxfGroupQueue& groups)
             metric_ = groups[static_cast<std::size_t>(measurement)].value == 1.0;
             unitScale_ = metric_ ? 1.0 : 25.4;
             unitsKnown_ = true;
+            unitName_ = metric_ ? "mm" : "in";
         }
     }
     // The tolerance is in millimetres; unitScale_ is millimetres per drawing
