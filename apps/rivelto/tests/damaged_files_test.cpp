@@ -152,6 +152,13 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
     const std::string gapScaledSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200mm\" height=\"120mm\" "
                                      "viewBox=\"-10 -70 100 60\">\n<g transform=\"translate(-10 -70)\">\n" +
                                      gapShapes("32.15") + "</g>\n</svg>\n";
+    const auto line = [](double x0, double y0, double x1, double y1) {
+        return "0\nLINE\n8\n0\n10\n" + std::to_string(x0) + "\n20\n" + std::to_string(y0) + "\n11\n" +
+               std::to_string(x1) + "\n21\n" + std::to_string(y1) + "\n";
+    };
+    const std::string unitlessGap = "0\nSECTION\n2\nENTITIES\n" + kPlate + line(79.85, 32, 89.85, 32) +
+                                    line(89.85, 32, 89.85, 42) + line(89.85, 42, 79.85, 42) +
+                                    line(79.85, 42, 79.85, 32.01) + "0\nENDSEC\n0\nEOF\n";
     const std::string brokenSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<g>\n<rect x=\"0\" y=\"0\"\n</svg>\n";
     const std::string emptySvg = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<defs><rect width=\"5\" "
                                  "height=\"5\"/></defs>\n<path d=\"M 1 1\"/>\n</svg>\n";
@@ -165,6 +172,7 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
         std::string message;  // the whole message shown, with its kind
         double area;          // of the plate kept, mm²; 0: nothing opened
         int objects = 1;
+        int unitsChoice = -1;  // the answer to the units question (0 mm, 1 inch); -1: none asked
     };
     const Case cases[] = {
         {"a CIRCLE whose radius group 40 became 8: the bore is named at its own line, the plate kept", "radius.dxf",
@@ -242,6 +250,12 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
          "Warning|Pieces that come near closing an outline do not close it; area may be missing from the part. Such "
          "pieces: 1; the first gap is at (159.7, 64) mm",
          24000},
+        {"a DXF drawing without a unit, taken as inches, whose square of four LINEs stops 0.01 short: the gap in "
+         "inches as drawn",
+         "unitless.dxf", unitlessGap,
+         "Warning|Pieces that come near closing an outline do not close it; area may be missing from the part. Such "
+         "pieces: 2; the first gap is at (79.85, 32) in",
+         6000 * 25.4 * 25.4, 1, 1},
         {"an SVG text that is no XML: the line", "broken.svg", brokenSvg,
          "Error|Error reading SVG file.\nSVG image refused: the text is not well-formed XML (expected > at line 4).",
          0},
@@ -255,6 +269,7 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
         ui.ClearCalls();
         const std::string path = dir.Write(c.file, c.text);
         const bool step = c.file.ends_with(".step");
+        if (c.unitsChoice >= 0) ui.AnswerChoice(c.unitsChoice);
         if (!step && c.area > 0) ui.AnswerText(L"1");  // the plate's thickness, mm
         const bool opened =
             app->ExecuteCommand(step ? "open_step_file" : "Extrude2D", LoaderParams(path));

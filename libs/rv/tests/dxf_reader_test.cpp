@@ -34,29 +34,31 @@ std::string Narrow(const std::vector<std::wstring>& texts)
 TEST(DxfReader, DrawingUnitFromTheHeader)
 {
     // A LINE from (1, 2) to (3, 4) in drawing units; x of its end shows the
-    // scale into delivered units (mm when metric, inches otherwise).
+    // scale into delivered units (mm when metric, inches otherwise). The
+    // unit is named as users write it.
     struct Case {
         const char* why;
         std::string header;
         bool known, metric;
         double unitScale, endX;
+        const char* unit;
     };
     const Case cases[] = {
-        {"millimetres win over $MEASUREMENT", "9\n$INSUNITS\n70\n4\n9\n$MEASUREMENT\n70\n1\n", true, true, 1.0, 3},
+        {"millimetres win over $MEASUREMENT", "9\n$INSUNITS\n70\n4\n9\n$MEASUREMENT\n70\n1\n", true, true, 1.0, 3, "mm"},
         {"millimetres with an imperial $MEASUREMENT", "9\n$MEASUREMENT\n70\n0\n9\n$INSUNITS\n70\n4\n", true, true,
-         1.0, 3},
-        {"centimetres", "9\n$INSUNITS\n70\n5\n", true, true, 10.0, 30},
-        {"metres", "9\n$INSUNITS\n70\n6\n", true, true, 1000.0, 3000},
-        {"microns", "9\n$INSUNITS\n70\n13\n", true, true, 0.001, 0.003},
-        {"inches", "9\n$INSUNITS\n70\n1\n", true, false, 25.4, 3},
-        {"feet, delivered in inches", "9\n$INSUNITS\n70\n2\n", true, false, 12 * 25.4, 36},
-        {"mils, delivered in inches", "9\n$INSUNITS\n70\n9\n", true, false, 0.0254, 0.003},
+         1.0, 3, "mm"},
+        {"centimetres", "9\n$INSUNITS\n70\n5\n", true, true, 10.0, 30, "cm"},
+        {"metres", "9\n$INSUNITS\n70\n6\n", true, true, 1000.0, 3000, "m"},
+        {"microns", "9\n$INSUNITS\n70\n13\n", true, true, 0.001, 0.003, "\u00b5m"},
+        {"inches", "9\n$INSUNITS\n70\n1\n", true, false, 25.4, 3, "in"},
+        {"feet, delivered in inches", "9\n$INSUNITS\n70\n2\n", true, false, 12 * 25.4, 36, "ft"},
+        {"mils, delivered in inches", "9\n$INSUNITS\n70\n9\n", true, false, 0.0254, 0.003, "mil"},
         {"unitless $INSUNITS decides alone", "9\n$INSUNITS\n70\n0\n9\n$MEASUREMENT\n70\n1\n", false, false, 1.0,
-         3},
-        {"$MEASUREMENT imperial", "9\n$MEASUREMENT\n70\n0\n", true, false, 25.4, 3},
-        {"$MEASUREMENT metric", "9\n$MEASUREMENT\n70\n1\n", true, true, 1.0, 3},
-        {"$MEASUREMENT without its group 70", "9\n$MEASUREMENT\n280\n1\n", false, false, 1.0, 3},
-        {"no header variables", "9\n$ACADVER\n1\nAC1015\n", false, false, 1.0, 3},
+         3, ""},
+        {"$MEASUREMENT imperial", "9\n$MEASUREMENT\n70\n0\n", true, false, 25.4, 3, "in"},
+        {"$MEASUREMENT metric", "9\n$MEASUREMENT\n70\n1\n", true, true, 1.0, 3, "mm"},
+        {"$MEASUREMENT without its group 70", "9\n$MEASUREMENT\n280\n1\n", false, false, 1.0, 3, ""},
+        {"no header variables", "9\n$ACADVER\n1\nAC1015\n", false, false, 1.0, 3, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -64,6 +66,7 @@ TEST(DxfReader, DrawingUnitFromTheHeader)
         EXPECT_EQ(reader->UnitsKnown(), c.known);
         EXPECT_EQ(reader->IsMetric(), c.metric);
         EXPECT_DOUBLE_EQ(reader->UnitScale(), c.unitScale);
+        EXPECT_EQ(reader->UnitName(), c.unit);
         const DxfBlock* layer = FindLayer(*reader, "L");
         ASSERT_NE(layer, nullptr);
         ASSERT_EQ(layer->polylines.size(), 1u);
