@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
+#include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -395,6 +398,80 @@ TEST(StepReader, SolidsThatCouldNotBeReadAreCounted)
         ASSERT_EQ(model ? model->GetObjectCount() : 0, c.objects);
         if (c.objects > 0 && c.firstWidth > 0) {
             EXPECT_NEAR(model->GetObject(0)->GetBounds().Size().x, c.firstWidth, 1e-6);
+        }
+    }
+}
+
+TEST(StepReader, AStatementWhoseHeadIsDamagedIsNamedAtItsOwnLine)
+{
+    // Open CASCADE's row of five boxes with the head "#N =" of one statement
+    // damaged by one byte, each of the four ways a bad disk leaves it: the
+    // head of every solid, and of five other statements a seeded generator
+    // picks. The test finds the statement in the original text: the line
+    // where it begins is where the damage is named, and its number is told
+    // when another statement refers to it. The five solids are always all
+    // accounted for: brought in, or named as not.
+    ScratchDir dir;
+    const std::string row = dir.File("five.step");
+    rivelto::test::WriteStepBoxRow(row, 5);
+    const std::string boxes = ScratchDir::Read(row);
+    const auto lineAt = [&](std::size_t at) {
+        return 1 + static_cast<int>(std::count(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    };
+    std::vector<std::size_t> solidHeads, otherHeads;
+    for (int i = 0; i < 5; ++i) {
+        const rivelto::test::StepEntityAt solid = rivelto::test::FindStepEntity(boxes, "MANIFOLD_SOLID_BREP", i);
+        ASSERT_FALSE(solid.name.empty());
+        solidHeads.push_back(boxes.rfind(solid.name, solid.open));
+    }
+    for (std::size_t at = boxes.find("\n#", boxes.find("DATA;")); at != std::string::npos; at = boxes.find("\n#", at + 1))
+        if (std::find(solidHeads.begin(), solidHeads.end(), at + 1) == solidHeads.end()) otherHeads.push_back(at + 1);
+    ASSERT_GT(otherHeads.size(), 100u);
+    std::shuffle(otherHeads.begin(), otherHeads.end(), std::mt19937(91));
+    otherHeads.resize(5);
+    struct Damage {
+        const char* what;
+        char at;          // the head's byte to replace: '#', '1' (its first digit) or '='
+        const char* by;   // what replaces it
+    };
+    const Damage damages[] = {
+        {"a letter O for its first digit", '1', "O"},
+        {"its # lost", '#', ""},
+        {"its = written -", '=', "-"},
+        {"a control byte for its first digit", '1', "\x01"},
+    };
+    for (const std::vector<std::size_t>* heads : {&solidHeads, &otherHeads}) {
+        for (const std::size_t head : *heads) {
+            const std::size_t equals = boxes.find('=', head);
+            const int number = std::stoi(boxes.substr(head + 1, equals - head - 1));
+            const int line = lineAt(head);
+            // Another statement refers to it: "#N" not followed by a digit.
+            const std::regex reference("#" + std::to_string(number) + "(?![0-9])");
+            const bool referred = std::distance(std::sregex_iterator(boxes.begin(), boxes.end(), reference),
+                                                std::sregex_iterator()) > 1;
+            for (const Damage& d : damages) {
+                SCOPED_TRACE(boxes.substr(head, equals + 1 - head) + ", " + d.what);
+                const std::size_t at = d.at == '#' ? head : d.at == '=' ? equals : head + 1;
+                const std::string path = dir.Write("damaged.step", boxes.substr(0, at) + d.by + boxes.substr(at + 1));
+                CapturedLog log;
+                StepSolidCount solids;
+                const auto model = LoadStepModel(path, &solids);
+                const int objects = model ? model->GetObjectCount() : 0;
+                EXPECT_EQ(solids.syntaxErrorLines, std::vector<int>{line});
+                EXPECT_EQ(solids.damagedLine, line);
+                EXPECT_EQ(solids.damagedEntity, referred ? number : 0);
+                EXPECT_EQ(solids.missingReferences, referred ? std::vector<int>{number} : std::vector<int>{});
+                EXPECT_TRUE(solids.damaged);
+                EXPECT_EQ(solids.inFile, 5);
+                EXPECT_EQ(objects + solids.notRead, 5);
+                if (heads == &solidHeads) {
+                    EXPECT_EQ(objects, 4);
+                    ASSERT_EQ(solids.missing.size(), 1u);
+                    EXPECT_EQ(solids.missing[0].line, line);
+                    EXPECT_EQ(solids.missing[0].number, number);
+                    EXPECT_TRUE(solids.missing[0].headDamaged);
+                }
+            }
         }
     }
 }
