@@ -5,7 +5,8 @@
 // limit, both ways come to the same answer and see the same layers, blocks,
 // points, errors and block references. The limit here is a tenth of
 // the program's, so that it is met often and two readers at their limit stay
-// well within the fuzzer's memory.
+// well within the fuzzer's memory. Every entity left out is named at a line
+// of the text.
 #include "rv/dxf_reader.h"
 #include "rv/str.h"
 
@@ -13,6 +14,9 @@
 #include "fuzz_script.h"
 
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cwchar>
 
 namespace {
 
@@ -45,6 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const DxfReader* reader : {&tessellated, &records})
         FuzzCheck(Delivered(reader->Layers()) + Delivered(reader->Blocks()) <= kPointLimit);
+    // Lines end at CR, LF or CR LF: no more lines than line ends and one.
+    const auto* text = reinterpret_cast<const char*>(data);
+    const long long lines = std::count(text, text + size, '\n') + std::count(text, text + size, '\r') + 1;
+    for (const DxfReader* reader : {&tessellated, &records})
+        for (const std::wstring& named : reader->LeftOut()) {
+            FuzzCheck(named.starts_with(L"LINE "));
+            const long long line = std::wcstoll(named.c_str() + 5, nullptr, 10);
+            FuzzCheck(line >= 1 && line <= lines);
+        }
     if (tessellated.PointLimitReached() || records.PointLimitReached()) return 0;
 
     FuzzCheck(tessellatedRead == recordsRead);

@@ -4,7 +4,9 @@
 // of the reader's statuses, shapes exactly when it says done, and a count of
 // the solids it could not read that is no more than the file holds, or with
 // a failure that names itself. The scan of the text that counts the
-// file's solids finds each one it names at a line of the text.
+// file's solids finds each one it names at a line of the text, and each of
+// its statements, damaged heads among them, within the text and again by
+// its line.
 //
 // Meshing is left out: a damaged number makes a part of any size, and the
 // fixed deflection of 0.0025 mm would mesh a part kilometres long for days,
@@ -63,6 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const StepTextEntity& solid : scan.solids) {
         FuzzCheck(solid.line >= 1 && solid.line <= scan.lines);
         FuzzCheck(scan.LineOf(solid.number) >= 1);
+    }
+    for (const StepTextStatement& statement : scan.statements) {
+        FuzzCheck(statement.begin <= statement.end && statement.end <= size);
+        FuzzCheck(statement.line >= 1 && statement.line <= scan.lines);
+        const StepTextStatement* found = scan.StatementAt(statement.line);
+        FuzzCheck(found != nullptr && found->line == statement.line);
+        if (statement.number != 0) FuzzCheck(scan.Find(statement.number) != nullptr);
     }
     return 0;
 }
