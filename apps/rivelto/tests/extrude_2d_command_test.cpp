@@ -380,7 +380,9 @@ TEST_F(Extrude2D, FailuresAreErrorsThatChangeNothing)
          L"Error reading SVG file.\nSVG image refused: the text is not well-formed XML (expected > at line 1)."},
         {"open lines only: the line drawn twice is one piece, which ends at its start",
          dir.Write("lines.dxf", Entities(line + line)),
-         noClosed + L"\nPieces that close no outline are left out of the part: 1; the first open end is at (0, 0) drawing units"},
+         noClosed +
+             L"\nPieces that close no outline are left out of the part: 1; the first open end is at (0, 0) drawing "
+             L"units"},
         {"block references only are told", dir.Write("bolts.dxf", Entities("0\nINSERT\n8\n0\n2\nBOLT\n10\n5\n20\n5\n30\n0\n")),
          noClosed + L"\nBlock references (INSERT) are not placed; left out of the part: 1"},
         {"a kind of file no reader takes", dir.Write("notes.txt", "a square\n"), L"Not a DXF or SVG file."},

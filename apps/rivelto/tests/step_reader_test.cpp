@@ -424,7 +424,8 @@ TEST(StepReader, AStatementWhoseHeadIsDamagedIsNamedAtItsOwnLine)
         ASSERT_FALSE(solid.name.empty());
         solidHeads.push_back(boxes.rfind(solid.name, solid.open));
     }
-    for (std::size_t at = boxes.find("\n#", boxes.find("DATA;")); at != std::string::npos; at = boxes.find("\n#", at + 1))
+    const std::size_t data = boxes.find("DATA;");
+    for (std::size_t at = boxes.find("\n#", data); at != std::string::npos; at = boxes.find("\n#", at + 1))
         if (std::find(solidHeads.begin(), solidHeads.end(), at + 1) == solidHeads.end()) otherHeads.push_back(at + 1);
     ASSERT_GT(otherHeads.size(), 100u);
     std::shuffle(otherHeads.begin(), otherHeads.end(), std::mt19937(91));

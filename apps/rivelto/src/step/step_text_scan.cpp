@@ -222,7 +222,8 @@ StepTextScan ScanStepText(std::string_view text)
             begun = false;
         }
     }
-    std::stable_sort(scan.byNumber.begin(), scan.byNumber.end(),
-                     [&](std::size_t a, std::size_t b) { return scan.statements[a].number < scan.statements[b].number; });
+    std::stable_sort(scan.byNumber.begin(), scan.byNumber.end(), [&](std::size_t a, std::size_t b) {
+        return scan.statements[a].number < scan.statements[b].number;
+    });
     return scan;
 }

@@ -25,6 +25,9 @@
 #include <string>
 #include <vector>
 
+// The reader's points (its user units and px among them) to the inch.
+constexpr double kSvgPointsPerInch = 72.0;
+
 // One subpath: its start point, then three points for each cubic piece
 // (first control point, second control point, end point). A closed subpath
 // always ends with a piece back to its start, even when it is already there.

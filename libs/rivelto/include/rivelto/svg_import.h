@@ -16,8 +16,6 @@
 
 class CPolyline;
 
-// The import's points (its user units and px among them) to the inch.
-constexpr double kSvgPointsPerInch = 72.0;
 // Flattening tolerance in points (1/72 inch): 0.0035 mm.
 constexpr float kSvgFlatness = 0.01f;
 // Closed outlines closer than this both ways (inches) are one outline.

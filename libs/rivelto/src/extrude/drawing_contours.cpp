@@ -1,6 +1,7 @@
 #include "rivelto/extrude_2d.h"
 
 #include "extrude/closed_outlines.h"
+#include "rivelto/svg_drawing.h"
 #include "rivelto/svg_import.h"
 #include "rv/ascii.h"
 #include "rv/polyline_chain.h"

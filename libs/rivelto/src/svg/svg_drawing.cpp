@@ -84,7 +84,7 @@ public:
                    double viewportWidth, double viewportHeight)
         : drawing_(drawing), text_(text), buffer_(buffer)
     {
-        lengths_.set_absolute_units_coefficient(72, tag::length_units::in());
+        lengths_.set_absolute_units_coefficient(kSvgPointsPerInch, tag::length_units::in());
         lengths_.set_viewport_size(viewportWidth, viewportHeight);
         Frame root;
         root.viewportWidth = viewportWidth;
@@ -461,7 +461,10 @@ void RootUnit(const XmlNode* root, SvgDrawing& drawing)
         std::string_view name;
         double points;
     };
-    static constexpr Unit kUnits[] = {{"mm", 72.0 / 25.4}, {"cm", 72.0 / 2.54}, {"in", 72.0}, {"pt", 1.0}, {"pc", 12.0}};
+    static constexpr Unit kUnits[] = {
+        {"mm", kSvgPointsPerInch / 25.4}, {"cm", kSvgPointsPerInch / 2.54}, {"in", kSvgPointsPerInch},
+        {"pt", 1.0}, {"pc", 12.0},
+    };
     drawing.unit = "px";
     drawing.pointsPerUnit = 1.0;
     const auto* width = root->first_attribute("width");

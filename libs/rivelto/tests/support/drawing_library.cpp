@@ -189,8 +189,9 @@ const ReadDrawing& LibraryDrawing(const std::string& path)
 std::wstring DrawingWarning(const DrawingContours& drawing)
 {
     std::wstring warning;
-    for (const std::wstring& line : {NearGapsText(drawing.left, drawing.axes), OpenFillsText(drawing.left, drawing.axes),
-                                     OpenFacesText(drawing.left, drawing.axes)})
+    for (const std::wstring& line :
+         {NearGapsText(drawing.left, drawing.axes), OpenFillsText(drawing.left, drawing.axes),
+          OpenFacesText(drawing.left, drawing.axes)})
         if (!line.empty()) warning += (warning.empty() ? L"" : L"\n") + line;
     return warning;
 }

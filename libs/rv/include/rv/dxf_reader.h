@@ -12,9 +12,10 @@
 // stored but not placed: INSERT is reported as not implemented and counted.
 // TABLES, OBJECTS and THUMBNAILIMAGE are skipped. Problems are collected as
 // translated texts ("LINE n: text", n the line of the entity's group 0 or
-// of the value at fault); the parse is logged at information level. What a block holds is not drawn, so it is never judged: an entity
-// of a block with a damaged or far-out number is left out of the block
-// without refusing the file.
+// of the value at fault); the parse is logged at information level. What a
+// block holds is not drawn, so it is never judged: an entity of a block
+// with a damaged or far-out number is left out of the block without
+// refusing the file.
 //
 // A file is refused (ReadFile false, with the reason in Errors) when it is
 // no ASCII DXF (its first group other than a 999 comment is not
