@@ -270,13 +270,15 @@ private:
     // (entityLine_), with what is wrong when `cause` is not empty:
     // "Circle error: missing group 40 (radius)".
     void AddEntityError(const char* text, const std::wstring& cause = {});
-    // Adds "{text}: missing group {code} ({what})" for the first group of
-    // `required` that the entity's groups lack; false when it lacks none.
+    // Reads the groups an entity cannot be drawn without into their values;
+    // false, after adding "{text}: missing group {code} ({what})" for the
+    // first of them that the entity's groups lack, when one is missing.
     struct RequiredGroup {
         int code;
         const char* what;  // untranslated
+        double* value;
     };
-    bool LacksGroup(const char* text, const DxfGroupQueue& entity, std::initializer_list<RequiredGroup> required);
+    bool ReadRequired(const char* text, const DxfGroupQueue& entity, std::initializer_list<RequiredGroup> required);
     // The entity at the front is of a type that draws nothing the part is
     // made of, or is named (at `line`, its group 0) in Errors and LeftOut:
     // a type this reader knows draws geometry it does not read, or a type

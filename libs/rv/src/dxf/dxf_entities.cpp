@@ -61,25 +61,24 @@ void DxfReader::AddEntityError(const char* text, const std::wstring& cause)
     AddError(cause.empty() ? TranslateText(text) : TranslateText(text) + L": " + cause, entityLine_);
 }
 
-bool DxfReader::LacksGroup(const char* text, const DxfGroupQueue& entity, std::initializer_list<RequiredGroup> required)
+bool DxfReader::ReadRequired(const char* text, const DxfGroupQueue& entity,
+                             std::initializer_list<RequiredGroup> required)
 {
     for (const RequiredGroup& group : required) {
-        if (HasGroup(entity, group.code)) continue;
+        if (FindGroupValue(entity, group.code, *group.value)) continue;
         AddEntityError(text, TranslateText("missing group") + L" " + std::to_wstring(group.code) + L" (" +
                                  TranslateText(group.what) + L")");
-        return true;
+        return false;
     }
-    return false;
+    return true;
 }
 
 bool DxfReader::ReadPoint(DxfGroupQueue& groups, DxfBlock& block)
 {
     const DxfGroupQueue entity = CollectEntityGroups(groups);
     CopyLayer(entity, block);
-    if (LacksGroup("Point error", entity, {{10, "x"}, {20, "y"}})) return false;
     Point p;
-    FindGroupValue(entity, 10, p.x);
-    FindGroupValue(entity, 20, p.y);
+    if (!ReadRequired("Point error", entity, {{10, "x", &p.x}, {20, "y", &p.y}})) return false;
     FindGroupValue(entity, 30, p.z);
     if (!TakePoints(1)) return false;
     block.points.push_back(p);
@@ -89,13 +88,10 @@ bool DxfReader::ReadPoint(DxfGroupQueue& groups, DxfBlock& block)
 bool DxfReader::ReadLine(DxfGroupQueue& groups, DxfBlock& block)
 {
     const DxfGroupQueue entity = CollectEntityGroups(groups);
-    if (LacksGroup("Line error", entity, {{10, "start x"}, {20, "start y"}, {11, "end x"}, {21, "end y"}}))
-        return false;
     Point a, b;
-    FindGroupValue(entity, 10, a.x);
-    FindGroupValue(entity, 20, a.y);
-    FindGroupValue(entity, 11, b.x);
-    FindGroupValue(entity, 21, b.y);
+    if (!ReadRequired("Line error", entity,
+                      {{10, "start x", &a.x}, {20, "start y", &a.y}, {11, "end x", &b.x}, {21, "end y", &b.y}}))
+        return false;
     FindGroupValue(entity, 30, a.z);
     FindGroupValue(entity, 31, b.z);
     if (!TakePoints(2)) return false;
@@ -111,12 +107,10 @@ bool DxfReader::ReadCircle(DxfGroupQueue& groups, DxfBlock& block)
 {
     const DxfGroupQueue entity = CollectEntityGroups(groups);
     CopyLayer(entity, block);
-    if (LacksGroup("Circle error", entity, {{10, "centre x"}, {20, "centre y"}, {40, "radius"}})) return false;
     Point c;
     double r = 0;
-    FindGroupValue(entity, 10, c.x);
-    FindGroupValue(entity, 20, c.y);
-    FindGroupValue(entity, 40, r);
+    if (!ReadRequired("Circle error", entity, {{10, "centre x", &c.x}, {20, "centre y", &c.y}, {40, "radius", &r}}))
+        return false;
     FindGroupValue(entity, 30, c.z);
     if (!TakePoints(tessellate_ ? 200 : 1)) return false;
     if (!tessellate_) {
@@ -142,16 +136,15 @@ bool DxfReader::ReadArc(DxfGroupQueue& groups, DxfBlock& block)
 {
     const DxfGroupQueue entity = CollectEntityGroups(groups);
     CopyLayer(entity, block);
-    if (LacksGroup("Arc error", entity,
-                   {{10, "centre x"}, {20, "centre y"}, {40, "radius"}, {50, "start angle"}, {51, "end angle"}}))
-        return false;
     Point c;
     double r = 0, startDeg = 0, endDeg = 0;
-    FindGroupValue(entity, 10, c.x);
-    FindGroupValue(entity, 20, c.y);
-    FindGroupValue(entity, 40, r);
-    FindGroupValue(entity, 50, startDeg);
-    FindGroupValue(entity, 51, endDeg);
+    if (!ReadRequired("Arc error", entity,
+                      {{10, "centre x", &c.x},
+                       {20, "centre y", &c.y},
+                       {40, "radius", &r},
+                       {50, "start angle", &startDeg},
+                       {51, "end angle", &endDeg}}))
+        return false;
     FindGroupValue(entity, 30, c.z);
     Point n(0, 0, 1);
     const bool extruded = FindExtrusion(entity, n);
@@ -186,24 +179,17 @@ bool DxfReader::ReadEllipse(DxfGroupQueue& groups, DxfBlock& block)
 {
     const DxfGroupQueue entity = CollectEntityGroups(groups);
     CopyLayer(entity, block);
-    if (LacksGroup("Ellipse error", entity,
-                   {{10, "centre x"},
-                    {20, "centre y"},
-                    {11, "major axis x"},
-                    {21, "major axis y"},
-                    {40, "ratio of the axes"},
-                    {41, "start parameter"},
-                    {42, "end parameter"}}))
-        return false;
     Point c;
     double mx = 0, my = 0, ratio = 0, start = 0, end = 0;
-    FindGroupValue(entity, 10, c.x);
-    FindGroupValue(entity, 20, c.y);
-    FindGroupValue(entity, 11, mx);
-    FindGroupValue(entity, 21, my);
-    FindGroupValue(entity, 40, ratio);
-    FindGroupValue(entity, 41, start);
-    FindGroupValue(entity, 42, end);
+    if (!ReadRequired("Ellipse error", entity,
+                      {{10, "centre x", &c.x},
+                       {20, "centre y", &c.y},
+                       {11, "major axis x", &mx},
+                       {21, "major axis y", &my},
+                       {40, "ratio of the axes", &ratio},
+                       {41, "start parameter", &start},
+                       {42, "end parameter", &end}}))
+        return false;
     FindGroupValue(entity, 30, c.z);
     if (!TakePoints(tessellate_ ? 200 : 1)) return false;
     if (!tessellate_) {

@@ -72,26 +72,23 @@ bool IsReadEntity(const std::string& type)
 
 // Entity types that draw nothing the part is made of, passed over without
 // a word: text and dimensions, hatches and other annotations, pictures,
-// construction lines without end, viewports, tables and lights; and the
-// vertices and end of a polyline met out of place (after a polyline whose
-// own type name is damaged, which is named). 2D kinds as the format's
-// reference lists them.
+// construction lines without end, viewports, tables, lights and cameras;
+// and the vertices and end of a polyline met out of place (after a polyline
+// whose own type name is damaged, which is named).
 constexpr std::string_view kDrawsNothing[] = {
-    "TEXT",         "MTEXT",         "ATTRIB",        "ATTDEF",           "DIMENSION",   "ARC_DIMENSION",
-    "LEADER",       "MLEADER",       "MULTILEADER",   "TOLERANCE",        "HATCH",       "MPOLYGON",
-    "IMAGE",        "WIPEOUT",       "PDFUNDERLAY",   "DWFUNDERLAY",      "DGNUNDERLAY", "OLEFRAME",
-    "OLE2FRAME",    "XLINE",         "RAY",           "VIEWPORT",         "ACAD_TABLE",  "TABLE",
-    "LIGHT",        "SUN",           "CAMERA",        "RTEXT",            "ARCALIGNEDTEXT", "SHAPE",
-    "GEOPOSITIONMARKER", "SECTIONOBJECT", "ACAD_PROXY_ENTITY", "LARGE_RADIAL_DIMENSION", "VERTEX", "SEQEND",
+    "TEXT", "MTEXT", "ATTRIB", "ATTDEF", "DIMENSION", "ARC_DIMENSION", "LARGE_RADIAL_DIMENSION", "LEADER",
+    "MLEADER", "MULTILEADER", "TOLERANCE", "HATCH", "MPOLYGON", "IMAGE", "WIPEOUT", "PDFUNDERLAY", "DWFUNDERLAY",
+    "DGNUNDERLAY", "OLEFRAME", "OLE2FRAME", "XLINE", "RAY", "VIEWPORT", "ACAD_TABLE", "TABLE", "LIGHT", "SUN",
+    "CAMERA", "RTEXT", "ARCALIGNEDTEXT", "SHAPE", "GEOPOSITIONMARKER", "SECTIONOBJECT", "ACAD_PROXY_ENTITY",
+    "VERTEX", "SEQEND",
 };
 
 // Entity types that draw geometry this reader does not read: filled
 // outlines, multilines, helices and the solids, regions, meshes and
 // surfaces of 3D modelling.
 constexpr std::string_view kGeometryNotRead[] = {
-    "SOLID",    "TRACE",   "3DFACE",      "MLINE",          "HELIX",           "REGION",
-    "3DSOLID",  "BODY",    "MESH",        "POLYFACE_MESH",  "SURFACE",         "PLANESURFACE",
-    "EXTRUDEDSURFACE", "LOFTEDSURFACE", "REVOLVEDSURFACE", "SWEPTSURFACE", "NURBSURFACE",
+    "SOLID", "TRACE", "3DFACE", "MLINE", "HELIX", "REGION", "3DSOLID", "BODY", "MESH", "SURFACE",
+    "PLANESURFACE", "EXTRUDEDSURFACE", "LOFTEDSURFACE", "REVOLVEDSURFACE", "SWEPTSURFACE", "NURBSURFACE",
 };
 
 bool Among(const std::string& type, std::span<const std::string_view> types)
