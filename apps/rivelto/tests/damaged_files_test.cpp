@@ -131,6 +131,13 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
     const HeadDamage controlInNumber = headDamage(fiveScrews, 1, "\x01");
     const HeadDamage noHash = headDamage(fiveBoxes, 0, "");
     const HeadDamage minusForEquals = headDamage(fiveBoxes, 2, "-");
+    // The head of a statement no solid needs: every solid comes in, and the
+    // damage is told all the same.
+    const rivelto::test::StepEntityAt category =
+        rivelto::test::FindStepEntity(fiveBoxes, "PRODUCT_RELATED_PRODUCT_CATEGORY", 0);
+    ASSERT_FALSE(category.name.empty());
+    const std::size_t categoryHead = fiveBoxes.rfind(category.name, category.open);
+    const std::string categoryDamaged = fiveBoxes.substr(0, categoryHead) + fiveBoxes.substr(categoryHead + 1);
     const std::string screw = rv::test::ScratchDir::Read(std::string(rivelto::test::kStepSamples) + "screw.step");
     const rivelto::test::StepEntityAt screwSolid = rivelto::test::FindStepEntity(screw, "MANIFOLD_SOLID_BREP", 0);
     const std::size_t screwHeadAt = screw.rfind(screwSolid.name, screwSolid.open);
@@ -225,6 +232,10 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
         {"five boxes, the second solid's number without its #", "hash.step", noHash.text, noHash.message, 0, 4},
         {"five boxes, the second solid's = written -", "minus.step", minusForEquals.text, minusForEquals.message, 0,
          4},
+        {"five boxes, the # of a product category lost: all five solids, and the statement named", "category.step",
+         categoryDamaged,
+         "Warning|Statements of incorrect syntax, not read: 1; line " + std::to_string(LineAt(fiveBoxes, categoryHead)),
+         0, 5},
         {"the screw's one solid with a letter O in its number: named at its own line, not at the representation "
          "that refers to it",
          "screw.step", screwHeadless,
