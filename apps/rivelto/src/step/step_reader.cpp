@@ -243,36 +243,35 @@ struct SyntaxPlace {
 };
 
 // The number of a statement whose head "#N =" is damaged: the one missing
-// reference whose number lies between those of the statements around it
-// (entity numbers grow through the file as writers write them); 0 when no
-// reference, or more than one, does.
-int NumberOfDamagedHead(const StepTextScan& scan, const StepTextStatement& statement,
-                        const std::vector<int>& unresolved)
+// reference (`missing`, in increasing order) whose number lies between
+// those of the nearest statements around it that have theirs (entity
+// numbers grow through the file as writers write them; the search stops
+// after kNeighbours statements each way); 0 when no reference, or more
+// than one, does.
+int NumberOfDamagedHead(const StepTextScan& scan, const StepTextStatement& statement, const std::vector<int>& missing)
 {
+    constexpr std::size_t kNeighbours = 16;
     const std::size_t at = static_cast<std::size_t>(&statement - scan.statements.data());
     int before = 0, after = std::numeric_limits<int>::max();
-    for (std::size_t k = at; k-- > 0;)
+    for (std::size_t k = at; k-- > 0 && at - k <= kNeighbours;)
         if (scan.statements[k].number != 0) {
             before = scan.statements[k].number;
             break;
         }
-    for (std::size_t k = at + 1; k < scan.statements.size(); ++k)
+    for (std::size_t k = at + 1; k < scan.statements.size() && k - at <= kNeighbours; ++k)
         if (scan.statements[k].number != 0) {
             after = scan.statements[k].number;
             break;
         }
-    int number = 0, between = 0;
-    for (const int missing : unresolved)
-        if (missing > before && missing < after) {
-            number = missing;
-            ++between;
-        }
-    return between == 1 ? number : 0;
+    const auto first = std::upper_bound(missing.begin(), missing.end(), before);
+    const auto last = std::lower_bound(missing.begin(), missing.end(), after);
+    return last - first == 1 ? *first : 0;
 }
 
 // The statements of the parser's report, once each, in the order of the
-// file.
-std::vector<SyntaxPlace> SyntaxPlaces(const StepTextScan& scan, const FoundSolids& found)
+// file; `missing` holds the missing references in increasing order.
+std::vector<SyntaxPlace> SyntaxPlaces(const StepTextScan& scan, const FoundSolids& found,
+                                      const std::vector<int>& missing)
 {
     std::vector<SyntaxPlace> places;
     for (const int reported : found.syntaxLines) {
@@ -283,7 +282,7 @@ std::vector<SyntaxPlace> SyntaxPlaces(const StepTextScan& scan, const FoundSolid
             place.line = place.statement->line;
             place.number = place.statement->number != 0
                                ? place.statement->number
-                               : NumberOfDamagedHead(scan, *place.statement, found.unresolved);
+                               : NumberOfDamagedHead(scan, *place.statement, missing);
         }
         places.push_back(place);
     }
@@ -298,7 +297,7 @@ std::vector<SyntaxPlace> SyntaxPlaces(const StepTextScan& scan, const FoundSolid
 // could not read, the first entity it could not read that does not merely
 // refer to a missing one, or the first whose type name is no keyword,
 // whichever begins first in the file; an entity the text does not show
-// only when there is no other.
+// only when there is no other. The count's missing references are known.
 void FindFirstDamage(std::string_view text, const StepTextScan& scan, const FoundSolids& found,
                      const std::vector<SyntaxPlace>& places, StepSolidCount& count)
 {
@@ -306,10 +305,8 @@ void FindFirstDamage(std::string_view text, const StepTextScan& scan, const Foun
     if (!places.empty()) candidates.push_back({places.front().number, places.front().line});
     for (const int label : found.damagedEntities) {
         const StepTextStatement* statement = scan.Find(label);
-        const bool referrer =
-            statement && std::any_of(found.unresolved.begin(), found.unresolved.end(),
-                                     [&](int missing) { return RefersTo(text, *statement, missing); });
-        if (!referrer) candidates.push_back({label, statement ? statement->line : 0});
+        if (!statement || !RefersToAny(text, *statement, count.missingReferences))
+            candidates.push_back({label, statement ? statement->line : 0});
     }
     if (scan.firstBadName.number != 0) candidates.push_back(scan.firstBadName);
     const auto first = std::min_element(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
@@ -416,15 +413,15 @@ void ReadStep(const std::string& path, CPolygonModel2& model, StepSolidCount* so
     const StepTextScan scan = ScanStepText(content);
     StepSolidCount count;
     count.damaged = found.damaged;
-    const std::vector<SyntaxPlace> places = SyntaxPlaces(scan, found);
-    for (const SyntaxPlace& place : places) {
-        count.syntaxErrorLines.push_back(place.line);
-        spdlog::info("STEP: incorrect syntax in the statement at line {}", place.line);
-    }
     count.missingReferences = found.unresolved;
     std::sort(count.missingReferences.begin(), count.missingReferences.end());
     count.missingReferences.erase(std::unique(count.missingReferences.begin(), count.missingReferences.end()),
                                   count.missingReferences.end());
+    const std::vector<SyntaxPlace> places = SyntaxPlaces(scan, found, count.missingReferences);
+    for (const SyntaxPlace& place : places) {
+        count.syntaxErrorLines.push_back(place.line);
+        spdlog::info("STEP: incorrect syntax in the statement at line {}", place.line);
+    }
     JudgeSolids(scan, found, places, made, count);
     for (const StepMissingSolid& solid : count.missing)
         spdlog::info("STEP: solid #{} (line {}) was not brought in", solid.number, solid.line);

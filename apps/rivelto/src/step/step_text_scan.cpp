@@ -124,13 +124,18 @@ const StepTextStatement* StepTextScan::StatementAt(int line) const
     return it == statements.begin() ? nullptr : &*(it - 1);
 }
 
-bool RefersTo(std::string_view text, const StepTextStatement& statement, int number)
+bool RefersToAny(std::string_view text, const StepTextStatement& statement, const std::vector<int>& numbers)
 {
     const std::string_view s = text.substr(statement.begin, statement.end - statement.begin);
-    const std::string reference = "#" + std::to_string(number);
-    for (std::size_t at = s.find(reference); at != std::string_view::npos; at = s.find(reference, at + 1)) {
-        const std::size_t after = at + reference.size();
-        if (after >= s.size() || !(s[after] >= '0' && s[after] <= '9')) return true;
+    bool quoted = false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\'') quoted = !quoted;
+        if (quoted || s[i] != '#') continue;
+        int number = 0;
+        std::size_t k = i + 1;
+        while (k < s.size() && s[k] >= '0' && s[k] <= '9' && number < 100'000'000) number = number * 10 + (s[k++] - '0');
+        if (k > i + 1 && std::binary_search(numbers.begin(), numbers.end(), number)) return true;
+        i = k - 1;
     }
     return false;
 }

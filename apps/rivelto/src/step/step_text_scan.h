@@ -60,8 +60,9 @@ struct StepTextScan {
 StepTextScan ScanStepText(std::string_view text);
 
 // Whether the statement, within the text it was scanned from, refers to
-// entity #number.
-bool RefersTo(std::string_view text, const StepTextStatement& statement, int number);
+// one of the entities #N whose numbers are given in increasing order. Time
+// in proportion to the statement's length and the logarithm of the count.
+bool RefersToAny(std::string_view text, const StepTextStatement& statement, const std::vector<int>& numbers);
 
 // Whether a type name as the file writes it is a solid model's, or one with
 // at most two letters changed, added or left out; `damaged` tells which.
