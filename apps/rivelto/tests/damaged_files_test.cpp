@@ -109,13 +109,13 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
         std::string text;
         std::string message;
     };
-    const auto headDamage = [&](const std::string& row, int part, const std::string& by) {
+    const auto headDamage = [&](const std::string& row, int which, const std::string& by) {
         const rivelto::test::StepEntityAt solid = rivelto::test::FindStepEntity(row, "MANIFOLD_SOLID_BREP", 1);
         EXPECT_FALSE(solid.name.empty());
         const std::size_t head = row.rfind(solid.name, solid.open);
         const std::string line = std::to_string(LineAt(row, head));
-        // part 0: the "#", 1: a digit, 2: the "=".
-        const std::size_t at = part == 0 ? head : part == 1 ? head + 2 : row.find('=', head);
+        // The byte replaced: 0 the "#", 1 the number's second digit, 2 the "=".
+        const std::size_t at = which == 0 ? head : which == 1 ? head + 2 : row.find('=', head);
         return HeadDamage{row.substr(0, at) + by + row.substr(at + 1),
                           "Warning|1 of 5 solids could not be read\nSolid " + solid.name + " at line " + line +
                               " (its \"#N =\" is damaged)\nStatements of incorrect syntax, not read: 1; line " + line +

@@ -226,9 +226,6 @@ TEST(DxfCurves, BulgesAndVerticesEdgeCases)
          "0\nPOLYLINE\n8\nP\n66\n1\n70\n0\n0\nVERTEX\n10\n0\n20\n0\n30\n0\n70\n0\n"
          "0\nVERTEX\n10\n5\n20\n5\n30\n0\n70\n16\n0\nVERTEX\n10\n2\n20\n0\n30\n0\n70\n8\n0\nSEQEND\n",
          {{0, 0, 0}, {2, 0, 0}}},
-        {"classic polyline, vertex without 20 left out",
-         "0\nPOLYLINE\n8\nP\n66\n1\n0\nVERTEX\n10\n0\n20\n0\n0\nVERTEX\n10\n5\n0\nVERTEX\n10\n2\n20\n3\n30\n4\n0\nSEQEND\n",
-         {{0, 0, 0}, {2, 3, 4}}},
         {"a spline flag far beyond an int is no flag: the spline stays open",
          "0\nSPLINE\n8\nP\n100\nAcDbSpline\n70\n-1e20\n74\n2\n11\n0\n21\n0\n31\n0\n11\n1\n21\n2\n31\n0\n",
          {{0, 0, 0}, {1, 2, 0}}},

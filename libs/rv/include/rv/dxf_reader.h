@@ -270,6 +270,9 @@ private:
     // (entityLine_), with what is wrong when `cause` is not empty:
     // "Circle error: missing group 40 (radius)".
     void AddEntityError(const char* text, const std::wstring& cause = {});
+    // AddEntityError with the cause "missing group {code} ({what})", `what`
+    // untranslated.
+    void AddMissingGroupError(const char* text, int code, const char* what);
     // Reads the groups an entity cannot be drawn without into their values;
     // false, after adding "{text}: missing group {code} ({what})" for the
     // first of them that the entity's groups lack, when one is missing.

@@ -61,13 +61,18 @@ void DxfReader::AddEntityError(const char* text, const std::wstring& cause)
     AddError(cause.empty() ? TranslateText(text) : TranslateText(text) + L": " + cause, entityLine_);
 }
 
+void DxfReader::AddMissingGroupError(const char* text, int code, const char* what)
+{
+    AddEntityError(text, TranslateText("missing group") + L" " + std::to_wstring(code) + L" (" + TranslateText(what) +
+                             L")");
+}
+
 bool DxfReader::ReadRequired(const char* text, const DxfGroupQueue& entity,
                              std::initializer_list<RequiredGroup> required)
 {
     for (const RequiredGroup& group : required) {
         if (FindGroupValue(entity, group.code, *group.value)) continue;
-        AddEntityError(text, TranslateText("missing group") + L" " + std::to_wstring(group.code) + L" (" +
-                                 TranslateText(group.what) + L")");
+        AddMissingGroupError(text, group.code, group.what);
         return false;
     }
     return true;

@@ -109,6 +109,16 @@ bool DxfReader::ReadPolyline(DxfGroupQueue& groups, DxfBlock& block)
     Given previousBulge;
     Extrusion extrusion;
 
+    // A vertex without one of its coordinates: the group it lacks and what
+    // it holds. The polyline is then not drawn, and named.
+    int missingCode = 0;
+    const char* missingWhat = nullptr;
+    const auto lacks = [&](int code, const char* what) {
+        if (missingCode != 0) return;
+        missingCode = code;
+        missingWhat = what;
+    };
+
     // False at the drawing's point limit.
     const auto addVertex = [&](const Point& v, Given bulge) {
         if (previousBulge.set && !AddBulgeArc(previous, v, previousBulge.value, polyline)) return false;
@@ -139,6 +149,8 @@ bool DxfReader::ReadPolyline(DxfGroupQueue& groups, DxfBlock& block)
             if (g.code == 70 && IsOddFlag(g.value)) closed = true;
             Given x, y, bulge;
             const auto flush = [&]() {
+                if (x.set && !y.set) lacks(20, "vertex y");
+                if (y.set && !x.set) lacks(10, "vertex x");
                 if (!x.set || !y.set) return true;
                 const bool added = addVertex(Point(x.value, y.value, 0.0), bulge);
                 x.Reset();
@@ -181,7 +193,9 @@ bool DxfReader::ReadPolyline(DxfGroupQueue& groups, DxfBlock& block)
                     // A spline frame's control point is not on the curve.
                     if (flags >= 0 && flags < 2147483647.0 && (static_cast<int>(flags) & 16)) continue;
                     Point v;
-                    if (!FindGroupValue(vertex, 10, v.x) || !FindGroupValue(vertex, 20, v.y)) continue;
+                    if (!FindGroupValue(vertex, 10, v.x)) lacks(10, "vertex x");
+                    if (!FindGroupValue(vertex, 20, v.y)) lacks(20, "vertex y");
+                    if (missingCode != 0) continue;
                     FindGroupValue(vertex, 30, v.z);
                     Given bulge;
                     double b = 0;
@@ -194,6 +208,10 @@ bool DxfReader::ReadPolyline(DxfGroupQueue& groups, DxfBlock& block)
         }
     }
 
+    if (missingCode != 0) {
+        AddMissingGroupError("Polyline error", missingCode, missingWhat);
+        return false;
+    }
     if (closed && polyline.Size() > 1) {
         const Point first = polyline.First();
         if (previousBulge.set && !AddBulgeArc(previous, first, previousBulge.value, polyline)) return false;
