@@ -131,6 +131,12 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
     const HeadDamage controlInNumber = headDamage(fiveScrews, 1, "\x01");
     const HeadDamage noHash = headDamage(fiveBoxes, 0, "");
     const HeadDamage minusForEquals = headDamage(fiveBoxes, 2, "-");
+    // The second solid's number turned into its shell's (one digit up).
+    const rivelto::test::StepEntityAt secondBox = rivelto::test::FindStepEntity(fiveBoxes, "MANIFOLD_SOLID_BREP", 1);
+    const std::string secondShell = rivelto::test::StepEntityName(fiveBoxes, "CLOSED_SHELL", 1);
+    const std::size_t secondBoxHead = fiveBoxes.rfind(secondBox.name, secondBox.open);
+    const std::string numberTwice = fiveBoxes.substr(0, secondBoxHead) + secondShell +
+                                    fiveBoxes.substr(secondBoxHead + secondBox.name.size());
     // The head of a statement no solid needs: every solid comes in, and the
     // damage is told all the same.
     const rivelto::test::StepEntityAt category =
@@ -180,6 +186,9 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
         double area;          // of the plate kept, mm²; 0: nothing opened
         int objects = 1;
         int unitsChoice = -1;  // the answer to the units question (0 mm, 1 inch); -1: none asked
+        // A line of the message that may be missing: Open CASCADE tells a
+        // reference to an entity number defined twice on some runs only.
+        std::string mayLack{};
     };
     const Case cases[] = {
         {"a CIRCLE whose radius group 40 became 8: the bore is named at its own line, the plate kept", "radius.dxf",
@@ -232,6 +241,14 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
         {"five boxes, the second solid's number without its #", "hash.step", noHash.text, noHash.message, 0, 4},
         {"five boxes, the second solid's = written -", "minus.step", minusForEquals.text, minusForEquals.message, 0,
          4},
+        {"five boxes, the second solid's number made its shell's: the solid named at its own line, its old number "
+         "missing, the new one defined twice",
+         "twice.step", numberTwice,
+         "Warning|1 of 5 solids could not be read\nSolid " + secondShell + " at line " +
+             std::to_string(LineAt(fiveBoxes, secondBoxHead)) +
+             "\nEntities referred to that the file does not hold: 1; " + secondBox.name +
+             "\nEntity numbers defined more than once: 1; " + secondShell,
+         0, 4, -1, "\nEntities referred to that the file does not hold: 1; " + secondBox.name},
         {"five boxes, the # of a product category lost: all five solids, and the statement named", "category.step",
          categoryDamaged,
          "Warning|Statements of incorrect syntax, not read: 1; line " + std::to_string(LineAt(fiveBoxes, categoryHead)),
@@ -285,7 +302,12 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
         const bool opened =
             app->ExecuteCommand(step ? "open_step_file" : "Extrude2D", LoaderParams(path));
         EXPECT_EQ(opened, c.area > 0 || (step && c.objects > 0));
-        const std::vector<std::wstring> messages = ui.Messages();
+        std::vector<std::wstring> messages = ui.Messages();
+        if (!c.mayLack.empty() && messages.size() == 1 && messages[0].find(ToWide(c.mayLack)) == std::wstring::npos) {
+            const std::size_t at = c.message.find(c.mayLack);
+            ASSERT_NE(at, std::string::npos);
+            messages[0].insert(at, ToWide(c.mayLack));
+        }
         EXPECT_EQ(messages, c.message.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{ToWide(c.message)});
         if (!opened) continue;
         if (step) {

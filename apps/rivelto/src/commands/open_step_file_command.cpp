@@ -21,9 +21,10 @@
 // be read" (M counts every solid the file's text declares, damaged type
 // names and heads included) and names each missing solid by its entity
 // number and line. Open CASCADE's load report is told beside: how many
-// statements its parser could not read, at which lines, and which entities
-// the file refers to without holding them; a file that gives all its solids
-// and has such damage opens with a warning of it.
+// statements its parser could not read, at which lines, which entities the
+// file refers to without holding them, and which entity numbers it defines
+// more than once; a file that gives all its solids and has such damage
+// opens with a warning of it.
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
@@ -91,17 +92,20 @@ std::wstring CountedList(const char* what, const std::vector<T>& items, Name nam
 }
 
 // Open CASCADE's load report, translated, one line for the statements its
-// parser could not read and one for the entities referred to that the file
-// does not hold; empty when it found neither.
+// parser could not read, one for the entities referred to that the file
+// does not hold and one for the entity numbers it defines more than once;
+// empty when it found none of them.
 std::wstring LoadReportText(const StepSolidCount& solids)
 {
-    const std::wstring syntax =
-        CountedList("Statements of incorrect syntax, not read:", solids.syntaxErrorLines,
-                    [](int line) { return WithValue(TranslateText("line {}"), std::to_wstring(line)); });
-    const std::wstring missing =
-        CountedList("Entities referred to that the file does not hold:", solids.missingReferences,
-                    [](int number) { return L"#" + std::to_wstring(number); });
-    return syntax + (syntax.empty() || missing.empty() ? L"" : L"\n") + missing;
+    const auto entity = [](int number) { return L"#" + std::to_wstring(number); };
+    std::wstring text;
+    for (const std::wstring& line :
+         {CountedList("Statements of incorrect syntax, not read:", solids.syntaxErrorLines,
+                      [](int line) { return WithValue(TranslateText("line {}"), std::to_wstring(line)); }),
+          CountedList("Entities referred to that the file does not hold:", solids.missingReferences, entity),
+          CountedList("Entity numbers defined more than once:", solids.definedTwice, entity)})
+        if (!line.empty()) text += (text.empty() ? L"" : L"\n") + line;
+    return text;
 }
 
 // Where a damaged file that gave no solid is damaged, translated; empty

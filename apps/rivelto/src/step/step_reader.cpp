@@ -66,13 +66,14 @@ struct FoundSolids {
     // to without holding them.
     std::vector<int> syntaxLines;
     std::vector<int> unresolved;
+    std::vector<int> definedTwice;  // entity numbers the file defines more than once
 };
 
-// The number after `key` in text (the first run of digits after it); -1
-// when the key or the number is missing.
+// The number right after the last `key` in text; -1 when the key or the
+// number is missing.
 int NumberAfter(std::string_view text, std::string_view key)
 {
-    std::size_t at = text.find(key);
+    std::size_t at = text.rfind(key);
     if (at == std::string_view::npos) return -1;
     at += key.size();
     int number = -1;
@@ -82,9 +83,11 @@ int NumberAfter(std::string_view text, std::string_view key)
 
 // Reads the load report from the model's global check: its fails come in
 // an original form that names the kind ("Undefined Parsing", "Unresolved
-// Reference") and a final one that names the place ("Undefined Parsing:
-// Line 1757: Incorrect syntax: ...", "Unresolved Reference, Ent.Id.#-3
-// Param.n0 2 (Id.#1291)").
+// Reference", "Ident defined SEVERAL TIMES : #%d") and a final one that
+// names the place ("Undefined Parsing: Line 1757: Incorrect syntax: ...",
+// "Unresolved Reference, Ent.Id.#-3 Param.n0 2 (Id.#1291)" or "...,
+// Ent.n0 1290 (Id.#1290) Param.n0 2 (Id.#1291)": the last identifier is
+// the missing one; "Ident defined SEVERAL TIMES : #1292").
 void ReadLoadReport(const StepData_StepModel& model, FoundSolids& found)
 {
     const Handle(Interface_Check)& check = model.GlobalCheck();
@@ -98,6 +101,9 @@ void ReadLoadReport(const StepData_StepModel& model, FoundSolids& found)
         } else if (kind == "Unresolved Reference") {
             const int number = NumberAfter(text, "(Id.#");
             if (number >= 0) found.unresolved.push_back(number);
+        } else if (kind.starts_with("Ident defined SEVERAL TIMES")) {
+            const int number = NumberAfter(text, "#");
+            if (number >= 0) found.definedTwice.push_back(number);
         }
         found.damaged = true;
     }
@@ -229,6 +235,14 @@ int TransferRoots(const std::string& path, const Handle(TopTools_HSequenceOfShap
     }
     for (Standard_Integer i = 1; i <= reader.NbShapes(); ++i) shapes->Append(reader.Shape(i));
     return static_cast<int>(IFSelect_RetDone);
+}
+
+// The numbers in increasing order, each once.
+std::vector<int> SortedOnce(std::vector<int> numbers)
+{
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
 }
 
 // Open CASCADE's parser (7.6) names the line after the one that holds the
@@ -413,10 +427,8 @@ void ReadStep(const std::string& path, CPolygonModel2& model, StepSolidCount* so
     const StepTextScan scan = ScanStepText(content);
     StepSolidCount count;
     count.damaged = found.damaged;
-    count.missingReferences = found.unresolved;
-    std::sort(count.missingReferences.begin(), count.missingReferences.end());
-    count.missingReferences.erase(std::unique(count.missingReferences.begin(), count.missingReferences.end()),
-                                  count.missingReferences.end());
+    count.missingReferences = SortedOnce(found.unresolved);
+    count.definedTwice = SortedOnce(found.definedTwice);
     const std::vector<SyntaxPlace> places = SyntaxPlaces(scan, found, count.missingReferences);
     for (const SyntaxPlace& place : places) {
         count.syntaxErrorLines.push_back(place.line);

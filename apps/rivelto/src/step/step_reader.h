@@ -38,8 +38,9 @@ inline constexpr double kStepAngularDeflection = 0.5;    // radians between neig
 //
 // Open CASCADE's own load report is read from the model's global check: the
 // statements its parser could not read (incorrect syntax), each named at
-// the line where it begins, and the entities the file refers to but does
-// not hold (unresolved references).
+// the line where it begins, the entities the file refers to but does not
+// hold (unresolved references), and the entity numbers it defines more
+// than once.
 struct StepMissingSolid {
     int number = 0;  // #N; 0 when not known (its head damaged, and no missing reference tells it)
     int line = 0;    // where its statement begins in the file; 0 when not known
@@ -65,10 +66,12 @@ struct StepSolidCount {
     int cutAtLine = 0;
     // Open CASCADE's load report (ReadStep only): where its parser met
     // incorrect syntax (the lines where those statements begin, in the
-    // order of the file), and the entities the file refers to that it does
-    // not hold, by number in increasing order.
+    // order of the file), the entities the file refers to that it does not
+    // hold, and the entity numbers it defines more than once, by number in
+    // increasing order.
     std::vector<int> syntaxErrorLines{};
     std::vector<int> missingReferences{};
+    std::vector<int> definedTwice{};
 };
 
 // Reads the STEP file at path (UTF-8) and adds one object per solid to the
