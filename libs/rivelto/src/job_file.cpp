@@ -574,6 +574,10 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
     job.ChooseMaxDepth(depth);
     if (json.HasMember("maxDepthChosen")) job.SetMaxDepthChosen(depthChosen);
     else if (job.IsQuickFlip()) job.SetMaxDepthChosen(false);
+    // Where a quick-flip part lies in its block, which a depth the user
+    // chose does not tell.
+    if (const BoundingBox part = read.model->GetBoundsFiltered(true); job.IsQuickFlip() && part.IsValid())
+        job.SetQuickFlipOffset(part.min.z - job.GetStock()->GetBounds().min.z);
     job.SetRetractHeight(retract);
     job.SetMachineWholeStock(whole);
     job.SetMachineMargin(margin);

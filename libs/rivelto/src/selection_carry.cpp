@@ -236,7 +236,10 @@ std::wstring DroppedSelections::Message() const
         holes += of.holes.size();
     }
     const std::size_t regions = machineRegions.size() + exclusionRegions.size();
-    std::wstring text = TranslateText("Some selections made on the part cannot follow it to its new place and were removed:");
+    std::wstring text =
+        notOnNewPart
+            ? TranslateText("Some selections made on the part you replaced are not on the new part and were removed:")
+            : TranslateText("Some selections made on the part cannot follow it to its new place and were removed:");
     if (contours > 0) text += fmt::format(L"\n{} {}", contours, TranslateText("picked contour(s)"));
     if (holes > 0) text += fmt::format(L"\n{} {}", holes, TranslateText("drilling position(s)"));
     if (regions > 0) text += fmt::format(L"\n{} {}", regions, TranslateText("machining region(s)"));
@@ -341,6 +344,7 @@ DroppedSelections KeepSelectionsOnPart(CJob& job, const CPolygonModel2& part)
     bool holesFound = false;
 
     DroppedSelections dropped;
+    dropped.notOnNewPart = true;
     for (const std::shared_ptr<CMachineOp>& op : OperationsOf(job)) {
         DroppedSelections::OfOperation of{op, {}, {}};
         bool looked = false;

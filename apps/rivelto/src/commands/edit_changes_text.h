@@ -5,6 +5,7 @@
 #include <string>
 
 class CRivelto;
+class json_value;
 struct EditChanges;
 
 // One paragraph per change: the job made one-sided with the toolpaths it
@@ -16,3 +17,9 @@ std::wstring EditChangesText(const EditChanges& changes, bool displayMM);
 
 // Shows EditChangesText as a warning when it is not empty.
 void TellEditChanges(CRivelto& app, const EditChanges& changes);
+
+// The changes as a command's parameters carry them to the command that
+// tells them (a loader's to the orientation it queues), and back; a value
+// that is not such an object reads as no change.
+json_value EditChangesToJSON(const EditChanges& changes);
+EditChanges EditChangesFromJSON(const json_value& json);

@@ -125,10 +125,6 @@ public:
         // A damaged file may give only some of its solids: the part is
         // opened with those, and the user is told.
         if (solids.notRead > 0) app->ShowWarning(UnreadSolidsText(solids));
-
-        json_value orientParams;
-        orientParams["fileUnitsFixed"].SetBool(true);
-        app->QueueCommand("orientgeometry", orientParams);
         return Result::Ok();
     }
 };

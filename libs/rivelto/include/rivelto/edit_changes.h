@@ -28,6 +28,13 @@ struct EditChanges {
     // the words of DroppedSelections::Message.
     std::vector<std::wstring> selectionsDropped;
 
+    // Nothing of the kind changed.
+    bool Empty() const
+    {
+        return !depthReplaced && !blockResized && !madeOneSided && toolpathsRemoved.empty() && !zeroMovedTo &&
+               selectionsDropped.empty();
+    }
+
     // Takes in what a later step of the same edit changed: the depth the
     // user chose stays the first one replaced, the depth, the block and
     // the zero become the later ones, the removed toolpaths and dropped
