@@ -54,7 +54,7 @@ std::wstring EditChangesText(const EditChanges& changes, bool displayMM)
     if (changes.depthReplaced) {
         if (!text.empty()) text += L"\n";
         text += TranslateText("The Max Depth you set,") + L" " + DisplayLength(*changes.depthReplaced, displayMM) +
-                L", " + TranslateText("is deeper than the new stock: it is now the stock's height,") + L" " +
+                L", " + TranslateText("is deeper than the new stock: it is now") + L" " +
                 DisplayLength(changes.depthNow, displayMM) + L".";
     }
     if (changes.blockResized) {

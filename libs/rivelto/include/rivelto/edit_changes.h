@@ -11,7 +11,8 @@
 
 struct EditChanges {
     // The Max Depth the user chose, which the new stock is not deep enough
-    // for, and the depth it became: the stock's height.
+    // for, and the depth it became: the stock's height, or a quick flip's
+    // first depth, down to the part's bottom.
     std::optional<double> depthReplaced;
     double depthNow = 0.0;
     // A flip or quick-flip job's block resized with the part: its new size.
