@@ -178,11 +178,9 @@ TEST_F(JobTypeCommands, ATypedDepthStaysWhileItFitsAndIsNamedWhenReplaced)
         {"3-axis, 15 fits", Choice::ThreeAxis, 15.0, 15.0, {}},
         {"flip, 15 fits", Choice::Flip, 15.0, 15.0, {}},
         {"3-axis, 28 replaced", Choice::ThreeAxis, 28.0, 20.0,
-         {L"Warning|The Max Depth you set, 28.000 mm, is deeper than the new stock: it is now the stock's "
-          L"height, 20.000 mm."}},
+         {L"Warning|The Max Depth you set, 28.000 mm, is deeper than the new stock: it is now 20.000 mm."}},
         {"flip, 28 replaced", Choice::Flip, 28.0, 20.0,
-         {L"Warning|The Max Depth you set, 28.000 mm, is deeper than the new stock: it is now the stock's "
-          L"height, 20.000 mm."}},
+         {L"Warning|The Max Depth you set, 28.000 mm, is deeper than the new stock: it is now 20.000 mm."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
