@@ -364,6 +364,70 @@ TEST_F(TwoSidedEdits, SetGeometrySizeKeepsATypedDepthAndThePartsPlaceInTheBlock)
     }
 }
 
+// Define Stock on the quick flip hands the job to the quick flip's own
+// dialogs. Width 110: the second dialog opens on the 2 mm distance to
+// remove the user typed (not half of 110 less the second block's 96), the
+// second block is 110 less 2 on each side, and the one message names both
+// blocks; it is one undo step. Width 92: 2 mm off each side leaves 88 for a
+// part 90 wide, which the dialog refuses naming its own field, and the job
+// stays as it was. Undo gives back the job file's text as it was before the
+// first change, byte for byte.
+TEST_F(TwoSidedEdits, DefineStockOnAQuickFlipKeepsTheDistanceTypedAndIsOneUndoStep)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeQuickFlip());
+    doc->ClearUndo();
+    const auto jobText = [this] {
+        json_value json;
+        EXPECT_TRUE(SerializeJob(json, json_archive_write, doc));
+        std::string text;
+        json.ToString(text);
+        return text;
+    };
+    const std::string before = jobText();
+    struct Step {
+        double width;
+        const wchar_t* told;  // the one message
+        double block;         // the first block's width after it
+        double second;        // the second block's
+    };
+    const Step steps[] = {
+        {110,
+         L"Warning|The Quick Flip block is now 110.000 mm × 80.000 mm × 30.000 mm; the block held for the Bottom "
+         L"Setup, once faced and cut at its edges, 106.000 mm × 76.000 mm × 29.000 mm.",
+         110, 106},
+        {92,
+         L"Error|Distance to Remove must not be more than '1.000 mm': the block held for the Bottom Setup would be "
+         L"narrower than the part",
+         110, 106},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.width);
+        ui.ClearCalls();
+        ASSERT_TRUE(app->ExecuteCommand("definestock2"));
+        ASSERT_EQ(app->QueuedCount(), 1);
+        double opened = -1.0;
+        ui.AnswerFlipStock([&step](FlipStockValues& values) {
+            values.stockSize.x = step.width;
+            return true;
+        });
+        ui.AnswerFlipOperations([&opened](FlipOpValues& values, const ToolChoiceServices&) {
+            opened = values.edgeDistance;
+            return true;
+        });
+        app->ProcessCommandQueue();
+        EXPECT_DOUBLE_EQ(opened, 2.0) << "the distance to remove as typed";
+        EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{step.told});
+        const std::shared_ptr<CJob> job = doc->GetJob();
+        EXPECT_NEAR(job->GetSetup(0)->GetStock()->GetBounds().Size().x, step.block, 1e-9);
+        EXPECT_NEAR(job->GetSetup(1)->GetStock()->GetBounds().Size().x, step.second, 1e-9);
+        EXPECT_TRUE(doc->CanUndo());
+    }
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_FALSE(doc->CanUndo()) << "one step";
+    EXPECT_TRUE(jobText() == before) << "the job as it was, byte for byte";
+    EXPECT_NEAR(doc->GetJob()->GetSetup(1)->GetStock()->GetBounds().Size().x, 96, 1e-9);
+}
+
 }  // namespace
 
 }  // namespace two_sided_edits_test

@@ -156,6 +156,11 @@ void KeepSetupsForPart(CJob& job, const CGeometry* part)
 
 }  // namespace
 
+std::shared_ptr<undo::rvUndo> CRiveltoDoc::JobAsItIs(std::shared_ptr<CRiveltoDoc> doc, const char* title)
+{
+    return UndoToRecord(title, doc, JobRecord(*doc->GetJob()), nullptr);
+}
+
 std::shared_ptr<undo::rvUndo> CRiveltoDoc::ScaleGeometry(std::shared_ptr<CRiveltoDoc> doc, double x, double y,
                                                          double z, EditChanges* changes)
 {

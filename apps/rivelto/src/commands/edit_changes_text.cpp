@@ -59,12 +59,16 @@ std::wstring EditChangesText(const EditChanges& changes, bool displayMM)
     }
     if (changes.blockResized) {
         if (!text.empty()) text += L"\n";
-        const Point& size = *changes.blockResized;
         text += TranslateText("The stock block was resized with the part: the programs are laid out for a block of") +
-                L" " + DisplayLength(size.x, displayMM) + L" × " + DisplayLength(size.y, displayMM) + L" × " +
-                DisplayLength(size.z, displayMM) + L".";
+                L" " + SizeText(*changes.blockResized, displayMM) + L".";
     }
     return text;
+}
+
+std::wstring SizeText(const Point& size, bool displayMM)
+{
+    return DisplayLength(size.x, displayMM) + L" × " + DisplayLength(size.y, displayMM) + L" × " +
+           DisplayLength(size.z, displayMM);
 }
 
 void TellEditChanges(CRivelto& app, const EditChanges& changes)

@@ -7,6 +7,7 @@
 class CRivelto;
 class json_value;
 struct EditChanges;
+struct Point;
 
 // One paragraph per change: the job made one-sided with the toolpaths it
 // lost, the selections that could not follow the part, program zero moved
@@ -14,6 +15,10 @@ struct EditChanges;
 // not deep enough for, and the block resized with the part; empty when
 // nothing of the kind changed.
 std::wstring EditChangesText(const EditChanges& changes, bool displayMM);
+
+// A block's size, "100.000 mm × 80.000 mm × 30.000 mm", in the display
+// unit.
+std::wstring SizeText(const Point& size, bool displayMM);
 
 // Shows EditChangesText as a warning when it is not empty.
 void TellEditChanges(CRivelto& app, const EditChanges& changes);

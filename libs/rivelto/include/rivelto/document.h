@@ -120,6 +120,11 @@ public:
     // the picked contours and drilling positions of every set-up's
     // toolpaths. It tells no depth: it gives back the one before.
 
+    // An undo entry that gives the job back as it is now (JobRecord): for a
+    // command that lays the job out anew (a quick flip's blocks, depths and
+    // zero), taken before the change and pushed after it. Undo title.
+    static std::shared_ptr<undo::rvUndo> JobAsItIs(std::shared_ptr<CRiveltoDoc> doc, const char* title);
+
     // Scales the part about the origin by non-zero factors, the stock about
     // its centre and the selections about the origin; then fits the stock to
     // the part and places program zero on it. A job still laid out on a
