@@ -507,12 +507,14 @@ void CJob::ChooseMaxDepth(double depth)
 {
     // The part's place in a quick-flip block, which the depth told while it
     // was the quick flip's, is kept apart from now on.
-    if (!depthChosen_) {
-        if (const std::optional<QuickFlipCuts> cuts = GetQuickFlipCuts()) quickFlipOffset_ = cuts->below;
-    }
+    const std::optional<QuickFlipCuts> cuts = GetQuickFlipCuts();
+    if (cuts && !depthChosen_) quickFlipOffset_ = cuts->below;
     SetMaxDepth(depth);
+    // The depth the stock lays out: its height, a quick flip's down to the
+    // part's bottom.
     const std::shared_ptr<CStock> stock = GetStock();
-    depthChosen_ = !stock || std::fabs(std::fabs(depth) - stock->GetBounds().Size().z) > kSameDepth;
+    const double laidOut = stock ? stock->GetBounds().Size().z - (cuts ? quickFlipOffset_ : 0.0) : 0.0;
+    depthChosen_ = !stock || std::fabs(std::fabs(depth) - laidOut) > kSameDepth;
 }
 
 void CJob::FollowStockDepth(double height, EditChanges* changes)

@@ -223,6 +223,25 @@ TEST(CJob, AChosenMaxDepthStaysWhileTheStockIsThatDeep)
     }
 }
 
+// On a quick flip the depth the block lays out is its height less the 7.3
+// mm under the part (JobOnStock's default depth 12.7 in its 20 high block):
+// that one is not the user's; the whole block is, and leaves the part where
+// it lies in the block.
+TEST(CJob, AQuickFlipsOwnDepthIsNotTheUsersButTheWholeBlockIs)
+{
+    constexpr double kRounding = 1e-12;  // 20 - 12.7 and back
+    auto job = JobOnStock(CJob::kQuickFlip);
+    job->ChooseMaxDepth(job->GetMaxDepth());
+    EXPECT_FALSE(job->IsMaxDepthChosen());
+    job->ChooseMaxDepth(20);
+    EXPECT_TRUE(job->IsMaxDepthChosen());
+    ASSERT_TRUE(job->GetQuickFlipCuts());
+    EXPECT_NEAR(job->GetQuickFlipCuts()->below, 7.3, kRounding);
+    job->SetStock(MakeRectStock(Point(0, 0, 0), Point(100, 50, 30)));
+    EXPECT_EQ(job->GetMaxDepth(), 20.0);
+    EXPECT_NEAR(job->GetQuickFlipCuts()->below, 7.3, kRounding);
+}
+
 // Through one edit of several stock changes, a chosen depth replaced is told
 // once, with the depth the last change left.
 TEST(CJob, AChosenDepthReplacedIsToldWithTheDepthTheLastStockChangeLeft)

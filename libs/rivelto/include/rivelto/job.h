@@ -219,8 +219,11 @@ public:
     double GetMaxDepth() const;
     // Every set-up gets |depth|, a depth the user chose (typed, or taken
     // from the stock in the maximum-depth dialog): it stays through a stock
-    // change while the stock is that deep. A depth equal to the stock's
-    // height (within 0.0001 mm) is the whole stock and follows the stock.
+    // change while the stock is that deep. A depth equal to the one the
+    // stock lays out (within 0.0001 mm) follows the stock: its height, or a
+    // quick flip's first depth, down to the part's bottom. A quick-flip
+    // part keeps its place above its block's bottom while the depth is one
+    // the user chose.
     void ChooseMaxDepth(double depth);
     bool IsMaxDepthChosen() const { return depthChosen_; }
     // Each set-up's depth (in set-up order), whether the user chose them,
