@@ -428,6 +428,43 @@ TEST_F(TwoSidedEdits, DefineStockOnAQuickFlipKeepsTheDistanceTypedAndIsOneUndoSt
     EXPECT_NEAR(doc->GetJob()->GetSetup(1)->GetStock()->GetBounds().Size().x, 96, 1e-9);
 }
 
+// The quick flip run again on its job gives the block its facing back when
+// the user removed it, and sets its margin of 5 mm; its Undo takes that
+// facing out again and gives back the margin the user had set, 3 mm.
+TEST_F(TwoSidedEdits, UndoOfAQuickFlipChangeTakesOutThePreparationItAddedAndGivesTheMarginBack)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeQuickFlip());
+    const std::shared_ptr<CJob> job = doc->GetJob();
+    const auto facings = [&job] {
+        int count = 0;
+        for (const auto& op : job->GetSetup(0)->GetOperations())
+            count += std::dynamic_pointer_cast<rvOpFace>(op) != nullptr;
+        return count;
+    };
+    for (const auto& op : job->GetSetup(0)->GetOperations())
+        if (std::dynamic_pointer_cast<rvOpFace>(op)) job->RemoveOperation(op);
+    ASSERT_EQ(facings(), 0);
+    job->SetMachineMargin(3.0);
+    doc->ClearUndo();
+
+    // The facing ticked again with its tool; the rest as the job has it.
+    ui.AnswerFlipStock([](FlipStockValues&) { return true; });
+    ui.AnswerFlipOperations([](FlipOpValues& values, const ToolChoiceServices&) {
+        values.faceTop = true;
+        values.facingDepth = 1.0;
+        values.facingTool = rivelto::test::FlatMillMM(1, 12);
+        return true;
+    });
+    ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+    EXPECT_EQ(facings(), 1);
+    EXPECT_EQ(job->GetMachineMargin(), 5.0);
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_EQ(facings(), 0);
+    EXPECT_EQ(job->GetMachineMargin(), 3.0);
+    EXPECT_TRUE(job->IsQuickFlip());
+}
+
 }  // namespace
 
 }  // namespace two_sided_edits_test

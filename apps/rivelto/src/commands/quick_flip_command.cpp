@@ -122,12 +122,11 @@ public:
         // A quick-flip job changed is one undo step, which gives back its
         // layout and what its first set-up prepares the block with.
         std::shared_ptr<undo::rvUndo> layoutBack;
-        std::shared_ptr<undo::rvUndo> preparationBack;
+        PreparationKept preparation;
         BoundingBox blocksBefore[2];
         if (!newJob) {
-            const std::shared_ptr<CRiveltoDoc> document = doc->shared_from_this();
-            layoutBack = CRiveltoDoc::JobAsItIs(document, "Quick Flip");
-            preparationBack = KeepPreparation(document);
+            layoutBack = CRiveltoDoc::JobAsItIs(doc->shared_from_this(), "Quick Flip");
+            preparation = KeepPreparation(*job);
             for (unsigned i = 0; i < 2; ++i) blocksBefore[i] = job->GetSetup(i)->GetStock()->GetBounds();
         }
         if (newJob) job->CreateQuickFlipSetups();
@@ -169,7 +168,9 @@ public:
         job->SetMachineMargin(5.0);
         job->MarkModified();
         if (!newJob) {
-            doc->PushUndo(MakeUndoVec(TranslateText("Quick Flip"), {layoutBack, preparationBack}));
+            doc->PushUndo(MakeUndoVec(TranslateText("Quick Flip"),
+                                      {layoutBack, PreparationBack(doc->shared_from_this(), std::move(preparation),
+                                                                   {face, edges})}));
             TellChanges(*app, *job, blocksBefore, changes);
         }
         if (AppWindow* window = app->GetMainFrame()) {
@@ -182,45 +183,53 @@ public:
     }
 
 private:
-    // An undo entry that gives the job's first set-up back the facing and
-    // stock edge preparation as they are now (their parameters, tools and
-    // ticks; one the quick flip adds since is taken out again), and the job
-    // its margin and whole-stock choice. Taken before the change.
-    static std::shared_ptr<undo::rvUndo> KeepPreparation(const std::shared_ptr<CRiveltoDoc>& doc)
-    {
-        const std::shared_ptr<CJob> job = doc->GetJob();
-        const std::shared_ptr<cam_setup> top = job->GetSetup(0);
-        struct Kept {
-            std::shared_ptr<CMachineOp> op;  // empty: none was there
+    // What the quick flip changes of a quick-flip job beyond its layout
+    // (which JobRecord gives back): the first set-up's facing and stock edge
+    // preparation (their parameters, tools and ticks) and the job's margin
+    // and whole-stock choice.
+    struct PreparationKept {
+        struct Op {
+            std::shared_ptr<CMachineOp> op;
             json_value parameters;
         };
-        std::vector<Kept> kept;
-        for (const std::shared_ptr<CMachineOp>& op :
-             {std::shared_ptr<CMachineOp>(FindOperation<rvOpFace>(*top)),
-              std::shared_ptr<CMachineOp>(FindOperation<rvOpStockEdgePrep>(*top))})
-            kept.push_back({op, op ? op->ToJSON() : json_value()});
-        const bool whole = job->GetMachineWholeStock();
-        const double margin = job->GetGeometryMargin();
+        std::shared_ptr<cam_setup> top;
+        std::vector<Op> ops;  // those there before
+        bool wholeStock = false;
+        double margin = 0.0;
+    };
+    static PreparationKept KeepPreparation(const CJob& job)
+    {
+        PreparationKept kept;
+        kept.top = job.GetSetup(0);
+        for (const std::shared_ptr<CMachineOp>& op : {std::shared_ptr<CMachineOp>(FindOperation<rvOpFace>(*kept.top)),
+                                                      std::shared_ptr<CMachineOp>(
+                                                          FindOperation<rvOpStockEdgePrep>(*kept.top))})
+            if (op) kept.ops.push_back({op, op->ToJSON()});
+        kept.wholeStock = job.GetMachineWholeStock();
+        kept.margin = job.GetGeometryMargin();
+        return kept;
+    }
+    // The undo entry that gives kept back: the quick flip's operations used
+    // (`used`) that were not there before are taken out again.
+    static std::shared_ptr<undo::rvUndo> PreparationBack(const std::shared_ptr<CRiveltoDoc>& doc, PreparationKept kept,
+                                                         std::vector<std::shared_ptr<CMachineOp>> used)
+    {
         std::weak_ptr<CRiveltoDoc> weak = doc;
-        return MakeUndoFunction(TranslateText("Quick Flip"), [weak, top, kept, whole, margin] {
+        return MakeUndoFunction(TranslateText("Quick Flip"), [weak, kept = std::move(kept), used = std::move(used)] {
             const std::shared_ptr<CRiveltoDoc> live = weak.lock();
             if (!live) return false;
-            const std::shared_ptr<CJob> job = live->GetJob();
-            const auto keptOp = [&kept](const std::shared_ptr<CMachineOp>& op) {
-                return std::find_if(kept.begin(), kept.end(), [&op](const Kept& k) { return k.op == op; });
-            };
-            for (const std::shared_ptr<CMachineOp>& op : top->GetOperations()) {
-                const bool preparation = std::dynamic_pointer_cast<rvOpFace>(op) ||
-                                         std::dynamic_pointer_cast<rvOpStockEdgePrep>(op);
-                if (preparation && keptOp(op) == kept.end()) top->RemoveOperation(op);
+            for (const std::shared_ptr<CMachineOp>& op : used) {
+                const bool wasThere = std::any_of(kept.ops.begin(), kept.ops.end(),
+                                                  [&op](const PreparationKept::Op& k) { return k.op == op; });
+                if (!wasThere) kept.top->RemoveOperation(op);
             }
-            for (const Kept& k : kept) {
-                if (!k.op) continue;
+            for (const PreparationKept::Op& k : kept.ops) {
                 k.op->FromJSON(k.parameters);
                 k.op->MarkDirty();
             }
-            job->SetMachineMargin(margin);
-            job->SetMachineWholeStock(whole);
+            const std::shared_ptr<CJob> job = live->GetJob();
+            job->SetMachineMargin(kept.margin);
+            job->SetMachineWholeStock(kept.wholeStock);
             return true;
         });
     }
