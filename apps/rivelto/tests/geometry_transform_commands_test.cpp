@@ -1,17 +1,21 @@
 // "RotateGeometry", "ScaleGeometry" and "SetGeometrySize" with scripted
 // dialogs, judged by the job file's text: each edit is one undo step that
-// gives back the text before it (exactly for a scale by 2, within 1e-5 mm
-// per number where the part is turned or scaled back), the same edit made
-// again gives the same text, and every operation is marked after the edit
-// and after its undo. Then the commands' own refusals and questions.
+// gives back the text before it byte for byte (the part as it was, never
+// turned or scaled back), the same edit made again gives the same text, and
+// every operation is marked after the edit and after its undo. Then the
+// commands' own refusals and questions.
 #include "support/app_fixture.h"
+#include "support/posted_program.h"
+#include "support/real_like_parts.h"
 #include "support/setup_job.h"
+#include "support/waterline_fixtures.h"
 #include "support/small_relief.h"
 #include "support/stl_fixtures.h"
 
 #include "app/preferences.h"
 #include "camlib/machine.h"
 #include "camlib/op_face.h"
+#include "camlib/op_parallel_finish.h"
 #include "camlib/stock.h"
 #include "commands/command_registry.h"
 #include "dialog_logic/geometry_transform_values.h"
@@ -21,9 +25,12 @@
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object_build.h"
 #include "rv/json_value.h"
+#include "rv/progress.h"
+#include "rv/str.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -149,7 +156,7 @@ TEST_F(GeometryTransform, EachEditIsOneUndoStepThatGivesBackTheJobText)
         std::function<void(GeometryTransform&)> give;    // the document before the edit
         const char* command;
         std::function<void(ScriptedUiHost&)> answers;    // the user's answers to one run
-        double tolerance;                                // per number of the text, mm
+        double tolerance;  // per number of the text made again (mm), edge ids aside when not 0
     };
     const auto setupJob = [](GeometryTransform& t) {
         rivelto::test::GiveSetupJob(*t.doc);
@@ -214,10 +221,7 @@ TEST_F(GeometryTransform, EachEditIsOneUndoStepThatGivesBackTheJobText)
         EXPECT_FALSE(doc->CanUndo()) << "one step";
         EXPECT_TRUE(op->IsDirty()) << "after the undo";
         const std::string undone = JobText(*doc);
-        if (c.tolerance == 0.0) {
-            EXPECT_TRUE(undone == before) << "byte for byte";
-        }
-        EXPECT_EQ(TextDifference(undone, before, c.tolerance), "");
+        EXPECT_TRUE(undone == before) << "byte for byte: " << TextDifference(undone, before, 0.0);
 
         c.answers(ui);
         EXPECT_TRUE(app->ExecuteCommand(c.command));
@@ -225,6 +229,56 @@ TEST_F(GeometryTransform, EachEditIsOneUndoStepThatGivesBackTheJobText)
         EXPECT_TRUE(ui.ScriptErrors().empty());
         ui.ClearCalls();
     }
+}
+
+// A terrain sheet of 24,200 triangles (open edges, ridges, bumps one mesh
+// cell wide) with a parallel finish: Rotate, Z 37° then X 12° about the
+// stock's centre, and its Undo give back the very part and its program byte
+// for byte. A part turned back by arithmetic lies about 1e-14 mm off, which
+// re-routes the cutter where a drop meets an edge.
+TEST_F(GeometryTransform, UndoOfARotationGivesBackTheVeryPartAndItsProgramOfATerrain)
+{
+    const camlib::test::FinishPart terrain = camlib::test::TerrainSheet(7, {0, 0, 60, 60, 60.0 / 110});
+    std::vector<CFace> faces;
+    for (const auto& t : terrain.triangles) {
+        const Point normal = (t[1] - t[0]).Cross(t[2] - t[0]);
+        faces.emplace_back(t[0], t[1], t[2], normal / normal.Length());
+    }
+    auto model = std::make_shared<CPolygonModel2>();
+    model->AddObject(MakePolygonObject(0, std::move(faces)));
+    doc->SetGeometry(model);
+    doc->GetJob()->SetStock(MakeRectStockFromBox(terrain.stock));
+    doc->GetJob()->SetProgramZero(0, 0, 1);
+    auto finish = std::make_shared<rvOpParallelFinish>();
+    finish->SetTool(camlib::test::MillimetreTool(3.0, 1.5));
+    finish->SetStepover(Dimension::MM(2.0));
+    doc->GetJob()->AddOperation(finish);
+    doc->ClearUndo();
+    const auto programs = [this] {
+        std::wstring error;
+        EXPECT_TRUE(doc->GetJob()->Calculate(doc->GetGeometry(), std::make_shared<rv::progress>(), error))
+            << ToNarrow(error);
+        const rivelto::test::PostedProgram posted =
+            rivelto::test::PostJobSetup("rs274_generic_mm.con", *doc->GetJob(), 0);
+        EXPECT_TRUE(posted.ok) << posted.error;
+        return posted.text;
+    };
+    const std::string before = programs();
+    ASSERT_GT(std::count(before.begin(), before.end(), '\n'), 1000) << "a program of cuts";
+    const std::string text = JobText(*doc);
+
+    RotateAngles angles;
+    angles.z = 37;
+    angles.x = 12;
+    ui.AnswerRotateGeometry(angles);
+    ASSERT_TRUE(app->ExecuteCommand("RotateGeometry"));
+    ASSERT_NE(doc->GetGeometry(), model);
+    ASSERT_TRUE(doc->Undo());
+
+    EXPECT_EQ(doc->GetGeometry(), model) << "the very part";
+    EXPECT_TRUE(JobText(*doc) == text) << "the job file's text byte for byte";
+    const std::string after = programs();
+    EXPECT_TRUE(after == before) << "the program byte for byte";
 }
 
 // A zero at a point of the user's own cannot follow a new size: it goes to

@@ -79,7 +79,7 @@ protected:
     void Edit()
     {
         const auto doc = app->GetDocumentPtr();
-        doc->PushUndo(CRiveltoDoc::TranslateGeometry(doc, Point(1, 2, 0)));
+        doc->PushUndo(CRiveltoDoc::ScaleGeometry(doc, 2, 2, 2));
         ASSERT_TRUE(doc->IsModified());
     }
 };

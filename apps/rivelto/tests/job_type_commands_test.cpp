@@ -178,11 +178,9 @@ TEST_F(JobTypeCommands, ATypedDepthStaysWhileItFitsAndIsNamedWhenReplaced)
         {"3-axis, 15 fits", Choice::ThreeAxis, 15.0, 15.0, {}},
         {"flip, 15 fits", Choice::Flip, 15.0, 15.0, {}},
         {"3-axis, 28 replaced", Choice::ThreeAxis, 28.0, 20.0,
-         {L"Warning|The Max Depth you set, 28.000 mm, is deeper than the new stock: it is now the stock's "
-          L"height, 20.000 mm."}},
+         {L"Warning|The Max Depth you set, 28.000 mm, is deeper than the new stock: it is now 20.000 mm."}},
         {"flip, 28 replaced", Choice::Flip, 28.0, 20.0,
-         {L"Warning|The Max Depth you set, 28.000 mm, is deeper than the new stock: it is now the stock's "
-          L"height, 20.000 mm."}},
+         {L"Warning|The Max Depth you set, 28.000 mm, is deeper than the new stock: it is now 20.000 mm."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -422,17 +420,19 @@ TEST_F(QuickFlip, EveryRefusedValueIsRefusedInTheDialogAndTheJobStaysAsItWas)
         {"facing through the block", [](FlipOpValues& v) { v.facingDepth = 30; },
          L"Error|Facing Depth must be less than the stock thickness of '30.000 mm'"},
         {"edges meeting", [](FlipOpValues& v) { v.edgeDistance = 45; },
-         L"Error|Edge Distance must be less than half the stock's narrower side of '80.000 mm'"},
+         L"Error|Distance to Remove must be less than half the stock's narrower side of '80.000 mm'"},
         {"the part out of the faced top", [](FlipOpValues& v) { v.bottomOffset = 9; },
-         L"Error|Bottom Offset must not be more than '8.000 mm': the part would stand out of the top of the stock"},
+         L"Error|Offset from Stock Bottom must not be more than '8.000 mm': the part would stand out of the top "
+         L"of the stock"},
         {"facing into the part",
          [](FlipOpValues& v) {
              v.bottomOffset = 6;
              v.facingDepth = 5;
          },
-         L"Error|Bottom Offset must not be more than '5.000 mm': the part would stand out of the top of the stock"},
+         L"Error|Offset from Stock Bottom must not be more than '5.000 mm': the part would stand out of the top "
+         L"of the stock"},
         {"an offset out of range", [](FlipOpValues& v) { v.bottomOffset = 201; },
-         L"Error|Bottom Offset must be between '0.000' and '200.000'"},
+         L"Error|Offset from Stock Bottom must be between '0.000' and '200.000'"},
         {"no facing tool", [](FlipOpValues& v) { v.facingTool = nullptr; }, L"Error|No facing tool selected"},
     };
     for (bool quickFlipJob : {false, true}) {

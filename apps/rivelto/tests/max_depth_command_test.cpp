@@ -138,11 +138,9 @@ TEST_F(SetMaxDepth, ADepthTheUserTypedStaysThroughAStockChangeWhileTheStockIsTha
     };
     const Case cases[] = {
         {"in millimetres", true, 15.0,
-         L"Warning|The Max Depth you set, 15.000 mm, is deeper than the new stock: it is now the stock's height, "
-         L"10.000 mm."},
+         L"Warning|The Max Depth you set, 15.000 mm, is deeper than the new stock: it is now 10.000 mm."},
         {"in inches", false, 15.0,
-         L"Warning|The Max Depth you set, 0.5906 in, is deeper than the new stock: it is now the stock's height, "
-         L"0.3937 in."},
+         L"Warning|The Max Depth you set, 0.5906 in, is deeper than the new stock: it is now 0.3937 in."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

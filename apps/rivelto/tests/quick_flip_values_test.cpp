@@ -97,7 +97,7 @@ TEST(FlipOperationChecks, ToolsFirstThenTheTickedGroupsLengths)
                   v.cutEdges = false;
                   v.bottomOffset = 200.001;
               }),
-         L"0 Bottom Offset must be between '0.000' and '200.000'"},
+         L"0 Offset from Stock Bottom must be between '0.000' and '200.000'"},
         {"200 mm passes", with(true, [](FlipOpValues& v) { v.edgeDepth = 200; }), L""},
         {"facing depth", with(true, [](FlipOpValues& v) { v.facingDepth = 200.001; }),
          L"1 Facing Depth must be between '0.000' and '200.000'"},
@@ -107,12 +107,12 @@ TEST(FlipOperationChecks, ToolsFirstThenTheTickedGroupsLengths)
                   v.edgeDistance = -0.1;
                   v.edgeDepth = -0.1;
               }),
-         L"2 Edge Distance must be between '0.000' and '200.000'"},
+         L"2 Distance to Remove must be between '0.000' and '200.000'"},
         {"edge depth", with(true, [](FlipOpValues& v) { v.edgeDepth = 201; }),
-         L"3 Edge Depth must be between '0.000' and '200.000'"},
+         L"3 Cut Depth must be between '0.000' and '200.000'"},
         {"8 in passes", with(false, [](FlipOpValues& v) { v.edgeDepth = 8 * 25.4; }), L""},
         {"8.0001 in", with(false, [](FlipOpValues& v) { v.edgeDepth = 8.0001 * 25.4; }),
-         L"3 Edge Depth must be between '0.0000' and '8.0000'"},
+         L"3 Cut Depth must be between '0.0000' and '8.0000'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -156,8 +156,7 @@ TEST(QuickFlipPlan, TheTurnedBlockItsZerosAndDepthsAndTheValuesReadBack)
     EXPECT_NEAR(plan.yMargin, 2, kTolerance);
 
     // The next run opens on what this one placed.
-    const BoundingBox chosen(Point(5, 15, -25), Point(105, 95, 5));
-    const FlipOpValues back = FlipOpValuesFromSetups(kPart, chosen, kFirst, plan.second, true);
+    const FlipOpValues back = FlipOpValuesFromSetups(kPart, kFirst, plan.second, true);
     EXPECT_NEAR(back.bottomOffset, 2, kTolerance);
     EXPECT_NEAR(back.facingDepth, 2, kTolerance);
     EXPECT_NEAR(back.edgeDistance, 2, kTolerance);
@@ -197,14 +196,14 @@ TEST(QuickFlipPlan, OnlyATickedGroupCutsTheBlock)
 
 TEST(FlipOperationChecks, ValuesThatDoNotFitTheBlockAreRefusedByField)
 {
-    // The block 100 × 80 × 30 around a part 20 high.
+    // The block 100 × 80 × 30 around a part 90 × 70 × 20.
     const auto tool = MakeFlatTool(1, 6, 20, 6, 50, 2);
     const auto with = [&](bool mm, auto edit) {
         FlipOpValues values = NewFlipOpValues(mm);
         values.facingTool = tool;
         values.edgeTool = tool;
         values.stockSize = Point(100, 80, 30);
-        values.partHeight = 20;
+        values.partSize = Point(90, 70, 20);
         edit(values);
         return values;
     };
@@ -217,18 +216,61 @@ TEST(FlipOperationChecks, ValuesThatDoNotFitTheBlockAreRefusedByField)
         {"facing as deep as the block", with(true, [](FlipOpValues& v) { v.facingDepth = 30; }),
          L"1 Facing Depth must be less than the stock thickness of '30.000 mm'"},
         {"edges meeting across the narrower side", with(true, [](FlipOpValues& v) { v.edgeDistance = 40; }),
-         L"2 Edge Distance must be less than half the stock's narrower side of '80.000 mm'"},
-        {"edges just apart", with(true, [](FlipOpValues& v) { v.edgeDistance = 39.999; }), L""},
+         L"2 Distance to Remove must be less than half the stock's narrower side of '80.000 mm'"},
+        {"edges just apart, into the part", with(true, [](FlipOpValues& v) { v.edgeDistance = 39.999; }),
+         L"2 Distance to Remove must not be more than '5.000 mm': the block held for the Bottom Setup would be "
+         L"narrower than the part"},
+        // The part is 10 narrower than the block across X and Y alike.
+        {"edges flush with the part", with(true, [](FlipOpValues& v) { v.edgeDistance = 5; }), L""},
+        {"edges into the part across Y only",
+         with(true,
+              [](FlipOpValues& v) {
+                  v.partSize.x = 60;
+                  v.edgeDistance = 5.001;
+              }),
+         L"2 Distance to Remove must not be more than '5.000 mm': the block held for the Bottom Setup would be "
+         L"narrower than the part"},
+        {"edges into the part across X only",
+         with(true,
+              [](FlipOpValues& v) {
+                  v.partSize.y = 40;
+                  v.edgeDistance = 5.001;
+              }),
+         L"2 Distance to Remove must not be more than '5.000 mm': the block held for the Bottom Setup would be "
+         L"narrower than the part"},
+        {"the block narrower than the part",
+         with(true,
+              [](FlipOpValues& v) {
+                  v.partSize.x = 100.5;
+                  v.cutEdges = false;
+              }),
+         L"-1 The stock is narrower than the part: its width '100.000 mm' and height '80.000 mm' must hold the "
+         L"part's '100.500 mm' and '70.000 mm'"},
+        {"edges unticked: any distance, the block as wide as the part",
+         with(true,
+              [](FlipOpValues& v) {
+                  v.partSize = Point(100, 80, 20);
+                  v.cutEdges = false;
+                  v.edgeDistance = 30;
+              }),
+         L""},
+        {"the part's width not known", with(true, [](FlipOpValues& v) {
+             v.partSize = Point(0, 0, 20);
+             v.edgeDistance = 39.999;
+         }),
+         L""},
         {"the part flush with the faced top", with(true, [](FlipOpValues& v) { v.bottomOffset = 8; }), L""},
         {"the part standing out of the faced top", with(true, [](FlipOpValues& v) { v.bottomOffset = 8.001; }),
-         L"0 Bottom Offset must not be more than '8.000 mm': the part would stand out of the top of the stock"},
+         L"0 Offset from Stock Bottom must not be more than '8.000 mm': the part would stand out of the top "
+         L"of the stock"},
         {"facing into the part",
          with(true,
               [](FlipOpValues& v) {
                   v.bottomOffset = 5;
                   v.facingDepth = 6;
               }),
-         L"0 Bottom Offset must not be more than '4.000 mm': the part would stand out of the top of the stock"},
+         L"0 Offset from Stock Bottom must not be more than '4.000 mm': the part would stand out of the top "
+         L"of the stock"},
         {"facing unticked: the block's own top",
          with(true,
               [](FlipOpValues& v) {
@@ -239,7 +281,7 @@ TEST(FlipOperationChecks, ValuesThatDoNotFitTheBlockAreRefusedByField)
         {"the part higher than the block",
          with(true,
               [](FlipOpValues& v) {
-                  v.partHeight = 31;
+                  v.partSize.z = 31;
                   v.bottomOffset = 0;
               }),
          L"-1 The stock is thinner than the part: its thickness '30.000 mm' is less than the part's height "
@@ -248,20 +290,20 @@ TEST(FlipOperationChecks, ValuesThatDoNotFitTheBlockAreRefusedByField)
          with(true,
               [](FlipOpValues& v) {
                   v.faceTop = false;
-                  v.partHeight = 30.5;
+                  v.partSize.z = 30.5;
               }),
          L"-1 The stock is thinner than the part: its thickness '30.000 mm' is less than the part's height "
          L"'30.500 mm'"},
         {"the part as high as the block, unfaced", with(true, [](FlipOpValues& v) {
              v.faceTop = false;
-             v.partHeight = 30;
+             v.partSize.z = 30;
              v.bottomOffset = 0;
          }),
          L""},
         {"facing leaves the block thinner than the part",
          with(true,
               [](FlipOpValues& v) {
-                  v.partHeight = 27;
+                  v.partSize.z = 27;
                   v.bottomOffset = 0;
                   v.facingDepth = 4;
               }),

@@ -20,6 +20,7 @@
 #include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "dialog_logic/geometry_transform_values.h"
+#include "dialog_logic/max_depth_values.h"
 #include "dialog_logic/quick_flip.h"
 #include "output/post_output.h"
 #include "rivelto/document.h"
@@ -285,6 +286,183 @@ TEST_F(TwoSidedEdits, SetGeometrySizeNamesTheBlockItResizes)
     EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{
                                  L"Warning|The stock block was resized with the part: the programs are laid out for "
                                  L"a block of 133.333 mm × 106.667 mm × 40.000 mm."});
+}
+
+// A Max Depth typed on the quick flip stays through every Set Geometry Size
+// while the block is that deep, and so does the part's place 2 mm above
+// the block's bottom (the quick flip's Offset from Stock Bottom); the
+// block resized is named, and a typed depth the block is no longer deep
+// enough for is named with the depth it became, down to the part's bottom.
+// Worked out by hand from the 90 × 70 × 20 part in its 100 × 80 × 30
+// block; each size is of X, the part scaled as a whole.
+TEST_F(TwoSidedEdits, SetGeometrySizeKeepsATypedDepthAndThePartsPlaceInTheBlock)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeQuickFlip());
+    ui.AnswerMaxDepth([](MaxDepthValues& values) {
+        values.depth = 25.0;
+        return true;
+    });
+    ASSERT_TRUE(app->ExecuteCommand("setmaxdepth"));
+    ASSERT_TRUE(doc->GetJob()->IsMaxDepthChosen());
+    // Lengths within this of the worked values: the scale factors are
+    // thirds and sevenths, the boxes float corners.
+    constexpr double kWorked = 1e-3;
+    struct Step {
+        bool reopened;  // the job saved and opened again first
+        const wchar_t* size;
+        Point block;
+        double depth;
+        bool chosen;
+        const wchar_t* told;
+    };
+    const Step steps[] = {
+        {false, L"120", Point(133.333, 106.667, 40), 25, true,
+         L"Warning|The stock block was resized with the part: the programs are laid out for a block of 133.333 mm × "
+         L"106.667 mm × 40.000 mm."},
+        {false, L"140", Point(155.556, 124.444, 46.667), 25, true,
+         L"Warning|The stock block was resized with the part: the programs are laid out for a block of 155.556 mm × "
+         L"124.444 mm × 46.667 mm."},
+        // The file holds the typed depth; the part's place is read from
+        // the part and the block.
+        {true, L"120", Point(133.333, 106.667, 40), 25, true,
+         L"Warning|The stock block was resized with the part: the programs are laid out for a block of 133.333 mm × "
+         L"106.667 mm × 40.000 mm."},
+        // 45 × 35 × 10 in a block 50 × 40 × 15: 25 is deeper than that.
+        {false, L"45", Point(50, 40, 15), 13, false,
+         L"Warning|The Max Depth you set, 25.000 mm, is deeper than the new stock: it is now 13.000 mm.\nThe stock "
+         L"block was resized with the part: the programs are laid out for a block of 50.000 mm × 40.000 mm × 15.000 "
+         L"mm."},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(ToNarrow(step.size));
+        if (step.reopened) {
+            const std::wstring path = ToWide(dir.File("typed.rvf"));
+            ASSERT_TRUE(SaveJobFile(doc, path));
+            json_value params;
+            params["filename"].SetString(ToNarrow(path));
+            ASSERT_TRUE(app->ExecuteCommand("open_rvf_file", params));
+            ASSERT_TRUE(doc->GetJob()->IsMaxDepthChosen());
+        }
+        ui.ClearCalls();
+        ui.AnswerButton(0);
+        ui.AnswerText(step.size);
+        ASSERT_TRUE(app->ExecuteCommand("SetGeometrySize"));
+        EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{step.told});
+        const std::shared_ptr<CJob> job = doc->GetJob();
+        ASSERT_TRUE(job->IsQuickFlip());
+        const BoundingBox block = job->GetStock()->GetBounds();
+        EXPECT_NEAR(block.Size().x, step.block.x, kWorked);
+        EXPECT_NEAR(block.Size().y, step.block.y, kWorked);
+        EXPECT_NEAR(block.Size().z, step.block.z, kWorked);
+        EXPECT_NEAR(doc->GetGeometry()->GetBoundsFiltered(true).min.z - block.min.z, 2.0, kWorked);
+        EXPECT_NEAR(job->GetMaxDepth(), step.depth, kWorked);
+        EXPECT_EQ(job->IsMaxDepthChosen(), step.chosen);
+        // The second set-up keeps the typed depth too, or cuts its whole
+        // block once the depth is the quick flip's again.
+        EXPECT_NEAR(job->GetSetup(1)->GetMaxDepth(),
+                    step.chosen ? step.depth : job->GetSetup(1)->GetStock()->GetBounds().Size().z, kWorked);
+    }
+}
+
+// Define Stock on the quick flip hands the job to the quick flip's own
+// dialogs. Width 110: the second dialog opens on the 2 mm distance to
+// remove the user typed (not half of 110 less the second block's 96), the
+// second block is 110 less 2 on each side, and the one message names both
+// blocks; it is one undo step. Width 92: 2 mm off each side leaves 88 for a
+// part 90 wide, which the dialog refuses naming its own field, and the job
+// stays as it was. Undo gives back the job file's text as it was before the
+// first change, byte for byte.
+TEST_F(TwoSidedEdits, DefineStockOnAQuickFlipKeepsTheDistanceTypedAndIsOneUndoStep)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeQuickFlip());
+    doc->ClearUndo();
+    const auto jobText = [this] {
+        json_value json;
+        EXPECT_TRUE(SerializeJob(json, json_archive_write, doc));
+        std::string text;
+        json.ToString(text);
+        return text;
+    };
+    const std::string before = jobText();
+    struct Step {
+        double width;
+        const wchar_t* told;  // the one message
+        double block;         // the first block's width after it
+        double second;        // the second block's
+    };
+    const Step steps[] = {
+        {110,
+         L"Warning|The Quick Flip block is now 110.000 mm × 80.000 mm × 30.000 mm; the block held for the Bottom "
+         L"Setup, once faced and cut at its edges, 106.000 mm × 76.000 mm × 29.000 mm.",
+         110, 106},
+        {92,
+         L"Error|Distance to Remove must not be more than '1.000 mm': the block held for the Bottom Setup would be "
+         L"narrower than the part",
+         110, 106},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.width);
+        ui.ClearCalls();
+        ASSERT_TRUE(app->ExecuteCommand("definestock2"));
+        ASSERT_EQ(app->QueuedCount(), 1);
+        double opened = -1.0;
+        ui.AnswerFlipStock([&step](FlipStockValues& values) {
+            values.stockSize.x = step.width;
+            return true;
+        });
+        ui.AnswerFlipOperations([&opened](FlipOpValues& values, const ToolChoiceServices&) {
+            opened = values.edgeDistance;
+            return true;
+        });
+        app->ProcessCommandQueue();
+        EXPECT_DOUBLE_EQ(opened, 2.0) << "the distance to remove as typed";
+        EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{step.told});
+        const std::shared_ptr<CJob> job = doc->GetJob();
+        EXPECT_NEAR(job->GetSetup(0)->GetStock()->GetBounds().Size().x, step.block, 1e-9);
+        EXPECT_NEAR(job->GetSetup(1)->GetStock()->GetBounds().Size().x, step.second, 1e-9);
+        EXPECT_TRUE(doc->CanUndo());
+    }
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_FALSE(doc->CanUndo()) << "one step";
+    EXPECT_TRUE(jobText() == before) << "the job as it was, byte for byte";
+    EXPECT_NEAR(doc->GetJob()->GetSetup(1)->GetStock()->GetBounds().Size().x, 96, 1e-9);
+}
+
+// The quick flip run again on its job gives the block its facing back when
+// the user removed it, and sets its margin of 5 mm; its Undo takes that
+// facing out again and gives back the margin the user had set, 3 mm.
+TEST_F(TwoSidedEdits, UndoOfAQuickFlipChangeTakesOutThePreparationItAddedAndGivesTheMarginBack)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeQuickFlip());
+    const std::shared_ptr<CJob> job = doc->GetJob();
+    const auto facings = [&job] {
+        int count = 0;
+        for (const auto& op : job->GetSetup(0)->GetOperations())
+            count += std::dynamic_pointer_cast<rvOpFace>(op) != nullptr;
+        return count;
+    };
+    for (const auto& op : job->GetSetup(0)->GetOperations())
+        if (std::dynamic_pointer_cast<rvOpFace>(op)) job->RemoveOperation(op);
+    ASSERT_EQ(facings(), 0);
+    job->SetMachineMargin(3.0);
+    doc->ClearUndo();
+
+    // The facing ticked again with its tool; the rest as the job has it.
+    ui.AnswerFlipStock([](FlipStockValues&) { return true; });
+    ui.AnswerFlipOperations([](FlipOpValues& values, const ToolChoiceServices&) {
+        values.faceTop = true;
+        values.facingDepth = 1.0;
+        values.facingTool = rivelto::test::FlatMillMM(1, 12);
+        return true;
+    });
+    ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+    EXPECT_EQ(facings(), 1);
+    EXPECT_EQ(job->GetMachineMargin(), 5.0);
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_EQ(facings(), 0);
+    EXPECT_EQ(job->GetMachineMargin(), 3.0);
+    EXPECT_TRUE(job->IsQuickFlip());
 }
 
 }  // namespace

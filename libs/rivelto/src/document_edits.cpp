@@ -58,45 +58,36 @@ std::shared_ptr<undo::rvUndo> UndoToRecord(const char* title, const DocPtr& doc,
     });
 }
 
-// The Max Depth as an edit found it. Every stock the edit gives the job
-// lets the depth follow (CJob::SetStock); a depth the user chose that no
-// longer fits becomes the stock's height, and the edit reports it.
-struct ChosenDepth {
-    explicit ChosenDepth(const CJob& job) : depth(job.GetMaxDepth()), chosen(job.IsMaxDepthChosen()) {}
-
-    // After the edit: a chosen depth the job no longer holds as chosen goes
-    // to changes (when given), with the depth it became.
-    void Report(const CJob& job, EditChanges* changes) const
-    {
-        if (!changes || !chosen || job.IsMaxDepthChosen()) return;
-        EditChanges replaced;
-        replaced.depthReplaced = depth;
-        replaced.depthNow = job.GetMaxDepth();
-        changes->Add(replaced);
-    }
-
-    double depth = 0.0;
-    bool chosen = false;
-};
-
-// Moves the part, the stock and the selections made on the part by offset.
-// What that changed beyond the move goes to changes.
-void MoveAll(CRiveltoDoc& doc, const Point& offset, EditChanges* changes)
+// Installs a copy of the part that edit changed (the watchers told once)
+// and returns the part as it was, which the edit's undo gives back
+// exactly: nothing is turned, moved or scaled back. Empty without a part.
+std::shared_ptr<CGeometry> EditACopy(CRiveltoDoc& doc, const std::function<void(CGeometry&)>& edit)
 {
-    if (const auto geometry = doc.GetGeometry()) geometry->TranslateAndNotify(offset);
-    const std::shared_ptr<CJob> job = doc.GetJob();
-    job->SetStock(job->GetStock()->Translated(offset), changes);
-    NoteDroppedSelections(CarrySelections(*job, doc.GetGeometry().get(), MoveBy(offset)), changes);
+    std::shared_ptr<CGeometry> before = doc.GetGeometry();
+    if (!before) return nullptr;
+    std::shared_ptr<CGeometry> copy = before->Clone();
+    edit(*copy);
+    doc.SetGeometry(std::move(copy));
+    return before;
+}
+
+// What an undo gives back as the part: the one before (none: nothing).
+std::function<void(CRiveltoDoc&)> PartBack(std::shared_ptr<CGeometry> before)
+{
+    if (!before) return nullptr;
+    return [before = std::move(before)](CRiveltoDoc& live) { live.SetGeometry(before); };
 }
 
 // Scales the part, the stock and the selections; what that changed beyond
-// the scale, and the selections that could not follow, go to changes.
-void ScaleAll(CRiveltoDoc& doc, double x, double y, double z, EditChanges* changes)
+// the scale, and the selections that could not follow, go to changes. The
+// part as it was.
+std::shared_ptr<CGeometry> ScaleAll(CRiveltoDoc& doc, double x, double y, double z, EditChanges* changes)
 {
-    if (const auto geometry = doc.GetGeometry()) geometry->ScaleAndNotify(x, y, z);
+    std::shared_ptr<CGeometry> before = EditACopy(doc, [=](CGeometry& part) { part.Scale(x, y, z); });
     const std::shared_ptr<CJob> job = doc.GetJob();
     job->SetStock(job->GetStock()->ScaledAboutCentre(x, y, z), changes);
     NoteDroppedSelections(CarrySelections(*job, doc.GetGeometry().get(), ScaleAboutOrigin(x, y, z)), changes);
+    return before;
 }
 
 // After the part changed and the stock with it: program zero keeps each
@@ -127,42 +118,27 @@ void PlaceZeroOnNewStock(CJob& job, EditChanges* changes)
 using RotateMember = bool (CGeometry::*)(const Point&, double);
 
 // Turns the part about the axis through centre, and the selections with it;
-// the undo gives the job back as it was and turns the part back.
+// the undo gives the job and the part back as they were.
 std::shared_ptr<undo::rvUndo> Rotate(const DocPtr& doc, const char* title, RotateMember rotate, const Point& axis,
                                      const Point& centre, double degrees, EditChanges* changes)
 {
     JobRecord record(*doc->GetJob());
-    const ChosenDepth depth(*doc->GetJob());
-    if (const auto geometry = doc->GetGeometry()) (geometry.get()->*rotate)(centre, degrees);
+    std::shared_ptr<CGeometry> before =
+        EditACopy(*doc, [&](CGeometry& part) { (part.*rotate)(centre, degrees); });
     NoteDroppedSelections(
         CarrySelections(*doc->GetJob(), doc->GetGeometry().get(), TurnAbout(axis, centre, degrees)), changes);
-    EditChanges made;
-    CRiveltoDoc::SaveStockForUndo(doc, &made);
-    // The depth as the whole turn left it, reported once.
-    made.depthReplaced.reset();
-    depth.Report(*doc->GetJob(), &made);
-    if (changes) changes->Add(made);
-    return UndoToRecord(title, doc, std::move(record), [=](CRiveltoDoc& live) {
-        if (const auto geometry = live.GetGeometry()) (geometry.get()->*rotate)(centre, -degrees);
-    });
+    CRiveltoDoc::SaveStockForUndo(doc, changes);
+    return UndoToRecord(title, doc, std::move(record), PartBack(std::move(before)));
 }
 
 // Gives the job the stock (and with it the maximum depth, CJob::SetStock;
-// a chosen depth replaced goes to changes). A quick-flip job that the
-// stock makes one-sided keeps the facings and edge preparations that stay
-// off the part on it. The undo "SetStock" gives the job back as record
-// holds it (taken before the edit began: a job made one-sided since is
-// two-sided again).
+// a chosen depth replaced goes to changes). The undo "SetStock" gives the
+// job back as record holds it (taken before the edit began: a job made
+// one-sided since is two-sided again).
 std::shared_ptr<undo::rvUndo> StockUndo(const DocPtr& doc, std::shared_ptr<CStock> stock, JobRecord record,
                                         EditChanges* changes)
 {
-    const std::shared_ptr<CJob> job = doc->GetJob();
-    const ChosenDepth depth(*job);
-    std::optional<BoundingBox> part;
-    if (const auto geometry = doc->GetGeometry(); geometry && job->IsQuickFlip())
-        part = geometry->GetBoundsInFrame(RigidTransform(), true);
-    job->SetStock(std::move(stock), changes, part);
-    depth.Report(*job, changes);
+    doc->GetJob()->SetStock(std::move(stock), changes);
     return UndoToRecord("SetStock", doc, std::move(record), nullptr);
 }
 
@@ -180,59 +156,47 @@ void KeepSetupsForPart(CJob& job, const CGeometry* part)
 
 }  // namespace
 
+std::shared_ptr<undo::rvUndo> CRiveltoDoc::JobAsItIs(std::shared_ptr<CRiveltoDoc> doc, const char* title)
+{
+    return UndoToRecord(title, doc, JobRecord(*doc->GetJob()), nullptr);
+}
+
 std::shared_ptr<undo::rvUndo> CRiveltoDoc::ScaleGeometry(std::shared_ptr<CRiveltoDoc> doc, double x, double y,
                                                          double z, EditChanges* changes)
 {
     JobRecord record(*doc->GetJob());
-    const ChosenDepth depth(*doc->GetJob());
     const bool twoSided = doc->GetJob()->GetSetupCount() >= 2;
     const Point blockBefore = doc->GetJob()->GetStock()->GetBounds().Size();
     EditChanges made;
-    ScaleAll(*doc, x, y, z, &made);
-    SaveStockForUndo(doc, &made);
-    PlaceZeroOnNewStock(*doc->GetJob(), &made);
-    // The depth as the whole scale left it, reported once.
-    made.depthReplaced.reset();
-    depth.Report(*doc->GetJob(), &made);
+    EditChanges& told = changes ? *changes : made;
+    std::shared_ptr<CGeometry> before = ScaleAll(*doc, x, y, z, &told);
+    SaveStockForUndo(doc, &told);
+    PlaceZeroOnNewStock(*doc->GetJob(), &told);
     // The block of a job still laid out on one is material clamped on the
     // machine: a new size of it is named.
     const std::shared_ptr<CJob> job = doc->GetJob();
     const Point blockAfter = job->GetStock()->GetBounds().Size();
     if (twoSided && job->GetSetupCount() >= 2 && blockAfter.Distance(blockBefore) > kSameLength)
-        made.blockResized = blockAfter;
-    if (changes) changes->Add(made);
-    return UndoToRecord("Scale Geometry", doc, std::move(record), [x, y, z](CRiveltoDoc& live) {
-        if (const auto geometry = live.GetGeometry()) geometry->ScaleAndNotify(1.0 / x, 1.0 / y, 1.0 / z);
-    });
-}
-
-std::shared_ptr<undo::rvUndo> CRiveltoDoc::TranslateGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& offset,
-                                                              EditChanges* changes)
-{
-    JobRecord record(*doc->GetJob());
-    MoveAll(*doc, offset, changes);
-    PlaceZeroOnNewStock(*doc->GetJob(), changes);
-    return UndoToRecord("Translate Geometry", doc, std::move(record), [offset](CRiveltoDoc& live) {
-        if (const auto geometry = live.GetGeometry()) geometry->TranslateAndNotify(Point(0, 0, 0) - offset);
-    });
+        told.blockResized = blockAfter;
+    return UndoToRecord("Scale Geometry", doc, std::move(record), PartBack(std::move(before)));
 }
 
 std::shared_ptr<undo::rvUndo> CRiveltoDoc::RotateXGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& centre,
                                                            double degrees, EditChanges* changes)
 {
-    return Rotate(doc, "Rotate X Geometry", &CGeometry::RotateXAndNotify, Point(1, 0, 0), centre, degrees, changes);
+    return Rotate(doc, "Rotate X Geometry", &CGeometry::RotateX, Point(1, 0, 0), centre, degrees, changes);
 }
 
 std::shared_ptr<undo::rvUndo> CRiveltoDoc::RotateYGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& centre,
                                                            double degrees, EditChanges* changes)
 {
-    return Rotate(doc, "Rotate Y Geometry", &CGeometry::RotateYAndNotify, Point(0, 1, 0), centre, degrees, changes);
+    return Rotate(doc, "Rotate Y Geometry", &CGeometry::RotateY, Point(0, 1, 0), centre, degrees, changes);
 }
 
 std::shared_ptr<undo::rvUndo> CRiveltoDoc::RotateZGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& centre,
                                                            double degrees, EditChanges* changes)
 {
-    return Rotate(doc, "Rotate Z Geometry", &CGeometry::RotateZAndNotify, Point(0, 0, 1), centre, degrees, changes);
+    return Rotate(doc, "Rotate Z Geometry", &CGeometry::RotateZ, Point(0, 0, 1), centre, degrees, changes);
 }
 
 std::shared_ptr<undo::rvUndo> CRiveltoDoc::MakeStockUndo(std::shared_ptr<CRiveltoDoc> doc,
@@ -252,12 +216,9 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::SaveStockForUndo(std::shared_ptr<CRiv
         if (job->IsQuickFlip()) {
             if (const std::optional<BoundingBox> block = job->QuickFlipBlockFor(part))
                 return MakeStockUndo(doc, stock->FromBox(*block), changes);
-            // On the part's own box a facing or edge preparation of any
-            // depth into it cuts the part.
             JobRecord record(*job);
-            std::shared_ptr<CStock> own = stock->FromBox(part);
-            job->MakeOneSided(changes, CJob::OneSidedStock{own->GetBounds(), part});
-            return StockUndo(doc, std::move(own), std::move(record), changes);
+            job->MakeOneSided(changes);
+            return StockUndo(doc, stock->FromBox(part), std::move(record), changes);
         }
         stock = stock->FromBox(part);
     }
@@ -277,12 +238,23 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::RefitStockWhileOrienting(std::shared_
 {
     const std::shared_ptr<CJob> job = doc->GetJob();
     const std::shared_ptr<CGeometry> geometry = doc->GetGeometry();
+    // A depth the user chose is judged on the face chosen (RefitStock), not
+    // on a face tried on the way: it stays, untold.
+    const CJob::Depths depths = job->KeepDepths();
+    EditChanges fitted;
+    std::shared_ptr<undo::rvUndo> entry;
     if (job->IsQuickFlip() && geometry) {
         const BoundingBox part = geometry->GetBoundsInFrame(RigidTransform(), true);
         if (const std::optional<BoundingBox> block = job->QuickFlipBlockAround(part))
-            return MakeStockUndo(doc, job->GetStock()->FromBox(*block), changes);
+            entry = MakeStockUndo(doc, job->GetStock()->FromBox(*block), &fitted);
     }
-    return RefitStock(doc, changes);
+    if (!entry) entry = RefitStock(doc, &fitted);
+    if (fitted.depthReplaced) {
+        job->RestoreDepths(depths);
+        fitted.depthReplaced.reset();
+    }
+    if (changes) changes->Add(fitted);
+    return entry;
 }
 
 bool CRiveltoDoc::ResetJobForGeometry(std::shared_ptr<CRiveltoDoc> doc, Dimension retract)
@@ -321,6 +293,5 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::ReplacePartKeepingJob(std::shared_ptr
     KeepJobForNewPart(doc, orientedNext, changes);
     // The part is saved with the job.
     doc->GetJob()->MarkModified();
-    return UndoToRecord("Replace Geometry", doc, std::move(record),
-                        [before](CRiveltoDoc& live) { live.SetGeometry(before); });
+    return UndoToRecord("Replace Geometry", doc, std::move(record), PartBack(before));
 }

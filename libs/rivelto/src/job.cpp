@@ -68,10 +68,6 @@ bool HoldsId(const std::vector<std::shared_ptr<CMachineOp>>& ops, const std::str
     return std::any_of(ops.begin(), ops.end(), [&id](const auto& op) { return op->GetId() == id; });
 }
 
-// Within this a cut that touches the part's top or sides stays off it
-// (mm): the part's box comes from float corners.
-constexpr double kTouchingPart = 1e-4;
-
 // Whether a toolpath of the first set-up was laid out for the block alone:
 // the second set-up (its toolpaths secondOps) does not hold it.
 bool OnlyTheFirstHolds(const CMachineOp& op, const std::vector<std::shared_ptr<CMachineOp>>& secondOps)
@@ -84,34 +80,6 @@ bool OnlyTheFirstHolds(const CMachineOp& op, const std::vector<std::shared_ptr<C
 bool CutsTheBlock(const CMachineOp& op)
 {
     return dynamic_cast<const rvOpFace*>(&op) != nullptr || dynamic_cast<const rvOpStockEdgePrep*>(&op) != nullptr;
-}
-
-// Whether a cut from the stock's top down to depth (mm, a maximum depth
-// as the operations read it) stays above the part's top.
-bool StaysAboveThePart(double depth, const CJob::OneSidedStock& onto)
-{
-    return onto.stock.max.z - depth >= onto.part.max.z - kTouchingPart;
-}
-
-// Whether a facing or stock edge preparation, calculated on onto's stock,
-// cuts nothing of the part (its box): the facing's floor, and the edge
-// preparation's lowest lap or else its inner edges seen from above, stay
-// off it. A value that is not a number is taken to cut into the part.
-bool StaysOffThePart(const CMachineOp& op, const CJob::OneSidedStock& onto)
-{
-    if (const auto* face = dynamic_cast<const rvOpFace*>(&op))
-        return StaysAboveThePart(face->GetParameters().maxDepth, onto);
-    const auto* edges = dynamic_cast<const rvOpStockEdgePrep*>(&op);
-    if (edges == nullptr) return false;
-    const StockPrepParameters parameters = edges->GetParameters();
-    if (StaysAboveThePart(parameters.maxDepth, onto)) return true;
-    // The cutter's inner edge runs the margins inside the stock's sides.
-    const BoundingBox& stock = onto.stock;
-    const BoundingBox& part = onto.part;
-    return stock.min.x + parameters.xMargin <= part.min.x + kTouchingPart &&
-           stock.max.x - parameters.xMargin >= part.max.x - kTouchingPart &&
-           stock.min.y + parameters.yMargin <= part.min.y + kTouchingPart &&
-           stock.max.y - parameters.yMargin >= part.max.y - kTouchingPart;
 }
 
 }  // namespace
@@ -202,21 +170,33 @@ std::shared_ptr<CStock> CJob::GetStock() const
     return first ? first->GetStock() : nullptr;
 }
 
-void CJob::PlaceStock(const std::shared_ptr<CStock>& stock, EditChanges* changes,
-                      const std::optional<BoundingBox>& part)
+void CJob::PlaceStock(const std::shared_ptr<CStock>& stock, EditChanges* changes)
 {
     RV_ASSERT(stock != nullptr);
     const std::shared_ptr<CStock> before = GetStock();
     if (!before || !(before->GetBounds() == stock->GetBounds())) modified_ = true;
     if (jobType_ == kQuickFlip) {
-        if (LayOutQuickFlip(stock)) return;
-        std::optional<OneSidedStock> onto;
-        if (part) onto = OneSidedStock{stock->GetBounds(), *part};
-        MakeOneSided(changes, onto);
+        if (LayOutQuickFlip(stock, changes)) return;
+        MakeOneSided(changes);
     }
     for (const auto& setup : SetupsCopy()) setup->SetStock(stock);
     SetProgramZero(zeroX_, zeroY_, zeroZ_);
-    FollowStockDepth(stock->GetBounds().Size().z);
+    FollowStockDepth(stock->GetBounds().Size().z, changes);
+}
+
+void CJob::NoteDepthReplaced(std::optional<double> replaced, EditChanges* changes) const
+{
+    if (!changes) return;
+    if (replaced) {
+        EditChanges made;
+        made.depthReplaced = replaced;
+        made.depthNow = GetMaxDepth();
+        changes->Add(made);
+    } else if (changes->depthReplaced) {
+        // An earlier step of the same edit replaced it: the depth it
+        // became is the one the edit leaves.
+        changes->depthNow = GetMaxDepth();
+    }
 }
 
 std::optional<CJob::QuickFlipCuts> CJob::GetQuickFlipCuts() const
@@ -229,7 +209,10 @@ std::optional<CJob::QuickFlipCuts> CJob::GetQuickFlipCuts() const
     cuts.facing = std::max(0.0, first.max.z - second.max.z);
     cuts.edgeX = std::max(0.0, (first.Size().x - second.Size().x) / 2.0);
     cuts.edgeY = std::max(0.0, (first.Size().y - second.Size().y) / 2.0);
-    cuts.below = std::clamp(first.Size().z - setups[0]->GetMaxDepth(), 0.0, first.Size().z);
+    // While the depth is the quick flip's, it reaches down to the part's
+    // bottom; a depth the user chose says nothing of where the part lies.
+    cuts.below = depthChosen_ ? quickFlipOffset_
+                              : std::clamp(first.Size().z - setups[0]->GetMaxDepth(), 0.0, first.Size().z);
     return cuts;
 }
 
@@ -271,44 +254,66 @@ std::optional<BoundingBox> CJob::QuickFlipBlockFor(const BoundingBox& part) cons
     return block;
 }
 
-bool CJob::LayOutQuickFlip(const std::shared_ptr<CStock>& block)
+bool CJob::LayOutQuickFlip(const std::shared_ptr<CStock>& block, EditChanges* changes)
 {
     const std::optional<QuickFlipCuts> cuts = GetQuickFlipCuts();
     if (!cuts) return false;
-    const BoundingBox first = block->GetBounds();
-    const std::optional<BoundingBox> second = QuickFlipSecondBlock(first, *cuts);
+    const std::optional<BoundingBox> second = QuickFlipSecondBlock(block->GetBounds(), *cuts);
     if (!second) return false;
-    const std::vector<std::shared_ptr<C3AxisSetup>> setups = SetupsCopy();
-    setups[0]->SetStock(block);
-    setups[1]->SetStock(block->FromBox(*second));
-    setups[1]->SetFrame(TurnedOverFrame(Point(second->min.x, second->max.y, second->max.z)));
-    for (const auto& [setup, depth] : {std::pair{setups[0], first.Size().z - cuts->below},
-                                       std::pair{setups[1], second->Size().z}}) {
-        if (setup->GetMaxDepth() != depth) modified_ = true;
-        setup->SetMaxDepth(depth);
-    }
-    // The quick flip's zero: the centre of the block's top.
-    SetProgramZero(2, 2, 1);
+    PlaceQuickFlip(block, block->FromBox(*second), cuts->below, changes);
     return true;
 }
 
-void CJob::MakeOneSided(EditChanges* changes, const std::optional<OneSidedStock>& onto)
+void CJob::LayOutQuickFlip(const std::shared_ptr<CStock>& block, const std::shared_ptr<CStock>& second,
+                           double offset, EditChanges* changes)
+{
+    if (!GetStock() || !(GetStock()->GetBounds() == block->GetBounds())) modified_ = true;
+    PlaceQuickFlip(block, second, offset, changes);
+    BroadcastStockChanged(block);
+}
+
+void CJob::PlaceQuickFlip(const std::shared_ptr<CStock>& block, const std::shared_ptr<CStock>& second,
+                          double offset, EditChanges* changes)
+{
+    const std::vector<std::shared_ptr<C3AxisSetup>> setups = SetupsCopy();
+    RV_ASSERT(jobType_ == kQuickFlip && setups.size() == 2);
+    const BoundingBox firstBox = block->GetBounds();
+    const BoundingBox secondBox = second->GetBounds();
+    setups[0]->SetStock(block);
+    setups[1]->SetStock(second);
+    setups[1]->SetFrame(TurnedOverFrame(Point(secondBox.min.x, secondBox.max.y, secondBox.max.z)));
+    quickFlipOffset_ = offset;
+    // A depth the user chose stays while the block is that deep.
+    const double chosen = GetMaxDepth();
+    if (!depthChosen_ || chosen > firstBox.Size().z + kSameDepth) {
+        for (const auto& [setup, depth] :
+             {std::pair{setups[0], firstBox.Size().z - offset}, std::pair{setups[1], secondBox.Size().z}}) {
+            if (setup->GetMaxDepth() != depth) modified_ = true;
+            setup->SetMaxDepth(depth);
+        }
+        const bool replaced = depthChosen_;
+        depthChosen_ = false;
+        NoteDepthReplaced(replaced ? std::optional<double>(chosen) : std::nullopt, changes);
+    }
+    // The quick flip's zero: the centre of the block's top.
+    SetProgramZero(2, 2, 1);
+}
+
+void CJob::MakeOneSided(EditChanges* changes)
 {
     if (jobType_ == kThreeAxis) return;
     const std::vector<std::shared_ptr<C3AxisSetup>> setups = SetupsCopy();
     jobType_ = kThreeAxis;
     modified_ = true;
     // What only one side holds was laid out for the block or for the
-    // side that goes: the first set-up's own go, the second's go with it.
-    // A facing or edge preparation of both sides goes where it would cut
-    // into the part on the stock left.
+    // side that goes: the first set-up's own go, the second's go with it;
+    // and so does every cut of the block's top or sides.
     std::vector<std::wstring> removed;
     if (setups.size() >= 2) {
         const std::vector<std::shared_ptr<CMachineOp>> firstOps = setups[0]->GetOperations();
         const std::vector<std::shared_ptr<CMachineOp>> secondOps = setups[1]->GetOperations();
         for (const auto& op : firstOps) {
-            const bool goes = OnlyTheFirstHolds(*op, secondOps) ||
-                              (CutsTheBlock(*op) && !(onto && StaysOffThePart(*op, *onto)));
+            const bool goes = OnlyTheFirstHolds(*op, secondOps) || CutsTheBlock(*op);
             if (!goes) continue;
             setups[0]->RemoveOperation(op);
             removed.push_back(op->GetName());
@@ -396,9 +401,9 @@ void CJob::RestoreTwoSidedLayout(const TwoSidedLayout& kept)
     }
 }
 
-bool CJob::SetStock(std::shared_ptr<CStock> stock, EditChanges* changes, const std::optional<BoundingBox>& part)
+bool CJob::SetStock(std::shared_ptr<CStock> stock, EditChanges* changes)
 {
-    PlaceStock(stock, changes, part);
+    PlaceStock(stock, changes);
     BroadcastStockChanged(stock);
     return true;
 }
@@ -500,32 +505,46 @@ void CJob::SetMaxDepth(double depth)
 
 void CJob::ChooseMaxDepth(double depth)
 {
+    // The part's place in a quick-flip block, which the depth told while it
+    // was the quick flip's, is kept apart from now on.
+    const std::optional<QuickFlipCuts> cuts = GetQuickFlipCuts();
+    if (cuts && !depthChosen_) quickFlipOffset_ = cuts->below;
     SetMaxDepth(depth);
+    // The depth the stock lays out: its height, a quick flip's down to the
+    // part's bottom.
     const std::shared_ptr<CStock> stock = GetStock();
-    depthChosen_ = !stock || std::fabs(std::fabs(depth) - stock->GetBounds().Size().z) > kSameDepth;
+    const double laidOut = stock ? stock->GetBounds().Size().z - (cuts ? quickFlipOffset_ : 0.0) : 0.0;
+    depthChosen_ = !stock || std::fabs(std::fabs(depth) - laidOut) > kSameDepth;
 }
 
-std::optional<double> CJob::FollowStockDepth(double height)
+void CJob::FollowStockDepth(double height, EditChanges* changes)
 {
-    if (jobType_ == kQuickFlip) return std::nullopt;
     const double depth = GetMaxDepth();
     const bool chosen = depthChosen_;
-    if (chosen && depth <= height + kSameDepth) return std::nullopt;
-    SetMaxDepth(height);
-    if (!chosen) return std::nullopt;
-    return depth;
+    if (!(chosen && depth <= height + kSameDepth)) SetMaxDepth(height);
+    NoteDepthReplaced(chosen && !depthChosen_ ? std::optional<double>(depth) : std::nullopt, changes);
 }
 
-void CJob::RestoreMaxDepths(const std::vector<double>& depths, bool chosen)
+CJob::Depths CJob::KeepDepths() const
+{
+    Depths kept;
+    for (const auto& setup : SetupsCopy()) kept.perSetup.push_back(setup->GetMaxDepth());
+    kept.chosen = depthChosen_;
+    kept.quickFlipOffset = quickFlipOffset_;
+    return kept;
+}
+
+void CJob::RestoreDepths(const Depths& kept)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        for (std::size_t i = 0; i < setups_.size() && i < depths.size(); ++i) {
-            if (setups_[i]->GetMaxDepth() != depths[i]) modified_ = true;
-            setups_[i]->SetMaxDepth(depths[i]);
+        for (std::size_t i = 0; i < setups_.size() && i < kept.perSetup.size(); ++i) {
+            if (setups_[i]->GetMaxDepth() != kept.perSetup[i]) modified_ = true;
+            setups_[i]->SetMaxDepth(kept.perSetup[i]);
         }
     }
-    depthChosen_ = chosen;
+    depthChosen_ = kept.chosen;
+    quickFlipOffset_ = kept.quickFlipOffset;
 }
 
 void CJob::SetRetractHeight(double clearance)

@@ -186,6 +186,50 @@ bool ReadNumber(json_value& json, const char* key, double& value, double low = -
     return true;
 }
 
+// The least depth other than 0 a job file may hold (mm): a program prints
+// depths to 0.001 mm, and a smaller one is no depth a user set.
+constexpr double kLeastDepthMM = 0.001;
+
+// A maximum depth (mm) under json's key: absent keeps depth; present it
+// must be 0, or lie from kLeastDepthMM to kMaxDepthMM. What is wrong goes
+// to error, naming the member by path (its key from the top of the file).
+bool ReadDepth(json_value& json, const char* key, const std::string& path, double& depth, std::wstring& error)
+{
+    double read = depth;
+    if (!ReadNumber(json, key, read)) {
+        error = Damaged(path);
+        return false;
+    }
+    if (read != 0.0 && !(read >= kLeastDepthMM && read <= kMaxDepthMM)) {
+        error = Damaged(path, TranslateFormat("{} mm; it must be 0, or lie between {} and {} mm", read, kLeastDepthMM,
+                                             kMaxDepthMM));
+        return false;
+    }
+    depth = read;
+    return true;
+}
+
+// A flag: absent keeps flag; present it must be the number 0 or 1, or true
+// or false (the header's check of the numbers leaves flags to this). What
+// is wrong, naming key, goes to error.
+bool ReadFlag(json_value& json, const char* key, bool& flag, std::wstring& error)
+{
+    if (!json.HasMember(key)) return true;
+    const json_value& member = json.Get(key);
+    if (member.IsBool()) return member.GetBool(flag, false);
+    double read = 0.0;
+    if (!(member.IsInt() || member.IsUInt() || member.IsDouble()) || !member.GetDouble(read, false)) {
+        error = NotANumber(key);
+        return false;
+    }
+    if (read != 0.0 && read != 1.0) {
+        error = Damaged(key, TranslateFormat("{}; it must be 0 or 1, or true or false", read));
+        return false;
+    }
+    flag = read == 1.0;
+    return true;
+}
+
 // A setting the user types (the tolerance, a margin): absent keeps value;
 // present it must be a number in millimetres that one of its prompts can
 // set (SettingRange), or 0 where zero is allowed. What is wrong, naming
@@ -199,9 +243,9 @@ bool ReadSetting(json_value& json, const char* key, double& value, const Setting
         return false;
     }
     if (!(zeroAllowed && read == 0.0) && !range.Holds(read)) {
-        const double lowest = zeroAllowed ? 0.0 : range.LowestMM();
-        error = Damaged(key,
-                        TranslateFormat("{} mm; it must lie between {} and {} mm", read, lowest, range.HighestMM()));
+        const char* const rule =
+            zeroAllowed ? "{} mm; it must be 0, or lie between {} and {} mm" : "{} mm; it must lie between {} and {} mm";
+        error = Damaged(key, TranslateFormat(rule, read, range.LowestMM(), range.HighestMM()));
         return false;
     }
     value = read;
@@ -413,14 +457,14 @@ bool ReadBottomSetup(json_value& json, CJob& job, std::vector<std::wstring>& lef
     const std::optional<CoordinateFrame> frame = FrameFromJSON(Member(node, json_archive_read, "frame"));
     std::optional<BoundingBox> box;
     double depth = bottom->GetMaxDepth();
-    if (!node.IsObject() || !frame || !ReadBox(node, "stock", box) || !box ||
-        !ReadNumber(node, "maxDepth", depth, -kMaxDepthMM, kMaxDepthMM)) {
+    if (!node.IsObject() || !frame || !ReadBox(node, "stock", box) || !box) {
         error = Damaged("bottomSetup");
         return false;
     }
+    if (!ReadDepth(node, "maxDepth", "bottomSetup.maxDepth", depth, error)) return false;
     bottom->SetStock(bottom->GetStock()->FromBox(*box));
     bottom->SetFrame(*frame);
-    bottom->SetMaxDepth(std::fabs(depth));
+    bottom->SetMaxDepth(depth);
     if (!ReadOperations(node, job, bottom.get(), leftOut, TranslateText("bottom set-up") + L", ",
                         "bottomSetup.machineOps", "bottomSetup", error))
         return false;
@@ -483,7 +527,7 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
     Point zero = job.GetProgramZero();
     double depth = job.GetMaxDepth();
     double retract = job.GetRetractHeightSetting();
-    double whole = job.GetMachineWholeStock() ? 1.0 : 0.0;
+    bool whole = job.GetMachineWholeStock();
     double margin = job.GetMachineMargin();
     // The Distance Around Geometry kept while the whole stock is machined;
     // a file without it (an older one) has the margin read.
@@ -492,9 +536,7 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
     const std::pair<const char*, bool> numbers[] = {
         {"stock", ReadBox(json, "stock", stockBox)},
         {"programZero", ReadPoint(json, "programZero", zero)},
-        {"maxDepth", ReadNumber(json, "maxDepth", depth, -kMaxDepthMM, kMaxDepthMM)},
         {"retract", ReadNumber(json, "retract", retract, -kMaxDepthMM, kMaxDepthMM)},
-        {"machineWholeStock", ReadNumber(json, "machineWholeStock", whole)},
     };
     for (const auto& [key, ok] : numbers) {
         if (!ok) {
@@ -502,6 +544,7 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
             return false;
         }
     }
+    if (!ReadDepth(json, "maxDepth", "maxDepth", depth, error) || !ReadFlag(json, "machineWholeStock", whole, error)) return false;
     bool depthChosen = false;
     if (json.HasMember("maxDepthChosen") && !json.Get("maxDepthChosen").GetBool(depthChosen, false)) {
         error = Damaged("maxDepthChosen");
@@ -531,8 +574,12 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
     job.ChooseMaxDepth(depth);
     if (json.HasMember("maxDepthChosen")) job.SetMaxDepthChosen(depthChosen);
     else if (job.IsQuickFlip()) job.SetMaxDepthChosen(false);
+    // Where a quick-flip part lies in its block, which a depth the user
+    // chose does not tell.
+    if (const BoundingBox part = read.model->GetBoundsFiltered(true); job.IsQuickFlip() && part.IsValid())
+        job.SetQuickFlipOffset(part.min.z - job.GetStock()->GetBounds().min.z);
     job.SetRetractHeight(retract);
-    job.SetMachineWholeStock(whole != 0.0);
+    job.SetMachineWholeStock(whole);
     job.SetMachineMargin(margin);
     if (json.HasMember("geometryMargin")) job.SetGeometryMargin(geometryMargin);
     job.SetTolerance(tolerance);

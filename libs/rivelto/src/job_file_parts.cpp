@@ -45,6 +45,9 @@ const json_value& JobFileForms()
         written["model"]["supports"].Append(tabForm);
         rvReliefModel relief;
         relief.SerializeData(written["relief"], json_archive_write);
+        // A flag may be true or false as well as 0 or 1: its reader holds it
+        // to that.
+        written.RemoveMember("machineWholeStock");
         return written;
     }();
     return forms;

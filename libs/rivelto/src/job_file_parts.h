@@ -28,7 +28,8 @@ bool WriteJobParts(json_value& json, const std::shared_ptr<CGeometry>& geometry,
 // hold (a mesh with one triangle, one edge and one holding tab, a relief,
 // an outline of each kind, a bottom set-up, a material), so that it follows
 // the writers as they change. The operations are left out (their lists are
-// empty): each is held to its own kind as it is read. Built once, never
+// empty): each is held to its own kind as it is read; so is the flag
+// "machineWholeStock", which may be true or false too. Built once, never
 // changed: safe on any thread.
 const json_value& JobFileForms();
 

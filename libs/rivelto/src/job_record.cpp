@@ -7,12 +7,11 @@ JobRecord::JobRecord(const CJob& job)
     : layout_(job.KeepTwoSidedLayout()),
       stock_(job.GetStock()),
       zero_(job.GetProgramZero()),
-      depthChosen_(job.IsMaxDepthChosen()),
+      setups_(job.GetSetups()),
+      depths_(job.KeepDepths()),
       selections_(TakeSelections(job))
 {
     job.GetProgramZeroCodes(zeroCodes_[0], zeroCodes_[1], zeroCodes_[2]);
-    setups_ = job.GetSetups();
-    for (const auto& setup : setups_) depths_.push_back(setup->GetMaxDepth());
 }
 
 void JobRecord::RestoreLayout(CJob& job) const
@@ -22,12 +21,18 @@ void JobRecord::RestoreLayout(CJob& job) const
 
 void JobRecord::RestoreRest(CJob& job, const CGeometry* part) const
 {
-    if (stock_) job.SetStock(stock_);
+    const bool sameSetups = job.GetSetups() == setups_;
+    // A quick-flip job's second block follows from its first by the cuts it
+    // has now, which the edit may have changed: both are given back.
+    if (stock_ && job.IsQuickFlip() && sameSetups && layout_.secondStock)
+        job.LayOutQuickFlip(stock_, layout_.secondStock, depths_.quickFlipOffset);
+    else if (stock_)
+        job.SetStock(stock_);
     // The codes place the zero on the same stock as before; a half turn
     // about Z keeps the stock, so every toolpath is marked regardless.
     job.SetZeroPoint(zero_);
     job.SetProgramZero(zeroCodes_[0], zeroCodes_[1], zeroCodes_[2]);
-    if (job.GetSetups() == setups_) job.RestoreMaxDepths(depths_, depthChosen_);
+    if (sameSetups) job.RestoreDepths(depths_);
     GiveSelectionsBack(job, selections_);
     // The part given back may have new edge ids: the contours take them.
     CarrySelections(job, part, RigidTransform());

@@ -157,13 +157,24 @@ void PutBack(std::vector<T>& list, const std::vector<std::pair<std::size_t, T>>&
     for (const auto& [index, item] : taken) list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(index, list.size())), item);
 }
 
-// The names of the operations that lost selections, for the message.
+// The operations that lost selections, each toolpath once: the copy a
+// further set-up holds of it (the same id) lost the same ones.
+std::vector<const DroppedSelections::OfOperation*> ToolpathsOf(const DroppedSelections& dropped)
+{
+    std::vector<const DroppedSelections::OfOperation*> toolpaths;
+    std::set<std::string> ids;
+    for (const DroppedSelections::OfOperation& of : dropped.operations)
+        if (ids.insert(of.op->GetId()).second) toolpaths.push_back(&of);
+    return toolpaths;
+}
+
+// The names of the toolpaths that lost selections, for the message.
 std::wstring OperationNames(const DroppedSelections& dropped)
 {
     std::wstring names;
-    for (const DroppedSelections::OfOperation& of : dropped.operations) {
+    for (const DroppedSelections::OfOperation* of : ToolpathsOf(dropped)) {
         if (!names.empty()) names += L", ";
-        names += L"\"" + of.op->GetName() + L"\"";
+        names += L"\"" + of->op->GetName() + L"\"";
     }
     return names;
 }
@@ -231,12 +242,15 @@ std::wstring DroppedSelections::Message() const
     if (Empty()) return {};
     std::size_t contours = 0;
     std::size_t holes = 0;
-    for (const OfOperation& of : operations) {
-        contours += of.contours.size();
-        holes += of.holes.size();
+    for (const OfOperation* of : ToolpathsOf(*this)) {
+        contours += of->contours.size();
+        holes += of->holes.size();
     }
     const std::size_t regions = machineRegions.size() + exclusionRegions.size();
-    std::wstring text = TranslateText("Some selections made on the part cannot follow it to its new place and were removed:");
+    std::wstring text =
+        notOnNewPart
+            ? TranslateText("Some selections made on the part you replaced are not on the new part and were removed:")
+            : TranslateText("Some selections made on the part cannot follow it to its new place and were removed:");
     if (contours > 0) text += fmt::format(L"\n{} {}", contours, TranslateText("picked contour(s)"));
     if (holes > 0) text += fmt::format(L"\n{} {}", holes, TranslateText("drilling position(s)"));
     if (regions > 0) text += fmt::format(L"\n{} {}", regions, TranslateText("machining region(s)"));
@@ -341,6 +355,7 @@ DroppedSelections KeepSelectionsOnPart(CJob& job, const CPolygonModel2& part)
     bool holesFound = false;
 
     DroppedSelections dropped;
+    dropped.notOnNewPart = true;
     for (const std::shared_ptr<CMachineOp>& op : OperationsOf(job)) {
         DroppedSelections::OfOperation of{op, {}, {}};
         bool looked = false;

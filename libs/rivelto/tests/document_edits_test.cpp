@@ -188,40 +188,18 @@ TEST(DocumentEdits, ScalingOneAxisFitsTheStockToTheScaledPart)
     EXPECT_NEAR(stock.max.x, 40.0, kFloat);
 }
 
-TEST(DocumentEdits, TranslatingMovesThePartTheStockAndTheOutlinesAndUndoMovesThemBack)
-{
-    auto doc = PartDocument();
-    doc->GetJob()->SetProgramZero(1, 1, 0);
-    const std::vector<Point> outlines = OutlinePoints(*doc);
-
-    auto entry = CRiveltoDoc::TranslateGeometry(doc, Point(10, 0, 0));
-    ExpectBox(PartBox(*doc), Point(10, 0, 0), Point(30, 10, 5), kFloat);
-    ExpectBox(StockBox(*doc), Point(10, 0, 0), Point(30, 10, 5), kDouble);
-    std::vector<Point> moved = outlines;
-    for (Point& p : moved) p.x += 10;
-    ExpectOutlines(OutlinePoints(*doc), moved, kDouble);
-    // Zero keeps its place, the back right bottom corner, on the moved stock.
-    EXPECT_EQ(Codes(*doc), (std::vector<int>{1, 1, 0}));
-    ExpectNear(doc->GetJob()->GetProgramZero(), Point(30, 10, 0), kDouble);
-
-    ASSERT_TRUE(entry->Undo());
-    ExpectBox(PartBox(*doc), Point(0, 0, 0), Point(20, 10, 5), kFloat);
-    ExpectBox(StockBox(*doc), Point(0, 0, 0), Point(20, 10, 5), kDouble);
-    ExpectOutlines(OutlinePoints(*doc), outlines, kDouble);
-}
-
-// A zero at a point of the user's own cannot follow the moved stock: it
+// A zero at a point of the user's own cannot follow the scaled stock: it
 // goes to the front left corner of the top, and the undo puts it back at
 // the user's point.
-TEST(DocumentEdits, UndoingATranslationGivesBackAZeroAtTheUsersOwnPoint)
+TEST(DocumentEdits, UndoingAScaleGivesBackAZeroAtTheUsersOwnPoint)
 {
     auto doc = PartDocument();
     const Point own(7, 3, 2);
     doc->GetJob()->SetZeroPoint(own);
     ASSERT_EQ(Codes(*doc), (std::vector<int>{3, 3, 3}));
 
-    auto entry = CRiveltoDoc::TranslateGeometry(doc, Point(10, 0, 0));
-    ExpectNear(doc->GetJob()->GetProgramZero(), Point(10, 0, 5), kDouble);
+    auto entry = CRiveltoDoc::ScaleGeometry(doc, 2, 2, 2);
+    ExpectNear(doc->GetJob()->GetProgramZero(), Point(0, 0, 10), kDouble);
 
     ASSERT_TRUE(entry->Undo());
     ExpectNear(doc->GetJob()->GetProgramZero(), own, kDouble);
@@ -341,8 +319,6 @@ TEST(DocumentEdits, AZeroAtANamedPlaceKeepsItThroughEveryStockChangeWithThePart)
         {"scale by 2", [](const auto& doc, EditChanges* changes) { CRiveltoDoc::ScaleGeometry(doc, 2, 2, 2, changes); }},
         {"scale X by 3",
          [](const auto& doc, EditChanges* changes) { CRiveltoDoc::ScaleGeometry(doc, 3, 1, 1, changes); }},
-        {"move",
-         [](const auto& doc, EditChanges* changes) { CRiveltoDoc::TranslateGeometry(doc, Point(4, -3, 1.5), changes); }},
         {"refit a larger stock",
          [](const auto& doc, EditChanges* changes) {
              doc->GetJob()->SetStock(MakeRectStock(Point(-5, -5, -1), Point(25, 15, 8)));
@@ -506,7 +482,7 @@ TEST(DocumentEdits, AnEntryWhoseDocumentIsGoneDoesNothing)
     std::weak_ptr<CRiveltoDoc> gone;
     {
         auto doc = PartDocument();
-        entry = CRiveltoDoc::TranslateGeometry(doc, Point(1, 2, 3));
+        entry = CRiveltoDoc::ScaleGeometry(doc, 2, 2, 2);
         gone = doc;
     }
     EXPECT_TRUE(gone.expired());

@@ -468,7 +468,8 @@ TEST(JobFile, HostileNumbersRefuseTheFileNamingTheMember)
         {"a tool 1e300 wide", [](json_value& j) { j["machineOps"].At(1)["tool"]["diameter"].SetDouble(1e300); },
          DamagedMember("machineOps", L"The tool was not used: ")},
         {"a bottom set-up's depth of 1e300",
-         [](json_value& j) { j["bottomSetup"]["maxDepth"].SetDouble(1e300); }, DamagedMember("bottomSetup")},
+         [](json_value& j) { j["bottomSetup"]["maxDepth"].SetDouble(1e300); },
+         DamagedMember("bottomSetup.maxDepth")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -492,7 +493,9 @@ TEST(JobFile, SettingsNoPromptCouldHaveSetRefuseTheFileNamingTheMember)
     // The job type is 0, 1 or 2; the tolerance and the distances around the
     // geometry lie within what their prompts can set in either unit
     // (0.00025 to 0.15 mm, and 0.002 to 50.8 mm or 0 while the whole stock
-    // is machined). Each case edits the file of a quick-flip job.
+    // is machined); a depth is 0, or from 0.001 mm (what a program prints)
+    // to 10 m; a flag is 0 or 1, or true or false. Each case edits the file
+    // of a quick-flip job, whose depths are 12 and 8.
     struct Case {
         const char* name;
         std::function<void(json_value&)> edit;
@@ -504,6 +507,20 @@ TEST(JobFile, SettingsNoPromptCouldHaveSetRefuseTheFileNamingTheMember)
     };
     const auto tolerance = [](double mm) { return [mm](CJob& job) { return job.GetTolerance() == mm; }; };
     const auto margin = [](double mm) { return [mm](CJob& job) { return job.GetMachineMargin() == mm; }; };
+    const auto depths = [](double top, double bottom) {
+        return [top, bottom](CJob& job) {
+            return job.GetSetup(0)->GetMaxDepth() == top && job.GetSetup(1)->GetMaxDepth() == bottom;
+        };
+    };
+    const auto flag = [](const char* key, bool value) {
+        return [key, value](json_value& j) { j[key].SetBool(value); };
+    };
+    const auto whole = [](bool machined) {
+        return [machined](CJob& job) { return job.GetMachineWholeStock() == machined; };
+    };
+    const auto bottomDepth = [](double value) {
+        return [value](json_value& j) { j["bottomSetup"]["maxDepth"].SetDouble(value); };
+    };
     const Case cases[] = {
         {"job type 7", number("jobType", 7), DamagedMember("jobType", L"7; it must be 0, 1 or 2"), nullptr},
         {"job type 1.5", number("jobType", 1.5), DamagedMember("jobType", L"1.5; it must be 0, 1 or 2"), nullptr},
@@ -519,17 +536,49 @@ TEST(JobFile, SettingsNoPromptCouldHaveSetRefuseTheFileNamingTheMember)
         {"the greatest tolerance", number("tolerance", 0.15), L"", tolerance(0.15)},
         {"the greatest tolerance in inches", number("tolerance", 0.005 * 25.4), L"", tolerance(0.005 * 25.4)},
         {"a margin of -50", number("machineMargin", -50),
-         DamagedMember("machineMargin", L"-50 mm; it must lie between 0 and 50.8 mm"), nullptr},
+         DamagedMember("machineMargin", L"-50 mm; it must be 0, or lie between 0.002 and 50.8 mm"), nullptr},
         {"a margin between 0 and the least", number("machineMargin", 0.001),
-         DamagedMember("machineMargin", L"0.001 mm; it must lie between 0 and 50.8 mm"), nullptr},
+         DamagedMember("machineMargin", L"0.001 mm; it must be 0, or lie between 0.002 and 50.8 mm"), nullptr},
         {"a margin of 51", number("machineMargin", 51),
-         DamagedMember("machineMargin", L"51 mm; it must lie between 0 and 50.8 mm"), nullptr},
+         DamagedMember("machineMargin", L"51 mm; it must be 0, or lie between 0.002 and 50.8 mm"), nullptr},
         {"a distance around the geometry of 60", number("geometryMargin", 60),
-         DamagedMember("geometryMargin", L"60 mm; it must lie between 0 and 50.8 mm"), nullptr},
+         DamagedMember("geometryMargin", L"60 mm; it must be 0, or lie between 0.002 and 50.8 mm"), nullptr},
         {"no margin (the whole stock)", number("machineMargin", 0), L"", margin(0)},
         {"the least margin", number("machineMargin", 0.002), L"", margin(0.002)},
         {"the greatest margin in millimetres", number("machineMargin", 50), L"", margin(50)},
         {"the greatest margin in inches", number("machineMargin", 2.0 * 25.4), L"", margin(2.0 * 25.4)},
+        {"a depth of -5", number("maxDepth", -5),
+         DamagedMember("maxDepth", L"-5 mm; it must be 0, or lie between 0.001 and 10000 mm"), nullptr},
+        {"a depth just below 0", number("maxDepth", -0.001),
+         DamagedMember("maxDepth", L"-0.001 mm; it must be 0, or lie between 0.001 and 10000 mm"), nullptr},
+        {"a denormal depth", number("maxDepth", 1e-320),
+         DamagedMember("maxDepth", L"1e-320 mm; it must be 0, or lie between 0.001 and 10000 mm"), nullptr},
+        {"a depth below the least", number("maxDepth", 0.0009),
+         DamagedMember("maxDepth", L"0.0009 mm; it must be 0, or lie between 0.001 and 10000 mm"), nullptr},
+        {"a depth beyond the greatest", number("maxDepth", 10000.5),
+         DamagedMember("maxDepth", L"10000.5 mm; it must be 0, or lie between 0.001 and 10000 mm"), nullptr},
+        {"a bottom set-up's depth of -5", bottomDepth(-5),
+         DamagedMember("bottomSetup.maxDepth", L"-5 mm; it must be 0, or lie between 0.001 and 10000 mm"), nullptr},
+        {"a bottom set-up's denormal depth", bottomDepth(1e-320),
+         DamagedMember("bottomSetup.maxDepth", L"1e-320 mm; it must be 0, or lie between 0.001 and 10000 mm"),
+         nullptr},
+        {"a depth of 5", number("maxDepth", 5), L"", depths(5, 8)},
+        {"no depth", number("maxDepth", 0), L"", depths(0, 8)},
+        {"the least depth", number("maxDepth", 0.001), L"", depths(0.001, 8)},
+        {"the greatest depth", number("maxDepth", 10000), L"", depths(10000, 8)},
+        {"a bottom set-up's depth of 5", bottomDepth(5), L"", depths(12, 5)},
+        {"a flag of 0.5", number("machineWholeStock", 0.5),
+         DamagedMember("machineWholeStock", L"0.5; it must be 0 or 1, or true or false"), nullptr},
+        {"a flag of 2", number("machineWholeStock", 2),
+         DamagedMember("machineWholeStock", L"2; it must be 0 or 1, or true or false"), nullptr},
+        {"a flag of -1", number("machineWholeStock", -1),
+         DamagedMember("machineWholeStock", L"-1; it must be 0 or 1, or true or false"), nullptr},
+        {"a flag written as a word", [](json_value& j) { j["machineWholeStock"].SetString("yes"); },
+         L"'machineWholeStock' is not a number", nullptr},
+        {"the flag 1", number("machineWholeStock", 1), L"", whole(true)},
+        {"the flag 0", number("machineWholeStock", 0), L"", whole(false)},
+        {"the flag true", flag("machineWholeStock", true), L"", whole(true)},
+        {"the flag false", flag("machineWholeStock", false), L"", whole(false)},
     };
     const std::string text = Inflated(Bytes(*FullDocument(CJob::kQuickFlip)));
     for (const Case& c : cases) {

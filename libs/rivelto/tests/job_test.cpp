@@ -12,6 +12,7 @@
 #include "camlib/cam_setup.h"
 #include "camlib/machine_op.h"
 #include "camlib/stock.h"
+#include "rivelto/edit_changes.h"
 #include "rivelto/setup_3axis.h"
 #include "rv/json_value.h"
 #include "rv/progress.h"
@@ -164,46 +165,95 @@ TEST(CJob, ANewStockMovesProgramZeroByTheStoredCodesAndIsAnnounced)
 }
 
 // A depth laid out for the stock follows it; one the user chose stays while
-// the stock is that deep, and is handed back when the stock is less deep;
-// a chosen depth equal to the stock's height is the whole stock.
+// the stock is that deep, and is handed back in the stock change's
+// EditChanges, with the depth it became, when the stock is less deep; a
+// chosen depth equal to the stock's height is the whole stock. A quick-flip
+// job's first set-up is laid out down to the part's bottom, 7.3 mm above
+// its block's (JobOnStock's default depth 12.7 in its 20 high block), which
+// a chosen depth does not move.
 TEST(CJob, AChosenMaxDepthStaysWhileTheStockIsThatDeep)
 {
+    // 20 - 12.7 and back leave a rounding of the last bit.
+    constexpr double kRounding = 1e-12;
     struct Case {
         const char* why;
         int jobType;
         double depth;
         bool choose;
         double height;  // of the new stock
-        double expected;
+        double first;   // the set-ups' depths after it
+        double second;
         std::optional<double> replaced;
     };
     // JobOnStock's stock is 20 high.
     const Case cases[] = {
-        {"laid out, the stock deeper", CJob::kThreeAxis, 20, false, 21, 21, std::nullopt},
-        {"laid out, the stock less deep", CJob::kThreeAxis, 20, false, 10, 10, std::nullopt},
-        {"chosen, the stock deeper", CJob::kThreeAxis, 15, true, 21, 15, std::nullopt},
-        {"chosen, the stock as deep", CJob::kTwoSided, 15, true, 15, 15, std::nullopt},
-        {"chosen, the stock less deep", CJob::kTwoSided, 15, true, 10, 10, 15.0},
-        {"chosen as the whole stock", CJob::kThreeAxis, 20, true, 21, 21, std::nullopt},
-        {"chosen in a quick-flip job", CJob::kQuickFlip, 15, true, 10, 15, std::nullopt},
+        {"laid out, the stock deeper", CJob::kThreeAxis, 20, false, 21, 21, 21, std::nullopt},
+        {"laid out, the stock less deep", CJob::kThreeAxis, 20, false, 10, 10, 10, std::nullopt},
+        {"chosen, the stock deeper", CJob::kThreeAxis, 15, true, 21, 15, 15, std::nullopt},
+        {"chosen, the stock as deep", CJob::kTwoSided, 15, true, 15, 15, 15, std::nullopt},
+        {"chosen, the stock less deep", CJob::kTwoSided, 15, true, 10, 10, 10, 15.0},
+        {"chosen as the whole stock", CJob::kThreeAxis, 20, true, 21, 21, 21, std::nullopt},
+        {"chosen in a quick-flip job, the block deeper", CJob::kQuickFlip, 15, true, 21, 15, 15, std::nullopt},
+        {"chosen in a quick-flip job, the block less deep", CJob::kQuickFlip, 15, true, 10, 10 - 7.3, 10, 15.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         auto job = JobOnStock(c.jobType);
         if (c.choose) job->ChooseMaxDepth(c.depth);
         else job->SetMaxDepth(c.depth);
-        EXPECT_EQ(job->FollowStockDepth(c.height), c.replaced);
-        for (const auto& setup : job->GetSetups()) EXPECT_EQ(setup->GetMaxDepth(), c.expected);
-        // Once it followed the stock, it follows it on.
+        EditChanges changes;
+        job->SetStock(MakeRectStock(Point(0, 0, 0), Point(100, 50, c.height)), &changes);
+        const auto setups = job->GetSetups();
+        EXPECT_NEAR(setups.front()->GetMaxDepth(), c.first, kRounding);
+        EXPECT_NEAR(setups.back()->GetMaxDepth(), c.second, kRounding);
+        EXPECT_EQ(changes.depthReplaced, c.replaced);
+        if (c.replaced) EXPECT_EQ(changes.depthNow, job->GetMaxDepth());
+        // Once it followed the stock, it follows it on, untold.
         if (c.replaced) {
             EXPECT_FALSE(job->IsMaxDepthChosen());
-            EXPECT_EQ(job->FollowStockDepth(12), std::nullopt);
-            EXPECT_EQ(job->GetMaxDepth(), 12.0);
-            job->RestoreMaxDepths(std::vector<double>(job->GetSetups().size(), c.depth), true);
-            EXPECT_TRUE(job->IsMaxDepthChosen());
-            EXPECT_EQ(job->GetMaxDepth(), c.depth);
+            const CJob::Depths replaced = job->KeepDepths();
+            EditChanges later;
+            job->SetStock(MakeRectStock(Point(0, 0, 0), Point(100, 50, 12)), &later);
+            EXPECT_FALSE(later.depthReplaced);
+            EXPECT_NEAR(job->GetMaxDepth(), c.jobType == CJob::kQuickFlip ? 12 - 7.3 : 12.0, kRounding);
+            job->RestoreDepths(replaced);
+            EXPECT_FALSE(job->IsMaxDepthChosen());
+            EXPECT_NEAR(job->GetMaxDepth(), c.first, kRounding);
         }
     }
+}
+
+// On a quick flip the depth the block lays out is its height less the 7.3
+// mm under the part (JobOnStock's default depth 12.7 in its 20 high block):
+// that one is not the user's; the whole block is, and leaves the part where
+// it lies in the block.
+TEST(CJob, AQuickFlipsOwnDepthIsNotTheUsersButTheWholeBlockIs)
+{
+    constexpr double kRounding = 1e-12;  // 20 - 12.7 and back
+    auto job = JobOnStock(CJob::kQuickFlip);
+    job->ChooseMaxDepth(job->GetMaxDepth());
+    EXPECT_FALSE(job->IsMaxDepthChosen());
+    job->ChooseMaxDepth(20);
+    EXPECT_TRUE(job->IsMaxDepthChosen());
+    ASSERT_TRUE(job->GetQuickFlipCuts());
+    EXPECT_NEAR(job->GetQuickFlipCuts()->below, 7.3, kRounding);
+    job->SetStock(MakeRectStock(Point(0, 0, 0), Point(100, 50, 30)));
+    EXPECT_EQ(job->GetMaxDepth(), 20.0);
+    EXPECT_NEAR(job->GetQuickFlipCuts()->below, 7.3, kRounding);
+}
+
+// Through one edit of several stock changes, a chosen depth replaced is told
+// once, with the depth the last change left.
+TEST(CJob, AChosenDepthReplacedIsToldWithTheDepthTheLastStockChangeLeft)
+{
+    auto job = JobOnStock(CJob::kThreeAxis);
+    job->ChooseMaxDepth(15);
+    EditChanges changes;
+    job->SetStock(MakeRectStock(Point(0, 0, 0), Point(100, 50, 10)), &changes);
+    job->SetStock(MakeRectStock(Point(0, 0, 0), Point(100, 50, 8)), &changes);
+    EXPECT_EQ(changes.depthReplaced, 15.0);
+    EXPECT_EQ(changes.depthNow, 8.0);
+    EXPECT_EQ(job->GetMaxDepth(), 8.0);
 }
 
 TEST(CJob, EachSetUpRetractsToItsOwnStockTopPlusTheClearance)

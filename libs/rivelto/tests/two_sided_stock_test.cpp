@@ -99,11 +99,6 @@ using Entry = std::shared_ptr<undo::rvUndo>;
 // Each edit gives what it changed beyond the edit to changes (when given).
 using Edit = std::function<Entry(const std::shared_ptr<CRiveltoDoc>&, EditChanges*)>;
 
-Entry Translate(const std::shared_ptr<CRiveltoDoc>& doc, EditChanges* changes)
-{
-    return CRiveltoDoc::TranslateGeometry(doc, Point(10, 20, 5), changes);
-}
-
 // Replace Geometry: the new part in place of the old, the job kept.
 Entry Replace(const std::shared_ptr<CRiveltoDoc>& doc, EditChanges* changes)
 {
@@ -148,8 +143,8 @@ TEST(TwoSidedStock, EveryStockChangeLaysTheSecondSetupOutOnTheNewStock)
     // Worked out by hand. A flip job's stock is the part's box after the
     // edit, its bottom zero the front left corner of the turned stock's
     // top: (min x, max y, min z). A quick flip keeps its block's size and
-    // cuts: the block centred on the part across, 2 mm under it (Translate
-    // moves the block as it is); its second block 2 mm in from each side
+    // cuts: the block centred on the part across, 2 mm under it; its
+    // second block 2 mm in from each side
     // and 2 mm under the top, the bottom zero at (min x, max y, max z) of
     // that block. A block whose cut block cannot hold the part leaves a
     // one-sided job on the part's box.
@@ -164,8 +159,6 @@ TEST(TwoSidedStock, EveryStockChangeLaysTheSecondSetupOutOnTheNewStock)
     };
     const BoundingBox none;
     const Case cases[] = {
-        {"flip, translate", CJob::kTwoSided, Translate, false,
-         {Point(10, 20, 5), Point(100, 90, 25)}, {Point(10, 20, 5), Point(100, 90, 25)}},
         {"flip, replace geometry", CJob::kTwoSided, Replace, false,
          {Point(40, 20, 1), Point(70, 35, 7)}, {Point(40, 20, 1), Point(70, 35, 7)}},
         {"flip, scale x2", CJob::kTwoSided, ScaleTwice, false,
@@ -176,8 +169,6 @@ TEST(TwoSidedStock, EveryStockChangeLaysTheSecondSetupOutOnTheNewStock)
          {Point(10, -10, 0), Point(80, 80, 20)}, {Point(10, -10, 0), Point(80, 80, 20)}},
         {"flip, undo of scale", CJob::kTwoSided, ScaleTwice, true,
          {Point(0, 0, 0), Point(90, 70, 20)}, {Point(0, 0, 0), Point(90, 70, 20)}},
-        {"quick flip, translate", CJob::kQuickFlip, Translate, false,
-         {Point(5, 15, 3), Point(105, 95, 33)}, {Point(7, 17, 3), Point(103, 93, 31)}},
         {"quick flip, replace geometry", CJob::kQuickFlip, Replace, false,
          {Point(5, -12.5, -1), Point(105, 67.5, 29)}, {Point(7, -10.5, -1), Point(103, 65.5, 27)}},
         // The block scales about its centre with the part, then is laid
@@ -185,8 +176,6 @@ TEST(TwoSidedStock, EveryStockChangeLaysTheSecondSetupOutOnTheNewStock)
         {"quick flip, scale x2", CJob::kQuickFlip, ScaleTwice, false,
          {Point(-10, -10, -2), Point(190, 150, 58)}, {Point(-8, -8, -2), Point(188, 148, 56)}},
         {"quick flip, turn over X", CJob::kQuickFlip, TurnOverX, false,
-         {Point(-5, -5, -2), Point(95, 75, 28)}, {Point(-3, -3, -2), Point(93, 73, 26)}},
-        {"quick flip, undo of translate", CJob::kQuickFlip, Translate, true,
          {Point(-5, -5, -2), Point(95, 75, 28)}, {Point(-3, -3, -2), Point(93, 73, 26)}},
         {"quick flip, undo of scale", CJob::kQuickFlip, ScaleTwice, true,
          {Point(-5, -5, -2), Point(95, 75, 28)}, {Point(-3, -3, -2), Point(93, 73, 26)}},
@@ -370,20 +359,15 @@ std::shared_ptr<CRiveltoDoc> TallBlockQuickFlip()
     return doc;
 }
 
-// A quick-flip job made one-sided keeps a facing and a stock edge
-// preparation of both sides that stay off the part on the stock it is
-// machined from next, and removes and names one that would cut into the
-// part. The edit's undo gives the two-sided job back with both toolpaths
-// in both set-ups.
-TEST(TwoSidedStock, AJobMadeOneSidedKeepsTheFacingAndEdgePrepThatStayOffThePart)
+// A quick-flip job made one-sided removes every facing and stock edge
+// preparation of both sides, laid out for a block it no longer has, however
+// shallow, and names them. The edit's undo gives the two-sided job back
+// with both toolpaths in both set-ups.
+TEST(TwoSidedStock, AJobMadeOneSidedRemovesTheFacingAndEdgePrepOfTheBlockItLost)
 {
     // The user's stock (-20, -20, -5) to (110, 90, 30), 35 mm high, too low
     // for the block's 40 mm facing: 10 mm over the part's top, 20 mm round
-    // it across. Worked out by hand: the facing's floor is 30 less its
-    // depth, against the part's top at 20; the edge preparation's inner
-    // edges lie its margins inside the stock's sides, against the part's
-    // sides 20 mm in, unless its lowest lap (30 less its depth) stays over
-    // the part's top.
+    // it across.
     const Edit roomyStock = [](const std::shared_ptr<CRiveltoDoc>& doc, EditChanges* changes) {
         return CRiveltoDoc::MakeStockUndo(doc, MakeRectStock(Point(-20, -20, -5), Point(110, 90, 30)), changes);
     };
@@ -394,19 +378,16 @@ TEST(TwoSidedStock, AJobMadeOneSidedKeepsTheFacingAndEdgePrepThatStayOffThePart)
         double edgeDepth;
         double xMargin;
         double yMargin;
-        std::vector<std::wstring> removed;
     };
     const Case cases[] = {
-        {"facing 2 deep, edges 5 in", roomyStock, 2, 30, 5, 5, {}},
-        {"facing down to 18, below the part's top", roomyStock, 12, 30, 5, 5, {L"Face"}},
-        {"edges 25 in across Y, 5 into the part", roomyStock, 2, 30, 5, 25, {L"Stock Edge Prep"}},
-        {"facing and edges touching the part's top and sides", roomyStock, 10, 30, 20, 20, {}},
-        {"edges 40 in, laps down to the part's top", roomyStock, 2, 10, 40, 40, {}},
-        {"edges 40 in, laps down to 19", roomyStock, 2, 11, 40, 40, {L"Stock Edge Prep"}},
-        // The stock left is the part's own box: the shallowest facing and
-        // edges cut the part.
-        {"quarter turn about Z", QuarterTurnZ, 2, 30, 5, 5, {L"Face", L"Stock Edge Prep"}},
+        {"a roomy stock, facing 2 deep, edges 5 in", roomyStock, 2, 30, 5, 5},
+        {"a roomy stock, facing down to 18, below the part's top", roomyStock, 12, 30, 5, 5},
+        {"a roomy stock, edges 40 in, laps down to the part's top", roomyStock, 2, 10, 40, 40},
+        // The stock left is the part's own box.
+        {"quarter turn about Z", QuarterTurnZ, 2, 30, 5, 5},
+        {"set size to a tenth", SizeTenth, 0.1, 3, 0.5, 0.5},
     };
+    const std::vector<std::wstring> both{L"Face", L"Stock Edge Prep"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto doc = TallBlockQuickFlip();
@@ -423,7 +404,6 @@ TEST(TwoSidedStock, AJobMadeOneSidedKeepsTheFacingAndEdgePrepThatStayOffThePart)
             for (const auto& op : job.GetSetup(index)->GetOperations()) names.push_back(op->GetName());
             return names;
         };
-        const std::vector<std::wstring> both{L"Face", L"Stock Edge Prep"};
         ASSERT_EQ(Names(0), both);
         ASSERT_EQ(Names(1), both);
 
@@ -432,11 +412,8 @@ TEST(TwoSidedStock, AJobMadeOneSidedKeepsTheFacingAndEdgePrepThatStayOffThePart)
         ASSERT_EQ(job.GetSetupCount(), 1u);
         EXPECT_TRUE(job.IsThreeAxis());
         EXPECT_TRUE(changes.madeOneSided);
-        EXPECT_EQ(changes.toolpathsRemoved, c.removed);
-        std::vector<std::shared_ptr<CMachineOp>> kept;
-        for (const std::shared_ptr<CMachineOp>& op : std::vector<std::shared_ptr<CMachineOp>>{face, edges})
-            if (std::find(c.removed.begin(), c.removed.end(), op->GetName()) == c.removed.end()) kept.push_back(op);
-        EXPECT_EQ(job.GetSetup(0)->GetOperations(), kept) << "the first set-up's own objects";
+        EXPECT_EQ(changes.toolpathsRemoved, both);
+        EXPECT_TRUE(job.GetSetup(0)->GetOperations().empty());
 
         ASSERT_TRUE(entry && entry->Undo());
         ASSERT_EQ(job.GetSetupCount(), 2u);

@@ -6,7 +6,12 @@
 #include "rivelto/edit_changes.h"
 
 #include <cstddef>
+#include <utility>
+#include <vector>
+
 #include "rv/dimension.h"
+#include "rv/json_geometry.h"
+#include "rv/json_value.h"
 #include "rv/str.h"
 #include "rv/translate.h"
 #include "rv/translate_format.h"
@@ -49,20 +54,86 @@ std::wstring EditChangesText(const EditChanges& changes, bool displayMM)
     if (changes.depthReplaced) {
         if (!text.empty()) text += L"\n";
         text += TranslateText("The Max Depth you set,") + L" " + DisplayLength(*changes.depthReplaced, displayMM) +
-                L", " + TranslateText("is deeper than the new stock: it is now the stock's height,") + L" " +
+                L", " + TranslateText("is deeper than the new stock: it is now") + L" " +
                 DisplayLength(changes.depthNow, displayMM) + L".";
     }
     if (changes.blockResized) {
         if (!text.empty()) text += L"\n";
-        const Point& size = *changes.blockResized;
         text += TranslateText("The stock block was resized with the part: the programs are laid out for a block of") +
-                L" " + DisplayLength(size.x, displayMM) + L" × " + DisplayLength(size.y, displayMM) + L" × " +
-                DisplayLength(size.z, displayMM) + L".";
+                L" " + SizeText(*changes.blockResized, displayMM) + L".";
     }
     return text;
+}
+
+std::wstring SizeText(const Point& size, bool displayMM)
+{
+    return DisplayLength(size.x, displayMM) + L" × " + DisplayLength(size.y, displayMM) + L" × " +
+           DisplayLength(size.z, displayMM);
 }
 
 void TellEditChanges(CRivelto& app, const EditChanges& changes)
 {
     if (const std::wstring text = EditChangesText(changes, app.GetDisplayMM()); !text.empty()) app.ShowWarning(text);
+}
+
+namespace {
+
+json_value TextsToJSON(const std::vector<std::wstring>& texts)
+{
+    json_value list;
+    list.SetArray();
+    for (const std::wstring& text : texts) {
+        json_value item;
+        item.SetString(text);
+        list.Append(item);
+    }
+    return list;
+}
+
+std::vector<std::wstring> TextsFromJSON(const json_value& list)
+{
+    std::vector<std::wstring> texts;
+    if (!list.IsArray()) return texts;
+    for (int i = 0; i < list.Size(); ++i) {
+        std::wstring text;
+        if (list.At(i).GetString(text, false)) texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
+}  // namespace
+
+json_value EditChangesToJSON(const EditChanges& changes)
+{
+    json_value json;
+    json.SetObject();
+    if (changes.depthReplaced) {
+        json["depthReplaced"].SetDouble(*changes.depthReplaced);
+        json["depthNow"].SetDouble(changes.depthNow);
+    }
+    if (changes.blockResized) json["blockResized"] = ToJSON(*changes.blockResized);
+    if (changes.madeOneSided) json["madeOneSided"].SetBool(true);
+    if (!changes.toolpathsRemoved.empty()) json["toolpathsRemoved"] = TextsToJSON(changes.toolpathsRemoved);
+    if (changes.zeroMovedTo) json["zeroMovedTo"].SetString(*changes.zeroMovedTo);
+    if (!changes.selectionsDropped.empty()) json["selectionsDropped"] = TextsToJSON(changes.selectionsDropped);
+    return json;
+}
+
+EditChanges EditChangesFromJSON(const json_value& json)
+{
+    EditChanges changes;
+    if (!json.IsObject()) return changes;
+    double depth = 0.0;
+    if (json.Get("depthReplaced").GetDouble(depth, false)) {
+        changes.depthReplaced = depth;
+        json.Get("depthNow").GetDouble(changes.depthNow, false);
+    }
+    Point size;
+    if (json.Get("blockResized").GetPoint(size)) changes.blockResized = size;
+    json.Get("madeOneSided").GetBool(changes.madeOneSided, false);
+    changes.toolpathsRemoved = TextsFromJSON(json.Get("toolpathsRemoved"));
+    std::wstring zero;
+    if (json.Get("zeroMovedTo").GetString(zero, false)) changes.zeroMovedTo = zero;
+    changes.selectionsDropped = TextsFromJSON(json.Get("selectionsDropped"));
+    return changes;
 }

@@ -5,7 +5,9 @@
 #include <string>
 
 class CRivelto;
+class json_value;
 struct EditChanges;
+struct Point;
 
 // One paragraph per change: the job made one-sided with the toolpaths it
 // lost, the selections that could not follow the part, program zero moved
@@ -14,5 +16,15 @@ struct EditChanges;
 // nothing of the kind changed.
 std::wstring EditChangesText(const EditChanges& changes, bool displayMM);
 
+// A block's size, "100.000 mm × 80.000 mm × 30.000 mm", in the display
+// unit.
+std::wstring SizeText(const Point& size, bool displayMM);
+
 // Shows EditChangesText as a warning when it is not empty.
 void TellEditChanges(CRivelto& app, const EditChanges& changes);
+
+// The changes as a command's parameters carry them to the command that
+// tells them (a loader's to the orientation it queues), and back; a value
+// that is not such an object reads as no change.
+json_value EditChangesToJSON(const EditChanges& changes);
+EditChanges EditChangesFromJSON(const json_value& json);

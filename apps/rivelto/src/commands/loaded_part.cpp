@@ -9,6 +9,7 @@
 #include "rivelto/event_watcher.h"
 #include "rivelto/geometry.h"
 #include "rv/dimension.h"
+#include "rv/json_value.h"
 
 #include <utility>
 
@@ -17,19 +18,20 @@ void InstallLoadedPart(CRivelto& app, CRiveltoDoc& doc, std::shared_ptr<CGeometr
 {
     const std::shared_ptr<CRiveltoDoc> document = doc.shared_from_this();
     BroadcastFileLoaded();
+    EditChanges changes;
     if (replace) {
-        EditChanges changes;
         doc.PushUndo(CRiveltoDoc::ReplacePartKeepingJob(document, std::move(part), orientedNext, &changes));
-        // The orientation judges the stock again once the part's face is
-        // chosen, and tells what that changed to the depth and the block.
-        if (orientedNext) {
-            changes.depthReplaced.reset();
-            changes.blockResized.reset();
-        }
-        TellEditChanges(app, changes);
+        // The orientation tells it with what it changes itself.
+        if (!orientedNext) TellEditChanges(app, changes);
     } else {
         CRiveltoDoc::ReplaceGeometry(document, std::move(part));
         CRiveltoDoc::ResetJobForGeometry(document, app.GetDefaultRetractHeight());
+    }
+    if (orientedNext) {
+        json_value params;
+        params["fileUnitsFixed"].SetBool(true);
+        if (!changes.Empty()) params["untold"] = EditChangesToJSON(changes);
+        app.QueueCommand("orientgeometry", params);
     }
     AppWindow* window = app.GetMainFrame();
     if (!window) return;

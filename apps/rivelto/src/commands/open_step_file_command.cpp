@@ -175,10 +175,6 @@ public:
             const std::wstring unread = solids.notRead > 0 ? UnreadSolidsText(solids) : L"";
             app->ShowWarning(unread + (unread.empty() || loadReport.empty() ? L"" : L"\n") + loadReport);
         }
-
-        json_value orientParams;
-        orientParams["fileUnitsFixed"].SetBool(true);
-        app->QueueCommand("orientgeometry", orientParams);
         return Result::Ok();
     }
 };

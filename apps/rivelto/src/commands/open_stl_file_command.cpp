@@ -120,11 +120,6 @@ public:
 
         InstallLoadedPart(*app, *doc, model, path, replace, orient);
         FitViewAfterLoad(*app, Ui());
-        if (orient) {
-            json_value orientParams;
-            orientParams["fileUnitsFixed"].SetBool(true);
-            app->QueueCommand("orientgeometry", orientParams);
-        }
         return Result::Ok();
     }
 };

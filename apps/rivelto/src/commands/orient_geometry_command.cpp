@@ -3,16 +3,18 @@
 // guess (commands/orientation.h), installs it, and shows a modeless dialog
 // with one radio button per face, a flip button and the part's extents;
 // every choice installs a fresh turn of the part as loaded, so choices are
-// absolute, and the stock and the maximum depth are fitted to it; the
-// selections made on the part (regions, contours, holes) turn with it, those
-// that cannot follow (turned on their side or upside down) are taken out,
-// and the user hears of them once the dialog is closed; every toolpath must
-// be calculated again. A quick-flip job (kept by Replace Geometry) has its
-// block laid around each choice; whether the block holds the part is judged
-// once the dialog is closed, on the face chosen. It keeps running, the
-// window alive, until the dialog is closed. Orientation is no undo step:
-// the undo stack stays as it was, and so does the document's modified
-// state.
+// absolute, and the stock is fitted to it; the selections made on the part
+// (regions, contours, holes) turn with it, those that cannot follow (turned
+// on their side or upside down) are taken out; every toolpath must be
+// calculated again. A quick-flip job (kept by Replace Geometry) has its
+// block laid around each choice, and a Max Depth the user chose stays
+// through each (CRiveltoDoc::RefitStockWhileOrienting): once the dialog is
+// closed, both are judged on the face chosen (CRiveltoDoc::RefitStock).
+// What changed is told then, in one message, with what the loader that
+// queued the orientation changed and left untold (params "untold": Replace
+// Geometry's, commands/loaded_part.h). It keeps running, the window alive,
+// until the dialog is closed. Orientation is no undo step: the undo stack
+// stays as it was, and so does the document's modified state.
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
@@ -40,7 +42,7 @@ public:
 
     void OnShutdown() override { stop_ = true; }
 
-    Result Run(CRivelto* app, CRiveltoDoc* doc, const json_value&) override
+    Result Run(CRivelto* app, CRiveltoDoc* doc, const json_value& params) override
     {
         const std::shared_ptr<CGeometry> geometry = doc->GetGeometry();
         if (!geometry || !geometry->IsTriangleModel() || geometry->IsEmpty())
@@ -54,7 +56,7 @@ public:
         source_ = geometry->Clone();
         applied_ = RigidTransform();
         dropped_ = DroppedSelections();
-        changes_ = EditChanges();
+        changes_ = EditChangesFromJSON(params.Get("untold"));
         code_ = 0;
         if (source_) code_ = FirstOrientationGuess(source_->GetBoundsFiltered(false).Size());
 
@@ -66,12 +68,13 @@ public:
         const bool stopped = stop_;
         if (!stopped) dialog_->Hide();
         dialog_.reset();
-        // A quick-flip job's block was laid around each choice unjudged:
-        // now the chosen part must fit it, or the job becomes one-sided.
-        if (!stopped && doc->GetJob()->IsQuickFlip()) CRiveltoDoc::RefitStock(doc_, &changes_);
+        // A quick-flip job's block and a depth the user chose were kept
+        // through each choice unjudged: now the chosen part must fit the
+        // block, or the job becomes one-sided, and the stock must be as deep
+        // as the depth, or the depth becomes its height.
+        if (!stopped) CRiveltoDoc::RefitStock(doc_, &changes_);
         NoteDroppedSelections(dropped_, &changes_);
         dropped_ = DroppedSelections();
-        KeepChosenDepth();
         TellEditChanges(*app, changes_);
         changes_ = EditChanges();
         doc_.reset();
@@ -95,8 +98,8 @@ public:
 
 private:
     // Installs a fresh turn of the source copy for the current code, fits
-    // the stock to it with program zero placed on it and the maximum depth
-    // its height (CRiveltoDoc::RefitStock; the stock's undo entry is
+    // the stock to it with program zero placed on it
+    // (CRiveltoDoc::RefitStockWhileOrienting; the stock's undo entry is
     // dropped), and refreshes the view and the dialog.
     void ApplyOrientation()
     {
@@ -130,23 +133,6 @@ private:
         const std::unique_ptr<UiHost::BusyBox> box = Ui().ShowBusyBox(TranslateText("Orienting Geometry"));
         Ui().Yield();
         ApplyOrientation();
-    }
-
-    // A Max Depth the user chose, replaced on a face tried on the way, is
-    // theirs again when the stock of the face chosen is deep enough for
-    // it; otherwise the user hears of the stock's height it became.
-    void KeepChosenDepth()
-    {
-        if (!changes_.depthReplaced) return;
-        const std::shared_ptr<CJob> job = doc_ ? doc_->GetJob() : nullptr;
-        if (!job || !job->GetStock()) return;
-        const double height = job->GetStock()->GetBounds().Size().z;
-        if (*changes_.depthReplaced <= height) {
-            job->ChooseMaxDepth(*changes_.depthReplaced);
-            changes_.depthReplaced.reset();
-        } else {
-            changes_.depthNow = job->GetMaxDepth();
-        }
     }
 
     // The dialog shows the document's part extents and the current face.

@@ -10,13 +10,23 @@
 // Converting a job drops its toolpaths, so the user is asked first; the
 // job is converted only once both dialogs were accepted, so a Cancel
 // leaves it as it was. The dialog refuses values that would leave the
-// turned block without a positive size or the part standing out of its
-// top. Only a ticked group cuts the block. No undo entry.
+// turned block without a positive size, narrower than the part or the part
+// standing out of its top. Only a ticked group cuts the block. A Max Depth
+// the user typed stays while the block is that deep (CJob::LayOutQuickFlip).
+//
+// Converting a job is no undo step. Changing a quick-flip job (its block,
+// from here or from Define Stock, which queues this command) is one,
+// "Quick Flip", that gives back the blocks, depths, zero, preparation cuts
+// and margin as they were; the new blocks, and a typed depth they
+// replaced, are told in one message. The second dialog opens with what the
+// user typed for the job: the distance to remove stays as it was, whatever
+// the new block's size.
 //
 // Lengths are millimetres in the part's coordinates.
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
+#include "commands/edit_changes_text.h"
 #include "commands/fit_after_load.h"
 #include "commands/toolpath_pattern.h"
 #include "dialog_logic/quick_flip.h"
@@ -29,14 +39,19 @@
 #include "camlib/op_stock_edge_prep.h"
 #include "camlib/stock.h"
 #include "rivelto/document.h"
+#include "rivelto/edit_changes.h"
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
-#include "rv/coordinate_frame.h"
+#include "rivelto/undo.h"
+#include "rv/json_value.h"
 #include "rv/str.h"
 #include "rv/translate.h"
+#include "rv/translate_format.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -97,30 +112,36 @@ public:
                                      : ValuesOfJob(*first, *job->GetSetup(1), part, *block, displayMM);
         if (!newJob) TakeLibraryTools(*first, doc->GetToolLibrary(), values);
         values.stockSize = size.stockSize;
-        values.partHeight = part.Size().z;
+        values.partSize = part.Size();
         if (!Ui().EditFlipOperations(values, MakeToolChoice(*app, *doc, &GetCutParametersHeavy)))
             return Result::Cancelled();
         // The dialog refuses these itself; nothing is changed when a host
         // let one through.
         if (auto refused = CheckFlipOperations(values)) return Result::Error(ToNarrow(refused->message));
 
+        // A quick-flip job changed is one undo step, which gives back its
+        // layout and what its first set-up prepares the block with.
+        std::shared_ptr<undo::rvUndo> layoutBack;
+        PreparationKept preparation;
+        BoundingBox blocksBefore[2];
+        if (!newJob) {
+            layoutBack = CRiveltoDoc::JobAsItIs(doc->shared_from_this(), "Quick Flip");
+            preparation = KeepPreparation(*job);
+            for (unsigned i = 0; i < 2; ++i) blocksBefore[i] = job->GetSetup(i)->GetStock()->GetBounds();
+        }
         if (newJob) job->CreateQuickFlipSetups();
         const auto setups = job->GetSetups();
         if (setups.size() != 2) return Result::Error(ToNarrow(TranslateText("Quick Flip job requires two setups")));
         cam_setup& top = *setups[0];
-        cam_setup& bottom = *setups[1];
 
         block = block->BottomAt(part, values.bottomOffset);
         const QuickFlipPlan plan = PlanQuickFlip(block->GetBounds(), values);
-        top.SetStock(block);
-        bottom.SetStock(MakeRectStockFromBox(plan.second));
         // Through the job, so that the zero is known by its place, the centre
         // of the block's top, and keeps that name when the job becomes
-        // one-sided.
-        job->SetZeroPoint(plan.firstOrigin);
-        bottom.SetFrame(CoordinateFrame::FromAxes(plan.secondOrigin, Point(1, 0, 0), Point(0, -1, 0)));
-        top.SetMaxDepth(plan.firstDepth);
-        bottom.SetMaxDepth(plan.secondDepth);
+        // one-sided, and so that a depth the user typed stays while the
+        // block is that deep.
+        EditChanges changes;
+        job->LayOutQuickFlip(block, MakeRectStockFromBox(plan.second), values.bottomOffset, &changes);
 
         // An unticked group's lengths were not checked and cut nothing: its
         // operation keeps its own, to be offered when it is ticked again.
@@ -146,13 +167,93 @@ public:
         job->SetMachineWholeStock(false);
         job->SetMachineMargin(5.0);
         job->MarkModified();
-        if (AppWindow* window = app->GetMainFrame()) window->RefreshToolpathList();
+        if (!newJob) {
+            doc->PushUndo(MakeUndoVec(TranslateText("Quick Flip"),
+                                      {layoutBack, PreparationBack(doc->shared_from_this(), std::move(preparation),
+                                                                   {face, edges})}));
+            TellChanges(*app, *job, blocksBefore, changes);
+        }
+        if (AppWindow* window = app->GetMainFrame()) {
+            window->RefreshToolpathList();
+            window->UpdateUndoMenuItem();
+        }
         // The block is drawn: the view fits it, as after any stock change.
         FitViewAfterLoad(*app, Ui());
         return Result::Ok();
     }
 
 private:
+    // What the quick flip changes of a quick-flip job beyond its layout
+    // (which JobRecord gives back): the first set-up's facing and stock edge
+    // preparation (their parameters, tools and ticks) and the job's margin
+    // and whole-stock choice.
+    struct PreparationKept {
+        struct Op {
+            std::shared_ptr<CMachineOp> op;
+            json_value parameters;
+        };
+        std::shared_ptr<cam_setup> top;
+        std::vector<Op> ops;  // those there before
+        bool wholeStock = false;
+        double margin = 0.0;
+    };
+    static PreparationKept KeepPreparation(const CJob& job)
+    {
+        PreparationKept kept;
+        kept.top = job.GetSetup(0);
+        for (const std::shared_ptr<CMachineOp>& op : {std::shared_ptr<CMachineOp>(FindOperation<rvOpFace>(*kept.top)),
+                                                      std::shared_ptr<CMachineOp>(
+                                                          FindOperation<rvOpStockEdgePrep>(*kept.top))})
+            if (op) kept.ops.push_back({op, op->ToJSON()});
+        kept.wholeStock = job.GetMachineWholeStock();
+        kept.margin = job.GetGeometryMargin();
+        return kept;
+    }
+    // The undo entry that gives kept back: the quick flip's operations used
+    // (`used`) that were not there before are taken out again.
+    static std::shared_ptr<undo::rvUndo> PreparationBack(const std::shared_ptr<CRiveltoDoc>& doc, PreparationKept kept,
+                                                         std::vector<std::shared_ptr<CMachineOp>> used)
+    {
+        std::weak_ptr<CRiveltoDoc> weak = doc;
+        return MakeUndoFunction(TranslateText("Quick Flip"), [weak, kept = std::move(kept), used = std::move(used)] {
+            const std::shared_ptr<CRiveltoDoc> live = weak.lock();
+            if (!live) return false;
+            for (const std::shared_ptr<CMachineOp>& op : used) {
+                const bool wasThere = std::any_of(kept.ops.begin(), kept.ops.end(),
+                                                  [&op](const PreparationKept::Op& k) { return k.op == op; });
+                if (!wasThere) kept.top->RemoveOperation(op);
+            }
+            for (const PreparationKept::Op& k : kept.ops) {
+                k.op->FromJSON(k.parameters);
+                k.op->MarkDirty();
+            }
+            const std::shared_ptr<CJob> job = live->GetJob();
+            job->SetMachineMargin(kept.margin);
+            job->SetMachineWholeStock(kept.wholeStock);
+            return true;
+        });
+    }
+
+    // The blocks the quick flip laid the job out on, when they differ from
+    // before, and a typed depth they replaced, in one message.
+    static void TellChanges(CRivelto& app, const CJob& job, const BoundingBox (&before)[2],
+                            const EditChanges& changes)
+    {
+        const bool displayMM = app.GetDisplayMM();
+        std::wstring text;
+        const BoundingBox first = job.GetSetup(0)->GetStock()->GetBounds();
+        const BoundingBox second = job.GetSetup(1)->GetStock()->GetBounds();
+        if (!(first == before[0]) || !(second == before[1])) {
+            text = TranslateFormat("The Quick Flip block is now {}; the block held for the Bottom Setup, once faced "
+                                   "and cut at its edges, {}.",
+                                   ToNarrow(SizeText(first.Size(), displayMM)),
+                                   ToNarrow(SizeText(second.Size(), displayMM)));
+        }
+        if (const std::wstring more = EditChangesText(changes, displayMM); !more.empty())
+            text += (text.empty() ? L"" : L"\n") + more;
+        if (!text.empty()) app.ShowWarning(text);
+    }
+
     // The tools the preparation cuts keep stand for the library's tools of
     // their numbers (the user told of a change); their cutting values are
     // suggested afresh on OK in any case.
@@ -176,7 +277,7 @@ private:
     {
         const BoundingBox first = top.GetStock() ? top.GetStock()->GetBounds() : chosen.GetBounds();
         const BoundingBox second = bottom.GetStock() ? bottom.GetStock()->GetBounds() : first;
-        FlipOpValues values = FlipOpValuesFromSetups(part, chosen.GetBounds(), first, second, displayMM);
+        FlipOpValues values = FlipOpValuesFromSetups(part, first, second, displayMM);
         const auto face = FindOperation<rvOpFace>(top);
         const auto edges = FindOperation<rvOpStockEdgePrep>(top);
         if (edges) values.edgeDepth = edges->GetParameters().maxDepth;

@@ -44,8 +44,6 @@ template <class MakeSetups>
 EditChanges ConvertJob(CRiveltoDoc& doc, MakeSetups makeSetups)
 {
     const std::shared_ptr<CJob> job = doc.GetJob();
-    const double depthBefore = job->GetMaxDepth();
-    const bool chosenBefore = job->IsMaxDepthChosen();
     const BoundingBox part = doc.GetGeometry()->GetBoundsInFrame(RigidTransform(), true);
     std::shared_ptr<CStock> stock = job->GetStock();
     stock = stock ? stock->FromBox(part) : MakeRectStockFromBox(part);
@@ -54,14 +52,10 @@ EditChanges ConvertJob(CRiveltoDoc& doc, MakeSetups makeSetups)
     job->SetZeroPoint(Point(box.min.x, box.min.y, box.max.z));
     // The depth follows the stock there (CJob::SetStock): a depth the user
     // chose stays while the new stock is that deep.
-    job->SetStock(stock);
+    EditChanges changes;
+    job->SetStock(stock, &changes);
     job->SetProgramZero(0, 0, 1);
     job->MarkModified();
-    EditChanges changes;
-    if (chosenBefore && !job->IsMaxDepthChosen()) {
-        changes.depthReplaced = depthBefore;
-        changes.depthNow = job->GetMaxDepth();
-    }
     return changes;
 }
 

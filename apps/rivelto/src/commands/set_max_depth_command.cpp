@@ -5,8 +5,8 @@
 // the run ends done.
 //
 // The depth follows the stock in the edits that change the stock
-// (CJob::FollowStockDepth, through the document's edits), whose commands
-// tell the user of a chosen depth they replaced.
+// (CJob::SetStock, which reports a chosen depth it replaced), whose
+// commands tell the user of it.
 //
 // Lengths are millimetres; the dialog and the message show the display
 // unit.

@@ -18,6 +18,11 @@ constexpr double kStockMaxInch = 60.0;
 // The second dialog's lengths: 0 to 200 mm, or 0 to 8 in.
 constexpr double kFlipMaxMM = 200.0;
 constexpr double kFlipMaxInch = 8.0;
+// The second dialog's fields as it labels them.
+constexpr const char* kBottomOffset = "Offset from Stock Bottom";
+constexpr const char* kFacingDepth = "Facing Depth";
+constexpr const char* kEdgeDistance = "Distance to Remove";
+constexpr const char* kEdgeDepth = "Cut Depth";
 // The part's top may lie this far above the block's top (mm): what is
 // lost in sums of millimetre lengths and in the inch conversion.
 constexpr double kFitSlack = 1e-6;
@@ -51,24 +56,37 @@ std::optional<FieldFailure> CheckFlipFits(const FlipOpValues& values)
     const double narrower = std::fmin(block.x, block.y);
     if (values.cutEdges && !(2.0 * values.edgeDistance < narrower))
         return FieldFailure{2, TranslateFormat("{} must be less than half the stock's narrower side of '{}'",
-                                               ToNarrow(TranslateText("Edge Distance")), Shown(narrower, mm))};
+                                               ToNarrow(TranslateText(kEdgeDistance)), Shown(narrower, mm))};
+    // The part, centred on the block across, must fit the block held for
+    // the bottom set-up: the block less the edges cut off each side. A
+    // part's side of 0 is not known.
+    const Point& part = values.partSize;
+    const double room = std::fmin(part.x > 0.0 ? block.x - part.x : block.x, part.y > 0.0 ? block.y - part.y : block.y);
+    if (room < -kFitSlack)
+        return FieldFailure{-1, TranslateFormat("The stock is narrower than the part: its width '{}' and height '{}' "
+                                                "must hold the part's '{}' and '{}'",
+                                                Shown(block.x, mm), Shown(block.y, mm), Shown(part.x, mm),
+                                                Shown(part.y, mm))};
+    if (values.cutEdges && 2.0 * values.edgeDistance > room + kFitSlack)
+        return FieldFailure{2, TranslateFormat("{} must not be more than '{}': the block held for the Bottom Setup "
+                                               "would be narrower than the part",
+                                               ToNarrow(TranslateText(kEdgeDistance)), Shown(room / 2.0, mm))};
     // No offset helps a block thinner than the part, or one the facing
     // leaves thinner.
-    if (values.partHeight > block.z + kFitSlack)
+    if (part.z > block.z + kFitSlack)
         return FieldFailure{-1, TranslateFormat("The stock is thinner than the part: its thickness '{}' is less "
                                                 "than the part's height '{}'",
-                                                Shown(block.z, mm), Shown(values.partHeight, mm))};
+                                                Shown(block.z, mm), Shown(part.z, mm))};
     const double top = block.z - (values.faceTop ? values.facingDepth : 0.0);
-    if (values.partHeight > top + kFitSlack)
+    if (part.z > top + kFitSlack)
         return FieldFailure{1, TranslateFormat("{} must not be more than '{}': the faced stock would be thinner "
                                                "than the part",
-                                               ToNarrow(TranslateText("Facing Depth")),
-                                               Shown(block.z - values.partHeight, mm))};
-    const double most = top - values.partHeight;
+                                               ToNarrow(TranslateText(kFacingDepth)), Shown(block.z - part.z, mm))};
+    const double most = top - part.z;
     if (!(values.bottomOffset <= most + kFitSlack))
         return FieldFailure{0, TranslateFormat("{} must not be more than '{}': the part would stand out of the top "
                                                "of the stock",
-                                               ToNarrow(TranslateText("Bottom Offset")), Shown(most, mm))};
+                                               ToNarrow(TranslateText(kBottomOffset)), Shown(most, mm))};
     return std::nullopt;
 }
 
@@ -90,13 +108,13 @@ std::optional<FieldFailure> CheckFlipOperations(const FlipOpValues& values)
 {
     if (values.faceTop && !values.facingTool) return FieldFailure{-1, TranslateText("No facing tool selected")};
     if (values.cutEdges && !values.edgeTool) return FieldFailure{-1, TranslateText("No edge tool selected")};
-    if (auto failure = CheckFlipLength(0, values.bottomOffset, values.displayMM, "Bottom Offset")) return failure;
+    if (auto failure = CheckFlipLength(0, values.bottomOffset, values.displayMM, kBottomOffset)) return failure;
     if (values.faceTop) {
-        if (auto failure = CheckFlipLength(1, values.facingDepth, values.displayMM, "Facing Depth")) return failure;
+        if (auto failure = CheckFlipLength(1, values.facingDepth, values.displayMM, kFacingDepth)) return failure;
     }
     if (values.cutEdges) {
-        if (auto failure = CheckFlipLength(2, values.edgeDistance, values.displayMM, "Edge Distance")) return failure;
-        if (auto failure = CheckFlipLength(3, values.edgeDepth, values.displayMM, "Edge Depth")) return failure;
+        if (auto failure = CheckFlipLength(2, values.edgeDistance, values.displayMM, kEdgeDistance)) return failure;
+        if (auto failure = CheckFlipLength(3, values.edgeDepth, values.displayMM, kEdgeDepth)) return failure;
     }
     return CheckFlipFits(values);
 }
@@ -115,13 +133,13 @@ FlipOpValues NewFlipOpValues(bool displayMM)
     return values;
 }
 
-FlipOpValues FlipOpValuesFromSetups(const BoundingBox& part, const BoundingBox& chosen, const BoundingBox& first,
-                                    const BoundingBox& second, bool displayMM)
+FlipOpValues FlipOpValuesFromSetups(const BoundingBox& part, const BoundingBox& first, const BoundingBox& second,
+                                    bool displayMM)
 {
     FlipOpValues values = NewFlipOpValues(displayMM);
     values.bottomOffset = part.min.z - first.min.z;
     values.facingDepth = first.max.z - second.max.z;
-    values.edgeDistance = (chosen.Size().x - second.Size().x) / 2.0;
+    values.edgeDistance = (first.Size().x - second.Size().x) / 2.0;
     return values;
 }
 

@@ -40,10 +40,10 @@ struct FlipOpValues {
     std::shared_ptr<CTool> edgeTool;
     bool displayMM = true;
     // What OK checks the lengths against, shown nowhere: the block chosen
-    // in "Stock Dimensions" (x width, y height, z thickness) and the part's
-    // height. Zero: not known, those checks are left out.
+    // in "Stock Dimensions" and the part's size (x width, y height, z
+    // thickness). Zero: not known, those checks are left out.
     Point stockSize;
-    double partHeight = 0.0;
+    Point partSize;
 };
 
 // The first failure of a dialog's checks: the field (in the dialog's own
@@ -60,18 +60,21 @@ std::optional<FieldFailure> CheckFlipStock(const FlipStockValues& values);
 
 // The second dialog's OK. A missing tool of a ticked group first: field -1
 // with "No facing tool selected", then "No edge tool selected". Then
-// "Bottom Offset" (field 0) always, "Facing Depth" (1) when facing is
-// ticked, "Edge Distance" (2) and "Edge Depth" (3) when the edges are: each
-// 0 to 200 mm or 0 to 8 in. Then, against the block (when its size is
-// known), what would leave the turned block without a positive size or
-// gouge the part: a ticked facing depth not less than the block's
-// thickness (1), a ticked edge distance not less than half its narrower
-// side (2), a block thinner than the part (-1, "The stock is thinner than
+// "Offset from Stock Bottom" (field 0) always, "Facing Depth" (1) when
+// facing is ticked, "Distance to Remove" (2) and "Cut Depth" (3) when the
+// edges are: each 0 to 200 mm or 0 to 8 in. Then, against the block (when
+// its size is known), what would leave the turned block without a positive
+// size, unable to hold the part or gouging it: a ticked facing depth not
+// less than the block's thickness (1), a ticked distance to remove not less
+// than half its narrower side (2), a block narrower than the part across
+// (-1, "The stock is narrower than the part: ..."), a ticked distance to
+// remove that leaves the block held for the bottom set-up narrower than the
+// part (2), a block thinner than the part (-1, "The stock is thinner than
 // the part: ..."), a ticked facing that leaves it thinner than the part
-// (1), and a bottom offset that puts the part's top above the block's top,
-// faced when facing is ticked (0). An unticked group's lengths are
-// not checked: they take no part in the cut or the block. The messages name
-// the field and the limit in the display units.
+// (1), and an offset that puts the part's top above the block's top, faced
+// when facing is ticked (0). An unticked group's lengths are not checked:
+// they take no part in the cut or the block. The messages name the field as
+// the dialog labels it and the limit in the display units.
 std::optional<FieldFailure> CheckFlipOperations(const FlipOpValues& values);
 
 // The values the second dialog opens with on a job that has just become a
@@ -83,12 +86,12 @@ FlipOpValues NewFlipOpValues(bool displayMM);
 // What the second dialog opens with on an existing quick-flip job, read
 // back from the two set-ups' blocks: the offset is how far the first
 // block's bottom lies below the part's, the facing depth how much lower the
-// second block's top lies than the first's, the edge distance half the
-// difference in width between `chosen` (the block of the size just chosen,
-// centred on the part) and the second block. Edge depth, ticks and tools
-// are left to the caller.
-FlipOpValues FlipOpValuesFromSetups(const BoundingBox& part, const BoundingBox& chosen, const BoundingBox& first,
-                                    const BoundingBox& second, bool displayMM);
+// second block's top lies than the first's, the distance to remove half
+// the difference in width between the two blocks, as the user typed them
+// (a block of another size chosen just now keeps them). Edge depth, ticks
+// and tools are left to the caller.
+FlipOpValues FlipOpValuesFromSetups(const BoundingBox& part, const BoundingBox& first, const BoundingBox& second,
+                                    bool displayMM);
 
 // Where everything goes for the first set-up's block `first` (millimetres,
 // the part's coordinates). Only a ticked group cuts: an unticked facing

@@ -195,15 +195,15 @@ TEST_F(FlipOperationsDialog, ToolsThenTheTickedGroupsLengthsFirstFailureOnly)
              static_cast<wxCheckBox*>(FindControl(d, "ID_FACE_ENABLE"))->SetValue(false);
              static_cast<wxCheckBox*>(FindControl(d, "ID_EDGE_ENABLE"))->SetValue(false);
          },
-         L"Bottom Offset must be between '0.000' and '200.000'"},
+         L"Offset from Stock Bottom must be between '0.000' and '200.000'"},
         {"200 mm passes", true, true, {{"ID_EDGE_DEPTH", "200"}}, nullptr, L""},
         {"facing depth", true, true, {{"ID_FACE_DEPTH", "200.001"}, {"ID_EDGE_DEPTH", "-1"}}, nullptr,
          L"Facing Depth must be between '0.000' and '200.000'"},
         {"edge distance", true, true, {{"ID_EDGE_DISTANCE", "-0.5"}}, nullptr,
-         L"Edge Distance must be between '0.000' and '200.000'"},
+         L"Distance to Remove must be between '0.000' and '200.000'"},
         {"8 in passes", false, true, {{"ID_EDGE_DEPTH", "8.0000"}}, nullptr, L""},
         {"8.0001 in", false, true, {{"ID_EDGE_DEPTH", "8.0001"}}, nullptr,
-         L"Edge Depth must be between '0.0000' and '8.0000'"},
+         L"Cut Depth must be between '0.0000' and '8.0000'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -227,14 +227,15 @@ TEST_F(FlipOperationsDialog, ValuesThatDoNotFitTheBlockKeepTheDialogOpenOnTheirF
         {"facing through the block", {"ID_FACE_DEPTH", "30"},
          L"Facing Depth must be less than the stock thickness of '30.000 mm'"},
         {"the part out of the faced top", {"ID_BOTTOM_OFFSET", "9"},
-         L"Bottom Offset must not be more than '8.000 mm': the part would stand out of the top of the stock"},
+         L"Offset from Stock Bottom must not be more than '8.000 mm': the part would stand out of the top "
+         L"of the stock"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         dlgFlipOp2 dialog(nullptr, {});
         dialog.values = Values(true);
         dialog.values.stockSize = Point(100, 80, 30);
-        dialog.values.partHeight = 20;
+        dialog.values.partSize = Point(90, 70, 20);
         const Outcome outcome =
             TypeAndOK(dialog, {c.typed}, [](dlgFlipOp2& d) { return d.Execute(); }, c.typed.field);
         EXPECT_FALSE(outcome.ok);

@@ -229,7 +229,7 @@ TEST(WindowTitle, NamesTheJobFileElseTheNewestFileAndALoadResetsTheDocument)
     const std::string bracket = start.dir.Write("bracket.stl", BinaryStl(BoxFaces({0, 0, 0}, {40, 20, 10})));
     const auto loadBracket = [&] {
         // Something to undo and a change, which the load must clear.
-        doc->PushUndo(CRiveltoDoc::TranslateGeometry(start.app->GetDocumentPtr(), Point(1, 0, 0)));
+        doc->PushUndo(CRiveltoDoc::ScaleGeometry(start.app->GetDocumentPtr(), 2, 2, 2));
         ASSERT_TRUE(doc->CanUndo());
         ASSERT_TRUE(doc->IsModified());
         json_value params = json_value::MakeObject();

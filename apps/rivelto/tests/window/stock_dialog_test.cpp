@@ -378,7 +378,7 @@ TEST_F(StockCommandInWindow, ATypedMaxDepthStaysThroughATopMarginAndALessDeepSto
         ASSERT_EQ(answers.Dialogs().size(), 2u);
         EXPECT_EQ(answers.Dialogs()[1].title, L"Warning");
         EXPECT_EQ(answers.Dialogs()[1].message, L"The Max Depth you set, 15.000 mm, is deeper than the new stock: it "
-                                                L"is now the stock's height, 10.000 mm.");
+                                                L"is now 10.000 mm.");
     }
     EXPECT_DOUBLE_EQ(depth(), 10.0);
 }

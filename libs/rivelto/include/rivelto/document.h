@@ -105,17 +105,25 @@ public:
     //
     // Every stock change also makes the maximum depth the stock's height,
     // unless the user chose a depth the stock is deep enough for
-    // (CJob::FollowStockDepth); a chosen depth replaced, and a flip or
-    // quick-flip block resized with the part, go to changes (when given),
-    // for the command to tell: these edits show no message of their own
-    // for them.
+    // (CJob::SetStock, which puts a chosen depth it replaced in changes); a
+    // flip or quick-flip block resized with the part goes to changes too
+    // (when given), for the command to tell: these edits show no message
+    // of their own for them.
+    //
+    // The edits change a copy of the part, which takes its place.
     //
     // Every undo gives the job back as it was before the edit (JobRecord,
     // rivelto/job_record.h): the set-ups and their toolpaths first (a job
-    // the edit made one-sided is two-sided again), then the part, the
-    // stock, program zero, the depths (and whether the user chose them),
-    // the regions and the picked contours and drilling positions of every
-    // set-up's toolpaths. It tells no depth: it gives back the one before.
+    // the edit made one-sided is two-sided again), then the part (the very
+    // one the edit found, never turned or scaled back), the stock, program
+    // zero, the depths (and whether the user chose them), the regions and
+    // the picked contours and drilling positions of every set-up's
+    // toolpaths. It tells no depth: it gives back the one before.
+
+    // An undo entry that gives the job back as it is now (JobRecord): for a
+    // command that lays the job out anew (a quick flip's blocks, depths and
+    // zero), taken before the change and pushed after it. Undo title.
+    static std::shared_ptr<undo::rvUndo> JobAsItIs(std::shared_ptr<CRiveltoDoc> doc, const char* title);
 
     // Scales the part about the origin by non-zero factors, the stock about
     // its centre and the selections about the origin; then fits the stock to
@@ -124,11 +132,6 @@ public:
     // "Scale Geometry".
     static std::shared_ptr<undo::rvUndo> ScaleGeometry(std::shared_ptr<CRiveltoDoc> doc, double x, double y,
                                                         double z, EditChanges* changes = nullptr);
-    // Moves the part, the stock and the selections by offset and places
-    // program zero on the moved stock; what that changed beyond the move
-    // goes to changes. Undo "Translate Geometry".
-    static std::shared_ptr<undo::rvUndo> TranslateGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& offset,
-                                                            EditChanges* changes = nullptr);
     // Turn the part about the axis through centre by degrees (clockwise seen
     // from the axis' tip for a positive angle), then fit the stock to it.
     // The selections turn with the part. Undo "Rotate X Geometry" and so
@@ -139,9 +142,7 @@ public:
                                                           double degrees, EditChanges* changes = nullptr);
     static std::shared_ptr<undo::rvUndo> RotateZGeometry(std::shared_ptr<CRiveltoDoc> doc, const Point& centre,
                                                           double degrees, EditChanges* changes = nullptr);
-    // Gives the job the stock (CJob::SetStock, with the part's box: a
-    // quick-flip job the stock makes one-sided keeps the facings and edge
-    // preparations that stay off the part). Undo "SetStock".
+    // Gives the job the stock (CJob::SetStock). Undo "SetStock".
     static std::shared_ptr<undo::rvUndo> MakeStockUndo(std::shared_ptr<CRiveltoDoc> doc,
                                                         std::shared_ptr<CStock> stock,
                                                         EditChanges* changes = nullptr);
@@ -149,7 +150,8 @@ public:
     // box (tabs and support objects left out); a document without a part
     // keeps its stock. A quick-flip job gets its block of the same size
     // around the part instead (CJob::QuickFlipBlockFor), or becomes
-    // one-sided when the cut block would not hold the part. Undo "SetStock".
+    // one-sided (CJob::MakeOneSided) on the part's box when the cut block
+    // would not hold the part. Undo "SetStock".
     static std::shared_ptr<undo::rvUndo> SaveStockForUndo(std::shared_ptr<CRiveltoDoc> doc,
                                                            EditChanges* changes = nullptr);
     // SaveStockForUndo, then (but for a quick-flip job, laid out with its
@@ -158,8 +160,9 @@ public:
                                                      EditChanges* changes = nullptr);
     // RefitStock for a part being oriented: a quick-flip job's block is laid
     // around the part whether or not its cut block holds it, the job kept
-    // two-sided. The orientation judges the fit (RefitStock) once the part's
-    // face is chosen.
+    // two-sided, and a depth the user chose stays whatever the stock's
+    // height. The orientation judges both (RefitStock) once the part's face
+    // is chosen.
     static std::shared_ptr<undo::rvUndo> RefitStockWhileOrienting(std::shared_ptr<CRiveltoDoc> doc,
                                                                    EditChanges* changes = nullptr);
     // For a newly loaded part: no operations and no outlines, the stock

@@ -11,7 +11,8 @@
 
 struct EditChanges {
     // The Max Depth the user chose, which the new stock is not deep enough
-    // for, and the depth it became: the stock's height.
+    // for, and the depth it became: the stock's height, or a quick flip's
+    // first depth, down to the part's bottom.
     std::optional<double> depthReplaced;
     double depthNow = 0.0;
     // A flip or quick-flip job's block resized with the part: its new size.
@@ -27,6 +28,13 @@ struct EditChanges {
     // Selections made on the part that could not follow it, each step's in
     // the words of DroppedSelections::Message.
     std::vector<std::wstring> selectionsDropped;
+
+    // Nothing of the kind changed.
+    bool Empty() const
+    {
+        return !depthReplaced && !blockResized && !madeOneSided && toolpathsRemoved.empty() && !zeroMovedTo &&
+               selectionsDropped.empty();
+    }
 
     // Takes in what a later step of the same edit changed: the depth the
     // user chose stays the first one replaced, the depth, the block and

@@ -91,20 +91,16 @@ public:
     // Gives every set-up the stock (an equal one changes nothing there),
     // places program zero again by the stored codes, lets the maximum depth
     // follow the stock's height (FollowStockDepth: the one place the rule
-    // lives), and tells the watchers (BroadcastStockChanged). Always true.
+    // lives; a depth the user chose that the stock is not deep enough for
+    // goes to changes, with the depth it became), and tells the watchers
+    // (BroadcastStockChanged). Always true.
     // A quick-flip job takes the stock as its block and lays both set-ups
-    // out on it as the quick flip does, keeping what its first set-up cuts
-    // off the block (QuickFlipCuts): the second set-up's stock is the block
-    // less those cuts, its frame turned over about X at the front left
-    // corner of that block's top, zero at the centre of the block's top,
-    // the first set-up as deep as the block less the stock left below the
-    // part, the second as deep as its block. A block too small for those
+    // out on it as the quick flip does (LayOutQuickFlip), keeping what its
+    // first set-up cuts off the block and the part's place above the
+    // block's bottom (QuickFlipCuts). A block too small for those
     // cuts makes the job one-sided (MakeOneSided) on the stock, which goes
-    // to changes when given; part is the part's box in its own coordinates
-    // (mm), by which the facings and stock edge preparations that stay off
-    // the part on that stock are kept: without it every one goes.
-    bool SetStock(std::shared_ptr<CStock> stock, EditChanges* changes = nullptr,
-                  const std::optional<BoundingBox>& part = std::nullopt);
+    // to changes when given.
+    bool SetStock(std::shared_ptr<CStock> stock, EditChanges* changes = nullptr);
     // SetStock without telling the watchers: for a job that no document
     // holds yet (the job file fills one before installing it).
     void SetStockQuietly(std::shared_ptr<CStock> stock);
@@ -116,10 +112,22 @@ public:
         double facing = 0.0;  // off the block's top
         double edgeX = 0.0;   // off each side across X
         double edgeY = 0.0;   // off each side across Y
-        double below = 0.0;   // block left under the part: its height less the first depth
+        // Block left under the part: its height less the first depth while
+        // that is the quick flip's, else as the quick flip last placed it.
+        double below = 0.0;
     };
     // Empty unless a quick-flip job with two set-ups.
     std::optional<QuickFlipCuts> GetQuickFlipCuts() const;
+    // Lays a quick-flip job with two set-ups out as the quick flip does: the
+    // first set-up on block, the second on second with its frame turned
+    // over about X at the front left corner of second's top, zero at the
+    // centre of block's top; the part's bottom offset (mm) above block's
+    // bottom. The first set-up cuts as deep as block less offset, down to
+    // the part's bottom, the second as deep as its block; but a depth the
+    // user chose stays while block is that deep, and otherwise goes to
+    // changes with the depth it became. Tells the watchers of block.
+    void LayOutQuickFlip(const std::shared_ptr<CStock>& block, const std::shared_ptr<CStock>& second, double offset,
+                         EditChanges* changes = nullptr);
     // The second set-up's block for the first set-up's block: the block
     // less the cuts. Empty when nothing of it would be left.
     static std::optional<BoundingBox> QuickFlipSecondBlock(const BoundingBox& block, const QuickFlipCuts& cuts);
@@ -133,29 +141,18 @@ public:
     // when it is not a quick-flip job or nothing of the block would be left
     // once cut.
     std::optional<BoundingBox> QuickFlipBlockAround(const BoundingBox& part) const;
-    // The stock a job made one-sided is machined from next and the part's
-    // box, both in the part's coordinates (mm).
-    struct OneSidedStock {
-        BoundingBox stock;
-        BoundingBox part;
-    };
     // For a quick-flip job whose block no longer holds the part: the job
     // keeps its first set-up, drops the second and becomes a 3-axis job.
     // The toolpaths laid out for the block or for the second side go with
     // them: those only the first set-up holds (the block's facing and
-    // reference edges, which the quick flip gives the first set-up alone)
-    // and those only the second holds. So does every facing and stock edge
-    // preparation of both sides that would cut into the part on `onto`'s
-    // stock: a facing whose floor (the stock's top less its maximum depth)
-    // lies below the part's top, an edge preparation whose laps reach below
-    // the part's top and whose inner edges (its margins inside the stock's
-    // sides) fall within the part's box seen from above; both within 1e-4
-    // mm, the boxes coming from float corners. Without `onto` every facing
-    // and stock edge preparation goes. The other toolpaths of both sides
-    // stay in the first set-up. Nothing for a 3-axis job. That the job
-    // became one-sided, and the toolpaths removed, go to changes when
-    // given, for the command that ran the edit to tell.
-    void MakeOneSided(EditChanges* changes = nullptr, const std::optional<OneSidedStock>& onto = std::nullopt);
+    // reference edges, which the quick flip gives the first set-up alone),
+    // those only the second holds, and every facing and stock edge
+    // preparation of both sides, laid out for a block the job no longer
+    // has. The other toolpaths of both sides stay in the first set-up.
+    // Nothing for a 3-axis job. That the job became one-sided, and the
+    // toolpaths removed, go to changes when given, for the command that
+    // ran the edit to tell.
+    void MakeOneSided(EditChanges* changes = nullptr);
     // What an edit that may make the job one-sided keeps for its undo: the
     // job type, both set-ups (the second empty for a 3-axis job) with their
     // stocks, depths and the second's frame as they were (the edit may
@@ -222,22 +219,30 @@ public:
     double GetMaxDepth() const;
     // Every set-up gets |depth|, a depth the user chose (typed, or taken
     // from the stock in the maximum-depth dialog): it stays through a stock
-    // change while the stock is that deep. A depth equal to the stock's
-    // height (within 0.0001 mm) is the whole stock and follows the stock.
+    // change while the stock is that deep. A depth equal to the one the
+    // stock lays out (within 0.0001 mm) follows the stock: its height, or a
+    // quick flip's first depth, down to the part's bottom. A quick-flip
+    // part keeps its place above its block's bottom while the depth is one
+    // the user chose.
     void ChooseMaxDepth(double depth);
     bool IsMaxDepthChosen() const { return depthChosen_; }
-    // After the stock changed (height: its z size, mm): a depth laid out
-    // for the stock becomes the height; a chosen depth stays unless it is
-    // deeper than the stock, when it becomes the height and is returned, so
-    // that the user can be told. A quick-flip job's depths are the quick
-    // flip's: left alone.
-    std::optional<double> FollowStockDepth(double height);
-    // Gives back each set-up's depth (in set-up order; set-ups beyond the
-    // list keep theirs) and whether the user chose them, whatever the job
-    // type (the undo of an edit, after the stock was given back).
-    void RestoreMaxDepths(const std::vector<double>& depths, bool chosen);
+    // Each set-up's depth (in set-up order), whether the user chose them,
+    // and a quick-flip part's place above its block's bottom (mm).
+    struct Depths {
+        std::vector<double> perSetup;
+        bool chosen = false;
+        double quickFlipOffset = 0.0;
+    };
+    Depths KeepDepths() const;
+    // Gives back what KeepDepths kept (set-ups beyond its list keep their
+    // depths), whatever the job type: the undo of an edit, after the stock
+    // was given back.
+    void RestoreDepths(const Depths& kept);
     // Whether the depth was chosen by the user, as a job file stored it.
     void SetMaxDepthChosen(bool chosen) { depthChosen_ = chosen; }
+    // A quick-flip part's bottom above its block's bottom (mm), as a job
+    // file's part and block show it.
+    void SetQuickFlipOffset(double offset) { quickFlipOffset_ = offset; }
 
     // ------------------------------------------------------------ settings
     // Stores t and gives it to every operation; marks every operation even
@@ -324,14 +329,24 @@ private:
     // The margin handed to the set-ups, the distance the user set kept
     // apart: as SetMachineMargin otherwise.
     void PlaceMargin(double margin);
-    // The stock given to every set-up and zero placed again, untold; part
-    // as for SetStock.
-    void PlaceStock(const std::shared_ptr<CStock>& stock, EditChanges* changes = nullptr,
-                    const std::optional<BoundingBox>& part = std::nullopt);
-    // A quick-flip job laid out on the block (SetStock). False, changing
-    // nothing, when it is not a quick-flip job with two set-ups or when the
-    // block is too small for its cuts.
-    bool LayOutQuickFlip(const std::shared_ptr<CStock>& block);
+    // The stock given to every set-up and zero placed again, untold.
+    void PlaceStock(const std::shared_ptr<CStock>& stock, EditChanges* changes = nullptr);
+    // A quick-flip job laid out on the block (SetStock) with its cuts. False,
+    // changing nothing, when it is not a quick-flip job with two set-ups or
+    // when the block is too small for its cuts.
+    bool LayOutQuickFlip(const std::shared_ptr<CStock>& block, EditChanges* changes);
+    // LayOutQuickFlip with the second block given, untold.
+    void PlaceQuickFlip(const std::shared_ptr<CStock>& block, const std::shared_ptr<CStock>& second, double offset,
+                        EditChanges* changes);
+    // After the stock changed (height: its z size, mm): a depth laid out
+    // for the stock becomes the height; a chosen depth stays unless it is
+    // deeper than the stock, when it becomes the height and goes to changes
+    // (NoteDepthReplaced).
+    void FollowStockDepth(double height, EditChanges* changes);
+    // A chosen depth replaced (when given) goes to changes with the depth
+    // now; without one, a depth an earlier step of the same edit replaced
+    // takes the depth now as the one it became.
+    void NoteDepthReplaced(std::optional<double> replaced, EditChanges* changes) const;
     // The set-up list under the lock.
     std::vector<std::shared_ptr<C3AxisSetup>> SetupsCopy() const;
     // The job's fixed retract base; the job has none.
@@ -358,6 +373,9 @@ private:
     bool wholeStock_ = false;
     bool modified_ = false;
     bool depthChosen_ = false;
+    // A quick-flip part's bottom above its block's bottom (mm), kept apart
+    // from the first depth once the user chose that.
+    double quickFlipOffset_ = 0.0;
 };
 
 // A new job.

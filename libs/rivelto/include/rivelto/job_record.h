@@ -29,8 +29,10 @@ public:
     // The set-ups as recorded (CJob::RestoreTwoSidedLayout), untold.
     void RestoreLayout(CJob& job) const;
     // After RestoreLayout and the part given back: the stock (told to the
-    // watchers), program zero, the depths (when the job holds the set-ups
-    // recorded: set-ups made since keep the depths their stock gave them),
+    // watchers; a quick-flip job with the set-ups recorded gets both its
+    // blocks back as they were, whatever its cuts are now), program zero,
+    // the depths (when the job holds the set-ups recorded: set-ups made
+    // since keep the depths their stock gave them),
     // the regions and the selections,
     // every toolpath marked for calculating again and the job modified.
     // part: the part as given back (may be null); a picked contour that
@@ -44,7 +46,6 @@ private:
     Point zero_;
     int zeroCodes_[3] = {0, 0, 1};
     std::vector<std::shared_ptr<cam_setup>> setups_;  // the set-ups the depths are of
-    std::vector<double> depths_;                      // in set-up order
-    bool depthChosen_ = false;
+    CJob::Depths depths_;
     JobSelections selections_;
 };

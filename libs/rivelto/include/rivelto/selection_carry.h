@@ -47,6 +47,9 @@ struct DroppedSelections {
     std::vector<OfOperation> operations;
     std::vector<std::pair<std::size_t, CPolyline>> machineRegions;
     std::vector<std::pair<std::size_t, CPolyline>> exclusionRegions;
+    // Taken out because they are not on a new part that replaced the one
+    // they were made on, rather than because the part moved.
+    bool notOnNewPart = false;
 
     bool Empty() const;
     // The translated text that tells the user what was taken out and why;
