@@ -144,8 +144,8 @@ TEST(CutoutOutline, AFinelyMeshedHoleGivesTheSamePath)
 // hole_plate.h's mesh: every path lies within a quarter of the tolerance of
 // where the cutter stands free round the true outline, which the meshes
 // share within a micrometre, so two laps lie within half the tolerance.
-// (A Delaunay mesh of the faces and the wall once made an outline that
-// the sealing took minutes to offset.)
+// (The outline's clean-up once covered how hole_plate.h meshes a hole, not
+// every mesh.)
 TEST(CutoutOutline, AHoleMeshedAnyWayGivesTheSamePath)
 {
     constexpr double kApart = 0.5 * kTolerance;
