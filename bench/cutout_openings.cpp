@@ -22,7 +22,7 @@
 // 16,384 sides in the middle of a 30 × 30 × 10 plate meshed as another
 // program would (0: the top and bottom faces a Delaunay triangulation with
 // points inside, the hole's wall too, rolled out flat; 1: 10 mm tiles
-// fanned from their centres, the hole in a strip; 2: the Delaunay faces,
+// fanned from their corners, the hole in a strip; 2: the Delaunay faces,
 // the wall in quads, written as floats 500 mm from the origin), cut out
 // with 1/8 inch as above, the whole stock machined: the time grows no
 // faster than the sides.
@@ -35,7 +35,7 @@
 // the process's peak resident memory (MB, so far: run one size a process,
 // `--benchmark_filter=BM_CutoutDensePlate/300/`, for its own peak).
 // BM_CutoutTiledPlate/<triangles, thousands>/<threads>: the same plate
-// meshed another way: 20 mm tiles each fanned from its centre over points
+// meshed another way: 20 mm tiles each fanned from a corner over points
 // along its sides, the holes (each with a 54th as many sides as the plate
 // has triangles) in strips from their polygons to the 40 mm blocks of
 // tiles round them.

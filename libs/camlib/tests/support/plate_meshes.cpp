@@ -377,8 +377,7 @@ std::vector<Triangle> TileFanPlateTriangles(const HoledPlate& plate, double tile
             !onLine(ys, h.y - tile) || !onLine(ys, h.y + tile) || !(h.radius < tile))
             throw std::invalid_argument("TileFanPlateTriangles: a hole off the tiles' corners");
     // The loop round the cell from (x0, y0) to (x1, y1), counter-clockwise
-    // from its corner (x1, ym) when ym is given, else from (x0, y0),
-    // through every line's point on its sides.
+    // from (x0, y0), through every line's point on its sides.
     const auto cellLoop = [&](double x0, double y0, double x1, double y1) {
         std::vector<Point2d> corners;
         for (double x : xs)
@@ -399,8 +398,10 @@ std::vector<Triangle> TileFanPlateTriangles(const HoledPlate& plate, double tile
                 return std::fabs(c.x - h.x) < tile && std::fabs(c.y - h.y) < tile;
             });
             if (nearHole) continue;
+            // From the corner (x0, y0): the triangles along the two sides
+            // that meet there have no area.
             const std::vector<Point2d> loop = cellLoop(xs[i], ys[j], xs[i + 1], ys[j + 1]);
-            for (std::size_t k = 0; k < loop.size(); ++k) top.push_back({c, loop[k], loop[(k + 1) % loop.size()]});
+            for (std::size_t k = 1; k + 1 < loop.size(); ++k) top.push_back({loop[0], loop[k], loop[k + 1]});
         }
     for (const RoundHole& h : plate.holes) {
         std::vector<Point2d> block = cellLoop(h.x - tile, h.y - tile, h.x + tile, h.y + tile);

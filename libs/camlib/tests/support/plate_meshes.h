@@ -37,8 +37,9 @@ std::vector<Triangle> DelaunayPlateTriangles(const HoledPlate& plate, double spa
 
 // Top and bottom faces in square tiles of side `tile` whose corners fall
 // on every hole's centre; the sides of the tiles split at about
-// `spacing`; every tile fanned from its centre over the points round it,
-// but the 2 x 2 tiles round a hole, which are a strip between their
+// `spacing`; every tile fanned from its lower left corner over the points
+// round it (the triangles along the two sides from that corner have no
+// area), but the 2 x 2 tiles round a hole, which are a strip between their
 // border's points and the hole's polygon. Holes must be narrower than a
 // tile and lie two tiles apart.
 std::vector<Triangle> TileFanPlateTriangles(const HoledPlate& plate, double tile, double spacing);
