@@ -342,9 +342,11 @@ BENCHMARK(BM_CutoutFineHole)
 
 void BM_CutoutMeshedHole(benchmark::State& state)
 {
-    camlib::test::HoledPlate plate;
+    camlib::test::HolePlate plate;
     plate.sizeX = plate.sizeY = 30.0;
-    plate.holes = {{15.0, 15.0, 1.8, static_cast<int>(state.range(0))}};
+    plate.thickness = kThickness;
+    plate.sides = static_cast<int>(state.range(0));
+    plate.holes = {{15.0, 15.0, 3.6, kThickness}};
     const std::shared_ptr<polygon_geometry> part =
         PartOf(state.range(2) == 0   ? camlib::test::DelaunayPlateTriangles(plate, 2.5, 0.1)
                : state.range(2) == 1 ? camlib::test::TileFanPlateTriangles(plate, 10.0, 1.0)
@@ -373,15 +375,17 @@ void BM_CutoutTiledPlate(benchmark::State& state)
 {
     const double wanted = static_cast<double>(state.range(0)) * 1000.0;
     const RoundHoles dense = DensePlate(0);
-    camlib::test::HoledPlate plate;
+    camlib::test::HolePlate plate;
     plate.sizeX = dense.sizeX;
     plate.sizeY = dense.sizeY;
-    for (const Point2d& c : dense.centres)
-        plate.holes.push_back({c.x, c.y, dense.radius, static_cast<int>(wanted / 54.0 / 8.0) * 8});
+    plate.thickness = kThickness;
+    plate.sides = static_cast<int>(wanted / 54.0 / 8.0) * 8;
+    plate.holes.clear();
+    for (const Point2d& c : dense.centres) plate.holes.push_back({c.x, c.y, 2.0 * dense.radius, kThickness});
     // The triangles of the faces' tiles go as one over the spacing: one
     // trial gives the spacing that makes up the rest.
     constexpr double kTrial = 1.0;
-    const std::size_t holes = 4 * static_cast<std::size_t>(plate.holes[0].sides) * plate.holes.size();
+    const std::size_t holes = 4 * static_cast<std::size_t>(plate.sides) * plate.holes.size();
     const double trial = static_cast<double>(camlib::test::TileFanPlateTriangles(plate, 20.0, kTrial).size() - holes);
     const double spacing = kTrial * trial / std::max(1.0, wanted - static_cast<double>(holes));
     const std::shared_ptr<polygon_geometry> part = PartOf(camlib::test::TileFanPlateTriangles(plate, 20.0, spacing));

@@ -28,7 +28,7 @@ using camlib::test::DropOnEveryObject;
 using camlib::test::FeedAsMesh;
 using camlib::test::FeedByAdd;
 using camlib::test::DelaunayPlateTriangles;
-using camlib::test::HoledPlate;
+using camlib::test::HolePlate;
 using camlib::test::SphereCap;
 using camlib::test::SphereTip;
 using camlib::test::Terrain;
@@ -277,13 +277,14 @@ TEST(ClGeometry, FinalizedCellsAreSortedAndMerged)
 }
 
 // A 40 × 30 × 5 plate with a Ø3.6 hole of 512 sides at (20, 15).
-HoledPlate FineHolePlate()
+HolePlate FineHolePlate()
 {
-    HoledPlate plate;
+    HolePlate plate;
     plate.sizeX = 40.0;
     plate.sizeY = 30.0;
     plate.thickness = 5.0;
-    plate.holes = {{20.0, 15.0, 1.8, 512}};
+    plate.sides = 512;
+    plate.holes = {{20.0, 15.0, 3.6, 5.0}};
     return plate;
 }
 

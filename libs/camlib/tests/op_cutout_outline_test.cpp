@@ -88,6 +88,18 @@ double Apart(const std::vector<Segment>& a, const std::vector<Segment>& b)
 // (20, 15).
 constexpr double kHoleX = 20.0, kHoleY = 15.0, kHole = 3.6;
 
+// That plate, its hole's wall with this many sides.
+HolePlate FineHolePlate(int sides)
+{
+    HolePlate plate;
+    plate.sizeX = 40.0;
+    plate.sizeY = 30.0;
+    plate.thickness = 5.0;
+    plate.sides = sides;
+    plate.holes = {{kHoleX, kHoleY, kHole, 5.0}};
+    return plate;
+}
+
 // The lap round the hole at the bottom of the part's cut-out with 1/8 inch,
 // the whole 40 × 30 × 5 stock machined: the feed moves at z 0 inside the
 // hole. Fails the test when there is a notice, the hole is not cut or its
@@ -127,13 +139,7 @@ TEST(CutoutOutline, AFinelyMeshedHoleGivesTheSamePath)
         rv::test::SanitizedBuild() ? std::vector<int>{1024, 2048} : std::vector<int>{1024, 4096, 8192};
     for (const int sides : kSides) {
         SCOPED_TRACE(sides);
-        HolePlate plate;
-        plate.sizeX = 40.0;
-        plate.sizeY = 30.0;
-        plate.thickness = 5.0;
-        plate.sides = sides;
-        plate.holes = {{kHoleX, kHoleY, kHole, 5.0}};
-        const std::vector<Segment> lap = HoleLap(HolePlateTriangles(plate));
+        const std::vector<Segment> lap = HoleLap(HolePlateTriangles(FineHolePlate(sides)));
         if (lap.empty()) continue;
         if (first.empty()) first = lap;
         else EXPECT_LE(Apart(lap, first), kTolerance) << "the path differs from the one of 1,024 sides";
@@ -151,33 +157,23 @@ TEST(CutoutOutline, AHoleMeshedAnyWayGivesTheSamePath)
     constexpr double kApart = 0.5 * kTolerance;
     struct Mesher {
         const char* name;
-        std::vector<Triangle> (*mesh)(const HoledPlate&);
+        std::vector<Triangle> (*mesh)(const HolePlate&);
     };
     const Mesher kMeshers[] = {
-        {"Delaunay faces, walls in quads", [](const HoledPlate& p) { return DelaunayPlateTriangles(p, 2.5); }},
-        {"Delaunay faces and walls", [](const HoledPlate& p) { return DelaunayPlateTriangles(p, 2.5, 0.1); }},
+        {"Delaunay faces, walls in quads", [](const HolePlate& p) { return DelaunayPlateTriangles(p, 2.5); }},
+        {"Delaunay faces and walls", [](const HolePlate& p) { return DelaunayPlateTriangles(p, 2.5, 0.1); }},
         {"10 mm tiles fanned, the hole in a strip",
-         [](const HoledPlate& p) { return TileFanPlateTriangles(p, 10.0, 1.0); }},
+         [](const HolePlate& p) { return TileFanPlateTriangles(p, 10.0, 1.0); }},
         {"Delaunay faces, written as floats 500 mm away",
-         [](const HoledPlate& p) { return WrittenAsFloats(DelaunayPlateTriangles(p, 2.5), 500.0); }},
+         [](const HolePlate& p) { return WrittenAsFloats(DelaunayPlateTriangles(p, 2.5), 500.0); }},
     };
     const std::vector<int> kSides =
         rv::test::SanitizedBuild() ? std::vector<int>{1024} : std::vector<int>{1024, 8192};
     for (const int sides : kSides) {
         SCOPED_TRACE(sides);
-        HolePlate fanned;
-        fanned.sizeX = 40.0;
-        fanned.sizeY = 30.0;
-        fanned.thickness = 5.0;
-        fanned.sides = sides;
-        fanned.holes = {{kHoleX, kHoleY, kHole, 5.0}};
-        const std::vector<Segment> reference = HoleLap(HolePlateTriangles(fanned));
+        const HolePlate plate = FineHolePlate(sides);
+        const std::vector<Segment> reference = HoleLap(HolePlateTriangles(plate));
         if (reference.empty()) continue;
-        HoledPlate plate;
-        plate.sizeX = 40.0;
-        plate.sizeY = 30.0;
-        plate.thickness = 5.0;
-        plate.holes = {{kHoleX, kHoleY, 0.5 * kHole, sides}};
         for (const Mesher& mesher : kMeshers) {
             SCOPED_TRACE(mesher.name);
             const std::vector<Segment> lap = HoleLap(mesher.mesh(plate));

@@ -149,16 +149,16 @@ private:
     int last_ = 0;
 };
 
-Point2d OnHole(const RoundHole& h, int k)
+Point2d OnHole(const PlateHole& h, int sides, int k)
 {
-    const double a = 2.0 * std::numbers::pi * k / h.sides;
-    return {h.x + h.radius * std::cos(a), h.y + h.radius * std::sin(a)};
+    const double a = 2.0 * std::numbers::pi * k / sides;
+    return {h.x + 0.5 * h.diameter * std::cos(a), h.y + 0.5 * h.diameter * std::sin(a)};
 }
 
-std::vector<Point2d> HolePolygon(const RoundHole& h)
+std::vector<Point2d> HolePolygon(const PlateHole& h, int sides)
 {
     std::vector<Point2d> corners;
-    for (int k = 0; k < h.sides; ++k) corners.push_back(OnHole(h, k));
+    for (int k = 0; k < sides; ++k) corners.push_back(OnHole(h, sides, k));
     return corners;
 }
 
@@ -246,11 +246,11 @@ constexpr int kWallRows = 4;
 // points up its seam and a grid inside; laid back on the polygon's sides,
 // so that a triangle reaching over several sides cuts across the corners
 // between.
-void DelaunayWall(std::vector<Triangle>& out, const RoundHole& h, double height, double spacing)
+void DelaunayWall(std::vector<Triangle>& out, const PlateHole& h, int sides, double height, double spacing)
 {
-    const std::vector<Point2d> corners = HolePolygon(h);
+    const std::vector<Point2d> corners = HolePolygon(h, sides);
     const double side = std::hypot(corners[1].x - corners[0].x, corners[1].y - corners[0].y);
-    const double length = side * h.sides, flatHeight = spacing * (kWallRows - 1);
+    const double length = side * sides, flatHeight = spacing * (kWallRows - 1);
     const double up = height / flatHeight;  // a flat height to the wall's
     // The flat points, each with its place on the wall.
     std::vector<std::pair<Point2d, Point>> points;
@@ -267,7 +267,7 @@ void DelaunayWall(std::vector<Triangle>& out, const RoundHole& h, double height,
         points.emplace_back(flat, Point(at.x, at.y, z));
     };
     for (const double z : {0.0, flatHeight})
-        for (int k = 0; k <= h.sides; ++k) add({k == h.sides ? length : side * k, z});
+        for (int k = 0; k <= sides; ++k) add({k == sides ? length : side * k, z});
     for (int j = 1; j + 1 < kWallRows; ++j) {
         add({0.0, spacing * j});
         add({length, spacing * j});
@@ -296,7 +296,7 @@ void DelaunayWall(std::vector<Triangle>& out, const RoundHole& h, double height,
 // mirrored at its bottom and the outer walls along the face's border loop
 // (counter-clockwise); `holeWall(out, hole)` adds each hole's wall.
 template <class HoleWall>
-std::vector<Triangle> Closed(const HoledPlate& plate, const std::vector<std::array<Point2d, 3>>& top,
+std::vector<Triangle> Closed(const HolePlate& plate, const std::vector<std::array<Point2d, 3>>& top,
                              const std::vector<Point2d>& border, HoleWall holeWall)
 {
     std::vector<Triangle> out;
@@ -306,23 +306,31 @@ std::vector<Triangle> Closed(const HoledPlate& plate, const std::vector<std::arr
         out.push_back({Point(t[0].x, t[0].y, 0.0), Point(t[2].x, t[2].y, 0.0), Point(t[1].x, t[1].y, 0.0)});
     }
     Walls(out, border, 0.0, z);
-    for (const RoundHole& h : plate.holes) holeWall(out, h);
+    for (const PlateHole& h : plate.holes) holeWall(out, h);
     return out;
 }
 
 // Quads between the polygon's corners at the bottom and the top, facing
 // into the hole.
-void QuadWall(std::vector<Triangle>& out, const RoundHole& h, double height)
+void QuadWall(std::vector<Triangle>& out, const PlateHole& h, int sides, double height)
 {
-    std::vector<Point2d> wall = HolePolygon(h);
+    std::vector<Point2d> wall = HolePolygon(h, sides);
     std::reverse(wall.begin(), wall.end());
     Walls(out, wall, 0.0, height);
 }
 
+// Throws std::invalid_argument unless every hole goes right through.
+void RequireThroughHoles(const HolePlate& plate)
+{
+    for (const PlateHole& h : plate.holes)
+        if (!plate.Through(h)) throw std::invalid_argument("plate meshes: a blind hole");
+}
+
 }  // namespace
 
-std::vector<Triangle> DelaunayPlateTriangles(const HoledPlate& plate, double spacing, double wallSpacing)
+std::vector<Triangle> DelaunayPlateTriangles(const HolePlate& plate, double spacing, double wallSpacing)
 {
+    RequireThroughHoles(plate);
     const std::vector<Point2d> border =
         SplitLoop({{0, 0}, {plate.sizeX, 0}, {plate.sizeX, plate.sizeY}, {0, plate.sizeY}}, spacing);
     Delaunay d({0, 0}, {plate.sizeX, plate.sizeY});
@@ -330,8 +338,8 @@ std::vector<Triangle> DelaunayPlateTriangles(const HoledPlate& plate, double spa
     std::vector<Point2d> inside;
     AddGrid(inside, {0, 0}, {plate.sizeX, plate.sizeY}, spacing);
     for (const Point2d& p : inside) {
-        const bool clear = std::all_of(plate.holes.begin(), plate.holes.end(), [&](const RoundHole& h) {
-            return std::hypot(p.x - h.x, p.y - h.y) > h.radius + 0.5 * spacing;
+        const bool clear = std::all_of(plate.holes.begin(), plate.holes.end(), [&](const PlateHole& h) {
+            return std::hypot(p.x - h.x, p.y - h.y) > 0.5 * h.diameter + 0.5 * spacing;
         });
         if (clear) d.Add(p);
     }
@@ -339,10 +347,10 @@ std::vector<Triangle> DelaunayPlateTriangles(const HoledPlate& plate, double spa
     // its corners.
     std::vector<int> centres;
     double area = plate.sizeX * plate.sizeY;
-    for (const RoundHole& h : plate.holes) {
+    for (const PlateHole& h : plate.holes) {
         centres.push_back(d.Add({h.x, h.y}));
-        for (const Point2d& p : HolePolygon(h)) d.Add(p);
-        area -= 0.5 * h.sides * h.radius * h.radius * std::sin(2.0 * std::numbers::pi / h.sides);
+        for (const Point2d& p : HolePolygon(h, plate.sides)) d.Add(p);
+        area -= 0.125 * plate.sides * h.diameter * h.diameter * std::sin(2.0 * std::numbers::pi / plate.sides);
     }
     std::vector<std::array<Point2d, 3>> top;
     for (const std::array<int, 3>& t : CheckedTriangles(d, area, [&](const std::array<int, 3>& v) {
@@ -350,14 +358,15 @@ std::vector<Triangle> DelaunayPlateTriangles(const HoledPlate& plate, double spa
                                  [&](int c) { return v[0] == c || v[1] == c || v[2] == c; });
          }))
         top.push_back({d.At(t[0]), d.At(t[1]), d.At(t[2])});
-    return Closed(plate, top, border, [&](std::vector<Triangle>& out, const RoundHole& h) {
-        if (wallSpacing > 0.0) DelaunayWall(out, h, plate.thickness, wallSpacing);
-        else QuadWall(out, h, plate.thickness);
+    return Closed(plate, top, border, [&](std::vector<Triangle>& out, const PlateHole& h) {
+        if (wallSpacing > 0.0) DelaunayWall(out, h, plate.sides, plate.thickness, wallSpacing);
+        else QuadWall(out, h, plate.sides, plate.thickness);
     });
 }
 
-std::vector<Triangle> TileFanPlateTriangles(const HoledPlate& plate, double tile, double spacing)
+std::vector<Triangle> TileFanPlateTriangles(const HolePlate& plate, double tile, double spacing)
 {
+    RequireThroughHoles(plate);
     if (plate.holes.empty()) throw std::invalid_argument("TileFanPlateTriangles: no hole to place the tiles by");
     // The tiles' lines: through the first hole's centre, `tile` apart, and
     // the plate's edges.
@@ -372,9 +381,9 @@ std::vector<Triangle> TileFanPlateTriangles(const HoledPlate& plate, double tile
     const auto onLine = [](const std::vector<double>& at, double v) {
         return std::any_of(at.begin(), at.end(), [&](double w) { return std::fabs(w - v) < 1e-9; });
     };
-    for (const RoundHole& h : plate.holes)
+    for (const PlateHole& h : plate.holes)
         if (!onLine(xs, h.x) || !onLine(xs, h.x - tile) || !onLine(xs, h.x + tile) || !onLine(ys, h.y) ||
-            !onLine(ys, h.y - tile) || !onLine(ys, h.y + tile) || !(h.radius < tile))
+            !onLine(ys, h.y - tile) || !onLine(ys, h.y + tile) || !(0.5 * h.diameter < tile))
             throw std::invalid_argument("TileFanPlateTriangles: a hole off the tiles' corners");
     // The loop round the cell from (x0, y0) to (x1, y1), counter-clockwise
     // from (x0, y0), through every line's point on its sides.
@@ -394,7 +403,7 @@ std::vector<Triangle> TileFanPlateTriangles(const HoledPlate& plate, double tile
     for (std::size_t i = 0; i + 1 < xs.size(); ++i)
         for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
             const Point2d c{0.5 * (xs[i] + xs[i + 1]), 0.5 * (ys[j] + ys[j + 1])};
-            const bool nearHole = std::any_of(plate.holes.begin(), plate.holes.end(), [&](const RoundHole& h) {
+            const bool nearHole = std::any_of(plate.holes.begin(), plate.holes.end(), [&](const PlateHole& h) {
                 return std::fabs(c.x - h.x) < tile && std::fabs(c.y - h.y) < tile;
             });
             if (nearHole) continue;
@@ -403,7 +412,7 @@ std::vector<Triangle> TileFanPlateTriangles(const HoledPlate& plate, double tile
             const std::vector<Point2d> loop = cellLoop(xs[i], ys[j], xs[i + 1], ys[j + 1]);
             for (std::size_t k = 1; k + 1 < loop.size(); ++k) top.push_back({loop[0], loop[k], loop[k + 1]});
         }
-    for (const RoundHole& h : plate.holes) {
+    for (const PlateHole& h : plate.holes) {
         std::vector<Point2d> block = cellLoop(h.x - tile, h.y - tile, h.x + tile, h.y + tile);
         // From the point at angle 0, as the hole's polygon starts.
         const auto zero = std::find_if(block.begin(), block.end(), [&](const Point2d& p) {
@@ -415,13 +424,13 @@ std::vector<Triangle> TileFanPlateTriangles(const HoledPlate& plate, double tile
             const double a = std::atan2(block[j].y - h.y, block[j].x - h.x);
             return a < 0.0 ? a + 2.0 * std::numbers::pi : a;
         };
-        const std::size_t n = static_cast<std::size_t>(h.sides), m = block.size();
+        const std::size_t n = static_cast<std::size_t>(plate.sides), m = block.size();
         std::size_t i = 0, j = 0;
         while (i < n || j < m) {
-            const Point2d& inner = OnHole(h, static_cast<int>(i % n));
+            const Point2d inner = OnHole(h, plate.sides, static_cast<int>(i % n));
             const Point2d& outer = block[j % m];
-            if (j == m || (i < n && 2.0 * std::numbers::pi * static_cast<double>(i + 1) / h.sides <= angle(j + 1))) {
-                top.push_back({inner, outer, OnHole(h, static_cast<int>((i + 1) % n))});
+            if (j == m || (i < n && 2.0 * std::numbers::pi * static_cast<double>(i + 1) / plate.sides <= angle(j + 1))) {
+                top.push_back({inner, outer, OnHole(h, plate.sides, static_cast<int>((i + 1) % n))});
                 ++i;
             } else {
                 top.push_back({inner, outer, block[(j + 1) % m]});
@@ -430,7 +439,7 @@ std::vector<Triangle> TileFanPlateTriangles(const HoledPlate& plate, double tile
         }
     }
     return Closed(plate, top, cellLoop(0.0, 0.0, plate.sizeX, plate.sizeY),
-                  [&](std::vector<Triangle>& out, const RoundHole& h) { QuadWall(out, h, plate.thickness); });
+                  [&](std::vector<Triangle>& out, const PlateHole& h) { QuadWall(out, h, plate.sides, plate.thickness); });
 }
 
 std::vector<Triangle> WrittenAsFloats(std::vector<Triangle> triangles, double offset)

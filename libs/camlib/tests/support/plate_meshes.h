@@ -1,27 +1,18 @@
 #pragma once
-// Plates with round through holes, meshed the ways other programs mesh
-// them rather than the way hole_plate.h does: a Delaunay triangulation of
-// the top and bottom faces with extra points inside, and square tiles each
-// fanned from its centre with the holes in strips. The same plate meshed
-// several ways has the same shape, so whatever is calculated from it must
-// come out alike. Millimetres; the plate's corner at the origin, its bottom
-// on z = 0; closed meshes whose faces meet corner to corner.
-#include "support/drop_fixtures.h"
+// The plates of hole_plate.h with through holes only, meshed the ways other
+// programs mesh them rather than the way HolePlateTriangles does: a
+// Delaunay triangulation of the top and bottom faces with extra points
+// inside, and square tiles each fanned from a corner with the holes in
+// strips. The same plate meshed several ways has the same shape, so
+// whatever is calculated from it must come out alike. Millimetres; the
+// plate's corner at the origin, its bottom on z = 0; closed meshes whose
+// faces meet corner to corner. Both throw std::invalid_argument for a
+// blind hole.
+#include "support/hole_plate.h"
 
 #include <vector>
 
 namespace camlib::test {
-
-struct RoundHole {
-    double x = 0.0, y = 0.0, radius = 0.0;
-    // Corners of the hole's wall, on the circle, the first at angle 0.
-    int sides = 32;
-};
-
-struct HoledPlate {
-    double sizeX = 40.0, sizeY = 30.0, thickness = 10.0;
-    std::vector<RoundHole> holes;
-};
 
 // Top and bottom faces: the Delaunay triangulation of the hole polygons'
 // corners, the plate's edges split at about `spacing` and a grid of points
@@ -33,7 +24,7 @@ struct HoledPlate {
 // triangle that reaches over several sides cuts across the corners
 // between, by up to wallSpacing² / 8 radii). Throws std::runtime_error when a triangulation fails its
 // own check (every triangle counter-clockwise, the areas adding up).
-std::vector<Triangle> DelaunayPlateTriangles(const HoledPlate& plate, double spacing, double wallSpacing = 0.0);
+std::vector<Triangle> DelaunayPlateTriangles(const HolePlate& plate, double spacing, double wallSpacing = 0.0);
 
 // Top and bottom faces in square tiles of side `tile` whose corners fall
 // on every hole's centre; the sides of the tiles split at about
@@ -42,7 +33,7 @@ std::vector<Triangle> DelaunayPlateTriangles(const HoledPlate& plate, double spa
 // area), but the 2 x 2 tiles round a hole, which are a strip between their
 // border's points and the hole's polygon. Holes must be narrower than a
 // tile and lie two tiles apart.
-std::vector<Triangle> TileFanPlateTriangles(const HoledPlate& plate, double tile, double spacing);
+std::vector<Triangle> TileFanPlateTriangles(const HolePlate& plate, double tile, double spacing);
 
 // The triangles as a program writes them in floats in a frame whose
 // origin lies `offset` mm away along x and y (a part placed in an
