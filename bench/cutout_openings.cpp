@@ -23,9 +23,11 @@
 // program would (0: the top and bottom faces a Delaunay triangulation with
 // points inside, the hole's wall too, rolled out flat; 1: 10 mm tiles
 // fanned from their corners, the hole in a strip; 2: the Delaunay faces,
-// the wall in quads, written as floats 500 mm from the origin), cut out
-// with 1/8 inch as above, the whole stock machined: the time grows no
-// faster than the sides.
+// the wall in quads, written as floats 500 mm from the origin; 3: the
+// faces the Delaunay triangulation of their borders alone, the plate's
+// sides split in eight, the wall in quads: 32,896 triangles at 8,192
+// sides), cut out with 1/8 inch as above, the whole stock machined: the
+// time grows no faster than the sides.
 //
 // BM_CutoutDensePlate/<triangles, thousands>/<threads>: a 200 × 120 × 10
 // plate with four Ø20 through holes whose walls have as many sides as make
@@ -47,6 +49,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -340,6 +343,18 @@ BENCHMARK(BM_CutoutFineHole)
     ->Args({8192, 6, 0})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// The plate meshed as BM_CutoutMeshedHole's mesher says.
+std::vector<camlib::test::Triangle> Meshed(const camlib::test::HolePlate& plate, std::int64_t mesher)
+{
+    using namespace camlib::test;
+    switch (mesher) {
+    case 0: return DelaunayPlateTriangles(plate, 2.5, 0.1);
+    case 1: return TileFanPlateTriangles(plate, 10.0, 1.0);
+    case 2: return WrittenAsFloats(DelaunayPlateTriangles(plate, 2.5), 500.0);
+    default: return DelaunayPlateTriangles(plate, plate.sizeX / 8.0, 0.0, false);
+    }
+}
+
 void BM_CutoutMeshedHole(benchmark::State& state)
 {
     camlib::test::HolePlate plate;
@@ -347,15 +362,12 @@ void BM_CutoutMeshedHole(benchmark::State& state)
     plate.thickness = kThickness;
     plate.sides = static_cast<int>(state.range(0));
     plate.holes = {{15.0, 15.0, 3.6, kThickness}};
-    const std::shared_ptr<polygon_geometry> part =
-        PartOf(state.range(2) == 0   ? camlib::test::DelaunayPlateTriangles(plate, 2.5, 0.1)
-               : state.range(2) == 1 ? camlib::test::TileFanPlateTriangles(plate, 10.0, 1.0)
-                                     : camlib::test::WrittenAsFloats(camlib::test::DelaunayPlateTriangles(plate, 2.5), 500.0));
+    const std::shared_ptr<polygon_geometry> part = PartOf(Meshed(plate, state.range(2)));
     state.counters["triangles"] = part->TotalTriangleCount();
     TimeCutOut(state, *part, plate.sizeX, plate.sizeY, 3.175, true);
 }
 BENCHMARK(BM_CutoutMeshedHole)
-    ->ArgsProduct({{1024, 2048, 4096, 8192, 16384}, {6}, {0, 1, 2}})
+    ->ArgsProduct({{1024, 2048, 4096, 8192, 16384}, {6}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_CutoutDensePlate(benchmark::State& state)

@@ -132,11 +132,11 @@ void AppendMade(platform::LargePageVector<T>& objects, std::size_t first, std::s
     objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(to), objects.end());
 }
 
-// The x reach [low, high] of the sides from corner k to corner k + 1 (of
-// `sides` sides round `count` corners: one side of a segment, three of a
-// triangle) within the band y0 <= y <= y1; false when no side enters the
-// band. A triangle's part within the band is bounded by its sides' parts
-// and the band's lines between them, so the sides give its reach.
+// The x reach [low, high] within the band y0 <= y <= y1 of a segment
+// (sides 1: corners 0 and 1) or a triangle (sides 3); false when it does
+// not enter the band. A triangle's part within the band is bounded by its
+// sides' parts and the band's lines between them, so the sides give its
+// reach.
 bool ReachInBand(const Point2d (&corners)[3], int sides, double y0, double y1, double& low, double& high)
 {
     bool any = false;
@@ -332,7 +332,8 @@ void cl_geometry::ForEachCellMet(ListKind kind, std::uint32_t index, int rowLow,
         for (int k = 0; k < 3; ++k)
             corners[k] = Point2d(triangles_[index].Corner(k).x, triangles_[index].Corner(k).y);
     }
-    // Rounding of the crossings worked out below is far under this.
+    // How far the reach is widened (mm): the crossings' rounding is far
+    // under it.
     const double margin = 1e-6 * (std::fabs(cellWidth_) + std::fabs(cellHeight_)) + 1e-9;
     for (int j = std::max(j0, rowLow); j <= std::min(j1, rowHigh); ++j) {
         Point2d min, max;

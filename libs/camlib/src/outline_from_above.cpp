@@ -219,7 +219,10 @@ ClipperZ::Paths CleanedLoops(ClipperZ::Paths loops, double within)
     ParallelFor(
         static_cast<int>(loops.size()),
         [&](int begin, int end) {
-            for (int i = begin; i < end; ++i) loops[static_cast<std::size_t>(i)] = Cleaned(loops[static_cast<std::size_t>(i)], within);
+            for (int i = begin; i < end; ++i) {
+                ClipperZ::Path& loop = loops[static_cast<std::size_t>(i)];
+                loop = Cleaned(loop, within);
+            }
         },
         1);
     std::erase_if(loops, [](const ClipperZ::Path& loop) { return loop.empty(); });

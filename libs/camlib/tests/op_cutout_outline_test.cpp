@@ -160,7 +160,8 @@ TEST(CutoutOutline, AHoleMeshedAnyWayGivesTheSamePath)
         std::vector<Triangle> (*mesh)(const HolePlate&);
     };
     const Mesher kMeshers[] = {
-        {"Delaunay faces, walls in quads", [](const HolePlate& p) { return DelaunayPlateTriangles(p, 2.5); }},
+        {"Delaunay faces of their borders alone, sides split in eight, walls in quads",
+         [](const HolePlate& p) { return DelaunayPlateTriangles(p, p.sizeX / 8.0, 0.0, false); }},
         {"Delaunay faces and walls", [](const HolePlate& p) { return DelaunayPlateTriangles(p, 2.5, 0.1); }},
         {"10 mm tiles fanned, the hole in a strip",
          [](const HolePlate& p) { return TileFanPlateTriangles(p, 10.0, 1.0); }},

@@ -41,11 +41,11 @@ struct OutlineFromAbove {
 // the corners' rounding to floats and to units) of what the rest of their
 // loop gives are dropped (a finely meshed curve has far more corners than
 // its shape needs, folded back and forth by their rounding, and the
-// offsets leave nanometre edges at every corner). The shadows' sides are summed in
-// shards on the calculation's pool (ParallelFor), so that sides two
-// shadows share cancel, and the loops left are joined as one; the result
-// does not depend on the number of threads. Throws rv::Exception
-// when the clipping library fails.
+// offsets leave nanometre edges at every corner). The shadows' sides are
+// summed in shards on the calculation's pool (ParallelFor), so that sides
+// two shadows share cancel, and the loops left are joined as one; the
+// loops are cleaned on the pool too; the result does not depend on the
+// number of threads. Throws rv::Exception when the clipping library fails.
 OutlineFromAbove OutlineAboveFloor(const rv::cl_geometry& geometry, double floor, double sealing);
 
 }  // namespace cam

@@ -328,16 +328,17 @@ void RequireThroughHoles(const HolePlate& plate)
 
 }  // namespace
 
-std::vector<Triangle> DelaunayPlateTriangles(const HolePlate& plate, double spacing, double wallSpacing)
+std::vector<Triangle> DelaunayPlateTriangles(const HolePlate& plate, double spacing, double wallSpacing,
+                                             bool inside)
 {
     RequireThroughHoles(plate);
     const std::vector<Point2d> border =
         SplitLoop({{0, 0}, {plate.sizeX, 0}, {plate.sizeX, plate.sizeY}, {0, plate.sizeY}}, spacing);
     Delaunay d({0, 0}, {plate.sizeX, plate.sizeY});
     for (const Point2d& p : border) d.Add(p);
-    std::vector<Point2d> inside;
-    AddGrid(inside, {0, 0}, {plate.sizeX, plate.sizeY}, spacing);
-    for (const Point2d& p : inside) {
+    std::vector<Point2d> grid;
+    if (inside) AddGrid(grid, {0, 0}, {plate.sizeX, plate.sizeY}, spacing);
+    for (const Point2d& p : grid) {
         const bool clear = std::all_of(plate.holes.begin(), plate.holes.end(), [&](const PlateHole& h) {
             return std::hypot(p.x - h.x, p.y - h.y) > 0.5 * h.diameter + 0.5 * spacing;
         });

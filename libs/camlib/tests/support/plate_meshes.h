@@ -15,16 +15,18 @@
 namespace camlib::test {
 
 // Top and bottom faces: the Delaunay triangulation of the hole polygons'
-// corners, the plate's edges split at about `spacing` and a grid of points
-// about `spacing` apart between (moved off the grid a little each, kept
-// clear of the holes), less the triangles inside the holes. The walls of
-// the holes in quads, or when `wallSpacing` is above 0 the Delaunay
-// triangulation of each wall rolled out flat, with points about that far
-// apart along it in a few rows, laid back on the polygon's sides (a
-// triangle that reaches over several sides cuts across the corners
-// between, by up to wallSpacing² / 8 radii). Throws std::runtime_error when a triangulation fails its
-// own check (every triangle counter-clockwise, the areas adding up).
-std::vector<Triangle> DelaunayPlateTriangles(const HolePlate& plate, double spacing, double wallSpacing = 0.0);
+// corners, the plate's edges split at about `spacing` and, when `inside`,
+// a grid of points about `spacing` apart between (moved off the grid a
+// little each, kept clear of the holes), less the triangles inside the
+// holes. The walls of the holes in quads, or when `wallSpacing` is above 0
+// the Delaunay triangulation of each wall rolled out flat, with points
+// about that far apart along it in a few rows, laid back on the polygon's
+// sides (a triangle that reaches over several sides cuts across the
+// corners between, by up to wallSpacing² / 8 radii). Throws
+// std::runtime_error when a triangulation fails its own check (every
+// triangle counter-clockwise, the areas adding up).
+std::vector<Triangle> DelaunayPlateTriangles(const HolePlate& plate, double spacing, double wallSpacing = 0.0,
+                                             bool inside = true);
 
 // Top and bottom faces in square tiles of side `tile` whose corners fall
 // on every hole's centre; the sides of the tiles split at about
