@@ -172,8 +172,12 @@ ClipperZ::Paths LoopsOf(const std::vector<Side>& sides)
 // sealing's two offsets leave a corner a few nanometres either side of
 // every corner, with edges between them down to a nanometre; an offset of
 // such a loop by the cutter's radius costs many times what the outline's
-// own shape costs.
-constexpr double kCleanShare = 0.004;
+// own shape costs. At a sealing of a quarter of the tolerance this is
+// 0.4 % of the tolerance (0.1 µm at 0.025 mm): above the folds of corners
+// a program wrote as floats a metre from its origin, and a small part of
+// the room the cut-out's paths keep from the part beyond the cutter's
+// radius.
+constexpr double kCleanShare = 0.016;
 
 // How far (units) a corner rounded to a unit may lie from where the mesh
 // puts it: half a unit each way.

@@ -37,7 +37,7 @@ struct OutlineFromAbove {
 // Cracks and pores narrower than twice `sealing` (mm; between the faces of a
 // mesh whose corners do not meet exactly) are closed: the union is grown by
 // `sealing` and shrunk back by it; before the union and after the sealing,
-// the corners of the loops that lie within a 250th of `sealing` (at least
+// the corners of the loops that lie within a 62.5th of `sealing` (at least
 // the corners' rounding to floats and to units) of what the rest of their
 // loop gives are dropped (a finely meshed curve has far more corners than
 // its shape needs, folded back and forth by their rounding, and the
