@@ -252,29 +252,33 @@ void DelaunayWall(std::vector<Triangle>& out, const PlateHole& h, int sides, dou
     const double side = std::hypot(corners[1].x - corners[0].x, corners[1].y - corners[0].y);
     const double length = side * sides, flatHeight = spacing * (kWallRows - 1);
     const double up = height / flatHeight;  // a flat height to the wall's
-    // The flat points, each with its place on the wall.
+    // The flat points, each with its place on the wall: the corners and the
+    // seam exactly where the faces put them, the points inside on the
+    // polygon's side below them.
     std::vector<std::pair<Point2d, Point>> points;
-    const auto add = [&](const Point2d& flat) {
-        const double along = flat.x / side;
+    const auto onCorner = [&](int k, double z) {
+        const Point2d& c = corners[static_cast<std::size_t>(k % sides)];
+        return Point(c.x, c.y, z);
+    };
+    for (int k = 0; k <= sides; ++k) {
+        const double along = k == sides ? length : side * k;
+        points.emplace_back(Point2d{along, 0.0}, onCorner(k, 0.0));
+        points.emplace_back(Point2d{along, flatHeight}, onCorner(k, height));
+    }
+    for (int j = 1; j + 1 < kWallRows; ++j) {
+        points.emplace_back(Point2d{0.0, spacing * j}, onCorner(0, spacing * j * up));
+        points.emplace_back(Point2d{length, spacing * j}, onCorner(0, spacing * j * up));
+    }
+    std::vector<Point2d> inside;
+    AddGrid(inside, {0, 0}, {length, flatHeight}, spacing);
+    for (const Point2d& p : inside) {
+        const double along = p.x / side;
         const std::size_t k = std::min(static_cast<std::size_t>(along), corners.size() - 1);
         const Point2d& a = corners[k];
         const Point2d& b = corners[(k + 1) % corners.size()];
         const double t = along - static_cast<double>(k);
-        // The corners and the seam exactly where the faces put them.
-        const Point2d at = t == 0.0 || flat.x == length ? (flat.x == length ? corners[0] : a)
-                                                        : Point2d{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
-        const double z = flat.y == flatHeight ? height : flat.y * up;
-        points.emplace_back(flat, Point(at.x, at.y, z));
-    };
-    for (const double z : {0.0, flatHeight})
-        for (int k = 0; k <= sides; ++k) add({k == sides ? length : side * k, z});
-    for (int j = 1; j + 1 < kWallRows; ++j) {
-        add({0.0, spacing * j});
-        add({length, spacing * j});
+        points.emplace_back(p, Point(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), p.y * up));
     }
-    std::vector<Point2d> inside;
-    AddGrid(inside, {0, 0}, {length, flatHeight}, spacing);
-    for (const Point2d& p : inside) add(p);
     // Added along the wall, so that each point empties few triangles.
     std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) {
         return a.first.x < b.first.x || (a.first.x == b.first.x && a.first.y < b.first.y);
