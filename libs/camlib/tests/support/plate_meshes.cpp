@@ -323,6 +323,15 @@ void QuadWall(std::vector<Triangle>& out, const PlateHole& h, int sides, double 
     Walls(out, wall, 0.0, height);
 }
 
+// The area of the plate's top face: the plate less its holes' polygons.
+double FaceArea(const HolePlate& plate)
+{
+    double area = plate.sizeX * plate.sizeY;
+    for (const PlateHole& h : plate.holes)
+        area -= 0.125 * plate.sides * h.diameter * h.diameter * std::sin(2.0 * std::numbers::pi / plate.sides);
+    return area;
+}
+
 // Throws std::invalid_argument unless every hole goes right through.
 void RequireThroughHoles(const HolePlate& plate)
 {
@@ -351,14 +360,12 @@ std::vector<Triangle> DelaunayPlateTriangles(const HolePlate& plate, double spac
     // Each hole's centre, so that its inside is the fan from there, then
     // its corners.
     std::vector<int> centres;
-    double area = plate.sizeX * plate.sizeY;
     for (const PlateHole& h : plate.holes) {
         centres.push_back(d.Add({h.x, h.y}));
         for (const Point2d& p : HolePolygon(h, plate.sides)) d.Add(p);
-        area -= 0.125 * plate.sides * h.diameter * h.diameter * std::sin(2.0 * std::numbers::pi / plate.sides);
     }
     std::vector<std::array<Point2d, 3>> top;
-    for (const std::array<int, 3>& t : CheckedTriangles(d, area, [&](const std::array<int, 3>& v) {
+    for (const std::array<int, 3>& t : CheckedTriangles(d, FaceArea(plate), [&](const std::array<int, 3>& v) {
              return std::none_of(centres.begin(), centres.end(),
                                  [&](int c) { return v[0] == c || v[1] == c || v[2] == c; });
          }))
@@ -420,8 +427,8 @@ std::vector<Triangle> TileFanPlateTriangles(const HolePlate& plate, double tile,
     for (const PlateHole& h : plate.holes) {
         std::vector<Point2d> block = cellLoop(h.x - tile, h.y - tile, h.x + tile, h.y + tile);
         // From the point at angle 0, as the hole's polygon starts.
-        const auto zero = std::find_if(block.begin(), block.end(), [&](const Point2d& p) {
-            return p.x == h.x + tile && p.y == h.y;
+        const auto zero = std::min_element(block.begin(), block.end(), [&](const Point2d& a, const Point2d& b) {
+            return std::hypot(a.x - h.x - tile, a.y - h.y) < std::hypot(b.x - h.x - tile, b.y - h.y);
         });
         std::rotate(block.begin(), zero, block.end());
         const auto angle = [&](std::size_t j) {
@@ -443,6 +450,15 @@ std::vector<Triangle> TileFanPlateTriangles(const HolePlate& plate, double tile,
             }
         }
     }
+    // Every triangle counter-clockwise or flat, together covering the face.
+    double area = 0.0;
+    for (const std::array<Point2d, 3>& t : top) {
+        const Real twice = Orient(t[0], t[1], t[2]);
+        if (twice < 0) throw std::runtime_error("TileFanPlateTriangles: a triangle turned over");
+        area += static_cast<double>(twice) / 2.0;
+    }
+    if (std::fabs(area - FaceArea(plate)) > 1e-9 * FaceArea(plate))
+        throw std::runtime_error("TileFanPlateTriangles: the triangles do not cover the face");
     return Closed(plate, top, cellLoop(0.0, 0.0, plate.sizeX, plate.sizeY),
                   [&](std::vector<Triangle>& out, const PlateHole& h) { QuadWall(out, h, plate.sides, plate.thickness); });
 }

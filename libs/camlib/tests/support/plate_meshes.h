@@ -34,7 +34,8 @@ std::vector<Triangle> DelaunayPlateTriangles(const HolePlate& plate, double spac
 // round it (the triangles along the two sides from that corner have no
 // area), but the 2 x 2 tiles round a hole, which are a strip between their
 // border's points and the hole's polygon. Holes must be narrower than a
-// tile and lie two tiles apart.
+// tile and lie two tiles apart. Throws std::runtime_error when the faces
+// fail their own check (no triangle turned over, the areas adding up).
 std::vector<Triangle> TileFanPlateTriangles(const HolePlate& plate, double tile, double spacing);
 
 // The triangles as a program writes them in floats in a frame whose
