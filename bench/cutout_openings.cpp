@@ -18,6 +18,17 @@
 // first traces the part's outline for its region): the cut-out takes about
 // as long whatever the sides.
 //
+// BM_CutoutMeshedHole/<sides>/<threads>/<mesher>: a Ø3.6 hole of 1,024 to
+// 16,384 sides in the middle of a 30 × 30 × 10 plate meshed as another
+// program would (0: the top and bottom faces a Delaunay triangulation with
+// points inside, the hole's wall too, rolled out flat; 1: 10 mm tiles
+// fanned from their corners, the hole in a strip; 2: the Delaunay faces,
+// the wall in quads, written as floats 500 mm from the origin; 3: the
+// faces the Delaunay triangulation of their borders alone, the plate's
+// sides split in eight, the wall in quads: 32,896 triangles at 8,192
+// sides), cut out with 1/8 inch as above, the whole stock machined: the
+// time grows no faster than the sides.
+//
 // BM_CutoutDensePlate/<triangles, thousands>/<threads>: a 200 × 120 × 10
 // plate with four Ø20 through holes whose walls have as many sides as make
 // up the triangles (24 a side of a hole: its wall and the fans of its top
@@ -25,6 +36,11 @@
 // 1,000,000 triangles, to show how the time grows. Counters as above and
 // the process's peak resident memory (MB, so far: run one size a process,
 // `--benchmark_filter=BM_CutoutDensePlate/300/`, for its own peak).
+// BM_CutoutTiledPlate/<triangles, thousands>/<threads>: the same plate
+// meshed another way: 20 mm tiles each fanned from a corner over points
+// along its sides, the holes (each with a 54th as many sides as the plate
+// has triangles) in strips from their polygons to the 40 mm blocks of
+// tiles round them.
 //
 // Pin it, for example `taskset -c 2-7 bench_cutout_openings`.
 #include <benchmark/benchmark.h>
@@ -33,6 +49,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -48,6 +65,7 @@
 #include "rv/point2d.h"
 #include "rv/progress.h"
 #include "rv/thread_pool.h"
+#include "support/plate_meshes.h"
 
 namespace {
 
@@ -218,6 +236,21 @@ RoundHoles FineHole(int sides)
     return {40.0, 30.0, {{20, 15}}, 1.8, 10.0, sides};
 }
 
+// The triangles as one part.
+std::shared_ptr<polygon_geometry> PartOf(const std::vector<camlib::test::Triangle>& triangles)
+{
+    std::vector<CFace> faces;
+    faces.reserve(triangles.size());
+    for (const camlib::test::Triangle& t : triangles) {
+        Point n = (t[1] - t[0]).Cross(t[2] - t[0]);
+        n.TryMakeUnit();
+        faces.emplace_back(t[0], t[1], t[2], n);
+    }
+    auto part = std::make_shared<polygon_geometry>();
+    part->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, false)));
+    return part;
+}
+
 // Peak resident memory of the process so far (ru_maxrss, kilobytes).
 double PeakResidentMB()
 {
@@ -310,6 +343,33 @@ BENCHMARK(BM_CutoutFineHole)
     ->Args({8192, 6, 0})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// The plate meshed as BM_CutoutMeshedHole's mesher says.
+std::vector<camlib::test::Triangle> Meshed(const camlib::test::HolePlate& plate, std::int64_t mesher)
+{
+    using namespace camlib::test;
+    switch (mesher) {
+    case 0: return DelaunayPlateTriangles(plate, 2.5, 0.1);
+    case 1: return TileFanPlateTriangles(plate, 10.0, 1.0);
+    case 2: return WrittenAsFloats(DelaunayPlateTriangles(plate, 2.5), 500.0);
+    default: return DelaunayPlateTriangles(plate, plate.sizeX / 8.0, 0.0, false);
+    }
+}
+
+void BM_CutoutMeshedHole(benchmark::State& state)
+{
+    camlib::test::HolePlate plate;
+    plate.sizeX = plate.sizeY = 30.0;
+    plate.thickness = kThickness;
+    plate.sides = static_cast<int>(state.range(0));
+    plate.holes = {{15.0, 15.0, 3.6, kThickness}};
+    const std::shared_ptr<polygon_geometry> part = PartOf(Meshed(plate, state.range(2)));
+    state.counters["triangles"] = part->TotalTriangleCount();
+    TimeCutOut(state, *part, plate.sizeX, plate.sizeY, 3.175, true);
+}
+BENCHMARK(BM_CutoutMeshedHole)
+    ->ArgsProduct({{1024, 2048, 4096, 8192, 16384}, {6}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 void BM_CutoutDensePlate(benchmark::State& state)
 {
     // A multiple of 8, so that the fans meet their tiles' corners.
@@ -318,6 +378,33 @@ void BM_CutoutDensePlate(benchmark::State& state)
     TimeCutOut(state, *plate, holes.sizeX, holes.sizeY, 3.175);
 }
 BENCHMARK(BM_CutoutDensePlate)
+    ->Args({100, 6})
+    ->Args({300, 6})
+    ->Args({1000, 6})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_CutoutTiledPlate(benchmark::State& state)
+{
+    const double wanted = static_cast<double>(state.range(0)) * 1000.0;
+    const RoundHoles dense = DensePlate(0);
+    camlib::test::HolePlate plate;
+    plate.sizeX = dense.sizeX;
+    plate.sizeY = dense.sizeY;
+    plate.thickness = kThickness;
+    plate.sides = static_cast<int>(wanted / 54.0 / 8.0) * 8;
+    plate.holes.clear();
+    for (const Point2d& c : dense.centres) plate.holes.push_back({c.x, c.y, 2.0 * dense.radius, kThickness});
+    // The triangles of the faces' tiles go as one over the spacing: one
+    // trial gives the spacing that makes up the rest.
+    constexpr double kTrial = 1.0;
+    const std::size_t holes = 4 * static_cast<std::size_t>(plate.sides) * plate.holes.size();
+    const double trial = static_cast<double>(camlib::test::TileFanPlateTriangles(plate, 20.0, kTrial).size() - holes);
+    const double spacing = kTrial * trial / std::max(1.0, wanted - static_cast<double>(holes));
+    const std::shared_ptr<polygon_geometry> part = PartOf(camlib::test::TileFanPlateTriangles(plate, 20.0, spacing));
+    state.counters["triangles"] = part->TotalTriangleCount();
+    TimeCutOut(state, *part, plate.sizeX, plate.sizeY, 3.175);
+}
+BENCHMARK(BM_CutoutTiledPlate)
     ->Args({100, 6})
     ->Args({300, 6})
     ->Args({1000, 6})

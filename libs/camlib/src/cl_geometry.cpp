@@ -132,6 +132,32 @@ void AppendMade(platform::LargePageVector<T>& objects, std::size_t first, std::s
     objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(to), objects.end());
 }
 
+// The x reach [low, high] within the band y0 <= y <= y1 of a segment
+// (sides 1: corners 0 and 1) or a triangle (sides 3); false when it does
+// not enter the band. A triangle's part within the band is bounded by its
+// sides' parts and the band's lines between them, so the sides give its
+// reach.
+bool ReachInBand(const Point2d (&corners)[3], int sides, double y0, double y1, double& low, double& high)
+{
+    bool any = false;
+    const auto take = [&](double x) {
+        low = any ? std::min(low, x) : x;
+        high = any ? std::max(high, x) : x;
+        any = true;
+    };
+    for (int k = 0; k < sides; ++k) {
+        const Point2d& a = corners[k];
+        const Point2d& b = corners[(k + 1) % (sides == 1 ? 2 : 3)];
+        if (std::max(a.y, b.y) < y0 || std::min(a.y, b.y) > y1) continue;
+        if (a.y >= y0 && a.y <= y1) take(a.x);
+        if (b.y >= y0 && b.y <= y1) take(b.x);
+        // Where the side crosses the band's lines.
+        for (const double y : {y0, y1})
+            if ((a.y - y) * (b.y - y) < 0.0) take(a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x));
+    }
+    return any;
+}
+
 // Removes every object carrying the vertical-surface mark, keeping the order
 // of the others.
 template <class T>
@@ -297,9 +323,26 @@ void cl_geometry::ForEachCellMet(ListKind kind, std::uint32_t index, int rowLow,
     }
     int i0, j0, i1, j1;
     CellRange(box.min.x, box.min.y, box.max.x, box.max.y, i0, j0, i1, j1);
+    Point2d corners[3];
+    const int sides = kind == kLines ? 1 : 3;
+    if (kind == kLines) {
+        corners[0] = Point2d(lines_[index].P1().x, lines_[index].P1().y);
+        corners[1] = Point2d(lines_[index].P2().x, lines_[index].P2().y);
+    } else {
+        for (int k = 0; k < 3; ++k)
+            corners[k] = Point2d(triangles_[index].Corner(k).x, triangles_[index].Corner(k).y);
+    }
+    // How far the reach is widened (mm): the crossings' rounding is far
+    // under it.
+    const double margin = 1e-6 * (std::fabs(cellWidth_) + std::fabs(cellHeight_)) + 1e-9;
     for (int j = std::max(j0, rowLow); j <= std::min(j1, rowHigh); ++j) {
-        for (int i = i0; i <= i1; ++i) {
-            Point2d min, max;
+        Point2d min, max;
+        ObjectRect(i0, j, box, min, max);
+        // Only the columns the object reaches within the row's band: a long
+        // thin object crosses a few cells of a row, not its box's width.
+        double low = 0.0, high = 0.0;
+        if (!ReachInBand(corners, sides, min.y - margin, max.y + margin, low, high)) continue;
+        for (int i = std::max(i0, CellX(low - margin)); i <= std::min(i1, CellX(high + margin)); ++i) {
             ObjectRect(i, j, box, min, max);
             const bool meets =
                 kind == kLines ? lines_[index].OverlapsRectXY(min, max) : triangles_[index].OverlapsRectXY(min, max);

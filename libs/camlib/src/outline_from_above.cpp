@@ -165,18 +165,36 @@ ClipperZ::Paths LoopsOf(const std::vector<Side>& sides)
     return loops;
 }
 
-// How far from what is left a corner of a sealed loop may lie and still be
-// dropped, as a share of the sealing: the sealing's two offsets leave a
-// corner a few nanometres either side of every corner of a finely meshed
-// curve, with edges between them down to a nanometre and turns folded back,
-// and a curve meshed finer than the tolerance has far more corners than
-// its shape needs; an offset of such a loop by the cutter's radius costs
-// many times what the outline's own shape costs.
-constexpr double kCleanShare = 0.004;
+// How far from what is left a corner of a loop may lie and still be
+// dropped, as a share of the sealing: a curve meshed finer than the
+// tolerance has far more corners than its shape needs, the surface's float
+// corners fold its turns back and forth by their rounding, and the
+// sealing's two offsets leave a corner a few nanometres either side of
+// every corner, with edges between them down to a nanometre; an offset of
+// such a loop by the cutter's radius costs many times what the outline's
+// own shape costs. At a sealing of a quarter of the tolerance this is
+// 0.4 % of the tolerance (0.1 µm at 0.025 mm): above the folds of corners
+// a program wrote as floats a metre from its origin, and a small part of
+// the room the cut-out's paths keep from the part beyond the cutter's
+// radius.
+constexpr double kCleanShare = 0.016;
 
 // How far (units) a corner rounded to a unit may lie from where the mesh
 // puts it: half a unit each way.
 constexpr double kUnitRounding = 0.71;
+
+// How far (units) a corner of a loop may lie from what is left of the loop
+// and still be dropped: kCleanShare of the sealing (units), and never less
+// than the corners' own rounding, to floats (the surface keeps its corners
+// as floats: half the spacing of floats as far from the origin as the box
+// reaches) and then to units.
+double CleanWithin(double seal, const BoundingBox2d& box)
+{
+    const double reach = std::max({std::fabs(box.min.x), std::fabs(box.max.x), std::fabs(box.min.y),
+                                   std::fabs(box.max.y)});
+    const double floatSpacing = reach > 0.0 ? std::ldexp(1.0, std::ilogb(reach) - 23) : 0.0;  // mm
+    return std::max(kCleanShare * seal, 0.5 * floatSpacing * OutlineFromAbove::kScale + kUnitRounding);
+}
 
 // The loop reduced (Douglas-Peucker, CPolyline2d::Reduce) so that no
 // corner dropped lies further than `within` (units) from what is left.
@@ -194,6 +212,25 @@ ClipperZ::Path Cleaned(const ClipperZ::Path& loop, double within)
         kept.emplace_back(static_cast<cInt>(std::llround(line[i].x)), static_cast<cInt>(std::llround(line[i].y)));
     if (kept.size() < 3) return {};
     return kept;
+}
+
+// The loops cleaned (Cleaned) on the calculation's pool, those left with
+// fewer than three corners dropped, the others in order; dropping corners
+// may let a loop cross itself by a hair, which a union of the loops sorts
+// out.
+ClipperZ::Paths CleanedLoops(ClipperZ::Paths loops, double within)
+{
+    ParallelFor(
+        static_cast<int>(loops.size()),
+        [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                ClipperZ::Path& loop = loops[static_cast<std::size_t>(i)];
+                loop = Cleaned(loop, within);
+            }
+        },
+        1);
+    std::erase_if(loops, [](const ClipperZ::Path& loop) { return loop.empty(); });
+    return loops;
 }
 
 }  // namespace
@@ -261,32 +298,22 @@ OutlineFromAbove OutlineAboveFloor(const rv::cl_geometry& geometry, double floor
     byPiece.clear();
     std::vector<Side> sides;
     for (const std::vector<Side>& shard : left) sides.insert(sides.end(), shard.begin(), shard.end());
-    outline.tree = ClipperZ::UnionTree(LoopsOf(sides));
-
     const double seal = std::round(sealing * OutlineFromAbove::kScale);
-    if (seal > 0.0 && !outline.tree.empty()) {
-        // The loops first lose the corners that lie within a corner's
-        // rounding to units of the line through their neighbours (of a
-        // finely meshed curve, most): growing a hole leaves a notch at every
-        // corner, which the clipping library joins to the loop one by one,
-        // each join walking the whole loop, a time that grows with the
-        // square of the corners.
-        ClipperZ::Paths reduced;
-        for (const ClipperZ::Path& loop : ClipperZ::TreePaths(outline.tree)) {
-            ClipperZ::Path clean = Cleaned(loop, kUnitRounding);
-            reduced.push_back(clean.empty() ? loop : std::move(clean));
-        }
-        const ClipperZ::PolyTree grown = ClipperZ::OffsetTree(reduced, seal, 0.25 * seal);
-        const ClipperZ::PolyTree sealed = ClipperZ::OffsetTree(ClipperZ::TreePaths(grown), -seal, 0.25 * seal);
-        ClipperZ::Paths loops;
-        for (const ClipperZ::Path& loop : ClipperZ::TreePaths(sealed)) {
-            ClipperZ::Path clean = Cleaned(loop, kCleanShare * seal);
-            if (!clean.empty()) loops.push_back(std::move(clean));
-        }
-        // Dropping corners may let a loop cross itself by a hair: the union
-        // sorts that out and nests the loops again.
-        outline.tree = ClipperZ::UnionTree(loops);
+    if (!(seal > 0.0)) {
+        outline.tree = ClipperZ::UnionTree(LoopsOf(sides));
+        return outline;
     }
+    // The loops lose the corners their shape does not need before the
+    // clipping library joins them and again after the sealing: a loop of
+    // needless corners folded by their rounding reaches the library as a
+    // string of local turns, which it joins one by one, each join walking
+    // the whole loop, a time that grows with the square of the corners.
+    const double within = CleanWithin(seal, box);
+    const ClipperZ::PolyTree joined = ClipperZ::UnionTree(CleanedLoops(LoopsOf(sides), within));
+    if (joined.empty()) return outline;
+    const ClipperZ::PolyTree grown = ClipperZ::OffsetTree(ClipperZ::TreePaths(joined), seal, 0.25 * seal);
+    const ClipperZ::PolyTree sealed = ClipperZ::OffsetTree(ClipperZ::TreePaths(grown), -seal, 0.25 * seal);
+    outline.tree = ClipperZ::UnionTree(CleanedLoops(ClipperZ::TreePaths(sealed), within));
     return outline;
 }
 

@@ -14,10 +14,10 @@
 
 namespace {
 
-// Rows of the map one band draws: small enough that the bands of an 8000
-// cell map keep every worker busy, large enough that a triangle seldom
-// spans two.
-constexpr int kBandRows = 64;
+// Triangles one piece of the parallel drawing takes: enough that a piece
+// costs far more than handing it out, few enough that the pieces of a
+// small part still spread over the workers.
+constexpr std::size_t kTrianglesPerPiece = 512;
 
 // A triangle in map cells, with the corners' heights as given.
 struct CellTriangle {
@@ -26,22 +26,18 @@ struct CellTriangle {
     double z[3];
 };
 
-// The rows rowBegin .. rowEnd - 1 of the cells above `level`: a cell is set
-// when a height that TriangleRasterizer::AddTriangle writes there stands
-// above the level as a float cell would hold it. Those rows are the band's
-// alone.
-void DrawBand(const std::vector<CellTriangle>& triangles, const std::vector<int>& band, double level, int rowBegin,
-              int rowEnd, CellMask& inside)
+// Sets the cells of `inside` that the triangle makes stand above `level`:
+// those where a height that TriangleRasterizer::AddTriangle writes stands
+// above the level as a float cell would hold it. Other threads may draw
+// other triangles into the same mask at once.
+void Draw(const CellTriangle& t, double level, CellMask& inside)
 {
     const int width = inside.Width(), height = inside.Height();
     auto plot = [&](int x, int y, auto z) {
-        if (y < rowBegin || y >= rowEnd || x < 0 || x >= width) return;
-        if (static_cast<double>(static_cast<float>(z)) > level) inside.Set(x, y);
+        if (y < 0 || y >= height || x < 0 || x >= width) return;
+        if (static_cast<double>(static_cast<float>(z)) > level) inside.SetShared(x, y);
     };
-    for (const int index : band) {
-        const CellTriangle& t = triangles[static_cast<std::size_t>(index)];
-        cam::raster::DrawTriangle(t.ci, t.cj, t.z, width, height, rowBegin, rowEnd, plot);
-    }
+    cam::raster::DrawTriangle(t.ci, t.cj, t.z, width, height, 0, height, plot);
 }
 
 }  // namespace
@@ -67,10 +63,8 @@ std::vector<CPolyline2d> TraceTopOutline(const BoundingBox& box, int cells, std:
     // The map's placement, for its world-to-cell rounding; it holds no cells.
     dimensioned_data_map<float> placement;
     placement.Init(box.min.x, box.min.y, 0, 0, r, fill);
-    const int bandCount = (height + kBandRows - 1) / kBandRows;
     std::vector<CellTriangle> triangles;
     triangles.reserve(triangleCount);
-    std::vector<std::vector<int>> bands(static_cast<std::size_t>(bandCount));
     forEachTriangle([&](const Point& a, const Point& b, const Point& c) {
         CellTriangle t;
         const Point* corners[3] = {&a, &b, &c};
@@ -79,26 +73,17 @@ std::vector<CPolyline2d> TraceTopOutline(const BoundingBox& box, int cells, std:
             t.z[k] = corners[k]->z;
         }
         // Every cell the triangle writes lies in the rows between its
-        // corners; one row more each way costs nothing.
-        const long long low = std::min({t.cj[0], t.cj[1], t.cj[2]}) - 1LL;
-        const long long high = std::max({t.cj[0], t.cj[1], t.cj[2]}) + 1LL;
+        // corners.
+        const int low = std::min({t.cj[0], t.cj[1], t.cj[2]}), high = std::max({t.cj[0], t.cj[1], t.cj[2]});
         if (high < 0 || low >= height) return;
-        const int first = static_cast<int>(std::max(0LL, low) / kBandRows);
-        const int last = static_cast<int>(std::min<long long>(high, height - 1) / kBandRows);
-        const int index = static_cast<int>(triangles.size());
         triangles.push_back(t);
-        for (int band = first; band <= last; ++band) bands[static_cast<std::size_t>(band)].push_back(index);
     });
-    ParallelFor(
-        bandCount,
-        [&](int begin, int end) {
-            for (int band = begin; band < end; ++band) {
-                const int rowBegin = band * kBandRows;
-                DrawBand(triangles, bands[static_cast<std::size_t>(band)], level, rowBegin,
-                         std::min(height, rowBegin + kBandRows), inside);
-            }
-        },
-        1);
+    // Each triangle drawn once, whole: a cell set by several stays set,
+    // whatever the order.
+    ParallelForPieces(triangles.size(), kTrianglesPerPiece, [&](std::size_t, std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k) Draw(triangles[k], level, inside);
+    });
+    triangles = {};
 
     MapContourTracer tracer(inside, box.min.x, box.min.y, r);
     tracer.Trace();

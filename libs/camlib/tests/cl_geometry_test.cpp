@@ -7,6 +7,7 @@
 #include "rv/exception.h"
 #include "rv/progress.h"
 #include "support/cl_geometry_fixtures.h"
+#include "support/plate_meshes.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,12 @@ using camlib::test::ChordError;
 using camlib::test::DropOnEveryObject;
 using camlib::test::FeedAsMesh;
 using camlib::test::FeedByAdd;
+using camlib::test::DelaunayPlateTriangles;
+using camlib::test::HolePlate;
 using camlib::test::SphereCap;
 using camlib::test::SphereTip;
 using camlib::test::Terrain;
+using camlib::test::TileFanPlateTriangles;
 using camlib::test::Triangle;
 
 bool SameBits(const CLPoint& a, const CLPoint& b)
@@ -272,6 +276,18 @@ TEST(ClGeometry, FinalizedCellsAreSortedAndMerged)
     EXPECT_TRUE(bounds == BoxOf(terrain));
 }
 
+// A 40 × 30 × 5 plate with a Ø3.6 hole of 512 sides at (20, 15).
+HolePlate FineHolePlate()
+{
+    HolePlate plate;
+    plate.sizeX = 40.0;
+    plate.sizeY = 30.0;
+    plate.thickness = 5.0;
+    plate.sides = 512;
+    plate.holes = {{20.0, 15.0, 3.6, 5.0}};
+    return plate;
+}
+
 struct DropCase {
     const char* name;
     std::vector<Triangle> triangles;
@@ -335,6 +351,12 @@ TEST(ClGeometry, DropEqualsTheDropOnEveryObject)
         {"whole sphere triangle by triangle, fine grid", SphereCap(12.0, 12.0, 15.0, 180.0), true, 120},
         // Cells of 0.15 mm: a cutter spans many blocks of cells.
         {"terrain on a fine grid", Terrain(24, 30.0, 3), false, 200},
+        // Long slivers, each crossing a few cells of the many rows of its
+        // box: fans from the tiles' centres and from a fine hole's corners,
+        // and Delaunay triangles from a fine hole to far points.
+        {"fanned tiles on a fine grid", TileFanPlateTriangles(FineHolePlate(), 10.0, 1.0), false, 200},
+        {"fanned tiles triangle by triangle", TileFanPlateTriangles(FineHolePlate(), 10.0, 1.0), true, 120},
+        {"Delaunay faces and walls", DelaunayPlateTriangles(FineHolePlate(), 5.0, 0.2), false},
     };
     for (const DropCase& c : cases) {
         SCOPED_TRACE(c.name);

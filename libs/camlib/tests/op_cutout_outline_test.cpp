@@ -15,6 +15,7 @@
 #include "support/cutout_plate.h"
 #include "support/hole_plate.h"
 #include "support/op_2d_fixtures.h"
+#include "support/plate_meshes.h"
 #include "support/sanitized_build.h"
 
 #include <gtest/gtest.h>
@@ -74,51 +75,111 @@ std::vector<Segment> CutsAt(const std::vector<OutputCall>& calls, double z, Keep
     return cuts;
 }
 
-// A Ø3.6 hole through a 40 × 30 × 5 plate meshed with 1,024 to 8,192
-// sides (the sanitizers take two), cut with 1/8 inch: the lap round it at the bottom is the same
-// within the tolerance however finely the hole is meshed, and leaves its
-// wall within the tolerance all round. (The outline's crack sealing once
-// handed the hole's offset a loop of nanometre edges and folded turns that
-// took minutes to offset at 8,192 sides.)
+// The largest distance from an end of a move of either lap to the other.
+double Apart(const std::vector<Segment>& a, const std::vector<Segment>& b)
+{
+    double apart = 0.0;
+    for (const Segment& s : a) apart = std::max({apart, Nearest(s.a, b), Nearest(s.b, b)});
+    for (const Segment& s : b) apart = std::max({apart, Nearest(s.a, a), Nearest(s.b, a)});
+    return apart;
+}
+
+// The Ø3.6 hole of the plates below: through a 40 × 30 × 5 plate at
+// (20, 15).
+constexpr double kHoleX = 20.0, kHoleY = 15.0, kHole = 3.6;
+
+// That plate, its hole's wall with this many sides.
+HolePlate FineHolePlate(int sides)
+{
+    HolePlate plate;
+    plate.sizeX = 40.0;
+    plate.sizeY = 30.0;
+    plate.thickness = 5.0;
+    plate.sides = sides;
+    plate.holes = {{kHoleX, kHoleY, kHole, 5.0}};
+    return plate;
+}
+
+// The lap round the hole at the bottom of the part's cut-out with 1/8 inch,
+// the whole 40 × 30 × 5 stock machined: the feed moves at z 0 inside the
+// hole. Fails the test when there is a notice, the hole is not cut or its
+// wall is left by more than the tolerance anywhere (measured against the
+// true circle).
+std::vector<Segment> HoleLap(const std::vector<Triangle>& part)
+{
+    constexpr double kDiameter = 3.175;
+    std::shared_ptr<rvOp2D> op;
+    CutOutWholeStock(part, BoundingBox(Point(0, 0, 0), Point(40, 30, 5)), kDiameter, 5.0, kTolerance, op);
+    if (!op) return {};
+    EXPECT_EQ(op->GetNotice(), L"");
+    const std::vector<Segment> lap = CutsAt(Replay(*op), 0.0, [&](const Point& p) {
+        return std::hypot(p.x - kHoleX, p.y - kHoleY) < 0.5 * kHole;
+    });
+    EXPECT_FALSE(lap.empty()) << "the hole is not cut";
+    if (lap.empty()) return lap;
+    double left = 0.0;
+    for (int k = 0; k < 720; ++k) {
+        const double a = 2.0 * std::numbers::pi * k / 720;
+        const Point w(kHoleX + 0.5 * kHole * std::cos(a), kHoleY + 0.5 * kHole * std::sin(a), 0.0);
+        left = std::max(left, Nearest(w, lap) - 0.5 * kDiameter);
+    }
+    EXPECT_LE(left, kTolerance) << "wall left";
+    return lap;
+}
+
+// The hole meshed with 1,024 to 8,192 sides (the sanitizers take two) as
+// hole_plate.h meshes it: the lap round it at the bottom is the same within
+// the tolerance however finely the hole is meshed. (The outline's crack
+// sealing once handed the hole's offset a loop of nanometre edges and
+// folded turns that took minutes to offset at 8,192 sides.)
 TEST(CutoutOutline, AFinelyMeshedHoleGivesTheSamePath)
 {
-    constexpr double kDiameter = 3.175, kHole = 3.6;
-    constexpr double cx = 20.0, cy = 15.0;
     std::vector<Segment> first;
     const std::vector<int> kSides =
         rv::test::SanitizedBuild() ? std::vector<int>{1024, 2048} : std::vector<int>{1024, 4096, 8192};
     for (const int sides : kSides) {
         SCOPED_TRACE(sides);
-        HolePlate plate;
-        plate.sizeX = 40.0;
-        plate.sizeY = 30.0;
-        plate.thickness = 5.0;
-        plate.sides = sides;
-        plate.holes = {{cx, cy, kHole, 5.0}};
-        std::shared_ptr<rvOp2D> op;
-        ASSERT_NO_FATAL_FAILURE(CutOutWholeStock(HolePlateTriangles(plate),
-                                                 BoundingBox(Point(0, 0, 0), Point(40, 30, 5)), kDiameter, 5.0, kTolerance,
-                                                 op));
-        EXPECT_EQ(op->GetNotice(), L"");
-        const std::vector<Segment> lap = CutsAt(Replay(*op), 0.0, [&](const Point& p) {
-            return std::hypot(p.x - cx, p.y - cy) < 0.5 * kHole;
-        });
-        ASSERT_FALSE(lap.empty()) << "the hole is not cut";
-        double left = 0.0;
-        for (int k = 0; k < 720; ++k) {
-            const double a = 2.0 * std::numbers::pi * k / 720;
-            const Point w(cx + 0.5 * kHole * std::cos(a), cy + 0.5 * kHole * std::sin(a), 0.0);
-            left = std::max(left, Nearest(w, lap) - 0.5 * kDiameter);
+        const std::vector<Segment> lap = HoleLap(HolePlateTriangles(FineHolePlate(sides)));
+        if (lap.empty()) continue;
+        if (first.empty()) first = lap;
+        else EXPECT_LE(Apart(lap, first), kTolerance) << "the path differs from the one of 1,024 sides";
+    }
+}
+
+// The same hole meshed as other programs mesh it gives the same lap as
+// hole_plate.h's mesh: every path lies within a quarter of the tolerance of
+// where the cutter stands free round the true outline, which the meshes
+// share within a micrometre, so two laps lie within half the tolerance.
+// (The outline's clean-up once covered how hole_plate.h meshes a hole, not
+// every mesh.)
+TEST(CutoutOutline, AHoleMeshedAnyWayGivesTheSamePath)
+{
+    constexpr double kApart = 0.5 * kTolerance;
+    struct Mesher {
+        const char* name;
+        std::vector<Triangle> (*mesh)(const HolePlate&);
+    };
+    const Mesher kMeshers[] = {
+        {"Delaunay faces of their borders alone, sides split in eight, walls in quads",
+         [](const HolePlate& p) { return DelaunayPlateTriangles(p, p.sizeX / 8.0, 0.0, false); }},
+        {"Delaunay faces and walls", [](const HolePlate& p) { return DelaunayPlateTriangles(p, 2.5, 0.1); }},
+        {"10 mm tiles fanned, the hole in a strip",
+         [](const HolePlate& p) { return TileFanPlateTriangles(p, 10.0, 1.0); }},
+        {"Delaunay faces, written as floats 500 mm away",
+         [](const HolePlate& p) { return WrittenAsFloats(DelaunayPlateTriangles(p, 2.5), 500.0); }},
+    };
+    const std::vector<int> kSides =
+        rv::test::SanitizedBuild() ? std::vector<int>{1024} : std::vector<int>{1024, 8192};
+    for (const int sides : kSides) {
+        SCOPED_TRACE(sides);
+        const HolePlate plate = FineHolePlate(sides);
+        const std::vector<Segment> reference = HoleLap(HolePlateTriangles(plate));
+        if (reference.empty()) continue;
+        for (const Mesher& mesher : kMeshers) {
+            SCOPED_TRACE(mesher.name);
+            const std::vector<Segment> lap = HoleLap(mesher.mesh(plate));
+            if (!lap.empty()) EXPECT_LE(Apart(lap, reference), kApart);
         }
-        EXPECT_LE(left, kTolerance) << "wall left";
-        if (first.empty()) {
-            first = lap;
-            continue;
-        }
-        double apart = 0.0;
-        for (const Segment& s : lap) apart = std::max({apart, Nearest(s.a, first), Nearest(s.b, first)});
-        for (const Segment& s : first) apart = std::max({apart, Nearest(s.a, lap), Nearest(s.b, lap)});
-        EXPECT_LE(apart, kTolerance) << "the path differs from the one of 1,024 sides";
     }
 }
 

@@ -3,7 +3,8 @@
 // hand for plates with polygon holes; a mesh whose two halves leave a crack
 // narrower than the sealing; a counterbore seen from floors below and above
 // its step; holding tabs (hidden) left out; the same outline whatever the
-// threads.
+// threads; a fine hole meshed several ways keeps its shape and sheds the
+// corners it does not need.
 #include "camlib/outline_from_above.h"
 
 #include "camlib/cl_geometry.h"
@@ -12,9 +13,11 @@
 #include "support/box_surfaces.h"
 #include "support/cl_geometry_fixtures.h"
 #include "support/hole_plate.h"
+#include "support/plate_meshes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -188,5 +191,56 @@ TEST(OutlineFromAbove, HiddenTabsAreLeftOutAndTheSameOutlineComesWhateverTheThre
 }
 
 }  // namespace
+
+// A Ø3.6 hole of 8,192 sides, meshed as hole_plate.h meshes it and as
+// other programs would: whatever the mesh, its outline keeps the hole's
+// shape, with no more than twice the corners the shape needs at the
+// clean-up's distance (a 62.5th of the sealing; a chord that far inside a
+// circle of radius R spans 2·sqrt(2·d·R)), not the mesh's 8,192 nor the
+// folds its rounding makes.
+TEST(OutlineFromAbove, AFineHoleMeshedAnyWayKeepsItsShapeWithTheCornersItNeeds)
+{
+    constexpr double kRadius = 1.8;
+    // How far the hole's corners may lie inside its circle: the Delaunay
+    // wall's chords over 0.1 mm lie 0.7 µm inside, the sealing's arcs and
+    // the clean-up a fraction of a micrometre.
+    constexpr double kInside = 2e-3;
+    // And outside: the corners written as floats 500 mm out round by up to
+    // 30 nm; the rest only cuts inside.
+    constexpr double kOutside = 1e-4;
+    HolePlate plate;
+    plate.sizeX = 40.0;
+    plate.sizeY = 30.0;
+    plate.thickness = 5.0;
+    plate.sides = 8192;
+    plate.holes = {{20.0, 15.0, 2.0 * kRadius, 5.0}};
+    const double within = kSealing / 62.5;
+    const double needed = 2.0 * std::numbers::pi / (2.0 * std::sqrt(2.0 * within / kRadius));
+    struct Mesher {
+        const char* name;
+        std::vector<Triangle> triangles;
+    };
+    const Mesher meshers[] = {
+        {"tiles fanned between the square and the polygon", HolePlateTriangles(plate)},
+        {"Delaunay faces and walls", DelaunayPlateTriangles(plate, 2.5, 0.1)},
+        {"Delaunay faces of their borders alone", DelaunayPlateTriangles(plate, 5.0, 0.0, false)},
+        {"tiles fanned from a corner, the hole in a strip", TileFanPlateTriangles(plate, 10.0, 1.0)},
+        {"Delaunay faces written as floats 500 mm away", WrittenAsFloats(DelaunayPlateTriangles(plate, 2.5), 500.0)},
+    };
+    for (const Mesher& m : meshers) {
+        SCOPED_TRACE(m.name);
+        const cam::OutlineFromAbove outline = cam::OutlineAboveFloor(*Geometry(m.triangles), 0.0, kSealing);
+        ASSERT_EQ(outline.tree.size(), 1u);
+        ASSERT_EQ(outline.tree[0].children.size(), 1u);
+        const ClipperZ::Path& hole = outline.tree[0].children[0].contour;
+        EXPECT_LE(static_cast<double>(hole.size()), 2.0 * needed);
+        for (const ClipperZ::IntPoint& p : hole) {
+            const Point2d at = outline.ToMillimetres(p);
+            const double r = std::hypot(at.x - 20.0, at.y - 15.0);
+            ASSERT_GE(r, kRadius - kInside) << at.x << ", " << at.y;
+            ASSERT_LE(r, kRadius + kOutside) << at.x << ", " << at.y;
+        }
+    }
+}
 
 }  // namespace outline_from_above_test

@@ -1,5 +1,5 @@
-// The outline seen from above drawn in bands of rows on a pool against the
-// plain drawing: the whole height map of floats, TriangleRasterizer and
+// The outline seen from above drawn on a pool, pieces of triangles setting
+// the cells of one map at once, against the plain drawing: the whole height map of floats, TriangleRasterizer and
 // MapContourTracer on one thread. The outlines must be the same points in
 // the same order, whatever the number of workers.
 #include "camlib/top_outline.h"
@@ -20,6 +20,7 @@
 #include "rv/point.h"
 #include "rv/polyline2d.h"
 #include "rv/thread_pool.h"
+#include "support/plate_meshes.h"
 
 namespace top_outline_test {
 
@@ -111,6 +112,20 @@ Part FarAbove()
     return part;
 }
 
+// A plate of 14,344 long thin triangles: tiles fanned from a corner over
+// points along their sides and a fine hole in a strip, each triangle
+// across many rows of the map and drawn over by its neighbours.
+Part FannedTiles()
+{
+    camlib::test::HolePlate plate;
+    plate.sizeX = 40.0;
+    plate.sizeY = 30.0;
+    plate.thickness = 5.0;
+    plate.sides = 2048;
+    plate.holes = {{20.0, 15.0, 3.6, 5.0}};
+    return {"fanned tiles", camlib::test::TileFanPlateTriangles(plate, 10.0, 0.2)};
+}
+
 BoundingBox OutlineBox(const Part& part)
 {
     BoundingBox box;
@@ -138,7 +153,7 @@ std::vector<CPolyline2d> PlainOutline(const Part& part, int cells)
     return outlines;
 }
 
-std::vector<CPolyline2d> BandedOutline(const Part& part, int cells, int workers)
+std::vector<CPolyline2d> PooledOutline(const Part& part, int cells, int workers)
 {
     rv::ThreadPool pool(workers);
     const rv::ThreadPoolScope use(pool);
@@ -162,7 +177,7 @@ void ExpectSameOutlines(const std::vector<CPolyline2d>& expected, const std::vec
 
 }  // namespace
 
-TEST(TopOutline, BandsOnAnyNumberOfWorkersDrawThePlainOutline)
+TEST(TopOutline, AnyNumberOfWorkersDrawThePlainOutline)
 {
     struct Case {
         Part part;
@@ -174,6 +189,7 @@ TEST(TopOutline, BandsOnAnyNumberOfWorkersDrawThePlainOutline)
         {Islands(), 900, 4},        // three islands, one hole
         {HiddenInPart(), 500, 1},   // one silhouette
         {FarAbove(), 300, 1},       // the map's own border
+        {FannedTiles(), 2000, 2},   // the plate and its hole
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.part.name);
@@ -181,14 +197,14 @@ TEST(TopOutline, BandsOnAnyNumberOfWorkersDrawThePlainOutline)
         EXPECT_EQ(plain.size(), c.loops);
         for (const int workers : {1, 4}) {
             SCOPED_TRACE(workers);
-            ExpectSameOutlines(plain, BandedOutline(c.part, c.cells, workers));
+            ExpectSameOutlines(plain, PooledOutline(c.part, c.cells, workers));
         }
     }
 }
 
 TEST(TopOutline, NoTrianglesOrABoxWithoutSizeGiveNoOutline)
 {
-    EXPECT_TRUE(BandedOutline(Part{"none", {}}, 100, 2).empty());
+    EXPECT_TRUE(PooledOutline(Part{"none", {}}, 100, 2).empty());
     BoundingBox infinite;
     infinite.Extend(Point(0.0, 0.0, 0.0));
     infinite.Extend(Point(HUGE_VAL, 1.0, 1.0));

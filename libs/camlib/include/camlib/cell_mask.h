@@ -2,8 +2,9 @@
 // CellMask: one bit per cell of a width x height grid, the cells of a map
 // that stand above a level. Each row starts on a word of its own (64 cells
 // to a word, the unused bits of a row's last word always clear), so threads
-// that own whole rows may set cells at once, and a row is searched a word at
-// a time. Positions outside the grid are clear.
+// that own whole rows may set cells at once (SetShared: any cells), and a
+// row is searched a word at a time. Positions outside the grid are clear.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -27,6 +28,14 @@ public:
     }
     // Sets cell (i, j), which must be inside the grid.
     void Set(int i, int j) { Row(j)[i >> 6] |= std::uint64_t{1} << (i & 63); }
+    // The same, where other threads may set cells of the mask at once
+    // (through this call only); a cell already set costs a read.
+    void SetShared(int i, int j)
+    {
+        const std::atomic_ref<std::uint64_t> word(Row(j)[i >> 6]);
+        const std::uint64_t bit = std::uint64_t{1} << (i & 63);
+        if ((word.load(std::memory_order_relaxed) & bit) == 0) word.fetch_or(bit, std::memory_order_relaxed);
+    }
 
     // The words of row j, 0 <= j < Height(); cell i is bit i % 64 of word
     // i / 64.

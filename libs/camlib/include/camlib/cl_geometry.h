@@ -255,8 +255,10 @@ private:
     BoundingBox BoxOfObject(ListKind kind, std::uint32_t index) const;
     float TopOf(ListKind kind, std::uint32_t index) const;
     // Calls emit(i, j) for every cell (i, j) within rows [rowLow, rowHigh]
-    // that one object meets (a vertex: the one cell it lies in), rows outer,
-    // columns inner: the bucketing rules of Finalize.
+    // that one object meets (a vertex: the one cell it lies in; an edge or
+    // a triangle: of the cells it reaches in each row, those whose
+    // rectangle its OverlapsRectXY accepts), rows outer, columns inner: the
+    // bucketing rules of Finalize.
     template <class Emit>
     void ForEachCellMet(ListKind kind, std::uint32_t index, int rowLow, int rowHigh, Emit&& emit) const;
     static cell_list& ListOf(bucket_t& bucket, ListKind kind);

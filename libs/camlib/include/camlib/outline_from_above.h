@@ -36,14 +36,16 @@ struct OutlineFromAbove {
 // above the floor kept (what a cutter dropped from the floor can touch).
 // Cracks and pores narrower than twice `sealing` (mm; between the faces of a
 // mesh whose corners do not meet exactly) are closed: the union is grown by
-// `sealing` and shrunk back by it, and the corners of the loops left that
-// lie within a 250th of `sealing` of what the rest of their loop gives are
-// dropped (the offsets leave nanometre edges and folded turns at every
-// corner of a finely meshed curve). The shadows' sides are summed in
-// shards on the calculation's pool (ParallelFor), so that sides two
-// shadows share cancel, and the loops left are joined as one; the result
-// does not depend on the number of threads. Throws rv::Exception
-// when the clipping library fails.
+// `sealing` and shrunk back by it; before the union and after the sealing,
+// the corners of the loops that lie within a 62.5th of `sealing` (at least
+// the corners' rounding to floats and to units) of what the rest of their
+// loop gives are dropped (a finely meshed curve has far more corners than
+// its shape needs, folded back and forth by their rounding, and the
+// offsets leave nanometre edges at every corner). The shadows' sides are
+// summed in shards on the calculation's pool (ParallelFor), so that sides
+// two shadows share cancel, and the loops left are joined as one; the
+// loops are cleaned on the pool too; the result does not depend on the
+// number of threads. Throws rv::Exception when the clipping library fails.
 OutlineFromAbove OutlineAboveFloor(const rv::cl_geometry& geometry, double floor, double sealing);
 
 }  // namespace cam

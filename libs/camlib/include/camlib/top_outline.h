@@ -10,9 +10,9 @@
 // min z - 1 as TriangleRasterizer draws; the borders of the cells above
 // min z - 0.5 are traced by MapContourTracer and each outline is reduced at
 // 1e-8. Only whether a cell stands above the level is kept, one bit a cell,
-// and the map is drawn in bands of rows on the calling thread's pool
-// (ParallelFor): the outlines are those of the full height map, whatever the
-// number of threads.
+// and the triangles are drawn in pieces on the calling thread's pool
+// (ParallelForPieces), each once: the outlines are those of the full height
+// map, whatever the number of threads.
 #include <cstddef>
 #include <functional>
 #include <vector>

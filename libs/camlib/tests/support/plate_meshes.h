@@ -1,0 +1,47 @@
+#pragma once
+// The plates of hole_plate.h with through holes only, meshed the ways other
+// programs mesh them rather than the way HolePlateTriangles does: a
+// Delaunay triangulation of the top and bottom faces with extra points
+// inside, and square tiles each fanned from a corner with the holes in
+// strips. The same plate meshed several ways has the same shape, so
+// whatever is calculated from it must come out alike. Millimetres; the
+// plate's corner at the origin, its bottom on z = 0; closed meshes whose
+// faces meet corner to corner. Both throw std::invalid_argument for a
+// blind hole.
+#include "support/hole_plate.h"
+
+#include <vector>
+
+namespace camlib::test {
+
+// Top and bottom faces: the Delaunay triangulation of the hole polygons'
+// corners, the plate's edges split at about `spacing` and, when `inside`,
+// a grid of points about `spacing` apart between (moved off the grid a
+// little each, kept clear of the holes), less the triangles inside the
+// holes. The walls of the holes in quads, or when `wallSpacing` is above 0
+// the Delaunay triangulation of each wall rolled out flat, with points
+// about that far apart along it in a few rows, laid back on the polygon's
+// sides (a triangle that reaches over several sides cuts across the
+// corners between, by up to wallSpacing² / 8 radii). Throws
+// std::runtime_error when a triangulation fails its own check (every
+// triangle counter-clockwise, the areas adding up).
+std::vector<Triangle> DelaunayPlateTriangles(const HolePlate& plate, double spacing, double wallSpacing = 0.0,
+                                             bool inside = true);
+
+// Top and bottom faces in square tiles of side `tile` whose corners fall
+// on every hole's centre; the sides of the tiles split at about
+// `spacing`; every tile fanned from its lower left corner over the points
+// round it (the triangles along the two sides from that corner have no
+// area), but the 2 x 2 tiles round a hole, which are a strip between their
+// border's points and the hole's polygon. Holes must be narrower than a
+// tile and lie two tiles apart. Throws std::runtime_error when the faces
+// fail their own check (no triangle turned over, the areas adding up).
+std::vector<Triangle> TileFanPlateTriangles(const HolePlate& plate, double tile, double spacing);
+
+// The triangles as a program writes them in floats in a frame whose
+// origin lies `offset` mm away along x and y (a part placed in an
+// assembly), read back in this one: every corner rounded alike, by up to
+// half the spacing of floats that far out.
+std::vector<Triangle> WrittenAsFloats(std::vector<Triangle> triangles, double offset);
+
+}  // namespace camlib::test
