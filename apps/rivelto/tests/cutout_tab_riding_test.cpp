@@ -107,16 +107,21 @@ double SegmentDistance(const Point& p, const Cut& s)
 }
 
 // The farthest (XY) a point of one list's feeds (every 0.02 along them)
-// lies from the other list's feeds.
-double FarthestFrom(const std::vector<Cut>& from, const std::vector<Cut>& to)
+// lies from the other list's feeds, where it is more than `near`; `near`
+// or less when every point lies within `near` of them.
+double FarthestFrom(const std::vector<Cut>& from, const std::vector<Cut>& to, double near)
 {
     double farthest = 0.0;
+    std::size_t last = 0;  // the feed the last point lay near: the next one is likely near it too
     for (const Cut& c : from) {
         const int n = std::max(1, static_cast<int>(std::ceil(c.a.DistanceXY(c.b) / 0.02)));
         for (int k = 0; k <= n; ++k) {
             const Point p = c.a + (c.b - c.a) * (static_cast<double>(k) / n);
-            double nearest = std::numeric_limits<double>::infinity();
-            for (const Cut& t : to) nearest = std::min(nearest, SegmentDistance(p, t));
+            double nearest = SegmentDistance(p, to[last]);
+            for (std::size_t i = 0; i < to.size() && nearest > near; ++i) {
+                const double d = SegmentDistance(p, to[i]);
+                if (d < nearest) nearest = d, last = i;
+            }
             farthest = std::max(farthest, nearest);
         }
     }
@@ -199,8 +204,11 @@ TEST_P(CutoutTabRiding, ATabRaisesThePathAndNeverReshapesIt)
     // tolerance) and what rs274 prints.
     const Point zero = job->GetProgramZero();
     const std::vector<Cut> without = Feeds(tabless, zero), with = Feeds(tabbed, zero);
-    EXPECT_LE(FarthestFrom(with, without), 0.1 * kTolerance + 2.0 * kPrinted) << "the tab moves the path";
-    EXPECT_LE(FarthestFrom(without, with), 0.1 * kTolerance + 2.0 * kPrinted) << "the tab moves the path";
+    const double apart = 0.1 * kTolerance + 2.0 * kPrinted;
+    ASSERT_FALSE(with.empty());
+    ASSERT_FALSE(without.empty());
+    EXPECT_LE(FarthestFrom(with, without, apart), apart) << "the tab moves the path";
+    EXPECT_LE(FarthestFrom(without, with, apart), apart) << "the tab moves the path";
     // Each level climbs onto the tab and down again in a few moves.
     EXPECT_LE(with.size(), 2 * without.size()) << "the path scribbles where it meets the tab";
 
