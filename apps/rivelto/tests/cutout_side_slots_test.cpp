@@ -525,6 +525,130 @@ TEST(CutoutFeaturesLeft, AHoleTheCutterFitsIsCutAllRoundAndNotNamed)
     }
 }
 
+
+// A plate 60 × 40 × 5 with one opening, the closed polygon `opening`
+// (clockwise), its top and bottom tessellated round it.
+std::vector<Triangle> PolygonOpeningPlate(const std::vector<Point2d>& opening)
+{
+    camlib::test::FaceList f;
+    f.Walls({{0, 40}, {60, 40}, {60, 0}, {0, 0}}, 0.0, kFeatureThickness);
+    f.Walls(opening, 0.0, kFeatureThickness);
+    std::vector<CFace> faces;
+    for (const double z : {0.0, kFeatureThickness}) {
+        std::vector<Point> ring;
+        for (const Point2d& p : opening) ring.emplace_back(p.x, p.y, z);
+        AddPlateFace(faces, PlateOutline{0, 0, 60, 40, kFeatureThickness}, z, {ring}, z > 0.0);
+    }
+    for (const CFace& face : faces) f.triangles.push_back({Point(face.p1), Point(face.p2), Point(face.p3)});
+    return f.triangles;
+}
+
+// The arc about (cx, cy) of radius rho from angle `from` to `to` (degrees),
+// in `steps` chords, its first point left out.
+void AddArc(std::vector<Point2d>& loop, double cx, double cy, double rho, double from, double to, int steps)
+{
+    for (int i = 1; i <= steps; ++i) {
+        const double a = (from + (to - from) * i / steps) * std::numbers::pi / 180.0;
+        loop.emplace_back(cx + rho * std::cos(a), cy + rho * std::sin(a));
+    }
+}
+
+// A 20 × 16 opening (x 20..40, y 12..28) with its corners rounded 1,
+// clockwise.
+std::vector<Point2d> RoundedOpening()
+{
+    std::vector<Point2d> loop{{20, 27}};
+    AddArc(loop, 21, 27, 1, 180, 90, 16);
+    loop.emplace_back(39, 28);
+    AddArc(loop, 39, 27, 1, 90, 0, 16);
+    loop.emplace_back(40, 13);
+    AddArc(loop, 39, 13, 1, 0, -90, 16);
+    loop.emplace_back(21, 12);
+    AddArc(loop, 21, 13, 1, -90, -180, 16);
+    return loop;
+}
+
+// A 30 × 20 opening (x 15..45, y 10..30) with a round rib of radius 5
+// standing out of its bottom wall at x 30, clockwise.
+std::vector<Point2d> RibbedOpening()
+{
+    std::vector<Point2d> loop{{15, 10}, {15, 30}, {45, 30}, {45, 10}, {35, 10}};
+    AddArc(loop, 30, 10, 5, 0, 180, 64);
+    loop.pop_back();  // (25, 10) closes the loop
+    loop.emplace_back(25, 10);
+    return loop;
+}
+
+// The distance from (x, y) to the closed polygon's sides.
+double PolygonDistance(double x, double y, const std::vector<Point2d>& loop)
+{
+    double nearest = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+        const Point2d& a = loop[i];
+        const Point2d& b = loop[(i + 1) % loop.size()];
+        nearest = std::min(nearest, SegmentDistance(x, y, {Point(a.x, a.y, 0), Point(b.x, b.y, 0)}));
+    }
+    return nearest;
+}
+
+bool InsidePolygon(double x, double y, const std::vector<Point2d>& loop)
+{
+    bool inside = false;
+    for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++)
+        if ((loop[i].y > y) != (loop[j].y > y) &&
+            x < loop[i].x + (y - loop[i].y) * (loop[j].x - loop[i].x) / (loop[j].y - loop[i].y))
+            inside = !inside;
+    return inside;
+}
+
+// Openings whose corners are fillets of the Ø6 cutter and nothing more:
+// corners rounded 1, and the corners where a round rib of radius 5 meets
+// a wall (the rib bulges toward the cutter, so the fillet reaches past
+// the line touching the rib). Every wall a disc of the cutter's radius can
+// touch from inside the opening is cut at the bottom within the
+// tolerance, the cutter never enters the part, and nothing is named.
+TEST(CutoutFeaturesLeft, TheFilletsOfRoundedAndBulgingCornersAreNotNamed)
+{
+    constexpr double kDiameter = 6.0;
+    const double r = 0.5 * kDiameter;
+    const struct {
+        const char* name;
+        std::vector<Point2d> opening;
+    } cases[] = {{"corners rounded 1", RoundedOpening()}, {"a round rib on a wall", RibbedOpening()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Calculated calculated;
+        ASSERT_NO_FATAL_FAILURE(
+            CalculateAndReadBack(PolygonOpeningPlate(c.opening), kFeatureThickness, {}, kDiameter, calculated));
+        EXPECT_EQ(calculated.notice, L"");
+        std::vector<Cut> inside;
+        for (const Cut& cut : AtLevel(calculated.cuts, 0.0))
+            if (InsidePolygon(cut.a.x, cut.a.y, c.opening)) inside.push_back(cut);
+        ASSERT_FALSE(inside.empty()) << "the opening is not cut";
+        double left = 0.0, entered = 0.0;
+        Point leftAt;
+        for (const Cut& cut : inside) entered = std::max(entered, r - PolygonDistance(cut.a.x, cut.a.y, c.opening));
+        for (std::size_t i = 0; i < c.opening.size(); ++i) {
+            const Point2d& a = c.opening[i];
+            const Point2d& b = c.opening[(i + 1) % c.opening.size()];
+            const double length = std::hypot(b.x - a.x, b.y - a.y);
+            // Into the opening: to the right of its clockwise sides.
+            const double nx = (b.y - a.y) / length, ny = -(b.x - a.x) / length;
+            const int n = std::max(1, static_cast<int>(std::ceil(length / 0.05)));
+            for (int k = 0; k <= n; ++k) {
+                const double wx = a.x + (b.x - a.x) * k / n, wy = a.y + (b.y - a.y) * k / n;
+                // The disc touching the wall here, a hair off it.
+                const double cx = wx + (r + 1e-3) * nx, cy = wy + (r + 1e-3) * ny;
+                if (!InsidePolygon(cx, cy, c.opening) || PolygonDistance(cx, cy, c.opening) < r) continue;
+                const double beyond = DistanceToCuts(Point(wx, wy, 0), inside) - r;
+                if (beyond > left) left = beyond, leftAt = Point(wx, wy, 0);
+            }
+        }
+        EXPECT_LE(left, kTolerance + 2.0 * kPrinted) << "wall left at (" << leftAt.x << ", " << leftAt.y << ")";
+        EXPECT_LE(entered, 2.0 * kPrinted) << "the cutter enters the part";
+    }
+}
+
 }  // namespace
 
 }  // namespace cutout_side_slots_test

@@ -15,9 +15,13 @@ using ClipperZ::Paths;
 using ClipperZ::PolyNode;
 using ClipperZ::PolyTree;
 
-// A corner of F turned by nearly half a turn has a kite reaching this many
-// radii from it at most (1 / cos(φ/2) held at or below 1 / kLeastCosine).
+// The walls round a fillet meet this many radii from the corner of F at
+// most (1 / cos(φ/2) for a turn φ: a corner of the walls of 1.15 degrees).
 constexpr double kLeastCosine = 0.01;
+// The region's boundary is smooth where a corner of it turns by no more
+// than this (radians): a facet of a curve meshed in 16 sides a turn or
+// more, not the rim of a notch.
+constexpr double kSmoothTurn = 0.4;
 // A piece of L reaches beyond the tolerance when its part beyond it is
 // still there shrunk by this share of the tolerance (rounding of the
 // offsets and arcs leaves slivers thinner than that).
@@ -48,85 +52,137 @@ struct FreeSide {
     double dx, dy, length;
 };
 
-// A straight piece of the region's boundary.
+// A straight piece of the region's boundary: path `path`'s side from its
+// vertex `from` to the next one.
 struct Wall {
+    std::size_t path, from;
     double ax, ay, bx, by;
 };
 
 std::vector<Wall> WallsOf(const Paths& region)
 {
     std::vector<Wall> walls;
-    for (const Path& path : region)
+    for (std::size_t k = 0; k < region.size(); ++k) {
+        const Path& path = region[k];
         for (std::size_t i = 0, j = path.size() - 1; i < path.size(); j = i++)
-            walls.push_back({static_cast<double>(path[j].X), static_cast<double>(path[j].Y),
+            walls.push_back({k, j, static_cast<double>(path[j].X), static_cast<double>(path[j].Y),
                              static_cast<double>(path[i].X), static_cast<double>(path[i].Y)});
+    }
     return walls;
 }
 
-// The wall the cutter's edge at (x, y), running along the unit direction
-// (dx, dy), touches flat: one parallel to it (within `slack` radians) that
-// passes within `near` of the point, its foot there on the wall or within
-// `near` of it; none where there is none (the cutter swings round the rim
-// of a notch or a slot and touches its corners).
-std::optional<Wall> WallTouched(const std::vector<Wall>& walls, double x, double y, double dx, double dy, double near,
-                                double slack)
+// Where the cutter's edge touches the region's boundary: the wall, the
+// point, and the boundary's unit direction there.
+struct Touch {
+    const Wall* wall;
+    double x, y, dx, dy;
+};
+
+// The unit direction of the wall.
+void DirectionOf(const Wall& w, double& dx, double& dy)
 {
-    const double sine = std::sin(slack);
-    for (const Wall& w : walls) {
-        if (std::min(w.ax, w.bx) > x + near || std::max(w.ax, w.bx) < x - near || std::min(w.ay, w.by) > y + near ||
-            std::max(w.ay, w.by) < y - near)
-            continue;
-        const double ux = w.bx - w.ax, uy = w.by - w.ay, length = std::hypot(ux, uy);
-        if (!(length > 0.0) || std::fabs((ux * dy - uy * dx) / length) > sine) continue;
-        const double along = ((x - w.ax) * ux + (y - w.ay) * uy) / length;
-        const double off = std::fabs((x - w.ax) * uy - (y - w.ay) * ux) / length;
-        if (off <= near && along >= -near && along <= length + near) return w;
-    }
-    return std::nullopt;
+    const double length = std::hypot(w.bx - w.ax, w.by - w.ay);
+    dx = length > 0.0 ? (w.bx - w.ax) / length : 0.0;
+    dy = length > 0.0 ? (w.by - w.ay) / length : 0.0;
 }
 
-// The kite of the cutter turning left round corner c of F, from side `in`
-// to side `out` (their unit directions; `last` is c when the corner is one
-// vertex, else the vertex that ends it): where its edge, r out of F square
-// to each side, touches a wall flat on both sides (WallTouched) and those
-// walls meet ahead of it, the kite runs from the first touch to where the
-// walls meet, to the second touch, and back along the corner. None where
-// they do not (parallel walls: the rim of a slot), meet more than
-// r / kLeastCosine away, or the kite reaches no more than `near` beyond the
-// cutter's edge (the tolerance round the cut holds it).
-std::optional<Path> Kite(const std::vector<Wall>& walls, const IntPoint& c, const FreeSide& in, const IntPoint& last,
-                         const FreeSide& out, double r, double near, double slack)
+// Where the cutter's edge at (x, y) touches the region's boundary flat: the
+// nearest point of the boundary, within `near`, inside a wall or at a
+// corner that turns by no more than kSmoothTurn (a facet of a curve); none
+// where there is none (the cutter swings round the rim of a notch or a
+// slot and touches its corner). `walls` are WallsOf(region), in order.
+std::optional<Touch> Touched(const Paths& region, const std::vector<Wall>& walls, double x, double y, double near)
+{
+    const Wall* nearest = nullptr;
+    double best = near, along = 0.0;
+    for (const Wall& w : walls) {
+        if (std::min(w.ax, w.bx) > x + best || std::max(w.ax, w.bx) < x - best || std::min(w.ay, w.by) > y + best ||
+            std::max(w.ay, w.by) < y - best)
+            continue;
+        const double ux = w.bx - w.ax, uy = w.by - w.ay, l2 = ux * ux + uy * uy;
+        const double t = l2 > 0.0 ? std::clamp(((x - w.ax) * ux + (y - w.ay) * uy) / l2, 0.0, 1.0) : 0.0;
+        const double d = std::hypot(x - w.ax - t * ux, y - w.ay - t * uy);
+        if (d <= best) best = d, nearest = &w, along = t;
+    }
+    if (!nearest) return std::nullopt;
+    const Wall& w = *nearest;
+    Touch touch{&w, w.ax + along * (w.bx - w.ax), w.ay + along * (w.by - w.ay), 0.0, 0.0};
+    DirectionOf(w, touch.dx, touch.dy);
+    if (along > 0.0 && along < 1.0) return touch;
+    // At a corner: the wall before it or after it, and the turn between.
+    const std::size_t n = region[w.path].size();
+    const std::size_t base = static_cast<std::size_t>(&w - walls.data()) - w.from;  // the path's first wall
+    const Wall& other = along <= 0.0 ? walls[base + (w.from + n - 1) % n] : walls[base + (w.from + 1) % n];
+    double ox = 0.0, oy = 0.0;
+    DirectionOf(other, ox, oy);
+    if (std::fabs(std::atan2(touch.dx * oy - touch.dy * ox, touch.dx * ox + touch.dy * oy)) > kSmoothTurn)
+        return std::nullopt;
+    const double mx = touch.dx + ox, my = touch.dy + oy, m = std::hypot(mx, my);
+    touch.dx = mx / m, touch.dy = my / m;
+    return touch;
+}
+
+// The fillet of the cutter turning left round corner c of F, from side
+// `in` to side `out` (their unit directions; `last` is c when the corner is
+// one vertex, else the vertex that ends it): where its edge, r out of F
+// square to each side, touches the boundary flat on both sides (Touched)
+// and the boundary's lines there meet ahead of it within r / kLeastCosine
+// (not side by side: the rim of a slot), the region from the corner out to the
+// first touch, along the region's boundary to the second and back: what
+// the cutter leaves between its arc and the walls, however they run (a
+// sharp corner, one rounded smaller than the cutter, a wall that bulges
+// toward it). None where it does not, or where the lines meet no more than
+// `near` beyond the cutter's edge (the tolerance round the cut holds that).
+std::optional<Path> Fillet(const Paths& region, const std::vector<Wall>& walls, const IntPoint& c, const FreeSide& in,
+                           const IntPoint& last, const FreeSide& out, double r, double near)
 {
     const double cx = static_cast<double>(c.X), cy = static_cast<double>(c.Y);
     const double lx = static_cast<double>(last.X), ly = static_cast<double>(last.Y);
     const double e0x = cx + r * in.dy, e0y = cy - r * in.dx;
     const double e1x = lx + r * out.dy, e1y = ly - r * out.dx;
-    const std::optional<Wall> w0 = WallTouched(walls, e0x, e0y, in.dx, in.dy, near, slack);
-    const std::optional<Wall> w1 = WallTouched(walls, e1x, e1y, out.dx, out.dy, near, slack);
-    if (!w0 || !w1) return std::nullopt;
-    // Where the walls' lines meet: w0.a + t u0 = w1.a + s u1.
-    const double u0x = w0->bx - w0->ax, u0y = w0->by - w0->ay, u1x = w1->bx - w1->ax, u1y = w1->by - w1->ay;
-    const double across = u0x * u1y - u0y * u1x;
-    if (std::fabs(across) <= std::sin(slack) * std::hypot(u0x, u0y) * std::hypot(u1x, u1y)) return std::nullopt;
-    const double t = ((w1->ax - w0->ax) * u1y - (w1->ay - w0->ay) * u1x) / across;
-    const double tipx = w0->ax + t * u0x, tipy = w0->ay + t * u0y;
+    const std::optional<Touch> t0 = Touched(region, walls, e0x, e0y, near);
+    const std::optional<Touch> t1 = Touched(region, walls, e1x, e1y, near);
+    if (!t0 || !t1 || t0->wall->path != t1->wall->path || t0->wall == t1->wall) return std::nullopt;
+    // Where the boundary's lines at the touches meet: t0 + s d0 = t1 + u d1.
+    const double across = t0->dx * t1->dy - t0->dy * t1->dx;
+    if (std::fabs(across) <= std::sin(kSmoothTurn)) return std::nullopt;
+    const double s = ((t1->x - t0->x) * t1->dy - (t1->y - t0->y) * t1->dx) / across;
+    const double tipx = t0->x + s * t0->dx, tipy = t0->y + s * t0->dy;
     // Ahead of the first touch along `in`, behind the second along `out`.
     if ((tipx - e0x) * in.dx + (tipy - e0y) * in.dy < -near || (e1x - tipx) * out.dx + (e1y - tipy) * out.dy < -near)
         return std::nullopt;
     const double reach = std::min(std::hypot(tipx - cx, tipy - cy), std::hypot(tipx - lx, tipy - ly));
     if (reach > r / kLeastCosine || reach - r <= near) return std::nullopt;
-    Path kite{At(e0x, e0y), At(tipx, tipy), At(e1x, e1y), last};
-    if (!(last == c)) kite.push_back(c);
-    return kite;
+    const Wall& w0 = *t0->wall;
+    const Wall& w1 = *t1->wall;
+    // The region's boundary, in its own order, from the first touch to the
+    // second: no longer than four times the way round by the walls' meeting.
+    const Path& path = region[w0.path];
+    const double most = 4.0 * (std::hypot(tipx - t0->x, tipy - t0->y) + std::hypot(tipx - t1->x, tipy - t1->y));
+    Path fillet{c, At(e0x, e0y), At(t0->x, t0->y)};
+    double walked = 0.0, px = t0->x, py = t0->y;
+    for (std::size_t k = (w0.from + 1) % path.size();; k = (k + 1) % path.size()) {
+        const double qx = static_cast<double>(path[k].X), qy = static_cast<double>(path[k].Y);
+        walked += std::hypot(qx - px, qy - py);
+        if (walked > most) return std::nullopt;
+        fillet.push_back(path[k]);
+        if (k == w1.from) break;
+        px = qx, py = qy;
+    }
+    fillet.push_back(At(t1->x, t1->y));
+    fillet.push_back(At(e1x, e1y));
+    if (!(last == c)) fillet.push_back(last);
+    return fillet;
 }
 
-// The kites of the corners of F (the free region, on the left of its
-// paths) round which the cutter's axis turns left (Kite): a corner is a
+// The fillets of the corners of F (the free region, on the left of its
+// paths) round which the cutter's axis turns left (Fillet): a corner is a
 // vertex turning left, or two joined by a side shorter than `near` (a
 // corner the offsets left in two steps).
-Paths Kites(const Paths& free, const std::vector<Wall>& walls, double r, double near, double slack)
+Paths Fillets(const Paths& free, const Paths& region, double r, double near)
 {
-    Paths kites;
+    const std::vector<Wall> walls = WallsOf(region);
+    Paths fillets;
     for (const Path& path : free) {
         const std::size_t n = path.size();
         if (n < 3) continue;
@@ -144,8 +200,9 @@ Paths Kites(const Paths& free, const std::vector<Wall>& walls, double r, double 
             const FreeSide& out = sides[i];
             return in.length > 0.0 && out.length > 0.0 && in.dx * out.dy - in.dy * out.dx > 0.0;
         };
-        // Whether a turn from side `in` to side `out` is sharp enough for a
-        // kite to reach `near` beyond the cutter's edge: r / cos(φ/2) - r.
+        // Whether a turn from side `in` to side `out` is sharp enough for
+        // the walls' meeting to lie `near` beyond the cutter's edge:
+        // r / cos(φ/2) - r.
         const double least = r / (r + near);
         const auto sharp = [&](const FreeSide& in, const FreeSide& out) {
             const double cosine = in.dx * out.dx + in.dy * out.dy;  // cos φ
@@ -154,15 +211,15 @@ Paths Kites(const Paths& free, const std::vector<Wall>& walls, double r, double 
         for (std::size_t i = 0; i < n; ++i) {
             if (!left(i)) continue;
             const FreeSide& in = sides[(i + n - 1) % n];
-            std::optional<Path> kite;
-            if (sharp(in, sides[i])) kite = Kite(walls, path[i], in, path[i], sides[i], r, near, slack);
+            std::optional<Path> fillet;
+            if (sharp(in, sides[i])) fillet = Fillet(region, walls, path[i], in, path[i], sides[i], r, near);
             const std::size_t j = (i + 1) % n;
-            if (!kite && sides[i].length < near && left(j) && sharp(in, sides[j]))
-                kite = Kite(walls, path[i], in, path[j], sides[j], r, near, slack);
-            if (kite) kites.push_back(std::move(*kite));
+            if (!fillet && sides[i].length < near && left(j) && sharp(in, sides[j]))
+                fillet = Fillet(region, walls, path[i], in, path[j], sides[j], r, near);
+            if (fillet) fillets.push_back(std::move(*fillet));
         }
     }
-    return kites;
+    return fillets;
 }
 
 // A piece of a polygon tree: an outer boundary and its holes.
@@ -229,12 +286,8 @@ int LeftUncut(const Paths& region, const Paths& free, double radius, double tole
 
     // Beyond the tolerance from what is cut and from the fillets.
     Paths cover = cut;
-    // A side of F that is a chord of one of its arcs (circles about as
-    // large as the cutter, the chords sinking `arc` into them) points off
-    // the arc's tangent by half the chord's angle.
-    const double slack = std::acos(std::max(0.0, 1.0 - arc / radius));
-    const Paths kites = Kites(free, WallsOf(region), radius, tolerance, slack);
-    cover.insert(cover.end(), kites.begin(), kites.end());
+    const Paths fillets = Fillets(free, region, radius, tolerance);
+    cover.insert(cover.end(), fillets.begin(), fillets.end());
     const Paths reached =
         ClipperZ::TreePaths(ClipperZ::OffsetTree(ClipperZ::TreePaths(ClipperZ::UnionTree(cover)), tolerance, arc));
     const PolyTree beyond = Difference(ClipperZ::TreePaths(left), reached);
