@@ -5,7 +5,11 @@
 // a wall of the part, stands clear of the part, that wall is cut at every
 // level within the tolerance; the cutter never enters the part; a slot the
 // cutter cannot enter is named; alike slots get alike paths wherever they
-// lie and however the part is turned.
+// lie and however the part is turned. Beside them, features near the
+// cutter's size (slots a hair wider or narrower than it, notches narrower
+// than it in a side or in an opening's wall, holes of 64 sides, corners
+// rounded smaller than it or met by a round rib): the notice names exactly
+// the features the program read back leaves, and no fillet.
 #include "support/box_surfaces.h"
 #include "support/cell_plate.h"
 #include "support/cutout_plate.h"
