@@ -77,6 +77,7 @@ const Case kShippedCases[] = {
     {"slotted, over the plate's corner, 3.175", true, Point(2, -3, 5), 3.175},
     {"plain, over the corner, 6", false, Point(2, -3, 5), 6.0},
     {"plain, mid-front, 3.175", false, Point(30, -8, 5), 3.175},
+    {"plain, mid-front, 6", false, Point(30, -8, 5), 6.0},
     {"plain, 3.5 from the corner, 3.175", false, Point(6.5, -8, 5), 3.175},
 };
 
