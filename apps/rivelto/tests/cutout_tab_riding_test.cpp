@@ -3,11 +3,11 @@
 // opened from an STL file, cut out of stock 10 larger all round and 2
 // above with a flat cutter, a tab 6 wide and 3 high placed by a click as
 // the Supports command places it, the program written through the generic
-// millimetre configuration and read back by LinuxCNC's rs274. The tab
+// millimetre configuration and read back by LinuxCNC's rs274. A tab
 // raises the path and never reshapes it: every feed lies on the tabless
-// program's path, a level takes about as many moves as without the tab,
-// the cutter rides the tab at its top and enters neither the plate nor the
-// tab.
+// program's path, and away from the tabs at its levels, a level takes
+// about as many moves as without tabs, the cutter rides each tab at its
+// top and enters neither the plate nor a tab.
 #include "support/cell_plate.h"
 #include "support/cutout_program.h"
 #include "support/loader_checks.h"
@@ -57,28 +57,30 @@ const Rect kSlot{-1, 16, 25, 24};
 struct Case {
     const char* name;
     bool slotted;
-    Point click;      // beside the plate, where the tab is placed from
-    double diameter;  // of the flat cutter, mm
+    std::vector<Point> clicks;  // beside the plate, where the tabs are placed from
+    double diameter;            // of the flat cutter, mm
 };
 
 // A click in the slot's mouth lays the tab to its wall, over the mouth's
 // corner (0, 16); one below the plate's corner lays it up to the front
-// side, over the corner (0, 0).
+// side, over the corner (0, 0); one beyond the far corner over (60, 40).
+const Point kMouth(1.5, 20, 5), kCorner(2, -3, 5), kFarCorner(58, 43, 5);
 const Case kCases[] = {
-    {"slotted, over the slot's mouth corner, 3.175", true, Point(1.5, 20, 5), 3.175},
-    {"slotted, over the plate's corner, 6", true, Point(2, -3, 5), 6.0},
-    {"plain, over the corner, 3.175", false, Point(2, -3, 5), 3.175},
-    {"plain, 3.5 from the corner, 6", false, Point(6.5, -8, 5), 6.0},
+    {"slotted, over the slot's mouth corner, 3.175", true, {kMouth}, 3.175},
+    {"slotted, over the plate's corner, 6", true, {kCorner}, 6.0},
+    {"slotted, three tabs over corners, 6", true, {kMouth, kCorner, kFarCorner}, 6.0},
+    {"plain, over the corner, 3.175", false, {kCorner}, 3.175},
+    {"plain, 3.5 from the corner, 6", false, {Point(6.5, -8, 5)}, 6.0},
 };
 
 // In the shipped build only.
 const Case kShippedCases[] = {
-    {"slotted, over the slot's mouth corner, 6", true, Point(1.5, 20, 5), 6.0},
-    {"slotted, over the plate's corner, 3.175", true, Point(2, -3, 5), 3.175},
-    {"plain, over the corner, 6", false, Point(2, -3, 5), 6.0},
-    {"plain, mid-front, 3.175", false, Point(30, -8, 5), 3.175},
-    {"plain, mid-front, 6", false, Point(30, -8, 5), 6.0},
-    {"plain, 3.5 from the corner, 3.175", false, Point(6.5, -8, 5), 3.175},
+    {"slotted, over the slot's mouth corner, 6", true, {kMouth}, 6.0},
+    {"slotted, over the plate's corner, 3.175", true, {kCorner}, 3.175},
+    {"plain, over the corner, 6", false, {kCorner}, 6.0},
+    {"plain, mid-front, 3.175", false, {Point(30, -8, 5)}, 3.175},
+    {"plain, mid-front, 6", false, {Point(30, -8, 5)}, 6.0},
+    {"plain, 3.5 from the corner, 3.175", false, {Point(6.5, -8, 5)}, 3.175},
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -193,9 +195,12 @@ TEST_P(CutoutTabRiding, ATabRaisesThePathAndNeverReshapesIt)
     Rs274Run tabless;
     ASSERT_NO_FATAL_FAILURE(CalculateAndReadBack(tabless));
 
-    TabPlacement tab;
-    ASSERT_NO_FATAL_FAILURE(
-        AddBottomTab(*model, TopOutline(model->GetObjectList(), 8000), stock, c.click, kTabs, &tab));
+    std::vector<TabPlacement> tabs;
+    const std::vector<CPolyline2d> outlines = TopOutline(model->GetObjectList(), 8000);
+    for (const Point& click : c.clicks) {
+        tabs.emplace_back();
+        ASSERT_NO_FATAL_FAILURE(AddBottomTab(*model, outlines, stock, click, kTabs, &tabs.back()));
+    }
     Rs274Run tabbed;
     ASSERT_NO_FATAL_FAILURE(CalculateAndReadBack(tabbed));
     EXPECT_EQ(op->GetNotice(), L"");
@@ -210,18 +215,44 @@ TEST_P(CutoutTabRiding, ATabRaisesThePathAndNeverReshapesIt)
     ASSERT_FALSE(without.empty());
     EXPECT_LE(FarthestFrom(with, without, apart), apart) << "the tab moves the path";
     EXPECT_LE(FarthestFrom(without, with, apart), apart) << "the tab moves the path";
-    // Each level climbs onto the tab and down again in a few moves.
-    EXPECT_LE(with.size(), 2 * without.size()) << "the path scribbles where it meets the tab";
+    // Each level climbs onto a tab and down again in a few moves.
+    EXPECT_LE(with.size(), 2 * without.size()) << "the path scribbles where it meets a tab";
 
-    // Where the cutter's bottom covers the tab's crest, the lowest cut
+    // Away from the tabs every feed lies at one of the tabless program's
+    // levels: nothing else raises the path.
+    std::vector<double> levels;
+    for (const Cut& f : without)
+        for (const double z : {f.a.z, f.b.z})
+            if (std::none_of(levels.begin(), levels.end(), [&](double l) { return std::fabs(l - z) <= kPrinted; }))
+                levels.push_back(z);
+    const double clear = 0.5 * (c.diameter + kTabs.width) + kTolerance;
+    double raised = 0.0;
+    Point raisedAt;
+    for (const Cut& f : with)
+        for (const Point& p : {f.a, f.b}) {
+            if (std::any_of(tabs.begin(), tabs.end(), [&](const TabPlacement& t) {
+                    return SegmentDistance(p, {t.start, t.end}) <= clear;
+                }))
+                continue;
+            double off = std::numeric_limits<double>::infinity();
+            for (const double l : levels) off = std::min(off, std::fabs(p.z - l));
+            if (off > raised) raised = off, raisedAt = p;
+        }
+    EXPECT_LE(raised, kPrinted) << "raised away from the tabs at (" << raisedAt.x << ", " << raisedAt.y << ")";
+
+    // Where the cutter's bottom covers a tab's crest, the lowest cut
     // stands on its top within the tolerance and what rs274 prints.
     const double off = kTolerance + kPrinted;
-    const LowestOverTab lowest = LowestCutsOverTab(tabbed, zero, tab, std::min(c.diameter, kTabs.width) / 2.0);
-    ASSERT_TRUE(lowest.any) << "the path never crosses the tab";
-    EXPECT_LE(lowest.highest.z, kTabs.height + off)
-        << "the tab is left thicker at (" << lowest.highest.x << ", " << lowest.highest.y << ")";
-    EXPECT_GE(lowest.deepest.z, kTabs.height - off)
-        << "the cutter enters the tab at (" << lowest.deepest.x << ", " << lowest.deepest.y << ")";
+    for (std::size_t t = 0; t < tabs.size(); ++t) {
+        SCOPED_TRACE("tab " + std::to_string(t));
+        const LowestOverTab lowest =
+            LowestCutsOverTab(tabbed, zero, tabs[t], std::min(c.diameter, kTabs.width) / 2.0);
+        ASSERT_TRUE(lowest.any) << "the path never crosses the tab";
+        EXPECT_LE(lowest.highest.z, kTabs.height + off)
+            << "the tab is left thicker at (" << lowest.highest.x << ", " << lowest.highest.y << ")";
+        EXPECT_GE(lowest.deepest.z, kTabs.height - off)
+            << "the cutter enters the tab at (" << lowest.deepest.x << ", " << lowest.deepest.y << ")";
+    }
 
     // No move sinks the solid cutter into the plate or the tab, looked at
     // every 0.05 mm along the path.
