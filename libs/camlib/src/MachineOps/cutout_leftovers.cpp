@@ -1,8 +1,8 @@
 #include "MachineOps/cutout_leftovers.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
