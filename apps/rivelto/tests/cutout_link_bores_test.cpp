@@ -258,6 +258,42 @@ TEST_F(CutoutLinkBores, EveryBoreTheCutterFitsIsCutAllRoundAtEveryLevelWhateverT
     }
 }
 
+
+// What the notice names on the rod, worked out from its sizes: the bores
+// each cutter is too wide for (0.44 and 1.03 across), and nothing else; the
+// corners where its shank meets its round ends, curved walls bulging
+// toward the cutter, leave fillets, even for a cutter as wide as the rod.
+TEST_F(CutoutLinkBores, TheNoticeNamesTheBoresTooSmallAndNoFilletOfTheRod)
+{
+    std::shared_ptr<CPolygonModel2> model;
+    ASSERT_NO_FATAL_FAILURE(OpenLinkrods(model));
+    CRiveltoDoc* doc = app->GetDocument();
+    const BoundingBox part = PartBox(doc);
+    const std::shared_ptr<CJob> job = doc->GetJob();
+    SetCutoutStock(*job, BoundingBox(Point(part.min.x - 2, part.min.y - 2, part.min.z),
+                                     Point(part.max.x + 2, part.max.y + 2, part.max.z)));
+    job->SetMachineMargin(1.0);
+    auto op = std::make_shared<rvOp2D>();
+    op->SetStepdown(Dimension::MM(0.5));
+    op->SetTolerance(Dimension::MM(0.01));
+    job->AddOperation(op);
+    const wchar_t* const kOne = L"1 opening is too small for the cutter and is not cut";
+    const wchar_t* const kTwo = L"2 openings are too small for the cutter and are not cut";
+    const struct {
+        double cutter;
+        const wchar_t* notice;
+    } cases[] = {{0.2, L""}, {0.3175, L""}, {0.5, kOne}, {1.0, kOne}, {1.5, kTwo}, {2.0, kTwo}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cutter);
+        const std::shared_ptr<CTool> tool = MakeDefaultOperationTool();
+        tool->SetDiameterMM(c.cutter);
+        op->SetTool(tool);
+        std::wstring error;
+        ASSERT_TRUE(job->Calculate(doc->GetGeometry(), MakeProgress(), error)) << ToNarrow(error);
+        EXPECT_EQ(op->GetNotice(), c.notice);
+    }
+}
+
 }  // namespace
 
 }  // namespace cutout_link_bores_test

@@ -320,7 +320,7 @@ const Case kShippedCases[] = {
     {"square 10, 1/8 inch, stock flush", PartKind::Square, 3.175, 0.025, 0, 0.5, 0, false, kNone},
     {"slot 6.5 x 30, 6, stock 5 round, distance 5", PartKind::Slot, 6.0, 0.025, 5, 5, 0, false, kNone},
     {"channel, 1/8 inch, stock flush", PartKind::Channel, 3.175, 0.025, 0, 0.5, 0, false,
-     L"1 opening is cut only in part: the cutter does not fit all of it"},
+     L"1 slot or notch is too narrow for the cutter and is left uncut"},
 };
 
 void PrintTo(const Case& c, std::ostream* os)

@@ -5,11 +5,17 @@
 // a wall of the part, stands clear of the part, that wall is cut at every
 // level within the tolerance; the cutter never enters the part; a slot the
 // cutter cannot enter is named; alike slots get alike paths wherever they
-// lie and however the part is turned.
+// lie and however the part is turned. Beside them, features near the
+// cutter's size (slots a hair wider or narrower than it, notches narrower
+// than it in a side or in an opening's wall, holes of 64 sides, corners
+// rounded smaller than it or met by a round rib): the notice names exactly
+// the features the program read back leaves, and no fillet.
 #include "support/box_surfaces.h"
+#include "support/cell_plate.h"
 #include "support/cutout_plate.h"
 #include "support/op_2d_fixtures.h"
 #include "support/posted_program.h"
+#include "support/round_feature_plate.h"
 #include "support/rs274_runner.h"
 #include "support/sanitized_build.h"
 
@@ -34,6 +40,9 @@ namespace cutout_side_slots_test {
 namespace {
 
 using namespace rivelto::test;
+using camlib::test::CellPlate;
+using camlib::test::MakeCellPlate;
+using camlib::test::Rect;
 using camlib::test::Triangle;
 
 // rs274 prints four decimals of the program's three: each end of a move
@@ -41,58 +50,7 @@ using camlib::test::Triangle;
 constexpr double kPrinted = 0.0006;
 constexpr double kTolerance = 0.025;
 constexpr double kStepdown = 2.5;
-const wchar_t* const kOnlyInPart = L"1 opening is cut only in part: the cutter does not fit all of it";
-
-struct Rect {
-    double x0, y0, x1, y1;
-    bool Holds(double x, double y) const { return x > x0 && x < x1 && y > y0 && y < y1; }
-};
-
-// A plate `thickness` high on the floor with rectangles taken out of it
-// (one that reaches past the plate's side is a slot open to it), its faces
-// on the grid of the rectangles' sides: its solid cells, and the cells'
-// faces where they meet empty space.
-struct CellPlate {
-    std::vector<Rect> solid;
-    std::vector<Triangle> triangles;
-};
-
-CellPlate MakeCellPlate(const Rect& plate, const std::vector<Rect>& taken, double thickness)
-{
-    std::vector<double> xs = {plate.x0, plate.x1}, ys = {plate.y0, plate.y1};
-    for (const Rect& r : taken) {
-        xs.insert(xs.end(), {std::clamp(r.x0, plate.x0, plate.x1), std::clamp(r.x1, plate.x0, plate.x1)});
-        ys.insert(ys.end(), {std::clamp(r.y0, plate.y0, plate.y1), std::clamp(r.y1, plate.y0, plate.y1)});
-    }
-    for (std::vector<double>* v : {&xs, &ys}) {
-        std::sort(v->begin(), v->end());
-        v->erase(std::unique(v->begin(), v->end()), v->end());
-    }
-    const int nx = static_cast<int>(xs.size()) - 1, ny = static_cast<int>(ys.size()) - 1;
-    const auto solid = [&](int i, int j) {
-        if (i < 0 || j < 0 || i >= nx || j >= ny) return false;
-        const double cx = 0.5 * (xs[i] + xs[i + 1]), cy = 0.5 * (ys[j] + ys[j + 1]);
-        return std::none_of(taken.begin(), taken.end(), [&](const Rect& r) { return r.Holds(cx, cy); });
-    };
-    CellPlate out;
-    camlib::test::FaceList f;
-    const auto wall = [&](double px, double py, double qx, double qy) {
-        f.Quad(Point(px, py, 0), Point(qx, qy, 0), Point(qx, qy, thickness), Point(px, py, thickness));
-    };
-    for (int i = 0; i < nx; ++i)
-        for (int j = 0; j < ny; ++j) {
-            if (!solid(i, j)) continue;
-            out.solid.push_back({xs[i], ys[j], xs[i + 1], ys[j + 1]});
-            f.Level(xs[i], ys[j], xs[i + 1], ys[j + 1], thickness, true);
-            f.Level(xs[i], ys[j], xs[i + 1], ys[j + 1], 0.0, false);
-            if (!solid(i + 1, j)) wall(xs[i + 1], ys[j], xs[i + 1], ys[j + 1]);
-            if (!solid(i - 1, j)) wall(xs[i], ys[j + 1], xs[i], ys[j]);
-            if (!solid(i, j + 1)) wall(xs[i + 1], ys[j + 1], xs[i], ys[j + 1]);
-            if (!solid(i, j - 1)) wall(xs[i], ys[j], xs[i + 1], ys[j]);
-        }
-    out.triangles = std::move(f.triangles);
-    return out;
-}
+const wchar_t* const kSlotLeft = L"1 slot or notch is too narrow for the cutter and is left uncut";
 
 // A turn by `degrees` about the origin, then a shift.
 struct Placement {
@@ -123,10 +81,10 @@ struct Calculated {
 
 // The part placed, cut out of its whole stock (the box round it, as thick
 // as the plate) with a flat cutter, written and read back by rs274.
-void CalculateAndReadBack(const CellPlate& part, double thickness, const Placement& placement, double diameter,
-                          Calculated& out)
+void CalculateAndReadBack(const std::vector<Triangle>& part, double thickness, const Placement& placement,
+                          double diameter, Calculated& out)
 {
-    std::vector<Triangle> placed = part.triangles;
+    std::vector<Triangle> placed = part;
     BoundingBox stock;
     for (Triangle& t : placed)
         for (Point& p : t) {
@@ -312,8 +270,8 @@ TEST(CutoutSideSlots, ASlotOpenToTheSideIsCutByEveryCutterThatFitsItOrNamed)
     for (const SlotCase& c : rv::test::CasesOfThisBuild(kSlotCases, kShippedSlotCases)) {
         SCOPED_TRACE(::testing::Message() << "cutter " << c.diameter);
         Calculated calculated;
-        ASSERT_NO_FATAL_FAILURE(CalculateAndReadBack(part, kPlateThickness, {}, c.diameter, calculated));
-        EXPECT_EQ(calculated.notice, c.fits ? L"" : kOnlyInPart);
+        ASSERT_NO_FATAL_FAILURE(CalculateAndReadBack(part.triangles, kPlateThickness, {}, c.diameter, calculated));
+        EXPECT_EQ(calculated.notice, c.fits ? L"" : kSlotLeft);
         ASSERT_NO_FATAL_FAILURE(ExpectWallsCut(part, kPlateThickness, c.diameter, calculated));
         // In the slot the path runs the cutter's radius from both walls.
         const double r = 0.5 * c.diameter;
@@ -346,7 +304,7 @@ TEST(CutoutSideSlots, TheSlotsPathDoesNotDependOnWhereThePartLies)
     constexpr double kDiameter = 3.9;
     const CellPlate part = SideSlotPlate();
     Calculated straight;
-    ASSERT_NO_FATAL_FAILURE(CalculateAndReadBack(part, kPlateThickness, {}, kDiameter, straight));
+    ASSERT_NO_FATAL_FAILURE(CalculateAndReadBack(part.triangles, kPlateThickness, {}, kDiameter, straight));
     const Rect slot{-3, 27, 21, 33};
     const std::vector<Cut> reference = BottomCuts(straight.cuts, 0, 0);
     const Placement placements[] = {{0.0, 0.3, 0.77}, {30.0, 5.0, -2.0}, {-17.0, 0.0, 0.0}};
@@ -354,7 +312,7 @@ TEST(CutoutSideSlots, TheSlotsPathDoesNotDependOnWhereThePartLies)
         SCOPED_TRACE(::testing::Message() << "turned " << placement.degrees << ", moved " << placement.dx << ", "
                                           << placement.dy);
         Calculated moved;
-        ASSERT_NO_FATAL_FAILURE(CalculateAndReadBack(part, kPlateThickness, placement, kDiameter, moved));
+        ASSERT_NO_FATAL_FAILURE(CalculateAndReadBack(part.triangles, kPlateThickness, placement, kDiameter, moved));
         EXPECT_EQ(moved.notice, L"");
         EXPECT_LE(ApartIn(BottomCuts(moved.cuts, 0, 0), reference, slot), 4.0 * kPrinted);
     }
@@ -382,7 +340,7 @@ TEST(CutoutSideSlots, ForksClevisesAndCombsAreCutAllRound)
         SCOPED_TRACE(shape.name);
         const CellPlate part = MakeCellPlate(shape.plate, shape.slots, kThick);
         Calculated calculated;
-        ASSERT_NO_FATAL_FAILURE(CalculateAndReadBack(part, kThick, {}, kDiameter, calculated));
+        ASSERT_NO_FATAL_FAILURE(CalculateAndReadBack(part.triangles, kThick, {}, kDiameter, calculated));
         EXPECT_EQ(calculated.notice, L"");
         ASSERT_NO_FATAL_FAILURE(ExpectWallsCut(part, kThick, kDiameter, calculated));
         if (shape.slots.size() < 10) continue;
@@ -393,6 +351,305 @@ TEST(CutoutSideSlots, ForksClevisesAndCombsAreCutAllRound)
             const double x = 6.0 + 8.0 * i;
             EXPECT_LE(ApartIn(BottomCuts(calculated.cuts, x, 0.0), first, {-0.1, 1, 4.1, 21}), 2.0 * kPrinted);
         }
+    }
+}
+
+
+// Features near the cutter's size, each worked out by hand: cut all round
+// and not named, or left uncut and named with the word that fits it. The
+// notice counts exactly what the program read back leaves: a feature is
+// left where its deepest point lies further than the cutter's radius and
+// the tolerance from every cut at the bottom.
+enum class Outcome {
+    Cut,
+    Left,
+    Either,  // fits within the tolerance: cut all round, or left and named
+};
+
+// A rectangle taken out of the plate, and the point of its walls that lies
+// furthest into it.
+struct RectFeature {
+    Outcome outcome;
+    Rect taken;
+    Point deepest;
+};
+
+struct FeatureCase {
+    std::string name;
+    double diameter;
+    std::vector<RectFeature> features;
+    bool inOpening = false;  // the features are notches in the opening's wall
+};
+
+// The plate of the features, 60 × 40 × 5.
+const Rect kFeaturePlate{0, 0, 60, 40};
+constexpr double kFeatureThickness = 5.0;
+
+// A slot open to the plate's left side, 15 deep, `width` wide.
+RectFeature SideSlot(Outcome outcome, double width)
+{
+    return {outcome, {-1, 20 - width / 2, 15, 20 + width / 2}, Point(15, 20, 0)};
+}
+
+// Five notches 2 wide, 8 apart, 0.5 to 4 deep: into the plate's front
+// side, or into the top wall (y 30) of an opening 44 × 18 (x 8..52, y
+// 12..30), which both cutters cut all round.
+std::vector<RectFeature> Notches(bool inOpening)
+{
+    std::vector<RectFeature> features;
+    const double depths[] = {0.5, 1.0, 2.0, 3.0, 4.0};
+    for (int i = 0; i < 5; ++i) {
+        const double x = 11.0 + 8.0 * i, d = depths[i];
+        if (inOpening)
+            features.push_back({Outcome::Left, {x, 29, x + 2, 30 + d}, Point(x + 1, 30 + d, 0)});
+        else
+            features.push_back({Outcome::Left, {x, -1, x + 2, d}, Point(x + 1, d, 0)});
+    }
+    return features;
+}
+
+const Rect kNotchedOpening{8, 12, 52, 30};
+
+// The cutter's radius r; the tolerance t is 0.025. A slot 2r + t/2 wide
+// leaves t/4 on each side: cut. One 2r + 0.003 wide leaves 0.0015: within
+// the tolerance either way. One 2r - 0.5 wide cannot be entered: named. A
+// notch 2 wide is narrower than both cutters: every depth from 0.5 is
+// named (the cutter dips 0.355 (3.175) or 0.172 (6) into its mouth).
+std::vector<FeatureCase> FeatureCases()
+{
+    std::vector<FeatureCase> cases;
+    for (const double d : {3.175, 6.0}) {
+        const std::string cutter = d == 6.0 ? ", 6" : ", 3.175";
+        cases.push_back({"a slot 2r + t/2" + cutter, d, {SideSlot(Outcome::Cut, d + 0.0125)}});
+        cases.push_back({"a slot 2r + 0.003" + cutter, d, {SideSlot(Outcome::Either, d + 0.003)}});
+        cases.push_back({"a slot 2r - 0.5" + cutter, d, {SideSlot(Outcome::Left, d - 0.5)}});
+        cases.push_back({"five notches in the side" + cutter, d, Notches(false)});
+        cases.push_back({"five notches in an opening's wall" + cutter, d, Notches(true), true});
+    }
+    return cases;
+}
+
+double DistanceToCuts(const Point& p, const std::vector<Cut>& cuts)
+{
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const Cut& c : cuts) nearest = std::min(nearest, SegmentDistance(p.x, p.y, c));
+    return nearest;
+}
+
+// The notice for what the oracle finds left.
+std::wstring NoticeOf(int openings, int slotsOrNotches)
+{
+    CutoutShortfalls left;
+    left.tooSmall = openings;
+    left.leftUncut = slotsOrNotches;
+    return CutoutNotice(left);
+}
+
+TEST(CutoutFeaturesLeft, EachSlotOrNotchNearTheCuttersSizeIsCutAllRoundOrNamed)
+{
+    for (const FeatureCase& c : FeatureCases()) {
+        SCOPED_TRACE(c.name);
+        std::vector<Rect> taken;
+        for (const RectFeature& f : c.features) taken.push_back(f.taken);
+        if (c.inOpening) taken.push_back(kNotchedOpening);
+        const CellPlate part = MakeCellPlate(kFeaturePlate, taken, kFeatureThickness);
+        Calculated calculated;
+        ASSERT_NO_FATAL_FAILURE(CalculateAndReadBack(part.triangles, kFeatureThickness, {}, c.diameter, calculated));
+        const double r = 0.5 * c.diameter;
+        const std::vector<Cut> bottom = AtLevel(calculated.cuts, 0.0);
+        ASSERT_FALSE(bottom.empty());
+        int left = 0;
+        bool anyEither = false;
+        for (const RectFeature& f : c.features) {
+            const double beyond = DistanceToCuts(f.deepest, bottom) - r;
+            const bool isLeft = beyond > kTolerance + 2.0 * kPrinted;
+            SCOPED_TRACE(::testing::Message() << "the feature reaching to (" << f.deepest.x << ", " << f.deepest.y
+                                              << "), left by " << beyond);
+            if (f.outcome != Outcome::Either) EXPECT_EQ(isLeft, f.outcome == Outcome::Left);
+            anyEither = anyEither || f.outcome == Outcome::Either;
+            left += isLeft ? 1 : 0;
+        }
+        EXPECT_EQ(calculated.notice, NoticeOf(0, left));
+        // What a disc of the cutter's radius can touch is cut; where a slot
+        // fits within the tolerance the walls are left to the count above.
+        if (!anyEither) ASSERT_NO_FATAL_FAILURE(ExpectWallsCut(part, kFeatureThickness, c.diameter, calculated));
+    }
+}
+
+// Round holes through a plate 40 × 40 × 5, made of 64-gons, near the
+// cutter's size: Ø3.185 and Ø3.19 with the 1/8 inch cutter (its radius
+// 1.5875; the flats of the 64-gons lie 0.0031 and 0.0056 outside it) are
+// cut all round and not named, a Ø3.17 is too small; Ø6.02 with Ø6 (the
+// flats 0.0064 outside) is cut.
+TEST(CutoutFeaturesLeft, AHoleTheCutterFitsIsCutAllRoundAndNotNamed)
+{
+    struct Case {
+        double hole, diameter;
+        bool fits;
+    } const cases[] = {
+        {3.185, 3.175, true},
+        {3.19, 3.175, true},
+        {3.17, 3.175, false},
+        {6.02, 6.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "hole " << c.hole << ", cutter " << c.diameter);
+        const Round hole{RoundKind::Through, 20, 20, c.hole};
+        std::vector<Triangle> part;
+        for (const CFace& f : PlateFaces(PlateOutline{0, 0, 40, 40, kFeatureThickness}, {hole}))
+            part.push_back({Point(f.p1), Point(f.p2), Point(f.p3)});
+        Calculated calculated;
+        ASSERT_NO_FATAL_FAILURE(CalculateAndReadBack(part, kFeatureThickness, {}, c.diameter, calculated));
+        EXPECT_EQ(calculated.notice, NoticeOf(c.fits ? 0 : 1, 0));
+        const double r = 0.5 * c.diameter;
+        const std::vector<Point> ring = Ring(hole, 0.0);
+        // The cuts inside the hole, at every level.
+        std::vector<Cut> inside;
+        for (const Cut& cut : calculated.cuts)
+            if (std::hypot(cut.a.x - 20, cut.a.y - 20) < 1.0) inside.push_back(cut);
+        if (!c.fits) {
+            EXPECT_TRUE(inside.empty()) << "a hole too small for the cutter is cut";
+            continue;
+        }
+        // Every corner of the hole's wall, and the middle of every side, is
+        // reached at the bottom within the tolerance; no cut brings the
+        // cutter over a side (the cutter never enters the part).
+        const std::vector<Cut> bottom = AtLevel(inside, 0.0);
+        ASSERT_FALSE(bottom.empty()) << "the hole is not cut at the bottom";
+        double left = 0.0, entered = 0.0;
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const Point& a = ring[i];
+            const Point& b = ring[(i + 1) % ring.size()];
+            left = std::max({left, DistanceToCuts(a, bottom) - r, DistanceToCuts((a + b) * 0.5, bottom) - r});
+            for (const Cut& cut : inside)
+                entered = std::max(entered, r - SegmentDistance(cut.a.x, cut.a.y, {a, b}));
+        }
+        EXPECT_LE(left, kTolerance + 2.0 * kPrinted) << "the hole's wall is left";
+        EXPECT_LE(entered, 2.0 * kPrinted) << "the cutter enters the part";
+    }
+}
+
+
+// A plate 60 × 40 × 5 with one opening, the closed polygon `opening`
+// (clockwise), its top and bottom tessellated round it.
+std::vector<Triangle> PolygonOpeningPlate(const std::vector<Point2d>& opening)
+{
+    camlib::test::FaceList f;
+    f.Walls({{0, 40}, {60, 40}, {60, 0}, {0, 0}}, 0.0, kFeatureThickness);
+    f.Walls(opening, 0.0, kFeatureThickness);
+    std::vector<CFace> faces;
+    for (const double z : {0.0, kFeatureThickness}) {
+        std::vector<Point> ring;
+        for (const Point2d& p : opening) ring.emplace_back(p.x, p.y, z);
+        AddPlateFace(faces, PlateOutline{0, 0, 60, 40, kFeatureThickness}, z, {ring}, z > 0.0);
+    }
+    for (const CFace& face : faces) f.triangles.push_back({Point(face.p1), Point(face.p2), Point(face.p3)});
+    return f.triangles;
+}
+
+// The arc about (cx, cy) of radius rho from angle `from` to `to` (degrees),
+// in `steps` chords, its first point left out.
+void AddArc(std::vector<Point2d>& loop, double cx, double cy, double rho, double from, double to, int steps)
+{
+    for (int i = 1; i <= steps; ++i) {
+        const double a = (from + (to - from) * i / steps) * std::numbers::pi / 180.0;
+        loop.emplace_back(cx + rho * std::cos(a), cy + rho * std::sin(a));
+    }
+}
+
+// A 20 × 16 opening (x 20..40, y 12..28) with its corners rounded 1,
+// clockwise.
+std::vector<Point2d> RoundedOpening()
+{
+    std::vector<Point2d> loop{{20, 27}};
+    AddArc(loop, 21, 27, 1, 180, 90, 16);
+    loop.emplace_back(39, 28);
+    AddArc(loop, 39, 27, 1, 90, 0, 16);
+    loop.emplace_back(40, 13);
+    AddArc(loop, 39, 13, 1, 0, -90, 16);
+    loop.emplace_back(21, 12);
+    AddArc(loop, 21, 13, 1, -90, -180, 16);
+    return loop;
+}
+
+// A 30 × 20 opening (x 15..45, y 10..30) with a round rib of radius 5
+// standing out of its bottom wall at x 30, clockwise.
+std::vector<Point2d> RibbedOpening()
+{
+    std::vector<Point2d> loop{{15, 10}, {15, 30}, {45, 30}, {45, 10}, {35, 10}};
+    AddArc(loop, 30, 10, 5, 0, 180, 64);
+    loop.pop_back();  // (25, 10) closes the loop
+    loop.emplace_back(25, 10);
+    return loop;
+}
+
+// The distance from (x, y) to the closed polygon's sides.
+double PolygonDistance(double x, double y, const std::vector<Point2d>& loop)
+{
+    double nearest = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+        const Point2d& a = loop[i];
+        const Point2d& b = loop[(i + 1) % loop.size()];
+        nearest = std::min(nearest, SegmentDistance(x, y, {Point(a.x, a.y, 0), Point(b.x, b.y, 0)}));
+    }
+    return nearest;
+}
+
+bool InsidePolygon(double x, double y, const std::vector<Point2d>& loop)
+{
+    bool inside = false;
+    for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++)
+        if ((loop[i].y > y) != (loop[j].y > y) &&
+            x < loop[i].x + (y - loop[i].y) * (loop[j].x - loop[i].x) / (loop[j].y - loop[i].y))
+            inside = !inside;
+    return inside;
+}
+
+// Openings whose corners are fillets of the Ø6 cutter and nothing more:
+// corners rounded 1, and the corners where a round rib of radius 5 meets
+// a wall (the rib bulges toward the cutter, so the fillet reaches past
+// the line touching the rib). Every wall a disc of the cutter's radius can
+// touch from inside the opening is cut at the bottom within the
+// tolerance, the cutter never enters the part, and nothing is named.
+TEST(CutoutFeaturesLeft, TheFilletsOfRoundedAndBulgingCornersAreNotNamed)
+{
+    constexpr double kDiameter = 6.0;
+    const double r = 0.5 * kDiameter;
+    const struct {
+        const char* name;
+        std::vector<Point2d> opening;
+    } cases[] = {{"corners rounded 1", RoundedOpening()}, {"a round rib on a wall", RibbedOpening()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Calculated calculated;
+        ASSERT_NO_FATAL_FAILURE(
+            CalculateAndReadBack(PolygonOpeningPlate(c.opening), kFeatureThickness, {}, kDiameter, calculated));
+        EXPECT_EQ(calculated.notice, L"");
+        std::vector<Cut> inside;
+        for (const Cut& cut : AtLevel(calculated.cuts, 0.0))
+            if (InsidePolygon(cut.a.x, cut.a.y, c.opening)) inside.push_back(cut);
+        ASSERT_FALSE(inside.empty()) << "the opening is not cut";
+        double left = 0.0, entered = 0.0;
+        Point leftAt;
+        for (const Cut& cut : inside) entered = std::max(entered, r - PolygonDistance(cut.a.x, cut.a.y, c.opening));
+        for (std::size_t i = 0; i < c.opening.size(); ++i) {
+            const Point2d& a = c.opening[i];
+            const Point2d& b = c.opening[(i + 1) % c.opening.size()];
+            const double length = std::hypot(b.x - a.x, b.y - a.y);
+            // Into the opening: to the right of its clockwise sides.
+            const double nx = (b.y - a.y) / length, ny = -(b.x - a.x) / length;
+            const int n = std::max(1, static_cast<int>(std::ceil(length / 0.05)));
+            for (int k = 0; k <= n; ++k) {
+                const double wx = a.x + (b.x - a.x) * k / n, wy = a.y + (b.y - a.y) * k / n;
+                // The disc touching the wall here, a hair off it.
+                const double cx = wx + (r + 1e-3) * nx, cy = wy + (r + 1e-3) * ny;
+                if (!InsidePolygon(cx, cy, c.opening) || PolygonDistance(cx, cy, c.opening) < r) continue;
+                const double beyond = DistanceToCuts(Point(wx, wy, 0), inside) - r;
+                if (beyond > left) left = beyond, leftAt = Point(wx, wy, 0);
+            }
+        }
+        EXPECT_LE(left, kTolerance + 2.0 * kPrinted) << "wall left at (" << leftAt.x << ", " << leftAt.y << ")";
+        EXPECT_LE(entered, 2.0 * kPrinted) << "the cutter enters the part";
     }
 }
 

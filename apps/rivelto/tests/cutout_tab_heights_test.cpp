@@ -24,12 +24,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace cutout_tab_heights_test {
@@ -112,23 +109,6 @@ void PrintTo(const Case& c, std::ostream* os)
     *os << c.name;
 }
 
-// A tab's axis in XY and the height of its top (mm, part coordinates).
-struct TabAxis {
-    Point start, end;
-    double top = 0.0;
-};
-
-// Where along the tab's axis (0 at start, 1 at end) and how far across it
-// p lies, in XY.
-std::pair<double, double> AlongAcross(const TabAxis& tab, const Point& p)
-{
-    const double dx = tab.end.x - tab.start.x, dy = tab.end.y - tab.start.y;
-    const double length = std::hypot(dx, dy);
-    const double along = ((p.x - tab.start.x) * dx + (p.y - tab.start.y) * dy) / (length * length);
-    const double across = std::fabs((p.x - tab.start.x) * dy - (p.y - tab.start.y) * dx) / length;
-    return {along, across};
-}
-
 class CutoutTabHeights : public LinkrodsFixture, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(CutoutTabHeights, TheCutterRidesEveryTabAtItsTop)
@@ -149,11 +129,11 @@ TEST_P(CutoutTabHeights, TheCutterRidesEveryTabAtItsTop)
     // height above its axis.
     const std::vector<CPolyline2d> outlines = TopOutline(model->GetObjectList(), 8000);
     const BottomTabs size{c.tabWidth, c.tabHeight, part.min.z, part.max.z};
-    std::vector<TabAxis> tabs;
+    std::vector<TabPlacement> tabs;
     for (const Point& click : c.clicks(part, stock)) {
         TabPlacement placed;
         ASSERT_NO_FATAL_FAILURE(AddBottomTab(*model, outlines, stock, click, size, &placed));
-        tabs.push_back({placed.start, placed.end, placed.start.z + c.tabHeight / 2.0});
+        tabs.push_back(placed);
     }
 
     auto op = std::make_shared<rvOp2D>();
@@ -168,49 +148,22 @@ TEST_P(CutoutTabHeights, TheCutterRidesEveryTabAtItsTop)
     Rs274Run run;
     ASSERT_NO_FATAL_FAILURE(ReadBackProgram(*job, tool->GetToolNumber(), run));
 
-    // Every feed, sampled every 2 microns, in part coordinates; over each
-    // tab where the cutter's axis lies within its radius of the tab's axis
-    // (the cutter's bottom covers the tab's crest there), the lowest cut at
-    // each 5-micron cell of XY.
+    // Over each tab where the cutter's axis lies within its radius of the
+    // tab's axis (the cutter's bottom covers the tab's crest there), the
+    // lowest cuts stand on the tab's top, which lies half its height above
+    // its axis.
     const Point zero = job->GetProgramZero();
-    const double r = c.cutter / 2.0;
     const double off = op->GetTolerance().GetMM() + kPrinted;  // as kCases says
-    std::vector<std::map<std::pair<long, long>, Point>> lowest(tabs.size());
-    for (const Rs274Call& move : run.Moves()) {
-        if (move.kind == Rs274Call::Kind::Traverse) continue;
-        ASSERT_EQ(move.kind, Rs274Call::Kind::Feed) << "arc fitting is off";
-        const Point from = move.start + zero, to = move.end + zero;
-        const int n = std::max(1, static_cast<int>(std::ceil(from.DistanceXY(to) / 0.002)));
-        for (int i = 0; i <= n; ++i) {
-            const Point p = from + (to - from) * (static_cast<double>(i) / n);
-            for (std::size_t t = 0; t < tabs.size(); ++t) {
-                const auto [along, across] = AlongAcross(tabs[t], p);
-                if (along < 0.0 || along > 1.0 || across > std::min(r, c.tabWidth / 2.0)) continue;
-                const std::pair<long, long> cell{std::lround(p.x / 0.005), std::lround(p.y / 0.005)};
-                const auto [at, added] = lowest[t].try_emplace(cell, p);
-                if (!added && p.z < at->second.z) at->second = p;
-            }
-        }
-    }
     for (std::size_t t = 0; t < tabs.size(); ++t) {
         SCOPED_TRACE("tab " + std::to_string(t));
-        EXPECT_FALSE(lowest[t].empty()) << "the path never crosses the tab";
-        double highest = -std::numeric_limits<double>::infinity(), deepest = std::numeric_limits<double>::infinity();
-        Point highestAt, deepestAt;
-        for (const auto& [cell, p] : lowest[t]) {
-            if (p.z > highest) {
-                highest = p.z;
-                highestAt = p;
-            }
-            if (p.z < deepest) {
-                deepest = p.z;
-                deepestAt = p;
-            }
-        }
-        EXPECT_LE(highest, tabs[t].top + off)
-            << "the tab is left thicker at (" << highestAt.x << ", " << highestAt.y << ")";
-        EXPECT_GE(deepest, tabs[t].top - off) << "the cutter enters the tab at (" << deepestAt.x << ", "
-                                              << deepestAt.y << ")";
+        const LowestOverTab lowest =
+            LowestCutsOverTab(run, zero, tabs[t], std::min(c.cutter / 2.0, c.tabWidth / 2.0));
+        ASSERT_TRUE(lowest.any) << "the path never crosses the tab";
+        const double top = tabs[t].start.z + c.tabHeight / 2.0;
+        EXPECT_LE(lowest.highest.z, top + off)
+            << "the tab is left thicker at (" << lowest.highest.x << ", " << lowest.highest.y << ")";
+        EXPECT_GE(lowest.deepest.z, top - off)
+            << "the cutter enters the tab at (" << lowest.deepest.x << ", " << lowest.deepest.y << ")";
     }
 
     // No move, rapid or cut, sinks the cutter into the rod or a tab: the

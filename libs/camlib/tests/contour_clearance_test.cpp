@@ -1,7 +1,8 @@
-// KeepContourClear: traced contours whose straight moves cut across the
-// cutter's path round a corner, a needle or a tab are moved off the part
-// or raised onto it, and then pass the drop oracle at every level.
-// KeepTracedPassClear does the same for passes cut at their traced heights.
+// RaiseWhereCutterRests: a path round a part rides a holding tab wherever
+// the tab meets it, its shape unchanged, and passes the drop oracle at
+// every level. KeepTracedPassClear: passes traced on a net whose straight
+// moves cut across a corner or a tab move off the part or climb onto it,
+// and then pass the drop oracle.
 #include "camlib/contour_clearance.h"
 
 #include "camlib/cl_geometry.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -29,6 +31,8 @@ constexpr double kFloor = 0.0;
 // The drops along the result lie close enough to leave half the tolerance
 // between them; the result's reduction takes a fifth.
 constexpr double kAllowance = 0.7 * kTolerance;
+// What the result's reduction may take off a point.
+constexpr double kReduction = 0.2 * kTolerance;
 // The oracle's step along the moves, mm.
 constexpr double kOracleStep = 0.04;
 // Float storage of the result's points.
@@ -100,77 +104,64 @@ TEST(ContourClearance, SampleStep)
     EXPECT_EQ(ClearSampleStep(drop_cutter(), 0.02), 0.02) << "a cutter without a radius samples at the tolerance";
 }
 
-TEST(ContourClearance, CornersAreRoundedOffThePartAtTheFloor)
+// The XY distance from p to the nearest point of the polyline.
+double DistanceToPath(const Point& p, const CPolyline& path)
+{
+    double nearest = 1e300;
+    for (int i = 1; i < path.Size(); ++i) {
+        const Point a = path[i - 1], b = path[i];
+        const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+        const double f = l2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+        nearest = std::min(nearest, std::hypot(p.x - a.x - f * dx, p.y - a.y - f * dy));
+    }
+    return nearest;
+}
+
+// The exact path round the box 0..10 square (its corners' arcs in chords
+// that sink a fiftieth of the tolerance, as a cut-out's), raised over a
+// holding tab 2 high wherever it lies: its points stay on the path, each at
+// the height the cutter rests at there (the brute-force drop), the cutter
+// rides the tab's top and enters neither the box nor the tab at any level,
+// and the points stay within a small multiple of the path's own, however
+// the tab meets the corner.
+TEST(TabRiding, ATabRaisesThePathAndNeverMovesIt)
 {
     const std::vector<Triangle> box = BoxTriangles(Point(0, 0, 0), Point(10, 10, 6));
-    const auto surface = SurfaceOf(box);
-    const std::vector<double> levels = {4.0, 0.0};
-    for (const drop_cutter& cutter : {kFlat, kBall}) {
-        SCOPED_TRACE(cutter.CornerRadius() > 0 ? "ball" : "flat");
-        const MeshHeights heights(box, cutter, -1e9);
-        // Two chords per corner cut 0.22 mm into the corner: the fault.
-        const CPolyline traced = Round(cutter.MaxRadius(), 0.001, 2);
-        ASSERT_GT(DeepestOverLevels(traced, heights, levels), 0.1);
-
-        const CPolyline clear = KeepContourClear(traced, *surface, cutter, kFloor, kTolerance, 0.5);
-        EXPECT_LE(DeepestOverLevels(clear, heights, levels), kAllowance);
-        EXPECT_LE(Highest(clear), kFloor + kFloat) << "moved round the corners, never raised onto the box";
-        EXPECT_TRUE(clear.First().IsEqualExact(clear.Last())) << "closed";
-        EXPECT_LT(clear.First().DistanceXY(traced.First()), kFloat) << "a start clear of the box stays";
-        EXPECT_EQ(clear.Orientation(), -1);
-    }
-}
-
-TEST(ContourClearance, ANeedleIsGoneRound)
-{
-    // A needle 0.5 wide and 3 long on the box's front side; the traced
-    // path cuts straight across the cutter's path round its tip.
-    std::vector<Triangle> part = BoxTriangles(Point(0, 0, 0), Point(10, 10, 6));
-    for (const Triangle& t : BoxTriangles(Point(4.75, -3, 0), Point(5.25, 0, 6))) part.push_back(t);
-    const auto surface = SurfaceOf(part);
-    const MeshHeights heights(part, kFlat, -1e9);
-    const double y = -3 - 1.5;  // the cutter's path below the tip
-    CPolyline traced;
-    for (const Point& p : {Point(9, -1.6, 0), Point(5.25 + 1.6, -1.6, 0), Point(5.25 + 1.5, -3, 0),
-                           Point(5.6, y + 0.3, 0), Point(4.4, y + 0.3, 0), Point(4.75 - 1.5, -3, 0),
-                           Point(4.75 - 1.6, -1.6, 0), Point(1, -1.6, 0)})
-        traced.Add(p);
-    ASSERT_GT(DeepestOverLevels(traced, heights, {0.0}), 0.1);
-
-    const CPolyline clear = KeepContourClear(traced, *surface, kFlat, kFloor, kTolerance, 0.5);
-    EXPECT_LE(DeepestOverLevels(clear, heights, {3.0, 0.0}), kAllowance);
-    EXPECT_LE(Highest(clear), kFloor + kFloat);
-}
-
-TEST(ContourClearance, ATabIsClimbedOver)
-{
-    // A tab 2 high runs from the box's right side far to the right: no
-    // short move frees a path that crosses it, which climbs onto it, at the
-    // tab's top even where the traced path grazes the box beside it (as a
-    // path traced within the tolerance does), and not onto the box.
-    std::vector<Triangle> part = BoxTriangles(Point(0, 0, 0), Point(10, 10, 6));
-    for (const Triangle& t : BoxTriangles(Point(10, 4, 0), Point(30, 6, 2))) part.push_back(t);
-    const auto surface = SurfaceOf(part);
     struct Case {
         const char* name;
-        double x;      // the traced path, a cutter's radius 1.5 from the box's wall at 10 give or take
-        double moved;  // how far its ends may move: the graze, found to a tenth of the tolerance
+        Point tabFrom, tabTo;  // the tab's box, reaching into the part's
     } const cases[] = {
-        {"0.1 clear of the box", 11.6, kFloat},
-        {"grazing the box by 0.01", 11.49, 0.01 + 0.1 * kTolerance + kFloat},
+        {"over the corner", Point(-6, -1, 0), Point(1, 1, 2)},
+        {"over the corner, wider than the cutter", Point(-1.5, -6, 0), Point(2.5, 1, 2)},
+        {"mid-side", Point(4, -6, 0), Point(6, 0.5, 2)},
+        {"3.5 from the corner", Point(2.5, -6, 0), Point(4.5, 0.5, 2)},
     };
-    for (const Case& c : cases) {
-        for (const drop_cutter& cutter : {kFlat, kBall}) {
-            SCOPED_TRACE(std::string(c.name) + (cutter.CornerRadius() > 0 ? ", ball" : ", flat"));
+    // The path keeps more than its chords' sag and the reduction beyond the
+    // cutter's radius.
+    const double r = kFlat.MaxRadius();
+    const double chord = 2.0 * std::acos(1.0 - 0.02 * kTolerance / r);  // radians
+    const CPolyline path = Round(r, 0.3 * kTolerance, static_cast<int>(std::ceil(0.5 * std::numbers::pi / chord)));
+    for (const drop_cutter& cutter : {kFlat, kBall}) {
+        const CPolyline tabless = RaiseWhereCutterRests(path, *SurfaceOf(box), cutter, kFloor, kTolerance);
+        EXPECT_LE(Highest(tabless), kFloor + kFloat);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(cutter.CornerRadius() > 0 ? "ball, " : "flat, ") + c.name);
+            std::vector<Triangle> part = box;
+            for (const Triangle& t : BoxTriangles(c.tabFrom, c.tabTo)) part.push_back(t);
             const MeshHeights heights(part, cutter, -1e9);
-            CPolyline traced;  // down the box's right side: the box on the right of travel
-            traced.Add(Point(c.x, 10, 0));
-            traced.Add(Point(c.x, 0, 0));
-            const CPolyline clear = KeepContourClear(traced, *surface, cutter, kFloor, kTolerance, 0.5);
-            EXPECT_LE(DeepestOverLevels(clear, heights, {4.0, 1.0, 0.0}), kAllowance);
-            EXPECT_NEAR(Highest(clear), 2.0, kFloat) << "over the tab at its top";
-            EXPECT_LT(clear.First().DistanceXY(traced.First()), c.moved);
-            EXPECT_LT(clear.Last().DistanceXY(traced.Last()), c.moved);
+            const CPolyline ridden = RaiseWhereCutterRests(path, *SurfaceOf(part), cutter, kFloor, kTolerance);
+            ASSERT_GE(ridden.Size(), 2);
+            EXPECT_TRUE(ridden.IsClosed());
+            double off = 0.0, apart = 0.0;
+            for (const Point& p : ridden.points_) {
+                off = std::max(off, DistanceToPath(p, path));
+                apart = std::max(apart, std::fabs(p.z - std::max(kFloor, heights(p.x, p.y))));
+            }
+            EXPECT_LE(off, kFloat) << "the tab moves the path";
+            EXPECT_LE(apart, kFloat) << "a point off the height the cutter rests at";
+            EXPECT_NEAR(Highest(ridden), 2.0, kReduction) << "over the tab at its top";
+            EXPECT_LE(DeepestOverLevels(ridden, heights, {4.0, 1.0, 0.0}), kAllowance);
+            EXPECT_LE(ridden.Size(), 3 * tabless.Size()) << "the path scribbles where it meets the tab";
         }
     }
 }
@@ -233,7 +224,7 @@ TEST(ContourClearance, RefusesAToleranceNotAboveZero)
     const CPolyline traced = Round(1.5, 0.001, 2);
     for (const double t : {0.0, -0.01, std::nan("")}) {
         SCOPED_TRACE(t);
-        EXPECT_THROW(KeepContourClear(traced, *surface, kFlat, kFloor, t, 0.5), rv::Exception);
+        EXPECT_THROW(RaiseWhereCutterRests(traced, *surface, kFlat, kFloor, t), rv::Exception);
         EXPECT_THROW(KeepTracedPassClear(traced, *surface, kFlat, kFloor, t, 0.5), rv::Exception);
     }
 }

@@ -1,18 +1,22 @@
 // The cut-out of a plate with 40 holes on the thread pool: the part seen
-// from above is summed in shards and the openings and the outside are
-// worked at once, yet the moves are the same on one, two and six workers.
+// from above is summed in shards, the openings and the outside are worked
+// at once and the paths ride a holding tab over a corner, yet the moves are
+// the same on one, two and six workers.
 #include "camlib/op_cutout.h"
 
 #include "camlib/cam_setup.h"
 #include "camlib/stock.h"
 #include "rv/progress.h"
 #include "rv/thread_pool.h"
+#include "support/box_surfaces.h"
 #include "support/cutout_plate.h"
 #include "support/hole_plate.h"
 #include "support/op_2d_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +29,8 @@ using namespace camlib::test;
 
 // The moves of the plate's cut-out with a Ø3 cutter, the whole stock
 // machined, on `workers` threads.
-std::vector<OutputCall> CutOut(const std::vector<Triangle>& triangles, const HolePlate& plate, int workers)
+std::vector<OutputCall> CutOut(const std::vector<Triangle>& triangles, const std::vector<Triangle>& tabs,
+                               const HolePlate& plate, int workers)
 {
     rv::ThreadPool pool(workers);
     const rv::ThreadPoolScope use(pool);
@@ -40,7 +45,7 @@ std::vector<OutputCall> CutOut(const std::vector<Triangle>& triangles, const Hol
     setup.AddOperation(op);
     int code = cam_setup::kFailed;
     std::wstring message;
-    EXPECT_TRUE(setup.Calculate(PartOf(triangles), MakeProgress(), &code, &message))
+    EXPECT_TRUE(setup.Calculate(PartWithTabs(triangles, tabs), MakeProgress(), &code, &message))
         << std::string(message.begin(), message.end());
     EXPECT_EQ(op->GetNotice(), L"");
     return Replay(*op);
@@ -57,11 +62,16 @@ TEST(CutoutOnThePool, APlateWithFortyHolesGivesTheSameMovesOnOneTwoAndSixWorkers
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 5; ++j) plate.holes.push_back({12.0 + 22.0 * i, 12.0 + 22.0 * j, 6.0, 2.0});
     const std::vector<Triangle> triangles = HolePlateTriangles(plate);
-    const std::vector<OutputCall> one = CutOut(triangles, plate, 1);
+    // A tab 1 high over the plate's corner (0, 0).
+    const std::vector<Triangle> tab = BoxTriangles(Point(-4, -1, 0), Point(2, 1, 1));
+    const std::vector<OutputCall> one = CutOut(triangles, tab, plate, 1);
     ASSERT_FALSE(one.empty());
+    EXPECT_TRUE(std::any_of(one.begin(), one.end(), [](const OutputCall& c) {
+        return c.kind == OutputCall::Kind::Feed && std::fabs(c.a.z - 1.0) < 1e-6;
+    })) << "the path never rides the tab";
     for (const int workers : {2, 6}) {
         SCOPED_TRACE(workers);
-        const std::vector<OutputCall> many = CutOut(triangles, plate, workers);
+        const std::vector<OutputCall> many = CutOut(triangles, tab, plate, workers);
         ASSERT_EQ(many.size(), one.size());
         int differ = 0;
         for (std::size_t i = 0; i < one.size(); ++i)

@@ -12,6 +12,7 @@
 #include "camlib/tool.h"
 #include "rv/progress.h"
 #include "support/box_surfaces.h"
+#include "support/cell_plate.h"
 #include "support/cutout_plate.h"
 #include "support/hole_plate.h"
 #include "support/op_2d_fixtures.h"
@@ -268,71 +269,32 @@ TEST(CutoutOpenings, AlikeHolesGiveAlikePathsWhereverTheyLie)
 }
 
 // A plate 40 × 30 × 5 on the floor with openings and islands made of
-// rectangles, its faces on the grid of their sides (corners meet exactly).
-struct Rect {
-    double x0, y0, x1, y1;
-    bool Holds(double x, double y) const { return x > x0 && x < x1 && y > y0 && y < y1; }
-};
-
+// rectangles.
 std::vector<Triangle> RectilinearPlate(const std::vector<Rect>& openings, const std::vector<Rect>& islands)
 {
-    const Rect plate{0, 0, 40, 30};
-    constexpr double kTop = 5.0;
-    std::vector<double> xs = {plate.x0, plate.x1}, ys = {plate.y0, plate.y1};
-    for (const std::vector<Rect>* rects : {&openings, &islands})
-        for (const Rect& r : *rects) {
-            xs.insert(xs.end(), {r.x0, r.x1});
-            ys.insert(ys.end(), {r.y0, r.y1});
-        }
-    std::sort(xs.begin(), xs.end());
-    std::sort(ys.begin(), ys.end());
-    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-    const int nx = static_cast<int>(xs.size()) - 1, ny = static_cast<int>(ys.size()) - 1;
-    const auto solid = [&](int i, int j) {
-        if (i < 0 || j < 0 || i >= nx || j >= ny) return false;
-        const double cx = 0.5 * (xs[i] + xs[i + 1]), cy = 0.5 * (ys[j] + ys[j + 1]);
-        const auto in = [&](const Rect& r) { return r.Holds(cx, cy); };
-        return std::any_of(islands.begin(), islands.end(), in) || !std::any_of(openings.begin(), openings.end(), in);
-    };
-    FaceList f;
-    // The wall from p to q seen from above with the empty cell on its right.
-    const auto wall = [&](double px, double py, double qx, double qy) {
-        f.Quad(Point(px, py, 0), Point(qx, qy, 0), Point(qx, qy, kTop), Point(px, py, kTop));
-    };
-    for (int i = 0; i < nx; ++i)
-        for (int j = 0; j < ny; ++j) {
-            if (!solid(i, j)) continue;
-            f.Level(xs[i], ys[j], xs[i + 1], ys[j + 1], kTop, true);
-            f.Level(xs[i], ys[j], xs[i + 1], ys[j + 1], 0.0, false);
-            if (!solid(i + 1, j)) wall(xs[i + 1], ys[j], xs[i + 1], ys[j + 1]);
-            if (!solid(i - 1, j)) wall(xs[i], ys[j + 1], xs[i], ys[j]);
-            if (!solid(i, j + 1)) wall(xs[i + 1], ys[j + 1], xs[i], ys[j + 1]);
-            if (!solid(i, j - 1)) wall(xs[i], ys[j], xs[i + 1], ys[j]);
-        }
-    return f.triangles;
+    return MakeCellPlate({0, 0, 40, 30}, openings, 5.0, islands).triangles;
 }
 
-// Openings the cutter enters but cannot reach all of are named; those it
-// can are not. The 1/8 inch cutter (reach 1.59 from its axis) in a 10 ×
-// 10 square with a slot leaving it, 2 wide (too narrow) or 4 (wide
-// enough); round an island standing in a 20 × 14 opening 4 from its walls
+// What the cutter leaves uncut in an opening it enters is named; an
+// opening it cuts all round is not. The 1/8 inch cutter (reach 1.59 from
+// its axis) in a 10 × 10 square with a slot leaving it, 2 wide (too
+// narrow) or 4 (wide enough); round an island standing in a 20 × 14 opening 4 from its walls
 // all round, or 1 from one of them; and clear of three openings of 10 × 10
 // that a bar 1 wide splits into two (the cutter cannot pass between them).
 TEST(CutoutOpenings, NamesAnOpeningTheCutterCannotReachAllOf)
 {
     constexpr double kDiameter = 3.175;
-    const wchar_t* const kPart = L"1 opening is cut only in part: the cutter does not fit all of it";
+    const wchar_t* const kSlot = L"1 slot or notch is too narrow for the cutter and is left uncut";
     struct Case {
         const char* name;
         std::vector<Rect> openings, islands;
         const wchar_t* notice;
     };
     const Case cases[] = {
-        {"a slot 2 wide out of a square", {{15, 10, 25, 20}, {25, 14, 31, 16}}, {}, kPart},
+        {"a slot 2 wide out of a square", {{15, 10, 25, 20}, {25, 14, 31, 16}}, {}, kSlot},
         {"a slot 4 wide out of a square", {{15, 10, 25, 20}, {25, 13, 31, 17}}, {}, L""},
         {"an island 4 from the walls", {{10, 8, 30, 22}}, {{14, 12, 26, 18}}, L""},
-        {"an island 1 from a wall", {{10, 8, 30, 22}}, {{11, 12, 26, 18}}, kPart},
+        {"an island 1 from a wall", {{10, 8, 30, 22}}, {{11, 12, 26, 18}}, kSlot},
     };
     const double r = 0.5 * kDiameter;
     for (const Case& c : cases) {

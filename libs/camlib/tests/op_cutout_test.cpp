@@ -290,22 +290,29 @@ TEST(CutoutOp, Output)
 TEST(CutoutOp, TheNoticeTellsWhatIsLeftUndoneOneSentenceEach)
 {
     struct Case {
-        int tooSmall, plungedPasses;
+        int tooSmall, leftUncut, plungedPasses;
         const wchar_t* notice;
     } const cases[] = {
-        {0, 0, L""},
-        {1, 0, L"1 opening is too small for the cutter and is not cut"},
-        {4, 0, L"4 openings are too small for the cutter and are not cut"},
-        {0, 1, L"1 pass is plunged into, not ramped: its contour is too short to carry the ramp"},
-        {0, 6, L"6 passes are plunged into, not ramped: their contours are too short to carry the ramp"},
-        {2, 1,
+        {0, 0, 0, L""},
+        {1, 0, 0, L"1 opening is too small for the cutter and is not cut"},
+        {4, 0, 0, L"4 openings are too small for the cutter and are not cut"},
+        {0, 1, 0, L"1 slot or notch is too narrow for the cutter and is left uncut"},
+        {0, 3, 0, L"3 slots or notches are too narrow for the cutter and are left uncut"},
+        {0, 0, 1, L"1 pass is plunged into, not ramped: its contour is too short to carry the ramp"},
+        {0, 0, 6, L"6 passes are plunged into, not ramped: their contours are too short to carry the ramp"},
+        {2, 0, 1,
          L"2 openings are too small for the cutter and are not cut; 1 pass is plunged into, not ramped: its contour "
          L"is too short to carry the ramp"},
+        {1, 2, 0,
+         L"1 opening is too small for the cutter and is not cut; 2 slots or notches are too narrow for the cutter "
+         L"and are left uncut"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.tooSmall << " too small, " << c.plungedPasses << " plunged");
+        SCOPED_TRACE(testing::Message() << c.tooSmall << " too small, " << c.leftUncut << " left uncut, "
+                                        << c.plungedPasses << " plunged");
         CutoutShortfalls shortfalls;
         shortfalls.tooSmall = c.tooSmall;
+        shortfalls.leftUncut = c.leftUncut;
         shortfalls.plungedPasses = c.plungedPasses;
         EXPECT_EQ(CutoutNotice(shortfalls), c.notice);
     }

@@ -22,8 +22,10 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <numbers>
 #include <optional>
+#include <utility>
 
 namespace rivelto::test {
 
@@ -65,6 +67,34 @@ void ReadBackProgram(CJob& job, int toolNumber, Rs274Run& run)
     options.tools = {toolNumber};
     run = RunRs274(posted.text, options);
     ASSERT_TRUE(RunsCleanly(run));
+}
+
+LowestOverTab LowestCutsOverTab(const Rs274Run& run, const Point& zero, const TabPlacement& tab, double reach)
+{
+    const double dx = tab.end.x - tab.start.x, dy = tab.end.y - tab.start.y;
+    const double length = std::hypot(dx, dy);
+    std::map<std::pair<long, long>, Point> lowest;
+    for (const Rs274Call& move : run.Moves()) {
+        if (move.kind != Rs274Call::Kind::Feed) continue;
+        const Point from = move.start + zero, to = move.end + zero;
+        const int n = std::max(1, static_cast<int>(std::ceil(from.DistanceXY(to) / 0.002)));
+        for (int i = 0; i <= n; ++i) {
+            const Point p = from + (to - from) * (static_cast<double>(i) / n);
+            const double along = ((p.x - tab.start.x) * dx + (p.y - tab.start.y) * dy) / (length * length);
+            const double across = std::fabs((p.x - tab.start.x) * dy - (p.y - tab.start.y) * dx) / length;
+            if (along < 0.0 || along > 1.0 || across > reach) continue;
+            const std::pair<long, long> cell{std::lround(p.x / 0.005), std::lround(p.y / 0.005)};
+            const auto [at, added] = lowest.try_emplace(cell, p);
+            if (!added && p.z < at->second.z) at->second = p;
+        }
+    }
+    LowestOverTab out;
+    for (const auto& [cell, p] : lowest) {
+        if (!out.any || p.z > out.highest.z) out.highest = p;
+        if (!out.any || p.z < out.deepest.z) out.deepest = p;
+        out.any = true;
+    }
+    return out;
 }
 
 std::vector<Point> MovesInPart(const Rs274Run& run, const Point& zero)

@@ -57,6 +57,17 @@ struct BottomTabs {
 void AddBottomTab(CPolygonModel2& model, const std::vector<CPolyline2d>& outlines, const BoundingBox& stock,
                   const Point& click, const BottomTabs& tabs, TabPlacement* placed = nullptr);
 
+// The lowest cuts where the cutter's axis passes over a tab: within
+// `reach` across its axis (placed as AddBottomTab places it) and between its
+// ends, the lowest point of the program's feeds (sampled every 2 microns)
+// in each 5-micron cell of XY; the highest and the deepest of those
+// (part coordinates). `any` is false when the path never passes over it.
+struct LowestOverTab {
+    bool any = false;
+    Point highest, deepest;
+};
+LowestOverTab LowestCutsOverTab(const Rs274Run& run, const Point& zero, const TabPlacement& tab, double reach);
+
 // The job's first set-up written as Save G-Code writes it through
 // "rs274_generic_mm.con" and read by rs274 with the tool in its table; the
 // test fails when either does not run cleanly.

@@ -1,13 +1,12 @@
 #pragma once
-// Making a traced contour safe to cut. A contour traced on a
-// cutter-location net is a chain of cutter positions a net spacing or so
-// apart; the straight moves between them cut across the cutter's path
-// round a convex corner, a needle or a holding tab, into the part.
-// KeepContourClear turns such a contour into one the cutter can follow at
-// any level without touching the part: where the cutter would touch, the
-// path moves a little away from the part, or, where that does not clear
-// it, rises onto the part. KeepTracedPassClear does the same for a pass cut
-// at the heights it was traced at (a valley, an outline at the floor).
+// The heights a 2-D path is cut at where the cutter meets something on its
+// way. A cut-out's path, an exact offset of the part's outline at the floor,
+// rides what the outline leaves out (a holding tab): it is raised to the
+// height the cutter rests at and keeps its shape (RaiseWhereCutterRests).
+// A pass traced on a cutter-location net and cut at the heights it was
+// traced at (a valley, an outline at the floor) is made safe to cut by
+// KeepTracedPassClear: where the cutter would rest higher than the pass, the
+// pass moves a little away from the higher side, or climbs.
 //
 // Lengths are millimetres in the frame of the drop target; the drops ignore
 // nothing (skipHidden false).
@@ -25,35 +24,26 @@ class DropCutterTarget;
 // number.
 double ClearSampleStep(const drop_cutter& cutter, double tolerance);
 
-// The contour (at least two points; a closed one repeats its first point
-// at the end) with the part on the right of its travel, made safe from the
-// floor up. It is cut into points no more than ClearSampleStep apart in XY
-// (heights dropped), and the cutter is dropped at each from the floor:
-//  - a point where it touches nothing above the floor stays, at the floor;
-//  - one where it does is moved to the left of the travel (away from the
-//    part) by the least distance up to maxPush (found to a tenth of the
-//    tolerance) at which it touches nothing, and put at the floor;
-//  - one that no such move clears but where the cutter rests lower (by
-//    more than a tenth of the tolerance) moved by maxPush, as over a
-//    holding tab beside the part it grazes, is moved by the least distance
-//    at which it rests no more than a tenth of the tolerance above that,
-//    and put at the height it rests at there;
-//  - any other stays where it is, raised to the height at which the cutter
-//    rests there.
-// Between two such points, points placed the same way are inserted while
-// they lie further apart than that step (after moves away from the part),
-// and, where one of them is raised, while their heights differ or the
-// point between them stands above the move by more than a tenth of the
-// tolerance, down to gaps of a fifth of the tolerance in XY. Last the path
-// is reduced by 0.2 of the tolerance. Raised to any level at or above the
-// floor (RaiseZ), the cutter following the result enters the part by at
-// most 0.7 of the tolerance. A closed contour stays closed; its XY ends
-// stay in place unless moved as above.
+// The path (at least two points; a closed one repeats its first point at
+// the end) at the floor, raised where the cutter rests on something. It is
+// cut into points no more than ClearSampleStep apart in XY, each at the
+// height at which the cutter, dropped there from the floor, comes to rest
+// (the floor where it touches nothing). Between two points of which one is
+// raised, points placed the same way on the straight line between them are
+// inserted while their heights differ, or the point between them stands
+// above the move, by more than a tenth of the tolerance, down to gaps of a
+// fifth of the tolerance in XY. Last the path is reduced by 0.2 of the
+// tolerance. Every point stays on the path's XY line: a holding tab raises
+// the path and never moves it, and the points grow with the path's length
+// and the heights' changes along it, not with how a tab meets a corner.
+// Raised to any level at or above the floor (RaiseZ), the cutter following
+// the result enters what it rides by at most 0.7 of the tolerance (half of
+// it between drops, a fifth where it climbs, the reduction's share).
 //
 // Drops in parallel (ParallelFor); the target is only read. Throws
 // rv::Exception for a tolerance that is not a finite number above 0.
-CPolyline KeepContourClear(const CPolyline& contour, const cam::DropCutterTarget& target, const drop_cutter& cutter,
-                           double floor, double tolerance, double maxPush);
+CPolyline RaiseWhereCutterRests(const CPolyline& path, const cam::DropCutterTarget& target,
+                                const drop_cutter& cutter, double floor, double tolerance);
 
 // The traced pass (at least two points at the heights the cutter rests at,
 // a closed one repeating its first point at the end), its higher side on the

@@ -101,13 +101,15 @@ public:
     //     outline, with the islands standing in it) shrunk by its radius,
     //     exact offsets; the boundaries of those regions are the paths:
     //     round the part's outside, into every slot open to its side that
-    //     the cutter fits, round every opening, closed, cut (riding tabs)
-    //     wherever they lie inside the set-up's region and, when the
-    //     operation has a region of its own, inside it (moved by the
-    //     origin), and moved clear of the part (KeepContourClear); an
-    //     opening where the cutter stands free nowhere, or that it cannot
-    //     reach all of, and each slot or bay of the outside that it cannot
-    //     reach all of, is counted in the notice (CutoutNotice) and logged;
+    //     the cutter fits, round every opening, closed, cut wherever they
+    //     lie inside the set-up's region and, when the operation has a
+    //     region of its own, inside it (moved by the origin), and raised
+    //     where the cutter meets a holding tab, their shape unchanged
+    //     (RaiseWhereCutterRests); an opening where the cutter stands free
+    //     nowhere, and each piece of the openings and of the outside that
+    //     the cutter leaves uncut beyond the fillets it leaves in corners
+    //     (a slot or a notch it cannot enter, exactly: LeftUncut), is
+    //     counted in the notice (CutoutNotice) and logged;
     //  3. reversed when climb is off, nested (pocket_sort), and cut from the
     //     innermost contours outwards, each group linked on its own.
     // The net is not used (the set-up's net is left as it is). The link
@@ -132,10 +134,10 @@ public:
     bool Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> net, const BoundingBox& box,
                    const MachineRegion::Polylines& boundary, const Point& origin,
                    std::shared_ptr<rv::progress> progress) override;
-    // The outline is cut with the cutter's axis its largest radius outside
-    // the part, and may be moved further to clear it: the largest radius
-    // plus three link steps and the tolerance (millimetres, for the current
-    // tool and tolerance).
+    // The outline is cut with the cutter's axis its largest radius and a
+    // share of the tolerance outside the part, inside a region round the
+    // part simplified within the tolerance: the largest radius plus four
+    // tolerances (millimetres, for the current tool and tolerance).
     double ReachAroundPart() const override;
     // Copies the region; marks; true.
     bool SetMachineRegion(const MachineRegion::Polylines& region) override;
@@ -228,10 +230,10 @@ private:
 struct CutoutShortfalls {
     // Openings right through the part that the cutter fits nowhere: not cut.
     int tooSmall = 0;
-    // Openings the cutter enters but cannot reach all of (a channel or a
-    // slot narrower than the cutter, an island it cannot go round): cut in
-    // part.
-    int partlyCut = 0;
+    // Pieces of the part's openings and of the space round it that the
+    // cutter leaves uncut beyond the fillets it leaves in corners: slots,
+    // notches and keyways narrower than the cutter.
+    int leftUncut = 0;
     // Passes plunged into where a ramp was asked for: their contours are
     // too short to carry it (RampContour).
     int plungedPasses = 0;
@@ -240,10 +242,11 @@ struct CutoutShortfalls {
 // The notice (GetNotice) of a calculation that leaves these undone: for
 // each count above 0 one translated sentence with the number in it ("1
 // opening is too small for the cutter and is not cut", "2 openings are too
-// small for the cutter and are not cut", "3 passes are plunged into, not
-// ramped: their contours are too short to carry the ramp", "2 openings are
-// cut only in part: the cutter does not fit all of them"), joined by "; ".
-// Empty when nothing is left undone.
+// small for the cutter and are not cut", "1 slot or notch is too narrow
+// for the cutter and is left uncut", "2 slots or notches are too narrow for
+// the cutter and are left uncut", "3 passes are plunged into, not ramped:
+// their contours are too short to carry the ramp"), joined by "; ". Empty
+// when nothing is left undone.
 std::wstring CutoutNotice(const CutoutShortfalls& shortfalls);
 
 // The ramped passes of one contour C (millimetres), added to the linker as

@@ -20,7 +20,8 @@ namespace {
 constexpr int kGrain = 256;
 // A climb is refined down to this share of the tolerance in XY.
 constexpr double kClimbShare = 0.2;
-// Moves away from the part are found to this share of the tolerance.
+// A pass's moves away from the higher side are found to this share of the
+// tolerance.
 constexpr double kPushShare = 0.1;
 // Heights along a raised stretch are followed to this share of the
 // tolerance.
@@ -28,65 +29,13 @@ constexpr double kBulgeShare = 0.1;
 // Bisections of one gap at most (a climb of 1 m halves to 1 nm).
 constexpr int kMaxDepth = 30;
 
-// Where the cutter may stand near a point of the path.
-class Settler {
-public:
-    Settler(const cam::DropCutterTarget& target, const drop_cutter& cutter, double floor, double maxPush,
-            double precision)
-        : target_(target), cutter_(cutter), floor_(floor), maxPush_(maxPush), precision_(precision)
-    {
-    }
-
-    // (x, y) at the floor when the cutter touches nothing above it there;
-    // else moved along `left` (a unit vector, or zero) by the least
-    // distance up to maxPush that clears it, at the floor; else, when it
-    // rests lower (by more than the precision) moved by maxPush, over
-    // something the move does not clear (a holding tab) while it leaves the
-    // part it grazes, moved by the least distance at which it rests no
-    // higher than there plus the precision, at the height it rests at;
-    // else (x, y) at the height the cutter rests at.
-    Point operator()(double x, double y, const Point& left) const
-    {
-        double z = floor_;
-        if (!Raised(x, y, z)) return Point(x, y, floor_);
-        if (left.IsEqualExact(Point()) || !(maxPush_ > 0.0)) return Point(x, y, z);
-        double far = floor_;
-        const bool farRaised = Raised(x + left.x * maxPush_, y + left.y * maxPush_, far);
-        if (farRaised && !(far < z - precision_)) return Point(x, y, z);
-        // Too high at lo, low enough at hi, where the cutter rests at atHi
-        // (the floor where it touches nothing).
-        double lo = 0.0, hi = maxPush_, atHi = farRaised ? far : floor_;
-        while (hi - lo > precision_) {
-            const double mid = 0.5 * (lo + hi);
-            double h = floor_;
-            const bool touches = Raised(x + left.x * mid, y + left.y * mid, h);
-            if (!touches || (farRaised && h <= far + precision_)) {
-                hi = mid;
-                atHi = touches ? h : floor_;
-            } else {
-                lo = mid;
-            }
-        }
-        return Point(x + left.x * hi, y + left.y * hi, atHi);
-    }
-
-    bool IsRaised(const Point& p) const { return p.z > floor_; }
-
-private:
-    bool Raised(double x, double y, double& z) const
-    {
-        const std::optional<double> rest = cam::ops::RestAboveFloor(target_, cutter_, x, y, floor_);
-        if (!rest) return false;
-        z = *rest;
-        return true;
-    }
-
-    const cam::DropCutterTarget& target_;
-    const drop_cutter& cutter_;
-    double floor_;
-    double maxPush_;
-    double precision_;
-};
+// The height (mm) at which the cutter's axis at (x, y) rests when dropped
+// from the floor: the floor where it touches nothing.
+double CutterRestHeight(const cam::DropCutterTarget& target, const drop_cutter& cutter, double x, double y,
+                        double floor)
+{
+    return cam::ops::RestAboveFloor(target, cutter, x, y, floor).value_or(floor);
+}
 
 // The unit vector to the left of travel from a to b in XY; zero when they
 // coincide there.
@@ -97,22 +46,21 @@ Point LeftOf(const Point& a, const Point& b)
     return left;
 }
 
-// Appends the points that keep the straight move from a to b off the part,
-// then b. A gap longer than the sampling step (two points moved apart off
-// the part) is halved; so is one with a raised end, down to the
-// resolution, while its ends' heights differ or its settled midpoint stands
-// above the move.
-void AppendGap(const Settler& settle, const Point& a, const Point& b, double step, double resolution,
-               double allowance, int depth, CPolyline& out)
+// Appends the points of the straight XY line from a to b (both at the
+// heights the cutter rests at) that keep the move between them on what the
+// cutter rests on, then b: where one end is raised, the gap is halved, down
+// to the resolution, while its ends' heights differ or the point between
+// them stands above the move by more than the allowance.
+void AppendRaisedGap(const cam::DropCutterTarget& target, const drop_cutter& cutter, double floor, const Point& a,
+                     const Point& b, double resolution, double allowance, int depth, CPolyline& out)
 {
-    const double length = a.DistanceXY(b);
-    const bool wide = length > step;
-    const bool raised = settle.IsRaised(a) || settle.IsRaised(b);
-    if (depth < kMaxDepth && length > resolution && (wide || raised)) {
-        const Point m = settle(0.5 * (a.x + b.x), 0.5 * (a.y + b.y), LeftOf(a, b));
-        if (wide || std::fabs(b.z - a.z) > allowance || m.z > 0.5 * (a.z + b.z) + allowance) {
-            AppendGap(settle, a, m, step, resolution, allowance, depth + 1, out);
-            AppendGap(settle, m, b, step, resolution, allowance, depth + 1, out);
+    const bool raised = a.z > floor || b.z > floor;
+    if (raised && depth < kMaxDepth && a.DistanceXY(b) > resolution) {
+        Point m = (a + b) * 0.5;
+        m.z = CutterRestHeight(target, cutter, m.x, m.y, floor);
+        if (std::fabs(b.z - a.z) > allowance || m.z > 0.5 * (a.z + b.z) + allowance) {
+            AppendRaisedGap(target, cutter, floor, a, m, resolution, allowance, depth + 1, out);
+            AppendRaisedGap(target, cutter, floor, m, b, resolution, allowance, depth + 1, out);
             return;
         }
     }
@@ -162,10 +110,7 @@ public:
     }
 
 private:
-    double RestHeight(double x, double y) const
-    {
-        return cam::ops::RestAboveFloor(target_, cutter_, x, y, floor_).value_or(floor_);
-    }
+    double RestHeight(double x, double y) const { return CutterRestHeight(target_, cutter_, x, y, floor_); }
 
     const cam::DropCutterTarget& target_;
     const drop_cutter& cutter_;
@@ -212,38 +157,33 @@ double ClearSampleStep(const drop_cutter& cutter, double tolerance)
     return step > tolerance ? step : tolerance;
 }
 
-CPolyline KeepContourClear(const CPolyline& contour, const cam::DropCutterTarget& target, const drop_cutter& cutter,
-                           double floor, double tolerance, double maxPush)
+CPolyline RaiseWhereCutterRests(const CPolyline& path, const cam::DropCutterTarget& target,
+                                const drop_cutter& cutter, double floor, double tolerance)
 {
     cam::ops::CheckTolerance(tolerance);
-    if (contour.Size() < 2) return contour;
-    const bool closed = contour.IsClosed();
-    CPolyline traced = contour;
-    traced.SetZ(floor);
-    const double step = ClearSampleStep(cutter, tolerance);
-    traced.Densify(step, false);
+    if (path.Size() < 2) return path;
+    const bool closed = path.IsClosed();
+    CPolyline sampled = path;
+    sampled.SetZ(floor);
+    sampled.Densify(ClearSampleStep(cutter, tolerance), false);
 
-    // Every point settles on its own: in parallel.
-    const Settler settle(target, cutter, floor, maxPush, kPushShare * tolerance);
-    const int n = traced.Size();
-    CPolyline path = traced;
+    // Every point drops on its own: in parallel.
+    const int n = sampled.Size();
     ParallelFor(
         n,
         [&](int begin, int end) {
-            for (int i = begin; i < end; ++i) {
-                const int prev = i > 0 ? i - 1 : (closed ? n - 2 : i);
-                const int next = i + 1 < n ? i + 1 : (closed ? 1 : i);
-                path[i] = settle(traced[i].x, traced[i].y, LeftOf(traced[prev], traced[next]));
-            }
+            for (int i = begin; i < end; ++i)
+                sampled[i].z = CutterRestHeight(target, cutter, sampled[i].x, sampled[i].y, floor);
         },
         kGrain);
-    if (closed) path.Last() = path.First();
+    if (closed) sampled.Last() = sampled.First();
 
     CPolyline result;
     result.Reserve(n);
-    result.Add(path.First());
+    result.Add(sampled.First());
     for (int i = 1; i < n; ++i)
-        AppendGap(settle, path[i - 1], path[i], step, kClimbShare * tolerance, kBulgeShare * tolerance, 0, result);
+        AppendRaisedGap(target, cutter, floor, sampled[i - 1], sampled[i], kClimbShare * tolerance,
+                        kBulgeShare * tolerance, 0, result);
     result.Reduce(GetReduceToleranceFactor() * tolerance);
     return result;
 }

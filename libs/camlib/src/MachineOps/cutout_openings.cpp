@@ -1,5 +1,6 @@
 #include "MachineOps/cutout_openings.h"
 
+#include "MachineOps/cutout_leftovers.h"
 #include "MachineOps/floor_drop.h"
 
 #include "camlib/cl_geometry.h"
@@ -23,7 +24,7 @@ namespace {
 // Shares of the tolerance for the paths round openings. Cracks narrower
 // than twice kSealShare between faces of the mesh are closed. The path
 // keeps kMarginShare further from the walls than the cutter's radius: more
-// than the arcs' chords sink (kArcShare) and KeepContourClear's reduction
+// than the arcs' chords sink (kArcShare) and RaiseWhereCutterRests' reduction
 // at kClearShare of the tolerance (a fifth of that) together, so that no
 // move touches the part, and far within the quarter of the tolerance a
 // path may stray from the boundary of where the cutter stands free.
@@ -37,7 +38,6 @@ constexpr double kClearShare = 0.25;
 // counter-clockwise, the islands clockwise.
 struct Opening {
     ClipperZ::Paths region;
-    int islands = 0;
 };
 
 // The openings of the outline's top-level outer boundaries, then those of
@@ -50,24 +50,16 @@ void CollectOpenings(const ClipperZ::PolyTree& outers, std::vector<Opening>& out
             opening.region.push_back(hole.contour);
             for (const ClipperZ::PolyNode& island : hole.children) opening.region.push_back(island.contour);
             for (ClipperZ::Path& path : opening.region) ClipperZ::ReversePath(path);
-            opening.islands = static_cast<int>(hole.children.size());
             out.push_back(std::move(opening));
             CollectOpenings(hole.children, out);
         }
-}
-
-double AreaOf(const ClipperZ::PolyTree& tree)
-{
-    double area = 0.0;
-    for (const ClipperZ::Path& path : ClipperZ::TreePaths(tree)) area += ClipperZ::Area(path);
-    return area;
 }
 
 // What one opening gives.
 struct OpeningResult {
     std::vector<CPolyline> closed, open;
     bool tooSmall = false;
-    bool partlyCut = false;
+    int leftUncut = 0;
 };
 
 // The lengths the openings are worked with, millimetres.
@@ -77,23 +69,6 @@ struct OpeningLengths {
     double arc = 0.0;        // the arcs' chords sink no more
     double step = 0.0;       // between the points tried against the regions
 };
-
-// The cutter enters the opening but cannot reach all of it: its free region
-// is in several pieces, goes round fewer islands than stand in the opening,
-// or some of the opening lies further than the cutter's diameter (and the
-// tolerance) from everywhere its axis may stand.
-bool CutOnlyInPart(const Opening& opening, const ClipperZ::PolyTree& free, const OpeningLengths& l,
-                   double tolerance)
-{
-    if (free.size() != 1 || static_cast<int>(free[0].children.size()) != opening.islands) return true;
-    const double s = OutlineFromAbove::kScale;
-    const ClipperZ::PolyTree reach =
-        ClipperZ::OffsetTree(ClipperZ::TreePaths(free), (2.0 * l.radius + tolerance) * s, tolerance * s);
-    ClipperZ::Paths both = ClipperZ::TreePaths(reach);
-    both.insert(both.end(), opening.region.begin(), opening.region.end());
-    const double beyond = AreaOf(ClipperZ::UnionTree(both)) - AreaOf(reach);
-    return beyond > tolerance * tolerance * s * s;
-}
 
 // The closed path (first point repeated) starting at its lowest point
 // (then the leftmost), at the floor.
@@ -126,7 +101,7 @@ void KeepInsideRegions(const CPolyline& path, const OpeningProbe& probe, double 
     for (int i = 0; i < n; ++i) count += (inside[i] = skip(dense[i]) ? 0 : 1);
     const double tolerance = kClearShare * probe.tolerance;
     const auto clear = [&](const CPolyline& piece) {
-        return KeepContourClear(piece, *probe.target, *probe.cutter, probe.floor, tolerance, probe.maxPush);
+        return RaiseWhereCutterRests(piece, *probe.target, *probe.cutter, probe.floor, tolerance);
     };
     if (count == n) {
         out.closed.push_back(clear(path));
@@ -170,7 +145,8 @@ OpeningResult WorkOpening(const Opening& opening, const OutlineFromAbove& outlin
         result.tooSmall = true;
         return result;
     }
-    result.partlyCut = CutOnlyInPart(opening, free, l, probe.tolerance);
+    result.leftUncut = LeftUncut(opening.region, ClipperZ::TreePaths(free), l.radius * s, probe.tolerance * s,
+                                 l.arc * s, [](const ClipperZ::Path&) { return true; });
     for (const ClipperZ::Path& path : ClipperZ::TreePaths(free))
         KeepInsideRegions(PathAtFloor(path, outline, probe.floor), probe, l.step, skip, result);
     return result;
@@ -180,40 +156,47 @@ OpeningResult WorkOpening(const Opening& opening, const OutlineFromAbove& outlin
 // boundaries grown by its radius (the islands in openings are the
 // openings' own), so the boundary of that growth gives the paths: round
 // the part, into every slot open to its side that the cutter fits, round
-// every bay it can enter only from above. A slot or bay of the outside
-// that lies further than the cutter's diameter (and the tolerance) from
-// everywhere its axis may stand is counted, once for each piece of it
-// that reaches into the regions.
+// every bay it can enter only from above. What it leaves uncut there
+// beyond its fillets is counted, once for each piece of it that reaches
+// into the regions.
 OpeningResult WorkOutside(const OutlineFromAbove& outline, const OpeningProbe& probe, const OpeningLengths& l,
-                          const std::function<bool(const Point&)>& skip, int& partlyCut)
+                          const std::function<bool(const Point&)>& skip)
 {
     OpeningResult result;
     ClipperZ::Paths outers;
     for (const ClipperZ::PolyNode& outer : outline.tree) outers.push_back(outer.contour);
     if (outers.empty()) return result;
     const double s = OutlineFromAbove::kScale;
-    const ClipperZ::PolyTree taken = ClipperZ::OffsetTree(outers, (l.radius + l.margin) * s, l.arc * s);
+    const ClipperZ::Paths taken =
+        ClipperZ::TreePaths(ClipperZ::OffsetTree(outers, (l.radius + l.margin) * s, l.arc * s));
     // The part on the right: round the part clockwise, round a bay
     // counter-clockwise.
-    for (ClipperZ::Path path : ClipperZ::TreePaths(taken)) {
+    for (ClipperZ::Path path : taken) {
         ClipperZ::ReversePath(path);
         KeepInsideRegions(PathAtFloor(path, outline, probe.floor), probe, l.step, skip, result);
     }
-    // Beyond reach: what the growth, shrunk by the cutter's diameter and
-    // the tolerance, holds besides the part (a closing of the outside).
-    const ClipperZ::PolyTree held = ClipperZ::OffsetTree(ClipperZ::TreePaths(taken),
-                                                         -(2.0 * l.radius + probe.tolerance) * s, probe.tolerance * s);
-    ClipperZ::Paths both = ClipperZ::TreePaths(held);
-    both.insert(both.end(), outers.begin(), outers.end());
-    ClipperZ::Paths beyond = ClipperZ::TreePaths(ClipperZ::UnionTree(both));
-    beyond.insert(beyond.end(), outers.begin(), outers.end());
-    const double least = probe.tolerance * probe.tolerance * s * s;
-    const ClipperZ::PolyTree unreached = ClipperZ::XorTree(beyond);
-    for (const ClipperZ::PolyNode& piece : unreached) {
-        double area = ClipperZ::Area(piece.contour);
-        for (const ClipperZ::PolyNode& hole : piece.children) area += ClipperZ::Area(hole.contour);
-        if (std::fabs(area) > least && AnyInRegions(piece.contour, outline, probe.floor, skip)) ++partlyCut;
+    // The outside as a region: a box round all the cutter reaches, less
+    // the outline's outer boundaries; the cutter stands free in it beyond
+    // the growth.
+    ClipperZ::cInt x0 = taken[0][0].X, y0 = taken[0][0].Y, x1 = x0, y1 = y0;
+    for (const ClipperZ::Path& path : taken)
+        for (const ClipperZ::IntPoint& p : path) {
+            x0 = std::min(x0, p.X), y0 = std::min(y0, p.Y), x1 = std::max(x1, p.X), y1 = std::max(y1, p.Y);
+        }
+    const auto around = static_cast<ClipperZ::cInt>(std::ceil((2.0 * l.radius + probe.tolerance) * s));
+    const ClipperZ::Path box{{x0 - around, y0 - around}, {x1 + around, y0 - around}, {x1 + around, y1 + around},
+                             {x0 - around, y1 + around}};
+    ClipperZ::Paths region{box}, free{box};
+    for (ClipperZ::Path path : outers) {
+        ClipperZ::ReversePath(path);
+        region.push_back(std::move(path));
     }
+    for (ClipperZ::Path path : taken) {
+        ClipperZ::ReversePath(path);
+        free.push_back(std::move(path));
+    }
+    const auto inRegions = [&](const ClipperZ::Path& piece) { return AnyInRegions(piece, outline, probe.floor, skip); };
+    result.leftUncut = LeftUncut(region, free, l.radius * s, probe.tolerance * s, l.arc * s, inRegions);
     return result;
 }
 
@@ -240,7 +223,6 @@ CutoutPaths FindCutoutPaths(const rv::cl_geometry& geometry, const OpeningProbe&
 
     // The openings, then the outside.
     std::vector<OpeningResult> results(openings.size() + 1);
-    int outsidePartly = 0;
     ParallelFor(
         static_cast<int>(results.size()),
         [&](int begin, int end) {
@@ -248,7 +230,7 @@ CutoutPaths FindCutoutPaths(const rv::cl_geometry& geometry, const OpeningProbe&
                 if (i < static_cast<int>(openings.size()))
                     results[i] = WorkOpening(openings[i], outline, probe, l, skip);
                 else
-                    results[i] = WorkOutside(outline, probe, l, skip, outsidePartly);
+                    results[i] = WorkOutside(outline, probe, l, skip);
             }
         },
         1);
@@ -256,9 +238,8 @@ CutoutPaths FindCutoutPaths(const rv::cl_geometry& geometry, const OpeningProbe&
         for (CPolyline& c : r.closed) found.closed.push_back(std::move(c));
         for (CPolyline& c : r.open) found.open.push_back(std::move(c));
         found.tooSmall += r.tooSmall ? 1 : 0;
-        found.partlyCut += r.partlyCut ? 1 : 0;
+        found.leftUncut += r.leftUncut;
     }
-    found.partlyCut += outsidePartly;
     return found;
 }
 

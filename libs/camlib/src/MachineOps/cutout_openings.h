@@ -31,15 +31,14 @@ class cl_geometry;
 namespace cam::ops {
 
 struct OpeningProbe {
+    // What the paths ride where the cutter meets it: what the outline
+    // leaves out (HoldingTabsOf).
     const cam::DropCutterTarget* target = nullptr;
     const drop_cutter* cutter = nullptr;
     // The floor the cutter is dropped from.
     double floor = 0.0;
     // The operation's tolerance (above 0).
     double tolerance = 0.0;
-    // How far a path may be moved away from the part to clear it
-    // (KeepContourClear).
-    double maxPush = 0.0;
 };
 
 struct CutoutPaths {
@@ -52,20 +51,16 @@ struct CutoutPaths {
     // else the pieces inside them.
     // At the floor, within a quarter of the tolerance of the boundary of
     // where the cutter stands free, and raised where the cutter rests on
-    // something the outline leaves out (a holding tab), as KeepContourClear
-    // raises them.
+    // something the outline leaves out (a holding tab), as
+    // RaiseWhereCutterRests raises them, never moved.
     std::vector<CPolyline> closed;
     std::vector<CPolyline> open;
     // Openings inside the regions where the cutter stands free nowhere.
     int tooSmall = 0;
-    // Openings inside the regions that the cutter enters but cannot reach
-    // all of: where it stands free in several places apart, cannot go
-    // round an island, or leaves some of the opening further than its
-    // radius beyond all it reaches (a channel or a slot narrower than the
-    // cutter; a corner sharper than 60 degrees); and each piece of the
-    // outside reaching into the regions that lies as far beyond all the
-    // cutter reaches (a slot open to the side narrower than the cutter).
-    int partlyCut = 0;
+    // Pieces of the openings and of the space round the part, inside the
+    // regions, that the cutter leaves uncut beyond its fillets by more than
+    // the tolerance (LeftUncut): slots, notches, keyways it cannot enter.
+    int leftUncut = 0;
 };
 
 // The paths round the part's outside and round every opening right
@@ -78,7 +73,7 @@ struct CutoutPaths {
 // pieces inside them. The openings and the outside are worked on the
 // calculation's pool (ParallelFor), the results joined in the outline's
 // order, the outside last; the result does not depend on the number of
-// threads. Throws what OutlineAboveFloor and KeepContourClear throw; the
+// threads. Throws what OutlineAboveFloor and RaiseWhereCutterRests throw; the
 // geometry is only read.
 CutoutPaths FindCutoutPaths(const rv::cl_geometry& geometry, const OpeningProbe& probe,
                             const std::function<bool(const Point&)>& skip);

@@ -3,6 +3,7 @@
 #include "camlib/op_cutout.h"
 
 #include "MachineOps/cutout_openings.h"
+#include "MachineOps/holding_tabs.h"
 #include "MachineOps/pass_levels.h"
 #include "camlib/bend_point_filter.h"
 #include "camlib/checked_direct_linker.h"
@@ -31,36 +32,32 @@ namespace {
 
 // Working lengths of one calculation, millimetres.
 struct CutoutLengths {
+    // The operation's tolerance.
     double tolerance = 0.0;
-    double gridTolerance = 0.0;
-    double spacing = 0.0;
-    double closingDistance = 0.0;
-    // How far a traced contour may lie inside the cutter's path: the
-    // sagitta of a chord of one closing distance on the cutter's largest
-    // circle, plus the tolerance.
-    double maxPush = 0.0;
+    // Links between pieces are dropped at points this far apart, and a
+    // direct link is at most this times sqrt 2 long: the cutter's width at
+    // a depth of one tolerance over sqrt 2, or over 2 for a flat bottom
+    // (which cuts its whole width at any depth), at least kLeastLinkStep
+    // tolerances.
+    double linkStep = 0.0;
 };
+
+constexpr double kLeastLinkStep = 0.4;
 
 CutoutLengths LengthsFor(const drop_cutter& cutter, double tolerance)
 {
     CutoutLengths l;
     l.tolerance = tolerance;
-    l.gridTolerance = tolerance / GetGridToleranceDivisor();
-    // A flat bottom cuts its whole width at any depth: lines that far apart
-    // would leave room for features narrower than the cutter between them.
     const double share = cutter.FlatRadius() > 0.0 ? 2.0 : std::numbers::sqrt2;
-    l.spacing = std::max(cutter.WidthAtDepth(tolerance) / share, 2.0 * l.gridTolerance);
-    l.closingDistance = l.spacing * std::numbers::sqrt2 * 1.1 + 1e-8;
-    const double r = cutter.MaxRadius();
-    const double half = 0.5 * l.closingDistance;
-    l.maxPush = r - std::sqrt(std::max(0.0, r * r - half * half)) + tolerance;
+    l.linkStep = std::max(cutter.WidthAtDepth(tolerance) / share, kLeastLinkStep * tolerance);
     return l;
 }
 
-// Spacings beyond the cutter's path round the part that the calculation
-// box and the region reach: the path lies the cutter's radius out, and
-// may be moved further to clear the part (maxPush, under one spacing).
-constexpr double kSpacingsBeyondOutline = 3.0;
+// Tolerances beyond the cutter's largest radius round the part that the
+// calculation box and the region reach: the paths keep a share of one
+// tolerance beyond the radius, and the region round the part, its outline
+// simplified and grown within the tolerance, may fall up to three short.
+constexpr double kTolerancesBeyondRadius = 4.0;
 
 // Everything the user must change, before any work: throws rv::Exception
 // naming it (no usable tool, a box that is not valid, a stepdown that is not
@@ -87,7 +84,7 @@ ClearanceTarget LinkTargetFor(const std::shared_ptr<rv::cl_geometry>& geometry,
     target.reductionTolerance = GetReduceToleranceFactor() * lengths.tolerance;
     target.cutter = cutter;
     target.tolerance = lengths.tolerance;
-    target.step = lengths.spacing;
+    target.step = lengths.linkStep;
     return target;
 }
 
@@ -95,7 +92,7 @@ ClearanceTarget LinkTargetFor(const std::shared_ptr<rv::cl_geometry>& geometry,
 // full retracts only is set, clearance links. target must outlive linker.
 void AddLinks(PathLinker& linker, const ClearanceTarget& target, const CutoutLengths& lengths, bool fullRetractsOnly)
 {
-    linker.AddLinker(MakeCheckedDirectLinker(&target, lengths.spacing * std::numbers::sqrt2));
+    linker.AddLinker(MakeCheckedDirectLinker(&target, lengths.linkStep * std::numbers::sqrt2));
     if (!fullRetractsOnly) linker.AddLinker(MakeClearanceLinker(&target, GetDefaultLinkDistance().GetMM()));
 }
 
@@ -127,9 +124,7 @@ double rvOp2D::ReachAroundPart() const
 {
     const std::shared_ptr<CTool> tool = CopyTool();
     if (!tool || !(tool->GetDiameterMM() > 0.0)) return 0.0;
-    const drop_cutter cutter = tool->MakeDropCutter(1, 0.0);
-    const CutoutLengths lengths = LengthsFor(cutter, tolerance_.GetMM());
-    return cutter.MaxRadius() + kSpacingsBeyondOutline * lengths.spacing + lengths.tolerance;
+    return tool->MakeDropCutter(1, 0.0).MaxRadius() + kTolerancesBeyondRadius * tolerance_.GetMM();
 }
 
 bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> /*net*/,
@@ -155,21 +150,22 @@ bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_pt
     PathLinker linker;
     AddLinks(linker, target, lengths, fullRetractsOnly_);
 
-    const cam::ops::OpeningProbe probe{geometry.get(), &cutter, bottom, lengths.tolerance, lengths.maxPush};
+    const std::shared_ptr<rv::cl_geometry> tabs = cam::ops::HoldingTabsOf(*geometry);
+    const cam::ops::OpeningProbe probe{tabs.get(), &cutter, bottom, lengths.tolerance};
     cam::ops::CutoutPaths paths = PathsFor(*geometry, probe, outside);
     if (progress->IsCancelled()) return false;
     CutoutContours contours{std::move(paths.closed), std::move(paths.open)};
     CutoutShortfalls shortfalls;
     shortfalls.tooSmall = paths.tooSmall;
-    shortfalls.partlyCut = paths.partlyCut;
+    shortfalls.leftUncut = paths.leftUncut;
     if (!climb_) Reverse(contours);
 
     MoveList moves = CutInnermostFirst(contours.closed, contours.open, top, bottom, linker, shortfalls.plungedPasses);
     SetNotice(CutoutNotice(shortfalls));
     if (shortfalls.tooSmall > 0)
         spdlog::warn("2D Cutout: openings too small for the cutter, not cut: {}", shortfalls.tooSmall);
-    if (shortfalls.partlyCut > 0)
-        spdlog::warn("2D Cutout: openings the cutter reaches only in part: {}", shortfalls.partlyCut);
+    if (shortfalls.leftUncut > 0)
+        spdlog::warn("2D Cutout: slots or notches too narrow for the cutter, left uncut: {}", shortfalls.leftUncut);
     if (shortfalls.plungedPasses > 0)
         spdlog::warn("2D Cutout: passes plunged into, their contours too short for the ramp: {}",
                      shortfalls.plungedPasses);

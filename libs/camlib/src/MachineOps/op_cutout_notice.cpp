@@ -19,10 +19,10 @@ std::wstring CutoutNotice(const CutoutShortfalls& shortfalls)
     if (shortfalls.tooSmall > 0)
         AddSentence(notice, TranslateCount(shortfalls.tooSmall, "{} opening is too small for the cutter and is not cut",
                                            "{} openings are too small for the cutter and are not cut"));
-    if (shortfalls.partlyCut > 0)
-        AddSentence(notice, TranslateCount(shortfalls.partlyCut,
-                                           "{} opening is cut only in part: the cutter does not fit all of it",
-                                           "{} openings are cut only in part: the cutter does not fit all of them"));
+    if (shortfalls.leftUncut > 0)
+        AddSentence(notice, TranslateCount(shortfalls.leftUncut,
+                                           "{} slot or notch is too narrow for the cutter and is left uncut",
+                                           "{} slots or notches are too narrow for the cutter and are left uncut"));
     if (shortfalls.plungedPasses > 0)
         AddSentence(notice,
                     TranslateCount(shortfalls.plungedPasses,

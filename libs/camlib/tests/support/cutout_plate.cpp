@@ -15,7 +15,7 @@ namespace camlib::test {
 
 namespace {
 
-std::shared_ptr<rvIndexedPolygonObject> MeshOf(const std::vector<Triangle>& triangles)
+std::shared_ptr<rvIndexedPolygonObject> MeshOf(const std::vector<Triangle>& triangles, bool hidden = false)
 {
     std::vector<CFace> faces;
     for (const Triangle& t : triangles) {
@@ -23,7 +23,7 @@ std::shared_ptr<rvIndexedPolygonObject> MeshOf(const std::vector<Triangle>& tria
         n.TryMakeUnit();
         faces.emplace_back(t[0], t[1], t[2], n);
     }
-    return std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, false));
+    return std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, hidden));
 }
 
 }  // namespace
@@ -53,6 +53,14 @@ std::shared_ptr<polygon_geometry> PartOf(const std::vector<Triangle>& triangles)
 {
     auto part = std::make_shared<polygon_geometry>();
     part->PushMesh(MeshOf(triangles));
+    return part;
+}
+
+std::shared_ptr<polygon_geometry> PartWithTabs(const std::vector<Triangle>& triangles,
+                                               const std::vector<Triangle>& tabs)
+{
+    std::shared_ptr<polygon_geometry> part = PartOf(triangles);
+    part->PushMesh(MeshOf(tabs, true));
     return part;
 }
 

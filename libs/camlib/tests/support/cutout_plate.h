@@ -65,6 +65,10 @@ PlateSetup MakePlateSetup(const PlateLayout& layout);
 
 // The triangles as one part, welded into a mesh.
 std::shared_ptr<polygon_geometry> PartOf(const std::vector<Triangle>& triangles);
+// The same with `tabs` beside it as a hidden mesh, as holding tabs come to
+// the cutting surface: left out of the part's outline, there to be ridden.
+std::shared_ptr<polygon_geometry> PartWithTabs(const std::vector<Triangle>& triangles,
+                                               const std::vector<Triangle>& tabs);
 
 // The cut-out of part with a flat cutter of diameter (mm), stepdown and
 // tolerance (mm), calculated into op through a set-up that machines the whole
