@@ -314,7 +314,7 @@ void BM_PencilCalculate(benchmark::State& state)
     for (auto _ : state) {
         const auto op = Pencil();
         auto net = std::make_shared<rv::cl_net>(0.001);
-        benchmark::DoNotOptimize(op->Calculate(t.surface, net, t.box, t.region, Point(), MakeProgress()));
+        benchmark::DoNotOptimize(op->Calculate(t.surface, net, t.box, t.region, RigidTransform(), MakeProgress()));
     }
 }
 BENCHMARK(BM_PencilCalculate)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -347,7 +347,7 @@ void BM_CompositeCalculate(benchmark::State& state)
             }
         });
         const Clock::time_point start = Clock::now();
-        benchmark::DoNotOptimize(op.Calculate(t.surface, net, t.box, t.region, Point(), progress));
+        benchmark::DoNotOptimize(op.Calculate(t.surface, net, t.box, t.region, RigidTransform(), progress));
         const Clock::time_point end = Clock::now();
         done = true;
         watch.join();

@@ -33,6 +33,7 @@
 #include "rv/polyline2d.h"
 #include "rv/polylinef.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 #include "rv/str.h"
 #include "rv/translate.h"
 
@@ -96,13 +97,13 @@ bool Guarded(Work&& work, int& code, std::wstring& message)
     return false;
 }
 
-// The union of the boundary loops, each moved by minus origin.
-clipper_poly2 UniteBoundaries(const std::vector<CBoundary>& boundaries, const Point& origin)
+// The union of the boundary loops, each moved into the frame.
+clipper_poly2 UniteBoundaries(const std::vector<CBoundary>& boundaries, const RigidTransform& frame)
 {
     clipper_poly2 set;
     for (const CBoundary& boundary : boundaries) {
         CPolyline moved = boundary.GetPolyline();
-        for (int i = 0; i < moved.Size(); ++i) moved[i] = moved[i] - origin;
+        for (int i = 0; i < moved.Size(); ++i) moved[i] = frame.ApplyInverse(moved[i]);
         set = set.Union(clipper_poly2(moved));
     }
     return set;
@@ -175,7 +176,7 @@ void cam_setup::CalculateGeometryBounds(const std::shared_ptr<CAMGeometry>& geom
 struct cam_setup::RegionInputs {
     std::shared_ptr<CAMGeometry> geometry;  // in the set-up's frame
     BoundingBox stockBox;                   // the stock in the set-up's frame
-    Point origin;                           // the frame's origin
+    RigidTransform frame;                   // the set-up's frame
     double tolerance = 0.0;
     // The region follows the part's outline (not the whole stock).
     bool partOutline = false;
@@ -194,7 +195,7 @@ MachineRegion::Polylines cam_setup::BuildRegion(const RegionInputs& in, double m
     stockOutline.Close();
     stockOutline.Reduce(1e-8);
     clipper_poly2 region(stockOutline);
-    if (!machineBoundary_.empty()) region = UniteBoundaries(machineBoundary_, in.origin).Intersection(region);
+    if (!machineBoundary_.empty()) region = UniteBoundaries(machineBoundary_, in.frame).Intersection(region);
 
     std::vector<CPolylinef> outers, islands;
     CPolyline path;
@@ -205,7 +206,7 @@ MachineRegion::Polylines cam_setup::BuildRegion(const RegionInputs& in, double m
             (hole ? islands : outers).emplace_back(path);
         }
     } else {
-        const clipper_poly2 excluded = UniteBoundaries(machineExclusion_, in.origin);
+        const clipper_poly2 excluded = UniteBoundaries(machineExclusion_, in.frame);
         if (!machineExclusion_.empty()) region = region.Difference(excluded);
         for (int i = 0; i < excluded.Size(); ++i) {
             if (excluded.GetPolylineXY(i, path)) islands.emplace_back(path);
@@ -259,7 +260,6 @@ bool cam_setup::CalculateOperations(const std::vector<std::shared_ptr<CMachineOp
     const std::shared_ptr<rv::progress> operating = progress->AddChild(L"Toolpath Operations");
 
     const RigidTransform transform = frame_.GetTransform();
-    const Point origin = frame_.GetOrigin();
     geometry->Transform(transform, false);
     const BoundingBox stockBox = stock_->GetBoundsIn(transform);
 
@@ -327,7 +327,7 @@ bool cam_setup::CalculateOperations(const std::vector<std::shared_ptr<CMachineOp
     RegionInputs regionInputs;
     regionInputs.geometry = geometry;
     regionInputs.stockBox = stockBox;
-    regionInputs.origin = origin;
+    regionInputs.frame = transform;
     regionInputs.tolerance = tolerance;
     regionInputs.partOutline = !machineEntireStock_ && anySurface;
     MachineRegion::Polylines machineRegion;
@@ -389,9 +389,9 @@ bool cam_setup::CalculateOperations(const std::vector<std::shared_ptr<CMachineOp
                             }
                             region = &wider->second;
                         }
-                        ok = surfaceOp->Calculate(surface, net, box, *region, origin, child);
+                        ok = surfaceOp->Calculate(surface, net, box, *region, transform, child);
                     } else if (flatOp != nullptr) {
-                        ok = flatOp->Calculate(box, origin, child);
+                        ok = flatOp->Calculate(box, transform, child);
                     } else {
                         throw rv::Exception("operation of an unknown family");
                     }

@@ -188,7 +188,7 @@ TEST_F(WaterlineSliceTest, PointFilterTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const BendPointFilter filter{&region_, c.operationRegion, c.origin, box_.max.z};
+        const BendPointFilter filter{&region_, c.operationRegion, RigidTransform::AtOrigin(c.origin), box_.max.z};
         EXPECT_EQ(filter(CLPoint(c.point)), c.dropped);
     }
 }

@@ -103,8 +103,8 @@ public:
     //     round the part's outside, into every slot open to its side that
     //     the cutter fits, round every opening, closed, cut (riding tabs)
     //     wherever they lie inside the set-up's region and, when the
-    //     operation has a region of its own, inside it (moved by the
-    //     origin), and moved clear of the part (KeepContourClear); an
+    //     operation has a region of its own, inside it (taken into the
+    //     frame), and moved clear of the part (KeepContourClear); an
     //     opening where the cutter stands free nowhere, or that it cannot
     //     reach all of, and each slot or bay of the outside that it cannot
     //     reach all of, is counted in the notice (CutoutNotice) and logged;
@@ -130,7 +130,7 @@ public:
     // the box's depth takes more than 100000 passes; a box that is not
     // valid or not finite. The outline may throw (camlib/outline_from_above.h).
     bool Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> net, const BoundingBox& box,
-                   const MachineRegion::Polylines& boundary, const Point& origin,
+                   const MachineRegion::Polylines& boundary, const RigidTransform& frame,
                    std::shared_ptr<rv::progress> progress) override;
     // The outline is cut with the cutter's axis its largest radius outside
     // the part, and may be moved further to clear it: the largest radius
