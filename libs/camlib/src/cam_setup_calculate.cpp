@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <numbers>
 #include <stdexcept>
@@ -18,6 +19,7 @@
 #include "camlib/cl_geometry.h"
 #include "camlib/cl_net.h"
 #include "camlib/drop_cutter.h"
+#include "camlib/into_frame.h"
 #include "camlib/machine_op.h"
 #include "camlib/machine_op_2d.h"
 #include "camlib/machine_op_3d.h"
@@ -364,9 +366,7 @@ bool cam_setup::CalculateOperations(const std::vector<std::shared_ptr<CMachineOp
             // flat operation that works inside the stock takes none.
             auto* surfaceOp = dynamic_cast<CMachineOp3D*>(&op);
             auto* flatOp = dynamic_cast<CMachineOp2D*>(&op);
-            double margin = machineMargin_;
-            if (surfaceOp != nullptr) margin = std::max(margin, surfaceOp->ReachAroundPart());
-            if (flatOp != nullptr && flatOp->WorksInsideStock()) margin = 0.0;
+            const double margin = MarginFor(op);
             BoundingBox box = stockBox;
             box.min.x -= margin;
             box.min.y -= margin;
@@ -375,6 +375,10 @@ bool cam_setup::CalculateOperations(const std::vector<std::shared_ptr<CMachineOp
             box.min.z = stockBox.max.z - maxDepth_;
             box.max.z = stockBox.max.z;
             bool ok = false;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                std::erase_if(leftOut_, [&op](const auto& entry) { return entry.first == op.GetId(); });
+            }
             const bool ran = Guarded(
                 [&] {
                     op.ClearToolpath();
@@ -395,6 +399,10 @@ bool cam_setup::CalculateOperations(const std::vector<std::shared_ptr<CMachineOp
                     } else {
                         throw rv::Exception("operation of an unknown family");
                     }
+                    // A copy of a toolpath laid out on the part as seen
+                    // from above may have nothing to cut from below, or
+                    // cut into the part there.
+                    if (ok && LooksFromBelow(transform)) LeaveOutWhatCannotBeCut(op, *surface, stockBox.max.z);
                 },
                 code, why);
             if (!ran) {
