@@ -47,19 +47,39 @@ std::string Place(const Point& p)
     return fmt::format("X {:.3f} Y {:.3f} Z {:.3f} mm", p.x, p.y, p.z);
 }
 
-// The cutting polylines of the operation's moves, arcs as chords within
-// PolylineOutput::kArcTolerance, in the frame they were calculated in,
-// plunging from retract height safeZ.
-std::vector<CPolylinef> CutsOf(CMachineOp& op, double safeZ)
-{
-    PolylineOutput lines;
-    lines.SetSafeZ(safeZ);
-    lines.Retract();
-    ReplayShownOrNot(op, lines);
-    std::vector<CPolylinef> rapids, cuts;
-    lines.TakePolylines(rapids, cuts);
-    return cuts;
-}
+// Points along every cutting move (feeds, plunges, drilling plunges and
+// arcs, as chords within PolylineOutput::kArcTolerance), no two further
+// apart than a step (mm), with both ends of each move; the cutter starts
+// at retract height.
+class CutSampler : public MovesOnlyOutput {
+public:
+    explicit CutSampler(double step) : step_(step) {}
+
+    const std::vector<Point>& Samples() const { return samples_; }
+
+    void Retract() override { at_.z = safeZ_; }
+    void Plunge(double z) override { Cut(Point(at_.x, at_.y, z)); }
+    void Rapid(const Point& target) override { at_ = target; }
+    void RapidXY(const Point& target) override { at_ = Point(target.x, target.y, at_.z); }
+    void RapidZ(double z) override { at_.z = z; }
+    void Feed(const Point& target) override { Cut(target); }
+    void ArcXY(const Point& centre, const Point& start, const Point& end, bool ccw) override
+    {
+        ArcAsLines(centre, start, end, ccw, PolylineOutput::kArcTolerance);
+    }
+
+private:
+    void Cut(const Point& to)
+    {
+        const int pieces = std::max(1, static_cast<int>(std::ceil(at_.Distance(to) / step_)));
+        for (int k = 0; k <= pieces; ++k) samples_.push_back(at_ + (to - at_) * (static_cast<double>(k) / pieces));
+        at_ = to;
+    }
+
+    double step_;
+    Point at_;
+    std::vector<Point> samples_;
+};
 
 // Follows the moves as the machine makes them and keeps the first place
 // that lies outside the block grown in X and Y by `grown` (mm) or, but for
@@ -110,6 +130,16 @@ private:
     std::wstring why_;
 };
 
+// The cutter with every radius less by `by` (mm, none below 0): one that
+// grazes a wall beside its path, as a contour one radius off it does,
+// stands clear of it.
+drop_cutter Narrower(const drop_cutter& cutter, double by)
+{
+    const double tip = std::max(cutter.TipRadius() - by, 0.0);
+    return drop_cutter(std::max(cutter.GetRadius() - by, tip), tip, std::min(cutter.CornerRadius(), tip),
+                       cutter.FluteLength(), std::max(cutter.ShankRadius() - by, 0.0), 0.0);
+}
+
 // The first point of the operation's cuts at which its cutter, a tolerance
 // narrower, rests on the surface more than the tolerance above the point;
 // none when every cut stays off it.
@@ -118,29 +148,20 @@ std::optional<Point> FirstCutIntoThePart(CMachineOp& op, const cam::DropCutterTa
     const std::shared_ptr<CTool> tool = op.CopyTool();
     if (!tool) return std::nullopt;
     const double allowance = std::max(op.GetTolerance().GetMM(), kLeastAllowance);
-    const drop_cutter cutter = tool->MakeDropCutter(1, -allowance);
-    const double step = ClearSampleStep(cutter, allowance);
-    std::vector<CLPoint> samples;
-    std::vector<double> heights;
-    for (const CPolylinef& cut : CutsOf(op, top)) {
-        for (int i = 0; i < cut.Size(); ++i) {
-            const Point a(cut[i]);
-            const Point b(cut[std::min(i + 1, cut.Size() - 1)]);
-            const int pieces = std::max(1, static_cast<int>(std::ceil(a.Distance(b) / step)));
-            const int count = i + 1 < cut.Size() ? pieces : 1;
-            for (int k = 0; k < count; ++k) {
-                const Point p = a + (b - a) * (static_cast<double>(k) / pieces);
-                samples.emplace_back(p);
-                heights.push_back(p.z);
-            }
-        }
-    }
+    const drop_cutter cutter = Narrower(tool->MakeDropCutter(1, 0.0), allowance);
+    CutSampler sampler(ClearSampleStep(cutter, allowance));
+    sampler.SetSafeZ(top);
+    sampler.Retract();
+    ReplayShownOrNot(op, sampler);
+    const std::vector<Point>& heights = sampler.Samples();
+    std::vector<CLPoint> samples(heights.begin(), heights.end());
     if (samples.empty()) return std::nullopt;
-    const double floor = *std::min_element(heights.begin(), heights.end()) - 1.0;
+    double floor = heights.front().z;
+    for (const Point& p : heights) floor = std::min(floor, p.z);
+    floor -= 1.0;
     DropPointVector(surface, samples, cutter, floor, nullptr);
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        if (samples[i].z > heights[i] + allowance)
-            return Point(samples[i].x, samples[i].y, heights[i]);
+        if (samples[i].z > heights[i].z + allowance) return heights[i];
     }
     return std::nullopt;
 }

@@ -147,8 +147,8 @@ TEST(TurnedFramePicks, DrillPositionsTurnWithThePart)
 }
 
 // The set-up's boundary, drawn on the part, turns with it: of two holes at
-// (10, 10) and (10, 70), the boundary (0, 0)..(50, 40) keeps the first,
-// which the turned frame sees at (10, 70).
+// (30, 10) and (30, 70), beside the fixture's part, the boundary (0, 0)..
+// (50, 40) keeps the first, which the turned frame sees at (30, 70).
 class TurnedFrameBoundary : public SetupCalculation {};
 
 TEST_F(TurnedFrameBoundary, KeepsTheHolesItHoldsOnThePart)
@@ -158,15 +158,15 @@ TEST_F(TurnedFrameBoundary, KeepsTheHolesItHoldsOnThePart)
     setup.SetBoundaries({CPolyline(ToPolylinef(RectLoop(0, 0, 50, 40), 0))}, {});
     auto op = std::make_shared<rvOpDrilling>();
     op->SetTool(MillimetreFlatTool(4.0));
-    op->AddLocation(10, 10, 5);
-    op->AddLocation(10, 70, 5);
+    op->AddLocation(30, 10, 5);
+    op->AddLocation(30, 70, 5);
     setup.AddOperation(op);
     ASSERT_TRUE(Run()) << Why();
     std::vector<Point> xy;
     for (const OutputCall& call : Replay(*op))
         if (call.kind == OutputCall::Kind::RapidXY) xy.push_back(call.a);
     ASSERT_EQ(xy.size(), 1u);
-    EXPECT_NEAR(xy[0].x, 10, 1e-9);
+    EXPECT_NEAR(xy[0].x, 30, 1e-9);
     EXPECT_NEAR(xy[0].y, 70, 1e-9);
 }
 

@@ -12,8 +12,8 @@
 // operation that needs recalculating, is refused before its save dialog;
 // the operations left unticked are named in the program's header. So are
 // those the set-up leaves out (cam_setup::WhyLeftOut: a move off its
-// block, a turned copy that cannot be cut from its side), which the user
-// is also told after the save, with why.
+// block, a turned copy that cannot be cut from its side), which the
+// calculation named to the user with why.
 #include "commands/inspect_toolpath.h"
 #include "commands/program_tools.h"
 #include "commands/with_value.h"
@@ -194,9 +194,6 @@ void CCMDInspectToolpath::InspectWriteGcode(CRiveltoDoc* doc, std::shared_ptr<CJ
             Ui().ShowMessage(TranslateText("The G-code file was not written:\n") + path + L"\n" +
                                  output.GetOutputError(),
                              TranslateText("Error"));
-        } else if (const std::wstring leftOut = LeftOutOf(*setup, true); !leftOut.empty()) {
-            Ui().ShowMessage(TranslateText("Saved without what is left out:\n") + path + L"\n" + leftOut,
-                             TranslateText("Warning"));
         }
     }
 }
