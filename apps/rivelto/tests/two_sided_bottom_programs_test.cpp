@@ -21,6 +21,7 @@
 #include "camlib/cam_setup.h"
 #include "camlib/contour_selection.h"
 #include "camlib/drill_group.h"
+#include "camlib/feed_depth.h"
 #include "camlib/op_contour.h"
 #include "camlib/op_cutout.h"
 #include "camlib/op_drilling.h"
@@ -85,21 +86,6 @@ std::vector<Point> Rectangle(const double (&r)[4], double z)
     return {Point(r[0], r[1], z), Point(r[2], r[1], z), Point(r[2], r[3], z), Point(r[0], r[3], z)};
 }
 
-// The wall of an opening from zLow to zHigh, facing into it.
-void AddOpeningWall(std::vector<CFace>& faces, const std::vector<Point>& ring, double zLow, double zHigh)
-{
-    Point centre;
-    for (const Point& p : ring) centre = centre + p * (1.0 / ring.size());
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-        const Point& a = ring[i];
-        const Point& b = ring[(i + 1) % ring.size()];
-        const Point low(0, 0, zLow), high(0, 0, zHigh);
-        const Point at(a.x, a.y, 0), to(b.x, b.y, 0);
-        const Point inward = Point(centre.x, centre.y, 0) - (at + to) * 0.5;
-        AddQuad(faces, at + low, to + low, to + high, at + high, inward);
-    }
-}
-
 // The box's triangles: its top with every opening, its bottom with the
 // through ones, its sides, the walls and the floors of the blind ones.
 std::vector<CFace> BoxWithOpenings()
@@ -116,17 +102,11 @@ std::vector<CFace> BoxWithOpenings()
     std::vector<CFace> faces;
     AddPlateFace(faces, kBox, top, upper, true);
     AddPlateFace(faces, kBox, 0.0, through, false);
-    const Point c[4] = {{kBox.x0, kBox.y0, 0}, {kBox.x1, kBox.y0, 0}, {kBox.x1, kBox.y1, 0}, {kBox.x0, kBox.y1, 0}};
-    const Point middle((kBox.x0 + kBox.x1) / 2, (kBox.y0 + kBox.y1) / 2, 0);
-    for (int i = 0; i < 4; ++i) {
-        const Point& a = c[i];
-        const Point& b = c[(i + 1) % 4];
-        AddQuad(faces, a, b, b + Point(0, 0, top), a + Point(0, 0, top), (a + b) * 0.5 - middle);
-    }
-    for (const std::vector<Point>& ring : through) AddOpeningWall(faces, ring, 0.0, top);
-    AddOpeningWall(faces, pocket, kPocketFloor, top);
+    AddPlateSides(faces, kBox);
+    for (const std::vector<Point>& ring : through) AddRingWall(faces, ring, 0.0, top, true);
+    AddRingWall(faces, pocket, kPocketFloor, top, true);
     AddFlatFace(faces, kPocketFloor, {pocket}, true);
-    AddOpeningWall(faces, blind, top - kBlindHole.depth, top);
+    AddRingWall(faces, blind, top - kBlindHole.depth, top, true);
     AddFlatFace(faces, top - kBlindHole.depth, {blind}, true);
     return faces;
 }
@@ -487,6 +467,7 @@ TEST_P(TwoSidedBottomPrograms, CutsTheTurnedPartFromBelowWithinTheBlockOrIsLeftO
     const std::string bottomFile = out + "prog_2.nc";
     if (c.feature == Feature::LeftOut) {
         EXPECT_EQ(MessagesNaming(c.name, "Bottom Setup"), 1) << "named once";
+        EXPECT_FALSE(FeedsBelow(*job->GetSetup(1)->GetOperation(0), 1e300)) << "no cut of it drawn or simulated";
         EXPECT_FALSE(std::filesystem::exists(bottomFile)) << "a program of nothing is not saved";
         return;
     }
@@ -653,6 +634,7 @@ TEST_F(BoxJob, AToolpathLeavingItsBlockIsLeftOutOfTheProgramAndNamedWithThePlace
         });
         ASSERT_NE(named, messages.end());
         EXPECT_NE(named->find(c.said), std::wstring::npos) << ToNarrow(*named);
+        EXPECT_FALSE(FeedsBelow(*contour, 1e300)) << "no cut of it drawn or simulated";
 
         Rs274Options options;
         options.tools = {3, 9};

@@ -19,7 +19,6 @@
 #include "camlib/cl_geometry.h"
 #include "camlib/cl_net.h"
 #include "camlib/drop_cutter.h"
-#include "camlib/into_frame.h"
 #include "camlib/machine_op.h"
 #include "camlib/machine_op_2d.h"
 #include "camlib/machine_op_3d.h"
@@ -399,10 +398,11 @@ bool cam_setup::CalculateOperations(const std::vector<std::shared_ptr<CMachineOp
                     } else {
                         throw rv::Exception("operation of an unknown family");
                     }
-                    // A copy of a toolpath laid out on the part as seen
-                    // from above may have nothing to cut from below, or
-                    // cut into the part there.
-                    if (ok && LooksFromBelow(transform)) LeaveOutWhatCannotBeCut(op, *surface, stockBox.max.z);
+                    // Moves off the block, and a copy of a toolpath laid out
+                    // on the part as seen from above that has nothing to
+                    // cut from below or would cut into the part there, stay
+                    // out of the program.
+                    if (ok) LeaveOutWhatCannotBeCut(op, *surface, stockBox.max.z);
                 },
                 code, why);
             if (!ran) {

@@ -180,8 +180,10 @@ double cam_setup::MarginFor(const CMachineOp& op) const
 
 void cam_setup::LeaveOutWhatCannotBeCut(CMachineOp& op, const cam::DropCutterTarget& surface, double top)
 {
-    std::wstring why;
-    if (!FeedsBelow(op, top)) {
+    std::wstring why = WhyOffTheBlock(op);
+    if (!why.empty() || !LooksFromBelow(frame_.GetTransform())) {
+        // Seen from above the toolpath was laid out on the part as it lies.
+    } else if (!FeedsBelow(op, top)) {
         why = TranslateText("it has nothing to cut from this side: every cutting move lies at the top of the turned "
                             "block or above it");
     } else if (!op.NeedsSurfaceModel()) {
@@ -202,6 +204,11 @@ std::wstring cam_setup::WhyLeftOut(CMachineOp& op) const
                                        [&op](const auto& entry) { return entry.first == op.GetId(); });
         if (kept != leftOut_.end()) return kept->second;
     }
+    return WhyOffTheBlock(op);
+}
+
+std::wstring cam_setup::WhyOffTheBlock(CMachineOp& op) const
+{
     const BoundingBox block = stock_->GetBoundsIn(frame_.GetTransform());
     const std::shared_ptr<CTool> tool = op.CopyTool();
     BlockProbe probe(block, MarginFor(op) + (tool ? tool->GetDiameterMM() / 2.0 : 0.0));

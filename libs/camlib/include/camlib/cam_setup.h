@@ -147,22 +147,25 @@ public:
     // ------------------------------------------------------------ programs
     // Why the operation's moves stay out of the set-up's program; empty
     // when they go in. Every program writer asks this of every operation it
-    // writes. Two reasons, each naming the place in the set-up's frame in
+    // writes. The reason names the place in the set-up's frame in
     // millimetres:
-    //  - the calculation left it out: in a frame that sees the part from
-    //    below (LooksFromBelow), a copy of a toolpath laid out on the part
-    //    as seen from above that has nothing to cut from this side (no feed
-    //    below the turned stock's top), or, for a toolpath that does not
-    //    look at the part (a contour, pocket, facing, edge preparation,
-    //    drilling), that would cut into the turned part (its cutter, a
-    //    tolerance narrower, rests above a move by more than the
-    //    operation's tolerance); its moves were dropped;
     //  - one of its moves leaves the set-up's block: beyond the block grown
     //    in X and Y by the operation's margin (MarginFor) and its cutter's
     //    radius, or below the block's bottom, but for a drill's plunge,
     //    which passes it by the break-through the user chose (both with
-    //    0.001 mm to spare).
-    // Not safe beside a calculation of the set-up.
+    //    0.001 mm to spare);
+    //  - in a frame that sees the part from below (LooksFromBelow), it is a
+    //    copy of a toolpath laid out on the part as seen from above that has
+    //    nothing to cut from this side (no feed below the turned stock's
+    //    top), or, for a toolpath that does not look at the part (a contour,
+    //    pocket, facing, edge preparation, drilling), that would cut into
+    //    the turned part (its cutter, a tolerance narrower, rests above a
+    //    move by more than the operation's tolerance).
+    // The calculation judges each operation it calculates and drops the
+    // moves of one it leaves out (nothing of it is drawn, simulated or
+    // timed), keeping the reason; moves that came otherwise are checked
+    // against the block when asked. Not safe beside a calculation of the
+    // set-up.
     std::wstring WhyLeftOut(CMachineOp& op) const;
     // How far round the stock (mm) the calculation lets the operation's
     // box reach: the distance around geometry; for a surface operation the
@@ -193,12 +196,13 @@ private:
                              const std::shared_ptr<CAMGeometry>& geometry,
                              const std::shared_ptr<rv::progress>& progress, int& code, std::wstring& why);
 
-    // After op was calculated in a frame that sees the part from below:
-    // leaves it out (its moves dropped, the reason kept for WhyLeftOut)
-    // when it has nothing to cut from this side or, not looking at the
-    // part, would cut into it. surface: the part in the frame; top: the
-    // stock's top in the frame (mm).
+    // After op was calculated: leaves it out (its moves dropped, the reason
+    // kept for WhyLeftOut) for the reasons WhyLeftOut gives. surface: the
+    // part in the frame; top: the stock's top in the frame (mm).
     void LeaveOutWhatCannotBeCut(CMachineOp& op, const cam::DropCutterTarget& surface, double top);
+    // The first of op's moves that leaves the block, as WhyLeftOut names it;
+    // empty when none does.
+    std::wstring WhyOffTheBlock(CMachineOp& op) const;
 
     std::vector<std::shared_ptr<CMachineOp>> operations_;  // guarded by mutex_
     // The operations the calculation left out, by id, with the reason;
