@@ -13,7 +13,10 @@
 // would be cut into the box from below, the spot drill's body would meet
 // the bore), the toolpath is left out of the bottom program and named in
 // exactly one message, while the job still calculates and the top program
-// is saved. Which is which is worked out by hand in the table.
+// is saved. Which is which is worked out by hand in the table. Beside it: a
+// bottom copy with nothing to cut is named once, not blamed on the contours
+// picked; and a toolpath whose moves would leave its block is left out of
+// the program, named with the place.
 #include "commands/drill_holes.h"
 #include "commands/inspect_toolpath.h"
 
