@@ -169,7 +169,7 @@ ClPointList Bends()
     net.ForgetReportedBends();
     net.FindBendPoints(bends, GetBendAngleDegrees());
     const MachineRegion::Polylines none;
-    bends.remove_if(BendPointFilter{&t.region, &none, Point(), t.box.max.z});
+    bends.remove_if(BendPointFilter{&t.region, &none, RigidTransform(), t.box.max.z});
     return bends;
 }
 
@@ -295,7 +295,7 @@ void BM_PencilPasses(benchmark::State& state)
     std::size_t passes = 0, points = 0;
     for (auto _ : state) {
         const rvOpPencil::passes_t made =
-            op->TracePasses(net, t.surface, t.cutter, kTolerance, t.box, t.region, Point());
+            op->TracePasses(net, t.surface, t.cutter, kTolerance, t.box, t.region, RigidTransform());
         passes = points = 0;
         for (const auto* list : {&made.pencil, &made.closed, &made.open}) {
             passes += list->size();
