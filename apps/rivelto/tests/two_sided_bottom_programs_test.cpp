@@ -45,8 +45,10 @@
 
 #include "support/app_fixture.h"
 #include "support/cutout_program.h"
+#include "support/feature_part.h"
 #include "support/hole_fixtures.h"
 #include "support/inspect_job.h"
+#include "support/loader_checks.h"
 #include "support/overlap_oracle.h"
 #include "support/round_feature_plate.h"
 #include "support/rs274_runner.h"
@@ -130,13 +132,15 @@ BoundingBox TurnedOver(const BoundingBox& box, const Point& zero)
     return turned;
 }
 
-// The loop of the part's edges whose box is x0..x1 by y0..y1 at height z.
-const PolygonEdge* LoopAt(const CPolygonModel2& model, double x0, double y0, double x1, double y1, double z)
+// The loop of the part's edges whose box is x0..x1 by y0..y1 (within
+// `near`: a mesher's polygon of a circle may miss its extremes) at height z.
+const PolygonEdge* LoopAt(const CPolygonModel2& model, double x0, double y0, double x1, double y1, double z,
+                          double near = 0.01)
 {
     for (const PolygonEdge& edge : *model.GetObject(0)->GetEdges()) {
         const BoundingBox box = edge.polyline.GetBoundingBox();
-        if (std::fabs(box.min.x - x0) < 0.01 && std::fabs(box.min.y - y0) < 0.01 && std::fabs(box.max.x - x1) < 0.01 &&
-            std::fabs(box.max.y - y1) < 0.01 && std::fabs(box.min.z - z) < 1e-4 && std::fabs(box.max.z - z) < 1e-4)
+        if (std::fabs(box.min.x - x0) < near && std::fabs(box.min.y - y0) < near && std::fabs(box.max.x - x1) < near &&
+            std::fabs(box.max.y - y1) < near && std::fabs(box.min.z - z) < 1e-4 && std::fabs(box.max.z - z) < 1e-4)
             return &edge;
     }
     return nullptr;
@@ -218,6 +222,16 @@ std::shared_ptr<CMachineOp> DrillingOf(const std::vector<hole>& holes, double di
     const std::shared_ptr<rvOpDrilling> op = MakeDrillingOperation(group);
     EXPECT_NE(op, nullptr);
     return Named(op, name);
+}
+
+std::shared_ptr<CMachineOp> Roughing(const CPolygonModel2&, CJob&, CPolylinef&)
+{
+    auto rough = std::make_shared<rvOpRough>();
+    rough->SetTool(FlatMillMM(3, 6));
+    rough->SetTolerance(Dimension::MM(0.05));
+    rough->SetStepdown(Dimension::MM(5));
+    rough->SetStepover(Dimension::MM(3));
+    return Named(rough, "Roughing");
 }
 
 std::vector<hole> ThroughHoles()
@@ -323,16 +337,7 @@ const Case kCases[] = {
          return Named(edges, "Stock Edge Prep");
      },
      3.0, 0.01 + kPrinted},
-    {"Roughing", Feature::Cuts,
-     [](const CPolygonModel2&, CJob&, CPolylinef&) -> std::shared_ptr<CMachineOp> {
-         auto rough = std::make_shared<rvOpRough>();
-         rough->SetTool(FlatMillMM(3, 6));
-         rough->SetTolerance(Dimension::MM(0.05));
-         rough->SetStepdown(Dimension::MM(5));
-         rough->SetStepover(Dimension::MM(3));
-         return Named(rough, "Roughing");
-     },
-     3.0, 0.05 + kPrinted},
+    {"Roughing", Feature::Cuts, Roughing, 3.0, 0.05 + kPrinted},
 };
 
 struct Param {
@@ -373,11 +378,11 @@ protected:
         base.reset();
     }
 
-    void MakeQuickFlip()
+    void MakeQuickFlip(const Point& block = Point(100, 80, 30))
     {
         ui.AnswerYesNo(true);
-        ui.AnswerFlipStock([](FlipStockValues& values) {
-            values.stockSize = Point(100, 80, 30);
+        ui.AnswerFlipStock([block](FlipStockValues& values) {
+            values.stockSize = block;
             return true;
         });
         ui.AnswerFlipOperations([](FlipOpValues& values, const ToolChoiceServices&) {
@@ -431,6 +436,102 @@ protected:
         return count;
     }
 
+
+    // What a case expects of the bottom program of its toolpath.
+    struct Expected {
+        std::string name;  // the toolpath's name, as the messages call it
+        Feature feature;
+        double radius;     // the cutter's, mm
+        double tolerance;  // what the overlap may reach (mm)
+        CPolylinef loop;   // Feature::Loop: the loop picked on the part
+        std::vector<Point2d> holes;  // Feature::Holes: the centres of the holes drilled through
+    };
+
+    // The job calculated and saved (CalculateAndSave) with op in both
+    // set-ups: the checks of the file comment on the bottom program.
+    void ExpectBottomProgram(const CMachineOp& op, const Expected& e)
+    {
+        const std::shared_ptr<CJob> job = doc->GetJob();
+        // The job calculated and the top program was saved.
+        Rs274Options options;
+        options.tools = Rs274Options::DefaultTools();
+        const Rs274Run top = RunRs274File(out + "prog.nc", options);
+        ASSERT_TRUE(RunsCleanly(top));
+        EXPECT_EQ(MessagesNaming(e.name, "Top Setup"), 0);
+        for (const std::wstring& message : ui.Messages())
+            EXPECT_EQ(message.find(L"pick contours that lie lower"), std::wstring::npos) << ToNarrow(message);
+
+        const std::string bottomFile = out + "prog_2.nc";
+        if (e.feature == Feature::LeftOut) {
+            EXPECT_EQ(MessagesNaming(e.name, "Bottom Setup"), 1) << "named once";
+            EXPECT_FALSE(FeedsBelow(*job->GetSetup(1)->GetOperation(0), 1e300)) << "no cut of it drawn or simulated";
+            EXPECT_FALSE(std::filesystem::exists(bottomFile)) << "a program of nothing is not saved";
+            return;
+        }
+        EXPECT_EQ(MessagesNaming(e.name, "Bottom Setup"), 0);
+        const Rs274Run bottom = RunRs274File(bottomFile, options);
+        ASSERT_TRUE(RunsCleanly(bottom));
+
+        // The block and the box as the bottom set-up holds them, turned here.
+        const Point zero = job->GetSetup(1)->GetFrame().GetOrigin();
+        const BoundingBox block = TurnedOver(job->GetSetup(1)->GetStock()->GetBounds(), zero);
+        const double grown = job->GetMachineMargin() + e.radius + kPrinted;
+        // The first move starts wherever the machine stands.
+        std::vector<Point> path;
+        for (const Rs274Call& move : bottom.Moves()) path.push_back(move.end);
+        ASSERT_GT(path.size(), 2u);
+        for (const Point& p : path) {
+            EXPECT_GE(p.z, block.min.z - kPrinted) << "below the block's bottom at " << p.x << " " << p.y;
+            EXPECT_GE(p.x, block.min.x - grown) << p.y << " " << p.z;
+            EXPECT_LE(p.x, block.max.x + grown) << p.y << " " << p.z;
+            EXPECT_GE(p.y, block.min.y - grown) << p.x << " " << p.z;
+            EXPECT_LE(p.y, block.max.y + grown) << p.x << " " << p.z;
+        }
+
+        // Nothing of the box (and its tabs) turned over is cut.
+        std::vector<camlib::test::Triangle> turned;
+        for (const camlib::test::Triangle& t : ModelTriangles(*model))
+            turned.push_back({TurnedOver(t[0], zero), TurnedOver(t[1], zero), TurnedOver(t[2], zero)});
+        const camlib::test::OverlapOracle overlap(turned, SolidAround(*op.CopyTool()));
+        const camlib::test::OverlapReport report = camlib::test::FollowOverlapPath(path, overlap, nullptr, 0.25);
+        EXPECT_LE(report.depth, e.tolerance) << "into the box at " << report.depthAt.x << " " << report.depthAt.y << " "
+                                             << report.depthAt.z;
+
+        // The feature, from the other side.
+        std::vector<Rs274Call> cuts;
+        for (const Rs274Call& move : bottom.Moves())
+            if (move.kind != Rs274Call::Kind::Traverse && move.end.z < block.max.z - kPrinted) cuts.push_back(move);
+        ASSERT_FALSE(cuts.empty()) << "it cuts";
+        if (e.feature == Feature::Loop) {
+            // Every cut one radius from the loop turned over, the deepest at
+            // its turned height: the whole height of the box, from below.
+            std::vector<camlib::test::P2> ring;
+            for (const Pointf& p : e.loop.points_) {
+                const Point q = TurnedOver(Point(p), zero);
+                ring.push_back({q.x, q.y});
+            }
+            double deepest = block.max.z;
+            for (const Rs274Call& cut : cuts) {
+                const camlib::test::P2 at{cut.end.x, cut.end.y};
+                double nearest = 1e300;
+                for (std::size_t i = 0; i + 1 < ring.size(); ++i)
+                    nearest = std::min(nearest, camlib::test::PointSegmentDistance(at, ring[i], ring[i + 1]));
+                EXPECT_NEAR(nearest, e.radius, 0.01) << cut.end.x << " " << cut.end.y << " " << cut.end.z;
+                deepest = std::min(deepest, cut.end.z);
+            }
+            EXPECT_NEAR(deepest, TurnedOver(Point(e.loop[0]), zero).z, kPrinted);
+        }
+        if (e.feature == Feature::Holes) {
+            for (const Point2d& h : e.holes) {
+                const Point at = TurnedOver(Point(h.x, h.y, 0), zero);
+                const bool drilled = std::any_of(cuts.begin(), cuts.end(), [&](const Rs274Call& cut) {
+                    return std::hypot(cut.end.x - at.x, cut.end.y - at.y) < kPrinted;
+                });
+                EXPECT_TRUE(drilled) << "the hole at " << h.x << ", " << h.y << " turned to " << at.x << ", " << at.y;
+            }
+        }
+    }
+
     std::unique_ptr<ScopedBaseFolder> base;
     std::string out;
     CRiveltoDoc* doc = nullptr;
@@ -458,89 +559,105 @@ TEST_P(TwoSidedBottomPrograms, CutsTheTurnedPartFromBelowWithinTheBlockOrIsLeftO
     ASSERT_EQ(job->GetSetup(1)->OperationCount(), 1) << "the bottom set-up holds the copy alone";
     ASSERT_NO_FATAL_FAILURE(CalculateAndSave());
 
-    // The job calculated and the top program was saved.
-    Rs274Options options;
-    options.tools = Rs274Options::DefaultTools();
-    const Rs274Run top = RunRs274File(out + "prog.nc", options);
-    ASSERT_TRUE(RunsCleanly(top));
-    EXPECT_EQ(MessagesNaming(c.name, "Top Setup"), 0);
-    for (const std::wstring& message : ui.Messages())
-        EXPECT_EQ(message.find(L"pick contours that lie lower"), std::wstring::npos) << ToNarrow(message);
-
-    const std::string bottomFile = out + "prog_2.nc";
-    if (c.feature == Feature::LeftOut) {
-        EXPECT_EQ(MessagesNaming(c.name, "Bottom Setup"), 1) << "named once";
-        EXPECT_FALSE(FeedsBelow(*job->GetSetup(1)->GetOperation(0), 1e300)) << "no cut of it drawn or simulated";
-        EXPECT_FALSE(std::filesystem::exists(bottomFile)) << "a program of nothing is not saved";
-        return;
-    }
-    EXPECT_EQ(MessagesNaming(c.name, "Bottom Setup"), 0);
-    const Rs274Run bottom = RunRs274File(bottomFile, options);
-    ASSERT_TRUE(RunsCleanly(bottom));
-
-    // The block and the box as the bottom set-up holds them, turned here.
-    const Point zero = job->GetSetup(1)->GetFrame().GetOrigin();
-    const BoundingBox block = TurnedOver(job->GetSetup(1)->GetStock()->GetBounds(), zero);
-    const double grown = job->GetMachineMargin() + c.radius + kPrinted;
-    // The first move starts wherever the machine stands.
-    std::vector<Point> path;
-    for (const Rs274Call& move : bottom.Moves()) path.push_back(move.end);
-    ASSERT_GT(path.size(), 2u);
-    for (const Point& p : path) {
-        EXPECT_GE(p.z, block.min.z - kPrinted) << "below the block's bottom at " << p.x << " " << p.y;
-        EXPECT_GE(p.x, block.min.x - grown) << p.y << " " << p.z;
-        EXPECT_LE(p.x, block.max.x + grown) << p.y << " " << p.z;
-        EXPECT_GE(p.y, block.min.y - grown) << p.x << " " << p.z;
-        EXPECT_LE(p.y, block.max.y + grown) << p.x << " " << p.z;
-    }
-
-    // Nothing of the box (and its tabs) turned over is cut.
-    std::vector<camlib::test::Triangle> turned;
-    for (const camlib::test::Triangle& t : ModelTriangles(*model))
-        turned.push_back({TurnedOver(t[0], zero), TurnedOver(t[1], zero), TurnedOver(t[2], zero)});
-    const camlib::test::OverlapOracle overlap(turned, SolidAround(*op->CopyTool()));
-    const camlib::test::OverlapReport report = camlib::test::FollowOverlapPath(path, overlap, nullptr, 0.25);
-    EXPECT_LE(report.depth, c.tolerance) << "into the box at " << report.depthAt.x << " " << report.depthAt.y << " "
-                                         << report.depthAt.z;
-
-    // The feature, from the other side.
-    std::vector<Rs274Call> cuts;
-    for (const Rs274Call& move : bottom.Moves())
-        if (move.kind != Rs274Call::Kind::Traverse && move.end.z < block.max.z - kPrinted) cuts.push_back(move);
-    ASSERT_FALSE(cuts.empty()) << "it cuts";
-    if (c.feature == Feature::Loop) {
-        // Every cut one radius from the loop turned over, the deepest at
-        // its turned height: the whole height of the box, from below.
-        std::vector<camlib::test::P2> ring;
-        for (const Pointf& p : loop.points_) {
-            const Point q = TurnedOver(Point(p), zero);
-            ring.push_back({q.x, q.y});
-        }
-        double deepest = block.max.z;
-        for (const Rs274Call& cut : cuts) {
-            double nearest = 1e300;
-            for (std::size_t i = 0; i + 1 < ring.size(); ++i)
-                nearest = std::min(nearest, camlib::test::PointSegmentDistance({cut.end.x, cut.end.y}, ring[i], ring[i + 1]));
-            EXPECT_NEAR(nearest, c.radius, 0.01) << cut.end.x << " " << cut.end.y << " " << cut.end.z;
-            deepest = std::min(deepest, cut.end.z);
-        }
-        EXPECT_NEAR(deepest, TurnedOver(Point(loop[0]), zero).z, kPrinted);
-    }
-    if (c.feature == Feature::Holes) {
-        for (const Round& h : kHoles) {
-            const Point at = TurnedOver(Point(h.x, h.y, 0), zero);
-            const bool drilled = std::any_of(cuts.begin(), cuts.end(), [&](const Rs274Call& cut) {
-                return std::hypot(cut.end.x - at.x, cut.end.y - at.y) < kPrinted;
-            });
-            EXPECT_TRUE(drilled) << "the hole at " << h.x << ", " << h.y << " turned to " << at.x << ", " << at.y;
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectBottomProgram(
+        *op, {c.name, c.feature, c.radius, c.tolerance, loop, {Point2d(kHoles[0].x, kHoles[0].y),
+                                                               Point2d(kHoles[1].x, kHoles[1].y)}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Toolpaths, TwoSidedBottomPrograms, ::testing::ValuesIn(AllParams()),
                          [](const ::testing::TestParamInfo<Param>& info) {
                              return std::string(info.param.job == JobKind::QuickFlip ? "QuickFlip" : "Flip") +
                                     LettersAndDigits(info.param.toolpath->name);
+                         });
+
+// The same checks on a part meshed by another mesher: the feature part,
+// a plate 80 × 60 × 12 with a dome on it, a pocket 4 deep, two Ø6 holes
+// through and a Ø3 hole 6 deep, meshed by Open CASCADE to 0.01 mm and
+// opened as an STL, as a quick flip on a block of 100 × 80 × 34.
+const FeaturePart kFeature;
+
+std::vector<hole> FeatureThroughHoles()
+{
+    std::vector<hole> holes;
+    for (const FeatureHole& h : kFeature.holes)
+        if (h.bottomZ == 0) holes.push_back(MakeHole(h.x, h.y, h.diameter, 0.0, kFeature.thickness));
+    return holes;
+}
+
+const Case kFeatureCases[] = {
+    {"Contour inside a hole's top rim", Feature::Loop,
+     [](const CPolygonModel2& m, CJob&, CPolylinef& loop) {
+         const FeatureHole& h = kFeature.holes[0];
+         const double r = h.diameter / 2;
+         const PolygonEdge* rim = LoopAt(m, h.x - r, h.y - r, h.x + r, h.y + r, kFeature.thickness, 0.05);
+         auto contour = ContourRound(rim, false, loop, "Contour inside a hole's top rim");
+         if (contour) contour->SetTool(FlatMillMM(3, 4));
+         return contour;
+     },
+     2.0, 0.01 + kPrinted},
+    {"Pocket on the pocket's floor", Feature::LeftOut,
+     [](const CPolygonModel2& m, CJob&, CPolylinef&) -> std::shared_ptr<CMachineOp> {
+         const PolygonEdge* floor = LoopAt(m, kFeature.pocketMinX, kFeature.pocketMinY, kFeature.pocketMaxX,
+                                           kFeature.pocketMaxY, kFeature.pocketFloorZ);
+         EXPECT_NE(floor, nullptr);
+         if (floor == nullptr) return nullptr;
+         auto pocket = std::make_shared<rvOpPocket>();
+         pocket->SetTool(FlatMillMM(4, 4));
+         pocket->SetTolerance(Dimension::MM(0.01));
+         pocket->SetStepover(Dimension::MM(1.5));
+         pocket->SetStepdown(Dimension::MM(2));
+         ContourSelection selection(floor->polyline);
+         selection.uuid = floor->uuid;
+         pocket->AddContour(selection);
+         return Named(pocket, "Pocket on the pocket's floor");
+     },
+     2.0, 0.01 + kPrinted},
+    {"Drill through", Feature::Holes,
+     [](const CPolygonModel2&, CJob&, CPolylinef&) {
+         return DrillingOf(FeatureThroughHoles(), 6, 7, false, "Drill through");
+     },
+     3.0, 0.01 + kPrinted},
+    {"Drill blind", Feature::LeftOut,
+     [](const CPolygonModel2&, CJob&, CPolylinef&) {
+         const FeatureHole& h = kFeature.holes[2];
+         return DrillingOf({MakeHole(h.x, h.y, h.diameter, h.bottomZ, kFeature.thickness, HoleType::Blind)}, 3, 8,
+                           false, "Drill blind");
+     },
+     1.5, 0.01 + kPrinted},
+    {"Roughing", Feature::Cuts, Roughing, 3.0, 0.05 + kPrinted},
+};
+
+class FeaturePartBottomPrograms : public BoxJob, public ::testing::WithParamInterface<const Case*> {};
+
+TEST_P(FeaturePartBottomPrograms, CutsTheTurnedPartFromBelowWithinTheBlockOrIsLeftOutAndNamedOnce)
+{
+    const Case& c = *GetParam();
+    const std::string path = dir.File("feature.stl");
+    WriteFeaturePartStl(path);
+    ASSERT_TRUE(app->ExecuteCommand("open_stl_file", LoaderParams(path, R"({"units":"mm","no_orient":true})")));
+    ui.RunPendingCalls();
+    model = PartOf(doc);
+    ASSERT_NE(model, nullptr);
+    ASSERT_NO_FATAL_FAILURE(MakeQuickFlip(Point(100, 80, 34)));
+    const std::shared_ptr<CJob> job = doc->GetJob();
+    job->SetMachineMargin(12.0);
+    CPolylinef loop;
+    const std::shared_ptr<CMachineOp> op = c.make(*model, *job, loop);
+    ASSERT_NE(op, nullptr);
+    ASSERT_FALSE(HasFailure());
+    job->AddOperation(op);
+    ASSERT_EQ(job->GetSetup(1)->OperationCount(), 1) << "the bottom set-up holds the copy alone";
+    ASSERT_NO_FATAL_FAILURE(CalculateAndSave());
+    std::vector<Point2d> holes;
+    for (const hole& h : FeatureThroughHoles()) holes.push_back(h.p);
+    ASSERT_NO_FATAL_FAILURE(ExpectBottomProgram(*op, {c.name, c.feature, c.radius, c.tolerance, loop, holes}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Toolpaths, FeaturePartBottomPrograms,
+                         ::testing::Values(&kFeatureCases[0], &kFeatureCases[1], &kFeatureCases[2], &kFeatureCases[3],
+                                           &kFeatureCases[4]),
+                         [](const ::testing::TestParamInfo<const Case*>& info) {
+                             return LettersAndDigits(info.param->name);
                          });
 
 // A flip job on the box's own box as stock: a Contour outside the box's
