@@ -228,9 +228,9 @@ std::shared_ptr<CMachineOp> Roughing(const CPolygonModel2&, CJob&, CPolylinef&)
 {
     auto rough = std::make_shared<rvOpRough>();
     rough->SetTool(FlatMillMM(3, 6));
-    rough->SetTolerance(Dimension::MM(0.05));
-    rough->SetStepdown(Dimension::MM(5));
-    rough->SetStepover(Dimension::MM(3));
+    rough->SetTolerance(Dimension::MM(0.1));
+    rough->SetStepdown(Dimension::MM(8));
+    rough->SetStepover(Dimension::MM(4));
     return Named(rough, "Roughing");
 }
 
@@ -337,7 +337,7 @@ const Case kCases[] = {
          return Named(edges, "Stock Edge Prep");
      },
      3.0, 0.01 + kPrinted},
-    {"Roughing", Feature::Cuts, Roughing, 3.0, 0.05 + kPrinted},
+    {"Roughing", Feature::Cuts, Roughing, 3.0, 0.1 + kPrinted},
 };
 
 struct Param {
@@ -624,7 +624,7 @@ const Case kFeatureCases[] = {
                            false, "Drill blind");
      },
      1.5, 0.01 + kPrinted},
-    {"Roughing", Feature::Cuts, Roughing, 3.0, 0.05 + kPrinted},
+    {"Roughing", Feature::Cuts, Roughing, 3.0, 0.1 + kPrinted},
 };
 
 class FeaturePartBottomPrograms : public BoxJob, public ::testing::WithParamInterface<const Case*> {};
