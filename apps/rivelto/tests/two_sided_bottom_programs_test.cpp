@@ -206,6 +206,23 @@ std::shared_ptr<CMachineOp> ContourRound(const PolygonEdge* loop, bool outside, 
     return Named(contour, name);
 }
 
+// A Pocket on the floor loop with a cutter of the diameter, a stepover of
+// 40 % of it and 3 mm levels.
+std::shared_ptr<CMachineOp> PocketOn(const PolygonEdge* floor, double diameter)
+{
+    EXPECT_NE(floor, nullptr);
+    if (floor == nullptr) return nullptr;
+    auto pocket = std::make_shared<rvOpPocket>();
+    pocket->SetTool(FlatMillMM(4, diameter));
+    pocket->SetTolerance(Dimension::MM(0.01));
+    pocket->SetStepover(Dimension::MM(0.4 * diameter));
+    pocket->SetStepdown(Dimension::MM(3));
+    ContourSelection selection(floor->polyline);
+    selection.uuid = floor->uuid;
+    pocket->AddContour(selection);
+    return Named(pocket, "Pocket on the pocket's floor");
+}
+
 std::shared_ptr<CMachineOp> DrillingOf(const std::vector<hole>& holes, double diameter, int number, bool spot,
                                        const char* name)
 {
@@ -264,19 +281,8 @@ const Case kCases[] = {
     // Its floor turned over lies inside the box: from below the pocket
     // would be cut through the box's bottom.
     {"Pocket on the pocket's floor", Feature::LeftOut,
-     [](const CPolygonModel2& m, CJob&, CPolylinef&) -> std::shared_ptr<CMachineOp> {
-         const PolygonEdge* floor = LoopAt(m, kPocket[0], kPocket[1], kPocket[2], kPocket[3], kPocketFloor);
-         EXPECT_NE(floor, nullptr);
-         if (floor == nullptr) return nullptr;
-         auto pocket = std::make_shared<rvOpPocket>();
-         pocket->SetTool(FlatMillMM(4, 6));
-         pocket->SetTolerance(Dimension::MM(0.01));
-         pocket->SetStepover(Dimension::MM(2.5));
-         pocket->SetStepdown(Dimension::MM(3));
-         ContourSelection selection(floor->polyline);
-         selection.uuid = floor->uuid;
-         pocket->AddContour(selection);
-         return Named(pocket, "Pocket on the pocket's floor");
+     [](const CPolygonModel2& m, CJob&, CPolylinef&) {
+         return PocketOn(LoopAt(m, kPocket[0], kPocket[1], kPocket[2], kPocket[3], kPocketFloor), 6);
      },
      3.0, 0.01 + kPrinted},
     {"Cut-out with two tabs", Feature::Cuts,
@@ -596,20 +602,10 @@ const Case kFeatureCases[] = {
      },
      2.0, 0.01 + kPrinted},
     {"Pocket on the pocket's floor", Feature::LeftOut,
-     [](const CPolygonModel2& m, CJob&, CPolylinef&) -> std::shared_ptr<CMachineOp> {
-         const PolygonEdge* floor = LoopAt(m, kFeature.pocketMinX, kFeature.pocketMinY, kFeature.pocketMaxX,
-                                           kFeature.pocketMaxY, kFeature.pocketFloorZ);
-         EXPECT_NE(floor, nullptr);
-         if (floor == nullptr) return nullptr;
-         auto pocket = std::make_shared<rvOpPocket>();
-         pocket->SetTool(FlatMillMM(4, 4));
-         pocket->SetTolerance(Dimension::MM(0.01));
-         pocket->SetStepover(Dimension::MM(1.5));
-         pocket->SetStepdown(Dimension::MM(2));
-         ContourSelection selection(floor->polyline);
-         selection.uuid = floor->uuid;
-         pocket->AddContour(selection);
-         return Named(pocket, "Pocket on the pocket's floor");
+     [](const CPolygonModel2& m, CJob&, CPolylinef&) {
+         return PocketOn(LoopAt(m, kFeature.pocketMinX, kFeature.pocketMinY, kFeature.pocketMaxX,
+                                kFeature.pocketMaxY, kFeature.pocketFloorZ),
+                         4);
      },
      2.0, 0.01 + kPrinted},
     {"Drill through", Feature::Holes,
