@@ -416,11 +416,13 @@ protected:
     }
 
     // Calculates the job and saves both programs as "prog.nc" and
-    // "prog_2.nc" through the generic millimetre configuration.
-    void CalculateAndSave()
+    // "prog_2.nc" through the generic millimetre configuration; whileOpen
+    // (may be empty) first, as the window opens.
+    void CalculateAndSave(const std::function<void(CCMDInspectToolpath&)>& whileOpen = {})
     {
         SetInspectWindowOpener([&](CCMDInspectToolpath& command) {
             ui.CallAfter([&] {
+                if (whileOpen) whileOpen(command);
                 command.InspectWriteGcode(command.GetDocument(), command.GetJob(), L"rs274_generic_mm.con",
                                           ToWide(out + "prog.nc"));
                 if (command.IsDialogOpen()) command.InspectDone();
@@ -740,7 +742,13 @@ TEST_F(BoxJob, AToolpathLeavingItsBlockIsLeftOutOfTheProgramAndNamedWithThePlace
         // The calculation offers to widen the distance around the geometry
         // to the facing's 12 mm: refused, it stays as set.
         if (c.margin < 12.0) ui.AnswerYesNo(false);
-        ASSERT_NO_FATAL_FAILURE(CalculateAndSave());
+        std::vector<InspectRow> rows;
+        ASSERT_NO_FATAL_FAILURE(
+            CalculateAndSave([&rows](CCMDInspectToolpath& command) { rows = InspectOperationRows(command, 0); }));
+        // The window's list says which is cut.
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].text, L"Contour round the box (left out)");
+        EXPECT_NE(rows[1].text.find(L"minutes"), std::wstring::npos) << ToNarrow(rows[1].text);
 
         const std::vector<std::wstring> messages = ui.Messages();
         EXPECT_EQ(MessagesNaming("Contour round the box", "Top Setup"), 1);

@@ -207,13 +207,18 @@ std::wstring NothingTickedMessage(const cam_setup& setup, const std::wstring& se
 // its text and its tick.
 struct InspectRow {
     std::shared_ptr<CMachineOp> op;
-    std::wstring text;  // "name (7.3 minutes)"
+    std::wstring text;  // "name (7.3 minutes)", or "name (left out)"
     bool ticked = false;  // the operation is shown
 };
 // The rows of the enabled operations of set-up `setup` of the command's
 // job, in list order, each with the time of its place in the set-up
-// (disabled operations count); none for a set-up that does not exist.
+// (disabled operations count), or, for one the set-up leaves out of its
+// program (cam_setup::WhyLeftOut), saying so in place of the time; none
+// for a set-up that does not exist.
 std::vector<InspectRow> InspectOperationRows(const CCMDInspectToolpath& command, int setup);
 // name, " (", the minutes with one decimal and a point whatever the
 // locale, " ", the translated "minutes" and ")".
 std::wstring InspectRowText(const std::wstring& name, double minutes);
+// name, " (", the translated "left out" and ")": a toolpath the set-up
+// leaves out of its program.
+std::wstring InspectLeftOutRowText(const std::wstring& name);

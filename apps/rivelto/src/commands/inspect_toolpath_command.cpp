@@ -377,6 +377,11 @@ std::wstring InspectRowText(const std::wstring& name, double minutes)
     return name + L" (" + ToWide(fmt::format("{:.1f}", minutes)) + L" " + TranslateText("minutes") + L")";
 }
 
+std::wstring InspectLeftOutRowText(const std::wstring& name)
+{
+    return name + L" (" + TranslateText("left out") + L")";
+}
+
 std::vector<InspectRow> InspectOperationRows(const CCMDInspectToolpath& command, int setupIndex)
 {
     std::vector<InspectRow> rows;
@@ -391,7 +396,10 @@ std::vector<InspectRow> InspectOperationRows(const CCMDInspectToolpath& command,
         double minutes = 0.0;
         const auto s = static_cast<std::size_t>(setupIndex);
         if (s < times.size() && i < times[s].size()) minutes = times[s][i];
-        rows.push_back({ops[i], InspectRowText(ops[i]->GetName(), minutes), ops[i]->IsVisible()});
+        // One the set-up leaves out is not cut, whatever its tick.
+        std::wstring text = setup->WhyLeftOut(*ops[i]).empty() ? InspectRowText(ops[i]->GetName(), minutes)
+                                                               : InspectLeftOutRowText(ops[i]->GetName());
+        rows.push_back({ops[i], std::move(text), ops[i]->IsVisible()});
     }
     return rows;
 }
