@@ -3,7 +3,6 @@
 // leave the set-up's block.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,7 +27,6 @@
 #include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "rv/bounding_box.h"
-#include "rv/polylinef.h"
 #include "rv/translate.h"
 #include "rv/translate_format.h"
 
