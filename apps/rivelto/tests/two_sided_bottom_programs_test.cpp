@@ -658,6 +658,50 @@ INSTANTIATE_TEST_SUITE_P(Toolpaths, FeaturePartBottomPrograms,
                              return LettersAndDigits(info.param->name);
                          });
 
+// A machining boundary drawn on the part round the first through hole
+// alone: from both sides the drill goes into that hole and not the other.
+// The top program counts from the block's top centre (45, 35), the bottom
+// one turned over from its zero: the hole at (15, 15) is X -30, Y -20 on
+// top and X 15 - zero.x, Y zero.y - 15 below.
+TEST_F(BoxJob, AMachiningBoundaryKeepsTheSameHoleFromBothSides)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeQuickFlip());
+    const std::shared_ptr<CJob> job = doc->GetJob();
+    job->SetMachineMargin(12.0);
+    const Round& kept = kHoles[0];
+    CPolyline boundary;
+    for (const auto& [x, y] : {std::pair{5.0, 5.0}, {25.0, 5.0}, {25.0, 25.0}, {5.0, 25.0}, {5.0, 5.0}})
+        boundary.Add(Point(x, y, 0));
+    job->MachineBoundary() = {boundary};
+    job->AddOperation(DrillingOf(ThroughHoles(), 8, 7, false, "Drill through"));
+    ASSERT_NO_FATAL_FAILURE(CalculateAndSave());
+
+    const Point zero = job->GetSetup(1)->GetFrame().GetOrigin();
+    const Point expected[2] = {Point(kept.x - 45, kept.y - 35, 0), TurnedOver(Point(kept.x, kept.y, 0), zero)};
+    const std::string programs[2] = {out + "prog.nc", out + "prog_2.nc"};
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side == 0 ? "top" : "bottom");
+        Rs274Options options;
+        options.tools = Rs274Options::DefaultTools();
+        const Rs274Run run = RunRs274File(programs[side], options);
+        ASSERT_TRUE(RunsCleanly(run));
+        // The drill's plunges: its feeds, after its title (the quick flip's
+        // facing and edges cut first on top).
+        std::vector<Point> plunges;
+        bool drilling = false;
+        for (const Rs274Call& call : run.calls) {
+            if (call.kind == Rs274Call::Kind::Comment && call.text.rfind("interpreter", 0) != 0)
+                drilling = call.text == "Drilling";
+            if (drilling && call.kind == Rs274Call::Kind::Feed) plunges.push_back(call.end);
+        }
+        ASSERT_FALSE(plunges.empty());
+        for (const Point& p : plunges) {
+            EXPECT_NEAR(p.x, expected[side].x, kPrinted) << p.y;
+            EXPECT_NEAR(p.y, expected[side].y, kPrinted) << p.x;
+        }
+    }
+}
+
 // A flip job on the box's own box as stock: a Contour outside the box's
 // bottom rim cuts the outline through from the top; turned over, the rim
 // lies on the stock's top, and the bottom copy has nothing to cut. It is
