@@ -455,6 +455,24 @@ protected:
         std::vector<Point2d> holes;  // Feature::Holes: the centres of the holes drilled through
     };
 
+    // The case's toolpath made on the part and added to both set-ups of the
+    // two-sided job, the job calculated and saved, and its bottom program
+    // checked; holes: the centres of the part's through holes.
+    void RunCase(const Case& c, const std::vector<Point2d>& holes)
+    {
+        const std::shared_ptr<CJob> job = doc->GetJob();
+        // The distance round the part the largest cutter needs: no question.
+        job->SetMachineMargin(12.0);
+        CPolylinef loop;
+        const std::shared_ptr<CMachineOp> op = c.make(*model, *job, loop);
+        ASSERT_NE(op, nullptr);
+        ASSERT_FALSE(HasFailure());
+        job->AddOperation(op);
+        ASSERT_EQ(job->GetSetup(1)->OperationCount(), 1) << "the bottom set-up holds the copy alone";
+        ASSERT_NO_FATAL_FAILURE(CalculateAndSave());
+        ASSERT_NO_FATAL_FAILURE(ExpectBottomProgram(*op, {c.name, c.feature, c.radius, c.tolerance, loop, holes}));
+    }
+
     // The job calculated and saved (CalculateAndSave) with op in both
     // set-ups: the checks of the file comment on the bottom program.
     void ExpectBottomProgram(const CMachineOp& op, const Expected& e)
@@ -556,20 +574,7 @@ TEST_P(TwoSidedBottomPrograms, CutsTheTurnedPartFromBelowWithinTheBlockOrIsLeftO
     } else {
         ASSERT_NO_FATAL_FAILURE(MakeFlipJob());
     }
-    const std::shared_ptr<CJob> job = doc->GetJob();
-    // The distance round the part the largest cutter needs: no question.
-    job->SetMachineMargin(12.0);
-    CPolylinef loop;
-    const std::shared_ptr<CMachineOp> op = c.make(*model, *job, loop);
-    ASSERT_NE(op, nullptr);
-    ASSERT_FALSE(HasFailure());
-    job->AddOperation(op);
-    ASSERT_EQ(job->GetSetup(1)->OperationCount(), 1) << "the bottom set-up holds the copy alone";
-    ASSERT_NO_FATAL_FAILURE(CalculateAndSave());
-
-    ASSERT_NO_FATAL_FAILURE(ExpectBottomProgram(
-        *op, {c.name, c.feature, c.radius, c.tolerance, loop, {Point2d(kHoles[0].x, kHoles[0].y),
-                                                               Point2d(kHoles[1].x, kHoles[1].y)}}));
+    ASSERT_NO_FATAL_FAILURE(RunCase(c, {Point2d(kHoles[0].x, kHoles[0].y), Point2d(kHoles[1].x, kHoles[1].y)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Toolpaths, TwoSidedBottomPrograms, ::testing::ValuesIn(AllParams()),
@@ -637,18 +642,9 @@ TEST_P(FeaturePartBottomPrograms, CutsTheTurnedPartFromBelowWithinTheBlockOrIsLe
     model = PartOf(doc);
     ASSERT_NE(model, nullptr);
     ASSERT_NO_FATAL_FAILURE(MakeQuickFlip(Point(100, 80, 34)));
-    const std::shared_ptr<CJob> job = doc->GetJob();
-    job->SetMachineMargin(12.0);
-    CPolylinef loop;
-    const std::shared_ptr<CMachineOp> op = c.make(*model, *job, loop);
-    ASSERT_NE(op, nullptr);
-    ASSERT_FALSE(HasFailure());
-    job->AddOperation(op);
-    ASSERT_EQ(job->GetSetup(1)->OperationCount(), 1) << "the bottom set-up holds the copy alone";
-    ASSERT_NO_FATAL_FAILURE(CalculateAndSave());
     std::vector<Point2d> holes;
     for (const hole& h : FeatureThroughHoles()) holes.push_back(h.p);
-    ASSERT_NO_FATAL_FAILURE(ExpectBottomProgram(*op, {c.name, c.feature, c.radius, c.tolerance, loop, holes}));
+    ASSERT_NO_FATAL_FAILURE(RunCase(c, holes));
 }
 
 INSTANTIATE_TEST_SUITE_P(Toolpaths, FeaturePartBottomPrograms,
