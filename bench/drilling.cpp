@@ -16,6 +16,7 @@
 #include "rv/bounding_box.h"
 #include "rv/point.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ void BM_DrillingCalculation(benchmark::State& state)
     square.Add(-1, 501, 0);
     const MachineRegion::Polylines region(std::vector<CPolylinef>{square});
     for (auto _ : state) {
-        const bool ok = op.Calculate(nullptr, nullptr, BoundingBox(), region, Point(), MakeProgress());
+        const bool ok = op.Calculate(nullptr, nullptr, BoundingBox(), region, RigidTransform(), MakeProgress());
         benchmark::DoNotOptimize(ok);
     }
     state.counters["moves"] = op.GetMoveCount();

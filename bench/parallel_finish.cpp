@@ -19,6 +19,7 @@
 #include "rv/bounding_box.h"
 #include "rv/polylinef.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -205,7 +206,7 @@ void RunParallelFinish(benchmark::State& state, const std::vector<Triangle>& tri
         gEndedDrops = 0;
         tDrops.count = 0;
         const auto start = std::chrono::steady_clock::now();
-        const bool ok = op.Calculate(surface, nullptr, box, region, Point(), MakeProgress());
+        const bool ok = op.Calculate(surface, nullptr, box, region, RigidTransform(), MakeProgress());
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         if (!ok) state.SkipWithError("the calculation failed");

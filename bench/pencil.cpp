@@ -169,7 +169,7 @@ ClPointList Bends()
     net.ForgetReportedBends();
     net.FindBendPoints(bends, GetBendAngleDegrees());
     const MachineRegion::Polylines none;
-    bends.remove_if(BendPointFilter{&t.region, &none, Point(), t.box.max.z});
+    bends.remove_if(BendPointFilter{&t.region, &none, RigidTransform(), t.box.max.z});
     return bends;
 }
 
@@ -295,7 +295,7 @@ void BM_PencilPasses(benchmark::State& state)
     std::size_t passes = 0, points = 0;
     for (auto _ : state) {
         const rvOpPencil::passes_t made =
-            op->TracePasses(net, t.surface, t.cutter, kTolerance, t.box, t.region, Point());
+            op->TracePasses(net, t.surface, t.cutter, kTolerance, t.box, t.region, RigidTransform());
         passes = points = 0;
         for (const auto* list : {&made.pencil, &made.closed, &made.open}) {
             passes += list->size();
@@ -314,7 +314,7 @@ void BM_PencilCalculate(benchmark::State& state)
     for (auto _ : state) {
         const auto op = Pencil();
         auto net = std::make_shared<rv::cl_net>(0.001);
-        benchmark::DoNotOptimize(op->Calculate(t.surface, net, t.box, t.region, Point(), MakeProgress()));
+        benchmark::DoNotOptimize(op->Calculate(t.surface, net, t.box, t.region, RigidTransform(), MakeProgress()));
     }
 }
 BENCHMARK(BM_PencilCalculate)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -347,7 +347,7 @@ void BM_CompositeCalculate(benchmark::State& state)
             }
         });
         const Clock::time_point start = Clock::now();
-        benchmark::DoNotOptimize(op.Calculate(t.surface, net, t.box, t.region, Point(), progress));
+        benchmark::DoNotOptimize(op.Calculate(t.surface, net, t.box, t.region, RigidTransform(), progress));
         const Clock::time_point end = Clock::now();
         done = true;
         watch.join();

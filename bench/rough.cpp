@@ -23,6 +23,7 @@
 #include "rv/indexed_polygon_object.h"
 #include "rv/polylinef.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
@@ -160,7 +161,7 @@ void BM_Rough(benchmark::State& state)
         net->Build(surface, box, spacing, resolution, cutter, box.min.z, kTolerance, MakeProgress());
         netSeconds = Seconds(start);
         const auto layers = std::chrono::steady_clock::now();
-        op.Calculate(surface, net, box, region, Point(), MakeProgress());
+        op.Calculate(surface, net, box, region, RigidTransform(), MakeProgress());
         levelSeconds = Seconds(layers);
         state.SetIterationTime(Seconds(start));
 

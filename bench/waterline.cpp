@@ -265,7 +265,7 @@ void BM_WaterlineCalculate(benchmark::State& state)
         // The net of the other benchmarks: the operation's own spacing
         // would differ from 0.2 mm, so the calculation builds its own.
         auto net = std::make_shared<rv::cl_net>(0.001);
-        benchmark::DoNotOptimize(op.Calculate(t.surface, net, t.box, t.region, Point(), MakeProgress()));
+        benchmark::DoNotOptimize(op.Calculate(t.surface, net, t.box, t.region, RigidTransform(), MakeProgress()));
     }
     state.counters["spacing"] = rvOpWaterline::SampleSpacing(t.cutter, kTolerance);
 }

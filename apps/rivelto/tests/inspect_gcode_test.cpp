@@ -335,7 +335,8 @@ TEST_F(InspectionSave, EverySetUpIsAskedForItsOwnFileAndACancelSkipsOnlyThatOne)
 {
     const auto face = rivelto::test::SetUpFacingJob(Doc());
     Job()->CreateTwoSidedSetups();
-    Job()->SetStock(MakeRectStock(Point(0, 0, 0), Point(40, 30, 12)));
+    // 2 mm of stock under the part as well, which the bottom set-up faces.
+    Job()->SetStock(MakeRectStock(Point(0, 0, -2), Point(40, 30, 12)));
     Job()->AddOperation(face);
     ui.AnswerFileOfKind(L"", 0);  // Top Setup: cancelled
     ui.AnswerFileOfKind(ToWide(out + "bottom"), Kind(L"LinuxCNC (mm)"));
@@ -563,7 +564,8 @@ TEST_F(InspectionSave, ANamedConfigurationWritesEachSetUpToItsOwnFile)
 {
     const auto face = rivelto::test::SetUpFacingJob(Doc());
     Job()->CreateTwoSidedSetups();
-    Job()->SetStock(MakeRectStock(Point(0, 0, 0), Point(40, 30, 12)));
+    // 2 mm of stock under the part as well, which the bottom set-up faces.
+    Job()->SetStock(MakeRectStock(Point(0, 0, -2), Point(40, 30, 12)));
     Job()->AddOperation(face);
     whileOpen = [&](CCMDInspectToolpath& command) {
         command.InspectWriteGcode(command.GetDocument(), command.GetJob(), L"linuxcnc_mm.con", ToWide(out + "two.nc"));

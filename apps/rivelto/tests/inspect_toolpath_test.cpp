@@ -21,6 +21,7 @@
 #include "view_core/scene2.h"
 
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 #include "rv/str.h"
 
 #include "support/app_fixture.h"
@@ -56,9 +57,10 @@ public:
     };
     WaitIn waitIn = WaitIn::Nothing;
 
-    bool Calculate(const BoundingBox& box, const Point& origin, std::shared_ptr<rv::progress> progress) override
+    bool Calculate(const BoundingBox& box, const RigidTransform& frame,
+                   std::shared_ptr<rv::progress> progress) override
     {
-        if (waitIn != WaitIn::Calculation) return rvOpFace::Calculate(box, origin, progress);
+        if (waitIn != WaitIn::Calculation) return rvOpFace::Calculate(box, frame, progress);
         WaitForCancel(*progress);
         return false;
     }

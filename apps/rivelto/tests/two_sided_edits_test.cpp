@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -161,6 +162,59 @@ protected:
         return programs;
     }
 
+    // The bottom program, read by rs274, in the turned block: the block and
+    // the part turned over about X here (X = x - zero.x, Y = zero.y - y,
+    // Z = zero.z - z from the bottom set-up's zero). Every move within the
+    // block grown by the distance around the geometry and its cutter's
+    // radius, none below its bottom, and no cut below the turned part's top
+    // nearer its outline than the cutter's radius. The Contour (tool 3) and
+    // the facing (tool 4) both cut.
+    void ExpectWithinTheTurnedBlockAndOffThePart(const std::string& program) const
+    {
+        const std::shared_ptr<cam_setup> bottom = doc->GetJob()->GetSetup(1);
+        const Point zero = bottom->GetFrame().GetOrigin();
+        const auto turned = [&zero](const Point& p) { return Point(p.x - zero.x, zero.y - p.y, zero.z - p.z); };
+        BoundingBox block, part;
+        const BoundingBox stock = bottom->GetStock()->GetBounds();
+        for (const Point& p : {stock.min, stock.max}) block.Extend(turned(p));
+        for (const Point& p : {kPartLow, kPartHigh}) part.Extend(turned(p));
+        const double margin = doc->GetJob()->GetMachineMargin();
+        const std::map<int, double> radius = {{3, kContourRadius}, {4, 6.0}};
+        constexpr double kPrinted = 0.002;  // three decimals written, read back
+
+        rivelto::test::Rs274Options options;
+        options.tools = {3, 4};
+        const rivelto::test::Rs274Run run = rivelto::test::RunRs274(program, options);
+        ASSERT_TRUE(rivelto::test::RunsCleanly(run)) << run.Describe();
+        double r = 0.0;
+        std::map<int, int> cuts;
+        int tool = 0;
+        for (const rivelto::test::Rs274Call& call : run.calls) {
+            if (call.kind == rivelto::test::Rs274Call::Kind::SelectTool) {
+                tool = static_cast<int>(call.value);
+                ASSERT_EQ(radius.count(tool), 1u) << tool;
+                r = radius.at(tool);
+            }
+            if (call.kind != rivelto::test::Rs274Call::Kind::Traverse &&
+                call.kind != rivelto::test::Rs274Call::Kind::Feed)
+                continue;
+            const Point& at = call.end;
+            const double grown = margin + r + kPrinted;
+            EXPECT_GE(at.z, block.min.z - kPrinted) << "below the block at " << at.x << ", " << at.y;
+            EXPECT_TRUE(at.x >= block.min.x - grown && at.x <= block.max.x + grown && at.y >= block.min.y - grown &&
+                        at.y <= block.max.y + grown)
+                << "off the block at " << at.x << ", " << at.y << ", " << at.z;
+            if (call.kind != rivelto::test::Rs274Call::Kind::Feed || at.z >= block.max.z - kPrinted) continue;
+            ++cuts[tool];
+            if (at.z >= part.max.z - kPrinted) continue;
+            const double dx = std::max({part.min.x - at.x, 0.0, at.x - part.max.x});
+            const double dy = std::max({part.min.y - at.y, 0.0, at.y - part.max.y});
+            EXPECT_GT(std::hypot(dx, dy), r - kPrinted) << "into the part at " << at.x << ", " << at.y << ", " << at.z;
+        }
+        EXPECT_GT(cuts[3], 0) << "the Contour cuts the stock under the part, turned over";
+        EXPECT_GT(cuts[4], 0) << "the facing faces it";
+    }
+
     void RotateZ(double degrees)
     {
         RotateAngles angles;
@@ -197,6 +251,7 @@ TEST_F(TwoSidedEdits, RotateMakesTheJobOneSidedWithoutCuttingThePartAndUndoGives
     ASSERT_FALSE(contoursBefore[1].empty());
     const std::vector<std::string> before = Programs();
     ASSERT_EQ(before.size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(ExpectWithinTheTurnedBlockAndOffThePart(before[1]));
 
     ASSERT_NO_FATAL_FAILURE(RotateZ(90));
     const std::shared_ptr<CJob> job = doc->GetJob();

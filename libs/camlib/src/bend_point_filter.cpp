@@ -6,5 +6,5 @@ bool BendPointFilter::operator()(const CLPoint& point) const
 {
     const Point p(point);
     if (!setupRegion->Contains(p) || p.z > top) return true;
-    return operationRegion->HasContours() && !operationRegion->Contains(p + origin);
+    return operationRegion->HasContours() && !operationRegion->Contains(frame.Apply(p));
 }

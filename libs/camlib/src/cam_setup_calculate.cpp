@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <numbers>
 #include <stdexcept>
@@ -33,6 +34,7 @@
 #include "rv/polyline2d.h"
 #include "rv/polylinef.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 #include "rv/str.h"
 #include "rv/translate.h"
 
@@ -96,13 +98,13 @@ bool Guarded(Work&& work, int& code, std::wstring& message)
     return false;
 }
 
-// The union of the boundary loops, each moved by minus origin.
-clipper_poly2 UniteBoundaries(const std::vector<CBoundary>& boundaries, const Point& origin)
+// The union of the boundary loops, each moved into the frame.
+clipper_poly2 UniteBoundaries(const std::vector<CBoundary>& boundaries, const RigidTransform& frame)
 {
     clipper_poly2 set;
     for (const CBoundary& boundary : boundaries) {
         CPolyline moved = boundary.GetPolyline();
-        for (int i = 0; i < moved.Size(); ++i) moved[i] = moved[i] - origin;
+        for (int i = 0; i < moved.Size(); ++i) moved[i] = frame.ApplyInverse(moved[i]);
         set = set.Union(clipper_poly2(moved));
     }
     return set;
@@ -175,7 +177,7 @@ void cam_setup::CalculateGeometryBounds(const std::shared_ptr<CAMGeometry>& geom
 struct cam_setup::RegionInputs {
     std::shared_ptr<CAMGeometry> geometry;  // in the set-up's frame
     BoundingBox stockBox;                   // the stock in the set-up's frame
-    Point origin;                           // the frame's origin
+    RigidTransform frame;                   // the set-up's frame
     double tolerance = 0.0;
     // The region follows the part's outline (not the whole stock).
     bool partOutline = false;
@@ -194,7 +196,7 @@ MachineRegion::Polylines cam_setup::BuildRegion(const RegionInputs& in, double m
     stockOutline.Close();
     stockOutline.Reduce(1e-8);
     clipper_poly2 region(stockOutline);
-    if (!machineBoundary_.empty()) region = UniteBoundaries(machineBoundary_, in.origin).Intersection(region);
+    if (!machineBoundary_.empty()) region = UniteBoundaries(machineBoundary_, in.frame).Intersection(region);
 
     std::vector<CPolylinef> outers, islands;
     CPolyline path;
@@ -205,7 +207,7 @@ MachineRegion::Polylines cam_setup::BuildRegion(const RegionInputs& in, double m
             (hole ? islands : outers).emplace_back(path);
         }
     } else {
-        const clipper_poly2 excluded = UniteBoundaries(machineExclusion_, in.origin);
+        const clipper_poly2 excluded = UniteBoundaries(machineExclusion_, in.frame);
         if (!machineExclusion_.empty()) region = region.Difference(excluded);
         for (int i = 0; i < excluded.Size(); ++i) {
             if (excluded.GetPolylineXY(i, path)) islands.emplace_back(path);
@@ -259,7 +261,6 @@ bool cam_setup::CalculateOperations(const std::vector<std::shared_ptr<CMachineOp
     const std::shared_ptr<rv::progress> operating = progress->AddChild(L"Toolpath Operations");
 
     const RigidTransform transform = frame_.GetTransform();
-    const Point origin = frame_.GetOrigin();
     geometry->Transform(transform, false);
     const BoundingBox stockBox = stock_->GetBoundsIn(transform);
 
@@ -327,7 +328,7 @@ bool cam_setup::CalculateOperations(const std::vector<std::shared_ptr<CMachineOp
     RegionInputs regionInputs;
     regionInputs.geometry = geometry;
     regionInputs.stockBox = stockBox;
-    regionInputs.origin = origin;
+    regionInputs.frame = transform;
     regionInputs.tolerance = tolerance;
     regionInputs.partOutline = !machineEntireStock_ && anySurface;
     MachineRegion::Polylines machineRegion;
@@ -364,9 +365,7 @@ bool cam_setup::CalculateOperations(const std::vector<std::shared_ptr<CMachineOp
             // flat operation that works inside the stock takes none.
             auto* surfaceOp = dynamic_cast<CMachineOp3D*>(&op);
             auto* flatOp = dynamic_cast<CMachineOp2D*>(&op);
-            double margin = machineMargin_;
-            if (surfaceOp != nullptr) margin = std::max(margin, surfaceOp->ReachAroundPart());
-            if (flatOp != nullptr && flatOp->WorksInsideStock()) margin = 0.0;
+            const double margin = MarginFor(op);
             BoundingBox box = stockBox;
             box.min.x -= margin;
             box.min.y -= margin;
@@ -375,6 +374,10 @@ bool cam_setup::CalculateOperations(const std::vector<std::shared_ptr<CMachineOp
             box.min.z = stockBox.max.z - maxDepth_;
             box.max.z = stockBox.max.z;
             bool ok = false;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                std::erase_if(leftOut_, [&op](const auto& entry) { return entry.first == op.GetId(); });
+            }
             const bool ran = Guarded(
                 [&] {
                     op.ClearToolpath();
@@ -389,12 +392,17 @@ bool cam_setup::CalculateOperations(const std::vector<std::shared_ptr<CMachineOp
                             }
                             region = &wider->second;
                         }
-                        ok = surfaceOp->Calculate(surface, net, box, *region, origin, child);
+                        ok = surfaceOp->Calculate(surface, net, box, *region, transform, child);
                     } else if (flatOp != nullptr) {
-                        ok = flatOp->Calculate(box, origin, child);
+                        ok = flatOp->Calculate(box, transform, child);
                     } else {
                         throw rv::Exception("operation of an unknown family");
                     }
+                    // Moves off the block, and a copy of a toolpath laid out
+                    // on the part as seen from above that has nothing to
+                    // cut from below or would cut into the part there, stay
+                    // out of the program.
+                    if (ok) LeaveOutWhatCannotBeCut(op, *surface, stockBox.max.z);
                 },
                 code, why);
             if (!ran) {

@@ -33,7 +33,7 @@ private:
 
 }  // namespace
 
-double LowestFeedHeight(CMachineOp& op)
+void ReplayShownOrNot(CMachineOp& op, COutput& out)
 {
     // A hidden operation replays nothing: it is shown for the replay, and
     // hidden again however the replay ends.
@@ -55,8 +55,18 @@ double LowestFeedHeight(CMachineOp& op)
         bool hidden_;
     };
 
-    FeedDepthProbe probe;
     const ShownWhileReplayed shown(op);
-    op.Output(&probe, nullptr);
+    op.Output(&out, nullptr);
+}
+
+double LowestFeedHeight(CMachineOp& op)
+{
+    FeedDepthProbe probe;
+    ReplayShownOrNot(op, probe);
     return probe.Lowest();
+}
+
+bool FeedsBelow(CMachineOp& op, double top)
+{
+    return LowestFeedHeight(op) < top - kLeastCut;
 }

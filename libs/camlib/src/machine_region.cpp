@@ -57,13 +57,6 @@ BoundingBox Polylines::GetBounds() const
     return box;
 }
 
-void Polylines::Translate(const Point& offset)
-{
-    const Pointf d(offset);
-    for (CPolylinef& outline : outers) outline.Translate(d);
-    for (CPolylinef& outline : islands) outline.Translate(d);
-}
-
 std::string GetName()
 {
     return "Polyline Region";

@@ -338,14 +338,14 @@ TEST_F(SetupCalculation, WorkIsDoneInTheSetupFrame)
     EXPECT_DOUBLE_EQ(parts.min.z, -10.0);
     ASSERT_EQ(flat->rec.calls.size(), 1u);
     const CalculateCall& call = flat->rec.calls[0];
-    EXPECT_EQ(call.origin, Point(5, 5, 10));
+    EXPECT_EQ(call.frame.GetOrigin(), Point(5, 5, 10));
     EXPECT_DOUBLE_EQ(call.box.min.x, -5.0);
     EXPECT_DOUBLE_EQ(call.box.max.y, 15.0);
     EXPECT_DOUBLE_EQ(call.box.max.z, 0.0);
     EXPECT_DOUBLE_EQ(call.box.min.z, -6.0);
     ASSERT_EQ(surface->rec.calls.size(), 1u);
     const MachineRegion::Polylines& region = surface->rec.calls[0].region;
-    EXPECT_EQ(surface->rec.calls[0].origin, Point(5, 5, 10));
+    EXPECT_EQ(surface->rec.calls[0].frame.GetOrigin(), Point(5, 5, 10));
     EXPECT_TRUE(region.Contains(Point(-4, -4, 0))) << "job (1, 1)";
     EXPECT_TRUE(region.Contains(Point(4, 4, 0))) << "job (9, 9)";
     EXPECT_FALSE(region.Contains(Point(6, 6, 0))) << "job (11, 11): outside the boundary";

@@ -1,6 +1,7 @@
 #include "camlib/contour_selection.h"
 #include "camlib/machine_op_2d.h"
 #include "camlib/machine_op_3d.h"
+#include "rv/rigid_transform.h"
 #include "support/test_operation.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,8 @@ class SurfaceOp final : public TestOperationT<CMachineOp3D> {
 public:
     std::shared_ptr<CMachineOp> Clone() const override { return CloneByCopy(*this); }
     bool Calculate(std::shared_ptr<rv::cl_geometry>, std::shared_ptr<rv::cl_net>, const BoundingBox&,
-                   const MachineRegion::Polylines&, const Point&, std::shared_ptr<rv::progress>) override
+                   const MachineRegion::Polylines&, const RigidTransform&,
+                   std::shared_ptr<rv::progress>) override
     {
         return false;
     }
@@ -38,7 +40,10 @@ template <bool kSteps>
 class ContourOp final : public TestOperationT<CMachineOp2D> {
 public:
     std::shared_ptr<CMachineOp> Clone() const override { return CloneByCopy(*this); }
-    bool Calculate(const BoundingBox&, const Point&, std::shared_ptr<rv::progress>) override { return false; }
+    bool Calculate(const BoundingBox&, const RigidTransform&, std::shared_ptr<rv::progress>) override
+    {
+        return false;
+    }
     void AddContour(const ContourSelection& contour) override
     {
         contours_.push_back(contour);

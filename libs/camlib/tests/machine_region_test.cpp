@@ -1,6 +1,9 @@
 #include "camlib/machine_region.h"
 
+#include "camlib/into_frame.h"
+#include "rv/coordinate_frame.h"
 #include "rv/point.h"
+#include "rv/rigid_transform.h"
 
 #include <gtest/gtest.h>
 
@@ -69,17 +72,31 @@ TEST(MachineRegion, SumsOfWindingNumbers)
     EXPECT_FALSE(single.Contains(Point(30, 30, 0)));
 }
 
-TEST(MachineRegion, BoundsTranslationAndClearing)
+TEST(MachineRegion, BoundsFramesAndClearing)
 {
     Polylines region({Rect(0, 0, 10, 10)}, {Rect(-5, 2, -1, 3)});
     EXPECT_FALSE(Polylines().GetBounds().IsValid());
     EXPECT_EQ(region.GetBounds(), BoundingBox(Point(-5, 0, 0), Point(10, 10, 0)));
 
-    region.Translate(Point(100, 200, 1));
-    EXPECT_EQ(region.GetBounds(), BoundingBox(Point(95, 200, 1), Point(110, 210, 1)));
-    EXPECT_TRUE(region.Contains(Point(105, 205, 0)));
-    EXPECT_EQ(region.outers[0].Orientation(), 1);
-    EXPECT_EQ(region.islands[0].Orientation(), -1);
+    // Into a frame whose origin lies at (-100, -200, -1): moved by its
+    // opposite, orientations kept.
+    const Polylines moved = IntoFrame(region, RigidTransform::AtOrigin(Point(-100, -200, -1)));
+    EXPECT_EQ(moved.GetBounds(), BoundingBox(Point(95, 200, 1), Point(110, 210, 1)));
+    EXPECT_TRUE(moved.Contains(Point(105, 205, 0)));
+    EXPECT_EQ(moved.outers[0].Orientation(), 1);
+    EXPECT_EQ(moved.islands[0].Orientation(), -1);
+
+    // A square with an island at x 2..4, y 1..3, into a frame turned over
+    // about X with its origin at (0, 10, 0): Y = 10 - y puts the island at
+    // Y 7..9, and outer and island stay oriented so that it is left out.
+    const Polylines holed({Rect(0, 0, 10, 10)}, {Rect(2, 1, 4, 3)});
+    const Polylines turned = IntoFrame(
+        holed, CoordinateFrame::FromAxes(Point(0, 10, 0), Point(1, 0, 0), Point(0, -1, 0)).GetTransform());
+    EXPECT_EQ(turned.GetBounds(), BoundingBox(Point(0, 0, 0), Point(10, 10, 0)));
+    EXPECT_FALSE(turned.Contains(Point(3, 8, 0))) << "the island, turned";
+    EXPECT_TRUE(turned.Contains(Point(3, 2, 0))) << "where the island was before it turned";
+    EXPECT_EQ(turned.outers[0].Orientation(), 1);
+    EXPECT_EQ(turned.islands[0].Orientation(), -1);
 
     region.Clear();
     EXPECT_TRUE(region.outers.empty());

@@ -9,6 +9,7 @@
 #include "camlib/tool.h"
 #include "rv/json_value.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 #include "rv/translate.h"
 #include "support/op_2d_fixtures.h"
 #include "support/recording_output.h"
@@ -57,7 +58,7 @@ std::shared_ptr<CMachineOp2D> Calculated(const Kind& kind)
 {
     std::shared_ptr<CMachineOp2D> op = kind.make();
     op->AddContour(ContourSelection(ToPolylinef(RectLoop(5, 5, 35, 25), 0.0f)));
-    EXPECT_TRUE(op->Calculate(Box(0, 0, -5, 40, 30, 5), Point(), MakeProgress()));
+    EXPECT_TRUE(op->Calculate(Box(0, 0, -5, 40, 30, 5), RigidTransform(), MakeProgress()));
     EXPECT_GT(Replay(*op).size(), 1u) << "the fixture must make moves";
     return op;
 }

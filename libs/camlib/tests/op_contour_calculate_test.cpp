@@ -5,6 +5,7 @@
 
 #include "camlib/cam_setup.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 #include "support/op_2d_fixtures.h"
 #include "support/recorded_cuts.h"
 #include "support/setup_calculation_fixture.h"
@@ -105,7 +106,7 @@ TEST(ContourCalculation, LapsOfEveryOutline)
         SCOPED_TRACE(c.name);
         rvOpContour op = ContourOf(c.paths);
         op.SetStepdown(c.stepdown);
-        ASSERT_TRUE(op.Calculate(Box(-20, -20, -30, 60, 40, c.boxTop), Point(), MakeProgress()));
+        ASSERT_TRUE(op.Calculate(Box(-20, -20, -30, 60, 40, c.boxTop), RigidTransform(), MakeProgress()));
         EXPECT_FALSE(op.IsDirty());
         ExpectLaps(ReadCuts(Replay(op), "Contour"), c.laps);
     }
@@ -122,8 +123,8 @@ TEST(ContourCalculation, OutlinesAreMovedIntoTheSetUpFrame)
     atOrigin.SetStepdownMM(1.5);
     moved.SetStepdownMM(1.5);
     const BoundingBox box = Box(-20, -20, -30, 60, 40, 0);
-    ASSERT_TRUE(atOrigin.Calculate(box, Point(), MakeProgress()));
-    ASSERT_TRUE(moved.Calculate(box, origin, MakeProgress()));
+    ASSERT_TRUE(atOrigin.Calculate(box, RigidTransform(), MakeProgress()));
+    ASSERT_TRUE(moved.Calculate(box, RigidTransform::AtOrigin(origin), MakeProgress()));
     const std::vector<RecordedCut> a = ReadCuts(Replay(atOrigin), "Contour");
     const std::vector<RecordedCut> b = ReadCuts(Replay(moved), "Contour");
     ExpectLaps(b, {{-1.5, -3}});
@@ -146,11 +147,11 @@ TEST(ContourCalculation, ProgressCountsTheSelectionsAndEnds)
 {
     rvOpContour op = ContourOf({ToPolylinef(RectLoop(0, 0, 20, 20), -3), ToPolylinef(RectLoop(30, 0, 50, 20), -3)});
     auto progress = MakeProgress();
-    ASSERT_TRUE(op.Calculate(Box(-20, -20, -30, 60, 40, 0), Point(), progress));
+    ASSERT_TRUE(op.Calculate(Box(-20, -20, -30, 60, 40, 0), RigidTransform(), progress));
     EXPECT_TRUE(progress->IsDone());
     EXPECT_EQ(progress->GetMessage(), L"Offsetting Slot Locations");
     // A calculation without a node makes its own.
-    EXPECT_TRUE(op.Calculate(Box(-20, -20, -30, 60, 40, 0), Point(), nullptr));
+    EXPECT_TRUE(op.Calculate(Box(-20, -20, -30, 60, 40, 0), RigidTransform(), nullptr));
 }
 
 TEST(ContourCalculation, ValuesThatCannotBeCutWithFailBeforeAnyMove)
@@ -184,9 +185,9 @@ TEST(ContourCalculation, ValuesThatCannotBeCutWithFailBeforeAnyMove)
         // The second outline is the one too deep for the tiny stepdown: no
         // lap of the first may be left behind.
         rvOpContour op = ContourOf({ToPolylinef(RectLoop(0, 0, 20, 20), 0), ToPolylinef(RectLoop(30, 0, 50, 20), -5)});
-        ASSERT_TRUE(op.Calculate(good, Point(), MakeProgress()));
+        ASSERT_TRUE(op.Calculate(good, RigidTransform(), MakeProgress()));
         op.SetStepdown(c.stepdown);
-        EXPECT_EQ(rv::test::ThrownMessage([&] { op.Calculate(c.box, Point(), MakeProgress()); }), c.message);
+        EXPECT_EQ(rv::test::ThrownMessage([&] { op.Calculate(c.box, RigidTransform(), MakeProgress()); }), c.message);
         EXPECT_TRUE(op.IsDirty());
         EXPECT_EQ(Replay(op).size(), 1u) << "only the title: the old moves are gone, no new one was made";
     }

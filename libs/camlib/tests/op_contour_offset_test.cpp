@@ -7,6 +7,7 @@
 #include "camlib/op_contour.h"
 
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 #include "support/op_2d_fixtures.h"
 #include "support/recorded_cuts.h"
 #include "support/wall_oracle.h"
@@ -54,7 +55,7 @@ TEST(ContourOffset, LapsKeepTheRadiusOnTheChosenSide)
         ContourSelection selection(ToPolylinef(c.path, -4.0f));
         selection.flip = c.flip;
         op.AddContour(selection);
-        ASSERT_TRUE(op.Calculate(Box(-50, -50, -10, 80, 80, 0), Point(), MakeProgress()));
+        ASSERT_TRUE(op.Calculate(Box(-50, -50, -10, 80, 80, 0), RigidTransform(), MakeProgress()));
         const std::vector<RecordedCut> cuts = ReadCuts(Replay(op), "Contour");
         ASSERT_EQ(cuts.size(), 1u) << "one outline, one lap at its own height (no stepdown)";
 
@@ -94,7 +95,7 @@ TEST(ContourOffset, AnOutlineTheCutterCannotFitInsideIsNotCut)
         ContourSelection selection(ToPolylinef(CircleLoop(0, 0, 2, 48), 0.0f));
         selection.flip = flip;
         op.AddContour(selection);
-        ASSERT_TRUE(op.Calculate(Box(-10, -10, -1, 10, 10, 1), Point(), MakeProgress()));
+        ASSERT_TRUE(op.Calculate(Box(-10, -10, -1, 10, 10, 1), RigidTransform(), MakeProgress()));
         EXPECT_FALSE(op.IsDirty());
         EXPECT_EQ(ReadCuts(Replay(op), "Contour").size(), flip ? 1u : 0u);
     }

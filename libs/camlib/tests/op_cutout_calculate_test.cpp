@@ -11,6 +11,7 @@
 #include "camlib/tool.h"
 #include "rv/json_value.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 #include "support/box_surfaces.h"
 #include "support/cutout_plate.h"
 #include "support/hole_plate.h"
@@ -65,7 +66,10 @@ struct Direct {
     {
     }
 
-    bool Calculate(rvOp2D& op) { return op.Calculate(surface, net, box, boundary, origin, MakeProgress()); }
+    bool Calculate(rvOp2D& op)
+    {
+        return op.Calculate(surface, net, box, boundary, RigidTransform::AtOrigin(origin), MakeProgress());
+    }
 };
 
 Direct Plate()

@@ -8,6 +8,7 @@
 #include "rv/exception.h"
 #include "rv/point.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 #include "support/op_2d_fixtures.h"
 #include "support/recording_output.h"
 #include "support/setup_calculation_fixture.h"
@@ -53,7 +54,7 @@ struct Hole3 {
 bool Calculate(rvOpDrilling& op, const MachineRegion::Polylines& region, const Point& origin,
                std::shared_ptr<rv::progress> progress = MakeProgress())
 {
-    return op.Calculate(nullptr, nullptr, BoundingBox(), region, origin, progress);
+    return op.Calculate(nullptr, nullptr, BoundingBox(), region, RigidTransform::AtOrigin(origin), progress);
 }
 
 // The recorded calls of drilling the holes in order: per hole an XY rapid

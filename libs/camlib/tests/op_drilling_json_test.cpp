@@ -9,6 +9,7 @@
 #include "rv/json_value.h"
 #include "rv/point.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 #include "support/op_2d_fixtures.h"
 #include "support/recording_output.h"
 
@@ -146,7 +147,7 @@ std::vector<OutputCall> CalculatedCalls(CMachineOp& op)
     auto* drilling = dynamic_cast<rvOpDrilling*>(&op);
     EXPECT_NE(drilling, nullptr);
     if (!drilling) return {};
-    EXPECT_TRUE(drilling->Calculate(nullptr, nullptr, BoundingBox(), Everywhere(), Point(), MakeProgress()));
+    EXPECT_TRUE(drilling->Calculate(nullptr, nullptr, BoundingBox(), Everywhere(), RigidTransform(), MakeProgress()));
     drilling->SetEnabled(true);
     return Replay(*drilling);
 }

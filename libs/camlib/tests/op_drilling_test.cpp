@@ -9,6 +9,7 @@
 #include "rv/bounding_box.h"
 #include "rv/point.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 #include "rv/translate.h"
 #include "support/op_2d_fixtures.h"
 #include "support/scoped_translator.h"
@@ -40,7 +41,7 @@ MachineRegion::Polylines Everywhere()
 
 bool Calculate(rvOpDrilling& op)
 {
-    return op.Calculate(nullptr, nullptr, BoundingBox(), Everywhere(), Point(), MakeProgress());
+    return op.Calculate(nullptr, nullptr, BoundingBox(), Everywhere(), RigidTransform(), MakeProgress());
 }
 
 TEST(DrillingOpTest, RegisteredUnderItsKey)

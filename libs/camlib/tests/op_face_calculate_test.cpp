@@ -7,6 +7,7 @@
 #include "rv/bounding_box.h"
 #include "rv/exception.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 #include "support/recorded_cuts.h"
 #include "support/recording_output.h"
 #include "support/setup_calculation_fixture.h"
@@ -69,7 +70,7 @@ TEST(FacingCalculation, LevelsOfTheEdgeCases)
         rvOpFace op;
         op.SetMaxDepth(c.maxDepth);
         op.SetStepdownMM(c.stepdown);
-        ASSERT_TRUE(op.Calculate(Box(0, 0, c.boxBottom, 20, 10, c.boxTop), Point(), MakeProgress()));
+        ASSERT_TRUE(op.Calculate(Box(0, 0, c.boxBottom, 20, 10, c.boxTop), RigidTransform(), MakeProgress()));
         EXPECT_FALSE(op.IsDirty());
         const std::vector<RecordedCut> cuts = ReadCuts(Replay(op), "Facing");
         const std::size_t n = c.heights.size();
@@ -93,7 +94,7 @@ TEST(FacingCalculation, LevelsOfTheEdgeCases)
 TEST(FacingCalculation, EachCutPlungesAtItsPassStart)
 {
     rvOpFace op;
-    ASSERT_TRUE(op.Calculate(Box(0, 0, 0, 20, 10, 5), Point(), MakeProgress()));
+    ASSERT_TRUE(op.Calculate(Box(0, 0, 0, 20, 10, 5), RigidTransform(), MakeProgress()));
     const std::vector<RecordedCut> cuts = ReadCuts(Replay(op), "Facing");
     ASSERT_FALSE(cuts.empty());
     for (const RecordedCut& cut : cuts) {
@@ -120,7 +121,7 @@ TEST(FacingCalculation, BoxesTheZigZagMisses)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         rvOpFace op;
-        ASSERT_TRUE(op.Calculate(c.box, Point(), MakeProgress()));
+        ASSERT_TRUE(op.Calculate(c.box, RigidTransform(), MakeProgress()));
         const std::vector<RecordedCut> cuts = ReadCuts(Replay(op), "Facing");
         if (c.pass.empty()) {
             EXPECT_TRUE(cuts.empty());
@@ -146,8 +147,8 @@ TEST(FacingCalculation, ContoursDoNotChangeTheMoves)
     contour.Offset(1.0);
     picked.AddContour(contour);
     const BoundingBox box = Box(-5, -5, 0, 15, 12, 3);
-    ASSERT_TRUE(plain.Calculate(box, Point(), MakeProgress()));
-    ASSERT_TRUE(picked.Calculate(box, Point(), MakeProgress()));
+    ASSERT_TRUE(plain.Calculate(box, RigidTransform(), MakeProgress()));
+    ASSERT_TRUE(picked.Calculate(box, RigidTransform(), MakeProgress()));
     EXPECT_EQ(Replay(picked), Replay(plain));
 }
 
@@ -189,11 +190,11 @@ TEST(FacingCalculation, ValuesThatCannotBeCutWithFailBeforeAnyMove)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         rvOpFace op;
-        ASSERT_TRUE(op.Calculate(good, Point(), MakeProgress()));
+        ASSERT_TRUE(op.Calculate(good, RigidTransform(), MakeProgress()));
         op.SetStepdownMM(c.stepdown);
         op.SetStepoverMM(c.stepover);
         op.SetMaxDepth(c.maxDepth);
-        EXPECT_EQ(rv::test::ThrownMessage([&] { op.Calculate(c.box, Point(), MakeProgress()); }), c.message);
+        EXPECT_EQ(rv::test::ThrownMessage([&] { op.Calculate(c.box, RigidTransform(), MakeProgress()); }), c.message);
         EXPECT_TRUE(op.IsDirty());
         EXPECT_EQ(Replay(op).size(), 1u) << "only the title: the old moves are gone, no new one was made";
     }
@@ -202,11 +203,11 @@ TEST(FacingCalculation, ValuesThatCannotBeCutWithFailBeforeAnyMove)
 TEST(FacingCalculation, WithoutAToolNothingIsCut)
 {
     rvOpFace op;
-    ASSERT_TRUE(op.Calculate(Box(0, 0, 0, 20, 10, 10), Point(), MakeProgress()));
+    ASSERT_TRUE(op.Calculate(Box(0, 0, 0, 20, 10, 10), RigidTransform(), MakeProgress()));
     FacingParameters toolless = op.GetParameters();
     toolless.tool.reset();
     op.SetParameters(toolless);
-    EXPECT_FALSE(op.Calculate(Box(0, 0, 0, 20, 10, 10), Point(), MakeProgress()));
+    EXPECT_FALSE(op.Calculate(Box(0, 0, 0, 20, 10, 10), RigidTransform(), MakeProgress()));
     EXPECT_TRUE(op.IsDirty());
     EXPECT_EQ(Replay(op).size(), 1u);
 }
@@ -216,7 +217,7 @@ TEST(FacingCalculation, CancelledPocketingLeavesNoMoves)
     rvOpFace op;
     auto progress = MakeProgress();
     progress->Cancel();
-    EXPECT_FALSE(op.Calculate(Box(0, 0, 0, 20, 10, 10), Point(), progress));
+    EXPECT_FALSE(op.Calculate(Box(0, 0, 0, 20, 10, 10), RigidTransform(), progress));
     EXPECT_TRUE(op.IsDirty());
     EXPECT_EQ(Replay(op).size(), 1u);
 }
@@ -225,10 +226,10 @@ TEST(FacingCalculation, FinishesItsProgressNode)
 {
     rvOpFace op;
     auto progress = MakeProgress();
-    ASSERT_TRUE(op.Calculate(Box(0, 0, 0, 20, 10, 10), Point(), progress));
+    ASSERT_TRUE(op.Calculate(Box(0, 0, 0, 20, 10, 10), RigidTransform(), progress));
     EXPECT_TRUE(progress->IsDone());
     // A calculation without a node makes its own.
-    EXPECT_TRUE(op.Calculate(Box(0, 0, 0, 20, 10, 10), Point(), nullptr));
+    EXPECT_TRUE(op.Calculate(Box(0, 0, 0, 20, 10, 10), RigidTransform(), nullptr));
 }
 
 TEST_F(SetupCalculation, FacingStepdownOfZeroIsReportedByName)

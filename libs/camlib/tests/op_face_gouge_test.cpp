@@ -8,6 +8,7 @@
 #include "camlib/tool.h"
 #include "rv/bounding_box.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 #include "support/recorded_cuts.h"
 #include "support/recording_output.h"
 
@@ -62,7 +63,7 @@ std::vector<OutputCall> RunFacing(const FacingCase& c)
     op.SetMaxDepth(c.maxDepth);
     op.SetStepdownMM(c.stepdown);
     op.SetStepoverMM(c.stepover);
-    EXPECT_TRUE(op.Calculate(c.box, Point(), MakeProgress()));
+    EXPECT_TRUE(op.Calculate(c.box, RigidTransform(), MakeProgress()));
     RecordingOutput out;
     out.SetSafeZ(kSafeZ);
     out.Retract();
@@ -189,7 +190,7 @@ TEST(FacingCoverage, HalfTheCutterAsStepoverReachesEveryPointAtEveryLevel)
         op.SetStepoverMM(radius);
         op.SetMaxDepth(c.maxDepth);
         op.SetStepdownMM(c.stepdown);
-        ASSERT_TRUE(op.Calculate(c.box, Point(), MakeProgress()));
+        ASSERT_TRUE(op.Calculate(c.box, RigidTransform(), MakeProgress()));
         RecordingOutput out;
         ASSERT_TRUE(op.Output(&out, MakeProgress()));
 

@@ -11,6 +11,7 @@
 #include "rv/bounding_box.h"
 #include "rv/json_value.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 #include "rv/translate.h"
 #include "support/recording_output.h"
 #include "support/scoped_translator.h"
@@ -201,7 +202,7 @@ TEST(FacingOp, CloneKeepsIdParametersAndContoursButNotTheMoves)
     op.SetName(L"Top face");
     op.SetStepoverMM(1.5);
     op.AddContour(ContourSelection(CPolylinef()));
-    ASSERT_TRUE(op.Calculate(BoundingBox(Point(0, 0, 0), Point(10, 10, 5)), Point(), MakeProgress()));
+    ASSERT_TRUE(op.Calculate(BoundingBox(Point(0, 0, 0), Point(10, 10, 5)), RigidTransform(), MakeProgress()));
 
     const std::shared_ptr<CMachineOp> copy = op.Clone();
     auto* face = dynamic_cast<rvOpFace*>(copy.get());

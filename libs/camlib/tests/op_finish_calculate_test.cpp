@@ -12,6 +12,7 @@
 #include "rv/exception.h"
 #include "rv/json_value.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 #include "support/cl_geometry_fixtures.h"
 #include "support/composite_finish_fixtures.h"
 #include "support/path_gouge_oracle.h"
@@ -70,7 +71,7 @@ bool Calculate(rvOpFinish& op, const std::shared_ptr<rv::cl_geometry>& surface, 
     op.ClearToolpath();
     auto net = std::make_shared<rv::cl_net>(0.001);
     const MachineRegion::Polylines region = RectRegion(box.min.x, box.min.y, box.max.x, box.max.y);
-    return op.Calculate(surface, net, box, region, Point(), progress ? progress : MakeProgress());
+    return op.Calculate(surface, net, box, region, RigidTransform(), progress ? progress : MakeProgress());
 }
 
 // The output cut at its comments: the text of each and the number of moves

@@ -11,6 +11,7 @@
 #include "rv/exception.h"
 #include "rv/json_value.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 #include "support/cl_geometry_fixtures.h"
 #include "support/pencil_fixtures.h"
 #include "support/recording_output.h"
@@ -461,7 +462,7 @@ TEST(PencilCalculation, CancellingStopsTheNetBuildOnly)
         auto progress = MakeProgress();
         surface->Watch(progress);
         auto net = std::make_shared<rv::cl_net>(0.001);
-        const bool ok = op->Calculate(surface, net, box, RectRegion(-12, -12, 12, 12), Point(), progress);
+        const bool ok = op->Calculate(surface, net, box, RectRegion(-12, -12, 12, 12), RigidTransform(), progress);
         EXPECT_TRUE(surface->Fired());
         EXPECT_EQ(ok, afterNet);
         EXPECT_EQ(op->IsDirty(), !afterNet);

@@ -5,6 +5,7 @@
 
 #include "camlib/cam_setup.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 #include "support/op_2d_fixtures.h"
 #include "support/recorded_cuts.h"
 #include "support/setup_calculation_fixture.h"
@@ -88,7 +89,7 @@ TEST(PocketCalculation, LevelsOfEveryRing)
         SCOPED_TRACE(c.name);
         rvOpPocket op = RectanglePocket(c.wallZ, c.islandZ);
         op.SetStepdown(c.stepdown);
-        ASSERT_TRUE(op.Calculate(Box(-10, -10, c.boxBottom, 40, 30, c.boxTop), Point(), MakeProgress()));
+        ASSERT_TRUE(op.Calculate(Box(-10, -10, c.boxBottom, 40, 30, c.boxTop), RigidTransform(), MakeProgress()));
         EXPECT_FALSE(op.IsDirty());
         ExpectLevels(ReadCuts(Replay(op), "pocket"), c.heights);
     }
@@ -98,10 +99,10 @@ TEST(PocketCalculation, UnsetAgainMeansOneLevel)
 {
     rvOpPocket op = RectanglePocket(0, 0);
     op.SetStepdownMM(2.5);
-    ASSERT_TRUE(op.Calculate(Box(-10, -10, 0, 40, 30, 10), Point(), MakeProgress()));
+    ASSERT_TRUE(op.Calculate(Box(-10, -10, 0, 40, 30, 10), RigidTransform(), MakeProgress()));
     ExpectLevels(ReadCuts(Replay(op), "pocket"), {7.5, 5.0, 2.5, 0.0});
     op.SetStepdown(Dimension());
-    ASSERT_TRUE(op.Calculate(Box(-10, -10, 0, 40, 30, 10), Point(), MakeProgress()));
+    ASSERT_TRUE(op.Calculate(Box(-10, -10, 0, 40, 30, 10), RigidTransform(), MakeProgress()));
     ExpectLevels(ReadCuts(Replay(op), "pocket"), {0.0});
 }
 
@@ -118,8 +119,8 @@ TEST(PocketCalculation, PathsAreMovedIntoTheSetUpFrame)
     for (const Loop& loop : {RectLoop(0, 0, 30, 20), RectLoop(12, 7, 18, 13)})
         moved.AddContour(ContourSelection(ToPolylinef(Shifted(loop, origin.x, origin.y), 3.0f)));
     const BoundingBox box = Box(-10, -10, -5, 40, 30, 10);
-    ASSERT_TRUE(atOrigin.Calculate(box, Point(), MakeProgress()));
-    ASSERT_TRUE(moved.Calculate(box, origin, MakeProgress()));
+    ASSERT_TRUE(atOrigin.Calculate(box, RigidTransform(), MakeProgress()));
+    ASSERT_TRUE(moved.Calculate(box, RigidTransform::AtOrigin(origin), MakeProgress()));
     const std::vector<RecordedCut> a = ReadCuts(Replay(atOrigin), "pocket");
     const std::vector<RecordedCut> b = ReadCuts(Replay(moved), "pocket");
     ASSERT_EQ(a.size(), b.size());
@@ -144,8 +145,8 @@ TEST(PocketCalculation, FlipAndOffsetsOfASelectionAreNotUsed)
         contour.Offset(5.0);
     }
     const BoundingBox box = Box(-10, -10, -5, 40, 30, 10);
-    ASSERT_TRUE(plain.Calculate(box, Point(), MakeProgress()));
-    ASSERT_TRUE(flipped.Calculate(box, Point(), MakeProgress()));
+    ASSERT_TRUE(plain.Calculate(box, RigidTransform(), MakeProgress()));
+    ASSERT_TRUE(flipped.Calculate(box, RigidTransform(), MakeProgress()));
     EXPECT_EQ(Replay(flipped), Replay(plain));
 }
 
@@ -153,7 +154,7 @@ TEST(PocketCalculation, NoContoursNoMoves)
 {
     rvOpPocket op;
     auto progress = MakeProgress();
-    ASSERT_TRUE(op.Calculate(Box(0, 0, 0, 20, 10, 10), Point(), progress));
+    ASSERT_TRUE(op.Calculate(Box(0, 0, 0, 20, 10, 10), RigidTransform(), progress));
     EXPECT_FALSE(op.IsDirty());
     EXPECT_TRUE(progress->IsDone());
     EXPECT_EQ(Replay(op), std::vector<OutputCall>{CommentCall("pocket")});
@@ -197,10 +198,10 @@ TEST(PocketCalculation, ValuesThatCannotBeCutWithFailBeforeAnyMove)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         rvOpPocket op = RectanglePocket(0, 0);
-        ASSERT_TRUE(op.Calculate(good, Point(), MakeProgress()));
+        ASSERT_TRUE(op.Calculate(good, RigidTransform(), MakeProgress()));
         op.SetStepdown(c.stepdown);
         op.SetStepover(c.stepover);
-        EXPECT_EQ(rv::test::ThrownMessage([&] { op.Calculate(c.box, Point(), MakeProgress()); }), c.message);
+        EXPECT_EQ(rv::test::ThrownMessage([&] { op.Calculate(c.box, RigidTransform(), MakeProgress()); }), c.message);
         EXPECT_TRUE(op.IsDirty());
         EXPECT_EQ(Replay(op).size(), 1u) << "only the title: the old moves are gone, no new one was made";
     }
@@ -211,7 +212,7 @@ TEST(PocketCalculation, CancelledPocketingLeavesNoMoves)
     rvOpPocket op = RectanglePocket(0, 0);
     auto progress = MakeProgress();
     progress->Cancel();
-    EXPECT_FALSE(op.Calculate(Box(-10, -10, -5, 40, 30, 10), Point(), progress));
+    EXPECT_FALSE(op.Calculate(Box(-10, -10, -5, 40, 30, 10), RigidTransform(), progress));
     EXPECT_TRUE(op.IsDirty());
     EXPECT_EQ(Replay(op).size(), 1u);
 }
@@ -220,10 +221,10 @@ TEST(PocketCalculation, FinishesItsProgressNode)
 {
     rvOpPocket op = RectanglePocket(0, 0);
     auto progress = MakeProgress();
-    ASSERT_TRUE(op.Calculate(Box(-10, -10, -5, 40, 30, 10), Point(), progress));
+    ASSERT_TRUE(op.Calculate(Box(-10, -10, -5, 40, 30, 10), RigidTransform(), progress));
     EXPECT_TRUE(progress->IsDone());
     // A calculation without a node makes its own.
-    EXPECT_TRUE(op.Calculate(Box(-10, -10, -5, 40, 30, 10), Point(), nullptr));
+    EXPECT_TRUE(op.Calculate(Box(-10, -10, -5, 40, 30, 10), RigidTransform(), nullptr));
 }
 
 TEST_F(SetupCalculation, PocketStepdownOfZeroIsReportedByName)

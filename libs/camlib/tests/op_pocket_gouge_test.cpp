@@ -10,6 +10,7 @@
 #include "camlib/op_pocket.h"
 
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 #include "support/op_2d_fixtures.h"
 #include "support/recorded_cuts.h"
 #include "support/wall_oracle.h"
@@ -86,7 +87,7 @@ Checked CheckPocket(const PocketCase& c)
             op.AddContour(ContourSelection(ToPolylinef(picked, static_cast<float>(c.origin.z), c.clockwise)));
         }
     }
-    EXPECT_TRUE(op.Calculate(Box(-200, -200, -10, 200, 200, kTop), c.origin, MakeProgress()));
+    EXPECT_TRUE(op.Calculate(Box(-200, -200, -10, 200, 200, kTop), RigidTransform::AtOrigin(c.origin), MakeProgress()));
     const std::vector<RecordedCut> cuts = ReadCuts(Replay(op), "pocket");
 
     const WallOracle walls(loops, 2.0);

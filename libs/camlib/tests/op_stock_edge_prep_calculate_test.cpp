@@ -6,6 +6,7 @@
 #include "camlib/cam_setup.h"
 #include "camlib/tool.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 #include "support/op_2d_fixtures.h"
 #include "support/recorded_cuts.h"
 #include "support/setup_calculation_fixture.h"
@@ -65,7 +66,7 @@ TEST(StockEdgePrepCalculation, LapsFromTheTopDownToTheMaximumDepth)
         SCOPED_TRACE(c.name);
         rvOpStockEdgePrep op = EdgePrep(c.maxDepth, c.stepdown);
         auto progress = MakeProgress();
-        ASSERT_TRUE(op.Calculate(Box(0, 0, c.boxBottom, 100, 50, c.boxTop), Point(), progress));
+        ASSERT_TRUE(op.Calculate(Box(0, 0, c.boxBottom, 100, 50, c.boxTop), RigidTransform(), progress));
         EXPECT_FALSE(op.IsDirty());
         EXPECT_TRUE(progress->IsDone());
         const std::vector<RecordedCut> cuts = ReadCuts(Replay(op), "Stock Edge Prep");
@@ -109,7 +110,7 @@ TEST(StockEdgePrepCalculation, TheCutterRunsTheMarginsInsideTheBox)
         rvOpStockEdgePrep op;
         op.SetTool(c.tool);
         op.SetMargins(c.xMargin, c.yMargin);
-        ASSERT_TRUE(op.Calculate(c.box, Point(), MakeProgress()));
+        ASSERT_TRUE(op.Calculate(c.box, RigidTransform(), MakeProgress()));
         const std::vector<Point> corners = {Point(c.x0, c.y0, 0), Point(c.x1, c.y0, 0), Point(c.x1, c.y1, 0),
                                             Point(c.x0, c.y1, 0), Point(c.x0, c.y0, 0)};
         const CPolyline& outline = op.GetOutline();
@@ -139,8 +140,8 @@ TEST(StockEdgePrepCalculation, ContoursAndOriginDoNotChangeTheMoves)
     rvOpStockEdgePrep picked = plain;
     picked.AddContour(ContourSelection(CPolylinef(Pointf(2, 2, 0), Pointf(8, 2, 0), Pointf(8, 8, 0))));
     const BoundingBox box = Box(-5, -5, -6, 15, 12, 0);
-    ASSERT_TRUE(plain.Calculate(box, Point(), MakeProgress()));
-    ASSERT_TRUE(picked.Calculate(box, Point(30, 40, 5), MakeProgress()));
+    ASSERT_TRUE(plain.Calculate(box, RigidTransform(), MakeProgress()));
+    ASSERT_TRUE(picked.Calculate(box, RigidTransform::AtOrigin(Point(30, 40, 5)), MakeProgress()));
     EXPECT_EQ(Replay(picked), Replay(plain));
 }
 
@@ -173,14 +174,14 @@ TEST(StockEdgePrepCalculation, ValuesThatCannotBeCutWithFailBeforeAnyMove)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         rvOpStockEdgePrep op;
-        ASSERT_TRUE(op.Calculate(good, Point(), MakeProgress()));
+        ASSERT_TRUE(op.Calculate(good, RigidTransform(), MakeProgress()));
         StockPrepParameters p = op.GetParameters();
         p.maxDepth = c.maxDepth;
         p.stepdown = c.stepdown;
         p.xMargin = c.xMargin;
         p.yMargin = c.yMargin;
         op.SetParameters(p);
-        EXPECT_EQ(rv::test::ThrownMessage([&] { op.Calculate(c.box, Point(), MakeProgress()); }), c.message);
+        EXPECT_EQ(rv::test::ThrownMessage([&] { op.Calculate(c.box, RigidTransform(), MakeProgress()); }), c.message);
         EXPECT_TRUE(op.IsDirty());
         EXPECT_EQ(Replay(op).size(), 1u) << "only the title: the old moves are gone, no new one was made";
     }
@@ -189,11 +190,11 @@ TEST(StockEdgePrepCalculation, ValuesThatCannotBeCutWithFailBeforeAnyMove)
 TEST(StockEdgePrepCalculation, WithoutAToolNothingIsCut)
 {
     rvOpStockEdgePrep op;
-    ASSERT_TRUE(op.Calculate(Box(0, 0, -10, 100, 50, 0), Point(), MakeProgress()));
+    ASSERT_TRUE(op.Calculate(Box(0, 0, -10, 100, 50, 0), RigidTransform(), MakeProgress()));
     StockPrepParameters toolless = op.GetParameters();
     toolless.tool.reset();
     op.SetParameters(toolless);
-    EXPECT_FALSE(op.Calculate(Box(0, 0, -10, 100, 50, 0), Point(), MakeProgress()));
+    EXPECT_FALSE(op.Calculate(Box(0, 0, -10, 100, 50, 0), RigidTransform(), MakeProgress()));
     EXPECT_TRUE(op.IsDirty());
     EXPECT_EQ(Replay(op).size(), 1u);
 }

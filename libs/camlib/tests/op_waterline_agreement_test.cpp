@@ -335,7 +335,7 @@ Figures Measure(const Job& job, double corner, double t, int levels, double grid
     if (!measured) return figures;
 
     // The whole calculation, on the net built above.
-    const bool ok = op->Calculate(part.surface, net, box, region, Point(), MakeProgress());
+    const bool ok = op->Calculate(part.surface, net, box, region, RigidTransform(), MakeProgress());
     EXPECT_TRUE(ok);
     RecordingOutput out;
     EXPECT_TRUE(op->Output(&out, MakeProgress()));

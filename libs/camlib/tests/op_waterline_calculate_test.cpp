@@ -8,6 +8,7 @@
 #include "rv/exception.h"
 #include "rv/json_value.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 #include "support/cl_geometry_fixtures.h"
 #include "support/recorded_cuts.h"
 #include "support/recording_output.h"
@@ -436,7 +437,8 @@ TEST(WaterlineCalculate, CancellationTable)
         const MachineRegion::Polylines region(std::vector<CPolylinef>{outline});
         auto net = std::make_shared<rv::cl_net>(0.001);
         const bool ok =
-            op->Calculate(surface, net, BoundingBox(Point(-12, -12, 0.5), Point(12, 12, 16)), region, Point(), progress);
+            op->Calculate(surface, net, BoundingBox(Point(-12, -12, 0.5), Point(12, 12, 16)), region,
+                          RigidTransform(), progress);
         EXPECT_TRUE(surface->Fired()) << "the phase was reached";
         EXPECT_FALSE(ok);
         EXPECT_TRUE(op->IsDirty());

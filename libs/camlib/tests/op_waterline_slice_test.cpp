@@ -7,6 +7,7 @@
 #include "camlib/clearance_target.h"
 #include "camlib/op_waterline.h"
 #include "camlib/tool.h"
+#include "rv/coordinate_frame.h"
 #include "rv/polyline.h"
 #include "rv/progress.h"
 #include "support/waterline_fixtures.h"
@@ -169,26 +170,34 @@ TEST_F(WaterlineSliceTest, PointFilterTable)
     own.Add(0, 10, 0);
     const MachineRegion::Polylines ownRegion(std::vector<CPolylinef>{own});
     const MachineRegion::Polylines none;
+    // A frame turned over about X with its origin at (0, 12, 0): the
+    // frame's (x, y) is the model's (x, 12 - y).
+    const RigidTransform turned =
+        CoordinateFrame::FromAxes(Point(0, 12, 0), Point(1, 0, 0), Point(0, -1, 0)).GetTransform();
     struct Case {
         const char* what;
         const MachineRegion::Polylines* operationRegion;
-        Point origin;
+        RigidTransform frame;
         Point point;
         bool dropped;
     };
     const Case cases[] = {
-        {"inside the set-up's region, no region of its own", &none, Point(), Point(1, 1, 5), false},
-        {"outside the set-up's region", &none, Point(), Point(16, 1, 5), true},
-        {"above the calculation box", &none, Point(), Point(1, 1, 12.5), true},
-        {"at the top of the box", &none, Point(), Point(1, 1, 12), false},
-        {"inside its own region", &ownRegion, Point(), Point(1, 1, 5), false},
-        {"outside its own region", &ownRegion, Point(), Point(-1, 1, 5), true},
-        {"moved into its own region by the origin", &ownRegion, Point(2, 0, 0), Point(-1, 1, 5), false},
-        {"moved out of its own region by the origin", &ownRegion, Point(-2, 0, 0), Point(1, 1, 5), true},
+        {"inside the set-up's region, no region of its own", &none, RigidTransform(), Point(1, 1, 5), false},
+        {"outside the set-up's region", &none, RigidTransform(), Point(16, 1, 5), true},
+        {"above the calculation box", &none, RigidTransform(), Point(1, 1, 12.5), true},
+        {"at the top of the box", &none, RigidTransform(), Point(1, 1, 12), false},
+        {"inside its own region", &ownRegion, RigidTransform(), Point(1, 1, 5), false},
+        {"outside its own region", &ownRegion, RigidTransform(), Point(-1, 1, 5), true},
+        {"moved into its own region by the origin", &ownRegion, RigidTransform::AtOrigin(Point(2, 0, 0)),
+         Point(-1, 1, 5), false},
+        {"moved out of its own region by the origin", &ownRegion, RigidTransform::AtOrigin(Point(-2, 0, 0)),
+         Point(1, 1, 5), true},
+        {"turned into its own region: model y 9", &ownRegion, turned, Point(1, 3, 5), false},
+        {"turned out of its own region: model y 11", &ownRegion, turned, Point(1, 1, 5), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const BendPointFilter filter{&region_, c.operationRegion, c.origin, box_.max.z};
+        const BendPointFilter filter{&region_, c.operationRegion, c.frame, box_.max.z};
         EXPECT_EQ(filter(CLPoint(c.point)), c.dropped);
     }
 }

@@ -12,6 +12,7 @@
 #include "rv/json_value.h"
 #include "rv/polylinef.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 #include "support/cl_geometry_fixtures.h"
 #include "support/parallel_finish_fixtures.h"
 #include "support/recording_output.h"
@@ -219,7 +220,8 @@ TEST(ParallelFinishCalculate, RegionIsMovedByTheOrigin)
         std::vector<CPolylinef>{CPolylinef(Pointf(6, 1, 0), Pointf(8, 1, 0), Pointf(8, 3, 0), Pointf(6, 3, 0))}));
     const MachineRegion::Polylines setupRegion(
         std::vector<CPolylinef>{CPolylinef(Pointf(0, 0, 0), Pointf(10, 0, 0), Pointf(10, 8, 0), Pointf(0, 8, 0))});
-    ASSERT_TRUE(op->Calculate(target, nullptr, plate.stock, setupRegion, Point(5, 0, 0), MakeProgress()));
+    ASSERT_TRUE(op->Calculate(target, nullptr, plate.stock, setupRegion, RigidTransform::AtOrigin(Point(5, 0, 0)),
+                              MakeProgress()));
     RecordingOutput out;
     op->Output(&out, MakeProgress());
     int feeds = 0;
@@ -309,11 +311,11 @@ TEST(ParallelFinishCalculate, RefusesWhatItCannotCalculateWith)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto op = BallFinish(1.0, 0);
-        ASSERT_TRUE(op->Calculate(target, nullptr, plate.stock, region, Point(), MakeProgress()));
+        ASSERT_TRUE(op->Calculate(target, nullptr, plate.stock, region, RigidTransform(), MakeProgress()));
         c.set(*op);
         op->MarkClean();
         try {
-            op->Calculate(target, nullptr, plate.stock, region, Point(), MakeProgress());
+            op->Calculate(target, nullptr, plate.stock, region, RigidTransform(), MakeProgress());
             ADD_FAILURE() << "calculated";
         } catch (const rv::Exception& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
@@ -392,7 +394,7 @@ TEST(ParallelFinishCalculate, CancellationAtEachPoll)
                                std::vector<OutputCall>& calls) {
         auto op = BallFinish(1.0, direction);
         op->SetDontMachineTop(true);
-        const bool ok = op->Calculate(geometry, nullptr, part.stock, region, Point(), progress);
+        const bool ok = op->Calculate(geometry, nullptr, part.stock, region, RigidTransform(), progress);
         RecordingOutput out;
         op->Output(&out, MakeProgress());
         calls = std::move(out.calls);

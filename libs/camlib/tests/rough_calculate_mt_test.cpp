@@ -10,6 +10,7 @@
 #include "camlib/tool.h"
 #include "rv/polylinef.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 #include "support/recording_output.h"
 #include "support/rough_fixtures.h"
 
@@ -43,7 +44,7 @@ std::vector<OutputCall> Rough(const std::shared_ptr<rv::cl_geometry>& target, bo
     for (const auto& [x, y] : {std::pair{-12.0, -12.0}, {12.0, -12.0}, {12.0, 12.0}, {-12.0, 12.0}})
         square.Add(Pointf(static_cast<float>(x), static_cast<float>(y), 0.0f));
     EXPECT_TRUE(op.Calculate(target, std::make_shared<rv::cl_net>(0.001), BoundingBox(Point(-12, -12, 0), Point(12, 12, 6)),
-                             MachineRegion::Polylines({square}), Point(), MakeProgress()));
+                             MachineRegion::Polylines({square}), RigidTransform(), MakeProgress()));
     RecordingOutput sink;
     for (const auto& m : op.GetMoves()) m->Emit(&sink);
     return sink.calls;

@@ -14,6 +14,7 @@
 #include "rv/json_value.h"
 #include "rv/polylinef.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 #include "support/recording_output.h"
 #include "support/rough_fixtures.h"
 #include "support/thrown_message.h"
@@ -79,7 +80,7 @@ public:
     bool Run(std::shared_ptr<rv::progress> progress = MakeProgress())
     {
         op.ClearToolpath();
-        return op.Calculate(target_, net, box_, region_, Point(), std::move(progress));
+        return op.Calculate(target_, net, box_, region_, RigidTransform(), std::move(progress));
     }
 
     // The calls the moves make, in order.

@@ -17,6 +17,7 @@
 #include "camlib/tool.h"
 #include "rv/polylinef.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 #include "support/cl_geometry_fixtures.h"
 #include "support/rough_fixtures.h"
 #include "support/path_gouge_oracle.h"
@@ -174,7 +175,8 @@ TEST_P(RoughRandomGouge, StaysOutOfThePart)
         square.Add(Pointf(static_cast<float>(x), static_cast<float>(y), 0.0f));
     const MachineRegion::Polylines region({square});
     const BoundingBox box(Point(-kHalf, -kHalf, 0.0), Point(kHalf, kHalf, kTop));
-    ASSERT_TRUE(op.Calculate(target, std::make_shared<rv::cl_net>(0.001), box, region, Point(), MakeProgress()));
+    ASSERT_TRUE(op.Calculate(target, std::make_shared<rv::cl_net>(0.001), box, region, RigidTransform(),
+                             MakeProgress()));
     ASSERT_FALSE(op.GetMoves().empty());
     // With ramping, helices or ramps are among the moves checked.
     long rateChanges = 0;

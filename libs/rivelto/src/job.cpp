@@ -48,20 +48,6 @@ double PickZeroCoordinate(int code, double minimum, double maximum, double curre
     }
 }
 
-// The outlines as the bottom set-up sees them: mirrored across the stock's
-// box in Y and moved from the top set-up's origin to the bottom's.
-std::vector<CPolyline> MirroredOutlines(const std::vector<CPolyline>& outlines, const BoundingBox& box,
-                                        const Point& topOrigin, const Point& bottomOrigin)
-{
-    std::vector<CPolyline> mirrored = outlines;
-    for (CPolyline& outline : mirrored) {
-        for (Point& p : outline.points_) {
-            p = Point(p.x, box.max.y - (p.y - box.min.y), p.z) - topOrigin + bottomOrigin;
-        }
-    }
-    return mirrored;
-}
-
 // Whether an operation with the id is among ops.
 bool HoldsId(const std::vector<std::shared_ptr<CMachineOp>>& ops, const std::string& id)
 {
@@ -676,18 +662,14 @@ bool CJob::CalculateSetups(std::wstring& error, const std::shared_ptr<rv::progre
         return false;
     }
 
-    setups[0]->SetBoundaries(machineBoundary_, machineExclusion_);
+    // The boundaries lie on the part as the user drew them; each set-up
+    // turns them into its frame with the part.
+    for (const auto& setup : setups) setup->SetBoundaries(machineBoundary_, machineExclusion_);
     bool ok = calculate(*setups[0]);
     if (setups.size() != 2) return ok;
     // A set-up's calculation starts by resetting the node, which would
     // forget the user's cancellation of the first.
     if (progress && progress->IsCancelled()) return false;
-
-    const BoundingBox box = setups[0]->GetStock()->GetBounds();
-    const Point top = setups[0]->GetFrame().GetOrigin();
-    const Point bottom = setups[1]->GetFrame().GetOrigin();
-    setups[1]->SetBoundaries(MirroredOutlines(machineBoundary_, box, top, bottom),
-                             MirroredOutlines(machineExclusion_, box, top, bottom));
     ok = calculate(*setups[1]) && ok;
     return ok;
 }

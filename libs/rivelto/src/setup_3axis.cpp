@@ -94,6 +94,12 @@ bool C3AxisSetup::Output(COutput& out, double safeZ, bool header, bool indexing,
 {
     const std::vector<std::shared_ptr<const CMachineOp>> ops = GetOperationsConst();
     if (ops.empty()) return false;
+    // Output replays the moves; it changes nothing the list holds.
+    std::vector<bool> leftOut(ops.size(), false);
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        CMachineOp& op = const_cast<CMachineOp&>(*ops[i]);
+        leftOut[i] = op.IsEnabled() && op.IsVisible() && !WhyLeftOut(op).empty();
+    }
 
     out.SetSafeZ(safeZ);
     out.SetFeedRate(ops.front()->GetFeedrate().GetMM());
@@ -111,15 +117,17 @@ bool C3AxisSetup::Output(COutput& out, double safeZ, bool header, bool indexing,
         for (const auto& op : ops)
             if (op->IsEnabled() && !op->IsVisible())
                 out.CommentText(("Left out, not ticked: " + CommentName(op->GetName())).c_str());
+        // Nor those the set-up leaves out (named to the user with why).
+        for (std::size_t i = 0; i < ops.size(); ++i)
+            if (leftOut[i]) out.CommentText(("Left out: " + CommentName(ops[i]->GetName())).c_str());
     }
 
     progress.CreateChildren(static_cast<int>(ops.size()));
     bool first = true;
     for (std::size_t i = 0; i < ops.size(); ++i) {
-        // Output replays the moves; it changes nothing the list holds.
         const std::shared_ptr<CMachineOp> op = std::const_pointer_cast<CMachineOp>(ops[i]);
         const std::shared_ptr<rv::progress> child = progress.GetChild(static_cast<int>(i));
-        if (!op->IsVisible() || !op->IsEnabled()) {
+        if (!op->IsVisible() || !op->IsEnabled() || leftOut[i]) {
             child->Finish();
             continue;
         }

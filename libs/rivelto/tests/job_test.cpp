@@ -449,9 +449,12 @@ TEST(CJob, CalculatesBothSetUpsOfATwoSidedJob)
     auto clone = std::dynamic_pointer_cast<camlib::test::RecordingFlatOp>(job->GetSetup(1)->GetOperations().at(0));
     ASSERT_EQ(op->rec.calls.size(), 1u);
     ASSERT_EQ(clone->rec.calls.size(), 1u);
-    // Each calculates in its own frame, both from the stock's top.
-    EXPECT_EQ(op->rec.calls[0].origin, Point(0, 0, 20));
-    EXPECT_EQ(clone->rec.calls[0].origin, Point(0, 50, 0));
+    // Each calculates in its own frame, both from the stock's top; the
+    // second's is turned over.
+    EXPECT_EQ(op->rec.calls[0].frame.GetOrigin(), Point(0, 0, 20));
+    EXPECT_TRUE(op->rec.calls[0].frame.IsIdentity());
+    EXPECT_EQ(clone->rec.calls[0].frame.GetOrigin(), Point(0, 50, 0));
+    EXPECT_EQ(clone->rec.calls[0].frame.GetMatrix().Row(2), Point(0, 0, -1));
     EXPECT_NEAR(op->rec.calls[0].box.max.z, 0.0, 1e-12);
     EXPECT_NEAR(clone->rec.calls[0].box.max.z, 0.0, 1e-12);
 }

@@ -10,7 +10,10 @@
 // was), and the user is told. A set-up whose file is not written does not
 // stop the later ones. A set-up with nothing ticked, or with a ticked
 // operation that needs recalculating, is refused before its save dialog;
-// the operations left unticked are named in the program's header.
+// the operations left unticked are named in the program's header. So are
+// those the set-up leaves out (cam_setup::WhyLeftOut: a move off its
+// block, a turned copy that cannot be cut from its side), which the
+// calculation named to the user with why.
 #include "commands/inspect_toolpath.h"
 #include "commands/program_tools.h"
 #include "commands/with_value.h"

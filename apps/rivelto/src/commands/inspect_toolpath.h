@@ -46,7 +46,8 @@ public:
     // when it has one, shown once as an error) or left an operation that
     // cuts nothing (DropOperationCuttingNothing's message shown as an
     // error, the window not opened); done once the window closed. Before
-    // the window opens, the notices of the operations it calculated
+    // the window opens, the toolpaths left out of their programs
+    // (LeftOutOfPrograms) and the notices of the operations it calculated
     // (CalculationNotices) are shown as one warning.
     Result Run(CRivelto* app, CRiveltoDoc* doc, const json_value& params) override;
 
@@ -179,31 +180,45 @@ std::shared_ptr<CMachineOp> FirstOutdatedOperation(const cam_setup& setup);
 // nowhere below the top of its set-up's stock (none at all, or all at the
 // top or above it): its moves are dropped and it is marked for
 // recalculation, and the message naming it, its set-up and why is
-// returned. Empty when every enabled operation cuts. GUI thread, after the
-// calculation.
+// returned. Empty when every enabled operation cuts. An operation its
+// set-up leaves out of the program (cam_setup::WhyLeftOut) is not looked
+// at: it is named among those. GUI thread, after the calculation.
 std::wstring DropOperationCuttingNothing(CJob& job);
+// One line per enabled operation of the set-up that it leaves out of its
+// program (with tickedOnly, per one also ticked in the window's list):
+// "<name> (<set-up>) is left out of its program: <why>.". Empty when none
+// is.
+std::wstring LeftOutOf(const cam_setup& setup, bool tickedOnly);
+// LeftOutOf for every set-up of the job, in order.
+std::wstring LeftOutOfPrograms(const CJob& job, bool tickedOnly);
 // The notices (CMachineOp::GetNotice) of the enabled operations among
 // calculated, in the job's order, each on its own line after the
 // operation's name and its set-up's ("2D Cutout (Top Setup): 1 opening is
 // too small for the cutter and is not cut"). Empty when none has one.
 std::wstring CalculationNotices(const CJob& job, const std::vector<std::shared_ptr<CMachineOp>>& calculated);
 // Empty when the set-up has an enabled operation ticked in the inspection
-// window's list; otherwise the refusal to write its G-code, naming the
-// set-up and the list that has no tick (the side panel's, which enables,
-// or the window's, which chooses what is drawn and written).
+// window's list that it does not leave out of its program; otherwise the
+// refusal to write its G-code, naming the set-up and the list that has no
+// tick (the side panel's, which enables, or the window's, which chooses
+// what is drawn and written), or saying that every ticked one is left out.
 std::wstring NothingTickedMessage(const cam_setup& setup, const std::wstring& setupName);
 
 // One row of the window's operation list: an enabled operation of a set-up,
 // its text and its tick.
 struct InspectRow {
     std::shared_ptr<CMachineOp> op;
-    std::wstring text;  // "name (7.3 minutes)"
+    std::wstring text;  // "name (7.3 minutes)", or "name (left out)"
     bool ticked = false;  // the operation is shown
 };
 // The rows of the enabled operations of set-up `setup` of the command's
 // job, in list order, each with the time of its place in the set-up
-// (disabled operations count); none for a set-up that does not exist.
+// (disabled operations count), or, for one the set-up leaves out of its
+// program (cam_setup::WhyLeftOut), saying so in place of the time; none
+// for a set-up that does not exist.
 std::vector<InspectRow> InspectOperationRows(const CCMDInspectToolpath& command, int setup);
 // name, " (", the minutes with one decimal and a point whatever the
 // locale, " ", the translated "minutes" and ")".
 std::wstring InspectRowText(const std::wstring& name, double minutes);
+// name, " (", the translated "left out" and ")": a toolpath the set-up
+// leaves out of its program.
+std::wstring InspectLeftOutRowText(const std::wstring& name);

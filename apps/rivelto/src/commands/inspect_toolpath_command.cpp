@@ -36,10 +36,6 @@
 
 namespace {
 
-// How far below the top of the stock (mm) a feed must reach to cut: a
-// micron, less than a machine can make.
-constexpr double kLeastCut = 0.001;
-
 // The kinds that cut down to the lowest point of the contours picked for
 // them, by type key.
 bool CutsToItsContours(const CMachineOp& op)
@@ -176,8 +172,12 @@ Result CCMDInspectToolpath::Run(CRivelto* app, CRiveltoDoc* doc, const json_valu
             app->ShowError(idle);
             return Result::Cancelled();
         }
-        // What a toolpath leaves undone, though it cuts.
-        if (const std::wstring notices = CalculationNotices(*job, dirty); !notices.empty()) app->ShowWarning(notices);
+        // What stays out of the programs, and what a toolpath leaves
+        // undone though it cuts: one warning.
+        std::wstring warning = LeftOutOfPrograms(*job, false);
+        if (const std::wstring notices = CalculationNotices(*job, dirty); !notices.empty())
+            warning += (warning.empty() ? L"" : L"\n") + notices;
+        if (!warning.empty()) app->ShowWarning(warning);
         const auto micros =
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
         spdlog::info("CCMDInspectToolpath::Run completed in: {} sec", static_cast<double>(micros) / 1000000.0);
@@ -293,7 +293,8 @@ std::wstring DropOperationCuttingNothing(CJob& job)
     for (const std::shared_ptr<cam_setup>& setup : job.GetSetups()) {
         const double top = setup->GetStock()->GetBoundsIn(setup->GetFrame().GetTransform()).max.z;
         for (const std::shared_ptr<CMachineOp>& op : setup->GetOperations()) {
-            if (!op->IsEnabled()) continue;
+            // One the set-up leaves out is named among those.
+            if (!op->IsEnabled() || !setup->WhyLeftOut(*op).empty()) continue;
             std::wstring why = WhyNothingIsCut(*op, *setup, top);
             if (why.empty()) continue;
             op->ClearToolpath();
@@ -302,6 +303,31 @@ std::wstring DropOperationCuttingNothing(CJob& job)
         }
     }
     return {};
+}
+
+std::wstring LeftOutOf(const cam_setup& setup, bool tickedOnly)
+{
+    std::wstring lines;
+    for (const std::shared_ptr<CMachineOp>& op : setup.GetOperations()) {
+        if (!op->IsEnabled() || (tickedOnly && !op->IsVisible())) continue;
+        const std::wstring why = setup.WhyLeftOut(*op);
+        if (why.empty()) continue;
+        if (!lines.empty()) lines += L"\n";
+        lines += WithValue(TranslateText("{} is left out of its program: "), NamedInSetup(*op, setup)) + why + L".";
+    }
+    return lines;
+}
+
+std::wstring LeftOutOfPrograms(const CJob& job, bool tickedOnly)
+{
+    std::wstring lines;
+    for (const std::shared_ptr<cam_setup>& setup : job.GetSetups()) {
+        const std::wstring more = LeftOutOf(*setup, tickedOnly);
+        if (more.empty()) continue;
+        if (!lines.empty()) lines += L"\n";
+        lines += more;
+    }
+    return lines;
 }
 
 std::wstring CalculationNotices(const CJob& job, const std::vector<std::shared_ptr<CMachineOp>>& calculated)
@@ -321,11 +347,18 @@ std::wstring NothingTickedMessage(const cam_setup& setup, const std::wstring& se
 {
     const std::vector<std::shared_ptr<CMachineOp>> ops = setup.GetOperations();
     bool enabled = false;
+    bool ticked = false;
     for (const std::shared_ptr<CMachineOp>& op : ops) {
         if (!op->IsEnabled()) continue;
-        if (op->IsVisible()) return {};
         enabled = true;
+        if (!op->IsVisible()) continue;
+        if (setup.WhyLeftOut(*op).empty()) return {};
+        ticked = true;
     }
+    if (ticked)
+        return WithValue(TranslateText("Every toolpath of {} that is ticked is left out of its program, as the "
+                                       "calculation said: no G-code was saved for it."),
+                         setupName);
     // Two lists tick the same toolpaths for different things: the side
     // panel's ticks enable them, this window's choose the ones drawn and
     // written. The message says which list wants a tick.
@@ -344,6 +377,11 @@ std::wstring InspectRowText(const std::wstring& name, double minutes)
     return name + L" (" + ToWide(fmt::format("{:.1f}", minutes)) + L" " + TranslateText("minutes") + L")";
 }
 
+std::wstring InspectLeftOutRowText(const std::wstring& name)
+{
+    return name + L" (" + TranslateText("left out") + L")";
+}
+
 std::vector<InspectRow> InspectOperationRows(const CCMDInspectToolpath& command, int setupIndex)
 {
     std::vector<InspectRow> rows;
@@ -358,7 +396,10 @@ std::vector<InspectRow> InspectOperationRows(const CCMDInspectToolpath& command,
         double minutes = 0.0;
         const auto s = static_cast<std::size_t>(setupIndex);
         if (s < times.size() && i < times[s].size()) minutes = times[s][i];
-        rows.push_back({ops[i], InspectRowText(ops[i]->GetName(), minutes), ops[i]->IsVisible()});
+        // One the set-up leaves out is not cut, whatever its tick.
+        std::wstring text = setup->WhyLeftOut(*ops[i]).empty() ? InspectRowText(ops[i]->GetName(), minutes)
+                                                               : InspectLeftOutRowText(ops[i]->GetName());
+        rows.push_back({ops[i], std::move(text), ops[i]->IsVisible()});
     }
     return rows;
 }

@@ -94,16 +94,39 @@ inline void AddPlateFace(std::vector<CFace>& faces, const PlateOutline& plate, d
     AddFlatFace(faces, z, openings, up);
 }
 
+// The upright wall on a convex outline (its corners' XY) from zLow to
+// zHigh, facing into the outline (an opening) or out of it (a boss).
+inline void AddRingWall(std::vector<CFace>& faces, const std::vector<Point>& ring, double zLow, double zHigh,
+                        bool inward)
+{
+    Point centre;
+    for (const Point& p : ring) centre = centre + Point(p.x, p.y, 0) * (1.0 / ring.size());
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const Point a(ring[i].x, ring[i].y, 0);
+        const Point b(ring[(i + 1) % ring.size()].x, ring[(i + 1) % ring.size()].y, 0);
+        const Point outward = (a + b) * 0.5 - centre;
+        const Point low(0, 0, zLow), high(0, 0, zHigh);
+        AddQuad(faces, a + low, b + low, b + high, a + high, inward ? outward * -1.0 : outward);
+    }
+}
+
 // The wall of a round feature from zLow to zHigh, facing its axis (a hole)
 // or away from it (a boss).
 inline void AddWall(std::vector<CFace>& faces, const Round& r, double zLow, double zHigh, bool inward)
 {
-    const std::vector<Point> low = Ring(r, zLow), high = Ring(r, zHigh);
-    for (int i = 0; i < kRoundSides; ++i) {
-        const int j = (i + 1) % kRoundSides;
-        const Point mid = (low[i] + low[j]) * 0.5;
-        const Point radial(mid.x - r.x, mid.y - r.y, 0);
-        AddQuad(faces, low[i], low[j], high[j], high[i], inward ? radial * -1.0 : radial);
+    AddRingWall(faces, Ring(r, zLow), zLow, zHigh, inward);
+}
+
+// The four sides of the plate, facing out.
+inline void AddPlateSides(std::vector<CFace>& faces, const PlateOutline& plate)
+{
+    const Point c[4] = {{plate.x0, plate.y0, 0}, {plate.x1, plate.y0, 0}, {plate.x1, plate.y1, 0}, {plate.x0, plate.y1, 0}};
+    const Point middle((plate.x0 + plate.x1) / 2, (plate.y0 + plate.y1) / 2, 0);
+    for (int i = 0; i < 4; ++i) {
+        const Point& a = c[i];
+        const Point& b = c[(i + 1) % 4];
+        const Point up(0, 0, plate.thickness);
+        AddQuad(faces, a, b, b + up, a + up, (a + b) * 0.5 - middle);
     }
 }
 
@@ -128,14 +151,7 @@ inline std::vector<CFace> PlateFaces(const PlateOutline& plate, const std::vecto
     }
     AddPlateFace(faces, plate, top, upper, true);
     AddPlateFace(faces, plate, 0.0, lower, false);
-    const Point c[4] = {{plate.x0, plate.y0, 0}, {plate.x1, plate.y0, 0}, {plate.x1, plate.y1, 0}, {plate.x0, plate.y1, 0}};
-    const Point middle((plate.x0 + plate.x1) / 2, (plate.y0 + plate.y1) / 2, 0);
-    for (int i = 0; i < 4; ++i) {
-        const Point& a = c[i];
-        const Point& b = c[(i + 1) % 4];
-        const Point up(0, 0, top);
-        AddQuad(faces, a, b, b + up, a + up, (a + b) * 0.5 - middle);
-    }
+    AddPlateSides(faces, plate);
     for (const Round& r : rounds) {
         switch (r.kind) {
         case RoundKind::Through: AddWall(faces, r, 0.0, top, true); break;

@@ -618,6 +618,7 @@ std::vector<Case> Cases()
              for (const wchar_t* name : {L"Face Top", L"Stock Edge Preparation", L"Roughing", L"Waterline Finish",
                                          L"Parallel Finish", L"Pencil Finish", L"Drill 6.350 mm", L"Cut Out"})
                  list->Append(wxString(InspectRowText(name, 12.5)));
+             list->Append(wxString(InspectLeftOutRowText(L"Pocket on the pocket's floor")));
              ShowAndInspect(s, dialog, picture);
          }},
         // The question and page dialogs.

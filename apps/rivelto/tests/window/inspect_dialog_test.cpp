@@ -285,7 +285,8 @@ TEST_F(InspectWindow, TheSetUpChoiceRedrawsAndTheCloseBoxEndsTheWaitOnly)
 {
     const std::shared_ptr<CJob> job = start.app->GetDocument()->GetJob();
     job->CreateTwoSidedSetups();
-    job->SetStock(MakeRectStock(Point(0, 0, 0), Point(40, 30, 12)));
+    // 2 mm of stock under the part as well, which the bottom set-up faces.
+    job->SetStock(MakeRectStock(Point(0, 0, -2), Point(40, 30, 12)));
     job->AddOperation(face);
     scene2::scene& scene = *scene2::scene::Get();
     std::vector<int> lines;

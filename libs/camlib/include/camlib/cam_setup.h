@@ -10,14 +10,16 @@
 // Recalculation marks: the value setters that change what the operations
 // would cut call InvalidateOperations; list edits never mark.
 //
-// Threads: `mutex_` guards only the operation list; every list operation
-// holds it for its whole run, including those that call into the operations
-// (InvalidateOperations, ApplyToOperations, ClearToolpaths), so an operation
-// must not call back into its set-up from MarkDirty, SetTolerance or
-// ClearToolpath. The other fields are not guarded.
+// Threads: `mutex_` guards only the operation list and the list of
+// operations left out; every list operation holds it for its whole run,
+// including those that call into the operations (InvalidateOperations,
+// ApplyToOperations, ClearToolpaths), so an operation must not call back
+// into its set-up from MarkDirty, SetTolerance or ClearToolpath. The other
+// fields are not guarded.
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "camlib/boundary.h"
@@ -33,6 +35,9 @@ class json_value;
 struct Point;
 namespace rv {
 class progress;
+}
+namespace cam {
+class DropCutterTarget;
 }
 namespace MachineRegion {
 class Polylines;
@@ -139,6 +144,35 @@ public:
     bool Calculate(std::shared_ptr<CAMGeometry> geometry, std::shared_ptr<rv::progress> progress, int* errorCode,
                    std::wstring* message = nullptr);
 
+    // ------------------------------------------------------------ programs
+    // Why the operation's moves stay out of the set-up's program; empty
+    // when they go in. Every program writer asks this of every operation it
+    // writes. The reason names the place in the set-up's frame in
+    // millimetres:
+    //  - one of its moves leaves the set-up's block: beyond the block grown
+    //    in X and Y by the operation's margin (MarginFor) and its cutter's
+    //    radius, or below the block's bottom, but for a drill's plunge,
+    //    which passes it by the break-through the user chose (both with
+    //    0.001 mm to spare);
+    //  - in a frame that sees the part from below (LooksFromBelow), it is a
+    //    copy of a toolpath laid out on the part as seen from above that has
+    //    nothing to cut from this side (no feed below the turned stock's
+    //    top), or, for a toolpath that does not look at the part (a contour,
+    //    pocket, facing, edge preparation, drilling), that would cut into
+    //    the turned part (its cutter, a tolerance narrower, rests above a
+    //    move by more than the operation's tolerance).
+    // The calculation judges each operation it calculates and drops the
+    // moves of one it leaves out (nothing of it is drawn, simulated or
+    // timed), keeping the reason; moves that came otherwise are checked
+    // against the block when asked. Not safe beside a calculation of the
+    // set-up.
+    std::wstring WhyLeftOut(CMachineOp& op) const;
+    // How far round the stock (mm) the calculation lets the operation's
+    // box reach: the distance around geometry; for a surface operation the
+    // larger of that and its ReachAroundPart; none for a contour operation
+    // whose WorksInsideStock is true.
+    double MarginFor(const CMachineOp& op) const;
+
     // Appends the part's outline at height z grown by margin (millimetres):
     // outer contours to outers, their holes to islands. progress is reset to
     // 100 steps and set done at the end.
@@ -162,7 +196,18 @@ private:
                              const std::shared_ptr<CAMGeometry>& geometry,
                              const std::shared_ptr<rv::progress>& progress, int& code, std::wstring& why);
 
+    // After op was calculated: leaves it out (its moves dropped, the reason
+    // kept for WhyLeftOut) for the reasons WhyLeftOut gives. surface: the
+    // part in the frame; top: the stock's top in the frame (mm).
+    void LeaveOutWhatCannotBeCut(CMachineOp& op, const cam::DropCutterTarget& surface, double top);
+    // The first of op's moves that leaves the block, as WhyLeftOut names it;
+    // empty when none does.
+    std::wstring WhyOffTheBlock(CMachineOp& op) const;
+
     std::vector<std::shared_ptr<CMachineOp>> operations_;  // guarded by mutex_
+    // The operations the calculation left out, by id, with the reason;
+    // an operation's entry goes when it is calculated again.
+    std::vector<std::pair<std::string, std::wstring>> leftOut_;  // guarded by mutex_
     mutable std::mutex mutex_;
     CoordinateFrame frame_;
     std::vector<CBoundary> machineBoundary_;

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "camlib/drop_cutter.h"
-#include "rv/point.h"
+#include "rv/rigid_transform.h"
 
 namespace rv {
 class cl_geometry;
@@ -22,8 +22,8 @@ struct ClearanceTarget {
     // The set-up's machining region (not owned; must outlive the
     // calculation): every point of a link must lie inside it.
     const MachineRegion::Polylines* region = nullptr;
-    // The origin of the set-up's frame.
-    Point origin;
+    // The set-up's frame (ApplyInverse takes model coordinates into it).
+    RigidTransform frame;
     // Not read by the link methods; the waterline keeps its tolerance here.
     double spareTolerance = 0.01;
     // The calculation box's lowest height: links are dropped from it.

@@ -12,6 +12,7 @@
 #include "camlib/machine_op.h"
 
 struct BoundingBox;
+class RigidTransform;
 struct Point;
 struct ContourSelection;
 
@@ -25,9 +26,10 @@ public:
     virtual bool WorksInsideStock() const { return false; }
 
     // Fills the move list for the calculation box, in the set-up's frame
-    // whose origin is given (millimetres). The same flag and list contract
-    // as CMachineOp3D::Calculate.
-    virtual bool Calculate(const BoundingBox& box, const Point& origin, std::shared_ptr<rv::progress> progress) = 0;
+    // (millimetres): what was picked on the part is moved into it by
+    // IntoFrame. The same flag and list contract as CMachineOp3D::Calculate.
+    virtual bool Calculate(const BoundingBox& box, const RigidTransform& frame,
+                           std::shared_ptr<rv::progress> progress) = 0;
     // Appends a copy to the contour list and sets dirty.
     virtual void AddContour(const ContourSelection& contour) = 0;
     // The operation's own list (not a copy); never null.

@@ -8,6 +8,7 @@
 #include "camlib/machine_op.h"
 
 struct BoundingBox;
+class RigidTransform;
 struct Point;
 namespace rv {
 class cl_geometry;
@@ -25,12 +26,14 @@ public:
 
     // Fills the move list from the cutter-location geometry and net of the
     // set-up, inside the calculation box and the set-up's boundary region,
-    // in the set-up's frame whose origin is given (millimetres). Sets dirty
-    // and empties the move list first; on success marks the operation clean
+    // in the set-up's frame (millimetres; ApplyInverse takes the model's
+    // coordinates into it, and the operation's own region with them). Sets
+    // dirty and empties the move list first; on success marks the operation clean
     // and returns true; on failure or cancellation returns false and stays
     // dirty.
     virtual bool Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> net,
-                           const BoundingBox& box, const MachineRegion::Polylines& boundary, const Point& origin,
+                           const BoundingBox& box, const MachineRegion::Polylines& boundary,
+                           const RigidTransform& frame,
                            std::shared_ptr<rv::progress> progress) = 0;
     // How far (millimetres) round the part's outline, and beyond the
     // stock's sides, the operation's cutter must be free to stand to do its

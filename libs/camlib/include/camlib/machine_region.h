@@ -44,8 +44,6 @@ public:
     bool Contains(const Point& p) const;
     // The box of every outline; invalid when there is none.
     BoundingBox GetBounds() const;
-    // Moves every vertex by offset (narrowed to float); orientations stay.
-    void Translate(const Point& offset);
 };
 
 // The name of this kind of region: "Polyline Region".

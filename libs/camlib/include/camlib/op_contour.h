@@ -71,8 +71,8 @@ public:
 
     // Fills the move list. Every selection is offset by half the tool's
     // diameter (its offsets replaced; they stay after the calculation);
-    // every offset outline is moved by minus origin into the set-up's frame
-    // and reduced by 0.004 mm. Per outline of 2 points or more: the levels
+    // every offset outline is moved into the set-up's frame (IntoFrame) and
+    // reduced by 0.004 mm. Per outline of 2 points or more: the levels
     // split the depth from the box top down to the outline's lowest point
     // evenly, none deeper than the stepdown (one level, at that point, while
     // the stepdown is unset or the point lies at or above the top); per
@@ -87,7 +87,8 @@ public:
     // number above 0, or so small that an outline takes more than 100000
     // levels; a box that is not valid or not finite. A path beyond the
     // clipping range throws from the offsetting.
-    bool Calculate(const BoundingBox& box, const Point& origin, std::shared_ptr<rv::progress> progress) override;
+    bool Calculate(const BoundingBox& box, const RigidTransform& frame,
+                   std::shared_ptr<rv::progress> progress) override;
     void AddContour(const ContourSelection& contour) override;
     std::vector<ContourSelection>* GetContours() override;
     void ClearContours() override;

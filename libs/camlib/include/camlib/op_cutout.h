@@ -103,7 +103,7 @@ public:
     //     round the part's outside, into every slot open to its side that
     //     the cutter fits, round every opening, closed, cut wherever they
     //     lie inside the set-up's region and, when the operation has a
-    //     region of its own, inside it (moved by the origin), and raised
+    //     region of its own, inside it (taken into the frame), and raised
     //     where the cutter meets a holding tab, their shape unchanged
     //     (RaiseWhereCutterRests); an opening where the cutter stands free
     //     nowhere, and each piece of the openings and of the outside that
@@ -132,7 +132,7 @@ public:
     // the box's depth takes more than 100000 passes; a box that is not
     // valid or not finite. The outline may throw (camlib/outline_from_above.h).
     bool Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> net, const BoundingBox& box,
-                   const MachineRegion::Polylines& boundary, const Point& origin,
+                   const MachineRegion::Polylines& boundary, const RigidTransform& frame,
                    std::shared_ptr<rv::progress> progress) override;
     // The outline is cut with the cutter's axis its largest radius and a
     // share of the tolerance outside the part, inside a region round the

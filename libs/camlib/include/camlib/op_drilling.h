@@ -90,8 +90,9 @@ public:
     bool NeedsSurfaceModel() const override { return false; }
 
     // Fills the move list; geometry, net and box are not used. Each
-    // location (x, y, z) minus origin is kept when the boundary region
-    // contains its XY; the kept points are put in drilling order
+    // location (x, y, z), moved into the frame (ApplyInverse: a frame that
+    // turns the part over turns the hole with it), is kept when the
+    // boundary region contains its XY; the kept points are put in drilling order
     // (cam::OrderDrillPoints) and each gives an XY rapid to (x, y, 0), a
     // drill to z and a retract: 3 moves per hole, the first a rapid. Steps
     // the progress node once per location and finishes it. Sets dirty and
@@ -100,10 +101,10 @@ public:
     // False, the operation left dirty, when the progress node was
     // cancelled before or during the calculation (the holes are all ordered
     // and the moves made all the same). Throws rv::Exception,
-    // before any move and with the operation left dirty, for an origin or
-    // a location that is not finite, naming it.
+    // before any move and with the operation left dirty, for a frame origin
+    // or a location that is not finite, naming it.
     bool Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> net, const BoundingBox& box,
-                   const MachineRegion::Polylines& boundary, const Point& origin,
+                   const MachineRegion::Polylines& boundary, const RigidTransform& frame,
                    std::shared_ptr<rv::progress> progress) override;
     // True; stores nothing and leaves dirty alone.
     bool SetMachineRegion(const MachineRegion::Polylines& region) override;

@@ -48,7 +48,7 @@ public:
     // min.z; the levels split the depth between them evenly, none deeper
     // than the stepdown. A box of some area in which the pocketing lays no
     // pass (less deep in Y than the stepover) is cut along its middle in X.
-    // origin is not used. Sets dirty and empties the moves first; clean at a
+    // frame is not used. Sets dirty and empties the moves first; clean at a
     // successful end.
     //
     // False, with no moves, when the operation has no tool or the progress
@@ -58,7 +58,8 @@ public:
     // depth that is not a number of 0 or more, a box that is not valid or
     // not finite, a stepdown so small that the depth would take more than
     // 100000 levels, or a stepover too small for the box (pocketing).
-    bool Calculate(const BoundingBox& box, const Point& origin, std::shared_ptr<rv::progress> progress) override;
+    bool Calculate(const BoundingBox& box, const RigidTransform& frame,
+                   std::shared_ptr<rv::progress> progress) override;
 
 private:
     // "extraDistance".

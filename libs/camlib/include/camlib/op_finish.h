@@ -119,7 +119,7 @@ public:
     // what a sub-operation throws passes, the sub-operations after it not
     // run.
     bool Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> net,
-                   const BoundingBox& box, const MachineRegion::Polylines& boundary, const Point& origin,
+                   const BoundingBox& box, const MachineRegion::Polylines& boundary, const RigidTransform& frame,
                    std::shared_ptr<rv::progress> progress) override;
     // Stores a copy of the region (not forwarded); sets dirty; true.
     bool SetMachineRegion(const MachineRegion::Polylines& region) override;

@@ -88,7 +88,7 @@ public:
     const char* GetTypeName() const override { return kTypeKey; }
 
     // Fills the move list with the passes of the direction (see
-    // CalculatePass), in the set-up's frame whose origin is given. net is not
+    // CalculatePass), in the set-up's frame. net is not
     // used. Marks dirty and empties the moves first; stores the box; with the
     // surface-angle limit on, marks the geometry's near-vertical surfaces for
     // the calculation and removes the marks again at its end (geometry
@@ -102,7 +102,7 @@ public:
     // the stepover is not a number above 0; and, leaving it dirty with the
     // moves made so far, when a pass would need a million raster lines.
     bool Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> net,
-                   const BoundingBox& box, const MachineRegion::Polylines& boundary, const Point& origin,
+                   const BoundingBox& box, const MachineRegion::Polylines& boundary, const RigidTransform& frame,
                    std::shared_ptr<rv::progress> progress) override;
     // Copies both lists; marks dirty; true.
     bool SetMachineRegion(const MachineRegion::Polylines& region) override;
@@ -111,8 +111,8 @@ public:
     const MachineRegion::Polylines& GetMachineRegion() const { return region_; }
 
     // One pass in one direction, its moves appended to the move list: the
-    // region (the set-up's combined with the operation's own, moved by minus
-    // origin), raster lines across it one stepover apart (DensifyPath at
+    // region (the set-up's combined with the operation's own, moved into
+    // the frame), raster lines across it one stepover apart (DensifyPath at
     // RasterStep), dropped, clamped to the box top, refined (RefineLine at
     // tolerance / GetGridToleranceDivisor()), the top and steep points
     // excluded, split (SplitAtExcluded with the cutting width w at the
@@ -128,7 +128,7 @@ public:
     // true otherwise. Throws as Calculate for a tool or stepover it cannot
     // use.
     bool CalculatePass(const std::shared_ptr<rv::cl_geometry>& geometry, const std::shared_ptr<rv::cl_net>& net,
-                       const BoundingBox& box, const MachineRegion::Polylines& boundary, const Point& origin,
+                       const BoundingBox& box, const MachineRegion::Polylines& boundary, const RigidTransform& frame,
                        bool alongX, const std::shared_ptr<rv::progress>& progress);
 
     // --- The rules of a pass over dropped points (millimetres).

@@ -121,7 +121,7 @@ public:
     // tolerance is not finite, and for a box that is not valid or finite;
     // what the net build throws passes the same way, with no moves.
     bool Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> net,
-                   const BoundingBox& box, const MachineRegion::Polylines& boundary, const Point& origin,
+                   const BoundingBox& box, const MachineRegion::Polylines& boundary, const RigidTransform& frame,
                    std::shared_ptr<rv::progress> progress) override;
     // Copies both lists of the region; sets dirty; true.
     bool SetMachineRegion(const MachineRegion::Polylines& region) override;
@@ -166,7 +166,7 @@ public:
     // the drops that keep the passes clear.
     passes_t TracePasses(rv::cl_net& net, const std::shared_ptr<rv::cl_geometry>& geometry,
                          const drop_cutter& cutter, double t, const BoundingBox& box,
-                         const MachineRegion::Polylines& boundary, const Point& origin) const;
+                         const MachineRegion::Polylines& boundary, const RigidTransform& frame) const;
 
     // Writes one node of the outline tree into moves: its children first
     // (depth first), then the open outlines it holds, then its own contour,

@@ -70,8 +70,8 @@ public:
     bool FromJSON(const json_value& object) override;
     const char* GetTypeName() const override { return kTypeKey; }
 
-    // Fills the move list. Each picked path is moved by minus origin into
-    // the set-up's frame and reduced by 0.004 mm; the paths, their z
+    // Fills the move list. Each picked path is moved into the set-up's
+    // frame (IntoFrame) and reduced by 0.004 mm; the paths, their z
     // dropped, are the walls and islands of the pockets (even-odd). The
     // rings start half the tool's diameter inside them, one stepover apart.
     // The floor is the lowest point of the paths, raised to the box bottom;
@@ -88,7 +88,8 @@ public:
     // with: a stepdown that is set and not a number above 0, or so small
     // that the depth takes more than 100000 levels; a stepover that is not
     // a number of at least 0.001 mm; a box that is not valid or not finite.
-    bool Calculate(const BoundingBox& box, const Point& origin, std::shared_ptr<rv::progress> progress) override;
+    bool Calculate(const BoundingBox& box, const RigidTransform& frame,
+                   std::shared_ptr<rv::progress> progress) override;
     void AddContour(const ContourSelection& contour) override;
     std::vector<ContourSelection>* GetContours() override;
     void ClearContours() override;

@@ -58,7 +58,7 @@ public:
     // stepdown (1 mm when the stored stepdown is not a number above 0); per
     // lap an XY rapid to the low corner, a plunge to the level, the outline
     // at the level and a retract. A maximum depth below 0 cuts no lap.
-    // origin is not used. Sets dirty and empties the moves first; clean at a
+    // frame is not used. Sets dirty and empties the moves first; clean at a
     // successful end.
     //
     // False, with no moves, when the operation has no tool. Throws
@@ -68,7 +68,8 @@ public:
     // its axis (the laps would run through the middle of the stock), a box
     // that is not valid or not finite, and a stepdown so small that the
     // depth takes more than 100000 laps.
-    bool Calculate(const BoundingBox& box, const Point& origin, std::shared_ptr<rv::progress> progress) override;
+    bool Calculate(const BoundingBox& box, const RigidTransform& frame,
+                   std::shared_ptr<rv::progress> progress) override;
 
     // Millimetres; both stored, sets dirty.
     void SetMargins(double xMM, double yMM);

@@ -144,7 +144,7 @@ public:
     // when the stepdown would make more than 100000 levels; what the net
     // build and the slicing throw passes through the same way.
     bool Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> net,
-                   const BoundingBox& box, const MachineRegion::Polylines& boundary, const Point& origin,
+                   const BoundingBox& box, const MachineRegion::Polylines& boundary, const RigidTransform& frame,
                    std::shared_ptr<rv::progress> progress) override;
     bool SetMachineRegion(const MachineRegion::Polylines& region) override;
     void ClearMachineRegion() override;
@@ -203,7 +203,7 @@ public:
     // --- The steps of the calculation, public for tests and benchmarks.
     // A level task reads the working state: the net, the calculation box
     // and the clearance target (cutter, tolerance, drop target, set-up
-    // region, origin, floor). Calculate sets it and empties it again; set it
+    // region, frame, floor). Calculate sets it and empties it again; set it
     // by hand to run the steps on their own. target must outlive its use.
     void SetWorkingState(std::shared_ptr<rv::cl_net> net, const BoundingBox& box, const ClearanceTarget* target);
     const BoundingBox& GetCalculationBox() const { return box_; }

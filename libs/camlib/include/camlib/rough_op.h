@@ -85,13 +85,13 @@ public:
     const char* GetTypeName() const override { return kTypeKey; }
 
     // ---------------------------------------------------------------- CMachineOp3D
-    // Fills the moves (see the file comment); the origin is not read. True
+    // Fills the moves (see the file comment); the frame is not read. True
     // when the layers ran, also after a cancellation (the operation then
     // stays marked) and when the net has no point inside the box (no
     // layers, no moves); false when the net cannot be built. Throws
     // rv::Exception as the file comment says, and what the strategies throw.
     bool Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> net,
-                   const BoundingBox& box, const MachineRegion::Polylines& boundary, const Point& origin,
+                   const BoundingBox& box, const MachineRegion::Polylines& boundary, const RigidTransform& frame,
                    std::shared_ptr<rv::progress> progress) override;
     // The operation's own region: kept, copied and cleared, not read by the
     // calculation. Both mark.

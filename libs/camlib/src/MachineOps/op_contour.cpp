@@ -1,6 +1,7 @@
 #include "camlib/op_contour.h"
 
 #include "MachineOps/pass_levels.h"
+#include "camlib/into_frame.h"
 #include "camlib/move.h"
 #include "camlib/tool.h"
 #include "rv/bounding_box.h"
@@ -146,7 +147,7 @@ const char* rvOpContour::GetDefaultsKey() const
     return "contourDefaults";
 }
 
-bool rvOpContour::Calculate(const BoundingBox& box, const Point& origin, std::shared_ptr<rv::progress> progress)
+bool rvOpContour::Calculate(const BoundingBox& box, const RigidTransform& frame, std::shared_ptr<rv::progress> progress)
 {
     MarkDirty();
     moves_.clear();
@@ -159,12 +160,10 @@ bool rvOpContour::Calculate(const BoundingBox& box, const Point& origin, std::sh
     const double radius = tool_->GetDiameterMM() / 2.0;
     for (ContourSelection& contour : contours_) contour.Offset(radius);
 
-    const Pointf shift(static_cast<float>(-origin.x), static_cast<float>(-origin.y), static_cast<float>(-origin.z));
     std::vector<Outline> outlines;
     for (const ContourSelection& contour : contours_) {
         for (const CPolylinef& offset : contour.offsets) {
-            Outline outline{offset, {}};
-            outline.path.Translate(shift);
+            Outline outline{IntoFrame(offset, frame), {}};
             outline.path.Reduce(kOutlineReduction);
             progress->Step();
             if (outline.path.Size() < 2) continue;

@@ -72,13 +72,14 @@ void CheckInputs(const std::shared_ptr<CTool>& tool, const BoundingBox& box, dou
 
 // What the links between pieces are dropped on and kept inside.
 ClearanceTarget LinkTargetFor(const std::shared_ptr<rv::cl_geometry>& geometry,
-                              const MachineRegion::Polylines& boundary, const Point& origin, const BoundingBox& box,
+                              const MachineRegion::Polylines& boundary, const RigidTransform& frame,
+                              const BoundingBox& box,
                               const drop_cutter& cutter, const CutoutLengths& lengths)
 {
     ClearanceTarget target;
     target.dropTarget = geometry;
     target.region = &boundary;
-    target.origin = origin;
+    target.frame = frame;
     target.floor = box.min.z;
     target.top = box.max.z;
     target.reductionTolerance = GetReduceToleranceFactor() * lengths.tolerance;
@@ -128,7 +129,7 @@ double rvOp2D::ReachAroundPart() const
 }
 
 bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> /*net*/,
-                       const BoundingBox& box, const MachineRegion::Polylines& boundary, const Point& origin,
+                       const BoundingBox& box, const MachineRegion::Polylines& boundary, const RigidTransform& frame,
                        std::shared_ptr<rv::progress> progress)
 {
     MarkDirty();
@@ -145,8 +146,8 @@ bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_pt
     const CutoutLengths lengths = LengthsFor(cutter, tolerance_.GetMM());
     if (progress->IsCancelled()) return false;
 
-    const BendPointFilter outside{&boundary, &region_, origin, top};
-    const ClearanceTarget target = LinkTargetFor(geometry, boundary, origin, box, cutter, lengths);
+    const BendPointFilter outside{&boundary, &region_, frame, top};
+    const ClearanceTarget target = LinkTargetFor(geometry, boundary, frame, box, cutter, lengths);
     PathLinker linker;
     AddLinks(linker, target, lengths, fullRetractsOnly_);
 

@@ -6,6 +6,7 @@
 #include "camlib/tool.h"
 #include "rv/exception.h"
 #include "rv/point.h"
+#include "rv/rigid_transform.h"
 #include "rv/progress.h"
 #include "rv/translate.h"
 #include "rv/translate_format.h"
@@ -130,12 +131,12 @@ const char* rvOpDrilling::GetDefaultsKey() const
 
 bool rvOpDrilling::Calculate(std::shared_ptr<rv::cl_geometry> /*geometry*/, std::shared_ptr<rv::cl_net> /*net*/,
                              const BoundingBox& /*box*/, const MachineRegion::Polylines& boundary,
-                             const Point& origin, std::shared_ptr<rv::progress> progress)
+                             const RigidTransform& frame, std::shared_ptr<rv::progress> progress)
 {
     MarkDirty();
     moves_.clear();
     // A coordinate that is not a number would reach the machine as one.
-    if (!IsFinite(origin)) throw rv::Exception("the set-up's origin is not a finite point");
+    if (!IsFinite(frame.GetOrigin())) throw rv::Exception("the set-up's origin is not a finite point");
     for (std::size_t i = 0; i < locations_.size(); ++i) {
         const DrillLocation& at = locations_[i];
         if (!IsFinite(Point(at.p.x, at.p.y, at.z)))
@@ -150,7 +151,7 @@ bool rvOpDrilling::Calculate(std::shared_ptr<rv::cl_geometry> /*geometry*/, std:
     std::vector<Point> points;
     points.reserve(locations_.size());
     for (const DrillLocation& at : locations_) {
-        const Point p = Point(at.p.x, at.p.y, at.z) - origin;
+        const Point p = frame.ApplyInverse(Point(at.p.x, at.p.y, at.z));
         progress->Step();
         if (boundary.Contains(p)) points.push_back(p);
     }

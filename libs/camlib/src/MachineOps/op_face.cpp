@@ -73,7 +73,8 @@ std::shared_ptr<CMachineOp> rvOpFace::Clone() const
     return CloneByCopy(*this);
 }
 
-bool rvOpFace::Calculate(const BoundingBox& box, const Point& /*origin*/, std::shared_ptr<rv::progress> progress)
+bool rvOpFace::Calculate(const BoundingBox& box, const RigidTransform& /*frame*/,
+                         std::shared_ptr<rv::progress> progress)
 {
     MarkDirty();
     moves_.clear();

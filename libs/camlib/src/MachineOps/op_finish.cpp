@@ -213,7 +213,8 @@ const char* rvOpFinish::GetDefaultsKey() const
 }
 
 bool rvOpFinish::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> net,
-                           const BoundingBox& box, const MachineRegion::Polylines& boundary, const Point& origin,
+                           const BoundingBox& box, const MachineRegion::Polylines& boundary,
+                           const RigidTransform& frame,
                            std::shared_ptr<rv::progress> progress)
 {
     if (!progress) progress = MakeProgress();
@@ -228,7 +229,7 @@ bool rvOpFinish::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::share
     progress->CreateChildren(3);
 
     const auto run = [&](CMachineOp3D& part, int child) {
-        return part.Calculate(geometry, net, box, boundary, origin, progress->GetChild(child)) &&
+        return part.Calculate(geometry, net, box, boundary, frame, progress->GetChild(child)) &&
                !progress->IsCancelled();
     };
     if (!run(*waterline_, 0)) return false;

@@ -11,6 +11,7 @@
 #include "camlib/drop_cutter.h"
 #include "camlib/drop_cutter_target.h"
 #include "camlib/feed_chords.h"
+#include "camlib/into_frame.h"
 #include "camlib/link_methods.h"
 #include "camlib/parallel_pocket.h"
 #include "camlib/path_linker.h"
@@ -68,7 +69,7 @@ void ResetUnlessCancelled(const std::shared_ptr<rv::progress>& node, int n)
 
 bool rvOpParallelFinish::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> net,
                                    const BoundingBox& box, const MachineRegion::Polylines& boundary,
-                                   const Point& origin, std::shared_ptr<rv::progress> progress)
+                                   const RigidTransform& frame, std::shared_ptr<rv::progress> progress)
 {
     PerfTimer timer;
     timer.Start();
@@ -87,14 +88,14 @@ bool rvOpParallelFinish::Calculate(std::shared_ptr<rv::cl_geometry> geometry, st
     try {
         if (limitSurfaceAngle_) geometry->FindVerticalSurfaces(0.1 * tool.GetDiameterMM(), MakeProgress());
         if (direction_ == static_cast<int>(RasterDirection::AlongX)) {
-            CalculatePass(geometry, net, box, boundary, origin, true, progress);
+            CalculatePass(geometry, net, box, boundary, frame, true, progress);
         } else if (direction_ == static_cast<int>(RasterDirection::AlongY)) {
-            CalculatePass(geometry, net, box, boundary, origin, false, progress);
+            CalculatePass(geometry, net, box, boundary, frame, false, progress);
         } else {
             progress->CreateChildren(2);
-            CalculatePass(geometry, net, box, boundary, origin, true, progress->GetChild(0));
+            CalculatePass(geometry, net, box, boundary, frame, true, progress->GetChild(0));
             if (!progress->IsCancelled())
-                CalculatePass(geometry, net, box, boundary, origin, false, progress->GetChild(1));
+                CalculatePass(geometry, net, box, boundary, frame, false, progress->GetChild(1));
         }
         result = !progress->IsCancelled();
     } catch (...) {
@@ -111,7 +112,8 @@ bool rvOpParallelFinish::Calculate(std::shared_ptr<rv::cl_geometry> geometry, st
 
 bool rvOpParallelFinish::CalculatePass(const std::shared_ptr<rv::cl_geometry>& geometry,
                                        const std::shared_ptr<rv::cl_net>& /*net*/, const BoundingBox& box,
-                                       const MachineRegion::Polylines& boundary, const Point& origin, bool alongX,
+                                       const MachineRegion::Polylines& boundary, const RigidTransform& frame,
+                                       bool alongX,
                                        const std::shared_ptr<rv::progress>& progress)
 {
     const CTool& tool = cam::ops::CheckTool(tool_);
@@ -135,8 +137,7 @@ bool rvOpParallelFinish::CalculatePass(const std::shared_ptr<rv::cl_geometry>& g
 
     // Region: the set-up's, limited by the operation's own in the set-up's
     // frame.
-    MachineRegion::Polylines own = region_;
-    own.Translate(Point(-origin.x, -origin.y, -origin.z));
+    const MachineRegion::Polylines own = IntoFrame(region_, frame);
     std::vector<CPolyline> outers, islands;
     CombineRegions(boundary, own, outers, islands, regionNode);
 
@@ -211,7 +212,7 @@ bool rvOpParallelFinish::CalculatePass(const std::shared_ptr<rv::cl_geometry>& g
     ClearanceTarget target;
     target.dropTarget = geometry;
     target.region = &boundary;
-    target.origin = origin;
+    target.frame = frame;
     target.floor = v.floor;
     target.top = v.top;
     target.reductionTolerance = GetReduceToleranceFactor() * v.t;

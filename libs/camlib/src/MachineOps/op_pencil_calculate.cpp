@@ -51,7 +51,8 @@ double rvOpPencil::NetSpacing(const drop_cutter& cutter, double t)
 
 rvOpPencil::passes_t rvOpPencil::TracePasses(rv::cl_net& net, const std::shared_ptr<rv::cl_geometry>& geometry,
                                              const drop_cutter& cutter, double t, const BoundingBox& box,
-                                             const MachineRegion::Polylines& boundary, const Point& origin) const
+                                             const MachineRegion::Polylines& boundary,
+                                             const RigidTransform& frame) const
 {
     const double spacing = NetSpacing(cutter, t);
     const double closing = NetClosingDistance(spacing);
@@ -61,7 +62,7 @@ rvOpPencil::passes_t rvOpPencil::TracePasses(rv::cl_net& net, const std::shared_
     ClPointList bends;
     net.ForgetReportedBends();
     net.FindBendPoints(bends, GetBendAngleDegrees());
-    const BendPointFilter drop{&boundary, &region_, origin, box.max.z};
+    const BendPointFilter drop{&boundary, &region_, frame, box.max.z};
     bends.remove_if(drop);
     std::vector<ClPointList> chains;
     MatSideTracer().Trace(bends, chains, closing);
@@ -125,7 +126,8 @@ void rvOpPencil::CutPocketNode(const pocket_sort::pocket_node& node, const ArcFi
 }
 
 bool rvOpPencil::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> net,
-                           const BoundingBox& box, const MachineRegion::Polylines& boundary, const Point& origin,
+                           const BoundingBox& box, const MachineRegion::Polylines& boundary,
+                           const RigidTransform& frame,
                            std::shared_ptr<rv::progress> progress)
 {
     MarkDirty();
@@ -151,12 +153,12 @@ bool rvOpPencil::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::share
     progress->SetDone();
     if (!built) return false;
 
-    passes_t passes = TracePasses(*net, geometry, cutter, t, box, boundary, origin);
+    passes_t passes = TracePasses(*net, geometry, cutter, t, box, boundary, frame);
 
     ClearanceTarget target;
     target.dropTarget = geometry;
     target.region = &boundary;
-    target.origin = origin;
+    target.frame = frame;
     target.floor = floor;
     target.top = box.max.z;
     target.reductionTolerance = GetReduceToleranceFactor() * t;

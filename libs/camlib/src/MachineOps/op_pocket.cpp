@@ -1,6 +1,7 @@
 #include "camlib/op_pocket.h"
 
 #include "MachineOps/pass_levels.h"
+#include "camlib/into_frame.h"
 #include "camlib/island_pockets.h"
 #include "camlib/move.h"
 #include "camlib/tool.h"
@@ -139,7 +140,7 @@ const char* rvOpPocket::GetDefaultsKey() const
     return "pocketDefaults";
 }
 
-bool rvOpPocket::Calculate(const BoundingBox& box, const Point& origin, std::shared_ptr<rv::progress> progress)
+bool rvOpPocket::Calculate(const BoundingBox& box, const RigidTransform& frame, std::shared_ptr<rv::progress> progress)
 {
     MarkDirty();
     moves_.clear();
@@ -152,13 +153,11 @@ bool rvOpPocket::Calculate(const BoundingBox& box, const Point& origin, std::sha
         throw rv::Exception("the stepover must be a number of at least 0.001 mm");
     if (!progress) progress = MakeProgress();
 
-    const Pointf shift(static_cast<float>(-origin.x), static_cast<float>(-origin.y), static_cast<float>(-origin.z));
     double floor = box.max.z;
     std::vector<CPolyline2d> outlines;
     outlines.reserve(contours_.size());
     for (const ContourSelection& contour : contours_) {
-        CPolylinef path = contour.path;
-        path.Translate(shift);
+        CPolylinef path = IntoFrame(contour.path, frame);
         path.Reduce(kPathReduction);
         for (const Pointf& p : path.points_) {
             if (p.z < floor) floor = p.z;

@@ -39,7 +39,7 @@ std::shared_ptr<CMachineOp> rvOpStockEdgePrep::Clone() const
     return copy;
 }
 
-bool rvOpStockEdgePrep::Calculate(const BoundingBox& box, const Point& /*origin*/,
+bool rvOpStockEdgePrep::Calculate(const BoundingBox& box, const RigidTransform& /*frame*/,
                                   std::shared_ptr<rv::progress> progress)
 {
     MarkDirty();

@@ -107,7 +107,8 @@ void rvOpWaterline::AddStackToLinker(profile_t& profile, PathLinker& linker) con
 }
 
 bool rvOpWaterline::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> net,
-                              const BoundingBox& box, const MachineRegion::Polylines& boundary, const Point& origin,
+                              const BoundingBox& box, const MachineRegion::Polylines& boundary,
+                              const RigidTransform& frame,
                               std::shared_ptr<rv::progress> progress)
 {
     MarkDirty();
@@ -141,7 +142,7 @@ bool rvOpWaterline::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::sh
     ClearanceTarget target;
     target.dropTarget = geometry;
     target.region = &boundary;
-    target.origin = origin;
+    target.frame = frame;
     target.spareTolerance = t;
     target.floor = bottom;
     target.top = top;

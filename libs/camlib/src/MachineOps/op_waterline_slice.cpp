@@ -728,7 +728,7 @@ void rvOpWaterline::SliceLevel(level_t& level) const
     points.clear();
     std::vector<NetCrossing> places = NetCrossings(*net_, level.height);
     RV_ASSERT(places.size() == crossings.size());
-    const BendPointFilter outside{target.region, &region_, target.origin, box_.max.z};
+    const BendPointFilter outside{target.region, &region_, target.frame, box_.max.z};
     std::vector<char> kept(crossings.size(), 0);
     // The slope across the contour at each crossing, where known.
     std::vector<double> slopes(crossings.size(), 0.0);

@@ -62,7 +62,8 @@ struct LayerPass {
 }  // namespace
 
 bool rvOpRough::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> net,
-                          const BoundingBox& box, const MachineRegion::Polylines& boundary, const Point& /*origin*/,
+                          const BoundingBox& box, const MachineRegion::Polylines& boundary,
+                          const RigidTransform& /*frame*/,
                           std::shared_ptr<rv::progress> progress)
 {
     MarkDirty();

@@ -5,6 +5,7 @@
 #include "camlib/tool.h"
 #include "camlib/toolpath_tuning.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 
 #include <cmath>
 #include <numbers>
@@ -109,7 +110,7 @@ PencilRun RunPencil(const WaterlinePart& part, std::shared_ptr<rvOpPencil> op, c
     run.region = region != nullptr ? *region : RectRegion(box.min.x, box.min.y, box.max.x, box.max.y);
     run.op = std::move(op);
     auto net = std::make_shared<rv::cl_net>(0.001);
-    run.ok = run.op->Calculate(part.surface, net, box, run.region, Point(), MakeProgress());
+    run.ok = run.op->Calculate(part.surface, net, box, run.region, RigidTransform(), MakeProgress());
     return run;
 }
 
@@ -122,7 +123,7 @@ rvOpPencil::passes_t PencilPasses(const WaterlinePart& part, const rvOpPencil& o
     const drop_cutter cutter = op.GetTool()->MakeDropCutter(1, 0.0);
     rv::cl_net net(0.001);
     net.Build(part.surface, box, rvOpPencil::NetSpacing(cutter, t), t / GetGridToleranceDivisor(), cutter, box.min.z, t, MakeProgress());
-    return op.TracePasses(net, part.surface, cutter, t, box, boundary, Point());
+    return op.TracePasses(net, part.surface, cutter, t, box, boundary, RigidTransform());
 }
 
 }  // namespace camlib::test

@@ -9,6 +9,7 @@
 #include "rv/bounding_box.h"
 #include "rv/point.h"
 #include "rv/polyline2d.h"
+#include "rv/rigid_transform.h"
 #include "support/test_operation.h"
 
 #include <functional>
@@ -21,7 +22,7 @@ namespace camlib::test {
 struct CalculateCall {
     BoundingBox box;
     MachineRegion::Polylines region;
-    Point origin;
+    RigidTransform frame;  // the set-up's
     bool hadSurface = false;
 };
 
@@ -56,11 +57,11 @@ public:
         return rec.withoutTool ? nullptr : TestOperationT<CMachineOp3D>::CopyTool();
     }
     bool Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net>, const BoundingBox& box,
-                   const MachineRegion::Polylines& region, const Point& origin,
+                   const MachineRegion::Polylines& region, const RigidTransform& frame,
                    std::shared_ptr<rv::progress> progress) override
     {
         MarkDirty();
-        rec.calls.push_back({box, region, origin, geometry != nullptr});
+        rec.calls.push_back({box, region, frame, geometry != nullptr});
         if (rec.action) rec.action(progress);
         if (rec.result) MarkClean();
         return rec.result;
@@ -80,10 +81,11 @@ public:
     {
         return rec.withoutTool ? nullptr : TestOperationT<CMachineOp2D>::CopyTool();
     }
-    bool Calculate(const BoundingBox& box, const Point& origin, std::shared_ptr<rv::progress> progress) override
+    bool Calculate(const BoundingBox& box, const RigidTransform& frame,
+                   std::shared_ptr<rv::progress> progress) override
     {
         MarkDirty();
-        rec.calls.push_back({box, {}, origin, false});
+        rec.calls.push_back({box, {}, frame, false});
         if (rec.action) rec.action(progress);
         if (rec.result) MarkClean();
         return rec.result;

@@ -8,6 +8,7 @@
 #include "rv/face.h"
 #include "rv/indexed_polygon_object.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 
 #include <cmath>
 #include <numbers>
@@ -172,7 +173,7 @@ WaterlineRun RunWaterline(const WaterlinePart& part, std::shared_ptr<rvOpWaterli
     run.op = std::move(op);
     run.progress = progress ? std::move(progress) : MakeProgress();
     auto net = std::make_shared<rv::cl_net>(0.001);
-    run.ok = run.op->Calculate(part.surface, net, box, run.region, Point(), run.progress);
+    run.ok = run.op->Calculate(part.surface, net, box, run.region, RigidTransform(), run.progress);
     return run;
 }
 

@@ -56,8 +56,9 @@ public:
     // SetStock (the frame's transform and the stock), Start, the comment
     // that names program zero (ProgramZeroComment) and, for each
     // enabled operation that is not shown (unticked), the comment "Left out,
-    // not ticked: <name>" (characters outside printable ASCII as "?"); then per
-    // operation that is shown and enabled: its tool (a copy at the
+    // not ticked: <name>" (characters outside printable ASCII as "?"), and
+    // for each shown one that the set-up leaves out (WhyLeftOut), "Left out:
+    // <name>"; then per operation that is shown, enabled and not left out: its tool (a copy at the
     // operation's spindle speed), before the first one a Retract and, with
     // indexing, the comment "Indexing 4th axis to <angle> degrees" and a
     // rotary move to the frame's angle; its rates and its moves. Every

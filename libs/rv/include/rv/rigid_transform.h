@@ -17,6 +17,13 @@ public:
     // The identity matrix with a zero origin.
     RigidTransform() = default;
     void Reset() { *this = RigidTransform(); }
+    // The identity matrix with the origin: a frame moved, not turned.
+    static RigidTransform AtOrigin(const Point& origin)
+    {
+        RigidTransform moved;
+        moved.SetOrigin(origin);
+        return moved;
+    }
 
     // Replaces the matrix by the rotation about axis by angle (radians); the
     // origin stays. The axis is made unit length first: a zero axis throws
