@@ -326,19 +326,40 @@ Read ReadAsTheCommandDoes(const ScratchFolder& folder, const Drawing& entities, 
     return read;
 }
 
+// Where a warning must name a place: near a gap (within kNearGap), or
+// inside one of the faces whose fill the lines leave open.
+struct Place {
+    Place(P gap) : at(gap) {}  // NOLINT(google-explicit-constructor): a row's place is written as a point
+    explicit Place(std::vector<std::vector<P>> inside) : faces(std::move(inside)) {}
+    P at;
+    std::vector<std::vector<P>> faces;  // polygons; empty: near `at`
+};
+
 struct Case {
     std::string why;
     Drawing entities;
     double area;         // mm², worked out by hand; NaN: not judged
     std::string byHand;  // how
     double tolerance;  // mm², from the kinds of curve above
-    // Where a warning must name a gap or an open fill (within kNearGap);
-    // none: a right drawing, no warning at all.
-    std::optional<P> gap;
+    // Where a warning must name a gap or an open fill; none: a right
+    // drawing, no warning at all.
+    std::optional<Place> gap;
 };
 
 // How near the named place must lie to the gap: a few join tolerances.
 constexpr double kNearGap = 0.5;
+
+// Whether p lies inside the polygon (even-odd).
+bool Inside(const std::vector<P>& polygon, P p)
+{
+    bool in = false;
+    for (std::size_t k = 0, j = polygon.size() - 1; k < polygon.size(); j = k++) {
+        const P& a = polygon[k];
+        const P& b = polygon[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x)) in = !in;
+    }
+    return in;
+}
 
 P Polar(P centre, double r, double degrees)
 {
@@ -557,6 +578,41 @@ std::vector<Case> MaterialBetweenLinesAndMarks()
     return cases;
 }
 
+// Strips drawn between two lines are material whatever their width, the
+// gap they span or how many there are; a face between two pairs is a
+// window. Marks that end on a circle or an arc divide it as marks drawn
+// past it do. Where the lines leave two readings open, the part takes the
+// likelier and the warning names a place inside the face in question.
+std::vector<Case> StripsAndMarksWhateverTheirSize()
+{
+    std::vector<Case> cases;
+    // The rod, slot and link of the marks drawn past their circles, with
+    // the marks ending on the circles.
+    const Drawing rodSides = {Line({5, 0}, {5, 15}), Line({8, 0}, {8, 15}), Line({5, 0}, {8, 0})};
+    cases.push_back({"a rod's round end with its centre mark ending on the circle",
+                     rodSides + Drawing{Circle({6.5, 15}, 1.5), Line({5, 15}, {8, 15}), Line({6.5, 13.5}, {6.5, 16.5})},
+                     45 + kPi * 1.5 * 1.5 / 2, "3 x 15 + pi 1.5^2 / 2", 0.06, std::nullopt});
+    cases.push_back({"a rod's end of a half-circle ARC with its mark between the arc's ends",
+                     rodSides + Drawing{Arc({6.5, 15}, 1.5, 0, 180), Line({5, 15}, {8, 15}), Line({6.5, 15}, {6.5, 16.5})},
+                     45 + kPi * 1.5 * 1.5 / 2, "3 x 15 + pi 1.5^2 / 2", 0.06, std::nullopt});
+    // The same with a LINE of no length drawn first, as drawings hold them:
+    // no edge, and nothing else moves.
+    cases.push_back({"a rod's round end with its centre mark ending on the circle, a LINE of no length first",
+                     Drawing{Line({7, 7}, {7, 7})} + rodSides +
+                         Drawing{Circle({6.5, 15}, 1.5), Line({5, 15}, {8, 15}), Line({6.5, 13.5}, {6.5, 16.5})},
+                     45 + kPi * 1.5 * 1.5 / 2, "3 x 15 + pi 1.5^2 / 2", 0.06, std::nullopt});
+    const Drawing slotOfCircles = {Circle({35, 30}, 5), Circle({65, 30}, 5), Line({35, 25}, {65, 25}),
+                                   Line({35, 35}, {65, 35})};
+    cases.push_back({"plate of 4 lines, a slot of two circles and tangent lines, centre marks ending on the circles",
+                     kPlateOfLines + slotOfCircles + Mark({35, 30}, 5) + Mark({65, 30}, 5),
+                     kPlate - (30 * 10 + kPi * 25), "100 x 60 - (30 x 10 + pi 5^2)", 0.4, std::nullopt});
+    cases.push_back({"a link 30 c/c x 12 of two circles and tangent lines, centre marks ending on the circles",
+                     Drawing{Circle({0, 0}, 6), Circle({30, 0}, 6), Line({0, -6}, {30, -6}), Line({0, 6}, {30, 6})} +
+                         Mark({0, 0}, 6) + Mark({30, 0}, 6),
+                     30 * 12 + kPi * 36, "30 x 12 + pi 6^2", 0.4, std::nullopt});
+    return cases;
+}
+
 std::vector<Case> Cases()
 {
     std::vector<Case> cases;
@@ -617,6 +673,7 @@ std::vector<Case> Cases()
                      "100 x 60 - pi 10^2", kBoreTolerance, std::nullopt});
     for (Case& c : LinesEndingOnOutlines()) cases.push_back(std::move(c));
     for (Case& c : MaterialBetweenLinesAndMarks()) cases.push_back(std::move(c));
+    for (Case& c : StripsAndMarksWhateverTheirSize()) cases.push_back(std::move(c));
     // Drawings that are not right: the plate's top right corner is left
     // open by more than the join bridges (8 tolerances, 0.2 mm), within a
     // few tolerances of closing and by 0.5 mm: the plate is lost, which the
@@ -661,9 +718,13 @@ TEST(PartDrawings, ExtrudeToTheAreaDrawnAndWarnOnlyOfGaps)
             } else {
                 EXPECT_NE(read.warning, "");
                 EXPECT_TRUE(read.place.has_value()) << read.warning;
-                if (read.place) {
-                    EXPECT_LE(std::hypot(read.place->x - c.gap->x, read.place->y - c.gap->y), kNearGap)
+                if (read.place && c.gap->faces.empty()) {
+                    EXPECT_LE(std::hypot(read.place->x - c.gap->at.x, read.place->y - c.gap->at.y), kNearGap)
                         << read.warning;
+                } else if (read.place) {
+                    EXPECT_TRUE(std::any_of(c.gap->faces.begin(), c.gap->faces.end(),
+                                            [&](const std::vector<P>& face) { return Inside(face, *read.place); }))
+                        << read.place->x << ", " << read.place->y << ": " << read.warning;
                 }
             }
             if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != before)

@@ -25,7 +25,9 @@ Arrangement::Arrangement(const std::vector<CPolyline>& given, const std::vector<
             if (piece.points.empty() || !p.IsEqualExact(piece.points.back())) piece.points.push_back(p);
         if (outline && piece.points.size() > 2 && !piece.points.back().IsEqualExact(piece.points.front()))
             piece.points.push_back(piece.points.front());
-        if (piece.points.size() < (outline ? 4u : 2u)) continue;
+        // Each piece is known by its given index (ArrangePieces leaves out
+        // those that make no edge).
+        RV_ASSERT(piece.points.size() >= (outline ? 4u : 2u));
         piece.first = nodes_.Add();
         piece.last = nodes_.Add();
         double length = 0;
@@ -41,6 +43,7 @@ Arrangement::Arrangement(const std::vector<CPolyline>& given, const std::vector<
 
 PieceArrangement Arrangement::Run()
 {
+    ExtendMarks();
     JoinEnds();
     FileSegments();
     FindDrawnLoops();
@@ -194,8 +197,51 @@ void Arrangement::FileSegments()
 
 }  // namespace piece_arrangement
 
+namespace {
+
+// Whether the polyline makes edges in the arrangement (Arrangement's
+// constructor keeps it): an open piece of two distinct points, a closed
+// outline of three, closed.
+bool MakesEdges(const CPolyline& polyline, bool outline)
+{
+    const std::vector<Point>& p = polyline.points_;
+    std::size_t distinct = 0;
+    for (std::size_t k = 0; k < p.size(); ++k) distinct += k == 0 || !p[k].IsEqualExact(p[k - 1]);
+    if (!outline) return distinct >= 2;
+    const bool closes = !p.empty() && p.back().IsEqualExact(p.front());
+    return distinct + (distinct > 2 && !closes ? 1 : 0) >= 4;
+}
+
+}  // namespace
+
 PieceArrangement ArrangePieces(const std::vector<CPolyline>& pieces, double tol, int widenings,
                                const std::vector<CPolyline>& outlines)
 {
-    return piece_arrangement::Arrangement(pieces, outlines, tol, widenings).Run();
+    // The steps know a piece by its place in the lists they arrange: those
+    // of fewer than two distinct points (a LINE of no length) are left out
+    // of them, and appear nowhere in the result.
+    std::vector<std::size_t> given;  // by arranged piece, then outline: its index in the caller's lists
+    std::vector<CPolyline> usedPieces, usedOutlines;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        if (MakesEdges(pieces[i], false)) {
+            given.push_back(i);
+            usedPieces.push_back(pieces[i]);
+        }
+    for (std::size_t i = 0; i < outlines.size(); ++i)
+        if (MakesEdges(outlines[i], true)) {
+            given.push_back(pieces.size() + i);
+            usedOutlines.push_back(outlines[i]);
+        }
+    if (given.size() == pieces.size() + outlines.size())
+        return piece_arrangement::Arrangement(pieces, outlines, tol, widenings).Run();
+    PieceArrangement result = piece_arrangement::Arrangement(usedPieces, usedOutlines, tol, widenings).Run();
+    std::vector<char> inLoop(pieces.size() + outlines.size(), 0);
+    for (std::size_t k = 0; k < given.size(); ++k) inLoop[given[k]] = result.inLoop[k];
+    result.inLoop = std::move(inLoop);
+    for (std::size_t& piece : result.leftPiece) piece = given[piece];
+    std::vector<char> inFaces(outlines.size(), 0);
+    for (std::size_t k = usedPieces.size(); k < given.size(); ++k)
+        inFaces[given[k] - pieces.size()] = result.outlineInFaces[k - usedPieces.size()];
+    result.outlineInFaces = std::move(inFaces);
+    return result;
 }

@@ -31,9 +31,10 @@
 #   takes it: a closed outline inside the material stays a hole whatever
 #   lines end on it, lines that end on outlines only divide the material,
 #   and outlines that cross make a lens whether leads touch them or not;
-#   a centre mark across a round end only crosses it, and a hole drawn as
-#   a narrow strip between two lines across it (a spoke, a rib) is
-#   material; the solid faces together are one outline;
+#   a centre mark across a round end only crosses it (one drawn to the
+#   circle, from one point of it to the opposite, is taken as drawn past
+#   it), and a hole drawn as a narrow strip between two lines across it (a
+#   spoke, a rib) is material; the solid faces together are one outline;
 # - outlines that run within the tolerance of each other all along are one
 #   outline (the same circle as a CIRCLE and as a polyline);
 # - the solid is the symmetric difference of the outlines (the odd rule:
@@ -63,8 +64,45 @@ def near(a, b, tol):
     return (a[0] - b[0]) ** 2 + (a[1] - b[1]) ** 2 < tol * tol
 
 
-def pieces_of(msp, scale):
+def centre_marks(msp, scale, tol):
+    """The LINEs drawn as centre marks to their circle: from a point of a
+    CIRCLE, or of an ARC away from the arc's ends, to the opposite point
+    through the centre. A reader takes them as the marks drawn past the
+    circle; by id of the LINE."""
+    rounds = {}  # cell of the centre -> (centre, radius, ARC's angles or None)
+    for e in msp:
+        if e.dxftype() not in ("CIRCLE", "ARC"):
+            continue
+        c = (e.dxf.center.x * scale, e.dxf.center.y * scale)
+        angles = (e.dxf.start_angle, e.dxf.end_angle) if e.dxftype() == "ARC" else None
+        rounds.setdefault((round(c[0] / tol), round(c[1] / tol)), []).append((c, e.dxf.radius * scale, angles))
+    marks = set()
+    for e in msp:
+        if e.dxftype() != "LINE":
+            continue
+        a = (e.dxf.start.x * scale, e.dxf.start.y * scale)
+        b = (e.dxf.end.x * scale, e.dxf.end.y * scale)
+        m = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+        cell = (round(m[0] / tol), round(m[1] / tol))
+        for di in (-1, 0, 1):
+            for dj in (-1, 0, 1):
+                for c, r, angles in rounds.get((cell[0] + di, cell[1] + dj), ()):
+                    if not near(c, m, tol) or abs(math.dist(a, b) / 2 - r) > tol:
+                        continue
+                    if angles is not None:
+                        ends = [(c[0] + r * math.cos(math.radians(t)), c[1] + r * math.sin(math.radians(t)))
+                                for t in angles]
+                        on = [(math.degrees(math.atan2(q[1] - c[1], q[0] - c[0])) - angles[0]) % 360 <=
+                              (angles[1] - angles[0]) % 360 for q in (a, b)]
+                        if not all(on) or any(near(q, end, tol) for q in (a, b) for end in ends):
+                            continue
+                    marks.add(id(e))
+    return marks
+
+
+def pieces_of(msp, scale, tol):
     closed, open_ = [], []
+    marks = centre_marks(msp, scale, tol)
     for e in msp:
         if e.dxftype() not in ("LINE", "ARC", "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE", "SPLINE"):
             continue
@@ -75,6 +113,11 @@ def pieces_of(msp, scale):
         pts = [(v.x * scale, v.y * scale) for v in p.flattening(FLATTEN / scale)]
         if len(pts) < 2:
             continue
+        if id(e) in marks:
+            # Drawn on past the circle, beyond the widest join (8 tol).
+            (ax, ay), (bx, by) = pts[0], pts[-1]
+            step = 10 * tol / math.dist(pts[0], pts[-1])
+            pts = [(ax - (bx - ax) * step, ay - (by - ay) * step), (bx + (bx - ax) * step, by + (by - ay) * step)]
         (closed if len(pts) > 2 and near(pts[0], pts[-1], 1e-5) else open_).append(pts)
     return closed, open_
 
@@ -645,7 +688,7 @@ def reference(path):
         scale = 1.0
         metric = doc.header.get("$MEASUREMENT", None) == 1
     tol = 0.0254 if metric else 0.001
-    closed, open_ = pieces_of(msp, scale)
+    closed, open_ = pieces_of(msp, scale, tol)
     outlines, left, every_face = outlines_of(closed, open_, tol)
     region = odd_region(outlines) if outlines else Polygon()
     every_face_area = odd_region(every_face).area if every_face else 0.0
