@@ -665,6 +665,10 @@ std::vector<Case> StripsAndMarksWhateverTheirSize()
                      WheelArea(18, 2), wheelByHand, 4.0, std::nullopt});
     cases.push_back({"a wheel with 12 spokes 7 wide of two lines each", Wheel(12, 3.5), WheelArea(12, 3.5), wheelByHand,
                      4.0, std::nullopt});
+    Drawing reversed = Wheel(18, 2);
+    std::reverse(reversed.begin(), reversed.end());
+    cases.push_back({"a wheel with 18 spokes 4 wide, its entities in reverse order", reversed, WheelArea(18, 2),
+                     wheelByHand, 4.0, std::nullopt});
     // Two ribs 3 wide, 4 apart, across a 100 x 30 opening of a 140 x 60
     // plate: the window between them stays a window.
     const Drawing plate140 = {Polyline({{0, 0}, {140, 0}, {140, 60}, {0, 60}}, true)};
@@ -745,6 +749,11 @@ std::vector<Case> StripsAndMarksWhateverTheirSize()
                              Line({b.x + 2 * along.x, b.y + 2 * along.y}, {c.x - 2 * along.x, c.y - 2 * along.y})},
                      3 * kPi * 2 * 2, "3 pi 2^2, told inside the triangle", 0.1,
                      Place({{{2, 2}, {36, 2}, {2, 27}}})});
+    // Four wires round a 30 x 30 square of terminal circles r 2.
+    cases.push_back({"four wires from terminal to terminal round a square",
+                     Drawing{Circle({0, 0}, 2), Circle({30, 0}, 2), Circle({30, 30}, 2), Circle({0, 30}, 2),
+                             Line({2, 0}, {28, 0}), Line({30, 2}, {30, 28}), Line({28, 30}, {2, 30}), Line({0, 28}, {0, 2})},
+                     4 * kPi * 2 * 2, "4 pi 2^2, told inside the square", 0.1, Place({Box(2, 2, 28, 28)})});
     // A support triangle (base 4, height 3) whose base LINE runs past its
     // legs, with centre lines x = 3 and y = 1 through it.
     cases.push_back({"a support triangle on a base line running past its legs, its centre lines across it",
