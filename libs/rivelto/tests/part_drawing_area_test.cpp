@@ -610,7 +610,8 @@ double WheelArea(int n, double h)
 // x = c from its bottom to its top.
 Drawing OpeningWithLines(double x0, double y0, double x1, double y1, const std::vector<double>& xs)
 {
-    Drawing d = {Line({x0, y0}, {x1, y0}), Line({x1, y0}, {x1, y1}), Line({x1, y1}, {x0, y1}), Line({x0, y1}, {x0, y0})};
+    Drawing d = {Line({x0, y0}, {x1, y0}), Line({x1, y0}, {x1, y1}), Line({x1, y1}, {x0, y1}),
+                 Line({x0, y1}, {x0, y0})};
     for (const double x : xs) d.push_back(Line({x, y0}, {x, y1}));
     return d;
 }
@@ -638,7 +639,8 @@ std::vector<Case> StripsAndMarksWhateverTheirSize()
                      rodSides + Drawing{Circle({6.5, 15}, 1.5), Line({5, 15}, {8, 15}), Line({6.5, 13.5}, {6.5, 16.5})},
                      45 + kPi * 1.5 * 1.5 / 2, "3 x 15 + pi 1.5^2 / 2", 0.06, std::nullopt});
     cases.push_back({"a rod's end of a half-circle ARC with its mark between the arc's ends",
-                     rodSides + Drawing{Arc({6.5, 15}, 1.5, 0, 180), Line({5, 15}, {8, 15}), Line({6.5, 15}, {6.5, 16.5})},
+                     rodSides +
+                         Drawing{Arc({6.5, 15}, 1.5, 0, 180), Line({5, 15}, {8, 15}), Line({6.5, 15}, {6.5, 16.5})},
                      45 + kPi * 1.5 * 1.5 / 2, "3 x 15 + pi 1.5^2 / 2", 0.06, std::nullopt});
     // The same with a LINE of no length drawn first, as drawings hold them:
     // no edge, and nothing else moves.
@@ -692,7 +694,8 @@ std::vector<Case> StripsAndMarksWhateverTheirSize()
                      std::nullopt});
     // Bridges across obround openings, wider than half the opening.
     cases.push_back({"plate of 4 lines, a bridge 12 wide across an obround of lines and arcs",
-                     kPlateOfLines + kObroundOfLinesAndArcs + Drawing{Line({44, 20}, {44, 40}), Line({56, 20}, {56, 40})},
+                     kPlateOfLines + kObroundOfLinesAndArcs +
+                         Drawing{Line({44, 20}, {44, 40}), Line({56, 20}, {56, 40})},
                      kPlate - kObround + 12 * 20, "100 x 60 - (40 x 20 + pi 10^2) + 12 x 20", 0.4, std::nullopt});
     cases.push_back({"plate of 4 lines, a bridge 6 wide across an obround of circles and tangent lines",
                      kPlateOfLines + kObroundOfCircles + Drawing{Line({47, 20}, {47, 40}), Line({53, 20}, {53, 40})},
@@ -745,20 +748,22 @@ std::vector<Case> StripsAndMarksWhateverTheirSize()
     const P b{40, 0}, c{0, 30};
     const P along{-0.8, 0.6};  // from b to c
     cases.push_back({"three wires from terminal to terminal",
-                     Drawing{Circle({0, 0}, 2), Circle(b, 2), Circle(c, 2), Line({2, 0}, {38, 0}), Line({0, 2}, {0, 28}),
+                     Drawing{Circle({0, 0}, 2), Circle(b, 2), Circle(c, 2), Line({2, 0}, {38, 0}),
+                             Line({0, 2}, {0, 28}),
                              Line({b.x + 2 * along.x, b.y + 2 * along.y}, {c.x - 2 * along.x, c.y - 2 * along.y})},
                      3 * kPi * 2 * 2, "3 pi 2^2, told inside the triangle", 0.1,
                      Place({{{2, 2}, {36, 2}, {2, 27}}})});
     // Four wires round a 30 x 30 square of terminal circles r 2.
     cases.push_back({"four wires from terminal to terminal round a square",
                      Drawing{Circle({0, 0}, 2), Circle({30, 0}, 2), Circle({30, 30}, 2), Circle({0, 30}, 2),
-                             Line({2, 0}, {28, 0}), Line({30, 2}, {30, 28}), Line({28, 30}, {2, 30}), Line({0, 28}, {0, 2})},
+                             Line({2, 0}, {28, 0}), Line({30, 2}, {30, 28}), Line({28, 30}, {2, 30}),
+                             Line({0, 28}, {0, 2})},
                      4 * kPi * 2 * 2, "4 pi 2^2, told inside the square", 0.1, Place({Box(2, 2, 28, 28)})});
     // A support triangle (base 4, height 3) whose base LINE runs past its
     // legs, with centre lines x = 3 and y = 1 through it.
     cases.push_back({"a support triangle on a base line running past its legs, its centre lines across it",
-                     Drawing{Line({0, 0}, {6, 0}), Line({1, 0}, {3, 3}), Line({3, 3}, {5, 0}), Line({3, -0.5}, {3, 3.5}),
-                             Line({0.5, 1}, {5.5, 1})},
+                     Drawing{Line({0, 0}, {6, 0}), Line({1, 0}, {3, 3}), Line({3, 3}, {5, 0}),
+                             Line({3, -0.5}, {3, 3.5}), Line({0.5, 1}, {5.5, 1})},
                      6, "4 x 3 / 2", 0.01, std::nullopt});
     return cases;
 }

@@ -146,6 +146,17 @@ void FaceSteps::Strips(std::vector<char>& solid, PieceArrangement& open) const
     }
     if (lines.size() < 2) return;
     const auto lineOfEdge = [&](Index e) { return lineOf[edges_[e].piece]; };
+    // By line: its edges, edgesOfLine from firstEdge[l] to firstEdge[l + 1].
+    std::vector<Index> firstEdge(lines.size() + 1, 0);
+    for (Index e = 0; e < edges_.size(); ++e)
+        if (const Index l = lineOfEdge(e); l != kNone) ++firstEdge[l + 1];
+    std::partial_sum(firstEdge.begin(), firstEdge.end(), firstEdge.begin());
+    std::vector<Index> edgesOfLine(firstEdge.back());
+    {
+        std::vector<Index> next(firstEdge.begin(), firstEdge.end() - 1);
+        for (Index e = 0; e < edges_.size(); ++e)
+            if (const Index l = lineOfEdge(e); l != kNone) edgesOfLine[next[l]++] = e;
+    }
 
     // The gaps: faces with two lines on their border that face each other
     // as a pair, and no third line that pairs with either.
@@ -265,21 +276,22 @@ void FaceSteps::Strips(std::vector<char>& solid, PieceArrangement& open) const
                 break;
             }
         const auto onWall = [&](Index node) { return std::binary_search(wallNodes.begin(), wallNodes.end(), node); };
-        for (Index e = 0; e < edges_.size() && gap.valid; ++e) {
-            const Index l = lineOfEdge(e);
-            if (!alive_[e] || (l != gap.p && l != gap.q)) continue;
-            const auto in = [&](Index c) { return c != kNone && gapOfFace[c] == g; };
-            // A stretch of the line that a closed outline runs along (a
-            // circle along its tangent) is that outline's side, and holds
-            // the line's end.
-            if (sides_[e] > 0) continue;
-            // Beyond the line, the hole goes on: a line along the border
-            // of a hole bounds no strip.
-            const Index inside = in(cycleOf_[2 * e]) ? cycleOf_[2 * e] : cycleOf_[2 * e + 1];
-            const Index beyond = cycleOf_[2 * e] == inside ? cycleOf_[2 * e + 1] : cycleOf_[2 * e];
-            gap.valid = in(inside) && beyond != kNone && solid[beyond] == fill &&
-                        (!edges_[e].uEnd || onWall(edges_[e].u)) && (!edges_[e].vEnd || onWall(edges_[e].v));
-        }
+        const auto in = [&](Index c) { return c != kNone && gapOfFace[c] == g; };
+        for (const Index l : {gap.p, gap.q})
+            for (Index k = firstEdge[l]; k < firstEdge[l + 1] && gap.valid; ++k) {
+                const Index e = edgesOfLine[k];
+                if (!alive_[e]) continue;
+                // A stretch of the line that a closed outline runs along (a
+                // circle along its tangent) is that outline's side, and holds
+                // the line's end.
+                if (sides_[e] > 0) continue;
+                // Beyond the line, the hole goes on: a line along the border
+                // of a hole bounds no strip.
+                const Index inside = in(cycleOf_[2 * e]) ? cycleOf_[2 * e] : cycleOf_[2 * e + 1];
+                const Index beyond = cycleOf_[2 * e] == inside ? cycleOf_[2 * e + 1] : cycleOf_[2 * e];
+                gap.valid = in(inside) && beyond != kNone && solid[beyond] == fill &&
+                            (!edges_[e].uEnd || onWall(edges_[e].u)) && (!edges_[e].vEnd || onWall(edges_[e].v));
+            }
         // A hole once the closed outlines kept as drawn around it turn it:
         // those around a point beside a line, within the gap (its middle
         // may lie in an island kept as drawn).
@@ -349,6 +361,10 @@ void FaceSteps::Strips(std::vector<char>& solid, PieceArrangement& open) const
         if (openCount == 0) firstOpen = InsideFace(gaps[g].faces.front());
         ++openCount;
     };
+    // Ladders whose lines pair with more than one line on a side are left
+    // as they are.
+    for (Index g = 0; g < gaps.size(); ++g)
+        if (ladderForked[find(gaps[g].p)]) tellOpen(g);
     for (std::size_t i = 0; i < byLadder.size();) {
         const Index ladder = find(byLadder[i]);
         std::size_t j = i;
@@ -356,11 +372,7 @@ void FaceSteps::Strips(std::vector<char>& solid, PieceArrangement& open) const
         const std::span<const Index> ofLadder(byLadder.data() + i, j - i);
         i = j;
         if (ofLadder.size() < 2) continue;
-        if (ladderForked[ladder]) {
-            for (Index g = 0; g < gaps.size(); ++g)
-                if (find(gaps[g].p) == ladder) tellOpen(g);
-            continue;
-        }
+        if (ladderForked[ladder]) continue;
         // Walked from an end (a line with a gap on one side only), or round.
         Index from = ofLadder.front();
         for (const Index l : ofLadder)
@@ -371,7 +383,8 @@ void FaceSteps::Strips(std::vector<char>& solid, PieceArrangement& open) const
         const bool round = at[from][0] != kNone && at[from][1] != kNone;
         order.clear();
         Index line = from;
-        for (Index g = at[from][0] != kNone ? at[from][0] : at[from][1]; g != kNone && (order.empty() || g != order.front());) {
+        for (Index g = at[from][0] != kNone ? at[from][0] : at[from][1];
+             g != kNone && (order.empty() || g != order.front());) {
             order.push_back(g);
             line = gaps[g].p == line ? gaps[g].q : gaps[g].p;
             g = at[line][0] == g ? at[line][1] : at[line][0];
