@@ -38,8 +38,9 @@ private:
     std::vector<char> SolidFaces(std::vector<char>& throughSeveral);
 
     // The outside of each connected part of the edges that bound faces: its
-    // cycle of least area, which runs clockwise around all its faces.
-    std::vector<Index> Outsides() const;
+    // cycle of least area, which runs clockwise around all its faces. Fills
+    // outsideOf_.
+    std::vector<Index> Outsides();
 
     // By edge: how many closed outlines it is a side of. The strokes are
     // the runs of a piece's edges that bound a face (or repeat one that
@@ -151,6 +152,11 @@ private:
     };
     std::vector<KeptOutline> KeptOutlines() const;
     static int OutlinesAround(const std::vector<KeptOutline>& kept, const Point& p);
+    // How many closed outlines kept as drawn lie around the connected part
+    // of cycle c (around a point of its border, once per part): the fill
+    // of its faces turns by as many (an island kept inside a face does not
+    // turn it).
+    int OutlinesAroundPart(Index c) const;
 
     // The boundary of the solid faces, split where it passes a node again:
     // closed loops, their first point repeated at their end, with the solid
@@ -199,6 +205,9 @@ private:
     std::vector<Index> sides_;                           // by edge: OutlineSides
     std::vector<char> ownSide_;                          // by edge: OutlineSides' own
     std::vector<char> wireFill_;                         // by cycle: see SolidFaces
+    std::vector<Index> outsideOf_;                       // by cycle: its part's outside (Outsides)
+    mutable std::vector<int> aroundPart_;                // by outside cycle: OutlinesAroundPart, or -1
+    mutable std::optional<std::vector<KeptOutline>> kept_;  // made at the first call of OutlinesAroundPart
 };
 
 }  // namespace piece_arrangement

@@ -9,7 +9,7 @@
 // T), or runs on into pieces that close nothing, only divides: an axis, a
 // hatch, a lead or a spoke between two outlines counts nothing where it lies
 // inside the part, and one on the part's outer border counts one, unless it
-// is a lone wire from one closed outline to another. So a hole
+// is a lone wire from one closed entity (a terminal) to another. So a hole
 // drawn as a closed outline stays a hole whatever lines end on it from the
 // material around it (a ring's bore between its spokes, a rectangle inside a
 // circle with leads to it), neighbouring faces that lines divide are both
@@ -175,7 +175,7 @@ void FaceSteps::BoundingCycles()
     }
 }
 
-std::vector<Index> FaceSteps::Outsides() const
+std::vector<Index> FaceSteps::Outsides()
 {
     const Index count = static_cast<Index>(cycles_.size());
     // The connected parts: cycles joined through the edges between them.
@@ -197,6 +197,9 @@ std::vector<Index> FaceSteps::Outsides() const
     std::vector<Index> outsides;
     for (Index c = 0; c < count; ++c)
         if (outside[c] != kNone) outsides.push_back(outside[c]);
+    outsideOf_.resize(count);
+    for (Index c = 0; c < count; ++c) outsideOf_[c] = outside[find(c)];
+    aroundPart_.assign(count, -1);
     return outsides;
 }
 
@@ -211,13 +214,8 @@ std::vector<char> FaceSteps::SolidFaces(std::vector<char>& throughSeveral)
     // two circles and tangent lines, drawn inside a plate, is no wiring).
     std::vector<char> empty(count, 0);
     const std::vector<Index> outsides = Outsides();
-    if (anyWire) {
-        const std::vector<KeptOutline> kept = KeptOutlines();
-        for (const Index outside : outsides) {
-            const Point& on = edges_[cycles_[outside].front() / 2].points.front();
-            empty[outside] = OutlinesAround(kept, on) % 2 == 0;
-        }
-    }
+    if (anyWire)
+        for (const Index outside : outsides) empty[outside] = OutlinesAroundPart(outside) % 2 == 0;
     // The fewest sides crossed from a part's outside (Dijkstra's search):
     // each side of a closed outline counts one, and the outside's border at
     // least one, a wire there none unless wiresOnBorder; a line that only
@@ -518,6 +516,16 @@ std::vector<FaceSteps::KeptOutline> FaceSteps::KeptOutlines() const
         kept.push_back(k);
     }
     return kept;
+}
+
+int FaceSteps::OutlinesAroundPart(Index c) const
+{
+    int& count = aroundPart_[outsideOf_[c]];
+    if (count < 0) {
+        if (!kept_) kept_ = KeptOutlines();
+        count = OutlinesAround(*kept_, edges_[cycles_[outsideOf_[c]].front() / 2].points.front());
+    }
+    return count;
 }
 
 int FaceSteps::OutlinesAround(const std::vector<KeptOutline>& kept, const Point& p)

@@ -165,7 +165,8 @@ void FaceSteps::Strips(std::vector<char>& solid, PieceArrangement& open) const
     std::vector<std::pair<Index, int>> on;  // (line, the side of it the face lies on)
     std::vector<std::pair<Index, Index>> pairs;
     for (Index c = 0; c < cycles_.size(); ++c) {
-        if (area_[c] <= minArea_ || runs_[c].size() != 1) continue;
+        // Holes only (a hatch across material pairs its lines too).
+        if (area_[c] <= minArea_ || runs_[c].size() != 1 || (solid[c] + OutlinesAroundPart(c)) % 2 == 1) continue;
         on.clear();
         // A cycle keeps its face on its left: on the left of a line run
         // from its first point to its last (half-edge 2e), else its right.
