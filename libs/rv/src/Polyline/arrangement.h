@@ -69,6 +69,22 @@ struct Edge {
     bool uEnd = false, vEnd = false;
 };
 
+// A piece's points without repeats, into `out`: a closed outline's first
+// point repeated at its end. It makes edges with at least
+// LeastPoints(outline) of them; ArrangePieces leaves out the others.
+inline void DistinctPoints(const std::vector<Point>& points, bool outline, std::vector<Point>& out)
+{
+    out.clear();
+    out.reserve(points.size() + 1);
+    for (const Point& p : points)
+        if (out.empty() || !p.IsEqualExact(out.back())) out.push_back(p);
+    if (outline && out.size() > 2 && !out.back().IsEqualExact(out.front())) out.push_back(out.front());
+}
+inline std::size_t LeastPoints(bool outline)
+{
+    return outline ? 4 : 2;
+}
+
 // The closest point to p on the segment a-b, as its parameter in [0, 1].
 inline double ClosestParameter(const Point& p, const Point& a, const Point& b)
 {
