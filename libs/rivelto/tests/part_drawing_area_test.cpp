@@ -671,6 +671,30 @@ std::vector<Case> StripsAndMarksWhateverTheirSize()
     std::reverse(reversed.begin(), reversed.end());
     cases.push_back({"a wheel with 18 spokes 4 wide, its entities in reverse order", reversed, WheelArea(18, 2),
                      wheelByHand, 4.0, std::nullopt});
+    // Five spokes of unequal widths, 72 degrees apart: the windows taper
+    // too much to pair, and each spoke stands alone.
+    Drawing unequal = {Circle(kOrigin, 50), Circle(kOrigin, 45), Circle(kOrigin, 20), Circle(kOrigin, 8)};
+    double unequalArea = kPi * (50 * 50 - 45 * 45) + kPi * (20 * 20 - 8 * 8);
+    for (int k = 0; k < 5; ++k) {
+        const double h = 1.5 + 0.5 * k;
+        unequal = unequal + Spoke(20, 45, h, 72.0 * k + 10);
+        unequalArea += StripInCircle(45, h) - StripInCircle(20, h);
+    }
+    cases.push_back({"a wheel with five spokes 3 to 7 wide", unequal, unequalArea, wheelByHand, 4.0, std::nullopt});
+    // A rib tapering from 6 wide at the bottom to 3 at the top, a slanted
+    // rib 4 wide (measured along x), and three bars 4 wide, across the
+    // 50 x 30 opening (x 25 to 75, y 15 to 45) of the plate.
+    const Drawing opening50 = OpeningWithLines(25, 15, 75, 45, {});
+    cases.push_back({"plate of 4 lines, an opening crossed by a tapered rib",
+                     kPlateOfLines + opening50 + Drawing{Line({47, 15}, {48.5, 45}), Line({53, 15}, {51.5, 45})},
+                     kPlate - 50 * 30 + (6 + 3) / 2.0 * 30, "100 x 60 - 50 x 30 + (6 + 3) / 2 x 30", 0.01,
+                     std::nullopt});
+    cases.push_back({"plate of 4 lines, an opening crossed by a slanted rib",
+                     kPlateOfLines + opening50 + Drawing{Line({40, 15}, {55, 45}), Line({44, 15}, {59, 45})},
+                     kPlate - 50 * 30 + 4 * 30, "100 x 60 - 50 x 30 + 4 x 30", 0.01, std::nullopt});
+    cases.push_back({"plate of 4 lines, an opening crossed by three bars 4 wide",
+                     kPlateOfLines + OpeningWithLines(25, 15, 75, 45, {31, 35, 43, 47, 55, 59}),
+                     kPlate - 50 * 30 + 3 * 4 * 30, "100 x 60 - 50 x 30 + 3 x 4 x 30", 0.01, std::nullopt});
     // Two ribs 3 wide, 4 apart, across a 100 x 30 opening of a 140 x 60
     // plate: the window between them stays a window.
     const Drawing plate140 = {Polyline({{0, 0}, {140, 0}, {140, 60}, {0, 60}}, true)};
