@@ -435,6 +435,45 @@ TEST(ChainPolylinesDrawing, PiecesAlongEachOtherAreOneRun)
     }
 }
 
+TEST(ChainPolylinesDrawing, PiecesOfNoLengthLeaveTheOthersAsGiven)
+{
+    // A plate of four LINEs with a lead dangling from its corner, a bore
+    // CIRCLE that a LINE from the plate's side ends on, and a circle
+    // nothing ends on; LINEs of no length (and an outline of one point)
+    // among them, first, between and last. What the arrangement tells of
+    // each piece is told at the piece's own index in the caller's lists.
+    const Pieces drawn = With(Plate(), {Line(100, 60, 110, 70), Line(0, 30, 40, 30)});
+    const Pieces outlines = {Circle(50, 30, 10, 90), Circle(80, 45, 5, 60)};
+    const PieceArrangement as = ArrangePieces(drawn, kTol, kWidenings, outlines);
+    const CPolyline dot = Line(7, 7, 7, 7);
+    Pieces withDots = {dot};
+    for (const CPolyline& piece : drawn) {
+        withDots.push_back(piece);
+        withDots.push_back(dot);
+    }
+    CPolyline point;
+    point.Add(Point(3, 3, 0));
+    const Pieces outlinesWithDot = {point, outlines[0], outlines[1]};
+    const PieceArrangement with = ArrangePieces(withDots, kTol, kWidenings, outlinesWithDot);
+    // The given index of each piece among those with the dots.
+    const auto at = [](std::size_t k) { return 2 * k + 1; };
+    ASSERT_EQ(as.inLoop.size(), drawn.size() + outlines.size());
+    ASSERT_EQ(with.inLoop.size(), withDots.size() + outlinesWithDot.size());
+    for (std::size_t k = 0; k < drawn.size(); ++k) EXPECT_EQ(with.inLoop[at(k)], as.inLoop[k]) << k;
+    for (std::size_t k = 0; k < withDots.size(); k += 2) EXPECT_EQ(with.inLoop[k], 0) << k;
+    EXPECT_EQ(with.inLoop[withDots.size()], 0);
+    for (std::size_t k = 0; k < outlines.size(); ++k)
+        EXPECT_EQ(with.inLoop[withDots.size() + 1 + k], as.inLoop[drawn.size() + k]) << k;
+    // The lead and the spoke, which links two outlines, are left; of the
+    // two circles, the bore the spoke ends on is among the faces.
+    ASSERT_EQ(as.leftPiece, (std::vector<std::size_t>{4, 5}));
+    EXPECT_EQ(with.leftPiece, (std::vector<std::size_t>{at(4), at(5)}));
+    EXPECT_EQ(as.outlineInFaces, (std::vector<char>{1, 0}));
+    EXPECT_EQ(with.outlineInFaces, (std::vector<char>{0, 1, 0}));
+    EXPECT_EQ(with.loops.size(), as.loops.size());
+    EXPECT_NEAR(OddArea(with.loops), OddArea(as.loops), 1e-9);
+}
+
 TEST(ChainPolylinesDrawing, AFarOrLongPieceCostsTheSearchWhatAShortOneDoes)
 {
     // 100 holes of 40 LINEs in a plate, and one LINE more: far away, or

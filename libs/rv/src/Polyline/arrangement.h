@@ -2,6 +2,8 @@
 // The planar arrangement of a drawing's pieces (ArrangePieces): the class
 // that builds it step by step, with the pieces, their cuts and the edges
 // between the cuts. Each step is told beside its code:
+// - arrangement_marks.cpp: centre marks that end on their circle, drawn
+//   on past it;
 // - polyline_arrangement.cpp: the pieces, where their ends meet (at the
 //   nodes of arrangement_nodes.h), and the search grid of their segments
 //   (arrangement_grid.h);
@@ -67,6 +69,22 @@ struct Edge {
     bool uEnd = false, vEnd = false;
 };
 
+// A piece's points without repeats, into `out`: a closed outline's first
+// point repeated at its end. It makes edges with at least
+// LeastPoints(outline) of them; ArrangePieces leaves out the others.
+inline void DistinctPoints(const std::vector<Point>& points, bool outline, std::vector<Point>& out)
+{
+    out.clear();
+    out.reserve(points.size() + 1);
+    for (const Point& p : points)
+        if (out.empty() || !p.IsEqualExact(out.back())) out.push_back(p);
+    if (outline && out.size() > 2 && !out.back().IsEqualExact(out.front())) out.push_back(out.front());
+}
+inline std::size_t LeastPoints(bool outline)
+{
+    return outline ? 4 : 2;
+}
+
 // The closest point to p on the segment a-b, as its parameter in [0, 1].
 inline double ClosestParameter(const Point& p, const Point& a, const Point& b)
 {
@@ -111,6 +129,13 @@ public:
 
 private:
     friend class FaceSteps;
+
+    // A straight open piece whose ends lie on a circle, or on an arc away
+    // from the arc's own ends, and whose middle is its centre (a centre
+    // mark drawn to the circle) runs on kMarkRunsOn tol past both ends, as
+    // the marks drawn past a circle do: it crosses the circle, and the
+    // pieces that end where it ends end on it (arrangement_marks.cpp).
+    void ExtendMarks();
 
     // The pieces, their ends and the search grid (polyline_arrangement.cpp).
 
@@ -337,7 +362,8 @@ private:
 
     // The pieces left out of which an end stops short of another piece by
     // less than kNearGap tolerances (or of its own other end, along a piece
-    // that almost closes): the gaps where area may be missing.
+    // that almost closes): the gaps where area may be missing. The ends
+    // that ExtendMarks moved lie past a circle, and stop short of nothing.
     void FindNearGaps(PieceArrangement& result) const;
     // The chains of pieces left out (their edges joined at nodes) that
     // almost close: every free end of the chain stops short of another
@@ -362,6 +388,9 @@ private:
                      const std::function<bool(std::size_t)>& passed) const;
     static double PathLength(const Piece& piece);
 
+    // How far a centre mark drawn to its circle runs on past it, in
+    // tolerances: past the join tolerance, and short of the near gaps.
+    static constexpr double kMarkRunsOn = 4;
     // A piece shorter than this many tolerances along its path never has its
     // two ends meet.
     static constexpr double kShortPiece = 4;
@@ -402,6 +431,7 @@ private:
     std::size_t firstOutline_ = 0;  // the given index of the first outline
     SegmentGrid table_;    // the segments by cell
     double cellSize_ = 1;  // of table_'s finest cells
+    std::vector<char> runsOn_;      // by piece: a centre mark drawn on past its circle (ExtendMarks)
     std::vector<Index> loopOf_;     // by piece: its loop as drawn in drawn_, or kNone
     std::vector<DrawnLoop> drawn_;
     std::vector<Index> endAcross_;  // by end (2 piece + last) of a loop's piece: the next piece's end there

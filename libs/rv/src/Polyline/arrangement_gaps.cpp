@@ -21,7 +21,7 @@ void Arrangement::FindNearGaps(PieceArrangement& result) const
         return std::binary_search(meeting.begin(), meeting.end(), std::pair(end.across, piece));
     };
     for (const OpenEnd& end : openEnds_) {
-        if (result.inLoop[end.piece] || near[end.piece]) continue;
+        if (result.inLoop[end.piece] || near[end.piece] || runsOn_[end.piece]) continue;
         bool found = false;
         const Cell c0 = CellAt(end.p - Point(reach, reach, 0), cellSize_);
         const Cell c1 = CellAt(end.p + Point(reach, reach, 0), cellSize_);
@@ -94,7 +94,8 @@ void Arrangement::FindNearlyClosedChains(PieceArrangement& result, std::vector<c
     // The free ends of each chain, in the order of openEnds_.
     std::vector<std::pair<Index, std::size_t>> ends;  // (chain, index in openEnds_)
     for (std::size_t i = 0; i < openEnds_.size(); ++i)
-        if (!result.inLoop[openEnds_[i].piece]) ends.emplace_back(find(openEnds_[i].node), i);
+        if (!result.inLoop[openEnds_[i].piece] && !runsOn_[openEnds_[i].piece])
+            ends.emplace_back(find(openEnds_[i].node), i);
     std::stable_sort(ends.begin(), ends.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::pair<std::size_t, Point>> nearly;  // (first end's index, the gap's middle) by chain
     for (std::size_t i = 0; i < ends.size();) {
