@@ -792,6 +792,58 @@ std::vector<Case> StripsAndMarksWhateverTheirSize()
     return cases;
 }
 
+// Marks that cross an outline kept as drawn and end a little past it, by
+// less than the reach of the near gaps (16 join tolerances, 0.41 mm), are
+// marks: they divide nothing, and nothing is told. A piece that stops that
+// short of an outline it was meant to meet is still told, at its end.
+std::vector<Case> MarksJustPastAnOutline()
+{
+    std::vector<Case> cases;
+    // The rod 3 wide with a round end of a half-circle ARC r 1.5 about
+    // (6.5, 15) from one side's end to the other's; as one closed polyline
+    // whose last side bulges into that half-circle.
+    const Drawing rodOfLinesAndArc = {Line({5, 0}, {5, 15}), Line({8, 0}, {8, 15}), Line({5, 0}, {8, 0}),
+                                      Arc({6.5, 15}, 1.5, 0, 180)};
+    const Drawing rodPolyline = {Polyline({{5, 0}, {8, 0}, {8, 15}, {5, 15}}, true, {0, 0, 1, 0})};
+    const double rod = 45 + kPi * 1.5 * 1.5 / 2;
+    const char* const rodByHand = "3 x 15 + pi 1.5^2 / 2";
+    // The horizontal mark runs through the ends of the arc, where the
+    // sides meet it; the vertical one through its top.
+    const auto rodMark = [](double past) {
+        return Drawing{Line({5 - past, 15}, {8 + past, 15}), Line({6.5, 13.5 - past}, {6.5, 16.5 + past})};
+    };
+    for (const double past : {0.05, 0.2, 0.4, 0.6})
+        cases.push_back({"a rod's end of a half-circle ARC, its centre mark " + Number(past) + " past its sides",
+                         rodOfLinesAndArc + rodMark(past), rod, rodByHand, 0.06, std::nullopt});
+    for (const double past : {0.05, 0.4})
+        cases.push_back({"a rod of one closed polyline with a bulge, its centre mark " + Number(past) +
+                             " past its sides",
+                         rodPolyline + rodMark(past), rod, rodByHand, 0.06, std::nullopt});
+    cases.push_back({"a rod's end of a half-circle ARC, its centre mark ending on the arc and the sides",
+                     rodOfLinesAndArc + rodMark(0), rod, rodByHand, 0.06, std::nullopt});
+    cases.push_back({"a rod of one closed polyline with a bulge, its centre mark ending on it",
+                     rodPolyline + rodMark(0), rod, rodByHand, 0.06, std::nullopt});
+    // A bore's centre mark 0.1 past the circle.
+    cases.push_back({"plate as a closed polyline, a bore as a circle, its centre mark 0.1 past it",
+                     kPlatePolyline + kBoreCircle + Mark(kCentre, 10.1), kPlate - kBore, "100 x 60 - pi 10^2",
+                     kBoreTolerance, std::nullopt});
+    // Near gaps beside such marks: a tab 10 x 20 of three LINEs on the
+    // plate's right side whose last LINE stops 0.05 short of it, the bore's
+    // mark drawn first; the rod on a base LINE running past its sides, one
+    // side stopping 0.05 short of the base, its mark drawn first. The tab
+    // and the rod's body are lost, which the warning tells at the short
+    // end.
+    cases.push_back({"plate as a closed polyline, a tab whose last line stops 0.05 short of it, a marked bore",
+                     kPlatePolyline + kBoreCircle + Mark(kCentre, 10.1) +
+                         Drawing{Line({100, 20}, {110, 20}), Line({110, 20}, {110, 40}), Line({110, 40}, {100.05, 40})},
+                     std::nan(""), "the tab lost, told at the short end", 0, P{100.05, 40}});
+    cases.push_back({"a rod on a base line, one side 0.05 short of it, its mark 0.2 past the round end",
+                     rodMark(0.2) + Drawing{Line({4, 0}, {9, 0}), Line({5, 0}, {5, 15}), Line({8, 0.05}, {8, 15}),
+                                            Arc({6.5, 15}, 1.5, 0, 180)},
+                     std::nan(""), "the rod's body lost, told at the short end", 0, P{8, 0.05}});
+    return cases;
+}
+
 std::vector<Case> Cases()
 {
     std::vector<Case> cases;
@@ -853,6 +905,7 @@ std::vector<Case> Cases()
     for (Case& c : LinesEndingOnOutlines()) cases.push_back(std::move(c));
     for (Case& c : MaterialBetweenLinesAndMarks()) cases.push_back(std::move(c));
     for (Case& c : StripsAndMarksWhateverTheirSize()) cases.push_back(std::move(c));
+    for (Case& c : MarksJustPastAnOutline()) cases.push_back(std::move(c));
     // Drawings that are not right: the plate's top right corner is left
     // open by more than the join bridges (8 tolerances, 0.2 mm), within a
     // few tolerances of closing and by 0.5 mm: the plate is lost, which the
