@@ -792,10 +792,11 @@ std::vector<Case> StripsAndMarksWhateverTheirSize()
     return cases;
 }
 
-// Marks that cross an outline kept as drawn and end a little past it, by
-// less than the reach of the near gaps (16 join tolerances, 0.41 mm), are
-// marks: they divide nothing, and nothing is told. A piece that stops that
-// short of an outline it was meant to meet is still told, at its end.
+// Marks that cross an outline kept as drawn and end a little past it are
+// marks, also when they end within the reach of the near gaps (16 join
+// tolerances, 0.41 mm): they divide nothing, and nothing is told. A piece
+// that stops that short of an outline it was meant to meet is still told,
+// at its end.
 std::vector<Case> MarksJustPastAnOutline()
 {
     std::vector<Case> cases;
@@ -829,10 +830,10 @@ std::vector<Case> MarksJustPastAnOutline()
                      kBoreTolerance, std::nullopt});
     // Near gaps beside such marks: a tab 10 x 20 on the plate's right side,
     // of three LINEs or one open polyline, that stops 0.05 short of it, the
-    // bore's mark drawn first; the rod on a base LINE running past its sides, one
-    // side stopping 0.05 short of the base, its mark drawn first. The tab
-    // and the rod's body are lost, which the warning tells at the short
-    // end.
+    // bore's mark drawn first; the rod on a base LINE running past its
+    // sides, one side stopping 0.05 short of the base, its mark drawn
+    // first. The tab and the rod's body are lost, which the warning tells
+    // at the short end.
     cases.push_back({"plate as a closed polyline, a tab whose last line stops 0.05 short of it, a marked bore",
                      kPlatePolyline + kBoreCircle + Mark(kCentre, 10.1) +
                          Drawing{Line({100, 20}, {110, 20}), Line({110, 20}, {110, 40}), Line({110, 40}, {100.05, 40})},

@@ -83,6 +83,14 @@ Pieces Plate()
     return {Line(0, 0, 100, 0), Line(100, 0, 100, 60), Line(100, 60, 0, 60), Line(0, 60, 0, 0)};
 }
 
+// The same plate as one closed polyline.
+CPolyline ClosedPlate()
+{
+    CPolyline outline = Line(0, 0, 100, 0);
+    for (const Point& p : {Point(100, 60, 0), Point(0, 60, 0), Point(0, 0, 0)}) outline.Add(p);
+    return outline;
+}
+
 Pieces With(Pieces a, const Pieces& b)
 {
     a.insert(a.end(), b.begin(), b.end());
@@ -236,11 +244,7 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
         // A tab 10 × 20 of three LINEs on the right side of a plate drawn
         // as a closed polyline: the plate and the tab are both solid.
         {"a tab of LINEs ending on a closed plate",
-         With({[] {
-                  CPolyline outline = Line(0, 0, 100, 0);
-                  for (const Point& p : {Point(100, 60, 0), Point(0, 60, 0), Point(0, 0, 0)}) outline.Add(p);
-                  return outline;
-              }()},
+         With({ClosedPlate()},
               With(kBore, {Line(100, 20, 110, 20), Line(110, 20, 110, 40), Line(110, 40, 100, 40)})),
          plate + 200 - kBoreArea, 0, 0},
         // A LINE tangent to a closed circle, ending at its lowest point on
@@ -393,10 +397,10 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
         {"a centre line short of the sides", With(With(Plate(), kBore), {Line(1, 30, 99, 30)}), plate - kBoreArea, 1,
          0},
         {"a C-shaped mark", With(With(Plate(), kBore), {Arc(80, 30, 5, 10, 350, 68)}), plate - kBoreArea, 1, 0},
-        // A centre mark that crosses a loop kept as drawn and ends within
-        // the near gaps' reach (16 tol, 0.41 mm) past it is a mark: the
-        // rod's round end, whose ends the horizontal mark passes through,
-        // and a closed circle bore. Its ends stop short of nothing.
+        // A centre mark that crosses a loop kept as drawn and ends past it
+        // is a mark, also within the near gaps' reach (16 tol, 0.41 mm):
+        // the rod's round end, whose ends the horizontal mark passes
+        // through, and a closed circle bore. Its ends stop short of nothing.
         {"a rod's round end, its mark 0.05 past it", With(RodWithRoundEnd(), RodMark(0.05)), kRodArea, 2, 0},
         {"a rod's round end, its mark 0.2 past it", With(RodWithRoundEnd(), RodMark(0.2)), kRodArea, 2, 0},
         {"a rod's round end, its mark 0.4 past it", With(RodWithRoundEnd(), RodMark(0.4)), kRodArea, 2, 0},
@@ -417,27 +421,20 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
         // one side stopping 0.05 short of it (the rod's body is lost), its
         // mark drawn first and 0.2 past the round end.
         {"a tab's last LINE 0.05 short of a closed plate",
-         With({[] {
-                  CPolyline outline = Line(0, 0, 100, 0);
-                  for (const Point& p : {Point(100, 60, 0), Point(0, 60, 0), Point(0, 0, 0)}) outline.Add(p);
-                  return outline;
-              }()},
+         With({ClosedPlate()},
               {Circle(50, 30, 10, 360), Line(39.9, 30, 60.1, 30), Line(100, 20, 110, 20), Line(110, 20, 110, 40),
                Line(110, 40, 100.05, 40)}),
          plate - ChordArea(10, 360), 4, 1, Point(100.05, 40, 0)},
-        // A tab whose LINEs run 0.1 past the closed plate: its corners are
-        // held by each other, and would close the tab with the plate.
-        {"a tab's LINEs run 0.1 past a closed plate",
-         With({[] {
-                  CPolyline outline = Line(0, 0, 100, 0);
-                  for (const Point& p : {Point(100, 60, 0), Point(0, 60, 0), Point(0, 0, 0)}) outline.Add(p);
-                  return outline;
-              }()},
-              {Circle(50, 30, 10, 360), Line(99.9, 20, 110, 20), Line(110, 20, 110, 40), Line(110, 40, 99.9, 40)}),
-         plate - ChordArea(10, 360), 3, 2, Point(99.9, 20, 0)},
         {"a rod's side 0.05 short of its base, its mark 0.2 past the round end",
          With(RodMark(0.2), {Line(4, 0, 9, 0), Line(5, 0, 5, 15), Line(8, 0.05, 8, 15), Arc(6.5, 15, 1.5, 0, 180, 90)}),
          ChordArea(1.5, 180) / 2, 3, 1, Point(8, 0.05, 0)},
+        // A tab whose LINEs run 0.1 past the closed plate is no mark: its
+        // corners hold each other, and it would close the tab with the
+        // plate. Both its free ends are told.
+        {"a tab's LINEs run 0.1 past a closed plate",
+         With({ClosedPlate()},
+              {Circle(50, 30, 10, 360), Line(99.9, 20, 110, 20), Line(110, 20, 110, 40), Line(110, 40, 99.9, 40)}),
+         plate - ChordArea(10, 360), 3, 2, Point(99.9, 20, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.drawing);
