@@ -446,7 +446,6 @@ struct WarningCase {
 
 std::vector<WarningCase> WarningCases()
 {
-    const double half = std::sqrt(96.0);  // the bar's half length inside the bore
     return {
         {.name = "NearGapsAndABlockReference",
          .why = "A triangle whose apex is the end of two bars, a stem ending on its base, a square whose last "
@@ -463,19 +462,30 @@ std::vector<WarningCase> WarningCases()
                     L"part. Such pieces: 2; the first gap is at (20, 0) mm\nBlock references (INSERT) are not placed; "
                     L"left out of the part: 1",
          .volume = 50 * 2},
-        {.name = "AStripAcrossABore",
-         .why = "A 100 x 60 plate with a bore of 20 about (50, 30) crossed by a bar 4 wide of two LINEs ending on "
-                "it: the segments beside the bar are not twice its area, so a bar or the hatch of the bore is the "
-                "drawing's guess. The bore stays a hole (its chords lose no more than 0.4 mm² of it), and the "
-                "warning names the bar.",
-         .file = "bar.dxf",
+        {.name = "LinesEquallySpacedAcrossAnOpening",
+         .why = "A 100 x 60 plate with a 50 x 30 opening (x 25 to 75, y 15 to 45) crossed by four LINEs equally "
+                "spaced at x = 35, 45, 55 and 65: ribs 10 wide or gaps 10 wide are the drawing's guess. The lines "
+                "only divide the opening, and the warning names a place between them.",
+         .file = "ruled.dxf",
          .entities = LineOf(0, 0, 100, 0) + LineOf(100, 0, 100, 60) + LineOf(100, 60, 0, 60) + LineOf(0, 60, 0, 0) +
-                     CircleOf(50, 30, 10) + LineOf(50 - half, 28, 50 + half, 28) +
-                     LineOf(50 - half, 32, 50 + half, 32),
+                     LineOf(25, 15, 75, 15) + LineOf(75, 15, 75, 45) + LineOf(75, 45, 25, 45) + LineOf(25, 45, 25, 15) +
+                     LineOf(35, 15, 35, 45) + LineOf(45, 15, 45, 45) + LineOf(55, 15, 55, 45) + LineOf(65, 15, 65, 45),
          .message = L"Warning|Lines drawn across a hole leave open which strips between them are material; the part "
-                    L"keeps them as holes. Such strips: 1; the first is at (50, 30) mm",
-         .volume = (6000 - kPi * 100) * 2,
-         .tolerance = 1},
+                    L"keeps them as holes. Such strips: 2; the first is at (40, 30.039) mm",
+         .volume = (6000 - 50 * 30) * 2,
+         .tolerance = 1e-3},
+        {.name = "ThreeWiresFromTerminalToTerminal",
+         .why = "Three LINEs, each from one terminal circle of radius 2 to the next, round a 40 x 30 right "
+                "triangle: wiring or a plate is the drawing's guess. The part is the terminals, and the warning "
+                "names a place inside the triangle.",
+         .file = "wires.dxf",
+         .entities = CircleOf(0, 0, 2) + CircleOf(40, 0, 2) + CircleOf(0, 30, 2) + LineOf(2, 0, 38, 0) +
+                     LineOf(0, 2, 0, 28) + LineOf(38.4, 1.2, 1.6, 28.8),
+         .message = L"Warning|Lines that meet other pieces only where they end leave open whether the faces they "
+                    L"bound are material; the part takes them as the outlines around them make them. Such faces: 1; "
+                    L"the first is at (15.1864, 7.2205) mm",
+         .volume = 3 * kPi * 4 * 2,
+         .tolerance = 0.2},
         {.name = "AWireLoopThroughTwoTerminals",
          .why = "A wire loop through two terminals: circles of radius 2 about (0, 0) and (50, 0), and two chains "
                 "of three LINEs from one to the other, above through (0, 20) and (50, 20), below through (0, -20) "

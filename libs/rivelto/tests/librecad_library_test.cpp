@@ -10,7 +10,7 @@
 //   that its polygonize finds among the other pieces, with the outlines
 //   they end on, those that an odd number of sides of closed outlines
 //   part from the outside, lines that only divide counting none, and
-//   narrow strips drawn between two lines across a hole made material), or
+//   strips drawn between two lines as a pair across a hole made material), or
 //   warns of pieces that come near closing an outline, naming a place of
 //   the area it lost: no outline is lost without a word (bar the few
 //   drawings of kKnownDifferences, each listed with its reason and

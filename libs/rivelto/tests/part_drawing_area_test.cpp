@@ -326,19 +326,46 @@ Read ReadAsTheCommandDoes(const ScratchFolder& folder, const Drawing& entities, 
     return read;
 }
 
+// Where a warning must name a place: near a gap (within kNearGap), or
+// inside one of the faces whose fill the lines leave open.
+struct Place {
+    Place(P gap) : at(gap) {}  // NOLINT(google-explicit-constructor): a row's place is written as a point
+    explicit Place(std::vector<std::vector<P>> inside) : faces(std::move(inside)) {}
+    P at;
+    std::vector<std::vector<P>> faces;  // polygons; empty: near `at`
+};
+
 struct Case {
     std::string why;
     Drawing entities;
     double area;         // mm², worked out by hand; NaN: not judged
     std::string byHand;  // how
     double tolerance;  // mm², from the kinds of curve above
-    // Where a warning must name a gap or an open fill (within kNearGap);
-    // none: a right drawing, no warning at all.
-    std::optional<P> gap;
+    // Where a warning must name a gap or an open fill; none: a right
+    // drawing, no warning at all.
+    std::optional<Place> gap;
 };
 
 // How near the named place must lie to the gap: a few join tolerances.
 constexpr double kNearGap = 0.5;
+
+// Whether p lies inside the polygon (even-odd).
+bool Inside(const std::vector<P>& polygon, P p)
+{
+    bool in = false;
+    for (std::size_t k = 0, j = polygon.size() - 1; k < polygon.size(); j = k++) {
+        const P& a = polygon[k];
+        const P& b = polygon[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x)) in = !in;
+    }
+    return in;
+}
+
+// The rectangle from (x0, y0) to (x1, y1) as a polygon.
+std::vector<P> Box(double x0, double y0, double x1, double y1)
+{
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
 
 P Polar(P centre, double r, double degrees)
 {
@@ -436,8 +463,8 @@ Drawing Spoke(double a, double b, double h, double t)
     return lines;
 }
 
-// The area of the strip |y| <= h within the circle of radius r about the
-// origin: the integral of 2 sqrt(r^2 - y^2).
+// The area of the strip |y| <= h, x > 0, within the circle of radius r
+// about the origin: the integral of sqrt(r^2 - y^2).
 double StripInCircle(double r, double h)
 {
     return 2 * (h * std::sqrt(r * r - h * h) / 2 + r * r * std::asin(h / r) / 2);
@@ -519,15 +546,15 @@ std::vector<Case> MaterialBetweenLinesAndMarks()
                              Line({1, 1}, {2, 3}), Line({2, 3}, {3, 1}), Line({2, -0.5}, {2, 3.5}),
                              Line({0.5, 5.0 / 3}, {3.5, 5.0 / 3})},
                      6, "4 x 1 + 2 x 2 / 2", 0.01, std::nullopt});
-    // A bar 4 wide of two LINEs across a CIRCLE bore Ø20: the segments of
-    // the bore beside it are not twice its area, so whether the bar is
-    // material or the hatch of a hole is open. The bore stays a hole, and
-    // the warning names the bar.
+    // A bar 4 wide of two LINEs across a CIRCLE bore Ø20, as wide as the
+    // segments of the bore beside it: the two lines are a pair drawn from
+    // material to material, and nothing else pairs with them.
     cases.push_back({"plate of 4 lines, a circle bore crossed by a bar of two lines as wide as the gaps",
                      kPlateOfLines + kBoreCircle +
                          Drawing{Line({50 - std::sqrt(96.0), 28}, {50 + std::sqrt(96.0), 28}),
                                  Line({50 - std::sqrt(96.0), 32}, {50 + std::sqrt(96.0), 32})},
-                     kPlate - kBore, "100 x 60 - pi 10^2, told at the bar", kBoreTolerance, kCentre});
+                     kPlate - kBore + 2 * StripInCircle(10, 2), "100 x 60 - pi 10^2 + the strip |y| <= 2 in r 10",
+                     kBoreTolerance, std::nullopt});
     // A bore CIRCLE Ø40 about (50, 30) that nothing ends on, an axis
     // ending on the plate's sides through a pivot CIRCLE r 3 about
     // (50, 38), and a support below it in the bore: two LINEs from the
@@ -554,6 +581,271 @@ std::vector<Case> MaterialBetweenLinesAndMarks()
                              Line({50, 20}, {50, 2}), Line({0, -2}, {0, -20}), Line({0, -20}, {50, -20}),
                              Line({50, -20}, {50, -2})},
                      50 * 40 + kPi * 2 * 2, "50 x 40 + pi 2^2, told inside the loop", 0.2, P{25, 10}});
+    return cases;
+}
+
+// Each LINE of the drawing as an open LWPOLYLINE of two points.
+Drawing AsPolylines(Drawing drawing)
+{
+    for (Entity& e : drawing)
+        if (e.kind == Entity::Kind::kLine) e = Polyline({e.a, e.b}, false);
+    return drawing;
+}
+
+// A wheel about kOrigin: rim of circles r 50 and 45, hub r 20 with a bore
+// r 8, and n spokes 2h wide of two lines each from the hub to the rim, the
+// first along x; and its area by hand.
+Drawing Wheel(int n, double h)
+{
+    Drawing wheel = {Circle(kOrigin, 50), Circle(kOrigin, 45), Circle(kOrigin, 20), Circle(kOrigin, 8)};
+    for (int k = 0; k < n; ++k) wheel = wheel + Spoke(20, 45, h, 360.0 * k / n);
+    return wheel;
+}
+double WheelArea(int n, double h)
+{
+    return kPi * (50 * 50 - 45 * 45) + kPi * (20 * 20 - 8 * 8) + n * (StripInCircle(45, h) - StripInCircle(20, h));
+}
+
+// An opening from x0 to x1 and y0 to y1 of four LINEs, crossed by LINEs
+// x = c from its bottom to its top.
+Drawing OpeningWithLines(double x0, double y0, double x1, double y1, const std::vector<double>& xs)
+{
+    Drawing d = {Line({x0, y0}, {x1, y0}), Line({x1, y0}, {x1, y1}), Line({x1, y1}, {x0, y1}),
+                 Line({x0, y1}, {x0, y0})};
+    for (const double x : xs) d.push_back(Line({x, y0}, {x, y1}));
+    return d;
+}
+
+// An obround opening about (30, 30) and (70, 30), r 10 (40 c/c x 20): two
+// LINEs and two ARCs, or two CIRCLEs and their tangent LINEs.
+const Drawing kObroundOfLinesAndArcs = {Line({30, 20}, {70, 20}), Arc({70, 30}, 10, -90, 90),
+                                        Line({70, 40}, {30, 40}), Arc({30, 30}, 10, 90, 270)};
+const Drawing kObroundOfCircles = {Circle({30, 30}, 10), Circle({70, 30}, 10), Line({30, 20}, {70, 20}),
+                                   Line({30, 40}, {70, 40})};
+constexpr double kObround = 40 * 20 + kPi * 10 * 10;  // 1114.159
+
+// Strips drawn between two lines are material whatever their width, the
+// gap they span or how many there are; a face between two pairs is a
+// window. Marks that end on a circle or an arc divide it as marks drawn
+// past it do. Where the lines leave two readings open, the part takes the
+// likelier and the warning names a place inside the face in question.
+std::vector<Case> StripsAndMarksWhateverTheirSize()
+{
+    std::vector<Case> cases;
+    // The rod, slot and link of the marks drawn past their circles, with
+    // the marks ending on the circles.
+    const Drawing rodSides = {Line({5, 0}, {5, 15}), Line({8, 0}, {8, 15}), Line({5, 0}, {8, 0})};
+    cases.push_back({"a rod's round end with its centre mark ending on the circle",
+                     rodSides + Drawing{Circle({6.5, 15}, 1.5), Line({5, 15}, {8, 15}), Line({6.5, 13.5}, {6.5, 16.5})},
+                     45 + kPi * 1.5 * 1.5 / 2, "3 x 15 + pi 1.5^2 / 2", 0.06, std::nullopt});
+    cases.push_back({"a rod's end of a half-circle ARC with its mark between the arc's ends",
+                     rodSides +
+                         Drawing{Arc({6.5, 15}, 1.5, 0, 180), Line({5, 15}, {8, 15}), Line({6.5, 15}, {6.5, 16.5})},
+                     45 + kPi * 1.5 * 1.5 / 2, "3 x 15 + pi 1.5^2 / 2", 0.06, std::nullopt});
+    // The same with a LINE of no length drawn first, as drawings hold them:
+    // no edge, and nothing else moves.
+    cases.push_back({"a rod's round end with its centre mark ending on the circle, a LINE of no length first",
+                     Drawing{Line({7, 7}, {7, 7})} + rodSides +
+                         Drawing{Circle({6.5, 15}, 1.5), Line({5, 15}, {8, 15}), Line({6.5, 13.5}, {6.5, 16.5})},
+                     45 + kPi * 1.5 * 1.5 / 2, "3 x 15 + pi 1.5^2 / 2", 0.06, std::nullopt});
+    const Drawing slotOfCircles = {Circle({35, 30}, 5), Circle({65, 30}, 5), Line({35, 25}, {65, 25}),
+                                   Line({35, 35}, {65, 35})};
+    cases.push_back({"plate of 4 lines, a slot of two circles and tangent lines, centre marks ending on the circles",
+                     kPlateOfLines + slotOfCircles + Mark({35, 30}, 5) + Mark({65, 30}, 5),
+                     kPlate - (30 * 10 + kPi * 25), "100 x 60 - (30 x 10 + pi 5^2)", 0.4, std::nullopt});
+    cases.push_back({"a link 30 c/c x 12 of two circles and tangent lines, centre marks ending on the circles",
+                     Drawing{Circle({0, 0}, 6), Circle({30, 0}, 6), Line({0, -6}, {30, -6}), Line({0, 6}, {30, 6})} +
+                         Mark({0, 0}, 6) + Mark({30, 0}, 6),
+                     30 * 12 + kPi * 36, "30 x 12 + pi 6^2", 0.4, std::nullopt});
+    // Wheels with many spokes: their windows are as narrow as the spokes at
+    // the hub, but they taper and the spokes do not. 660 mm of curve.
+    const char* const wheelByHand = "pi (50^2 - 45^2) + pi (20^2 - 8^2) + n spokes, each the strip |y| <= h "
+                                    "between r 20 and r 45";
+    cases.push_back({"a wheel with 18 spokes 4 wide of two lines each", Wheel(18, 2), WheelArea(18, 2), wheelByHand,
+                     4.0, std::nullopt});
+    cases.push_back({"a wheel with 18 spokes 4 wide of two open polylines each", AsPolylines(Wheel(18, 2)),
+                     WheelArea(18, 2), wheelByHand, 4.0, std::nullopt});
+    cases.push_back({"a wheel with 12 spokes 7 wide of two lines each", Wheel(12, 3.5), WheelArea(12, 3.5), wheelByHand,
+                     4.0, std::nullopt});
+    Drawing reversed = Wheel(18, 2);
+    std::reverse(reversed.begin(), reversed.end());
+    cases.push_back({"a wheel with 18 spokes 4 wide, its entities in reverse order", reversed, WheelArea(18, 2),
+                     wheelByHand, 4.0, std::nullopt});
+    // Five spokes of unequal widths, 72 degrees apart: the windows taper
+    // too much to pair, and each spoke stands alone.
+    Drawing unequal = {Circle(kOrigin, 50), Circle(kOrigin, 45), Circle(kOrigin, 20), Circle(kOrigin, 8)};
+    double unequalArea = kPi * (50 * 50 - 45 * 45) + kPi * (20 * 20 - 8 * 8);
+    for (int k = 0; k < 5; ++k) {
+        const double h = 1.5 + 0.5 * k;
+        unequal = unequal + Spoke(20, 45, h, 72.0 * k + 10);
+        unequalArea += StripInCircle(45, h) - StripInCircle(20, h);
+    }
+    cases.push_back({"a wheel with five spokes 3 to 7 wide", unequal, unequalArea, wheelByHand, 4.0, std::nullopt});
+    // A rib tapering from 6 wide at the bottom to 3 at the top, a slanted
+    // rib 4 wide (measured along x), and three bars 4 wide, across the
+    // 50 x 30 opening (x 25 to 75, y 15 to 45) of the plate.
+    const Drawing opening50 = OpeningWithLines(25, 15, 75, 45, {});
+    cases.push_back({"plate of 4 lines, an opening crossed by a tapered rib",
+                     kPlateOfLines + opening50 + Drawing{Line({47, 15}, {48.5, 45}), Line({53, 15}, {51.5, 45})},
+                     kPlate - 50 * 30 + (6 + 3) / 2.0 * 30, "100 x 60 - 50 x 30 + (6 + 3) / 2 x 30", 0.01,
+                     std::nullopt});
+    cases.push_back({"plate of 4 lines, an opening crossed by a slanted rib",
+                     kPlateOfLines + opening50 + Drawing{Line({40, 15}, {55, 45}), Line({44, 15}, {59, 45})},
+                     kPlate - 50 * 30 + 4 * 30, "100 x 60 - 50 x 30 + 4 x 30", 0.01, std::nullopt});
+    cases.push_back({"plate of 4 lines, an opening crossed by three bars 4 wide",
+                     kPlateOfLines + OpeningWithLines(25, 15, 75, 45, {31, 35, 43, 47, 55, 59}),
+                     kPlate - 50 * 30 + 3 * 4 * 30, "100 x 60 - 50 x 30 + 3 x 4 x 30", 0.01, std::nullopt});
+    // Two ribs 3 wide, 4 apart, across a 100 x 30 opening of a 140 x 60
+    // plate: the window between them stays a window.
+    const Drawing plate140 = {Polyline({{0, 0}, {140, 0}, {140, 60}, {0, 60}}, true)};
+    cases.push_back({"plate 140 x 60, an opening crossed by two ribs 3 wide and 4 apart",
+                     plate140 + OpeningWithLines(20, 15, 120, 45, {65, 68, 72, 75}), 140 * 60 - 100 * 30 + 2 * 3 * 30,
+                     "140 x 60 - 100 x 30 + 2 x 3 x 30", 0.01, std::nullopt});
+    cases.push_back({"plate 140 x 60, an opening crossed by two ribs 5 wide and 2 apart, as polylines",
+                     plate140 + AsPolylines(OpeningWithLines(20, 15, 120, 45, {60, 65, 67, 72})),
+                     140 * 60 - 100 * 30 + 2 * 5 * 30, "140 x 60 - 100 x 30 + 2 x 5 x 30", 0.01, std::nullopt});
+    // A cross brace: strips 4 wide across a 60 x 40 opening (x 20 to 80,
+    // y 10 to 50), crossing each other; and one 6 wide off the middle.
+    const Drawing opening60 = OpeningWithLines(20, 10, 80, 50, {});
+    const Drawing across = {Line({20, 28}, {80, 28}), Line({20, 32}, {80, 32})};
+    cases.push_back({"plate of 4 lines, a cross brace of two strips 4 wide across an opening",
+                     kPlateOfLines + opening60 + across + Drawing{Line({48, 10}, {48, 50}), Line({52, 10}, {52, 50})},
+                     kPlate - 60 * 40 + 60 * 4 + 40 * 4 - 4 * 4, "100 x 60 - 60 x 40 + 60 x 4 + 40 x 4 - 4 x 4", 0.01,
+                     std::nullopt});
+    cases.push_back({"plate of 4 lines, a strip 4 wide crossed by one 6 wide off the middle of an opening",
+                     kPlateOfLines + opening60 + across + Drawing{Line({30, 10}, {30, 50}), Line({36, 10}, {36, 50})},
+                     kPlate - 60 * 40 + 60 * 4 + 40 * 6 - 4 * 6, "100 x 60 - 60 x 40 + 60 x 4 + 40 x 6 - 4 x 6", 0.01,
+                     std::nullopt});
+    // Bridges across obround openings, wider than half the opening.
+    cases.push_back({"plate of 4 lines, a bridge 12 wide across an obround of lines and arcs",
+                     kPlateOfLines + kObroundOfLinesAndArcs +
+                         Drawing{Line({44, 20}, {44, 40}), Line({56, 20}, {56, 40})},
+                     kPlate - kObround + 12 * 20, "100 x 60 - (40 x 20 + pi 10^2) + 12 x 20", 0.4, std::nullopt});
+    cases.push_back({"plate of 4 lines, a bridge 6 wide across an obround of circles and tangent lines",
+                     kPlateOfLines + kObroundOfCircles + Drawing{Line({47, 20}, {47, 40}), Line({53, 20}, {53, 40})},
+                     kPlate - kObround + 6 * 20, "100 x 60 - (40 x 20 + pi 10^2) + 6 x 20", 0.4, std::nullopt});
+    cases.push_back({"plate of 4 lines, a bridge 12 wide across an obround of circles and tangent lines",
+                     kPlateOfLines + kObroundOfCircles + Drawing{Line({44, 20}, {44, 40}), Line({56, 20}, {56, 40})},
+                     kPlate - kObround + 12 * 20, "100 x 60 - (40 x 20 + pi 10^2) + 12 x 20", 0.4, std::nullopt});
+    // A stencil's O: a ring of circles r 15 and 10 about (50, 30), its
+    // island held by two bridges across the ring, along y or along x.
+    const Drawing ring = {Circle(kCentre, 15), Circle(kCentre, 10)};
+    const auto bridges = [](double h, bool alongY) {
+        Drawing lines = Spoke(10, 15, h, 0) + Spoke(10, 15, h, 180);
+        for (Entity& e : lines) {
+            if (alongY) {
+                e.a = {-e.a.y, e.a.x};
+                e.b = {-e.b.y, e.b.x};
+            }
+            e.a = {e.a.x + kCentre.x, e.a.y + kCentre.y};
+            e.b = {e.b.x + kCentre.x, e.b.y + kCentre.y};
+        }
+        return lines;
+    };
+    for (const auto& [h, alongY] : {std::pair(1.5, false), std::pair(2.5, true)})
+        cases.push_back({"plate of 4 lines, a stencil's O of two circles held by two bridges " + Number(2 * h) +
+                             " wide",
+                         kPlateOfLines + ring + bridges(h, alongY),
+                         kPlate - kPi * (15 * 15 - 10 * 10) + 2 * (StripInCircle(15, h) - StripInCircle(10, h)),
+                         "100 x 60 - pi (15^2 - 10^2) + twice the strip |y| <= h, x > 0, between r 10 and r 15", 0.8,
+                         std::nullopt});
+    // A grille of 10 ribs 3 wide with gaps of 10 across a 140 x 60 opening
+    // (x 30 to 170, y 20 to 80) of a 200 x 100 plate.
+    std::vector<double> ribs;
+    for (int k = 0; k < 10; ++k) {
+        ribs.push_back(40 + 13 * k);
+        ribs.push_back(43 + 13 * k);
+    }
+    const Drawing plate200 = {Polyline({{0, 0}, {200, 0}, {200, 100}, {0, 100}}, true)};
+    cases.push_back({"plate 200 x 100, a grille of 10 ribs 3 wide with gaps of 10",
+                     plate200 + OpeningWithLines(30, 20, 170, 80, ribs), 200 * 100 - 140 * 60 + 10 * 3 * 60,
+                     "200 x 100 - 140 x 60 + 10 x 3 x 60", 0.01, std::nullopt});
+    // Lines equally spaced across a 50 x 30 opening (x 25 to 75, y 15 to
+    // 45), as a ruled table's: ribs 10 wide or gaps 10 wide. The lines
+    // only divide the opening, and the warning names a place between them.
+    cases.push_back({"plate of 4 lines, an opening crossed by four lines equally spaced",
+                     kPlateOfLines + OpeningWithLines(25, 15, 75, 45, {35, 45, 55, 65}), kPlate - 50 * 30,
+                     "100 x 60 - 50 x 30, told between the lines", 0.01, Place({Box(35, 15, 65, 45)})});
+    // Three wires, each from one terminal circle r 2 to the next, round a
+    // 40 x 30 right triangle: wiring, not a plate; the warning names the
+    // triangle.
+    const P b{40, 0}, c{0, 30};
+    const P along{-0.8, 0.6};  // from b to c
+    cases.push_back({"three wires from terminal to terminal",
+                     Drawing{Circle({0, 0}, 2), Circle(b, 2), Circle(c, 2), Line({2, 0}, {38, 0}),
+                             Line({0, 2}, {0, 28}),
+                             Line({b.x + 2 * along.x, b.y + 2 * along.y}, {c.x - 2 * along.x, c.y - 2 * along.y})},
+                     3 * kPi * 2 * 2, "3 pi 2^2, told inside the triangle", 0.1,
+                     Place({{{2, 2}, {36, 2}, {2, 27}}})});
+    // Four wires round a 30 x 30 square of terminal circles r 2.
+    cases.push_back({"four wires from terminal to terminal round a square",
+                     Drawing{Circle({0, 0}, 2), Circle({30, 0}, 2), Circle({30, 30}, 2), Circle({0, 30}, 2),
+                             Line({2, 0}, {28, 0}), Line({30, 2}, {30, 28}), Line({28, 30}, {2, 30}),
+                             Line({0, 28}, {0, 2})},
+                     4 * kPi * 2 * 2, "4 pi 2^2, told inside the square", 0.1, Place({Box(2, 2, 28, 28)})});
+    // A support triangle (base 4, height 3) whose base LINE runs past its
+    // legs, with centre lines x = 3 and y = 1 through it.
+    cases.push_back({"a support triangle on a base line running past its legs, its centre lines across it",
+                     Drawing{Line({0, 0}, {6, 0}), Line({1, 0}, {3, 3}), Line({3, 3}, {5, 0}),
+                             Line({3, -0.5}, {3, 3.5}), Line({0.5, 1}, {5.5, 1})},
+                     6, "4 x 3 / 2", 0.01, std::nullopt});
+    return cases;
+}
+
+// Marks that cross an outline kept as drawn and end a little past it are
+// marks, also when they end within the reach of the near gaps (16 join
+// tolerances, 0.41 mm): they divide nothing, and nothing is told. A piece
+// that stops that short of an outline it was meant to meet is still told,
+// at its end.
+std::vector<Case> MarksJustPastAnOutline()
+{
+    std::vector<Case> cases;
+    // The rod 3 wide with a round end of a half-circle ARC r 1.5 about
+    // (6.5, 15) from one side's end to the other's; as one closed polyline
+    // whose last side bulges into that half-circle.
+    const Drawing rodOfLinesAndArc = {Line({5, 0}, {5, 15}), Line({8, 0}, {8, 15}), Line({5, 0}, {8, 0}),
+                                      Arc({6.5, 15}, 1.5, 0, 180)};
+    const Drawing rodPolyline = {Polyline({{5, 0}, {8, 0}, {8, 15}, {5, 15}}, true, {0, 0, 1, 0})};
+    const double rod = 45 + kPi * 1.5 * 1.5 / 2;
+    const char* const rodByHand = "3 x 15 + pi 1.5^2 / 2";
+    // The horizontal mark runs through the ends of the arc, where the
+    // sides meet it; the vertical one through its top.
+    const auto rodMark = [](double past) {
+        return Drawing{Line({5 - past, 15}, {8 + past, 15}), Line({6.5, 13.5 - past}, {6.5, 16.5 + past})};
+    };
+    for (const double past : {0.05, 0.2, 0.4, 0.6})
+        cases.push_back({"a rod's end of a half-circle ARC, its centre mark " + Number(past) + " past its sides",
+                         rodOfLinesAndArc + rodMark(past), rod, rodByHand, 0.06, std::nullopt});
+    for (const double past : {0.05, 0.4})
+        cases.push_back({"a rod of one closed polyline with a bulge, its centre mark " + Number(past) +
+                             " past its sides",
+                         rodPolyline + rodMark(past), rod, rodByHand, 0.06, std::nullopt});
+    cases.push_back({"a rod's end of a half-circle ARC, its centre mark ending on the arc and the sides",
+                     rodOfLinesAndArc + rodMark(0), rod, rodByHand, 0.06, std::nullopt});
+    cases.push_back({"a rod of one closed polyline with a bulge, its centre mark ending on it",
+                     rodPolyline + rodMark(0), rod, rodByHand, 0.06, std::nullopt});
+    // A bore's centre mark 0.1 past the circle.
+    cases.push_back({"plate as a closed polyline, a bore as a circle, its centre mark 0.1 past it",
+                     kPlatePolyline + kBoreCircle + Mark(kCentre, 10.1), kPlate - kBore, "100 x 60 - pi 10^2",
+                     kBoreTolerance, std::nullopt});
+    // Near gaps beside such marks: a tab 10 x 20 on the plate's right side,
+    // of three LINEs or one open polyline, that stops 0.05 short of it, the
+    // bore's mark drawn first; the rod on a base LINE running past its
+    // sides, one side stopping 0.05 short of the base, its mark drawn
+    // first. The tab and the rod's body are lost, which the warning tells
+    // at the short end.
+    cases.push_back({"plate as a closed polyline, a tab whose last line stops 0.05 short of it, a marked bore",
+                     kPlatePolyline + kBoreCircle + Mark(kCentre, 10.1) +
+                         Drawing{Line({100, 20}, {110, 20}), Line({110, 20}, {110, 40}), Line({110, 40}, {100.05, 40})},
+                     std::nan(""), "the tab lost, told at the short end", 0, P{100.05, 40}});
+    cases.push_back({"plate as a closed polyline, a tab of one open polyline stopping 0.05 short of it, a marked bore",
+                     kPlatePolyline + kBoreCircle + Mark(kCentre, 10.1) +
+                         Drawing{Polyline({{100, 20}, {110, 20}, {110, 40}, {100.05, 40}}, false)},
+                     std::nan(""), "the tab lost, told at the short end", 0, P{100.05, 40}});
+    cases.push_back({"a rod on a base line, one side 0.05 short of it, its mark 0.2 past the round end",
+                     rodMark(0.2) + Drawing{Line({4, 0}, {9, 0}), Line({5, 0}, {5, 15}), Line({8, 0.05}, {8, 15}),
+                                            Arc({6.5, 15}, 1.5, 0, 180)},
+                     std::nan(""), "the rod's body lost, told at the short end", 0, P{8, 0.05}});
     return cases;
 }
 
@@ -617,6 +909,8 @@ std::vector<Case> Cases()
                      "100 x 60 - pi 10^2", kBoreTolerance, std::nullopt});
     for (Case& c : LinesEndingOnOutlines()) cases.push_back(std::move(c));
     for (Case& c : MaterialBetweenLinesAndMarks()) cases.push_back(std::move(c));
+    for (Case& c : StripsAndMarksWhateverTheirSize()) cases.push_back(std::move(c));
+    for (Case& c : MarksJustPastAnOutline()) cases.push_back(std::move(c));
     // Drawings that are not right: the plate's top right corner is left
     // open by more than the join bridges (8 tolerances, 0.2 mm), within a
     // few tolerances of closing and by 0.5 mm: the plate is lost, which the
@@ -661,9 +955,13 @@ TEST(PartDrawings, ExtrudeToTheAreaDrawnAndWarnOnlyOfGaps)
             } else {
                 EXPECT_NE(read.warning, "");
                 EXPECT_TRUE(read.place.has_value()) << read.warning;
-                if (read.place) {
-                    EXPECT_LE(std::hypot(read.place->x - c.gap->x, read.place->y - c.gap->y), kNearGap)
+                if (read.place && c.gap->faces.empty()) {
+                    EXPECT_LE(std::hypot(read.place->x - c.gap->at.x, read.place->y - c.gap->at.y), kNearGap)
                         << read.warning;
+                } else if (read.place) {
+                    EXPECT_TRUE(std::any_of(c.gap->faces.begin(), c.gap->faces.end(),
+                                            [&](const std::vector<P>& face) { return Inside(face, *read.place); }))
+                        << read.place->x << ", " << read.place->y << ": " << read.warning;
                 }
             }
             if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != before)

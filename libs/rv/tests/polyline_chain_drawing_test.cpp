@@ -83,6 +83,14 @@ Pieces Plate()
     return {Line(0, 0, 100, 0), Line(100, 0, 100, 60), Line(100, 60, 0, 60), Line(0, 60, 0, 0)};
 }
 
+// The same plate as one closed polyline.
+CPolyline ClosedPlate()
+{
+    CPolyline outline = Line(0, 0, 100, 0);
+    for (const Point& p : {Point(100, 60, 0), Point(0, 60, 0), Point(0, 0, 0)}) outline.Add(p);
+    return outline;
+}
+
 Pieces With(Pieces a, const Pieces& b)
 {
     a.insert(a.end(), b.begin(), b.end());
@@ -132,7 +140,32 @@ struct Case {
     double area;     // plate minus holes, by hand
     int openPieces;  // pieces that bound nothing
     int nearPieces;  // of those, the ones that stop just short of closing
+    Point gap = Point(0, 0, 0);  // where the first of them stops short
 };
+
+// A rod 3 wide of three LINEs from (5, 0), its round end an ARC r 1.5 about
+// (6.5, 15) from one side's end to the other's (90 chords).
+Pieces RodWithRoundEnd()
+{
+    return {Line(5, 0, 5, 15), Line(8, 0, 8, 15), Line(5, 0, 8, 0), Arc(6.5, 15, 1.5, 0, 180, 90)};
+}
+const double kRodArea = 45 + ChordArea(1.5, 180) / 2;
+
+// Its centre mark, two LINEs through (6.5, 15) reaching `past` beyond the
+// round end's circle each way.
+Pieces RodMark(double past)
+{
+    return {Line(5 - past, 15, 8 + past, 15), Line(6.5, 13.5 - past, 6.5, 16.5 + past)};
+}
+
+// The pieces turned by `degrees` about the origin.
+Pieces Turned(Pieces pieces, double degrees)
+{
+    const double c = std::cos(degrees * kPi / 180), s = std::sin(degrees * kPi / 180);
+    for (CPolyline& piece : pieces)
+        for (Point& p : piece.points_) p = Point(c * p.x - s * p.y, s * p.x + c * p.y, 0);
+    return pieces;
+}
 
 }  // namespace
 
@@ -211,11 +244,7 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
         // A tab 10 × 20 of three LINEs on the right side of a plate drawn
         // as a closed polyline: the plate and the tab are both solid.
         {"a tab of LINEs ending on a closed plate",
-         With({[] {
-                  CPolyline outline = Line(0, 0, 100, 0);
-                  for (const Point& p : {Point(100, 60, 0), Point(0, 60, 0), Point(0, 0, 0)}) outline.Add(p);
-                  return outline;
-              }()},
+         With({ClosedPlate()},
               With(kBore, {Line(100, 20, 110, 20), Line(110, 20, 110, 40), Line(110, 40, 100, 40)})),
          plate + 200 - kBoreArea, 0, 0},
         // A LINE tangent to a closed circle, ending at its lowest point on
@@ -368,6 +397,44 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
         {"a centre line short of the sides", With(With(Plate(), kBore), {Line(1, 30, 99, 30)}), plate - kBoreArea, 1,
          0},
         {"a C-shaped mark", With(With(Plate(), kBore), {Arc(80, 30, 5, 10, 350, 68)}), plate - kBoreArea, 1, 0},
+        // A centre mark that crosses a loop kept as drawn and ends past it
+        // is a mark, also within the near gaps' reach (16 tol, 0.41 mm):
+        // the rod's round end, whose ends the horizontal mark passes
+        // through, and a closed circle bore. Its ends stop short of nothing.
+        {"a rod's round end, its mark 0.05 past it", With(RodWithRoundEnd(), RodMark(0.05)), kRodArea, 2, 0},
+        {"a rod's round end, its mark 0.2 past it", With(RodWithRoundEnd(), RodMark(0.2)), kRodArea, 2, 0},
+        {"a rod's round end, its mark 0.4 past it", With(RodWithRoundEnd(), RodMark(0.4)), kRodArea, 2, 0},
+        {"a rod's round end, its mark 0.6 past it", With(RodWithRoundEnd(), RodMark(0.6)), kRodArea, 2, 0},
+        // Turned, the mark crosses the loop through its corners at the
+        // ends of two segments, where rounding may put the crossing just
+        // past both (at 8.37°, without the corner's share).
+        {"a rod's round end, its mark 0.2 past it, turned by 37°", Turned(With(RodWithRoundEnd(), RodMark(0.2)), 37),
+         kRodArea, 2, 0},
+        {"a rod's round end, its mark 0.4 past it, turned by 8.37°",
+         Turned(With(RodWithRoundEnd(), RodMark(0.4)), 8.37), kRodArea, 2, 0},
+        {"a closed circle bore, its mark 0.1 past it",
+         With(Plate(), {Circle(50, 30, 10, 360), Line(39.9, 30, 60.1, 30), Line(50, 19.9, 50, 40.1)}),
+         plate - ChordArea(10, 360), 2, 0},
+        // Near gaps beside such marks are still told at their place: a tab
+        // whose last LINE stops 0.05 short of a closed plate's side (the
+        // tab is lost), and the rod on a base LINE running past its sides,
+        // one side stopping 0.05 short of it (the rod's body is lost), its
+        // mark drawn first and 0.2 past the round end.
+        {"a tab's last LINE 0.05 short of a closed plate",
+         With({ClosedPlate()},
+              {Circle(50, 30, 10, 360), Line(39.9, 30, 60.1, 30), Line(100, 20, 110, 20), Line(110, 20, 110, 40),
+               Line(110, 40, 100.05, 40)}),
+         plate - ChordArea(10, 360), 4, 1, Point(100.05, 40, 0)},
+        {"a rod's side 0.05 short of its base, its mark 0.2 past the round end",
+         With(RodMark(0.2), {Line(4, 0, 9, 0), Line(5, 0, 5, 15), Line(8, 0.05, 8, 15), Arc(6.5, 15, 1.5, 0, 180, 90)}),
+         ChordArea(1.5, 180) / 2, 3, 1, Point(8, 0.05, 0)},
+        // A tab whose LINEs run 0.1 past the closed plate is no mark: its
+        // corners hold each other, and it would close the tab with the
+        // plate. Both its free ends are told.
+        {"a tab's LINEs run 0.1 past a closed plate",
+         With({ClosedPlate()},
+              {Circle(50, 30, 10, 360), Line(99.9, 20, 110, 20), Line(110, 20, 110, 40), Line(110, 40, 99.9, 40)}),
+         plate - ChordArea(10, 360), 3, 2, Point(99.9, 20, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.drawing);
@@ -389,7 +456,7 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
         EXPECT_EQ(report.openPieces, c.openPieces);
         EXPECT_EQ(report.nearPieces, c.nearPieces);
         if (c.nearPieces > 0) {
-            EXPECT_LT(report.firstGap.DistanceXY(Point(0, 0, 0)), 0.5);
+            EXPECT_LT(report.firstGap.DistanceXY(c.gap), 0.5);
         }
     }
 }
@@ -435,6 +502,45 @@ TEST(ChainPolylinesDrawing, PiecesAlongEachOtherAreOneRun)
     }
 }
 
+TEST(ChainPolylinesDrawing, PiecesOfNoLengthLeaveTheOthersAsGiven)
+{
+    // A plate of four LINEs with a lead dangling from its corner, a bore
+    // CIRCLE that a LINE from the plate's side ends on, and a circle
+    // nothing ends on; LINEs of no length (and an outline of one point)
+    // among them, first, between and last. What the arrangement tells of
+    // each piece is told at the piece's own index in the caller's lists.
+    const Pieces drawn = With(Plate(), {Line(100, 60, 110, 70), Line(0, 30, 40, 30)});
+    const Pieces outlines = {Circle(50, 30, 10, 90), Circle(80, 45, 5, 60)};
+    const PieceArrangement as = ArrangePieces(drawn, kTol, kWidenings, outlines);
+    const CPolyline dot = Line(7, 7, 7, 7);
+    Pieces withDots = {dot};
+    for (const CPolyline& piece : drawn) {
+        withDots.push_back(piece);
+        withDots.push_back(dot);
+    }
+    CPolyline point;
+    point.Add(Point(3, 3, 0));
+    const Pieces outlinesWithDot = {point, outlines[0], outlines[1]};
+    const PieceArrangement with = ArrangePieces(withDots, kTol, kWidenings, outlinesWithDot);
+    // The given index of each piece among those with the dots.
+    const auto at = [](std::size_t k) { return 2 * k + 1; };
+    ASSERT_EQ(as.inLoop.size(), drawn.size() + outlines.size());
+    ASSERT_EQ(with.inLoop.size(), withDots.size() + outlinesWithDot.size());
+    for (std::size_t k = 0; k < drawn.size(); ++k) EXPECT_EQ(with.inLoop[at(k)], as.inLoop[k]) << k;
+    for (std::size_t k = 0; k < withDots.size(); k += 2) EXPECT_EQ(with.inLoop[k], 0) << k;
+    EXPECT_EQ(with.inLoop[withDots.size()], 0);
+    for (std::size_t k = 0; k < outlines.size(); ++k)
+        EXPECT_EQ(with.inLoop[withDots.size() + 1 + k], as.inLoop[drawn.size() + k]) << k;
+    // The lead and the spoke, which links two outlines, are left; of the
+    // two circles, the bore the spoke ends on is among the faces.
+    ASSERT_EQ(as.leftPiece, (std::vector<std::size_t>{4, 5}));
+    EXPECT_EQ(with.leftPiece, (std::vector<std::size_t>{at(4), at(5)}));
+    EXPECT_EQ(as.outlineInFaces, (std::vector<char>{1, 0}));
+    EXPECT_EQ(with.outlineInFaces, (std::vector<char>{0, 1, 0}));
+    EXPECT_EQ(with.loops.size(), as.loops.size());
+    EXPECT_NEAR(OddArea(with.loops), OddArea(as.loops), 1e-9);
+}
+
 TEST(ChainPolylinesDrawing, AFarOrLongPieceCostsTheSearchWhatAShortOneDoes)
 {
     // 100 holes of 40 LINEs in a plate, and one LINE more: far away, or
@@ -478,6 +584,5 @@ TEST(ChainPolylinesDrawing, AFarOrLongPieceCostsTheSearchWhatAShortOneDoes)
         EXPECT_LE(static_cast<double>(with.gridCells), 1.01 * static_cast<double>(alone.gridCells) + kMostEntries);
     }
 }
-
 
 }  // namespace polyline_chain_drawing_test

@@ -33,18 +33,20 @@ struct PieceArrangement {
     // the first such end, or the middle of the first chain's gap.
     int nearPieces = 0;
     Point firstGap;
-    // The faces whose fill the lines leave open: strips between two lines
-    // across a hole that may be bars or gaps (a hatch across a bore, a
-    // grille whose bars are as wide as its gaps), left as the fewest sides
-    // crossed make them; and a point inside the first.
+    // The faces whose fill the lines leave open: strips between lines
+    // drawn as pairs that may be bars or gaps (lines equally spaced: a
+    // hatch across a bore, a grille whose bars are as wide as its gaps),
+    // left as the fewest sides crossed make them; and a point inside the
+    // first.
     int openFills = 0;
     Point firstOpenFill;
     // The faces whose fill the lines leave open by where they end: a solid
     // face bounded by a chain of lines that closes only through several
-    // closed outlines (a wire loop through terminals), and a hole with a
-    // corner where an open piece ends on another that runs on (a support's
-    // legs standing on a line), left as the fewest sides crossed make them;
-    // and a point inside the first.
+    // closed outlines (a wire loop through terminals), a hole that lone
+    // wires from one terminal to another bound, and a hole with corners
+    // where open pieces end on another that runs on (a support's legs
+    // standing on a line), left as the fewest sides crossed make them; and
+    // a point inside the first.
     int openFaces = 0;
     Point firstOpenFace;
     // By given outline: a piece ends on it, and its faces are among `loops`.
@@ -72,14 +74,16 @@ struct PieceArrangement {
 //   reach it from outside is odd: lines that end on outlines only divide
 //   material, and a hole drawn as a closed outline stays a hole whatever
 //   lines end on it; a line that runs on past closed outlines at both ends
-//   of its stretch (a centre mark across a round end) only crosses them;
-//   straight lines meeting at a corner whose ends lie on a closed entity
-//   (a keyhole's slot) close an outline with it;
-// - a hole drawn as a strip between two lines that run across it from
-//   material to material (a spoke, a rib, a bridge), narrow beside the
-//   faces next to it, is material; strips that are not narrow beside them
-//   are counted in openFills; faces that lines close only by ending on
-//   other pieces are counted in openFaces.
+//   of its stretch (a centre mark across a round end, or one drawn to its
+//   circle) only crosses them; straight lines meeting at a corner whose
+//   ends lie on a closed entity (a keyhole's slot) close an outline with
+//   it; lone wires from one closed entity to another close none;
+// - a hole drawn as a strip between two lines drawn as a pair, from
+//   material to material (a spoke, a rib, a bridge, a grille's bars), is
+//   material whatever its width or how many there are; where lines
+//   equally spaced leave open which strips are the bars, they only divide
+//   and are counted in openFills; faces that lines close only by ending on
+//   other pieces, or that wires bound, are counted in openFaces.
 // `loops` run through the pieces' own points (where ends met within tol,
 // both are kept; a point where a piece was cut lies on it), so that the odd
 // rule over them and the closed outlines left with the caller fills exactly

@@ -2,6 +2,8 @@
 // The planar arrangement of a drawing's pieces (ArrangePieces): the class
 // that builds it step by step, with the pieces, their cuts and the edges
 // between the cuts. Each step is told beside its code:
+// - arrangement_marks.cpp: centre marks that end on their circle, drawn
+//   on past it;
 // - polyline_arrangement.cpp: the pieces, where their ends meet (at the
 //   nodes of arrangement_nodes.h), and the search grid of their segments
 //   (arrangement_grid.h);
@@ -67,6 +69,22 @@ struct Edge {
     bool uEnd = false, vEnd = false;
 };
 
+// A piece's points without repeats, into `out`: a closed outline's first
+// point repeated at its end. It makes edges with at least
+// LeastPoints(outline) of them; ArrangePieces leaves out the others.
+inline void DistinctPoints(const std::vector<Point>& points, bool outline, std::vector<Point>& out)
+{
+    out.clear();
+    out.reserve(points.size() + 1);
+    for (const Point& p : points)
+        if (out.empty() || !p.IsEqualExact(out.back())) out.push_back(p);
+    if (outline && out.size() > 2 && !out.back().IsEqualExact(out.front())) out.push_back(out.front());
+}
+inline std::size_t LeastPoints(bool outline)
+{
+    return outline ? 4 : 2;
+}
+
 // The closest point to p on the segment a-b, as its parameter in [0, 1].
 inline double ClosestParameter(const Point& p, const Point& a, const Point& b)
 {
@@ -111,6 +129,13 @@ public:
 
 private:
     friend class FaceSteps;
+
+    // A straight open piece whose ends lie on a circle, or on an arc away
+    // from the arc's own ends, and whose middle is its centre (a centre
+    // mark drawn to the circle) runs on kMarkRunsOn tol past both ends, as
+    // the marks drawn past a circle do: it crosses the circle, and the
+    // pieces that end where it ends end on it (arrangement_marks.cpp).
+    void ExtendMarks();
 
     // The pieces, their ends and the search grid (polyline_arrangement.cpp).
 
@@ -184,9 +209,10 @@ private:
     bool EndsOnPiece(Index k, Accept accept) const;
     // The nearest crossing of another piece for which `accept` holds, within
     // `reach` along the piece from its end k: the stretch from the end to
-    // it, and the piece crossed (kNone when there is none).
+    // it, and the piece crossed (kNone when there is none). A crossing
+    // counts within `edge` (a share of the segments) past their ends.
     template <class Accept>
-    std::pair<double, Index> NearestCrossing(Index k, double reach, Accept accept) const;
+    std::pair<double, Index> NearestCrossing(Index k, double reach, Accept accept, double edge = 0) const;
     // An open piece whose free end runs a short stretch past a loop as
     // drawn, after crossing it, is a corner drawn past: the draughtsman
     // meant it to end there (a T), and the loop is resolved with it. What
@@ -337,8 +363,20 @@ private:
 
     // The pieces left out of which an end stops short of another piece by
     // less than kNearGap tolerances (or of its own other end, along a piece
-    // that almost closes): the gaps where area may be missing.
+    // that almost closes): the gaps where area may be missing. The ends
+    // that ExtendMarks moved lie past a circle, and stop short of nothing.
+    // An end that runs past a loop kept as drawn stops short of none of its
+    // pieces (LoopsRunPast).
     void FindNearGaps(PieceArrangement& result) const;
+    // By open end: the loop kept as drawn that its piece crosses within
+    // kFarGap tol of the end, when the piece is free at both ends (a centre
+    // mark, a centre line), or kNone. Such a loop is not cut where it is
+    // crossed, so that none of its pieces meets a node of the end's edge:
+    // the end runs past the loop, as a mark drawn a little past a round end
+    // or a bore does, rather than stopping short of it. A piece held at
+    // its other end (a corner drawn just past a loop, a wire into a
+    // terminal) runs past nothing: closing it would close a face.
+    std::vector<Index> LoopsRunPast() const;
     // The chains of pieces left out (their edges joined at nodes) that
     // almost close: every free end of the chain stops short of another
     // free end of it, or of a piece of another chain or loop, by less than
@@ -350,10 +388,12 @@ private:
     // the run of a piece that bounds a face elsewhere to its free end (a
     // belt's line from one pulley that stops short of the next), almost
     // close when that end stops as short of a piece of its own connected
-    // part, straight or not: closing the gap would close a face. The
-    // pieces of the free ends are counted, and the gap is named at its
-    // middle.
-    void FindNearlyClosedChains(PieceArrangement& result, std::vector<char>& near) const;
+    // part, straight or not: closing the gap would close a face. A free
+    // end stops short of no piece of the loop it runs past (`past`, by open
+    // end, LoopsRunPast). The pieces of the free ends are counted, and the
+    // gap is named at its middle.
+    void FindNearlyClosedChains(PieceArrangement& result, std::vector<char>& near,
+                                const std::vector<Index>& past) const;
     // The middle of the gap between a free end of a chain and the nearest
     // other free end of the chain, or the nearest piece (by index in
     // pieces_) that is not `passed` (those of the chain are), closer than
@@ -362,6 +402,9 @@ private:
                      const std::function<bool(std::size_t)>& passed) const;
     static double PathLength(const Piece& piece);
 
+    // How far a centre mark drawn to its circle runs on past it, in
+    // tolerances: past the join tolerance, and short of the near gaps.
+    static constexpr double kMarkRunsOn = 4;
     // A piece shorter than this many tolerances along its path never has its
     // two ends meet.
     static constexpr double kShortPiece = 4;
@@ -382,6 +425,9 @@ private:
     // share of its length, within kNearGap and kFarGap tolerances.
     static constexpr double kChainShare = 0.01;
     static constexpr double kFarGap = 128;
+    // A crossing through a corner of a loop, where two of its segments
+    // meet, counts within this share of the segments past their ends.
+    static constexpr double kCornerShare = 1e-9;
     static constexpr Index kNone = std::numeric_limits<Index>::max();
 
     struct DrawnLoop {
@@ -402,6 +448,7 @@ private:
     std::size_t firstOutline_ = 0;  // the given index of the first outline
     SegmentGrid table_;    // the segments by cell
     double cellSize_ = 1;  // of table_'s finest cells
+    std::vector<char> runsOn_;      // by piece: a centre mark drawn on past its circle (ExtendMarks)
     std::vector<Index> loopOf_;     // by piece: its loop as drawn in drawn_, or kNone
     std::vector<DrawnLoop> drawn_;
     std::vector<Index> endAcross_;  // by end (2 piece + last) of a loop's piece: the next piece's end there
@@ -418,5 +465,38 @@ private:
     Index nodeCount_ = 0;
     std::vector<Point> nodePoint_;  // by node number
 };
+
+template <class Accept>
+std::pair<double, Index> Arrangement::NearestCrossing(Index k, double reach, Accept accept, double edge) const
+{
+    const Index own = k / 2;
+    const std::vector<Point>& p = pieces_[own].points;
+    const std::size_t n = p.size();
+    double along = 0;
+    for (std::size_t step = 0; step + 1 < n && along < reach; ++step) {
+        // The segment from the end inward: from p[i] towards p[j].
+        const std::size_t i = k % 2 ? n - 1 - step : step;
+        const std::size_t j = k % 2 ? i - 1 : i + 1;
+        const double length = p[i].DistanceXY(p[j]);
+        if (length == 0) continue;
+        const Point a = p[i];
+        const Point b = Along(a, p[j], std::min(1.0, (reach - along) / length));
+        double best = 2;
+        Index crossed = kNone;
+        table_.Along(a, b, [&](Index id) {
+            const SegmentRef& s = segments_[id];
+            if (s.piece == own || !accept(s.piece)) return;
+            const auto crossing =
+                SegmentCrossing(a, b, pieces_[s.piece].points[s.index], pieces_[s.piece].points[s.index + 1], edge);
+            if (crossing && (crossing->first < best || (crossing->first == best && s.piece < crossed))) {
+                best = crossing->first;
+                crossed = s.piece;
+            }
+        });
+        if (crossed != kNone) return {along + best * a.DistanceXY(b), crossed};
+        along += length;
+    }
+    return {0.0, kNone};
+}
 
 }  // namespace piece_arrangement

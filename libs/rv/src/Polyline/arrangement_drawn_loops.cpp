@@ -169,39 +169,6 @@ bool Arrangement::EndsOnPiece(Index k, Accept accept) const
     return false;
 }
 
-template <class Accept>
-std::pair<double, Index> Arrangement::NearestCrossing(Index k, double reach, Accept accept) const
-{
-    const Index own = k / 2;
-    const std::vector<Point>& p = pieces_[own].points;
-    const std::size_t n = p.size();
-    double along = 0;
-    for (std::size_t step = 0; step + 1 < n && along < reach; ++step) {
-        // The segment from the end inward: from p[i] towards p[j].
-        const std::size_t i = k % 2 ? n - 1 - step : step;
-        const std::size_t j = k % 2 ? i - 1 : i + 1;
-        const double length = p[i].DistanceXY(p[j]);
-        if (length == 0) continue;
-        const Point a = p[i];
-        const Point b = Along(a, p[j], std::min(1.0, (reach - along) / length));
-        double best = 2;
-        Index crossed = kNone;
-        table_.Along(a, b, [&](Index id) {
-            const SegmentRef& s = segments_[id];
-            if (s.piece == own || !accept(s.piece)) return;
-            const auto crossing =
-                SegmentCrossing(a, b, pieces_[s.piece].points[s.index], pieces_[s.piece].points[s.index + 1], 0);
-            if (crossing && (crossing->first < best || (crossing->first == best && s.piece < crossed))) {
-                best = crossing->first;
-                crossed = s.piece;
-            }
-        });
-        if (crossed != kNone) return {along + best * a.DistanceXY(b), crossed};
-        along += length;
-    }
-    return {0.0, kNone};
-}
-
 void Arrangement::OvershootsOnLoops(const std::vector<int>& degree)
 {
     if (drawn_.empty() || segments_.empty()) return;

@@ -29,11 +29,16 @@ void Arrangement::WidenEnds()
             ++degree[nodes_.Find(e.u)];
             ++degree[nodes_.Find(e.v)];
         }
+        // (A centre mark's ends lie past its circle, where nothing was
+        // drawn: they close no gap.)
         open.clear();
         for (const Edge& e : edges_) {
             if (e.dead) continue;
-            if (degree[nodes_.Find(e.u)] == 1) open.emplace_back(nodes_.Find(e.u), e.points.front());
-            if (degree[nodes_.Find(e.v)] == 1) open.emplace_back(nodes_.Find(e.v), e.points.back());
+            const bool drawnPast = runsOn_[e.piece] != 0;
+            if (degree[nodes_.Find(e.u)] == 1 && !(e.uEnd && drawnPast))
+                open.emplace_back(nodes_.Find(e.u), e.points.front());
+            if (degree[nodes_.Find(e.v)] == 1 && !(e.vEnd && drawnPast))
+                open.emplace_back(nodes_.Find(e.v), e.points.back());
         }
         if (open.size() < 2) continue;
         table.Clear();

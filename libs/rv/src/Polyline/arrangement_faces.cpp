@@ -8,7 +8,8 @@
 // meeting end to end, or a closed entity; a piece that ends on another (a
 // T), or runs on into pieces that close nothing, only divides: an axis, a
 // hatch, a lead or a spoke between two outlines counts nothing where it lies
-// inside the part, and one on the part's outer border counts one. So a hole
+// inside the part, and one on the part's outer border counts one, unless it
+// is a lone wire from one closed entity (a terminal) to another. So a hole
 // drawn as a closed outline stays a hole whatever lines end on it from the
 // material around it (a ring's bore between its spokes, a rectangle inside a
 // circle with leads to it), neighbouring faces that lines divide are both
@@ -19,11 +20,9 @@
 // of a line that crosses itself) is solid with the face; one whose pieces
 // only end there (a loop drawn inside, touching the outline) is a hole.
 // A centre mark that runs across a round end through the points where the
-// straight sides end on its circle only crosses it. A hole drawn as a narrow
-// strip between two lines that run across it from material to material (a
-// spoke, a rib) is material; a strip that is not narrow beside the faces
-// next to it (a hatch, a grille as wide as its gaps) is left a hole and
-// counted, as its fill is open.
+// straight sides end on its circle only crosses it. A hole drawn as a strip
+// between two lines drawn as a pair, from material to material (a spoke, a
+// rib, a bridge), is material whatever its width (arrangement_strips.cpp).
 //
 // The outlines are the boundary of the solid faces, split where it passes a
 // node again: outer boundaries counter-clockwise seen from +Z, holes
@@ -32,7 +31,7 @@
 #include <functional>
 #include <queue>
 
-#include "Polyline/arrangement.h"
+#include "Polyline/arrangement_face_steps.h"
 
 namespace piece_arrangement {
 
@@ -91,167 +90,6 @@ std::vector<char> Bridges(Index vertices, const std::vector<std::pair<Index, Ind
 
 }  // namespace
 
-// The steps of Arrangement::Faces, over the arrangement's edges: the face
-// cycles of the edges that bound a face, which faces are solid, the
-// boundary of the solid ones, and the parts of pieces that bound none.
-class FaceSteps {
-public:
-    explicit FaceSteps(Arrangement& arrangement)
-        : a_(arrangement), edges_(arrangement.edges_), minArea_(1e-3 * arrangement.tol_ * arrangement.tol_)
-    {
-    }
-    PieceArrangement Run();
-
-private:
-    // The face cycles of the edges that bound a face: an edge with the same
-    // face on both sides (a piece that dangles, or one that links two
-    // loops) is not alive. Fills the members below.
-    void BoundingCycles();
-
-    // By cycle: its face is solid. Each connected part of the edges counts
-    // from its own outside (the cycle of least area); the odd rule over the
-    // outlines joins the parts, a part inside a solid face making holes.
-    // Marks in throughSeveral (by edge) the edges of OutlineSides' chains
-    // that close only through several closed outlines.
-    std::vector<char> SolidFaces(std::vector<char>& throughSeveral) const;
-
-    // The outside of each connected part of the edges that bound faces: its
-    // cycle of least area, which runs clockwise around all its faces.
-    std::vector<Index> Outsides() const;
-
-    // By edge: how many closed outlines it is a side of. The strokes are
-    // the runs of a piece's edges that bound a face (or repeat one that
-    // does), through the nodes where the piece runs on (round a closed
-    // outline's start); a stroke lies on a closed outline when the strokes
-    // that meet it end to end close a loop with it. A stroke that ends on
-    // another piece (a T), or runs on into pieces that close nothing,
-    // divides what it lies in (an axis, a hatch, a line between two
-    // outlines): crossing it inside the part counts nothing. A piece drawn
-    // twice is one stroke; two outlines that share a stretch (a circle
-    // touching a line) are two sides there.
-    //
-    // A chain of straight lines that closes an outline only with the
-    // closed outlines its ends lie on (a keyhole's slot on its bore) closes
-    // it; when those are several (a wire that runs from one terminal to
-    // another), its edges are marked in throughSeveral: whether the chain
-    // closes anything is open.
-    std::vector<Index> OutlineSides(std::vector<char>& throughSeveral) const;
-
-    // The strokes of the edges drawn (those that bound a face, and their
-    // repeats): by edge, its stroke (kNone for one not drawn) and the edge
-    // it repeats (kNone); by stroke, its end nodes and whether one of its
-    // edges bounds a face.
-    struct Strokes {
-        std::vector<Index> of, along;
-        std::vector<std::pair<Index, Index>> ends;
-        std::vector<char> bounds;
-        // By stroke: 2 when its piece runs on, undrawn, past both its ends
-        // (see OnClosedOutlines), else 0.
-        std::vector<char> crosses;
-    };
-    Strokes DrawnStrokes() const;
-    // By node: a closed outline (a closed entity, or a loop as drawn) runs
-    // through it. A stroke whose piece runs on, undrawn, past both its ends
-    // and whose ends lie on closed outlines only crosses them: a centre
-    // line or a mark drawn across a round end or a bore, through the points
-    // where straight sides end on its circle. Its stretch between those
-    // points closes no outline with the sides, and divides what it lies in.
-    std::vector<char> OnClosedOutlines() const;
-
-    // A hole that touches the outer boundary of the face around it at one
-    // node, where a piece runs on through the node from the hole's sides,
-    // is a curl of a piece that crosses itself (two overlapping circles
-    // drawn as one run of arcs): the faces inside it are solid with that
-    // face. One whose pieces only end there (a loop drawn inside, touching
-    // the outline) stays as the sides crossed make it.
-    void Curls(std::vector<char>& solid) const;
-
-    // A hole bounded by two lines that run across it from material to
-    // material, and by the short stretches of closed outlines between their
-    // ends, is a strip of material drawn between the lines: a spoke between
-    // a hub and a rim, a rib or a bridge across an opening. It takes the
-    // fill of the faces beyond those stretches. What tells it from a window
-    // between two spokes, or from a hatch across a bore: the faces across
-    // both lines have the fill the strip had, those beyond both stretches
-    // the other one, each stretch is no longer than kStripShare of the
-    // shorter line, and the faces beside it are kStripNeighbour times as
-    // large; strips side by side across a line (a spoke with its centre
-    // line) are one strip. Whether it is a hole: its fill within its
-    // connected part, counted from the part's own outside, turned by each
-    // closed outline kept as drawn around it (a part within another's solid
-    // face is not looked at).
-    //
-    // Strips that the faces beside them do not outsize (a hatch across a
-    // bore, or a grille of bars as wide as its gaps) are left as they are,
-    // and counted in `open` with a point inside the first: their fill
-    // differs by how the lines are read.
-    void Strips(std::vector<char>& solid, PieceArrangement& open) const;
-
-    // The faces whose fill the lines leave open, counted in `open` with a
-    // point inside the first, their fill kept: material bounded by a chain
-    // that closes only through several closed outlines (a wire loop through
-    // terminals, throughSeveral by edge), and a hole with two corners where
-    // an open piece ends on another that runs on (a support's legs standing
-    // on a line): read as outlines, those lines would make the face a hole,
-    // or material. The fill is the part's: the face's, turned by the closed
-    // outlines kept as drawn around it.
-    void OpenFaces(const std::vector<char>& solid, const std::vector<char>& throughSeveral,
-                   PieceArrangement& open) const;
-    // A point inside the face of cycle c.
-    Point InsideFace(Index c) const;
-    // Whether edge e is of an open piece that closes no loop as drawn (a
-    // line drawn between closed outlines).
-    bool OfOpenPiece(Index e) const;
-    // The closed outlines kept as drawn (not among the faces), each with
-    // its box (lowest and highest x and y), and how many of them have p
-    // inside.
-    struct KeptOutline {
-        const std::vector<Point>* points;
-        double x0, y0, x1, y1;
-    };
-    std::vector<KeptOutline> KeptOutlines() const;
-    static int OutlinesAround(const std::vector<KeptOutline>& kept, const Point& p);
-
-    // The boundary of the solid faces, split where it passes a node again:
-    // closed loops, their first point repeated at their end, with the solid
-    // on their left.
-    std::vector<CPolyline> SolidOutlines(const std::vector<char>& solid);
-
-    // By edge: it bounds a face, running along a loop (counter-clockwise,
-    // of some area) of a face's cycle, solid or not. Marks in inLoop (by
-    // given piece) the pieces of those edges, and those of their repeats.
-    std::vector<char> UsedEdges(std::vector<char>& inLoop) const;
-
-    // The parts of the edges that bound no face (`used` by edge: it bounds
-    // one), in the order of the pieces, with the first open end and the
-    // open ends the gaps are looked for from.
-    void LeaveParts(PieceArrangement& result, const std::vector<char>& used);
-
-    // The live edge a dead one repeats, through the repeats it repeats
-    // (64 at most); kNone for a live edge, or when there is none.
-    Index LiveRepeated(Index e) const;
-
-    static constexpr Index kNone = Arrangement::kNone;
-    // A spoke 6 wide runs 30 from its hub to its rim: its stretches of
-    // outline are a fifth of its lines; the window beside it has a stretch
-    // of rim longer than its lines.
-    static constexpr double kStripShare = 0.5;
-    // The faces beside a strip have at least this many times its area.
-    static constexpr double kStripNeighbour = 2;
-
-    Arrangement& a_;
-    const std::vector<Edge>& edges_;
-    // Loops and runs of less area than this bound nothing.
-    const double minArea_;
-    std::vector<char> alive_;                            // by edge
-    std::vector<std::vector<Index>> cycles_;             // each keeps its face on its left
-    std::vector<Index> cycleOf_;                         // by half-edge; kNone when not alive
-    std::vector<Index> next_;                            // by half-edge: the next one of its cycle
-    std::vector<double> area_;                           // by cycle, counter-clockwise positive
-    std::vector<std::vector<std::vector<Index>>> runs_;  // by cycle: Arrangement::SplitRuns
-    std::vector<std::vector<double>> runArea_;           // by cycle and run
-};
-
 PieceArrangement FaceSteps::Run()
 {
     a_.onStack_.assign(a_.nodeCount_, -1);
@@ -261,6 +99,7 @@ PieceArrangement FaceSteps::Run()
     Curls(solid);
     PieceArrangement result;
     Strips(solid, result);
+    WireFaces(solid, result);
     OpenFaces(solid, throughSeveral, result);
     result.loops = SolidOutlines(solid);
     result.inLoop.assign(a_.givenCount_, 0);
@@ -336,7 +175,7 @@ void FaceSteps::BoundingCycles()
     }
 }
 
-std::vector<Index> FaceSteps::Outsides() const
+std::vector<Index> FaceSteps::Outsides()
 {
     const Index count = static_cast<Index>(cycles_.size());
     // The connected parts: cycles joined through the edges between them.
@@ -358,37 +197,65 @@ std::vector<Index> FaceSteps::Outsides() const
     std::vector<Index> outsides;
     for (Index c = 0; c < count; ++c)
         if (outside[c] != kNone) outsides.push_back(outside[c]);
+    outsideOf_.resize(count);
+    for (Index c = 0; c < count; ++c) outsideOf_[c] = outside[find(c)];
+    aroundPart_.assign(count, -1);
     return outsides;
 }
 
-std::vector<char> FaceSteps::SolidFaces(std::vector<char>& throughSeveral) const
+std::vector<char> FaceSteps::SolidFaces(std::vector<char>& throughSeveral)
 {
     const Index count = static_cast<Index>(cycles_.size());
+    std::vector<char> wires;
+    sides_ = OutlineSides(throughSeveral, wires, ownSide_);
+    const bool anyWire = std::find(wires.begin(), wires.end(), 1) != wires.end();
+    // By cycle: it is a part's outside, or reached from it across wires,
+    // and empty: no closed outline kept as drawn lies around it (a slot of
+    // two circles and tangent lines, drawn inside a plate, is no wiring).
+    std::vector<char> empty(count, 0);
+    const std::vector<Index> outsides = Outsides();
+    if (anyWire)
+        for (const Index outside : outsides) empty[outside] = OutlinesAroundPart(outside) % 2 == 0;
     // The fewest sides crossed from a part's outside (Dijkstra's search):
     // each side of a closed outline counts one, and the outside's border at
-    // least one; a line that only divides counts none.
-    const std::vector<Index> sides = OutlineSides(throughSeveral);
-    std::vector<Index> depth(count, kNone);
+    // least one, a wire there none unless wiresOnBorder; a line that only
+    // divides counts none.
+    std::vector<Index> depth(count);
+    std::vector<char> reachedEmpty(count);
     using Reached = std::pair<Index, Index>;  // (depth, cycle)
     std::priority_queue<Reached, std::vector<Reached>, std::greater<>> queue;
-    for (const Index outside : Outsides()) {
-        depth[outside] = 0;
-        queue.emplace(0, outside);
-    }
-    while (!queue.empty()) {
-        const auto [d, c] = queue.top();
-        queue.pop();
-        if (d != depth[c]) continue;
-        for (const Index h : cycles_[c]) {
-            const Index across = cycleOf_[h ^ 1u];
-            const Index cost = d == 0 ? std::max<Index>(sides[h / 2], 1) : sides[h / 2];
-            if (depth[across] != kNone && depth[across] <= d + cost) continue;
-            depth[across] = d + cost;
-            queue.emplace(depth[across], across);
+    const auto solidFaces = [&](bool wiresOnBorder) {
+        std::fill(depth.begin(), depth.end(), kNone);
+        reachedEmpty = empty;
+        for (const Index outside : outsides) {
+            depth[outside] = 0;
+            queue.emplace(0, outside);
         }
+        while (!queue.empty()) {
+            const auto [d, c] = queue.top();
+            queue.pop();
+            if (d != depth[c]) continue;
+            for (const Index h : cycles_[c]) {
+                const Index across = cycleOf_[h ^ 1u];
+                const Index side = sides_[h / 2];
+                const bool wire = wires[h / 2] && side == 0 && reachedEmpty[c] && !wiresOnBorder;
+                const Index cost = d > 0 || wire ? side : std::max<Index>(side, 1);
+                if (depth[across] != kNone && depth[across] <= d + cost) continue;
+                depth[across] = d + cost;
+                reachedEmpty[across] = wire;
+                queue.emplace(depth[across], across);
+            }
+        }
+        std::vector<char> solid(count, 0);
+        for (Index c = 0; c < count; ++c) solid[c] = depth[c] != kNone && depth[c] % 2 == 1;
+        return solid;
+    };
+    std::vector<char> solid = solidFaces(false);
+    wireFill_.assign(count, 0);
+    if (anyWire) {
+        const std::vector<char> bordered = solidFaces(true);
+        for (Index c = 0; c < count; ++c) wireFill_[c] = bordered[c] && !solid[c];
     }
-    std::vector<char> solid(count, 0);
-    for (Index c = 0; c < count; ++c) solid[c] = depth[c] != kNone && depth[c] % 2 == 1;
     return solid;
 }
 
@@ -466,7 +333,8 @@ std::vector<char> FaceSteps::OnClosedOutlines() const
     return on;
 }
 
-std::vector<Index> FaceSteps::OutlineSides(std::vector<char>& throughSeveral) const
+std::vector<Index> FaceSteps::OutlineSides(std::vector<char>& throughSeveral, std::vector<char>& wires,
+                                           std::vector<char>& own) const
 {
     const Strokes strokes = DrawnStrokes();
     const std::vector<char> onOutline = OnClosedOutlines();
@@ -540,6 +408,27 @@ std::vector<Index> FaceSteps::OutlineSides(std::vector<char>& throughSeveral) co
         const Index s = strokes.of[e];
         if (s != kNone && throughOutlines[s] && several[findChain(strokes.ends[s].first)]) throughSeveral[e] = 1;
     }
+    // The wires: strokes of a whole straight open piece (of no loop as
+    // drawn) that close nothing, from one closed entity (a terminal's
+    // circle) to another, and that nothing ends on or crosses (the sides
+    // of a hatched link are no wires).
+    std::vector<Index> pieceEdges(a_.pieces_.size(), 0), strokeEdges(strokes.ends.size(), 0);
+    std::vector<std::size_t> entityAt(a_.nodeCount_, a_.pieces_.size());  // by node: a closed entity through it
+    for (Index e = 0; e < edges_.size(); ++e) {
+        if (edges_[e].dead) continue;
+        ++pieceEdges[edges_[e].piece];
+        if (strokes.of[e] != kNone) ++strokeEdges[strokes.of[e]];
+        if (a_.pieces_[edges_[e].piece].outline) entityAt[edges_[e].u] = entityAt[edges_[e].v] = edges_[e].piece;
+    }
+    wires.assign(edges_.size(), 0);
+    for (Index e = 0; e < edges_.size(); ++e) {
+        const Index s = strokes.of[e];
+        if (s == kNone || !strokes.bounds[s] || crossing[s] || !bridge[s] || closes(s) || !OfOpenPiece(e) ||
+            !straight(strokePiece[s]) || strokeEdges[s] != 1 || pieceEdges[strokePiece[s]] != 1)
+            continue;
+        const auto [u, v] = strokes.ends[s];
+        wires[e] = entityAt[u] < a_.pieces_.size() && entityAt[v] < a_.pieces_.size() && entityAt[u] != entityAt[v];
+    }
     // By edge: the closed outlines that run along it, its own and those of
     // its repeats (a circle that touches a line along a stretch), each once.
     const auto isOutline = [&](Index e) {
@@ -548,9 +437,10 @@ std::vector<Index> FaceSteps::OutlineSides(std::vector<char>& throughSeveral) co
     };
     std::vector<Index> sides(edges_.size(), 0);
     std::vector<std::pair<Index, Index>> repeats;  // (edge, stroke of a repeat along it)
+    own.assign(edges_.size(), 0);
     for (Index e = 0; e < edges_.size(); ++e) {
         const Index along = strokes.along[e];
-        if (alive_[e] && isOutline(e)) sides[e] = 1;
+        if (alive_[e] && isOutline(e)) sides[e] = own[e] = 1;
         if (along != kNone && isOutline(e) && strokes.of[e] != strokes.of[along])
             repeats.emplace_back(along, strokes.of[e]);
     }
@@ -628,6 +518,16 @@ std::vector<FaceSteps::KeptOutline> FaceSteps::KeptOutlines() const
     return kept;
 }
 
+int FaceSteps::OutlinesAroundPart(Index c) const
+{
+    int& count = aroundPart_[outsideOf_[c]];
+    if (count < 0) {
+        if (!kept_) kept_ = KeptOutlines();
+        count = OutlinesAround(*kept_, edges_[cycles_[outsideOf_[c]].front() / 2].points.front());
+    }
+    return count;
+}
+
 int FaceSteps::OutlinesAround(const std::vector<KeptOutline>& kept, const Point& p)
 {
     // Even-odd crossings of the ray from p towards +x.
@@ -646,97 +546,6 @@ int FaceSteps::OutlinesAround(const std::vector<KeptOutline>& kept, const Point&
     return count;
 }
 
-void FaceSteps::Strips(std::vector<char>& solid, PieceArrangement& open) const
-{
-    const std::vector<char> was = solid;
-    // By cycle: it has a strip's shape, and the faces across its lines.
-    std::vector<char> candidate(cycles_.size(), 0);
-    std::vector<std::vector<Index>> beside(cycles_.size());
-    std::vector<Point> insideOf(cycles_.size());
-    std::optional<std::vector<KeptOutline>> kept;  // made at the first strip
-    for (Index c = 0; c < cycles_.size(); ++c) {
-        const std::vector<Index>& cycle = cycles_[c];
-        if (area_[c] <= minArea_ || runs_[c].size() != 1 || cycle.size() < 4) continue;
-        // The cycle from the start of a run of one kind: its runs of edges
-        // of open pieces and of closed outlines, with their lengths, the
-        // fill of the faces across them (2: not one fill) and the middle of
-        // their first edge's chord.
-        const std::size_t n = cycle.size();
-        std::size_t start = 0;
-        while (start < n && OfOpenPiece(cycle[start] / 2) == OfOpenPiece(cycle[(start + n - 1) % n] / 2)) ++start;
-        if (start == n) continue;
-        struct Run {
-            bool open;
-            double length = 0;
-            int beyond = -1;
-            Point middle;
-        };
-        std::vector<Run> kinds;
-        std::vector<Index> across;
-        for (std::size_t i = 0; i < n && kinds.size() <= 4; ++i) {
-            const Index h = cycle[(start + i) % n];
-            const bool open = OfOpenPiece(h / 2);
-            const std::vector<Point>& p = edges_[h / 2].points;
-            if (kinds.empty() || kinds.back().open != open)
-                kinds.push_back({open, 0, -1, Along(p.front(), p.back(), 0.5)});
-            Run& run = kinds.back();
-            for (std::size_t k = 1; k < p.size(); ++k) run.length += p[k - 1].DistanceXY(p[k]);
-            const Index other = cycleOf_[h ^ 1u];
-            const int fill = other == kNone || other == c ? 2 : was[other];
-            run.beyond = run.beyond < 0 || run.beyond == fill ? fill : 2;
-            if (open && other != kNone) across.push_back(other);
-        }
-        if (kinds.size() != 4) continue;
-        // Lines between faces of the strip's own fill, outlines with the
-        // other fill beyond.
-        double shortestLine = std::numeric_limits<double>::max(), longestStretch = 0;
-        bool fits = true;
-        for (const Run& run : kinds) {
-            fits = fits && run.beyond == (run.open ? was[c] : !was[c]);
-            if (run.open) shortestLine = std::min(shortestLine, run.length);
-            else longestStretch = std::max(longestStretch, run.length);
-        }
-        if (!fits || longestStretch > kStripShare * shortestLine) continue;
-        // A hole once the closed outlines kept as drawn around it turn it.
-        const Run& line = kinds[0].open ? kinds[0] : kinds[1];
-        const Run& other = kinds[0].open ? kinds[2] : kinds[3];
-        const Point inside((line.middle.x + other.middle.x) / 2, (line.middle.y + other.middle.y) / 2, 0);
-        if (!kept) kept = KeptOutlines();
-        if ((was[c] + OutlinesAround(*kept, inside)) % 2 == 1) continue;
-        candidate[c] = 1;
-        beside[c] = std::move(across);
-        insideOf[c] = inside;
-    }
-    // Strips side by side across a line are one strip (a spoke with its
-    // centre line); the faces beside it have twice its area at least (a
-    // hatch of equal strips is none).
-    std::vector<char> seen(cycles_.size(), 0);
-    std::vector<Index> group;
-    for (Index c = 0; c < cycles_.size(); ++c) {
-        if (!candidate[c] || seen[c]) continue;
-        group.assign(1, c);
-        seen[c] = 1;
-        for (std::size_t k = 0; k < group.size(); ++k)
-            for (const Index g : beside[group[k]])
-                if (candidate[g] && !seen[g]) {
-                    seen[g] = 1;
-                    group.push_back(g);
-                }
-        double area = 0;
-        for (const Index g : group) area += area_[g];
-        bool narrow = true;
-        for (const Index g : group)
-            for (const Index b : beside[g])
-                if (!candidate[b] && area_[b] < kStripNeighbour * area) narrow = false;
-        if (narrow) {
-            for (const Index g : group) solid[g] = !was[g];
-        } else {
-            if (open.openFills == 0) open.firstOpenFill = insideOf[group.front()];
-            open.openFills += static_cast<int>(group.size());
-        }
-    }
-}
-
 void FaceSteps::OpenFaces(const std::vector<char>& solid, const std::vector<char>& throughSeveral,
                           PieceArrangement& open) const
 {
@@ -745,12 +554,15 @@ void FaceSteps::OpenFaces(const std::vector<char>& solid, const std::vector<char
     const auto endsAtHead = [&](Index h) { return h % 2 ? edges_[h / 2].uEnd : edges_[h / 2].vEnd; };
     const auto endsAtTail = [&](Index h) { return h % 2 ? edges_[h / 2].vEnd : edges_[h / 2].uEnd; };
     std::optional<std::vector<KeptOutline>> kept;  // made at the first face looked at
+    std::vector<std::size_t> standing;
     for (Index c = 0; c < cycles_.size(); ++c) {
         if (area_[c] <= minArea_) continue;
         bool through = false;
         // Its feet: corners, turning about the face, where one open piece
-        // ends on another that runs on through it.
-        int feet = 0;
+        // ends on another that runs on through it; by the piece that ends
+        // there, so that a bridge whose ends stand on the two sides of a
+        // slot stands on no feet.
+        standing.clear();
         for (const Index h : cycles_[c]) {
             through = through || throughSeveral[h / 2];
             const Index g = next_[h];
@@ -762,8 +574,10 @@ void FaceSteps::OpenFaces(const std::vector<char>& solid, const std::vector<char
             const Point& at = h % 2 ? in.front() : in.back();
             const Point& before = h % 2 ? in[1] : in[in.size() - 2];
             const Point& after = g % 2 ? out[out.size() - 2] : out[1];
-            feet += (at - before).CrossZ(after - at) > 0;
+            if ((at - before).CrossZ(after - at) > 0) standing.push_back(edges_[(endsAtHead(h) ? h : g) / 2].piece);
         }
+        std::sort(standing.begin(), standing.end());
+        const auto feet = std::unique(standing.begin(), standing.end()) - standing.begin();
         if (!(solid[c] && through) && feet < 2) continue;
         // The fill the part gets: the face's, turned by each closed outline
         // kept as drawn around it.

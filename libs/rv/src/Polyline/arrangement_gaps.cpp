@@ -4,10 +4,35 @@
 
 namespace piece_arrangement {
 
+std::vector<Index> Arrangement::LoopsRunPast() const
+{
+    std::vector<Index> past(openEnds_.size(), kNone);
+    const auto keptAsDrawn = [&](Index piece) { return loopOf_[piece] != kNone && !drawn_[loopOf_[piece]].arranged; };
+    if (std::none_of(drawn_.begin(), drawn_.end(), [](const DrawnLoop& loop) { return !loop.arranged; })) return past;
+    // By piece: how many of its ends are free (a piece cut into edges
+    // has at most two).
+    std::vector<int> freeEnds(pieces_.size(), 0);
+    for (const OpenEnd& end : openEnds_) ++freeEnds[end.piece];
+    for (std::size_t i = 0; i < openEnds_.size(); ++i) {
+        const OpenEnd& end = openEnds_[i];
+        const Piece& piece = pieces_[end.piece];
+        if (freeEnds[end.piece] < 2 || runsOn_[end.piece]) continue;
+        const bool last = end.p.IsEqualExact(piece.points.back());
+        if (!last && !end.p.IsEqualExact(piece.points.front())) continue;
+        // A crossing through a corner of the loop lies at the end of two of
+        // its segments, where rounding may put it just past either.
+        const Index k = static_cast<Index>(2 * end.piece + last);
+        const Index crossed = NearestCrossing(k, kFarGap * tol_, keptAsDrawn, kCornerShare).second;
+        if (crossed != kNone) past[i] = loopOf_[crossed];
+    }
+    return past;
+}
+
 void Arrangement::FindNearGaps(PieceArrangement& result) const
 {
     const double reach = kNearGap * tol_, reach2 = reach * reach;
     std::vector<char> near(givenCount_, 0);
+    const std::vector<Index> past = LoopsRunPast();
     // The pieces that meet at each node: those that meet the other end
     // of an open end's edge lead to it, and are no gap.
     std::vector<std::pair<Index, std::size_t>> meeting;
@@ -20,8 +45,9 @@ void Arrangement::FindNearGaps(PieceArrangement& result) const
     const auto leadsTo = [&](const OpenEnd& end, std::size_t piece) {
         return std::binary_search(meeting.begin(), meeting.end(), std::pair(end.across, piece));
     };
-    for (const OpenEnd& end : openEnds_) {
-        if (result.inLoop[end.piece] || near[end.piece]) continue;
+    for (std::size_t i = 0; i < openEnds_.size(); ++i) {
+        const OpenEnd& end = openEnds_[i];
+        if (result.inLoop[end.piece] || near[end.piece] || runsOn_[end.piece]) continue;
         bool found = false;
         const Cell c0 = CellAt(end.p - Point(reach, reach, 0), cellSize_);
         const Cell c1 = CellAt(end.p + Point(reach, reach, 0), cellSize_);
@@ -37,7 +63,7 @@ void Arrangement::FindNearGaps(PieceArrangement& result) const
                         if (other.DistanceXYSquared(end.p) < reach2 && PathLength(piece) > 4 * reach) found = true;
                         continue;
                     }
-                    if (leadsTo(end, piece.given)) continue;
+                    if (leadsTo(end, piece.given) || (past[i] != kNone && loopOf_[s.piece] == past[i])) continue;
                     const Point& a = piece.points[s.index];
                     const Point& b = piece.points[s.index + 1];
                     if (Along(a, b, ClosestParameter(end.p, a, b)).DistanceXYSquared(end.p) < reach2) {
@@ -50,10 +76,11 @@ void Arrangement::FindNearGaps(PieceArrangement& result) const
         near[end.piece] = 1;
         ++result.nearPieces;
     }
-    FindNearlyClosedChains(result, near);
+    FindNearlyClosedChains(result, near, past);
 }
 
-void Arrangement::FindNearlyClosedChains(PieceArrangement& result, std::vector<char>& near) const
+void Arrangement::FindNearlyClosedChains(PieceArrangement& result, std::vector<char>& near,
+                                         const std::vector<Index>& past) const
 {
     const bool gapFound = result.nearPieces > 0;
     std::vector<Index> root(nodeCount_);
@@ -94,7 +121,8 @@ void Arrangement::FindNearlyClosedChains(PieceArrangement& result, std::vector<c
     // The free ends of each chain, in the order of openEnds_.
     std::vector<std::pair<Index, std::size_t>> ends;  // (chain, index in openEnds_)
     for (std::size_t i = 0; i < openEnds_.size(); ++i)
-        if (!result.inLoop[openEnds_[i].piece]) ends.emplace_back(find(openEnds_[i].node), i);
+        if (!result.inLoop[openEnds_[i].piece] && !runsOn_[openEnds_[i].piece])
+            ends.emplace_back(find(openEnds_[i].node), i);
     std::stable_sort(ends.begin(), ends.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::pair<std::size_t, Point>> nearly;  // (first end's index, the gap's middle) by chain
     for (std::size_t i = 0; i < ends.size();) {
@@ -119,7 +147,8 @@ void Arrangement::FindNearlyClosedChains(PieceArrangement& result, std::vector<c
         std::vector<Point> gaps;
         for (const auto& f : freeEnds) {
             const Point gap = NearestGap(f.second, freeEnds, reach, [&](std::size_t piece) {
-                return chainOf[pieces_[piece].given] == chain || (reached != kNone && partOfPiece[piece] != reached);
+                return chainOf[pieces_[piece].given] == chain || (reached != kNone && partOfPiece[piece] != reached) ||
+                       (past[f.second] != kNone && loopOf_[piece] == past[f.second]);
             });
             if (std::isnan(gap.x)) break;
             gaps.push_back(gap);

@@ -19,13 +19,10 @@ Arrangement::Arrangement(const std::vector<CPolyline>& given, const std::vector<
     for (std::size_t i = 0; i < givenCount_; ++i) {
         const bool outline = i >= given.size();
         Piece piece{i, {}, 0, 0, outline};
-        const std::vector<Point>& points = (outline ? outlines[i - given.size()] : given[i]).points_;
-        piece.points.reserve(points.size() + 1);
-        for (const Point& p : points)
-            if (piece.points.empty() || !p.IsEqualExact(piece.points.back())) piece.points.push_back(p);
-        if (outline && piece.points.size() > 2 && !piece.points.back().IsEqualExact(piece.points.front()))
-            piece.points.push_back(piece.points.front());
-        if (piece.points.size() < (outline ? 4u : 2u)) continue;
+        DistinctPoints((outline ? outlines[i - given.size()] : given[i]).points_, outline, piece.points);
+        // Each piece is known by its given index (ArrangePieces leaves out
+        // those that make no edge).
+        RV_ASSERT(piece.points.size() >= LeastPoints(outline));
         piece.first = nodes_.Add();
         piece.last = nodes_.Add();
         double length = 0;
@@ -41,6 +38,7 @@ Arrangement::Arrangement(const std::vector<CPolyline>& given, const std::vector<
 
 PieceArrangement Arrangement::Run()
 {
+    ExtendMarks();
     JoinEnds();
     FileSegments();
     FindDrawnLoops();
@@ -197,5 +195,33 @@ void Arrangement::FileSegments()
 PieceArrangement ArrangePieces(const std::vector<CPolyline>& pieces, double tol, int widenings,
                                const std::vector<CPolyline>& outlines)
 {
-    return piece_arrangement::Arrangement(pieces, outlines, tol, widenings).Run();
+    // The steps know a piece by its place in the lists they arrange: those
+    // of fewer than two distinct points (a LINE of no length) are left out
+    // of them, and appear nowhere in the result.
+    std::vector<std::size_t> given;  // by arranged piece, then outline: its index in the caller's lists
+    std::vector<Point> distinct;
+    std::size_t usedPieces = 0;
+    for (std::size_t i = 0; i < pieces.size() + outlines.size(); ++i) {
+        const bool outline = i >= pieces.size();
+        piece_arrangement::DistinctPoints((outline ? outlines[i - pieces.size()] : pieces[i]).points_, outline,
+                                          distinct);
+        if (distinct.size() < piece_arrangement::LeastPoints(outline)) continue;
+        given.push_back(i);
+        usedPieces += !outline;
+    }
+    if (given.size() == pieces.size() + outlines.size())
+        return piece_arrangement::Arrangement(pieces, outlines, tol, widenings).Run();
+    std::vector<CPolyline> used[2];  // the pieces and the outlines that make edges
+    for (const std::size_t i : given)
+        used[i >= pieces.size()].push_back(i >= pieces.size() ? outlines[i - pieces.size()] : pieces[i]);
+    PieceArrangement result = piece_arrangement::Arrangement(used[0], used[1], tol, widenings).Run();
+    std::vector<char> inLoop(pieces.size() + outlines.size(), 0);
+    for (std::size_t k = 0; k < given.size(); ++k) inLoop[given[k]] = result.inLoop[k];
+    result.inLoop = std::move(inLoop);
+    for (std::size_t& piece : result.leftPiece) piece = given[piece];
+    std::vector<char> inFaces(outlines.size(), 0);
+    for (std::size_t k = usedPieces; k < given.size(); ++k)
+        inFaces[given[k] - pieces.size()] = result.outlineInFaces[k - usedPieces];
+    result.outlineInFaces = std::move(inFaces);
+    return result;
 }

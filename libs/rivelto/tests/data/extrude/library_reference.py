@@ -31,9 +31,10 @@
 #   takes it: a closed outline inside the material stays a hole whatever
 #   lines end on it, lines that end on outlines only divide the material,
 #   and outlines that cross make a lens whether leads touch them or not;
-#   a centre mark across a round end only crosses it, and a hole drawn as
-#   a narrow strip between two lines across it (a spoke, a rib) is
-#   material; the solid faces together are one outline;
+#   a centre mark across a round end only crosses it (one drawn to the
+#   circle, from one point of it to the opposite, is taken as drawn past
+#   it), and a hole drawn as a narrow strip between two lines across it (a
+#   spoke, a rib) is material; the solid faces together are one outline;
 # - outlines that run within the tolerance of each other all along are one
 #   outline (the same circle as a CIRCLE and as a polyline);
 # - the solid is the symmetric difference of the outlines (the odd rule:
@@ -63,8 +64,45 @@ def near(a, b, tol):
     return (a[0] - b[0]) ** 2 + (a[1] - b[1]) ** 2 < tol * tol
 
 
-def pieces_of(msp, scale):
+def centre_marks(msp, scale, tol):
+    """The LINEs drawn as centre marks to their circle: from a point of a
+    CIRCLE, or of an ARC away from the arc's ends, to the opposite point
+    through the centre. A reader takes them as the marks drawn past the
+    circle; by id of the LINE."""
+    rounds = {}  # cell of the centre -> (centre, radius, ARC's angles or None)
+    for e in msp:
+        if e.dxftype() not in ("CIRCLE", "ARC"):
+            continue
+        c = (e.dxf.center.x * scale, e.dxf.center.y * scale)
+        angles = (e.dxf.start_angle, e.dxf.end_angle) if e.dxftype() == "ARC" else None
+        rounds.setdefault((round(c[0] / tol), round(c[1] / tol)), []).append((c, e.dxf.radius * scale, angles))
+    marks = set()
+    for e in msp:
+        if e.dxftype() != "LINE":
+            continue
+        a = (e.dxf.start.x * scale, e.dxf.start.y * scale)
+        b = (e.dxf.end.x * scale, e.dxf.end.y * scale)
+        m = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+        cell = (round(m[0] / tol), round(m[1] / tol))
+        for di in (-1, 0, 1):
+            for dj in (-1, 0, 1):
+                for c, r, angles in rounds.get((cell[0] + di, cell[1] + dj), ()):
+                    if not near(c, m, tol) or abs(math.dist(a, b) / 2 - r) > tol:
+                        continue
+                    if angles is not None:
+                        ends = [(c[0] + r * math.cos(math.radians(t)), c[1] + r * math.sin(math.radians(t)))
+                                for t in angles]
+                        on = [(math.degrees(math.atan2(q[1] - c[1], q[0] - c[0])) - angles[0]) % 360 <=
+                              (angles[1] - angles[0]) % 360 for q in (a, b)]
+                        if not all(on) or any(near(q, end, tol) for q in (a, b) for end in ends):
+                            continue
+                    marks.add(id(e))
+    return marks
+
+
+def pieces_of(msp, scale, tol):
     closed, open_ = [], []
+    marks = centre_marks(msp, scale, tol)
     for e in msp:
         if e.dxftype() not in ("LINE", "ARC", "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE", "SPLINE"):
             continue
@@ -75,6 +113,11 @@ def pieces_of(msp, scale):
         pts = [(v.x * scale, v.y * scale) for v in p.flattening(FLATTEN / scale)]
         if len(pts) < 2:
             continue
+        if id(e) in marks:
+            # Drawn on past the circle, beyond the widest join (8 tol).
+            (ax, ay), (bx, by) = pts[0], pts[-1]
+            step = 10 * tol / math.dist(pts[0], pts[-1])
+            pts = [(ax - (bx - ax) * step, ay - (by - ay) * step), (bx + (bx - ax) * step, by + (by - ay) * step)]
         (closed if len(pts) > 2 and near(pts[0], pts[-1], 1e-5) else open_).append(pts)
     return closed, open_
 
@@ -261,6 +304,7 @@ def outlines_of(closed, open_, tol):
         else:
             dots += 1
     drawn = one_of_each(drawn, tol)
+    entity = [any(ring is r for r in rings) for ring in drawn]  # a closed entity, not a loop of pieces
     # The rest, with the outlines one of its ends lies on, are arranged.
     rest = [pieces[k] for k in rest]
     dots += sum(1 for p in rest if len(set(p)) <= 1)
@@ -286,6 +330,7 @@ def outlines_of(closed, open_, tol):
     for p in rest:
         p[0], p[-1] = moved.get(p[0], p[0]), moved.get(p[-1], p[-1])
     arranged = rest + [loops[k] for k in sorted(touched)]
+    entities = [False] * len(rest) + [entity[k] for k in sorted(touched)]
     touch_where_near(arranged, tol)
     kept = [ring for k, ring in enumerate(drawn) if k not in touched]
     faces, solid = [], []
@@ -295,7 +340,8 @@ def outlines_of(closed, open_, tol):
         faces = list(polygons.geoms)
         dots += len(cuts.geoms) + len(dangles.geoms)
         around = [Polygon(ring) for ring in kept]
-        solid = solid_faces(faces, list(getattr(noded, "geoms", [noded])), arranged, len(rest), tol, around)
+        solid = solid_faces(faces, list(getattr(noded, "geoms", [noded])), arranged, len(rest), tol, around,
+                            entities)
     exteriors = [list(p.exterior.coords)[:-1] for p in faces]
     every_face = [Polygon(p) for p in one_of_each(kept + exteriors, tol)]
     # A face that repeats an outline kept as drawn is that outline.
@@ -305,7 +351,7 @@ def outlines_of(closed, open_, tol):
     return [Polygon(p) for p in one_of_each(kept, tol)] + pieces, dots, every_face
 
 
-def solid_faces(faces, segments, lines, open_count, tol, around=()):
+def solid_faces(faces, segments, lines, open_count, tol, around=(), entities=()):
     """Which of the faces (polygonize's, of the noded segments of the lines:
     open pieces first, then the closed outlines) are solid: those reached
     from outside across an odd number of sides at the fewest, where a side
@@ -319,7 +365,11 @@ def solid_faces(faces, segments, lines, open_count, tol, around=()):
     closed outline (a centre mark across a round end). The faces
     inside a hole that touches its face's outer boundary where lines run
     on through (a curl of a line that crosses itself) are solid with that
-    face."""
+    face. A wire, a lone straight line from one closed entity to another
+    that nothing ends on or crosses, counts nothing on the border of an
+    outside that no outline kept as drawn lies around: three wires from
+    terminal to terminal close no plate. Strips drawn between lines are
+    made material last (strips())."""
     eps = tol * 1e-3
     rims = [f.boundary for f in faces]
     holes = [MultiLineString([h.coords for h in f.interiors]) if f.interiors else None for f in faces]
@@ -405,6 +455,21 @@ def solid_faces(faces, segments, lines, open_count, tol, around=()):
         return not bridge[t] or (not bridge_round[t] and len(lines[line_of[t]]) == 2 and
                                  any(corners[q] >= 2 for q in ends[t]))
 
+    # The lines that close an outline themselves, and the wires.
+    closing = set(line_of[t] for t in range(len(ends)) if own[t] and not crossing[t] and closes(t))
+
+    def entity_at(q):
+        p = Point(q)
+        return {line_index[id(g)] for g in line_tree.query(p.buffer(2 * eps))
+                if line_index[id(g)] >= open_count and entities[line_index[id(g)]] and g.distance(p) < 2 * eps}
+
+    wires = set()
+    for line, ks in by_line.items():
+        if line >= open_count or line in closing or len(lines[line]) != 2 or len(ks) != 1:
+            continue
+        at_start, at_end = entity_at(lines[line][0]), entity_at(lines[line][-1])
+        if at_start and at_end and at_start != at_end:
+            wires.add(line)
     # Across each side: (face, face or None for the outside, the closed
     # outlines that run along it).
     crossings = []
@@ -422,9 +487,11 @@ def solid_faces(faces, segments, lines, open_count, tol, around=()):
     depth = [None] * len(faces)
     heap = []
     neighbours = [[] for _ in faces]
-    for a, b, cost in crossings:
+    for (seg, _, owners), (a, b, cost) in zip(sides, crossings):
         if b is None:
-            heap.append((max(cost, 1), a))
+            empty = not any(poly.contains(seg.interpolate(0.5, normalized=True)) for poly in around)
+            wire = cost == 0 and empty and any(line in wires for line in owners)
+            heap.append((cost if wire else max(cost, 1), a))
         else:
             neighbours[a].append((b, cost))
             neighbours[b].append((a, cost))
@@ -464,76 +531,259 @@ def solid_faces(faces, segments, lines, open_count, tol, around=()):
         touch = points[i] & rest
         if touch and not any(Point(q[0] * eps, q[1] * eps).distance(e) < tol for q in touch for e in line_ends):
             solid[i] = solid[f]
-    strips(faces, sides, crossings, solid, sliver, open_count, eps, around)
+    strips(faces, sides, crossings, solid, sliver, lines, open_count, closing, tol, around)
     return solid
 
 
-def strips(faces, sides, crossings, solid, sliver, open_count, eps, around):
-    """A hole bounded by two open lines and by two stretches of closed
-    outlines between their ends, where the faces across both lines have its
-    fill and those beyond both stretches the other, each stretch no longer
-    than half the shorter line, is a strip of material drawn between the
-    lines (a spoke between a hub and a rim, a rib across an opening), when
-    the faces beside it have twice its area at least: it takes the fill
-    beyond the stretches. Strips side by side across a line (a spoke with
-    its centre line) are one strip; a hatch of equal strips is none. Whether
-    a face is a hole is its fill among the faces, turned by each closed
-    outline kept as drawn around it (`around`)."""
+def strips(faces, sides, crossings, solid, sliver, lines, open_count, closing, tol, around):
+    """Strips of material drawn between two lines (a spoke, a rib, a bridge,
+    the bars of a grille), made material whatever their width. A strip's
+    lines are straight open lines that close no outline, drawn as a pair:
+    parallel or tapering (no more than 35 degrees apart, the narrow end at
+    least a fifth of the wide one), facing each other across a hole, which
+    goes on beyond both. The strip is the hole between them, up to the
+    border of what lies across (material, or the outside of a hole kept as
+    drawn) at their ends; lines that cross it divide it. Lines side by side
+    make a ladder, each pairing with the one before or after it: the
+    reading taken is the one with the fewest lines between two holes, or
+    between two strips off the middle of them, then the least taper, then
+    the least width. Where a strip so taken is like a hole beside it (lines
+    equally spaced), nothing is taken. Whether a face is a hole is its fill
+    among the faces, turned by each closed outline kept as drawn around it
+    (`around`)."""
+    eps = tol * 1e-3
     was = list(solid)
-    seg_geoms = [seg for seg, _, _ in sides]
-    seg_index = {id(g): k for k, g in enumerate(seg_geoms)}
-    tree = STRtree(seg_geoms) if seg_geoms else None
-    candidate = {}  # face -> the faces across its lines
-    for i, face in enumerate(faces):
-        if sliver[i] or face.interiors or tree is None:
-            continue
-        ring = list(face.exterior.coords)
-        marks = []  # per edge of the ring: (open, length, fill beyond, face beyond)
-        for a, b in zip(ring, ring[1:]):
-            mid = Point((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
-            found = [seg_index[id(g)] for g in tree.query(mid.buffer(eps)) if g.distance(mid) < eps]
-            found = [k for k in found if i in sides[k][1]]
-            if not found:
-                break
-            f, g, _ = crossings[found[0]]
-            other = g if f == i else f
-            marks.append((sides[found[0]][2][0] < open_count, math.dist(a, b),
-                          0 if other is None else int(was[other]), other))
+
+    def fill(f):
+        return 0 if f is None else int(was[f])
+
+    def straight(p):
+        chord = LineString([p[0], p[-1]])
+        return chord.length > 2 * tol and all(chord.distance(Point(q)) <= tol for q in p)
+
+    cand = [k for k in range(open_count) if k not in closing and straight(lines[k])]
+    if len(cand) < 2:
+        return
+    ends = {k: (lines[k][0], lines[k][-1]) for k in cand}
+
+    def side_of(k, q):
+        (ax, ay), (bx, by) = ends[k]
+        return 0 if (bx - ax) * (q[1] - ay) - (by - ay) * (q[0] - ax) >= 0 else 1
+
+    def middle(k):
+        (ax, ay), (bx, by) = ends[k]
+        return ((ax + bx) / 2, (ay + by) / 2)
+
+    def taper(p, q):
+        (ax, ay), (bx, by) = ends[p]
+        (cx, cy), (dx, dy) = ends[q]
+        u, v = (bx - ax, by - ay), (dx - cx, dy - cy)
+        return math.degrees(math.atan2(abs(u[0] * v[1] - u[1] * v[0]), abs(u[0] * v[0] + u[1] * v[1])))
+
+    def end_widths(p, q):
+        a, b = ends[p]
+        c, d = ends[q]
+        if math.dist(a, c) + math.dist(b, d) <= math.dist(a, d) + math.dist(b, c):
+            w = (math.dist(a, c), math.dist(b, d))
         else:
-            starts = [j for j in range(len(marks)) if marks[j][0] != marks[j - 1][0]]
-            if len(starts) != 4:
-                continue
-            runs = []
-            for n, j in enumerate(starts):
-                end = starts[(n + 1) % 4]
-                span = marks[j:end] if end > j else marks[j:] + marks[:end]
-                runs.append((span[0][0], sum(m[1] for m in span), {m[2] for m in span}))
-            fill = int(was[i])
-            inside = face.representative_point()
-            if (fill + sum(1 for poly in around if poly.contains(inside))) % 2 == 1:
-                continue
-            if not all(beyond == ({fill} if open_ else {1 - fill}) for open_, _, beyond in runs):
-                continue
-            shortest = min(length for open_, length, _ in runs if open_)
-            longest = max(length for open_, length, _ in runs if not open_)
-            if longest <= 0.5 * shortest:
-                candidate[i] = {m[3] for m in marks if m[0]}
-    seen = set()
-    for i in candidate:
-        if i in seen:
+            w = (math.dist(a, d), math.dist(b, c))
+        return min(w), max(w)
+
+    # By face: its sides (index in sides); by side of a candidate line that
+    # no closed outline runs along: the line.
+    of_face = [[] for _ in faces]
+    for k, (_, on, _) in enumerate(sides):
+        for f in on:
+            of_face[f].append(k)
+    line_of_side = {}
+    for k, (_, _, owners) in enumerate(sides):
+        if crossings[k][2] == 0:
+            ls = [o for o in owners if o in ends]
+            if ls:
+                line_of_side[k] = ls[0]
+
+    def across(k, f):
+        a, b, _ = crossings[k]
+        return b if a == f else a
+
+    def beside(k, side):
+        """The point tol / 4 beside the middle of side k, on the left (0)
+        or the right (1) of its line."""
+        (ax, ay), (bx, by) = ends[line_of_side[k]]
+        step = (1 if side == 0 else -1) * tol / 4 / math.hypot(bx - ax, by - ay)
+        mid = sides[k][0].interpolate(0.5, normalized=True)
+        return Point(mid.x - (by - ay) * step, mid.y + (bx - ax) * step)
+
+    def face_side(f, k):
+        """The side of side k's line on which face f lies there."""
+        return 0 if faces[f].contains(beside(k, 0)) else 1
+
+    # The gaps: faces with two lines facing each other as a pair, and no
+    # third line pairing with either.
+    gaps = {}
+    for i, face in enumerate(faces):
+        if sliver[i] or face.interiors:
             continue
-        group, todo = {i}, [i]
+        on = sorted({(line_of_side[k], face_side(i, k)) for k in of_face[i] if k in line_of_side})
+        pairs = []
+        for x in range(len(on)):
+            for y in range(x + 1, len(on)):
+                (p, p_side), (q, q_side) = on[x], on[y]
+                if p == q or p_side != side_of(p, middle(q)) or q_side != side_of(q, middle(p)):
+                    continue
+                narrow, wide = end_widths(p, q)
+                if taper(p, q) <= 35 and narrow >= 0.2 * wide and wide > tol and \
+                        not LineString(ends[p]).intersects(LineString(ends[q])):
+                    pairs.append((p, q))
+        for p, q in pairs:
+            if sum(1 for o in pairs if p in o) == 1 and sum(1 for o in pairs if q in o) == 1:
+                gaps.setdefault((p, q), []).append(i)
+
+    # Each gap grown across lines that cross it, then judged: of one fill,
+    # a hole, the hole going on beyond its lines, material (or the outside)
+    # across the rest, its lines' ends there.
+    valid = {}
+    for (p, q), seeds in gaps.items():
+        f0 = fill(seeds[0])
+        region = set(seeds)
+        todo = list(seeds)
         while todo:
-            for g in candidate[todo.pop()]:
-                if g in candidate and g not in group:
-                    group.add(g)
-                    todo.append(g)
+            f = todo.pop()
+            for k in of_face[f]:
+                g = across(k, f)
+                if k in line_of_side and line_of_side[k] in (p, q) or crossings[k][2] > 0 or g is None or g in region:
+                    continue
+                if sliver[g] or faces[g].interiors or fill(g) != f0:
+                    continue
+                if any(line_of_side.get(j) in (p, q) and
+                       face_side(g, j) != side_of(line_of_side[j], middle(q if line_of_side[j] == p else p))
+                       for j in of_face[g]):
+                    continue
+                region.add(g)
+                todo.append(g)
+        ok, walls, area = True, [], 0.0
+        for f in region:
+            area += faces[f].area
+            for k in of_face[f]:
+                g = across(k, f)
+                if k in line_of_side and line_of_side[k] in (p, q):
+                    ok = ok and g not in region and fill(g) == f0
+                elif g not in region:
+                    ok = ok and fill(g) != f0
+                    walls.append(sides[k][0])
+        for line in (p, q):
+            ok = ok and all(any(w.distance(Point(e)) < 2 * eps for w in walls) for e in ends[line])
+        # Whether it is a hole: beside a line within it (its middle may lie
+        # in an island kept as drawn).
+        f, k = next((f, k) for f in region for k in of_face[f] if line_of_side.get(k) in (p, q))
+        point = beside(k, face_side(f, k))
+        if ok and (f0 + sum(1 for poly in around if poly.contains(point))) % 2 == 0:
+            length = (math.dist(*ends[p]) + math.dist(*ends[q])) / 2
+            valid[(p, q)] = (region, taper(p, q), area / length)
+    if not valid:
+        return
+
+    # The ladders.
+    at = {}
+    forked = set()
+    for (p, q) in valid:
+        for line, other in ((p, q), (q, p)):
+            slot = (line, side_of(line, middle(other)))
+            if slot in at:
+                forked.add(line)
+            at[slot] = (p, q)
+    links = {}
+    for (p, q) in valid:
+        links.setdefault(p, []).append(q)
+        links.setdefault(q, []).append(p)
+
+    def alike(g, h):
+        _, tg, wg = valid[g]
+        _, th, wh = valid[h]
+        return abs(tg - th) <= 2 and abs(wg - wh) <= 0.1 * max(wg, wh)
+
+    def line_cost(left, lt, right, rt):
+        if not lt and not rt:
+            return (2, 0.0, 0.0)
+        if lt and rt:
+            return (1 if alike(left, right) else 3, 0.0, 0.0)
+        return (0, 0.0, 0.0)
+
+    def add(a, b):
+        return (a[0] + b[0], a[1] + b[1], a[2] + b[2])
+
+    def less(a, b):
+        if a[0] != b[0]:
+            return a[0] < b[0]
+        if abs(a[1] - b[1]) > 1e-6 * (1 + abs(a[1]) + abs(b[1])):
+            return a[1] < b[1]
+        return a[2] < b[2] - 1e-9 * (abs(a[2]) + abs(b[2]))
+
+    seen = set()
+    flip = set()
+    for start in sorted(links):
+        if start in seen:
+            continue
+        group, todo = {start}, [start]
+        while todo:
+            for o in links[todo.pop()]:
+                if o not in group:
+                    group.add(o)
+                    todo.append(o)
         seen |= group
-        area = sum(faces[g].area for g in group)
-        beside = set().union(*(candidate[g] for g in group)) - group
-        if all(g is not None and faces[g].area >= 2 * area for g in beside):
-            for g in group:
-                solid[g] = not was[g]
+        if group & forked:
+            continue
+        ends_ = [l for l in sorted(group) if len(links[l]) == 1]
+        round_ = not ends_
+        line = ends_[0] if ends_ else min(group)
+        order = []
+        g = next(v for (l, _), v in sorted(at.items()) if l == line)
+        while g is not None and (not order or g != order[0]):
+            order.append(g)
+            line = g[1] if g[0] == line else g[0]
+            nxt = [v for (l, _), v in at.items() if l == line and v != g]
+            g = nxt[0] if nxt else None
+        n = len(order)
+        best = None
+        for first in ((1, 0) if round_ else (None,)):
+            # cost[k][s]: the least cost up to gap k, gap k taken (s = 1).
+            cost = [[None, None] for _ in order]
+            came = [[0, 0] for _ in order]
+            for s_ in (0, 1):
+                if first is None or s_ == first:
+                    c = (0, valid[order[0]][1], valid[order[0]][2]) if s_ else (0, 0.0, 0.0)
+                    cost[0][s_] = c if round_ else add(c, line_cost(None, False, order[0], s_))
+            for k in range(1, n):
+                for s_ in (0, 1):
+                    for r in (0, 1):
+                        if cost[k - 1][r] is None:
+                            continue
+                        c = add(cost[k - 1][r], line_cost(order[k - 1], r, order[k], s_))
+                        c = add(c, (0, valid[order[k]][1], valid[order[k]][2]) if s_ else (0, 0.0, 0.0))
+                        if cost[k][s_] is None or less(c, cost[k][s_]):
+                            cost[k][s_], came[k][s_] = c, r
+            for s_ in (0, 1):
+                if cost[n - 1][s_] is None:
+                    continue
+                end = add(cost[n - 1][s_], line_cost(order[n - 1], s_, order[0], first) if round_
+                          else line_cost(order[n - 1], s_, None, False))
+                if best is None or less(end, best[0]):
+                    taken, at_ = [0] * n, s_
+                    for k in range(n - 1, -1, -1):
+                        taken[k] = at_
+                        at_ = came[k][at_]
+                    best = (end, taken)
+        taken = best[1]
+        beside = [[j % n for j in (k - 1, k + 1) if round_ or 0 <= j < n] for k in range(n)]
+        settled = not any(taken[k] and not taken[j] and alike(order[k], order[j])
+                          for k in range(n) for j in beside[k])
+        if settled:
+            for k in range(n):
+                if taken[k]:
+                    flip |= valid[order[k]][0]
+    for f in flip:
+        solid[f] = not was[f]
+
 
 def bridges(ends):
     """Of the strokes (each given by its end points: two, or none for one
@@ -645,7 +895,7 @@ def reference(path):
         scale = 1.0
         metric = doc.header.get("$MEASUREMENT", None) == 1
     tol = 0.0254 if metric else 0.001
-    closed, open_ = pieces_of(msp, scale)
+    closed, open_ = pieces_of(msp, scale, tol)
     outlines, left, every_face = outlines_of(closed, open_, tol)
     region = odd_region(outlines) if outlines else Polygon()
     every_face_area = odd_region(every_face).area if every_face else 0.0

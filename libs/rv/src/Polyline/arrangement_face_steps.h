@@ -1,0 +1,213 @@
+#pragma once
+// The steps that tell the faces of the arrangement's edges and which of
+// them are solid (arrangement_faces.cpp), with the strips drawn between
+// lines (arrangement_strips.cpp).
+#include "Polyline/arrangement.h"
+
+namespace piece_arrangement {
+
+// The steps of Arrangement::Faces, over the arrangement's edges: the face
+// cycles of the edges that bound a face, which faces are solid, the
+// boundary of the solid ones, and the parts of pieces that bound none.
+class FaceSteps {
+public:
+    explicit FaceSteps(Arrangement& arrangement)
+        : a_(arrangement), edges_(arrangement.edges_), minArea_(1e-3 * arrangement.tol_ * arrangement.tol_)
+    {
+    }
+    PieceArrangement Run();
+
+private:
+    // The face cycles of the edges that bound a face: an edge with the same
+    // face on both sides (a piece that dangles, or one that links two
+    // loops) is not alive. Fills the members below.
+    void BoundingCycles();
+
+    // By cycle: its face is solid. Each connected part of the edges counts
+    // from its own outside (the cycle of least area); the odd rule over the
+    // outlines joins the parts, a part inside a solid face making holes.
+    // Marks in throughSeveral (by edge) the edges of OutlineSides' chains
+    // that close only through several closed outlines, and fills sides_
+    // ownSide_ and wireFill_.
+    //
+    // The border of a part's outside counts one side at least, so that
+    // lines ending on each other close a plate, but a wire (OutlineSides)
+    // counts none there: three wires, each from one terminal to the next,
+    // close no plate. By such a reading, wireFill_ holds the faces that
+    // counting the wires on the border would make solid.
+    std::vector<char> SolidFaces(std::vector<char>& throughSeveral);
+
+    // The outside of each connected part of the edges that bound faces: its
+    // cycle of least area, which runs clockwise around all its faces. Fills
+    // outsideOf_.
+    std::vector<Index> Outsides();
+
+    // By edge: how many closed outlines it is a side of. The strokes are
+    // the runs of a piece's edges that bound a face (or repeat one that
+    // does), through the nodes where the piece runs on (round a closed
+    // outline's start); a stroke lies on a closed outline when the strokes
+    // that meet it end to end close a loop with it. A stroke that ends on
+    // another piece (a T), or runs on into pieces that close nothing,
+    // divides what it lies in (an axis, a hatch, a line between two
+    // outlines): crossing it inside the part counts nothing. A piece drawn
+    // twice is one stroke; two outlines that share a stretch (a circle
+    // touching a line) are two sides there.
+    //
+    // A chain of straight lines that closes an outline only with the
+    // closed outlines its ends lie on (a keyhole's slot on its bore) closes
+    // it; when those are several (a wire that runs from one terminal to
+    // another), its edges are marked in throughSeveral: whether the chain
+    // closes anything is open. A lone straight line that closes nothing,
+    // from one closed entity to another (terminals' circles), and that no
+    // other piece ends on or crosses, is a wire: its edge is marked in
+    // wires. Marks in own (by edge) the sides of closed outlines that
+    // their own pieces close (not a piece that a closed outline runs along,
+    // as a circle along its tangent line).
+    std::vector<Index> OutlineSides(std::vector<char>& throughSeveral, std::vector<char>& wires,
+                                    std::vector<char>& own) const;
+
+    // The strokes of the edges drawn (those that bound a face, and their
+    // repeats): by edge, its stroke (kNone for one not drawn) and the edge
+    // it repeats (kNone); by stroke, its end nodes and whether one of its
+    // edges bounds a face.
+    struct Strokes {
+        std::vector<Index> of, along;
+        std::vector<std::pair<Index, Index>> ends;
+        std::vector<char> bounds;
+        // By stroke: 2 when its piece runs on, undrawn, past both its ends
+        // (see OnClosedOutlines), else 0.
+        std::vector<char> crosses;
+    };
+    Strokes DrawnStrokes() const;
+    // By node: a closed outline (a closed entity, or a loop as drawn) runs
+    // through it. A stroke whose piece runs on, undrawn, past both its ends
+    // and whose ends lie on closed outlines only crosses them: a centre
+    // line or a mark drawn across a round end or a bore, through the points
+    // where straight sides end on its circle. Its stretch between those
+    // points closes no outline with the sides, and divides what it lies in.
+    std::vector<char> OnClosedOutlines() const;
+
+    // A hole that touches the outer boundary of the face around it at one
+    // node, where a piece runs on through the node from the hole's sides,
+    // is a curl of a piece that crosses itself (two overlapping circles
+    // drawn as one run of arcs): the faces inside it are solid with that
+    // face. One whose pieces only end there (a loop drawn inside, touching
+    // the outline) stays as the sides crossed make it.
+    void Curls(std::vector<char>& solid) const;
+
+    // Strips of material drawn between two lines (arrangement_strips.cpp):
+    // a spoke between a hub and a rim, a rib or a bridge across an opening,
+    // the bars of a grille. A strip's lines are straight pieces that only
+    // divide (no side of a closed outline), drawn as a pair: they face each
+    // other across a hole, parallel or tapering (no more than kMostTaper
+    // apart, the narrow end at least kLeastEndShare of the wide one). The
+    // strip is the hole between them, from material to material: the faces
+    // between the lines up to the sides of closed outlines at their ends,
+    // across which lies material; lines that cross it (a brace's other
+    // strip) divide it. Whatever its width, the gap it spans or how many
+    // there are, a strip is material.
+    //
+    // Lines side by side across a hole make a ladder: each line pairs with
+    // the one before or the one after, never both, unless it runs along
+    // the middle of a strip (a centre line, as far from both). Of the ways
+    // to pair them, the part takes the likeliest: the fewest lines with a
+    // hole on both sides, or material on both sides of a line off the
+    // middle; then the strips tapering least (a wheel's spokes, not its
+    // windows), then the narrowest. A face between two pairs is a window.
+    // Where a strip so taken is like a window beside it (lines equally
+    // spaced: a ruled table, a hatch, a grille of bars as wide as its
+    // gaps), the reading stays open: the ladder's lines only divide, as
+    // drawn, and its strips are counted in `open`, with a point inside the
+    // first; so are ladders whose lines pair with more than one line on a
+    // side. A ladder equally spaced all along and crossed by other lines
+    // is a ruled table: its lines only divide, and nothing is open.
+    void Strips(std::vector<char>& solid, PieceArrangement& open) const;
+
+    // The faces that wires bound (wireFill_) and that no strip made solid
+    // are holes; their fill is open: counted in `open`, with a point inside
+    // the first.
+    void WireFaces(const std::vector<char>& solid, PieceArrangement& open) const;
+
+    // The faces whose fill the lines leave open, counted in `open` with a
+    // point inside the first, their fill kept: material bounded by a chain
+    // that closes only through several closed outlines (a wire loop through
+    // terminals, throughSeveral by edge), and a hole with two corners where
+    // an open piece ends on another that runs on (a support's legs standing
+    // on a line): read as outlines, those lines would make the face a hole,
+    // or material. The fill is the part's: the face's, turned by the closed
+    // outlines kept as drawn around it.
+    void OpenFaces(const std::vector<char>& solid, const std::vector<char>& throughSeveral,
+                   PieceArrangement& open) const;
+    // A point inside the face of cycle c.
+    Point InsideFace(Index c) const;
+    // Whether edge e is of an open piece that closes no loop as drawn (a
+    // line drawn between closed outlines).
+    bool OfOpenPiece(Index e) const;
+    // The closed outlines kept as drawn (not among the faces), each with
+    // its box (lowest and highest x and y), and how many of them have p
+    // inside.
+    struct KeptOutline {
+        const std::vector<Point>* points;
+        double x0, y0, x1, y1;
+    };
+    std::vector<KeptOutline> KeptOutlines() const;
+    static int OutlinesAround(const std::vector<KeptOutline>& kept, const Point& p);
+    // How many closed outlines kept as drawn lie around the connected part
+    // of cycle c (around a point of its border, once per part): the fill
+    // of its faces turns by as many (an island kept inside a face does not
+    // turn it).
+    int OutlinesAroundPart(Index c) const;
+
+    // The boundary of the solid faces, split where it passes a node again:
+    // closed loops, their first point repeated at their end, with the solid
+    // on their left.
+    std::vector<CPolyline> SolidOutlines(const std::vector<char>& solid);
+
+    // By edge: it bounds a face, running along a loop (counter-clockwise,
+    // of some area) of a face's cycle, solid or not. Marks in inLoop (by
+    // given piece) the pieces of those edges, and those of their repeats.
+    std::vector<char> UsedEdges(std::vector<char>& inLoop) const;
+
+    // The parts of the edges that bound no face (`used` by edge: it bounds
+    // one), in the order of the pieces, with the first open end and the
+    // open ends the gaps are looked for from.
+    void LeaveParts(PieceArrangement& result, const std::vector<char>& used);
+
+    // The live edge a dead one repeats, through the repeats it repeats
+    // (64 at most); kNone for a live edge, or when there is none.
+    Index LiveRepeated(Index e) const;
+
+    static constexpr Index kNone = Arrangement::kNone;
+    // The most two lines of a strip may taper, in degrees: the windows of a
+    // wheel of 12 spokes and more taper less (30°); lines further apart
+    // make a corner, or cross the strip (a belt at 45° across a link).
+    static constexpr double kMostTaper = 35;
+    // A strip's narrow end is at least this share of its wide one: the
+    // windows of a wheel of 18 spokes, 2.98 wide at the hub and 11.7 at the
+    // rim, are; two lines that meet at a corner are not.
+    static constexpr double kLeastEndShare = 0.2;
+    // Strips alike, to tell a centre line or an open reading: tapering
+    // within kAlikeTaper degrees, as wide within kAlikeWidth of the wider.
+    static constexpr double kAlikeTaper = 2;
+    static constexpr double kAlikeWidth = 0.1;
+
+    Arrangement& a_;
+    const std::vector<Edge>& edges_;
+    // Loops and runs of less area than this bound nothing.
+    const double minArea_;
+    std::vector<char> alive_;                            // by edge
+    std::vector<std::vector<Index>> cycles_;             // each keeps its face on its left
+    std::vector<Index> cycleOf_;                         // by half-edge; kNone when not alive
+    std::vector<Index> next_;                            // by half-edge: the next one of its cycle
+    std::vector<double> area_;                           // by cycle, counter-clockwise positive
+    std::vector<std::vector<std::vector<Index>>> runs_;  // by cycle: Arrangement::SplitRuns
+    std::vector<std::vector<double>> runArea_;           // by cycle and run
+    std::vector<Index> sides_;                           // by edge: OutlineSides
+    std::vector<char> ownSide_;                          // by edge: OutlineSides' own
+    std::vector<char> wireFill_;                         // by cycle: see SolidFaces
+    std::vector<Index> outsideOf_;                       // by cycle: its part's outside (Outsides)
+    mutable std::vector<int> aroundPart_;                // by outside cycle: OutlinesAroundPart, or -1
+    mutable std::optional<std::vector<KeptOutline>> kept_;  // made at the first call of OutlinesAroundPart
+};
+
+}  // namespace piece_arrangement
