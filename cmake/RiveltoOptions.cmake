@@ -350,10 +350,11 @@ endfunction()
 # file holds its own out-of-line copies of the inline functions and templates
 # of the program's headers that it uses, and where such a copy runs (see
 # rivelto_program_copies_first) a read past an array must not go unseen.
-# UndefinedBehaviorSanitizer stays with the code under test, which keeps
-# both: on the test files it took a third more compile time than
-# AddressSanitizer alone (330 s of CPU against 249 s, and 205 s with
-# neither, over the test files of the five largest test executables).
+# So each build compiles its own test files: the sanitizer build's objects
+# need its run time. UndefinedBehaviorSanitizer stays with the code under
+# test, which keeps both: on the test files it took a third more compile
+# time than AddressSanitizer alone (330 s of CPU against 249 s, and 205 s
+# with neither, over the test files of the five largest test executables).
 function(rivelto_unoptimised_tests target)
   target_compile_options(${target} PRIVATE -O0)
   if(RIVELTO_SANITIZE)
