@@ -137,6 +137,7 @@ function(rivelto_add_layer name dir)
   endif()
   if(sources)
     add_library(${lib} STATIC ${sources})
+    rivelto_program_archive(${lib})
     target_include_directories(${lib} PUBLIC "${dir}/include" PRIVATE "${dir}/src")
     target_link_libraries(${lib} PUBLIC ${ARGN} PRIVATE rivelto_options)
     rivelto_precompile(${lib} ${RIVELTO_PCH_HEADERS})
@@ -345,45 +346,77 @@ endfunction()
 # its support files). Optimising the tests' own code would change no result
 # the libraries give (the flags keep IEEE arithmetic), only how long the build
 # takes.
-# Under the sanitizers the test files themselves are not instrumented either
-# (a third of their compile time): what the sanitizers are there to watch is
-# the code under test, the libraries and the window code, which keep them,
-# and so do the fixtures and oracles of the support libraries.
-# The test files therefore compile alike in every build but the thread
-# tests', and ask their support what differs (the build's kind, its
-# folders): the shipped build of scripts/test links the objects the
-# sanitizer build made of them (RIVELTO_TEST_OBJECTS_FROM).
+# Under the sanitizers AddressSanitizer watches the test files too: a test
+# file holds its own out-of-line copies of the inline functions and templates
+# of the program's headers that it uses, and where such a copy runs (see
+# rivelto_program_copies_first) a read past an array must not go unseen.
+# So each build compiles its own test files: the sanitizer build's objects
+# need its run time. UndefinedBehaviorSanitizer stays with the code under
+# test, which keeps both: on the test files it took a third more compile
+# time than AddressSanitizer alone (330 s of CPU against 249 s, and 205 s
+# with neither, over the test files of the five largest test executables).
 function(rivelto_unoptimised_tests target)
   target_compile_options(${target} PRIVATE -O0)
   if(RIVELTO_SANITIZE)
-    target_compile_options(${target} PRIVATE -fno-sanitize=all)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined,float-cast-overflow)
   endif()
   cmake_language(EVAL CODE "cmake_language(DEFER CALL rivelto_unreferenced_support_alone [[${target}]])")
-  if(RIVELTO_TEST_OBJECTS_FROM)
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL rivelto_reuse_test_objects [[${target}]])")
-  else()
-    file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/test-objects/${target}.txt"
-         CONTENT "$<JOIN:$<TARGET_OBJECTS:${target}>,\n>\n")
-  endif()
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL rivelto_program_copies_first [[${target}]])")
 endfunction()
 
-# rivelto_reuse_test_objects(TARGET): TARGET links the objects of its files
-# that the build RIVELTO_TEST_OBJECTS_FROM compiled (listed there in
-# test-objects/TARGET.txt) in place of compiling them; that build compiles
-# them alike and must be built first. Its libraries, its support library and
-# everything else it links are this build's own.
-function(rivelto_reuse_test_objects target)
-  set(list "${RIVELTO_TEST_OBJECTS_FROM}/test-objects/${target}.txt")
-  if(NOT EXISTS "${list}")
-    message(FATAL_ERROR "RIVELTO_TEST_OBJECTS_FROM: ${list} is missing (configure that build first)")
+# rivelto_program_archive(TARGET): TARGET is a static library of the
+# program's own code (a layer, the application, the windows).
+function(rivelto_program_archive target)
+  set_property(GLOBAL APPEND PROPERTY RIVELTO_PROGRAM_ARCHIVES ${target})
+endfunction()
+
+# rivelto_program_copies_first(TARGET): the test executable TARGET links the
+# program's archives that it uses whole, ahead of its own objects.
+# An inline function or a template instance of the program's headers is
+# emitted by every object that calls it out of line, the test files' among
+# them, and the linker keeps the first copy it meets: the objects on its
+# command line in their order, an archive's member only once a symbol that
+# is still undefined asks for it, so after every object. Without this the
+# test files' copies (unoptimised, and in the shipped build clang's) ran
+# wherever the program's code called those functions: 318 of the 1,425 that
+# both held in the shipped app tests. With it, every function that an
+# archive of the program emits out of line runs as that archive compiled it
+# (in the shipped build GCC's, with the shipped flags), wherever it is
+# called from (checks/inline_copies shows it). What no archive emits runs
+# as the test file compiled it: an inline function that every caller in
+# the library inlined, a template that only the tests instantiate (36 of
+# the program's namespaces in the shipped app tests, most of them standard
+# algorithms on its types), and a function that only the objects linked
+# directly (the commands', the start-up checks') and a test file emit.
+function(rivelto_program_copies_first target)
+  get_property(program GLOBAL PROPERTY RIVELTO_PROGRAM_ARCHIVES)
+  get_target_property(queue ${target} LINK_LIBRARIES)
+  set(seen "")
+  set(archives "")
+  while(queue)
+    list(POP_FRONT queue item)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    if(NOT TARGET "${item}" OR item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen "${item}")
+    get_target_property(aliased "${item}" ALIASED_TARGET)
+    if(aliased)
+      list(APPEND queue "${aliased}")
+      continue()
+    endif()
+    if(item IN_LIST program)
+      list(APPEND archives "$<TARGET_FILE:${item}>")
+    endif()
+    get_target_property(links "${item}" INTERFACE_LINK_LIBRARIES)
+    if(links)
+      list(APPEND queue ${links})
+    endif()
+  endwhile()
+  if(archives)
+    list(JOIN archives "," joined)
+    target_link_options(${target} PRIVATE "LINKER:--whole-archive,${joined},--no-whole-archive")
   endif()
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${list}")
-  file(STRINGS "${list}" objects)
-  # The list holds clang's precompiled header too.
-  list(FILTER objects INCLUDE REGEX "\\.o$")
-  set_source_files_properties(${objects} PROPERTIES EXTERNAL_OBJECT ON GENERATED ON)
-  set_target_properties(${target} PROPERTIES SOURCES "${objects}" LINKER_LANGUAGE CXX UNITY_BUILD OFF
-                                             PRECOMPILE_HEADERS "")
 endfunction()
 
 # rivelto_thread_test_support(TARGET): the thread tests (TARGET, NAME_mt)
@@ -446,7 +479,7 @@ endfunction()
 # as theirs are (a file alone spent most of its time on the common headers),
 # with the include folders and definitions NAME has when the build is
 # generated. Under the sanitizers they also see RIVELTO_SANITIZED_BUILD,
-# which the test files do not: those compile alike in every build.
+# which the test files do not: a test asks its support for the build's kind.
 function(rivelto_test_support_library name sources)
   add_library(${name}_support STATIC ${sources})
   target_link_libraries(${name}_support PUBLIC ${ARGN} GTest::gtest GTest::gmock PRIVATE rivelto_options)

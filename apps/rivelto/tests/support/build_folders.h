@@ -1,8 +1,6 @@
 #pragma once
 // Where this build put the program and the post-processor configurations
-// it ships. The test files compile alike in every build (the shipped build
-// links the objects the sanitizer build made of them), so they ask here, in
-// the support library each build compiles for itself.
+// it ships: the build defines its folders for the support library alone.
 #include <string>
 
 namespace rivelto::test {

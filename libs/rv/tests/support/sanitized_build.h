@@ -1,8 +1,7 @@
 #pragma once
-// Which build the tests run in. The test files compile alike in every build
-// (the shipped build links the objects the sanitizer build made of them),
-// so a test that runs a shorter table under the sanitizers asks here, in
-// the support library each build compiles for itself.
+// Which build the tests run in. A test that runs a shorter table under the
+// sanitizers asks here: the build defines its kind for the support library
+// alone, so that no test file reads it on its own.
 #include <cstddef>
 #include <iterator>
 #include <vector>
