@@ -240,7 +240,15 @@ TEST(ThreadPool, WorkersAreNamedAndGoneAfterThePool)
         for (const auto& n : names) EXPECT_EQ(n, "rv::ThreadPool");
         EXPECT_EQ(CountThreadsOfThisProcess(), before + 3);
     }
-    EXPECT_EQ(CountThreadsOfThisProcess(), before);
+    // A joined thread has left the pool, but the kernel may list its task a
+    // moment longer while it is reaped: the count must come back, not
+    // instantly.
+    int after = CountThreadsOfThisProcess();
+    for (int wait = 0; after != before && wait < 200; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        after = CountThreadsOfThisProcess();
+    }
+    EXPECT_EQ(after, before);
 }
 
 TEST(ThreadName, ScopedNameAndTheLengthLimit)
