@@ -25,6 +25,7 @@
 #include "support/dialog_driver.h"
 #include "support/dialog_driving.h"
 #include "support/inspect_job.h"
+#include "support/job_text.h"
 #include "support/stl_fixtures.h"
 #include "support/tool_picker_driver.h"
 #include "support/window_test_support.h"
@@ -37,10 +38,8 @@
 #include "rivelto/document.h"
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
-#include "rivelto/job_file.h"
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object.h"
-#include "rv/json_value.h"
 
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
@@ -76,15 +75,6 @@ OrientDialog* ShownOrientDialog()
     for (wxWindow* window : wxTopLevelWindows)
         if (auto* dialog = dynamic_cast<OrientDialog*>(window); dialog && dialog->IsShown()) return dialog;
     return nullptr;
-}
-
-std::string JobText(CRiveltoDoc& doc)
-{
-    json_value json;
-    EXPECT_TRUE(SerializeJob(json, json_archive_write, &doc));
-    std::string text;
-    json.ToString(text);
-    return text;
 }
 
 class QuickFlipChanges : public ::testing::Test {
@@ -234,7 +224,7 @@ TEST_F(QuickFlipChanges, DefineStockKeepsTheDistanceTypedRefusesANarrowSecondBlo
     CRiveltoDoc& doc = *start.app->GetDocument();
     ASSERT_NO_FATAL_FAILURE(MakeQuickFlip());
     const std::shared_ptr<CJob> job = doc.GetJob();
-    const std::string before = JobText(doc);
+    const std::string before = JobText(&doc);
     EXPECT_FALSE(UndoEnabled());
 
     struct Step {
@@ -270,7 +260,7 @@ TEST_F(QuickFlipChanges, DefineStockKeepsTheDistanceTypedRefusesANarrowSecondBlo
 
     ASSERT_NO_FATAL_FAILURE(EditUndo());
     EXPECT_FALSE(UndoEnabled()) << "one step";
-    EXPECT_TRUE(JobText(doc) == before) << "the job as it was";
+    EXPECT_TRUE(JobText(&doc) == before) << "the job as it was";
     EXPECT_NEAR(job->GetSetup(1)->GetStock()->GetBounds().Size().x, 96, kWorked);
 }
 
