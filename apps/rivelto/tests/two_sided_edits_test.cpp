@@ -9,6 +9,8 @@
 #include "support/app_fixture.h"
 #include "support/build_folders.h"
 #include "support/inspect_job.h"
+#include "support/job_text.h"
+#include "support/quick_flip_answers.h"
 #include "support/rs274_runner.h"
 #include "support/stl_fixtures.h"
 
@@ -95,19 +97,12 @@ protected:
     // edges 2 mm in, 8 deep.
     void MakeQuickFlip()
     {
-        ui.AnswerYesNo(true);
-        ui.AnswerFlipStock([](FlipStockValues& values) {
-            values.stockSize = kBlock;
-            return true;
-        });
-        ui.AnswerFlipOperations([](FlipOpValues& values, const ToolChoiceServices&) {
-            values.facingDepth = 1.0;
-            values.edgeDistance = 2.0;
-            values.edgeDepth = 8.0;
-            values.facingTool = rivelto::test::FlatMillMM(1, 12);
-            values.edgeTool = rivelto::test::FlatMillMM(2, 6);
-            return true;
-        });
+        rivelto::test::AnswerQuickFlip(ui, {.block = kBlock,
+                                            .facingTool = rivelto::test::FlatMillMM(1, 12),
+                                            .edgeTool = rivelto::test::FlatMillMM(2, 6),
+                                            .facingDepth = 1.0,
+                                            .edgeDistance = 2.0,
+                                            .edgeDepth = 8.0});
         ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
         ASSERT_TRUE(doc->GetJob()->IsQuickFlip());
         ASSERT_EQ(doc->GetJob()->GetSetupCount(), 2u);
@@ -431,14 +426,7 @@ TEST_F(TwoSidedEdits, DefineStockOnAQuickFlipKeepsTheDistanceTypedAndIsOneUndoSt
 {
     ASSERT_NO_FATAL_FAILURE(MakeQuickFlip());
     doc->ClearUndo();
-    const auto jobText = [this] {
-        json_value json;
-        EXPECT_TRUE(SerializeJob(json, json_archive_write, doc));
-        std::string text;
-        json.ToString(text);
-        return text;
-    };
-    const std::string before = jobText();
+    const std::string before = rivelto::test::JobText(doc);
     struct Step {
         double width;
         const wchar_t* told;  // the one message
@@ -479,7 +467,7 @@ TEST_F(TwoSidedEdits, DefineStockOnAQuickFlipKeepsTheDistanceTypedAndIsOneUndoSt
     }
     ASSERT_TRUE(doc->Undo());
     EXPECT_FALSE(doc->CanUndo()) << "one step";
-    EXPECT_TRUE(jobText() == before) << "the job as it was, byte for byte";
+    EXPECT_TRUE(rivelto::test::JobText(doc) == before) << "the job as it was, byte for byte";
     EXPECT_NEAR(doc->GetJob()->GetSetup(1)->GetStock()->GetBounds().Size().x, 96, 1e-9);
 }
 
