@@ -17,7 +17,6 @@
 #include "dialogs/flip_op_dialog.h"
 #include "dialogs/flip_stock_dialog.h"
 #include "dialogs/max_depth_dialog.h"
-#include "dialogs/orient_dialog.h"
 #include "dialogs/select_job_dialog.h"
 #include "gui/button_dialog.h"
 #include "window/main_frame.h"
@@ -26,11 +25,10 @@
 #include "support/dialog_driving.h"
 #include "support/inspect_job.h"
 #include "support/job_text.h"
+#include "support/quick_flip_window.h"
 #include "support/stl_fixtures.h"
-#include "support/tool_picker_driver.h"
 #include "support/window_test_support.h"
 
-#include "app/preferences.h"
 #include "camlib/cam_setup.h"
 #include "camlib/contour_selection.h"
 #include "camlib/op_contour.h"
@@ -43,20 +41,14 @@
 
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
-#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
-#include <wx/timer.h>
-#include <wx/toplevel.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstddef>
-#include <deque>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,37 +62,8 @@ using namespace rivelto::test;
 // scale factors of thirds and sevenths, boxes of float corners.
 constexpr double kWorked = 1e-3;
 
-OrientDialog* ShownOrientDialog()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<OrientDialog*>(window); dialog && dialog->IsShown()) return dialog;
-    return nullptr;
-}
-
-class QuickFlipChanges : public ::testing::Test {
+class QuickFlipChanges : public QuickFlipWindow {
 protected:
-    void SetUp() override
-    {
-        folder = std::filesystem::current_path();
-        start.UseOrientCommand();
-        frame = &start.OpenWindow();
-        ASSERT_TRUE(PumpUntil([&] { return Settled(*start.app); }, std::chrono::seconds(30)));
-        PumpPending();
-        SetDisplayMM(start.app->GetPreferences(), true);
-        // The user takes each orientation's first guess.
-        orientOk.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-            if (OrientDialog* dialog = ShownOrientDialog()) Click(*dialog, "idOk");
-        });
-        orientOk.Start(50);
-    }
-    void TearDown() override
-    {
-        orientOk.Stop();
-        std::filesystem::current_path(folder);
-    }
-
-    bool Run(const char* command) { return RunUntilSettled(*start.app, command); }
-
     // The box opened and quick-flipped out of the 100 × 80 × 30 block.
     void MakeQuickFlip()
     {
@@ -119,11 +82,8 @@ protected:
     int AnswerFlipStock(wxDialog& dialog)
     {
         return DriveModal(dialog, [this, &dialog] {
-            TypeInto(*FindField(dialog, "ID_STOCK_WIDTH"), blockWidth);
-            if (flipRuns == 0) {
-                TypeInto(*FindField(dialog, "ID_STOCK_HEIGHT"), "80");
-                TypeInto(*FindField(dialog, "ID_STOCK_THICKNESS"), "30");
-            }
+            const bool first = flipRuns == 0;
+            TypeFlipBlock(dialog, blockWidth, first ? "80" : nullptr, first ? "30" : nullptr);
             Click(dialog, wxID_OK);
         });
     }
@@ -131,11 +91,7 @@ protected:
     {
         return DriveModal(dialog, [this, &dialog] {
             distanceShown = FindField(dialog, "ID_EDGE_DISTANCE")->GetValue().utf8_string();
-            if (flipRuns == 0) {
-                Click(dialog, "ID_FACE_TOOL");
-                pickExisting = 0;
-                Click(dialog, "ID_EDGE_TOOL");
-            }
+            if (flipRuns == 0) tools.PressToolButtons(dialog);
             ++flipRuns;
             Click(dialog, wxID_OK);
             refusedStaysOpen = dialog.IsModal();
@@ -145,13 +101,7 @@ protected:
 
     int Answer(wxDialog& dialog)
     {
-        if (auto* files = dynamic_cast<wxFileDialog*>(&dialog)) {
-            EXPECT_FALSE(nextFiles.empty());
-            if (nextFiles.empty()) return wxID_CANCEL;
-            const std::string path = nextFiles.front();
-            nextFiles.pop_front();
-            return AnswerFileDialog(*files, path, "");
-        }
+        if (auto* files = dynamic_cast<wxFileDialog*>(&dialog)) return AnswerNextFile(*files, nextFiles);
         if (auto* choice = dynamic_cast<wxSingleChoiceDialog*>(&dialog)) return ChooseMillimetreUnits(*choice);
         if (dynamic_cast<SelectJobDialog*>(&dialog))
             return DriveModal(dialog, [&dialog] { Click(dialog, "ID_QUICK_FLIP"); });
@@ -169,8 +119,7 @@ protected:
             text->SetValue(wxString::FromUTF8(newSize));
             return wxID_OK;
         }
-        if (pickExisting >= 0 && PickRowInPicker(dialog, pickExisting)) return wxID_NONE;
-        if (AddToolInPicker(dialog, FlatTool10mm())) return wxID_NONE;
+        if (tools.AnswerPicker(dialog)) return wxID_NONE;
         // The quick flip's question; the warnings and errors: OK.
         if (dynamic_cast<wxMessageDialog*>(&dialog)) return wxID_YES;
         ADD_FAILURE() << "an unexpected dialog: " << dialog.GetTitle().utf8_string();
@@ -189,28 +138,8 @@ protected:
         return told;
     }
 
-    bool UndoEnabled() const
-    {
-        const wxMenuItem* item = frame->GetMenuBar() ? frame->GetMenuBar()->FindItem(wxID_UNDO) : nullptr;
-        return item && item->IsEnabled();
-    }
-
-    void EditUndo()
-    {
-        wxCommandEvent undo(wxEVT_MENU, wxID_UNDO);
-        ASSERT_TRUE(frame->GetEventHandler()->ProcessEvent(undo));
-        ASSERT_TRUE(PumpUntil([&] { return Settled(*start.app); }, std::chrono::seconds(10)));
-        PumpPending();
-    }
-
-    AppWithWindow start;
-    BuiltImageFolder images;  // the program's folders: layouts and posts
-    CMainFrame* frame = nullptr;
-    std::filesystem::path folder;
-    wxTimer orientOk;
-    std::deque<std::string> nextFiles;
     int flipRuns = 0;
-    int pickExisting = -1;
+    FlipToolChoice tools;
     const char* blockWidth = "100";
     std::string distanceShown;
     bool refusedStaysOpen = false;
