@@ -108,6 +108,17 @@ protected:
         ASSERT_EQ(doc->GetJob()->GetSetupCount(), 2u);
     }
 
+    // Saves the job as `name` in the test's folder and opens that file
+    // again.
+    void SaveAndReopen(const char* name)
+    {
+        const std::wstring path = ToWide(dir.File(name));
+        ASSERT_TRUE(SaveJobFile(doc, path));
+        json_value params;
+        params["filename"].SetString(ToNarrow(path));
+        ASSERT_TRUE(app->ExecuteCommand("open_rvf_file", params));
+    }
+
     // A Contour outside the bottom loop, added as the contour command
     // does: to both set-ups.
     void AddContour()
@@ -303,11 +314,7 @@ TEST_F(TwoSidedEdits, AReopenedQuickFlipsDepthFollowsTheStockWithoutAWord)
     // block's height.
     const std::shared_ptr<CJob> made = doc->GetJob();
     ASSERT_GT(made->GetStock()->GetBounds().Size().z - made->GetMaxDepth(), 0.1);
-    const std::wstring path = ToWide(dir.File("flip.rvf"));
-    ASSERT_TRUE(SaveJobFile(doc, path));
-    json_value params;
-    params["filename"].SetString(ToNarrow(path));
-    ASSERT_TRUE(app->ExecuteCommand("open_rvf_file", params));
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen("flip.rvf"));
     ASSERT_TRUE(doc->GetJob()->IsQuickFlip());
     EXPECT_FALSE(doc->GetJob()->IsMaxDepthChosen());
     ui.ClearCalls();
@@ -386,11 +393,7 @@ TEST_F(TwoSidedEdits, SetGeometrySizeKeepsATypedDepthAndThePartsPlaceInTheBlock)
     for (const Step& step : steps) {
         SCOPED_TRACE(ToNarrow(step.size));
         if (step.reopened) {
-            const std::wstring path = ToWide(dir.File("typed.rvf"));
-            ASSERT_TRUE(SaveJobFile(doc, path));
-            json_value params;
-            params["filename"].SetString(ToNarrow(path));
-            ASSERT_TRUE(app->ExecuteCommand("open_rvf_file", params));
+            ASSERT_NO_FATAL_FAILURE(SaveAndReopen("typed.rvf"));
             ASSERT_TRUE(doc->GetJob()->IsMaxDepthChosen());
         }
         ui.ClearCalls();
