@@ -11,6 +11,7 @@
 #include "support/inspect_job.h"
 #include "support/job_text.h"
 #include "support/quick_flip_answers.h"
+#include "support/quick_flip_resizes.h"
 #include "support/rs274_runner.h"
 #include "support/stl_fixtures.h"
 
@@ -364,41 +365,28 @@ TEST_F(TwoSidedEdits, SetGeometrySizeKeepsATypedDepthAndThePartsPlaceInTheBlock)
     // Lengths within this of the worked values: the scale factors are
     // thirds and sevenths, the boxes float corners.
     constexpr double kWorked = 1e-3;
+    using rivelto::test::kQuickFlipResizes;
     struct Step {
         bool reopened;  // the job saved and opened again first
-        const wchar_t* size;
-        Point block;
-        double depth;
-        bool chosen;
-        const wchar_t* told;
+        const rivelto::test::QuickFlipResize& resize;
     };
     const Step steps[] = {
-        {false, L"120", Point(133.333, 106.667, 40), 25, true,
-         L"Warning|The stock block was resized with the part: the programs are laid out for a block of 133.333 mm × "
-         L"106.667 mm × 40.000 mm."},
-        {false, L"140", Point(155.556, 124.444, 46.667), 25, true,
-         L"Warning|The stock block was resized with the part: the programs are laid out for a block of 155.556 mm × "
-         L"124.444 mm × 46.667 mm."},
+        {false, kQuickFlipResizes[0]},
+        {false, kQuickFlipResizes[1]},
         // The file holds the typed depth; the part's place is read from
         // the part and the block.
-        {true, L"120", Point(133.333, 106.667, 40), 25, true,
-         L"Warning|The stock block was resized with the part: the programs are laid out for a block of 133.333 mm × "
-         L"106.667 mm × 40.000 mm."},
-        // 45 × 35 × 10 in a block 50 × 40 × 15: 25 is deeper than that.
-        {false, L"45", Point(50, 40, 15), 13, false,
-         L"Warning|The Max Depth you set, 25.000 mm, is deeper than the new stock: it is now 13.000 mm.\nThe stock "
-         L"block was resized with the part: the programs are laid out for a block of 50.000 mm × 40.000 mm × 15.000 "
-         L"mm."},
+        {true, kQuickFlipResizes[0]},
+        {false, kQuickFlipResizes[2]},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(ToNarrow(step.size));
-        if (step.reopened) {
+    for (const auto& [reopened, step] : steps) {
+        SCOPED_TRACE(step.size);
+        if (reopened) {
             ASSERT_NO_FATAL_FAILURE(SaveAndReopen("typed.rvf"));
             ASSERT_TRUE(doc->GetJob()->IsMaxDepthChosen());
         }
         ui.ClearCalls();
         ui.AnswerButton(0);
-        ui.AnswerText(step.size);
+        ui.AnswerText(ToWide(step.size));
         ASSERT_TRUE(app->ExecuteCommand("SetGeometrySize"));
         EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{step.told});
         const std::shared_ptr<CJob> job = doc->GetJob();
@@ -409,11 +397,11 @@ TEST_F(TwoSidedEdits, SetGeometrySizeKeepsATypedDepthAndThePartsPlaceInTheBlock)
         EXPECT_NEAR(block.Size().z, step.block.z, kWorked);
         EXPECT_NEAR(doc->GetGeometry()->GetBoundsFiltered(true).min.z - block.min.z, 2.0, kWorked);
         EXPECT_NEAR(job->GetMaxDepth(), step.depth, kWorked);
-        EXPECT_EQ(job->IsMaxDepthChosen(), step.chosen);
+        EXPECT_EQ(job->IsMaxDepthChosen(), step.typed);
         // The second set-up keeps the typed depth too, or cuts its whole
         // block once the depth is the quick flip's again.
         EXPECT_NEAR(job->GetSetup(1)->GetMaxDepth(),
-                    step.chosen ? step.depth : job->GetSetup(1)->GetStock()->GetBounds().Size().z, kWorked);
+                    step.typed ? step.depth : job->GetSetup(1)->GetStock()->GetBounds().Size().z, kWorked);
     }
 }
 

@@ -25,6 +25,7 @@
 #include "support/dialog_driving.h"
 #include "support/inspect_job.h"
 #include "support/job_text.h"
+#include "support/quick_flip_resizes.h"
 #include "support/quick_flip_window.h"
 #include "support/stl_fixtures.h"
 #include "support/window_test_support.h"
@@ -202,28 +203,7 @@ TEST_F(QuickFlipChanges, SetGeometrySizeKeepsATypedDepthAndThePartsPlaceInTheBlo
     ASSERT_TRUE(doc.GetJob()->IsMaxDepthChosen());
     ASSERT_NEAR(doc.GetJob()->GetMaxDepth(), 25, kWorked);
 
-    struct Step {
-        const char* size;
-        Point block;
-        double depth;
-        bool typed;
-        const wchar_t* told;
-    };
-    const Step steps[] = {
-        {"120", Point(133.333, 106.667, 40), 25, true,
-         L"Warning|The stock block was resized with the part: the programs are laid out for a block of 133.333 mm × "
-         L"106.667 mm × 40.000 mm."},
-        {"140", Point(155.556, 124.444, 46.667), 25, true,
-         L"Warning|The stock block was resized with the part: the programs are laid out for a block of 155.556 mm × "
-         L"124.444 mm × 46.667 mm."},
-        // 45 × 35 × 10 in a block 50 × 40 × 15: 25 is deeper than that;
-        // the depth reaches the part's bottom, 2 above the block's.
-        {"45", Point(50, 40, 15), 13, false,
-         L"Warning|The Max Depth you set, 25.000 mm, is deeper than the new stock: it is now 13.000 mm.\nThe stock "
-         L"block was resized with the part: the programs are laid out for a block of 50.000 mm × 40.000 mm × 15.000 "
-         L"mm."},
-    };
-    for (const Step& step : steps) {
+    for (const QuickFlipResize& step : kQuickFlipResizes) {
         SCOPED_TRACE(step.size);
         newSize = step.size;
         const std::size_t shown = answers.Dialogs().size();
