@@ -46,8 +46,8 @@ private:
     bool added_ = false;
 };
 
-// The program's main window, opened on Orient Geometry as the loaders run
-// it, millimetres shown; a timer takes each orientation's first guess.
+// The program's main window, millimetres shown. The loaders run Orient
+// Geometry as for a user, and a timer takes its first guess each time.
 class QuickFlipWindow : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -62,7 +62,7 @@ protected:
     AppWithWindow start;
     BuiltImageFolder images;  // the program's folders: layouts and posts
     CMainFrame* frame = nullptr;
-    std::filesystem::path folder;
+    std::filesystem::path folder;  // the working folder, set back at the end
     wxTimer orientOk;
     int orientations = 0;  // the orientations taken
     std::deque<std::string> nextFiles;  // for the file dialogs, in turn
