@@ -156,14 +156,9 @@ TEST_P(CutoutTabHeights, TheCutterRidesEveryTabAtItsTop)
     const double off = op->GetTolerance().GetMM() + kPrinted;  // as kCases says
     for (std::size_t t = 0; t < tabs.size(); ++t) {
         SCOPED_TRACE("tab " + std::to_string(t));
-        const LowestOverTab lowest =
-            LowestCutsOverTab(run, zero, tabs[t], std::min(c.cutter / 2.0, c.tabWidth / 2.0));
-        ASSERT_TRUE(lowest.any) << "the path never crosses the tab";
         const double top = tabs[t].start.z + c.tabHeight / 2.0;
-        EXPECT_LE(lowest.highest.z, top + off)
-            << "the tab is left thicker at (" << lowest.highest.x << ", " << lowest.highest.y << ")";
-        EXPECT_GE(lowest.deepest.z, top - off)
-            << "the cutter enters the tab at (" << lowest.deepest.x << ", " << lowest.deepest.y << ")";
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectCutsOnTabTop(run, zero, tabs[t], std::min(c.cutter / 2.0, c.tabWidth / 2.0), top, off));
     }
 
     // No move, rapid or cut, sinks the cutter into the rod or a tab: the

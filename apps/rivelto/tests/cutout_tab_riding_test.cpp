@@ -245,13 +245,8 @@ TEST_P(CutoutTabRiding, ATabRaisesThePathAndNeverReshapesIt)
     const double off = kTolerance + kPrinted;
     for (std::size_t t = 0; t < tabs.size(); ++t) {
         SCOPED_TRACE("tab " + std::to_string(t));
-        const LowestOverTab lowest =
-            LowestCutsOverTab(tabbed, zero, tabs[t], std::min(c.diameter, kTabs.width) / 2.0);
-        ASSERT_TRUE(lowest.any) << "the path never crosses the tab";
-        EXPECT_LE(lowest.highest.z, kTabs.height + off)
-            << "the tab is left thicker at (" << lowest.highest.x << ", " << lowest.highest.y << ")";
-        EXPECT_GE(lowest.deepest.z, kTabs.height - off)
-            << "the cutter enters the tab at (" << lowest.deepest.x << ", " << lowest.deepest.y << ")";
+        ASSERT_NO_FATAL_FAILURE(ExpectCutsOnTabTop(tabbed, zero, tabs[t], std::min(c.diameter, kTabs.width) / 2.0,
+                                                   kTabs.height, off));
     }
 
     // No move sinks the solid cutter into the plate or the tab, looked at

@@ -5,6 +5,7 @@
 // every operation is marked after the edit and after its undo. Then the
 // commands' own refusals and questions.
 #include "support/app_fixture.h"
+#include "support/job_text.h"
 #include "support/posted_program.h"
 #include "support/real_like_parts.h"
 #include "support/setup_job.h"
@@ -21,10 +22,8 @@
 #include "dialog_logic/geometry_transform_values.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
-#include "rivelto/job_file.h"
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object_build.h"
-#include "rv/json_value.h"
 #include "rv/progress.h"
 #include "rv/str.h"
 
@@ -44,16 +43,7 @@ namespace geometry_transform_commands_test {
 namespace {
 
 using rivelto::test::BoxFaces;
-
-// The document as the job file holds it.
-std::string JobText(CRiveltoDoc& doc)
-{
-    json_value json;
-    EXPECT_TRUE(SerializeJob(json, json_archive_write, &doc));
-    std::string text;
-    json.ToString(text);
-    return text;
-}
+using rivelto::test::JobText;
 
 // The text with the ids of the drawable edges left out: a part that moved
 // finds its edges again and gives each a fresh id.
@@ -205,13 +195,13 @@ TEST_F(GeometryTransform, EachEditIsOneUndoStepThatGivesBackTheJobText)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         c.give(*this);
-        const std::string before = JobText(*doc);
+        const std::string before = JobText(doc);
         op->MarkClean();
 
         c.answers(ui);
         EXPECT_TRUE(app->ExecuteCommand(c.command));
         EXPECT_TRUE(ui.ScriptErrors().empty());
-        const std::string edited = JobText(*doc);
+        const std::string edited = JobText(doc);
         EXPECT_NE(edited, before);
         EXPECT_TRUE(op->IsDirty()) << "after the edit";
         ASSERT_TRUE(doc->CanUndo());
@@ -220,12 +210,12 @@ TEST_F(GeometryTransform, EachEditIsOneUndoStepThatGivesBackTheJobText)
         ASSERT_TRUE(doc->Undo());
         EXPECT_FALSE(doc->CanUndo()) << "one step";
         EXPECT_TRUE(op->IsDirty()) << "after the undo";
-        const std::string undone = JobText(*doc);
+        const std::string undone = JobText(doc);
         EXPECT_TRUE(undone == before) << "byte for byte: " << TextDifference(undone, before, 0.0);
 
         c.answers(ui);
         EXPECT_TRUE(app->ExecuteCommand(c.command));
-        EXPECT_EQ(TextDifference(JobText(*doc), edited, c.tolerance), "") << "made again";
+        EXPECT_EQ(TextDifference(JobText(doc), edited, c.tolerance), "") << "made again";
         EXPECT_TRUE(ui.ScriptErrors().empty());
         ui.ClearCalls();
     }
@@ -265,7 +255,7 @@ TEST_F(GeometryTransform, UndoOfARotationGivesBackTheVeryPartAndItsProgramOfATer
     };
     const std::string before = programs();
     ASSERT_GT(std::count(before.begin(), before.end(), '\n'), 1000) << "a program of cuts";
-    const std::string text = JobText(*doc);
+    const std::string text = JobText(doc);
 
     RotateAngles angles;
     angles.z = 37;
@@ -276,7 +266,7 @@ TEST_F(GeometryTransform, UndoOfARotationGivesBackTheVeryPartAndItsProgramOfATer
     ASSERT_TRUE(doc->Undo());
 
     EXPECT_EQ(doc->GetGeometry(), model) << "the very part";
-    EXPECT_TRUE(JobText(*doc) == text) << "the job file's text byte for byte";
+    EXPECT_TRUE(JobText(doc) == text) << "the job file's text byte for byte";
     const std::string after = programs();
     EXPECT_TRUE(after == before) << "the program byte for byte";
 }
@@ -343,11 +333,11 @@ TEST_F(GeometryTransform, ACancelledDialogOrPromptLeavesTheJobTextAsItWas)
     GiveBox(Point(0, 0, 0), Point(40, 30, 10));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
-        const std::string before = JobText(*doc);
+        const std::string before = JobText(doc);
         c.answers(ui);
         app->ExecuteCommand(c.command);
         EXPECT_TRUE(ui.ScriptErrors().empty());
-        EXPECT_TRUE(JobText(*doc) == before);
+        EXPECT_TRUE(JobText(doc) == before);
         EXPECT_FALSE(doc->CanUndo());
     }
 }
@@ -411,13 +401,13 @@ TEST_F(GeometryTransform, RefusalsComeWithTheirMessages)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         c.give(*this);
-        const std::string before = JobText(*doc);
+        const std::string before = JobText(doc);
         if (c.answers) c.answers(ui);
         ui.ClearCalls();
         EXPECT_FALSE(app->ExecuteCommand(c.command));
         EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{c.message});
         EXPECT_TRUE(ui.ScriptErrors().empty());
-        EXPECT_TRUE(JobText(*doc) == before);
+        EXPECT_TRUE(JobText(doc) == before);
         EXPECT_FALSE(doc->CanUndo());
     }
 }
@@ -534,7 +524,7 @@ TEST_F(GeometryTransform, TheScaleDialogRefusesFactorsThatAreNotAboveZero)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         GiveBox(Point(0, 0, 0), Point(40, 30, 10));
-        const std::string before = JobText(*doc);
+        const std::string before = JobText(doc);
         ui.ClearCalls();
         ui.AnswerScale([&c](ScaleFactors& f) {
             f.uniform = false;
@@ -548,7 +538,7 @@ TEST_F(GeometryTransform, TheScaleDialogRefusesFactorsThatAreNotAboveZero)
         EXPECT_TRUE(ui.ScriptErrors().empty());
         EXPECT_EQ(ui.Messages(),
                   std::vector<std::wstring>{L"Error|Every scale factor must be a number greater than zero."});
-        EXPECT_TRUE(JobText(*doc) == before);
+        EXPECT_TRUE(JobText(doc) == before);
     }
 }
 

@@ -19,6 +19,7 @@
 
 #include "support/app_fixture.h"
 #include "support/file_size_limit.h"
+#include "support/job_text.h"
 #include "support/stl_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -34,17 +35,8 @@ namespace {
 using rivelto::test::AppFixture;
 using rivelto::test::BinaryStl;
 using rivelto::test::BoxFaces;
+using rivelto::test::JobText;
 using rv::test::ScratchDir;
-
-// The document as the job file holds it: its pretty JSON text.
-std::string DocumentJson(CRiveltoDoc* doc)
-{
-    json_value json;
-    EXPECT_TRUE(SerializeJob(json, json_archive_write, doc));
-    std::string text;
-    json.ToString(text);
-    return text;
-}
 
 json_value FileParams(const std::string& path)
 {
@@ -89,7 +81,7 @@ TEST_F(JobFiles, AJobSavedThenOpenedIsTheSameDocument)
     LoadPart();
     Edit();
     app->GetDocument()->GetJob()->SetRetractHeight(4.25);
-    const std::string saved = DocumentJson(app->GetDocument());
+    const std::string saved = JobText(app->GetDocument());
     const std::string path = dir.File("job.rvf");
     ui.AnswerFile(ToWide(path));
     ASSERT_TRUE(app->ExecuteCommand("SaveJobAs"));
@@ -100,9 +92,9 @@ TEST_F(JobFiles, AJobSavedThenOpenedIsTheSameDocument)
 
     LoadPart(Point(5, 5, 5));  // another part, and no current file
     window.currentFile.clear();
-    ASSERT_NE(DocumentJson(app->GetDocument()), saved);
+    ASSERT_NE(JobText(app->GetDocument()), saved);
     ASSERT_TRUE(app->ExecuteCommand("open_rvf_file", FileParams(path)));
-    EXPECT_EQ(DocumentJson(app->GetDocument()), saved);
+    EXPECT_EQ(JobText(app->GetDocument()), saved);
     EXPECT_EQ(ui.CallsOf(UiCallKind::BusyBox)[0].text, L"Loading RVF file...");
     EXPECT_TRUE(ui.CallsOf(UiCallKind::Choice).empty());  // a job has its units
     EXPECT_EQ(window.steps, (std::vector<std::wstring>{L"AddRecentFile " + ToWide(path), L"OnGeometryLoaded",
@@ -121,7 +113,7 @@ TEST_F(JobFiles, AJobSavedThenOpenedIsTheSameDocument)
     EXPECT_TRUE(ui.CallsOf(UiCallKind::SaveFile).empty());
     const auto reread = std::make_shared<CRiveltoDoc>();
     ASSERT_TRUE(LoadJobFile(reread.get(), ToWide(path)));
-    EXPECT_EQ(DocumentJson(reread.get()), DocumentJson(app->GetDocument()));
+    EXPECT_EQ(JobText(reread.get()), JobText(app->GetDocument()));
     EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 
@@ -195,13 +187,13 @@ TEST_F(JobFiles, AJobFileThatDoesNotLoadIsAnErrorAndChangesNothing)
         CRiveltoDoc* doc = app->GetDocument();
         const auto geometry = doc->GetGeometry();
         const auto job = doc->GetJob();
-        const std::string before = DocumentJson(doc);
+        const std::string before = JobText(doc);
 
         EXPECT_FALSE(app->ExecuteCommand("open_rvf_file", FileParams(path)));
         EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{L"Error|Error loading job file:\n" + reason});
         EXPECT_EQ(doc->GetGeometry(), geometry);
         EXPECT_EQ(doc->GetJob(), job);
-        EXPECT_EQ(DocumentJson(doc), before);
+        EXPECT_EQ(JobText(doc), before);
         EXPECT_TRUE(doc->IsModified());
         EXPECT_TRUE(doc->CanUndo());
         EXPECT_TRUE(window.steps.empty());
@@ -265,7 +257,7 @@ TEST_F(JobFiles, WithoutAFileNameTheUserChoosesTheJobFile)
     LoadPart();
     const std::string path = dir.File("chosen.rvf");
     ASSERT_TRUE(SaveJobFile(app->GetDocument(), ToWide(path)));
-    const std::string saved = DocumentJson(app->GetDocument());
+    const std::string saved = JobText(app->GetDocument());
     LoadPart(Point(5, 5, 5));
 
     ui.AnswerFile(L"");
@@ -273,7 +265,7 @@ TEST_F(JobFiles, WithoutAFileNameTheUserChoosesTheJobFile)
     EXPECT_TRUE(ui.Messages().empty());
     ui.AnswerFile(ToWide(path));
     EXPECT_TRUE(app->ExecuteCommand("open_rvf_file", FileParams("")));
-    EXPECT_EQ(DocumentJson(app->GetDocument()), saved);
+    EXPECT_EQ(JobText(app->GetDocument()), saved);
     const std::vector<UiCall> dialogs = ui.CallsOf(UiCallKind::OpenFile);
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_EQ(dialogs[1].choices, std::vector<std::wstring>{L"Rivelto Job (*.rvf)|*.rvf"});
@@ -314,7 +306,7 @@ TEST_F(JobFiles, SaveAsksOnlyWithoutACurrentFileAndSaveAsOffersIt)
         Edit();
         window.currentFile = expand(c.current);
         if (c.chosen) ui.AnswerFile(c.chosen->empty() ? L"" : ToWide(dir.File(*c.chosen)));
-        const std::string json = DocumentJson(app->GetDocument());
+        const std::string json = JobText(app->GetDocument());
 
         EXPECT_EQ(app->ExecuteCommand(c.command), c.ok);
         const std::vector<UiCall> dialogs = ui.CallsOf(UiCallKind::SaveFile);
@@ -332,7 +324,7 @@ TEST_F(JobFiles, SaveAsksOnlyWithoutACurrentFileAndSaveAsOffersIt)
             EXPECT_FALSE(app->GetDocument()->IsModified());
             const auto reread = std::make_shared<CRiveltoDoc>();
             ASSERT_TRUE(LoadJobFile(reread.get(), path));
-            EXPECT_EQ(DocumentJson(reread.get()), json);
+            EXPECT_EQ(JobText(reread.get()), json);
         } else {
             EXPECT_EQ(window.currentFile, expand(c.current));
             EXPECT_TRUE(window.steps.empty());

@@ -12,6 +12,7 @@
 #include "support/app_fixture.h"
 #include "support/flat_tool.h"
 #include "support/inspect_job.h"
+#include "support/quick_flip_answers.h"
 #include "support/stl_fixtures.h"
 #include "support/toolpath_id_params.h"
 #include "support/toolpath_kinds.h"
@@ -55,6 +56,7 @@ namespace library_tool_test {
 
 namespace {
 
+using rivelto::test::AnswerQuickFlip;
 using rivelto::test::AppFixture;
 using rivelto::test::MillimetreTwin;
 using rivelto::test::ToolpathKind;
@@ -551,16 +553,7 @@ TEST_F(LibraryToolCommands, ANewContourOrPocketOpensWithARealTool)
 // for both and says so for each.
 TEST_F(LibraryToolCommands, AQuickFlipJobsPreparationCutsShowTheLibrarysTools)
 {
-    ui.AnswerYesNo(true);
-    ui.AnswerFlipStock([](FlipStockValues& values) {
-        values.stockSize = Point(50, 40, 14);
-        return true;
-    });
-    ui.AnswerFlipOperations([this](FlipOpValues& values, const ToolChoiceServices&) {
-        values.facingTool = ReadBack(*t201);
-        values.edgeTool = ReadBack(*t201);
-        return true;
-    });
+    AnswerQuickFlip(ui, {.block = Point(50, 40, 14), .facingTool = ReadBack(*t201), .edgeTool = ReadBack(*t201)});
     ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
     ASSERT_TRUE(job->IsQuickFlip());
     t201->SetDiameter(0.5);

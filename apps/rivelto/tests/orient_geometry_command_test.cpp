@@ -3,17 +3,16 @@
 // the part as loaded), flips within a pair of faces, the stock fitted to
 // the part, and never an undo step.
 #include "support/app_fixture.h"
+#include "support/job_text.h"
 #include "support/stl_fixtures.h"
 
 #include "camlib/stock.h"
 #include "commands/orientation.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
-#include "rivelto/job_file.h"
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object_build.h"
 #include "rivelto/undo.h"
-#include "rv/json_value.h"
 #include "rv/str.h"
 #include "ui/orient_window.h"
 
@@ -29,6 +28,7 @@ namespace orient_geometry_command_test {
 namespace {
 
 using rivelto::test::BoxFaces;
+using rivelto::test::JobText;
 
 TEST(Orientation, TheFirstGuessLaysAPartThatIsNotWiderThanTallOnItsSide)
 {
@@ -59,15 +59,6 @@ TEST(Orientation, FlipsStayWithinTheirPair)
         EXPECT_EQ(FlippedOrientation(code), flipped[code]);
         EXPECT_EQ(FlippedOrientation(FlippedOrientation(code)), code);
     }
-}
-
-std::string JobText(CRiveltoDoc& doc)
-{
-    json_value json;
-    EXPECT_TRUE(SerializeJob(json, json_archive_write, &doc));
-    std::string text;
-    json.ToString(text);
-    return text;
 }
 
 class OrientGeometry : public rivelto::test::AppFixture {
@@ -151,14 +142,14 @@ TEST_F(OrientGeometry, ChoicesAreAbsoluteTurnsOfThePartAsLoaded)
 TEST_F(OrientGeometry, BackToTheTopGivesTheJobTextBackByteForByte)
 {
     GiveBox(Point(10, 20, 30));
-    const std::string before = JobText(*doc);
+    const std::string before = JobText(doc);
     ui.AnswerOrient([this, &before](OrientDialogEvents& e) {
-        EXPECT_NE(JobText(*doc), before) << "the first guess turned it";
+        EXPECT_NE(JobText(doc), before) << "the first guess turned it";
         e.OnFaceChosen(0);
     });
     EXPECT_TRUE(app->ExecuteCommand("orientgeometry"));
     EXPECT_TRUE(ui.ScriptErrors().empty());
-    EXPECT_TRUE(JobText(*doc) == before);
+    EXPECT_TRUE(JobText(doc) == before);
     EXPECT_EQ(ui.CallsOf(UiCallKind::BusyBox).size(), 1u) << "each choice under a busy box";
 }
 

@@ -6,11 +6,11 @@
 // ("Edit"). The part is a 40 × 30 × 12 mm box loaded as the user loads one.
 #include "support/app_fixture.h"
 #include "support/inspect_job.h"
+#include "support/quick_flip_answers.h"
 #include "support/stl_fixtures.h"
 
 #include "dialog_logic/geometry_transform_values.h"
 #include "dialog_logic/program_zero_choice.h"
-#include "dialog_logic/quick_flip.h"
 #include "panel_logic/job_summary.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
@@ -141,16 +141,10 @@ TEST_F(ProgramZeroNames, AQuickFlipTurnedOneSidedKeepsTheCentreOfTheTopSavedOrNo
     for (const bool saved : {false, true}) {
         SCOPED_TRACE(saved ? "saved as" : "not saved");
         OpenBox();
-        ui.AnswerYesNo(true);
-        ui.AnswerFlipStock([](FlipStockValues& values) {
-            values.stockSize = Point(50, 40, 20);  // cut to 46 × 36: holds 40 × 30, not 30 × 40
-            return true;
-        });
-        ui.AnswerFlipOperations([](FlipOpValues& values, const ToolChoiceServices&) {
-            values.facingTool = rivelto::test::FlatMillMM(201, 10);
-            values.edgeTool = rivelto::test::FlatMillMM(202, 6);
-            return true;
-        });
+        // The block cut to 46 × 36: it holds 40 × 30, not 30 × 40.
+        rivelto::test::AnswerQuickFlip(ui, {.block = Point(50, 40, 20),
+                                            .facingTool = rivelto::test::FlatMillMM(201, 10),
+                                            .edgeTool = rivelto::test::FlatMillMM(202, 6)});
         ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
         ui.RunPendingCalls();
         app->ProcessCommandQueue();

@@ -17,7 +17,6 @@
 #include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "dialog_logic/post_list.h"
-#include "dialog_logic/quick_flip.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
@@ -28,6 +27,7 @@
 #include "support/app_fixture.h"
 #include "support/inspect_job.h"
 #include "support/operation_reach.h"
+#include "support/quick_flip_answers.h"
 #include "support/recording_platform.h"
 #include "support/rs274_runner.h"
 #include "support/step_fixtures.h"
@@ -45,6 +45,7 @@ namespace quick_flip_programs_test {
 
 namespace {
 
+using rivelto::test::AnswerQuickFlip;
 using rivelto::test::ExpectFlipReaches;
 using rivelto::test::OperationReach;
 using rivelto::test::ReachByOperation;
@@ -87,19 +88,12 @@ protected:
     void MakeQuickFlip(const Point& block, double facingDepth, double edgeDistance, double edgeDepth,
                        const std::shared_ptr<CTool>& facingTool, const std::shared_ptr<CTool>& edgeTool)
     {
-        ui.AnswerYesNo(true);
-        ui.AnswerFlipStock([block](FlipStockValues& values) {
-            values.stockSize = block;
-            return true;
-        });
-        ui.AnswerFlipOperations([=](FlipOpValues& values, const ToolChoiceServices&) {
-            values.facingDepth = facingDepth;
-            values.edgeDistance = edgeDistance;
-            values.edgeDepth = edgeDepth;
-            values.facingTool = facingTool;
-            values.edgeTool = edgeTool;
-            return true;
-        });
+        AnswerQuickFlip(ui, {.block = block,
+                             .facingTool = facingTool,
+                             .edgeTool = edgeTool,
+                             .facingDepth = facingDepth,
+                             .edgeDistance = edgeDistance,
+                             .edgeDepth = edgeDepth});
         ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
         ASSERT_TRUE(app->GetDocument()->GetJob()->IsQuickFlip());
     }

@@ -34,7 +34,6 @@
 #include "camlib/rough_op.h"
 #include "camlib/stock.h"
 #include "camlib/tool.h"
-#include "dialog_logic/quick_flip.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
@@ -50,6 +49,7 @@
 #include "support/inspect_job.h"
 #include "support/loader_checks.h"
 #include "support/overlap_oracle.h"
+#include "support/quick_flip_answers.h"
 #include "support/round_feature_plate.h"
 #include "support/rs274_runner.h"
 #include "support/wall_oracle.h"
@@ -386,20 +386,13 @@ protected:
 
     void MakeQuickFlip(const Point& block = Point(100, 80, 30))
     {
-        ui.AnswerYesNo(true);
-        ui.AnswerFlipStock([block](FlipStockValues& values) {
-            values.stockSize = block;
-            return true;
-        });
-        ui.AnswerFlipOperations([](FlipOpValues& values, const ToolChoiceServices&) {
-            values.bottomOffset = 3.0;
-            values.facingDepth = 1.0;
-            values.edgeDistance = 2.0;
-            values.edgeDepth = 8.0;
-            values.facingTool = FlatMillMM(1, 12);
-            values.edgeTool = FlatMillMM(2, 6);
-            return true;
-        });
+        AnswerQuickFlip(ui, {.block = block,
+                             .facingTool = FlatMillMM(1, 12),
+                             .edgeTool = FlatMillMM(2, 6),
+                             .bottomOffset = 3.0,
+                             .facingDepth = 1.0,
+                             .edgeDistance = 2.0,
+                             .edgeDepth = 8.0});
         ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
         ASSERT_TRUE(doc->GetJob()->IsQuickFlip());
     }

@@ -9,6 +9,9 @@
 #include "support/app_fixture.h"
 #include "support/build_folders.h"
 #include "support/inspect_job.h"
+#include "support/job_text.h"
+#include "support/quick_flip_answers.h"
+#include "support/quick_flip_resizes.h"
 #include "support/rs274_runner.h"
 #include "support/stl_fixtures.h"
 
@@ -95,22 +98,26 @@ protected:
     // edges 2 mm in, 8 deep.
     void MakeQuickFlip()
     {
-        ui.AnswerYesNo(true);
-        ui.AnswerFlipStock([](FlipStockValues& values) {
-            values.stockSize = kBlock;
-            return true;
-        });
-        ui.AnswerFlipOperations([](FlipOpValues& values, const ToolChoiceServices&) {
-            values.facingDepth = 1.0;
-            values.edgeDistance = 2.0;
-            values.edgeDepth = 8.0;
-            values.facingTool = rivelto::test::FlatMillMM(1, 12);
-            values.edgeTool = rivelto::test::FlatMillMM(2, 6);
-            return true;
-        });
+        rivelto::test::AnswerQuickFlip(ui, {.block = kBlock,
+                                            .facingTool = rivelto::test::FlatMillMM(1, 12),
+                                            .edgeTool = rivelto::test::FlatMillMM(2, 6),
+                                            .facingDepth = 1.0,
+                                            .edgeDistance = 2.0,
+                                            .edgeDepth = 8.0});
         ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
         ASSERT_TRUE(doc->GetJob()->IsQuickFlip());
         ASSERT_EQ(doc->GetJob()->GetSetupCount(), 2u);
+    }
+
+    // Saves the job as `name` in the test's folder and opens that file
+    // again.
+    void SaveAndReopen(const char* name)
+    {
+        const std::wstring path = ToWide(dir.File(name));
+        ASSERT_TRUE(SaveJobFile(doc, path));
+        json_value params;
+        params["filename"].SetString(ToNarrow(path));
+        ASSERT_TRUE(app->ExecuteCommand("open_rvf_file", params));
     }
 
     // A Contour outside the bottom loop, added as the contour command
@@ -308,11 +315,7 @@ TEST_F(TwoSidedEdits, AReopenedQuickFlipsDepthFollowsTheStockWithoutAWord)
     // block's height.
     const std::shared_ptr<CJob> made = doc->GetJob();
     ASSERT_GT(made->GetStock()->GetBounds().Size().z - made->GetMaxDepth(), 0.1);
-    const std::wstring path = ToWide(dir.File("flip.rvf"));
-    ASSERT_TRUE(SaveJobFile(doc, path));
-    json_value params;
-    params["filename"].SetString(ToNarrow(path));
-    ASSERT_TRUE(app->ExecuteCommand("open_rvf_file", params));
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen("flip.rvf"));
     ASSERT_TRUE(doc->GetJob()->IsQuickFlip());
     EXPECT_FALSE(doc->GetJob()->IsMaxDepthChosen());
     ui.ClearCalls();
@@ -362,45 +365,28 @@ TEST_F(TwoSidedEdits, SetGeometrySizeKeepsATypedDepthAndThePartsPlaceInTheBlock)
     // Lengths within this of the worked values: the scale factors are
     // thirds and sevenths, the boxes float corners.
     constexpr double kWorked = 1e-3;
+    using rivelto::test::kQuickFlipResizes;
     struct Step {
         bool reopened;  // the job saved and opened again first
-        const wchar_t* size;
-        Point block;
-        double depth;
-        bool chosen;
-        const wchar_t* told;
+        const rivelto::test::QuickFlipResize& resize;
     };
     const Step steps[] = {
-        {false, L"120", Point(133.333, 106.667, 40), 25, true,
-         L"Warning|The stock block was resized with the part: the programs are laid out for a block of 133.333 mm × "
-         L"106.667 mm × 40.000 mm."},
-        {false, L"140", Point(155.556, 124.444, 46.667), 25, true,
-         L"Warning|The stock block was resized with the part: the programs are laid out for a block of 155.556 mm × "
-         L"124.444 mm × 46.667 mm."},
+        {false, kQuickFlipResizes[0]},
+        {false, kQuickFlipResizes[1]},
         // The file holds the typed depth; the part's place is read from
         // the part and the block.
-        {true, L"120", Point(133.333, 106.667, 40), 25, true,
-         L"Warning|The stock block was resized with the part: the programs are laid out for a block of 133.333 mm × "
-         L"106.667 mm × 40.000 mm."},
-        // 45 × 35 × 10 in a block 50 × 40 × 15: 25 is deeper than that.
-        {false, L"45", Point(50, 40, 15), 13, false,
-         L"Warning|The Max Depth you set, 25.000 mm, is deeper than the new stock: it is now 13.000 mm.\nThe stock "
-         L"block was resized with the part: the programs are laid out for a block of 50.000 mm × 40.000 mm × 15.000 "
-         L"mm."},
+        {true, kQuickFlipResizes[0]},
+        {false, kQuickFlipResizes[2]},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(ToNarrow(step.size));
-        if (step.reopened) {
-            const std::wstring path = ToWide(dir.File("typed.rvf"));
-            ASSERT_TRUE(SaveJobFile(doc, path));
-            json_value params;
-            params["filename"].SetString(ToNarrow(path));
-            ASSERT_TRUE(app->ExecuteCommand("open_rvf_file", params));
+    for (const auto& [reopened, step] : steps) {
+        SCOPED_TRACE(step.size);
+        if (reopened) {
+            ASSERT_NO_FATAL_FAILURE(SaveAndReopen("typed.rvf"));
             ASSERT_TRUE(doc->GetJob()->IsMaxDepthChosen());
         }
         ui.ClearCalls();
         ui.AnswerButton(0);
-        ui.AnswerText(step.size);
+        ui.AnswerText(ToWide(step.size));
         ASSERT_TRUE(app->ExecuteCommand("SetGeometrySize"));
         EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{step.told});
         const std::shared_ptr<CJob> job = doc->GetJob();
@@ -411,11 +397,11 @@ TEST_F(TwoSidedEdits, SetGeometrySizeKeepsATypedDepthAndThePartsPlaceInTheBlock)
         EXPECT_NEAR(block.Size().z, step.block.z, kWorked);
         EXPECT_NEAR(doc->GetGeometry()->GetBoundsFiltered(true).min.z - block.min.z, 2.0, kWorked);
         EXPECT_NEAR(job->GetMaxDepth(), step.depth, kWorked);
-        EXPECT_EQ(job->IsMaxDepthChosen(), step.chosen);
+        EXPECT_EQ(job->IsMaxDepthChosen(), step.typed);
         // The second set-up keeps the typed depth too, or cuts its whole
         // block once the depth is the quick flip's again.
         EXPECT_NEAR(job->GetSetup(1)->GetMaxDepth(),
-                    step.chosen ? step.depth : job->GetSetup(1)->GetStock()->GetBounds().Size().z, kWorked);
+                    step.typed ? step.depth : job->GetSetup(1)->GetStock()->GetBounds().Size().z, kWorked);
     }
 }
 
@@ -431,14 +417,7 @@ TEST_F(TwoSidedEdits, DefineStockOnAQuickFlipKeepsTheDistanceTypedAndIsOneUndoSt
 {
     ASSERT_NO_FATAL_FAILURE(MakeQuickFlip());
     doc->ClearUndo();
-    const auto jobText = [this] {
-        json_value json;
-        EXPECT_TRUE(SerializeJob(json, json_archive_write, doc));
-        std::string text;
-        json.ToString(text);
-        return text;
-    };
-    const std::string before = jobText();
+    const std::string before = rivelto::test::JobText(doc);
     struct Step {
         double width;
         const wchar_t* told;  // the one message
@@ -479,7 +458,7 @@ TEST_F(TwoSidedEdits, DefineStockOnAQuickFlipKeepsTheDistanceTypedAndIsOneUndoSt
     }
     ASSERT_TRUE(doc->Undo());
     EXPECT_FALSE(doc->CanUndo()) << "one step";
-    EXPECT_TRUE(jobText() == before) << "the job as it was, byte for byte";
+    EXPECT_TRUE(rivelto::test::JobText(doc) == before) << "the job as it was, byte for byte";
     EXPECT_NEAR(doc->GetJob()->GetSetup(1)->GetStock()->GetBounds().Size().x, 96, 1e-9);
 }
 

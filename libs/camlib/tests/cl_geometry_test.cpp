@@ -28,7 +28,7 @@ using camlib::test::DropOnEveryObject;
 using camlib::test::FeedAsMesh;
 using camlib::test::FeedByAdd;
 using camlib::test::DelaunayPlateTriangles;
-using camlib::test::HolePlate;
+using camlib::test::FineHolePlate;
 using camlib::test::SphereCap;
 using camlib::test::SphereTip;
 using camlib::test::Terrain;
@@ -276,18 +276,6 @@ TEST(ClGeometry, FinalizedCellsAreSortedAndMerged)
     EXPECT_TRUE(bounds == BoxOf(terrain));
 }
 
-// A 40 × 30 × 5 plate with a Ø3.6 hole of 512 sides at (20, 15).
-HolePlate FineHolePlate()
-{
-    HolePlate plate;
-    plate.sizeX = 40.0;
-    plate.sizeY = 30.0;
-    plate.thickness = 5.0;
-    plate.sides = 512;
-    plate.holes = {{20.0, 15.0, 3.6, 5.0}};
-    return plate;
-}
-
 struct DropCase {
     const char* name;
     std::vector<Triangle> triangles;
@@ -354,9 +342,9 @@ TEST(ClGeometry, DropEqualsTheDropOnEveryObject)
         // Long slivers, each crossing a few cells of the many rows of its
         // box: fans from the tiles' centres and from a fine hole's corners,
         // and Delaunay triangles from a fine hole to far points.
-        {"fanned tiles on a fine grid", TileFanPlateTriangles(FineHolePlate(), 10.0, 1.0), false, 200},
-        {"fanned tiles triangle by triangle", TileFanPlateTriangles(FineHolePlate(), 10.0, 1.0), true, 120},
-        {"Delaunay faces and walls", DelaunayPlateTriangles(FineHolePlate(), 5.0, 0.2), false},
+        {"fanned tiles on a fine grid", TileFanPlateTriangles(FineHolePlate(512), 10.0, 1.0), false, 200},
+        {"fanned tiles triangle by triangle", TileFanPlateTriangles(FineHolePlate(512), 10.0, 1.0), true, 120},
+        {"Delaunay faces and walls", DelaunayPlateTriangles(FineHolePlate(512), 5.0, 0.2), false},
     };
     for (const DropCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -84,21 +84,8 @@ double Apart(const std::vector<Segment>& a, const std::vector<Segment>& b)
     return apart;
 }
 
-// The Ø3.6 hole of the plates below: through a 40 × 30 × 5 plate at
-// (20, 15).
-constexpr double kHoleX = 20.0, kHoleY = 15.0, kHole = 3.6;
-
-// That plate, its hole's wall with this many sides.
-HolePlate FineHolePlate(int sides)
-{
-    HolePlate plate;
-    plate.sizeX = 40.0;
-    plate.sizeY = 30.0;
-    plate.thickness = 5.0;
-    plate.sides = sides;
-    plate.holes = {{kHoleX, kHoleY, kHole, 5.0}};
-    return plate;
-}
+// The plates below: FineHolePlate's, the Ø3.6 hole through it at (20, 15).
+constexpr double kHoleX = kFineHole.x, kHoleY = kFineHole.y, kHole = kFineHole.diameter;
 
 // The lap round the hole at the bottom of the part's cut-out with 1/8 inch,
 // the whole 40 × 30 × 5 stock machined: the feed moves at z 0 inside the

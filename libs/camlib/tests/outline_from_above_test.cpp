@@ -200,7 +200,7 @@ TEST(OutlineFromAbove, HiddenTabsAreLeftOutAndTheSameOutlineComesWhateverTheThre
 // folds its rounding makes.
 TEST(OutlineFromAbove, AFineHoleMeshedAnyWayKeepsItsShapeWithTheCornersItNeeds)
 {
-    constexpr double kRadius = 1.8;
+    constexpr double kRadius = 0.5 * kFineHole.diameter;
     // How far the hole's corners may lie inside its circle: the Delaunay
     // wall's chords over 0.1 mm lie 0.7 µm inside, the sealing's arcs and
     // the clean-up a fraction of a micrometre.
@@ -208,12 +208,7 @@ TEST(OutlineFromAbove, AFineHoleMeshedAnyWayKeepsItsShapeWithTheCornersItNeeds)
     // And outside: the corners written as floats 500 mm out round by up to
     // 30 nm; the rest only cuts inside.
     constexpr double kOutside = 1e-4;
-    HolePlate plate;
-    plate.sizeX = 40.0;
-    plate.sizeY = 30.0;
-    plate.thickness = 5.0;
-    plate.sides = 8192;
-    plate.holes = {{20.0, 15.0, 2.0 * kRadius, 5.0}};
+    const HolePlate plate = FineHolePlate(8192);
     const double within = kSealing / 62.5;
     const double needed = 2.0 * std::numbers::pi / (2.0 * std::sqrt(2.0 * within / kRadius));
     struct Mesher {
@@ -236,7 +231,7 @@ TEST(OutlineFromAbove, AFineHoleMeshedAnyWayKeepsItsShapeWithTheCornersItNeeds)
         EXPECT_LE(static_cast<double>(hole.size()), 2.0 * needed);
         for (const ClipperZ::IntPoint& p : hole) {
             const Point2d at = outline.ToMillimetres(p);
-            const double r = std::hypot(at.x - 20.0, at.y - 15.0);
+            const double r = std::hypot(at.x - kFineHole.x, at.y - kFineHole.y);
             ASSERT_GE(r, kRadius - kInside) << at.x << ", " << at.y;
             ASSERT_LE(r, kRadius + kOutside) << at.x << ", " << at.y;
         }

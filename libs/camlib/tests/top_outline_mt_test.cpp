@@ -117,13 +117,7 @@ Part FarAbove()
 // across many rows of the map and drawn over by its neighbours.
 Part FannedTiles()
 {
-    camlib::test::HolePlate plate;
-    plate.sizeX = 40.0;
-    plate.sizeY = 30.0;
-    plate.thickness = 5.0;
-    plate.sides = 2048;
-    plate.holes = {{20.0, 15.0, 3.6, 5.0}};
-    return {"fanned tiles", camlib::test::TileFanPlateTriangles(plate, 10.0, 0.2)};
+    return {"fanned tiles", camlib::test::TileFanPlateTriangles(camlib::test::FineHolePlate(2048), 10.0, 0.2)};
 }
 
 BoundingBox OutlineBox(const Part& part)

@@ -97,6 +97,17 @@ LowestOverTab LowestCutsOverTab(const Rs274Run& run, const Point& zero, const Ta
     return out;
 }
 
+void ExpectCutsOnTabTop(const Rs274Run& run, const Point& zero, const TabPlacement& tab, double reach, double top,
+                        double off)
+{
+    const LowestOverTab lowest = LowestCutsOverTab(run, zero, tab, reach);
+    ASSERT_TRUE(lowest.any) << "the path never crosses the tab";
+    EXPECT_LE(lowest.highest.z, top + off)
+        << "the tab is left thicker at (" << lowest.highest.x << ", " << lowest.highest.y << ")";
+    EXPECT_GE(lowest.deepest.z, top - off)
+        << "the cutter enters the tab at (" << lowest.deepest.x << ", " << lowest.deepest.y << ")";
+}
+
 std::vector<Point> MovesInPart(const Rs274Run& run, const Point& zero)
 {
     std::vector<Point> path;

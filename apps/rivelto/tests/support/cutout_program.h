@@ -67,6 +67,12 @@ struct LowestOverTab {
     Point highest, deepest;
 };
 LowestOverTab LowestCutsOverTab(const Rs274Run& run, const Point& zero, const TabPlacement& tab, double reach);
+// The lowest cuts over the tab (within `reach`, as above) stand on its top,
+// at height `top`, within `off`: the test fails where the path never
+// crosses the tab, where it leaves the tab thicker and where the cutter
+// enters it.
+void ExpectCutsOnTabTop(const Rs274Run& run, const Point& zero, const TabPlacement& tab, double reach, double top,
+                        double off);
 
 // The job's first set-up written as Save G-Code writes it through
 // "rs274_generic_mm.con" and read by rs274 with the tool in its table; the

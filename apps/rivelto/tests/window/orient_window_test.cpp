@@ -28,7 +28,6 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
-#include <wx/toplevel.h>
 
 #include <gtest/gtest.h>
 
@@ -41,13 +40,6 @@ namespace orient_window_test {
 namespace {
 
 using namespace rivelto::test;
-
-OrientDialog* ShownOrientDialog()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<OrientDialog*>(window); dialog && dialog->IsShown()) return dialog;
-    return nullptr;
-}
 
 std::array<std::string, 3> Extents(wxWindow& dialog)
 {
@@ -112,7 +104,7 @@ protected:
         bool watchdogFired = false;
         std::function<void()> attempt;
         attempt = [&] {
-            OrientDialog* dialog = ShownOrientDialog();
+            OrientDialog* dialog = FindShownWindow<OrientDialog>();
             if (!dialog) {
                 wxTheApp->CallAfter(attempt);
                 return;
@@ -124,7 +116,7 @@ protected:
         wxTimer watchdog;
         watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             watchdogFired = true;
-            if (OrientDialog* dialog = ShownOrientDialog()) dialog->Hide();
+            if (OrientDialog* dialog = FindShownWindow<OrientDialog>()) dialog->Hide();
         });
         watchdog.StartOnce(30000);
         // A message box (an error) is answered, and fails the test.
@@ -160,7 +152,7 @@ TEST_F(OrientInTheWindow, AnOpenedPartsStockAndDepthFollowItsOrientation)
     bool stepsRan = false;
     wxTimer poll;
     poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        OrientDialog* dialog = ShownOrientDialog();
+        OrientDialog* dialog = FindShownWindow<OrientDialog>();
         if (!dialog || stepsRan) return;
         stepsRan = true;
         Click(*dialog, "idOk");
@@ -222,7 +214,7 @@ TEST_F(OrientInTheWindow, TheFirstGuessTwoFlipsAndBackToTheTop)
     EXPECT_NEAR(size.x, 10, 1e-4);
     EXPECT_NEAR(size.z, 30, 1e-4);
     EXPECT_FALSE(start.app->GetDocument()->CanUndo());
-    EXPECT_EQ(ShownOrientDialog(), nullptr);
+    EXPECT_EQ(FindShownWindow<OrientDialog>(), nullptr);
 }
 
 TEST_F(OrientInTheWindow, ClosingTheMainWindowEndsTheCommandWithTheLastChoiceInPlace)
@@ -237,7 +229,7 @@ TEST_F(OrientInTheWindow, ClosingTheMainWindowEndsTheCommandWithTheLastChoiceInP
         false));
     EXPECT_TRUE(PumpUntil([] { return GetMainFrame() == nullptr; }));
     start.frame = nullptr;
-    EXPECT_EQ(ShownOrientDialog(), nullptr);
+    EXPECT_EQ(FindShownWindow<OrientDialog>(), nullptr);
     const Point size = PartSize();
     EXPECT_NEAR(size.x, 10, 1e-4);
     EXPECT_NEAR(size.y, 30, 1e-4);

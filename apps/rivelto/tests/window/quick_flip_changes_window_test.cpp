@@ -17,7 +17,6 @@
 #include "dialogs/flip_op_dialog.h"
 #include "dialogs/flip_stock_dialog.h"
 #include "dialogs/max_depth_dialog.h"
-#include "dialogs/orient_dialog.h"
 #include "dialogs/select_job_dialog.h"
 #include "gui/button_dialog.h"
 #include "window/main_frame.h"
@@ -25,11 +24,12 @@
 #include "support/dialog_driver.h"
 #include "support/dialog_driving.h"
 #include "support/inspect_job.h"
+#include "support/job_text.h"
+#include "support/quick_flip_resizes.h"
+#include "support/quick_flip_window.h"
 #include "support/stl_fixtures.h"
-#include "support/tool_picker_driver.h"
 #include "support/window_test_support.h"
 
-#include "app/preferences.h"
 #include "camlib/cam_setup.h"
 #include "camlib/contour_selection.h"
 #include "camlib/op_contour.h"
@@ -37,27 +37,19 @@
 #include "rivelto/document.h"
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
-#include "rivelto/job_file.h"
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object.h"
-#include "rv/json_value.h"
 
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
-#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
-#include <wx/timer.h>
-#include <wx/toplevel.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstddef>
-#include <deque>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,46 +63,8 @@ using namespace rivelto::test;
 // scale factors of thirds and sevenths, boxes of float corners.
 constexpr double kWorked = 1e-3;
 
-OrientDialog* ShownOrientDialog()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<OrientDialog*>(window); dialog && dialog->IsShown()) return dialog;
-    return nullptr;
-}
-
-std::string JobText(CRiveltoDoc& doc)
-{
-    json_value json;
-    EXPECT_TRUE(SerializeJob(json, json_archive_write, &doc));
-    std::string text;
-    json.ToString(text);
-    return text;
-}
-
-class QuickFlipChanges : public ::testing::Test {
+class QuickFlipChanges : public QuickFlipWindow {
 protected:
-    void SetUp() override
-    {
-        folder = std::filesystem::current_path();
-        start.UseOrientCommand();
-        frame = &start.OpenWindow();
-        ASSERT_TRUE(PumpUntil([&] { return Settled(*start.app); }, std::chrono::seconds(30)));
-        PumpPending();
-        SetDisplayMM(start.app->GetPreferences(), true);
-        // The user takes each orientation's first guess.
-        orientOk.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-            if (OrientDialog* dialog = ShownOrientDialog()) Click(*dialog, "idOk");
-        });
-        orientOk.Start(50);
-    }
-    void TearDown() override
-    {
-        orientOk.Stop();
-        std::filesystem::current_path(folder);
-    }
-
-    bool Run(const char* command) { return RunUntilSettled(*start.app, command); }
-
     // The box opened and quick-flipped out of the 100 × 80 × 30 block.
     void MakeQuickFlip()
     {
@@ -129,11 +83,8 @@ protected:
     int AnswerFlipStock(wxDialog& dialog)
     {
         return DriveModal(dialog, [this, &dialog] {
-            TypeInto(*FindField(dialog, "ID_STOCK_WIDTH"), blockWidth);
-            if (flipRuns == 0) {
-                TypeInto(*FindField(dialog, "ID_STOCK_HEIGHT"), "80");
-                TypeInto(*FindField(dialog, "ID_STOCK_THICKNESS"), "30");
-            }
+            const bool first = flipRuns == 0;
+            TypeFlipBlock(dialog, blockWidth, first ? "80" : nullptr, first ? "30" : nullptr);
             Click(dialog, wxID_OK);
         });
     }
@@ -141,11 +92,7 @@ protected:
     {
         return DriveModal(dialog, [this, &dialog] {
             distanceShown = FindField(dialog, "ID_EDGE_DISTANCE")->GetValue().utf8_string();
-            if (flipRuns == 0) {
-                Click(dialog, "ID_FACE_TOOL");
-                pickExisting = 0;
-                Click(dialog, "ID_EDGE_TOOL");
-            }
+            if (flipRuns == 0) tools.PressToolButtons(dialog);
             ++flipRuns;
             Click(dialog, wxID_OK);
             refusedStaysOpen = dialog.IsModal();
@@ -155,13 +102,7 @@ protected:
 
     int Answer(wxDialog& dialog)
     {
-        if (auto* files = dynamic_cast<wxFileDialog*>(&dialog)) {
-            EXPECT_FALSE(nextFiles.empty());
-            if (nextFiles.empty()) return wxID_CANCEL;
-            const std::string path = nextFiles.front();
-            nextFiles.pop_front();
-            return AnswerFileDialog(*files, path, "");
-        }
+        if (auto* files = dynamic_cast<wxFileDialog*>(&dialog)) return AnswerNextFile(*files, nextFiles);
         if (auto* choice = dynamic_cast<wxSingleChoiceDialog*>(&dialog)) return ChooseMillimetreUnits(*choice);
         if (dynamic_cast<SelectJobDialog*>(&dialog))
             return DriveModal(dialog, [&dialog] { Click(dialog, "ID_QUICK_FLIP"); });
@@ -179,8 +120,7 @@ protected:
             text->SetValue(wxString::FromUTF8(newSize));
             return wxID_OK;
         }
-        if (pickExisting >= 0 && PickRowInPicker(dialog, pickExisting)) return wxID_NONE;
-        if (AddToolInPicker(dialog, FlatTool10mm())) return wxID_NONE;
+        if (tools.AnswerPicker(dialog)) return wxID_NONE;
         // The quick flip's question; the warnings and errors: OK.
         if (dynamic_cast<wxMessageDialog*>(&dialog)) return wxID_YES;
         ADD_FAILURE() << "an unexpected dialog: " << dialog.GetTitle().utf8_string();
@@ -199,28 +139,8 @@ protected:
         return told;
     }
 
-    bool UndoEnabled() const
-    {
-        const wxMenuItem* item = frame->GetMenuBar() ? frame->GetMenuBar()->FindItem(wxID_UNDO) : nullptr;
-        return item && item->IsEnabled();
-    }
-
-    void EditUndo()
-    {
-        wxCommandEvent undo(wxEVT_MENU, wxID_UNDO);
-        ASSERT_TRUE(frame->GetEventHandler()->ProcessEvent(undo));
-        ASSERT_TRUE(PumpUntil([&] { return Settled(*start.app); }, std::chrono::seconds(10)));
-        PumpPending();
-    }
-
-    AppWithWindow start;
-    BuiltImageFolder images;  // the program's folders: layouts and posts
-    CMainFrame* frame = nullptr;
-    std::filesystem::path folder;
-    wxTimer orientOk;
-    std::deque<std::string> nextFiles;
     int flipRuns = 0;
-    int pickExisting = -1;
+    FlipToolChoice tools;
     const char* blockWidth = "100";
     std::string distanceShown;
     bool refusedStaysOpen = false;
@@ -234,7 +154,7 @@ TEST_F(QuickFlipChanges, DefineStockKeepsTheDistanceTypedRefusesANarrowSecondBlo
     CRiveltoDoc& doc = *start.app->GetDocument();
     ASSERT_NO_FATAL_FAILURE(MakeQuickFlip());
     const std::shared_ptr<CJob> job = doc.GetJob();
-    const std::string before = JobText(doc);
+    const std::string before = JobText(&doc);
     EXPECT_FALSE(UndoEnabled());
 
     struct Step {
@@ -270,7 +190,7 @@ TEST_F(QuickFlipChanges, DefineStockKeepsTheDistanceTypedRefusesANarrowSecondBlo
 
     ASSERT_NO_FATAL_FAILURE(EditUndo());
     EXPECT_FALSE(UndoEnabled()) << "one step";
-    EXPECT_TRUE(JobText(doc) == before) << "the job as it was";
+    EXPECT_TRUE(JobText(&doc) == before) << "the job as it was";
     EXPECT_NEAR(job->GetSetup(1)->GetStock()->GetBounds().Size().x, 96, kWorked);
 }
 
@@ -283,28 +203,7 @@ TEST_F(QuickFlipChanges, SetGeometrySizeKeepsATypedDepthAndThePartsPlaceInTheBlo
     ASSERT_TRUE(doc.GetJob()->IsMaxDepthChosen());
     ASSERT_NEAR(doc.GetJob()->GetMaxDepth(), 25, kWorked);
 
-    struct Step {
-        const char* size;
-        Point block;
-        double depth;
-        bool typed;
-        const wchar_t* told;
-    };
-    const Step steps[] = {
-        {"120", Point(133.333, 106.667, 40), 25, true,
-         L"Warning|The stock block was resized with the part: the programs are laid out for a block of 133.333 mm × "
-         L"106.667 mm × 40.000 mm."},
-        {"140", Point(155.556, 124.444, 46.667), 25, true,
-         L"Warning|The stock block was resized with the part: the programs are laid out for a block of 155.556 mm × "
-         L"124.444 mm × 46.667 mm."},
-        // 45 × 35 × 10 in a block 50 × 40 × 15: 25 is deeper than that;
-        // the depth reaches the part's bottom, 2 above the block's.
-        {"45", Point(50, 40, 15), 13, false,
-         L"Warning|The Max Depth you set, 25.000 mm, is deeper than the new stock: it is now 13.000 mm.\nThe stock "
-         L"block was resized with the part: the programs are laid out for a block of 50.000 mm × 40.000 mm × 15.000 "
-         L"mm."},
-    };
-    for (const Step& step : steps) {
+    for (const QuickFlipResize& step : kQuickFlipResizes) {
         SCOPED_TRACE(step.size);
         newSize = step.size;
         const std::size_t shown = answers.Dialogs().size();

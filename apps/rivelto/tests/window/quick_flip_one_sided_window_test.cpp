@@ -17,7 +17,6 @@
 #include "dialogs/flip_op_dialog.h"
 #include "dialogs/flip_stock_dialog.h"
 #include "dialogs/inspect_dialog.h"
-#include "dialogs/orient_dialog.h"
 #include "dialogs/rotate_geometry_dialog.h"
 #include "dialogs/rough_dialog.h"
 #include "gui/button_dialog.h"
@@ -30,14 +29,13 @@
 #include "support/panel_rows.h"
 #include "support/path_gouge_oracle.h"
 #include "support/program_over_part.h"
+#include "support/quick_flip_window.h"
 #include "support/recording_platform.h"
 #include "support/rs274_runner.h"
 #include "support/step_fixtures.h"
 #include "support/stl_fixtures.h"
-#include "support/tool_picker_driver.h"
 #include "support/window_test_support.h"
 
-#include "app/preferences.h"
 #include "camlib/cam_setup.h"
 #include "camlib/machine_op.h"
 #include "camlib/stock.h"
@@ -49,18 +47,13 @@
 #include <wx/app.h>
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
-#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
-#include <wx/toplevel.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
-#include <deque>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -111,40 +104,8 @@ std::vector<std::wstring> WarningsSince(const DialogAnswers& answers, std::size_
     return warnings;
 }
 
-OrientDialog* ShownOrientDialog()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<OrientDialog*>(window); dialog && dialog->IsShown()) return dialog;
-    return nullptr;
-}
-
-class QuickFlipMadeOneSided : public ::testing::Test {
+class QuickFlipMadeOneSided : public QuickFlipWindow {
 protected:
-    void SetUp() override
-    {
-        folder = std::filesystem::current_path();
-        start.UseOrientCommand();
-        frame = &start.OpenWindow();
-        ASSERT_TRUE(PumpUntil([&] { return Settled(*start.app); }, std::chrono::seconds(30)));
-        PumpPending();
-        SetDisplayMM(start.app->GetPreferences(), true);
-        // The user takes each orientation's first guess.
-        orientOk.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            if (OrientDialog* dialog = ShownOrientDialog()) {
-                ++orientations;
-                Click(*dialog, "idOk");
-            }
-        });
-        orientOk.Start(50);
-    }
-    void TearDown() override
-    {
-        orientOk.Stop();
-        std::filesystem::current_path(folder);
-    }
-
-    bool Run(const char* command) { return RunUntilSettled(*start.app, command); }
-
     // The dome on its plate opened from an STL, quick-flipped out of the
     // block and roughed, all with one 10 mm flat end mill.
     void MakeQuickFlipJob()
@@ -165,20 +126,13 @@ protected:
 
     int Answer(wxDialog& dialog)
     {
-        if (auto* files = dynamic_cast<wxFileDialog*>(&dialog)) {
-            EXPECT_FALSE(nextFiles.empty());
-            if (nextFiles.empty()) return wxID_CANCEL;
-            const std::string path = nextFiles.front();
-            nextFiles.pop_front();
-            return AnswerFileDialog(*files, path, saving ? "LinuxCNC (mm)" : "");
-        }
+        if (auto* files = dynamic_cast<wxFileDialog*>(&dialog))
+            return AnswerNextFile(*files, nextFiles, saving ? "LinuxCNC (mm)" : "");
         if (auto* choice = dynamic_cast<wxSingleChoiceDialog*>(&dialog)) return ChooseMillimetreUnits(*choice);
         if (dynamic_cast<dlgButtonDialog*>(&dialog)) return ButtonWithLabel(dialog, L"Don't Save");
         if (dynamic_cast<dlgFlipStock*>(&dialog)) {
             return DriveModal(dialog, [&dialog] {
-                TypeInto(*FindField(dialog, "ID_STOCK_WIDTH"), "100");
-                TypeInto(*FindField(dialog, "ID_STOCK_HEIGHT"), "60");
-                TypeInto(*FindField(dialog, "ID_STOCK_THICKNESS"), "30");
+                TypeFlipBlock(dialog, "100", "60", "30");
                 Click(dialog, wxID_OK);
             });
         }
@@ -186,9 +140,7 @@ protected:
         // facing is picked for the edges and the roughing.
         if (dynamic_cast<dlgFlipOp2*>(&dialog)) {
             return DriveModal(dialog, [this, &dialog] {
-                Click(dialog, "ID_FACE_TOOL");
-                toolAdded = true;
-                Click(dialog, "ID_EDGE_TOOL");
+                tools.PressToolButtons(dialog);
                 Click(dialog, wxID_OK);
             });
         }
@@ -204,8 +156,7 @@ protected:
                 Click(*rotate, wxID_OK);
             });
         }
-        if (toolAdded && PickRowInPicker(dialog, 0)) return wxID_NONE;
-        if (AddToolInPicker(dialog, FlatTool10mm())) return wxID_NONE;
+        if (tools.AnswerPicker(dialog)) return wxID_NONE;
         // The quick flip's question, the margin question: Yes. The warning
         // of a part that no longer fits: OK.
         if (dynamic_cast<wxMessageDialog*>(&dialog)) return wxID_YES;
@@ -213,30 +164,8 @@ protected:
         return wxID_CANCEL;
     }
 
-
-    bool UndoEnabled() const
-    {
-        const wxMenuItem* item = frame->GetMenuBar() ? frame->GetMenuBar()->FindItem(wxID_UNDO) : nullptr;
-        return item && item->IsEnabled();
-    }
-
-    void EditUndo()
-    {
-        wxCommandEvent undo(wxEVT_MENU, wxID_UNDO);
-        ASSERT_TRUE(frame->GetEventHandler()->ProcessEvent(undo));
-        ASSERT_TRUE(PumpUntil([&] { return Settled(*start.app); }, std::chrono::seconds(10)));
-        PumpPending();
-    }
-
-    AppWithWindow start;
-    BuiltImageFolder images;  // the program's folders: layouts and posts
-    CMainFrame* frame = nullptr;
-    std::filesystem::path folder;
-    wxTimer orientOk;
-    int orientations = 0;
-    std::deque<std::string> nextFiles;
     bool saving = false;
-    bool toolAdded = false;
+    FlipToolChoice tools;
 };
 
 TEST_F(QuickFlipMadeOneSided, ATurnThatLeavesTheBlockTakesItsPreparationAwayAndTheProgramCutsNothingOfThePart)

@@ -28,6 +28,7 @@
 #include "support/operation_reach.h"
 #include "support/panel_rows.h"
 #include "support/picture_files.h"
+#include "support/quick_flip_window.h"
 #include "support/rs274_runner.h"
 #include "support/stl_fixtures.h"
 #include "support/tool_picker_driver.h"
@@ -134,11 +135,7 @@ protected:
     // The paths in order, the save dialogs' with LinuxCNC's millimetre kind.
     int AnswerFile(wxFileDialog& files)
     {
-        EXPECT_FALSE(nextFiles.empty());
-        if (nextFiles.empty()) return wxID_CANCEL;
-        const std::string path = nextFiles.front();
-        nextFiles.pop_front();
-        return AnswerFileDialog(files, path, saving ? postKind : "");
+        return AnswerNextFile(files, nextFiles, saving ? postKind : "");
     }
 
     // The stock dialog: shown texts recorded; on the first run the block's
@@ -149,11 +146,7 @@ protected:
             stockShown.clear();
             for (const char* name : {"ID_STOCK_WIDTH", "ID_STOCK_HEIGHT", "ID_STOCK_THICKNESS"})
                 stockShown.push_back(FindField(dialog, name)->GetValue().utf8_string());
-            if (flipRuns == 0) {
-                TypeInto(*FindField(dialog, "ID_STOCK_WIDTH"), blockSize[0]);
-                TypeInto(*FindField(dialog, "ID_STOCK_HEIGHT"), blockSize[1]);
-                TypeInto(*FindField(dialog, "ID_STOCK_THICKNESS"), blockSize[2]);
-            }
+            if (flipRuns == 0) TypeFlipBlock(dialog, blockSize[0], blockSize[1], blockSize[2]);
             Click(dialog, wxID_OK);
         });
     }

@@ -2,6 +2,7 @@
 // modal dialogs (answered here through wxWidgets' modal hooks); the busy
 // box shown while a command's worker runs; the progress dialog's Cancel
 // reaching the worker through the 50 ms pump.
+#include "support/dialog_driving.h"
 #include "support/shown_progress_dialog.h"
 #include "support/stub_commands.h"
 #include "support/window_test_support.h"
@@ -30,6 +31,7 @@ namespace {
 
 using rivelto::test::AppWithWindow;
 using rivelto::test::DialogAnswers;
+using rivelto::test::FindShownWindow;
 using rivelto::test::TestCommand;
 using rivelto::test::ShownProgressDialog;
 
@@ -192,16 +194,11 @@ TEST(WxUiHost, TheSupportsWindowEndsWithDoneOrItsCloseBoxThoughALateMapMarksItSh
 {
     AppWithWindow start;
     start.OpenWindow();
-    const auto findShown = [] {
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* found = dynamic_cast<CdlgAddSupports*>(window); found && found->IsShown()) return found;
-        return static_cast<CdlgAddSupports*>(nullptr);
-    };
     for (const bool closeBox : {false, true}) {
         SCOPED_TRACE(closeBox ? "close box" : "Done");
         WxUiHost ui;
         const auto instruction = ui.ShowAddSupports();
-        CdlgAddSupports* dialog = findShown();
+        CdlgAddSupports* dialog = FindShownWindow<CdlgAddSupports>();
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(instruction->IsShown());
         if (closeBox) {

@@ -94,4 +94,15 @@ std::vector<Triangle> HolePlateTriangles(const HolePlate& plate)
     return f.triangles;
 }
 
+HolePlate FineHolePlate(int sides)
+{
+    HolePlate plate;
+    plate.sizeX = 40.0;
+    plate.sizeY = 30.0;
+    plate.thickness = 5.0;
+    plate.sides = sides;
+    plate.holes = {kFineHole};
+    return plate;
+}
+
 }  // namespace camlib::test

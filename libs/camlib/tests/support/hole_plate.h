@@ -34,4 +34,11 @@ struct HolePlate {
 // separate tiles 20 mm wide that fit the plate.
 std::vector<Triangle> HolePlateTriangles(const HolePlate& plate);
 
+// The fine hole: Ø3.6 at (20, 15), through the 40 × 30 × 5 plate of
+// FineHolePlate.
+inline constexpr PlateHole kFineHole{20.0, 15.0, 3.6, 5.0};
+// A 40 × 30 × 5 plate with kFineHole through it, its wall of `sides`
+// corners.
+HolePlate FineHolePlate(int sides);
+
 }  // namespace camlib::test

@@ -49,6 +49,16 @@ D* FindShownDialog()
     return nullptr;
 }
 
+// The shown window of class D, modeless too, or null.
+template <class D>
+D* FindShownWindow()
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* found = dynamic_cast<D*>(window); found && found->IsShown()) return found;
+    }
+    return nullptr;
+}
+
 // Records the failure of a WhenShown that found no dialog.
 void FailNoDialog();
 

@@ -1,0 +1,45 @@
+#pragma once
+// The user's answers to "QuickFlip" in the headless tests: Yes to its
+// question, the block in "Quick Flip Stock", and in "Quick Flip Setup" the
+// two tools and the lengths given, the others left as the dialog shows them.
+#include "dialog_logic/quick_flip.h"
+#include "scripted_ui/scripted_ui_host.h"
+
+#include <memory>
+#include <optional>
+
+class CTool;
+
+namespace rivelto::test {
+
+struct QuickFlipAnswers {
+    Point block;  // Stock Width, Height and Thickness
+    std::shared_ptr<CTool> facingTool;
+    std::shared_ptr<CTool> edgeTool;
+    // The lengths typed; empty: as the dialog shows them.
+    std::optional<double> bottomOffset;
+    std::optional<double> facingDepth;
+    std::optional<double> edgeDistance;
+    std::optional<double> edgeDepth;
+};
+
+// Answers the next "QuickFlip" as `answers` says, each dialog with OK.
+inline void AnswerQuickFlip(ScriptedUiHost& ui, const QuickFlipAnswers& answers)
+{
+    ui.AnswerYesNo(true);
+    ui.AnswerFlipStock([block = answers.block](FlipStockValues& values) {
+        values.stockSize = block;
+        return true;
+    });
+    ui.AnswerFlipOperations([answers](FlipOpValues& values, const ToolChoiceServices&) {
+        if (answers.bottomOffset) values.bottomOffset = *answers.bottomOffset;
+        if (answers.facingDepth) values.facingDepth = *answers.facingDepth;
+        if (answers.edgeDistance) values.edgeDistance = *answers.edgeDistance;
+        if (answers.edgeDepth) values.edgeDepth = *answers.edgeDepth;
+        values.facingTool = answers.facingTool;
+        values.edgeTool = answers.edgeTool;
+        return true;
+    });
+}
+
+}  // namespace rivelto::test
