@@ -240,6 +240,10 @@ TEST_F(QuickFlipPrograms, ANewPartInPlaceOfTheOldIsRoughedFromBelowWhereTheTurne
     rough->SetTool(tool);
     rough->SetStepdown(Dimension::MM(3));
     rough->SetStepover(Dimension::MM(3));
+    // Rates the configuration writes as they are (its whole millimetres per
+    // minute would refuse the default 1 inch per minute).
+    rough->SetFeedrate(Dimension::MM(800));
+    rough->SetPlungerate(Dimension::MM(200));
     job->AddOperation(rough);
     const double around = job->GetMachineMargin();
     // The calculation offers to widen the distance around the geometry to

@@ -167,20 +167,36 @@ double CTool::GetCuttingDiameter() const
     return 2.0 * std::min(top, std::max(shaftDiameter_ / 2.0, r));
 }
 
+namespace {
+
+// The one-line description of a tool: its kind, then each size (given in
+// the units of the text) with decimals and followed by unit (empty for none),
+// the taper angle when there is one, and the tool's number.
+std::string Describe(const CTool& tool, double diameter, double cornerRadius, double overallLength, int decimals,
+                     const char* unit)
+{
+    const auto size = [&](double value) { return fmt::format("{:2.{}f}{}", value, decimals, unit); };
+    const double taper = tool.GetTaperAngle();
+    const std::string taperText =
+        taper > 0.0 ? fmt::format(", Taper={:2.1f}{}", taper, *unit ? " deg" : "") : std::string();
+    const std::string tail = fmt::format("{}, Length={}, Index={}", taperText, size(overallLength), tool.GetToolNumber());
+    if (tool.IsBall()) return "Ball End Diameter=" + size(diameter) + tail;
+    if (tool.IsFlat()) return "End Mill Diameter=" + size(diameter) + tail;
+    return "Bull Mill Diameter=" + size(diameter) + ", Corner Rad=" + size(cornerRadius) + tail;
+}
+
+}  // namespace
+
 std::string CTool::GetTextDescription() const
 {
-    const double diameter = GetCuttingDiameter();
-    const std::string taper = taperAngle_ > 0.0 ? fmt::format(", Taper={:2.1f}", taperAngle_) : std::string();
-    if (IsBall()) {
-        return fmt::format("Ball End Diameter={:2.3f}{}, Length={:2.3f}, Index={}", diameter, taper, overallLength_,
-                           toolNumber_);
-    }
-    if (IsFlat()) {
-        return fmt::format("End Mill Diameter={:2.3f}{}, Length={:2.3f}, Index={}", diameter, taper, overallLength_,
-                           toolNumber_);
-    }
-    return fmt::format("Bull Mill Diameter={:2.3f}, Corner Rad={:2.3f}{}, Length={:2.3f}, Index={}", diameter,
-                       cornerRadius_, taper, overallLength_, toolNumber_);
+    return Describe(*this, GetCuttingDiameter(), cornerRadius_, overallLength_, 3, "");
+}
+
+std::string CTool::GetTextDescription(int units) const
+{
+    const auto in = [this, units](double value) { return ConvertUnits(value, units_, units); };
+    return Describe(*this, in(GetCuttingDiameter()), in(cornerRadius_), in(overallLength_), units == 0 ? 4 : 3,
+                    units == 0 ? " in" : " mm");
 }
 
 std::wstring CTool::GetShortName() const
