@@ -265,11 +265,11 @@ TEST(PostTemplates, ToolChanges)
     first.SetOverallLength(50.0);
     first.SetRPM(18000);
     EXPECT_EQ(post.ToolChangeText(first),
-              "M6 T3 (previous T0) S18000\n(End Mill Diameter=0.2362 in, Length=1.9685 in, Index=3) "
+              "M6 T3 (previous T0) S18000\n(End Mill Diameter=6.000 mm, Length=50.000 mm, Index=3) "
               "(TOOL/MILL,0.2362,0.0000,1.0000,0.0)\n");
     CTool second = first;
     second.SetToolNumber(5);
-    EXPECT_EQ(post.ToolChangeText(second), "M6 T5 (previous T3) S18000\n(End Mill Diameter=0.2362 in, Length=1.9685 in, Index=5) "
+    EXPECT_EQ(post.ToolChangeText(second), "M6 T5 (previous T3) S18000\n(End Mill Diameter=6.000 mm, Length=50.000 mm, Index=5) "
                                            "(TOOL/MILL,0.2362,0.0000,1.0000,0.0)\n");
     // The same number again: a modal T stays silent.
     EXPECT_EQ(post.ToolChangeText(second).substr(0, 20), "M6  (previous T5) S1");

@@ -169,34 +169,31 @@ double CTool::GetCuttingDiameter() const
 
 namespace {
 
-// The one-line description of a tool: its kind, then each size (given in
-// the units of the text) with decimals and followed by unit (empty for none),
-// the taper angle when there is one, and the tool's number.
-std::string Describe(const CTool& tool, double diameter, double cornerRadius, double overallLength, int decimals,
-                     const char* unit)
+// The one-line description of a tool in its own units: its kind, then each
+// size with three decimals followed by unit (empty for none), the taper
+// angle when there is one (followed by angleUnit), and the tool's number.
+std::string Describe(const CTool& tool, double diameter, const char* unit, const char* angleUnit)
 {
-    const auto size = [&](double value) { return fmt::format("{:2.{}f}{}", value, decimals, unit); };
+    const auto size = [unit](double value) { return fmt::format("{:2.3f}{}", value, unit); };
     const double taper = tool.GetTaperAngle();
-    const std::string taperText =
-        taper > 0.0 ? fmt::format(", Taper={:2.1f}{}", taper, *unit ? " deg" : "") : std::string();
-    const std::string tail = fmt::format("{}, Length={}, Index={}", taperText, size(overallLength), tool.GetToolNumber());
+    const std::string taperText = taper > 0.0 ? fmt::format(", Taper={:2.1f}{}", taper, angleUnit) : std::string();
+    const std::string tail =
+        fmt::format("{}, Length={}, Index={}", taperText, size(tool.GetOverallLength()), tool.GetToolNumber());
     if (tool.IsBall()) return "Ball End Diameter=" + size(diameter) + tail;
     if (tool.IsFlat()) return "End Mill Diameter=" + size(diameter) + tail;
-    return "Bull Mill Diameter=" + size(diameter) + ", Corner Rad=" + size(cornerRadius) + tail;
+    return "Bull Mill Diameter=" + size(diameter) + ", Corner Rad=" + size(tool.GetCornerRadius()) + tail;
 }
 
 }  // namespace
 
 std::string CTool::GetTextDescription() const
 {
-    return Describe(*this, GetCuttingDiameter(), cornerRadius_, overallLength_, 3, "");
+    return Describe(*this, GetCuttingDiameter(), "", "");
 }
 
-std::string CTool::GetTextDescription(int units) const
+std::string CTool::GetTextDescriptionWithUnits() const
 {
-    const auto in = [this, units](double value) { return ConvertUnits(value, units_, units); };
-    return Describe(*this, in(GetCuttingDiameter()), in(cornerRadius_), in(overallLength_), units == 0 ? 4 : 3,
-                    units == 0 ? " in" : " mm");
+    return Describe(*this, GetCuttingDiameter(), units_ == 0 ? " in" : " mm", " deg");
 }
 
 std::wstring CTool::GetShortName() const

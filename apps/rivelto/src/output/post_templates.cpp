@@ -372,8 +372,9 @@ const std::string& Post::ToolChangeText(const CTool& tool)
     Set(VarId::T, tool.GetToolNumber(), false);
     Set(VarId::S, tool.GetRPM(), false);
     toolSeen_ = true;
-    // Every size in the program's units, with their unit word.
-    toolDesc_ = PrintableAscii(tool.GetTextDescription(units_));
+    // Every size with its unit: in the tool's own, which is how the
+    // machinist knows it, whatever the program's.
+    toolDesc_ = PrintableAscii(tool.GetTextDescriptionWithUnits());
     cutviewerTool_ = PrintableAscii(tool.GetAptLine(units_));
     return ExpandLine(toolChange_, false);
 }
