@@ -1,4 +1,4 @@
-// Arcs through the G-code writer and every shipped configuration, read back
+// Arcs through the G-code writer and the shipped configurations, read back
 // by LinuxCNC's rs274: chords from 0.0001 mm to a full circle on radii from
 // 0.01 to 1,000 mm, both ways, at starts that round unevenly, in millimetre
 // and inch programs. Whatever the writer makes of an arc (a G2/G3, or chords
@@ -49,11 +49,14 @@ struct Configuration {
 constexpr double kMillimetreSlack = kArcTolerance + 2 * 0.001 + 0.00005 * std::numbers::sqrt2 + 0.001;
 constexpr double kInchSlack = kArcTolerance + 2 * 0.00254 + 0.00127 * std::numbers::sqrt2 + 0.001;
 
+// Modal coordinates (X and Y forced on every arc) and coordinates on every
+// move, in each unit; GRBL's configurations write arcs with LinuxCNC's
+// formats and templates, the generic ones with Mach3's.
 const Configuration kConfigurations[] = {
-    {"rs274_generic_mm.con", kMillimetreSlack}, {"rs274_generic_inch.con", kInchSlack},
-    {"linuxcnc_mm.con", kMillimetreSlack},      {"linuxcnc_inch.con", kInchSlack},
-    {"grbl_mm.con", kMillimetreSlack},          {"grbl_inch.con", kInchSlack},
-    {"mach3_mm.con", kMillimetreSlack},         {"mach3_inch.con", kInchSlack},
+    {"linuxcnc_mm.con", kMillimetreSlack},
+    {"linuxcnc_inch.con", kInchSlack},
+    {"mach3_mm.con", kMillimetreSlack},
+    {"mach3_inch.con", kInchSlack},
 };
 
 const double kRadii[] = {0.01, 0.1, 1, 10, 100, 1000};

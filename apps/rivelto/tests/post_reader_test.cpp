@@ -52,6 +52,8 @@ const MessageCase kMessages[] = {
     {"UNITS = MM\nFEED_RATE_MOVE = G1\n", L"", "the smallest configuration"},
     {"UNITS = MM\nFEEDRATE = G1\n", L"Post Processor Error in line 2: Unknown key \"FEEDRATE\".",
      "a key too far from any to name one"},
+    {"UNITS = MM\nFORMATS = [X|#|X|1.3]\n",
+     L"Post Processor Error in line 2: Unknown key \"FORMATS\" (did you mean FORMAT?).", "a letter more"},
     {"FEED_RATE_MOVE = [X][Y][Z]\n", L"Post Processor Error: UNITS not defined.", "no UNITS line"},
     {"FEED_RATE_MOVE = [X][Y][Z]\nUNITS = MM", L"", "a last line without line feed is read"},
     {"UNITS = MM\nFEED_RATE_MOVE = G1\nSTART\nDESCRIPTION = after\n", L"Post Processor Error: Line 3 is invalid.",

@@ -32,7 +32,42 @@ struct KeyRule {
 };
 
 // Every key a configuration may hold ("FORMAT" apart).
-const KeyRule* FindKey(std::string_view key);
+const KeyRule kKeys[] = {
+    {"START", KeyUse::Lines},
+    {"END", KeyUse::Lines},
+    {"RAPID_RATE_MOVE", KeyUse::Lines},
+    {"FIRST_RAPID_RATE_MOVE", KeyUse::Lines},
+    {"FEED_RATE_MOVE", KeyUse::Lines},
+    {"FIRST_FEED_RATE_MOVE", KeyUse::Lines},
+    {"RETRACT_MOVE", KeyUse::Lines},
+    {"TOOLCHANGE", KeyUse::Lines},
+    {"CHANGERPM", KeyUse::Lines},
+    {"FIRST_CW_ARC_MOVE", KeyUse::Template},
+    {"CW_ARC_MOVE", KeyUse::Template},
+    {"FIRST_CCW_ARC_MOVE", KeyUse::Template},
+    {"CCW_ARC_MOVE", KeyUse::Template},
+    {"COMMENT_START", KeyUse::Template},
+    {"COMMENT_END", KeyUse::Template},
+    {"DESCRIPTION", KeyUse::Once},
+    {"FILE_EXTENSION", KeyUse::Once},
+    {"LINE_NUM_START", KeyUse::Once},
+    {"LINE_NUM_INCREMENT", KeyUse::Once},
+    {"LINE_NUM_MAXIMUM", KeyUse::Once},
+    {"UNITS", KeyUse::Once},
+    {"ROTARY_AXIS_SIGNED", KeyUse::Once},
+    {"WARNING", KeyUse::Warnings},
+    {"END_OF_LINE", KeyUse::Ignored},
+    {"FEED_RATE_CHANGE", KeyUse::Ignored},
+    {"RAPID_FEED_RATE", KeyUse::Ignored},
+};
+
+const KeyRule* FindKey(std::string_view key)
+{
+    for (const KeyRule& rule : kKeys) {
+        if (key == rule.key) return &rule;
+    }
+    return nullptr;
+}
 
 // The largest line number setting.
 constexpr int kLargestLineNumber = 999999999;
@@ -73,11 +108,6 @@ std::size_t EditDistance(std::string_view a, std::string_view b)
     }
     return row[b.size()];
 }
-
-// The known key an unknown one most likely misspells: the same letters in
-// other case or with other separators, or two edits away at most; empty when
-// none is that close.
-std::string LikelyKey(std::string_view key);
 
 // The token of a template at text[at] == '[': its closing "]" and id, or
 // what is wrong with it.
@@ -126,58 +156,25 @@ int UnitsSelected(std::string_view text)
     return 0;
 }
 
-const KeyRule kKeys[] = {
-    {"START", KeyUse::Lines},
-    {"END", KeyUse::Lines},
-    {"RAPID_RATE_MOVE", KeyUse::Lines},
-    {"FIRST_RAPID_RATE_MOVE", KeyUse::Lines},
-    {"FEED_RATE_MOVE", KeyUse::Lines},
-    {"FIRST_FEED_RATE_MOVE", KeyUse::Lines},
-    {"RETRACT_MOVE", KeyUse::Lines},
-    {"TOOLCHANGE", KeyUse::Lines},
-    {"CHANGERPM", KeyUse::Lines},
-    {"FIRST_CW_ARC_MOVE", KeyUse::Template},
-    {"CW_ARC_MOVE", KeyUse::Template},
-    {"FIRST_CCW_ARC_MOVE", KeyUse::Template},
-    {"CCW_ARC_MOVE", KeyUse::Template},
-    {"COMMENT_START", KeyUse::Template},
-    {"COMMENT_END", KeyUse::Template},
-    {"DESCRIPTION", KeyUse::Once},
-    {"FILE_EXTENSION", KeyUse::Once},
-    {"LINE_NUM_START", KeyUse::Once},
-    {"LINE_NUM_INCREMENT", KeyUse::Once},
-    {"LINE_NUM_MAXIMUM", KeyUse::Once},
-    {"UNITS", KeyUse::Once},
-    {"ROTARY_AXIS_SIGNED", KeyUse::Once},
-    {"WARNING", KeyUse::Warnings},
-    {"END_OF_LINE", KeyUse::Ignored},
-    {"FEED_RATE_CHANGE", KeyUse::Ignored},
-    {"RAPID_FEED_RATE", KeyUse::Ignored},
-};
-
-const KeyRule* FindKey(std::string_view key)
-{
-    for (const KeyRule& rule : kKeys) {
-        if (key == rule.key) return &rule;
-    }
-    return nullptr;
-}
-
+// The known key an unknown one most likely misspells: the same letters in
+// other case or with other separators, or two edits away at most; empty when
+// none is that close.
 std::string LikelyKey(std::string_view key)
 {
     // Keys are short: anything much longer is no misspelling of one.
     if (key.size() > 40) return {};
     const std::string shape = KeyShape(key);
-    if (shape == "FORMAT") return "FORMAT";
+    std::vector<const char*> known{"FORMAT"};
+    for (const KeyRule& rule : kKeys) known.push_back(rule.key);
     std::string best;
     std::size_t bestDistance = 3;
-    for (const KeyRule& rule : kKeys) {
-        const std::string knownShape = KeyShape(rule.key);
-        if (knownShape == shape) return rule.key;
+    for (const char* name : known) {
+        const std::string knownShape = KeyShape(name);
+        if (knownShape == shape) return name;
         const std::size_t distance = EditDistance(shape, knownShape);
         if (distance < bestDistance) {
             bestDistance = distance;
-            best = rule.key;
+            best = name;
         }
     }
     return best;
