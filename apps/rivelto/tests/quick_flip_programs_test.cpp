@@ -88,12 +88,13 @@ protected:
     void MakeQuickFlip(const Point& block, double facingDepth, double edgeDistance, double edgeDepth,
                        const std::shared_ptr<CTool>& facingTool, const std::shared_ptr<CTool>& edgeTool)
     {
-        AnswerQuickFlip(ui, {.block = block,
-                             .facingTool = facingTool,
-                             .edgeTool = edgeTool,
-                             .facingDepth = facingDepth,
-                             .edgeDistance = edgeDistance,
-                             .edgeDepth = edgeDepth});
+        AnswerQuickFlip(ui, *app->GetDocument()->GetJob(),
+                        {.block = block,
+                         .facingTool = facingTool,
+                         .edgeTool = edgeTool,
+                         .facingDepth = facingDepth,
+                         .edgeDistance = edgeDistance,
+                         .edgeDepth = edgeDepth});
         ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
         ASSERT_TRUE(app->GetDocument()->GetJob()->IsQuickFlip());
     }

@@ -386,13 +386,14 @@ protected:
 
     void MakeQuickFlip(const Point& block = Point(100, 80, 30))
     {
-        AnswerQuickFlip(ui, {.block = block,
-                             .facingTool = FlatMillMM(1, 12),
-                             .edgeTool = FlatMillMM(2, 6),
-                             .bottomOffset = 3.0,
-                             .facingDepth = 1.0,
-                             .edgeDistance = 2.0,
-                             .edgeDepth = 8.0});
+        AnswerQuickFlip(ui, *app->GetDocument()->GetJob(),
+                        {.block = block,
+                         .facingTool = FlatMillMM(1, 12),
+                         .edgeTool = FlatMillMM(2, 6),
+                         .bottomOffset = 3.0,
+                         .facingDepth = 1.0,
+                         .edgeDistance = 2.0,
+                         .edgeDepth = 8.0});
         ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
         ASSERT_TRUE(doc->GetJob()->IsQuickFlip());
     }
