@@ -265,9 +265,9 @@ std::vector<Row> Rows()
                     "3 x 15 + pi 1.5^2 / 2", 0.03});
     rows.push_back({"a rod's round end, a centre mark of two radii through the sides' ends",
                     kRod + Drawing{kFourRadii[0], kFourRadii[1]}, kRodArea, "3 x 15 + pi 1.5^2 / 2", 0.03});
-    // Round grilles: bars 4 wide with gaps of 6, 3 wide with gaps of 5.
-    // 251 mm of curve.
-    for (const auto& [bar, gap] : {std::pair(4.0, 6.0), std::pair(3.0, 5.0)})
+    // Round grilles: bars 4 wide with gaps of 6, 3 wide with gaps of 5, 6
+    // wide with gaps of 3. 251 mm of curve.
+    for (const auto& [bar, gap] : {std::pair(4.0, 6.0), std::pair(3.0, 5.0), std::pair(6.0, 3.0)})
         rows.push_back({"a round grille of bars " + Number(bar) + " wide with gaps of " + Number(gap),
                         RoundGrille(bar, gap), RoundGrilleArea(bar, gap),
                         "100 x 100 - pi 40^2 + the bands of the bars across the disk", 1.6});
