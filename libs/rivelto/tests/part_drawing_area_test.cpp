@@ -324,13 +324,11 @@ std::vector<Case> MaterialBetweenLinesAndMarks()
 // first along x; and its area by hand.
 Drawing Wheel(int n, double h)
 {
-    Drawing wheel = {Circle(kOrigin, 50), Circle(kOrigin, 45), Circle(kOrigin, 20), Circle(kOrigin, 8)};
-    for (int k = 0; k < n; ++k) wheel = wheel + Spoke(20, 45, h, 360.0 * k / n);
-    return wheel;
+    return rivelto_test::Wheel(n, h, 45, 20, 8);
 }
 double WheelArea(int n, double h)
 {
-    return kPi * (50 * 50 - 45 * 45) + kPi * (20 * 20 - 8 * 8) + n * (StripInCircle(45, h) - StripInCircle(20, h));
+    return rivelto_test::WheelArea(n, h, 45, 20, 8);
 }
 
 // An opening from x0 to x1 and y0 to y1 of four LINEs, crossed by LINEs

@@ -56,19 +56,6 @@ const Drawing kPlate = {Polyline({{0, 0}, {100, 0}, {100, 60}, {0, 60}}, true)};
 const Drawing kOpening = {Polyline({{20, 15}, {80, 15}, {80, 45}, {20, 45}}, true)};
 constexpr double kPlateWithOpening = 100 * 60 - 60 * 30;
 
-// A wheel about the origin: rim of CIRCLEs r 50 and 40, hub r 10 with a
-// bore r 5, and n spokes 2h wide of two LINEs each from the hub to the rim,
-// the first along x; its area by hand.
-Drawing Wheel(int n, double h)
-{
-    Drawing wheel = {Circle(kOrigin, 50), Circle(kOrigin, 40), Circle(kOrigin, 10), Circle(kOrigin, 5)};
-    for (int k = 0; k < n; ++k) wheel = wheel + Spoke(10, 40, h, 360.0 * k / n);
-    return wheel;
-}
-double WheelArea(int n, double h)
-{
-    return kPi * (50 * 50 - 40 * 40) + kPi * (10 * 10 - 5 * 5) + n * (StripInCircle(40, h) - StripInCircle(10, h));
-}
 // Centre lines across the wheel: one LINE from −reach to reach along each
 // pair of opposite spokes of n.
 Drawing CentreLinesAcross(int n, double reach)
@@ -196,12 +183,14 @@ std::vector<Row> Rows()
     // whose centre lines stop inside the rim.
     const char* const wheelByHand = "pi (50^2 - 40^2) + pi (10^2 - 5^2) + n spokes, each the strip |y| <= h "
                                     "between r 10 and r 40";
+    // A rim of CIRCLEs r 50 and 40, a hub r 10 with a bore r 5.
     rows.push_back({"a wheel of 6 spokes 6 wide, centre lines across the wheel along them",
-                    Wheel(6, 3) + CentreLinesAcross(6, 55), WheelArea(6, 3), wheelByHand, 4.0});
+                    Wheel(6, 3, 40, 10, 5) + CentreLinesAcross(6, 55), WheelArea(6, 3, 40, 10, 5), wheelByHand, 4.0});
     rows.push_back({"a wheel of 8 spokes 5 wide, centre lines across the wheel along them",
-                    Wheel(8, 2.5) + CentreLinesAcross(8, 55), WheelArea(8, 2.5), wheelByHand, 4.0});
+                    Wheel(8, 2.5, 40, 10, 5) + CentreLinesAcross(8, 55), WheelArea(8, 2.5, 40, 10, 5), wheelByHand,
+                    4.0});
     rows.push_back({"a wheel of 6 spokes 6 wide, centre lines across it stopping inside the rim",
-                    Wheel(6, 3) + CentreLinesAcross(6, 45), WheelArea(6, 3), wheelByHand, 4.0});
+                    Wheel(6, 3, 40, 10, 5) + CentreLinesAcross(6, 45), WheelArea(6, 3, 40, 10, 5), wheelByHand, 4.0});
     // Three curved spokes 5 wide between the rim and a hub disk r 10 (no
     // bore): two ARCs r 24 and 29 about the point 26 from the centre, or
     // two open polylines of one bulge each.
@@ -283,7 +272,8 @@ TEST(StripDrawings, EachKindReadsToItsAreaWhateverItIsDrawnWith)
             for (const Format format : {Format::kDxf, Format::kDxfR12, Format::kSvg}) {
                 const std::string name = row.why + " (" + FormatName(format) + ", x" + Number(scale) + ")";
                 SCOPED_TRACE(name);
-                const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+                const ::testing::TestResult& result =
+                    *::testing::UnitTest::GetInstance()->current_test_info()->result();
                 const int before = result.total_part_count();
                 const Read read = ReadAsTheCommandDoes(folder, Scaled(row.entities, scale), format);
                 EXPECT_EQ(read.failure, "");
@@ -323,16 +313,15 @@ struct Generated {
 std::vector<Generated> Wheels()
 {
     std::vector<Generated> wheels;
-    const Drawing rimAndHub = {Circle(kOrigin, 50), Circle(kOrigin, 45), Circle(kOrigin, 20), Circle(kOrigin, 8)};
-    const double rings = kPi * (50 * 50 - 45 * 45) + kPi * (20 * 20 - 8 * 8);
+    const Drawing rimAndHub = Wheel(0, 0, 45, 20, 8);
+    const double rings = WheelArea(0, 0, 45, 20, 8);
     for (const int n : {4, 5, 6, 8, 12, 18, 24, 40}) {
         const double h = std::min(3.0, kPi * 20 / n / 4);
-        Drawing wheel = rimAndHub, across;
-        for (int k = 0; k < n; ++k) {
-            wheel = wheel + Spoke(20, 45, h, 360.0 * k / n);
+        const Drawing wheel = Wheel(n, h, 45, 20, 8);
+        Drawing across;
+        for (int k = 0; k < n; ++k)
             across.push_back(Line(Polar(kOrigin, 55, 360.0 * k / n + 180), Polar(kOrigin, 55, 360.0 * k / n)));
-        }
-        const double area = rings + n * (StripInCircle(45, h) - StripInCircle(20, h));
+        const double area = WheelArea(n, h, 45, 20, 8);
         wheels.push_back({std::to_string(n) + " straight spokes", wheel, area, 6.0});
         wheels.push_back({std::to_string(n) + " straight spokes, centre lines across", wheel + across, area, 6.0});
     }

@@ -100,6 +100,20 @@ double StripInCircle(double r, double h)
     return h * std::sqrt(r * r - h * h) + r * r * std::asin(h / r);
 }
 
+Drawing Wheel(int n, double h, double rim, double hub, double bore)
+{
+    Drawing wheel = {Circle({0, 0}, 50), Circle({0, 0}, rim), Circle({0, 0}, hub), Circle({0, 0}, bore)};
+    for (int k = 0; k < n; ++k) wheel = wheel + Spoke(hub, rim, h, 360.0 * k / n);
+    return wheel;
+}
+
+double WheelArea(int n, double h, double rim, double hub, double bore)
+{
+    constexpr double kPi = std::numbers::pi;
+    return kPi * (50 * 50 - rim * rim) + kPi * (hub * hub - bore * bore) +
+           n * (StripInCircle(rim, h) - StripInCircle(hub, h));
+}
+
 std::string Number(double v)
 {
     char text[64];

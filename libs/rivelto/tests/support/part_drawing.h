@@ -54,6 +54,13 @@ Drawing Spoke(double a, double b, double h, double t);
 // about the origin: the integral of 2 sqrt(r^2 - y^2).
 double StripInCircle(double r, double h);
 
+// A wheel about the origin: a rim of CIRCLEs of radii 50 and `rim`, a hub
+// CIRCLE of radius `hub` with a bore CIRCLE of radius `bore`, and n spokes
+// 2h wide of two LINEs each from the hub to the rim, the first along x; and
+// its area by hand.
+Drawing Wheel(int n, double h, double rim, double hub, double bore);
+double WheelArea(int n, double h, double rim, double hub, double bore);
+
 // A number as the files write it (ten significant digits).
 std::string Number(double v);
 
