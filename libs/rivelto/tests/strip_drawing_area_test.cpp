@@ -307,7 +307,8 @@ struct Generated {
 // Wheels about the origin of n spokes between a hub r 20 with a bore r 8
 // and a rim of r 45 and 50: straight spokes 2h wide, as wide as a quarter
 // of the hub's circumference over n allows and at most 6, with and without
-// a centre line across the whole wheel along each; curved spokes 4 wide of
+// a centre line across the whole wheel along each, and for 6 and 18 spokes
+// with their LINEs run past the hub and the rim; curved spokes 4 wide of
 // two ARCs r 25 and 29 about the point 32 from the centre, with and
 // without a centre ARC along each. 770 mm of curve.
 std::vector<Generated> Wheels()
@@ -324,6 +325,19 @@ std::vector<Generated> Wheels()
         const double area = WheelArea(n, h, 45, 20, 8);
         wheels.push_back({std::to_string(n) + " straight spokes", wheel, area, 6.0});
         wheels.push_back({std::to_string(n) + " straight spokes, centre lines across", wheel + across, area, 6.0});
+        if (n != 6 && n != 18) continue;
+        // The spokes' LINEs run 0.3 past the hub and the rim.
+        Drawing past = Wheel(0, 0, 45, 20, 8);
+        for (const Entity& line : Spoke(20, 45, h, 0)) {
+            const double ux = (line.b.x - line.a.x) / std::hypot(line.b.x - line.a.x, line.b.y - line.a.y);
+            const Entity longer = Line({line.a.x - 0.3 * ux, line.a.y}, {line.b.x + 0.3 * ux, line.b.y});
+            for (int k = 0; k < n; ++k) {
+                const double t = 360.0 * k / n * kPi / 180, c = std::cos(t), s = std::sin(t);
+                past.push_back(Line({longer.a.x * c - longer.a.y * s, longer.a.x * s + longer.a.y * c},
+                                    {longer.b.x * c - longer.b.y * s, longer.b.x * s + longer.b.y * c}));
+            }
+        }
+        wheels.push_back({std::to_string(n) + " straight spokes run 0.3 past the hub and the rim", past, area, 6.0});
     }
     const auto curveAngle = [](double rho, double r) {
         return std::acos((r * r - 32 * 32 - rho * rho) / (64 * rho)) * 180 / kPi;
