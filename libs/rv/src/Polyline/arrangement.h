@@ -152,15 +152,27 @@ private:
     // become the diameter they make, both of them (a mark drawn twice is
     // one).
     void JoinOppositeRadii(std::vector<CentreMark>& marks);
-    // The piece other than `own` that passes within tol of q and runs on
-    // from there, one way at least, along the circle about the centre of
-    // the given radius for kRoundStretch of it (a circle, an arc, a
-    // polyline's arc); kNone when there is none.
-    Index RoundAt(const Point& q, const Point& centre, double radius, Index own) const;
+    // By end (2 piece + last) of an open piece: how many other open
+    // pieces' ends lie exactly there.
+    std::vector<int> OtherEndsThere() const;
+    // A segment that passes within tol of a point, and its point nearest
+    // to it.
+    struct NearSegment {
+        Index segment;
+        Point at;
+    };
+    // The segments of round pieces (of three points or more, or closed
+    // outlines) other than `own` that pass within tol of q.
+    void RoundSegmentsNear(const Point& q, Index own, std::vector<NearSegment>& near) const;
+    // The piece of one of those segments that runs on from its point, one
+    // way at least, along the circle about the centre of the given radius
+    // for kRoundStretch of it (a circle, an arc, a polyline's arc); kNone
+    // when there is none.
+    Index RoundAlong(const std::vector<NearSegment>& near, const Point& centre, double radius) const;
     // Whether the straight piece `chord` runs from one end of the open
-    // piece `arc` to its other, where no other piece ends (`ends`: the open
-    // pieces' ends, 2 piece + last, by cell of size tol).
-    bool ClosesArc(Index chord, Index arc, const CellTable& ends) const;
+    // piece `arc` to its other, where no other piece ends (`others`: by
+    // end, OtherEndsThere).
+    bool ClosesArc(Index chord, Index arc, const std::vector<int>& others) const;
 
     // The pieces, their ends and the search grid (polyline_arrangement.cpp).
 

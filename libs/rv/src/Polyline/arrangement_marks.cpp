@@ -14,31 +14,36 @@ namespace piece_arrangement {
 bool Arrangement::ExtendMarks()
 {
     runsOn_.assign(pieces_.size(), 0);
+    // A round stretch is of a piece of three points or more, or of a closed
+    // outline: without one there is no mark to find.
+    const auto round = [&](Index piece) { return pieces_[piece].outline || pieces_[piece].points.size() > 2; };
+    Index first = 0;
+    while (first < pieces_.size() && !round(first)) ++first;
+    if (first == pieces_.size()) return false;
+    std::optional<std::vector<int>> others;  // made when a chord is first looked at
     std::vector<CentreMark> marks;
-    // The open pieces' ends, by cell, to tell whether other pieces end
-    // where an arc ends.
-    CellTable ends;
-    for (Index i = 0; i < pieces_.size(); ++i)
-        if (!pieces_[i].outline)
-            for (const bool last : {false, true}) ends.Add(CellAt(End(i, last), tol_), 2 * i + last);
-    ends.Sort();
+    std::vector<NearSegment> nearA, nearB;
     for (Index i = 0; i < pieces_.size(); ++i) {
         const Piece& piece = pieces_[i];
         if (piece.outline || piece.points.size() != 2) continue;
         const Point& a = piece.points[0];
         const Point& b = piece.points[1];
+        RoundSegmentsNear(a, i, nearA);
+        RoundSegmentsNear(b, i, nearB);
+        if (nearA.empty() && nearB.empty()) continue;
         // A diameter: its middle the centre, both ends on the circle, and
         // not the chord that alone closes an arc (a half-disk's side).
         const Point middle = Along(a, b, 0.5);
         const double r = a.DistanceXY(b) / 2;
-        const Index atA = RoundAt(a, middle, r, i), atB = RoundAt(b, middle, r, i);
-        if (atA != kNone && atB != kNone && !(atA == atB && ClosesArc(i, atA, ends))) {
+        const Index atA = RoundAlong(nearA, middle, r), atB = RoundAlong(nearB, middle, r);
+        if (atA != kNone && atB != kNone && atA == atB && !others) others = OtherEndsThere();
+        if (atA != kNone && atB != kNone && !(atA == atB && ClosesArc(i, atA, *others))) {
             marks.push_back({i, true, true});
             continue;
         }
         // A radius: from the centre to the circle.
-        if (RoundAt(b, a, 2 * r, i) != kNone) marks.push_back({i, false, true});
-        else if (RoundAt(a, b, 2 * r, i) != kNone) marks.push_back({i, true, false});
+        if (RoundAlong(nearB, a, 2 * r) != kNone) marks.push_back({i, false, true});
+        else if (RoundAlong(nearA, b, 2 * r) != kNone) marks.push_back({i, true, false});
     }
     JoinOppositeRadii(marks);
     for (const CentreMark& mark : marks) {
@@ -49,6 +54,40 @@ bool Arrangement::ExtendMarks()
         runsOn_[mark.piece] = 1;
     }
     return !marks.empty();
+}
+
+std::vector<int> Arrangement::OtherEndsThere() const
+{
+    struct At {
+        double x, y;
+        Index end;
+        auto operator<=>(const At&) const = default;
+    };
+    std::vector<At> at;
+    for (Index k = 0; k < 2 * pieces_.size(); ++k)
+        if (!pieces_[k / 2].outline) at.push_back({End(k / 2, k % 2).x, End(k / 2, k % 2).y, k});
+    std::sort(at.begin(), at.end());
+    std::vector<int> others(2 * pieces_.size(), 0);
+    for (std::size_t i = 0; i < at.size();) {
+        std::size_t j = i + 1;
+        while (j < at.size() && at[j].x == at[i].x && at[j].y == at[i].y) ++j;
+        for (std::size_t k = i; k < j; ++k) others[at[k].end] = static_cast<int>(j - i - 1);
+        i = j;
+    }
+    return others;
+}
+
+void Arrangement::RoundSegmentsNear(const Point& q, Index own, std::vector<NearSegment>& near) const
+{
+    near.clear();
+    for (const auto& e : table_.At(CellAt(q, cellSize_))) {
+        const SegmentRef& s = segments_[e.id];
+        const Piece& piece = pieces_[s.piece];
+        if (s.piece == own || (!piece.outline && piece.points.size() < 3)) continue;
+        const double t = ClosestParameter(q, piece.points[s.index], piece.points[s.index + 1]);
+        const Point x = Along(piece.points[s.index], piece.points[s.index + 1], t);
+        if (x.DistanceXYSquared(q) < tol_ * tol_) near.push_back({e.id, x});
+    }
 }
 
 void Arrangement::JoinOppositeRadii(std::vector<CentreMark>& marks)
@@ -91,27 +130,23 @@ void Arrangement::JoinOppositeRadii(std::vector<CentreMark>& marks)
     }
 }
 
-Index Arrangement::RoundAt(const Point& q, const Point& centre, double radius, Index own) const
+Index Arrangement::RoundAlong(const std::vector<NearSegment>& near, const Point& centre, double radius) const
 {
     if (radius <= 2 * tol_) return kNone;
     const double stretch = std::max(2 * tol_, kRoundStretch * radius);
-    for (const auto& e : table_.At(CellAt(q, cellSize_))) {
-        const SegmentRef& s = segments_[e.id];
-        if (s.piece == own) continue;
+    for (const NearSegment& n : near) {
+        const SegmentRef& s = segments_[n.segment];
         const std::vector<Point>& p = pieces_[s.piece].points;
-        const double t = ClosestParameter(q, p[s.index], p[s.index + 1]);
-        const Point x = Along(p[s.index], p[s.index + 1], t);
-        if (x.DistanceXYSquared(q) >= tol_ * tol_) continue;
-        // Along the piece from x each way: its points within the stretch, and
-        // its chords between them, lie on the circle.
-        const std::size_t n = p.size();
+        // Along the piece from the point each way: its points within the
+        // stretch, and its chords between them, lie on the circle.
+        const std::size_t count = p.size();
         const bool closed = pieces_[s.piece].outline;
         for (const int way : {-1, 1}) {
             double along = 0;
-            Point from = x;
+            Point from = n.at;
             std::size_t k = way > 0 ? s.index + 1 : s.index;
             bool round = true;
-            for (std::size_t steps = 0; round && along < stretch && steps < n; ++steps) {
+            for (std::size_t steps = 0; round && along < stretch && steps < count; ++steps) {
                 // The point and the middle of the chord to it, so that a
                 // straight side through a point of the circle is no arc.
                 along += from.DistanceXY(p[k]);
@@ -119,12 +154,12 @@ Index Arrangement::RoundAt(const Point& q, const Point& centre, double radius, I
                         std::fabs(Along(from, p[k], 0.5).DistanceXY(centre) - radius) <= tol_;
                 from = p[k];
                 // On past the piece's end: round only back to its start.
-                if (way > 0 && k + 1 == n) {
+                if (way > 0 && k + 1 == count) {
                     if (!closed) break;
                     k = 1;
                 } else if (way < 0 && k == 0) {
                     if (!closed) break;
-                    k = n - 2;
+                    k = count - 2;
                 } else {
                     k = way > 0 ? k + 1 : k - 1;
                 }
@@ -135,25 +170,16 @@ Index Arrangement::RoundAt(const Point& q, const Point& centre, double radius, I
     return kNone;
 }
 
-bool Arrangement::ClosesArc(Index chord, Index arc, const CellTable& ends) const
+bool Arrangement::ClosesArc(Index chord, Index arc, const std::vector<int>& others) const
 {
     const Piece& round = pieces_[arc];
     if (round.outline) return false;
     const std::vector<Point>& p = pieces_[chord].points;
-    // The chord runs from one of the arc's ends to the other...
+    // The chord runs from one of the arc's ends to the other, and no other
+    // piece ends there.
     const bool along = p[0].DistanceXY(round.points.front()) < tol_ && p[1].DistanceXY(round.points.back()) < tol_;
     const bool back = p[1].DistanceXY(round.points.front()) < tol_ && p[0].DistanceXY(round.points.back()) < tol_;
-    if (!along && !back) return false;
-    // ... and no other piece ends there: the arc goes on into nothing else.
-    for (const Point& q : p) {
-        const Cell at = CellAt(q, tol_);
-        for (std::int64_t dx = -1; dx <= 1; ++dx)
-            for (std::int64_t dy = -1; dy <= 1; ++dy)
-                for (const CellTable::Entry& e : ends.At({at.x + dx, at.y + dy}))
-                    if (e.id / 2 != chord && e.id / 2 != arc && End(e.id / 2, e.id % 2).DistanceXY(q) < tol_)
-                        return false;
-    }
-    return true;
+    return (along || back) && others[2 * chord] <= 1 && others[2 * chord + 1] <= 1;
 }
 
 }  // namespace piece_arrangement
