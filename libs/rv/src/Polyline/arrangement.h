@@ -481,10 +481,11 @@ private:
     // of radius 25 come within the tolerance of each other over 50 of them.
     static constexpr double kTouchStretch = 100;
     // A free end drawn past a loop by no more than these shares of its
-    // piece's length and of the loop's is a corner drawn past: a star's
-    // arcs run 11 % of their length past the corners where they cross,
-    // 3 % of the circle's. An axis runs 5 mm past a 100 mm plate, but
-    // crosses it twice.
+    // piece's length and of the loop's was drawn past to be sure it meets
+    // the loop (a corner, a rib's side): about a seventh of the line, a
+    // twentieth of the loop. A line that runs on further was meant to go
+    // on (a leader, a line to another part); an axis runs past a plate by
+    // as little, but crosses it twice.
     static constexpr double kOvershootShare = 0.15;
     static constexpr double kOvershootLoopShare = 0.05;
     // An end within this many tolerances of another piece comes near closing.
