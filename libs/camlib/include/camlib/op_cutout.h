@@ -94,8 +94,10 @@ public:
     // Fills the move list (millimetres, the set-up's frame):
     //  1. the part's outline seen from above (the union of its triangles'
     //     shadows above the box bottom, holding tabs left out; cracks
-    //     narrower than half the tolerance between its faces closed) gives
-    //     every boundary the cutter must keep clear of;
+    //     narrower than half the tolerance between its faces closed; only
+    //     the corners its shape needs kept, laid outside the part within
+    //     0.04 of the tolerance) gives every boundary the cutter must keep
+    //     clear of;
     //  2. the cutter stands free beyond the outline's outer boundaries
     //     grown by its radius and inside each opening (a hole of the
     //     outline, with the islands standing in it) shrunk by its radius,

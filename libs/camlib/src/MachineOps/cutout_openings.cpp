@@ -22,13 +22,16 @@ namespace cam::ops {
 namespace {
 
 // Shares of the tolerance for the paths round openings. Cracks narrower
-// than twice kSealShare between faces of the mesh are closed. The path
-// keeps kMarginShare further from the walls than the cutter's radius: more
-// than the arcs' chords sink (kArcShare) and RaiseWhereCutterRests' reduction
-// at kClearShare of the tolerance (a fifth of that) together, so that no
-// move touches the part, and far within the quarter of the tolerance a
-// path may stray from the boundary of where the cutter stands free.
+// than twice kSealShare between faces of the mesh are closed, and the
+// outline keeps only the corners its shape needs within kSimplifyShare,
+// outside the part. The path keeps kMarginShare further from the outline
+// than the cutter's radius: more than the arcs' chords sink (kArcShare) and
+// RaiseWhereCutterRests' reduction at kClearShare of the tolerance (a fifth
+// of that) together, so that no move touches the part, and with the
+// simplification far within the quarter of the tolerance a path may stray
+// from the boundary of where the cutter stands free.
 constexpr double kSealShare = 0.25;
+constexpr double kSimplifyShare = 0.04;
 constexpr double kMarginShare = 0.08;
 constexpr double kArcShare = 0.02;
 constexpr double kClearShare = 0.25;
@@ -207,7 +210,8 @@ CutoutPaths FindCutoutPaths(const rv::cl_geometry& geometry, const OpeningProbe&
 {
     RV_ASSERT(probe.target != nullptr && probe.cutter != nullptr && probe.tolerance > 0.0);
     CutoutPaths found;
-    const OutlineFromAbove outline = OutlineAboveFloor(geometry, probe.floor, kSealShare * probe.tolerance);
+    const OutlineFromAbove outline =
+        OutlineAboveFloor(geometry, probe.floor, kSealShare * probe.tolerance, kSimplifyShare * probe.tolerance);
     std::vector<Opening> openings;
     CollectOpenings(outline.tree, openings);
 
