@@ -109,9 +109,11 @@ public:
     //     where the cutter meets a holding tab, their shape unchanged
     //     (RaiseWhereCutterRests); an opening where the cutter stands free
     //     nowhere, and each piece of the openings and of the outside that
-    //     the cutter leaves uncut beyond the fillets it leaves in corners
-    //     (a slot or a notch it cannot enter, exactly: LeftUncut), is
-    //     counted in the notice (CutoutNotice) and logged;
+    //     the cutter leaves uncut beyond the fillets it leaves in corners of
+    //     a right angle or wider, measured and named by what it is (a slot
+    //     or a notch it cannot enter, a corner sharper than a right angle,
+    //     a tapered slot's narrow end: LeftUncutIn), is counted in the
+    //     notice (CutoutNotice) and logged;
     //  3. reversed when climb is off, nested (pocket_sort), and cut from the
     //     innermost contours outwards, each group linked on its own.
     // The net is not used (the set-up's net is left as it is). The link
@@ -228,14 +230,23 @@ private:
     bool fullRetractsOnly_ = false;
 };
 
-// What a calculation of the cut-out leaves undone, counted.
+// What a calculation of the cut-out leaves undone, counted. Whatever a
+// round cutter must leave in an inside corner of a right angle or wider
+// (its fillet) is not counted.
 struct CutoutShortfalls {
     // Openings right through the part that the cutter fits nowhere: not cut.
     int tooSmall = 0;
-    // Pieces of the part's openings and of the space round it that the
-    // cutter leaves uncut beyond the fillets it leaves in corners: slots,
-    // notches and keyways narrower than the cutter.
+    // Slots, notches and gaps of the part's openings and of the space round
+    // it that the cutter cannot enter, left uncut.
     int leftUncut = 0;
+    // Inside corners sharper than a right angle whose tips are left, and how
+    // deep the deepest tip is left (mm).
+    int sharpCorners = 0;
+    double deepestCorner = 0.0;
+    // Tapered slots whose narrow ends are left, and the longest length left
+    // (mm).
+    int taperedEnds = 0;
+    double longestEnd = 0.0;
     // Passes plunged into where a ramp was asked for: their contours are
     // too short to carry it (RampContour).
     int plungedPasses = 0;
@@ -246,9 +257,14 @@ struct CutoutShortfalls {
 // opening is too small for the cutter and is not cut", "2 openings are too
 // small for the cutter and are not cut", "1 slot or notch is too narrow
 // for the cutter and is left uncut", "2 slots or notches are too narrow for
-// the cutter and are left uncut", "3 passes are plunged into, not ramped:
-// their contours are too short to carry the ramp"), joined by "; ". Empty
-// when nothing is left undone.
+// the cutter and are left uncut", "1 corner sharper than a right angle is
+// left uncut 4.55 mm deep at its tip", "5 corners sharper than a right
+// angle are left uncut up to 3.02 mm deep at their tips", "1 tapered slot
+// is left uncut 6.10 mm short of its narrow end", "2 tapered slots are left
+// uncut up to 6.10 mm short of their narrow ends", "3 passes are plunged
+// into, not ramped: their contours are too short to carry the ramp"),
+// joined by "; ". Lengths in millimetres to two decimals. Empty when
+// nothing is left undone.
 std::wstring CutoutNotice(const CutoutShortfalls& shortfalls);
 
 // The ramped passes of one contour C (millimetres), added to the linker as

@@ -62,7 +62,7 @@ void CollectOpenings(const ClipperZ::PolyTree& outers, std::vector<Opening>& out
 struct OpeningResult {
     std::vector<CPolyline> closed, open;
     bool tooSmall = false;
-    int leftUncut = 0;
+    LeftUncut leftUncut;  // units
 };
 
 // The lengths the openings are worked with, millimetres.
@@ -148,8 +148,8 @@ OpeningResult WorkOpening(const Opening& opening, const OutlineFromAbove& outlin
         result.tooSmall = true;
         return result;
     }
-    result.leftUncut = LeftUncut(opening.region, ClipperZ::TreePaths(free), l.radius * s, probe.tolerance * s,
-                                 l.arc * s, [](const ClipperZ::Path&) { return true; });
+    result.leftUncut = LeftUncutIn(opening.region, ClipperZ::TreePaths(free), l.radius * s, probe.tolerance * s,
+                                   l.arc * s, [](const ClipperZ::Path&) { return true; });
     for (const ClipperZ::Path& path : ClipperZ::TreePaths(free))
         KeepInsideRegions(PathAtFloor(path, outline, probe.floor), probe, l.step, skip, result);
     return result;
@@ -199,7 +199,7 @@ OpeningResult WorkOutside(const OutlineFromAbove& outline, const OpeningProbe& p
         free.push_back(std::move(path));
     }
     const auto inRegions = [&](const ClipperZ::Path& piece) { return AnyInRegions(piece, outline, probe.floor, skip); };
-    result.leftUncut = LeftUncut(region, free, l.radius * s, probe.tolerance * s, l.arc * s, inRegions);
+    result.leftUncut = LeftUncutIn(region, free, l.radius * s, probe.tolerance * s, l.arc * s, inRegions);
     return result;
 }
 
@@ -244,6 +244,8 @@ CutoutPaths FindCutoutPaths(const rv::cl_geometry& geometry, const OpeningProbe&
         found.tooSmall += r.tooSmall ? 1 : 0;
         found.leftUncut += r.leftUncut;
     }
+    found.leftUncut.deepestCorner /= OutlineFromAbove::kScale;
+    found.leftUncut.longestEnd /= OutlineFromAbove::kScale;
     return found;
 }
 

@@ -158,7 +158,11 @@ bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_pt
     CutoutContours contours{std::move(paths.closed), std::move(paths.open)};
     CutoutShortfalls shortfalls;
     shortfalls.tooSmall = paths.tooSmall;
-    shortfalls.leftUncut = paths.leftUncut;
+    shortfalls.leftUncut = paths.leftUncut.slots;
+    shortfalls.sharpCorners = paths.leftUncut.sharpCorners;
+    shortfalls.deepestCorner = paths.leftUncut.deepestCorner;
+    shortfalls.taperedEnds = paths.leftUncut.taperedEnds;
+    shortfalls.longestEnd = paths.leftUncut.longestEnd;
     if (!climb_) Reverse(contours);
 
     MoveList moves = CutInnermostFirst(contours.closed, contours.open, top, bottom, linker, shortfalls.plungedPasses);
@@ -167,6 +171,12 @@ bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_pt
         spdlog::warn("2D Cutout: openings too small for the cutter, not cut: {}", shortfalls.tooSmall);
     if (shortfalls.leftUncut > 0)
         spdlog::warn("2D Cutout: slots or notches too narrow for the cutter, left uncut: {}", shortfalls.leftUncut);
+    if (shortfalls.sharpCorners > 0)
+        spdlog::warn("2D Cutout: corners sharper than a right angle, tips left uncut: {} (up to {:.3f} mm deep)",
+                     shortfalls.sharpCorners, shortfalls.deepestCorner);
+    if (shortfalls.taperedEnds > 0)
+        spdlog::warn("2D Cutout: tapered slots, narrow ends left uncut: {} (up to {:.3f} mm long)",
+                     shortfalls.taperedEnds, shortfalls.longestEnd);
     if (shortfalls.plungedPasses > 0)
         spdlog::warn("2D Cutout: passes plunged into, their contours too short for the ramp: {}",
                      shortfalls.plungedPasses);
