@@ -184,9 +184,10 @@ public:
     // when bottom is not below top), pass i at z_i = top - (i + 1)(top -
     // bottom) / n, along C raised to at least z_i: plunged into at the
     // plunge rate and cut at the feed rate, riding C's higher points (holding
-    // tabs) at their heights. No feed of a pass goes down: where C falls
-    // (off a tab) the pass goes across at the height it stands at and
-    // plunges at the plunge rate. A closed C (ends within 1e-5) is entered
+    // tabs) at their heights. No feed of a pass goes down at the feed rate:
+    // where C falls (off a tab, down its flank) the pass follows C's heights
+    // down at the plunge rate, a drop at one place as a plunge. A closed C
+    // (ends within 1e-5) is entered
     // once and plunged into at its start between laps; an open C is entered
     // afresh for every pass (a feed down to 0.2 of a pass above the level of
     // two passes before, then a plunge) and left by a retract. The piece ends with a retract; it starts at C's first point
@@ -277,10 +278,11 @@ std::wstring CutoutNotice(const CutoutShortfalls& shortfalls);
 // or back and forth along an open one, until it reaches the pass level at a
 // point of C, keeping to C's own heights where they stand higher; then it
 // cuts one lap (a closed C) or one traverse of C (an open one) from there
-// at the feed rate, raised to the pass level. No feed descends more steeply
-// than the angle: a descent that cannot ramp (off C's higher points, or
-// along a C too short to carry the ramp) goes across at its height and
-// plunges at the plunge rate. Each ramp walks at most its own length and
+// at the feed rate, raised to the pass level. No feed at the ramp or the
+// feed rate descends more steeply than the angle: where C's own heights
+// fall more steeply (off a holding tab, down its flank) the tool follows
+// them down at the plunge rate, and a pass on a C too short to carry the
+// ramp is plunged into at the plunge rate. Each ramp walks at most its own length and
 // two traverses of C more, however many points C has; a C that has no XY
 // length, or that the ramp would go round more than 10000 times, is too
 // short to carry it. Entered by an XY rapid and a plunge, left by a
