@@ -36,6 +36,8 @@ constexpr double kTipShare = 0.25;
 // A vertex of a piece lies on a wall of the region within this (units):
 // crossings are rounded to units.
 constexpr double kOnWall = 3.0;
+// A stretch of walls shorter than this (units) has no way of its own.
+constexpr double kShortestStretch = 4.0 * kOnWall;
 // A side of F runs along a wall, the cutter touching it flat, when it
 // lies parallel to it within this sine and at the cutter's radius from it
 // within the tolerance.
@@ -171,15 +173,6 @@ double DistanceToWall(const Wall& w, double x, double y)
     return std::hypot(x - w.ax - t * ux, y - w.ay - t * uy);
 }
 
-// The distance from (x, y) to the nearest of the grid's walls, looked for
-// within `reach`; `reach` when none lies that near.
-double DistanceToWalls(const WallGrid& grid, double x, double y, double reach)
-{
-    double nearest = reach;
-    grid.ForNear(x, y, reach, [&](const Wall& w) { nearest = std::min(nearest, DistanceToWall(w, x, y)); });
-    return nearest;
-}
-
 // The walls of the region a piece lies against from where the cut leaves
 // them to where it meets them again: the corners in order (the piece on
 // their left), and the walls the first and the last stretch lie on.
@@ -201,25 +194,36 @@ const Wall* WallUnder(const WallGrid& grid, const IntPoint& a, const IntPoint& b
     return found;
 }
 
-// The chains of walls along the closed path (a piece's outer boundary).
-// A path that lies against walls all round gives one chain without ends.
-std::vector<WallChain> WallChainsOf(const Path& path, const WallGrid& walls)
+// A piece's outer boundary: the chains of walls along it, and its other
+// sides, the cut's edge (the tolerance beyond what is cut).
+struct PieceSides {
+    std::vector<WallChain> chains;
+    std::vector<Wall> edge;
+};
+
+// The chains of walls along the closed path (a piece's outer boundary) and
+// its other sides. A path that lies against walls all round gives one
+// chain without ends.
+PieceSides SidesOf(const Path& path, const WallGrid& walls)
 {
     const std::size_t n = path.size();
+    PieceSides sides;
     std::vector<const Wall*> under(n);
-    for (std::size_t i = 0; i < n; ++i) under[i] = WallUnder(walls, path[i], path[(i + 1) % n]);
-    std::vector<WallChain> chains;
-    // From a side off the walls, each run of sides on them.
-    std::size_t start = n;
-    for (std::size_t i = 0; i < n; ++i)
-        if (!under[i]) {
-            start = i;
-            break;
-        }
-    if (start == n) {
-        chains.push_back({path, nullptr, nullptr});
-        return chains;
+    for (std::size_t i = 0; i < n; ++i) {
+        const IntPoint& a = path[i];
+        const IntPoint& b = path[(i + 1) % n];
+        under[i] = WallUnder(walls, a, b);
+        if (!under[i])
+            sides.edge.push_back({static_cast<double>(a.X), static_cast<double>(a.Y), static_cast<double>(b.X),
+                                  static_cast<double>(b.Y)});
     }
+    if (sides.edge.empty()) {
+        sides.chains.push_back({path, nullptr, nullptr});
+        return sides;
+    }
+    // From a side off the walls, each run of sides on them.
+    std::size_t start = 0;
+    while (under[start]) ++start;
     WallChain chain;
     for (std::size_t k = 1; k <= n; ++k) {
         const std::size_t i = (start + k) % n;
@@ -228,11 +232,11 @@ std::vector<WallChain> WallChainsOf(const Path& path, const WallGrid& walls)
             chain.corners.push_back(path[(i + 1) % n]);
             chain.last = under[i];
         } else if (!chain.corners.empty()) {
-            chains.push_back(std::move(chain));
+            sides.chains.push_back(std::move(chain));
             chain = WallChain{};
         }
     }
-    return chains;
+    return sides;
 }
 
 double Angle(double x0, double y0, double x1, double y1)
@@ -241,13 +245,21 @@ double Angle(double x0, double y0, double x1, double y1)
 }
 
 // The turns of the chain at its corners between its ends (radians, left
-// positive), and the lengths of its stretches.
+// positive), and the lengths of its stretches; stretches shorter than
+// kShortestStretch (whose way the rounding of a crossing sets) are taken
+// into the next.
 void TurnsOf(const WallChain& chain, std::vector<double>& turns, std::vector<double>& lengths)
 {
-    const std::vector<IntPoint>& c = chain.corners;
-    for (std::size_t i = 0; i + 1 < c.size(); ++i)
-        lengths.push_back(
-            std::hypot(static_cast<double>(c[i + 1].X - c[i].X), static_cast<double>(c[i + 1].Y - c[i].Y)));
+    std::vector<IntPoint> c{chain.corners.front()};
+    const auto length = [](const IntPoint& a, const IntPoint& b) {
+        return std::hypot(static_cast<double>(b.X - a.X), static_cast<double>(b.Y - a.Y));
+    };
+    for (std::size_t i = 1; i < chain.corners.size(); ++i) {
+        const IntPoint& p = chain.corners[i];
+        if (length(c.back(), p) >= kShortestStretch) c.push_back(p);
+        else if (i + 1 == chain.corners.size() && c.size() > 1) c.back() = p;
+    }
+    for (std::size_t i = 0; i + 1 < c.size(); ++i) lengths.push_back(length(c[i], c[i + 1]));
     for (std::size_t i = 1; i + 1 < c.size(); ++i)
         turns.push_back(Angle(static_cast<double>(c[i].X - c[i - 1].X), static_cast<double>(c[i].Y - c[i - 1].Y),
                               static_cast<double>(c[i + 1].X - c[i].X), static_cast<double>(c[i + 1].Y - c[i].Y)));
@@ -309,18 +321,16 @@ double AlongWall(const Wall& w, const IntPoint& p)
 }
 
 // How far the piece reaches beyond the cut (units): the largest distance
-// from its chain of walls to F, less the radius. The cut's edge of the
-// piece, `edge`, lies about the radius and the tolerance from F, which
-// bounds the search.
-double DepthOf(const WallChain& chain, const std::vector<IntPoint>& edge, const WallGrid& free, double radius)
+// from its chain of walls to its edge, and the tolerance. Measured within
+// the piece: the cut beyond the material round it (the outside of a plate
+// a tip lies near) leaves nothing of it.
+double DepthOf(const WallChain& chain, const std::vector<Wall>& edge, double tolerance)
 {
     double deepest = 0.0;
     const auto measure = [&](double x, double y) {
-        double reach = std::numeric_limits<double>::infinity();
-        for (const IntPoint& e : edge)
-            reach = std::min(reach, std::hypot(x - static_cast<double>(e.X), y - static_cast<double>(e.Y)));
-        reach += 2.0 * radius;
-        deepest = std::max(deepest, DistanceToWalls(free, x, y, reach) - radius);
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const Wall& e : edge) nearest = std::min(nearest, DistanceToWall(e, x, y));
+        deepest = std::max(deepest, nearest + tolerance);
     };
     const std::vector<IntPoint>& c = chain.corners;
     for (std::size_t i = 0; i + 1 < c.size(); ++i)
@@ -366,21 +376,17 @@ LeftUncut LeftUncutIn(const Paths& region, const Paths& free, double radius, dou
         Paths shape{*piece.outer};
         for (const Path* hole : piece.holes) shape.push_back(*hole);
         if (!PointWellInside(shape, kSliverShare * tolerance, arc) || !counted(*piece.outer)) continue;
-        const std::vector<WallChain> chains = WallChainsOf(*piece.outer, walls);
-        if (!piece.holes.empty() || chains.size() != 1 || !chains[0].first) {
+        const PieceSides sides = SidesOf(*piece.outer, walls);
+        if (!piece.holes.empty() || sides.chains.size() != 1 || !sides.chains[0].first) {
             ++out.slots;
             continue;
         }
-        const WallChain& chain = chains[0];
+        const WallChain& chain = sides.chains[0];
         std::vector<double> turns, lengths;
         TurnsOf(chain, turns, lengths);
         double turned = 0.0, rightward = 0.0;
         for (const double t : turns) turned += t, rightward += std::min(t, 0.0);
-        std::vector<IntPoint> edge;
-        for (const IntPoint& p : *piece.outer)
-            if (std::find(chain.corners.begin(), chain.corners.end(), p) == chain.corners.end()) edge.push_back(p);
-        if (edge.empty()) edge = {chain.corners.front(), chain.corners.back()};
-        const double depth = DepthOf(chain, edge, freeGrid, radius);
+        const double depth = DepthOf(chain, sides.edge, tolerance);
         // A corner's fillet.
         if (turned <= kMostFilletTurn && depth <= fillet) continue;
         // Entered: the cutter touches the walls flat on either side of the
