@@ -12,18 +12,11 @@
 // the features the program read back leaves, and no fillet.
 #include "support/box_surfaces.h"
 #include "support/cell_plate.h"
-#include "support/cutout_plate.h"
-#include "support/op_2d_fixtures.h"
-#include "support/posted_program.h"
+#include "support/cutout_cuts.h"
 #include "support/round_feature_plate.h"
-#include "support/rs274_runner.h"
 #include "support/sanitized_build.h"
 
-#include "camlib/cam_setup.h"
 #include "camlib/op_cutout.h"
-#include "camlib/stock.h"
-#include "rv/progress.h"
-#include "rv/str.h"
 
 #include <gtest/gtest.h>
 
@@ -45,85 +38,9 @@ using camlib::test::MakeCellPlate;
 using camlib::test::Rect;
 using camlib::test::Triangle;
 
-// rs274 prints four decimals of the program's three: each end of a move
-// lies this far from where it was meant, mm.
-constexpr double kPrinted = 0.0006;
-constexpr double kTolerance = 0.025;
-constexpr double kStepdown = 2.5;
+constexpr double kTolerance = kCutoutTolerance;
+constexpr double kStepdown = kCutoutStepdown;
 const wchar_t* const kSlotLeft = L"1 slot or notch is too narrow for the cutter and is left uncut";
-
-// A turn by `degrees` about the origin, then a shift.
-struct Placement {
-    double degrees = 0.0, dx = 0.0, dy = 0.0;
-
-    Point Apply(const Point& p) const
-    {
-        const double a = degrees * std::numbers::pi / 180.0, c = std::cos(a), s = std::sin(a);
-        return Point(c * p.x - s * p.y + dx, s * p.x + c * p.y + dy, p.z);
-    }
-    Point Undo(const Point& p) const
-    {
-        const double a = degrees * std::numbers::pi / 180.0, c = std::cos(a), s = std::sin(a);
-        const double x = p.x - dx, y = p.y - dy;
-        return Point(c * x + s * y, -s * x + c * y, p.z);
-    }
-};
-
-struct Cut {
-    Point a, b;
-};
-
-struct Calculated {
-    std::wstring notice;
-    // The feeds read back, in the part's own frame.
-    std::vector<Cut> cuts;
-};
-
-// The part placed, cut out of its whole stock (the box round it, as thick
-// as the plate) with a flat cutter, written and read back by rs274.
-void CalculateAndReadBack(const std::vector<Triangle>& part, double thickness, const Placement& placement,
-                          double diameter, Calculated& out)
-{
-    std::vector<Triangle> placed = part;
-    BoundingBox stock;
-    for (Triangle& t : placed)
-        for (Point& p : t) {
-            p = placement.Apply(p);
-            stock.Extend(Point(p.x, p.y, 0.0));
-            stock.Extend(Point(p.x, p.y, thickness));
-        }
-    cam_setup setup(L"Part");
-    setup.SetStock(MakeRectStock(stock.min, stock.max));
-    setup.SetMaxDepth(thickness);
-    setup.SetMachineEntireStock(true);
-    auto op = std::make_shared<rvOp2D>();
-    op->SetTool(camlib::test::MillimetreFlatTool(diameter));
-    op->SetTolerance(Dimension::MM(kTolerance));
-    op->SetStepdown(Dimension::MM(kStepdown));
-    op->SetFeedrate(Dimension::MM(1000.0));
-    op->SetPlungerate(Dimension::MM(300.0));
-    setup.AddOperation(op);
-    int code = cam_setup::kFailed;
-    std::wstring message;
-    ASSERT_TRUE(setup.Calculate(camlib::test::PartOf(placed), MakeProgress(), &code, &message))
-        << WideToUtf8Copy(message);
-    out.notice = op->GetNotice();
-    const PostedProgram posted = PostOperations("rs274_generic_mm.con", {op}, stock, thickness + 5.0);
-    ASSERT_TRUE(posted.ok) << posted.error;
-    const Rs274Run run = RunRs274(posted.text);
-    ASSERT_TRUE(RunsCleanly(run));
-    for (const Rs274Call& move : run.Moves())
-        if (move.kind == Rs274Call::Kind::Feed)
-            out.cuts.push_back({placement.Undo(move.start), placement.Undo(move.end)});
-}
-
-double SegmentDistance(double px, double py, const Cut& s)
-{
-    const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
-    const double l2 = dx * dx + dy * dy;
-    const double t = l2 > 0.0 ? std::clamp(((px - s.a.x) * dx + (py - s.a.y) * dy) / l2, 0.0, 1.0) : 0.0;
-    return std::hypot(px - s.a.x - t * dx, py - s.a.y - t * dy);
-}
 
 double RectDistance(double px, double py, const Rect& r)
 {
@@ -136,15 +53,6 @@ double SolidDistance(double px, double py, const std::vector<Rect>& solid)
     double nearest = std::numeric_limits<double>::infinity();
     for (const Rect& r : solid) nearest = std::min(nearest, RectDistance(px, py, r));
     return nearest;
-}
-
-// The cuts at height z (both ends within what rs274 prints).
-std::vector<Cut> AtLevel(const std::vector<Cut>& cuts, double z)
-{
-    std::vector<Cut> level;
-    for (const Cut& c : cuts)
-        if (std::fabs(c.a.z - z) <= 2.0 * kPrinted && std::fabs(c.b.z - z) <= 2.0 * kPrinted) level.push_back(c);
-    return level;
 }
 
 // Every wall of the part that the cutter's disc can touch while standing
@@ -307,8 +215,8 @@ TEST(CutoutSideSlots, TheSlotsPathDoesNotDependOnWhereThePartLies)
     ASSERT_NO_FATAL_FAILURE(CalculateAndReadBack(part.triangles, kPlateThickness, {}, kDiameter, straight));
     const Rect slot{-3, 27, 21, 33};
     const std::vector<Cut> reference = BottomCuts(straight.cuts, 0, 0);
-    const Placement placements[] = {{0.0, 0.3, 0.77}, {30.0, 5.0, -2.0}, {-17.0, 0.0, 0.0}};
-    for (const Placement& placement : placements) {
+    const PartPlacement placements[] = {{0.0, 0.3, 0.77}, {30.0, 5.0, -2.0}, {-17.0, 0.0, 0.0}};
+    for (const PartPlacement& placement : placements) {
         SCOPED_TRACE(::testing::Message() << "turned " << placement.degrees << ", moved " << placement.dx << ", "
                                           << placement.dy);
         Calculated moved;
@@ -427,13 +335,6 @@ std::vector<FeatureCase> FeatureCases()
         cases.push_back({"five notches in an opening's wall" + cutter, d, Notches(true), true});
     }
     return cases;
-}
-
-double DistanceToCuts(const Point& p, const std::vector<Cut>& cuts)
-{
-    double nearest = std::numeric_limits<double>::infinity();
-    for (const Cut& c : cuts) nearest = std::min(nearest, SegmentDistance(p.x, p.y, c));
-    return nearest;
 }
 
 // The notice for what the oracle finds left.
