@@ -53,6 +53,14 @@ struct Plate {
     std::vector<std::vector<Point2d>> openings;
 };
 
+// The plate's loops: its outline, then its openings.
+std::vector<std::vector<Point2d>> LoopsOf(const Plate& plate)
+{
+    std::vector<std::vector<Point2d>> loops{plate.outer};
+    loops.insert(loops.end(), plate.openings.begin(), plate.openings.end());
+    return loops;
+}
+
 // The plate x 0..width, y 0..40, its front side (y 0) running through
 // `front`'s points from left to right, as features cut into it.
 Plate FrontPlate(const std::vector<Point2d>& front, double width = 60.0)
@@ -126,8 +134,7 @@ std::vector<Point2d> RecessedOpening(const std::vector<std::array<double, 3>>& r
 // The plate as triangles: its faces at 0 and kThickness, its walls.
 std::vector<Triangle> Triangles(const Plate& plate)
 {
-    std::vector<std::vector<Point2d>> loops{plate.outer};
-    loops.insert(loops.end(), plate.openings.begin(), plate.openings.end());
+    const std::vector<std::vector<Point2d>> loops = LoopsOf(plate);
     std::vector<CFace> faces;
     for (const double z : {0.0, kThickness}) {
         std::vector<std::vector<Point>> rings;
@@ -347,66 +354,16 @@ double DistanceToCutsAcross(const Tip& tip, const std::vector<Cut>& cuts)
     return nearest;
 }
 
-// The distance from (x, y) to the plate's walls, and whether it lies in
-// its material.
-double DistanceToWalls(const Plate& plate, double x, double y)
+// Whether a disc of the radius centred at (x, y) stands clear of the plate.
+bool ClearOf(const Plate& plate, double radius, double x, double y)
 {
-    double nearest = std::numeric_limits<double>::infinity();
-    const auto loop = [&](const std::vector<Point2d>& l) {
-        for (std::size_t i = 0; i < l.size(); ++i) {
-            const Point2d& a = l[i];
-            const Point2d& b = l[(i + 1) % l.size()];
-            nearest = std::min(nearest, SegmentDistance(x, y, {Point(a.x, a.y, 0), Point(b.x, b.y, 0)}));
-        }
-    };
-    loop(plate.outer);
-    for (const auto& o : plate.openings) loop(o);
-    return nearest;
-}
-
-bool Inside(const std::vector<Point2d>& loop, double x, double y)
-{
-    bool inside = false;
-    for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++)
-        if ((loop[i].y > y) != (loop[j].y > y) &&
-            x < loop[i].x + (y - loop[i].y) * (loop[j].x - loop[i].x) / (loop[j].y - loop[i].y))
-            inside = !inside;
-    return inside;
-}
-
-bool InMaterial(const Plate& plate, double x, double y)
-{
-    if (!Inside(plate.outer, x, y)) return false;
-    return std::none_of(plate.openings.begin(), plate.openings.end(),
-                        [&](const std::vector<Point2d>& o) { return Inside(o, x, y); });
-}
-
-// Every point of the walls (every 0.05) where a disc of the radius,
-// touching the wall from the free side, stands clear of the plate is cut at
-// the bottom within the tolerance; the largest distance left and where.
-double WallLeft(const Plate& plate, double radius, const std::vector<Cut>& bottom, Point2d& at)
-{
-    double left = 0.0;
-    const auto loop = [&](const std::vector<Point2d>& l) {
-        for (std::size_t i = 0; i < l.size(); ++i) {
-            const Point2d& a = l[i];
-            const Point2d& b = l[(i + 1) % l.size()];
-            const double length = std::hypot(b.x - a.x, b.y - a.y);
-            // The material on the left: the free side on the right.
-            const double nx = (b.y - a.y) / length, ny = -(b.x - a.x) / length;
-            const int n = std::max(1, static_cast<int>(std::ceil(length / 0.05)));
-            for (int k = 0; k <= n; ++k) {
-                const double wx = a.x + (b.x - a.x) * k / n, wy = a.y + (b.y - a.y) * k / n;
-                const double cx = wx + (radius + 1e-3) * nx, cy = wy + (radius + 1e-3) * ny;
-                if (InMaterial(plate, cx, cy) || DistanceToWalls(plate, cx, cy) < radius) continue;
-                const double beyond = DistanceToCuts(Point(wx, wy, 0), bottom) - radius;
-                if (beyond > left) left = beyond, at = {wx, wy};
-            }
-        }
-    };
-    loop(plate.outer);
-    for (const auto& o : plate.openings) loop(o);
-    return left;
+    const std::vector<std::vector<Point2d>> loops = LoopsOf(plate);
+    if (InsidePolygon(x, y, plate.outer) &&
+        std::none_of(plate.openings.begin(), plate.openings.end(),
+                     [&](const std::vector<Point2d>& o) { return InsidePolygon(x, y, o); }))
+        return false;
+    return std::all_of(loops.begin(), loops.end(),
+                       [&](const std::vector<Point2d>& l) { return PolygonDistance(x, y, l) >= radius; });
 }
 
 void PrintTo(const Row& row, std::ostream* os)
@@ -428,14 +385,15 @@ void ExpectNoticeAndProgram(const Row& row, const PartPlacement& placement)
     const std::string notice = WideToUtf8Copy(calculated.notice);
     CutoutShortfalls expected;
     expected.tooSmall = row.tooSmall;
-    expected.leftUncut = row.slots;
-    expected.sharpCorners = row.corners;
-    expected.taperedEnds = row.tapers;
-    expected.deepestCorner = row.corners > 0 ? NumberBefore(notice, "mm deep") : 0.0;
-    expected.longestEnd = row.tapers > 0 ? NumberBefore(notice, "mm short") : 0.0;
+    CutoutLeftovers& left = expected.leftUncut;
+    left.slots = row.slots;
+    left.sharpCorners = row.corners;
+    left.taperedEnds = row.tapers;
+    left.deepestCorner = row.corners > 0 ? NumberBefore(notice, "mm deep") : 0.0;
+    left.longestEnd = row.tapers > 0 ? NumberBefore(notice, "mm short") : 0.0;
     EXPECT_EQ(calculated.notice, CutoutNotice(expected));
-    if (row.corners > 0) EXPECT_NEAR(expected.deepestCorner, row.deepest, kDepthTolerance);
-    if (row.tapers > 0) EXPECT_NEAR(expected.longestEnd, row.longest, kDepthTolerance);
+    if (row.corners > 0) EXPECT_NEAR(left.deepestCorner, row.deepest, kDepthTolerance);
+    if (row.tapers > 0) EXPECT_NEAR(left.longestEnd, row.longest, kDepthTolerance);
 
     // The program read back: the cutter enters no wall, looked at every
     // 0.05 along its path.
@@ -457,8 +415,9 @@ void ExpectNoticeAndProgram(const Row& row, const PartPlacement& placement)
     // Where nothing is named, every wall the cutter can touch is cut.
     if (row.slots + row.corners + row.tapers + row.tooSmall == 0) {
         Point2d at;
-        EXPECT_LE(WallLeft(row.plate, r, bottom, at), kCutoutTolerance + 2.0 * kPrinted)
-            << "the wall is left at (" << at.x << ", " << at.y << ")";
+        const double left = WallLeftUncut(LoopsOf(row.plate), r, bottom,
+                                          [&](double x, double y) { return ClearOf(row.plate, r, x, y); }, at);
+        EXPECT_LE(left, kCutoutTolerance + 2.0 * kPrinted) << "the wall is left at (" << at.x << ", " << at.y << ")";
     }
 }
 

@@ -342,7 +342,7 @@ std::wstring NoticeOf(int openings, int slotsOrNotches)
 {
     CutoutShortfalls left;
     left.tooSmall = openings;
-    left.leftUncut = slotsOrNotches;
+    left.leftUncut.slots = slotsOrNotches;
     return CutoutNotice(left);
 }
 
@@ -484,28 +484,6 @@ std::vector<Point2d> RibbedOpening()
     return loop;
 }
 
-// The distance from (x, y) to the closed polygon's sides.
-double PolygonDistance(double x, double y, const std::vector<Point2d>& loop)
-{
-    double nearest = std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < loop.size(); ++i) {
-        const Point2d& a = loop[i];
-        const Point2d& b = loop[(i + 1) % loop.size()];
-        nearest = std::min(nearest, SegmentDistance(x, y, {Point(a.x, a.y, 0), Point(b.x, b.y, 0)}));
-    }
-    return nearest;
-}
-
-bool InsidePolygon(double x, double y, const std::vector<Point2d>& loop)
-{
-    bool inside = false;
-    for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++)
-        if ((loop[i].y > y) != (loop[j].y > y) &&
-            x < loop[i].x + (y - loop[i].y) * (loop[j].x - loop[i].x) / (loop[j].y - loop[i].y))
-            inside = !inside;
-    return inside;
-}
-
 // Openings whose corners are fillets of the Ø6 cutter and nothing more:
 // corners rounded 1, and the corners where a round rib of radius 5 meets
 // a wall (the rib bulges toward the cutter, so the fillet reaches past
@@ -530,25 +508,13 @@ TEST(CutoutFeaturesLeft, TheFilletsOfRoundedAndBulgingCornersAreNotNamed)
         for (const Cut& cut : AtLevel(calculated.cuts, 0.0))
             if (InsidePolygon(cut.a.x, cut.a.y, c.opening)) inside.push_back(cut);
         ASSERT_FALSE(inside.empty()) << "the opening is not cut";
-        double left = 0.0, entered = 0.0;
-        Point leftAt;
+        double entered = 0.0;
         for (const Cut& cut : inside) entered = std::max(entered, r - PolygonDistance(cut.a.x, cut.a.y, c.opening));
-        for (std::size_t i = 0; i < c.opening.size(); ++i) {
-            const Point2d& a = c.opening[i];
-            const Point2d& b = c.opening[(i + 1) % c.opening.size()];
-            const double length = std::hypot(b.x - a.x, b.y - a.y);
-            // Into the opening: to the right of its clockwise sides.
-            const double nx = (b.y - a.y) / length, ny = -(b.x - a.x) / length;
-            const int n = std::max(1, static_cast<int>(std::ceil(length / 0.05)));
-            for (int k = 0; k <= n; ++k) {
-                const double wx = a.x + (b.x - a.x) * k / n, wy = a.y + (b.y - a.y) * k / n;
-                // The disc touching the wall here, a hair off it.
-                const double cx = wx + (r + 1e-3) * nx, cy = wy + (r + 1e-3) * ny;
-                if (!InsidePolygon(cx, cy, c.opening) || PolygonDistance(cx, cy, c.opening) < r) continue;
-                const double beyond = DistanceToCuts(Point(wx, wy, 0), inside) - r;
-                if (beyond > left) left = beyond, leftAt = Point(wx, wy, 0);
-            }
-        }
+        // Into the opening: to the right of its clockwise sides.
+        Point2d leftAt;
+        const double left = WallLeftUncut({c.opening}, r, inside, [&](double x, double y) {
+            return InsidePolygon(x, y, c.opening) && PolygonDistance(x, y, c.opening) >= r;
+        }, leftAt);
         EXPECT_LE(left, kTolerance + 2.0 * kPrinted) << "wall left at (" << leftAt.x << ", " << leftAt.y << ")";
         EXPECT_LE(entered, 2.0 * kPrinted) << "the cutter enters the part";
     }

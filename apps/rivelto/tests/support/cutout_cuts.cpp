@@ -97,4 +97,47 @@ double DistanceToCuts(const Point& p, const std::vector<Cut>& cuts)
     return nearest;
 }
 
+bool InsidePolygon(double x, double y, const std::vector<Point2d>& loop)
+{
+    bool inside = false;
+    for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++)
+        if ((loop[i].y > y) != (loop[j].y > y) &&
+            x < loop[i].x + (y - loop[i].y) * (loop[j].x - loop[i].x) / (loop[j].y - loop[i].y))
+            inside = !inside;
+    return inside;
+}
+
+double PolygonDistance(double x, double y, const std::vector<Point2d>& loop)
+{
+    double nearest = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+        const Point2d& a = loop[i];
+        const Point2d& b = loop[(i + 1) % loop.size()];
+        nearest = std::min(nearest, SegmentDistance(x, y, {Point(a.x, a.y, 0), Point(b.x, b.y, 0)}));
+    }
+    return nearest;
+}
+
+double WallLeftUncut(const std::vector<std::vector<Point2d>>& loops, double radius, const std::vector<Cut>& cuts,
+                     const std::function<bool(double, double)>& clear, Point2d& at)
+{
+    double left = 0.0;
+    for (const std::vector<Point2d>& loop : loops)
+        for (std::size_t i = 0; i < loop.size(); ++i) {
+            const Point2d& a = loop[i];
+            const Point2d& b = loop[(i + 1) % loop.size()];
+            const double length = std::hypot(b.x - a.x, b.y - a.y);
+            // The free side: the right.
+            const double nx = (b.y - a.y) / length, ny = -(b.x - a.x) / length;
+            const int n = std::max(1, static_cast<int>(std::ceil(length / 0.05)));
+            for (int k = 0; k <= n; ++k) {
+                const double wx = a.x + (b.x - a.x) * k / n, wy = a.y + (b.y - a.y) * k / n;
+                if (!clear(wx + (radius + 1e-3) * nx, wy + (radius + 1e-3) * ny)) continue;
+                const double beyond = DistanceToCuts(Point(wx, wy, 0), cuts) - radius;
+                if (beyond > left) left = beyond, at = {wx, wy};
+            }
+        }
+    return left;
+}
+
 }  // namespace rivelto::test

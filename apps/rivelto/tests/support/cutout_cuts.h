@@ -9,7 +9,9 @@
 #include "support/drop_fixtures.h"
 
 #include "rv/point.h"
+#include "rv/point2d.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,5 +59,18 @@ std::vector<Cut> AtLevel(const std::vector<Cut>& cuts, double z);
 
 // The distance in XY from p to the nearest of the cuts.
 double DistanceToCuts(const Point& p, const std::vector<Cut>& cuts);
+
+// Whether (x, y) lies inside the closed polygon (crossings of a ray to +x).
+bool InsidePolygon(double x, double y, const std::vector<Point2d>& loop);
+
+// The distance from (x, y) to the closed polygon's sides.
+double PolygonDistance(double x, double y, const std::vector<Point2d>& loop);
+
+// Along the sides of the loops, every 0.05, each loop with the part on its
+// left: where a disc of the radius touching the side from the free side (a
+// hair off it) stands clear of the part (`clear` of its centre), how far
+// beyond the radius the side lies from the cuts; the largest, and where.
+double WallLeftUncut(const std::vector<std::vector<Point2d>>& loops, double radius, const std::vector<Cut>& cuts,
+                     const std::function<bool(double, double)>& clear, Point2d& at);
 
 }  // namespace rivelto::test

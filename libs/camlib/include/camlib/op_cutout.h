@@ -231,23 +231,32 @@ private:
     bool fullRetractsOnly_ = false;
 };
 
-// What a calculation of the cut-out leaves undone, counted. Whatever a
-// round cutter must leave in an inside corner of a right angle or wider
-// (its fillet) is not counted.
+// What a cut-out leaves uncut beyond what a round cutter must leave in an
+// inside corner of a right angle or wider (its fillet), counted by what it
+// is. Lengths in millimetres (in the units of its polygons while it is
+// worked out).
+struct CutoutLeftovers {
+    // Slots, notches and gaps of the part's openings and of the space round
+    // it that the cutter cannot enter.
+    int slots = 0;
+    // Inside corners sharper than a right angle whose tips are left, and how
+    // deep the deepest tip is left.
+    int sharpCorners = 0;
+    double deepestCorner = 0.0;
+    // Tapered slots whose narrow ends are left, and the longest length left.
+    int taperedEnds = 0;
+    double longestEnd = 0.0;
+
+    // The counts added, the longest lengths kept.
+    CutoutLeftovers& operator+=(const CutoutLeftovers& more);
+};
+
+// What a calculation of the cut-out leaves undone, counted.
 struct CutoutShortfalls {
     // Openings right through the part that the cutter fits nowhere: not cut.
     int tooSmall = 0;
-    // Slots, notches and gaps of the part's openings and of the space round
-    // it that the cutter cannot enter, left uncut.
-    int leftUncut = 0;
-    // Inside corners sharper than a right angle whose tips are left, and how
-    // deep the deepest tip is left (mm).
-    int sharpCorners = 0;
-    double deepestCorner = 0.0;
-    // Tapered slots whose narrow ends are left, and the longest length left
-    // (mm).
-    int taperedEnds = 0;
-    double longestEnd = 0.0;
+    // What it leaves uncut of the openings it cuts and round the part.
+    CutoutLeftovers leftUncut;
     // Passes plunged into where a ramp was asked for: their contours are
     // too short to carry it (RampContour).
     int plungedPasses = 0;

@@ -344,7 +344,9 @@ double DepthOf(const WallChain& chain, const std::vector<Wall>& edge, double tol
 
 }  // namespace
 
-LeftUncut& LeftUncut::operator+=(const LeftUncut& more)
+}  // namespace cam::ops
+
+CutoutLeftovers& CutoutLeftovers::operator+=(const CutoutLeftovers& more)
 {
     slots += more.slots;
     sharpCorners += more.sharpCorners;
@@ -354,10 +356,12 @@ LeftUncut& LeftUncut::operator+=(const LeftUncut& more)
     return *this;
 }
 
-LeftUncut LeftUncutIn(const Paths& region, const Paths& free, double radius, double tolerance, double arc,
+namespace cam::ops {
+
+CutoutLeftovers LeftUncutIn(const Paths& region, const Paths& free, double radius, double tolerance, double arc,
                       const std::function<bool(const Path&)>& counted)
 {
-    LeftUncut out;
+    CutoutLeftovers out;
     // What lies further than the tolerance from what is cut, in pieces: the
     // skin the paths leave beyond the radius, which would join them, is
     // gone.

@@ -33,32 +33,16 @@
 // outer boundaries counter-clockwise and holes clockwise.
 #include <functional>
 
+#include "camlib/op_cutout.h"
 #include "rv/clipper_tree.h"
 
 namespace cam::ops {
-
-// Features left uncut, counted by what they are. Lengths in the units the
-// counts were found in.
-struct LeftUncut {
-    // Slots, notches and gaps the cutter cannot enter.
-    int slots = 0;
-    // Inside corners sharper than a right angle whose tips are left, and
-    // the deepest of those tips.
-    int sharpCorners = 0;
-    double deepestCorner = 0.0;
-    // Tapered slots whose narrow ends are left, and the longest end.
-    int taperedEnds = 0;
-    double longestEnd = 0.0;
-
-    int Count() const { return slots + sharpCorners + taperedEnds; }
-    LeftUncut& operator+=(const LeftUncut& more);
-};
 
 // What the cutter, its axis anywhere in `free`, leaves of `region` beyond
 // the tolerance and its fillets (above), counting only the pieces whose
 // outer boundary `counted` accepts (a piece outside the machining regions
 // is not). The arcs are made within `arc`.
-LeftUncut LeftUncutIn(const ClipperZ::Paths& region, const ClipperZ::Paths& free, double radius, double tolerance,
+CutoutLeftovers LeftUncutIn(const ClipperZ::Paths& region, const ClipperZ::Paths& free, double radius, double tolerance,
                       double arc, const std::function<bool(const ClipperZ::Path&)>& counted);
 
 }  // namespace cam::ops

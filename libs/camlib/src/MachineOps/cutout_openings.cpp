@@ -62,7 +62,7 @@ void CollectOpenings(const ClipperZ::PolyTree& outers, std::vector<Opening>& out
 struct OpeningResult {
     std::vector<CPolyline> closed, open;
     bool tooSmall = false;
-    LeftUncut leftUncut;  // units
+    CutoutLeftovers leftUncut;  // units
 };
 
 // The lengths the openings are worked with, millimetres.

@@ -63,7 +63,7 @@ struct CutoutPaths {
     // tolerance (LeftUncutIn), lengths in millimetres: slots and notches
     // it cannot enter, corners sharper than a right angle, tapered slots'
     // narrow ends.
-    LeftUncut leftUncut;
+    CutoutLeftovers leftUncut;
 };
 
 // The paths round the part's outside and round every opening right
