@@ -58,8 +58,8 @@ IntPoint Rounded(double x, double y)
     return IntPoint(static_cast<cInt>(std::llround(x)), static_cast<cInt>(std::llround(y)));
 }
 
-// A chord of the simplified loop: its unit direction, the unit normal on
-// its right (the free side) and how far it is laid out.
+// A chord of the simplified loop: the unit normal on its right (the free
+// side) and how far (units) it is laid out that way.
 struct Chord {
     double nx = 0.0, ny = 0.0;
     double out = 0.0;

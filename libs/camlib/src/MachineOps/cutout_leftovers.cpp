@@ -359,7 +359,7 @@ CutoutLeftovers& CutoutLeftovers::operator+=(const CutoutLeftovers& more)
 namespace cam::ops {
 
 CutoutLeftovers LeftUncutIn(const Paths& region, const Paths& free, double radius, double tolerance, double arc,
-                      const std::function<bool(const Path&)>& counted)
+                            const std::function<bool(const Path&)>& counted)
 {
     CutoutLeftovers out;
     // What lies further than the tolerance from what is cut, in pieces: the

@@ -6,14 +6,15 @@
 // The cutter's axis stands anywhere in the free region F; it cuts F grown
 // by its radius r, C, and leaves L = region - C, taken in the pieces that
 // lie further than the tolerance from C (the thin skin the paths leave
-// beyond the radius would join them all). Each piece is measured: its
-// depth, the largest distance from it to C, and the walls of the region it
-// lies against, a chain of them from where the cut leaves the walls to
-// where it meets them again, with the angle the chain turns through.
+// beyond the radius would join them all). Each piece is measured: the
+// walls of the region it lies against, a chain of them from where the cut
+// leaves the walls to where it meets them again, with the angle the chain
+// turns through, and its depth, the largest distance from those walls to
+// the cut, within the piece.
 //
 // What a round cutter must leave in any inside corner of a right angle or
 // wider is its fillet, no deeper than r (sqrt 2 - 1): a piece against one
-// chain of walls turning no more than kMostFilletTurn (a corner, a corner
+// chain of walls turning no more than 135° (a corner, a corner
 // rounded smaller than the cutter, a short wall ending at a rim: a recess
 // wider than the cutter but shallower than its radius) and no deeper than
 // that and the tolerance is not named. Every other piece is named once, by
@@ -41,8 +42,8 @@ namespace cam::ops {
 // What the cutter, its axis anywhere in `free`, leaves of `region` beyond
 // the tolerance and its fillets (above), counting only the pieces whose
 // outer boundary `counted` accepts (a piece outside the machining regions
-// is not). The arcs are made within `arc`.
-CutoutLeftovers LeftUncutIn(const ClipperZ::Paths& region, const ClipperZ::Paths& free, double radius, double tolerance,
-                      double arc, const std::function<bool(const ClipperZ::Path&)>& counted);
+// is not); lengths in the polygons' units. The arcs are made within `arc`.
+CutoutLeftovers LeftUncutIn(const ClipperZ::Paths& region, const ClipperZ::Paths& free, double radius,
+                            double tolerance, double arc, const std::function<bool(const ClipperZ::Path&)>& counted);
 
 }  // namespace cam::ops
