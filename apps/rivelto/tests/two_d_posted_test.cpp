@@ -112,6 +112,7 @@ TEST(TwoDimensionalPrograms, RunInRs274AtTheSafeHeightAndAboveTheStockBottom)
     const auto milling = MillingOperations(plate);
     auto drill = WithRates(std::make_shared<rvOpDrilling>(), 3.0);
     for (double x : {10.0, 55.0, 95.0}) drill->AddLocation(x, 5.0, plate.stock.min.z - kBreakThrough);
+    drill->SetBreakThrough(kBreakThrough);
     plate.setup.AddOperation(drill);
     plate.Calculate();
 

@@ -2,7 +2,8 @@
 // the post-processor configuration the user picks for it in the save
 // dialog, or through a configuration named by the caller into the path it
 // gives. A set-up turned about X (its frame has an angle) is machined on a
-// rotary axis: a configuration that drives none refuses it. The job sends the set-up's operations into a CPostOutput under the
+// rotary axis: a configuration that drives none refuses it. The job sends
+// the set-up's operations into a CPostOutput under the
 // progress dialog "Writing Toolpath"; the writer keeps the program in a
 // temporary file that replaces the target only once the whole program,
 // END included, is written. A cancelled or failed write therefore leaves no
@@ -12,8 +13,9 @@
 // operation that needs recalculating, is refused before its save dialog;
 // the operations left unticked are named in the program's header. So are
 // those the set-up leaves out (cam_setup::WhyLeftOut: a move off its
-// block, a turned copy that cannot be cut from its side), which the
-// calculation named to the user with why.
+// block, a cut into the part, a turned copy with nothing to cut from its
+// side), which the calculation named to the user with why: a left-out
+// operation is calculated, so the set-up's other toolpaths are written.
 #include "commands/inspect_toolpath.h"
 #include "commands/program_tools.h"
 #include "commands/with_value.h"
