@@ -192,12 +192,12 @@ std::optional<CutInto> FirstCutIntoThePart(const CMachineOp& op, const cam::Drop
 
 // Whether the set-up asks if the operation's cuts would enter the part:
 // the kinds that do not look at it (contours, pockets, facing, edge
-// preparation), and seen from below a drilling too, turned with the part;
-// seen from above a drilling lies in the holes it was laid out on.
-bool MayCutIntoThePart(const CMachineOp& op, bool fromBelow)
+// preparation), and a drilling in a frame that turns the part; seen
+// straight from above a drilling lies in the holes it was laid out on.
+bool MayCutIntoThePart(const CMachineOp& op, const RigidTransform& frame)
 {
     if (op.NeedsSurfaceModel()) return false;
-    return fromBelow || dynamic_cast<const rvOpDrilling*>(&op) == nullptr;
+    return !LooksStraightDown(frame) || dynamic_cast<const rvOpDrilling*>(&op) == nullptr;
 }
 
 }  // namespace
@@ -224,7 +224,7 @@ void cam_setup::LeaveOutWhatCannotBeCut(CMachineOp& op, const cam::DropCutterTar
                   : TranslateText("it has nothing to cut from this side: every cutting move lies at the top of the "
                                   "turned block or above it");
     }
-    if (why.empty() && MayCutIntoThePart(op, fromBelow)) {
+    if (why.empty() && MayCutIntoThePart(op, frame_.GetTransform())) {
         if (const std::optional<CutInto> into = FirstCutIntoThePart(op, surface, top)) {
             if (into->tab)
                 why = fromBelow ? TranslateFormat("from this side it would cut into a support tab at {}",

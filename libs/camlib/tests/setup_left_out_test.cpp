@@ -20,6 +20,7 @@
 #include "camlib/rough_op.h"
 #include "camlib/stock.h"
 #include "camlib/tool.h"
+#include "rv/coordinate_frame.h"
 #include "rv/point2d.h"
 #include "rv/polyline.h"
 #include "rv/polylinef.h"
@@ -254,6 +255,29 @@ TEST(SetupLeftOut, SeenFromAboveAToolpathThatWouldCutIntoThePartOrATabIsNamed)
         EXPECT_FALSE(c.op->IsDirty());
         EXPECT_EQ(FeedsBelow(*c.op, 1e300), why.empty()) << "a left-out toolpath keeps no move";
     }
+}
+
+// A set-up turned a quarter turn about X, as a rotary axis indexes the
+// part, sees the plate from its side: a drilling laid out from above on a
+// place of the plate (20, 15) would plunge sideways into it. It is measured
+// against the part there, and left out.
+TEST(SetupLeftOut, ADrillingInAFrameThatTurnsThePartIsMeasuredAgainstIt)
+{
+    const camlib::test::PlateLayout layout;
+    cam_setup setup(L"Top Setup");
+    setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(layout.stockX, layout.stockY, layout.thickness)));
+    setup.SetMaxDepth(layout.stockY);
+    setup.SetFrame(CoordinateFrame::FromAngleX(90.0, Point(0, 0, 0)));
+    auto drill = std::make_shared<rvOpDrilling>();
+    drill->SetTool(camlib::test::MillimetreFlatTool(5.0));
+    drill->SetBreakThrough(1.0);
+    drill->AddLocation(DrillLocation{Point2d(20, 15), 3, DrilledHole::Through});
+    setup.AddOperation(drill);
+    int code = -1;
+    ASSERT_TRUE(setup.Calculate(camlib::test::PartOf(camlib::test::PlateTriangles(layout)), MakeProgress(), &code));
+    const std::wstring why = setup.WhyLeftOut(*drill);
+    EXPECT_EQ(why.rfind(L"it would cut into the part at X 20.000 ", 0), 0u) << std::string(why.begin(), why.end());
+    EXPECT_EQ(drill->GetMoveCount(), 0);
 }
 
 // A roughing whose maximum depth reaches 8 below its block goes below the

@@ -160,10 +160,11 @@ public:
     //    top; the operation's notice says why when it knows, as a drilling
     //    whose holes the top drills does);
     //  - in any frame, a toolpath that does not look at the part (a contour,
-    //    pocket, facing, edge preparation; seen from below a drilling too)
-    //    would cut into the part, or into a support tab, which it names as
-    //    such: its cutter, a tolerance narrower, rests above a move by more
-    //    than the operation's tolerance.
+    //    pocket, facing, edge preparation; a drilling too, unless the frame
+    //    sees the part straight from above, as its holes were found) would
+    //    cut into the part, or into a support tab, which it names as such:
+    //    its cutter, a tolerance narrower, rests above a move by more than
+    //    the operation's tolerance.
     // The calculation judges each operation it calculates, once: it drops
     // the moves of one it leaves out (nothing of it is drawn, simulated or
     // timed) and keeps it calculated (not marked for recalculation), with
