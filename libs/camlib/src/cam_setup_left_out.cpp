@@ -217,9 +217,10 @@ void cam_setup::LeaveOutWhatCannotBeCut(CMachineOp& op, const cam::DropCutterTar
     const bool fromBelow = LooksFromBelow(frame_.GetTransform());
     std::wstring why = WhyOffTheBlock(op);
     if (why.empty() && fromBelow && !FeedsBelow(op, top)) {
-        // A copy laid out on the part as seen from above; the operation may
-        // know why nothing is left for this side (a drilling's holes).
-        why = !op.GetNotice().empty()
+        // A copy laid out on the part as seen from above. A drilling's
+        // notice says which of its holes the top drills.
+        const bool drilling = dynamic_cast<const rvOpDrilling*>(&op) != nullptr;
+        why = drilling && !op.GetNotice().empty()
                   ? op.GetNotice()
                   : TranslateText("it has nothing to cut from this side: every cutting move lies at the top of the "
                                   "turned block or above it");

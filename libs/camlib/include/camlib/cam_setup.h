@@ -157,8 +157,7 @@ public:
     //  - in a frame that sees the part from below (LooksFromBelow), it is a
     //    copy of a toolpath laid out on the part as seen from above that has
     //    nothing to cut from this side (no feed below the turned stock's
-    //    top; the operation's notice says why when it knows, as a drilling
-    //    whose holes the top drills does);
+    //    top; a drilling's notice says which of its holes the top drills);
     //  - in any frame, a toolpath that does not look at the part (a contour,
     //    pocket, facing, edge preparation; a drilling too, unless the frame
     //    sees the part straight from above, as its holes were found) would
