@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iostream>
 #include <fstream>
@@ -256,15 +257,11 @@ struct KnownDifference {
     const char* drawing;  // the path within the library
     const char* reason;
 };
-constexpr const char* kHeaterLoops =
-    "the heater's loops only cross the envelope: the program keeps them holes in it as drawn, the reference makes "
-    "them solid because a lead ending elsewhere on the envelope puts it among the faces";
-const KnownDifference kKnownDifferences[] = {
-    {"elektro/electro-vacuum-iso/Valve-ECF80.dxf", kHeaterLoops},
-    {"elektro/electro-vacuum-iso/Valve-ECL86.dxf", kHeaterLoops},
-    {"elektro/electro-vacuum-iso/Valve-Tri-double.dxf", kHeaterLoops},
-    {"elektro/electro-vacuum-iso/Valve-Triode-Pen.dxf", kHeaterLoops},
-};
+// (None now: the valves' heater loops that only crossed their envelope were
+// kept holes in it, and are solid with it as the reference makes them,
+// since a knot where a piece's end and its crossing met as one no longer
+// bounds a face.)
+constexpr std::array<KnownDifference, 0> kKnownDifferences{};
 
 // The reason a drawing is known to differ, or null.
 const char* KnownDifferenceOf(const std::string& path)

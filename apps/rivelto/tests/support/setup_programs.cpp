@@ -206,13 +206,14 @@ void SetupPrograms::GivePart(std::shared_ptr<CPolygonModel2> part)
 
 void SetupPrograms::MakeQuickFlip(const Point& block)
 {
-    AnswerQuickFlip(ui, {.block = block,
-                         .facingTool = FlatMillMM(1, 12),
-                         .edgeTool = FlatMillMM(2, 6),
-                         .bottomOffset = 3.0,
-                         .facingDepth = 1.0,
-                         .edgeDistance = 2.0,
-                         .edgeDepth = 8.0});
+    AnswerQuickFlip(ui, *doc->GetJob(),
+                    {.block = block,
+                     .facingTool = FlatMillMM(1, 12),
+                     .edgeTool = FlatMillMM(2, 6),
+                     .bottomOffset = 3.0,
+                     .facingDepth = 1.0,
+                     .edgeDistance = 2.0,
+                     .edgeDepth = 8.0});
     ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
     ASSERT_TRUE(doc->GetJob()->IsQuickFlip());
 }

@@ -270,11 +270,11 @@ TEST_F(QuickFlipInTheWindow, FromTheStlToTwoProgramsThatLinuxCncReads)
     const BoundingBox part = doc.GetGeometry()->GetBoundsFiltered(true);
     ExpectBox(part, Point(0, 0, 0), Point(90, 70, 20));
 
-    // Set Job Type, Quick Flip, Yes; the block; the tools.
+    // Set Job Type, Quick Flip (no question: the job has no toolpaths to
+    // lose); the block; the tools.
     ASSERT_TRUE(Run("SetJobType"));
     ASSERT_EQ(flipRuns, 1) << "QuickFlip ran from the job-type dialog";
-    ASSERT_FALSE(questions.empty());
-    EXPECT_EQ(questions[0], L"All existing toolpaths and setup will be deleted.  Continue?");
+    EXPECT_TRUE(questions.empty());
     EXPECT_EQ(opsShown, (std::vector<std::string>{"2.000", "2.000", "2.000", "8.000", "No Tool Selected",
                                                   "No Tool Selected"}));
     const std::shared_ptr<CJob> job = doc.GetJob();
