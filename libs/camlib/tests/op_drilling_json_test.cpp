@@ -4,6 +4,7 @@
 #include "camlib/machine_op_registry.h"
 #include "camlib/machine_region.h"
 #include "camlib/op_drilling.h"
+#include "camlib/operation_ranges.h"
 #include "camlib/tool.h"
 #include "rv/bounding_box.h"
 #include "rv/json_value.h"
@@ -282,6 +283,28 @@ TEST(DrillingOpJson, LocationsThatCannotBeReadRefuseTheObject)
         json_value object = Configured().ToJSON();
         object["locations"] = Parse(text).Get("locations");
         EXPECT_EQ(MachineOpFromJSON(object), nullptr) << "the job reader sees a failed read";
+    }
+}
+
+// A job file names the break-through it refuses by its key, with its
+// range, as it names every number of a toolpath outside its own.
+TEST(DrillingOpJson, AJobFileNamesABreakThroughOutsideItsRange)
+{
+    struct Case {
+        double stored;
+        std::wstring said;  // empty: inside
+    } const cases[] = {
+        {0.0, L""},
+        {25.0, L""},
+        {25.5, L"breakThrough is 25.5 mm; it must lie between 0 and 25 mm."},
+        {-1.0, L"breakThrough is -1 mm; it must lie between 0 and 25 mm."},
+        {1e308, L"breakThrough is 1e+308 mm; it must lie between 0 and 25 mm."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        json_value object = Configured().ToJSON();
+        object[kBreakThroughKey].SetDouble(c.stored);
+        EXPECT_EQ(OperationNumbersOutOfRange(object).value_or(L""), c.said);
     }
 }
 

@@ -863,6 +863,8 @@ TEST_F(QuickFlipInTheWindow, AToolpathLeftOutOfEachSetUpIsNamedOnceAndBothProgra
         // The 10 mm end mill the quick flip's facing took.
         contour->SetTool(job->GetSetup(0)->GetOperation(0)->CopyTool());
         contour->SetStepdown(Dimension::MM(5));
+        contour->SetFeedrate(Dimension::MM(600));
+        contour->SetPlungerate(Dimension::MM(200));
         ContourSelection picked(rim->polyline);
         picked.uuid = rim->uuid;
         contour->AddContour(picked);

@@ -52,6 +52,8 @@ struct DrillLocation {
 // The break-through a drill may be given (mm): how far its point may pass
 // the bottom of a through hole, and so the block's bottom.
 inline constexpr double kMaxBreakThroughMM = 25.0;
+// The key of the break-through in a drilling's JSON form.
+inline constexpr const char* kBreakThroughKey = "breakThrough";
 
 class rvOpDrilling : public CMachineOp3D {
 public:

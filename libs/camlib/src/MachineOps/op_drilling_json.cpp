@@ -69,7 +69,7 @@ json_value rvOpDrilling::ToJSON() const
     // The one rate goes out as "plungerate" only.
     object.RemoveMember("feedrate");
     object["spot"].SetBool(spot_);
-    object["breakThrough"].SetDouble(breakThrough_);
+    object[kBreakThroughKey].SetDouble(breakThrough_);
     json_value& locations = object["locations"];
     locations.SetArray();
     locations.Reserve(static_cast<int>(locations_.size()));
@@ -97,8 +97,8 @@ bool rvOpDrilling::FromJSON(const json_value& object)
     // A file from before the break-through was kept: its drills may have
     // been given any.
     double breakThrough = kMaxBreakThroughMM;
-    if (object.HasMember("breakThrough") &&
-        (!cam::ops::ReadNumber(object.Get("breakThrough"), NumberForm::AnyNumber, breakThrough) ||
+    if (object.HasMember(kBreakThroughKey) &&
+        (!cam::ops::ReadNumber(object.Get(kBreakThroughKey), NumberForm::AnyNumber, breakThrough) ||
          !(breakThrough >= 0.0 && breakThrough <= kMaxBreakThroughMM)))
         return false;
     SetBreakThrough(breakThrough);
