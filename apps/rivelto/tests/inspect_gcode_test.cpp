@@ -55,7 +55,7 @@ using rivelto::test::ScopedBaseFolder;
 // step sees the cancellation.
 class FacingHeldInTheProgram : public rvOpFace {
 public:
-    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) override
+    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) const override
     {
         if (dynamic_cast<CPostOutput*>(out) && progress) {
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -644,6 +644,9 @@ TEST_F(InspectionSave, ANamedConfigurationWritesEachSetUpToItsOwnFile)
 TEST_F(InspectionSave, ASetUpTurnedAboutXIsRefusedByAConfigurationWithoutARotaryAxis)
 {
     rivelto::test::SetUpFacingJob(Doc());
+    // Stock 5 round the box on every side: the facing of its side stays off
+    // the box.
+    Job()->SetStock(MakeRectStock(Point(-5, -5, -5), Point(45, 35, 15)));
     const std::shared_ptr<cam_setup> setup = Job()->GetSetup(0);
     setup->SetFrame(CoordinateFrame::FromAngleX(90.0, setup->GetFrame().GetOrigin()));
     ASSERT_NE(Job()->GetSetup(0)->GetFrame().Angle(), 0.0);

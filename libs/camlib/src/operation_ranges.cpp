@@ -2,6 +2,7 @@
 
 #include "value_range.h"
 
+#include "camlib/op_drilling.h"
 #include "rv/json_value.h"
 
 #include <algorithm>
@@ -22,7 +23,10 @@ void CheckNumbers(const json_value& json, const std::string& key, cam::detail::R
     if (json.IsInt() || json.IsUInt() || json.IsDouble()) {
         double value = 0.0;
         json.GetDouble(value, true);
-        if (IsOperationLengthKey(key)) {
+        if (key == kBreakThroughKey) {
+            if (!(value >= 0.0 && value <= kMaxBreakThroughMM))
+                problem = {"", value, 0.0, kMaxBreakThroughMM, true, false, " mm"};
+        } else if (IsOperationLengthKey(key)) {
             if (!IsOperationLength(value))
                 problem = {"", value, kLeastOperationLengthMM, kMaxOperationLengthMM, true, true, " mm"};
         } else {

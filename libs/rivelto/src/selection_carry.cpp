@@ -130,21 +130,24 @@ bool CarryContours(std::vector<ContourSelection>& contours, const SelectionMotio
     return true;
 }
 
-// Carries the holes of a drilling operation; true when any was there.
+// Carries the holes of a drilling operation; true when any was there. A
+// through hole's bottom moves with the part and its drill passes it by the
+// break-through as before, which a scale of the part does not stretch.
 bool CarryHoles(rvOpDrilling& drilling, const SelectionMotion& motionOf, DroppedSelections::OfOperation& dropped)
 {
     const std::vector<DrillLocation>& holes = drilling.GetLocations();
     if (holes.empty()) return false;
     std::vector<DrillLocation> kept;
     for (std::size_t i = 0; i < holes.size(); ++i) {
-        const Point at(holes[i].p.x, holes[i].p.y, holes[i].z);
+        const double below = holes[i].hole == DrilledHole::Through ? drilling.GetBreakThrough() : 0.0;
+        const Point at(holes[i].p.x, holes[i].p.y, holes[i].z + below);
         const std::optional<RigidTransform> motion = motionOf(std::string(), at);
         if (!motion || !KeepsTopUp(motion->GetMatrix())) {
             dropped.holes.emplace_back(i, holes[i]);
             continue;
         }
         const Point moved = motion->Apply(at);
-        kept.push_back(DrillLocation{Point2d(moved.x, moved.y), moved.z});
+        kept.push_back(DrillLocation{Point2d(moved.x, moved.y), moved.z - below, holes[i].hole});
     }
     drilling.SetLocations(std::move(kept));
     return true;

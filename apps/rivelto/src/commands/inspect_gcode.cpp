@@ -13,11 +13,13 @@
 // operation that needs recalculating, is refused before its save dialog;
 // the operations left unticked are named in the program's header. So are
 // those the set-up leaves out (cam_setup::WhyLeftOut: a move off its
-// block, a turned copy that cannot be cut from its side), which the
-// calculation named to the user with why. A configuration with a fault is
-// not offered in the save dialog; the user is told which and why before it.
-// A feed rate that the configuration writes as zero or more than 1 % off
-// fails the program, naming the toolpath and the rate.
+// block, a cut into the part, a turned copy with nothing to cut from its
+// side), which the calculation named to the user with why: a left-out
+// operation is calculated, so the set-up's other toolpaths are written. A
+// configuration with a fault is not offered in the save dialog; the user is
+// told which and why before it. A feed rate that the configuration writes
+// as zero or more than 1 % off fails the program, naming the toolpath and
+// the rate.
 #include "commands/inspect_toolpath.h"
 #include "commands/program_tools.h"
 #include "commands/with_value.h"

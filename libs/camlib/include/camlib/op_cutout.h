@@ -56,7 +56,8 @@ public:
 
     // Title "2D Cutout" (translated as the progress message, untranslated
     // as the comment), then the moves.
-    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) override;
+    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) const override;
+    void EmitMoves(COutput& out) const override;
     // "2D Cutout", translated.
     std::wstring GetDefaultName() const override;
     // Empties the moves and marks for recalculation.

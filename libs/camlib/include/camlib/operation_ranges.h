@@ -30,8 +30,9 @@ bool IsOperationLengthKey(const std::string& key);
 
 // Checks every number of an operation's JSON form (as CMachineOp::ToJSON
 // writes it), in nested objects and arrays too, against
-// ±kMaxOperationNumber, and those under a length key (IsOperationLengthKey)
-// against the lengths' range; the "tool" member is left to
+// ±kMaxOperationNumber, those under a length key (IsOperationLengthKey)
+// against the lengths' range and a drilling's break-through against 0 to
+// kMaxBreakThroughMM (camlib/op_drilling.h); the "tool" member is left to
 // ToolNumbersOutOfRange. The sentence naming the first member outside its
 // range, its value and the range ("stepover is 2000000000; it must lie
 // between -10000000 and 10000000.", "maxDepth is -5 mm; it must be 0, or
