@@ -31,6 +31,7 @@
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object.h"
+#include "rivelto/polygon_object_build.h"
 #include "rv/dimension.h"
 #include "rv/str.h"
 
