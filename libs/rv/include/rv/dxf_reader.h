@@ -26,6 +26,18 @@
 // reaches beyond it (a circle's or an arc's centre ± radius, an ellipse's
 // axes, a polyline's bulge arc) is left out and named (LeftOut).
 //
+// A damaged entity takes nothing else with it. An entity's groups are read
+// in whatever order it gives them (an LWPOLYLINE's vertex its 20 before its
+// 10). A polyline is left out, and named, when a vertex lacks a coordinate,
+// when an LWPOLYLINE holds other than the vertices its group 90 counts, or
+// when an entity of another type stands among a POLYLINE's vertices (a
+// VERTEX whose type name is damaged); one whose SEQEND is damaged ends
+// there, and the entity in its place is named as the drawing reads on. An
+// ELLIPSE whose ratio of the axes lies outside (0, 1] is left out, named.
+// A section ends at its ENDSEC or where the next one begins (a damaged
+// ENDSEC is named), and a section whose SECTION is damaged is named and
+// read.
+//
 // Units: the header's $INSUNITS (or, without it, $MEASUREMENT) decides the
 // drawing unit. Metric drawings (millimetres, centimetres, metres, microns)
 // are delivered in millimetres and report IsMetric; imperial ones (inches,
