@@ -207,14 +207,14 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
                                gapShapes("32.3") + "</svg>\n";
     const std::string gapScaledSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200mm\" height=\"120mm\" "
                                      "viewBox=\"-10 -70 100 60\">\n<g transform=\"translate(-10 -70)\">\n" +
-                                     gapShapes("32.15") + "</g>\n</svg>\n";
+                                     gapShapes("32.3") + "</g>\n</svg>\n";
     const auto line = [](double x0, double y0, double x1, double y1) {
         return "0\nLINE\n8\n0\n10\n" + std::to_string(x0) + "\n20\n" + std::to_string(y0) + "\n11\n" +
                std::to_string(x1) + "\n21\n" + std::to_string(y1) + "\n";
     };
     const std::string unitlessGap = "0\nSECTION\n2\nENTITIES\n" + kPlate + line(79.85, 32, 89.85, 32) +
                                     line(89.85, 32, 89.85, 42) + line(89.85, 42, 79.85, 42) +
-                                    line(79.85, 42, 79.85, 32.01) + "0\nENDSEC\n0\nEOF\n";
+                                    line(79.85, 42, 79.85, 32.3) + "0\nENDSEC\n0\nEOF\n";
     const std::string brokenSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<g>\n<rect x=\"0\" y=\"0\"\n</svg>\n";
     const std::string emptySvg = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<defs><rect width=\"5\" "
                                  "height=\"5\"/></defs>\n<path d=\"M 1 1\"/>\n</svg>\n";
@@ -341,14 +341,14 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
          "Warning|Pieces that come near closing an outline do not close it; area may be missing from the part. Such "
          "pieces: 1; the first gap is at (79.85, 32) mm",
          6000},
-        {"the same drawing on a page of 200 mm, its view box from (-10, -70) at 2 mm a unit: the page's "
-         "millimetres",
+        {"the same drawing on a page of 200 mm, its view box from (-10, -70) at 2 mm a unit, the gap as wide in the "
+         "view box: the page's millimetres",
          "gap_scaled.svg", gapScaledSvg,
          "Warning|Pieces that come near closing an outline do not close it; area may be missing from the part. Such "
          "pieces: 1; the first gap is at (159.7, 64) mm",
          24000},
-        {"a DXF drawing without a unit, taken as inches, whose square of four LINEs stops 0.01 short: the gap in "
-         "inches as drawn",
+        {"a DXF drawing without a unit, taken as inches, whose square of four LINEs stops 0.3 short (as the same "
+         "drawing in millimetres is told): the gap in inches as drawn",
          "unitless.dxf", unitlessGap,
          "Warning|Pieces that come near closing an outline do not close it; area may be missing from the part. Such "
          "pieces: 2; the first gap is at (79.85, 32) in",

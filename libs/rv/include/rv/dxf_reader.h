@@ -192,8 +192,15 @@ public:
 
     // The chord tolerance of arc and bulge tessellation in millimetres,
     // whatever the drawing unit (a drawing without a known unit counts as
-    // millimetres); 0.001 by default.
+    // millimetres); 0.001 by default. Curves are flattened at least as
+    // finely as a CIRCLE's 200 points, whatever the tolerance (within
+    // 1.25e-4 of their radius), so that a drawing of any unit keeps its
+    // shape: an ARC takes at least 200 points, a bulge at least 199 steps
+    // to a full turn.
     void SetTolerance(double tolerance) { tolerance_ = tolerance; }
+
+    // Steps of a full turn at the least (a CIRCLE's 200 points).
+    static constexpr double kCircleSteps = 199;
 
     // The block references (INSERT) of the model space that the last
     // ReadFile left unplaced.

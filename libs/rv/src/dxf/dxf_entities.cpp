@@ -164,7 +164,8 @@ bool DxfReader::ReadArc(DxfGroupQueue& groups, DxfBlock& block)
     if (startDeg > endDeg) endDeg += 360.0;
     const double start = kTurn * startDeg / 360.0;
     const double sweep = kTurn * endDeg / 360.0 - start;
-    if (drawingTolerance_ > r) return true;
+    // At least 200 points, as a CIRCLE, also for a radius within the chord
+    // tolerance: a fillet of a drawing in metres is no less drawn.
     double steps = std::fabs(sweep) / std::acos(1.0 - drawingTolerance_ / r);
     if (!(steps >= 200.0)) steps = 200.0;  // also for a NaN count (zero radius and tolerance)
     if (steps > kMaxArcPoints) steps = kMaxArcPoints;

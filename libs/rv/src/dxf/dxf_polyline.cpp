@@ -10,7 +10,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 using rv::dxf::Is;
 
@@ -122,13 +124,26 @@ bool DxfReader::AddBulgeArc(const Point& p, const Point& q, double bulge, CPolyl
 {
     const double dx = q.x - p.x, dy = q.y - p.y;
     const double chord = std::sqrt(dx * dx + dy * dy);
-    if (!std::isfinite(chord) || chord == 0.0) return true;
-    // The bulge is tan(θ/4): the arc's middle lies |bulge| · chord / 2 from
-    // the chord, and no point of the arc farther. Within the tolerance the
-    // chord is the arc (also for a NaN bulge).
-    if (!(std::fabs(bulge) * chord / 2.0 > drawingTolerance_)) return true;
+    if (!std::isfinite(chord) || chord == 0.0 || !std::isfinite(bulge)) return true;
     const double theta = 4.0 * std::atan(bulge);  // included angle, counter-clockwise when positive
     const double radius = std::fabs(0.5 * chord / std::sin(theta / 2.0));
+
+    // n equal steps of θ/n: at least as many as a CIRCLE's 200 points take
+    // for that turn, so that the arc lies within 1.25e-4 of its radius of
+    // its chords in any unit, and as many as the chord tolerance needs. The
+    // bulge is tan(θ/4): the arc's middle lies |bulge| · chord / 2 from the
+    // chord, and no point of the arc farther; within the tolerance that
+    // needs no step. (A radius within the tolerance takes 20.)
+    const double turns = std::fabs(theta) / (2.0 * std::numbers::pi);
+    double steps = std::ceil(kCircleSteps * turns - 1e-9);
+    if (std::fabs(bulge) * chord / 2.0 > drawingTolerance_) {
+        const double needed = radius > drawingTolerance_
+                                  ? std::floor(std::fabs(theta) / std::acos(1.0 - drawingTolerance_ / radius) + 0.5)
+                                  : 20.0;
+        steps = std::max(steps, needed);
+    }
+    const int n = steps < 1.0 ? 1 : (steps > 1e6 ? 1000000 : static_cast<int>(steps));
+    if (n == 1) return true;
 
     // The centre lies on the chord's perpendicular bisector, at h from the
     // chord's middle on the side the bulge's sign and size choose.
@@ -137,13 +152,7 @@ bool DxfReader::AddBulgeArc(const Point& p, const Point& q, double bulge, CPolyl
     const double cx = (p.x + q.x) / 2.0 - h * dy / chord;
     const double cy = (p.y + q.y) / 2.0 + h * dx / chord;
 
-    // n equal steps of θ/n, each within the tolerance of its chord; the
-    // points strictly between p and q.
-    int n = 20;
-    if (radius > drawingTolerance_) {
-        const double steps = std::floor(std::fabs(theta) / std::acos(1.0 - drawingTolerance_ / radius) + 0.5);
-        n = steps < 1.0 ? 1 : (steps > 1e6 ? 1000000 : static_cast<int>(steps));
-    }
+    // The points strictly between p and q.
     if (!TakePoints(static_cast<std::size_t>(n - 1))) return false;
     for (int k = 1; k < n; ++k) {
         const double phi = k * theta / n;
