@@ -42,6 +42,25 @@
 // has triangles) in strips from their polygons to the 40 mm blocks of
 // tiles round them.
 //
+// BM_CutoutOpenedHole/<sides>/<threads>/<mesher>: a Ø3.6 hole of 1,024 to
+// 16,384 sides in the middle of a 30 × 30 × 10 plate meshed as other
+// programs mesh it (0: the faces the conforming Delaunay triangulation of
+// their borders, the plate's sides split in eight, the wall in quads:
+// 32,896 triangles at 8,192 sides; 1: the faces fanned from the plate's
+// corners), opened as the STL command opens a file of those triangles
+// (floats, welded on its 2.5 µm grid, every triangle two of whose corners
+// fall together dropped, which leaves a finely meshed curve with cracks
+// and gaps), cut out with 1/8 inch as above, the whole stock machined:
+// about as long as the bench's own meshes of the same size, whatever the
+// mesher.
+// BM_CutoutOpenedTiles/<triangles, thousands>/<threads>: the 100 × 60 × 10
+// plate of hole_plate.h with its four Ø8 through holes, its 20 mm tiles
+// each fanned from the same number of points round its square (the holes'
+// tiles in strips to their polygons of as many sides: 54 triangles a
+// point), opened as above, cut out as BM_CutoutDensePlate cuts its plate;
+// 100,000 to 1,000,000 triangles, to show how the time grows. Counters as above, the triangles kept after welding and
+// the peak memory (run one size a process for its own peak).
+//
 // Pin it, for example `taskset -c 2-7 bench_cutout_openings`.
 #include <benchmark/benchmark.h>
 
@@ -65,6 +84,9 @@
 #include "rv/point2d.h"
 #include "rv/progress.h"
 #include "rv/thread_pool.h"
+#include "rivelto/polygon_model.h"
+#include "rivelto/polygon_object.h"
+#include "rivelto/polygon_object_build.h"
 #include "support/plate_meshes.h"
 
 namespace {
@@ -355,13 +377,20 @@ std::vector<camlib::test::Triangle> Meshed(const camlib::test::HolePlate& plate,
     }
 }
 
-void BM_CutoutMeshedHole(benchmark::State& state)
+// The 30 × 30 × 10 plate with a Ø3.6 hole of `sides` sides in its middle.
+camlib::test::HolePlate MiddleHolePlate(std::int64_t sides)
 {
     camlib::test::HolePlate plate;
     plate.sizeX = plate.sizeY = 30.0;
     plate.thickness = kThickness;
-    plate.sides = static_cast<int>(state.range(0));
+    plate.sides = static_cast<int>(sides);
     plate.holes = {{15.0, 15.0, 3.6, kThickness}};
+    return plate;
+}
+
+void BM_CutoutMeshedHole(benchmark::State& state)
+{
+    const camlib::test::HolePlate plate = MiddleHolePlate(state.range(0));
     const std::shared_ptr<polygon_geometry> part = PartOf(Meshed(plate, state.range(2)));
     state.counters["triangles"] = part->TotalTriangleCount();
     TimeCutOut(state, *part, plate.sizeX, plate.sizeY, 3.175, true);
@@ -405,6 +434,55 @@ void BM_CutoutTiledPlate(benchmark::State& state)
     TimeCutOut(state, *part, plate.sizeX, plate.sizeY, 3.175);
 }
 BENCHMARK(BM_CutoutTiledPlate)
+    ->Args({100, 6})
+    ->Args({300, 6})
+    ->Args({1000, 6})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The triangles written as an STL file holds them and opened as the STL
+// command opens it (MakePolygonObject welds them), as the set-up gets the
+// part.
+std::shared_ptr<polygon_geometry> OpenedFromStl(const std::vector<camlib::test::Triangle>& triangles,
+                                                benchmark::State& state)
+{
+    std::vector<CFace> faces;
+    faces.reserve(triangles.size());
+    for (const camlib::test::Triangle& t : camlib::test::WrittenAsFloats(triangles, 0.0)) {
+        Point n = (t[1] - t[0]).Cross(t[2] - t[0]);
+        n.TryMakeUnit();
+        faces.emplace_back(t[0], t[1], t[2], n);
+    }
+    CPolygonModel2 model;
+    model.AddObject(MakePolygonObject(0, std::move(faces)));
+    state.counters["triangles"] = static_cast<double>(triangles.size());
+    state.counters["kept"] = model.TriangleCount();
+    return std::dynamic_pointer_cast<polygon_geometry>(model.MakeCAMGeometry());
+}
+
+void BM_CutoutOpenedHole(benchmark::State& state)
+{
+    const camlib::test::HolePlate plate = MiddleHolePlate(state.range(0));
+    const std::vector<camlib::test::Triangle> triangles =
+        state.range(2) == 0 ? camlib::test::DelaunayPlateTriangles(plate, plate.sizeX / 8.0, 0.0, false)
+                            : camlib::test::CornerFanPlateTriangles(plate);
+    const std::shared_ptr<polygon_geometry> part = OpenedFromStl(triangles, state);
+    TimeCutOut(state, *part, plate.sizeX, plate.sizeY, 3.175, true);
+}
+BENCHMARK(BM_CutoutOpenedHole)
+    ->ArgsProduct({{1024, 2048, 4096, 8192, 16384}, {6}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_CutoutOpenedTiles(benchmark::State& state)
+{
+    camlib::test::HolePlate plate;
+    plate.holes.pop_back();  // the blind hole
+    // 54 triangles a point, a multiple of 8 points.
+    plate.sides = static_cast<int>(std::lround(static_cast<double>(state.range(0)) * 1000.0 / 54.0 / 8.0)) * 8;
+    const std::shared_ptr<polygon_geometry> part =
+        OpenedFromStl(camlib::test::RadialTilePlateTriangles(plate, 20.0), state);
+    TimeCutOut(state, *part, plate.sizeX, plate.sizeY, 3.175);
+}
+BENCHMARK(BM_CutoutOpenedTiles)
     ->Args({100, 6})
     ->Args({300, 6})
     ->Args({1000, 6})

@@ -5,7 +5,9 @@
 // then saves opens again and, once saved and opened, stays the same. The
 // streamed reader decides as the tree reader (the whole text inflated,
 // parsed into a json_value and read) does: the same outcome, the same
-// message and the same document; and the streamed writer's text is the tree
+// message (but that it names a value that makes the text no JSON, NaN or
+// 0x10 where a number stands, where the tree reader cannot) and the same
+// document; and the streamed writer's text is the tree
 // writer's.
 #include "rivelto/document.h"
 #include "rivelto/job_file.h"
@@ -77,8 +79,11 @@ std::size_t ObjectEnd(const std::string& text)
 }
 
 // The tree reader, as the program read job files before they streamed.
-bool TreeRead(const std::string& bytes, CRiveltoDoc& doc, std::wstring& error)
+// notJson: the text is not JSON (the streamed reader may then name the
+// value that makes it so).
+bool TreeRead(const std::string& bytes, CRiveltoDoc& doc, std::wstring& error, bool& notJson)
 {
+    notJson = false;
     std::string inflated;
     const std::string* text = &bytes;
     const bool compressed = !bytes.empty() && (static_cast<unsigned char>(bytes[0]) & 0x0F) == 8 &&
@@ -95,6 +100,7 @@ bool TreeRead(const std::string& bytes, CRiveltoDoc& doc, std::wstring& error)
     json_value json;
     if (!json.Parse(text->substr(0, end))) {
         error = L"The file is not a job file";
+        notJson = true;
         return false;
     }
     if (text->find_first_not_of(" \t\n\r", end) != std::string::npos) {
@@ -122,10 +128,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string input(reinterpret_cast<const char*>(bytes), size);
     auto tree = std::make_shared<CRiveltoDoc>();
     std::wstring treeError;
-    const bool treeLoaded = TreeRead(input, *tree, treeError);
+    bool notJson = false;
+    const bool treeLoaded = TreeRead(input, *tree, treeError, notJson);
     FuzzCheck(treeLoaded == loaded);
     if (!loaded) {
-        FuzzCheck(treeError == error);
+        // Text that is not JSON: the streamed reader names the value that
+        // makes it so when it is one (NaN, 0x10 where a number stands).
+        const bool named = notJson && (error.rfind(L"'", 0) == 0 ||
+                                       error.rfind(L"The job file is damaged; this member cannot be read:", 0) == 0);
+        FuzzCheck(treeError == error || named);
         FuzzCheck(doc->GetGeometry() == geometry && doc->GetJob() == job);
         FuzzCheck(JobText(*doc) == before);
         return 0;

@@ -1,10 +1,19 @@
 // A post-processor configuration of any content: read from memory and from a
 // file (the same bytes) it gives the same answer and message, true exactly
-// when the message is empty. A configuration that reads drives every template
+// when the message is empty; bytes with a NUL, which the text ends at, are
+// refused from the file. A configuration that reads drives every template
 // through a small program into memory, identically for both readers: each
 // text is empty or ends with a line feed, none holds a NUL, and after an
-// output fault every text is empty.
+// output fault (a value that cannot print, a feed rate not written within
+// 1 %) every text is empty. The G-code writer then writes arcs through it
+// (short ones whose printed ends may coincide, full circles), lines or
+// chords as it finds, and closes with success exactly when it noted no
+// fault.
 #include "output/post.h"
+#include "output/post_output.h"
+
+#include "rv/dimension.h"
+#include "rv/point.h"
 
 #include "camlib/tool.h"
 
@@ -75,6 +84,34 @@ std::vector<Written> RunProgram(Post& post)
     return texts;
 }
 
+// Arcs through the writer: a quarter, a short one, one whose ends print
+// alike, a full circle, both ways.
+void WriteArcs(const std::string& configuration)
+{
+    CPostOutput writer(Dimension::MM(0.01));
+    if (!writer.LoadPostText(configuration.c_str())) return;
+    writer.OpenMemory();
+    writer.SetUnits(1);
+    writer.SetSafeZ(5);
+    writer.SetFeedRate(800);
+    writer.SetPlungeRate(200);
+    writer.Start();
+    writer.Retract();
+    writer.Rapid(Point(10, 0, 5));
+    writer.Plunge(-1);
+    const Point centre(0, 0, -1);
+    writer.ArcXY(centre, Point(10, 0, -1), Point(0, 10, -1), true);
+    writer.ArcXY(centre, Point(0, 10, -1), Point(0.0004, 10, -1), false);
+    writer.ArcXY(Point(0.0004, -40, -1), Point(0.0004, 10, -1), Point(0.0008, 10, -1), true);
+    writer.ArcXY(Point(0.0008, 5, -1), Point(0.0008, 10, -1), Point(0.0008, 10, -1), false);
+    writer.ArcXY(Point(0.0008, 10.005, -1), Point(0.0008, 10, -1), Point(0.0008, 10.01, -1), true);
+    const bool closed = writer.Close();
+    FuzzCheck(closed == writer.GetOutputError().empty());
+    FuzzCheck(writer.GetText().find('\0') == std::string::npos);
+    const WrittenRate& fault = writer.GetRateFault();
+    FuzzCheck(fault.word.empty() || !closed);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
@@ -86,6 +123,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     Post fromFile;
     const bool fileRead = fromFile.Load(ToWide(FuzzInputFile(bytes, size)));
+    FuzzCheck(fileRead == fromFile.GetError().empty());
+    if (data.find('\0') != std::string::npos) {
+        // The text ends at the NUL; the file holds it, and is refused.
+        FuzzCheck(!fileRead);
+        return 0;
+    }
     FuzzCheck(fileRead == textRead);
     FuzzCheck(fromFile.GetError() == fromText.GetError());
     if (!textRead) return 0;
@@ -102,6 +145,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         if (written.faulted) FuzzCheck(written.text.empty());
     }
     const std::wstring& fault = fromText.GetOutputError();
-    FuzzCheck(fault.empty() || fault.rfind(L"Post Processor Error: Variable ", 0) == 0);
+    FuzzCheck(fault.empty() || fault.rfind(L"Post Processor Error: Variable ", 0) == 0 ||
+              fault.rfind(L"Post Processor Error: The feed rate ", 0) == 0);
+    FuzzCheck(fromText.GetRateFault().word.empty() || fault.rfind(L"Post Processor Error: The feed rate ", 0) == 0);
+    WriteArcs(data);
     return 0;
 }

@@ -27,6 +27,7 @@
 #include "camlib/tool.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
+#include "rivelto/job_file.h"
 #include "rivelto/polygon_model.h"
 #include "rivelto/polygon_object.h"
 #include "rivelto/polygon_object_build.h"
@@ -331,39 +332,90 @@ TEST_F(ContourCommand, PickingThenOkStoresTheChosenContoursInOrderWithTheTypedVa
     EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 
-TEST_F(ContourCommand, ANewOperationAndThePickerStartFromTheLastAcceptedOfItsKind)
+// A new toolpath starts from the tool, rates and speed of the last one of
+// its kind the user accepted, but with nothing picked: the contours picked
+// for that one (on this part, or on the part of another job) would be cut
+// again without a word. So after a toolpath accepted with a pick on the
+// part's own edge, after that job was saved and opened again, and from
+// defaults that hold a contour of this part and one of another.
+TEST_F(ContourCommand, ANewOperationStartsFromTheLastAcceptedOfItsKindWithNothingPicked)
 {
-    // Of the saved contours only the part's own edges are kept: one of
-    // another part would be cut where this part has nothing.
-    const std::string edge = (*std::dynamic_pointer_cast<CPolygonModel2>(doc->GetGeometry())->GetObject(0)->GetEdges())
-                                 .at(0)
-                                 .uuid;
+    const PolygonEdge& edge =
+        (*std::dynamic_pointer_cast<CPolygonModel2>(doc->GetGeometry())->GetObject(0)->GetEdges()).at(0);
+    ContourSelection onThePart(edge.polyline);
+    onThePart.uuid = edge.uuid;
+    for (const char* command : {"toolpath_contour", "toolpath_pocket"}) {
+        SCOPED_TRACE(command);
+        const bool pocket = std::string(command) == "toolpath_pocket";
+        shown.clear();
+        // Accepted with a tool, a feed and the part's edge picked.
+        Answer(ContourDialogEnd::Pick, [](ContourDialogValues& v) {
+            v.tool = FlatMM(4.0);
+            v.feedrate = 432.0;
+        });
+        Answer(ContourDialogEnd::Ok);
+        ASSERT_TRUE(app->ExecuteCommand(command));
+        ASSERT_TRUE(ui.FinishContourPick({onThePart}, true));
+        ui.RunPendingCalls();
+        ASSERT_FALSE(Ops().empty());
+        ASSERT_EQ(AsMachineOp2D(Ops().back())->GetContours()->size(), 1u);
+
+        const auto startsEmpty = [&](const char* when) {
+            SCOPED_TRACE(when);
+            ui.ClearCalls();
+            shown.clear();
+            Answer(ContourDialogEnd::Pick);
+            ASSERT_TRUE(app->ExecuteCommand(command));
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].isPocket, pocket);
+            EXPECT_EQ(shown[0].contourCount, 0);
+            EXPECT_NEAR(shown[0].feedrate, 432.0, 1e-9) << "the last one's feed";
+            ASSERT_TRUE(shown[0].tool);
+            EXPECT_NEAR(shown[0].tool->GetDiameterMM(), 4.0, 1e-9) << "and tool";
+            const auto picks = ui.CallsOf(UiCallKind::ContourPick);
+            ASSERT_EQ(picks.size(), 1u);
+            EXPECT_TRUE(picks[0].choices.empty()) << "the picker starts with nothing chosen";
+            EXPECT_TRUE(ui.ContourPickStart().empty());
+            Answer(ContourDialogEnd::Cancel);
+            ui.FinishContourPick({}, false);
+            ui.RunPendingCalls();
+        };
+        startsEmpty("the next one in the same job");
+
+        const std::string path = dir.File(std::string(command) + ".rvf");
+        ASSERT_TRUE(SaveJobFile(doc, ToWide(path)));
+        json_value params;
+        params["filename"].SetString(path);
+        ASSERT_TRUE(app->ExecuteCommand("open_rvf_file", params));
+        ui.RunPendingCalls();
+        app->ProcessCommandQueue();
+        doc = app->GetDocument();
+        job = doc->GetJob();
+        startsEmpty("the next one once the job was opened again");
+    }
+
+    // Defaults saved with contours: one of this part's edges, one of
+    // another part's.
     rvOpContour saved;
     saved.SetTool(FlatMM(4.0));
     saved.SetFeedrate(Dimension::MM(432.0));
     saved.AddContour(Square(0, 0, 5, 0, "OTHER-PART"));
-    saved.AddContour(Square(0, 0, 5, 0, edge, true));
+    saved.AddContour(onThePart);
     SaveOperationDefaults(app->GetPreferences(), saved);
-
+    shown.clear();
+    ui.ClearCalls();
     Answer(ContourDialogEnd::Pick);
     ASSERT_TRUE(app->ExecuteCommand("toolpath_contour"));
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_FALSE(shown[0].isPocket);
-    EXPECT_EQ(shown[0].contourCount, 1);
-    EXPECT_NEAR(shown[0].feedrate, 432.0, 1e-9);
-    const auto picks = ui.CallsOf(UiCallKind::ContourPick);
-    ASSERT_EQ(picks.size(), 1u);
-    EXPECT_EQ(picks[0].text, L"2.000");
-    EXPECT_EQ(picks[0].choices, std::vector<std::wstring>{Utf8ToWideCopy(edge)});
-    ASSERT_EQ(ui.ContourPickStart().size(), 1u);
-    EXPECT_TRUE(ui.ContourPickStart()[0].flip);
+    EXPECT_EQ(shown[0].contourCount, 0);
+    EXPECT_TRUE(ui.ContourPickStart().empty());
     // Cancelling the picker's own window still takes its choice back.
     Answer(ContourDialogEnd::Cancel);
     ui.FinishContourPick({Square(1, 1, 2, 0, "OTHER")}, false);
     ui.RunPendingCalls();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].contourCount, 1);
-    EXPECT_TRUE(Ops().empty());
+    EXPECT_TRUE(ui.ScriptErrors().empty());
 }
 
 TEST_F(ContourCommand, CancelLeavesTheJobAndTheDefaultsByteForByte)

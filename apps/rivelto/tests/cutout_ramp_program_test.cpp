@@ -1,12 +1,12 @@
 // The cut-out of a plate with holes, as a user makes it: the part loaded
 // from an STL file, ramp entry on or off, the program written through the
 // generic millimetre configuration and read back by LinuxCNC's rs274. With
-// ramps, no feed goes down more steeply than the ramp angle but straight
-// plunges at the plunge rate, which come only off a holding tab: into the
+// ramps, no feed goes down more steeply than the ramp angle but at the
+// plunge rate, which comes only off a holding tab, down its flank: into the
 // holes and round the plate every pass is ramped into, down to its level.
-// Without, every descent into the stock is a plunge at the plunge rate. In
-// both, every level is cut all round each hole and the tabs are ridden at
-// their tops.
+// Without, every descent into the stock goes at the plunge rate. In both,
+// every level is cut all round each hole and the tabs are ridden at their
+// tops.
 #include "support/cutout_program.h"
 #include "support/loader_checks.h"
 #include "support/round_feature_plate.h"
@@ -58,7 +58,7 @@ struct Case {
     double side;      // the stock beyond the plate on its four sides, mm
     double above;     // the stock above the plate's top, mm
     double distance;  // the distance around geometry, mm
-    bool tabs;        // two tabs: the outline drops off them by plunges
+    bool tabs;        // two tabs: the outline comes down off them at the plunge rate
     bool ramp = true;  // ramp entry; off, every pass is plunged into
 };
 
@@ -133,10 +133,11 @@ TEST_P(CutoutRampProgram, NoFeedGoesDownSteeperThanTheRampAndEveryHoleIsCutAtEve
     ASSERT_NO_FATAL_FAILURE(ReadBackProgram(*job, tool->GetToolNumber(), run));
     const Point zero = job->GetProgramZero();
 
-    // Every feed goes down at the ramp angle or less, or straight down at
-    // the plunge rate; below the stock's top, with ramps, straight down only
-    // off a tab; without, straight down at the plunge rate whenever it goes
-    // down.
+    // Every feed goes down at the ramp angle or less, or at the plunge rate;
+    // below the stock's top, at the plunge rate only straight down or off a
+    // tab (its axis within the cutter's radius of the tab, down its flank);
+    // without ramps, at the plunge rate whenever it goes down into the
+    // stock.
     const double slope = std::tan(c.angle * std::numbers::pi / 180.0);
     const auto describe = [&](const Rs274Call& move, double descent, double across) {
         const Point at = move.start + zero;
@@ -144,8 +145,18 @@ TEST_P(CutoutRampProgram, NoFeedGoesDownSteeperThanTheRampAndEveryHoleIsCutAtEve
                std::to_string(move.feedRate) + " from (" + std::to_string(at.x) + ", " + std::to_string(at.y) +
                ", " + std::to_string(at.z) + ")";
     };
-    int steep = 0, slanted = 0;
-    std::string firstSteep, firstSlanted;
+    const double radius = 0.5 * tool->GetDiameterMM();
+    const auto overATab = [&](const Point& p) {
+        for (int i = 0; i < model->GetSupportCount(); ++i) {
+            const BoundingBox tab = model->GetSupport(i).GetBounds();
+            const double dx = std::max({tab.min.x - p.x, 0.0, p.x - tab.max.x});
+            const double dy = std::max({tab.min.y - p.y, 0.0, p.y - tab.max.y});
+            if (std::hypot(dx, dy) <= radius + kPrinted) return true;
+        }
+        return false;
+    };
+    int steep = 0, slanted = 0, offTabs = 0;
+    std::string firstSteep, firstSlanted, firstOffTabs;
     int plungesIntoStock = 0;
     std::vector<Rs274Call> cuts;
     for (const Rs274Call& move : run.Moves()) {
@@ -155,17 +166,24 @@ TEST_P(CutoutRampProgram, NoFeedGoesDownSteeperThanTheRampAndEveryHoleIsCutAtEve
         const double across = std::hypot(move.end.x - move.start.x, move.end.y - move.start.y);
         const double descent = move.start.z - move.end.z;
         const bool intoStock = descent > 2.0 * kPrinted && move.end.z + zero.z < stock.max.z - kPrinted;
-        const bool plunge = across <= 2.0 * kPrinted && std::fabs(move.feedRate - kPlunge) <= kRateTolerance;
-        if (plunge && intoStock) ++plungesIntoStock;
-        if (plunge) continue;
+        const bool atPlungeRate = std::fabs(move.feedRate - kPlunge) <= kRateTolerance;
+        const bool straightDown = across <= 2.0 * kPrinted;
+        if (atPlungeRate && intoStock) ++plungesIntoStock;
+        if (atPlungeRate) {
+            if (!straightDown && intoStock && !(overATab(move.start + zero) && overATab(move.end + zero)) &&
+                offTabs++ == 0)
+                firstOffTabs = describe(move, descent, across);
+            continue;
+        }
         if (descent > slope * across + 2.0 * kPrinted && steep++ == 0) firstSteep = describe(move, descent, across);
         if (!c.ramp && intoStock && slanted++ == 0) firstSlanted = describe(move, descent, across);
     }
     EXPECT_EQ(steep, 0) << "feeds steeper than " << c.angle << " degrees, the first " << firstSteep;
-    EXPECT_EQ(slanted, 0) << "descents into the stock that are not plunges, the first " << firstSlanted;
+    EXPECT_EQ(slanted, 0) << "descents into the stock not at the plunge rate, the first " << firstSlanted;
+    EXPECT_EQ(offTabs, 0) << "slanted descents at the plunge rate away from the tabs, the first " << firstOffTabs;
     ASSERT_FALSE(cuts.empty());
     if (c.tabs || !c.ramp) {
-        EXPECT_GT(plungesIntoStock, 0) << "the outline drops off the tabs";
+        EXPECT_GT(plungesIntoStock, 0) << "the outline comes down off the tabs";
     } else {
         EXPECT_EQ(plungesIntoStock, 0) << "every descent into the stock ramps";
     }

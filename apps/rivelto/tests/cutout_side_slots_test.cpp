@@ -12,18 +12,11 @@
 // the features the program read back leaves, and no fillet.
 #include "support/box_surfaces.h"
 #include "support/cell_plate.h"
-#include "support/cutout_plate.h"
-#include "support/op_2d_fixtures.h"
-#include "support/posted_program.h"
+#include "support/cutout_cuts.h"
 #include "support/round_feature_plate.h"
-#include "support/rs274_runner.h"
 #include "support/sanitized_build.h"
 
-#include "camlib/cam_setup.h"
 #include "camlib/op_cutout.h"
-#include "camlib/stock.h"
-#include "rv/progress.h"
-#include "rv/str.h"
 
 #include <gtest/gtest.h>
 
@@ -45,85 +38,9 @@ using camlib::test::MakeCellPlate;
 using camlib::test::Rect;
 using camlib::test::Triangle;
 
-// rs274 prints four decimals of the program's three: each end of a move
-// lies this far from where it was meant, mm.
-constexpr double kPrinted = 0.0006;
-constexpr double kTolerance = 0.025;
-constexpr double kStepdown = 2.5;
+constexpr double kTolerance = kCutoutTolerance;
+constexpr double kStepdown = kCutoutStepdown;
 const wchar_t* const kSlotLeft = L"1 slot or notch is too narrow for the cutter and is left uncut";
-
-// A turn by `degrees` about the origin, then a shift.
-struct Placement {
-    double degrees = 0.0, dx = 0.0, dy = 0.0;
-
-    Point Apply(const Point& p) const
-    {
-        const double a = degrees * std::numbers::pi / 180.0, c = std::cos(a), s = std::sin(a);
-        return Point(c * p.x - s * p.y + dx, s * p.x + c * p.y + dy, p.z);
-    }
-    Point Undo(const Point& p) const
-    {
-        const double a = degrees * std::numbers::pi / 180.0, c = std::cos(a), s = std::sin(a);
-        const double x = p.x - dx, y = p.y - dy;
-        return Point(c * x + s * y, -s * x + c * y, p.z);
-    }
-};
-
-struct Cut {
-    Point a, b;
-};
-
-struct Calculated {
-    std::wstring notice;
-    // The feeds read back, in the part's own frame.
-    std::vector<Cut> cuts;
-};
-
-// The part placed, cut out of its whole stock (the box round it, as thick
-// as the plate) with a flat cutter, written and read back by rs274.
-void CalculateAndReadBack(const std::vector<Triangle>& part, double thickness, const Placement& placement,
-                          double diameter, Calculated& out)
-{
-    std::vector<Triangle> placed = part;
-    BoundingBox stock;
-    for (Triangle& t : placed)
-        for (Point& p : t) {
-            p = placement.Apply(p);
-            stock.Extend(Point(p.x, p.y, 0.0));
-            stock.Extend(Point(p.x, p.y, thickness));
-        }
-    cam_setup setup(L"Part");
-    setup.SetStock(MakeRectStock(stock.min, stock.max));
-    setup.SetMaxDepth(thickness);
-    setup.SetMachineEntireStock(true);
-    auto op = std::make_shared<rvOp2D>();
-    op->SetTool(camlib::test::MillimetreFlatTool(diameter));
-    op->SetTolerance(Dimension::MM(kTolerance));
-    op->SetStepdown(Dimension::MM(kStepdown));
-    op->SetFeedrate(Dimension::MM(1000.0));
-    op->SetPlungerate(Dimension::MM(300.0));
-    setup.AddOperation(op);
-    int code = cam_setup::kFailed;
-    std::wstring message;
-    ASSERT_TRUE(setup.Calculate(camlib::test::PartOf(placed), MakeProgress(), &code, &message))
-        << WideToUtf8Copy(message);
-    out.notice = op->GetNotice();
-    const PostedProgram posted = PostOperations("rs274_generic_mm.con", {op}, stock, thickness + 5.0);
-    ASSERT_TRUE(posted.ok) << posted.error;
-    const Rs274Run run = RunRs274(posted.text);
-    ASSERT_TRUE(RunsCleanly(run));
-    for (const Rs274Call& move : run.Moves())
-        if (move.kind == Rs274Call::Kind::Feed)
-            out.cuts.push_back({placement.Undo(move.start), placement.Undo(move.end)});
-}
-
-double SegmentDistance(double px, double py, const Cut& s)
-{
-    const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
-    const double l2 = dx * dx + dy * dy;
-    const double t = l2 > 0.0 ? std::clamp(((px - s.a.x) * dx + (py - s.a.y) * dy) / l2, 0.0, 1.0) : 0.0;
-    return std::hypot(px - s.a.x - t * dx, py - s.a.y - t * dy);
-}
 
 double RectDistance(double px, double py, const Rect& r)
 {
@@ -136,15 +53,6 @@ double SolidDistance(double px, double py, const std::vector<Rect>& solid)
     double nearest = std::numeric_limits<double>::infinity();
     for (const Rect& r : solid) nearest = std::min(nearest, RectDistance(px, py, r));
     return nearest;
-}
-
-// The cuts at height z (both ends within what rs274 prints).
-std::vector<Cut> AtLevel(const std::vector<Cut>& cuts, double z)
-{
-    std::vector<Cut> level;
-    for (const Cut& c : cuts)
-        if (std::fabs(c.a.z - z) <= 2.0 * kPrinted && std::fabs(c.b.z - z) <= 2.0 * kPrinted) level.push_back(c);
-    return level;
 }
 
 // Every wall of the part that the cutter's disc can touch while standing
@@ -307,8 +215,8 @@ TEST(CutoutSideSlots, TheSlotsPathDoesNotDependOnWhereThePartLies)
     ASSERT_NO_FATAL_FAILURE(CalculateAndReadBack(part.triangles, kPlateThickness, {}, kDiameter, straight));
     const Rect slot{-3, 27, 21, 33};
     const std::vector<Cut> reference = BottomCuts(straight.cuts, 0, 0);
-    const Placement placements[] = {{0.0, 0.3, 0.77}, {30.0, 5.0, -2.0}, {-17.0, 0.0, 0.0}};
-    for (const Placement& placement : placements) {
+    const PartPlacement placements[] = {{0.0, 0.3, 0.77}, {30.0, 5.0, -2.0}, {-17.0, 0.0, 0.0}};
+    for (const PartPlacement& placement : placements) {
         SCOPED_TRACE(::testing::Message() << "turned " << placement.degrees << ", moved " << placement.dx << ", "
                                           << placement.dy);
         Calculated moved;
@@ -429,19 +337,12 @@ std::vector<FeatureCase> FeatureCases()
     return cases;
 }
 
-double DistanceToCuts(const Point& p, const std::vector<Cut>& cuts)
-{
-    double nearest = std::numeric_limits<double>::infinity();
-    for (const Cut& c : cuts) nearest = std::min(nearest, SegmentDistance(p.x, p.y, c));
-    return nearest;
-}
-
 // The notice for what the oracle finds left.
 std::wstring NoticeOf(int openings, int slotsOrNotches)
 {
     CutoutShortfalls left;
     left.tooSmall = openings;
-    left.leftUncut = slotsOrNotches;
+    left.leftUncut.slots = slotsOrNotches;
     return CutoutNotice(left);
 }
 
@@ -583,28 +484,6 @@ std::vector<Point2d> RibbedOpening()
     return loop;
 }
 
-// The distance from (x, y) to the closed polygon's sides.
-double PolygonDistance(double x, double y, const std::vector<Point2d>& loop)
-{
-    double nearest = std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < loop.size(); ++i) {
-        const Point2d& a = loop[i];
-        const Point2d& b = loop[(i + 1) % loop.size()];
-        nearest = std::min(nearest, SegmentDistance(x, y, {Point(a.x, a.y, 0), Point(b.x, b.y, 0)}));
-    }
-    return nearest;
-}
-
-bool InsidePolygon(double x, double y, const std::vector<Point2d>& loop)
-{
-    bool inside = false;
-    for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++)
-        if ((loop[i].y > y) != (loop[j].y > y) &&
-            x < loop[i].x + (y - loop[i].y) * (loop[j].x - loop[i].x) / (loop[j].y - loop[i].y))
-            inside = !inside;
-    return inside;
-}
-
 // Openings whose corners are fillets of the Ø6 cutter and nothing more:
 // corners rounded 1, and the corners where a round rib of radius 5 meets
 // a wall (the rib bulges toward the cutter, so the fillet reaches past
@@ -629,25 +508,13 @@ TEST(CutoutFeaturesLeft, TheFilletsOfRoundedAndBulgingCornersAreNotNamed)
         for (const Cut& cut : AtLevel(calculated.cuts, 0.0))
             if (InsidePolygon(cut.a.x, cut.a.y, c.opening)) inside.push_back(cut);
         ASSERT_FALSE(inside.empty()) << "the opening is not cut";
-        double left = 0.0, entered = 0.0;
-        Point leftAt;
+        double entered = 0.0;
         for (const Cut& cut : inside) entered = std::max(entered, r - PolygonDistance(cut.a.x, cut.a.y, c.opening));
-        for (std::size_t i = 0; i < c.opening.size(); ++i) {
-            const Point2d& a = c.opening[i];
-            const Point2d& b = c.opening[(i + 1) % c.opening.size()];
-            const double length = std::hypot(b.x - a.x, b.y - a.y);
-            // Into the opening: to the right of its clockwise sides.
-            const double nx = (b.y - a.y) / length, ny = -(b.x - a.x) / length;
-            const int n = std::max(1, static_cast<int>(std::ceil(length / 0.05)));
-            for (int k = 0; k <= n; ++k) {
-                const double wx = a.x + (b.x - a.x) * k / n, wy = a.y + (b.y - a.y) * k / n;
-                // The disc touching the wall here, a hair off it.
-                const double cx = wx + (r + 1e-3) * nx, cy = wy + (r + 1e-3) * ny;
-                if (!InsidePolygon(cx, cy, c.opening) || PolygonDistance(cx, cy, c.opening) < r) continue;
-                const double beyond = DistanceToCuts(Point(wx, wy, 0), inside) - r;
-                if (beyond > left) left = beyond, leftAt = Point(wx, wy, 0);
-            }
-        }
+        // Into the opening: to the right of its clockwise sides.
+        Point2d leftAt;
+        const double left = WallLeftUncut({c.opening}, r, inside, [&](double x, double y) {
+            return InsidePolygon(x, y, c.opening) && PolygonDistance(x, y, c.opening) >= r;
+        }, leftAt);
         EXPECT_LE(left, kTolerance + 2.0 * kPrinted) << "wall left at (" << leftAt.x << ", " << leftAt.y << ")";
         EXPECT_LE(entered, 2.0 * kPrinted) << "the cutter enters the part";
     }

@@ -7,7 +7,8 @@
 // raises the path and never reshapes it: every feed lies on the tabless
 // program's path, and away from the tabs at its levels, a level takes
 // about as many moves as without tabs, the cutter rides each tab at its
-// top and enters neither the plate nor a tab.
+// top, comes down its flank no higher than the tolerance above it, and
+// enters neither the plate nor a tab.
 #include "support/cell_plate.h"
 #include "support/cutout_program.h"
 #include "support/loader_checks.h"
@@ -247,6 +248,17 @@ TEST_P(CutoutTabRiding, ATabRaisesThePathAndNeverReshapesIt)
         SCOPED_TRACE("tab " + std::to_string(t));
         ASSERT_NO_FATAL_FAILURE(ExpectCutsOnTabTop(tabbed, zero, tabs[t], std::min(c.diameter, kTabs.width) / 2.0,
                                                    kTabs.height, off));
+    }
+
+    // Off a tab as onto it, the lowest cuts follow the height where the
+    // cutter rests on its flank within the tolerance: no step is left
+    // standing over it.
+    for (std::size_t t = 0; t < tabs.size(); ++t) {
+        SCOPED_TRACE("tab " + std::to_string(t));
+        const AboveRest above = LowestCutsAboveRest(tabbed, zero, *model, *tool, tabs[t], kTabs.width, 0.0);
+        EXPECT_GT(above.cells, 0);
+        EXPECT_LE(above.most, off) << "the flank is left thicker at (" << above.at.x << ", " << above.at.y << ", "
+                                   << above.at.z << ")";
     }
 
     // No move sinks the solid cutter into the plate or the tab, looked at

@@ -4,16 +4,21 @@
 // that restores the old stock; a block beyond the machine's travel is a
 // question whose No reopens the dialog on the unchanged stock; Cancel
 // changes nothing; the part's holding tabs follow the job's stock either
-// way; a quick-flip job is handed to "QuickFlip".
+// way; a quick-flip job is handed to "QuickFlip", whose Stock Dimensions
+// refuses a block smaller than the part where it is typed.
 #include "support/app_fixture.h"
+#include "support/job_text.h"
 #include "support/setup_job.h"
 
 #include "app/preferences.h"
+#include "camlib/cam_setup.h"
 #include "camlib/machine.h"
 #include "camlib/machine_op.h"
 #include "camlib/op_face.h"
 #include "camlib/stock.h"
+#include "camlib/tool.h"
 #include "commands/command_registry.h"
+#include "dialog_logic/quick_flip.h"
 #include "dialog_logic/stock_fields.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
@@ -175,6 +180,103 @@ TEST_F(DefineStock, AQuickFlipJobIsHandedToItsOwnCommandWithoutTheDialog)
     ASSERT_EQ(app->QueuedCommands().size(), 1u);
     EXPECT_EQ(app->QueuedCommands()[0].name, "QuickFlip");
     EXPECT_FALSE(app->QueuedCommands()[0].params.IsDefined());
+}
+
+// Define Stock on a quick-flip job opens the quick flip's "Stock
+// Dimensions": a size smaller than the part's (100 × 80 × 20) is refused
+// there, on the field where it was typed, and the dialog stays open; the
+// Quick Flip Setup, which has no such field, never shows. A block of the
+// part's own size passes there, and Quick Flip Setup then says once why
+// neither the facing nor the edges can be cut, before any tool or length;
+// with both unticked the block is taken as it is. Each refusal leaves the
+// job as it was.
+TEST_F(DefineStock, OnAQuickFlipTheBlockIsRefusedWhereItIsTypedAndANoLargerOneOnceForItsCause)
+{
+    const auto tool = MakeFlatTool(1, 6, 20, 6, 50, 2);
+    ui.AnswerYesNo(true);  // the facing goes
+    ui.AnswerFlipStock([](FlipStockValues& values) {
+        values.stockSize = values.geometrySize + Point(10, 10, 10);
+        return true;
+    });
+    ui.AnswerFlipOperations([&tool](FlipOpValues& values, const ToolChoiceServices&) {
+        values.facingTool = tool;
+        values.edgeTool = tool;
+        return true;
+    });
+    ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
+    ASSERT_TRUE(job->IsQuickFlip());
+    const auto defineStock = [this] {
+        ASSERT_TRUE(app->ExecuteCommand("definestock2"));
+        app->ProcessCommandQueue();
+    };
+
+    struct Case {
+        const char* why;
+        Point size;
+        const wchar_t* told;
+    };
+    const Case cases[] = {
+        {"a height narrower than the part", Point(110, 79.9, 30),
+         L"Error|Stock Height must not be less than '80.000 mm': the stock would be narrower than the part"},
+        {"a width narrower than the part", Point(99, 90, 30),
+         L"Error|Stock Width must not be less than '100.000 mm': the stock would be narrower than the part"},
+        {"a thickness below the part's height", Point(110, 90, 19.5),
+         L"Error|Stock Thickness must not be less than '20.000 mm': the stock would be thinner than the part"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ui.ClearCalls();
+        const std::string before = rivelto::test::JobText(doc);
+        ui.AnswerFlipStock([&c](FlipStockValues& values) {
+            values.stockSize = c.size;
+            return true;
+        });
+        ui.AnswerFlipStock([](FlipStockValues&) { return false; });  // then Cancel
+        ASSERT_NO_FATAL_FAILURE(defineStock());
+        EXPECT_TRUE(ui.ScriptErrors().empty()) << "the dialog asked again after the refusal";
+        EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{c.told});
+        EXPECT_TRUE(ui.CallsOf(UiCallKind::FlipOperations).empty());
+        EXPECT_EQ(rivelto::test::JobText(doc), before);
+    }
+
+    // The part's own size: told once, naming the cause; then with both
+    // cuts unticked and the part on the block's bottom it is taken.
+    const auto ownSize = [this] {
+        ui.ClearCalls();
+        ui.AnswerFlipStock([](FlipStockValues& values) {
+            values.stockSize = values.geometrySize;
+            return true;
+        });
+    };
+    const std::string before = rivelto::test::JobText(doc);
+    ownSize();
+    ui.AnswerFlipOperations([](FlipOpValues& values, const ToolChoiceServices&) {
+        values.facingTool = nullptr;
+        values.edgeTool = nullptr;
+        return true;
+    });
+    ui.AnswerFlipOperations([](FlipOpValues&, const ToolChoiceServices&) { return false; });
+    ASSERT_NO_FATAL_FAILURE(defineStock());
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+    EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{
+                                 L"Error|The stock, 100.000 mm × 80.000 mm × 20.000 mm, is no larger than the part, "
+                                 L"100.000 mm × 80.000 mm × 20.000 mm: it leaves nothing to face off its top or to "
+                                 L"cut off its edges. Give a larger stock in Stock Dimensions, or untick Face Top of "
+                                 L"Stock and Cut Reference Edges"});
+    EXPECT_EQ(rivelto::test::JobText(doc), before);
+
+    ownSize();
+    ui.AnswerFlipOperations([](FlipOpValues& values, const ToolChoiceServices&) {
+        values.faceTop = false;
+        values.cutEdges = false;
+        values.bottomOffset = 0;
+        return true;
+    });
+    ASSERT_NO_FATAL_FAILURE(defineStock());
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+    EXPECT_TRUE(ui.CallsOf(UiCallKind::YesNo).empty());
+    for (const std::wstring& message : ui.Messages()) EXPECT_EQ(message.rfind(L"Error|", 0), std::wstring::npos);
+    ExpectBox(job->GetSetup(1)->GetStock()->GetBounds(), kSetupPart.min, kSetupPart.max);
 }
 
 TEST_F(DefineStock, WithoutAPartTheRunFailsWithoutTheDialog)

@@ -346,9 +346,9 @@ TEST_F(DrillCommand, EachToolChangeCommentNamesTheDiameterTheDrillListShows)
     std::vector<std::string> tools;
     for (const std::string& comment : run.Comments())
         if (comment.rfind("Tool ", 0) == 0) tools.push_back(comment.substr(0, comment.find(", Length=")));
-    EXPECT_EQ(tools, (std::vector<std::string>{"Tool 1: End Mill Diameter=10.000, Taper=59.0",
-                                               "Tool 2: End Mill Diameter=6.000, Taper=59.0",
-                                               "Tool 3: End Mill Diameter=3.000"}))
+    EXPECT_EQ(tools, (std::vector<std::string>{"Tool 1: End Mill Diameter=10.000 mm, Taper=59.0 deg",
+                                               "Tool 2: End Mill Diameter=6.000 mm, Taper=59.0 deg",
+                                               "Tool 3: End Mill Diameter=3.000 mm"}))
         << run.transcript.substr(0, 800);
 }
 

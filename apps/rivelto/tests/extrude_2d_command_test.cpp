@@ -416,6 +416,14 @@ std::string MillimetreDrawing(const std::string& entities)
     return "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n" + Entities(entities);
 }
 
+// A 100 x 60 plate of four LINEs with an opening of four LINEs from
+// (x0, y0) to (x1, y1).
+std::string PlateWithOpening(double x0, double y0, double x1, double y1)
+{
+    return LineOf(0, 0, 100, 0) + LineOf(100, 0, 100, 60) + LineOf(100, 60, 0, 60) + LineOf(0, 60, 0, 0) +
+           LineOf(x0, y0, x1, y0) + LineOf(x1, y0, x1, y1) + LineOf(x1, y1, x0, y1) + LineOf(x0, y1, x0, y0);
+}
+
 // A CIRCLE of radius r about (x, y).
 std::string CircleOf(double x, double y, double r)
 {
@@ -467,12 +475,21 @@ std::vector<WarningCase> WarningCases()
                 "spaced at x = 35, 45, 55 and 65: ribs 10 wide or gaps 10 wide are the drawing's guess. The lines "
                 "only divide the opening, and the warning names a place between them.",
          .file = "ruled.dxf",
-         .entities = LineOf(0, 0, 100, 0) + LineOf(100, 0, 100, 60) + LineOf(100, 60, 0, 60) + LineOf(0, 60, 0, 0) +
-                     LineOf(25, 15, 75, 15) + LineOf(75, 15, 75, 45) + LineOf(75, 45, 25, 45) + LineOf(25, 45, 25, 15) +
-                     LineOf(35, 15, 35, 45) + LineOf(45, 15, 45, 45) + LineOf(55, 15, 55, 45) + LineOf(65, 15, 65, 45),
+         .entities = PlateWithOpening(25, 15, 75, 45) + LineOf(35, 15, 35, 45) + LineOf(45, 15, 45, 45) +
+                     LineOf(55, 15, 55, 45) + LineOf(65, 15, 65, 45),
          .message = L"Warning|Lines drawn across a hole leave open which strips between them are material; the part "
                     L"keeps them as holes. Such strips: 2; the first is at (40, 30.039) mm",
          .volume = (6000 - 50 * 30) * 2,
+         .tolerance = 1e-3},
+        {.name = "RibLinesRunPastTheOpening",
+         .why = "A 100 x 60 plate with a 60 x 30 opening (x 20 to 80, y 15 to 45) crossed by a rib 5 wide whose "
+                "two LINEs run 0.2 mm past the opening's sides: the part keeps the rib as though its LINEs ended "
+                "on the sides, and the warning names a place inside it.",
+         .file = "rib.dxf",
+         .entities = PlateWithOpening(20, 15, 80, 45) + LineOf(45, 14.8, 45, 45.2) + LineOf(50, 14.8, 50, 45.2),
+         .message = L"Warning|Lines that run a little past an outline are read as ending on it, closing the faces "
+                    L"beside them. Such lines: 2; the first face is at (47.5, 30.039) mm",
+         .volume = (6000 - 60 * 30 + 5 * 30) * 2,
          .tolerance = 1e-3},
         {.name = "ThreeWiresFromTerminalToTerminal",
          .why = "Three LINEs, each from one terminal circle of radius 2 to the next, round a 40 x 30 right "

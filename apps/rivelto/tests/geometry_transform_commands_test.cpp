@@ -242,6 +242,10 @@ TEST_F(GeometryTransform, UndoOfARotationGivesBackTheVeryPartAndItsProgramOfATer
     auto finish = std::make_shared<rvOpParallelFinish>();
     finish->SetTool(camlib::test::MillimetreTool(3.0, 1.5));
     finish->SetStepover(Dimension::MM(2.0));
+    // Rates the millimetre configuration writes as they are (its whole
+    // millimetres per minute would refuse the default 1 inch per minute).
+    finish->SetFeedrate(Dimension::MM(800));
+    finish->SetPlungerate(Dimension::MM(200));
     doc->GetJob()->AddOperation(finish);
     doc->ClearUndo();
     const auto programs = [this] {

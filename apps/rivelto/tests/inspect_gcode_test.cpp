@@ -55,7 +55,7 @@ using rivelto::test::ScopedBaseFolder;
 // step sees the cancellation.
 class FacingHeldInTheProgram : public rvOpFace {
 public:
-    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) override
+    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) const override
     {
         if (dynamic_cast<CPostOutput*>(out) && progress) {
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -456,6 +456,51 @@ TEST_F(InspectionSave, AWriteThatFailsLeavesNoFileAndSaysWhy)
     EXPECT_TRUE(OutputFiles().empty());
 }
 
+// A rate the configuration's F word cannot write within 1 % (as zero, or
+// rounded by more) fails the program, and the user is told which toolpath
+// and which of its rates, and what the program would have said.
+TEST_F(InspectionSave, ARateTheConfigurationCannotWriteIsToldWithItsToolpath)
+{
+    const struct {
+        const char* why;
+        double feed, plunge;  // mm/min
+        const wchar_t* configuration;
+        const wchar_t* told;  // after "Toolpath '<name>': its "
+    } cases[] = {
+        {"a feed written as a tenth of an inch", 2, 200, L"LinuxCNC (inch)",
+         L"feed rate of 2 mm/min is written F0.1 (in/min), 27 % faster."},
+        {"a plunge written as zero", 600, 1, L"Mach3 (inch)",
+         L"plunge rate of 1 mm/min is written F0.0 (in/min), a feed of zero, which a controller refuses."},
+        {"an inch a minute in whole millimetres", 25.4, 200, L"LinuxCNC (mm)",
+         L"feed rate of 25.4 mm/min is written F25 (mm/min), 1.6 % slower."},
+    };
+    const std::shared_ptr<rvOpFace> face = rivelto::test::SetUpFacingJob(Doc());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ui.ClearCalls();
+        face->SetFeedrate(Dimension::MM(c.feed));
+        face->SetPlungerate(Dimension::MM(c.plunge));
+        ui.AnswerFileOfKind(ToWide(out + "part"), Kind(c.configuration));
+        ASSERT_TRUE(InspectAndSave());
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        const std::wstring told = L"Error|The G-code file was not written:\n" + ToWide(out + "part.nc") +
+                                  L"\nToolpath '" + face->GetName() + L"': its " + c.told +
+                                  L" Feed rates are written within 1 %: set a rate this post processor writes, or "
+                                  L"choose one that writes more decimals.";
+        EXPECT_EQ(ui.Messages()[0], told);
+        EXPECT_TRUE(OutputFiles().empty());
+        EXPECT_TRUE(ui.ScriptErrors().empty());
+    }
+    // Rates it writes: the program is saved.
+    ui.ClearCalls();
+    face->SetFeedrate(Dimension::MM(600));
+    face->SetPlungerate(Dimension::MM(200));
+    ui.AnswerFileOfKind(ToWide(out + "part"), Kind(L"LinuxCNC (inch)"));
+    ASSERT_TRUE(InspectAndSave());
+    EXPECT_TRUE(ui.Messages().empty()) << ToNarrow(ui.Messages().at(0));
+    EXPECT_EQ(OutputFiles(), std::vector<std::string>{"part.nc"});
+}
+
 TEST_F(InspectionSave, FaultsBeforeWritingAreToldAndWriteNothing)
 {
     const std::string missingFolder = out + "no/such/folder/part";
@@ -482,19 +527,31 @@ TEST_F(InspectionSave, FaultsBeforeWritingAreToldAndWriteNothing)
          [&] { ui.AnswerFileOfKind(ToWide(missingFolder), Kind(L"LinuxCNC (mm)")); },
          [&] { return L"Error|Error opening output file: " + ToWide(missingFolder + ".nc"); },
          true},
-        {"a configuration that does not load",
-         [this] {
-             dir.Write("base/Posts/broken.con", "DESCRIPTION = \"Broken\"\nFILE_EXTENSION = \"nc\"\nUNITS = mm\n");
-             ui.AnswerFileOfKind(ToWide(out + "part"), Kind(L"Broken"));
-         },
-         [] {
-             return std::wstring(L"Error|Error loading post processor:\n"
-                                 L"Post Processor Error: FEED_RATE_MOVE not defined.");
-         },
-         true},
         {"the save dialog cancelled",
          [this] { ui.AnswerFileOfKind(L"", 0); },
          [] { return std::wstring(); }, true},
+        {"a configuration with a fault: not offered, and the list says why",
+         [this] {
+             dir.Write("base/Posts/broken.con", "DESCRIPTION = \"Broken\"\nFILE_EXTENSION = \"nc\"\nUNITS = mm\n");
+             ui.AnswerFileOfKind(L"", 0);
+         },
+         [] {
+             return std::wstring(L"Warning|These post processor configurations have faults and are not offered:\n\n"
+                                 L"broken.con: Post Processor Error: FEED_RATE_MOVE not defined.");
+         },
+         true},
+        {"a configuration folder whose only configuration has a fault",
+         [this] {
+             std::filesystem::remove_all(base->Posts());
+             std::filesystem::create_directory(base->Posts());
+             dir.Write("base/Posts/twice.con", "UNITS = mm\nFEED_RATE_MOVE = G1 [X]\nUNITS = inch\n");
+         },
+         [] {
+             return L"Error|There are no post processor configurations (*.con) in " + GetPostsFolder() +
+                    L"\n\nThese post processor configurations have faults and are not offered:\n\ntwice.con: Post "
+                    L"Processor Error in line 3: UNITS is given a second time; line 1 gives it first.";
+         },
+         false},
     };
     rivelto::test::SetUpFacingJob(Doc());
     for (const Case& c : cases) {
@@ -531,7 +588,9 @@ TEST_F(InspectionSave, ANamedConfigurationWritesToTheGivenPathOrTellsWhatFailed)
     } const cases[] = {
         {"written", L"linuxcnc_mm.con", out + "named.ngc", L"", {"named.ngc"}},
         {"no configuration of that name", L"nosuch.con", out + "named.ngc",
-         L"Error|Error opening post processor: nosuch.con", {}},
+         L"Error|Error opening post processor: nosuch.con\nPost Processor Error: Couldn't open configuration file \"" +
+             GetPostsFolder() + L"nosuch.con\" for read.",
+         {}},
         {"a file that cannot be opened", L"linuxcnc_mm.con", missingFolder,
          L"Error|Error opening output file: " + ToWide(missingFolder), {}},
     };
@@ -585,6 +644,9 @@ TEST_F(InspectionSave, ANamedConfigurationWritesEachSetUpToItsOwnFile)
 TEST_F(InspectionSave, ASetUpTurnedAboutXIsRefusedByAConfigurationWithoutARotaryAxis)
 {
     rivelto::test::SetUpFacingJob(Doc());
+    // Stock 5 round the box on every side: the facing of its side stays off
+    // the box.
+    Job()->SetStock(MakeRectStock(Point(-5, -5, -5), Point(45, 35, 15)));
     const std::shared_ptr<cam_setup> setup = Job()->GetSetup(0);
     setup->SetFrame(CoordinateFrame::FromAngleX(90.0, setup->GetFrame().GetOrigin()));
     ASSERT_NE(Job()->GetSetup(0)->GetFrame().Angle(), 0.0);

@@ -64,7 +64,7 @@ public:
         WaitForCancel(*progress);
         return false;
     }
-    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) override
+    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) const override
     {
         if (waitIn == WaitIn::Simulation && dynamic_cast<CCutsimOutput*>(out) && progress) WaitForCancel(*progress);
         return rvOpFace::Output(out, progress);

@@ -3,13 +3,15 @@
 // that does not load is an error with the reader's reason and leaves the
 // document as it was; the save dialog is asked only when there is no current
 // file, and offers the current one; a save that fails says why and leaves
-// the old file, the current file name and the modified state as they were.
+// the old file, the current file name and the modified state as they were;
+// every value a file stores is read, or refused by its place with its range.
 #include "app/application.h"
 
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "camlib/cam_setup.h"
 #include "camlib/machine_op.h"
+#include "camlib/op_face.h"
 #include "rivelto/job_file.h"
 #include "rivelto/undo.h"
 #include "rv/compress.h"
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <optional>
 
@@ -66,6 +69,18 @@ protected:
         app->ProcessCommandQueue();
         ui.ClearCalls();
         window.steps.clear();
+    }
+    // The document's job file as its JSON tree, as a save writes it.
+    json_value SavedTree()
+    {
+        std::string bytes;
+        std::wstring error;
+        EXPECT_TRUE(WriteJobBytes(app->GetDocument(), bytes, error));
+        std::string text;
+        EXPECT_TRUE(Decompress(bytes, text));
+        json_value json;
+        EXPECT_TRUE(json.Parse(text));
+        return json;
     }
     // An edit the user could undo: the document is modified.
     void Edit()
@@ -206,15 +221,7 @@ TEST_F(JobFiles, AJobFileThatDoesNotLoadIsAnErrorAndChangesNothing)
 TEST_F(JobFiles, ToolpathsThatCannotBeReadAreNamedAndTheJobStaysModified)
 {
     LoadPart();
-    std::string good;
-    {
-        std::wstring error;
-        ASSERT_TRUE(WriteJobBytes(app->GetDocument(), good, error));
-    }
-    std::string text;
-    ASSERT_TRUE(Decompress(good, text));
-    json_value json;
-    ASSERT_TRUE(json.Parse(text));
+    json_value json = SavedTree();
     json_value unknown;
     unknown["type"].SetString("foo");
     unknown["description"].SetString("Pocket 3");
@@ -223,7 +230,7 @@ TEST_F(JobFiles, ToolpathsThatCannotBeReadAreNamedAndTheJobStaysModified)
     facing["description"].SetString("Face it");
     json["machineOps"].Append(unknown);
     json["machineOps"].Append(facing);
-    text.clear();
+    std::string text;
     json.ToString(text);
     const std::string path = dir.Write("partly.rvf", text);
 
@@ -250,6 +257,138 @@ TEST_F(JobFiles, ToolpathsThatCannotBeReadAreNamedAndTheJobStaysModified)
     EXPECT_TRUE(app->GetDocument()->IsModified());
     EXPECT_EQ(mainWindow.currentFile, ToWide(path));
     EXPECT_TRUE(ui.ScriptErrors().empty());
+}
+
+// The place in the job's tree a path names: "maxDepth", "programZero.x",
+// "machineOps[0].maxDepth".
+json_value& At(json_value& root, const std::string& path)
+{
+    json_value* node = &root;
+    std::size_t from = 0;
+    while (from < path.size()) {
+        const std::size_t dot = path.find('.', from);
+        std::string part = path.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
+        const std::size_t bracket = part.find('[');
+        node = &(*node)[part.substr(0, bracket).c_str()];
+        if (bracket != std::string::npos) node = &node->At(std::stoi(part.substr(bracket + 1)));
+        from = dot == std::string::npos ? path.size() : dot + 1;
+    }
+    return *node;
+}
+
+// What a hand or another program may store in a job file, each value
+// written into the text of a saved job (a 40 × 30 × 12 box, faced 2 mm
+// deep) as it stands, and the job opened as the user opens one: read, or
+// refused with the value named by its place, what it holds and its range;
+// a toolpath whose own value is refused is left out and named, the rest of
+// the job read. The flags 0 and 1 read whether written as integers or
+// doubles, as older files wrote them. Worked out by hand.
+TEST_F(JobFiles, EveryStoredValueIsReadOrRefusedByItsPlaceWithItsRange)
+{
+    LoadPart();
+    auto facing = std::make_shared<rvOpFace>();
+    facing->SetMaxDepth(2.0);
+    app->GetDocument()->GetJob()->AddOperation(facing);
+    const json_value saved = SavedTree();
+
+    using Check = std::function<bool(const CJob&)>;
+    const auto whole = [](bool machined) {
+        return Check([=](const CJob& j) { return j.GetMachineWholeStock() == machined; });
+    };
+    const auto facingDepth = [](double mm) {
+        return Check([=](const CJob& j) {
+            const auto face = std::dynamic_pointer_cast<rvOpFace>(j.GetSetup(0)->GetOperation(0));
+            return face && face->GetParameters().maxDepth == mm;
+        });
+    };
+    const auto noToolpath = Check([](const CJob& j) { return j.GetSetup(0)->GetOperations().empty(); });
+    const std::wstring damaged = L"The job file is damaged; this member cannot be read: ";
+    const std::wstring depthRange = L"it must be 0, or lie between 0.001 and 10000 mm";
+    struct Row {
+        const char* key;
+        const char* stored;
+        std::wstring refused;  // the reader's reason; empty: read
+        std::wstring leftOut;  // the warning's toolpath line; empty: none
+        Check read;
+    };
+    const auto read = [](const char* key, const char* stored, Check check) {
+        return Row{key, stored, L"", L"", std::move(check)};
+    };
+    const auto refused = [](const char* key, const char* stored, std::wstring reason) {
+        return Row{key, stored, std::move(reason), L"", nullptr};
+    };
+    const auto faceLeftOut = [&noToolpath](const char* key, const char* stored, const std::wstring& why) {
+        return Row{key, stored, L"", L"1 toolpath could not be read and was left out: Face (" + why + L")", noToolpath};
+    };
+    const std::wstring flagRange = L"it must be 0 or 1, or true or false";
+    const std::wstring toleranceRange = L"it must lie between 0.00025 and 0.15 mm";
+    const std::wstring pointRange = L"it must lie between -1000000 and 1000000 mm";
+    // A toolpath's depths and lengths: what its dialogs set, a stepover of
+    // 1 % of a 0.01 mm tool the least.
+    const std::wstring lengthRange = L"it must be 0, or lie between 0.0001 and 10000 mm";
+    const auto stepover = [](double mm) {
+        return Check([=](const CJob& j) {
+            const auto face = std::dynamic_pointer_cast<rvOpFace>(j.GetSetup(0)->GetOperation(0));
+            return face && face->GetParameters().stepover == mm;
+        });
+    };
+    const Row rows[] = {
+        read("machineWholeStock", "0", whole(false)),
+        read("machineWholeStock", "1", whole(true)),
+        read("machineWholeStock", "1.0", whole(true)),
+        read("machineWholeStock", "0.0", whole(false)),
+        read("machineWholeStock", "true", whole(true)),
+        read("machineWholeStock", "false", whole(false)),
+        refused("machineWholeStock", "2", damaged + L"\"machineWholeStock\" (2; " + flagRange + L")"),
+        refused("machineWholeStock", "NaN", L"'machineWholeStock' is not a number (NaN); " + flagRange),
+        refused("machineWholeStock", "yes", damaged + L"\"machineWholeStock\" (yes; " + flagRange + L")"),
+        read("maxDepth", "8", [](const CJob& j) { return j.GetMaxDepth() == 8.0; }),
+        refused("maxDepth", "NaN", L"'maxDepth' is not a number (NaN); " + depthRange),
+        refused("maxDepth", "inf", L"'maxDepth' is not a number (inf); " + depthRange),
+        refused("maxDepth", "-Infinity", L"'maxDepth' is not a number (-Infinity); " + depthRange),
+        refused("maxDepth", "0x10", L"'maxDepth' is not a number (0x10); " + depthRange),
+        refused("maxDepth", "1e308", damaged + L"\"maxDepth\" (1e+308 mm; " + depthRange + L")"),
+        refused("maxDepth", "1e999", damaged + L"\"maxDepth\" (inf mm; " + depthRange + L")"),
+        refused("maxDepth", "-5", damaged + L"\"maxDepth\" (-5 mm; " + depthRange + L")"),
+        refused("tolerance", "0x10", L"'tolerance' is not a number (0x10); " + toleranceRange),
+        refused("tolerance", "1e308", damaged + L"\"tolerance\" (1e+308 mm; " + toleranceRange + L")"),
+        refused("retract", "1e308", damaged + L"\"retract\" (1e+308 mm; it must lie between -10000 and 10000 mm)"),
+        refused("programZero.x", "NaN", L"'programZero.x' is not a number (NaN); " + pointRange),
+        refused("programZero.x", "1e308", damaged + L"\"programZero.x\" (1e+308 mm; " + pointRange + L")"),
+        read("machineOps[0].maxDepth", "2.5", facingDepth(2.5)),
+        faceLeftOut("machineOps[0].maxDepth", "-5", L"maxDepth is -5 mm; " + lengthRange + L"."),
+        faceLeftOut("machineOps[0].maxDepth", "1e-320", L"maxDepth is 1e-320 mm; " + lengthRange + L"."),
+        refused("machineOps[0].maxDepth", "NaN", L"'machineOps[0].maxDepth' is not a number (NaN); " + lengthRange),
+        read("machineOps[0].stepover", "0.0001", stepover(0.0001)),
+        faceLeftOut("machineOps[0].stepover", "0.00005", L"stepover is 5e-05 mm; " + lengthRange + L"."),
+        faceLeftOut("machineOps[0].stepover", "-1", L"stepover is -1 mm; " + lengthRange + L"."),
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.key) + ": " + row.stored);
+        json_value edited = saved;
+        At(edited, row.key).SetString("@stored@");
+        std::string stored;
+        edited.ToString(stored);
+        stored.replace(stored.find("\"@stored@\""), 10, row.stored);
+        const std::string path = dir.Write("stored.rvf", stored);
+
+        LoadPart(Point(5, 5, 5));  // another part, which a refused file leaves
+        const std::string before = JobText(app->GetDocument());
+        const bool opened = app->ExecuteCommand("open_rvf_file", FileParams(path));
+        EXPECT_EQ(opened, row.refused.empty());
+        EXPECT_TRUE(ui.ScriptErrors().empty());
+        if (!row.refused.empty()) {
+            EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{L"Error|Error loading job file:\n" + row.refused});
+            EXPECT_EQ(JobText(app->GetDocument()), before);
+        } else {
+            const std::vector<std::wstring> warned =
+                row.leftOut.empty() ? std::vector<std::wstring>{}
+                                    : std::vector<std::wstring>{L"Warning|" + ToWide(path) + L"\n" + row.leftOut};
+            EXPECT_EQ(ui.Messages(), warned);
+            EXPECT_TRUE(row.read(*app->GetDocument()->GetJob()));
+        }
+        Settle();
+    }
 }
 
 TEST_F(JobFiles, WithoutAFileNameTheUserChoosesTheJobFile)

@@ -1,7 +1,8 @@
 // "SetJobType" and "QuickFlip" with a scripted UI: the job type chosen per
 // button, with the stock reset to the part's box and program zero at its
 // front left top corner; no dialog for a relief or a flat drawing; a
-// question before toolpaths are dropped, whose No changes nothing. The
+// question before toolpaths are dropped, naming each once, whose No changes
+// nothing, and none for a job without toolpaths. The
 // quick flip of a 90 × 70 × 20 part from a 100 × 80 × 30 block: both
 // set-ups' blocks, zeros and depths, the facing and edge operations, and
 // the second run opening on them; an unticked group leaving the block
@@ -15,6 +16,7 @@
 
 #include "app/preferences.h"
 #include "camlib/cam_setup.h"
+#include "camlib/op_contour.h"
 #include "camlib/op_face.h"
 #include "camlib/op_stock_edge_prep.h"
 #include "camlib/stock.h"
@@ -156,10 +158,35 @@ TEST_F(JobTypeCommands, NoToTheQuestionKeepsTheToolpathsAndTheJob)
     EXPECT_FALSE(app->ExecuteCommand("SetJobType"));
     EXPECT_TRUE(ui.ScriptErrors().empty());
     ASSERT_EQ(ui.CallsOf(UiCallKind::YesNo).size(), 1u);
-    EXPECT_EQ(ui.CallsOf(UiCallKind::YesNo)[0].text, L"All existing toolpaths and setup will be deleted.  Continue?");
+    EXPECT_EQ(ui.CallsOf(UiCallKind::YesNo)[0].text,
+              L"All existing toolpaths and setup will be deleted: \"Face\".  Continue?");
     EXPECT_EQ(job->GetJobType(), CJob::kThreeAxis);
     EXPECT_EQ(Operations(), 1);
     ExpectBox(job->GetStock()->GetBounds(), stock.min, stock.max);
+}
+
+// A job without toolpaths has none to lose: neither "SetJobType" nor
+// "QuickFlip" asks, and both convert it.
+TEST_F(JobTypeCommands, AJobWithoutToolpathsIsNotAskedWhetherToLoseThem)
+{
+    GivePart(BoxModel(false));
+    job->ClearOperations();
+    ui.AnswerJobType(UiHost::JobTypeChoice::Flip);
+    EXPECT_TRUE(app->ExecuteCommand("SetJobType"));
+    EXPECT_TRUE(job->IsTwoSided());
+    ui.AnswerFlipStock([](FlipStockValues& values) {
+        values.stockSize = Point(100, 80, 30);
+        return true;
+    });
+    ui.AnswerFlipOperations([](FlipOpValues& values, const ToolChoiceServices&) {
+        values.facingTool = MakeFlatTool(1, 12, 20, 12, 50, 2);
+        values.edgeTool = MakeFlatTool(2, 6, 20, 6, 50, 2);
+        return true;
+    });
+    EXPECT_TRUE(app->ExecuteCommand("QuickFlip"));
+    EXPECT_TRUE(job->IsQuickFlip());
+    EXPECT_TRUE(ui.ScriptErrors().empty());
+    EXPECT_TRUE(ui.CallsOf(UiCallKind::YesNo).empty());
 }
 
 // The new stock is the part's box, 20 high: a depth the user typed stays
@@ -317,6 +344,39 @@ TEST_F(QuickFlip, AFlipOfA90By70By20PartFromA100By80By30Block)
     EXPECT_EQ(shownOps.facingTool->GetUuid(), facingTool->GetUuid());
     EXPECT_EQ(shownOps.edgeTool->GetUuid(), edgeTool->GetUuid());
     EXPECT_EQ(top->GetOperations().size(), 2u) << "the same operations, updated";
+}
+
+// Made a 3-axis job, a quick-flip job loses every toolpath of both
+// set-ups: the question names each once, the preparation of the block and a
+// Contour of both sides by their names, one only the Bottom Setup holds with
+// that set-up's. No keeps them all; Yes converts.
+TEST_F(QuickFlip, TheQuestionNamesEveryToolpathOfBothSetupsOnce)
+{
+    ui.AnswerYesNo(true);
+    Answer();
+    ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
+    auto contour = std::make_shared<rvOpContour>();
+    contour->SetName(L"Contour 1");
+    job->AddOperation(contour);
+    auto squaring = std::make_shared<rvOpFace>();
+    squaring->SetName(L"Square the turned block");
+    job->GetSetup(1)->AddOperation(squaring);
+    ASSERT_EQ(Operations(), 5);
+
+    const std::wstring question = L"All existing toolpaths and setup will be deleted: \"Face\", \"Stock Edge Prep\", "
+                                  L"\"Contour 1\", \"Square the turned block (Bottom Setup)\".  Continue?";
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        ui.ClearCalls();
+        ui.AnswerJobType(UiHost::JobTypeChoice::ThreeAxis);
+        ui.AnswerYesNo(yes);
+        EXPECT_EQ(app->ExecuteCommand("SetJobType"), yes);
+        EXPECT_TRUE(ui.ScriptErrors().empty());
+        ASSERT_EQ(ui.CallsOf(UiCallKind::YesNo).size(), 1u);
+        EXPECT_EQ(ui.CallsOf(UiCallKind::YesNo)[0].text, question);
+        EXPECT_EQ(job->IsQuickFlip(), !yes);
+        EXPECT_EQ(Operations(), yes ? 0 : 5);
+    }
 }
 
 TEST_F(QuickFlip, EditingThePreparationCutsChangesThemInTheTopSetUpOnly)

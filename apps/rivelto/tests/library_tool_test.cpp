@@ -553,7 +553,8 @@ TEST_F(LibraryToolCommands, ANewContourOrPocketOpensWithARealTool)
 // for both and says so for each.
 TEST_F(LibraryToolCommands, AQuickFlipJobsPreparationCutsShowTheLibrarysTools)
 {
-    AnswerQuickFlip(ui, {.block = Point(50, 40, 14), .facingTool = ReadBack(*t201), .edgeTool = ReadBack(*t201)});
+    AnswerQuickFlip(ui, *app->GetDocument()->GetJob(),
+                    {.block = Point(50, 40, 14), .facingTool = ReadBack(*t201), .edgeTool = ReadBack(*t201)});
     ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
     ASSERT_TRUE(job->IsQuickFlip());
     t201->SetDiameter(0.5);

@@ -23,7 +23,8 @@ namespace {
 
 using rv::test::ScratchDir;
 
-// A configuration file's header lines.
+// A configuration file: its header lines and the two lines every
+// configuration needs.
 std::string Config(const std::string& description, const std::string& extension,
                    const std::vector<std::string>& warnings = {})
 {
@@ -31,7 +32,7 @@ std::string Config(const std::string& description, const std::string& extension,
     if (!description.empty()) text += "DESCRIPTION = \"" + description + "\"\n";
     if (!extension.empty()) text += "FILE_EXTENSION = \"" + extension + "\"\n";
     for (const std::string& warning : warnings) text += "WARNING = \"" + warning + "\"\n";
-    text += "UNITS = mm\n";
+    text += "UNITS = mm\nFEED_RATE_MOVE = G1 [X] [Y] [Z]\n";
     return text;
 }
 
@@ -86,6 +87,53 @@ TEST_F(PostListTest, OffersTheConfigurationsSortedByDescriptionUpperCaseFirst)
 
     EXPECT_FALSE(list.Scan(ToWide(dir.File("missing/"))));
     EXPECT_TRUE(list.GetPosts().empty());
+}
+
+// A configuration the reader refuses is not offered: a program written
+// through it would be refused by its controller or cut otherwise. The list
+// keeps it with the reader's message, which names the line and the fault.
+TEST_F(PostListTest, ConfigurationsWithAFaultAreNotOfferedAndTheListSaysWhy)
+{
+    dir.Write("good.con", Config("Good", "nc"));
+    dir.Write("twice.con", Config("Twice", "nc") + "UNITS = inch\n");
+    dir.Write("token.con", Config("Token", "nc") + "START = G21 [FF]\n");
+    dir.Write("empty.con", "");
+    dir.Write("bom.con", "\xEF\xBB\xBF" + Config("Marked", "tap"));  // read past: offered
+    dir.Write("nul.con", Config("Nul", "nc") + std::string(1, '\0') + "\n");
+    std::filesystem::create_directory(dir.File("unreadable.con"));  // a folder: passed over as before
+
+    PostList list(ui, prefs);
+    ASSERT_TRUE(list.Scan(Folder()));
+    ASSERT_EQ(list.GetPosts().size(), 2u);
+    EXPECT_EQ(list.GetPosts()[0].description, L"Good");
+    EXPECT_EQ(list.GetPosts()[1].description, L"Marked");
+    EXPECT_EQ(list.GetPosts()[1].extension, L"tap");
+    EXPECT_EQ(PostList::FilterText(list.GetPosts()), L"Good|*.nc|Marked|*.tap");
+
+    const struct {
+        const char* file;
+        const wchar_t* error;
+    } refused[] = {
+        {"empty.con", L"Post Processor Error: The configuration is empty: UNITS and FEED_RATE_MOVE are not defined."},
+        {"nul.con", L"Post Processor Error in line 6: The byte 0x00 at character 1 cannot be in a text file."},
+        {"token.con", L"Post Processor Error in line 6: The token [FF] of START names no variable."},
+        {"twice.con", L"Post Processor Error in line 6: UNITS is given a second time; line 4 gives it first."},
+    };
+    ASSERT_EQ(list.GetRefused().size(), std::size(refused));
+    std::wstring text = L"These post processor configurations have faults and are not offered:\n";
+    for (std::size_t i = 0; i < std::size(refused); ++i) {
+        SCOPED_TRACE(refused[i].file);
+        EXPECT_EQ(list.GetRefused()[i].path, Folder() + ToWide(refused[i].file));
+        EXPECT_EQ(list.GetRefused()[i].error, refused[i].error);
+        text += L"\n" + ToWide(refused[i].file) + L": " + refused[i].error;
+    }
+    EXPECT_EQ(list.RefusedText(), text);
+
+    // Mended, it is offered again.
+    dir.Write("twice.con", Config("Twice", "nc"));
+    ASSERT_TRUE(list.Scan(Folder()));
+    EXPECT_EQ(list.GetPosts().size(), 3u);
+    EXPECT_EQ(list.GetRefused().size(), 3u);
 }
 
 TEST(PostListExtension, TheNameGetsTheConfigurationsExtensionUnlessItEndsWithIt)

@@ -70,11 +70,15 @@ std::string ShippedPost(const std::string& name)
     return rivelto::test::PostsFolder() + "/" + name;
 }
 
-// A writer with the configuration read; the test fails when it cannot be.
+// A writer with the configuration read, feeding at 254 mm/min and plunging
+// at 127 (10 and 5 inches per minute: whole numbers in either unit); the
+// test fails when it cannot be read.
 std::unique_ptr<CPostOutput> Writer(const std::string& config)
 {
     auto writer = std::make_unique<CPostOutput>(Dimension::MM(0.01));
     EXPECT_TRUE(writer->LoadPostText(config.c_str())) << ToNarrow(writer->GetError());
+    writer->SetFeedRate(254);
+    writer->SetPlungeRate(127);
     return writer;
 }
 
@@ -148,18 +152,23 @@ TEST(CPostOutput, WritesEachCallThroughItsTemplateInTheConfigurationsUnits)
              w.Feed(Point(0, 0, -25.4));
              w.RapidXY(Point(25.4, 50.8, 99));
          },
-         "G1 X0.000 Y0.000 Z-1.000 F0\nG0 X1.000 Y2.000 Z-1.000\n"},
-        {"a clockwise arc: the end, and the centre less the start",
+         "G1 X0.000 Y0.000 Z-1.000 F10\nG0 X1.000 Y2.000 Z-1.000\n"},
+        {"a clockwise arc from where the writer stands: the end, and the centre less the start",
          Mm(),
-         [](CPostOutput& w) { w.ArcXY(Point(0, 0, 0), Point(10, 0, 0), Point(0, 10, 0), false); },
-         "G2 X0.000 Y10.000 I-10.000 J0.000 F0\n"},
+         [](CPostOutput& w) {
+             w.SetFeedRate(300);
+             w.Rapid(Point(10, 0, 0));
+             w.ArcXY(Point(0, 0, 0), Point(10, 0, 0), Point(0, 10, 0), false);
+         },
+         "G0 X10.000 Y0.000 Z0.000\nG2 X0.000 Y10.000 I-10.000 J0.000 F300\n"},
         {"a counter-clockwise arc in inches",
          Inch(),
          [](CPostOutput& w) {
              w.SetFeedRate(127);
+             w.Rapid(Point(50.8, 0, -1));
              w.ArcXY(Point(25.4, 0, -1), Point(50.8, 0, -1), Point(25.4, 25.4, -1), true);
          },
-         "G3 X1.000 Y1.000 I-1.000 J0.000 F5\n"},
+         "G0 X2.000 Y0.000 Z-0.039\nG3 X1.000 Y1.000 I-1.000 J0.000 F5\n"},
         {"a retract goes to the safe height in the program's units; the sink answers it as given",
          Inch(),
          [](CPostOutput& w) {
@@ -280,6 +289,52 @@ TEST(CPostOutput, ArcsBecomeFeedsWhenEitherArcTemplateIsMissing)
     }
 }
 
+// An arc is written as G2/G3 only where the numbers printed give a
+// controller the arc meant; otherwise as chords within the arc tolerance
+// (0.01 mm here), each a G1 to a point on the arc.
+TEST(CPostOutput, AnArcWhosePrintedNumbersMeanAnotherArcIsWrittenAsChords)
+{
+    const struct {
+        const char* why;
+        Point from;  // where the writer stands
+        Point centre, start, end;
+        bool ccw;
+        std::vector<std::string> lines;  // what the arc writes; "..." stands for chords between
+    } cases[] = {
+        {"a chord of 0.0004 mm on a radius of 50: the ends print alike, the arc is no circle but a line",
+         Point(50, 0, -1), Point(0, 0, -1), Point(50, 0, -1), Point(49.9999999984, 0.0004, -1), true,
+         {"G1 X50.000 Y0.000 Z-1.000 F254", "G1 X50.000 Y0.000 Z-1.000 F254"}},
+        {"the same ends meant as a full circle",
+         Point(50, 0, -1), Point(0, 0, -1), Point(50, 0, -1), Point(50, 0, -1), true,
+         {"G3 X50.000 Y0.000 I-50.000 J0.000 F254"}},
+        {"an arc that starts away from where the writer stands: a line to its start, then chords",
+         Point(0, 0, -1), Point(0, 0, -1), Point(10, 0, -1), Point(0, -10, -1), false,
+         {"G1 X10.000 Y0.000 Z-1.000 F254", "...", "G1 X0.000 Y-10.000 Z-1.000 F254"}},
+        {"a quarter of a circle of 10 mm",
+         Point(10, 0, -1), Point(0, 0, -1), Point(10, 0, -1), Point(0, 10, -1), true,
+         {"G3 X0.000 Y10.000 I-10.000 J0.000 F254"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto writer = Writer(Mm());
+        ASSERT_TRUE(writer->OpenMemory());
+        writer->Rapid(c.from);
+        const std::size_t before = writer->GetText().size();
+        writer->ArcXY(c.centre, c.start, c.end, c.ccw);
+        const std::vector<std::string> lines = Lines(writer->GetText().substr(before));
+        ASSERT_GE(lines.size(), c.lines.size());
+        if (c.lines.size() == 3 && c.lines[1] == "...") {
+            EXPECT_GT(lines.size(), 10u);
+            EXPECT_EQ(lines.front(), c.lines.front());
+            EXPECT_EQ(lines.back(), c.lines.back());
+            for (const std::string& line : lines) EXPECT_EQ(line.substr(0, 3), "G1 ") << line;
+        } else {
+            EXPECT_EQ(lines, c.lines);
+        }
+        EXPECT_TRUE(writer->Close());
+    }
+}
+
 TEST(CPostOutput, AClosedWriterWritesNothingAndClosesOnce)
 {
     auto writer = Writer(Mm());
@@ -302,7 +357,7 @@ TEST(CPostOutput, AClosedWriterWritesNothingAndClosesOnce)
     EXPECT_TRUE(writer->Close());
     writer->SetSpindleSpeed(0);  // after the end: not part of the program
     EXPECT_FALSE(writer->Start());
-    EXPECT_EQ(writer->GetText(), "%\nG1 X1.000 Y2.000 Z3.000 F0\nM30\n");
+    EXPECT_EQ(writer->GetText(), "%\nG1 X1.000 Y2.000 Z3.000 F254\nM30\n");
 }
 
 // ---- The file -------------------------------------------------------------------------
@@ -386,7 +441,7 @@ TEST(CPostOutput, OpeningAnOpenWriterIsRefusedAndTheFirstFileKeepsTheProgram)
     writer->Feed(Point(1, 2, 3));
     ASSERT_TRUE(writer->Close());
     EXPECT_EQ(dir.Listing(), "first.nc");
-    EXPECT_EQ(ScratchDir::Read(dir.File("first.nc")), "%\r\nG1 X1.000 Y2.000 Z3.000 F0\r\nM30\r\n");
+    EXPECT_EQ(ScratchDir::Read(dir.File("first.nc")), "%\r\nG1 X1.000 Y2.000 Z3.000 F254\r\nM30\r\n");
 }
 
 TEST(CPostOutput, AFileThatCannotBeCreatedIsRefused)
@@ -489,7 +544,7 @@ TEST(CPostOutput, AnAbandonedOutputWritesNoEndAndLeavesNoFile)
     writer->Abandon();
     EXPECT_FALSE(writer->IsOpen());
     EXPECT_FALSE(writer->Close()) << "an abandoned program is not complete";
-    EXPECT_EQ(writer->GetText(), "%\nG1 X1.000 Y2.000 Z3.000 F0\n");
+    EXPECT_EQ(writer->GetText(), "%\nG1 X1.000 Y2.000 Z3.000 F254\n");
     EXPECT_EQ(ScratchDir::Read(path), "earlier program\r\n");
     EXPECT_EQ(dir.Listing(), "part.nc");
 

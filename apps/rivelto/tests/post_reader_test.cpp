@@ -34,11 +34,26 @@ struct MessageCase {
 const std::string kLong(Post::MaxLineLength, 'x');
 
 const MessageCase kMessages[] = {
-    {"", L"Post Processor Error: FEED_RATE_MOVE not defined.", "empty configuration"},
-    {"; only a comment\n\n   \n\t; another\n", L"Post Processor Error: FEED_RATE_MOVE not defined.",
+    {"", L"Post Processor Error: The configuration is empty: UNITS and FEED_RATE_MOVE are not defined.",
+     "empty configuration"},
+    {"\xEF\xBB\xBF", L"Post Processor Error: The configuration is empty: UNITS and FEED_RATE_MOVE are not defined.",
+     "a byte-order mark alone"},
+    {"; only a comment\n\n   \n\t; another\n",
+     L"Post Processor Error: Lines 1 to 4, the whole configuration, are comments or blank: UNITS and "
+     L"FEED_RATE_MOVE are not defined.",
      "comments and blank lines"},
-    {"UNITS = MM\nfeed_rate_move = G1 [X]\n", L"Post Processor Error: FEED_RATE_MOVE not defined.",
-     "keys are case-sensitive: an unknown key"},
+    {"; only a comment",
+     L"Post Processor Error: Line 1, the configuration's only line, is a comment or blank: UNITS and "
+     L"FEED_RATE_MOVE are not defined.",
+     "one comment line"},
+    {"UNITS = MM\nfeed_rate_move = G1 [X]\n",
+     L"Post Processor Error in line 2: Unknown key \"feed_rate_move\" (did you mean FEED_RATE_MOVE?).",
+     "keys are case-sensitive: an unknown key, with the key it likely means"},
+    {"UNITS = MM\nFEED_RATE_MOVE = G1\n", L"", "the smallest configuration"},
+    {"UNITS = MM\nFEEDRATE = G1\n", L"Post Processor Error in line 2: Unknown key \"FEEDRATE\".",
+     "a key too far from any to name one"},
+    {"UNITS = MM\nFORMATS = [X|#|X|1.3]\n",
+     L"Post Processor Error in line 2: Unknown key \"FORMATS\" (did you mean FORMAT?).", "a letter more"},
     {"FEED_RATE_MOVE = [X][Y][Z]\n", L"Post Processor Error: UNITS not defined.", "no UNITS line"},
     {"FEED_RATE_MOVE = [X][Y][Z]\nUNITS = MM", L"", "a last line without line feed is read"},
     {"UNITS = MM\nFEED_RATE_MOVE = G1\nSTART\nDESCRIPTION = after\n", L"Post Processor Error: Line 3 is invalid.",
@@ -59,8 +74,9 @@ const MessageCase kMessages[] = {
      "variable names are case-sensitive"},
     {"FORMAT = [X|#|X|10.3]\n", L"Post Processor Error in line 1: Bad Variable Format\n", "two-digit width"},
     {"FORMAT = X|#|X|1.3\n", L"Post Processor Error in line 1: Bad Variable Format\n", "no brackets"},
-    {"FORMAT = [X|#|X|1.3|nan]\n", L"Post Processor Error in line 1: Bad Variable Format\n",
-     "a scale that cannot print"},
+    {"FORMAT = [X|#|X|1.3|nan]\n",
+     L"Post Processor Error in line 1: The scale \"nan\" of variable X is not a positive decimal number.",
+     "a scale that is no number"},
     {"; " + kLong + "\n", L"Post Processor Error: Line 1 is longer than 4096 characters.",
      "an over-long comment line is refused too"},
     {std::string(kComplete) + "\n\nSTART = " + kLong + "\n", L"Post Processor Error: Line 5 is longer than 4096 characters.",
@@ -69,10 +85,97 @@ const MessageCase kMessages[] = {
      L"Post Processor Error: Line 3 is longer than 4096 characters.", "an over-long format text"},
     {std::string(kComplete) + "START = " + kLong.substr(8) + "\n", L"", "a line of exactly 4096 characters"},
     {std::string(kComplete) + "START = " + kLong.substr(8) + "\r\n", L"", "its CR does not count"},
-    {std::string(kComplete) + "X = 1\n=\n", L"Post Processor Error in Line 4: Right-Hand Side is Blank",
+    // Keys that hold one value, given twice: which was meant is anyone's guess.
+    {std::string(kComplete) + "UNITS = inch\n",
+     L"Post Processor Error in line 3: UNITS is given a second time; line 1 gives it first.", "UNITS twice"},
+    {std::string(kComplete) + "FORMAT = [X|#|X|1.3]\n\nFORMAT = [X|@|X|1.4]\n",
+     L"Post Processor Error in line 5: The FORMAT of variable X is given a second time; line 3 gives it first.",
+     "a variable's format twice"},
+    {std::string(kComplete) + "FORMAT = [T|@||1.0]\nFORMAT = [TP|@|T|1.0]\n", L"", "formats of two variables"},
+    {std::string(kComplete) + "CW_ARC_MOVE = G2 [X]\nCW_ARC_MOVE = G3 [X]\n",
+     L"Post Processor Error in line 4: CW_ARC_MOVE is given a second time; line 3 gives it first.",
+     "an arc template twice"},
+    {std::string(kComplete) + "COMMENT_END = )\nCOMMENT_END = ]\n",
+     L"Post Processor Error in line 4: COMMENT_END is given a second time; line 3 gives it first.",
+     "a comment mark twice"},
+    {std::string(kComplete) + "ROTARY_AXIS_SIGNED = 1\nFILE_EXTENSION = nc\nFILE_EXTENSION = ngc\n",
+     L"Post Processor Error in line 5: FILE_EXTENSION is given a second time; line 4 gives it first.",
+     "the extension twice"},
+    // Tokens: each names one of the values, closed by its own "]".
+    {std::string(kComplete) + "START = [N|@] [X|@] [TOOLDESC] [TP] [CUTVIEWERSTOCK]\n", L"", "tokens"},
+    {std::string(kComplete) + "START = [x]\n", L"Post Processor Error in line 3: The token [x] of START names no variable.",
+     "names are capitals"},
+    {std::string(kComplete) + "TOOLCHANGE = M6 [X|#]\n",
+     L"Post Processor Error in line 3: The token [X|#] of TOOLCHANGE names no variable.", "no modal form"},
+    {std::string(kComplete) + "START = [[X]]\n",
+     L"Post Processor Error in line 3: The token \"[\" of START is not closed by \"]\".", "a bracket in a bracket"},
+    {std::string(kComplete) + "START = G0 [X\n",
+     L"Post Processor Error in line 3: The token \"[X\" of START is not closed by \"]\".", "not closed at the end"},
+    {std::string(kComplete) + "START = [X]]\n",
+     L"Post Processor Error in line 3: START holds a \"]\" at character 4 that closes no \"[\".", "a stray close"},
+    {std::string(kComplete) + "END = M30 [FILENAME|@]\n",
+     L"Post Processor Error in line 3: The token [FILENAME|@] of END names a text, which has no \"|@\" form.",
+     "the forced form of a text"},
+    {std::string(kComplete) + "COMMENT_START = ([Q]\n",
+     L"Post Processor Error in line 3: The token [Q] of COMMENT_START names no variable.", "in a comment mark"},
+    {std::string(kComplete) + "START = (Fr\xC3\xA4se)\n",
+     L"Post Processor Error in line 3: START holds a character outside ASCII at character 4, which a controller "
+     L"may refuse.",
+     "a program is ASCII"},
+    {std::string(kComplete) + "DESCRIPTION = Fr\xC3\xA4se\nWARNING = \xE2\x9A\xA0\n", L"", "a description need not be"},
+    // Line numbers: whole numbers, an increment of at least one.
+    {std::string(kComplete) + "LINE_NUM_START = abc\n",
+     L"Post Processor Error in line 3: LINE_NUM_START must be a whole number from 0 to 999999999, not \"abc\".",
+     "a word"},
+    {std::string(kComplete) + "LINE_NUM_START = -3\n",
+     L"Post Processor Error in line 3: LINE_NUM_START must be a whole number from 0 to 999999999, not \"-3\".",
+     "a negative start"},
+    {std::string(kComplete) + "LINE_NUM_INCREMENT = \" 5 lines\"\n",
+     L"Post Processor Error in line 3: LINE_NUM_INCREMENT must be a whole number from 1 to 999999999, not \" 5 "
+     L"lines\".",
+     "a number and words"},
+    {std::string(kComplete) + "LINE_NUM_INCREMENT = 0\n",
+     L"Post Processor Error in line 3: LINE_NUM_INCREMENT must be a whole number from 1 to 999999999, not \"0\".",
+     "no increment"},
+    {std::string(kComplete) + "LINE_NUM_INCREMENT = 99999999999\n",
+     L"Post Processor Error in line 3: LINE_NUM_INCREMENT must be a whole number from 1 to 999999999, not "
+     L"\"99999999999\".",
+     "too large"},
+    {std::string(kComplete) + "LINE_NUM_START = 0\nLINE_NUM_INCREMENT = 999999999\nLINE_NUM_MAXIMUM = 0\n", L"",
+     "the ends of the ranges"},
+    // Scales: a plain positive number.
+    {std::string(kComplete) + "FORMAT = [X|#|X|1.3|0]\n",
+     L"Post Processor Error in line 3: The scale \"0\" of variable X is not a positive decimal number.", "zero"},
+    {std::string(kComplete) + "FORMAT = [X|#|X|1.3|0.0]\n",
+     L"Post Processor Error in line 3: The scale \"0.0\" of variable X is not a positive decimal number.", "zero too"},
+    {std::string(kComplete) + "FORMAT = [Y|#|Y|1.3|l.0]\n",
+     L"Post Processor Error in line 3: The scale \"l.0\" of variable Y is not a positive decimal number.", "a letter"},
+    {std::string(kComplete) + "FORMAT = [F|#|F|1.0|1e3]\n",
+     L"Post Processor Error in line 3: The scale \"1e3\" of variable F is not a positive decimal number.",
+     "an exponent"},
+    {std::string(kComplete) + "FORMAT = [Z|#|Z|1.3|-1]\n",
+     L"Post Processor Error in line 3: The scale \"-1\" of variable Z is not a positive decimal number.", "a mirror"},
+    {std::string(kComplete) + "FORMAT = [X|#|X|1.3|1.]\n",
+     L"Post Processor Error in line 3: The scale \"1.\" of variable X is not a positive decimal number.",
+     "a point without decimals"},
+    {std::string(kComplete) + "FORMAT = [X|#|X|1.3|]\nFORMAT = [Y|#|Y|1.3|2]\nFORMAT = [Z|#|Z|1.3|0.5]\n", L"",
+     "no scale, a whole number, a fraction"},
+    // The units the templates select must be those of UNITS.
+    {"UNITS = MM\nFEED_RATE_MOVE = G1\nSTART = G17 G20 G90\n",
+     L"Post Processor Error in line 3: START selects inches (G20), but UNITS is millimetres.", "G20 in millimetres"},
+    {"FEED_RATE_MOVE = G1\nEND = M5\nEND = g 21 M30\nUNITS = inch\n",
+     L"Post Processor Error in line 3: END selects millimetres (G21), but UNITS is inch.",
+     "G21 in inches, told once UNITS is read"},
+    {"UNITS = MM\nFEED_RATE_MOVE = G1\nSTART = G21 (G20) ; G20\nTOOLCHANGE = G20.1 G200 [TOOLDESC]\n", L"",
+     "comments, other codes"},
+    {std::string(kComplete) + "=\n", L"Post Processor Error in Line 3: Right-Hand Side is Blank",
      "an empty key with an empty value"},
-    {std::string(kComplete) + "WARNING = x\nEND_OF_LINE = x\nFEED_RATE_CHANGE = x\nRAPID_FEED_RATE = x\nNOPE = x\n= x\n",
-     L"", "ignored and unknown keys"},
+    {std::string(kComplete) + "= x\n", L"Post Processor Error in line 3: Unknown key \"\".", "an empty key"},
+    {std::string(kComplete) + "WARNING = x\nWARNING = y\nEND_OF_LINE = x\nFEED_RATE_CHANGE = x\nRAPID_FEED_RATE = x\n"
+                              "RAPID_FEED_RATE = y\n",
+     L"", "warnings, and keys kept for older configurations, may repeat"},
+    {std::string(kComplete) + "START = G21\nSTART = G90\nFEED_RATE_MOVE = G1\nCHANGERPM = M3\nCHANGERPM = G4 P1\n", L"",
+     "the template keys that build lines may repeat"},
 };
 
 TEST(PostReader, MessagesWithTheirLineNumbers)
@@ -112,7 +215,8 @@ TEST(PostReader, NullTextIsAnEmptyConfiguration)
 {
     Post post;
     EXPECT_FALSE(post.LoadText(nullptr));
-    EXPECT_EQ(post.GetError(), L"Post Processor Error: FEED_RATE_MOVE not defined.");
+    EXPECT_EQ(post.GetError(), L"Post Processor Error: The configuration is empty: UNITS and FEED_RATE_MOVE are not "
+                               L"defined.");
 }
 
 // ---- Key rules -------------------------------------------------------------------
@@ -132,7 +236,6 @@ const ValueCase kValues[] = {
     {"DESCRIPTION = say \"hi\"", "say \"hi", "a trailing quote alone is removed"},
     {"DESCRIPTION = \"open", "open", "a leading quote alone is removed"},
     {"  DESCRIPTION   =   x ; not a comment", "x ; not a comment", "a later semicolon is text"},
-    {"DESCRIPTION = first\nDESCRIPTION = second", "second", "the last line wins"},
 };
 
 TEST(PostReader, ValuesAreTrimmedAndUnquoted)
@@ -192,7 +295,7 @@ TEST(PostReader, TemplateKeysAppendOrReplace)
         const char* why;
     } cases[] = {
         {"START = G21\nSTART = G90\n", "G21\nG90\n", "", "S100\n", "repeated START lines in file order"},
-        {"CW_ARC_MOVE = G2 first\nCW_ARC_MOVE = G2 [X]\n", "", "G2 X1.000\n", "S100\n", "an arc keeps its last line"},
+        {"CW_ARC_MOVE = G2 [X]\n", "", "G2 X1.000\n", "S100\n", "an arc's one line"},
         {"CHANGERPM = M3 [S]\nCHANGERPM = G4 P1\n", "", "", "S100\nM3 S100\nG4 P1\n", "after the default line"},
         {"START = \"  G21  \"\nSTART =   G90   \n", "  G21  \nG90\n", "", "S100\n", "quotes keep blanks"},
         {"START = G0 X=1 \"Y\"\n", "G0 X=1 \"Y\n", "", "S100\n", "equals signs and inner quotes stay"},
@@ -239,14 +342,72 @@ TEST(PostReader, FileAndTextReadTheSame)
     EXPECT_EQ(brokenText.GetError(), brokenFile.GetError());
 }
 
-TEST(PostReader, FileTextEndsAtItsFirstNul)
+// What cannot stand in a text file is refused where it stands, in every
+// line (comments too): a file holding it is no configuration written by hand.
+TEST(PostReader, BytesOfNoTextAreRefusedAtTheirLine)
 {
+    const struct {
+        std::string line;
+        const wchar_t* error;  // empty: read
+        const char* why;
+    } cases[] = {
+        {std::string("DESCRIPTION = kept") + '\0' + "after", L"The byte 0x00 at character 19", "a NUL"},
+        {std::string(1, '\0'), L"The byte 0x00 at character 1", "a NUL alone on its line"},
+        {"; a comment \x1B[1m", L"The byte 0x1B at character 13", "an escape, in a comment"},
+        {"START = G21\x0C", L"The byte 0x0C at character 12", "a form feed"},
+        {"START = G21\x7F", L"The byte 0x7F at character 12", "DEL"},
+        {"DESCRIPTION = Fr\xE4se", L"The byte 0xE4 at character 17", "Latin-1, no UTF-8"},
+        {"DESCRIPTION = Fr\xC3\xA4se \xE2\x82\xAC \xF0\x9F\x94\xA7", L"", "UTF-8 in a description"},
+        {"DESCRIPTION = \xC0\xAF", L"The byte 0xC0 at character 15", "an overlong form"},
+        {"DESCRIPTION = \xED\xA0\x80", L"The byte 0xED at character 15", "a surrogate"},
+        {"DESCRIPTION = \xF4\x90\x80\x80", L"The byte 0xF4 at character 15", "past U+10FFFF"},
+        {"DESCRIPTION = ab\xE2\x82", L"The byte 0xE2 at character 17", "a character cut short"},
+        {"DESCRIPTION = \xBF", L"The byte 0xBF at character 15", "a continuation byte alone"},
+        {"DESCRIPTION =\ta\tb", L"", "tabs are text"},
+        {"\xEF\xBB\xBF; a byte-order mark past the start", L"The byte 0xEF at character 1",
+         "a byte-order mark only at the very start is read past"},
+    };
     ScratchDir dir;
-    const std::string bytes = std::string(kComplete) + "DESCRIPTION = kept\n" + std::string(1, '\0') +
-                              "DESCRIPTION = after the end\nbroken\n";
-    Post post;
-    ASSERT_TRUE(post.Load(ToWide(dir.Write("nul.con", bytes)))) << post.GetError();
-    EXPECT_EQ(post.GetDescription(), "kept");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string bytes = std::string(kComplete) + c.line + "\nbroken\n";
+        Post post;
+        EXPECT_FALSE(post.Load(ToWide(dir.Write("bytes.con", bytes))));
+        const std::wstring error = std::wstring(c.error).empty()
+                                       ? L"Post Processor Error: Line 4 is invalid."
+                                       : L"Post Processor Error in line 3: " + std::wstring(c.error) +
+                                             L" cannot be in a text file.";
+        EXPECT_EQ(post.GetError(), error);
+    }
+}
+
+// A UTF-8 byte-order mark, which some editors put at the start of every
+// file they save, is read past: the first line is read as it stands.
+TEST(PostReader, AByteOrderMarkAtTheStartIsReadPast)
+{
+    const struct {
+        std::string text;
+        const char* why;
+    } cases[] = {
+        {"DESCRIPTION = \"first\"\n" + std::string(kComplete), "a description first"},
+        {std::string(kComplete) + "DESCRIPTION = \"first\"\n", "UNITS first"},
+        {"; a comment\n" + std::string(kComplete) + "DESCRIPTION = \"first\"", "a comment first"},
+    };
+    ScratchDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        for (const std::string& text : {c.text, "\xEF\xBB\xBF" + c.text}) {
+            Post fromText;
+            ASSERT_TRUE(fromText.LoadText(text.c_str())) << ToNarrow(fromText.GetError());
+            EXPECT_EQ(fromText.GetDescription(), "first");
+            Post fromFile;
+            ASSERT_TRUE(fromFile.Load(ToWide(dir.Write("bom.con", text)))) << ToNarrow(fromFile.GetError());
+            EXPECT_EQ(fromFile.GetDescription(), "first");
+            std::string scanned;
+            EXPECT_TRUE(Post::ScanDescription(ToWide(dir.File("bom.con")), scanned));
+            EXPECT_EQ(scanned, "first");
+        }
+    }
 }
 
 TEST(PostReader, FilesThatCannotBeRead)

@@ -215,26 +215,29 @@ TEST(PostTemplates, LineNumbersBeforeAnyStartAndOtherSettings)
     Post post;
     Read(post, "FEED_RATE_MOVE = [N] [N|@]\nSTART = [N]\n");
     EXPECT_EQ(post.FeedMove(0, 0, 0), "N0 N2\n") << "N holds 0 before the first start";
-    Read(post, "FEED_RATE_MOVE = G1\nLINE_NUM_START = abc\nLINE_NUM_INCREMENT = \" 5 lines\"\nSTART = [N]\nSTART = [N]\n");
+    Read(post, "FEED_RATE_MOVE = G1\nLINE_NUM_START = 0\nLINE_NUM_INCREMENT = 5\nSTART = [N]\nSTART = [N]\n");
     EXPECT_EQ(post.StartText(), "N0\nN5\n");
-    Read(post, "FEED_RATE_MOVE = G1\nLINE_NUM_START = -3\nLINE_NUM_INCREMENT = 99999999999\nSTART = [N]\nSTART = [N]\n");
-    EXPECT_EQ(post.StartText(), "N-3\nN2147483644\n") << "a huge increment is held at the int range";
+    Read(post, "FEED_RATE_MOVE = G1\nLINE_NUM_START = 999999998\nLINE_NUM_INCREMENT = 999999999\nSTART = [N]\n"
+               "START = [N]\n");
+    EXPECT_EQ(post.StartText(), "N999999998\nN1999999997\n") << "the largest settings print whole";
     Read(post, "FEED_RATE_MOVE = G1\nFORMAT = [N|@|N|04.0]\nSTART = [N]\n");
     EXPECT_EQ(post.StartText(), "N0010\n");
 }
 
 // ---- Tokens ---------------------------------------------------------------------------
 
-TEST(PostTemplates, TokensAndOrdinaryBrackets)
+// A configuration's templates hold only tokens (the reader refuses any other
+// bracket); a comment's text, which the user typed, may hold anything, and
+// is expanded like a template.
+TEST(PostTemplates, TokensAndOrdinaryBracketsOfACommentsText)
 {
     Post post;
-    Read(post, "FEED_RATE_MOVE = G1\n"
-               "START = [x] [Q] [X|#] [ X] [XX] [X|@ [N|@|] [[Y]] [FILENAME\n"
-               "END = [X|@] [FILENAME|@] [Y|@] [Z] [N]\n");
-    EXPECT_EQ(post.StartText(), "[x] [Q] [X|#] [ X] [XX] [X|@ [N|@|] [Y0.000] [FILENAME\n");
+    Read(post, "FEED_RATE_MOVE = G1\nCOMMENT_START = (\nCOMMENT_END = )\n");
+    EXPECT_EQ(post.CommentText("[x] [Q] [X|#] [ X] [XX] [X|@ [N|@|] [[Y]] [FILENAME"),
+              "([x] [Q] [X|#] [ X] [XX] [X|@ [N|@|] [Y0.000] [FILENAME)\n");
     // Plain tokens first ([Z], [N]); then [X|@]; [FILENAME|@] goes and ends
     // the expansion.
-    EXPECT_EQ(post.EndText(), "X0.000  [Y|@] Z0.000 N10\n");
+    EXPECT_EQ(post.CommentText("[X|@] [FILENAME|@] [Y|@] [Z] [N]"), "(X0.000  [Y|@] Z0.000 N0)\n");
 }
 
 TEST(PostTemplates, TextValuesArePrintableAsciiAndNotExpandedAgain)
@@ -250,8 +253,9 @@ TEST(PostTemplates, TextValuesArePrintableAsciiAndNotExpandedAgain)
 TEST(PostTemplates, ToolChanges)
 {
     Post post;
-    Read(post, "UNITS = inch\nFEED_RATE_MOVE = G1\nFORMAT = [T|#|T|1.0]\n"
-               "TOOLCHANGE = M6 [T] (previous [TP]) [S]\nTOOLCHANGE = ([TOOLDESC]) ([CUTVIEWERTOOL])\n");
+    ASSERT_TRUE(post.LoadText("UNITS = inch\nFEED_RATE_MOVE = G1\nFORMAT = [T|#|T|1.0]\n"
+                              "TOOLCHANGE = M6 [T] (previous [TP]) [S]\nTOOLCHANGE = ([TOOLDESC]) ([CUTVIEWERTOOL])\n"))
+        << post.GetError();
     CTool first;
     first.SetUnits(1);
     first.SetToolNumber(3);
@@ -261,11 +265,11 @@ TEST(PostTemplates, ToolChanges)
     first.SetOverallLength(50.0);
     first.SetRPM(18000);
     EXPECT_EQ(post.ToolChangeText(first),
-              "M6 T3 (previous T0) S18000\n(End Mill Diameter=6.000, Length=50.000, Index=3) "
+              "M6 T3 (previous T0) S18000\n(End Mill Diameter=6.000 mm, Length=50.000 mm, Index=3) "
               "(TOOL/MILL,0.2362,0.0000,1.0000,0.0)\n");
     CTool second = first;
     second.SetToolNumber(5);
-    EXPECT_EQ(post.ToolChangeText(second), "M6 T5 (previous T3) S18000\n(End Mill Diameter=6.000, Length=50.000, Index=5) "
+    EXPECT_EQ(post.ToolChangeText(second), "M6 T5 (previous T3) S18000\n(End Mill Diameter=6.000 mm, Length=50.000 mm, Index=5) "
                                            "(TOOL/MILL,0.2362,0.0000,1.0000,0.0)\n");
     // The same number again: a modal T stays silent.
     EXPECT_EQ(post.ToolChangeText(second).substr(0, 20), "M6  (previous T5) S1");
@@ -394,7 +398,7 @@ TEST(PostTemplates, SmallProgramFromTheFixture)
               "N100 G21 G90 G17\n"
               "N105 (part.nc)\n"
               "N110 M6 T2\n"
-              "N115 (Ball End Diameter=3.000, Length=40.000, Index=2)\n"
+              "N115 (Ball End Diameter=3.000 mm, Length=40.000 mm, Index=2)\n"
               "N120 G0 Z5.000\n"
               "(Roughing)\n"
               "N125 G0 X0.000 Y0.000 \n"

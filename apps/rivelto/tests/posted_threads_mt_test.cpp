@@ -65,6 +65,10 @@ std::shared_ptr<Op> PostedThreadsOp(double diameter, double corner)
     auto op = std::make_shared<Op>();
     op->SetTool(MillimetreTool(diameter, corner));
     op->SetTolerance(Dimension::MM(kPostedThreadsTolerance));
+    // Rates the configuration's whole millimetres per minute write as they
+    // are (the operation's own default, an inch per minute, is refused).
+    op->SetFeedrate(Dimension::MM(800));
+    op->SetPlungerate(Dimension::MM(200));
     return op;
 }
 

@@ -142,9 +142,10 @@ TEST_F(ProgramZeroNames, AQuickFlipTurnedOneSidedKeepsTheCentreOfTheTopSavedOrNo
         SCOPED_TRACE(saved ? "saved as" : "not saved");
         OpenBox();
         // The block cut to 46 × 36: it holds 40 × 30, not 30 × 40.
-        rivelto::test::AnswerQuickFlip(ui, {.block = Point(50, 40, 20),
-                                            .facingTool = rivelto::test::FlatMillMM(201, 10),
-                                            .edgeTool = rivelto::test::FlatMillMM(202, 6)});
+        rivelto::test::AnswerQuickFlip(ui, *app->GetDocument()->GetJob(),
+                                       {.block = Point(50, 40, 20),
+                                        .facingTool = rivelto::test::FlatMillMM(201, 10),
+                                        .edgeTool = rivelto::test::FlatMillMM(202, 6)});
         ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
         ui.RunPendingCalls();
         app->ProcessCommandQueue();

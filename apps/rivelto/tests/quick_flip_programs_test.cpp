@@ -88,12 +88,13 @@ protected:
     void MakeQuickFlip(const Point& block, double facingDepth, double edgeDistance, double edgeDepth,
                        const std::shared_ptr<CTool>& facingTool, const std::shared_ptr<CTool>& edgeTool)
     {
-        AnswerQuickFlip(ui, {.block = block,
-                             .facingTool = facingTool,
-                             .edgeTool = edgeTool,
-                             .facingDepth = facingDepth,
-                             .edgeDistance = edgeDistance,
-                             .edgeDepth = edgeDepth});
+        AnswerQuickFlip(ui, *app->GetDocument()->GetJob(),
+                        {.block = block,
+                         .facingTool = facingTool,
+                         .edgeTool = edgeTool,
+                         .facingDepth = facingDepth,
+                         .edgeDistance = edgeDistance,
+                         .edgeDepth = edgeDepth});
         ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
         ASSERT_TRUE(app->GetDocument()->GetJob()->IsQuickFlip());
     }
@@ -240,6 +241,10 @@ TEST_F(QuickFlipPrograms, ANewPartInPlaceOfTheOldIsRoughedFromBelowWhereTheTurne
     rough->SetTool(tool);
     rough->SetStepdown(Dimension::MM(3));
     rough->SetStepover(Dimension::MM(3));
+    // Rates the configuration writes as they are (its whole millimetres per
+    // minute would refuse the default 1 inch per minute).
+    rough->SetFeedrate(Dimension::MM(800));
+    rough->SetPlungerate(Dimension::MM(200));
     job->AddOperation(rough);
     const double around = job->GetMachineMargin();
     // The calculation offers to widen the distance around the geometry to

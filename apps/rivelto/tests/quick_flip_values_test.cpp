@@ -1,6 +1,7 @@
 // The quick-flip dialogs' checks and the quick-flip arithmetic, without a
-// window: the stock sizes' limits (from 0.001, to 2000 mm or 60 in), the
-// second dialog's tools and lengths (first failure only), the values a new
+// window: the stock sizes' limits (from 0.001, to 2000 mm or 60 in) and
+// the part's size, a block no larger than the part told once for its
+// cause, the second dialog's tools and lengths (first failure only), the values a new
 // job opens with, the blocks, zeros and depths of both set-ups (only a
 // ticked group cuts), and the refusal of values that leave the turned block
 // without a positive size or the part standing out of its top.
@@ -26,13 +27,21 @@ std::wstring FailureText(const std::optional<FieldFailure>& failure)
     return failure ? std::to_wstring(failure->field) + L" " + failure->message : L"";
 }
 
-TEST(FlipStockChecks, EachSizeFrom0001To2000MmOr60InFirstFailureOnly)
+// Each size from 0.001 to 2000 mm or 60 in; then, when the part's size is
+// known, not below the part's on that axis, refused on the field where it
+// is typed; the part's own size passes here (the second dialog tells what
+// it leaves to cut). The part's rows are worked out by hand for 90 × 70 ×
+// 20.
+TEST(FlipStockChecks, EachSizeFrom0001To2000MmOr60InThenNotBelowThePartsFirstFailureOnly)
 {
+    const Point unknown;
+    const Point part(90, 70, 20);
     struct Case {
         const char* why;
         Point size;
         bool mm;
         std::wstring expected;
+        Point part = Point();  // the part's size; 0: not known
     } cases[] = {
         {"the part's own size", Point(90, 70, 20), true, L""},
         {"the smallest size", Point(0.001, 0.001, 0.001), true, L""},
@@ -47,13 +56,89 @@ TEST(FlipStockChecks, EachSizeFrom0001To2000MmOr60InFirstFailureOnly)
         {"60.0001 in, less than 2000 mm", Point(60.0001 * 25.4, 10, 1), false,
          L"0 Stock Width must be between '0.0010' and '60.0000'"},
         {"0 in", Point(10, 10, 0), false, L"2 Stock Thickness must be between '0.0010' and '60.0000'"},
+        {"the part's own size, known", Point(90, 70, 20), true, L"", part},
+        {"a size a hair below the part's, as a conversion leaves it", Point(90 - 1e-7, 70, 20), true, L"", part},
+        {"narrower", Point(89.9, 70, 20), true,
+         L"0 Stock Width must not be less than '90.000 mm': the stock would be narrower than the part", part},
+        {"a height below the part's", Point(100, 69, 30), true,
+         L"1 Stock Height must not be less than '70.000 mm': the stock would be narrower than the part", part},
+        {"thinner", Point(100, 80, 19), true,
+         L"2 Stock Thickness must not be less than '20.000 mm': the stock would be thinner than the part", part},
+        {"the ranges first", Point(100, 0, 19), true, L"1 Stock Height must be between '0.001' and '2000.000'", part},
+        {"a height below the part's, in inches", Point(100, 69, 30), false,
+         L"1 Stock Height must not be less than '2.7559 in': the stock would be narrower than the part", part},
+        {"below a part's size not known", Point(100, 69, 30), true, L"", unknown},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         FlipStockValues values;
+        values.geometrySize = c.part;
         values.stockSize = c.size;
         values.displayMM = c.mm;
         EXPECT_EQ(FailureText(CheckFlipStock(values)), c.expected);
+    }
+}
+
+// A block no larger than the part on an axis a ticked group cuts leaves
+// that group nothing to cut: told first, once for both groups, naming the
+// cause, before any tool or length (which no choice of them mends). The
+// part is 90 × 70 × 20; "none" means no tool chosen.
+TEST(FlipOperationChecks, ABlockNoLargerThanThePartIsToldOnceForItsCause)
+{
+    const auto tool = MakeFlatTool(1, 6, 20, 6, 50, 2);
+    const auto with = [&](const Point& block, bool tools, auto edit) {
+        FlipOpValues values = NewFlipOpValues(true);
+        values.facingTool = tools ? tool : nullptr;
+        values.edgeTool = tools ? tool : nullptr;
+        values.stockSize = block;
+        values.partSize = Point(90, 70, 20);
+        edit(values);
+        return values;
+    };
+    const auto asShown = [](FlipOpValues&) {};
+    // The groups unticked, and the part on the block's bottom.
+    const auto unticking = [](bool facing, bool edges) {
+        return [=](FlipOpValues& v) {
+            v.faceTop = v.faceTop && !facing;
+            v.cutEdges = v.cutEdges && !edges;
+            v.bottomOffset = 0;
+        };
+    };
+    const std::wstring ownSize =
+        L"-1 The stock, 90.000 mm × 70.000 mm × 20.000 mm, is no larger than the part, 90.000 mm × 70.000 mm × "
+        L"20.000 mm: it leaves nothing to face off its top or to cut off its edges. Give a larger stock in Stock "
+        L"Dimensions, or untick Face Top of Stock and Cut Reference Edges";
+    struct Case {
+        const char* why;
+        FlipOpValues values;
+        std::wstring expected;
+    } cases[] = {
+        {"the part's own size, no tools: the cause, not the tools", with(Point(90, 70, 20), false, asShown), ownSize},
+        {"the part's own size with both tools", with(Point(90, 70, 20), true, asShown), ownSize},
+        // Less than the thousandth the dialogs print.
+        {"within a thousandth of it", with(Point(90.0004, 70.0004, 20.0004), true, asShown), ownSize},
+        {"the part's own size with both unticked and the part on its bottom",
+         with(Point(90, 70, 20), false, unticking(true, true)), L""},
+        {"as thick as the part, facing ticked", with(Point(100, 80, 20), false, asShown),
+         L"-1 The stock, 100.000 mm × 80.000 mm × 20.000 mm, is no thicker than the part, 90.000 mm × 70.000 mm × "
+         L"20.000 mm: it leaves nothing to face off its top. Give a thicker stock in Stock Dimensions, or untick "
+         L"Face Top of Stock"},
+        {"as thick as the part, facing unticked", with(Point(100, 80, 20), true, unticking(true, false)), L""},
+        {"as high as the part across Y, edges ticked", with(Point(100, 70, 30), false, asShown),
+         L"-1 The stock, 100.000 mm × 70.000 mm × 30.000 mm, is no larger across than the part, 90.000 mm × "
+         L"70.000 mm × 20.000 mm: it leaves nothing to cut off its edges. Give a wider stock in Stock Dimensions, "
+         L"or untick Cut Reference Edges"},
+        {"as high as the part across Y, edges unticked", with(Point(100, 70, 30), true, unticking(false, true)),
+         L""},
+        {"narrower than the part is the sizes' to tell", with(Point(80, 70, 30), true, unticking(false, true)),
+         L"-1 The stock is narrower than the part: its width '80.000 mm' and height '70.000 mm' must hold the part's "
+         L"'90.000 mm' and '70.000 mm'"},
+        {"room for both: the tools are asked for", with(Point(100, 80, 30), false, asShown),
+         L"-1 No facing tool selected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(FailureText(CheckFlipOperations(c.values)), c.expected);
     }
 }
 

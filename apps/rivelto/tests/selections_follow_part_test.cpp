@@ -202,8 +202,9 @@ protected:
     }
 
     // The plate as the part, the stock its box, program zero at the front
-    // left of the top; a contour along its bottom outline and the drilling
-    // of its hole, 1 mm through. No warning yet, nothing to undo.
+    // left of the top; a contour along its bottom outline, outside it, and
+    // the drilling of its hole, 1 mm through. No warning yet, nothing to
+    // undo.
     void GivePlate()
     {
         Warnings().messages.clear();
@@ -214,6 +215,9 @@ protected:
         doc->GetJob()->SetStock(MakeRectStock(Point(-20, -20, 0), Point(20, 20, 10)));
         doc->GetJob()->SetProgramZero(0, 0, 1);
         doc->GetJob()->SetRetractHeight(5.0);
+        // Room round the stock for the contour outside the plate turned 45
+        // degrees, whose corners reach beyond it.
+        doc->GetJob()->SetMachineMargin(12.0);
 
         const PolygonEdge* outline = BottomOutline(*model);
         ASSERT_NE(outline, nullptr);
@@ -225,6 +229,8 @@ protected:
         contour->SetTolerance(Dimension::MM(0.25));
         ContourSelection picked(outline->polyline);
         picked.uuid = outline->uuid;
+        // Outside the plate: inside, it would cut into it.
+        picked.flip = true;
         contour->AddContour(picked);
         doc->GetJob()->AddOperation(contour);
 
@@ -232,7 +238,8 @@ protected:
         drilling->SetTool(rivelto::test::FlatMillMM(2, 5));
         drilling->SetFeedrate(Dimension::MM(100));
         drilling->SetTolerance(Dimension::MM(0.25));
-        drilling->AddLocation(kHole.x, kHole.y, -kBreakThrough);
+        drilling->AddLocation(DrillLocation{Point2d(kHole.x, kHole.y), -kBreakThrough, DrilledHole::Through});
+        drilling->SetBreakThrough(kBreakThrough);
         doc->GetJob()->AddOperation(drilling);
         doc->ClearUndo();
     }
@@ -291,8 +298,9 @@ void ExpectCutsFollow(const Cuts& contourCuts, const Cuts& drillCuts, const Poin
         }
     }
     EXPECT_NEAR(deepest, outline[0].z, 0.002);
-    // The hole: one plunge, to the moved hole's drilling depth.
-    const Point hole = map(Point(kHole.x, kHole.y, -kBreakThrough));
+    // The hole: one plunge, to the moved hole's bottom less the
+    // break-through, which no edit stretches.
+    const Point hole = map(Point(kHole.x, kHole.y, 0.0)) - Point(0, 0, kBreakThrough);
     ASSERT_EQ(drillCuts.drilled.size(), 1u);
     EXPECT_NEAR(drillCuts.drilled[0].x, hole.x, 0.002);
     EXPECT_NEAR(drillCuts.drilled[0].y, hole.y, 0.002);

@@ -1,8 +1,12 @@
-// The post-processor configurations shipped in Posts/: each is read line by
-// line by the configuration format's rules (so that a mistyped key, which the
-// reader would skip without a word, or a bad variable format shows here), and
+// The post-processor configurations shipped in Posts/: each is read by the
+// program's reader without a fault and, line by line, by the configuration
+// format's rules as this test states them, and
 // its fixed texts (start, tool change, a comment, end) are run through
 // LinuxCNC's rs274 as the program they begin and end.
+#include "output/post.h"
+
+#include "rv/str.h"
+
 #include "support/build_folders.h"
 #include "support/rs274_runner.h"
 
@@ -190,6 +194,10 @@ TEST(ShippedPosts, ReadCleanlyByTheConfigurationRules)
 {
     for (const Shipped& s : kShipped) {
         SCOPED_TRACE(s.file);
+        Post post;
+        EXPECT_TRUE(post.Load((PostsDir() / s.file).wstring())) << ToNarrow(post.GetError());
+        EXPECT_EQ(post.GetDescription(), s.description);
+        EXPECT_EQ(post.GetUnits(), s.inches ? 0 : 1);
         const Config config = ReadConfig(PostsDir() / s.file);
         EXPECT_TRUE(config.problems.empty()) << testing::PrintToString(config.problems);
 

@@ -66,7 +66,10 @@ struct Plate {
     {
         int code = -1;
         std::wstring message;
-        const auto part = camlib::test::MeshPart(camlib::test::BlockTriangles(stock.min, stock.max));
+        // The part: a plate 5 thick on the stock's bottom, under what the
+        // operations cut (one that cut into it would be left out).
+        const auto part = camlib::test::MeshPart(
+            camlib::test::BlockTriangles(stock.min, Point(stock.max.x, stock.max.y, stock.min.z + 5.0)));
         ASSERT_TRUE(setup.Calculate(part, MakeProgress(), &code, &message)) << WideToUtf8Copy(message);
     }
 };
@@ -112,6 +115,7 @@ TEST(TwoDimensionalPrograms, RunInRs274AtTheSafeHeightAndAboveTheStockBottom)
     const auto milling = MillingOperations(plate);
     auto drill = WithRates(std::make_shared<rvOpDrilling>(), 3.0);
     for (double x : {10.0, 55.0, 95.0}) drill->AddLocation(x, 5.0, plate.stock.min.z - kBreakThrough);
+    drill->SetBreakThrough(kBreakThrough);
     plate.setup.AddOperation(drill);
     plate.Calculate();
 

@@ -7,6 +7,7 @@
 // with a Contour on its bottom loop in both set-ups; the block 100 × 80 ×
 // 30.
 #include "support/app_fixture.h"
+#include "support/both_sides_toolpaths.h"
 #include "support/build_folders.h"
 #include "support/inspect_job.h"
 #include "support/job_text.h"
@@ -39,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -89,6 +91,12 @@ protected:
         Start();
         SetDisplayMM(app->GetPreferences(), true);
         doc = app->GetDocument();
+        GiveBox();
+    }
+
+    // The box as the document's part, in a job laid out afresh for it.
+    void GiveBox()
+    {
         model = rivelto::test::PartModel(rivelto::test::BoxFaces(kPartLow, kPartHigh));
         doc->SetGeometry(model);
         CRiveltoDoc::ResetJobForGeometry(doc->shared_from_this(), Dimension::MM(5.0));
@@ -98,12 +106,13 @@ protected:
     // edges 2 mm in, 8 deep.
     void MakeQuickFlip()
     {
-        rivelto::test::AnswerQuickFlip(ui, {.block = kBlock,
-                                            .facingTool = rivelto::test::FlatMillMM(1, 12),
-                                            .edgeTool = rivelto::test::FlatMillMM(2, 6),
-                                            .facingDepth = 1.0,
-                                            .edgeDistance = 2.0,
-                                            .edgeDepth = 8.0});
+        rivelto::test::AnswerQuickFlip(ui, *doc->GetJob(),
+                                       {.block = kBlock,
+                                        .facingTool = rivelto::test::FlatMillMM(1, 12),
+                                        .edgeTool = rivelto::test::FlatMillMM(2, 6),
+                                        .facingDepth = 1.0,
+                                        .edgeDistance = 2.0,
+                                        .edgeDepth = 8.0});
         ASSERT_TRUE(app->ExecuteCommand("QuickFlip"));
         ASSERT_TRUE(doc->GetJob()->IsQuickFlip());
         ASSERT_EQ(doc->GetJob()->GetSetupCount(), 2u);
@@ -303,6 +312,69 @@ TEST_F(TwoSidedEdits, RotateMakesTheJobOneSidedWithoutCuttingThePartAndUndoGives
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[0], before[0]);
     EXPECT_EQ(after[1], before[1]);
+}
+
+// Rotate Z 90° and Replace Geometry with a part 98 long both leave the
+// block that held the part: the job becomes one-sided. The one warning names
+// every toolpath that goes, each once: the quick flip's preparation of the
+// block and the facing and edge preparation of both sides by their names,
+// and the Bottom Setup's copies of the toolpaths the Top Setup keeps by
+// their names and that set-up's. Replace takes out the selections that are
+// not on the new part and counts them as the user made them: two loops, and
+// two holes that a spot drill and a drill both reach. Undo gives back the
+// job as it was, byte for byte. Worked out by hand from the toolpaths
+// added.
+TEST_F(TwoSidedEdits, AJobMadeOneSidedNamesEveryToolpathItLosesOnceWithTrueCounts)
+{
+    const std::wstring oneSided = rivelto::test::BothSidesMadeOneSided();
+    struct Case {
+        const char* why;
+        std::function<void()> edit;
+        std::wstring told;
+    };
+    const Case cases[] = {
+        {"Rotate Z 90°: the part across the block", [this] { RotateZ(90); }, oneSided},
+        {"Replace Geometry with a part 98 long",
+         [this] {
+             json_value params;
+             params["data"].SetString(
+                 rivelto::test::BinaryStl(rivelto::test::BoxFaces(Point(0, 0, 0), Point(98, 20, 5))));
+             params["replace"].SetBool(true);
+             params["units"].SetString("mm");
+             params["no_orient"].SetBool(true);
+             ASSERT_TRUE(app->ExecuteCommand("open_stl_file", params));
+         },
+         oneSided +
+             L"\nSome selections made on the part you replaced are not on the new part and were removed:\n"
+             L"2 picked contour(s)\n2 drilling position(s)\nToolpaths to set up again: \"Contour\", \"Pocket\", "
+             L"\"Spot Drill\", \"Drill\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        GiveBox();
+        ASSERT_NO_FATAL_FAILURE(MakeQuickFlip());
+        const std::shared_ptr<CJob> job = doc->GetJob();
+        // The Contour on the part's bottom loop, the Pocket on its top.
+        rivelto::test::AddToolpathsOfBothSides(*job, rivelto::test::BoxLoopAt(*model, kPartLow.z),
+                                               rivelto::test::BoxLoopAt(*model, kPartHigh.z));
+        ASSERT_EQ(job->GetSetup(0)->GetOperations().size(), 8u);
+        ASSERT_EQ(job->GetSetup(1)->GetOperations().size(), 6u);
+        doc->ClearUndo();
+        const std::string before = rivelto::test::JobText(doc);
+        ui.ClearCalls();
+
+        ASSERT_NO_FATAL_FAILURE(c.edit());
+        EXPECT_TRUE(ui.ScriptErrors().empty());
+        EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{c.told});
+        EXPECT_TRUE(job->IsThreeAxis());
+        std::vector<std::wstring> kept;
+        for (const auto& op : job->GetSetup(0)->GetOperations()) kept.push_back(op->GetName());
+        EXPECT_EQ(kept, (std::vector<std::wstring>{L"Contour", L"Pocket", L"Spot Drill", L"Drill"}));
+
+        ASSERT_TRUE(doc->Undo());
+        EXPECT_FALSE(doc->CanUndo()) << "one step";
+        EXPECT_TRUE(rivelto::test::JobText(doc) == before) << "the job as it was";
+    }
 }
 
 // A quick flip saved and opened again: its depths were laid out by the

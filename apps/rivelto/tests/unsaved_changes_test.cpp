@@ -215,7 +215,8 @@ TEST_F(UnsavedChanges, EveryValueTheJobFileStoresAsksBeforeAnotherFileIsOpened)
         // Written once the job has two sides (the row above).
         {"bottomSetup", "the Quick Flip Setup",
          [this] {
-             ui.AnswerYesNo(true);  // the set-ups are laid out again
+             // The set-ups are laid out again; the flip job has no
+             // toolpath left to lose, so nothing is asked.
              ui.AnswerFlipStock([](FlipStockValues& values) {
                  values.stockSize = values.geometrySize + Point(10, 10, 4);
                  return true;

@@ -398,10 +398,10 @@ bool cam_setup::CalculateOperations(const std::vector<std::shared_ptr<CMachineOp
                     } else {
                         throw rv::Exception("operation of an unknown family");
                     }
-                    // Moves off the block, and a copy of a toolpath laid out
-                    // on the part as seen from above that has nothing to
-                    // cut from below or would cut into the part there, stay
-                    // out of the program.
+                    // Moves off the block, a copy of a toolpath laid out on
+                    // the part as seen from above that has nothing to cut
+                    // from below, and a toolpath that would cut into the
+                    // part, stay out of the program.
                     if (ok) LeaveOutWhatCannotBeCut(op, *surface, stockBox.max.z);
                 },
                 code, why);

@@ -1,6 +1,7 @@
-// What stays out of a set-up's program: a turned set-up's copies of
-// toolpaths that cannot be cut from its side, and any toolpath whose moves
-// leave the set-up's block.
+// What stays out of a set-up's program: any toolpath whose moves leave the
+// set-up's block, a turned set-up's copies of toolpaths that have nothing
+// to cut from its side, and, in every set-up, a toolpath that does not
+// look at the part and would cut into it (or into a support tab).
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -23,6 +24,7 @@
 #include "camlib/machine_op_2d.h"
 #include "camlib/machine_op_3d.h"
 #include "camlib/moves_only_output.h"
+#include "camlib/op_drilling.h"
 #include "camlib/polyline_output.h"
 #include "camlib/stock.h"
 #include "camlib/tool.h"
@@ -80,13 +82,16 @@ private:
 };
 
 // Follows the moves as the machine makes them and keeps the first place
-// that lies outside the block grown in X and Y by `grown` (mm) or, but for
-// a drill's plunge through the block's bottom (its break-through), below
-// the block's bottom; each with kOnTheBlock to spare. Arcs are followed
-// along chords within PolylineOutput::kArcTolerance.
+// that lies outside the block grown in X and Y by `grown` (mm) or below the
+// block's bottom, which a drill's plunge may pass by `breakThrough` (mm);
+// each with kOnTheBlock to spare. Arcs are followed along chords within
+// PolylineOutput::kArcTolerance.
 class BlockProbe : public MovesOnlyOutput {
 public:
-    BlockProbe(const BoundingBox& block, double grown) : block_(block), grown_(grown) {}
+    BlockProbe(const BoundingBox& block, double grown, double breakThrough)
+        : block_(block), grown_(grown), breakThrough_(breakThrough)
+    {
+    }
 
     // Empty while every move stays within the block.
     const std::wstring& Why() const { return why_; }
@@ -108,7 +113,14 @@ private:
     {
         at_ = p;
         if (!why_.empty()) return;
-        if (!drilling && p.z < block_.min.z - kOnTheBlock) {
+        const double below = block_.min.z - p.z;
+        if (drilling && below > breakThrough_ + kOnTheBlock) {
+            why_ = TranslateFormat("its drill to {} passes the block's bottom at Z {:.3f} mm by {:.3f} mm, more than "
+                                   "its break-through of {:.3f} mm",
+                                   Place(p), block_.min.z, below, breakThrough_);
+            return;
+        }
+        if (!drilling && below > kOnTheBlock) {
             why_ = TranslateFormat("its move to {} goes below the block's bottom at Z {:.3f} mm", Place(p),
                                    block_.min.z);
             return;
@@ -124,6 +136,7 @@ private:
 
     BoundingBox block_;
     double grown_;
+    double breakThrough_;
     Point at_;
     std::wstring why_;
 };
@@ -138,10 +151,17 @@ drop_cutter Narrower(const drop_cutter& cutter, double by)
                        cutter.FluteLength(), std::max(cutter.ShankRadius() - by, 0.0), 0.0);
 }
 
+// Where an operation's cuts first enter what the cutter may not touch.
+struct CutInto {
+    Point at;             // in the set-up's frame, mm
+    bool tab = false;     // a support tab (hidden geometry), not the part
+};
+
 // The first point of the operation's cuts at which its cutter, a tolerance
-// narrower, rests on the surface more than the tolerance above the point;
-// none when every cut stays off it.
-std::optional<Point> FirstCutIntoThePart(CMachineOp& op, const cam::DropCutterTarget& surface, double top)
+// narrower, rests on the surface more than the tolerance above the point:
+// the first into the part itself, else the first into a support tab; none
+// when every cut stays off both.
+std::optional<CutInto> FirstCutIntoThePart(const CMachineOp& op, const cam::DropCutterTarget& surface, double top)
 {
     const std::shared_ptr<CTool> tool = op.CopyTool();
     if (!tool) return std::nullopt;
@@ -150,7 +170,7 @@ std::optional<Point> FirstCutIntoThePart(CMachineOp& op, const cam::DropCutterTa
     CutSampler sampler(ClearSampleStep(cutter, allowance));
     sampler.SetSafeZ(top);
     sampler.Retract();
-    ReplayShownOrNot(op, sampler);
+    op.EmitMoves(sampler);
     const std::vector<Point>& heights = sampler.Samples();
     std::vector<CLPoint> samples(heights.begin(), heights.end());
     if (samples.empty()) return std::nullopt;
@@ -158,10 +178,26 @@ std::optional<Point> FirstCutIntoThePart(CMachineOp& op, const cam::DropCutterTa
     for (const Point& p : heights) floor = std::min(floor, p.z);
     floor -= 1.0;
     DropPointVector(surface, samples, cutter, floor, nullptr);
+    std::optional<CutInto> intoTab;
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        if (samples[i].z > heights[i].z + allowance) return heights[i];
+        if (samples[i].z <= heights[i].z + allowance) continue;
+        // Dropped again past the tabs: does the part itself hold it up?
+        CLPoint partOnly(Point(heights[i].x, heights[i].y, floor));
+        surface.Drop(partOnly, cutter, true);
+        if (partOnly.z > heights[i].z + allowance) return CutInto{heights[i], false};
+        if (!intoTab) intoTab = CutInto{heights[i], true};
     }
-    return std::nullopt;
+    return intoTab;
+}
+
+// Whether the set-up asks if the operation's cuts would enter the part:
+// the kinds that do not look at it (contours, pockets, facing, edge
+// preparation), and a drilling in a frame that turns the part; seen
+// straight from above a drilling lies in the holes it was laid out on.
+bool MayCutIntoThePart(const CMachineOp& op, const RigidTransform& frame)
+{
+    if (op.NeedsSurfaceModel()) return false;
+    return !LooksStraightDown(frame) || dynamic_cast<const rvOpDrilling*>(&op) == nullptr;
 }
 
 }  // namespace
@@ -178,23 +214,39 @@ double cam_setup::MarginFor(const CMachineOp& op) const
 
 void cam_setup::LeaveOutWhatCannotBeCut(CMachineOp& op, const cam::DropCutterTarget& surface, double top)
 {
+    const bool fromBelow = LooksFromBelow(frame_.GetTransform());
     std::wstring why = WhyOffTheBlock(op);
-    if (!why.empty() || !LooksFromBelow(frame_.GetTransform())) {
-        // Seen from above the toolpath was laid out on the part as it lies.
-    } else if (!FeedsBelow(op, top)) {
-        why = TranslateText("it has nothing to cut from this side: every cutting move lies at the top of the turned "
-                            "block or above it");
-    } else if (!op.NeedsSurfaceModel()) {
-        if (const std::optional<Point> into = FirstCutIntoThePart(op, surface, top))
-            why = TranslateFormat("from this side it would cut into the part at {}", Place(*into));
+    if (why.empty() && fromBelow && !FeedsBelow(op, top)) {
+        // A copy laid out on the part as seen from above. A drilling's
+        // notice says which of its holes the top drills.
+        const bool drilling = dynamic_cast<const rvOpDrilling*>(&op) != nullptr;
+        why = drilling && !op.GetNotice().empty()
+                  ? op.GetNotice()
+                  : TranslateText("it has nothing to cut from this side: every cutting move lies at the top of the "
+                                  "turned block or above it");
+    }
+    if (why.empty() && MayCutIntoThePart(op, frame_.GetTransform())) {
+        if (const std::optional<CutInto> into = FirstCutIntoThePart(op, surface, top)) {
+            if (into->tab)
+                why = fromBelow ? TranslateFormat("from this side it would cut into a support tab at {}",
+                                                  Place(into->at))
+                                : TranslateFormat("it would cut into a support tab at {}", Place(into->at));
+            else
+                why = fromBelow ? TranslateFormat("from this side it would cut into the part at {}", Place(into->at))
+                                : TranslateFormat("it would cut into the part at {}", Place(into->at));
+        }
     }
     if (why.empty()) return;
+    // Settled: the calculation is done, and its toolpath is none. Some kinds
+    // mark themselves for recalculation when their moves go; this one was
+    // just calculated.
     op.ClearToolpath();
+    op.MarkClean();
     std::lock_guard<std::mutex> lock(mutex_);
     leftOut_.emplace_back(op.GetId(), std::move(why));
 }
 
-std::wstring cam_setup::WhyLeftOut(CMachineOp& op) const
+std::wstring cam_setup::WhyLeftOut(const CMachineOp& op) const
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -205,14 +257,16 @@ std::wstring cam_setup::WhyLeftOut(CMachineOp& op) const
     return WhyOffTheBlock(op);
 }
 
-std::wstring cam_setup::WhyOffTheBlock(CMachineOp& op) const
+std::wstring cam_setup::WhyOffTheBlock(const CMachineOp& op) const
 {
     const BoundingBox block = stock_->GetBoundsIn(frame_.GetTransform());
     const std::shared_ptr<CTool> tool = op.CopyTool();
-    BlockProbe probe(block, MarginFor(op) + (tool ? tool->GetDiameterMM() / 2.0 : 0.0));
+    const auto* drilling = dynamic_cast<const rvOpDrilling*>(&op);
+    BlockProbe probe(block, MarginFor(op) + (tool ? tool->GetDiameterMM() / 2.0 : 0.0),
+                     drilling != nullptr ? drilling->GetBreakThrough() : 0.0);
     // The program retracts before each operation's first move.
     probe.SetSafeZ(block.max.z);
     probe.Retract();
-    ReplayShownOrNot(op, probe);
+    op.EmitMoves(probe);
     return probe.Why();
 }

@@ -33,40 +33,14 @@ private:
 
 }  // namespace
 
-void ReplayShownOrNot(CMachineOp& op, COutput& out)
-{
-    // A hidden operation replays nothing: it is shown for the replay, and
-    // hidden again however the replay ends.
-    class ShownWhileReplayed {
-    public:
-        explicit ShownWhileReplayed(CMachineOp& shown) : op_(shown), hidden_(!shown.IsVisible())
-        {
-            if (hidden_) op_.SetVisible(true);
-        }
-        ~ShownWhileReplayed()
-        {
-            if (hidden_) op_.SetVisible(false);
-        }
-        ShownWhileReplayed(const ShownWhileReplayed&) = delete;
-        ShownWhileReplayed& operator=(const ShownWhileReplayed&) = delete;
-
-    private:
-        CMachineOp& op_;
-        bool hidden_;
-    };
-
-    const ShownWhileReplayed shown(op);
-    op.Output(&out, nullptr);
-}
-
-double LowestFeedHeight(CMachineOp& op)
+double LowestFeedHeight(const CMachineOp& op)
 {
     FeedDepthProbe probe;
-    ReplayShownOrNot(op, probe);
+    op.EmitMoves(probe);
     return probe.Lowest();
 }
 
-bool FeedsBelow(CMachineOp& op, double top)
+bool FeedsBelow(const CMachineOp& op, double top)
 {
     return LowestFeedHeight(op) < top - kLeastCut;
 }

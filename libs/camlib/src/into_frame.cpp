@@ -8,6 +8,11 @@ bool LooksFromBelow(const RigidTransform& frame)
     return frame.GetMatrix().Row(2).z < 0.0;
 }
 
+bool LooksStraightDown(const RigidTransform& frame)
+{
+    return frame.GetMatrix().Row(2).z >= 1.0 - 1e-9;
+}
+
 CPolylinef IntoFrame(const CPolylinef& path, const RigidTransform& frame)
 {
     CPolylinef moved = path;

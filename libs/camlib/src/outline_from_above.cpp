@@ -2,14 +2,15 @@
 
 #include "camlib/cl_geometry.h"
 #include "camlib/cl_object.h"
+#include "outline_loops.h"
 #include "rv/bounding_box2d.h"
 #include "rv/parallel_for.h"
-#include "rv/polyline2d.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <numbers>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -117,8 +118,12 @@ ClipperZ::Path ShadowAbove(const rv::cl_triangle& t, double floor, const Outline
 
 // The sides that do not cancel, as closed loops: at every corner as many of
 // them leave as arrive, so a walk along unused sides from any corner comes
-// back to it. Sides in the order given; loops in the order of their first
-// side.
+// back to it. Where several leave a corner, the walk takes the first one
+// turning counter-clockwise from the way it came back, so that it keeps
+// the free side on its right as tight as it goes: the two sides of a crack
+// (a missing triangle of a fan) follow each other, and the loops touch at
+// such corners rather than pass through them. Loops in the order of their
+// first side.
 ClipperZ::Paths LoopsOf(const std::vector<Side>& sides)
 {
     struct Directed {
@@ -128,104 +133,139 @@ ClipperZ::Paths LoopsOf(const std::vector<Side>& sides)
     for (const Side& s : sides)
         for (int k = 0; k < std::abs(s.count); ++k)
             edges.push_back(s.count > 0 ? Directed{s.Lo(), s.Hi()} : Directed{s.Hi(), s.Lo()});
-    // The edges leaving each corner, in the order given.
+    const auto direction = [&](std::size_t e) {
+        return std::atan2(static_cast<double>(edges[e].to.Y - edges[e].from.Y),
+                          static_cast<double>(edges[e].to.X - edges[e].from.X));
+    };
+    // The edges leaving each corner, together, counter-clockwise from the
+    // way back along -x.
     std::vector<std::size_t> order(edges.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return Before(edges[a].from, edges[b].from); });
-    const auto firstFrom = [&](const IntPoint& p) {
-        return std::lower_bound(order.begin(), order.end(), p,
-                                [&](std::size_t e, const IntPoint& q) { return Before(edges[e].from, q); }) -
-               order.begin();
-    };
+    std::vector<double> angle(edges.size());
+    for (std::size_t e = 0; e < edges.size(); ++e) angle[e] = direction(e);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (edges[a].from != edges[b].from) return Before(edges[a].from, edges[b].from);
+        return angle[a] < angle[b] || (angle[a] == angle[b] && a < b);
+    });
+    // Each place of the order: its corner's first and last place, and the
+    // next place round the corner that may still be unused (a union-find
+    // over each corner's circle, so that a corner with many sides costs
+    // no more than its sides).
+    std::vector<std::size_t> place(edges.size()), groupBegin(order.size()), groupEnd(order.size()),
+        link(order.size());
+    std::vector<std::size_t> unusedAt(order.size(), 0);
+    for (std::size_t b = 0; b < order.size();) {
+        std::size_t e = b;
+        while (e < order.size() && edges[order[e]].from == edges[order[b]].from) ++e;
+        for (std::size_t k = b; k < e; ++k) groupBegin[k] = b, groupEnd[k] = e, link[k] = k;
+        unusedAt[b] = e - b;
+        b = e;
+    }
+    for (std::size_t k = 0; k < order.size(); ++k) place[order[k]] = k;
     std::vector<char> used(edges.size(), 0);
-    // The next unused edge leaving each corner, by its first place in order.
-    std::vector<std::size_t> next(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) next[i] = i;
-    const auto takeFrom = [&](const IntPoint& p) -> std::ptrdiff_t {
-        const std::ptrdiff_t start = firstFrom(p);
-        std::size_t& k = next[static_cast<std::size_t>(start)];
-        while (k < order.size() && edges[order[k]].from == p && used[order[k]]) ++k;
-        if (k >= order.size() || !(edges[order[k]].from == p)) return -1;
-        return static_cast<std::ptrdiff_t>(order[k]);
+    const auto findFree = [&](std::size_t k) {
+        std::size_t root = k;
+        while (link[root] != root) root = link[root];
+        while (link[k] != root) {
+            const std::size_t up = link[k];
+            link[k] = root;
+            k = up;
+        }
+        return root;
+    };
+    const auto use = [&](std::size_t e) {
+        used[e] = 1;
+        const std::size_t k = place[e];
+        --unusedAt[groupBegin[k]];
+        link[k] = k + 1 < groupEnd[k] ? k + 1 : groupBegin[k];
+    };
+    // The unused edge leaving corner p first counter-clockwise from the
+    // direction `back` (radians), or -1.
+    const auto firstFrom = [&](const IntPoint& p, double back) -> std::ptrdiff_t {
+        const auto lo = std::lower_bound(order.begin(), order.end(), p, [&](std::size_t e, const IntPoint& q) {
+            return Before(edges[e].from, q);
+        });
+        if (lo == order.end() || edges[*lo].from != p) return -1;
+        const std::size_t b = static_cast<std::size_t>(lo - order.begin());
+        if (unusedAt[b] == 0) return -1;
+        const std::size_t e = groupEnd[b];
+        const auto first = order.begin() + static_cast<std::ptrdiff_t>(b);
+        const auto last = order.begin() + static_cast<std::ptrdiff_t>(e);
+        std::size_t k = static_cast<std::size_t>(
+            std::lower_bound(first, last, back, [&](std::size_t edge, double a) { return angle[edge] < a; }) -
+            order.begin());
+        if (k == e) k = b;
+        return static_cast<std::ptrdiff_t>(order[findFree(k)]);
+    };
+    // How far counter-clockwise from `back` edge e leaves (0 to 2 pi).
+    const auto turnFrom = [&](double back, std::size_t e) {
+        double a = angle[e] - back;
+        while (a < 0.0) a += 2.0 * std::numbers::pi;
+        return a;
     };
     ClipperZ::Paths loops;
     for (std::size_t first = 0; first < edges.size(); ++first) {
         if (used[first]) continue;
         ClipperZ::Path loop;
-        std::ptrdiff_t e = static_cast<std::ptrdiff_t>(first);
-        while (e >= 0 && !used[static_cast<std::size_t>(e)]) {
-            used[static_cast<std::size_t>(e)] = 1;
-            loop.push_back(edges[static_cast<std::size_t>(e)].from);
-            if (edges[static_cast<std::size_t>(e)].to == edges[first].from) break;
-            e = takeFrom(edges[static_cast<std::size_t>(e)].to);
+        std::size_t e = first;
+        use(e);
+        for (;;) {
+            loop.push_back(edges[e].from);
+            const IntPoint& at = edges[e].to;
+            const double back = std::atan2(static_cast<double>(edges[e].from.Y - at.Y),
+                                           static_cast<double>(edges[e].from.X - at.X));
+            const std::ptrdiff_t next = firstFrom(at, back);
+            // Back at the start: closed, unless a side left unused turns
+            // tighter than the first one.
+            if (at == edges[first].from && (next < 0 || turnFrom(back, first) <= turnFrom(back, next))) break;
+            if (next < 0) break;
+            e = static_cast<std::size_t>(next);
+            use(e);
         }
         if (loop.size() >= 3) loops.push_back(std::move(loop));
     }
     return loops;
 }
 
-// How far from what is left a corner of a loop may lie and still be
-// dropped, as a share of the sealing: a curve meshed finer than the
-// tolerance has far more corners than its shape needs, the surface's float
-// corners fold its turns back and forth by their rounding, and the
-// sealing's two offsets leave a corner a few nanometres either side of
-// every corner, with edges between them down to a nanometre; an offset of
-// such a loop by the cutter's radius costs many times what the outline's
-// own shape costs. At a sealing of a quarter of the tolerance this is
-// 0.4 % of the tolerance (0.1 µm at 0.025 mm): above the folds of corners
-// a program wrote as floats a metre from its origin, and a small part of
-// the room the cut-out's paths keep from the part beyond the cutter's
-// radius.
-constexpr double kCleanShare = 0.016;
+// How far a corner of a loop may lie from its neighbours' line and still
+// be dropped, as a share of the sealing: at a sealing of a quarter of the
+// tolerance 0.4 % of the tolerance (0.1 µm at 0.025 mm), above the folds of
+// corners a program wrote as floats a metre from its origin.
+constexpr double kFlatShare = 0.016;
 
 // How far (units) a corner rounded to a unit may lie from where the mesh
 // puts it: half a unit each way.
 constexpr double kUnitRounding = 0.71;
 
-// How far (units) a corner of a loop may lie from what is left of the loop
-// and still be dropped: kCleanShare of the sealing (units), and never less
-// than the corners' own rounding, to floats (the surface keeps its corners
-// as floats: half the spacing of floats as far from the origin as the box
+// The largest distance between the arcs the sealing's shrink makes round
+// the material's re-entrant corners and their chords, as a share of the
+// sealing: well within what the loops are then simplified by.
+constexpr double kSealArcShare = 0.05;
+
+// How far (units) a corner may lie from its neighbours' line and still be
+// dropped: kFlatShare of the sealing (units), and never less than the
+// corners' own rounding, to floats (the surface keeps its corners as
+// floats: half the spacing of floats as far from the origin as the box
 // reaches) and then to units.
-double CleanWithin(double seal, const BoundingBox2d& box)
+double FlatWithin(double seal, const BoundingBox2d& box)
 {
     const double reach = std::max({std::fabs(box.min.x), std::fabs(box.max.x), std::fabs(box.min.y),
                                    std::fabs(box.max.y)});
     const double floatSpacing = reach > 0.0 ? std::ldexp(1.0, std::ilogb(reach) - 23) : 0.0;  // mm
-    return std::max(kCleanShare * seal, 0.5 * floatSpacing * OutlineFromAbove::kScale + kUnitRounding);
+    return std::max(kFlatShare * seal, 0.5 * floatSpacing * OutlineFromAbove::kScale + kUnitRounding);
 }
 
-// The loop reduced (Douglas-Peucker, CPolyline2d::Reduce) so that no
-// corner dropped lies further than `within` (units) from what is left.
-// Empty when fewer than three corners are left.
-ClipperZ::Path Cleaned(const ClipperZ::Path& loop, double within)
-{
-    CPolyline2d line;
-    line.Reserve(static_cast<int>(loop.size()) + 1);
-    for (const IntPoint& p : loop) line.Add(Point2d(static_cast<double>(p.X), static_cast<double>(p.Y)));
-    line.Add(line[0]);
-    line.Reduce(within);
-    ClipperZ::Path kept;
-    kept.reserve(static_cast<std::size_t>(line.Size()));
-    for (int i = 0; i + 1 < line.Size(); ++i)
-        kept.emplace_back(static_cast<cInt>(std::llround(line[i].x)), static_cast<cInt>(std::llround(line[i].y)));
-    if (kept.size() < 3) return {};
-    return kept;
-}
-
-// The loops cleaned (Cleaned) on the calculation's pool, those left with
-// fewer than three corners dropped, the others in order; dropping corners
-// may let a loop cross itself by a hair, which a union of the loops sorts
-// out.
-ClipperZ::Paths CleanedLoops(ClipperZ::Paths loops, double within)
+// Each loop changed by `change` on the calculation's pool, those left
+// empty dropped, the others in order.
+template <class Change>
+ClipperZ::Paths EachLoop(ClipperZ::Paths loops, const Change& change)
 {
     ParallelFor(
         static_cast<int>(loops.size()),
         [&](int begin, int end) {
             for (int i = begin; i < end; ++i) {
                 ClipperZ::Path& loop = loops[static_cast<std::size_t>(i)];
-                loop = Cleaned(loop, within);
+                loop = change(loop);
             }
         },
         1);
@@ -246,7 +286,7 @@ Point2d OutlineFromAbove::ToMillimetres(const ClipperZ::IntPoint& p) const
     return {centre.x + static_cast<double>(p.X) / kScale, centre.y + static_cast<double>(p.Y) / kScale};
 }
 
-OutlineFromAbove OutlineAboveFloor(const rv::cl_geometry& geometry, double floor, double sealing)
+OutlineFromAbove OutlineAboveFloor(const rv::cl_geometry& geometry, double floor, double sealing, double simplify)
 {
     OutlineFromAbove outline;
     const auto& triangles = geometry.Triangles();
@@ -303,17 +343,28 @@ OutlineFromAbove OutlineAboveFloor(const rv::cl_geometry& geometry, double floor
         outline.tree = ClipperZ::UnionTree(LoopsOf(sides));
         return outline;
     }
-    // The loops lose the corners their shape does not need before the
-    // clipping library joins them and again after the sealing: a loop of
-    // needless corners folded by their rounding reaches the library as a
-    // string of local turns, which it joins one by one, each join walking
-    // the whole loop, a time that grows with the square of the corners.
-    const double within = CleanWithin(seal, box);
-    const ClipperZ::PolyTree joined = ClipperZ::UnionTree(CleanedLoops(LoopsOf(sides), within));
-    if (joined.empty()) return outline;
-    const ClipperZ::PolyTree grown = ClipperZ::OffsetTree(ClipperZ::TreePaths(joined), seal, 0.25 * seal);
-    const ClipperZ::PolyTree sealed = ClipperZ::OffsetTree(ClipperZ::TreePaths(grown), -seal, 0.25 * seal);
-    outline.tree = ClipperZ::UnionTree(CleanedLoops(ClipperZ::TreePaths(sealed), within));
+    // Every loop loses its cracks and the corners its shape does not need
+    // before the clipping library joins the loops, and again before the
+    // sealing's offsets and after them: a finely meshed curve, a fan whose
+    // slivers fell out of the mesh or a crack between faces reaches the
+    // library as thousands of corners and spikes, whose joins and offsets
+    // cost far more than the shape's own corners. Each simplification
+    // takes half the room, so that the outline lies within `simplify` of
+    // the part and never inside it.
+    const double flat = FlatWithin(seal, box);
+    const double within = std::max(0.5 * simplify * OutlineFromAbove::kScale, flat);
+    const auto tighten = [&](const ClipperZ::Path& loop) { return TightenLoop(loop, 2.0 * seal); };
+    const auto simplified = [&](const ClipperZ::Path& loop) { return SimplifyOutward(loop, within, flat); };
+    const ClipperZ::PolyTree joined = ClipperZ::UnionTree(
+        EachLoop(LoopsOf(sides), [&](const ClipperZ::Path& loop) { return simplified(tighten(loop)); }));
+    // Cracks between loops the union joined, then the sealing: grown square
+    // (holding the round growth) and shrunk round, the material's corners
+    // kept or grown, never cut.
+    const ClipperZ::Paths closed = EachLoop(ClipperZ::TreePaths(joined), tighten);
+    if (closed.empty()) return outline;
+    const ClipperZ::PolyTree grown = ClipperZ::OffsetTreeSquare(closed, seal);
+    const ClipperZ::PolyTree sealed = ClipperZ::OffsetTree(ClipperZ::TreePaths(grown), -seal, kSealArcShare * seal);
+    outline.tree = ClipperZ::UnionTree(EachLoop(ClipperZ::TreePaths(sealed), simplified));
     return outline;
 }
 

@@ -167,20 +167,33 @@ double CTool::GetCuttingDiameter() const
     return 2.0 * std::min(top, std::max(shaftDiameter_ / 2.0, r));
 }
 
+namespace {
+
+// The one-line description of a tool in its own units: its kind, then each
+// size with three decimals followed by unit (empty for none), the taper
+// angle when there is one (followed by angleUnit), and the tool's number.
+std::string Describe(const CTool& tool, double diameter, const char* unit, const char* angleUnit)
+{
+    const auto size = [unit](double value) { return fmt::format("{:2.3f}{}", value, unit); };
+    const double taper = tool.GetTaperAngle();
+    const std::string taperText = taper > 0.0 ? fmt::format(", Taper={:2.1f}{}", taper, angleUnit) : std::string();
+    const std::string tail =
+        fmt::format("{}, Length={}, Index={}", taperText, size(tool.GetOverallLength()), tool.GetToolNumber());
+    if (tool.IsBall()) return "Ball End Diameter=" + size(diameter) + tail;
+    if (tool.IsFlat()) return "End Mill Diameter=" + size(diameter) + tail;
+    return "Bull Mill Diameter=" + size(diameter) + ", Corner Rad=" + size(tool.GetCornerRadius()) + tail;
+}
+
+}  // namespace
+
 std::string CTool::GetTextDescription() const
 {
-    const double diameter = GetCuttingDiameter();
-    const std::string taper = taperAngle_ > 0.0 ? fmt::format(", Taper={:2.1f}", taperAngle_) : std::string();
-    if (IsBall()) {
-        return fmt::format("Ball End Diameter={:2.3f}{}, Length={:2.3f}, Index={}", diameter, taper, overallLength_,
-                           toolNumber_);
-    }
-    if (IsFlat()) {
-        return fmt::format("End Mill Diameter={:2.3f}{}, Length={:2.3f}, Index={}", diameter, taper, overallLength_,
-                           toolNumber_);
-    }
-    return fmt::format("Bull Mill Diameter={:2.3f}, Corner Rad={:2.3f}{}, Length={:2.3f}, Index={}", diameter,
-                       cornerRadius_, taper, overallLength_, toolNumber_);
+    return Describe(*this, GetCuttingDiameter(), "", "");
+}
+
+std::string CTool::GetTextDescriptionWithUnits() const
+{
+    return Describe(*this, GetCuttingDiameter(), units_ == 0 ? " in" : " mm", " deg");
 }
 
 std::wstring CTool::GetShortName() const

@@ -17,9 +17,11 @@ void CheckRange(RangeProblem& problem, const char* key, double value, double low
 std::wstring RangeSentence(const RangeProblem& problem)
 {
     // fmt writes numbers with a point whatever the locale.
-    const char* pattern = problem.lowIncluded ? "{} is {}; it must lie between {} and {}."
-                                              : "{} is {}; it must be above {} and at most {}.";
-    return TranslateFormat(pattern, problem.key, problem.value, problem.low, problem.high);
+    const char* pattern = problem.zeroAllowed   ? "{} is {}{}; it must be 0, or lie between {} and {}{}."
+                          : problem.lowIncluded ? "{} is {}{}; it must lie between {} and {}{}."
+                                                : "{} is {}{}; it must be above {} and at most {}{}.";
+    return TranslateFormat(pattern, problem.key, problem.value, problem.unit, problem.low, problem.high,
+                           problem.unit);
 }
 
 std::wstring RangeMessage(const char* opening, const std::string& name, const RangeProblem& problem)

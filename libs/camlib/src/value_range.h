@@ -12,6 +12,8 @@ struct RangeProblem {
     double low = 0.0;
     double high = 0.0;
     bool lowIncluded = false;  // [low, high] when true, else (low, high]
+    bool zeroAllowed = false;  // 0 lies inside as well
+    const char* unit = "";     // after each number: " mm", or nothing
 };
 
 // Notes the value when it lies outside its range and no earlier value did;
@@ -19,7 +21,8 @@ struct RangeProblem {
 void CheckRange(RangeProblem& problem, const char* key, double value, double low, double high, bool lowIncluded);
 
 // The range sentence alone: "stepover is 2000000000; it must lie between
-// -10000000 and 10000000."
+// -10000000 and 10000000.", "maxDepth is -5 mm; it must be 0, or lie
+// between 0.001 and 10000 mm."
 std::wstring RangeSentence(const RangeProblem& problem);
 
 // The user's message: the translated opening sentence, the record's name,

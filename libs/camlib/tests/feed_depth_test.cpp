@@ -1,7 +1,7 @@
 // LowestFeedHeight: the lowest height an operation's feeds reach, rapids and
 // retracts left out, for the moves of every kind that feeds; whether the
-// operation is shown or not (its shown flag as it was afterwards, also when
-// reading its moves throws).
+// operation is shown or not, its shown flag untouched; a move that cannot be
+// read passes its failure on.
 #include "camlib/feed_depth.h"
 
 #include "camlib/move.h"
@@ -69,7 +69,7 @@ public:
     void Emit(COutput* /*out*/) const override { throw std::runtime_error("unsendable move"); }
 };
 
-TEST(LowestFeedHeight, AReplayThatThrowsLeavesTheShownFlagAsItWas)
+TEST(LowestFeedHeight, AMoveThatCannotBeReadPassesItsFailureOn)
 {
     for (const bool shown : {true, false}) {
         SCOPED_TRACE(shown ? "shown" : "hidden");

@@ -196,10 +196,13 @@ TEST(ContourCalculation, ValuesThatCannotBeCutWithFailBeforeAnyMove)
 TEST_F(SetupCalculation, ContourStepdownOfZeroIsReportedByName)
 {
     // The set-up's box runs from 4 mm to the stock top at 10 mm; the path
-    // is picked at the box bottom.
+    // is picked at the box bottom, round the part's outline and outside it
+    // (inside, it would cut into the part and be left out of the program).
     auto op = std::make_shared<rvOpContour>();
     op->SetTool(MillimetreFlatTool(3.0));
-    op->AddContour(ContourSelection(ToPolylinef(RectLoop(2, 2, 18, 18), 4.0f)));
+    ContourSelection outline(ToPolylinef(RectLoop(2, 2, 18, 18), 4.0f));
+    outline.flip = true;
+    op->AddContour(outline);
     op->SetStepdownMM(-1.0);
     setup.AddOperation(op);
     EXPECT_FALSE(Run());

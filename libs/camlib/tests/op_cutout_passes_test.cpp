@@ -84,8 +84,8 @@ TEST(CutoutPasses, AClosedContourIsCutInEqualLapsEnteredFromTheTop)
 {
     // The box 10 mm deep, stepdown 3 mm: four laps of 2.5 mm, the last at
     // the bottom. One corner stands on a tab 4 mm below the top: the laps
-    // below it rise onto the tab there, go across at its height to the next
-    // corner and plunge there at the plunge rate.
+    // below it rise onto the tab there and follow the contour down from it
+    // to the next corner at the plunge rate, no higher than its heights.
     CPolyline square = Square(-10);
     square[2].z = -4.0;
     const rvOp2D op = Plunged(3.0);
@@ -105,10 +105,10 @@ TEST(CutoutPasses, AClosedContourIsCutInEqualLapsEnteredFromTheTop)
             AppendLap(expected, square, level);
             continue;
         }
-        for (const Point& p : {Point(0, 0, level), Point(10, 0, level), Point(10, 10, -4), Point(0, 10, -4)})
+        for (const Point& p : {Point(0, 0, level), Point(10, 0, level), Point(10, 10, -4)})
             expected.push_back(FeedCall(p));
         expected.push_back(PlungeRateCall());
-        expected.push_back(PlungeCall(level));
+        expected.push_back(FeedCall(Point(0, 10, level)));
         expected.push_back(FeedRateCall(kFeed));
         expected.push_back(FeedCall(Point(0, 0, level)));
     }
@@ -264,9 +264,9 @@ TEST(CutoutPasses, ARampLongerThanTheContourGoesRoundUntilItReachesItsLevel)
 TEST(CutoutPasses, RampsKeepToThePartAndDropOffItAtThePlungeRate)
 {
     // One corner of the square stands on a tab at the top: the ramp rises
-    // onto it, goes across at its height to the next corner and straight
-    // down to the ramp's height there (30 mm along) at the plunge rate, then
-    // ramps on. The lap drops off the tab the same way.
+    // onto it and follows the contour down from it to the ramp's height at
+    // the next corner (30 mm along) at the plunge rate, then ramps on. The
+    // lap comes off the tab the same way, down to its level.
     const double g = std::tan(3.0 * std::numbers::pi / 180.0);
     CPolyline square = Square(-2);
     square[2].z = 0.0;
@@ -274,15 +274,13 @@ TEST(CutoutPasses, RampsKeepToThePartAndDropOffItAtThePlungeRate)
     RampContour(square, 0.0, -2.0, 2.0, 3.0, kPlunge, kRamp, kFeed, linker);
     const RampedCalls r = ReadRamped(Written(linker));
     ASSERT_EQ(r.ramps.size(), 2u);
-    ExpectPoints(r.ramps[0], {Point(10, 0, -10 * g), Point(10, 10, 0), Point(0, 10, 0)});
+    ExpectPoints(r.ramps[0], {Point(10, 0, -10 * g), Point(10, 10, 0)});
     ExpectPoints(r.ramps[1], {Point(0, 0, -2)});
     ASSERT_EQ(r.laps.size(), 2u);
-    ExpectPoints(r.laps[0], {Point(0, 0, -2), Point(10, 0, -2), Point(10, 10, 0), Point(0, 10, 0)});
+    ExpectPoints(r.laps[0], {Point(0, 0, -2), Point(10, 0, -2), Point(10, 10, 0)});
     ExpectPoints(r.laps[1], {Point(0, 0, -2)});
-    EXPECT_TRUE(r.plungedTo.empty()) << "no feed at the plunge rate: straight plunges only";
-    ASSERT_EQ(r.plunges.size(), 4u);
-    EXPECT_NEAR(r.plunges[2], -30 * g, kFloat);
-    EXPECT_NEAR(r.plunges[3], -2.0, kFloat);
+    ExpectPoints(r.plungedTo, {Point(0, 10, -30 * g), Point(0, 10, -2)});
+    EXPECT_EQ(r.plunges, (std::vector<double>{0.0, 0.0})) << "no plunge below the top: the feeds follow the tab down";
 }
 
 TEST(CutoutPasses, AnOpenContourIsRampedBackAndForth)
@@ -381,7 +379,7 @@ std::vector<Travel> TravelsOf(PathLinker& linker, std::size_t expected = 0)
 
 enum class Entry {
     Ramped,     // every descent below the top ramps
-    OffTheTab,  // ramps, and plunges where it drops off higher points
+    OffTheTab,  // ramps, and follows higher points down at the plunge rate
     Plunged,    // too short to carry the ramp: plunged
     PlungedCut,  // ramp entry off (rvOp2D::CutContour): every pass plunged into
 };
@@ -530,11 +528,13 @@ TEST_P(RampTable, NoFeedDescendsSteeperThanTheAngleAndEveryLevelIsCutWhole)
     const std::vector<Travel> travels = TravelsOf(linker);
     ASSERT_FALSE(travels.empty());
 
-    // Every feed descends at the angle or less; every descent that does not
-    // is a plunge straight down, and, on a contour that carries a ramp,
-    // none goes below the top where no higher point stands. Without ramps,
-    // every descent into the material (below the level cut all round) is a
-    // plunge at the plunge rate.
+    // Every feed at the ramp or the cutting rate descends at the angle or
+    // less; every descent that does not goes at the plunge rate, straight
+    // down or along the contour's own heights off a higher point (below, the
+    // tool is never under the contour), and, on a contour that carries a
+    // ramp, none goes below the top where no higher point stands. Without
+    // ramps, every descent into the material (below the level cut all
+    // round) goes at the plunge rate.
     int plunges = 0;
     double deepest = kAbove;
     for (std::size_t i = 0; i < travels.size(); ++i) {
@@ -546,29 +546,27 @@ TEST_P(RampTable, NoFeedDescendsSteeperThanTheAngleAndEveryLevelIsCutWhole)
         const bool intoMaterial = t.to.z < t.from.z - kFloatDescent &&
                                   t.to.z < LevelCutWhole(deepest, c.bottom, c.passes) - kFloatDescent;
         deepest = std::min(deepest, t.to.z);
+        const bool steep = t.from.z - t.to.z > slope * t.from.DistanceXY(t.to) + kFloatDescent;
         if (plungedCut) {
-            if (intoMaterial) {
-                EXPECT_TRUE(t.plunge) << "a descent into the material that is not straight down";
-                EXPECT_EQ(t.rate, kPlunge) << "a descent into the material not at the plunge rate";
-            }
-            if (!t.plunge && t.rate == kFeed && intoMaterial) {
-                EXPECT_LE(t.from.z - t.to.z, slope * t.from.DistanceXY(t.to) + kFloatDescent)
-                    << "steeper than " << c.angle << " degrees at the cutting feed";
-            }
-            if (t.plunge && intoMaterial) ++plunges;
+            if (intoMaterial) EXPECT_EQ(t.rate, kPlunge) << "a descent into the material not at the plunge rate";
+            if (!t.plunge && t.rate == kFeed && intoMaterial)
+                EXPECT_FALSE(steep) << "steeper than " << c.angle << " degrees at the cutting feed";
+            if (t.rate == kPlunge && intoMaterial) ++plunges;
             continue;
         }
         if (t.plunge) {
             if (t.to.z < -kFloatDescent) ++plunges;
             continue;
         }
-        EXPECT_LE(t.from.z - t.to.z, slope * t.from.DistanceXY(t.to) + kFloatDescent)
-            << "steeper than the angle at the rate " << t.rate;
+        if (steep) {
+            EXPECT_EQ(t.rate, kPlunge) << "steeper than the angle at the rate " << t.rate;
+            ++plunges;
+        }
     }
     if (c.entry == Entry::Ramped) {
         EXPECT_EQ(plunges, 0) << "plunged into the material";
     } else if (plungedCut) {
-        EXPECT_GE(plunges, c.passes) << "each pass plunged into";
+        EXPECT_GE(plunges, c.passes) << "each pass entered at the plunge rate";
     } else {
         EXPECT_GT(plunges, 0);
     }
@@ -595,9 +593,9 @@ TEST_P(RampTable, NoFeedDescendsSteeperThanTheAngleAndEveryLevelIsCutWhole)
         }
     }
 
-    // At every level, every side of the contour whose ends stand at one
-    // height there (at the level, or both on a tab above it) is cut flat at
-    // that height, one way or the other.
+    // At every level, every side of the contour is cut along its heights
+    // raised to the level, one way or the other: flat at the level or on a
+    // tab, and up and down a tab's flank, never above it.
     for (int i = 1; i <= c.passes; ++i) {
         const double level = c.bottom * i / c.passes;
         for (int k = 0; k + 1 < c.contour.Size(); ++k) {
@@ -605,7 +603,7 @@ TEST_P(RampTable, NoFeedDescendsSteeperThanTheAngleAndEveryLevelIsCutWhole)
             Point b = c.contour[k + 1];
             a.z = std::max(a.z, level);
             b.z = std::max(b.z, level);
-            if (a.DistanceXY(b) == 0.0 || std::fabs(a.z - b.z) > kFloatDescent) continue;
+            if (a.DistanceXY(b) == 0.0) continue;
             const auto at = [&](const Point& p, const Point& q) {
                 return p.DistanceXY(q) <= kFloatXY && std::fabs(p.z - q.z) <= kFloatDescent;
             };

@@ -312,7 +312,7 @@ TEST(CutoutOp, TheNoticeTellsWhatIsLeftUndoneOneSentenceEach)
                                         << c.plungedPasses << " plunged");
         CutoutShortfalls shortfalls;
         shortfalls.tooSmall = c.tooSmall;
-        shortfalls.leftUncut = c.leftUncut;
+        shortfalls.leftUncut.slots = c.leftUncut;
         shortfalls.plungedPasses = c.plungedPasses;
         EXPECT_EQ(CutoutNotice(shortfalls), c.notice);
     }

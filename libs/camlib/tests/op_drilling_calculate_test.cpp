@@ -5,8 +5,10 @@
 #include "camlib/op_drilling.h"
 #include "camlib/tool.h"
 #include "rv/bounding_box.h"
+#include "rv/coordinate_frame.h"
 #include "rv/exception.h"
 #include "rv/point.h"
+#include "rv/point2d.h"
 #include "rv/progress.h"
 #include "rv/rigid_transform.h"
 #include "support/op_2d_fixtures.h"
@@ -107,6 +109,51 @@ TEST(DrillingCalculateTest, HolesInOrder)
         EXPECT_TRUE(progress->IsDone());
         EXPECT_EQ(Replay(op), Drilled("Drilling", c.drilled));
         EXPECT_EQ(op.GetLocations().size(), c.locations.size()) << "the locations themselves stay";
+    }
+}
+
+// Seen from below (the frame turned 180 degrees about X, zero at the
+// origin), the holes found from above are done: the top drills a through
+// hole through and a blind one opens at its top alone. Only a location of
+// unknown kind (from an older job file) is turned and drilled, at
+// (x, -y, -z); the notice counts what is left out, as it is.
+TEST(DrillingCalculateTest, SeenFromBelowTheHolesTheTopDrillsAreLeftOut)
+{
+    struct Case {
+        const char* name;
+        std::vector<DrilledHole> holes;  // at (10, 20, -5), (30, 20, -5), ...
+        std::vector<Hole3> drilled;
+        std::wstring notice;
+    };
+    const Case cases[] = {
+        {"two through holes", {DrilledHole::Through, DrilledHole::Through}, {},
+         L"the top set-up drills its 2 holes through: nothing is left to drill from below"},
+        {"one through hole", {DrilledHole::Through}, {},
+         L"the top set-up drills its hole through: nothing is left to drill from below"},
+        {"a blind hole", {DrilledHole::Blind}, {},
+         L"its blind hole opens at the part's top alone: nothing is left to drill from below"},
+        {"a through and two blind holes", {DrilledHole::Through, DrilledHole::Blind, DrilledHole::Blind}, {},
+         L"the top set-up drills its hole through, its 2 blind holes open at the part's top alone: nothing is left "
+         L"to drill from below"},
+        {"a through hole and one of unknown kind", {DrilledHole::Through, DrilledHole::Unknown}, {{30, -20, 5}},
+         L"the top set-up drills its hole through: those are left out, and the other hole is drilled from below"},
+        {"unknown kinds alone", {DrilledHole::Unknown, DrilledHole::Unknown}, {{10, -20, 5}, {30, -20, 5}}, L""},
+    };
+    const RigidTransform turned = CoordinateFrame::FromAxes(Point(0, 0, 0), Point(1, 0, 0), Point(0, -1, 0))
+                                      .GetTransform();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rvOpDrilling op;
+        for (std::size_t i = 0; i < c.holes.size(); ++i)
+            op.AddLocation(DrillLocation{Point2d(10.0 + 20.0 * static_cast<double>(i), 20), -5, c.holes[i]});
+        ASSERT_TRUE(op.Calculate(nullptr, nullptr, BoundingBox(), Everywhere(), turned, MakeProgress()));
+        EXPECT_FALSE(op.IsDirty());
+        EXPECT_EQ(Replay(op), Drilled("Drilling", c.drilled));
+        EXPECT_EQ(op.GetNotice(), c.notice);
+        // Seen from above the same holes are all drilled, without a word.
+        ASSERT_TRUE(Calculate(op, Everywhere(), Point()));
+        EXPECT_EQ(op.GetMoveCount(), 3 * static_cast<int>(c.holes.size()));
+        EXPECT_EQ(op.GetNotice(), L"");
     }
 }
 

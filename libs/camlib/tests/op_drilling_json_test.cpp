@@ -4,10 +4,12 @@
 #include "camlib/machine_op_registry.h"
 #include "camlib/machine_region.h"
 #include "camlib/op_drilling.h"
+#include "camlib/operation_ranges.h"
 #include "camlib/tool.h"
 #include "rv/bounding_box.h"
 #include "rv/json_value.h"
 #include "rv/point.h"
+#include "rv/point2d.h"
 #include "rv/progress.h"
 #include "rv/rigid_transform.h"
 #include "support/op_2d_fixtures.h"
@@ -47,8 +49,9 @@ rvOpDrilling Configured()
     op.SetTolerance(Dimension::Inch(0.002));
     op.SetPlungerate(Dimension::Inch(4.0));
     op.SetSpot(true);
-    op.AddLocation(10.5, -20.25, -3.125);
-    op.AddLocation(0, 0, 0);
+    op.SetBreakThrough(2.5);
+    op.AddLocation(DrillLocation{Point2d(10.5, -20.25), -3.125, DrilledHole::Through});
+    op.AddLocation(DrillLocation{Point2d(0, 0), 0, DrilledHole::Blind});
     op.AddLocation(-1.5, 7, -12.75);
     return op;
 }
@@ -60,6 +63,7 @@ void ExpectSameParameters(rvOpDrilling& back, rvOpDrilling& op)
     EXPECT_EQ(back.IsEnabled(), op.IsEnabled());
     EXPECT_EQ(back.GetRPM(), op.GetRPM());
     EXPECT_EQ(back.IsSpot(), op.IsSpot());
+    EXPECT_EQ(back.GetBreakThrough(), op.GetBreakThrough());
     EXPECT_TRUE(back.GetPlungerate().IsMM());
     EXPECT_EQ(back.GetPlungerate().GetMM(), op.GetPlungerate().GetMM());
     EXPECT_EQ(back.GetFeedrate().GetMM(), op.GetPlungerate().GetMM());
@@ -74,6 +78,7 @@ void ExpectSameParameters(rvOpDrilling& back, rvOpDrilling& op)
         EXPECT_EQ(back.GetLocations()[i].p.x, op.GetLocations()[i].p.x);
         EXPECT_EQ(back.GetLocations()[i].p.y, op.GetLocations()[i].p.y);
         EXPECT_EQ(back.GetLocations()[i].z, op.GetLocations()[i].z);
+        EXPECT_EQ(back.GetLocations()[i].hole, op.GetLocations()[i].hole);
     }
 }
 
@@ -98,8 +103,10 @@ TEST(DrillingOpJson, WritesMillimetresOneRateAndTheLocations)
     EXPECT_TRUE(json.Get("spot").IsBool());
     std::string text;
     json.Get("locations").ToCompactString(text);
-    EXPECT_EQ(text, R"([{"x":10.5,"y":-20.25,"z":-3.125},{"x":0.0,"y":0.0,"z":0.0},)"
+    EXPECT_EQ(text, R"([{"hole":"through","x":10.5,"y":-20.25,"z":-3.125},{"hole":"blind","x":0.0,"y":0.0,"z":0.0},)"
                     R"({"x":-1.5,"y":7.0,"z":-12.75}])");
+    EXPECT_TRUE(json.Get("breakThrough").GetDouble(value, false));
+    EXPECT_EQ(value, 2.5);
 
     const json_value fresh = rvOpDrilling().ToJSON();
     EXPECT_FALSE(fresh.HasMember("tool")) << "written only when there is one";
@@ -183,6 +190,8 @@ TEST(DrillingOpJson, ReadingRules)
     const Field spot = [](rvOpDrilling& op) { return op.IsSpot() ? 1.0 : 0.0; };
     const Field shaft = [](rvOpDrilling& op) { return op.GetTool() ? op.GetTool()->GetShaftDiameter() : -1.0; };
     const Field locations = [](rvOpDrilling& op) { return double(op.GetLocations().size()); };
+    const Field breakThrough = [](rvOpDrilling& op) { return op.GetBreakThrough(); };
+    const Field firstHole = [](rvOpDrilling& op) { return double(op.GetLocations().at(0).hole); };
 
     struct Case {
         const char* json;
@@ -215,6 +224,14 @@ TEST(DrillingOpJson, ReadingRules)
         {R"({})", locations, 3.0},
         {R"({"locations": []})", locations, 0.0},
         {R"({"locations": [{"x": 1, "y": 2, "z": -3}]})", locations, 1.0},
+        {R"({"locations": [{"x": 1, "y": 2, "z": -3, "hole": "blind"}]})", firstHole, double(DrilledHole::Blind)},
+        {R"({"locations": [{"x": 1, "y": 2, "z": -3}]})", firstHole, double(DrilledHole::Unknown)},
+        {R"({"breakThrough": 3})", breakThrough, 3.0},
+        {R"({"breakThrough": 0})", breakThrough, 0.0},
+        {R"({"breakThrough": 25})", breakThrough, kMaxBreakThroughMM},
+        // A job from before the break-through was kept: its drills may
+        // pass the block's bottom by as much as any drill could be given.
+        {R"({})", breakThrough, kMaxBreakThroughMM},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -253,6 +270,8 @@ TEST(DrillingOpJson, LocationsThatCannotBeReadRefuseTheObject)
         R"({"locations": [{"x": 1, "y": 2, "z": 1e999}]})",
         R"({"locations": [{"x": -1e400, "y": 2, "z": 0}]})",
         R"({"locations": [[1, 2, 3]]})",
+        R"({"locations": [{"x": 1, "y": 2, "z": 3, "hole": "sideways"}]})",
+        R"({"locations": [{"x": 1, "y": 2, "z": 3, "hole": 1}]})",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
@@ -264,6 +283,49 @@ TEST(DrillingOpJson, LocationsThatCannotBeReadRefuseTheObject)
         json_value object = Configured().ToJSON();
         object["locations"] = Parse(text).Get("locations");
         EXPECT_EQ(MachineOpFromJSON(object), nullptr) << "the job reader sees a failed read";
+    }
+}
+
+// A job file names the break-through it refuses by its key, with its
+// range, as it names every number of a toolpath outside its own.
+TEST(DrillingOpJson, AJobFileNamesABreakThroughOutsideItsRange)
+{
+    struct Case {
+        double stored;
+        std::wstring said;  // empty: inside
+    } const cases[] = {
+        {0.0, L""},
+        {25.0, L""},
+        {25.5, L"breakThrough is 25.5 mm; it must lie between 0 and 25 mm."},
+        {-1.0, L"breakThrough is -1 mm; it must lie between 0 and 25 mm."},
+        {1e308, L"breakThrough is 1e+308 mm; it must lie between 0 and 25 mm."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        json_value object = Configured().ToJSON();
+        object[kBreakThroughKey].SetDouble(c.stored);
+        EXPECT_EQ(OperationNumbersOutOfRange(object).value_or(L""), c.said);
+    }
+}
+
+// A break-through beyond what the drill list accepts, or not a number, is
+// refused: the reader fails (the job names the toolpath it could not read)
+// and the operation keeps its own.
+TEST(DrillingOpJson, ABreakThroughOutsideItsRangeRefusesTheObject)
+{
+    const char* cases[] = {
+        R"({"breakThrough": -0.001})", R"({"breakThrough": 25.001})", R"({"breakThrough": 1e308})",
+        R"({"breakThrough": 1e999})",  R"({"breakThrough": "2"})",     R"({"breakThrough": null})",
+        R"({"breakThrough": true})",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        rvOpDrilling op = Configured();
+        EXPECT_FALSE(op.FromJSON(Parse(text)));
+        EXPECT_EQ(op.GetBreakThrough(), 2.5);
+        json_value object = Configured().ToJSON();
+        object["breakThrough"] = Parse(text).Get("breakThrough");
+        EXPECT_EQ(MachineOpFromJSON(object), nullptr);
     }
 }
 

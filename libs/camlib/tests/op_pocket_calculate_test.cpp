@@ -230,7 +230,12 @@ TEST(PocketCalculation, FinishesItsProgressNode)
 TEST_F(SetupCalculation, PocketStepdownOfZeroIsReportedByName)
 {
     // The set-up's box runs from its maximum depth (6 mm) below the stock
-    // top (10 mm) to the top; the pocket is picked at the box bottom.
+    // top (10 mm) to the top; the pocket is picked at the box bottom, on
+    // the part's top (a part higher would be cut into, and the pocket left
+    // out of the program).
+    part = std::make_shared<OutlinedPart>();
+    part->mesh.AddMesh(BoxMesh(Point(2, 2, 0), Point(18, 18, 4), false));
+    part->outline.push_back(CPolyline2d(Rect2d(2, 2, 18, 18)));
     auto op = std::make_shared<rvOpPocket>();
     op->SetTool(MillimetreFlatTool(3.0));
     op->SetStepoverMM(1.0);

@@ -14,6 +14,7 @@
 #include "support/cl_geometry_fixtures.h"
 #include "support/hole_plate.h"
 #include "support/plate_meshes.h"
+#include "support/sanitized_build.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +31,16 @@ namespace {
 
 using namespace camlib::test;
 
-// The sealing of the tests: a quarter of a 0.025 mm tolerance.
+// The sealing of the tests: a quarter of a 0.025 mm tolerance; and the
+// simplification, the cut-out's: 0.04 of it.
 constexpr double kSealing = 0.025 / 4;
+constexpr double kSimplify = 0.025 * 0.04;
 // Areas in mm²: the corners pass through floats (about 1e-6 mm at these
-// sizes) over perimeters of tens of mm, and the sealing rounds the holes'
-// corners by its square.
-constexpr double kArea = 1e-3;
+// sizes) over perimeters of tens of mm, the sealing rounds the holes'
+// corners (s (1 / sin(θ / 2) - 1), 30 nm at a 32-gon's corners) and its
+// arcs laid out over their chords keep the walls up to 0.1 µm further in:
+// under 3e-3 mm² over a hole's 25 mm.
+constexpr double kArea = 3e-3;
 
 std::shared_ptr<rv::cl_geometry> Geometry(const std::vector<Triangle>& part, const std::vector<Triangle>& hidden = {})
 {
@@ -85,7 +90,7 @@ TEST(OutlineFromAbove, APlateWithThroughHolesHasThemAsHolesAndNotItsBlindHole)
     HolePlate plate;
     plate.sides = 32;
     const cam::OutlineFromAbove outline =
-        cam::OutlineAboveFloor(*Geometry(HolePlateTriangles(plate)), 0.0, kSealing);
+        cam::OutlineAboveFloor(*Geometry(HolePlateTriangles(plate)), 0.0, kSealing, kSimplify);
     ASSERT_EQ(outline.tree.size(), 1u);
     EXPECT_NEAR(AreaMM(outline.tree[0].contour), plate.sizeX * plate.sizeY, kArea);
     const std::vector<double> holes = HoleAreas(outline);
@@ -118,11 +123,11 @@ TEST(OutlineFromAbove, ACrackBetweenTwoHalvesOfAMeshIsSealed)
         f.Level(13, 7, 20, 13, z, up);
     }
     const auto geometry = Geometry(f.triangles);
-    const cam::OutlineFromAbove open = cam::OutlineAboveFloor(*geometry, -1.0, 0.0);
+    const cam::OutlineFromAbove open = cam::OutlineAboveFloor(*geometry, -1.0, 0.0, 0.0);
     // Unsealed, the crack cuts the plate in two halves without a hole.
     ASSERT_EQ(open.tree.size(), 2u);
     EXPECT_TRUE(open.tree[0].children.empty() && open.tree[1].children.empty());
-    const cam::OutlineFromAbove sealed = cam::OutlineAboveFloor(*geometry, -1.0, kSealing);
+    const cam::OutlineFromAbove sealed = cam::OutlineAboveFloor(*geometry, -1.0, kSealing, kSimplify);
     const std::vector<double> holes = HoleAreas(sealed);
     ASSERT_EQ(holes.size(), 1u);
     EXPECT_NEAR(holes[0], 36.0, kArea);
@@ -151,11 +156,11 @@ TEST(OutlineFromAbove, OnlyWhatStandsAboveTheFloorCasts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const std::vector<double> holes = HoleAreas(cam::OutlineAboveFloor(*geometry, c.floor, kSealing));
+        const std::vector<double> holes = HoleAreas(cam::OutlineAboveFloor(*geometry, c.floor, kSealing, kSimplify));
         ASSERT_EQ(holes.size(), 1u);
         EXPECT_NEAR(holes[0], c.hole, kArea);
     }
-    EXPECT_TRUE(cam::OutlineAboveFloor(*geometry, 10.0, kSealing).tree.empty()) << "nothing above the top";
+    EXPECT_TRUE(cam::OutlineAboveFloor(*geometry, 10.0, kSealing, kSimplify).tree.empty()) << "nothing above the top";
 }
 
 TEST(OutlineFromAbove, HiddenTabsAreLeftOutAndTheSameOutlineComesWhateverTheThreads)
@@ -175,12 +180,12 @@ TEST(OutlineFromAbove, HiddenTabsAreLeftOutAndTheSameOutlineComesWhateverTheThre
     {
         rv::ThreadPool pool(1);
         const rv::ThreadPoolScope use(pool);
-        one = cam::OutlineAboveFloor(*geometry, 0.0, kSealing);
+        one = cam::OutlineAboveFloor(*geometry, 0.0, kSealing, kSimplify);
     }
     {
         rv::ThreadPool pool(4);
         const rv::ThreadPoolScope use(pool);
-        four = cam::OutlineAboveFloor(*geometry, 0.0, kSealing);
+        four = cam::OutlineAboveFloor(*geometry, 0.0, kSealing, kSimplify);
     }
     const std::vector<double> holes = HoleAreas(one);
     ASSERT_EQ(holes.size(), 100u);
@@ -193,49 +198,154 @@ TEST(OutlineFromAbove, HiddenTabsAreLeftOutAndTheSameOutlineComesWhateverTheThre
 }  // namespace
 
 // A Ø3.6 hole of 8,192 sides, meshed as hole_plate.h meshes it and as
-// other programs would: whatever the mesh, its outline keeps the hole's
-// shape, with no more than twice the corners the shape needs at the
-// clean-up's distance (a 62.5th of the sealing; a chord that far inside a
-// circle of radius R spans 2·sqrt(2·d·R)), not the mesh's 8,192 nor the
-// folds its rounding makes.
+// other programs would, and of 8,192 and 16,384 sides opened as the STL
+// command opens a file of them (welded on its 2.5 µm grid, which drops the slivers of a curve
+// meshed finer than that and leaves cracks in its faces and gaps in its
+// wall): whatever the mesh, its outline keeps the hole's shape, never
+// inside the part, with no more than twice the corners the shape needs
+// (a chord d inside a circle of radius R spans 2·sqrt(2·d·R); d is half the
+// simplification, each of its two passes' share), not the mesh's corners
+// nor the folds and spikes its rounding and its missing slivers make.
 TEST(OutlineFromAbove, AFineHoleMeshedAnyWayKeepsItsShapeWithTheCornersItNeeds)
 {
     constexpr double kRadius = 0.5 * kFineHole.diameter;
     // How far the hole's corners may lie inside its circle: the Delaunay
-    // wall's chords over 0.1 mm lie 0.7 µm inside, the sealing's arcs and
-    // the clean-up a fraction of a micrometre.
+    // wall's chords over 0.1 mm lie 0.7 µm inside, the simplification's
+    // chords 0.5 µm and the sealing's arcs a fraction of a micrometre.
     constexpr double kInside = 2e-3;
-    // And outside: the corners written as floats 500 mm out round by up to
-    // 30 nm; the rest only cuts inside.
-    constexpr double kOutside = 1e-4;
-    const HolePlate plate = FineHolePlate(8192);
-    const double within = kSealing / 62.5;
-    const double needed = 2.0 * std::numbers::pi / (2.0 * std::sqrt(2.0 * within / kRadius));
+    const double d = 0.5 * kSimplify;
+    const double needed = 2.0 * std::numbers::pi / (2.0 * std::sqrt(2.0 * d / kRadius));
     struct Mesher {
         const char* name;
-        std::vector<Triangle> triangles;
+        std::vector<Triangle> (*mesh)(const HolePlate&);
+        // And outside, into the part: the corners written as floats 500 mm
+        // out round by up to 30 nm; written as floats where the part lies
+        // (an STL file), by up to half the floats' spacing at 20 mm, 0.95
+        // µm; the rest only cuts inside.
+        double outside;
+        // Opened from an STL file: at 16,384 sides too.
+        bool opened = false;
     };
     const Mesher meshers[] = {
-        {"tiles fanned between the square and the polygon", HolePlateTriangles(plate)},
-        {"Delaunay faces and walls", DelaunayPlateTriangles(plate, 2.5, 0.1)},
-        {"Delaunay faces of their borders alone", DelaunayPlateTriangles(plate, 5.0, 0.0, false)},
-        {"tiles fanned from a corner, the hole in a strip", TileFanPlateTriangles(plate, 10.0, 1.0)},
-        {"Delaunay faces written as floats 500 mm away", WrittenAsFloats(DelaunayPlateTriangles(plate, 2.5), 500.0)},
+        {"tiles fanned between the square and the polygon", HolePlateTriangles, 1e-4},
+        {"Delaunay faces and walls", [](const HolePlate& p) { return DelaunayPlateTriangles(p, 2.5, 0.1); }, 1e-4},
+        {"Delaunay faces of their borders alone",
+         [](const HolePlate& p) { return DelaunayPlateTriangles(p, 5.0, 0.0, false); }, 1e-4},
+        {"tiles fanned from a corner, the hole in a strip",
+         [](const HolePlate& p) { return TileFanPlateTriangles(p, 10.0, 1.0); }, 1e-4},
+        {"Delaunay faces written as floats 500 mm away",
+         [](const HolePlate& p) { return WrittenAsFloats(DelaunayPlateTriangles(p, 2.5), 500.0); }, 1e-4},
+        {"Delaunay faces of their borders alone, opened from an STL file",
+         [](const HolePlate& p) { return AsTheStlCommandOpensThem(DelaunayPlateTriangles(p, 5.0, 0.0, false)); },
+         1e-3, true},
+        {"faces fanned from the plate's corners, opened from an STL file",
+         [](const HolePlate& p) { return AsTheStlCommandOpensThem(CornerFanPlateTriangles(p)); }, 1e-3, true},
     };
-    for (const Mesher& m : meshers) {
-        SCOPED_TRACE(m.name);
-        const cam::OutlineFromAbove outline = cam::OutlineAboveFloor(*Geometry(m.triangles), 0.0, kSealing);
-        ASSERT_EQ(outline.tree.size(), 1u);
-        ASSERT_EQ(outline.tree[0].children.size(), 1u);
-        const ClipperZ::Path& hole = outline.tree[0].children[0].contour;
-        EXPECT_LE(static_cast<double>(hole.size()), 2.0 * needed);
-        for (const ClipperZ::IntPoint& p : hole) {
-            const Point2d at = outline.ToMillimetres(p);
-            const double r = std::hypot(at.x - kFineHole.x, at.y - kFineHole.y);
-            ASSERT_GE(r, kRadius - kInside) << at.x << ", " << at.y;
-            ASSERT_LE(r, kRadius + kOutside) << at.x << ", " << at.y;
+    // The 16,384-gons in the shipped build only.
+    for (const int sides : {8192, 16384}) {
+        if (sides > 8192 && rv::test::SanitizedBuild()) continue;
+        const HolePlate plate = FineHolePlate(sides);
+        for (const Mesher& m : meshers) {
+            SCOPED_TRACE(::testing::Message() << m.name << ", " << sides << " sides");
+            if (sides > 8192 && !m.opened) continue;
+            const cam::OutlineFromAbove outline =
+                cam::OutlineAboveFloor(*Geometry(m.mesh(plate)), 0.0, kSealing, kSimplify);
+            ASSERT_EQ(outline.tree.size(), 1u);
+            ASSERT_EQ(outline.tree[0].children.size(), 1u);
+            const ClipperZ::Path& hole = outline.tree[0].children[0].contour;
+            EXPECT_LE(static_cast<double>(hole.size()), 2.0 * needed);
+            for (const ClipperZ::IntPoint& p : hole) {
+                const Point2d at = outline.ToMillimetres(p);
+                const double r = std::hypot(at.x - kFineHole.x, at.y - kFineHole.y);
+                ASSERT_GE(r, kRadius - kInside) << at.x << ", " << at.y;
+                ASSERT_LE(r, kRadius + m.outside) << at.x << ", " << at.y;
+            }
         }
     }
+}
+
+// A round plate Ø40 × 5 of `sides` sides about the origin with a 10 × 10
+// opening in its middle, its faces strips between the circle's corners and
+// points at the same angles on the opening's square (whose sides are thus
+// split into many pieces on one line).
+std::vector<Triangle> RoundPlateWithSquareOpening(int sides)
+{
+    const auto onCircle = [&](int k, double z) {
+        const double a = 2.0 * std::numbers::pi * k / sides;
+        return Point(20.0 * std::cos(a), 20.0 * std::sin(a), z);
+    };
+    const auto onSquare = [&](int k, double z) {
+        const double a = 2.0 * std::numbers::pi * k / sides;
+        const double c = std::cos(a), s = std::sin(a), reach = 5.0 / std::max(std::fabs(c), std::fabs(s));
+        return Point(reach * c, reach * s, z);
+    };
+    std::vector<Triangle> t;
+    for (int k = 0; k < sides; ++k) {
+        const Point up(0, 0, 5);
+        const Point s0 = onSquare(k, 0), s1 = onSquare(k + 1, 0), c0 = onCircle(k, 0), c1 = onCircle(k + 1, 0);
+        t.push_back({s0 + up, c0 + up, c1 + up});
+        t.push_back({s0 + up, c1 + up, s1 + up});
+        t.push_back({s0, c1, c0});
+        t.push_back({s0, s1, c1});
+        t.push_back({c0, c1, c1 + up});  // the wall round the plate, facing out
+        t.push_back({c0, c1 + up, c0 + up});
+        t.push_back({s0, s1 + up, s1});  // the opening's wall, facing in
+        t.push_back({s0, s0 + up, s1 + up});
+    }
+    return t;
+}
+
+// The outline of a convex curve meshed finely keeps few corners, laid
+// outside it: every corner of the mesh lies inside the outline (within a
+// unit's rounding), and the outline within the simplification of the
+// curve. The opening's straight walls, split into thousands of pieces,
+// stay exactly where they are: one edge each, on its side within a unit
+// (the sealing only fills the corners between, within twice its reach).
+TEST(OutlineFromAbove, ARoundPlateIsSimplifiedOutsideItAndItsStraightWallsStayExact)
+{
+    constexpr int kSides = 4096;
+    constexpr double kUnit = 1.0 / cam::OutlineFromAbove::kScale;  // mm
+    const std::vector<Triangle> plate = RoundPlateWithSquareOpening(kSides);
+    const cam::OutlineFromAbove outline = cam::OutlineAboveFloor(*Geometry(plate), 0.0, kSealing, kSimplify);
+    ASSERT_EQ(outline.tree.size(), 1u);
+    ASSERT_EQ(outline.tree[0].children.size(), 1u);
+    const ClipperZ::Path& outer = outline.tree[0].contour;
+    const double needed = 2.0 * std::numbers::pi / (2.0 * std::sqrt(2.0 * 0.5 * kSimplify / 20.0));
+    EXPECT_LE(static_cast<double>(outer.size()), 2.0 * needed);
+    // The mesh's corners as floats, as the cutting surface holds them.
+    std::vector<Point2d> corners;
+    for (int k = 0; k < kSides; ++k) {
+        const double a = 2.0 * std::numbers::pi * k / kSides;
+        corners.emplace_back(static_cast<float>(20.0 * std::cos(a)), static_cast<float>(20.0 * std::sin(a)));
+    }
+    double beyond = 0.0, furthest = 0.0;
+    for (std::size_t i = 0; i < outer.size(); ++i) {
+        const Point2d a = outline.ToMillimetres(outer[i]), b = outline.ToMillimetres(outer[(i + 1) % outer.size()]);
+        furthest = std::max(furthest, std::hypot(a.x, a.y) - 20.0);
+        // Counter-clockwise: the material on the left, outside on the right.
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        for (const Point2d& c : corners)
+            beyond = std::max(beyond, ((c.x - a.x) * (b.y - a.y) - (c.y - a.y) * (b.x - a.x)) / length);
+    }
+    EXPECT_LE(beyond, 2.0 * kUnit) << "a corner of the mesh lies outside the outline";
+    EXPECT_LE(furthest, kSimplify + 2.0 * kUnit) << "the outline lies further out than the simplification";
+    // Its long edges on its sides: the sealing only fills its corners,
+    // within twice the sealing.
+    const ClipperZ::Path& opening = outline.tree[0].children[0].contour;
+    double off = 0.0;
+    int walls = 0;
+    for (std::size_t i = 0; i < opening.size(); ++i) {
+        const Point2d a = outline.ToMillimetres(opening[i]);
+        const Point2d b = outline.ToMillimetres(opening[(i + 1) % opening.size()]);
+        EXPECT_LE(std::max(std::fabs(a.x), std::fabs(a.y)), 5.0 + kUnit) << "into the part at " << a.x << ", " << a.y;
+        if (std::hypot(b.x - a.x, b.y - a.y) <= 4.0 * kSealing) continue;
+        ++walls;
+        off = std::max(off, std::fabs(a.x - b.x) < std::fabs(a.y - b.y)
+                                ? std::max(std::fabs(std::fabs(a.x) - 5.0), std::fabs(std::fabs(b.x) - 5.0))
+                                : std::max(std::fabs(std::fabs(a.y) - 5.0), std::fabs(std::fabs(b.y) - 5.0)));
+    }
+    EXPECT_EQ(walls, 4);
+    EXPECT_LE(off, kUnit) << "a wall of the opening off its side";
 }
 
 }  // namespace outline_from_above_test

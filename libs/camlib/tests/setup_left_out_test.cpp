@@ -1,13 +1,31 @@
-// What a set-up leaves out of its program because a move leaves its block:
+// What a set-up leaves out of its program. A move that leaves its block:
 // the block grown in X and Y by the distance around the geometry and the
-// cutter's radius, and its bottom, which only a drill's break-through may
-// pass. Hand-worked: stock (0, 0, 0) to (40, 30, 10), the set-up's frame
-// its own (zero at the model's origin), distance 2, a Ø6 cutter: X -5..45,
-// Y -5..35, nothing below Z 0.
+// cutter's radius, and its bottom, which only a drill may pass, by no more
+// than its break-through. Hand-worked: stock (0, 0, 0) to (40, 30, 10), the
+// set-up's frame its own (zero at the model's origin), distance 2, a Ø6
+// cutter: X -5..45, Y -5..35, nothing below Z 0. A toolpath that does not
+// look at the part and would cut into it, or into a support tab, in a set-up
+// that sees the part from above: the cut-out tests' plate, 4..34 × 4..24 ×
+// 0..6 with its opening 14..24 × 9..17 and its tab at x 34..38, y 12..16, 2
+// high. A toolpath left out stays calculated, and the question changes
+// nothing of it.
 #include "camlib/cam_setup.h"
+#include "camlib/contour_selection.h"
+#include "camlib/feed_depth.h"
 #include "camlib/move.h"
+#include "camlib/op_contour.h"
+#include "camlib/op_drilling.h"
+#include "camlib/op_face.h"
+#include "camlib/polygon_geometry.h"
+#include "camlib/rough_op.h"
 #include "camlib/stock.h"
+#include "camlib/tool.h"
+#include "rv/coordinate_frame.h"
+#include "rv/point2d.h"
 #include "rv/polyline.h"
+#include "rv/polylinef.h"
+#include "rv/progress.h"
+#include "support/cutout_plate.h"
 #include "support/op_2d_fixtures.h"
 #include "support/test_operation.h"
 
@@ -15,6 +33,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace setup_left_out_test {
@@ -55,7 +74,10 @@ TEST(SetupLeftOut, AToolpathWhoseMoveLeavesTheBlockIsNamedWithThePlace)
          L"its move to X 10.000 Y 10.000 Z -0.500 mm goes below the block's bottom at Z 0.000 mm"},
         {"a feed below the bottom", {Feed(20, 20, -0.01)},
          L"its move to X 20.000 Y 20.000 Z -0.010 mm goes below the block's bottom at Z 0.000 mm"},
-        {"a drill through the bottom by its break-through", {std::make_shared<CDrillMove>(-1.5)}, L""},
+        {"a drill below the bottom, of a toolpath that has no break-through",
+         {std::make_shared<CDrillMove>(-1.5)},
+         L"its drill to X 10.000 Y 10.000 Z -1.500 mm passes the block's bottom at Z 0.000 mm by 1.500 mm, more "
+         L"than its break-through of 0.000 mm"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -98,6 +120,201 @@ TEST(SetupLeftOut, AnArcIsFollowedBetweenItsEnds)
                 << std::string(why.begin(), why.end());
         }
     }
+}
+
+// A drilling of one through hole at (10, 10) whose bottom lies `below` under
+// the block's bottom, with its break-through: its point reaches the hole's
+// bottom less the break-through. Kept while that passes the block's bottom
+// by no more than the break-through, that is while the hole ends within the
+// block; a hole deeper than the block is left out and named, with the
+// place and both depths.
+TEST(SetupLeftOut, ADrillPassesTheBlocksBottomByItsBreakThroughAtMost)
+{
+    struct Case {
+        double breakThrough;  // mm
+        double below;         // the hole's bottom under the block's, mm
+        std::wstring said;    // empty: written
+    } const cases[] = {
+        {0.0, 0.0, L""},
+        {2.0, 0.0, L""},
+        {10.0, 0.0, L""},
+        {0.0, 5.0,
+         L"its drill to X 10.000 Y 10.000 Z -5.000 mm passes the block's bottom at Z 0.000 mm by 5.000 mm, more than "
+         L"its break-through of 0.000 mm"},
+        {2.0, 5.0,
+         L"its drill to X 10.000 Y 10.000 Z -7.000 mm passes the block's bottom at Z 0.000 mm by 7.000 mm, more than "
+         L"its break-through of 2.000 mm"},
+        {10.0, 0.002, L"its drill to X 10.000 Y 10.000 Z -10.002 mm passes the block's bottom at Z 0.000 mm by 10.002 "
+                      L"mm, more than its break-through of 10.000 mm"},
+    };
+    // The part: the plate of the cut-out tests, under which the drill ends.
+    const camlib::test::PlateLayout layout;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.breakThrough) + " mm break-through, the hole " + std::to_string(c.below) +
+                     " mm under the block");
+        cam_setup setup(L"Top Setup");
+        setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(40, 30, 10)));
+        setup.SetMaxDepth(10.0);
+        auto drill = std::make_shared<rvOpDrilling>();
+        drill->SetTool(camlib::test::MillimetreFlatTool(5.0));
+        drill->SetBreakThrough(c.breakThrough);
+        drill->AddLocation(DrillLocation{Point2d(10, 10), -c.below - c.breakThrough, DrilledHole::Through});
+        setup.AddOperation(drill);
+        int code = -1;
+        ASSERT_TRUE(setup.Calculate(camlib::test::PartOf(camlib::test::PlateTriangles(layout)), MakeProgress(), &code));
+        EXPECT_EQ(setup.WhyLeftOut(*drill), c.said);
+        EXPECT_FALSE(drill->IsDirty()) << "calculated, whether kept or not";
+        EXPECT_EQ(drill->GetMoveCount(), c.said.empty() ? 3 : 0);
+    }
+}
+
+// The plate's loops as a contour picks them: the outline and the opening's
+// rim, at height z.
+CPolylinef Loop(double x0, double y0, double x1, double y1, double z)
+{
+    CPolylinef loop;
+    for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}}) loop.Add(x, y, z);
+    return loop;
+}
+
+std::shared_ptr<CMachineOp> ContourOn(const CPolylinef& loop, bool outside)
+{
+    auto contour = std::make_shared<rvOpContour>();
+    contour->SetTool(camlib::test::MillimetreFlatTool(3.0));
+    contour->SetStepdown(Dimension::MM(2.0));
+    contour->SetTolerance(Dimension::MM(0.01));
+    ContourSelection picked(loop);
+    picked.flip = outside;
+    contour->AddContour(picked);
+    return contour;
+}
+
+std::shared_ptr<CMachineOp> FacingOf(double depth)
+{
+    auto facing = std::make_shared<rvOpFace>();
+    FacingParameters parameters = facing->GetParameters();
+    parameters.tool = camlib::test::MillimetreFlatTool(6.0);
+    parameters.maxDepth = depth;
+    parameters.stepdown = depth;
+    parameters.stepover = 3.0;
+    facing->SetParameters(parameters);
+    return facing;
+}
+
+// Seen from above, the kinds that do not look at the part are measured
+// against it: each row worked out by hand on the plate (top at 6, outline
+// 4..34 × 4..24, opening 14..24 × 9..17, the tab 34..38 × 12..16 × 0..2 as
+// hidden geometry). The Ø3 contour runs 1.5 off its loop down to the loop's
+// height in 2 mm levels; the first cut into something solid is named, the
+// part before a tab.
+TEST(SetupLeftOut, SeenFromAboveAToolpathThatWouldCutIntoThePartOrATabIsNamed)
+{
+    const camlib::test::PlateLayout layout;
+    camlib::test::PlateLayout tabbed = layout;
+    tabbed.tab = true;
+    struct Case {
+        const char* why;
+        std::shared_ptr<CMachineOp> op;
+        double stockTop;     // the block's top (mm); its bottom at 0
+        bool tab;            // the plate held by its tab
+        const wchar_t* said;  // the start of the reason; empty: written
+    } const cases[] = {
+        {"a contour outside the outline's bottom rim", ContourOn(Loop(4, 4, 34, 24, 0), true), 6.0, false, L""},
+        {"a contour inside the opening's bottom rim", ContourOn(Loop(14, 9, 24, 17, 0), false), 6.0, false, L""},
+        // Its first lap, at Z 4, runs 1.5 outside the opening, over the
+        // plate: where it starts it stands in the plate's top.
+        {"a contour outside the opening's bottom rim, in the plate",
+         ContourOn(Loop(14, 9, 24, 17, 0), true), 6.0, false, L"it would cut into the part at X "},
+        // The outline's bottom lap runs through the tab at x 35.5 (its offset
+    // as the polygon library rounds it).
+        {"a contour outside the outline's bottom rim, through the tab", ContourOn(Loop(4, 4, 34, 24, 0), true), 6.0,
+         true, L"it would cut into a support tab at X 35."},
+        {"a facing 1 deep from a block whose top is the plate's", FacingOf(1.0), 6.0, false,
+         L"it would cut into the part at X "},
+        {"a facing 1 deep from a block 2 above the plate", FacingOf(1.0), 8.0, false, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        cam_setup setup(L"Top Setup");
+        setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(layout.stockX, layout.stockY, c.stockTop)));
+        setup.SetMaxDepth(c.stockTop);
+        setup.SetMachineMargin(2.0);
+        setup.AddOperation(c.op);
+        const std::vector<camlib::test::Triangle> plate = camlib::test::PlateTriangles(layout);
+        std::vector<camlib::test::Triangle> tab;
+        for (const camlib::test::Triangle& t : camlib::test::PlateTriangles(tabbed))
+            if (t[0].x >= layout.x1 && t[1].x >= layout.x1 && t[2].x >= layout.x1) tab.push_back(t);
+        int code = -1;
+        std::wstring message;
+        ASSERT_TRUE(setup.Calculate(c.tab ? camlib::test::PartWithTabs(plate, tab) : camlib::test::PartOf(plate),
+                                    MakeProgress(), &code, &message))
+            << std::string(message.begin(), message.end());
+        const std::wstring why = setup.WhyLeftOut(*c.op);
+        EXPECT_EQ(why.rfind(c.said, 0), 0u) << std::string(why.begin(), why.end());
+        EXPECT_EQ(why.empty(), std::wstring(c.said).empty());
+        EXPECT_FALSE(c.op->IsDirty());
+        EXPECT_EQ(FeedsBelow(*c.op, 1e300), why.empty()) << "a left-out toolpath keeps no move";
+    }
+}
+
+// A set-up turned a quarter turn about X, as a rotary axis indexes the
+// part, sees the plate from its side: a drilling laid out from above on a
+// place of the plate (20, 15) would plunge sideways into it. It is measured
+// against the part there, and left out.
+TEST(SetupLeftOut, ADrillingInAFrameThatTurnsThePartIsMeasuredAgainstIt)
+{
+    const camlib::test::PlateLayout layout;
+    cam_setup setup(L"Top Setup");
+    setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(layout.stockX, layout.stockY, layout.thickness)));
+    setup.SetMaxDepth(layout.stockY);
+    setup.SetFrame(CoordinateFrame::FromAngleX(90.0, Point(0, 0, 0)));
+    auto drill = std::make_shared<rvOpDrilling>();
+    drill->SetTool(camlib::test::MillimetreFlatTool(5.0));
+    drill->SetBreakThrough(1.0);
+    drill->AddLocation(DrillLocation{Point2d(20, 15), 3, DrilledHole::Through});
+    setup.AddOperation(drill);
+    int code = -1;
+    ASSERT_TRUE(setup.Calculate(camlib::test::PartOf(camlib::test::PlateTriangles(layout)), MakeProgress(), &code));
+    const std::wstring why = setup.WhyLeftOut(*drill);
+    EXPECT_EQ(why.rfind(L"it would cut into the part at X 20.000 ", 0), 0u) << std::string(why.begin(), why.end());
+    EXPECT_EQ(drill->GetMoveCount(), 0);
+}
+
+// A roughing whose maximum depth reaches 8 below its block goes below the
+// block's bottom: it is left out, and stays calculated (its kind marks
+// itself for recalculation when its moves go). The question, asked of it
+// hidden, leaves it hidden and its moves as they were.
+TEST(SetupLeftOut, ALeftOutToolpathStaysCalculatedAndTheQuestionChangesNothing)
+{
+    const camlib::test::PlateLayout layout;
+    cam_setup setup(L"Top Setup");
+    setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(layout.stockX, layout.stockY, layout.thickness)));
+    setup.SetMaxDepth(layout.thickness + 8.0);
+    auto rough = std::make_shared<rvOpRough>();
+    rough->SetTool(camlib::test::MillimetreFlatTool(6.0));
+    rough->SetTolerance(Dimension::MM(0.1));
+    rough->SetStepdown(Dimension::MM(4.0));
+    rough->SetStepover(Dimension::MM(3.0));
+    setup.AddOperation(rough);
+    int code = -1;
+    ASSERT_TRUE(setup.Calculate(camlib::test::PartOf(camlib::test::PlateTriangles(layout)), MakeProgress(), &code));
+    const std::wstring why = setup.WhyLeftOut(*rough);
+    EXPECT_NE(why.find(L"goes below the block's bottom at Z 0.000 mm"), std::wstring::npos)
+        << std::string(why.begin(), why.end());
+    EXPECT_FALSE(rough->IsDirty()) << "settled, not to be calculated again";
+
+    // Moves that came otherwise, asked of while hidden.
+    auto op = std::make_shared<TestOperation>();
+    op->SetTool(camlib::test::MillimetreFlatTool(6.0));
+    op->SetMoves({std::make_shared<CRetractMove>(), RapidXY(10, 10), std::make_shared<CPlungeMove>(-1.0)});
+    op->SetVisible(false);
+    op->MarkClean();
+    setup.AddOperation(op);
+    const std::shared_ptr<const CMachineOp> asked = op;
+    EXPECT_NE(setup.WhyLeftOut(*asked), L"");
+    EXPECT_FALSE(op->IsVisible());
+    EXPECT_FALSE(op->IsDirty());
+    EXPECT_EQ(op->Moves().size(), 3u);
 }
 
 }  // namespace

@@ -213,6 +213,38 @@ TEST(CTool, Texts)
     }
 }
 
+// The description a program's tool comment gives: every size in the tool's
+// own units followed by that unit, the taper in degrees, whatever the units
+// of the program it stands in.
+TEST(CTool, TheDescriptionWithUnitsNamesTheUnitOfEverySize)
+{
+    struct Case {
+        const char* what;
+        int units;
+        double diameter, corner, taper;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"1/8 in ball", 0, 0.125, 0.0625, 0.0, "Ball End Diameter=0.125 in, Length=1.500 in, Index=7"},
+        {"6 mm flat", 1, 6.0, 0.0, 0.0, "End Mill Diameter=6.000 mm, Length=1.500 mm, Index=7"},
+        {"1/2 in bull nose", 0, 0.5, 0.04, 0.0,
+         "Bull Mill Diameter=0.500 in, Corner Rad=0.040 in, Length=1.500 in, Index=7"},
+        {"tapered 3 mm end mill", 1, 3.0, 0.0, 2.0,
+         "End Mill Diameter=3.698 mm, Taper=2.0 deg, Length=1.500 mm, Index=7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTool tool = SizedTool(c.diameter, c.corner);
+        tool.SetUnits(c.units);
+        tool.SetTaperAngle(c.taper);
+        tool.SetFluteLength(10.0);
+        tool.SetShaftDiameter(6.0);
+        tool.SetOverallLength(1.5);
+        tool.SetToolNumber(7);
+        EXPECT_EQ(tool.GetTextDescriptionWithUnits(), c.description);
+    }
+}
+
 // A tapered tool is named by the widest its flutes cut, as its cutter shape
 // has it, with its taper: what the machinist loads (a Ø10 spot drill), not
 // the point of its tip. Millimetre tools; widths worked out by hand.

@@ -61,6 +61,13 @@ bool OnlyTheFirstHolds(const CMachineOp& op, const std::vector<std::shared_ptr<C
     return !HoldsId(secondOps, op.GetId());
 }
 
+// A toolpath of a set-up other than the first, as the messages name it:
+// "Contour (Bottom Setup)".
+std::wstring NameInSetup(const CMachineOp& op, const cam_setup& setup)
+{
+    return op.GetName() + L" (" + setup.GetDescription() + L")";
+}
+
 // Whether the toolpath cuts the stock's top or sides, which a job made
 // one-sided may have lost: a facing or a stock edge preparation.
 bool CutsTheBlock(const CMachineOp& op)
@@ -293,19 +300,26 @@ void CJob::MakeOneSided(EditChanges* changes)
     modified_ = true;
     // What only one side holds was laid out for the block or for the
     // side that goes: the first set-up's own go, the second's go with it;
-    // and so does every cut of the block's top or sides.
+    // and so does every cut of the block's top or sides. Each toolpath is
+    // named once: a first set-up's toolpath that goes by its name, its
+    // copy in the second with it; every other toolpath of the second by
+    // its name and that set-up's ("Contour (Bottom Setup)"), the copy of a
+    // toolpath the first set-up keeps too.
     std::vector<std::wstring> removed;
     if (setups.size() >= 2) {
         const std::vector<std::shared_ptr<CMachineOp>> firstOps = setups[0]->GetOperations();
         const std::vector<std::shared_ptr<CMachineOp>> secondOps = setups[1]->GetOperations();
+        std::vector<std::shared_ptr<CMachineOp>> gone;
         for (const auto& op : firstOps) {
             const bool goes = OnlyTheFirstHolds(*op, secondOps) || CutsTheBlock(*op);
             if (!goes) continue;
             setups[0]->RemoveOperation(op);
+            gone.push_back(op);
             removed.push_back(op->GetName());
         }
         for (const auto& op : secondOps)
-            if (!HoldsId(firstOps, op->GetId())) removed.push_back(op->GetName());
+            if (!HoldsId(gone, op->GetId()))
+                removed.push_back(NameInSetup(*op, *setups[1]));
     }
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -729,6 +743,21 @@ json_value CJob::ToJSON()
 std::shared_ptr<CJob> MakeJob()
 {
     return std::make_shared<CJob>();
+}
+
+std::vector<std::wstring> ToolpathNames(const CJob& job)
+{
+    std::vector<std::wstring> names;
+    const std::vector<std::shared_ptr<cam_setup>> setups = job.GetSetups();
+    std::vector<std::shared_ptr<CMachineOp>> named;
+    for (std::size_t i = 0; i < setups.size(); ++i) {
+        for (const std::shared_ptr<CMachineOp>& op : setups[i]->GetOperations()) {
+            if (HoldsId(named, op->GetId())) continue;
+            named.push_back(op);
+            names.push_back(i == 0 ? op->GetName() : NameInSetup(*op, *setups[i]));
+        }
+    }
+    return names;
 }
 
 std::shared_ptr<CMachineOp> FindOperationById(const std::shared_ptr<CJob>& job, const std::string& id)

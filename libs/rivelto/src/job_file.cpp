@@ -19,12 +19,12 @@
 #include "camlib/operation_ranges.h"
 #include "camlib/stock.h"
 #include "camlib/tool_ranges.h"
+#include "job_file_numbers.h"
 #include "job_file_parts.h"
 #include "job_text_reader.h"
 #include "json_members.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
-#include "rivelto/job_setting_ranges.h"
 #include "rivelto/polygon_model.h"
 #include "rivelto/relief_model.h"
 #include "rv/assert.h"
@@ -41,10 +41,11 @@
 #include "rv/polyline.h"
 #include "rv/str.h"
 #include "rv/translate.h"
-#include "rv/translate_format.h"
 
 namespace {
 
+using job_numbers::Damaged;
+using job_numbers::NotANumber;
 using rivelto_json::Member;
 
 // A size for the user: whole bytes below 1 MiB, else MiB with one decimal.
@@ -59,23 +60,6 @@ std::wstring SizeText(std::uint64_t bytes)
 std::wstring NotAJobFile()
 {
     return TranslateText("The file is not a job file");
-}
-
-// What failed to read: the member's key, and what the reader said.
-std::wstring Damaged(const std::string& key, const std::wstring& detail = {})
-{
-    std::wstring text =
-        TranslateText("The job file is damaged; this member cannot be read:") + L" \"" + ToWide(key) + L"\"";
-    if (!detail.empty()) text += L" (" + detail + L")";
-    return text;
-}
-
-// A member that the writer writes as a number holds something else; path
-// names it from the top of the file ("tolerance", "stock.max.y",
-// "machineOps[1].tool.diameter").
-std::wstring NotANumber(const std::string& path)
-{
-    return L"'" + ToWide(path) + L"' " + TranslateText("is not a number");
 }
 
 std::wstring SystemError(const char* what, int error)
@@ -157,135 +141,18 @@ struct ReadJob {
     std::wstring materialRefused;
 };
 
-// The largest coordinate or length a job file may hold (mm): far beyond
-// any machine, short of what would overflow the toolpath arithmetic.
-constexpr double kMaxCoordinateMM = 1e6;
-// A depth or retract height (mm).
-constexpr double kMaxDepthMM = 1e4;
-
-bool Within(double value, double bound)
-{
-    return value >= -bound && value <= bound;  // false for NaN
-}
-
-bool Within(const Point& p, double bound)
-{
-    return Within(p.x, bound) && Within(p.y, bound) && Within(p.z, bound);
-}
-
-// An optional number: absent keeps value; present it must read as a
-// number from low to high (a numeric text counts, as for every archive).
-bool ReadNumber(json_value& json, const char* key, double& value, double low = -kMaxCoordinateMM,
-                double high = kMaxCoordinateMM)
-{
-    if (!json.HasMember(key)) return true;
-    double read = value;
-    if (!Member(json, json_archive_read, key).Archive(json_archive_read, read) || !(read >= low && read <= high))
-        return false;
-    value = read;
-    return true;
-}
-
-// The least depth other than 0 a job file may hold (mm): a program prints
-// depths to 0.001 mm, and a smaller one is no depth a user set.
-constexpr double kLeastDepthMM = 0.001;
-
-// A maximum depth (mm) under json's key: absent keeps depth; present it
-// must be 0, or lie from kLeastDepthMM to kMaxDepthMM. What is wrong goes
-// to error, naming the member by path (its key from the top of the file).
-bool ReadDepth(json_value& json, const char* key, const std::string& path, double& depth, std::wstring& error)
-{
-    double read = depth;
-    if (!ReadNumber(json, key, read)) {
-        error = Damaged(path);
-        return false;
-    }
-    if (read != 0.0 && !(read >= kLeastDepthMM && read <= kMaxDepthMM)) {
-        error = Damaged(path, TranslateFormat("{} mm; it must be 0, or lie between {} and {} mm", read, kLeastDepthMM,
-                                             kMaxDepthMM));
-        return false;
-    }
-    depth = read;
-    return true;
-}
-
-// A flag: absent keeps flag; present it must be the number 0 or 1, or true
-// or false (the header's check of the numbers leaves flags to this). What
-// is wrong, naming key, goes to error.
-bool ReadFlag(json_value& json, const char* key, bool& flag, std::wstring& error)
-{
-    if (!json.HasMember(key)) return true;
-    const json_value& member = json.Get(key);
-    if (member.IsBool()) return member.GetBool(flag, false);
-    double read = 0.0;
-    if (!(member.IsInt() || member.IsUInt() || member.IsDouble()) || !member.GetDouble(read, false)) {
-        error = NotANumber(key);
-        return false;
-    }
-    if (read != 0.0 && read != 1.0) {
-        error = Damaged(key, TranslateFormat("{}; it must be 0 or 1, or true or false", read));
-        return false;
-    }
-    flag = read == 1.0;
-    return true;
-}
-
-// A setting the user types (the tolerance, a margin): absent keeps value;
-// present it must be a number in millimetres that one of its prompts can
-// set (SettingRange), or 0 where zero is allowed. What is wrong, naming
-// the member, goes to error.
-bool ReadSetting(json_value& json, const char* key, double& value, const SettingRange& range, bool zeroAllowed,
-                 std::wstring& error)
-{
-    double read = value;
-    if (!ReadNumber(json, key, read)) {
-        error = Damaged(key);
-        return false;
-    }
-    if (!(zeroAllowed && read == 0.0) && !range.Holds(read)) {
-        const char* const rule =
-            zeroAllowed ? "{} mm; it must be 0, or lie between {} and {} mm" : "{} mm; it must lie between {} and {} mm";
-        error = Damaged(key, TranslateFormat(rule, read, range.LowestMM(), range.HighestMM()));
-        return false;
-    }
-    value = read;
-    return true;
-}
-
 // The job's type: 0 (3-axis), 1 (two-sided) or 2 (quick flip), a whole
-// number written as a number.
+// number written as a number; it must be there.
 bool ReadJobType(json_value& json, unsigned& type, std::wstring& error)
 {
-    double read = -1.0;
-    if (!Member(json, json_archive_read, "jobType").Archive(json_archive_read, read)) {
+    if (!json.HasMember("jobType")) {
         error = Damaged("jobType");
         return false;
     }
-    if (read != CJob::kThreeAxis && read != CJob::kTwoSided && read != CJob::kQuickFlip) {
-        error = Damaged("jobType", TranslateFormat("{}; it must be 0, 1 or 2", read));
+    double read = -1.0;
+    if (!job_numbers::ReadMemberNumber(json, "jobType", "jobType", job_numbers::JobTypeRule(), read, error))
         return false;
-    }
     type = static_cast<unsigned>(read);
-    return true;
-}
-
-bool ReadPoint(json_value& json, const char* key, Point& value)
-{
-    if (!json.HasMember(key)) return true;
-    Point read = value;
-    if (!Member(json, json_archive_read, key).Archive(json_archive_read, read) || !Within(read, kMaxCoordinateMM))
-        return false;
-    value = read;
-    return true;
-}
-
-bool ReadBox(json_value& json, const char* key, std::optional<BoundingBox>& box)
-{
-    if (!json.HasMember(key)) return true;
-    BoundingBox read;
-    if (!Member(json, json_archive_read, key).Archive(json_archive_read, read)) return false;
-    if (!Within(read.min, kMaxCoordinateMM) || !Within(read.max, kMaxCoordinateMM)) return false;
-    box = read;
     return true;
 }
 
@@ -299,16 +166,6 @@ bool CheckOperationTools(const json_value& ops, const char* key, std::wstring& e
         if (const auto refusal = ToolNumbersOutOfRange(ops.At(i).Get("tool"))) {
             error = Damaged(key, *refusal);
             return false;
-        }
-    }
-    return true;
-}
-
-bool FinitePolylines(const std::vector<CPolyline>& polylines)
-{
-    for (const CPolyline& polyline : polylines) {
-        for (const Point& p : polyline.points_) {
-            if (!IsFinite(p)) return false;
         }
     }
     return true;
@@ -457,11 +314,22 @@ bool ReadBottomSetup(json_value& json, CJob& job, std::vector<std::wstring>& lef
     const std::optional<CoordinateFrame> frame = FrameFromJSON(Member(node, json_archive_read, "frame"));
     std::optional<BoundingBox> box;
     double depth = bottom->GetMaxDepth();
-    if (!node.IsObject() || !frame || !ReadBox(node, "stock", box) || !box) {
+    if (!node.IsObject() || !frame) {
         error = Damaged("bottomSetup");
         return false;
     }
-    if (!ReadDepth(node, "maxDepth", "bottomSetup.maxDepth", depth, error)) return false;
+    // The frame's origin lies where the stock may.
+    Point origin;
+    if (!job_numbers::ReadPointMember(node.Get("frame"), "origin", "bottomSetup.frame.origin", origin, error))
+        return false;
+    if (!job_numbers::ReadBoxMember(node, "stock", "bottomSetup.stock", box, error)) return false;
+    if (!box) {
+        error = Damaged("bottomSetup");
+        return false;
+    }
+    if (!job_numbers::ReadMemberNumber(node, "maxDepth", "bottomSetup.maxDepth", job_numbers::DepthRule(), depth,
+                                       error))
+        return false;
     bottom->SetStock(bottom->GetStock()->FromBox(*box));
     bottom->SetFrame(*frame);
     bottom->SetMaxDepth(depth);
@@ -512,10 +380,11 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
     const std::pair<const char*, std::vector<CPolyline>*> outlines[] = {
         {"machineBoundary", &job.MachineBoundary()}, {"machineExclusion", &job.MachineExclusion()}};
     for (const auto& [key, list] : outlines) {
-        if (!SerializePolylines(Member(json, r, key), r, *list) || !FinitePolylines(*list)) {
+        if (!SerializePolylines(Member(json, r, key), r, *list)) {
             error = Damaged(key);
             return false;
         }
+        if (!job_numbers::CheckOutlinePoints(*list, key, error)) return false;
     }
     unsigned type = 0;
     if (!ReadJobType(json, type, error)) return false;
@@ -527,24 +396,19 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
     Point zero = job.GetProgramZero();
     double depth = job.GetMaxDepth();
     double retract = job.GetRetractHeightSetting();
-    bool whole = job.GetMachineWholeStock();
+    double whole = job.GetMachineWholeStock() ? 1.0 : 0.0;
     double margin = job.GetMachineMargin();
     // The Distance Around Geometry kept while the whole stock is machined;
     // a file without it (an older one) has the margin read.
     double geometryMargin = margin;
     double tolerance = job.GetTolerance();
-    const std::pair<const char*, bool> numbers[] = {
-        {"stock", ReadBox(json, "stock", stockBox)},
-        {"programZero", ReadPoint(json, "programZero", zero)},
-        {"retract", ReadNumber(json, "retract", retract, -kMaxDepthMM, kMaxDepthMM)},
-    };
-    for (const auto& [key, ok] : numbers) {
-        if (!ok) {
-            error = Damaged(key);
-            return false;
-        }
-    }
-    if (!ReadDepth(json, "maxDepth", "maxDepth", depth, error) || !ReadFlag(json, "machineWholeStock", whole, error)) return false;
+    using job_numbers::ReadMemberNumber;
+    if (!job_numbers::ReadBoxMember(json, "stock", "stock", stockBox, error) ||
+        !job_numbers::ReadPointMember(json, "programZero", "programZero", zero, error) ||
+        !ReadMemberNumber(json, "retract", "retract", job_numbers::RetractRule(), retract, error) ||
+        !ReadMemberNumber(json, "maxDepth", "maxDepth", job_numbers::DepthRule(), depth, error) ||
+        !ReadMemberNumber(json, "machineWholeStock", "machineWholeStock", job_numbers::FlagRule(), whole, error))
+        return false;
     bool depthChosen = false;
     if (json.HasMember("maxDepthChosen") && !json.Get("maxDepthChosen").GetBool(depthChosen, false)) {
         error = Damaged("maxDepthChosen");
@@ -552,9 +416,10 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
     }
     // The settings the user types hold what their prompts can set; a margin
     // is 0 while the whole stock is machined (and in an older file, after).
-    if (!ReadSetting(json, "machineMargin", margin, kDistanceAroundGeometryRange, true, error) ||
-        !ReadSetting(json, "geometryMargin", geometryMargin, kDistanceAroundGeometryRange, true, error) ||
-        !ReadSetting(json, "tolerance", tolerance, kToleranceRange, false, error))
+    if (!ReadMemberNumber(json, "machineMargin", "machineMargin", job_numbers::MarginRule(), margin, error) ||
+        !ReadMemberNumber(json, "geometryMargin", "geometryMargin", job_numbers::MarginRule(), geometryMargin,
+                          error) ||
+        !ReadMemberNumber(json, "tolerance", "tolerance", job_numbers::ToleranceRule(), tolerance, error))
         return false;
     const std::pair<const char*, const json_value*> toolLists[] = {
         {"machineOps", &json.Get("machineOps")},
@@ -579,7 +444,7 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
     if (const BoundingBox part = read.model->GetBoundsFiltered(true); job.IsQuickFlip() && part.IsValid())
         job.SetQuickFlipOffset(part.min.z - job.GetStock()->GetBounds().min.z);
     job.SetRetractHeight(retract);
-    job.SetMachineWholeStock(whole);
+    job.SetMachineWholeStock(whole == 1.0);
     job.SetMachineMargin(margin);
     if (json.HasMember("geometryMargin")) job.SetGeometryMargin(geometryMargin);
     job.SetTolerance(tolerance);
@@ -709,7 +574,8 @@ bool ReadJobFrom(CRiveltoDoc& doc, const JobInput& source, std::uint64_t size, s
     json_value json;
     StreamedMeshLists lists;
     lists.faceRoom = FaceRoom(size, compressed);
-    const bool parsed = ReadJobText(reader, json, lists);
+    std::optional<NotJsonValue> notJson;
+    const bool parsed = ReadJobText(reader, json, lists, notJson);
     // The job is the whole text: anything after it but white space (a
     // second object, garbage) refuses the file.
     const bool ended = parsed && reader.AtEnd();
@@ -725,7 +591,9 @@ bool ReadJobFrom(CRiveltoDoc& doc, const JobInput& source, std::uint64_t size, s
         return false;
     }
     if (!parsed) {
-        error = NotAJobFile();
+        // A value a hand wrote that is not JSON (NaN, inf, 0x10) is named
+        // where it stands.
+        error = notJson ? job_numbers::NotJson(notJson->path, notJson->word) : NotAJobFile();
         return false;
     }
     if (!ended) {

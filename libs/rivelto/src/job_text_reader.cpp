@@ -17,6 +17,81 @@ using rv::json_text::Reader;
 // Bytes that always hold a face or an edge point in the writer's layout.
 constexpr std::size_t kFaceRoom = 4096;
 
+// What the reading fills beside the tree.
+struct Context {
+    StreamedMeshLists& lists;
+    std::optional<NotJsonValue>& notJson;
+};
+
+// The place of a member or of an element under path.
+std::string Child(const std::string& path, const std::string& key)
+{
+    return path.empty() ? key : path + "." + key;
+}
+
+std::string Element(const std::string& path, std::size_t index)
+{
+    return path + rivelto_json::ElementPath(index);
+}
+
+// Reads on through a value that ReadValue refused, the reader at its
+// start, piece by piece, until the first scalar that is not JSON, whose
+// place under path and text go to notJson. False once the value is found
+// not to be JSON (for another reason too: an unclosed string, a missing
+// comma), true when it read to its end.
+bool Walk(Reader& reader, const std::string& path, std::optional<NotJsonValue>& notJson)
+{
+    const char c = reader.Peek();
+    if (c == '{' || c == '[') {
+        const char close = c == '{' ? '}' : ']';
+        reader.Skip();
+        for (std::size_t index = 0;; ++index) {
+            if (reader.Peek() == close) break;
+            std::string place = Element(path, index);
+            if (c == '{') {
+                std::string key;
+                if (reader.Peek() != '"' || !reader.ReadKey(key) || reader.Peek() != ':') return false;
+                reader.Skip();
+                place = Child(path, key);
+            }
+            if (!Walk(reader, place, notJson)) return false;
+            const char next = reader.Peek();
+            if (next == ',') {
+                reader.Skip();
+                continue;
+            }
+            if (next != close) return false;
+            break;
+        }
+        reader.Skip();
+        return true;
+    }
+    json_value ignored;
+    if (c == '"') return reader.ReadValue(ignored);
+    std::string word;
+    if (!reader.ReadScalar(ignored, word)) return false;
+    if (word.empty()) return true;
+    notJson = NotJsonValue{path, word};
+    return false;
+}
+
+// A value as ReadValue reads it; one that is not JSON names its first
+// scalar that is not in notJson (Walk).
+bool ReadTree(Reader& reader, json_value& value, const std::string& path, Context& context)
+{
+    const char c = reader.Peek();
+    if (c != '{' && c != '[' && c != '"') {
+        std::string word;
+        if (!reader.ReadScalar(value, word)) return false;
+        if (word.empty()) return true;
+        context.notJson = NotJsonValue{path, word};
+        return false;
+    }
+    if (reader.ReadValue(value)) return true;
+    Walk(reader, path, context.notJson);
+    return false;
+}
+
 // The writer's forms of a face and of an edge, which an element read as a
 // tree is held against: a number written as anything but a number ends its
 // list there.
@@ -63,7 +138,7 @@ enum class Place {
     MeshObject,  // an element of the model's "objects"
 };
 
-bool ReadObject(Reader& reader, json_value& node, Place place, StreamedMeshLists& lists);
+bool ReadObject(Reader& reader, json_value& node, Place place, const std::string& path, Context& context);
 
 // A list's elements in order, each read by element(); trailing commas as
 // the decoder takes them. The reader is at the '['.
@@ -105,16 +180,17 @@ bool ArchiveOne(List& list, bool& stopped, Read read)
 
 // A face in the writer's layout is read straight into the list; any other
 // element is read as a tree and given to the tree reading of a face, which
-// decides as it would have in a tree parsed whole.
-bool ReadFaces(Reader& reader, json_value& member, StreamedMeshLists& lists)
+// decides as it would have in a tree parsed whole. path: the list's place.
+bool ReadFaces(Reader& reader, json_value& member, const std::string& path, Context& context)
 {
+    StreamedMeshLists& lists = context.lists;
     const int index = static_cast<int>(lists.faces.size());
     lists.faces.emplace_back();
     member.SetInt(index);
     StreamedMeshLists::Faces& list = lists.faces.back();
     if (reader.Peek() != '[') {
         json_value value;
-        if (!reader.ReadValue(value)) return false;
+        if (!ReadTree(reader, value, path, context)) return false;
         try {
             list.ok = rivelto_json::ArchiveFaces(value, json_archive_read, list.faces);
         } catch (const json_archive_error& e) {
@@ -126,10 +202,14 @@ bool ReadFaces(Reader& reader, json_value& member, StreamedMeshLists& lists)
     list.ok = true;
     if (index == 0) list.faces.reserve(lists.faceRoom);
     bool stopped = false;
+    std::size_t element = 0;
+    // The element's place is made only for an element read as a tree: the
+    // faces in the writer's layout are millions.
     return ReadArray(reader, [&] {
+        const std::size_t index = element++;
         if (stopped) {
             json_value ignored;
-            return reader.ReadValue(ignored);
+            return ReadTree(reader, ignored, Element(path, index), context);
         }
         reader.Ensure(kFaceRoom);
         Pointf corners[4];
@@ -141,7 +221,7 @@ bool ReadFaces(Reader& reader, json_value& member, StreamedMeshLists& lists)
             face.normal = corners[3];
         } else {
             json_value value;
-            if (!reader.ReadValue(value)) return false;
+            if (!ReadTree(reader, value, Element(path, index), context)) return false;
             if (EndsAtNonNumber(list, stopped, value, FaceForm(), list.faces.size())) return true;
             if (!ArchiveOne(list, stopped, [&] { return value.Archive(json_archive_read, face); })) return true;
         }
@@ -156,22 +236,24 @@ bool ReadFaces(Reader& reader, json_value& member, StreamedMeshLists& lists)
 }
 
 // Edges are few beside the faces: each element is read as a small tree of
-// its own and given to PolygonEdge::Archive.
-bool ReadEdges(Reader& reader, json_value& member, StreamedMeshLists& lists)
+// its own and given to PolygonEdge::Archive. path: the list's place.
+bool ReadEdges(Reader& reader, json_value& member, const std::string& path, Context& context)
 {
+    StreamedMeshLists& lists = context.lists;
     const int index = static_cast<int>(lists.edges.size());
     lists.edges.emplace_back();
     member.SetInt(index);
     StreamedMeshLists::Edges& list = lists.edges.back();
     if (reader.Peek() != '[') {
         json_value ignored;
-        return reader.ReadValue(ignored);  // not a list: no edges, and false
+        return ReadTree(reader, ignored, path, context);  // not a list: no edges, and false
     }
     list.ok = true;
     bool stopped = false;
+    std::size_t element = 0;
     return ReadArray(reader, [&] {
         json_value value;
-        if (!reader.ReadValue(value)) return false;
+        if (!ReadTree(reader, value, Element(path, element++), context)) return false;
         if (stopped) return true;
         if (EndsAtNonNumber(list, stopped, value, EdgeForm(), list.edges.size())) return true;
         PolygonEdge edge;
@@ -181,28 +263,33 @@ bool ReadEdges(Reader& reader, json_value& member, StreamedMeshLists& lists)
     });
 }
 
-bool ReadMember(Reader& reader, json_value& value, Place place, const std::string& key, StreamedMeshLists& lists)
+// The member key of an object of the place, at path.
+bool ReadMember(Reader& reader, json_value& value, Place place, const std::string& key, const std::string& path,
+                Context& context)
 {
     const char c = reader.Peek();
-    if (place == Place::Top && key == "model" && c == '{') return ReadObject(reader, value, Place::Model, lists);
+    if (place == Place::Top && key == "model" && c == '{')
+        return ReadObject(reader, value, Place::Model, path, context);
     if (place == Place::Model && key == "objects" && c == '[') {
         value.SetArray();
+        std::size_t index = 0;
         return ReadArray(reader, [&] {
             auto element = std::make_unique<json_value>();
-            const bool ok = reader.Peek() == '{' ? ReadObject(reader, *element, Place::MeshObject, lists)
-                                                 : reader.ReadValue(*element);
+            const std::string at = Element(path, index++);
+            const bool ok = reader.Peek() == '{' ? ReadObject(reader, *element, Place::MeshObject, at, context)
+                                                 : ReadTree(reader, *element, at, context);
             value.Append(std::move(element));
             return ok;
         });
     }
-    if (place == Place::MeshObject && key == "triangles") return ReadFaces(reader, value, lists);
-    if (place == Place::MeshObject && key == "edges") return ReadEdges(reader, value, lists);
-    return reader.ReadValue(value);
+    if (place == Place::MeshObject && key == "triangles") return ReadFaces(reader, value, path, context);
+    if (place == Place::MeshObject && key == "edges") return ReadEdges(reader, value, path, context);
+    return ReadTree(reader, value, path, context);
 }
 
-// The members of an object, the reader at its '{'; a repeated key replaces
-// the earlier value, as in json_value::Parse.
-bool ReadObject(Reader& reader, json_value& node, Place place, StreamedMeshLists& lists)
+// The members of an object at path, the reader at its '{'; a repeated key
+// replaces the earlier value, as in json_value::Parse.
+bool ReadObject(Reader& reader, json_value& node, Place place, const std::string& path, Context& context)
 {
     node.SetObject();
     reader.Skip();
@@ -214,7 +301,7 @@ bool ReadObject(Reader& reader, json_value& node, Place place, StreamedMeshLists
         if (reader.Peek() != ':') return false;
         reader.Skip();
         auto value = std::make_unique<json_value>();
-        if (!ReadMember(reader, *value, place, key, lists)) return false;
+        if (!ReadMember(reader, *value, place, key, Child(path, key), context)) return false;
         node.SetMember(std::move(key), std::move(value));
         c = reader.Peek();
         if (c == ',') {
@@ -230,8 +317,10 @@ bool ReadObject(Reader& reader, json_value& node, Place place, StreamedMeshLists
 
 }  // namespace
 
-bool ReadJobText(Reader& reader, json_value& json, StreamedMeshLists& lists)
+bool ReadJobText(Reader& reader, json_value& json, StreamedMeshLists& lists, std::optional<NotJsonValue>& notJson)
 {
-    if (reader.Peek() == '{') return ReadObject(reader, json, Place::Top, lists);
+    notJson.reset();
+    Context context{lists, notJson};
+    if (reader.Peek() == '{') return ReadObject(reader, json, Place::Top, {}, context);
     return reader.ReadValue(json);
 }

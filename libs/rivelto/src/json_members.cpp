@@ -41,12 +41,12 @@ bool IsFinite(const std::vector<Pointf>& points)
     return true;
 }
 
-namespace {
-
 bool IsNumber(const json_value& value)
 {
     return value.IsInt() || value.IsUInt() || value.IsDouble();
 }
+
+namespace {
 
 bool StandsForNumber(const json_value& read, const json_value& written, bool flagsMayBeBools)
 {

@@ -31,6 +31,9 @@ inline json_value& Member(json_value& node, json_archive_mode mode, const char* 
 // number throws json_archive_error.
 bool ArchiveFaces(json_value& node, json_archive_mode mode, std::vector<CFace>& faces);
 
+// A JSON number of any kind: an integer, an unsigned or a double.
+bool IsNumber(const json_value& value);
+
 // Every coordinate is finite.
 bool IsFinite(const std::vector<Pointf>& points);
 

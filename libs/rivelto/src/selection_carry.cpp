@@ -130,21 +130,24 @@ bool CarryContours(std::vector<ContourSelection>& contours, const SelectionMotio
     return true;
 }
 
-// Carries the holes of a drilling operation; true when any was there.
+// Carries the holes of a drilling operation; true when any was there. A
+// through hole's bottom moves with the part and its drill passes it by the
+// break-through as before, which a scale of the part does not stretch.
 bool CarryHoles(rvOpDrilling& drilling, const SelectionMotion& motionOf, DroppedSelections::OfOperation& dropped)
 {
     const std::vector<DrillLocation>& holes = drilling.GetLocations();
     if (holes.empty()) return false;
     std::vector<DrillLocation> kept;
     for (std::size_t i = 0; i < holes.size(); ++i) {
-        const Point at(holes[i].p.x, holes[i].p.y, holes[i].z);
+        const double below = holes[i].hole == DrilledHole::Through ? drilling.GetBreakThrough() : 0.0;
+        const Point at(holes[i].p.x, holes[i].p.y, holes[i].z + below);
         const std::optional<RigidTransform> motion = motionOf(std::string(), at);
         if (!motion || !KeepsTopUp(motion->GetMatrix())) {
             dropped.holes.emplace_back(i, holes[i]);
             continue;
         }
         const Point moved = motion->Apply(at);
-        kept.push_back(DrillLocation{Point2d(moved.x, moved.y), moved.z});
+        kept.push_back(DrillLocation{Point2d(moved.x, moved.y), moved.z - below, holes[i].hole});
     }
     drilling.SetLocations(std::move(kept));
     return true;
@@ -240,19 +243,34 @@ bool DroppedSelections::Empty() const
 std::wstring DroppedSelections::Message() const
 {
     if (Empty()) return {};
-    std::size_t contours = 0;
-    std::size_t holes = 0;
+    // What the user picked, each once: a loop that two toolpaths follow,
+    // or a hole that a spot drill and a drill both reach, is one.
+    std::vector<const ContourSelection*> contours;
+    std::vector<const DrillLocation*> holes;
     for (const OfOperation* of : ToolpathsOf(*this)) {
-        contours += of->contours.size();
-        holes += of->holes.size();
+        for (const auto& taken : of->contours) {
+            const ContourSelection& contour = taken.second;
+            const bool counted = std::any_of(contours.begin(), contours.end(), [&](const ContourSelection* other) {
+                return contour.uuid.empty() ? SamePath(other->path, contour.path, kSameEdge)
+                                            : other->uuid == contour.uuid;
+            });
+            if (!counted) contours.push_back(&contour);
+        }
+        for (const auto& taken : of->holes) {
+            const DrillLocation& at = taken.second;
+            const bool counted = std::any_of(holes.begin(), holes.end(), [&](const DrillLocation* other) {
+                return std::hypot(other->p.x - at.p.x, other->p.y - at.p.y) <= kSameHoleCentre;
+            });
+            if (!counted) holes.push_back(&at);
+        }
     }
     const std::size_t regions = machineRegions.size() + exclusionRegions.size();
     std::wstring text =
         notOnNewPart
             ? TranslateText("Some selections made on the part you replaced are not on the new part and were removed:")
             : TranslateText("Some selections made on the part cannot follow it to its new place and were removed:");
-    if (contours > 0) text += fmt::format(L"\n{} {}", contours, TranslateText("picked contour(s)"));
-    if (holes > 0) text += fmt::format(L"\n{} {}", holes, TranslateText("drilling position(s)"));
+    if (!contours.empty()) text += fmt::format(L"\n{} {}", contours.size(), TranslateText("picked contour(s)"));
+    if (!holes.empty()) text += fmt::format(L"\n{} {}", holes.size(), TranslateText("drilling position(s)"));
     if (regions > 0) text += fmt::format(L"\n{} {}", regions, TranslateText("machining region(s)"));
     if (!operations.empty())
         text += L"\n" + TranslateText("Toolpaths to set up again:") + L" " + OperationNames(*this);

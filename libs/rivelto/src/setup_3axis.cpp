@@ -94,12 +94,11 @@ bool C3AxisSetup::Output(COutput& out, double safeZ, bool header, bool indexing,
 {
     const std::vector<std::shared_ptr<const CMachineOp>> ops = GetOperationsConst();
     if (ops.empty()) return false;
-    // Output replays the moves; it changes nothing the list holds.
+    // Output only reads the operations: their moves and what the set-up
+    // settled about them.
     std::vector<bool> leftOut(ops.size(), false);
-    for (std::size_t i = 0; i < ops.size(); ++i) {
-        CMachineOp& op = const_cast<CMachineOp&>(*ops[i]);
-        leftOut[i] = op.IsEnabled() && op.IsVisible() && !WhyLeftOut(op).empty();
-    }
+    for (std::size_t i = 0; i < ops.size(); ++i)
+        leftOut[i] = ops[i]->IsEnabled() && ops[i]->IsVisible() && !WhyLeftOut(*ops[i]).empty();
 
     out.SetSafeZ(safeZ);
     out.SetFeedRate(ops.front()->GetFeedrate().GetMM());
@@ -125,7 +124,7 @@ bool C3AxisSetup::Output(COutput& out, double safeZ, bool header, bool indexing,
     progress.CreateChildren(static_cast<int>(ops.size()));
     bool first = true;
     for (std::size_t i = 0; i < ops.size(); ++i) {
-        const std::shared_ptr<CMachineOp> op = std::const_pointer_cast<CMachineOp>(ops[i]);
+        const std::shared_ptr<const CMachineOp>& op = ops[i];
         const std::shared_ptr<rv::progress> child = progress.GetChild(static_cast<int>(i));
         if (!op->IsVisible() || !op->IsEnabled() || leftOut[i]) {
             child->Finish();

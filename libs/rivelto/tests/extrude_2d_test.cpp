@@ -504,7 +504,8 @@ TEST(Extrusion, EveryLoopOfTheDrawingsPiecesIsAnOutline)
             }
         }
     }
-    EXPECT_EQ(ToNarrow(OpenPiecesText(ChainReport{6, Point(-5, 25.125, 0), 0, {}, 0, {}, 0, {}}, {1, false, L"mm"})),
+    const ChainReport six{6, Point(-5, 25.125, 0), 0, {}, 0, {}, 0, {}, 0, {}, {}};
+    EXPECT_EQ(ToNarrow(OpenPiecesText(six, {1, false, L"mm"})),
               "Pieces that close no outline are left out of the part: 6; the first open end is at (-5, 25.125) mm");
     EXPECT_TRUE(OpenPiecesText(ChainReport{}, {}).empty());
 }

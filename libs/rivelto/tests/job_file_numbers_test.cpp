@@ -1,7 +1,8 @@
 // Every number the job file holds is read as a number or not at all: a
-// number that a hand or another program wrote as text (or as null) refuses
-// the whole file, naming where it lies, and the open document stays as it
-// was. The numbers are found in what the writer writes, not listed here, so
+// number that a hand or another program wrote as text (or as null), or as
+// a word JSON has no form for (NaN, -inf, Infinity, 0x10), refuses the
+// whole file, naming where it lies (and the word), and the open document
+// stays as it was. The numbers are found in what the writer writes, not listed here, so
 // that a member written later is held to the same rule.
 #include "rivelto/job_file.h"
 
@@ -119,10 +120,17 @@ void CollectNumbers(json_value& json, const std::string& path, std::vector<std::
     }
 }
 
-// How a number is spoiled.
+// A string that stands in the tree for a word written bare in the text,
+// which no JSON value can hold.
+constexpr const char* kBare = "@@bare@@";
+
+// How a number is spoiled: in the tree, or in the text as a hand writes a
+// number that JSON has no form for (bare: the word replaces kBare, quotes
+// and all).
 struct Damage {
     const char* name;
     std::function<void(json_value& number)> apply;
+    const char* bare = nullptr;
 };
 
 const Damage kDamages[] = {
@@ -134,7 +142,21 @@ const Damage kDamages[] = {
          n.SetString(digits);
      }},
     {"null", [](json_value& n) { n.SetNull(); }},
+    {"NaN", [](json_value& n) { n.SetString(kBare); }, "NaN"},
+    {"inf", [](json_value& n) { n.SetString(kBare); }, "-inf"},
+    {"a hexadecimal number", [](json_value& n) { n.SetString(kBare); }, "0x10"},
+    {"Infinity", [](json_value& n) { n.SetString(kBare); }, "Infinity"},
 };
+
+// The text with the one kBare in it replaced by word.
+std::string WithBareWord(std::string text, const char* word)
+{
+    const std::string quoted = std::string("\"") + kBare + "\"";
+    const std::size_t at = text.find(quoted);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) text.replace(at, quoted.size(), word);
+    return text;
+}
 
 // The starts of paths the walk must reach in every file: the header, the
 // settings and the material.
@@ -222,10 +244,17 @@ TEST(JobFileNumbers, EveryNumberWrittenAsAnythingButANumberRefusesTheFileByItsPa
             std::string text;
             json.ToString(text);
             *node = kept;
+            if (damage.bare) text = WithBareWord(std::move(text), damage.bare);
 
+            // Named by its path, with the word written bare, and then, for
+            // a member whose range the reader holds it to, that range.
             std::wstring error;
             EXPECT_FALSE(ReadJobBytes(doc.get(), text, error));
-            EXPECT_EQ(error, L"'" + ToWide(path) + L"' is not a number");
+            std::wstring named = L"'" + ToWide(path) + L"' is not a number";
+            if (damage.bare) named += L" (" + ToWide(damage.bare) + L")";
+            EXPECT_EQ(error.substr(0, named.size()), named);
+            const std::wstring range = error.substr(std::min(named.size(), error.size()));
+            EXPECT_TRUE(range.empty() || range.rfind(L"; it must ", 0) == 0) << ToNarrow(range);
             ASSERT_EQ(doc->GetGeometry(), geometry);
             ASSERT_EQ(doc->GetJob(), job);
             ASSERT_EQ(job->GetTolerance(), 0.05);

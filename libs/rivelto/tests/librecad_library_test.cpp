@@ -262,10 +262,6 @@ constexpr const char* kSwitchStrip =
 const KnownDifference kKnownDifferences[] = {
     {"elektro/switch/s6.dxf", kSwitchStrip},
     {"elektro/switch/s7.dxf", kSwitchStrip},
-    {"elektro/transistor-iso/Transistor-Unijunc.dxf",
-     "the program's reading is wrong, not mended yet: at the join tolerance of a drawing 18.7 mm across (0.0048 mm, "
-     "finer than the 0.0254 mm every metric drawing had) the leads no longer meet the base bar and the emitter's "
-     "arrow, and the bar and the arrow are filled"},
     {"power_station/ed142.dxf",
      "the bar's ends are hatched by lines 0.16 apart, and the reference, at the drawing's join tolerance (0.0145), takes "
      "the white middle between them as a hole; the program keeps the bar as drawn, material whole"},

@@ -1,7 +1,6 @@
 // Part drawings of the kind every CAD program writes, read as the extrusion
-// command reads them (ReadDrawingContours, the outlines in millimetres,
-// MakeExtrudedModel): a 100 x 60 mm plate with a bore or a slot, and what
-// draughtsmen add to them (symmetry axes, centre marks, entities drawn
+// command reads them (support/part_drawing.h): a 100 x 60 mm plate with a
+// bore or a slot, and what draughtsmen add to them (symmetry axes, centre marks, entities drawn
 // twice, corners that overshoot, a stray entity far away). Each drawing is
 // written by the test as a DXF file (metric, join tolerance 0.0254 mm) and
 // as an SVG file (in millimetres, read as inches, join tolerance 0.001 in).
@@ -26,14 +25,13 @@
 #include "rivelto/polygon_object.h"
 #include "rv/str.h"
 #include "support/drawing_library.h"
-#include "support/dxf_text.h"
-#include "support/reader_files.h"
+#include "support/part_drawing.h"
 
 namespace part_drawing_area_test {
 
 namespace {
 
-using rivelto_test::ScratchFolder;
+using namespace rivelto_test;
 
 // The hand-worked areas, mm².
 constexpr double kPi = std::numbers::pi;
@@ -60,72 +58,6 @@ constexpr double kRingTolerance = 1.2;
 // - two circles r 10: 125.7 mm of curve, 0.77 mm²; a filled lens is 89 mm²
 //   off.
 constexpr double kTwoCirclesTolerance = 0.8;
-
-struct P {
-    double x = 0, y = 0;
-};
-
-// The entities of a drawing, in millimetres with y up as the part is seen.
-struct Entity {
-    enum class Kind {
-        kLine,      // from a to b
-        kArc,       // centre a, radius r, counter-clockwise from `from` to `to` degrees
-        kCircle,    // centre a, radius r
-        kPolyline,  // points, each with the bulge of the side after it (DXF 42); closed or open
-    } kind = Kind::kLine;
-    P a, b;
-    double r = 0, from = 0, to = 0;
-    std::vector<P> points;
-    std::vector<double> bulges;
-    bool closed = false;
-};
-
-Entity Line(P a, P b)
-{
-    Entity e;
-    e.a = a;
-    e.b = b;
-    return e;
-}
-
-Entity Arc(P centre, double r, double from, double to)
-{
-    Entity e;
-    e.kind = Entity::Kind::kArc;
-    e.a = centre;
-    e.r = r;
-    e.from = from;
-    e.to = to;
-    return e;
-}
-
-Entity Circle(P centre, double r)
-{
-    Entity e;
-    e.kind = Entity::Kind::kCircle;
-    e.a = centre;
-    e.r = r;
-    return e;
-}
-
-Entity Polyline(std::vector<P> points, bool closed, std::vector<double> bulges = {})
-{
-    Entity e;
-    e.kind = Entity::Kind::kPolyline;
-    bulges.resize(points.size(), 0.0);
-    e.points = std::move(points);
-    e.bulges = std::move(bulges);
-    e.closed = closed;
-    return e;
-}
-
-using Drawing = std::vector<Entity>;
-
-Drawing operator+(Drawing a, const Drawing& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // The plate's outline, 100 x 60 from the origin.
 const Drawing kPlateOfLines = {Line({0, 0}, {100, 0}), Line({100, 0}, {100, 60}), Line({100, 60}, {0, 60}),
@@ -172,160 +104,6 @@ Drawing CentreMarkAcross(double r)
             Line({kCentre.x, kCentre.y - h}, {kCentre.x, kCentre.y + h})};
 }
 
-std::string Number(double v)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.10g", v);
-    return text;
-}
-
-// The drawing as a metric DXF file of AutoCAD 2000 ($INSUNITS 4).
-std::string DxfText(const Drawing& drawing)
-{
-    std::string groups;
-    const auto group = [&groups](int code, const std::string& value) {
-        groups += std::to_string(code) + "\n" + value + "\n";
-    };
-    for (const Entity& e : drawing) {
-        switch (e.kind) {
-        case Entity::Kind::kLine:
-            group(0, "LINE");
-            group(8, "0");
-            group(10, Number(e.a.x));
-            group(20, Number(e.a.y));
-            group(11, Number(e.b.x));
-            group(21, Number(e.b.y));
-            break;
-        case Entity::Kind::kArc:
-        case Entity::Kind::kCircle:
-            group(0, e.kind == Entity::Kind::kArc ? "ARC" : "CIRCLE");
-            group(8, "0");
-            group(10, Number(e.a.x));
-            group(20, Number(e.a.y));
-            group(30, "0");
-            group(40, Number(e.r));
-            if (e.kind == Entity::Kind::kArc) {
-                group(50, Number(e.from));
-                group(51, Number(e.to));
-            }
-            break;
-        case Entity::Kind::kPolyline:
-            group(0, "LWPOLYLINE");
-            // The subclass markers, which ezdxf needs for a polyline.
-            group(100, "AcDbEntity");
-            group(8, "0");
-            group(100, "AcDbPolyline");
-            group(90, std::to_string(e.points.size()));
-            group(70, e.closed ? "1" : "0");
-            for (std::size_t i = 0; i < e.points.size(); ++i) {
-                group(10, Number(e.points[i].x));
-                group(20, Number(e.points[i].y));
-                if (e.bulges[i] != 0) group(42, Number(e.bulges[i]));
-            }
-            break;
-        }
-    }
-    return rv::test::WithHeader("9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n4\n", groups);
-}
-
-// The drawing as an SVG file in millimetres, y down as SVG has it: a point
-// (x, y) of the part is (x, −y) in the file, so that the part seen with y
-// up is the drawing. The reader takes the view box's corner (−10, −70) as
-// its origin: the part is seen moved by kSvgShift.
-const P kSvgShift{10, -70};
-
-std::string SvgText(const Drawing& drawing)
-{
-    const auto at = [](P p) { return Number(p.x) + "," + Number(-p.y); };
-    const auto polar = [](P c, double r, double degrees) {
-        const double a = degrees * kPi / 180;
-        return P{c.x + r * std::cos(a), c.y + r * std::sin(a)};
-    };
-    // An arc counter-clockwise with y up runs the negative way in the file.
-    const auto arcTo = [&at](double r, double sweepDegrees, P end) {
-        return " A " + Number(r) + "," + Number(r) + " 0 " + (std::fabs(sweepDegrees) > 180 ? "1" : "0") + " " +
-               (sweepDegrees > 0 ? "0" : "1") + " " + at(end);
-    };
-    std::string body;
-    for (const Entity& e : drawing) {
-        switch (e.kind) {
-        case Entity::Kind::kLine: body += "<path d=\"M " + at(e.a) + " L " + at(e.b) + "\"/>\n"; break;
-        case Entity::Kind::kArc:
-            body += "<path d=\"M " + at(polar(e.a, e.r, e.from)) +
-                    arcTo(e.r, e.to - e.from, polar(e.a, e.r, e.to)) + "\"/>\n";
-            break;
-        case Entity::Kind::kCircle:
-            body += "<circle cx=\"" + Number(e.a.x) + "\" cy=\"" + Number(-e.a.y) + "\" r=\"" + Number(e.r) +
-                    "\"/>\n";
-            break;
-        case Entity::Kind::kPolyline: {
-            std::string d = "M " + at(e.points[0]);
-            const std::size_t sides = e.closed ? e.points.size() : e.points.size() - 1;
-            for (std::size_t i = 0; i < sides; ++i) {
-                const P p = e.points[i], q = e.points[(i + 1) % e.points.size()];
-                if (e.bulges[i] == 0) {
-                    d += " L " + at(q);
-                    continue;
-                }
-                // A bulge is tan(θ/4) of the side's arc, θ positive
-                // counter-clockwise; its radius is the chord over 2 sin(θ/2).
-                const double theta = 4 * std::atan(e.bulges[i]);
-                const double chord = std::hypot(q.x - p.x, q.y - p.y);
-                d += arcTo(chord / (2 * std::sin(std::fabs(theta) / 2)), theta * 180 / kPi, q);
-            }
-            body += "<path d=\"" + d + (e.closed ? " Z" : "") + "\"/>\n";
-            break;
-        }
-        }
-    }
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"120mm\" height=\"80mm\" viewBox=\"-10 -70 120 80\">\n"
-           "<g fill=\"none\" stroke=\"#000\" stroke-width=\"0.25\">\n" +
-           body + "</g>\n</svg>\n";
-}
-
-enum class Format { kDxf, kSvg };
-
-// The drawing read as the extrusion command reads it: the plate's area in
-// mm² (from the volume of a plate 1 mm thick), the reading's failure, and
-// the warning. The area is 0 when no plate is made.
-struct Read {
-    double area = 0;
-    std::string failure;
-    std::string warning;
-    std::optional<P> place;  // named by the warning, in millimetres with y up, as drawn
-};
-
-double SignedVolume(const std::vector<CFace>& faces)
-{
-    double sum = 0;
-    for (const CFace& f : faces) sum += Point(f.p1).Dot(Point(f.p2).Cross(Point(f.p3)));
-    return sum / 6;
-}
-
-Read ReadAsTheCommandDoes(const ScratchFolder& folder, const Drawing& entities, Format format)
-{
-    const std::string path = format == Format::kDxf ? folder.Write("part.dxf", DxfText(entities))
-                                                    : folder.Write("part.svg", SvgText(entities));
-    DrawingContours drawing;
-    Read read;
-    read.failure = ReadDrawingContours(path, drawing);
-    read.warning = ToNarrow(rivelto_test::DrawingWarning(drawing));
-    // A drawing names places in its own coordinates: a DXF one in
-    // millimetres as drawn, an SVG one in millimetres on its page, y down
-    // from the page's corner, which the part sees at −kSvgShift.
-    double x = 0, y = 0;
-    if (rivelto_test::PlaceNamedIn(rivelto_test::DrawingWarning(drawing), x, y))
-        read.place = format == Format::kDxf ? P{x, y} : P{x - kSvgShift.x, -y - kSvgShift.y};
-    const double mm = format == Format::kDxf ? 1.0 : 25.4;
-    if (!read.failure.empty()) return read;
-    for (CPolyline& outline : drawing.closed) outline.Scale(mm);
-    const double thickness = 1;
-    if (const auto model = MakeExtrudedModel(drawing.closed, thickness))
-        read.area = SignedVolume(model->GetObject(0)->GetTriangles()) / thickness;
-    return read;
-}
-
 // Where a warning must name a place: near a gap (within kNearGap), or
 // inside one of the faces whose fill the lines leave open.
 struct Place {
@@ -348,30 +126,6 @@ struct Case {
 
 // How near the named place must lie to the gap: a few join tolerances.
 constexpr double kNearGap = 0.5;
-
-// Whether p lies inside the polygon (even-odd).
-bool Inside(const std::vector<P>& polygon, P p)
-{
-    bool in = false;
-    for (std::size_t k = 0, j = polygon.size() - 1; k < polygon.size(); j = k++) {
-        const P& a = polygon[k];
-        const P& b = polygon[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x)) in = !in;
-    }
-    return in;
-}
-
-// The rectangle from (x0, y0) to (x1, y1) as a polygon.
-std::vector<P> Box(double x0, double y0, double x1, double y1)
-{
-    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-}
-
-P Polar(P centre, double r, double degrees)
-{
-    const double a = degrees * kPi / 180;
-    return {centre.x + r * std::cos(a), centre.y + r * std::sin(a)};
-}
 
 // A hatch line of the plate at 45° (x - y = c, rising) or -45° (x + y = c),
 // from side to side, broken where it would cross the bore (radius r about
@@ -449,26 +203,7 @@ std::vector<Case> LinesEndingOnOutlines()
     return cases;
 }
 
-// A strip 2h wide along the angle t (degrees) about kOrigin, from the
-// circle of radius a to that of radius b: two LINEs ending on both circles.
 const P kOrigin{0, 0};
-Drawing Spoke(double a, double b, double h, double t)
-{
-    const double c = std::cos(t * kPi / 180), s = std::sin(t * kPi / 180);
-    Drawing lines;
-    for (const double o : {-h, h}) {
-        const double x0 = std::sqrt(a * a - o * o), x1 = std::sqrt(b * b - o * o);
-        lines.push_back(Line({x0 * c - o * s, x0 * s + o * c}, {x1 * c - o * s, x1 * s + o * c}));
-    }
-    return lines;
-}
-
-// The area of the strip |y| <= h, x > 0, within the circle of radius r
-// about the origin: the integral of sqrt(r^2 - y^2).
-double StripInCircle(double r, double h)
-{
-    return 2 * (h * std::sqrt(r * r - h * h) / 2 + r * r * std::asin(h / r) / 2);
-}
 
 // A centre mark of two LINEs through c, reaching h each way.
 Drawing Mark(P c, double h)
@@ -585,26 +320,16 @@ std::vector<Case> MaterialBetweenLinesAndMarks()
     return cases;
 }
 
-// Each LINE of the drawing as an open LWPOLYLINE of two points.
-Drawing AsPolylines(Drawing drawing)
-{
-    for (Entity& e : drawing)
-        if (e.kind == Entity::Kind::kLine) e = Polyline({e.a, e.b}, false);
-    return drawing;
-}
-
 // A wheel about kOrigin: rim of circles r 50 and 45, hub r 20 with a bore
 // r 8, and n spokes 2h wide of two lines each from the hub to the rim, the
 // first along x; and its area by hand.
 Drawing Wheel(int n, double h)
 {
-    Drawing wheel = {Circle(kOrigin, 50), Circle(kOrigin, 45), Circle(kOrigin, 20), Circle(kOrigin, 8)};
-    for (int k = 0; k < n; ++k) wheel = wheel + Spoke(20, 45, h, 360.0 * k / n);
-    return wheel;
+    return rivelto_test::Wheel(n, h, 45, 20, 8);
 }
 double WheelArea(int n, double h)
 {
-    return kPi * (50 * 50 - 45 * 45) + kPi * (20 * 20 - 8 * 8) + n * (StripInCircle(45, h) - StripInCircle(20, h));
+    return rivelto_test::WheelArea(n, h, 45, 20, 8);
 }
 
 // An opening from x0 to x1 and y0 to y1 of four LINEs, crossed by LINEs

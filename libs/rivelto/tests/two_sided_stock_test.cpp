@@ -270,8 +270,9 @@ TEST(TwoSidedStock, ASecondSetupGivenBackByUndoFollowsTheToolpathsOfTheFirst)
 // A quick-flip job made one-sided keeps no toolpath laid out for the block
 // or for the side it lost: the block's facing and reference edges, which the
 // quick flip gives the first set-up alone, go, and so does what only the
-// second set-up held; the warning names them all. A toolpath of both sides
-// stays. The one undo entry of the edit gives every one of them back, each
+// second set-up held; the warning names them all, each once, the second
+// set-up's copy of a toolpath of both sides too. That toolpath stays in the
+// first. The one undo entry of the edit gives every one of them back, each
 // set-up's list in its order.
 TEST(TwoSidedStock, AJobMadeOneSidedLosesTheToolpathsOfTheBlockAndTheSecondSideAndUndoGivesThemBack)
 {
@@ -319,8 +320,11 @@ TEST(TwoSidedStock, AJobMadeOneSidedLosesTheToolpathsOfTheBlockAndTheSecondSideA
         EXPECT_EQ(Names(0), std::vector<std::wstring>{L"Rough both sides"});
         EXPECT_EQ(job.GetSetup(0)->GetOperation(0), rough) << "the first set-up's own object";
         EXPECT_TRUE(changes.madeOneSided);
+        // Each once: the first set-up's by name, the second's (the copy of
+        // the toolpath the first keeps, and its own) with that set-up's.
         EXPECT_EQ(changes.toolpathsRemoved,
-                  (std::vector<std::wstring>{L"Face", L"Stock Edge Prep", L"Square the turned block"}));
+                  (std::vector<std::wstring>{L"Face", L"Stock Edge Prep", L"Rough both sides (Bottom Setup)",
+                                             L"Square the turned block (Bottom Setup)"}));
         EXPECT_TRUE(camlib::test::InstalledRecordingPlatform().messages.empty())
             << "the edit reports, the command that ran it tells";
 

@@ -502,6 +502,71 @@ TEST(ChainPolylinesDrawing, PiecesAlongEachOtherAreOneRun)
     }
 }
 
+// The XY distance from p to the nearest segment of the polylines.
+double DistanceToNearest(const Point& p, std::initializer_list<const Pieces*> lists)
+{
+    double best = 1e300;
+    for (const Pieces* list : lists)
+        for (const CPolyline& polyline : *list)
+            for (int k = 0; k + 1 < polyline.Size(); ++k) {
+                const Point& a = polyline[k];
+                const Point& b = polyline[k + 1];
+                const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+                const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0;
+                best = std::min(best, std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y));
+            }
+    return best;
+}
+
+TEST(ChainPolylinesDrawing, EveryPartOfEveryPieceIsASideAMarkOrLeftOut)
+{
+    // Drawings whose lines are read each way: a wheel whose spokes have
+    // centre lines across the whole wheel (sides of the spokes, marks
+    // inside them and across the hub), a bore with a centre mark across it
+    // (a mark kept as drawn: left), a rib whose LINEs run 0.2 past its
+    // opening (its sides, the stubs past the opening left), and a leader.
+    Pieces wheel = {Circle(0, 0, 50, 360), Circle(0, 0, 40, 360), Circle(0, 0, 10, 360)};
+    for (int k = 0; k < 6; ++k) {
+        wheel = With(wheel, Spoke(10, 40, 3, 60 * k));
+        const double c = std::cos(k * kPi / 3), s = std::sin(k * kPi / 3);
+        if (k < 3) wheel.push_back(Line(-55 * c, -55 * s, 55 * c, 55 * s));
+    }
+    const Pieces opening = {Line(20, 15, 80, 15), Line(80, 15, 80, 45), Line(80, 45, 20, 45), Line(20, 45, 20, 15)};
+    struct Reading {
+        const char* drawing;
+        Pieces pieces;
+        Point point;  // on a mark, or on a part left out
+        bool mark;
+    };
+    const Reading cases[] = {
+        {"a wheel with centre lines across it", wheel, Point(25, 0, 0), true},
+        {"a bore with a centre mark across it",
+         With(With(Plate(), kBore), {Line(35, 30, 65, 30), Line(50, 15, 50, 45), Line(80, 50, 95, 55)}),
+         Point(50, 35, 0), false},
+        {"a rib run 0.2 past its opening",
+         With(With(Plate(), opening), {Line(45, 14.8, 45, 45.2), Line(50, 14.8, 50, 45.2)}), Point(45, 14.9, 0), false},
+    };
+    for (const Reading& c : cases) {
+        SCOPED_TRACE(c.drawing);
+        Pieces open, closed;
+        for (const CPolyline& piece : c.pieces)
+            (piece.First().IsEqualExact(piece.Last()) ? closed : open).push_back(piece);
+        const PieceArrangement as = ArrangePieces(open, kTol, kWidenings, closed);
+        Pieces kept;  // the closed outlines no piece ends on, as they are
+        for (std::size_t k = 0; k < closed.size(); ++k)
+            if (!as.outlineInFaces[k]) kept.push_back(closed[k]);
+        for (const CPolyline& piece : c.pieces)
+            for (int k = 0; k + 1 < piece.Size(); ++k)
+                for (const double t : {0.0, 0.25, 0.5, 0.75}) {
+                    const Point p = piece[k] + (piece[k + 1] - piece[k]) * t;
+                    ASSERT_LT(DistanceToNearest(p, {&as.loops, &as.left, &as.marks, &kept}), kTol)
+                        << p.x << ", " << p.y;
+                }
+        EXPECT_EQ(as.marks.size(), as.markPiece.size());
+        EXPECT_LT(DistanceToNearest(c.point, {c.mark ? &as.marks : &as.left}), kTol);
+    }
+}
+
 TEST(ChainPolylinesDrawing, PiecesOfNoLengthLeaveTheOthersAsGiven)
 {
     // A plate of four LINEs with a lead dangling from its corner, a bore

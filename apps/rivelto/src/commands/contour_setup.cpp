@@ -15,29 +15,8 @@
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rivelto/polygon_model.h"
-#include "rivelto/polygon_object.h"
 #include "rv/str.h"
 #include "rv/translate.h"
-
-#include <set>
-
-namespace {
-
-// The contours of `saved` that are edges of the model (by uuid), in order.
-// A new operation's saved contours may come from another part: cutting
-// along them would cut where nothing of this part is.
-std::vector<ContourSelection> ContoursOfModel(const CPolygonModel2& model, const std::vector<ContourSelection>& saved)
-{
-    std::set<std::string> edges;
-    for (const CPolygonModel2::ObjectPtr& object : model.GetObjectList())
-        for (const PolygonEdge& edge : *object->GetEdges()) edges.insert(edge.uuid);
-    std::vector<ContourSelection> kept;
-    for (const ContourSelection& contour : saved)
-        if (edges.count(contour.uuid) > 0) kept.push_back(contour);
-    return kept;
-}
-
-}  // namespace
 
 ContourSetup& TheContourSetup()
 {
@@ -69,8 +48,9 @@ Result ContourSetup::Run(CRivelto& app, CRiveltoDoc& doc, UiHost& ui, const json
             op = std::make_shared<rvOpPocket>();
         else
             op = std::make_shared<rvOpContour>();
-        // Only the defaults: the tool, the rates, the spindle speed and the
-        // contours of the last accepted operation of the kind.
+        // Only the defaults: the tool, the rates and the spindle speed of
+        // the last accepted operation of the kind; its contours were picked
+        // for it, and a new one starts with none.
         LoadOperationDefaults(app.GetPreferences(), *op);
     } else {
         op = FindOperationById(doc.GetJob(), id);
@@ -96,7 +76,6 @@ Result ContourSetup::Run(CRivelto& app, CRiveltoDoc& doc, UiHost& ui, const json
         return Result::Error(ToNarrow(TranslateText("Machine operation is not a 2D op.")));
     }
     selections_ = *op_->GetContours();
-    if (!editing_) selections_ = ContoursOfModel(static_cast<const CPolygonModel2&>(*geometry_), selections_);
     dialog_ = ContourValuesOf(*op_, isPocket_, app.GetDisplayMM());
     OpenWithLibraryTool();
     pickRadius_ = ContourPickRadius(dialog_->tool.get());

@@ -37,9 +37,9 @@ public:
     ~ContourSetup() override;
 
     // A run of either command: makes a new operation of the command's kind
-    // (pocket or contour) from its saved defaults (of their contours only
-    // those that are edges of this part), or takes the one "UUID" names (of either kind: the dialog follows the operation), and shows
-    // the dialog. Ok once the dialog was shown, whatever the user did;
+    // (pocket or contour) from its saved defaults, with no contours picked,
+    // or takes the one "UUID" names (of either kind: the dialog follows the
+    // operation), and shows the dialog. Ok once the dialog was shown, whatever the user did;
     // Error with the message of a refusal or failure.
     Result Run(CRivelto& app, CRiveltoDoc& doc, UiHost& ui, const json_value& params, bool pocket);
 

@@ -245,11 +245,24 @@ void NumberDrillTools(std::vector<drill_group>& groups, const std::vector<Number
     }
 }
 
+namespace {
+
+// What the drilling keeps of a hole's kind: through or blind as probed, a
+// countersink or an unprobed hole as unknown.
+DrilledHole DrilledHoleOf(const hole& h)
+{
+    if (h.type == HoleType::Through) return DrilledHole::Through;
+    if (h.type == HoleType::Blind) return DrilledHole::Blind;
+    return DrilledHole::Unknown;
+}
+
+}  // namespace
+
 std::shared_ptr<rvOpDrilling> MakeDrillingOperation(const drill_group& group)
 {
     auto op = std::make_shared<rvOpDrilling>();
     for (const hole& h : group.holes) {
-        if (h.enabled) op->AddLocation(h.p.x, h.p.y, DrillDepth(group, h));
+        if (h.enabled) op->AddLocation(DrillLocation{h.p, DrillDepth(group, h), DrilledHoleOf(h)});
     }
     if (op->GetLocations().empty()) return nullptr;
 
@@ -257,5 +270,6 @@ std::shared_ptr<rvOpDrilling> MakeDrillingOperation(const drill_group& group)
     op->SetPlungerate(Dimension(static_cast<int>(DimensionUnits::Millimetre), group.plungeRate));
     op->SetEnabled(true);
     op->SetSpot(group.spot);
+    op->SetBreakThrough(group.breakThru);
     return op;
 }

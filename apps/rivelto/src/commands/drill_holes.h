@@ -111,6 +111,7 @@ std::vector<NumberedCutter> JobCutters(const CJob& job);
 void NumberDrillTools(std::vector<drill_group>& groups, const std::vector<NumberedCutter>& job);
 
 // The drilling operation of a group: a location per enabled hole at its
-// depth, the drill as a tool (pointed when it has a tip angle), its plunge
-// rate and speed, enabled, the spot flag. Null when no location results.
+// depth, with whether the hole is through or blind, the drill as a tool
+// (pointed when it has a tip angle), its plunge rate and speed, enabled,
+// the spot flag and the break-through. Null when no location results.
 std::shared_ptr<rvOpDrilling> MakeDrillingOperation(const drill_group& group);

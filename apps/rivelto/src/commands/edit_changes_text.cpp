@@ -2,8 +2,10 @@
 
 #include "app/application.h"
 #include "dialog_logic/dimension_check.h"
+#include "ui/ui_host.h"
 
 #include "rivelto/edit_changes.h"
+#include "rivelto/job.h"
 
 #include <cstddef>
 #include <utility>
@@ -74,6 +76,16 @@ std::wstring SizeText(const Point& size, bool displayMM)
 void TellEditChanges(CRivelto& app, const EditChanges& changes)
 {
     if (const std::wstring text = EditChangesText(changes, app.GetDisplayMM()); !text.empty()) app.ShowWarning(text);
+}
+
+bool MayDropToolpaths(UiHost& ui, const CJob& job)
+{
+    const std::vector<std::wstring> names = ToolpathNames(job);
+    if (names.empty()) return true;
+    std::wstring question = TranslateText("All existing toolpaths and setup will be deleted:");
+    for (std::size_t i = 0; i < names.size(); ++i) question += (i == 0 ? L" \"" : L", \"") + names[i] + L"\"";
+    question += L".  " + TranslateText("Continue?");
+    return ui.AskYesNo(question, TranslateText("Warning"));
 }
 
 namespace {

@@ -4,7 +4,9 @@
 // that ran the edit is done. Lengths in the display unit.
 #include <string>
 
+class CJob;
 class CRivelto;
+class UiHost;
 class json_value;
 struct EditChanges;
 struct Point;
@@ -22,6 +24,12 @@ std::wstring SizeText(const Point& size, bool displayMM);
 
 // Shows EditChangesText as a warning when it is not empty.
 void TellEditChanges(CRivelto& app, const EditChanges& changes);
+
+// Before an edit that drops every toolpath with the set-ups (a new job
+// type): true at once for a job without toolpaths, else the user's answer
+// to "All existing toolpaths and setup will be deleted: ..." naming each
+// toolpath once (ToolpathNames).
+bool MayDropToolpaths(UiHost& ui, const CJob& job);
 
 // The changes as a command's parameters carry them to the command that
 // tells them (a loader's to the orientation it queues), and back; a value

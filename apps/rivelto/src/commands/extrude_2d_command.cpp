@@ -158,10 +158,12 @@ public:
         // What the part may miss of the drawing, and a plate that may not be
         // closed, told once: loose pieces (centre lines, leaders) are no
         // warning, gaps that nearly close an outline are, and so are strips
-        // and faces whose fill the lines leave open.
+        // and faces whose fill the lines leave open, and lines read as
+        // ending on an outline they run past.
         std::vector<std::wstring> lines{NearGapsText(drawing.left, drawing.axes),
                                         OpenFillsText(drawing.left, drawing.axes),
-                                        OpenFacesText(drawing.left, drawing.axes)};
+                                        OpenFacesText(drawing.left, drawing.axes),
+                                        OvershootsText(drawing.left, drawing.axes)};
         for (std::wstring& line : LeftOutOfDrawing(drawing)) lines.push_back(std::move(line));
         lines.push_back(closedPlate ? std::wstring() : PlateMayNotBeClosedText());
         std::wstring leftOut;

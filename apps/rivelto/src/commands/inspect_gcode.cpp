@@ -2,7 +2,8 @@
 // the post-processor configuration the user picks for it in the save
 // dialog, or through a configuration named by the caller into the path it
 // gives. A set-up turned about X (its frame has an angle) is machined on a
-// rotary axis: a configuration that drives none refuses it. The job sends the set-up's operations into a CPostOutput under the
+// rotary axis: a configuration that drives none refuses it. The job sends
+// the set-up's operations into a CPostOutput under the
 // progress dialog "Writing Toolpath"; the writer keeps the program in a
 // temporary file that replaces the target only once the whole program,
 // END included, is written. A cancelled or failed write therefore leaves no
@@ -12,8 +13,13 @@
 // operation that needs recalculating, is refused before its save dialog;
 // the operations left unticked are named in the program's header. So are
 // those the set-up leaves out (cam_setup::WhyLeftOut: a move off its
-// block, a turned copy that cannot be cut from its side), which the
-// calculation named to the user with why.
+// block, a cut into the part, a turned copy with nothing to cut from its
+// side), which the calculation named to the user with why: a left-out
+// operation is calculated, so the set-up's other toolpaths are written. A
+// configuration with a fault is not offered in the save dialog; the user is
+// told which and why before it. A feed rate that the configuration writes
+// as zero or more than 1 % off fails the program, naming the toolpath and
+// the rate.
 #include "commands/inspect_toolpath.h"
 #include "commands/program_tools.h"
 #include "commands/with_value.h"
@@ -23,6 +29,7 @@
 #include "camlib/cam_setup.h"
 #include "camlib/machine_op.h"
 #include "dialog_logic/post_list.h"
+#include "output/post_message.h"
 #include "output/post_output.h"
 #include "rivelto/job.h"
 #include "ui/ui_host.h"
@@ -33,6 +40,9 @@
 #include "rv/progress.h"
 #include "rv/str.h"
 #include "rv/translate.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -63,13 +73,42 @@ bool NeedsRotaryAxis(const cam_setup& setup)
     return setup.GetFrame().Angle() != 0.0;
 }
 
+// Why the writer failed the set-up's program: a feed rate the configuration
+// does not write as given is told with the first toolpath that uses it.
+std::wstring WhyNotWritten(const cam_setup& setup, const CPostOutput& output)
+{
+    const WrittenRate fault = output.GetRateFault();
+    if (fault.word.empty() && fault.rate == 0.0) return output.GetOutputError();
+    const std::wstring unit = output.GetUnits() == 0 ? L"in/min" : L"mm/min";
+    const std::wstring how =
+        fault.written > 0.0
+            ? WithValue(TranslateText(fault.Change() > 0.0 ? "{} % faster" : "{} % slower"),
+                        ShortNumberText(std::fabs(fault.Change()) * 100.0, 1))
+            : TranslateText("a feed of zero, which a controller refuses");
+    for (const std::shared_ptr<CMachineOp>& op : setup.GetOperations()) {
+        if (!op->IsEnabled() || !op->IsVisible() || !setup.WhyLeftOut(*op).empty()) continue;
+        for (const bool plunge : {false, true}) {
+            const double rate = plunge ? op->GetPlungerate().GetMM() : op->GetFeedrate().GetMM();
+            if (std::fabs(rate - fault.rate) > 1e-9 * std::max(1.0, std::fabs(rate))) continue;
+            return WithValues(TranslateText("Toolpath '{}': its {} of {} mm/min is written {} ({}), {}. Feed rates "
+                                            "are written within 1 %: set a rate this post processor writes, or choose "
+                                            "one that writes more decimals."),
+                              {op->GetName(), TranslateText(plunge ? "plunge rate" : "feed rate"),
+                               ShortNumberText(rate, 2), Utf8ToWideCopy(fault.word), unit, how});
+        }
+    }
+    return output.GetOutputError();
+}
+
 }  // namespace
 
 bool CCMDInspectToolpath::OpenNamedOutput(CPostOutput& output, const std::wstring& postName,
                                           const std::wstring& outputPath)
 {
     if (!output.LoadPost(GetPostsFolder() + postName)) {
-        Ui().ShowMessage(WithStringValue(TranslateText("Error opening post processor: %s"), postName),
+        // Why, too: a configuration with a fault names its line.
+        Ui().ShowMessage(WithStringValue(TranslateText("Error opening post processor: %s"), postName) + L"\n" +
+                             output.GetError(),
                          TranslateText("Error"));
         return false;
     }
@@ -136,11 +175,15 @@ void CCMDInspectToolpath::InspectWriteGcode(CRiveltoDoc* doc, std::shared_ptr<CJ
         // kinds, whose every answer writes nothing: say so instead.
         PostList posts(Ui(), app_->GetPreferences());
         posts.Scan(postsFolder);
+        const std::wstring refused = posts.RefusedText();
         if (posts.GetPosts().empty()) {
-            Ui().ShowMessage(TranslateText("There are no post processor configurations (*.con) in ") + postsFolder,
+            Ui().ShowMessage(TranslateText("There are no post processor configurations (*.con) in ") + postsFolder +
+                                 (refused.empty() ? std::wstring() : L"\n\n" + refused),
                              TranslateText("Error"));
             return;
         }
+        // The save dialog leaves them out: say which, and why, before it.
+        if (!named && !refused.empty()) Ui().ShowMessage(refused, TranslateText("Warning"));
     }
 
     Dimension arcTolerance(0, 0.001);  // inch
@@ -192,7 +235,7 @@ void CCMDInspectToolpath::InspectWriteGcode(CRiveltoDoc* doc, std::shared_ptr<CJ
         }
         if (!output.Close()) {
             Ui().ShowMessage(TranslateText("The G-code file was not written:\n") + path + L"\n" +
-                                 output.GetOutputError(),
+                                 WhyNotWritten(*setup, output),
                              TranslateText("Error"));
         }
     }

@@ -186,13 +186,16 @@ std::shared_ptr<CMachineOp> FirstOutdatedOperation(const cam_setup& setup);
 std::wstring DropOperationCuttingNothing(CJob& job);
 // One line per enabled operation of the set-up that it leaves out of its
 // program (with tickedOnly, per one also ticked in the window's list):
-// "<name> (<set-up>) is left out of its program: <why>.". Empty when none
-// is.
+// "<name> (<set-up>) <what it was laid out on> is left out of its program:
+// <why>.", where what it was laid out on tells toolpaths of one name apart
+// (the loop picked for a contour or pocket, a drilling's holes, as the
+// set-up's frame counts them). Empty when none is.
 std::wstring LeftOutOf(const cam_setup& setup, bool tickedOnly);
 // LeftOutOf for every set-up of the job, in order.
 std::wstring LeftOutOfPrograms(const CJob& job, bool tickedOnly);
 // The notices (CMachineOp::GetNotice) of the enabled operations among
-// calculated, in the job's order, each on its own line after the
+// calculated that their set-ups keep in the programs (one left out is
+// named by LeftOutOf), in the job's order, each on its own line after the
 // operation's name and its set-up's ("2D Cutout (Top Setup): 1 opening is
 // too small for the cutter and is not cut"). Empty when none has one.
 std::wstring CalculationNotices(const CJob& job, const std::vector<std::shared_ptr<CMachineOp>>& calculated);

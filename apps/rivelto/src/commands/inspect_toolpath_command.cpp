@@ -10,7 +10,10 @@
 #include "camlib/cam_setup.h"
 #include "camlib/feed_depth.h"
 #include "camlib/machine_op.h"
+#include "camlib/contour_selection.h"
+#include "camlib/machine_op_2d.h"
 #include "camlib/op_contour.h"
+#include "camlib/op_drilling.h"
 #include "camlib/op_pocket.h"
 #include "camlib/stock.h"
 #include "camlib/tool.h"
@@ -22,15 +25,20 @@
 #include "ui/ui_host.h"
 #include "view_core/scene2.h"
 
+#include "rv/bounding_box.h"
+#include "rv/point.h"
 #include "rv/progress.h"
+#include "rv/rigid_transform.h"
 #include "rv/str.h"
 #include "rv/translate.h"
+#include "rv/translate_format.h"
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -50,9 +58,52 @@ std::wstring NamedInSetup(const CMachineOp& op, const cam_setup& setup)
     return op.GetName() + L" (" + setup.GetDescription() + L")";
 }
 
+// "X a" or "X a to b", as a program prints them (mm).
+std::string Span(const char* axis, double from, double to)
+{
+    if (std::fabs(to - from) < 0.0005) return fmt::format("{} {:.3f}", axis, from);
+    return fmt::format("{} {:.3f} to {:.3f}", axis, from, to);
+}
+
+// " X a to b, Y c to d, Z e mm": the box of the points in the set-up's
+// frame, a span that is one value as that value.
+std::wstring BoxInFrame(const std::vector<Point>& points, const cam_setup& setup)
+{
+    const RigidTransform frame = setup.GetFrame().GetTransform();
+    BoundingBox box;
+    for (const Point& p : points) box.Extend(frame.ApplyInverse(p));
+    return ToWide(fmt::format(" {}, {}, {} mm", Span("X", box.min.x, box.max.x), Span("Y", box.min.y, box.max.y),
+                              Span("Z", box.min.z, box.max.z)));
+}
+
+// What the operation was laid out on, in its set-up's frame, so that two
+// toolpaths of one kind and name can be told apart: the loop picked for a
+// contour or a pocket (the first of several), the holes of a drilling;
+// empty for the kinds that follow the block or the part.
+std::wstring LaidOutOn(CMachineOp& op, const cam_setup& setup)
+{
+    if (auto* flat = dynamic_cast<CMachineOp2D*>(&op)) {
+        const std::vector<ContourSelection>& loops = *flat->GetContours();
+        if (loops.empty() || loops.front().path.Size() == 0) return {};
+        std::vector<Point> points;
+        for (int i = 0; i < loops.front().path.Size(); ++i) points.emplace_back(loops.front().path[i]);
+        if (loops.size() == 1) return TranslateText("on the loop") + BoxInFrame(points, setup);
+        return TranslateFormat("on {} loops, the first", loops.size()) + BoxInFrame(points, setup);
+    }
+    if (const auto* drilling = dynamic_cast<const rvOpDrilling*>(&op)) {
+        const std::vector<DrillLocation>& holes = drilling->GetLocations();
+        if (holes.empty()) return {};
+        std::vector<Point> points;
+        for (const DrillLocation& at : holes) points.emplace_back(at.p.x, at.p.y, at.z);
+        if (holes.size() == 1) return TranslateText("at its hole") + BoxInFrame(points, setup);
+        return TranslateFormat("at its {} holes,", holes.size()) + BoxInFrame(points, setup);
+    }
+    return {};
+}
+
 // Why op, calculated in setup, cuts nothing; empty when it cuts. top: the
 // top of the set-up's stock in its frame (mm).
-std::wstring WhyNothingIsCut(CMachineOp& op, const cam_setup& setup, double top)
+std::wstring WhyNothingIsCut(const CMachineOp& op, const cam_setup& setup, double top)
 {
     const double lowest = LowestFeedHeight(op);
     if (lowest < top - kLeastCut) return {};
@@ -313,7 +364,9 @@ std::wstring LeftOutOf(const cam_setup& setup, bool tickedOnly)
         const std::wstring why = setup.WhyLeftOut(*op);
         if (why.empty()) continue;
         if (!lines.empty()) lines += L"\n";
-        lines += WithValue(TranslateText("{} is left out of its program: "), NamedInSetup(*op, setup)) + why + L".";
+        std::wstring named = NamedInSetup(*op, setup);
+        if (const std::wstring on = LaidOutOn(*op, setup); !on.empty()) named += L" " + on;
+        lines += WithValue(TranslateText("{} is left out of its program: "), named) + why + L".";
     }
     return lines;
 }
@@ -337,6 +390,8 @@ std::wstring CalculationNotices(const CJob& job, const std::vector<std::shared_p
         for (const std::shared_ptr<CMachineOp>& op : setup->GetOperations()) {
             if (!op->IsEnabled() || op->GetNotice().empty()) continue;
             if (std::find(calculated.begin(), calculated.end(), op) == calculated.end()) continue;
+            // One left out is named among those, once.
+            if (!setup->WhyLeftOut(*op).empty()) continue;
             if (!notices.empty()) notices += L"\n";
             notices += NamedInSetup(*op, *setup) + L": " + op->GetNotice();
         }

@@ -7,9 +7,10 @@
 // updates the first set-up's facing and edge operations
 // (dialog_logic/quick_flip.h holds the arithmetic).
 //
-// Converting a job drops its toolpaths, so the user is asked first; the
-// job is converted only once both dialogs were accepted, so a Cancel
-// leaves it as it was. The dialog refuses values that would leave the
+// Converting a job drops its toolpaths, so the user is asked first, each
+// toolpath named (a job without toolpaths is not asked); the job is
+// converted only once both dialogs were accepted, so a Cancel leaves it as
+// it was. The dialog refuses values that would leave the
 // turned block without a positive size, narrower than the part or the part
 // standing out of its top. Only a ticked group cuts the block. A Max Depth
 // the user typed stays while the block is that deep (CJob::LayOutQuickFlip).
@@ -91,9 +92,7 @@ public:
         // dialogs were accepted: until then its set-ups and toolpaths stay.
         const std::shared_ptr<CJob> job = doc->GetJob();
         const bool newJob = !job->IsQuickFlip();
-        if (newJob && !Ui().AskYesNo(TranslateText("All existing toolpaths and setup will be deleted.  Continue?"),
-                                     TranslateText("Warning")))
-            return Result::Cancelled();
+        if (newJob && !MayDropToolpaths(Ui(), *job)) return Result::Cancelled();
         if (!newJob && job->GetSetupCount() != 2)
             return Result::Error(ToNarrow(TranslateText("Quick Flip job requires two setups")));
         const std::shared_ptr<cam_setup> first = job->GetSetup(0);

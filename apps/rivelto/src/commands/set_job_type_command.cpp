@@ -4,8 +4,8 @@
 // relief and a flat drawing are always 3-axis jobs: no question is asked.
 //
 // Converting the job replaces its set-ups, and every toolpath with them:
-// when there are toolpaths the user is asked first, and No changes
-// nothing. The stock becomes the part's bounding box and program zero its
+// when there are toolpaths the user is asked first, each one named, and
+// No changes nothing. The stock becomes the part's bounding box and program zero its
 // front left top corner; the maximum depth is the stock's height, or the
 // depth the user chose while the stock is that deep (a chosen depth the
 // new stock is not deep enough for is named). No undo entry: the job type
@@ -57,16 +57,6 @@ EditChanges ConvertJob(CRiveltoDoc& doc, MakeSetups makeSetups)
     job->SetProgramZero(0, 0, 1);
     job->MarkModified();
     return changes;
-}
-
-// True when the job holds no toolpath, or the user agrees to lose them.
-bool MayDropToolpaths(UiHost& ui, const CJob& job)
-{
-    for (const auto& setup : job.GetSetups())
-        if (!setup->GetOperations().empty())
-            return ui.AskYesNo(TranslateText("All existing toolpaths and setup will be deleted.  Continue?"),
-                              TranslateText("Warning"));
-    return true;
 }
 
 // Each true when converted (what changed beyond the job type added to

@@ -1,6 +1,7 @@
 #include "dialog_logic/drill_list_values.h"
 
 #include "camlib/drill_group.h"
+#include "camlib/op_drilling.h"
 #include "rv/str.h"
 #include "rv/translate.h"
 
@@ -12,9 +13,12 @@ constexpr std::array<const char*, kTipAngleItemCount> kTipAngles = {"flat", "90"
 // The lowest plunge rate the checks pass (exclusive), mm/min.
 constexpr double kLowestPlungeRate = 0.1;
 
+// The refusal of a break-through names the largest one.
+static_assert(kMaxBreakThroughMM == 25.0, "CheckDrillFields says 25 mm");
+
 bool DepthAccepted(double depth, bool spot)
 {
-    return spot ? depth > 0.0 : depth >= 0.0;
+    return spot ? depth > 0.0 : depth >= 0.0 && depth <= kMaxBreakThroughMM;
 }
 
 }  // namespace
@@ -74,7 +78,9 @@ std::string CheckDrillFields(const DrillFieldValues& values, bool spot)
     if (values.tipAngle >= 180.0) message = "Tip angle must be less than 180";
     if (!(values.diameter > 0.0)) message = "Diameter must be greater than zero";
     if (!DepthAccepted(values.depth, spot))
-        message = spot ? "Max Drill Depth must be greater than zero" : "Extra Breakthru must not be negative";
+        message = spot              ? "Max Drill Depth must be greater than zero"
+                  : values.depth > 0.0 ? "Extra Breakthru must not be more than 25 mm (0.984 in)"
+                                       : "Extra Breakthru must not be negative";
     if (!(values.plungeRate > kLowestPlungeRate)) message = "Plunge rate must be greater than 0.1";
     if (values.rpm <= 1) message = "RPM must be greater than 1";
     return message;

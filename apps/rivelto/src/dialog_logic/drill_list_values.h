@@ -37,8 +37,9 @@ std::wstring DrillRowText(const drill_group& group, bool displayMM);
 
 // The checks on OK (or before another drill is loaded), in order; each
 // failure replaces the one before, so the message returned (untranslated)
-// is the last failing one; empty when all pass. A negative break-through
-// and a spot depth of 0 or less are refused too.
+// is the last failing one; empty when all pass. A break-through outside 0
+// to kMaxBreakThroughMM (25 mm) and a spot depth of 0 or less are refused
+// too.
 std::string CheckDrillFields(const DrillFieldValues& values, bool spot);
 
 // Writes the values back into the drill: the enabled flag and the tip

@@ -13,8 +13,10 @@ class CMachineOp;
 class Preferences;
 
 // Fills the operation from its kind's saved defaults and gives it a new id,
-// so that it never shares the id of the operation that was saved; the
-// result is the operation's FromJSON (false when nothing was saved).
+// so that it never shares the id of the operation that was saved, and no
+// picks: the contours and drilling positions of the operation saved are
+// left out. The result is the operation's FromJSON (false when nothing was
+// saved).
 // Looking up a kind with no defaults leaves nothing in the written file.
 bool LoadOperationDefaults(Preferences& prefs, CMachineOp& op);
 // Stores a copy of the operation's parameters as its kind's defaults; true.

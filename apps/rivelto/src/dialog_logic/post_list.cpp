@@ -33,6 +33,7 @@ PostList::PostList(UiHost& ui, Preferences& prefs) : ui_(ui), prefs_(prefs)
 bool PostList::Scan(const std::wstring& folder)
 {
     posts_.clear();
+    refused_.clear();
     const std::string narrowFolder = ToNarrow(folder);
     if (!rv::platform::IsDirectory(narrowFolder)) return false;
     std::error_code error;
@@ -43,6 +44,13 @@ bool PostList::Scan(const std::wstring& folder)
         if (name.size() < 4 || name.compare(name.size() - 4, 4, ".con") != 0) continue;
         PostInfo info;
         info.path = folder + ToWide(name);
+        // A configuration with a fault would write a program its controller
+        // refuses or cuts otherwise: it is not offered.
+        Post post;
+        if (!post.Load(info.path)) {
+            refused_.push_back({info.path, post.GetError()});
+            continue;
+        }
         std::string text;
         if (Post::ScanDescription(info.path, text)) info.description = ToWide(text);
         if (Post::ScanFileExtension(info.path, text)) info.extension = ToWide(text);
@@ -50,7 +58,22 @@ bool PostList::Scan(const std::wstring& folder)
     }
     std::stable_sort(posts_.begin(), posts_.end(),
                      [](const PostInfo& a, const PostInfo& b) { return a.description < b.description; });
+    std::sort(refused_.begin(), refused_.end(),
+              [](const RefusedPost& a, const RefusedPost& b) { return a.path < b.path; });
     return true;
+}
+
+std::wstring PostList::RefusedText() const
+{
+    if (refused_.empty()) return {};
+    std::wstring text = TranslateText("These post processor configurations have faults and are not offered:");
+    text += L"\n";
+    for (const RefusedPost& post : refused_) {
+        std::wstring error = post.error;
+        while (!error.empty() && error.back() == L'\n') error.pop_back();
+        text += L"\n" + post.path.substr(FileNameStart(post.path)) + L": " + error;
+    }
+    return text;
 }
 
 std::wstring PostList::FilterText(const std::vector<PostInfo>& posts)

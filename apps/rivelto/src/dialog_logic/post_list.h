@@ -1,8 +1,9 @@
 #pragma once
 // PostList: the step of writing G-code where the user names the output file
 // and, in the same save dialog, chooses the post-processor configuration.
-// It gathers the configurations ("*.con") of a folder, offers them as the
-// dialog's file kinds (description and extension), remembers the kind used
+// It gathers the configurations ("*.con") of a folder, offers those that
+// read without a fault as the dialog's file kinds (description and
+// extension), keeps the others with the reader's message, remembers the kind used
 // last in the preference "LastPostIndex", shows the configuration's warning,
 // gives the chosen name the configuration's extension and asks before an
 // existing file is replaced.
@@ -23,19 +24,32 @@ struct PostInfo {
     std::wstring extension;    // its FILE_EXTENSION, without the dot; empty when it has none
 };
 
+// A configuration of the folder that is not offered, and why.
+struct RefusedPost {
+    std::wstring path;   // the configuration file's full path
+    std::wstring error;  // the reader's message, naming the line and what is wrong there
+};
+
 class PostList {
 public:
     // An empty list; creates "LastPostIndex" with 0 when it is missing.
     PostList(UiHost& ui, Preferences& prefs);
 
     // Replaces the list by the configurations of folder (which ends with a
-    // separator): every plain, not hidden file whose name ends with ".con",
-    // with its description and extension (empty when the file has none or
-    // cannot be read), sorted by description, upper case before lower case,
-    // equal descriptions in the order the folder gives them. False, with an
-    // empty list, when the folder does not exist.
+    // separator): every plain, not hidden file whose name ends with ".con"
+    // and that the configuration reader reads without a fault, with its
+    // description and extension (empty when the file has none), sorted by
+    // description, upper case before lower case, equal descriptions in the
+    // order the folder gives them. The files refused (a fault, or a file that
+    // cannot be read) are kept apart, by file name. False, with both lists
+    // empty, when the folder does not exist.
     bool Scan(const std::wstring& folder);
     const std::vector<PostInfo>& GetPosts() const { return posts_; }
+    const std::vector<RefusedPost>& GetRefused() const { return refused_; }
+    // The message that tells the user which configurations are not offered
+    // and why, one line for each (its file name and the reader's message);
+    // empty when none is refused.
+    std::wstring RefusedText() const;
     // The folder the save dialog starts in.
     void SetDefaultDir(const std::wstring& folder) { defaultDir_ = folder; }
 
@@ -73,6 +87,7 @@ private:
     UiHost& ui_;
     Preferences& prefs_;
     std::vector<PostInfo> posts_;
+    std::vector<RefusedPost> refused_;
     std::wstring postPath_;
     std::wstring outputPath_;
     std::wstring defaultDir_;

@@ -44,6 +44,41 @@ std::string Shown(double mm, bool displayMM)
     return FormatLengthWithUnit(mm, displayMM, -1);
 }
 
+// Within this (mm) a block is as large as the part on an axis: what is
+// left for a cut there prints as 0.000 in the dialogs.
+constexpr double kNoRoom = 0.001;
+
+// A ticked cut that a block no larger than the part leaves nothing to cut
+// with: the facing when the block is as thick as the part, the edges when
+// it is as wide or as high. Told once for both, naming the cause; a block
+// smaller than the part is told by the checks of the sizes. Nothing when
+// either size is not known.
+std::optional<FieldFailure> CheckFlipRoom(const FlipOpValues& values)
+{
+    const Point& block = values.stockSize;
+    const Point& part = values.partSize;
+    if (!(block.x > 0.0 && block.y > 0.0 && block.z > 0.0 && part.x > 0.0 && part.y > 0.0 && part.z > 0.0))
+        return std::nullopt;
+    const auto none = [](double room) { return room >= -kFitSlack && room <= kNoRoom; };
+    const bool noFacing = values.faceTop && none(block.z - part.z);
+    const bool noEdges = values.cutEdges && (none(block.x - part.x) || none(block.y - part.y)) &&
+                         block.x >= part.x - kFitSlack && block.y >= part.y - kFitSlack;
+    if (!noFacing && !noEdges) return std::nullopt;
+    const bool mm = values.displayMM;
+    const std::string blockText = Shown(block.x, mm) + " × " + Shown(block.y, mm) + " × " + Shown(block.z, mm);
+    const std::string partText = Shown(part.x, mm) + " × " + Shown(part.y, mm) + " × " + Shown(part.z, mm);
+    const char* const pattern =
+        noFacing && noEdges
+            ? "The stock, {}, is no larger than the part, {}: it leaves nothing to face off its top or to cut off its "
+              "edges. Give a larger stock in Stock Dimensions, or untick Face Top of Stock and Cut Reference Edges"
+        : noFacing
+            ? "The stock, {}, is no thicker than the part, {}: it leaves nothing to face off its top. Give a thicker "
+              "stock in Stock Dimensions, or untick Face Top of Stock"
+            : "The stock, {}, is no larger across than the part, {}: it leaves nothing to cut off its edges. Give a "
+              "wider stock in Stock Dimensions, or untick Cut Reference Edges";
+    return FieldFailure{-1, TranslateFormat(pattern, blockText, partText)};
+}
+
 // The checks against the block, after the ranges: see CheckFlipOperations.
 std::optional<FieldFailure> CheckFlipFits(const FlipOpValues& values)
 {
@@ -101,11 +136,24 @@ std::optional<FieldFailure> CheckFlipStock(const FlipStockValues& values)
                                                          TranslateText(names[axis]))))
             return failure;
     }
+    // The block must hold the part: a size of the part's of 0 is not known.
+    for (int axis = 0; axis < 3; ++axis) {
+        const double part = values.geometrySize[axis];
+        if (!(part > 0.0 && values.stockSize[axis] < part - kFitSlack)) continue;
+        const char* const pattern =
+            axis < 2 ? "{} must not be less than '{}': the stock would be narrower than the part"
+                     : "{} must not be less than '{}': the stock would be thinner than the part";
+        return FieldFailure{axis, TranslateFormat(pattern, ToNarrow(TranslateText(names[axis])),
+                                                  Shown(part, values.displayMM))};
+    }
     return std::nullopt;
 }
 
 std::optional<FieldFailure> CheckFlipOperations(const FlipOpValues& values)
 {
+    // A block with no room for a ticked cut is told first, once: no tool or
+    // length makes that cut.
+    if (auto failure = CheckFlipRoom(values)) return failure;
     if (values.faceTop && !values.facingTool) return FieldFailure{-1, TranslateText("No facing tool selected")};
     if (values.cutEdges && !values.edgeTool) return FieldFailure{-1, TranslateText("No edge tool selected")};
     if (auto failure = CheckFlipLength(0, values.bottomOffset, values.displayMM, kBottomOffset)) return failure;

@@ -55,11 +55,19 @@ struct FieldFailure {
 
 // The block's width, height and thickness, in this order: each from 0.001
 // (millimetres or inches, as displayed) to 2000 mm or 60 in, named
-// "Stock Width", "Stock Height", "Stock Thickness".
+// "Stock Width", "Stock Height", "Stock Thickness"; then, each in the same
+// order, not less than the part's size on its axis (when that is known):
+// "Stock Height must not be less than '70.000 mm': the stock would be
+// narrower than the part".
 std::optional<FieldFailure> CheckFlipStock(const FlipStockValues& values);
 
-// The second dialog's OK. A missing tool of a ticked group first: field -1
-// with "No facing tool selected", then "No edge tool selected". Then
+// The second dialog's OK. A block no larger than the part (when both
+// sizes are known) on an axis a ticked group cuts, which leaves that group
+// nothing to cut, first, once for both groups, naming the cause: field -1,
+// "The stock, ..., is no larger than the part, ...: it leaves nothing to
+// face off its top or to cut off its edges. ...". Then a missing tool of a
+// ticked group: field -1 with "No facing tool selected", then "No edge
+// tool selected". Then
 // "Offset from Stock Bottom" (field 0) always, "Facing Depth" (1) when
 // facing is ticked, "Distance to Remove" (2) and "Cut Depth" (3) when the
 // edges are: each 0 to 200 mm or 0 to 8 in. Then, against the block (when

@@ -23,6 +23,9 @@ constexpr const char* kDefaultFormats[] = {
 
 static_assert(std::size(kVarNames) == 28 && std::size(kDefaultFormats) == 28);
 
+// The text values, as tokens; their ids follow the 28 variables.
+constexpr std::string_view kTextTokens[] = {"TOOLDESC", "PATHNAME", "FILENAME", "CUTVIEWERTOOL", "CUTVIEWERSTOCK"};
+
 }  // namespace
 
 Post::Post()
@@ -74,6 +77,7 @@ void Post::Reset()
     rapidRate_ = 0.0;
     spindleSpeed_ = 0.0;
     outputError_.clear();
+    rateFault_ = WrittenRate();
 
     Var(VarId::XH).ForceValue(0.0);
     Var(VarId::YH).ForceValue(0.0);
@@ -84,6 +88,16 @@ int Post::FindVar(std::string_view name)
 {
     for (std::size_t i = 0; i < kVarCount; ++i) {
         if (kVarNames[i] == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int Post::TokenId(std::string_view name)
+{
+    const int id = FindVar(name);
+    if (id >= 0) return id;
+    for (std::size_t t = 0; t < std::size(kTextTokens); ++t) {
+        if (kTextTokens[t] == name) return static_cast<int>(kVarCount + t);
     }
     return -1;
 }
@@ -99,4 +113,10 @@ bool Post::GetVariable(const std::string& name, double& value) const
     if (index < 0) return false;
     value = vars_[static_cast<std::size_t>(index)].GetValue();
     return true;
+}
+
+const PostVar* Post::FindVariable(const std::string& name) const
+{
+    const int index = FindVar(name);
+    return index < 0 ? nullptr : &vars_[static_cast<std::size_t>(index)];
 }

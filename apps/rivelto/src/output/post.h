@@ -11,9 +11,33 @@
 // by hand and only read.
 //
 // Reading never throws: a failed read keeps its message, translated and
-// naming the configuration line (counted from 1), in GetError, and answers
-// false; the Post then holds what was read before the failing line and must
-// not be used for output. Every read starts again from the defaults (Reset).
+// naming the configuration line (counted from 1) and what is wrong there, in
+// GetError, and answers false; the Post then holds what was read before the
+// failing line and must not be used for output. Every read starts again from
+// the defaults (Reset).
+//
+// A configuration is refused at the first line that:
+// - holds a byte that cannot be in a text file (NUL, another control
+//   character but the tab, DEL, a byte of no well-formed UTF-8 character;
+//   a UTF-8 byte-order mark at the very start is read past);
+// - has no "=", an empty value, or a key the reader does not know (keys are
+//   written in capitals, as listed in post_reader.cpp);
+// - gives a second time a key that holds one value (UNITS, DESCRIPTION, an
+//   arc template, a comment mark...) or a second FORMAT of one variable:
+//   only the template keys that build lines (START, TOOLCHANGE...) and
+//   WARNING may repeat;
+// - holds, in a value written into the program (a template or a comment
+//   mark), a character outside ASCII, a token that names no variable
+//   ([FF]), a token that is not closed ([F), a "]" that closes none, or the
+//   "|@" form of a text value ([FILENAME|@]);
+// - gives a line number setting that is not a whole number in its range, a
+//   unit that is neither inch nor millimetre, or a FORMAT whose text is no
+//   variable format, names no variable, or has a scale that is not a
+//   positive decimal number ("1.0", not "0", "-1", "l.0" or "1e3").
+// Once every line is read, a configuration is refused that defines no
+// FEED_RATE_MOVE or no UNITS (an empty one, or one of comments alone, is
+// told as such), or whose templates select the other unit (G20 or G21)
+// than its UNITS line.
 //
 // Output: the G-code writer gives each value and move, already in the units
 // of the configuration, and writes the text that comes back. The texts are
@@ -26,10 +50,13 @@
 //
 // A value that a variable cannot print (NaN, infinite, too long for its
 // format; see PostVar), whether given with a move or with a setting, is an
-// output fault: GetOutputError keeps the first one until the next read, and
-// from then on every text operation gives an empty text, so that no line with
-// a gap (or one that relies on the lost value) is written. A writer that
-// finds GetOutputError non-empty must fail the program it was writing.
+// output fault; so is a feed rate (F, FC, FP) that its format writes as zero
+// or more than RateTolerance away from the rate given, which a controller
+// would refuse or cut at another speed. GetOutputError keeps the first fault
+// until the next read (GetRateFault the rate, when a rate made it), and from
+// then on every text operation gives an empty text, so that no line with a
+// gap (or one that relies on the lost value) is written. A writer that finds
+// GetOutputError non-empty must fail the program it was writing.
 //
 // A Post is used by one thread at a time.
 #include "output/post_var.h"
@@ -37,16 +64,30 @@
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
 
 class CTool;
+
+// A feed rate as a configuration writes it.
+struct WrittenRate {
+    double rate = 0.0;   // the rate given, in the configuration's units per minute
+    std::string word;    // its word as the program holds it ("F2.0"); empty when it cannot be printed
+    double written = 0;  // the rate a controller reads from the word, in the same units
+    // The written rate against the one given: written / rate - 1 (-1 for a
+    // rate written as zero, 0.016 for one written 1.6 % faster).
+    double Change() const { return rate != 0.0 ? written / rate - 1.0 : -1.0; }
+};
 
 class Post {
 public:
     // Longest configuration line, in characters without its line end; a
     // longer one is refused before anything looks at it.
     static constexpr std::size_t MaxLineLength = 4096;
+    // How far a written feed rate may be from the rate given: 1 %. Finer
+    // rates need a format with more decimals (or another unit).
+    static constexpr double RateTolerance = 0.01;
 
     // The defaults; no configuration read.
     Post();
@@ -83,6 +124,13 @@ public:
     // The variable's current unscaled value; false, with value untouched, for
     // a name that is no variable.
     bool GetVariable(const std::string& name, double& value) const;
+    // The variable of that name with its format; null for a name that is no
+    // variable.
+    const PostVar* FindVariable(const std::string& name) const;
+    // The id of a token's name: a variable's (0 to 27, N among them) or a
+    // text value's (28 to 32: TOOLDESC, PATHNAME, FILENAME, CUTVIEWERTOOL,
+    // CUTVIEWERSTOCK); -1 for a name that is neither (exactly, with case).
+    static int TokenId(std::string_view name);
 
     // Header scanners for the post list: they read a configuration file
     // without a Post. Each looks at the trimmed lines that a quoted value
@@ -172,6 +220,14 @@ public:
 
     // The first output fault since the last read; empty when there was none.
     const std::wstring& GetOutputError() const { return outputError_; }
+    // The rate the first output fault was about, when a feed rate made it;
+    // rate 0 and an empty word otherwise.
+    const WrittenRate& GetRateFault() const { return rateFault_; }
+    // How F writes a feed rate (in the configuration's units per minute).
+    WrittenRate WriteRate(double rate) const;
+    // Whether a written rate is one a controller runs as given: not zero, and
+    // within RateTolerance of the rate.
+    static bool RateHolds(const WrittenRate& written);
 
 private:
     // The kind of the last move: it picks the FIRST_ templates and decides
@@ -192,8 +248,12 @@ private:
     // Sets a variable, noting an output fault when it cannot print.
     void Set(VarId id, double x, bool force);
     void NoteFault(const PostVar& var, double x);
+    // Notes an output fault when the rate variable's printed text does not
+    // hold its value (RateHolds).
+    void CheckRate(const PostVar& var);
+    static WrittenRate WriteRate(const PostVar& var, double rate);
     // The text of a variable's token, plain ([X]) or forced ([X|@]).
-    std::string TakeToken(PostVar& var, bool forced);
+    std::string TakeToken(int id, bool forced);
     // The first configured template of a chain.
     static const std::string& FirstOf(std::initializer_list<const std::string*> chain);
     const std::string& RapidTemplate(bool afterRapid) const;
@@ -203,18 +263,41 @@ private:
     const std::string& Arc(MoveKind kind, double x, double y, double i, double j);
     const std::string& FeedChain();
 
-    // Reading.
+    // Reading (post_reader.cpp).
     void BeginRead();
     bool ReadLine(std::string_view raw, bool overLong);
     bool ApplyKey(const std::string& key, const std::string& value);
+    // The template a key builds (the comment marks among them); null for a
+    // key that builds none.
+    std::string* TemplateOf(std::string_view key);
+    // False, with the message, when what (a key, or a variable's format)
+    // was given before.
+    bool FirstTime(const std::string& what, const char* twice, const std::string& name);
+    // The checks of a value written into the program: ASCII, its tokens, and
+    // the unit words it holds.
+    bool CheckProgramText(const std::string& key, const std::string& value);
+    bool ReadWholeNumber(const std::string& key, const std::string& value, int least, int& number);
     bool EndRead();
     // Keeps the message (a translated text with "{}" for each value) and
     // answers false.
     bool Fail(const char* message, std::initializer_list<std::wstring> values);
+    // Fail with the reader line as the first value.
+    bool FailHere(const char* message, std::initializer_list<std::wstring> values);
 
     std::wstring error_;
     int readerLine_ = -1;
     bool unitsRead_ = false;
+    // While reading: lines that are no comment and not blank; the line of
+    // each key (or "FORMAT X") that holds one value; the first line of a
+    // template that selects inches (G20) or millimetres (G21), with its key.
+    int settingLines_ = 0;
+    std::map<std::string, int> firstLines_;
+    struct UnitWord {
+        int line = 0;  // 0: none
+        std::string key;
+    };
+    UnitWord inchWord_;
+    UnitWord mmWord_;
     int units_ = 1;
     std::string description_;
     std::string fileExtension_;
@@ -257,4 +340,5 @@ private:
     double rapidRate_ = 0.0;
     double spindleSpeed_ = 0.0;
     std::wstring outputError_;
+    WrittenRate rateFault_;
 };

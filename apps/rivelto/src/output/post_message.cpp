@@ -3,7 +3,9 @@
 #include "rv/str.h"
 #include "rv/translate.h"
 
-std::wstring PostMessage(const char* message, std::initializer_list<std::wstring> values)
+#include <charconv>
+
+std::wstring PostMessage(const char* message, const std::vector<std::wstring>& values)
 {
     std::wstring pattern = TranslateText(message);
     if (pattern.empty()) pattern = Utf8ToWideCopy(message);
@@ -18,4 +20,16 @@ std::wstring PostMessage(const char* message, std::initializer_list<std::wstring
     }
     text.append(pattern, at, std::wstring::npos);
     return text;
+}
+
+std::wstring ShortNumberText(double value, int decimals)
+{
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    std::string text(buffer, result.ec == std::errc() ? result.ptr : buffer);
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+    }
+    return Utf8ToWideCopy(text);
 }

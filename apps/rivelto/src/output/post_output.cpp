@@ -1,6 +1,7 @@
 #include "output/post_output.h"
 
 #include "output/post_message.h"
+#include "output/printed_arc.h"
 
 #include "camlib/stock.h"
 #include "camlib/tool.h"
@@ -8,7 +9,9 @@
 #include "rv/rigid_transform.h"
 #include "rv/str.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -129,6 +132,23 @@ std::wstring CPostOutput::GetOutputError() const
 {
     if (!post_.GetOutputError().empty()) return post_.GetOutputError();
     return writeError_;
+}
+
+WrittenRate CPostOutput::GetRateFault() const
+{
+    WrittenRate fault = post_.GetRateFault();
+    const int units = post_.GetUnits();
+    fault.rate = Dimension::Convert(fault.rate, units, inputUnits_);
+    fault.written = Dimension::Convert(fault.written, units, inputUnits_);
+    return fault;
+}
+
+WrittenRate CPostOutput::WriteRate(double rate) const
+{
+    WrittenRate written = post_.WriteRate(Out(rate));
+    written.rate = rate;
+    written.written = Dimension::Convert(written.written, post_.GetUnits(), inputUnits_);
+    return written;
 }
 
 bool CPostOutput::Failed() const
@@ -323,14 +343,64 @@ void CPostOutput::Feed(const Point& target)
 void CPostOutput::ArcXY(const Point& centre, const Point& start, const Point& end, bool ccw)
 {
     if (!open_) return;
-    if (!post_.SupportsArcs()) {
-        ArcAsLines(centre, start, end, ccw, arcTolerance_.GetValueInUnits(inputUnits_));
-        return;
-    }
+    const double tolerance = arcTolerance_.GetValueInUnits(inputUnits_);
     // The arc lies at the current Z; I and J are the centre minus the start.
     const double x = Out(end.x), y = Out(end.y);
     const double i = Out(centre.x - start.x), j = Out(centre.y - start.y);
+    if (!post_.SupportsArcs() || !PrintsAsMeant(centre, start, end, ccw, i, j)) {
+        ArcAsLines(centre, start, end, ccw, tolerance);
+        return;
+    }
     WriteText(ccw ? post_.ArcCCW(x, y, i, j) : post_.ArcCW(x, y, i, j));
+}
+
+bool CPostOutput::PrintsAsMeant(const Point& centre, const Point& start, const Point& end, bool ccw, double i,
+                                double j) const
+{
+    const PostVar* vx = post_.FindVariable("X");
+    const PostVar* vy = post_.FindVariable("Y");
+    const PostVar* vi = post_.FindVariable("I");
+    const PostVar* vj = post_.FindVariable("J");
+    if (!vx || !vy || !vi || !vj) return false;
+    // The printed numbers are what the controller reads; with scales that
+    // differ between the axes or between a coordinate and its centre offset
+    // they draw no arc of this one.
+    const double scale = vx->GetScale();
+    if (vy->GetScale() != scale || vi->GetScale() != scale || vj->GetScale() != scale) return false;
+    double x0 = 0.0, y0 = 0.0;
+    post_.GetVariable("X", x0);
+    post_.GetVariable("Y", y0);
+    PlaneArc printed;
+    printed.sx = vx->WrittenNumber(x0);  // where the controller stands
+    printed.sy = vy->WrittenNumber(y0);
+    printed.ex = vx->WrittenNumber(Out(end.x));
+    printed.ey = vy->WrittenNumber(Out(end.y));
+    printed.cx = printed.sx + vi->WrittenNumber(i);
+    printed.cy = printed.sy + vj->WrittenNumber(j);
+    printed.ccw = ccw;
+    // A value that cannot print is the writer's fault to report: the arc
+    // goes to Post, which notes it.
+    if (!std::isfinite(printed.cx) || !std::isfinite(printed.cy) || !std::isfinite(printed.ex) ||
+        !std::isfinite(printed.ey))
+        return true;
+    PlaneArc meant;
+    meant.cx = Out(centre.x) * scale;
+    meant.cy = Out(centre.y) * scale;
+    meant.sx = Out(start.x) * scale;
+    meant.sy = Out(start.y) * scale;
+    meant.ex = Out(end.x) * scale;
+    meant.ey = Out(end.y) * scale;
+    meant.ccw = ccw;
+    // Every controller takes an arc whose two radii agree to the last
+    // printed digit; and the cut may stray from the arc meant by the arc
+    // tolerance and two steps of that digit (the rounding of the start, the
+    // end and the centre), no more than chords in its place would.
+    const double step = std::max(vx->Step(), vy->Step());
+    const double r1 = std::hypot(printed.sx - printed.cx, printed.sy - printed.cy);
+    const double r2 = std::hypot(printed.ex - printed.cx, printed.ey - printed.cy);
+    if (!(std::fabs(r1 - r2) <= step)) return false;
+    const double tolerance = Out(arcTolerance_.GetValueInUnits(inputUnits_)) * scale;
+    return ArcDeviation(printed, meant) <= std::max(tolerance, 0.0) + 2.0 * step;
 }
 
 void CPostOutput::RotaryMove(double angle)

@@ -71,9 +71,16 @@ public:
     // target is untouched, the memory copy stays. A later Close answers false.
     void Abandon();
     // The first fault that made the program fail: a value the configuration
-    // could not print (Post::GetOutputError) or a failed write naming the
-    // file; empty while there is none.
+    // could not print or a feed rate it does not write within
+    // Post::RateTolerance (Post::GetOutputError), or a failed write naming
+    // the file; empty while there is none.
     std::wstring GetOutputError() const;
+    // The feed rate that made the program fail, in the input units per
+    // minute (rate 0 and no word when no rate did).
+    WrittenRate GetRateFault() const;
+    // How the configuration writes a feed rate given in the input units per
+    // minute (rate and written rate in those units).
+    WrittenRate WriteRate(double rate) const;
 
     // Units of what arrives: 0 inch, 1 millimetre.
     void SetUnits(int units) { inputUnits_ = units; }
@@ -100,8 +107,11 @@ public:
     // The current X and Y of the program.
     void RapidZ(double z) override;
     void Feed(const Point& target) override;
-    // The configuration's arc templates when it has both directions; chords
-    // through Feed within the arc tolerance otherwise.
+    // The configuration's arc templates when it has both directions and the
+    // arc its printed numbers give a controller is the arc meant (see
+    // PrintsAsMeant); chords through Feed within the arc tolerance otherwise.
+    // So an arc whose printed ends coincide is a full circle only when one
+    // was meant (start and end at one angle), and a line otherwise.
     void ArcXY(const Point& centre, const Point& start, const Point& end, bool ccw) override;
     void RotaryMove(double angle) override;
     // CHANGERPM (which restarts the line numbers).
@@ -138,6 +148,12 @@ public:
 private:
     // A value in the input units, in the units of the G-code.
     double Out(double value) const;
+    // Whether a G2/G3 from the current position with these I and J (output
+    // units) makes a controller cut the arc meant: its start and end radii
+    // about the printed centre agree to the last printed digit, and no point
+    // strays from the arc meant by more than the arc tolerance and two steps
+    // of that digit (printed_arc.h).
+    bool PrintsAsMeant(const Point& centre, const Point& start, const Point& end, bool ccw, double i, double j) const;
     // Appends text to the memory copy and (with CR LF) to the file.
     void Write(const std::string& text);
     // Whether the program has failed: a value not printed or a write failed.

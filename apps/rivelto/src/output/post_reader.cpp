@@ -1,37 +1,183 @@
 // Reading a post-processor configuration: lines of KEY = VALUE, their keys,
-// and the messages of a failed read.
+// what each key may hold, and the messages of a refused read.
 #include "output/config_lines.h"
 #include "output/post.h"
 #include "output/post_message.h"
+#include "output/post_var_format.h"
 
+#include "rv/ascii.h"
 #include "rv/file_utils.h"
 #include "rv/str.h"
 
-#include <climits>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
-// The integer at the start of text by the C library's atoi rule (leading
-// white space, a sign, digits; 0 when there are none), held within the range
-// of int where atoi's result would be undefined.
-int LeadingInt(std::string_view text)
+// How the lines of a key are read.
+enum class KeyUse {
+    Lines,     // a template: each line of the key adds a line, in file order
+    Template,  // a template of one line, given once
+    Once,      // a value given once
+    Warnings,  // WARNING: any number, read by the post list
+    Ignored,   // accepted from older configurations; changes nothing
+};
+
+struct KeyRule {
+    const char* key;
+    KeyUse use;
+};
+
+// Every key a configuration may hold ("FORMAT" apart).
+const KeyRule kKeys[] = {
+    {"START", KeyUse::Lines},
+    {"END", KeyUse::Lines},
+    {"RAPID_RATE_MOVE", KeyUse::Lines},
+    {"FIRST_RAPID_RATE_MOVE", KeyUse::Lines},
+    {"FEED_RATE_MOVE", KeyUse::Lines},
+    {"FIRST_FEED_RATE_MOVE", KeyUse::Lines},
+    {"RETRACT_MOVE", KeyUse::Lines},
+    {"TOOLCHANGE", KeyUse::Lines},
+    {"CHANGERPM", KeyUse::Lines},
+    {"FIRST_CW_ARC_MOVE", KeyUse::Template},
+    {"CW_ARC_MOVE", KeyUse::Template},
+    {"FIRST_CCW_ARC_MOVE", KeyUse::Template},
+    {"CCW_ARC_MOVE", KeyUse::Template},
+    {"COMMENT_START", KeyUse::Template},
+    {"COMMENT_END", KeyUse::Template},
+    {"DESCRIPTION", KeyUse::Once},
+    {"FILE_EXTENSION", KeyUse::Once},
+    {"LINE_NUM_START", KeyUse::Once},
+    {"LINE_NUM_INCREMENT", KeyUse::Once},
+    {"LINE_NUM_MAXIMUM", KeyUse::Once},
+    {"UNITS", KeyUse::Once},
+    {"ROTARY_AXIS_SIGNED", KeyUse::Once},
+    {"WARNING", KeyUse::Warnings},
+    {"END_OF_LINE", KeyUse::Ignored},
+    {"FEED_RATE_CHANGE", KeyUse::Ignored},
+    {"RAPID_FEED_RATE", KeyUse::Ignored},
+};
+
+const KeyRule* FindKey(std::string_view key)
 {
-    std::size_t at = 0;
-    auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (at < text.size() && isSpace(text[at])) ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
-    long long value = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-        value = value * 10 + (text[at] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+    for (const KeyRule& rule : kKeys) {
+        if (key == rule.key) return &rule;
     }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
+    return nullptr;
+}
+
+// The largest line number setting.
+constexpr int kLargestLineNumber = 999999999;
+
+// The text of a byte for a message: "0x00".
+std::wstring ByteText(unsigned char byte)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", byte);
+    return Utf8ToWideCopy(text);
+}
+
+// key in capitals without "_", "-" and blanks: "feedrate_move" and
+// "FEED_RATE_MOVE" alike give "FEEDRATEMOVE".
+std::string KeyShape(std::string_view key)
+{
+    std::string shape;
+    for (const char c : key) {
+        if (c == '_' || c == '-' || IsAsciiBlank(c)) continue;
+        shape += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return shape;
+}
+
+// The number of single-character edits that turn a into b (Levenshtein).
+std::size_t EditDistance(std::string_view a, std::string_view b)
+{
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The token of a template at text[at] == '[': its closing "]" and id, or
+// what is wrong with it.
+struct TokenRead {
+    std::size_t close = std::string_view::npos;  // npos: not closed
+    int id = -1;
+    bool forced = false;
+};
+
+TokenRead ReadToken(std::string_view text, std::size_t at)
+{
+    TokenRead token;
+    const std::size_t close = text.find_first_of("[]", at + 1);
+    if (close == std::string_view::npos || text[close] == '[') return token;
+    token.close = close;
+    std::string_view name = text.substr(at + 1, close - at - 1);
+    token.forced = name.ends_with("|@");
+    if (token.forced) name.remove_suffix(2);
+    token.id = Post::TokenId(name);
+    return token;
+}
+
+// The G-code words of a program text that select the units: 20 for a G20
+// (inches), 21 for a G21 (millimetres), read outside comments ("(...)" and
+// after ";") and tokens; 0 when it holds neither. The first one counts.
+int UnitsSelected(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == ';') return 0;
+        if (c == '(' || c == '[') {
+            const std::size_t close = text.find(c == '(' ? ')' : ']', at);
+            if (close == std::string_view::npos) return 0;
+            at = close;
+            continue;
+        }
+        if (c != 'G' && c != 'g') continue;
+        std::size_t digits = at + 1;
+        while (digits < text.size() && IsAsciiBlank(text[digits])) ++digits;
+        std::size_t end = digits;
+        while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.')) ++end;
+        if (end == digits) continue;
+        const double number = LeadingNumber(text.substr(digits, end - digits));
+        if (number == 20.0 || number == 21.0) return static_cast<int>(number);
+    }
+    return 0;
+}
+
+// The known key an unknown one most likely misspells: the same letters in
+// other case or with other separators, or two edits away at most; empty when
+// none is that close.
+std::string LikelyKey(std::string_view key)
+{
+    // Keys are short: anything much longer is no misspelling of one.
+    if (key.size() > 40) return {};
+    const std::string shape = KeyShape(key);
+    std::vector<const char*> known{"FORMAT"};
+    for (const KeyRule& rule : kKeys) known.push_back(rule.key);
+    std::string best;
+    std::size_t bestDistance = 3;
+    for (const char* name : known) {
+        const std::string knownShape = KeyShape(name);
+        if (knownShape == shape) return name;
+        const std::size_t distance = EditDistance(shape, knownShape);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = name;
+        }
+    }
+    return best;
 }
 
 }  // namespace
@@ -73,20 +219,56 @@ void Post::BeginRead()
     readerLine_ = 0;
     error_.clear();
     unitsRead_ = false;
+    settingLines_ = 0;
+    firstLines_.clear();
+    inchWord_ = UnitWord();
+    mmWord_ = UnitWord();
 }
 
 bool Post::EndRead()
 {
     if (!error_.empty()) return false;
+    if (settingLines_ == 0) {
+        // Nothing read at all: say so, and what a configuration needs.
+        if (readerLine_ == 0) {
+            return Fail("Post Processor Error: The configuration is empty: UNITS and FEED_RATE_MOVE are not defined.",
+                        {});
+        }
+        if (readerLine_ == 1) {
+            return Fail("Post Processor Error: Line 1, the configuration's only line, is a comment or blank: UNITS "
+                        "and FEED_RATE_MOVE are not defined.",
+                        {});
+        }
+        return Fail("Post Processor Error: Lines 1 to {}, the whole configuration, are comments or blank: UNITS "
+                    "and FEED_RATE_MOVE are not defined.",
+                    {std::to_wstring(readerLine_)});
+    }
     if (feed_.empty()) return Fail("Post Processor Error: FEED_RATE_MOVE not defined.", {});
     // The units of every number written: a configuration must name them.
     if (!unitsRead_) return Fail("Post Processor Error: UNITS not defined.", {});
+    // A template that selects the other unit would have the controller read
+    // every number 25.4 times too large or too small.
+    const UnitWord& other = units_ == 0 ? mmWord_ : inchWord_;
+    if (other.line > 0) {
+        const char* message = units_ == 0
+                                  ? "Post Processor Error in line {}: {} selects millimetres (G21), but UNITS is inch."
+                                  : "Post Processor Error in line {}: {} selects inches (G20), but UNITS is millimetres.";
+        return Fail(message, {std::to_wstring(other.line), Utf8ToWideCopy(other.key)});
+    }
     return true;
 }
 
 bool Post::Fail(const char* message, std::initializer_list<std::wstring> values)
 {
     error_ = PostMessage(message, values);
+    return false;
+}
+
+bool Post::FailHere(const char* message, std::initializer_list<std::wstring> values)
+{
+    std::vector<std::wstring> all{std::to_wstring(readerLine_)};
+    all.insert(all.end(), values.begin(), values.end());
+    error_ = PostMessage(message, all);
     return false;
 }
 
@@ -98,9 +280,14 @@ bool Post::ReadLine(std::string_view raw, bool overLong)
         return Fail("Post Processor Error: Line {} is longer than {} characters.",
                     {lineNumber, std::to_wstring(MaxLineLength)});
     }
+    if (const std::size_t bad = FirstNonTextByte(raw); bad != std::string_view::npos) {
+        return FailHere("Post Processor Error in line {}: The byte {} at character {} cannot be in a text file.",
+                        {ByteText(static_cast<unsigned char>(raw[bad])), std::to_wstring(bad + 1)});
+    }
     std::string line(raw);
     StrTrim(line);
     if (line.empty() || line[0] == ';') return true;
+    ++settingLines_;
     const std::size_t equals = line.find('=');
     if (equals == std::string::npos) return Fail("Post Processor Error: Line {} is invalid.", {lineNumber});
 
@@ -115,14 +302,13 @@ bool Post::ReadLine(std::string_view raw, bool overLong)
     return ApplyKey(key, value);
 }
 
-bool Post::ApplyKey(const std::string& key, const std::string& value)
+std::string* Post::TemplateOf(std::string_view key)
 {
-    struct Appended {
+    struct Named {
         const char* key;
         std::string Post::*text;
     };
-    // Repeated keys add lines, in file order.
-    static const Appended appended[] = {
+    static const Named templates[] = {
         {"START", &Post::start_},
         {"END", &Post::end_},
         {"RAPID_RATE_MOVE", &Post::rapid_},
@@ -132,44 +318,61 @@ bool Post::ApplyKey(const std::string& key, const std::string& value)
         {"RETRACT_MOVE", &Post::retract_},
         {"TOOLCHANGE", &Post::toolChange_},
         {"CHANGERPM", &Post::changeRpm_},  // after its default line "[S]"
-    };
-    // An arc template has one line: the last one read.
-    static const Appended replaced[] = {
         {"FIRST_CW_ARC_MOVE", &Post::firstCw_},
         {"CW_ARC_MOVE", &Post::cw_},
         {"FIRST_CCW_ARC_MOVE", &Post::firstCcw_},
         {"CCW_ARC_MOVE", &Post::ccw_},
+        {"COMMENT_START", &Post::commentStart_},  // no line feed of its own
+        {"COMMENT_END", &Post::commentEnd_},
     };
-    for (const Appended& entry : appended) {
-        if (key == entry.key) {
-            (this->*entry.text) += value;
-            (this->*entry.text) += '\n';
-            return true;
-        }
+    for (const Named& named : templates) {
+        if (key == named.key) return &(this->*named.text);
     }
-    for (const Appended& entry : replaced) {
-        if (key == entry.key) {
-            (this->*entry.text) = value + '\n';
-            return true;
-        }
-    }
+    return nullptr;
+}
+
+bool Post::FirstTime(const std::string& what, const char* twice, const std::string& name)
+{
+    const auto [at, first] = firstLines_.emplace(what, readerLine_);
+    if (first) return true;
+    return FailHere(twice, {Utf8ToWideCopy(name), std::to_wstring(at->second)});
+}
+
+bool Post::ApplyKey(const std::string& key, const std::string& value)
+{
     if (key == "FORMAT") return ParseFormat(value);
-    if (key == "COMMENT_START") {
-        commentStart_ = value;
-        comments_ = true;
-    } else if (key == "COMMENT_END") {
-        commentEnd_ = value + '\n';
-        comments_ = true;
-    } else if (key == "DESCRIPTION") {
+    const KeyRule* rule = FindKey(key);
+    if (!rule) {
+        const std::string likely = LikelyKey(key);
+        if (likely.empty()) return FailHere("Post Processor Error in line {}: Unknown key \"{}\".", {Utf8ToWideCopy(key)});
+        return FailHere("Post Processor Error in line {}: Unknown key \"{}\" (did you mean {}?).",
+                        {Utf8ToWideCopy(key), Utf8ToWideCopy(likely)});
+    }
+    if (rule->use == KeyUse::Template || rule->use == KeyUse::Once) {
+        if (!FirstTime(key, "Post Processor Error in line {}: {} is given a second time; line {} gives it first.", key))
+            return false;
+    }
+    if (std::string* text = TemplateOf(key)) {
+        if (!CheckProgramText(key, value)) return false;
+        if (rule->use == KeyUse::Lines) {
+            *text += value;
+        } else {
+            *text = value;
+        }
+        if (text != &commentStart_) *text += '\n';
+        if (text == &commentStart_ || text == &commentEnd_) comments_ = true;
+        return true;
+    }
+    if (key == "DESCRIPTION") {
         description_ = value;
     } else if (key == "FILE_EXTENSION") {
         fileExtension_ = value;
     } else if (key == "LINE_NUM_START") {
-        lineStart_ = LeadingInt(value);
+        return ReadWholeNumber(key, value, 0, lineStart_);
     } else if (key == "LINE_NUM_INCREMENT") {
-        lineIncrement_ = LeadingInt(value);
+        return ReadWholeNumber(key, value, 1, lineIncrement_);
     } else if (key == "LINE_NUM_MAXIMUM") {
-        lineMaximum_ = LeadingInt(value);
+        return ReadWholeNumber(key, value, 0, lineMaximum_);
     } else if (key == "UNITS") {
         if (value[0] == 'm' || value[0] == 'M') {
             units_ = 1;
@@ -182,14 +385,92 @@ bool Post::ApplyKey(const std::string& key, const std::string& value)
     } else if (key == "ROTARY_AXIS_SIGNED") {
         rotaryAxis_ = true;
     }
-    // Any other key (END_OF_LINE, FEED_RATE_CHANGE, RAPID_FEED_RATE, WARNING
-    // and unknown ones) is passed over without a message.
+    // WARNING lines are read by the post list; END_OF_LINE, FEED_RATE_CHANGE
+    // and RAPID_FEED_RATE change nothing.
+    return true;
+}
+
+bool Post::CheckProgramText(const std::string& key, const std::string& value)
+{
+    // G-code is ASCII: a controller may refuse any other character.
+    for (std::size_t at = 0; at < value.size(); ++at) {
+        if (static_cast<unsigned char>(value[at]) >= 0x80) {
+            return FailHere("Post Processor Error in line {}: {} holds a character outside ASCII at character {}, "
+                            "which a controller may refuse.",
+                            {Utf8ToWideCopy(key), std::to_wstring(at + 1)});
+        }
+    }
+    const std::string_view text(value);
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == ']') {
+            return FailHere("Post Processor Error in line {}: {} holds a \"]\" at character {} that closes no \"[\".",
+                            {Utf8ToWideCopy(key), std::to_wstring(at + 1)});
+        }
+        if (text[at] != '[') continue;
+        const TokenRead token = ReadToken(text, at);
+        if (token.close == std::string_view::npos) {
+            const std::size_t next = text.find('[', at + 1);
+            const std::string opened(text.substr(at, next == std::string_view::npos ? next : next - at));
+            return FailHere("Post Processor Error in line {}: The token \"{}\" of {} is not closed by \"]\".",
+                            {Utf8ToWideCopy(opened), Utf8ToWideCopy(key)});
+        }
+        const std::string whole(text.substr(at, token.close + 1 - at));
+        if (token.id < 0) {
+            return FailHere("Post Processor Error in line {}: The token {} of {} names no variable.",
+                            {Utf8ToWideCopy(whole), Utf8ToWideCopy(key)});
+        }
+        if (token.forced && token.id >= static_cast<int>(kVarCount)) {
+            return FailHere("Post Processor Error in line {}: The token {} of {} names a text, which has no \"|@\" "
+                            "form.",
+                            {Utf8ToWideCopy(whole), Utf8ToWideCopy(key)});
+        }
+        at = token.close;
+    }
+    if (const int word = UnitsSelected(text); word != 0) {
+        UnitWord& first = word == 20 ? inchWord_ : mmWord_;
+        if (first.line == 0) first = {readerLine_, key};
+    }
+    return true;
+}
+
+bool Post::ReadWholeNumber(const std::string& key, const std::string& value, int least, int& number)
+{
+    long long read = 0;
+    bool digits = !value.empty();
+    for (const char c : value) {
+        if (c < '0' || c > '9') {
+            digits = false;
+            break;
+        }
+        read = std::min<long long>(read * 10 + (c - '0'), static_cast<long long>(kLargestLineNumber) + 1);
+    }
+    if (!digits || read < least || read > kLargestLineNumber) {
+        return FailHere("Post Processor Error in line {}: {} must be a whole number from {} to {}, not \"{}\".",
+                        {Utf8ToWideCopy(key), std::to_wstring(least), std::to_wstring(kLargestLineNumber),
+                         Utf8ToWideCopy(value)});
+    }
+    number = static_cast<int>(read);
     return true;
 }
 
 bool Post::ParseFormat(const std::string& value)
 {
     const std::wstring lineNumber = std::to_wstring(readerLine_);
+    PostVarFields fields;
+    if (!SplitPostVarFormat(value, fields)) {
+        return Fail("Post Processor Error in line {}: Bad Variable Format\n", {lineNumber});
+    }
+    // A scale multiplies every number the variable prints: anything but a
+    // plain positive number (a 0, a letter, an exponent, a minus sign) would
+    // move or mirror the cut in silence.
+    if (fields.scale.size() > 1) {
+        const std::string scale = fields.scale.substr(1);
+        if (!IsPlainDecimal(scale) || !(LeadingNumber(scale) > 0.0) || !std::isfinite(LeadingNumber(scale))) {
+            return FailHere("Post Processor Error in line {}: The scale \"{}\" of variable {} is not a positive "
+                            "decimal number.",
+                            {Utf8ToWideCopy(scale), Utf8ToWideCopy(fields.name)});
+        }
+    }
     PostVar read;
     if (!read.ReadFormat(value)) return Fail("Post Processor Error in line {}: Bad Variable Format\n", {lineNumber});
     const int index = FindVar(read.GetName());
@@ -197,6 +478,11 @@ bool Post::ParseFormat(const std::string& value)
         return Fail("Post Processor Error in line {}: No Variable Named \"{}\".\n",
                     {lineNumber, Utf8ToWideCopy(read.GetName())});
     }
+    if (!FirstTime("FORMAT " + read.GetName(),
+                   "Post Processor Error in line {}: The FORMAT of variable {} is given a second time; line {} gives "
+                   "it first.",
+                   read.GetName()))
+        return false;
     if (read.GetName() == "R") rotaryAxis_ = true;
     vars_[static_cast<std::size_t>(index)] = read;
     return true;

@@ -9,11 +9,11 @@
 #include "rv/str.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace {
 
-// The text values, as tokens; their ids follow the 28 variables.
-constexpr std::string_view kTextTokens[] = {"TOOLDESC", "PATHNAME", "FILENAME", "CUTVIEWERTOOL", "CUTVIEWERSTOCK"};
+// Ids of the text values, after the 28 variables (Post::TokenId).
 constexpr int kToolDesc = 28;
 constexpr int kPathName = 29;
 constexpr int kFileName = 30;
@@ -63,6 +63,54 @@ void Post::NoteFault(const PostVar& var, double x)
         outputError_ = PostMessage("Post Processor Error: Variable {} cannot print the value {}.",
                                    {Utf8ToWideCopy(var.GetName()), NumberText(x)});
     }
+}
+
+WrittenRate Post::WriteRate(const PostVar& var, double rate)
+{
+    WrittenRate written;
+    written.rate = rate;
+    PostVar copy = var;
+    copy.ForceValue(rate);
+    written.word = copy.TakeText();
+    const std::size_t first = written.word.find_first_not_of(" \t");
+    written.word.erase(0, first == std::string::npos ? written.word.size() : first);
+    // The controller reads the printed number; the scale only changes what
+    // number stands for the rate.
+    const double scale = var.GetScale();
+    written.written = scale != 0.0 ? var.WrittenNumber(rate) / scale : 0.0;
+    return written;
+}
+
+WrittenRate Post::WriteRate(double rate) const
+{
+    return WriteRate(Var(VarId::F), rate);
+}
+
+bool Post::RateHolds(const WrittenRate& written)
+{
+    return written.rate > 0.0 && written.written > 0.0 && !written.word.empty() &&
+           std::fabs(written.Change()) <= RateTolerance;
+}
+
+void Post::CheckRate(const PostVar& var)
+{
+    const WrittenRate written = WriteRate(var, var.GetValue());
+    if (RateHolds(written) || !outputError_.empty()) return;
+    rateFault_ = written;
+    const std::wstring unit = units_ == 0 ? L"in/min" : L"mm/min";
+    const std::wstring word = Utf8ToWideCopy(written.word);
+    if (!(written.written > 0.0)) {
+        outputError_ = PostMessage("Post Processor Error: The feed rate {} {} is written {}, a feed of zero, which a "
+                                   "controller refuses.",
+                                   {ShortNumberText(written.rate, 4), unit, word});
+        return;
+    }
+    const double change = written.Change();
+    outputError_ = PostMessage(change > 0.0 ? "Post Processor Error: The feed rate {} {} is written {}, {} % faster; "
+                                              "feed rates are written within 1 %."
+                                            : "Post Processor Error: The feed rate {} {} is written {}, {} % slower; "
+                                              "feed rates are written within 1 %.",
+                               {ShortNumberText(written.rate, 4), unit, word, ShortNumberText(std::fabs(change) * 100.0, 1)});
 }
 
 const std::string& Post::SetFeedRate(double rate)
@@ -146,11 +194,15 @@ std::string Post::NextLineNumber()
     return text;
 }
 
-std::string Post::TakeToken(PostVar& var, bool forced)
+std::string Post::TakeToken(int id, bool forced)
 {
-    if (!forced) return var.TakeText();
-    std::string text = var.ForceCurrent();
-    if (var.Failed()) NoteFault(var, var.GetValue());
+    PostVar& var = vars_[static_cast<std::size_t>(id)];
+    std::string text = forced ? var.ForceCurrent() : var.TakeText();
+    if (forced && var.Failed()) NoteFault(var, var.GetValue());
+    // A rate goes to the controller only where it is printed: F for every
+    // feed, arc and plunge, FC and FP the feed and plunge rates themselves.
+    const auto kind = static_cast<VarId>(id);
+    if (!text.empty() && (kind == VarId::F || kind == VarId::FC || kind == VarId::FP)) CheckRate(var);
     return text;
 }
 
@@ -168,10 +220,7 @@ bool Post::Expand(std::string& line)
             std::size_t end = at + 1;
             while (end < line.size() && IsUpper(line[end])) ++end;
             const std::string_view name = std::string_view(line).substr(at + 1, end - at - 1);
-            int id = FindVar(name);
-            for (std::size_t t = 0; id < 0 && t < std::size(kTextTokens); ++t) {
-                if (kTextTokens[t] == name) id = static_cast<int>(kVarCount + t);
-            }
+            const int id = TokenId(name);
             if (id < 0 || std::string_view(line).substr(end, closing.size()) != closing) {
                 at = line.find('[', at + 1);
                 continue;
@@ -183,7 +232,7 @@ bool Post::Expand(std::string& line)
                 text = NextLineNumber();
             } else if (id < static_cast<int>(kVarCount)) {
                 holdsNumber = true;
-                text = TakeToken(vars_[static_cast<std::size_t>(id)], forced);
+                text = TakeToken(id, forced);
                 printed = printed || forced || !text.empty();
             } else if (forced) {
                 // A text value has no forced form: the expansion ends here.
@@ -323,7 +372,9 @@ const std::string& Post::ToolChangeText(const CTool& tool)
     Set(VarId::T, tool.GetToolNumber(), false);
     Set(VarId::S, tool.GetRPM(), false);
     toolSeen_ = true;
-    toolDesc_ = PrintableAscii(tool.GetTextDescription());
+    // Every size with its unit: in the tool's own, which is how the
+    // machinist knows it, whatever the program's.
+    toolDesc_ = PrintableAscii(tool.GetTextDescriptionWithUnits());
     cutviewerTool_ = PrintableAscii(tool.GetAptLine(units_));
     return ExpandLine(toolChange_, false);
 }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 PostVar::PostVar() = default;
 
@@ -90,6 +91,27 @@ const std::string& PostVar::ForceAndTake(double x)
 {
     ForceValue(x);
     return TakeText();
+}
+
+double PostVar::WrittenNumber(double x) const
+{
+    PostVar copy = *this;
+    if (!copy.Print(x)) return std::numeric_limits<double>::quiet_NaN();
+    const char* const begin = copy.text_.data() + letter_.size();
+    const char* const end = copy.text_.data() + copy.text_.size();
+    // The number as printed: blanks of the width first, "+" of the flag.
+    const char* at = begin;
+    while (at < end && *at == ' ') ++at;
+    if (at < end && *at == '+') ++at;
+    double number = 0.0;
+    const auto read = std::from_chars(at, end, number);
+    if (read.ec != std::errc()) return std::numeric_limits<double>::quiet_NaN();
+    return number;
+}
+
+double PostVar::Step() const
+{
+    return std::pow(10.0, -decimals_);
 }
 
 bool PostVar::Print(double x)

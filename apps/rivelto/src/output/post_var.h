@@ -77,6 +77,13 @@ public:
     const std::string& GetLetter() const { return letter_; }
     const std::string& GetNumberFormat() const { return numberFormat_; }
     double GetScale() const { return scale_; }
+    // The number the printed text of x stands for, as a controller reads it:
+    // x times the scale, rounded to the format's decimals; NaN when x cannot
+    // be printed.
+    double WrittenNumber(double x) const;
+    // The step of the last printed digit (0.001 for three decimals), in the
+    // printed numbers.
+    double Step() const;
     // True for the modal mark "#".
     bool IsModal() const { return !always_; }
     // True when the last value given could not be printed.

@@ -69,7 +69,13 @@ void ReadBackProgram(CJob& job, int toolNumber, Rs274Run& run)
     ASSERT_TRUE(RunsCleanly(run));
 }
 
-LowestOverTab LowestCutsOverTab(const Rs274Run& run, const Point& zero, const TabPlacement& tab, double reach)
+namespace {
+
+// The lowest point of the program's feeds (sampled every 2 microns) in
+// each 5-micron cell of XY where the cutter's axis stands within `reach`
+// across the tab's axis and between its ends.
+std::map<std::pair<long, long>, Point> LowestCellsOverTab(const Rs274Run& run, const Point& zero,
+                                                          const TabPlacement& tab, double reach)
 {
     const double dx = tab.end.x - tab.start.x, dy = tab.end.y - tab.start.y;
     const double length = std::hypot(dx, dy);
@@ -88,11 +94,33 @@ LowestOverTab LowestCutsOverTab(const Rs274Run& run, const Point& zero, const Ta
             if (!added && p.z < at->second.z) at->second = p;
         }
     }
+    return lowest;
+}
+
+}  // namespace
+
+LowestOverTab LowestCutsOverTab(const Rs274Run& run, const Point& zero, const TabPlacement& tab, double reach)
+{
     LowestOverTab out;
-    for (const auto& [cell, p] : lowest) {
+    for (const auto& [cell, p] : LowestCellsOverTab(run, zero, tab, reach)) {
         if (!out.any || p.z > out.highest.z) out.highest = p;
         if (!out.any || p.z < out.deepest.z) out.deepest = p;
         out.any = true;
+    }
+    return out;
+}
+
+AboveRest LowestCutsAboveRest(const Rs274Run& run, const Point& zero, const CPolygonModel2& model, const CTool& tool,
+                              const TabPlacement& tab, double tabWidth, double floor)
+{
+    const drop_cutter cutter = tool.MakeDropCutter(1, 0.0);
+    const camlib::test::ContactOracle rest(ModelTriangles(model), cutter, 0.001, floor);
+    const double reach = cutter.GetRadius() + 0.5 * tabWidth;
+    AboveRest out;
+    for (const auto& [cell, p] : LowestCellsOverTab(run, zero, tab, reach)) {
+        const double above = p.z - rest(p.x, p.y);
+        ++out.cells;
+        if (out.cells == 1 || above > out.most) out.most = above, out.at = p;
     }
     return out;
 }

@@ -67,6 +67,19 @@ struct LowestOverTab {
     Point highest, deepest;
 };
 LowestOverTab LowestCutsOverTab(const Rs274Run& run, const Point& zero, const TabPlacement& tab, double reach);
+// How far the lowest cuts stand above where the cutter rests, wherever its
+// axis passes within its radius of a tab `tabWidth` wide (the lowest cuts in
+// each cell, as above): the largest height of a cell's lowest cut over the
+// tip height at which the cutter, dropped there from `floor`, comes to rest
+// on the part and its tabs (the brute-force drop), where, and the cells
+// looked at. Below 0 where the cutter enters what it stands on.
+struct AboveRest {
+    double most = 0.0;
+    Point at;
+    int cells = 0;
+};
+AboveRest LowestCutsAboveRest(const Rs274Run& run, const Point& zero, const CPolygonModel2& model, const CTool& tool,
+                              const TabPlacement& tab, double tabWidth, double floor);
 // The lowest cuts over the tab (within `reach`, as above) stand on its top,
 // at height `top`, within `off`: the test fails where the path never
 // crosses the tab, where it leaves the tab thicker and where the cutter

@@ -26,10 +26,19 @@ struct FeaturePart {
     // Two Ø6 through holes and a Ø3 hole 6 deep (bottom at z 6).
     std::vector<FeatureHole> holes{{12, -18, 6, 0}, {28, -18, 6, 0}, {34, 0, 3, 6}};
     double topZ() const { return thickness + domeRadius; }  // the dome's top, 27
+
+    // Features seen from below (written with belowToo): a pocket opening in
+    // the bottom, x -36..-20, y -27..-19, 5 deep (its ceiling at z 5); a Ø10
+    // counterbore 4 deep from the bottom at (0, 22) under a Ø5 hole through
+    // the rest; the plate's bottom edges chamfered 1.5 at 45°.
+    double underMinX = -36, underMaxX = -20, underMinY = -27, underMaxY = -19, underCeilingZ = 5;
+    double boreX = 0, boreY = 22, boreDiameter = 10, boreDepth = 4, boreInner = 5;
+    double chamfer = 1.5;
 };
 
 // Writes the feature part as a binary STL to `path` (chord deviation
-// 0.01 mm) and gives its measures.
-FeaturePart WriteFeaturePartStl(const std::string& path);
+// 0.01 mm) and gives its measures; with belowToo, with its features seen
+// from below.
+FeaturePart WriteFeaturePartStl(const std::string& path, bool belowToo = false);
 
 }  // namespace rivelto::test

@@ -1,9 +1,12 @@
 #pragma once
 // The user's answers to "QuickFlip" in the headless tests: Yes to its
-// question, the block in "Quick Flip Stock", and in "Quick Flip Setup" the
-// two tools and the lengths given, the others left as the dialog shows them.
+// question when it is asked, the block in "Quick Flip Stock", and in "Quick
+// Flip Setup" the two tools and the lengths given, the others left as the
+// dialog shows them.
 #include "dialog_logic/quick_flip.h"
 #include "scripted_ui/scripted_ui_host.h"
+
+#include "rivelto/job.h"
 
 #include <memory>
 #include <optional>
@@ -23,10 +26,12 @@ struct QuickFlipAnswers {
     std::optional<double> edgeDepth;
 };
 
-// Answers the next "QuickFlip" as `answers` says, each dialog with OK.
-inline void AnswerQuickFlip(ScriptedUiHost& ui, const QuickFlipAnswers& answers)
+// Answers the next "QuickFlip" on job as `answers` says, each dialog with
+// OK; Yes to the question whether the toolpaths may go, which a job that is
+// not a quick flip's yet asks when it has toolpaths.
+inline void AnswerQuickFlip(ScriptedUiHost& ui, const CJob& job, const QuickFlipAnswers& answers)
 {
-    ui.AnswerYesNo(true);
+    if (!job.IsQuickFlip() && !ToolpathNames(job).empty()) ui.AnswerYesNo(true);
     ui.AnswerFlipStock([block = answers.block](FlipStockValues& values) {
         values.stockSize = block;
         return true;

@@ -2,7 +2,7 @@
 // toolkit's UI host on a loaded part, their dialog driven through its
 // controls: the layouts hold every control, values typed in millimetre and
 // inch display end in the operation and its saved defaults to the last
-// digit shown, "EditToolpath" reopens the same texts, bad values are refused
+// digit shown, a new operation opens with no contour, "EditToolpath" reopens the same texts, bad values are refused
 // in the dialog's order while it stays open, and Cancel leaves the job and
 // config.json as they were. Then the whole pick from the main window: the
 // dialog left for the picker, outlines clicked in the canvas, a row ticked,
@@ -91,9 +91,9 @@ std::string LabelOf(wxWindow& dialog, const char* id)
 class ContourWindow : public ::testing::Test {
 protected:
     // A 100 × 40 × 6 plate whose edges are three square outlines, stock
-    // 104 × 44 × 10, the preferences saved. A contour's outline is in the
-    // saved defaults of both kinds, so that a new operation may be accepted
-    // without a pick.
+    // 104 × 44 × 10, the preferences saved with a 6 mm tool in the saved
+    // defaults of both kinds (and a contour's outline, which a new
+    // operation does not take: it starts with nothing picked).
     void SetUp() override
     {
         EnsureDialogLayouts();
@@ -106,24 +106,35 @@ protected:
         job = doc->GetJob();
         job->SetStock(MakeRectStock(Point(0, 0, 0), Point(104, 44, 10)));
         SetDisplayMM(app->GetPreferences(), true);
-        for (bool pocket : {false, true}) {
-            std::shared_ptr<CMachineOp2D> saved;
-            if (pocket) saved = std::make_shared<rvOpPocket>();
-            else saved = std::make_shared<rvOpContour>();
-            ContourSelection outline(SquareLoop(10, 10, 20, 10));
-            outline.uuid = EdgeUuid(0);
-            saved->AddContour(outline);
-            std::shared_ptr<CTool> tool = MakeTool();
-            tool->SetUnits(1);
-            tool->SetDiameter(6.0);
-            saved->SetTool(tool);
-            SaveOperationDefaults(app->GetPreferences(), *saved);
-        }
+        for (bool pocket : {false, true}) SaveOperationDefaults(app->GetPreferences(), *OnTheFirstOutline(pocket));
         ASSERT_TRUE(app->GetPreferences().Save());
     }
     void TearDown() override { EXPECT_FALSE(TheContourSetup().IsActive()); }
 
     std::string EdgeUuid(int i) const { return (*model->GetObject(0)->GetEdges())[static_cast<std::size_t>(i)].uuid; }
+
+    // An operation of the kind on the first outline, with the 6 mm tool.
+    std::shared_ptr<CMachineOp2D> OnTheFirstOutline(bool pocket) const
+    {
+        std::shared_ptr<CMachineOp2D> op;
+        if (pocket) op = std::make_shared<rvOpPocket>();
+        else op = std::make_shared<rvOpContour>();
+        ContourSelection outline(SquareLoop(10, 10, 20, 10));
+        outline.uuid = EdgeUuid(0);
+        op->AddContour(outline);
+        std::shared_ptr<CTool> tool = MakeTool();
+        tool->SetUnits(1);
+        tool->SetDiameter(6.0);
+        op->SetTool(tool);
+        return op;
+    }
+    // Such an operation in the job, as the contour picker leaves one.
+    std::shared_ptr<CMachineOp2D> PickedOperation(bool pocket)
+    {
+        std::shared_ptr<CMachineOp2D> op = OnTheFirstOutline(pocket);
+        job->AddOperation(op);
+        return op;
+    }
     std::string JobState() const { return rivelto::test::JobState(*job); }
 
     AppWithWindow fx;
@@ -216,17 +227,19 @@ TEST_F(ContourWindow, ValuesTypedInEitherUnitEndInTheOperationAndDefaultsAndEdit
             for (const auto& [id, text] : c.typed) TypeInto(dialog, id, text);
             Press(dialog, wxID_OK);
         });
-        const std::size_t before = job->GetSetup(0)->GetOperations().size();
-        ASSERT_TRUE(RunUntilSettled(*app, c.command));
+        // The values typed for an operation whose outline was picked (a new
+        // one starts with none: the whole pick is the last test's).
+        const std::shared_ptr<CMachineOp2D> op = PickedOperation(pocket);
+        json_value edit = json_value::MakeObject();
+        edit["UUID"].SetString(op->GetId());
+        ASSERT_TRUE(app->ExecuteCommand(c.command, edit));
+        EXPECT_TRUE(PumpUntil([&] { return Settled(*app); }, std::chrono::seconds(20)));
+        PumpPending();
         EXPECT_TRUE(ErrorMessages(boxes).empty());
         EXPECT_EQ(title, c.title);
         EXPECT_EQ(units, c.units);
         EXPECT_EQ(count, "1 Polylines Selected");
         EXPECT_EQ(stepoverShown, pocket);
-        const auto ops = job->GetSetup(0)->GetOperations();
-        ASSERT_EQ(ops.size(), before + 1);
-        const auto op = AsMachineOp2D(ops.back());
-        ASSERT_TRUE(op);
         const json_value saved = op->ToJSON();
         if (pocket) {
             EXPECT_NEAR(Number(saved, "stepover"), c.stepover, 1e-9);
@@ -269,6 +282,10 @@ TEST_F(ContourWindow, BadValuesAreRefusedInOrderAndCancelLeavesTheJobAndConfigAs
     existing->AddContour(outline);
     job->AddOperation(existing);
     existing->MarkClean();
+    // A contour on the first outline: a new one would be refused for its
+    // missing pick before any value.
+    const std::shared_ptr<CMachineOp2D> contour = PickedOperation(false);
+    contour->MarkClean();
     job->ClearModified();
     const std::string jobBefore = JobState();
     const std::string configBefore = FileText(fx.DataFile("config.json"));
@@ -277,28 +294,28 @@ TEST_F(ContourWindow, BadValuesAreRefusedInOrderAndCancelLeavesTheJobAndConfigAs
     struct Case {
         const char* why;
         const char* command;
-        bool edit;
+        const CMachineOp* edited;
         bool displayMM;
         std::map<std::string, std::string> typed;
         const char* focus;  // the field that must have the focus; null: none
         std::wstring message;
     };
     const Case cases[] = {
-        {"RPM 99 before a stepover of 0", "toolpath_pocket", true, true, {{"idRPM", "99"}, {"idStepover", "0"}},
-         "idRPM", L"RPM must be between '100' and '100000'"},
-        {"stepover 100.1 before a step of 0", "toolpath_pocket", true, true,
+        {"RPM 99 before a stepover of 0", "toolpath_pocket", existing.get(), true,
+         {{"idRPM", "99"}, {"idStepover", "0"}}, "idRPM", L"RPM must be between '100' and '100000'"},
+        {"stepover 100.1 before a step of 0", "toolpath_pocket", existing.get(), true,
          {{"idStepover", "100.1"}, {"idDepthPerPass", "0"}}, "idStepover",
          L"Stepover must be between '1.0' and '100.0'"},
-        {"a contour's hidden stepover is not read", "toolpath_contour", false, true,
+        {"a contour's hidden stepover is not read", "toolpath_contour", contour.get(), true,
          {{"idStepover", "0"}, {"idDepthPerPass", "0"}}, "idDepthPerPass",
          L"Step Down must be between '0.001' and '50.000'"},
-        {"depth 2.5 in", "toolpath_pocket", true, false, {{"idDepthPerPass", "2.5"}}, "idDepthPerPass",
+        {"depth 2.5 in", "toolpath_pocket", existing.get(), false, {{"idDepthPerPass", "2.5"}}, "idDepthPerPass",
          L"Step Down must be between '0.0010' and '2.0000'"},
-        {"feed 0.05 in/min", "toolpath_contour", false, false, {{"idFeedrate", "0.05"}}, "idFeedrate",
+        {"feed 0.05 in/min", "toolpath_contour", contour.get(), false, {{"idFeedrate", "0.05"}}, "idFeedrate",
          L"Feedrate must be between '0.1000' and '1000.0000'"},
-        {"plunge 0 mm/min", "toolpath_pocket", true, true, {{"idPlungeRate", "0"}}, "idPlungeRate",
+        {"plunge 0 mm/min", "toolpath_pocket", existing.get(), true, {{"idPlungeRate", "0"}}, "idPlungeRate",
          L"Plunge Rate must be between '1.000' and '10000.000'"},
-        {"nothing typed, then Cancel", "toolpath_contour", true, true, {}, nullptr, L""},
+        {"nothing typed, then Cancel", "toolpath_contour", existing.get(), true, {}, nullptr, L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -318,7 +335,7 @@ TEST_F(ContourWindow, BadValuesAreRefusedInOrderAndCancelLeavesTheJobAndConfigAs
             Press(dialog, wxID_CANCEL);
         });
         json_value params = json_value::MakeObject();
-        if (c.edit) params["UUID"].SetString(existing->GetId());
+        params["UUID"].SetString(c.edited->GetId());
         EXPECT_TRUE(app->ExecuteCommand(c.command, params)) << "Cancel is no failure of these commands";
         EXPECT_TRUE(openAfterOk);
         EXPECT_TRUE(focused);
@@ -334,10 +351,8 @@ TEST_F(ContourWindow, BadValuesAreRefusedInOrderAndCancelLeavesTheJobAndConfigAs
 
 TEST_F(ContourWindow, OkWithoutAContourIsRefusedWithAnError)
 {
-    // Saved pocket defaults without contours: a new pocket opens with none.
+    // A new pocket opens with no contour, whatever the saved defaults hold.
     DialogAnswers boxes(AnswerOthersOk);
-    rvOpPocket empty;
-    SaveOperationDefaults(app->GetPreferences(), empty);
     bool openAfterOk = false;
     std::string count;
     WhenShown<ContourDialog>([&](ContourDialog& dialog) {

@@ -563,7 +563,7 @@ TEST_F(DrillJobInTheWindow, FromTheFeaturePartToAProgramThatDrillsEachHoleAtItsD
     const std::string text = FileText(program + ".nc");
     ASSERT_FALSE(text.empty());
     // The spot drill's tool change names the Ø10 typed into the list.
-    EXPECT_NE(text.find("; Tool 1: End Mill Diameter=10.000, Taper=59.0,"), std::string::npos) << text.substr(0, 600);
+    EXPECT_NE(text.find("; Tool 1: End Mill Diameter=10.000 mm, Taper=59.0 deg,"), std::string::npos) << text.substr(0, 600);
     Rs274Options options;
     options.tools = tools;
     const Rs274Run run = RunRs274(text, options);

@@ -251,7 +251,7 @@ TEST_F(LibraryToolsInTheWindow, TheNextRoughingAndItsProgramUseTheEditedTool)
         [&](InspectDialog& dialog) { SaveProgram(dialog, program, "LinuxCNC (mm)", nextFile, nextKind); }));
     const std::string text = FileText(program + ".nc");
     ASSERT_FALSE(text.empty());
-    EXPECT_NE(text.find("; Tool 201: End Mill Diameter=0.500"), std::string::npos) << text.substr(0, 600);
+    EXPECT_NE(text.find("; Tool 201: End Mill Diameter=0.500 in,"), std::string::npos) << text.substr(0, 600);
     EXPECT_EQ(text.find("Diameter=0.250"), std::string::npos);
     EXPECT_NE(text.find("T201 M6"), std::string::npos);
 

@@ -14,13 +14,18 @@
 //   hold once oriented, on a job whose Contour follows the old box's top:
 //   one warning, which names the job made one-sided and the picked contour
 //   not on the new part.
+// - Rotate Z 90° and Replace Geometry with toolpaths of both sides: every
+//   toolpath removed named once, the Bottom Setup's copies too, with true
+//   counts; Edit > Undo gives the job back.
 #include "dialogs/flip_op_dialog.h"
 #include "dialogs/flip_stock_dialog.h"
 #include "dialogs/max_depth_dialog.h"
+#include "dialogs/rotate_geometry_dialog.h"
 #include "dialogs/select_job_dialog.h"
 #include "gui/button_dialog.h"
 #include "window/main_frame.h"
 
+#include "support/both_sides_toolpaths.h"
 #include "support/dialog_driver.h"
 #include "support/dialog_driving.h"
 #include "support/inspect_job.h"
@@ -50,6 +55,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -75,6 +82,8 @@ protected:
         ASSERT_TRUE(job->IsQuickFlip());
         ASSERT_EQ(job->GetSetupCount(), 2u);
         start.app->GetDocument()->ClearUndo();
+        box = std::dynamic_pointer_cast<CPolygonModel2>(start.app->GetDocument()->GetGeometry());
+        ASSERT_TRUE(box);
     }
 
     // The flip's dialogs: the block's width from blockWidth (all three on
@@ -114,6 +123,8 @@ protected:
                 Click(dialog, wxID_OK);
             });
         }
+        // Rotate Geometry: a quarter turn about Z.
+        if (dynamic_cast<dlgRotateGeometry*>(&dialog)) return TurnAboutZ(dialog, "90");
         // Set Geometry Size: the axis, then the length.
         if (dynamic_cast<dlgButtonDialog*>(&dialog)) return ButtonWithLabel(dialog, L"X");
         if (auto* text = dynamic_cast<wxTextEntryDialog*>(&dialog)) {
@@ -139,6 +150,7 @@ protected:
         return told;
     }
 
+    std::shared_ptr<CPolygonModel2> box;  // the part opened for the quick flip
     int flipRuns = 0;
     FlipToolChoice tools;
     const char* blockWidth = "100";
@@ -227,17 +239,9 @@ TEST_F(QuickFlipChanges, ReplaceGeometryTellsOneWarningOfTheNewPart)
     const std::shared_ptr<CJob> job = doc.GetJob();
     // A Contour on the box's top loop, added as the contour command adds
     // it: to both set-ups.
-    const auto box = std::dynamic_pointer_cast<CPolygonModel2>(doc.GetGeometry());
-    ASSERT_TRUE(box);
-    const PolygonEdge* topLoop = nullptr;
-    for (const PolygonEdge& edge : *box->GetObject(0)->GetEdges())
-        if (std::fabs(edge.polyline.GetBoundingBox().min.z - 20) < 1e-6) topLoop = &edge;
-    ASSERT_NE(topLoop, nullptr);
     auto contour = std::make_shared<rvOpContour>();
     contour->SetTool(FlatMillMM(3, 6));
-    ContourSelection picked(topLoop->polyline);
-    picked.uuid = topLoop->uuid;
-    contour->AddContour(picked);
+    contour->AddContour(BoxLoopAt(*box, 20));
     job->AddOperation(contour);
     const std::wstring contourName = contour->GetName();
 
@@ -248,7 +252,9 @@ TEST_F(QuickFlipChanges, ReplaceGeometryTellsOneWarningOfTheNewPart)
               std::vector<std::wstring>{
                   L"Warning|The part does not fit the Quick Flip block any more: the job is now a 3-Axis Job with "
                   L"its Top Setup only.\nToolpaths laid out for the block or the Bottom Setup, removed: \"Face\", "
-                  L"\"Stock Edge Prep\"\nSome selections made on the part you replaced are not on the new part and "
+                  L"\"Stock Edge Prep\", \"" +
+                  contourName +
+                  L" (Bottom Setup)\"\nSome selections made on the part you replaced are not on the new part and "
                   L"were removed:\n1 picked contour(s)\nToolpaths to set up again: \"" +
                   contourName + L"\""});
     EXPECT_TRUE(job->IsThreeAxis());
@@ -261,6 +267,58 @@ TEST_F(QuickFlipChanges, ReplaceGeometryTellsOneWarningOfTheNewPart)
     EXPECT_EQ(doc.GetGeometry(), box);
     EXPECT_TRUE(job->IsQuickFlip());
     ASSERT_EQ(contour->GetContours()->size(), 1u);
+}
+
+// Rotate Z 90° and Replace Geometry each leave the block of a quick flip
+// whose toolpaths the user gave both sides: one warning names every
+// toolpath the edit removes, each once, the Bottom Setup's copies by their
+// set-up's name, and Replace counts what it takes out as the user made it
+// (one loop that two toolpaths follow, two holes that two drills reach).
+// Edit > Undo gives the job back as it was. Worked out by hand.
+TEST_F(QuickFlipChanges, MadeOneSidedEveryToolpathTheBottomSetupLosesIsNamedOnce)
+{
+    DialogAnswers answers([this](wxDialog& dialog) { return Answer(dialog); });
+    CRiveltoDoc& doc = *start.app->GetDocument();
+    ASSERT_NO_FATAL_FAILURE(MakeQuickFlip());
+    const std::shared_ptr<CJob> job = doc.GetJob();
+    // The Contour and the Pocket on the box's top loop.
+    AddToolpathsOfBothSides(*job, BoxLoopAt(*box, 20), BoxLoopAt(*box, 20));
+    ASSERT_EQ(job->GetSetup(0)->GetOperations().size(), 8u);
+    ASSERT_EQ(job->GetSetup(1)->GetOperations().size(), 6u);
+    const std::string before = JobText(&doc);
+
+    const std::wstring oneSided = BothSidesMadeOneSided();
+    struct Step {
+        const char* command;
+        const char* file;  // the new part's, for Replace Geometry
+        std::wstring told;
+    };
+    const Step steps[] = {
+        {"RotateGeometry", nullptr, oneSided},
+        {"ReplaceGeometry", "long.stl",
+         oneSided + L"\nSome selections made on the part you replaced are not on the new part and were removed:\n"
+                    L"1 picked contour(s)\n2 drilling position(s)\nToolpaths to set up again: \"Contour\", "
+                    L"\"Pocket\", \"Spot Drill\", \"Drill\""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.command);
+        if (step.file)
+            nextFiles = {start.dir.Write(step.file, BinaryStl(BoxFaces(Point(0, 0, 0), Point(98, 20, 5))))};
+        const std::size_t shown = answers.Dialogs().size();
+        ASSERT_TRUE(Run(step.command));
+        const std::vector<std::wstring> told = ToldSince(answers, shown);
+        EXPECT_EQ(told, std::vector<std::wstring>{step.told});
+        // For the pictures at larger text sizes (RIVELTO_PRINT_WARNINGS).
+        if (std::getenv("RIVELTO_PRINT_WARNINGS"))
+            for (const std::wstring& text : told) std::printf("warning shown: %s\n", wxString(text).utf8_str().data());
+        EXPECT_TRUE(job->IsThreeAxis());
+        EXPECT_EQ(job->GetSetup(0)->GetOperations().size(), 4u) << "the Contour, Pocket and drills";
+
+        ASSERT_TRUE(UndoEnabled());
+        ASSERT_NO_FATAL_FAILURE(EditUndo());
+        EXPECT_TRUE(job->IsQuickFlip());
+        EXPECT_TRUE(JobText(&doc) == before) << "the job as it was";
+    }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // job button ends the job-type dialog with its choice, Cancel with none;
 // "Stock Dimensions" and "Quick Flip Setup" refuse what is out of range
 // or does not fit the block (the first failure only, its field selected,
-// the dialog left open);
+// the dialog left open), a block below the part's size in the field where
+// it is typed, and one of the part's own size once, for its cause;
 // in inch display the fields show millimetres / 25.4 at 4 decimals and OK
 // without edits gives back each value within half the last digit shown;
 // a tool chosen keeps what was typed.
@@ -121,7 +122,7 @@ TEST_F(QuickFlipDialogs, EachJobButtonEndsTheJobTypeDialogWithItsChoice)
     }
 }
 
-TEST_F(QuickFlipDialogs, StockSizesFrom0001To2000MmOr60InFirstFailureOnly)
+TEST_F(QuickFlipDialogs, StockSizesFrom0001To2000MmOr60InNotBelowThePartsFirstFailureOnly)
 {
     struct Case {
         const char* why;
@@ -132,8 +133,16 @@ TEST_F(QuickFlipDialogs, StockSizesFrom0001To2000MmOr60InFirstFailureOnly)
         const char* selected;
     } cases[] = {
         {"the typical block", true, {{"ID_STOCK_WIDTH", "100"}}, L"", nullptr, ""},
-        {"the smallest and largest", true, {{"ID_STOCK_WIDTH", "0.001"}, {"ID_STOCK_HEIGHT", "2000"}}, L"", nullptr,
-         ""},
+        {"the largest", true, {{"ID_STOCK_WIDTH", "2000"}, {"ID_STOCK_HEIGHT", "2000"}}, L"", nullptr, ""},
+        // The part is 90 × 70 × 20.
+        {"the smallest, narrower than the part", true, {{"ID_STOCK_WIDTH", "0.001"}},
+         L"Stock Width must not be less than '90.000 mm': the stock would be narrower than the part",
+         "ID_STOCK_WIDTH", "0.001"},
+        {"a height below the part's", true, {{"ID_STOCK_HEIGHT", "69.5"}},
+         L"Stock Height must not be less than '70.000 mm': the stock would be narrower than the part",
+         "ID_STOCK_HEIGHT", "69.5"},
+        {"the part's own size", true,
+         {{"ID_STOCK_WIDTH", "90"}, {"ID_STOCK_HEIGHT", "70"}, {"ID_STOCK_THICKNESS", "20"}}, L"", nullptr, ""},
         {"zero thickness", true, {{"ID_STOCK_THICKNESS", "0"}},
          L"Stock Thickness must be between '0.001' and '2000.000'", "ID_STOCK_THICKNESS", "0"},
         {"two wrong: the first", true, {{"ID_STOCK_HEIGHT", "-5"}, {"ID_STOCK_THICKNESS", "2000.001"}},
@@ -241,6 +250,41 @@ TEST_F(FlipOperationsDialog, ValuesThatDoNotFitTheBlockKeepTheDialogOpenOnTheirF
         EXPECT_FALSE(outcome.ok);
         EXPECT_EQ(outcome.errors, std::vector<std::wstring>{c.error});
         EXPECT_EQ(outcome.selected, c.typed.text) << "the field named is selected";
+    }
+}
+
+// A block of the part's own size (90 × 70 × 20), as Stock Dimensions
+// offers it for a part just opened: OK with the dialog's own values and no
+// tool chosen says once why neither cut can be made, before the tools;
+// with both groups unticked and the part on the block's bottom, OK closes.
+TEST_F(FlipOperationsDialog, ABlockOfThePartsOwnSizeIsToldOnceForItsCauseBeforeTheTools)
+{
+    const auto untickBoth = [](wxWindow& d) {
+        static_cast<wxCheckBox*>(FindControl(d, "ID_FACE_ENABLE"))->SetValue(false);
+        static_cast<wxCheckBox*>(FindControl(d, "ID_EDGE_ENABLE"))->SetValue(false);
+    };
+    struct Case {
+        const char* why;
+        std::vector<Typed> typed;
+        std::function<void(wxWindow&)> untick;
+        std::wstring error;
+    } cases[] = {
+        {"as the dialog opens", {}, nullptr,
+         L"The stock, 90.000 mm × 70.000 mm × 20.000 mm, is no larger than the part, 90.000 mm × 70.000 mm × "
+         L"20.000 mm: it leaves nothing to face off its top or to cut off its edges. Give a larger stock in Stock "
+         L"Dimensions, or untick Face Top of Stock and Cut Reference Edges"},
+        {"both unticked, the part on the bottom", {{"ID_BOTTOM_OFFSET", "0"}}, untickBoth, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        dlgFlipOp2 dialog(nullptr, {});
+        dialog.values = Values(true, false);
+        dialog.values.stockSize = Point(90, 70, 20);
+        dialog.values.partSize = Point(90, 70, 20);
+        const Outcome outcome =
+            TypeAndOK(dialog, c.typed, [](dlgFlipOp2& d) { return d.Execute(); }, nullptr, c.untick);
+        EXPECT_EQ(outcome.ok, c.error.empty());
+        EXPECT_EQ(outcome.errors, c.error.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.error});
     }
 }
 

@@ -145,17 +145,7 @@ protected:
             });
         }
         if (dynamic_cast<RoughDialog*>(&dialog)) return wxID_NONE;
-        if (auto* rotate = dynamic_cast<dlgRotateGeometry*>(&dialog)) {
-            return DriveModal(*rotate, [rotate] {
-                std::vector<wxTextCtrl*> fields;
-                for (wxWindow* group : rotate->GetChildren())
-                    for (wxWindow* child : group->GetChildren())
-                        if (auto* field = dynamic_cast<wxTextCtrl*>(child)) fields.push_back(field);
-                ASSERT_EQ(fields.size(), 3u);
-                TypeInto(*fields[2], "90");
-                Click(*rotate, wxID_OK);
-            });
-        }
+        if (dynamic_cast<dlgRotateGeometry*>(&dialog)) return TurnAboutZ(dialog, "90");
         if (tools.AnswerPicker(dialog)) return wxID_NONE;
         // The quick flip's question, the margin question: Yes. The warning
         // of a part that no longer fits: OK.
@@ -194,7 +184,8 @@ TEST_F(QuickFlipMadeOneSided, ATurnThatLeavesTheBlockTakesItsPreparationAwayAndT
     EXPECT_EQ(WarningsSince(answers, shownBefore),
               std::vector<std::wstring>{L"The part does not fit the Quick Flip block any more: the job is now a 3-Axis "
                                         L"Job with its Top Setup only.\nToolpaths laid out for the block or the "
-                                        L"Bottom Setup, removed: \"Face\", \"Stock Edge Prep\""});
+                                        L"Bottom Setup, removed: \"Face\", \"Stock Edge Prep\", \"" +
+                                        roughName + L" (Bottom Setup)\""});
     EXPECT_TRUE(LibraryMessages().empty());
     const BoundingBox stock = job->GetStock()->GetBounds();
     EXPECT_NEAR(stock.Size().y, 88, 1e-3) << "flush with the turned part";

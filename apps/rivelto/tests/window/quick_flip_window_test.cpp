@@ -29,6 +29,7 @@
 #include "support/panel_rows.h"
 #include "support/picture_files.h"
 #include "support/quick_flip_window.h"
+#include "support/round_feature_plate.h"
 #include "support/rs274_runner.h"
 #include "support/stl_fixtures.h"
 #include "support/tool_picker_driver.h"
@@ -37,7 +38,9 @@
 
 #include "app/preferences.h"
 #include "camlib/cam_setup.h"
+#include "camlib/contour_selection.h"
 #include "camlib/machine_op.h"
+#include "camlib/op_contour.h"
 #include "camlib/op_face.h"
 #include "camlib/op_stock_edge_prep.h"
 #include "camlib/stock.h"
@@ -47,6 +50,8 @@
 #include "rivelto/document.h"
 #include "rivelto/geometry.h"
 #include "rivelto/job.h"
+#include "rivelto/polygon_model.h"
+#include "rivelto/polygon_object.h"
 #include "rv/coordinate_frame.h"
 #include "rv/json_value.h"
 #include "rv/str.h"
@@ -123,6 +128,18 @@ protected:
         saving = true;
         SendControlEvent(*FindControl(dialog, "idSave"), wxEVT_BUTTON);
         saving = false;
+    }
+    // Chooses set-up `index` in the inspection window: the rows its list
+    // then shows.
+    static std::vector<std::string> ChooseSetUp(InspectDialog& dialog, int index)
+    {
+        auto* setup = static_cast<wxChoice*>(FindControl(dialog, "idSetup"));
+        setup->SetSelection(index);
+        SendControlEvent(*setup, wxEVT_CHOICE);
+        auto* list = static_cast<wxCheckListBox*>(FindControl(dialog, "idList"));
+        std::vector<std::string> rows;
+        for (unsigned r = 0; r < list->GetCount(); ++r) rows.push_back(list->GetString(r).utf8_string());
+        return rows;
     }
     // Opens a 90 × 70 × 20 box from an STL in millimetres.
     void OpenBox()
@@ -253,11 +270,11 @@ TEST_F(QuickFlipInTheWindow, FromTheStlToTwoProgramsThatLinuxCncReads)
     const BoundingBox part = doc.GetGeometry()->GetBoundsFiltered(true);
     ExpectBox(part, Point(0, 0, 0), Point(90, 70, 20));
 
-    // Set Job Type, Quick Flip, Yes; the block; the tools.
+    // Set Job Type, Quick Flip (no question: the job has no toolpaths to
+    // lose); the block; the tools.
     ASSERT_TRUE(Run("SetJobType"));
     ASSERT_EQ(flipRuns, 1) << "QuickFlip ran from the job-type dialog";
-    ASSERT_FALSE(questions.empty());
-    EXPECT_EQ(questions[0], L"All existing toolpaths and setup will be deleted.  Continue?");
+    EXPECT_TRUE(questions.empty());
     EXPECT_EQ(opsShown, (std::vector<std::string>{"2.000", "2.000", "2.000", "8.000", "No Tool Selected",
                                                   "No Tool Selected"}));
     const std::shared_ptr<CJob> job = doc.GetJob();
@@ -618,12 +635,9 @@ TEST_F(QuickFlipInTheWindow, UntickedPreparationEditsAndARenameKeepEachSetUpsToo
     ASSERT_TRUE(WithInspectWindow([&] { return start.app->ExecuteCommand("InspectToolpath"); },
                                   [&](InspectDialog& dialog) {
                                       auto* list = static_cast<wxCheckListBox*>(FindControl(dialog, "idList"));
-                                      auto* setup = static_cast<wxChoice*>(FindControl(dialog, "idSetup"));
                                       for (int i = 0; i < 2; ++i) {
-                                          setup->SetSelection(i);
-                                          SendControlEvent(*setup, wxEVT_CHOICE);
-                                          for (unsigned r = 0; r < list->GetCount(); ++r)
-                                              inspectRows.push_back(list->GetString(r).utf8_string());
+                                          for (const std::string& row : ChooseSetUp(dialog, i))
+                                              inspectRows.push_back(row);
                                           list->Check(1, false);
                                           SendControlEvent(*list, wxEVT_CHECKLISTBOX, 1);
                                       }
@@ -801,6 +815,116 @@ TEST_F(QuickFlipInTheWindow, ThePanelTheRefusalAndEachProgramsHeaderSayWhereItsZ
                        .squareZ = 28.0 - 3.0,
                        .squareRadius = bottom->GetOperation(0)->CopyTool()->GetDiameterMM() / 2.0},
                       kRead);
+}
+
+
+// A quick flip of a 90 × 70 × 20 box with a Ø20 hole 8 deep from its top at
+// (25, 35) and another 8 deep from its bottom at (65, 35), each with a
+// Contour (both "Contour") inside the rim of its flat end: the first is cut
+// from the top and left out of the bottom program, where it would go
+// through the box, the second the other way round. The calculation's one
+// warning names each once, by its set-up and the loop it runs on; the
+// inspection window's list says "(left out)" beside it in its set-up; Save
+// writes both programs, each naming the one it leaves out and cutting the
+// other, and never asks to calculate again.
+TEST_F(QuickFlipInTheWindow, AToolpathLeftOutOfEachSetUpIsNamedOnceAndBothProgramsAreSaved)
+{
+    DialogAnswers answers([this](wxDialog& dialog) { return Answer(dialog); });
+    CRiveltoDoc& doc = *start.app->GetDocument();
+    const Round fromTop{RoundKind::Blind, 25, 35, 20, 8};
+    const Round fromBelow{RoundKind::Blind, 65, 35, 20, 8};
+    const PlateOutline box{0, 0, 90, 70, 20};
+    std::vector<CFace> faces;
+    AddPlateFace(faces, box, 20.0, {Ring(fromTop, 20.0)}, true);
+    AddPlateFace(faces, box, 0.0, {Ring(fromBelow, 0.0)}, false);
+    AddPlateSides(faces, box);
+    AddWall(faces, fromTop, 12.0, 20.0, true);
+    AddDisc(faces, fromTop, 12.0);
+    AddWall(faces, fromBelow, 0.0, 8.0, true);
+    AddFlatFace(faces, 8.0, {Ring(fromBelow, 8.0)}, false);
+    nextFiles = {start.dir.Write("holes.stl", BinaryStl(faces))};
+    Run("Open");
+    ASSERT_TRUE(Run("SetJobType"));
+    const std::shared_ptr<CJob> job = doc.GetJob();
+    ASSERT_TRUE(job->IsQuickFlip());
+
+    // The two flat ends' rims, as the contour picker offers them.
+    const auto part = std::dynamic_pointer_cast<CPolygonModel2>(doc.GetGeometry());
+    ASSERT_NE(part, nullptr);
+    for (const double z : {12.0, 8.0}) {
+        const PolygonEdge* rim = nullptr;
+        for (const PolygonEdge& edge : *part->GetObject(0)->GetEdges()) {
+            const BoundingBox b = edge.polyline.GetBoundingBox();
+            if (b.Size().x > 19.9 && b.Size().x < 20.1 && std::fabs(b.min.z - z) < 1e-4 && std::fabs(b.max.z - z) < 1e-4)
+                rim = &edge;
+        }
+        ASSERT_NE(rim, nullptr) << "the rim at z " << z;
+        auto contour = std::make_shared<rvOpContour>();
+        // The 10 mm end mill the quick flip's facing took.
+        contour->SetTool(job->GetSetup(0)->GetOperation(0)->CopyTool());
+        contour->SetStepdown(Dimension::MM(5));
+        contour->SetFeedrate(Dimension::MM(600));
+        contour->SetPlungerate(Dimension::MM(200));
+        ContourSelection picked(rim->polyline);
+        picked.uuid = rim->uuid;
+        contour->AddContour(picked);
+        job->AddOperation(contour);
+    }
+    job->SetMachineMargin(12.0);
+
+    const std::string programs[2] = {start.dir.File("top"), start.dir.File("bottom")};
+    postKind = "Generic RS-274 (mm)";
+    questions.clear();
+    std::vector<std::string> rows[2];
+    ASSERT_TRUE(WithInspectWindow([&] { return start.app->ExecuteCommand("InspectToolpath"); },
+                                  [&](InspectDialog& dialog) {
+                                      for (int i = 0; i < 2; ++i) rows[i] = ChooseSetUp(dialog, i);
+                                      SavePrograms(dialog, programs[0], programs[1]);
+                                  }));
+    for (const std::wstring& error : ErrorMessages(answers)) ADD_FAILURE() << wxString(error).utf8_string();
+
+    // One warning, a line for each, with the loop in its set-up's frame (on
+    // top moved by its zero, the block's top centre).
+    std::vector<std::wstring> leftOut;
+    for (const std::wstring& question : questions)
+        if (question.find(L"is left out of its program") != std::wstring::npos) leftOut.push_back(question);
+    ASSERT_EQ(leftOut.size(), 1u);
+    const std::string warning = wxString(leftOut[0]).utf8_string();
+    const Point zero = job->GetSetup(0)->GetFrame().GetOrigin();
+    const std::string topLine = fmt::format("Contour (Top Setup) on the loop X {:.3f} to {:.3f}, Y {:.3f} to {:.3f}, "
+                                            "Z {:.3f} mm is left out of its program: it would cut into the part at X ",
+                                            55 - zero.x, 75 - zero.x, 25 - zero.y, 45 - zero.y, 8 - zero.z);
+    for (const std::string& line : {topLine, std::string("Contour (Bottom Setup) on the loop ")}) {
+        const std::size_t at = warning.find(line);
+        EXPECT_NE(at, std::string::npos) << line << "\n" << warning;
+        EXPECT_EQ(warning.find(line, at + 1), std::string::npos) << "named once: " << line;
+    }
+    EXPECT_NE(warning.find("is left out of its program: from this side it would cut into the part at X "),
+              std::string::npos)
+        << warning;
+    EXPECT_EQ(warning.find("calculate it again"), std::string::npos);
+
+    // The list: the quick flip's own two and the Contours on top, the
+    // Contours below, the one in the hole from the top first; in each the
+    // one left out says so.
+    ASSERT_EQ(rows[0].size(), 4u);
+    ASSERT_EQ(rows[1].size(), 2u);
+    EXPECT_NE(rows[0][2].find("minutes"), std::string::npos) << rows[0][2];
+    EXPECT_EQ(rows[0][3], "Contour (left out)");
+    EXPECT_EQ(rows[1][0], "Contour (left out)");
+    EXPECT_NE(rows[1][1].find("minutes"), std::string::npos) << rows[1][1];
+
+    Rs274Options options;
+    options.tools.clear();
+    for (const auto& op : job->GetSetup(0)->GetOperations()) options.tools.push_back(op->CopyTool()->GetToolNumber());
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "top" : "bottom");
+        const Rs274Run run = RunRs274(FileText(programs[i] + ".nc"), options);
+        ASSERT_TRUE(RunsCleanly(run));
+        const std::vector<std::string> comments = run.Comments();
+        EXPECT_EQ(std::count(comments.begin(), comments.end(), "Left out: Contour"), 1);
+        EXPECT_EQ(std::count(comments.begin(), comments.end(), "Contour"), 1) << "the other one cut";
+    }
 }
 
 }  // namespace

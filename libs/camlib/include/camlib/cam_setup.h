@@ -151,22 +151,28 @@ public:
     // millimetres:
     //  - one of its moves leaves the set-up's block: beyond the block grown
     //    in X and Y by the operation's margin (MarginFor) and its cutter's
-    //    radius, or below the block's bottom, but for a drill's plunge,
-    //    which passes it by the break-through the user chose (both with
-    //    0.001 mm to spare);
+    //    radius, or below the block's bottom, which a drilling's plunge may
+    //    pass by its break-through (rvOpDrilling::GetBreakThrough), no
+    //    further (all with 0.001 mm to spare);
     //  - in a frame that sees the part from below (LooksFromBelow), it is a
     //    copy of a toolpath laid out on the part as seen from above that has
     //    nothing to cut from this side (no feed below the turned stock's
-    //    top), or, for a toolpath that does not look at the part (a contour,
-    //    pocket, facing, edge preparation, drilling), that would cut into
-    //    the turned part (its cutter, a tolerance narrower, rests above a
-    //    move by more than the operation's tolerance).
-    // The calculation judges each operation it calculates and drops the
-    // moves of one it leaves out (nothing of it is drawn, simulated or
-    // timed), keeping the reason; moves that came otherwise are checked
-    // against the block when asked. Not safe beside a calculation of the
-    // set-up.
-    std::wstring WhyLeftOut(CMachineOp& op) const;
+    //    top; a drilling's notice says which of its holes the top drills);
+    //  - in any frame, a toolpath that does not look at the part (a contour,
+    //    pocket, facing, edge preparation; a drilling too, unless the frame
+    //    sees the part straight from above, as its holes were found) would
+    //    cut into the part, or into a support tab, which it names as such:
+    //    its cutter, a tolerance narrower, rests above a move by more than
+    //    the operation's tolerance.
+    // The calculation judges each operation it calculates, once: it drops
+    // the moves of one it leaves out (nothing of it is drawn, simulated or
+    // timed) and keeps it calculated (not marked for recalculation), with
+    // the reason. Moves that came otherwise are checked against the block
+    // when asked. The question changes nothing: it reads the moves
+    // (CMachineOp::EmitMoves) and the kept reasons under the lock, so it
+    // may be asked on any thread, but not beside a calculation of the
+    // operation.
+    std::wstring WhyLeftOut(const CMachineOp& op) const;
     // How far round the stock (mm) the calculation lets the operation's
     // box reach: the distance around geometry; for a surface operation the
     // larger of that and its ReachAroundPart; none for a contour operation
@@ -196,13 +202,14 @@ private:
                              const std::shared_ptr<CAMGeometry>& geometry,
                              const std::shared_ptr<rv::progress>& progress, int& code, std::wstring& why);
 
-    // After op was calculated: leaves it out (its moves dropped, the reason
-    // kept for WhyLeftOut) for the reasons WhyLeftOut gives. surface: the
-    // part in the frame; top: the stock's top in the frame (mm).
+    // After op was calculated: leaves it out (its moves dropped, the
+    // operation kept calculated, the reason kept for WhyLeftOut) for the
+    // reasons WhyLeftOut gives. surface: the part in the frame, its support
+    // tabs as hidden geometry; top: the stock's top in the frame (mm).
     void LeaveOutWhatCannotBeCut(CMachineOp& op, const cam::DropCutterTarget& surface, double top);
     // The first of op's moves that leaves the block, as WhyLeftOut names it;
     // empty when none does.
-    std::wstring WhyOffTheBlock(CMachineOp& op) const;
+    std::wstring WhyOffTheBlock(const CMachineOp& op) const;
 
     std::vector<std::shared_ptr<CMachineOp>> operations_;  // guarded by mutex_
     // The operations the calculation left out, by id, with the reason;

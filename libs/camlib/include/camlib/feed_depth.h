@@ -3,7 +3,6 @@
 // cuts from one that only moves the cutter about (every feed at the top of
 // the stock or above it, or no feed at all).
 class CMachineOp;
-class COutput;
 
 // How far below the top of the stock (mm) a feed must reach to cut: a
 // micron, less than a machine can make.
@@ -12,15 +11,10 @@ inline constexpr double kLeastCut = 0.001;
 // The lowest height (mm, in the frame the operation was calculated in) that
 // its feed moves reach: plunges, straight feeds, arcs and drilling plunges;
 // rapid moves and retracts do not count. +infinity when the moves hold no
-// feed. The moves are replayed as ReplayShownOrNot replays them.
-double LowestFeedHeight(CMachineOp& op);
+// feed. The moves are read whether the operation is shown or not
+// (CMachineOp::EmitMoves); nothing of it changes.
+double LowestFeedHeight(const CMachineOp& op);
 
 // Some feed of the operation reaches more than kLeastCut below top (mm, in
 // the frame the operation was calculated in).
-bool FeedsBelow(CMachineOp& op, double top);
-
-// Sends the operation's moves into out whether it is shown or not (a
-// hidden operation is shown for the replay and hidden again, also when the
-// replay throws, which passes the exception on: call this where no other
-// thread reads the flag).
-void ReplayShownOrNot(CMachineOp& op, COutput& out);
+bool FeedsBelow(const CMachineOp& op, double top);

@@ -14,6 +14,9 @@
 // seen from below, and a loop that runs counter-clockwise seen from above
 // runs clockwise.
 bool LooksFromBelow(const RigidTransform& frame);
+// The frame's Z axis is the model's (within 1e-9): the part is seen as it
+// lies, from straight above.
+bool LooksStraightDown(const RigidTransform& frame);
 
 // The path with every point moved into the frame. Seen from below, the
 // order is reversed as well, so that a loop keeps its sense of travel as

@@ -70,7 +70,12 @@ public:
 
     // Replays the move list into out (see ReplayMoves); false only when the
     // progress tree was cancelled. progress may be empty.
-    virtual bool Output(COutput* out, std::shared_ptr<rv::progress> progress) = 0;
+    virtual bool Output(COutput* out, std::shared_ptr<rv::progress> progress) const = 0;
+    // Sends the calculated moves into out in order, whatever the enabled and
+    // shown flags: no comment, no progress. It only reads the operation, so
+    // it is safe beside the user interface reading its flags (the questions
+    // a set-up asks of the moves use it).
+    virtual void EmitMoves(COutput& out) const = 0;
     // The translated display name of the kind, shown when the name is empty.
     virtual std::wstring GetDefaultName() const = 0;
     // Empties the move list (some kinds also set dirty).
@@ -164,6 +169,8 @@ protected:
     // node and returns true. out must not be null; progress may be empty.
     bool ReplayMoves(const MoveList& moves, COutput* out, const std::shared_ptr<rv::progress>& progress,
                      const std::wstring& passTitle, const char* commentTitle) const;
+    // Emits each move into out, in order (EmitMoves of a kind with one list).
+    static void EmitEach(const MoveList& moves, COutput& out);
 
     // Writes the common keys into object (made an object when it is not):
     // "type", "uuid", "description" (GetName), "enabled" in the given form,

@@ -34,7 +34,8 @@ public:
 
     // Title "Contour" (translated as the progress message, untranslated as
     // the comment), then the moves.
-    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) override;
+    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) const override;
+    void EmitMoves(COutput& out) const override;
     // "Contour", translated.
     std::wstring GetDefaultName() const override;
     // Empties the moves; leaves dirty alone.

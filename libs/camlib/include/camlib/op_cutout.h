@@ -56,7 +56,8 @@ public:
 
     // Title "2D Cutout" (translated as the progress message, untranslated
     // as the comment), then the moves.
-    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) override;
+    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) const override;
+    void EmitMoves(COutput& out) const override;
     // "2D Cutout", translated.
     std::wstring GetDefaultName() const override;
     // Empties the moves and marks for recalculation.
@@ -94,8 +95,10 @@ public:
     // Fills the move list (millimetres, the set-up's frame):
     //  1. the part's outline seen from above (the union of its triangles'
     //     shadows above the box bottom, holding tabs left out; cracks
-    //     narrower than half the tolerance between its faces closed) gives
-    //     every boundary the cutter must keep clear of;
+    //     narrower than half the tolerance between its faces closed; only
+    //     the corners its shape needs kept, laid outside the part within
+    //     0.04 of the tolerance) gives every boundary the cutter must keep
+    //     clear of;
     //  2. the cutter stands free beyond the outline's outer boundaries
     //     grown by its radius and inside each opening (a hole of the
     //     outline, with the islands standing in it) shrunk by its radius,
@@ -107,9 +110,11 @@ public:
     //     where the cutter meets a holding tab, their shape unchanged
     //     (RaiseWhereCutterRests); an opening where the cutter stands free
     //     nowhere, and each piece of the openings and of the outside that
-    //     the cutter leaves uncut beyond the fillets it leaves in corners
-    //     (a slot or a notch it cannot enter, exactly: LeftUncut), is
-    //     counted in the notice (CutoutNotice) and logged;
+    //     the cutter leaves uncut beyond the fillets it leaves in corners of
+    //     a right angle or wider, measured and named by what it is (a slot
+    //     or a notch it cannot enter, a corner sharper than a right angle,
+    //     a tapered slot's narrow end: LeftUncutIn), is counted in the
+    //     notice (CutoutNotice) and logged;
     //  3. reversed when climb is off, nested (pocket_sort), and cut from the
     //     innermost contours outwards, each group linked on its own.
     // The net is not used (the set-up's net is left as it is). The link
@@ -180,9 +185,10 @@ public:
     // when bottom is not below top), pass i at z_i = top - (i + 1)(top -
     // bottom) / n, along C raised to at least z_i: plunged into at the
     // plunge rate and cut at the feed rate, riding C's higher points (holding
-    // tabs) at their heights. No feed of a pass goes down: where C falls
-    // (off a tab) the pass goes across at the height it stands at and
-    // plunges at the plunge rate. A closed C (ends within 1e-5) is entered
+    // tabs) at their heights. No feed of a pass goes down at the feed rate:
+    // where C falls (off a tab, down its flank) the pass follows C's heights
+    // down at the plunge rate, a drop at one place as a plunge. A closed C
+    // (ends within 1e-5) is entered
     // once and plunged into at its start between laps; an open C is entered
     // afresh for every pass (a feed down to 0.2 of a pass above the level of
     // two passes before, then a plunge) and left by a retract. The piece ends with a retract; it starts at C's first point
@@ -226,14 +232,32 @@ private:
     bool fullRetractsOnly_ = false;
 };
 
+// What a cut-out leaves uncut beyond what a round cutter must leave in an
+// inside corner of a right angle or wider (its fillet), counted by what it
+// is. Lengths in millimetres (in the units of its polygons while it is
+// worked out).
+struct CutoutLeftovers {
+    // Slots, notches and gaps of the part's openings and of the space round
+    // it that the cutter cannot enter.
+    int slots = 0;
+    // Inside corners sharper than a right angle whose tips are left, and how
+    // deep the deepest tip is left.
+    int sharpCorners = 0;
+    double deepestCorner = 0.0;
+    // Tapered slots whose narrow ends are left, and the longest length left.
+    int taperedEnds = 0;
+    double longestEnd = 0.0;
+
+    // The counts added, the longest lengths kept.
+    CutoutLeftovers& operator+=(const CutoutLeftovers& more);
+};
+
 // What a calculation of the cut-out leaves undone, counted.
 struct CutoutShortfalls {
     // Openings right through the part that the cutter fits nowhere: not cut.
     int tooSmall = 0;
-    // Pieces of the part's openings and of the space round it that the
-    // cutter leaves uncut beyond the fillets it leaves in corners: slots,
-    // notches and keyways narrower than the cutter.
-    int leftUncut = 0;
+    // What it leaves uncut of the openings it cuts and round the part.
+    CutoutLeftovers leftUncut;
     // Passes plunged into where a ramp was asked for: their contours are
     // too short to carry it (RampContour).
     int plungedPasses = 0;
@@ -244,9 +268,14 @@ struct CutoutShortfalls {
 // opening is too small for the cutter and is not cut", "2 openings are too
 // small for the cutter and are not cut", "1 slot or notch is too narrow
 // for the cutter and is left uncut", "2 slots or notches are too narrow for
-// the cutter and are left uncut", "3 passes are plunged into, not ramped:
-// their contours are too short to carry the ramp"), joined by "; ". Empty
-// when nothing is left undone.
+// the cutter and are left uncut", "1 corner sharper than a right angle is
+// left uncut 4.55 mm deep at its tip", "5 corners sharper than a right
+// angle are left uncut up to 3.02 mm deep at their tips", "1 tapered slot
+// is left uncut 6.10 mm short of its narrow end", "2 tapered slots are left
+// uncut up to 6.10 mm short of their narrow ends", "3 passes are plunged
+// into, not ramped: their contours are too short to carry the ramp"),
+// joined by "; ". Lengths in millimetres to two decimals. Empty when
+// nothing is left undone.
 std::wstring CutoutNotice(const CutoutShortfalls& shortfalls);
 
 // The ramped passes of one contour C (millimetres), added to the linker as
@@ -259,10 +288,11 @@ std::wstring CutoutNotice(const CutoutShortfalls& shortfalls);
 // or back and forth along an open one, until it reaches the pass level at a
 // point of C, keeping to C's own heights where they stand higher; then it
 // cuts one lap (a closed C) or one traverse of C (an open one) from there
-// at the feed rate, raised to the pass level. No feed descends more steeply
-// than the angle: a descent that cannot ramp (off C's higher points, or
-// along a C too short to carry the ramp) goes across at its height and
-// plunges at the plunge rate. Each ramp walks at most its own length and
+// at the feed rate, raised to the pass level. No feed at the ramp or the
+// feed rate descends more steeply than the angle: where C's own heights
+// fall more steeply (off a holding tab, down its flank) the tool follows
+// them down at the plunge rate, and a pass on a C too short to carry the
+// ramp is plunged into at the plunge rate. Each ramp walks at most its own length and
 // two traverses of C more, however many points C has; a C that has no XY
 // length, or that the ramp would go round more than 10000 times, is too
 // short to carry it. Entered by an XY rapid and a plunge, left by a

@@ -13,15 +13,20 @@
 // after a JSON read they are millimetres. Made without a tool.
 //
 // JSON: the common keys without "feedrate" (the rate is "plungerate") and
-// with "enabled" written as the number 1 or 0, plus "spot" (a bool) and
-// "locations", an array of {"x", "y", "z"} objects in millimetres, model
-// coordinates, in drilling order. "tolerance", "plungerate" and "rpm" take
-// a number, a bool or a numeric string; "enabled" and "spot" a bool or a
-// number; a key that is missing or of another kind leaves its field.
-// "locations", when present, must be an array of objects whose three
-// coordinates are finite numbers: it then replaces the list; anything else
-// leaves the list and makes FromJSON return false, so that a damaged job is
-// not read as one that drills fewer holes.
+// with "enabled" written as the number 1 or 0, plus "spot" (a bool),
+// "breakThrough" (mm) and "locations", an array of {"x", "y", "z"} objects
+// in millimetres, model coordinates, in drilling order, each with "hole":
+// "through" or "blind" when its kind is known. "tolerance", "plungerate"
+// and "rpm" take a number, a bool or a numeric string; "enabled" and "spot"
+// a bool or a number; a key that is missing or of another kind leaves its
+// field. "locations", when present, must be an array of objects whose three
+// coordinates are finite numbers (and whose "hole", when present, is one of
+// the two words): it then replaces the list; anything else leaves the list
+// and makes FromJSON return false, so that a damaged job is not read as one
+// that drills fewer holes. "breakThrough" must be a number from 0 to
+// kMaxBreakThroughMM, or FromJSON returns false; a file without it (written
+// before it was kept) gives kMaxBreakThroughMM, the most any drill could
+// have been given.
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,11 +35,25 @@
 #include "rv/dimension.h"
 #include "rv/point2d.h"
 
+// What a location's hole is, as the drill command found it from above.
+enum class DrilledHole {
+    Unknown,  // read from a job file written before the kind was kept
+    Through,  // open at the part's bottom too: drilled through from the top
+    Blind,    // closed below: it opens at the part's top alone
+};
+
 // One hole to drill, in model coordinates (millimetres).
 struct DrillLocation {
     Point2d p;       // centre in XY
     double z = 0.0;  // the height the drill point must reach
+    DrilledHole hole = DrilledHole::Unknown;
 };
+
+// The break-through a drill may be given (mm): how far its point may pass
+// the bottom of a through hole, and so the block's bottom.
+inline constexpr double kMaxBreakThroughMM = 25.0;
+// The key of the break-through in a drilling's JSON form.
+inline constexpr const char* kBreakThroughKey = "breakThrough";
 
 class rvOpDrilling : public CMachineOp3D {
 public:
@@ -49,7 +68,8 @@ public:
 
     // "Drilling" (translated) as the progress message, "Spot Drilling" or
     // "Drilling" (untranslated) as the comment, then the moves.
-    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) override;
+    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) const override;
+    void EmitMoves(COutput& out) const override;
     // Translated: "Spot Drill" for a spot operation; else "{:.3f} Drill"
     // filled with the tool's shaft diameter in the tool's units, or "Drill"
     // when there is no tool.
@@ -83,7 +103,8 @@ public:
     // "drillingDefaults".
     const char* GetDefaultsKey() const override;
     json_value ToJSON() const override;
-    // True unless "locations" is present and cannot be read (see above).
+    // True unless "locations" is present and cannot be read, or
+    // "breakThrough" lies outside its range (see above).
     bool FromJSON(const json_value& object) override;
     const char* GetTypeName() const override { return kTypeKey; }
     // False: the set-up bounds drilling by the stock's outline.
@@ -97,6 +118,12 @@ public:
     // drill to z and a retract: 3 moves per hole, the first a rapid. Steps
     // the progress node once per location and finishes it. Sets dirty and
     // empties the moves first; clean at a successful end.
+    //
+    // In a frame that sees the part from below (LooksFromBelow) a location
+    // whose hole is known has nothing left to drill: the top drills a
+    // through hole through, and a blind one opens at the top alone. Those
+    // are not drilled, and the notice says so (GetNotice: every location,
+    // or how many of them).
     //
     // False, the operation left dirty, when the progress node was
     // cancelled before or during the calculation (the holes are all ordered
@@ -120,6 +147,12 @@ public:
     // Sets dirty.
     void SetSpot(bool spot);
     bool IsSpot() const { return spot_; }
+    // How far (mm) the drill's point may pass the bottom of a through hole,
+    // as the user chose it: the set-up leaves out a drilling whose plunge
+    // passes its block's bottom by more. Clamped to 0 ... kMaxBreakThroughMM
+    // (NaN gives 0); sets dirty.
+    void SetBreakThrough(double mm);
+    double GetBreakThrough() const { return breakThrough_; }
     int GetMoveCount() const { return static_cast<int>(moves_.size()); }
 
 private:
@@ -128,6 +161,7 @@ private:
     Dimension tolerance_;
     int rpm_ = 5000;
     bool spot_ = false;
+    double breakThrough_ = 0.0;  // mm
     bool enabled_ = true;
     bool visible_ = true;
     std::shared_ptr<CTool> tool_;

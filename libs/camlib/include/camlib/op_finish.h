@@ -66,7 +66,8 @@ public:
     // Operation" and the outputs of the waterline, the parallel and the
     // pencil finish in this order (each with its own title), whatever the
     // type; false as soon as one fails or the progress tree is cancelled.
-    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) override;
+    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) const override;
+    void EmitMoves(COutput& out) const override;
     // By type: "3D Finish Operation", "2.5D Finish Operation", otherwise
     // "2D Finish Operation", translated.
     std::wstring GetDefaultName() const override;

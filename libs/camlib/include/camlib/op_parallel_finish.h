@@ -54,7 +54,8 @@ public:
 
     // Title "Finish Pass" (translated, the progress message) and comment
     // "Parallel Finish", then the moves; nothing when disabled or hidden.
-    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) override;
+    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) const override;
+    void EmitMoves(COutput& out) const override;
     // "Parallel Finish", translated.
     std::wstring GetDefaultName() const override;
     // Empties the moves; leaves dirty alone.

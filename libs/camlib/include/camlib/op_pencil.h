@@ -68,7 +68,8 @@ public:
 
     // Title "Pencil Toolpath" (translated, the progress message) and comment
     // "Pencil Finish", then the moves; nothing when disabled or hidden.
-    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) override;
+    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) const override;
+    void EmitMoves(COutput& out) const override;
     // "Pencil Finish", translated.
     std::wstring GetDefaultName() const override;
     // Empties the moves; leaves dirty alone.

@@ -35,7 +35,8 @@ public:
 
     // Title "Pocket" as the (translated) progress message, "pocket" as the
     // comment, then the moves.
-    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) override;
+    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) const override;
+    void EmitMoves(COutput& out) const override;
     // "Pocket", translated.
     std::wstring GetDefaultName() const override;
     // Empties the moves; leaves dirty alone.

@@ -94,7 +94,8 @@ public:
 
     // Title "Waterline Pass" (translated, the progress message) and
     // "Waterline Finish" (the comment), then the moves.
-    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) override;
+    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) const override;
+    void EmitMoves(COutput& out) const override;
     // "Waterline Finishing", translated.
     std::wstring GetDefaultName() const override;
     // Empties the moves and the levels, forgets the net and the clearance

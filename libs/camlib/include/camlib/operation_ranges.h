@@ -13,10 +13,29 @@ class json_value;
 // millimetres per minute.
 constexpr double kMaxOperationNumber = 1e7;
 
+// A depth or a length across that an operation holds (millimetres): 0, or
+// from kLeastOperationLengthMM to kMaxOperationLengthMM (ten metres). The
+// least is what the dialogs can set (a stepover of 1 % of the smallest
+// tool, 0.01 mm across); a negative length, or one of a hair's breadth
+// (1e-320), is none a user set.
+constexpr double kLeastOperationLengthMM = 0.0001;
+constexpr double kMaxOperationLengthMM = 1e4;
+// True for such a length (false for NaN); a length a conversion leaves a
+// hair below the least (1e-9 of it) counts as on it.
+bool IsOperationLength(double mm);
+// The keys of an operation's JSON form that hold such a length, whatever
+// its kind: "maxDepth", "stepdown", "stepover", "xMargin", "yMargin",
+// "extraDistance", "stockToLeave".
+bool IsOperationLengthKey(const std::string& key);
+
 // Checks every number of an operation's JSON form (as CMachineOp::ToJSON
 // writes it), in nested objects and arrays too, against
-// ±kMaxOperationNumber; the "tool" member is left to ToolNumbersOutOfRange.
-// The sentence naming the first member outside the range, its value and the
-// range ("stepover is 2000000000; it must lie between -10000000 and
-// 10000000."), or nothing when every number is inside.
+// ±kMaxOperationNumber, those under a length key (IsOperationLengthKey)
+// against the lengths' range and a drilling's break-through against 0 to
+// kMaxBreakThroughMM (camlib/op_drilling.h); the "tool" member is left to
+// ToolNumbersOutOfRange. The sentence naming the first member outside its
+// range, its value and the range ("stepover is 2000000000; it must lie
+// between -10000000 and 10000000.", "maxDepth is -5 mm; it must be 0, or
+// lie between 0.001 and 10000 mm."), or nothing when every number is
+// inside.
 std::optional<std::wstring> OperationNumbersOutOfRange(const json_value& json);

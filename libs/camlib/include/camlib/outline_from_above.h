@@ -35,17 +35,21 @@ struct OutlineFromAbove {
 // apart from the part they hold), each cut at the floor and only its part
 // above the floor kept (what a cutter dropped from the floor can touch).
 // Cracks and pores narrower than twice `sealing` (mm; between the faces of a
-// mesh whose corners do not meet exactly) are closed: the union is grown by
-// `sealing` and shrunk back by it; before the union and after the sealing,
-// the corners of the loops that lie within a 62.5th of `sealing` (at least
-// the corners' rounding to floats and to units) of what the rest of their
-// loop gives are dropped (a finely meshed curve has far more corners than
-// its shape needs, folded back and forth by their rounding, and the
-// offsets leave nanometre edges at every corner). The shadows' sides are
-// summed in shards on the calculation's pool (ParallelFor), so that sides
-// two shadows share cancel, and the loops left are joined as one; the
-// loops are cleaned on the pool too; the result does not depend on the
-// number of threads. Throws rv::Exception when the clipping library fails.
-OutlineFromAbove OutlineAboveFloor(const rv::cl_geometry& geometry, double floor, double sealing);
+// mesh whose corners do not meet exactly, or where a fan's slivers fell out
+// of the mesh) are closed: the union is grown by `sealing` and shrunk back
+// by it. With a sealing above 0 the outline keeps only the corners its
+// shape needs: before the union, before the sealing and after it its loops
+// lose the cracks and slits narrower than twice the sealing and are
+// simplified within `simplify` (mm) in all, laid outward where a chord
+// would cut a curve, so that the outline holds the part and lies within
+// `simplify` of it (and a few units of rounding inside it at most); a
+// straight wall keeps its exact place. Its cost follows the part's
+// triangles and the shape's corners, not how finely or how badly the
+// curves are meshed. The shadows' sides are summed in shards on the
+// calculation's pool (ParallelFor), so that sides two shadows share cancel,
+// and the loops left are joined as one; the loops are cleaned on the pool
+// too; the result does not depend on the number of threads. Throws
+// rv::Exception when the clipping library fails.
+OutlineFromAbove OutlineAboveFloor(const rv::cl_geometry& geometry, double floor, double sealing, double simplify);
 
 }  // namespace cam

@@ -95,3 +95,10 @@ public:
     // units of the points; one that is not positive uses steps of 0.5 radian.
     void ArcAsLines(const Point& centre, const Point& start, const Point& end, bool ccw, double tolerance);
 };
+
+// The angle (radians; positive counter-clockwise) an arc turns through from
+// the direction (ux, uy) to the direction (vx, vy), both seen from its
+// centre, turning counter-clockwise when ccw: in (0, 2π] or [-2π, 0).
+// Directions at one angle make a full turn, as a controller reads an arc
+// back to its start.
+double ArcSweepXY(double ux, double uy, double vx, double vy, bool ccw);

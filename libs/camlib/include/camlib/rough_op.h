@@ -45,7 +45,8 @@ public:
 
     // ---------------------------------------------------------------- CMachineOp
     // "Roughing Pass" as progress message, "Parallel Rough" as comment.
-    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) override;
+    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) const override;
+    void EmitMoves(COutput& out) const override;
     std::wstring GetDefaultName() const override;
     // Empties the moves and marks for recalculation.
     void ClearToolpath() override;

@@ -66,7 +66,8 @@ template <class Block>
 class StockBlockOp : public CMachineOp2D {
 public:
     // The kind's pass title, then the moves.
-    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) override;
+    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) const override;
+    void EmitMoves(COutput& out) const override;
     // The kind's display name, translated.
     std::wstring GetDefaultName() const override;
     // Empties the moves; leaves dirty alone.

@@ -122,6 +122,10 @@ public:
     // angle ("End Mill Diameter=10.000, Taper=59.0, Length=…"): the size the
     // machinist loads, not the point of its tip.
     std::string GetTextDescription() const;
+    // The same with every size followed by its unit and the taper by "deg"
+    // ("End Mill Diameter=0.125 in, Length=1.500 in, Index=3"): a program in
+    // the other unit still names the tool the machinist loads.
+    std::string GetTextDescriptionWithUnits() const;
     // "Ball 0.125 in, #3" (translated word, bull noses add the corner radius).
     std::wstring GetShortName() const;
     // "Ball Mill", "End Mill" or "Bull Mill", translated.

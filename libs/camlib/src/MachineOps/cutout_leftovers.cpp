@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <limits>
+#include <numbers>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -17,13 +20,31 @@ using ClipperZ::Paths;
 using ClipperZ::PolyNode;
 using ClipperZ::PolyTree;
 
-// The walls round a fillet meet this many radii from the corner of F at
-// most (1 / cos(φ/2) for a turn φ: a corner of the walls of 1.15 degrees).
-constexpr double kLeastCosine = 0.01;
-// The region's boundary is smooth where a corner of it turns by no more
-// than this (radians): a facet of a curve meshed in 16 sides a turn or
-// more, not the rim of a notch.
-constexpr double kSmoothTurn = 0.4;
+// A piece against walls turning by no more than this (radians) may be a
+// corner's fillet: halfway between a right angle (the sharpest corner
+// whose fillet is forgiven; a corner meshed or rounded in steps turns no
+// more) and the half turn of a notch's end.
+constexpr double kMostFilletTurn = 0.75 * std::numbers::pi;
+// A chain of walls turning right by more than this (radians) in all passes
+// a rim: a corner of the material standing into the region.
+constexpr double kRimTurn = 0.5;
+// The tip of a sharp corner: the stretch of its walls that turns by all
+// but this (radians) of their turn is no longer than kTipShare of the
+// cutter's radius; a longer one is the end of a tapered slot.
+constexpr double kTipSlack = 0.17;
+constexpr double kTipShare = 0.25;
+// A vertex of a piece lies on a wall of the region within this (units):
+// crossings are rounded to units.
+constexpr double kOnWall = 3.0;
+// A stretch of walls shorter than this (units) has no way of its own.
+constexpr double kShortestStretch = 4.0 * kOnWall;
+// A side of F runs along a wall, the cutter touching it flat, when it
+// lies parallel to it within this sine and at the cutter's radius from it
+// within the tolerance.
+constexpr double kParallelSine = 0.01;
+// Points measured along each wall of a piece's chain: its ends and this
+// many between, at most.
+constexpr int kDepthSamples = 16;
 // A piece of L reaches beyond the tolerance when its part beyond it is
 // still there shrunk by this share of the tolerance (rounding of the
 // offsets and arcs leaves slivers thinner than that).
@@ -44,36 +65,22 @@ PolyTree Difference(const Paths& a, const Paths& b)
     return ClipperZ::UnionTree(both);
 }
 
-IntPoint At(double x, double y)
-{
-    return IntPoint(std::llround(x), std::llround(y));
-}
-
-// A side of F: its unit direction and its length.
-struct FreeSide {
-    double dx, dy, length;
-};
-
-// A straight piece of the region's boundary: path `path`'s side from its
-// vertex `from` to the next one.
+// A side of a polygon set, from a to b.
 struct Wall {
-    std::size_t path, from;
     double ax, ay, bx, by;
 };
 
-// The walls of every path in order, each path's from its vertex 0.
-std::vector<Wall> WallsOf(const Paths& region)
+// The sides of every path in order.
+std::vector<Wall> WallsOf(const Paths& paths)
 {
     std::vector<Wall> walls;
-    for (std::size_t k = 0; k < region.size(); ++k) {
-        const Path& path = region[k];
+    for (const Path& path : paths)
         for (std::size_t i = 0; i < path.size(); ++i) {
             const IntPoint& a = path[i];
             const IntPoint& b = path[(i + 1) % path.size()];
-            walls.push_back({k, i, static_cast<double>(a.X), static_cast<double>(a.Y), static_cast<double>(b.X),
+            walls.push_back({static_cast<double>(a.X), static_cast<double>(a.Y), static_cast<double>(b.X),
                              static_cast<double>(b.Y)});
         }
-    }
     return walls;
 }
 
@@ -121,8 +128,6 @@ public:
                 for (const std::uint32_t k : cells_[static_cast<std::size_t>(j) * nx_ + i]) f(walls_[k]);
     }
 
-    const std::vector<Wall>& Walls() const { return walls_; }
-
 private:
     int Column(double x) const { return std::clamp(static_cast<int>((x - x0_) / cell_), 0, nx_ - 1); }
     int Row(double y) const { return std::clamp(static_cast<int>((y - y0_) / cell_), 0, ny_ - 1); }
@@ -132,149 +137,6 @@ private:
     int nx_ = 1, ny_ = 1;
     std::vector<std::vector<std::uint32_t>> cells_;
 };
-
-// Where the cutter's edge touches the region's boundary: the wall, the
-// point, and the boundary's unit direction there.
-struct Touch {
-    const Wall* wall;
-    double x, y, dx, dy;
-};
-
-// The unit direction of the wall.
-void DirectionOf(const Wall& w, double& dx, double& dy)
-{
-    const double length = std::hypot(w.bx - w.ax, w.by - w.ay);
-    dx = length > 0.0 ? (w.bx - w.ax) / length : 0.0;
-    dy = length > 0.0 ? (w.by - w.ay) / length : 0.0;
-}
-
-// Where the cutter's edge at (x, y) touches the region's boundary flat: the
-// nearest point of the boundary, within `near`, inside a wall or at a
-// corner that turns by no more than kSmoothTurn (a facet of a curve); none
-// where there is none (the cutter swings round the rim of a notch or a
-// slot and touches its corner). `walls` are WallsOf(region), in order.
-std::optional<Touch> Touched(const Paths& region, const WallGrid& grid, double x, double y, double near)
-{
-    const Wall* nearest = nullptr;
-    double best = near, along = 0.0;
-    grid.ForNear(x, y, near, [&](const Wall& w) {
-        const double ux = w.bx - w.ax, uy = w.by - w.ay, l2 = ux * ux + uy * uy;
-        const double t = l2 > 0.0 ? std::clamp(((x - w.ax) * ux + (y - w.ay) * uy) / l2, 0.0, 1.0) : 0.0;
-        const double d = std::hypot(x - w.ax - t * ux, y - w.ay - t * uy);
-        if (d < best || (d == best && nearest == nullptr)) best = d, nearest = &w, along = t;
-    });
-    if (!nearest) return std::nullopt;
-    const Wall& w = *nearest;
-    Touch touch{&w, w.ax + along * (w.bx - w.ax), w.ay + along * (w.by - w.ay), 0.0, 0.0};
-    DirectionOf(w, touch.dx, touch.dy);
-    if (along > 0.0 && along < 1.0) return touch;
-    // At a corner: the wall before it or after it, and the turn between.
-    const std::size_t n = region[w.path].size();
-    const Wall* first = nearest - w.from;  // the path's wall from its vertex 0
-    const Wall& other = along <= 0.0 ? first[(w.from + n - 1) % n] : first[(w.from + 1) % n];
-    double ox = 0.0, oy = 0.0;
-    DirectionOf(other, ox, oy);
-    if (std::fabs(std::atan2(touch.dx * oy - touch.dy * ox, touch.dx * ox + touch.dy * oy)) > kSmoothTurn)
-        return std::nullopt;
-    const double mx = touch.dx + ox, my = touch.dy + oy, m = std::hypot(mx, my);
-    touch.dx = mx / m, touch.dy = my / m;
-    return touch;
-}
-
-// The fillet of the cutter turning left round corner c of F, from side
-// `in` to side `out` (their unit directions; `last` is c when the corner is
-// one vertex, else the vertex that ends it): where its edge, r out of F
-// square to each side, touches the boundary flat on both sides (Touched)
-// and the boundary's lines there meet ahead of it within r / kLeastCosine
-// (not side by side), the region from the corner out to the first touch,
-// along the region's boundary to the second and back: what
-// the cutter leaves between its arc and the walls, however they run (a
-// sharp corner, one rounded smaller than the cutter, a wall that bulges
-// toward it). None where it does not, or where that boundary keeps within
-// `near` beyond the cutter's edge (the tolerance round the cut holds it).
-std::optional<Path> Fillet(const Paths& region, const WallGrid& walls, const IntPoint& c, const FreeSide& in,
-                           const IntPoint& last, const FreeSide& out, double r, double near)
-{
-    const double cx = static_cast<double>(c.X), cy = static_cast<double>(c.Y);
-    const double lx = static_cast<double>(last.X), ly = static_cast<double>(last.Y);
-    const double e0x = cx + r * in.dy, e0y = cy - r * in.dx;
-    const double e1x = lx + r * out.dy, e1y = ly - r * out.dx;
-    const std::optional<Touch> t0 = Touched(region, walls, e0x, e0y, near);
-    const std::optional<Touch> t1 = Touched(region, walls, e1x, e1y, near);
-    if (!t0 || !t1 || t0->wall->path != t1->wall->path || t0->wall == t1->wall) return std::nullopt;
-    // Where the boundary's lines at the touches meet: t0 + s d0 = t1 + u d1.
-    const double across = t0->dx * t1->dy - t0->dy * t1->dx;
-    if (!(std::fabs(across) > 0.0)) return std::nullopt;
-    const double s = ((t1->x - t0->x) * t1->dy - (t1->y - t0->y) * t1->dx) / across;
-    const double tipx = t0->x + s * t0->dx, tipy = t0->y + s * t0->dy;
-    // Ahead of the first touch along `in`, behind the second along `out`.
-    if ((tipx - e0x) * in.dx + (tipy - e0y) * in.dy < -near || (e1x - tipx) * out.dx + (e1y - tipy) * out.dy < -near)
-        return std::nullopt;
-    if (std::min(std::hypot(tipx - cx, tipy - cy), std::hypot(tipx - lx, tipy - ly)) > r / kLeastCosine)
-        return std::nullopt;
-    const Wall& w0 = *t0->wall;
-    const Wall& w1 = *t1->wall;
-    // The region's boundary, in its own order, from the first touch to the
-    // second: no longer than four times the way round by the lines' meeting.
-    const Path& path = region[w0.path];
-    const double most = 4.0 * (std::hypot(tipx - t0->x, tipy - t0->y) + std::hypot(tipx - t1->x, tipy - t1->y));
-    Path fillet{c, At(e0x, e0y), At(t0->x, t0->y)};
-    double walked = 0.0, px = t0->x, py = t0->y, reach = 0.0;
-    for (std::size_t k = (w0.from + 1) % path.size();; k = (k + 1) % path.size()) {
-        const double qx = static_cast<double>(path[k].X), qy = static_cast<double>(path[k].Y);
-        walked += std::hypot(qx - px, qy - py);
-        if (walked > most) return std::nullopt;
-        fillet.push_back(path[k]);
-        reach = std::max(reach, std::min(std::hypot(qx - cx, qy - cy), std::hypot(qx - lx, qy - ly)));
-        if (k == w1.from) break;
-        px = qx, py = qy;
-    }
-    // A fillet within the tolerance round the cut adds nothing.
-    if (reach - r <= near) return std::nullopt;
-    fillet.push_back(At(t1->x, t1->y));
-    fillet.push_back(At(e1x, e1y));
-    if (!(last == c)) fillet.push_back(last);
-    return fillet;
-}
-
-// The fillets of the corners of F (the free region, on the left of its
-// paths) round which the cutter's axis turns left (Fillet): a corner is a
-// vertex turning left, or two joined by a side shorter than `near` (a
-// corner the offsets left in two steps).
-Paths Fillets(const Paths& free, const Paths& region, double r, double near)
-{
-    const std::vector<Wall> walls = WallsOf(region);
-    const WallGrid grid(walls, near);
-    Paths fillets;
-    for (const Path& path : free) {
-        const std::size_t n = path.size();
-        if (n < 3) continue;
-        std::vector<FreeSide> sides(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const IntPoint& a = path[i];
-            const IntPoint& b = path[(i + 1) % n];
-            const double dx = static_cast<double>(b.X - a.X), dy = static_cast<double>(b.Y - a.Y);
-            const double length = std::hypot(dx, dy);
-            sides[i] = {length > 0.0 ? dx / length : 0.0, length > 0.0 ? dy / length : 0.0, length};
-        }
-        // Whether vertex i turns left, from side i - 1 to side i.
-        const auto left = [&](std::size_t i) {
-            const FreeSide& in = sides[(i + n - 1) % n];
-            const FreeSide& out = sides[i];
-            return in.length > 0.0 && out.length > 0.0 && in.dx * out.dy - in.dy * out.dx > 0.0;
-        };
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!left(i)) continue;
-            const FreeSide& in = sides[(i + n - 1) % n];
-            std::optional<Path> fillet = Fillet(region, grid, path[i], in, path[i], sides[i], r, near);
-            const std::size_t j = (i + 1) % n;
-            if (!fillet && sides[i].length < near && left(j))
-                fillet = Fillet(region, grid, path[i], in, path[j], sides[j], r, near);
-            if (fillet) fillets.push_back(std::move(*fillet));
-        }
-    }
-    return fillets;
-}
 
 // A piece of a polygon tree: an outer boundary and its holes.
 struct Piece {
@@ -294,28 +156,6 @@ void CollectLeftPieces(const PolyTree& nodes, std::vector<Piece>& out)
     }
 }
 
-// Whether p lies inside the closed path (crossings of a ray to +x).
-bool Inside(const Path& path, const IntPoint& p)
-{
-    bool inside = false;
-    const std::size_t n = path.size();
-    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-        const IntPoint& a = path[i];
-        const IntPoint& b = path[j];
-        if ((a.Y > p.Y) == (b.Y > p.Y)) continue;
-        const double dy = static_cast<double>(p.Y - a.Y) / static_cast<double>(b.Y - a.Y);
-        const double x = static_cast<double>(a.X) + dy * static_cast<double>(b.X - a.X);
-        if (static_cast<double>(p.X) < x) inside = !inside;
-    }
-    return inside;
-}
-
-bool Holds(const Piece& piece, const IntPoint& p)
-{
-    if (!Inside(*piece.outer, p)) return false;
-    return std::none_of(piece.holes.begin(), piece.holes.end(), [&](const Path* hole) { return Inside(*hole, p); });
-}
-
 // A point well inside the piece of the polygon set: a corner of it shrunk
 // by `inset`; none when nothing is left.
 std::optional<IntPoint> PointWellInside(const Paths& piece, double inset, double arc)
@@ -325,44 +165,251 @@ std::optional<IntPoint> PointWellInside(const Paths& piece, double inset, double
     return shrunk[0].contour[0];
 }
 
+// The distance from (x, y) to wall w.
+double DistanceToWall(const Wall& w, double x, double y)
+{
+    const double ux = w.bx - w.ax, uy = w.by - w.ay, l2 = ux * ux + uy * uy;
+    const double t = l2 > 0.0 ? std::clamp(((x - w.ax) * ux + (y - w.ay) * uy) / l2, 0.0, 1.0) : 0.0;
+    return std::hypot(x - w.ax - t * ux, y - w.ay - t * uy);
+}
+
+// The walls of the region a piece lies against from where the cut leaves
+// them to where it meets them again: the corners in order (the piece on
+// their left), and the walls the first and the last stretch lie on.
+struct WallChain {
+    std::vector<IntPoint> corners;
+    const Wall* first = nullptr;
+    const Wall* last = nullptr;
+};
+
+// The wall of the grid on which both a and b lie (within kOnWall), or none.
+const Wall* WallUnder(const WallGrid& grid, const IntPoint& a, const IntPoint& b)
+{
+    const Wall* found = nullptr;
+    const double ax = static_cast<double>(a.X), ay = static_cast<double>(a.Y);
+    const double bx = static_cast<double>(b.X), by = static_cast<double>(b.Y);
+    grid.ForNear(ax, ay, kOnWall, [&](const Wall& w) {
+        if (!found && DistanceToWall(w, ax, ay) <= kOnWall && DistanceToWall(w, bx, by) <= kOnWall) found = &w;
+    });
+    return found;
+}
+
+// A piece's outer boundary: the chains of walls along it, and its other
+// sides, the cut's edge (the tolerance beyond what is cut).
+struct PieceSides {
+    std::vector<WallChain> chains;
+    std::vector<Wall> edge;
+};
+
+// The chains of walls along the closed path (a piece's outer boundary) and
+// its other sides. A path that lies against walls all round gives one
+// chain without ends.
+PieceSides SidesOf(const Path& path, const WallGrid& walls)
+{
+    const std::size_t n = path.size();
+    PieceSides sides;
+    std::vector<const Wall*> under(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const IntPoint& a = path[i];
+        const IntPoint& b = path[(i + 1) % n];
+        under[i] = WallUnder(walls, a, b);
+        if (!under[i])
+            sides.edge.push_back({static_cast<double>(a.X), static_cast<double>(a.Y), static_cast<double>(b.X),
+                                  static_cast<double>(b.Y)});
+    }
+    if (sides.edge.empty()) {
+        sides.chains.push_back({path, nullptr, nullptr});
+        return sides;
+    }
+    // From a side off the walls, each run of sides on them.
+    std::size_t start = 0;
+    while (under[start]) ++start;
+    WallChain chain;
+    for (std::size_t k = 1; k <= n; ++k) {
+        const std::size_t i = (start + k) % n;
+        if (under[i]) {
+            if (chain.corners.empty()) chain.corners.push_back(path[i]), chain.first = under[i];
+            chain.corners.push_back(path[(i + 1) % n]);
+            chain.last = under[i];
+        } else if (!chain.corners.empty()) {
+            sides.chains.push_back(std::move(chain));
+            chain = WallChain{};
+        }
+    }
+    return sides;
+}
+
+double Angle(double x0, double y0, double x1, double y1)
+{
+    return std::atan2(x0 * y1 - y0 * x1, x0 * x1 + y0 * y1);
+}
+
+// The turns of the chain at its corners between its ends (radians, left
+// positive), and the lengths of its stretches; stretches shorter than
+// kShortestStretch (whose way the rounding of a crossing sets) are taken
+// into the next.
+void TurnsOf(const WallChain& chain, std::vector<double>& turns, std::vector<double>& lengths)
+{
+    std::vector<IntPoint> c{chain.corners.front()};
+    const auto length = [](const IntPoint& a, const IntPoint& b) {
+        return std::hypot(static_cast<double>(b.X - a.X), static_cast<double>(b.Y - a.Y));
+    };
+    for (std::size_t i = 1; i < chain.corners.size(); ++i) {
+        const IntPoint& p = chain.corners[i];
+        if (length(c.back(), p) >= kShortestStretch) c.push_back(p);
+        else if (i + 1 == chain.corners.size() && c.size() > 1) c.back() = p;
+    }
+    for (std::size_t i = 0; i + 1 < c.size(); ++i) lengths.push_back(length(c[i], c[i + 1]));
+    for (std::size_t i = 1; i + 1 < c.size(); ++i)
+        turns.push_back(Angle(static_cast<double>(c[i].X - c[i - 1].X), static_cast<double>(c[i].Y - c[i - 1].Y),
+                              static_cast<double>(c[i + 1].X - c[i].X), static_cast<double>(c[i + 1].Y - c[i].Y)));
+}
+
+// The length of the shortest stretch of the chain whose corners turn by
+// at least `least` together (0 for one corner), or a length longer than
+// the whole chain when none does.
+double ShortestTurning(const std::vector<double>& turns, const std::vector<double>& lengths, double least)
+{
+    double best = std::numeric_limits<double>::infinity();
+    // Corner i joins stretches i and i + 1; from corner i to corner j the
+    // chain runs along stretches i + 1 .. j.
+    for (std::size_t i = 0; i < turns.size(); ++i) {
+        double turned = 0.0, run = 0.0;
+        for (std::size_t j = i; j < turns.size(); ++j) {
+            if (j > i) run += lengths[j];
+            if (run >= best) break;
+            turned += turns[j];
+            if (turned >= least) {
+                best = run;
+                break;
+            }
+        }
+    }
+    return best;
+}
+
+// Whether a side of F runs along wall w at the radius, over the part of the
+// wall from parameter t0 to t1 (0 at its start, 1 at its end): the cutter
+// touches the wall flat there.
+bool TouchedFlat(const Wall& w, double t0, double t1, const WallGrid& free, double radius, double tolerance)
+{
+    const double ux = w.bx - w.ax, uy = w.by - w.ay, length = std::hypot(ux, uy);
+    if (!(length > 0.0) || !(t1 > t0)) return false;
+    const double dx = ux / length, dy = uy / length;
+    // Into the region, where the cutter works: the wall's left.
+    const double nx = -dy, ny = dx;
+    const double mx = w.ax + 0.5 * (t0 + t1) * ux + radius * nx, my = w.ay + 0.5 * (t0 + t1) * uy + radius * ny;
+    bool touched = false;
+    free.ForNear(mx, my, 0.5 * (t1 - t0) * length + 2.0 * tolerance, [&](const Wall& f) {
+        if (touched) return;
+        const double fx = f.bx - f.ax, fy = f.by - f.ay, fl = std::hypot(fx, fy);
+        if (!(fl > 0.0) || std::fabs(dx * fy - dy * fx) > kParallelSine * fl) return;
+        const double off = 0.5 * ((f.ax + f.bx) - 2.0 * w.ax) * nx + 0.5 * ((f.ay + f.by) - 2.0 * w.ay) * ny;
+        if (std::fabs(off - radius) > tolerance) return;
+        const double s0 = ((f.ax - w.ax) * dx + (f.ay - w.ay) * dy) / length;
+        const double s1 = ((f.bx - w.ax) * dx + (f.by - w.ay) * dy) / length;
+        touched = std::max(std::min(s0, s1), t0) < std::min(std::max(s0, s1), t1);
+    });
+    return touched;
+}
+
+// The parameter of (x, y) along wall w (0 at its start, 1 at its end).
+double AlongWall(const Wall& w, const IntPoint& p)
+{
+    const double ux = w.bx - w.ax, uy = w.by - w.ay, l2 = ux * ux + uy * uy;
+    return l2 > 0.0 ? ((static_cast<double>(p.X) - w.ax) * ux + (static_cast<double>(p.Y) - w.ay) * uy) / l2 : 0.0;
+}
+
+// How far the piece reaches beyond the cut (units): the largest distance
+// from its chain of walls to its edge, and the tolerance. Measured within
+// the piece: the cut beyond the material round it (the outside of a plate
+// a tip lies near) leaves nothing of it.
+double DepthOf(const WallChain& chain, const std::vector<Wall>& edge, double tolerance)
+{
+    double deepest = 0.0;
+    const auto measure = [&](double x, double y) {
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const Wall& e : edge) nearest = std::min(nearest, DistanceToWall(e, x, y));
+        deepest = std::max(deepest, nearest + tolerance);
+    };
+    const std::vector<IntPoint>& c = chain.corners;
+    for (std::size_t i = 0; i + 1 < c.size(); ++i)
+        for (int k = 0; k <= kDepthSamples; ++k) {
+            const double f = static_cast<double>(k) / kDepthSamples;
+            measure(static_cast<double>(c[i].X) + f * static_cast<double>(c[i + 1].X - c[i].X),
+                    static_cast<double>(c[i].Y) + f * static_cast<double>(c[i + 1].Y - c[i].Y));
+        }
+    return deepest;
+}
+
 }  // namespace
 
-int LeftUncut(const Paths& region, const Paths& free, double radius, double tolerance, double arc,
-              const std::function<bool(const Path&)>& counted)
+}  // namespace cam::ops
+
+CutoutLeftovers& CutoutLeftovers::operator+=(const CutoutLeftovers& more)
 {
-    int out = 0;
+    slots += more.slots;
+    sharpCorners += more.sharpCorners;
+    deepestCorner = std::max(deepestCorner, more.deepestCorner);
+    taperedEnds += more.taperedEnds;
+    longestEnd = std::max(longestEnd, more.longestEnd);
+    return *this;
+}
+
+namespace cam::ops {
+
+CutoutLeftovers LeftUncutIn(const Paths& region, const Paths& free, double radius, double tolerance, double arc,
+                            const std::function<bool(const Path&)>& counted)
+{
+    CutoutLeftovers out;
     // What lies further than the tolerance from what is cut, in pieces: the
     // skin the paths leave beyond the radius, which would join them, is
     // gone.
     const Paths cut = ClipperZ::TreePaths(ClipperZ::OffsetTree(free, radius, arc));
     const PolyTree left = Difference(region, ClipperZ::TreePaths(ClipperZ::OffsetTree(cut, tolerance, arc)));
     if (left.empty()) return out;
-
-    // Beyond the tolerance from what is cut and from the fillets.
-    Paths cover = cut;
-    const Paths fillets = Fillets(free, region, radius, tolerance);
-    cover.insert(cover.end(), fillets.begin(), fillets.end());
-    const Paths reached =
-        ClipperZ::TreePaths(ClipperZ::OffsetTree(ClipperZ::TreePaths(ClipperZ::UnionTree(cover)), tolerance, arc));
-    const PolyTree beyond = Difference(ClipperZ::TreePaths(left), reached);
-    if (beyond.empty()) return out;
-
-    std::vector<Piece> pieces, far;
+    std::vector<Piece> pieces;
     CollectLeftPieces(left, pieces);
-    CollectLeftPieces(beyond, far);
-    std::vector<char> named(pieces.size(), 0);
-    for (const Piece& f : far) {
-        Paths shape{*f.outer};
-        for (const Path* hole : f.holes) shape.push_back(*hole);
-        const std::optional<IntPoint> inside = PointWellInside(shape, kSliverShare * tolerance, arc);
-        if (!inside) continue;
-        for (std::size_t i = 0; i < pieces.size(); ++i)
-            if (Holds(pieces[i], *inside)) {
-                named[i] = 1;
-                break;
-            }
+
+    const std::vector<Wall> regionWalls = WallsOf(region), freeWalls = WallsOf(free);
+    const WallGrid walls(regionWalls, tolerance), freeGrid(freeWalls, tolerance);
+    const double fillet = radius * (std::numbers::sqrt2 - 1.0) + tolerance;
+    for (const Piece& piece : pieces) {
+        // Rounding of the offsets and arcs leaves slivers thinner than a
+        // share of the tolerance.
+        Paths shape{*piece.outer};
+        for (const Path* hole : piece.holes) shape.push_back(*hole);
+        if (!PointWellInside(shape, kSliverShare * tolerance, arc) || !counted(*piece.outer)) continue;
+        const PieceSides sides = SidesOf(*piece.outer, walls);
+        if (!piece.holes.empty() || sides.chains.size() != 1 || !sides.chains[0].first) {
+            ++out.slots;
+            continue;
+        }
+        const WallChain& chain = sides.chains[0];
+        std::vector<double> turns, lengths;
+        TurnsOf(chain, turns, lengths);
+        double turned = 0.0, rightward = 0.0;
+        for (const double t : turns) turned += t, rightward += std::min(t, 0.0);
+        const double depth = DepthOf(chain, sides.edge, tolerance);
+        // A corner's fillet.
+        if (turned <= kMostFilletTurn && depth <= fillet) continue;
+        // Entered: the cutter touches the walls flat on either side of the
+        // piece, outward of its ends.
+        const bool entered =
+            rightward >= -kRimTurn &&
+            TouchedFlat(*chain.first, 0.0, AlongWall(*chain.first, chain.corners.front()), freeGrid, radius,
+                        tolerance) &&
+            TouchedFlat(*chain.last, AlongWall(*chain.last, chain.corners.back()), 1.0, freeGrid, radius, tolerance);
+        if (!entered) {
+            ++out.slots;
+        } else if (ShortestTurning(turns, lengths, turned - kTipSlack) <= kTipShare * radius) {
+            ++out.sharpCorners;
+            out.deepestCorner = std::max(out.deepestCorner, depth);
+        } else {
+            ++out.taperedEnds;
+            out.longestEnd = std::max(out.longestEnd, depth);
+        }
     }
-    for (std::size_t i = 0; i < pieces.size(); ++i) out += named[i] && counted(*pieces[i].outer) ? 1 : 0;
     return out;
 }
 

@@ -1,37 +1,49 @@
 #pragma once
 // What a cut-out leaves uncut of a region it works in (an opening, or the
-// space round the part), found exactly with polygon operations.
+// space round the part), found exactly with polygon operations and
+// measured.
 //
 // The cutter's axis stands anywhere in the free region F; it cuts F grown
-// by its radius r, C, and leaves L = region - C. Of L, what a round cutter
-// leaves in a corner it turns in is its fillet: where the axis turns round
-// a corner of F with the cutter's edge touching a wall flat on either side,
-// and the lines of those walls meet ahead of it, the fillet is what lies
-// between the arc its edge sweeps and the region's boundary from the one
-// touch to the other. A corner of the walls, sharp or rounded smaller than
-// the cutter, leaves that fillet and no more. A notch or a keyway the
-// cutter passes by, a slot it cannot enter, leave more: there the edge
-// swings round the rim's corners and touches no wall flat, or the walls it
-// touches run side by side and never meet. L is taken in the pieces that
+// by its radius r, C, and leaves L = region - C, taken in the pieces that
 // lie further than the tolerance from C (the thin skin the paths leave
-// beyond the radius would join them all); a piece is left uncut (named)
-// when some of it lies further than the tolerance from every fillet too;
-// one that does not (a fillet) is not.
+// beyond the radius would join them all). Each piece is measured: the
+// walls of the region it lies against, a chain of them from where the cut
+// leaves the walls to where it meets them again, with the angle the chain
+// turns through, and its depth, the largest distance from those walls to
+// the cut, within the piece.
+//
+// What a round cutter must leave in any inside corner of a right angle or
+// wider is its fillet, no deeper than r (sqrt 2 - 1): a piece against one
+// chain of walls turning no more than 135° (a corner, a corner
+// rounded smaller than the cutter, a short wall ending at a rim: a recess
+// wider than the cutter but shallower than its radius) and no deeper than
+// that and the tolerance is not named. Every other piece is named once, by
+// what it is:
+//  - a slot, notch or gap the cutter cannot enter: the cutter does not
+//    touch the walls on either side of it flat (it swings round the rims
+//    of its mouth), or it lies past a rim, or against more than one chain;
+//  - an inside corner sharper than a right angle: the cutter touches both
+//    walls flat and the walls meet in a point (within a quarter of the
+//    cutter's radius); named with the depth left;
+//  - a tapered slot's narrow end: the cutter touches both walls flat and
+//    they end apart; named with the length left (its depth).
+// A round hole the cutter fits leaves only its facets' slivers, within the
+// tolerance: nothing.
 //
 // Units are those of the polygons (OutlineFromAbove's); polygon sets give
 // outer boundaries counter-clockwise and holes clockwise.
 #include <functional>
 
+#include "camlib/op_cutout.h"
 #include "rv/clipper_tree.h"
 
 namespace cam::ops {
 
-// The number of pieces of `region` that the cutter, its axis anywhere in
-// `free`, leaves uncut beyond its fillets by more than `tolerance` (slots,
-// notches, keyways it cannot enter), counting only those whose outer
-// boundary `counted` accepts (a piece outside the machining regions is
-// not). The arcs are made within `arc`.
-int LeftUncut(const ClipperZ::Paths& region, const ClipperZ::Paths& free, double radius, double tolerance,
-              double arc, const std::function<bool(const ClipperZ::Path&)>& counted);
+// What the cutter, its axis anywhere in `free`, leaves of `region` beyond
+// the tolerance and its fillets (above), counting only the pieces whose
+// outer boundary `counted` accepts (a piece outside the machining regions
+// is not); lengths in the polygons' units. The arcs are made within `arc`.
+CutoutLeftovers LeftUncutIn(const ClipperZ::Paths& region, const ClipperZ::Paths& free, double radius,
+                            double tolerance, double arc, const std::function<bool(const ClipperZ::Path&)>& counted);
 
 }  // namespace cam::ops

@@ -22,13 +22,16 @@ namespace cam::ops {
 namespace {
 
 // Shares of the tolerance for the paths round openings. Cracks narrower
-// than twice kSealShare between faces of the mesh are closed. The path
-// keeps kMarginShare further from the walls than the cutter's radius: more
-// than the arcs' chords sink (kArcShare) and RaiseWhereCutterRests' reduction
-// at kClearShare of the tolerance (a fifth of that) together, so that no
-// move touches the part, and far within the quarter of the tolerance a
-// path may stray from the boundary of where the cutter stands free.
+// than twice kSealShare between faces of the mesh are closed, and the
+// outline keeps only the corners its shape needs within kSimplifyShare,
+// outside the part. The path keeps kMarginShare further from the outline
+// than the cutter's radius: more than the arcs' chords sink (kArcShare) and
+// RaiseWhereCutterRests' reduction at kClearShare of the tolerance (a fifth
+// of that) together, so that no move touches the part, and with the
+// simplification far within the quarter of the tolerance a path may stray
+// from the boundary of where the cutter stands free.
 constexpr double kSealShare = 0.25;
+constexpr double kSimplifyShare = 0.04;
 constexpr double kMarginShare = 0.08;
 constexpr double kArcShare = 0.02;
 constexpr double kClearShare = 0.25;
@@ -59,7 +62,7 @@ void CollectOpenings(const ClipperZ::PolyTree& outers, std::vector<Opening>& out
 struct OpeningResult {
     std::vector<CPolyline> closed, open;
     bool tooSmall = false;
-    int leftUncut = 0;
+    CutoutLeftovers leftUncut;  // units
 };
 
 // The lengths the openings are worked with, millimetres.
@@ -145,8 +148,8 @@ OpeningResult WorkOpening(const Opening& opening, const OutlineFromAbove& outlin
         result.tooSmall = true;
         return result;
     }
-    result.leftUncut = LeftUncut(opening.region, ClipperZ::TreePaths(free), l.radius * s, probe.tolerance * s,
-                                 l.arc * s, [](const ClipperZ::Path&) { return true; });
+    result.leftUncut = LeftUncutIn(opening.region, ClipperZ::TreePaths(free), l.radius * s, probe.tolerance * s,
+                                   l.arc * s, [](const ClipperZ::Path&) { return true; });
     for (const ClipperZ::Path& path : ClipperZ::TreePaths(free))
         KeepInsideRegions(PathAtFloor(path, outline, probe.floor), probe, l.step, skip, result);
     return result;
@@ -196,7 +199,7 @@ OpeningResult WorkOutside(const OutlineFromAbove& outline, const OpeningProbe& p
         free.push_back(std::move(path));
     }
     const auto inRegions = [&](const ClipperZ::Path& piece) { return AnyInRegions(piece, outline, probe.floor, skip); };
-    result.leftUncut = LeftUncut(region, free, l.radius * s, probe.tolerance * s, l.arc * s, inRegions);
+    result.leftUncut = LeftUncutIn(region, free, l.radius * s, probe.tolerance * s, l.arc * s, inRegions);
     return result;
 }
 
@@ -207,7 +210,8 @@ CutoutPaths FindCutoutPaths(const rv::cl_geometry& geometry, const OpeningProbe&
 {
     RV_ASSERT(probe.target != nullptr && probe.cutter != nullptr && probe.tolerance > 0.0);
     CutoutPaths found;
-    const OutlineFromAbove outline = OutlineAboveFloor(geometry, probe.floor, kSealShare * probe.tolerance);
+    const OutlineFromAbove outline =
+        OutlineAboveFloor(geometry, probe.floor, kSealShare * probe.tolerance, kSimplifyShare * probe.tolerance);
     std::vector<Opening> openings;
     CollectOpenings(outline.tree, openings);
 
@@ -240,6 +244,8 @@ CutoutPaths FindCutoutPaths(const rv::cl_geometry& geometry, const OpeningProbe&
         found.tooSmall += r.tooSmall ? 1 : 0;
         found.leftUncut += r.leftUncut;
     }
+    found.leftUncut.deepestCorner /= OutlineFromAbove::kScale;
+    found.leftUncut.longestEnd /= OutlineFromAbove::kScale;
     return found;
 }
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "MachineOps/cutout_leftovers.h"
 #include "rv/bounding_box2d.h"
 #include "rv/polyline.h"
 #include "rv/polyline2d.h"
@@ -57,10 +58,12 @@ struct CutoutPaths {
     std::vector<CPolyline> open;
     // Openings inside the regions where the cutter stands free nowhere.
     int tooSmall = 0;
-    // Pieces of the openings and of the space round the part, inside the
-    // regions, that the cutter leaves uncut beyond its fillets by more than
-    // the tolerance (LeftUncut): slots, notches, keyways it cannot enter.
-    int leftUncut = 0;
+    // What the cutter leaves uncut of the openings and of the space round
+    // the part, inside the regions, beyond its fillets by more than the
+    // tolerance (LeftUncutIn), lengths in millimetres: slots and notches
+    // it cannot enter, corners sharper than a right angle, tapered slots'
+    // narrow ends.
+    CutoutLeftovers leftUncut;
 };
 
 // The paths round the part's outside and round every opening right

@@ -88,3 +88,8 @@ bool CMachineOp::ReplayMoves(const MoveList& moves, COutput* out, const std::sha
     if (progress) progress->Finish();
     return true;
 }
+
+void CMachineOp::EmitEach(const MoveList& moves, COutput& out)
+{
+    for (const auto& move : moves) move->Emit(&out);
+}

@@ -43,9 +43,14 @@ rvOpContour::rvOpContour()
 {
 }
 
-bool rvOpContour::Output(COutput* out, std::shared_ptr<rv::progress> progress)
+bool rvOpContour::Output(COutput* out, std::shared_ptr<rv::progress> progress) const
 {
     return ReplayMoves(moves_, out, progress, TranslateText("Contour"), "Contour");
+}
+
+void rvOpContour::EmitMoves(COutput& out) const
+{
+    EmitEach(moves_, out);
 }
 
 std::wstring rvOpContour::GetDefaultName() const

@@ -27,9 +27,14 @@ rvOp2D::rvOp2D()
 {
 }
 
-bool rvOp2D::Output(COutput* out, std::shared_ptr<rv::progress> progress)
+bool rvOp2D::Output(COutput* out, std::shared_ptr<rv::progress> progress) const
 {
     return ReplayMoves(moves_, out, progress, TranslateText("2D Cutout"), "2D Cutout");
+}
+
+void rvOp2D::EmitMoves(COutput& out) const
+{
+    EmitEach(moves_, out);
 }
 
 std::wstring rvOp2D::GetDefaultName() const

@@ -165,8 +165,14 @@ bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_pt
     SetNotice(CutoutNotice(shortfalls));
     if (shortfalls.tooSmall > 0)
         spdlog::warn("2D Cutout: openings too small for the cutter, not cut: {}", shortfalls.tooSmall);
-    if (shortfalls.leftUncut > 0)
-        spdlog::warn("2D Cutout: slots or notches too narrow for the cutter, left uncut: {}", shortfalls.leftUncut);
+    const CutoutLeftovers& left = shortfalls.leftUncut;
+    if (left.slots > 0) spdlog::warn("2D Cutout: slots or notches too narrow for the cutter, left uncut: {}", left.slots);
+    if (left.sharpCorners > 0)
+        spdlog::warn("2D Cutout: corners sharper than a right angle, tips left uncut: {} (up to {:.3f} mm deep)",
+                     left.sharpCorners, left.deepestCorner);
+    if (left.taperedEnds > 0)
+        spdlog::warn("2D Cutout: tapered slots, narrow ends left uncut: {} (up to {:.3f} mm long)", left.taperedEnds,
+                     left.longestEnd);
     if (shortfalls.plungedPasses > 0)
         spdlog::warn("2D Cutout: passes plunged into, their contours too short for the ramp: {}",
                      shortfalls.plungedPasses);

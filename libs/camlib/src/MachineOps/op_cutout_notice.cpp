@@ -19,10 +19,24 @@ std::wstring CutoutNotice(const CutoutShortfalls& shortfalls)
     if (shortfalls.tooSmall > 0)
         AddSentence(notice, TranslateCount(shortfalls.tooSmall, "{} opening is too small for the cutter and is not cut",
                                            "{} openings are too small for the cutter and are not cut"));
-    if (shortfalls.leftUncut > 0)
-        AddSentence(notice, TranslateCount(shortfalls.leftUncut,
+    const CutoutLeftovers& left = shortfalls.leftUncut;
+    if (left.slots > 0)
+        AddSentence(notice, TranslateCount(left.slots,
                                            "{} slot or notch is too narrow for the cutter and is left uncut",
                                            "{} slots or notches are too narrow for the cutter and are left uncut"));
+    if (left.sharpCorners > 0)
+        AddSentence(notice, TranslateFormat(left.sharpCorners == 1
+                                                ? "{} corner sharper than a right angle is left uncut {:.2f} mm deep "
+                                                  "at its tip"
+                                                : "{} corners sharper than a right angle are left uncut up to {:.2f} "
+                                                  "mm deep at their tips",
+                                            left.sharpCorners, left.deepestCorner));
+    if (left.taperedEnds > 0)
+        AddSentence(notice, TranslateFormat(left.taperedEnds == 1
+                                                ? "{} tapered slot is left uncut {:.2f} mm short of its narrow end"
+                                                : "{} tapered slots are left uncut up to {:.2f} mm short of their "
+                                                  "narrow ends",
+                                            left.taperedEnds, left.longestEnd));
     if (shortfalls.plungedPasses > 0)
         AddSentence(notice,
                     TranslateCount(shortfalls.plungedPasses,

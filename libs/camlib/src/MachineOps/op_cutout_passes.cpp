@@ -70,10 +70,11 @@ double RampWalkLength(double lengthXY, double rampLength)
     return rampLength + kTraversesBeyondRamp * lengthXY;
 }
 
-// Feed moves from where the tool stands, none descending more steeply than
-// `slope` (mm of descent per mm of XY travel): a move that would goes across
-// at the height it starts from, then straight down at the plunge rate (a
-// plunge). Heights and lengths in millimetres, rates per minute.
+// Feed moves from where the tool stands along a contour, none descending
+// at the given rate more steeply than `slope` (mm of descent per mm of XY
+// travel): where the contour falls more steeply (off a holding tab, down its
+// flank) the move follows it down at the plunge rate, a straight drop as a
+// plunge. Heights and lengths in millimetres, rates per minute.
 class SlopedFeeds {
 public:
     SlopedFeeds(CMachineOp::MoveList& moves, const Point& at, double slope, double plungeRate)
@@ -84,13 +85,15 @@ public:
     // Feeds to `to` at `rate`.
     void FeedTo(const Point& to, double rate)
     {
-        SetRate(rate);
         const double across = at_.DistanceXY(to);
         if (at_.z - to.z > slope_ * across + kSlopeAllowance) {
-            if (across > 0.0) run_.Add(Point(to.x, to.y, at_.z));
-            at_ = Point(to.x, to.y, at_.z);
-            PlungeTo(to.z);
-            return;
+            if (!(across > 0.0)) {
+                PlungeTo(to.z);
+                return;
+            }
+            SetRate(plungeRate_);
+        } else {
+            SetRate(rate);
         }
         run_.Add(to);
         at_ = to;
@@ -163,7 +166,7 @@ int rvOp2D::CutContour(const CPolyline& contour, double top, double bottom, Path
         }
         // Straight down to the level, then along it at the feed rate,
         // riding the contour's higher points (holding tabs) at their
-        // height and plunging off them.
+        // heights, following them down at the plunge rate.
         SlopedFeeds feeds(moves, first, kLevelSlope, plunge);
         feeds.PlungeTo(first.z);
         for (const Point& p : pass.points_) feeds.FeedTo(p, feed);

@@ -1,6 +1,7 @@
 #include "camlib/op_drilling.h"
 
 #include "camlib/drill_order.h"
+#include "camlib/into_frame.h"
 #include "camlib/machine_region.h"
 #include "camlib/move.h"
 #include "camlib/tool.h"
@@ -11,11 +12,34 @@
 #include "rv/translate.h"
 #include "rv/translate_format.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <fmt/format.h>
 
-#include <utility>
+namespace {
+
+// What a calculation seen from below leaves undrilled: through holes the
+// top drills through, blind holes that open at the top alone; kept: the
+// locations it drills. Empty when it leaves none.
+std::wstring DoneFromTheTop(int through, int blind, int kept)
+{
+    if (through == 0 && blind == 0) return {};
+    std::wstring why;
+    if (through == 1) why = TranslateText("the top set-up drills its hole through");
+    else if (through > 1) why = TranslateFormat("the top set-up drills its {} holes through", through);
+    if (blind > 0) {
+        if (!why.empty()) why += L", ";
+        why += blind == 1 ? TranslateText("its blind hole opens at the part's top alone")
+                          : TranslateFormat("its {} blind holes open at the part's top alone", blind);
+    }
+    if (kept == 0) return why + TranslateText(": nothing is left to drill from below");
+    if (kept == 1) return why + TranslateText(": those are left out, and the other hole is drilled from below");
+    return why + TranslateFormat(": those are left out, and the other {} holes are drilled from below", kept);
+}
+
+}  // namespace
 
 rvOpDrilling::rvOpDrilling() : rate_(Dimension::Inch(1.0)), tolerance_(Dimension::Inch(0.001)) {}
 
@@ -24,9 +48,14 @@ std::shared_ptr<CMachineOp> rvOpDrilling::Create()
     return std::make_shared<rvOpDrilling>();
 }
 
-bool rvOpDrilling::Output(COutput* out, std::shared_ptr<rv::progress> progress)
+bool rvOpDrilling::Output(COutput* out, std::shared_ptr<rv::progress> progress) const
 {
     return ReplayMoves(moves_, out, progress, TranslateText("Drilling"), spot_ ? "Spot Drilling" : "Drilling");
+}
+
+void rvOpDrilling::EmitMoves(COutput& out) const
+{
+    EmitEach(moves_, out);
 }
 
 std::wstring rvOpDrilling::GetDefaultName() const
@@ -148,13 +177,26 @@ bool rvOpDrilling::Calculate(std::shared_ptr<rv::cl_geometry> /*geometry*/, std:
     const bool cancelledBefore = progress->IsCancelled();
     progress->Reset(static_cast<int>(locations_.size()), TranslateText("Offsetting Drill Locations"));
 
+    // Seen from below, the holes found from above are done: the top drills
+    // the through ones through, and the blind ones open at the top alone.
+    const bool fromBelow = LooksFromBelow(frame);
+    int through = 0;
+    int blind = 0;
     std::vector<Point> points;
     points.reserve(locations_.size());
     for (const DrillLocation& at : locations_) {
         const Point p = frame.ApplyInverse(Point(at.p.x, at.p.y, at.z));
         progress->Step();
-        if (boundary.Contains(p)) points.push_back(p);
+        if (!boundary.Contains(p)) continue;
+        if (fromBelow && at.hole == DrilledHole::Through) {
+            ++through;
+        } else if (fromBelow && at.hole == DrilledHole::Blind) {
+            ++blind;
+        } else {
+            points.push_back(p);
+        }
     }
+    SetNotice(DoneFromTheTop(through, blind, static_cast<int>(points.size())));
     cam::OrderDrillPoints(points);
 
     moves_.reserve(3 * points.size());
@@ -196,5 +238,11 @@ void rvOpDrilling::SetLocations(std::vector<DrillLocation> locations)
 void rvOpDrilling::SetSpot(bool spot)
 {
     spot_ = spot;
+    MarkDirty();
+}
+
+void rvOpDrilling::SetBreakThrough(double mm)
+{
+    breakThrough_ = std::isnan(mm) ? 0.0 : std::clamp(mm, 0.0, kMaxBreakThroughMM);
     MarkDirty();
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 using cam::ops::NumberForm;
@@ -22,8 +23,29 @@ bool ReadCoordinate(const json_value& location, const char* key, double& out)
     return true;
 }
 
+// The words of a location's "hole".
+constexpr const char* kThrough = "through";
+constexpr const char* kBlind = "blind";
+
+// A location's "hole": missing gives Unknown; false for anything but the
+// two words.
+bool ReadHole(const json_value& location, DrilledHole& out)
+{
+    if (!location.HasMember("hole")) {
+        out = DrilledHole::Unknown;
+        return true;
+    }
+    std::string word;
+    if (!location.Get("hole").GetString(word, false)) return false;
+    if (word == kThrough) out = DrilledHole::Through;
+    else if (word == kBlind) out = DrilledHole::Blind;
+    else return false;
+    return true;
+}
+
 // Every element of "locations", or nothing when one of them is not an object
-// with three finite coordinates (or the member is not an array).
+// with three finite coordinates and a readable "hole" (or the member is not
+// an array).
 std::optional<std::vector<DrillLocation>> ReadLocations(const json_value& array)
 {
     if (!array.IsArray()) return std::nullopt;
@@ -31,8 +53,8 @@ std::optional<std::vector<DrillLocation>> ReadLocations(const json_value& array)
     for (int i = 0; i < array.Size(); ++i) {
         const json_value& element = array.At(i);
         DrillLocation& at = locations[static_cast<std::size_t>(i)];
-        if (!ReadCoordinate(element, "x", at.p.x) || !ReadCoordinate(element, "y", at.p.y) ||
-            !ReadCoordinate(element, "z", at.z))
+        if (!element.IsObject() || !ReadCoordinate(element, "x", at.p.x) || !ReadCoordinate(element, "y", at.p.y) ||
+            !ReadCoordinate(element, "z", at.z) || !ReadHole(element, at.hole))
             return std::nullopt;
     }
     return locations;
@@ -47,6 +69,7 @@ json_value rvOpDrilling::ToJSON() const
     // The one rate goes out as "plungerate" only.
     object.RemoveMember("feedrate");
     object["spot"].SetBool(spot_);
+    object[kBreakThroughKey].SetDouble(breakThrough_);
     json_value& locations = object["locations"];
     locations.SetArray();
     locations.Reserve(static_cast<int>(locations_.size()));
@@ -55,6 +78,7 @@ json_value rvOpDrilling::ToJSON() const
         (*point)["x"].SetDouble(at.p.x);
         (*point)["y"].SetDouble(at.p.y);
         (*point)["z"].SetDouble(at.z);
+        if (at.hole != DrilledHole::Unknown) (*point)["hole"].SetString(at.hole == DrilledHole::Through ? kThrough : kBlind);
         locations.Append(std::move(point));
     }
     return object;
@@ -69,6 +93,15 @@ bool rvOpDrilling::FromJSON(const json_value& object)
     const json_value& spot = object.Get("spot");
     bool on = false;
     if ((spot.IsBool() || spot.IsInt() || spot.IsUInt() || spot.IsDouble()) && spot.GetBool(on, true)) SetSpot(on);
+
+    // A file from before the break-through was kept: its drills may have
+    // been given any.
+    double breakThrough = kMaxBreakThroughMM;
+    if (object.HasMember(kBreakThroughKey) &&
+        (!cam::ops::ReadNumber(object.Get(kBreakThroughKey), NumberForm::AnyNumber, breakThrough) ||
+         !(breakThrough >= 0.0 && breakThrough <= kMaxBreakThroughMM)))
+        return false;
+    SetBreakThrough(breakThrough);
 
     if (!object.HasMember("locations")) return true;
     std::optional<std::vector<DrillLocation>> locations = ReadLocations(object.Get("locations"));

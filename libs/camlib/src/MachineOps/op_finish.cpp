@@ -68,7 +68,7 @@ rvOpFinish::rvOpFinish(const rvOpFinish& other)
 
 rvOpFinish::~rvOpFinish() = default;
 
-bool rvOpFinish::Output(COutput* out, std::shared_ptr<rv::progress> progress)
+bool rvOpFinish::Output(COutput* out, std::shared_ptr<rv::progress> progress) const
 {
     if (!progress) progress = MakeProgress();
     if (!visible_ || !enabled_) {
@@ -84,6 +84,13 @@ bool rvOpFinish::Output(COutput* out, std::shared_ptr<rv::progress> progress)
     }
     progress->Finish();
     return true;
+}
+
+void rvOpFinish::EmitMoves(COutput& out) const
+{
+    waterline_->EmitMoves(out);
+    parallel_->EmitMoves(out);
+    pencil_->EmitMoves(out);
 }
 
 std::wstring rvOpFinish::GetDefaultName() const

@@ -14,9 +14,14 @@ rvOpParallelFinish::rvOpParallelFinish()
 {
 }
 
-bool rvOpParallelFinish::Output(COutput* out, std::shared_ptr<rv::progress> progress)
+bool rvOpParallelFinish::Output(COutput* out, std::shared_ptr<rv::progress> progress) const
 {
     return ReplayMoves(moves_, out, progress, TranslateText("Finish Pass"), "Parallel Finish");
+}
+
+void rvOpParallelFinish::EmitMoves(COutput& out) const
+{
+    EmitEach(moves_, out);
 }
 
 std::wstring rvOpParallelFinish::GetDefaultName() const

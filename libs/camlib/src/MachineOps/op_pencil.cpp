@@ -15,9 +15,14 @@ rvOpPencil::rvOpPencil()
 {
 }
 
-bool rvOpPencil::Output(COutput* out, std::shared_ptr<rv::progress> progress)
+bool rvOpPencil::Output(COutput* out, std::shared_ptr<rv::progress> progress) const
 {
     return ReplayMoves(moves_, out, progress, TranslateText("Pencil Toolpath"), "Pencil Finish");
+}
+
+void rvOpPencil::EmitMoves(COutput& out) const
+{
+    EmitEach(moves_, out);
 }
 
 std::wstring rvOpPencil::GetDefaultName() const

@@ -36,9 +36,14 @@ rvOpPocket::rvOpPocket()
 {
 }
 
-bool rvOpPocket::Output(COutput* out, std::shared_ptr<rv::progress> progress)
+bool rvOpPocket::Output(COutput* out, std::shared_ptr<rv::progress> progress) const
 {
     return ReplayMoves(moves_, out, progress, TranslateText("Pocket"), "pocket");
+}
+
+void rvOpPocket::EmitMoves(COutput& out) const
+{
+    EmitEach(moves_, out);
 }
 
 std::wstring rvOpPocket::GetDefaultName() const

@@ -24,9 +24,14 @@ rvOpWaterline::rvOpWaterline()
 {
 }
 
-bool rvOpWaterline::Output(COutput* out, std::shared_ptr<rv::progress> progress)
+bool rvOpWaterline::Output(COutput* out, std::shared_ptr<rv::progress> progress) const
 {
     return ReplayMoves(moves_, out, progress, TranslateText("Waterline Pass"), "Waterline Finish");
+}
+
+void rvOpWaterline::EmitMoves(COutput& out) const
+{
+    EmitEach(moves_, out);
 }
 
 std::wstring rvOpWaterline::GetDefaultName() const

@@ -16,9 +16,14 @@ using cam::ops::NumberForm;
 
 rvOpRough::rvOpRough() : tool_(MakeDefaultOperationTool()) {}
 
-bool rvOpRough::Output(COutput* out, std::shared_ptr<rv::progress> progress)
+bool rvOpRough::Output(COutput* out, std::shared_ptr<rv::progress> progress) const
 {
     return ReplayMoves(moves_, out, progress, TranslateText("Roughing Pass"), "Parallel Rough");
+}
+
+void rvOpRough::EmitMoves(COutput& out) const
+{
+    EmitEach(moves_, out);
 }
 
 std::wstring rvOpRough::GetDefaultName() const

@@ -19,9 +19,15 @@ StockBlockOp<Block>::StockBlockOp(const StockBlockKind& kind) : kind_(kind)
 }
 
 template <class Block>
-bool StockBlockOp<Block>::Output(COutput* out, std::shared_ptr<rv::progress> progress)
+bool StockBlockOp<Block>::Output(COutput* out, std::shared_ptr<rv::progress> progress) const
 {
     return ReplayMoves(moves_, out, progress, TranslateText(kind_.passTitle), kind_.passTitle);
+}
+
+template <class Block>
+void StockBlockOp<Block>::EmitMoves(COutput& out) const
+{
+    EmitEach(moves_, out);
 }
 
 template <class Block>

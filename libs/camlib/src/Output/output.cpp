@@ -56,6 +56,16 @@ double FullAngle(double x, double y)
 
 }  // namespace
 
+double ArcSweepXY(double ux, double uy, double vx, double vy, bool ccw)
+{
+    const double a0 = FullAngle(ux, uy);
+    const double a1 = FullAngle(vx, vy);
+    if (ccw) return a1 > a0 ? a1 - a0 : kTwoPi - a0 + a1;
+    // Ends at one angle: a full turn, not none, as a controller reads a G2
+    // back to its start.
+    return a1 < a0 ? -(a0 - a1) : -(kTwoPi - (a1 - a0));
+}
+
 void COutput::ArcAsLines(const Point& centre, const Point& start, const Point& end, bool ccw, double tolerance)
 {
     if (!IsFinite(centre) || !IsFinite(start) || !IsFinite(end)) return;
@@ -74,13 +84,7 @@ void COutput::ArcAsLines(const Point& centre, const Point& start, const Point& e
     if (!u.TryMakeUnit() || !v.TryMakeUnit()) return;
     Point w(-u.y, u.x, 0.0);  // a quarter turn counter-clockwise from u
 
-    const double a0 = FullAngle(u.x, u.y);
-    const double a1 = FullAngle(v.x, v.y);
-    double sweep;
-    if (ccw)
-        sweep = a1 > a0 ? a1 - a0 : kTwoPi - a0 + a1;
-    else  // ends at one angle: a full turn, not none, as a controller reads a G2 back to its start
-        sweep = a1 < a0 ? -(a0 - a1) : -(kTwoPi - (a1 - a0));
+    const double sweep = ArcSweepXY(u.x, u.y, v.x, v.y, ccw);
 
     const double segments = std::ceil(std::fabs(sweep) / step);
     if (!(segments >= 0.0) || segments > 2147483647.0) return;

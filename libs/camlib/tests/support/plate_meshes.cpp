@@ -1,5 +1,7 @@
 #include "support/plate_meshes.h"
 
+#include "rv/point_hash.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -461,6 +463,101 @@ std::vector<Triangle> TileFanPlateTriangles(const HolePlate& plate, double tile,
         throw std::runtime_error("TileFanPlateTriangles: the triangles do not cover the face");
     return Closed(plate, top, cellLoop(0.0, 0.0, plate.sizeX, plate.sizeY),
                   [&](std::vector<Triangle>& out, const PlateHole& h) { QuadWall(out, h, plate.sides, plate.thickness); });
+}
+
+std::vector<Triangle> CornerFanPlateTriangles(const HolePlate& plate)
+{
+    RequireThroughHoles(plate);
+    if (plate.holes.size() != 1 || plate.sides % 4 != 0)
+        throw std::invalid_argument("CornerFanPlateTriangles: one hole of a multiple of 4 sides");
+    const PlateHole& h = plate.holes[0];
+    if (std::fabs(h.x - 0.5 * plate.sizeX) > 1e-9 || std::fabs(h.y - 0.5 * plate.sizeY) > 1e-9)
+        throw std::invalid_argument("CornerFanPlateTriangles: the hole off the plate's middle");
+    // The corner each quarter of the polygon faces, from angle 0 on.
+    const Point2d corners[4] = {{plate.sizeX, plate.sizeY}, {0, plate.sizeY}, {0, 0}, {plate.sizeX, 0}};
+    const int quarter = plate.sides / 4;
+    std::vector<std::array<Point2d, 3>> top;
+    for (int q = 0; q < 4; ++q) {
+        for (int i = q * quarter; i < (q + 1) * quarter; ++i)
+            top.push_back({corners[q], OnHole(h, plate.sides, i + 1), OnHole(h, plate.sides, i)});
+        top.push_back({corners[q], corners[(q + 1) % 4], OnHole(h, plate.sides, (q + 1) * quarter)});
+    }
+    // Each counter-clockwise: from a corner, the hole's polygon turns the
+    // other way.
+    for (std::array<Point2d, 3>& t : top)
+        if (Orient(t[0], t[1], t[2]) < 0) std::swap(t[1], t[2]);
+    return Closed(plate, top, {{0, 0}, {plate.sizeX, 0}, {plate.sizeX, plate.sizeY}, {0, plate.sizeY}},
+                  [&](std::vector<Triangle>& out, const PlateHole& hole) {
+                      QuadWall(out, hole, plate.sides, plate.thickness);
+                  });
+}
+
+std::vector<Triangle> RadialTilePlateTriangles(const HolePlate& plate, double tile)
+{
+    RequireThroughHoles(plate);
+    const int n = plate.sides;
+    const double columns = plate.sizeX / tile, rows = plate.sizeY / tile;
+    if (n % 8 != 0 || std::fabs(columns - std::round(columns)) > 1e-9 || std::fabs(rows - std::round(rows)) > 1e-9)
+        throw std::invalid_argument("RadialTilePlateTriangles: tiles off the plate, or sides not a multiple of 8");
+    // Point k of n on the square of half side `half` about c.
+    const auto onSquare = [n](const Point2d& c, double half, int k) {
+        const double a = 2.0 * std::numbers::pi * k / n;
+        const double dx = std::cos(a), dy = std::sin(a), s = half / std::max(std::fabs(dx), std::fabs(dy));
+        return Point2d{c.x + dx * s, c.y + dy * s};
+    };
+    std::vector<std::array<Point2d, 3>> top;
+    for (int i = 0; i < static_cast<int>(std::round(columns)); ++i)
+        for (int j = 0; j < static_cast<int>(std::round(rows)); ++j) {
+            const Point2d c{tile * (i + 0.5), tile * (j + 0.5)};
+            const auto hole = std::find_if(plate.holes.begin(), plate.holes.end(), [&](const PlateHole& h) {
+                return std::fabs(h.x - c.x) < 1e-9 && std::fabs(h.y - c.y) < 1e-9;
+            });
+            for (int k = 0; k < n; ++k) {
+                const Point2d p = onSquare(c, 0.5 * tile, k), q = onSquare(c, 0.5 * tile, k + 1);
+                if (hole == plate.holes.end()) {
+                    top.push_back({c, p, q});
+                    continue;
+                }
+                const Point2d a = OnHole(*hole, n, k), b = OnHole(*hole, n, k + 1);
+                top.push_back({a, p, q});
+                top.push_back({a, q, b});
+            }
+        }
+    double area = 0.0;
+    for (const std::array<Point2d, 3>& t : top) area += static_cast<double>(Orient(t[0], t[1], t[2])) / 2.0;
+    if (std::fabs(area - FaceArea(plate)) > 1e-9 * FaceArea(plate))
+        throw std::invalid_argument("RadialTilePlateTriangles: a hole off its tile's middle or wider than it");
+    // The border, counter-clockwise from (0, 0), through the points of the
+    // tiles along each side: those of the bottom side from 5/8 of a turn
+    // to 7/8, the right's from 7/8 to 9/8 and so on, each tile's last point
+    // the next one's first.
+    const int cols = static_cast<int>(std::round(columns)), rowCount = static_cast<int>(std::round(rows));
+    std::vector<Point2d> border;
+    const auto side = [&](int first, int count, int step, bool alongX, int fixed, int k0) {
+        for (int t = 0, at = first; t < count; ++t, at += step) {
+            const Point2d c = alongX ? Point2d{tile * (at + 0.5), tile * (fixed + 0.5)}
+                                     : Point2d{tile * (fixed + 0.5), tile * (at + 0.5)};
+            for (int k = k0; k < k0 + n / 4; ++k) border.push_back(onSquare(c, 0.5 * tile, k));
+        }
+    };
+    side(0, cols, 1, true, 0, 5 * n / 8);
+    side(0, rowCount, 1, false, cols - 1, 7 * n / 8);
+    side(cols - 1, cols, -1, true, rowCount - 1, n / 8);
+    side(rowCount - 1, rowCount, -1, false, 0, 3 * n / 8);
+    return Closed(plate, top, border, [&](std::vector<Triangle>& out, const PlateHole& h) {
+        QuadWall(out, h, plate.sides, plate.thickness);
+    });
+}
+
+std::vector<Triangle> AsTheStlCommandOpensThem(const std::vector<Triangle>& triangles)
+{
+    PointHash weld(0.0025, static_cast<int>(triangles.size() / 2 + 16));
+    std::vector<Triangle> kept;
+    for (Triangle t : WrittenAsFloats(triangles, 0.0)) {
+        const int a = weld.Add(t[0]), b = weld.Add(t[1]), c = weld.Add(t[2]);
+        if (a != b && b != c && a != c) kept.push_back(t);
+    }
+    return kept;
 }
 
 std::vector<Triangle> WrittenAsFloats(std::vector<Triangle> triangles, double offset)

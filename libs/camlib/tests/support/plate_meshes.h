@@ -38,6 +38,32 @@ std::vector<Triangle> DelaunayPlateTriangles(const HolePlate& plate, double spac
 // fail their own check (no triangle turned over, the areas adding up).
 std::vector<Triangle> TileFanPlateTriangles(const HolePlate& plate, double tile, double spacing);
 
+// Top and bottom faces fanned from the plate's four corners, as a mesher
+// that keeps no point but the corners does: each corner fans over the
+// quarter of every hole's polygon that faces it (the slivers from one
+// point to its hole), with one triangle to the next corner; the walls in
+// quads. One hole, in the plate's middle, its sides a multiple of 4.
+// Throws std::invalid_argument otherwise.
+std::vector<Triangle> CornerFanPlateTriangles(const HolePlate& plate);
+
+// Top and bottom faces in square tiles of side `tile`, each fanned from
+// plate.sides points round its square, the rays from its centre at equal
+// angles: a tile with a hole in its middle in a strip between those points
+// and the hole's polygon of as many sides, the others fanned from their
+// centre (about 54 × plate.sides triangles for the plate of hole_plate.h
+// without its blind hole, tiles 20 wide); walls in quads. The tiles must
+// cover the plate, the holes stand in tiles' middles, and the sides be a
+// multiple of 8 (so that the tiles' corners are among the points). Throws
+// std::invalid_argument otherwise.
+std::vector<Triangle> RadialTilePlateTriangles(const HolePlate& plate, double tile);
+
+// The triangles as the STL command opens a file that holds them: each
+// corner written as a float, then the corners welded on a grid of 0.0025 mm
+// and every triangle two of whose corners fall into one cell dropped (the
+// others keep their float corners). A curve meshed finer than the grid
+// loses slivers: its faces are left with cracks and its walls with gaps.
+std::vector<Triangle> AsTheStlCommandOpensThem(const std::vector<Triangle>& triangles);
+
 // The triangles as a program writes them in floats in a frame whose
 // origin lies `offset` mm away along x and y (a part placed in an
 // assembly), read back in this one: every corner rounded alike, by up to

@@ -36,10 +36,11 @@ public:
     CMachineOp::EnabledForm enabledForm = CMachineOp::EnabledForm::Bool;
     CMachineOp::EnabledRead enabledRead = CMachineOp::EnabledRead::BoolOrNumber;
 
-    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) override
+    bool Output(COutput* out, std::shared_ptr<rv::progress> progress) const override
     {
         return this->ReplayMoves(moves_, out, progress, TranslateText("Test Pass"), "Test Op");
     }
+    void EmitMoves(COutput& out) const override { this->EmitEach(moves_, out); }
     std::wstring GetDefaultName() const override { return TranslateText("Test Operation"); }
     void ClearToolpath() override { moves_.clear(); }
     std::shared_ptr<CTool> CopyTool() const override { return tool_; }

@@ -119,6 +119,12 @@ std::wstring OpenFillsText(const ChainReport& left, const DrawingAxes& axes);
 // with how many and where the first is, translated; empty for none.
 std::wstring OpenFacesText(const ChainReport& left, const DrawingAxes& axes);
 
+// The warning that lines which run a little past an outline were read as
+// ending on it (ChainReport::overshoots), closing the faces beside them,
+// with how many and a point inside the first face, translated; empty for
+// none.
+std::wstring OvershootsText(const ChainReport& left, const DrawingAxes& axes);
+
 // A drawing's outlines as the extrusion reads them.
 struct DrawingContours {
     std::vector<CPolyline> closed;  // without a repeated closing point; drawing units, z = 0

@@ -151,7 +151,10 @@ public:
     // has. The other toolpaths of both sides stay in the first set-up.
     // Nothing for a 3-axis job. That the job became one-sided, and the
     // toolpaths removed, go to changes when given, for the command that
-    // ran the edit to tell.
+    // ran the edit to tell, each toolpath once: one of the first set-up by
+    // its name (its copy in the second goes with it unnamed), any other of
+    // the second by its name and the set-up's, "Contour (Bottom Setup)"
+    // (the copy of a toolpath the first set-up keeps too).
     void MakeOneSided(EditChanges* changes = nullptr);
     // What an edit that may make the job one-sided keeps for its undo: the
     // job type, both set-ups (the second empty for a 3-axis job) with their
@@ -380,6 +383,12 @@ private:
 
 // A new job.
 std::shared_ptr<CJob> MakeJob();
+
+// Every toolpath of the job, each once, as the messages name it: the first
+// set-up's by their names, a further set-up's own (which no set-up before
+// it holds) by its name and the set-up's, "Square the block (Bottom
+// Setup)"; in set-up and list order.
+std::vector<std::wstring> ToolpathNames(const CJob& job);
 
 // The first operation whose id equals id, set-ups and their lists walked
 // in order; empty when none.

@@ -52,9 +52,14 @@
 // Members that the file lacks, other than the required ones (version to
 // jobType), keep the open document's values. Otherwise the document stays
 // exactly as it was and the error text says why. Every number the writer
-// writes must be a number in the file: one written as text, a bool or null
-// refuses the file by its path ("'tolerance' is not a number",
-// "'machineOps[2].tool.diameter' is not a number").
+// writes must be a number in the file: one written as text, a bool or null,
+// or a value that is not JSON at all (NaN, inf, 0x10), refuses the file by
+// its path ("'tolerance' is not a number; it must lie between 0.00025 and
+// 0.15 mm", "'maxDepth' is not a number (NaN); it must be 0, or lie between
+// 0.001 and 10000 mm", "'machineOps[2].tool.diameter' is not a number"),
+// and so does a number of the job's own members outside its range, with
+// the value and the range. A flag ("machineWholeStock") is 0 or 1, written
+// as an integer or a double, or true or false.
 //
 // Both run on the command worker; reading tells the watchers from there,
 // of the job as installed (CRiveltoDoc::InstallJob): the job is complete,

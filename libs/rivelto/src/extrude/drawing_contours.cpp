@@ -63,7 +63,7 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
         // seen from above is the drawing and not its mirror image.
         drawing.unitsKnown = true;
         drawing.metric = false;
-        for (std::vector<CPolyline>* list : {&drawing.closed, &drawing.open})
+        for (std::vector<CPolyline>* list : {&drawing.closed, &drawing.open, &drawing.left.marks})
             for (CPolyline& polyline : *list)
                 for (Point& p : polyline.points_) p.y = -p.y;
         // A point named to the user is on the drawing's page, y down, in
@@ -73,6 +73,7 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
         drawing.left.firstGap.y = -drawing.left.firstGap.y;
         drawing.left.firstOpenFill.y = -drawing.left.firstOpenFill.y;
         drawing.left.firstOpenFace.y = -drawing.left.firstOpenFace.y;
+        drawing.left.firstOvershoot.y = -drawing.left.firstOvershoot.y;
     } else {
         return "Not a DXF or SVG file.";
     }

@@ -75,6 +75,7 @@ bool LoadDxfContours(const std::string& path, std::vector<CPolyline>& open, std:
         left->firstGap /= reader.DeliveredScale();
         left->firstOpenFill /= reader.DeliveredScale();
         left->firstOpenFace /= reader.DeliveredScale();
+        left->firstOvershoot /= reader.DeliveredScale();
     }
     return true;
 }
@@ -128,6 +129,13 @@ std::wstring OpenFillsText(const ChainReport& left, const DrawingAxes& axes)
     return CountedText("Lines drawn across a hole leave open which strips between them are material; the part "
                        "keeps them as holes. Such strips:",
                        left.openFills, "the first is at", left.firstOpenFill, axes);
+}
+
+std::wstring OvershootsText(const ChainReport& left, const DrawingAxes& axes)
+{
+    return CountedText("Lines that run a little past an outline are read as ending on it, closing the faces beside "
+                       "them. Such lines:",
+                       left.overshoots, "the first face is at", left.firstOvershoot, axes);
 }
 
 std::wstring OpenFacesText(const ChainReport& left, const DrawingAxes& axes)

@@ -64,8 +64,9 @@ struct ReadDrawing {
 const ReadDrawing& LibraryDrawing(const std::string& path);
 
 // What the user is warned of after the drawing was read: the messages of
-// pieces that come near closing an outline and do not, and of strips whose
-// fill the lines leave open, in that order; empty for none.
+// pieces that come near closing an outline and do not, of strips and faces
+// whose fill the lines leave open, and of lines read as ending on an
+// outline they run past, in that order; empty for none.
 std::wstring DrawingWarning(const DrawingContours& drawing);
 
 // The first place "(x, y)" the message names, in x and y; false when it

@@ -50,6 +50,12 @@ PolyTree UnionTree(const Paths& paths);
 // value of 0 or less means 0.25 units. Every point gets Z 0.
 PolyTree OffsetTree(const Paths& paths, double delta, double arcTolerance);
 
+// The same offset with square joins: where a round join would turn round a
+// corner, the offset is cut square by the line that touches that arc at
+// its middle, delta units from the corner, so that the result holds the
+// round-joined offset's exact arcs (no chord of a join falls short of them).
+PolyTree OffsetTreeSquare(const Paths& paths, double delta);
+
 // Every contour of the tree, depth first (a node before its children).
 Paths TreePaths(const PolyTree& tree);
 

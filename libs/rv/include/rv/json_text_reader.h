@@ -40,6 +40,13 @@ public:
     bool ReadValue(json_value& out);
     // A member name, a string that Peek found; false when it is not valid.
     bool ReadKey(std::string& key);
+    // The scalar at the reading place, the whole run of bytes up to white
+    // space or one of , : ] } " { [, read past: into out as ReadValue reads
+    // it when the run is one valid number or literal; otherwise the run
+    // goes to word ("NaN", "inf", "0x10", "1.2.3", "True") and out is left.
+    // False, having read nothing, at a string, an array, an object or the
+    // end of the text.
+    bool ReadScalar(json_value& out, std::string& word);
 
     // Fast forms of the shapes the pretty writer gives (no other white
     // space needed, any allowed): a point object {"x": n, "y": n, "z": n} with

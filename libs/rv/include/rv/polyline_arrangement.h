@@ -17,6 +17,14 @@ struct PieceArrangement {
     std::vector<CPolyline> left;
     // The index (in the given list) of the piece each part of `left` is of.
     std::vector<std::size_t> leftPiece;
+    // The parts of pieces that bound faces of one fill on both sides (the
+    // marks: a centre mark or a centre line, an axis, a hatch, a line that
+    // divides material or a hole), each running as in its piece, in the
+    // order of the pieces and along each piece, and the index of the piece
+    // each is of. Every part of a piece is a side of the solid region's
+    // outline, of `left` or of `marks`, or repeats one of those.
+    std::vector<CPolyline> marks;
+    std::vector<std::size_t> markPiece;
     // By given piece: some part of it bounds a face (a side of the solid
     // region's outline, or a line that divides it).
     std::vector<char> inLoop;
@@ -33,11 +41,12 @@ struct PieceArrangement {
     // the first such end, or the middle of the first chain's gap.
     int nearPieces = 0;
     Point firstGap;
-    // The faces whose fill the lines leave open: strips between lines
-    // drawn as pairs that may be bars or gaps (lines equally spaced: a
+    // The faces whose fill the lines leave open: strips between sides
+    // drawn as pairs that may be bars or gaps (sides equally spaced: a
     // hatch across a bore, a grille whose bars are as wide as its gaps),
-    // left as the fewest sides crossed make them; and a point inside the
-    // first.
+    // and holes between two sides that spread further apart than a strip's
+    // (by more than 35 degrees), left as the fewest sides crossed
+    // make them; and a point inside the first.
     int openFills = 0;
     Point firstOpenFill;
     // The faces whose fill the lines leave open by where they end: a solid
@@ -49,6 +58,13 @@ struct PieceArrangement {
     // a point inside the first.
     int openFaces = 0;
     Point firstOpenFace;
+    // The pieces of which an end runs a little past a closed outline (a
+    // loop as drawn, or a closed entity) and is read as ending on it, so
+    // that the piece closes a face of material (a rib drawn past the sides
+    // of its opening, a tab's sides drawn into its plate); and a point
+    // inside the first such face.
+    int overshoots = 0;
+    Point firstOvershoot;
     // By given outline: a piece ends on it, and its faces are among `loops`.
     std::vector<char> outlineInFaces;
     // The work of the search for near ends and crossings: the segments of
@@ -75,15 +91,23 @@ struct PieceArrangement {
 //   material, and a hole drawn as a closed outline stays a hole whatever
 //   lines end on it; a line that runs on past closed outlines at both ends
 //   of its stretch (a centre mark across a round end, or one drawn to its
-//   circle) only crosses them; straight lines meeting at a corner whose
+//   circle as a diameter or as radii, of a circle, an arc or a polyline's
+//   arc) only crosses them; straight lines meeting at a corner whose
 //   ends lie on a closed entity (a keyhole's slot) close an outline with
 //   it; lone wires from one closed entity to another close none;
-// - a hole drawn as a strip between two lines drawn as a pair, from
+// - a hole drawn as a strip between two sides drawn as a pair, from
 //   material to material (a spoke, a rib, a bridge, a grille's bars), is
-//   material whatever its width or how many there are; where lines
-//   equally spaced leave open which strips are the bars, they only divide
-//   and are counted in openFills; faces that lines close only by ending on
-//   other pieces, or that wires bound, are counted in openFaces.
+//   material whatever its width or how many there are; a side is a run of
+//   lines that only divide, straight or curved, in any number of pieces,
+//   and a centre line drawn across the part is a side where it runs along
+//   a strip; where sides equally spaced leave open which strips are the
+//   bars, or a strip's sides spread further apart than a strip's do, they
+//   only divide and are counted in openFills; faces that lines close only
+//   by ending on other pieces, or that wires bound, are counted in
+//   openFaces;
+// - a pair of lines whose free ends run a little past a closed outline,
+//   across a hole (a rib drawn past its opening), and a corner drawn a
+//   little past one, are read as ending on it, and counted in overshoots.
 // `loops` run through the pieces' own points (where ends met within tol,
 // both are kept; a point where a piece was cut lies on it), so that the odd
 // rule over them and the closed outlines left with the caller fills exactly

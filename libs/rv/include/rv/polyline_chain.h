@@ -3,10 +3,9 @@
 #include <vector>
 
 #include "rv/point.h"
+#include "rv/polyline.h"
 
-class CPolyline;
-
-// What ChainPolylines left open.
+// What ChainPolylines left open, and what it read as marks.
 struct ChainReport {
     // Pieces of which no part bounds an outline.
     int openPieces = 0;
@@ -28,6 +27,15 @@ struct ChainReport {
     // (PieceArrangement::openFaces), and a point inside the first.
     int openFaces = 0;
     Point firstOpenFace;
+    // Pieces read as ending on a closed outline they run a little past
+    // (PieceArrangement::overshoots), and a point inside the first face
+    // they close.
+    int overshoots = 0;
+    Point firstOvershoot;
+    // The parts of pieces read as marks (PieceArrangement::marks: centre
+    // lines, axes, lines that divide material or a hole), in the units of
+    // the pieces.
+    std::vector<CPolyline> marks;
 };
 
 // Makes closed outlines of the open polylines and moves them into `closed`.
@@ -46,7 +54,8 @@ struct ChainReport {
 //
 // The parts of pieces that close nothing (a piece that dangles from a
 // loop, or that joins two loops) are left in `open`, as they run in their
-// pieces; a piece drawn twice is one piece. The report counts only pieces
+// pieces, and those that divide faces of one fill are the report's marks;
+// a piece drawn twice is one piece. The report counts only pieces
 // of which no part bounds an outline. Outlines of `closed` that repeat
 // another or run within tol of it all along (RemoveRepeatedOutlines at tol)
 // are removed, and finally every polyline of both lists is reduced at

@@ -118,6 +118,7 @@ inline std::optional<std::pair<double, double>> SegmentCrossing(const Point& a, 
 }
 
 class FaceSteps;
+class StripRule;
 
 class Arrangement {
 public:
@@ -129,13 +130,49 @@ public:
 
 private:
     friend class FaceSteps;
+    friend class StripRule;
 
-    // A straight open piece whose ends lie on a circle, or on an arc away
-    // from the arc's own ends, and whose middle is its centre (a centre
-    // mark drawn to the circle) runs on kMarkRunsOn tol past both ends, as
-    // the marks drawn past a circle do: it crosses the circle, and the
-    // pieces that end where it ends end on it (arrangement_marks.cpp).
-    void ExtendMarks();
+    // A straight open piece from one side of a circle, an arc or a
+    // polyline's arc to the other through its centre (a diameter), or from
+    // its centre to it (a radius), is a centre mark drawn to the circle:
+    // it runs on kMarkRunsOn tol past its ends on the circle, as the marks
+    // drawn past a circle do, so that it crosses the circle and the pieces
+    // that end where it ends end on it. Two radii that meet at the centre
+    // along one line are the diameter they make. The chord between an
+    // arc's ends that no other piece goes on from is the side that closes
+    // it (a half-disk), no mark (arrangement_marks.cpp). Whether any piece
+    // was moved.
+    bool ExtendMarks();
+    // A mark found: its piece, and which of its ends lie on the circle.
+    struct CentreMark {
+        Index piece;
+        bool first, last;
+    };
+    // Radii among the marks that meet at their centre end along one line
+    // become the diameter they make, both of them (a mark drawn twice is
+    // one).
+    void JoinOppositeRadii(std::vector<CentreMark>& marks);
+    // By end (2 piece + last) of an open piece: how many other open
+    // pieces' ends lie exactly there.
+    std::vector<int> OtherEndsThere() const;
+    // A segment that passes within tol of a point, and its point nearest
+    // to it.
+    struct NearSegment {
+        Index segment;
+        Point at;
+    };
+    // The segments of round pieces (of three points or more, or closed
+    // outlines) other than `own` that pass within tol of q.
+    void RoundSegmentsNear(const Point& q, Index own, std::vector<NearSegment>& near) const;
+    // The piece of one of those segments that runs on from its point, one
+    // way at least, along the circle about the centre of the given radius
+    // for kRoundStretch of it (a circle, an arc, a polyline's arc); kNone
+    // when there is none.
+    Index RoundAlong(const std::vector<NearSegment>& near, const Point& centre, double radius) const;
+    // Whether the straight piece `chord` runs from one end of the open
+    // piece `arc` to its other, where no other piece ends (`others`: by
+    // end, OtherEndsThere).
+    bool ClosesArc(Index chord, Index arc, const std::vector<int>& others) const;
 
     // The pieces, their ends and the search grid (polyline_arrangement.cpp).
 
@@ -215,25 +252,51 @@ private:
     std::pair<double, Index> NearestCrossing(Index k, double reach, Accept accept, double edge = 0) const;
     // An open piece whose free end runs a short stretch past a loop as
     // drawn, after crossing it, is a corner drawn past: the draughtsman
-    // meant it to end there (a T), and the loop is resolved with it. What
+    // meant it to end there (a T), and the loop is resolved with it; the
+    // end is marked in overshoot_, and the faces it closes are told. What
     // tells such a corner from a centre line or an axis drawn past an
     // outline, or from a wire drawn into a terminal (which change nothing):
     // - the stretch past the loop is short beside the piece and the loop
     //   (kOvershootShare and kOvershootLoopShare of them), and it is drawn:
-    //   an end that misses by less than kNearGap tolerances is a near gap,
-    //   which the join tolerance decides and the warning tells;
+    //   an end that runs past by less than kNearGap tolerances is a near
+    //   gap, which the warning tells (one within tol ends on the loop);
     // - the piece crosses that loop once: a centre line across a bore or a
     //   plate crosses it twice, on its way in and out;
     // - its other end is held by what is not a loop as drawn: it meets
     //   other pieces' ends, or ends on or runs a short stretch past an open
     //   piece, so that the piece bounds a face with the loop. A leader or a
     //   half axis ends free; a line from one closed outline into another
-    //   links them, as a wire links two terminals, and bounds nothing.
+    //   links them, as a wire links two terminals, and bounds nothing;
+    // - or it is one of a pair (PairedOvershoots).
     void OvershootsOnLoops(const std::vector<int>& degree);
+    // Lines free at both ends (LinesOfPieces) whose ends each run a short
+    // stretch (more than tol) past a loop as drawn (`past`, by end: the
+    // loop, or kNone) across a hole are a strip's sides drawn past the
+    // outline (a rib across an opening) when another such line runs past
+    // the same loops alongside it, within a strip's taper and without
+    // crossing it: the loops are resolved with them, their ends are marked
+    // in overshoot_, and the strip rule reads the faces. A centre line or
+    // an axis across an outline has no such partner, and lines from one
+    // bore into another run across material.
+    void PairedOvershoots(const std::vector<Index>& past, const std::vector<int>& degree);
+    // By end (2 piece + last) of an open piece of no loop: the end of the
+    // piece its line goes on into there, or kNone. Two pieces whose ends
+    // alone meet at a node and run on along one line there are one line
+    // drawn in two pieces.
+    std::vector<Index> LinesOfPieces(const std::vector<int>& degree);
     // How many times the piece crosses the loop as drawn: crossings closer
     // than tol to each other along the piece (at a corner of the loop) are
     // one.
     int CrossingsWithLoop(Index piece, Index loop) const;
+    // The loops as drawn (the closed entities among them), each with its
+    // box (lowest and highest x and y): all of them, or those kept as drawn
+    // (not among the faces); and how many of them have p inside.
+    struct LoopBox {
+        const std::vector<Point>* points;
+        double x0, y0, x1, y1;
+    };
+    std::vector<LoopBox> LoopBoxes(bool keptOnly) const;
+    static int LoopsAround(const std::vector<LoopBox>& boxes, const Point& p);
     // The loops as drawn that no other piece ends on, as they are; the
     // closed outlines among them stay with the caller, and those brought in
     // are told.
@@ -405,6 +468,11 @@ private:
     // How far a centre mark drawn to its circle runs on past it, in
     // tolerances: past the join tolerance, and short of the near gaps.
     static constexpr double kMarkRunsOn = 4;
+    // A mark's end lies on a round stretch when the piece there runs along
+    // the circle for this share of its radius (a sixth of a half-circle):
+    // far enough that a straight side through the same point is told from
+    // it, and within the shortest round end drawn (a quarter-circle corner).
+    static constexpr double kRoundStretch = 0.5;
     // A piece shorter than this many tolerances along its path never has its
     // two ends meet.
     static constexpr double kShortPiece = 4;
@@ -413,10 +481,11 @@ private:
     // of radius 25 come within the tolerance of each other over 50 of them.
     static constexpr double kTouchStretch = 100;
     // A free end drawn past a loop by no more than these shares of its
-    // piece's length and of the loop's is a corner drawn past: a star's
-    // arcs run 11 % of their length past the corners where they cross,
-    // 3 % of the circle's. An axis runs 5 mm past a 100 mm plate, but
-    // crosses it twice.
+    // piece's length and of the loop's was drawn past to be sure it meets
+    // the loop (a corner, a rib's side): about a seventh of the line, a
+    // twentieth of the loop. A line that runs on further was meant to go
+    // on (a leader, a line to another part); an axis runs past a plate by
+    // as little, but crosses it twice.
     static constexpr double kOvershootShare = 0.15;
     static constexpr double kOvershootLoopShare = 0.05;
     // An end within this many tolerances of another piece comes near closing.
@@ -449,6 +518,7 @@ private:
     SegmentGrid table_;    // the segments by cell
     double cellSize_ = 1;  // of table_'s finest cells
     std::vector<char> runsOn_;      // by piece: a centre mark drawn on past its circle (ExtendMarks)
+    std::vector<char> overshoot_;   // by end (2 piece + last): it runs past a loop it is read as ending on
     std::vector<Index> loopOf_;     // by piece: its loop as drawn in drawn_, or kNone
     std::vector<DrawnLoop> drawn_;
     std::vector<Index> endAcross_;  // by end (2 piece + last) of a loop's piece: the next piece's end there

@@ -5,7 +5,9 @@
 // along another piece) is the loop resolved with the other pieces, as edges
 // of the arrangement. Loops that enclose (almost) nothing (a piece drawn
 // back over itself) are resolved too.
-#include "Polyline/arrangement.h"
+#include <numbers>
+
+#include "Polyline/arrangement_strips.h"
 
 namespace piece_arrangement {
 
@@ -171,31 +173,162 @@ bool Arrangement::EndsOnPiece(Index k, Accept accept) const
 
 void Arrangement::OvershootsOnLoops(const std::vector<int>& degree)
 {
+    overshoot_.assign(2 * pieces_.size(), 0);
     if (drawn_.empty() || segments_.empty()) return;
     const auto loopPiece = [&](Index piece) {
         return loopOf_[piece] != kNone && !drawn_[loopOf_[piece]].arranged;
     };
     const auto openPiece = [&](Index piece) { return loopOf_[piece] == kNone; };
+    // By end (2 piece + last): the loop kept as drawn that its free end runs
+    // a short stretch past, or kNone.
+    std::vector<Index> past(2 * pieces_.size(), kNone);
+    std::vector<double> stretchPast(2 * pieces_.size(), 0);
     std::vector<double> loopLength(drawn_.size(), -1);
     for (Index k = 0; k < 2 * pieces_.size(); ++k) {
         const Index own = k / 2;
-        if (pieces_[own].outline || loopOf_[own] != kNone) continue;
+        if (pieces_[own].outline || loopOf_[own] != kNone || runsOn_[own]) continue;
         if (degree[nodes_.Find(EndNode(own, k % 2))] != 1 ||
             EndsOnPiece(k, [](Index) { return true; }))
             continue;
-        const double length = PathLength(pieces_[own]);
-        const auto [stretch, crossed] = NearestCrossing(k, kOvershootShare * length, loopPiece);
-        if (crossed == kNone || stretch < kNearGap * tol_) continue;
+        const auto [stretch, crossed] = NearestCrossing(k, kOvershootShare * PathLength(pieces_[own]), loopPiece);
+        if (crossed == kNone || stretch < tol_) continue;
         const Index loop = loopOf_[crossed];
         if (loopLength[loop] < 0) loopLength[loop] = drawn_[loop].outline.LengthXY();
         if (stretch > kOvershootLoopShare * loopLength[loop]) continue;
+        past[k] = loop;
+        stretchPast[k] = stretch;
+    }
+    for (Index k = 0; k < 2 * pieces_.size(); ++k) {
+        // An end held at its other that runs past by less than kNearGap tol
+        // is told as a near gap (a leader drawn a little into a circle, an
+        // arm drawn to a pin): a corner drawn past runs on further.
+        if (past[k] == kNone || stretchPast[k] < kNearGap * tol_) continue;
         // Whether the other end is held first: a centre line's is not, and
         // the crossings along the whole piece need not be counted.
-        const Index other = k ^ 1u;
+        const Index own = k / 2, other = k ^ 1u;
+        const double reach = kOvershootShare * PathLength(pieces_[own]);
         const bool held = degree[nodes_.Find(EndNode(own, other % 2))] >= 2 || EndsOnPiece(other, openPiece) ||
-                          NearestCrossing(other, kOvershootShare * length, openPiece).second != kNone;
-        if (held && CrossingsWithLoop(own, loop) == 1) drawn_[loop].arranged = true;
+                          NearestCrossing(other, reach, openPiece).second != kNone;
+        if (held && CrossingsWithLoop(own, past[k]) == 1) {
+            drawn_[past[k]].arranged = true;
+            overshoot_[k] = 1;
+        }
     }
+    PairedOvershoots(past, degree);
+}
+
+std::vector<Index> Arrangement::LinesOfPieces(const std::vector<int>& degree)
+{
+    std::vector<Index> across(2 * pieces_.size(), kNone);
+    std::vector<std::pair<Index, Index>> at;  // (node, end) of the open pieces of no loop
+    for (Index k = 0; k < 2 * pieces_.size(); ++k)
+        if (!pieces_[k / 2].outline && loopOf_[k / 2] == kNone) at.emplace_back(nodes_.Find(EndNode(k / 2, k % 2)), k);
+    std::sort(at.begin(), at.end());
+    for (std::size_t i = 0; i + 1 < at.size(); ++i) {
+        const auto [node, a] = at[i];
+        const Index b = at[i + 1].second;
+        if (at[i + 1].first != node || degree[node] != 2 || a / 2 == b / 2) continue;
+        // Along one line: the joint within tol of the line through the two
+        // pieces' other ends, between them.
+        const Point& joint = End(a / 2, a % 2);
+        const Point& p = End(a / 2, !(a % 2));
+        const Point& q = End(b / 2, !(b % 2));
+        const double t = ClosestParameter(joint, p, q);
+        if (t <= 0 || t >= 1 || Along(p, q, t).DistanceXY(joint) > tol_) continue;
+        across[a] = b;
+        across[b] = a;
+    }
+    return across;
+}
+
+void Arrangement::PairedOvershoots(const std::vector<Index>& past, const std::vector<int>& degree)
+{
+    // The lines (LinesOfPieces) whose two free ends run past loops, by the
+    // loops (the lesser first), with the way their chord runs (radians, 0
+    // to pi) and their free ends (2 piece + last).
+    struct Line {
+        Index first, second;
+        double way;
+        Index from, to;
+        bool operator<(const Line& o) const
+        {
+            return std::tie(first, second, way, from) < std::tie(o.first, o.second, o.way, o.from);
+        }
+    };
+    const std::vector<Index> across = LinesOfPieces(degree);
+    std::vector<Line> lines;
+    std::optional<std::vector<LoopBox>> boxes;
+    for (Index from = 0; from < across.size(); ++from) {
+        if (past[from] == kNone || across[from] != kNone) continue;
+        Index to = from ^ 1u;
+        for (std::size_t steps = 0; across[to] != kNone && steps < pieces_.size(); ++steps) to = across[to] ^ 1u;
+        if (past[to] == kNone || to < from) continue;
+        const Point& a = End(from / 2, from % 2);
+        const Point& b = End(to / 2, to % 2);
+        // Across a hole: its middle lies inside an even number of the loops
+        // as drawn (a line from one bore to another runs across material).
+        if (!boxes) boxes = LoopBoxes(false);
+        if (LoopsAround(*boxes, Along(a, b, 0.5)) % 2 == 1) continue;
+        double way = std::atan2(b.y - a.y, b.x - a.x);
+        if (way < 0) way += std::numbers::pi;
+        lines.push_back({std::min(past[from], past[to]), std::max(past[from], past[to]), way, from, to});
+    }
+    std::sort(lines.begin(), lines.end());
+    const double most = StripRule::kMostTaper * std::numbers::pi / 180;
+    std::vector<char> paired(lines.size(), 0);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        for (std::size_t j = i + 1; j < lines.size() && !paired[i]; ++j) {
+            const Line& p = lines[i];
+            const Line& q = lines[j];
+            if (q.first != p.first || q.second != p.second) break;
+            const double turn = std::fabs(q.way - p.way);
+            if (std::min(turn, std::numbers::pi - turn) > most ||
+                SegmentCrossing(End(p.from / 2, p.from % 2), End(p.to / 2, p.to % 2), End(q.from / 2, q.from % 2),
+                                End(q.to / 2, q.to % 2), 0))
+                continue;
+            paired[i] = paired[j] = 1;
+        }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!paired[i]) continue;
+        drawn_[lines[i].first].arranged = drawn_[lines[i].second].arranged = true;
+        overshoot_[lines[i].from] = overshoot_[lines[i].to] = 1;
+    }
+}
+
+std::vector<Arrangement::LoopBox> Arrangement::LoopBoxes(bool keptOnly) const
+{
+    std::vector<LoopBox> boxes;
+    for (const DrawnLoop& loop : drawn_) {
+        if ((keptOnly && loop.arranged) || loop.outline.points_.empty()) continue;
+        LoopBox box{&loop.outline.points_, std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+        for (const Point& q : loop.outline.points_) {
+            box.x0 = std::min(box.x0, q.x);
+            box.y0 = std::min(box.y0, q.y);
+            box.x1 = std::max(box.x1, q.x);
+            box.y1 = std::max(box.y1, q.y);
+        }
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+int Arrangement::LoopsAround(const std::vector<LoopBox>& boxes, const Point& p)
+{
+    // Even-odd crossings of the ray from p towards +x.
+    const auto around = [&p](const std::vector<Point>& loop) {
+        bool in = false;
+        for (std::size_t k = 0; k + 1 < loop.size(); ++k) {
+            const Point& a = loop[k];
+            const Point& b = loop[k + 1];
+            if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x)) in = !in;
+        }
+        return in;
+    };
+    int count = 0;
+    for (const LoopBox& box : boxes)
+        if (p.x >= box.x0 && p.x <= box.x1 && p.y >= box.y0 && p.y <= box.y1) count += around(*box.points);
+    return count;
 }
 
 int Arrangement::CrossingsWithLoop(Index piece, Index loop) const

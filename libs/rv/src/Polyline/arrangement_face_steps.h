@@ -11,6 +11,8 @@ namespace piece_arrangement {
 // boundary of the solid ones, and the parts of pieces that bound none.
 class FaceSteps {
 public:
+    friend class StripRule;
+
     explicit FaceSteps(Arrangement& arrangement)
         : a_(arrangement), edges_(arrangement.edges_), minArea_(1e-3 * arrangement.tol_ * arrangement.tol_)
     {
@@ -20,7 +22,9 @@ public:
 private:
     // The face cycles of the edges that bound a face: an edge with the same
     // face on both sides (a piece that dangles, or one that links two
-    // loops) is not alive. Fills the members below.
+    // loops) is not alive, nor is a knot (an edge from a node back to it
+    // that stays within twice the tolerance of it). Fills the members
+    // below.
     void BoundingCycles();
 
     // By cycle: its face is solid. Each connected part of the edges counts
@@ -66,6 +70,11 @@ private:
     std::vector<Index> OutlineSides(std::vector<char>& throughSeveral, std::vector<char>& wires,
                                     std::vector<char>& own) const;
 
+    // By node: how many straight open pieces end there, making a corner:
+    // none where two of them meet along one line (a line drawn in two
+    // pieces).
+    std::vector<int> CornersOfLines() const;
+
     // The strokes of the edges drawn (those that bound a face, and their
     // repeats): by edge, its stroke (kNone for one not drawn) and the edge
     // it repeats (kNone); by stroke, its end nodes and whether one of its
@@ -95,33 +104,17 @@ private:
     // the outline) stays as the sides crossed make it.
     void Curls(std::vector<char>& solid) const;
 
-    // Strips of material drawn between two lines (arrangement_strips.cpp):
-    // a spoke between a hub and a rim, a rib or a bridge across an opening,
-    // the bars of a grille. A strip's lines are straight pieces that only
-    // divide (no side of a closed outline), drawn as a pair: they face each
-    // other across a hole, parallel or tapering (no more than kMostTaper
-    // apart, the narrow end at least kLeastEndShare of the wide one). The
-    // strip is the hole between them, from material to material: the faces
-    // between the lines up to the sides of closed outlines at their ends,
-    // across which lies material; lines that cross it (a brace's other
-    // strip) divide it. Whatever its width, the gap it spans or how many
-    // there are, a strip is material.
-    //
-    // Lines side by side across a hole make a ladder: each line pairs with
-    // the one before or the one after, never both, unless it runs along
-    // the middle of a strip (a centre line, as far from both). Of the ways
-    // to pair them, the part takes the likeliest: the fewest lines with a
-    // hole on both sides, or material on both sides of a line off the
-    // middle; then the strips tapering least (a wheel's spokes, not its
-    // windows), then the narrowest. A face between two pairs is a window.
-    // Where a strip so taken is like a window beside it (lines equally
-    // spaced: a ruled table, a hatch, a grille of bars as wide as its
-    // gaps), the reading stays open: the ladder's lines only divide, as
-    // drawn, and its strips are counted in `open`, with a point inside the
-    // first; so are ladders whose lines pair with more than one line on a
-    // side. A ladder equally spaced all along and crossed by other lines
-    // is a ruled table: its lines only divide, and nothing is open.
+    // Strips of material drawn between two sides across a hole (a spoke, a
+    // rib, a bridge, a grille's bars): the strip rule of StripRule
+    // (arrangement_strips.h), which flips the strips it takes to material
+    // and counts in `open` those whose reading it leaves open.
     void Strips(std::vector<char>& solid, PieceArrangement& open) const;
+
+    // The pieces whose end runs past a loop kept as drawn that the reading
+    // took it to end on (Arrangement::overshoot_), where the edge nearest
+    // that end bounds material on one side only: counted in `open`
+    // (overshoots), with a point inside the first such material face.
+    void TellOvershoots(const std::vector<char>& solid, PieceArrangement& open) const;
 
     // The faces that wires bound (wireFill_) and that no strip made solid
     // are holes; their fill is open: counted in `open`, with a point inside
@@ -143,15 +136,6 @@ private:
     // Whether edge e is of an open piece that closes no loop as drawn (a
     // line drawn between closed outlines).
     bool OfOpenPiece(Index e) const;
-    // The closed outlines kept as drawn (not among the faces), each with
-    // its box (lowest and highest x and y), and how many of them have p
-    // inside.
-    struct KeptOutline {
-        const std::vector<Point>* points;
-        double x0, y0, x1, y1;
-    };
-    std::vector<KeptOutline> KeptOutlines() const;
-    static int OutlinesAround(const std::vector<KeptOutline>& kept, const Point& p);
     // How many closed outlines kept as drawn lie around the connected part
     // of cycle c (around a point of its border, once per part): the fill
     // of its faces turns by as many (an island kept inside a face does not
@@ -170,26 +154,21 @@ private:
 
     // The parts of the edges that bound no face (`used` by edge: it bounds
     // one), in the order of the pieces, with the first open end and the
-    // open ends the gaps are looked for from.
-    void LeaveParts(PieceArrangement& result, const std::vector<char>& used);
+    // open ends the gaps are looked for from; and the parts of the edges
+    // that bound faces of one fill on both sides (`solid` by cycle): the
+    // marks.
+    void LeaveParts(PieceArrangement& result, const std::vector<char>& used, const std::vector<char>& solid);
+    // The edges as parts of their pieces, in the order of the pieces and
+    // along each (an edge that goes on where the one before of its piece
+    // ended continues its part), appended to `parts` with the piece of each.
+    void Parts(std::vector<Index>& edges, std::vector<CPolyline>& parts,
+               std::vector<std::size_t>& partPiece) const;
 
     // The live edge a dead one repeats, through the repeats it repeats
     // (64 at most); kNone for a live edge, or when there is none.
     Index LiveRepeated(Index e) const;
 
     static constexpr Index kNone = Arrangement::kNone;
-    // The most two lines of a strip may taper, in degrees: the windows of a
-    // wheel of 12 spokes and more taper less (30°); lines further apart
-    // make a corner, or cross the strip (a belt at 45° across a link).
-    static constexpr double kMostTaper = 35;
-    // A strip's narrow end is at least this share of its wide one: the
-    // windows of a wheel of 18 spokes, 2.98 wide at the hub and 11.7 at the
-    // rim, are; two lines that meet at a corner are not.
-    static constexpr double kLeastEndShare = 0.2;
-    // Strips alike, to tell a centre line or an open reading: tapering
-    // within kAlikeTaper degrees, as wide within kAlikeWidth of the wider.
-    static constexpr double kAlikeTaper = 2;
-    static constexpr double kAlikeWidth = 0.1;
 
     Arrangement& a_;
     const std::vector<Edge>& edges_;
@@ -207,7 +186,9 @@ private:
     std::vector<char> wireFill_;                         // by cycle: see SolidFaces
     std::vector<Index> outsideOf_;                       // by cycle: its part's outside (Outsides)
     mutable std::vector<int> aroundPart_;                // by outside cycle: OutlinesAroundPart, or -1
-    mutable std::optional<std::vector<KeptOutline>> kept_;  // made at the first call of OutlinesAroundPart
+    // The closed outlines kept as drawn, made at the first call of
+    // OutlinesAroundPart.
+    mutable std::optional<std::vector<Arrangement::LoopBox>> kept_;
 };
 
 }  // namespace piece_arrangement

@@ -99,12 +99,13 @@ PieceArrangement FaceSteps::Run()
     Curls(solid);
     PieceArrangement result;
     Strips(solid, result);
+    TellOvershoots(solid, result);
     WireFaces(solid, result);
     OpenFaces(solid, throughSeveral, result);
     result.loops = SolidOutlines(solid);
     result.inLoop.assign(a_.givenCount_, 0);
     const std::vector<char> used = UsedEdges(result.inLoop);
-    LeaveParts(result, used);
+    LeaveParts(result, used, solid);
     return result;
 }
 
@@ -141,7 +142,15 @@ Index FaceSteps::LiveRepeated(Index e) const
 void FaceSteps::BoundingCycles()
 {
     alive_.resize(edges_.size());
-    for (std::size_t e = 0; e < edges_.size(); ++e) alive_[e] = !edges_[e].dead;
+    // An edge from a node back to it within twice the tolerance of it is
+    // a knot that bounds nothing: the stub between a piece's end and its
+    // crossing just past it, where the end and the crossing met as one.
+    const auto knot = [&](const Edge& e) {
+        return e.u == e.v && std::all_of(e.points.begin(), e.points.end(), [&](const Point& p) {
+                   return p.DistanceXY(a_.nodePoint_[e.u]) <= 2 * a_.tol_;
+               });
+    };
+    for (std::size_t e = 0; e < edges_.size(); ++e) alive_[e] = !edges_[e].dead && !knot(edges_[e]);
     cycleOf_.assign(2 * edges_.size(), kNone);
     // Taking out an edge with one face on both sides merges no faces: one
     // pass finds them all, and the cycles are traced again without them.
@@ -354,13 +363,8 @@ std::vector<Index> FaceSteps::OutlineSides(std::vector<char>& throughSeveral, st
     // entities link the nodes round them too. A lone line from one point of
     // a closed entity to another (a hatch line, a spoke) has no corner and
     // still only divides.
-    std::vector<int> endsAt(a_.nodeCount_, 0);  // by node: the straight open pieces' ends there
     const auto straight = [&](std::size_t piece) { return a_.pieces_[piece].points.size() == 2; };
-    for (const Edge& e : edges_)
-        if (!e.dead && straight(e.piece)) {
-            endsAt[e.u] += e.uEnd;
-            endsAt[e.v] += e.vEnd;
-        }
+    const std::vector<int> endsAt = CornersOfLines();
     for (Index e = 0; e < edges_.size(); ++e)
         if (alive_[e] && a_.pieces_[edges_[e].piece].outline) links.emplace_back(edges_[e].u, edges_[e].v);
     const std::vector<char> bridgeRound = Bridges(a_.nodeCount_, links);
@@ -450,6 +454,41 @@ std::vector<Index> FaceSteps::OutlineSides(std::vector<char>& throughSeveral, st
     return sides;
 }
 
+std::vector<int> FaceSteps::CornersOfLines() const
+{
+    std::vector<int> endsAt(a_.nodeCount_, 0);
+    std::vector<std::pair<Index, Index>> far;  // (node, edge end) of the straight open pieces' ends
+    for (Index e = 0; e < edges_.size(); ++e) {
+        const Edge& edge = edges_[e];
+        if (edge.dead || a_.pieces_[edge.piece].points.size() != 2) continue;
+        if (edge.uEnd) far.emplace_back(edge.u, 2 * e);
+        if (edge.vEnd) far.emplace_back(edge.v, 2 * e + 1);
+    }
+    std::sort(far.begin(), far.end());
+    for (std::size_t i = 0; i < far.size();) {
+        std::size_t j = i;
+        while (j < far.size() && far[j].first == far[i].first) ++j;
+        endsAt[far[i].first] = static_cast<int>(j - i);
+        // Two pieces' ends that meet where they run on along one line
+        // within the tolerance (the joint within tol of the line through
+        // their other ends, between them) are a line drawn in two pieces.
+        if (j - i == 2) {
+            // The piece's point at the end (its last at an edge's v), and
+            // its other point.
+            const auto ends = [&](Index end) {
+                const std::vector<Point>& p = a_.pieces_[edges_[end / 2].piece].points;
+                return end % 2 ? std::pair(p.back(), p.front()) : std::pair(p.front(), p.back());
+            };
+            const auto [joint, a] = ends(far[i].second);
+            const Point b = ends(far[i + 1].second).second;
+            const double t = ClosestParameter(joint, a, b);
+            if (t > 0 && t < 1 && Along(a, b, t).DistanceXY(joint) <= a_.tol_) endsAt[far[i].first] = 0;
+        }
+        i = j;
+    }
+    return endsAt;
+}
+
 void FaceSteps::Curls(std::vector<char>& solid) const
 {
     const Index count = static_cast<Index>(cycles_.size());
@@ -492,57 +531,47 @@ void FaceSteps::Curls(std::vector<char>& solid) const
     }
 }
 
+void FaceSteps::TellOvershoots(const std::vector<char>& solid, PieceArrangement& open) const
+{
+    if (std::find(a_.overshoot_.begin(), a_.overshoot_.end(), 1) == a_.overshoot_.end()) return;
+    // By end of a piece that runs past a loop: its alive edge nearest that
+    // end.
+    std::vector<Index> nearest(a_.overshoot_.size(), kNone);
+    for (Index e = 0; e < edges_.size(); ++e) {
+        const std::size_t piece = edges_[e].piece;
+        if (!alive_[e]) continue;
+        Index& first = nearest[2 * piece];
+        Index& last = nearest[2 * piece + 1];
+        if (a_.overshoot_[2 * piece] && (first == kNone || edges_[e].from < edges_[first].from)) first = e;
+        if (a_.overshoot_[2 * piece + 1] && (last == kNone || edges_[e].from > edges_[last].from)) last = e;
+    }
+    const auto material = [&](Index c) { return c != kNone && (solid[c] + OutlinesAroundPart(c)) % 2 == 1; };
+    for (std::size_t piece = 0; 2 * piece < nearest.size(); ++piece)
+        for (const Index e : {nearest[2 * piece], nearest[2 * piece + 1]}) {
+            if (e == kNone) continue;
+            // The end closes a face when material lies on one side of its
+            // edge only: the face on that side is told.
+            const Index left = cycleOf_[2 * e], right = cycleOf_[2 * e + 1];
+            if (material(left) == material(right)) continue;
+            if (open.overshoots == 0) open.firstOvershoot = InsideFace(material(left) ? left : right);
+            ++open.overshoots;
+            break;
+        }
+}
+
 bool FaceSteps::OfOpenPiece(Index e) const
 {
     const std::size_t piece = edges_[e].piece;
     return !a_.pieces_[piece].outline && a_.loopOf_[piece] == kNone;
 }
 
-std::vector<FaceSteps::KeptOutline> FaceSteps::KeptOutlines() const
-{
-    // The loops as drawn hold the closed entities too, each its own loop;
-    // their outlines repeat their first point.
-    std::vector<KeptOutline> kept;
-    for (const Arrangement::DrawnLoop& loop : a_.drawn_) {
-        if (loop.arranged || loop.outline.points_.empty()) continue;
-        KeptOutline k{&loop.outline.points_, std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
-                      std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
-        for (const Point& q : loop.outline.points_) {
-            k.x0 = std::min(k.x0, q.x);
-            k.y0 = std::min(k.y0, q.y);
-            k.x1 = std::max(k.x1, q.x);
-            k.y1 = std::max(k.y1, q.y);
-        }
-        kept.push_back(k);
-    }
-    return kept;
-}
-
 int FaceSteps::OutlinesAroundPart(Index c) const
 {
     int& count = aroundPart_[outsideOf_[c]];
     if (count < 0) {
-        if (!kept_) kept_ = KeptOutlines();
-        count = OutlinesAround(*kept_, edges_[cycles_[outsideOf_[c]].front() / 2].points.front());
+        if (!kept_) kept_ = a_.LoopBoxes(true);
+        count = Arrangement::LoopsAround(*kept_, edges_[cycles_[outsideOf_[c]].front() / 2].points.front());
     }
-    return count;
-}
-
-int FaceSteps::OutlinesAround(const std::vector<KeptOutline>& kept, const Point& p)
-{
-    // Even-odd crossings of the ray from p towards +x.
-    const auto around = [&p](const std::vector<Point>& loop) {
-        bool in = false;
-        for (std::size_t k = 0; k + 1 < loop.size(); ++k) {
-            const Point& a = loop[k];
-            const Point& b = loop[k + 1];
-            if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x)) in = !in;
-        }
-        return in;
-    };
-    int count = 0;
-    for (const KeptOutline& k : kept)
-        if (p.x >= k.x0 && p.x <= k.x1 && p.y >= k.y0 && p.y <= k.y1) count += around(*k.points);
     return count;
 }
 
@@ -553,7 +582,7 @@ void FaceSteps::OpenFaces(const std::vector<char>& solid, const std::vector<char
     // from.
     const auto endsAtHead = [&](Index h) { return h % 2 ? edges_[h / 2].uEnd : edges_[h / 2].vEnd; };
     const auto endsAtTail = [&](Index h) { return h % 2 ? edges_[h / 2].vEnd : edges_[h / 2].uEnd; };
-    std::optional<std::vector<KeptOutline>> kept;  // made at the first face looked at
+    std::optional<std::vector<Arrangement::LoopBox>> kept;  // made at the first face looked at
     std::vector<std::size_t> standing;
     for (Index c = 0; c < cycles_.size(); ++c) {
         if (area_[c] <= minArea_) continue;
@@ -582,8 +611,8 @@ void FaceSteps::OpenFaces(const std::vector<char>& solid, const std::vector<char
         // The fill the part gets: the face's, turned by each closed outline
         // kept as drawn around it.
         const Point inside = InsideFace(c);
-        if (!kept) kept = KeptOutlines();
-        const bool material = (solid[c] + OutlinesAround(*kept, inside)) % 2 == 1;
+        if (!kept) kept = a_.LoopBoxes(true);
+        const bool material = (solid[c] + Arrangement::LoopsAround(*kept, inside)) % 2 == 1;
         if (!(solid[c] && through && material) && !(feet >= 2 && !material)) continue;
         if (open.openFaces == 0) open.firstOpenFace = inside;
         ++open.openFaces;
@@ -658,7 +687,28 @@ std::vector<CPolyline> FaceSteps::SolidOutlines(const std::vector<char>& solid)
     return loops;
 }
 
-void FaceSteps::LeaveParts(PieceArrangement& result, const std::vector<char>& used)
+void FaceSteps::Parts(std::vector<Index>& edges, std::vector<CPolyline>& parts,
+                      std::vector<std::size_t>& partPiece) const
+{
+    std::stable_sort(edges.begin(), edges.end(), [&](Index a, Index b) {
+        return edges_[a].piece != edges_[b].piece ? edges_[a].piece < edges_[b].piece : edges_[a].from < edges_[b].from;
+    });
+    for (const Index e : edges) {
+        const std::vector<Point>& points = edges_[e].points;
+        // A part that goes on where the last one of its piece ended
+        // continues it.
+        if (!parts.empty() && partPiece.back() == edges_[e].piece && parts.back().Last().IsEqualExact(points.front())) {
+            parts.back().points_.insert(parts.back().points_.end(), points.begin() + 1, points.end());
+            continue;
+        }
+        CPolyline part;
+        part.points_ = points;
+        parts.push_back(std::move(part));
+        partPiece.push_back(edges_[e].piece);
+    }
+}
+
+void FaceSteps::LeaveParts(PieceArrangement& result, const std::vector<char>& used, const std::vector<char>& solid)
 {
     std::vector<int> degree(a_.nodeCount_, 0);
     for (const Edge& e : edges_)
@@ -666,27 +716,14 @@ void FaceSteps::LeaveParts(PieceArrangement& result, const std::vector<char>& us
             ++degree[e.u];
             ++degree[e.v];
         }
-    std::vector<Index> left;
-    for (Index e = 0; e < edges_.size(); ++e)
-        if (!edges_[e].dead && !used[e]) left.push_back(e);
-    std::stable_sort(left.begin(), left.end(), [&](Index a, Index b) {
-        return edges_[a].piece != edges_[b].piece ? edges_[a].piece < edges_[b].piece
-                                                  : edges_[a].from < edges_[b].from;
-    });
-    for (const Index e : left) {
-        const std::vector<Point>& points = edges_[e].points;
-        // A part that goes on where the last one of its piece ended
-        // continues it.
-        if (!result.left.empty() && result.leftPiece.back() == edges_[e].piece &&
-            result.left.back().Last().IsEqualExact(points.front())) {
-            result.left.back().points_.insert(result.left.back().points_.end(), points.begin() + 1, points.end());
-            continue;
-        }
-        CPolyline part;
-        part.points_ = points;
-        result.left.push_back(std::move(part));
-        result.leftPiece.push_back(edges_[e].piece);
+    std::vector<Index> left, marks;
+    for (Index e = 0; e < edges_.size(); ++e) {
+        if (edges_[e].dead) continue;
+        if (!used[e]) left.push_back(e);
+        else if (alive_[e] && solid[cycleOf_[2 * e]] == solid[cycleOf_[2 * e + 1]]) marks.push_back(e);
     }
+    Parts(left, result.left, result.leftPiece);
+    Parts(marks, result.marks, result.markPiece);
     for (const Index e : left) {
         if (result.inLoop[edges_[e].piece]) continue;
         result.firstOpenEnd = degree[edges_[e].u] == 1 || degree[edges_[e].v] != 1 ? edges_[e].points.front()

@@ -1,99 +1,185 @@
-// Centre marks that end on their circle: a straight piece drawn across a
-// circle (or an arc) through its centre, from one side to the other, is
-// read as the marks drawn past the circle are: it runs on a little beyond
-// both its ends, so that it crosses the circle there rather than meeting
-// it, and closes no loop with the pieces that end where it does (the sides
-// of a rod whose round end it marks, the tangent lines of a slot).
+// Centre marks that end on their circle: a straight piece drawn from one
+// side of a circle or an arc to the other through its centre (a diameter),
+// or from its centre to it (a radius), is read as the marks drawn past the
+// circle are: it runs on a little beyond its ends on the circle, so that it
+// crosses the circle there rather than meeting it, and closes no loop with
+// the pieces that end where it does (the sides of a rod whose round end it
+// marks, the tangent lines of a slot). The round stretch may be a CIRCLE,
+// an ARC, or an arc of a polyline (a bulge); a mark drawn as two radii along
+// one line is the diameter they make.
 #include "Polyline/arrangement.h"
 
 namespace piece_arrangement {
 
-namespace {
-
-// The centre and radius of the circle through a, b and c (XY); none when
-// they lie on a line.
-std::optional<std::pair<Point, double>> CircleThrough(const Point& a, const Point& b, const Point& c)
-{
-    const double bx = b.x - a.x, by = b.y - a.y, cx = c.x - a.x, cy = c.y - a.y;
-    const double d = 2 * (bx * cy - by * cx);
-    const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
-    if (std::fabs(d) <= 1e-12 * (b2 + c2)) return std::nullopt;
-    const double ux = (cy * b2 - by * c2) / d, uy = (bx * c2 - cx * b2) / d;
-    return std::pair(Point(a.x + ux, a.y + uy, 0), std::hypot(ux, uy));
-}
-
-// The XY distance from p to the polyline's nearest segment.
-double DistanceToPolyline(const Point& p, const std::vector<Point>& points)
-{
-    double best = std::numeric_limits<double>::max();
-    for (std::size_t k = 0; k + 1 < points.size(); ++k)
-        best = std::min(best, p.DistanceXY(Along(points[k], points[k + 1],
-                                                  ClosestParameter(p, points[k], points[k + 1]))));
-    return best;
-}
-
-}  // namespace
-
-void Arrangement::ExtendMarks()
+bool Arrangement::ExtendMarks()
 {
     runsOn_.assign(pieces_.size(), 0);
-    // The straight open pieces, by the cell of their middle.
-    const double cell = 4 * tol_;
-    CellTable straight;
+    // A round stretch is of a piece of three points or more, or of a closed
+    // outline: without one there is no mark to find.
+    const auto round = [&](Index piece) { return pieces_[piece].outline || pieces_[piece].points.size() > 2; };
+    Index first = 0;
+    while (first < pieces_.size() && !round(first)) ++first;
+    if (first == pieces_.size()) return false;
+    std::optional<std::vector<int>> others;  // made when a chord is first looked at
+    std::vector<CentreMark> marks;
+    std::vector<NearSegment> nearA, nearB;
     for (Index i = 0; i < pieces_.size(); ++i) {
         const Piece& piece = pieces_[i];
-        if (!piece.outline && piece.points.size() == 2)
-            straight.Add(CellAt(Along(piece.points[0], piece.points[1], 0.5), cell), i);
+        if (piece.outline || piece.points.size() != 2) continue;
+        const Point& a = piece.points[0];
+        const Point& b = piece.points[1];
+        RoundSegmentsNear(a, i, nearA);
+        RoundSegmentsNear(b, i, nearB);
+        if (nearA.empty() && nearB.empty()) continue;
+        // A diameter: its middle the centre, both ends on the circle, and
+        // not the chord that alone closes an arc (a half-disk's side).
+        const Point middle = Along(a, b, 0.5);
+        const double r = a.DistanceXY(b) / 2;
+        const Index atA = RoundAlong(nearA, middle, r), atB = RoundAlong(nearB, middle, r);
+        if (atA != kNone && atB != kNone && atA == atB && !others) others = OtherEndsThere();
+        if (atA != kNone && atB != kNone && !(atA == atB && ClosesArc(i, atA, *others))) {
+            marks.push_back({i, true, true});
+            continue;
+        }
+        // A radius: from the centre to the circle.
+        if (RoundAlong(nearB, a, 2 * r) != kNone) marks.push_back({i, false, true});
+        else if (RoundAlong(nearA, b, 2 * r) != kNone) marks.push_back({i, true, false});
     }
-    if (straight.Entries().empty()) return;
-    straight.Sort();
-    std::vector<Index> marks;
-    for (const Piece& round : pieces_) {
-        const std::vector<Point>& p = round.points;
-        if (p.size() < 4) continue;
-        const std::size_t n = round.outline ? p.size() - 1 : p.size();
-        const auto circle = CircleThrough(p[0], p[n / 3], p[2 * n / 3]);
-        if (!circle) continue;
-        const Point centre = circle->first;
-        const double radius = circle->second;
-        const Cell at = CellAt(centre, cell);
-        bool fits = false, checked = false;
-        for (std::int64_t dx = -1; dx <= 1; ++dx)
-            for (std::int64_t dy = -1; dy <= 1; ++dy)
-                for (const CellTable::Entry& e : straight.At({at.x + dx, at.y + dy})) {
-                    const Point& a = pieces_[e.id].points[0];
-                    const Point& b = pieces_[e.id].points[1];
-                    if (Along(a, b, 0.5).DistanceXY(centre) > tol_ || std::fabs(a.DistanceXY(b) / 2 - radius) > tol_)
+    JoinOppositeRadii(marks);
+    for (const CentreMark& mark : marks) {
+        std::vector<Point>& p = pieces_[mark.piece].points;
+        const Point step = (p[1] - p[0]) * (kMarkRunsOn * tol_ / p[0].DistanceXY(p[1]));
+        if (mark.first) p[0] = p[0] - step;
+        if (mark.last) p[1] = p[1] + step;
+        runsOn_[mark.piece] = 1;
+    }
+    return !marks.empty();
+}
+
+std::vector<int> Arrangement::OtherEndsThere() const
+{
+    struct At {
+        double x, y;
+        Index end;
+        auto operator<=>(const At&) const = default;
+    };
+    std::vector<At> at;
+    for (Index k = 0; k < 2 * pieces_.size(); ++k)
+        if (!pieces_[k / 2].outline) at.push_back({End(k / 2, k % 2).x, End(k / 2, k % 2).y, k});
+    std::sort(at.begin(), at.end());
+    std::vector<int> others(2 * pieces_.size(), 0);
+    for (std::size_t i = 0; i < at.size();) {
+        std::size_t j = i + 1;
+        while (j < at.size() && at[j].x == at[i].x && at[j].y == at[i].y) ++j;
+        for (std::size_t k = i; k < j; ++k) others[at[k].end] = static_cast<int>(j - i - 1);
+        i = j;
+    }
+    return others;
+}
+
+void Arrangement::RoundSegmentsNear(const Point& q, Index own, std::vector<NearSegment>& near) const
+{
+    near.clear();
+    for (const auto& e : table_.At(CellAt(q, cellSize_))) {
+        const SegmentRef& s = segments_[e.id];
+        const Piece& piece = pieces_[s.piece];
+        if (s.piece == own || (!piece.outline && piece.points.size() < 3)) continue;
+        const double t = ClosestParameter(q, piece.points[s.index], piece.points[s.index + 1]);
+        const Point x = Along(piece.points[s.index], piece.points[s.index + 1], t);
+        if (x.DistanceXYSquared(q) < tol_ * tol_) near.push_back({e.id, x});
+    }
+}
+
+void Arrangement::JoinOppositeRadii(std::vector<CentreMark>& marks)
+{
+    // By the cell of its centre end, each radius.
+    CellTable centres;
+    for (Index k = 0; k < marks.size(); ++k)
+        if (marks[k].first != marks[k].last)
+            centres.Add(CellAt(pieces_[marks[k].piece].points[marks[k].first ? 1 : 0], tol_), k);
+    centres.Sort();
+    std::vector<char> joined(marks.size(), 0);
+    for (Index k = 0; k < marks.size(); ++k) {
+        if (marks[k].first == marks[k].last || joined[k]) continue;
+        const std::vector<Point>& p = pieces_[marks[k].piece].points;
+        const Point& centre = p[marks[k].first ? 1 : 0];
+        const Point& rim = p[marks[k].first ? 0 : 1];
+        const Cell at = CellAt(centre, tol_);
+        for (std::int64_t dx = -1; dx <= 1 && !joined[k]; ++dx)
+            for (std::int64_t dy = -1; dy <= 1 && !joined[k]; ++dy)
+                for (const CellTable::Entry& e : centres.At({at.x + dx, at.y + dy})) {
+                    const Index o = e.id;
+                    if (o == k || joined[o]) continue;
+                    const std::vector<Point>& q = pieces_[marks[o].piece].points;
+                    const Point& otherRim = q[marks[o].first ? 0 : 1];
+                    // Two radii that meet at the centre and run on along one
+                    // line: the centre within tol of the line through their
+                    // rims, between them.
+                    const double t = ClosestParameter(centre, rim, otherRim);
+                    if (q[marks[o].first ? 1 : 0].DistanceXY(centre) >= tol_ || t <= 0 || t >= 1 ||
+                        Along(rim, otherRim, t).DistanceXY(centre) > tol_)
                         continue;
-                    // The piece is round: all its points on the circle.
-                    if (!checked) {
-                        checked = true;
-                        fits = std::all_of(p.begin(), p.end(), [&](const Point& q) {
-                            return std::fabs(q.DistanceXY(centre) - radius) <= tol_;
-                        });
-                    }
-                    if (!fits) continue;
-                    // An arc's chord between its own ends may be the side
-                    // that closes it (a half-disk): it is no mark. Its other
-                    // diameters end on it.
-                    if (!round.outline &&
-                        ((a.DistanceXY(p.front()) <= tol_ && b.DistanceXY(p.back()) <= tol_) ||
-                         (b.DistanceXY(p.front()) <= tol_ && a.DistanceXY(p.back()) <= tol_) ||
-                         DistanceToPolyline(a, p) > tol_ || DistanceToPolyline(b, p) > tol_))
-                        continue;
-                    marks.push_back(e.id);
+                    // Each becomes the diameter, drawn twice: one mark.
+                    const std::vector<Point> diameter = {rim, otherRim};
+                    pieces_[marks[k].piece].points = diameter;
+                    pieces_[marks[o].piece].points = diameter;
+                    marks[k].first = marks[k].last = marks[o].first = marks[o].last = true;
+                    joined[k] = joined[o] = 1;
+                    break;
                 }
     }
-    std::sort(marks.begin(), marks.end());
-    marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
-    for (const Index i : marks) {
-        std::vector<Point>& p = pieces_[i].points;
-        const double length = p[0].DistanceXY(p[1]);
-        const Point step = (p[1] - p[0]) * (kMarkRunsOn * tol_ / length);
-        p[0] = p[0] - step;
-        p[1] = p[1] + step;
-        runsOn_[i] = 1;
+}
+
+Index Arrangement::RoundAlong(const std::vector<NearSegment>& near, const Point& centre, double radius) const
+{
+    if (radius <= 2 * tol_) return kNone;
+    const double stretch = std::max(2 * tol_, kRoundStretch * radius);
+    for (const NearSegment& n : near) {
+        const SegmentRef& s = segments_[n.segment];
+        const std::vector<Point>& p = pieces_[s.piece].points;
+        // Along the piece from the point each way: its points within the
+        // stretch, and its chords between them, lie on the circle.
+        const std::size_t count = p.size();
+        const bool closed = pieces_[s.piece].outline;
+        for (const int way : {-1, 1}) {
+            double along = 0;
+            Point from = n.at;
+            std::size_t k = way > 0 ? s.index + 1 : s.index;
+            bool round = true;
+            for (std::size_t steps = 0; round && along < stretch && steps < count; ++steps) {
+                // The point and the middle of the chord to it, so that a
+                // straight side through a point of the circle is no arc.
+                along += from.DistanceXY(p[k]);
+                round = std::fabs(p[k].DistanceXY(centre) - radius) <= tol_ &&
+                        std::fabs(Along(from, p[k], 0.5).DistanceXY(centre) - radius) <= tol_;
+                from = p[k];
+                // On past the piece's end: round only back to its start.
+                if (way > 0 && k + 1 == count) {
+                    if (!closed) break;
+                    k = 1;
+                } else if (way < 0 && k == 0) {
+                    if (!closed) break;
+                    k = count - 2;
+                } else {
+                    k = way > 0 ? k + 1 : k - 1;
+                }
+            }
+            if (round && along >= stretch) return s.piece;
+        }
     }
+    return kNone;
+}
+
+bool Arrangement::ClosesArc(Index chord, Index arc, const std::vector<int>& others) const
+{
+    const Piece& round = pieces_[arc];
+    if (round.outline) return false;
+    const std::vector<Point>& p = pieces_[chord].points;
+    // The chord runs from one of the arc's ends to the other, and no other
+    // piece ends there.
+    const bool along = p[0].DistanceXY(round.points.front()) < tol_ && p[1].DistanceXY(round.points.back()) < tol_;
+    const bool back = p[1].DistanceXY(round.points.front()) < tol_ && p[0].DistanceXY(round.points.back()) < tol_;
+    return (along || back) && others[2 * chord] <= 1 && others[2 * chord + 1] <= 1;
 }
 
 }  // namespace piece_arrangement

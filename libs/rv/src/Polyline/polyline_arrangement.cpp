@@ -38,9 +38,11 @@ Arrangement::Arrangement(const std::vector<CPolyline>& given, const std::vector<
 
 PieceArrangement Arrangement::Run()
 {
-    ExtendMarks();
-    JoinEnds();
+    // The marks are found along the other pieces, whose segments are
+    // filed again once marks have moved.
     FileSegments();
+    if (ExtendMarks()) FileSegments();
+    JoinEnds();
     FindDrawnLoops();
     cuts_.assign(pieces_.size(), {});
     if (!segments_.empty()) {
@@ -155,6 +157,7 @@ void Arrangement::JoinNearEnds(const std::vector<Index>& ends)
 
 void Arrangement::FileSegments()
 {
+    segments_.clear();
     for (Index i = 0; i < pieces_.size(); ++i)
         for (Index k = 0; k + 1 < pieces_[i].points.size(); ++k) segments_.push_back({i, k});
     if (segments_.empty()) return;
@@ -219,6 +222,7 @@ PieceArrangement ArrangePieces(const std::vector<CPolyline>& pieces, double tol,
     for (std::size_t k = 0; k < given.size(); ++k) inLoop[given[k]] = result.inLoop[k];
     result.inLoop = std::move(inLoop);
     for (std::size_t& piece : result.leftPiece) piece = given[piece];
+    for (std::size_t& piece : result.markPiece) piece = given[piece];
     std::vector<char> inFaces(outlines.size(), 0);
     for (std::size_t k = usedPieces; k < given.size(); ++k)
         inFaces[given[k] - pieces.size()] = result.outlineInFaces[k - usedPieces];

@@ -37,6 +37,10 @@ void ChainPolylines(std::vector<CPolyline>& open, std::vector<CPolyline>& closed
         report->firstOpenFill = arrangement.firstOpenFill;
         report->openFaces = arrangement.openFaces;
         report->firstOpenFace = arrangement.firstOpenFace;
+        report->overshoots = arrangement.overshoots;
+        report->firstOvershoot = arrangement.firstOvershoot;
+        report->marks = std::move(arrangement.marks);
+        for (CPolyline& mark : report->marks) mark.Reduce(tol / 5.0);
     }
     for (CPolyline& p : open) p.Reduce(tol / 5.0);
     for (CPolyline& p : closed) p.Reduce(tol / 5.0);

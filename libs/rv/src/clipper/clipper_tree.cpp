@@ -70,13 +70,15 @@ PolyTree UnionTree(const Paths& paths)
     return ExecuteTree(paths, ClipperLib::ctUnion, ClipperLib::pftPositive, "UnionTree", nullptr);
 }
 
-PolyTree OffsetTree(const Paths& paths, double delta, double arcTolerance)
+namespace {
+
+PolyTree OffsetWith(const Paths& paths, double delta, double arcTolerance, ClipperLib::JoinType join)
 {
     ClipperLib::Paths lib;
     rv::clip::ToLib(paths, lib);
     ClipperLib::ClipperOffset offsetter(2.0, 0.25);
     offsetter.ArcTolerance = arcTolerance;
-    offsetter.AddPaths(lib, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+    offsetter.AddPaths(lib, join, ClipperLib::etClosedPolygon);
     ClipperLib::PolyTree tree;
     offsetter.Execute(tree, delta);
     // The offsetter reports no failure of its final union; it leaves an
@@ -87,6 +89,18 @@ PolyTree OffsetTree(const Paths& paths, double delta, double arcTolerance)
             if (rv::clip::OffsetKeeps(path)) rv::clip::ThrowFailed("OffsetTree");
     }
     return FromLibTree(tree, nullptr);
+}
+
+}  // namespace
+
+PolyTree OffsetTree(const Paths& paths, double delta, double arcTolerance)
+{
+    return OffsetWith(paths, delta, arcTolerance, ClipperLib::jtRound);
+}
+
+PolyTree OffsetTreeSquare(const Paths& paths, double delta)
+{
+    return OffsetWith(paths, delta, 0.0, ClipperLib::jtSquare);
 }
 
 Paths TreePaths(const PolyTree& tree)

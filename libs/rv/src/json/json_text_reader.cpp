@@ -235,6 +235,19 @@ bool Reader::ReadValue(json_value& out)
     return true;
 }
 
+bool Reader::ReadScalar(json_value& out, std::string& word)
+{
+    word.clear();
+    const char first = Peek();
+    if (first == '\0' || first == '{' || first == '[' || first == '"') return false;
+    const std::size_t length = ValueLength();
+    if (length == 0) return false;
+    scratch_.assign(Here(), length);
+    pos_ += length;
+    if (ScalarLength(scratch_.data(), length) != length || !out.Parse(scratch_)) word = scratch_;
+    return true;
+}
+
 bool Reader::ReadKey(std::string& key)
 {
     if (Peek() != '"') return false;

@@ -1,5 +1,5 @@
 G17 G20 G90 G94
-; Tool 1: End Mill Diameter=6.000, Length=50.000, Index=1
+; Tool 1: End Mill Diameter=6.000 mm, Length=50.000 mm, Index=1
 S12000 M3
 G0 Z0.2000
 ; Rough (6 mm)
@@ -12,7 +12,7 @@ G3 X1.5000 Y1.0000 I0.0000 J0.5000 F10.0
 G3 X1.0000 Y1.5000 I-0.5000 J0.0000
 G1 X0.5000 F10.0
 G0 Z0.2000
-; Tool 1: End Mill Diameter=6.000, Length=50.000, Index=1
+; Tool 1: End Mill Diameter=6.000 mm, Length=50.000 mm, Index=1
 S16000 M3
 ; Finish
 G0 X0.5000 Y0.5000
@@ -25,7 +25,7 @@ G1 Y0.5000 F20.0
 G2 X1.0000 Y0.0000 I-0.5000 J0.0000 F20.0
 G2 X0.5000 Y0.5000 I0.0000 J0.5000
 G0 Z0.2000
-; Tool 2: Ball End Diameter=3.000, Length=50.000, Index=2
+; Tool 2: Ball End Diameter=3.000 mm, Length=50.000 mm, Index=2
 S10000 M3
 ; Drill
 G0 X2.0000 Y0.0000 Z0.2000

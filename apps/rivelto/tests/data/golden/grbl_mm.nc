@@ -1,5 +1,5 @@
 G17 G21 G90 G94
-; Tool 1: End Mill Diameter=6.000, Length=50.000, Index=1
+; Tool 1: End Mill Diameter=6.000 mm, Length=50.000 mm, Index=1
 S12000 M3
 G0 Z5.080
 ; Rough (6 mm)
@@ -12,7 +12,7 @@ G3 X38.100 Y25.400 I0.000 J12.700 F254
 G3 X25.400 Y38.100 I-12.700 J0.000
 G1 X12.700 F254
 G0 Z5.080
-; Tool 1: End Mill Diameter=6.000, Length=50.000, Index=1
+; Tool 1: End Mill Diameter=6.000 mm, Length=50.000 mm, Index=1
 S16000 M3
 ; Finish
 G0 X12.700 Y12.700
@@ -25,7 +25,7 @@ G1 Y12.700 F508
 G2 X25.400 Y0.000 I-12.700 J0.000 F508
 G2 X12.700 Y12.700 I0.000 J12.700
 G0 Z5.080
-; Tool 2: Ball End Diameter=3.000, Length=50.000, Index=2
+; Tool 2: Ball End Diameter=3.000 mm, Length=50.000 mm, Index=2
 S10000 M3
 ; Drill
 G0 X50.800 Y0.000 Z5.080

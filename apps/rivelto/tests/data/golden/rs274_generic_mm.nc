@@ -1,5 +1,5 @@
 G17 G21 G40 G49 G80 G90 G94
-(Tool 1: End Mill Diameter=6.000, Length=50.000, Index=1)
+(Tool 1: End Mill Diameter=6.000 mm, Length=50.000 mm, Index=1)
 T1 M6
 G43 H1
 S12000 M3
@@ -14,7 +14,7 @@ G3 X38.100 Y25.400 I0.000 J12.700 F254
 G3 X25.400 Y38.100 I-12.700 J0.000
 G1 X12.700 Y38.100 Z-2.540 F254
 G0 Z5.080
-(Tool 1: End Mill Diameter=6.000, Length=50.000, Index=1)
+(Tool 1: End Mill Diameter=6.000 mm, Length=50.000 mm, Index=1)
 T1 M6
 G43 H1
 S16000 M3
@@ -29,7 +29,7 @@ G1 X38.100 Y12.700 Z-5.080 F508
 G2 X25.400 Y0.000 I-12.700 J0.000 F508
 G2 X12.700 Y12.700 I0.000 J12.700
 G0 Z5.080
-(Tool 2: Ball End Diameter=3.000, Length=50.000, Index=2)
+(Tool 2: Ball End Diameter=3.000 mm, Length=50.000 mm, Index=2)
 T2 M6
 G43 H2
 S10000 M3

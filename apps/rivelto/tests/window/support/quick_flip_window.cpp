@@ -10,9 +10,11 @@
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 
 #include <chrono>
 #include <utility>
+#include <vector>
 
 namespace rivelto::test {
 
@@ -31,6 +33,19 @@ void TypeFlipBlock(wxDialog& stock, const char* width, const char* height, const
         {"ID_STOCK_WIDTH", width}, {"ID_STOCK_HEIGHT", height}, {"ID_STOCK_THICKNESS", thickness}};
     for (const auto& [name, text] : fields)
         if (text) TypeInto(*FindField(stock, name), text);
+}
+
+int TurnAboutZ(wxDialog& rotate, const char* degrees)
+{
+    return DriveModal(rotate, [&rotate, degrees] {
+        std::vector<wxTextCtrl*> fields;
+        for (wxWindow* group : rotate.GetChildren())
+            for (wxWindow* child : group->GetChildren())
+                if (auto* field = dynamic_cast<wxTextCtrl*>(child)) fields.push_back(field);
+        ASSERT_EQ(fields.size(), 3u);
+        TypeInto(*fields[2], degrees);
+        Click(rotate, wxID_OK);
+    });
 }
 
 void FlipToolChoice::PressToolButtons(wxDialog& setup)

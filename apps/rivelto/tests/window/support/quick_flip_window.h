@@ -30,6 +30,10 @@ int AnswerNextFile(wxFileDialog& files, std::deque<std::string>& paths, const wx
 // each one given; a null one is left as the dialog shows it.
 void TypeFlipBlock(wxDialog& stock, const char* width, const char* height, const char* thickness);
 
+// In Rotate Geometry: the turn about Z typed (its third field), then OK;
+// for a DialogAnswers answer.
+int TurnAboutZ(wxDialog& rotate, const char* degrees);
+
 // The tools of "Quick Flip Setup" as the tests choose them: a 10 mm flat
 // end mill added in the picker for the facing, then that tool, the
 // picker's first row, for the edges and for every tool picked after.
