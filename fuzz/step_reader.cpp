@@ -3,10 +3,10 @@
 // it: the process never ends on a damaged file; the transfer ends with one
 // of the reader's statuses, shapes exactly when it says done, and a count of
 // the solids it could not read that is no more than the file holds, or with
-// a failure that names itself. The scan of the text that counts the
-// file's solids finds each one it names at a line of the text, and each of
-// its statements, damaged heads among them, within the text and again by
-// its line.
+// a failure that names itself. The load report and the missing solids
+// name statements of the text, each at the line where it begins; the scan
+// of the text finds each of its statements, damaged heads among them,
+// within the text and again by its line.
 //
 // Meshing is left out: a damaged number makes a part of any size, and the
 // fixed deflection of 0.0025 mm would mesh a part kilometres long for days,
@@ -58,14 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         FuzzCheck(!failure.empty());
     }
-    // The count of the file's own text: every entity it names lies within
-    // the text, and is found again by its number.
+    // The scan of the text: every statement lies within the text and is
+    // found again by its line and its number.
     const StepTextScan scan = ScanStepText(std::string_view(reinterpret_cast<const char*>(data), size));
-    FuzzCheck(scan.solids.size() == scan.solidNameDamaged.size());
-    for (const StepTextEntity& solid : scan.solids) {
-        FuzzCheck(solid.line >= 1 && solid.line <= scan.lines);
-        FuzzCheck(scan.LineOf(solid.number) >= 1);
-    }
     for (const StepTextStatement& statement : scan.statements) {
         FuzzCheck(statement.begin <= statement.end && statement.end <= size);
         FuzzCheck(statement.line >= 1 && statement.line <= scan.lines);
@@ -73,5 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzCheck(found != nullptr && found->line == statement.line);
         if (statement.number != 0) FuzzCheck(scan.Find(statement.number) != nullptr);
     }
+    // The report names statements of the text: where each begins.
+    const auto aStatementBegins = [&](int line) {
+        const StepTextStatement* statement = scan.StatementAt(line);
+        return statement != nullptr && statement->line == line;
+    };
+    for (const int line : solids.syntaxErrorLines) FuzzCheck(aStatementBegins(line));
+    for (const std::vector<StepNumberAt>* list : {&solids.missingReferences, &solids.definedTwice})
+        for (const StepNumberAt& at : *list) {
+            FuzzCheck(!at.lines.empty());
+            for (const int line : at.lines) FuzzCheck(aStatementBegins(line));
+        }
+    for (const StepMissingSolid& solid : solids.missing) FuzzCheck(solid.line == 0 || aStatementBegins(solid.line));
     return 0;
 }

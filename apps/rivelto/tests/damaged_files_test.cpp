@@ -43,6 +43,26 @@ int LineOf(const std::string& text, const std::string& marker)
     return LineAt(text, at);
 }
 
+// The lines where the statements of a STEP text that hold the entity
+// number `name` ("#N", not followed by a digit) begin (each begins a line
+// with "#"), as the load report names them: " (line L)", " (lines L1, L2)";
+// those that define it when `defining`, else those that refer to it.
+std::string StatementLines(const std::string& text, const std::string& name, bool defining)
+{
+    std::vector<int> lines;
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        const std::size_t after = at + name.size();
+        if (after < text.size() && text[after] >= '0' && text[after] <= '9') continue;
+        const bool head = (at == 0 || text[at - 1] == '\n') && text.compare(after, 2, " =") == 0;
+        if (head != defining) continue;
+        const int line = LineAt(text, head ? at : text.rfind("\n#", at) + 1);
+        if (lines.empty() || lines.back() != line) lines.push_back(line);
+    }
+    std::string shown;
+    for (const int line : lines) shown += (shown.empty() ? "" : ", ") + std::to_string(line);
+    return (lines.size() == 1 ? " (line " : " (lines ") + shown + ")";
+}
+
 // A millimetre drawing: the 100 × 60 plate with a bore of radius 10 at
 // (30, 30), then the entities given. The plate alone is 6000 mm², with its
 // bore 6000 − 100 π.
@@ -91,6 +111,28 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
                 "");
     const std::string whole = Drawing("", kBore + "0\nLINE\n8\n0\n10\n0\n20\n70\n11\n100\n21\n70\n");
     const std::string cut = whole.substr(0, whole.find("11\n100\n21\n70"));
+    // A hole 20 × 10 from (60, 10) as a POLYLINE (R12), with its VERTEX and
+    // SEQEND type names as given; the bore follows it.
+    // (`vertex` names the third vertex.)
+    const auto hole = [](const char* vertex, const char* end) {
+        std::string text = "0\nPOLYLINE\n8\n0\n66\n1\n70\n1\n";
+        const char* const corners[] = {"10\n60\n20\n10\n", "10\n80\n20\n10\n", "10\n80\n20\n20\n", "10\n60\n20\n20\n"};
+        for (int k = 0; k < 4; ++k)
+            text += std::string("0\n") + (k == 2 ? vertex : "VERTEX") + "\n8\n0\n" + corners[k];
+        return text + "0\n" + end + "\n8\n0\n";
+    };
+    const std::string seqend = Drawing("", hole("VERTEX", "SEQENF") + kBore);
+    const std::string vertex = Drawing("", hole("VERTEY", "SEQEND") + kBore);
+    // A square hole 20 × 20 from (40, 20) as an LWPOLYLINE whose second
+    // vertex, (60, 20), lacks its group 10; the bore follows it.
+    const std::string lacksX = Drawing("", "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n40\n20\n20\n20\n20\n10\n60\n20\n40\n"
+                                           "10\n40\n20\n40\n" + kBore);
+    std::string yFirst = Drawing("", kBore);
+    yFirst.replace(yFirst.find("10\n0\n20\n0\n"), 10, "20\n0\n10\n0\n");
+    const std::string ellipse = Drawing(
+        "", kBore + "0\nELLIPSE\n8\n0\n10\n70\n20\n30\n11\n10\n21\n0\n40\n1.5\n41\n0\n42\n6.283185307\n");
+    std::string endsec = Drawing("", kBore);
+    endsec.replace(endsec.rfind("ENDSEC"), 6, "ENDSEF\n0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n0\nENDSEC");
 
     const std::string row = dir.File("screws.step");
     rivelto::test::WriteStepSampleRow(std::string(rivelto::test::kStepSamples) + "screw.step", row, 3, 100);
@@ -119,7 +161,8 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
         return HeadDamage{row.substr(0, at) + by + row.substr(at + 1),
                           "Warning|1 of 5 solids could not be read\nSolid " + solid.name + " at line " + line +
                               " (its \"#N =\" is damaged)\nStatements of incorrect syntax, not read: 1; line " + line +
-                              "\nEntities referred to that the file does not hold: 1; " + solid.name};
+                              "\nEntities referred to that the file does not hold: 1; " + solid.name +
+                              StatementLines(row, solid.name, false)};
     };
     const std::string fiveScrewsFile = dir.File("five_screws.step");
     rivelto::test::WriteStepSampleRow(std::string(rivelto::test::kStepSamples) + "screw.step", fiveScrewsFile, 5, 100);
@@ -164,14 +207,14 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
                                gapShapes("32.3") + "</svg>\n";
     const std::string gapScaledSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200mm\" height=\"120mm\" "
                                      "viewBox=\"-10 -70 100 60\">\n<g transform=\"translate(-10 -70)\">\n" +
-                                     gapShapes("32.15") + "</g>\n</svg>\n";
+                                     gapShapes("32.3") + "</g>\n</svg>\n";
     const auto line = [](double x0, double y0, double x1, double y1) {
         return "0\nLINE\n8\n0\n10\n" + std::to_string(x0) + "\n20\n" + std::to_string(y0) + "\n11\n" +
                std::to_string(x1) + "\n21\n" + std::to_string(y1) + "\n";
     };
     const std::string unitlessGap = "0\nSECTION\n2\nENTITIES\n" + kPlate + line(79.85, 32, 89.85, 32) +
                                     line(89.85, 32, 89.85, 42) + line(89.85, 42, 79.85, 42) +
-                                    line(79.85, 42, 79.85, 32.01) + "0\nENDSEC\n0\nEOF\n";
+                                    line(79.85, 42, 79.85, 32.3) + "0\nENDSEC\n0\nEOF\n";
     const std::string brokenSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<g>\n<rect x=\"0\" y=\"0\"\n</svg>\n";
     const std::string emptySvg = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<defs><rect width=\"5\" "
                                  "height=\"5\"/></defs>\n<path d=\"M 1 1\"/>\n</svg>\n";
@@ -186,9 +229,6 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
         double area;          // of the plate kept, mm²; 0: nothing opened
         int objects = 1;
         int unitsChoice = -1;  // the answer to the units question (0 mm, 1 inch); -1: none asked
-        // A line of the message that may be missing: Open CASCADE tells a
-        // reference to an entity number defined twice on some runs only.
-        std::string mayLack{};
     };
     const Case cases[] = {
         {"a CIRCLE whose radius group 40 became 8: the bore is named at its own line, the plate kept", "radius.dxf",
@@ -221,6 +261,32 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
              "LWPOLYLINE, 42 = 1e12",
          kBored},
         {"a coordinate of 1e12 in a block nothing places: not drawn, not judged", "block.dxf", unusedBlock, "", 6000},
+        {"a POLYLINE hole whose SEQEND is damaged: the hole ends there and is kept, the damage named, the bore after "
+         "it read",
+         "seqend.dxf", seqend,
+         "Warning|" + leftOut + "LINE " + std::to_string(LineOf(seqend, "SEQENF") - 1) +
+             ": Unknown entity type, not read: SEQENF",
+         kBored - 200},
+        {"a POLYLINE hole whose third VERTEX is damaged: the hole named and left out, the bore after it read",
+         "vertex.dxf", vertex,
+         "Warning|" + leftOut + "LINE " + std::to_string(LineOf(vertex, "0\nPOLYLINE")) + ": Polyline error: not a " +
+             "vertex, at line " + std::to_string(LineOf(vertex, "VERTEY") - 1) + ": VERTEY",
+         kBored},
+        {"an LWPOLYLINE square hole whose second vertex lacks its group 10: named and left out, never a triangle",
+         "lacks_x.dxf", lacksX,
+         "Warning|" + leftOut + "LINE " + std::to_string(LineOf(lacksX, "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n40")) +
+             ": Polyline error: missing group 10 (vertex x)",
+         kBored},
+        {"the plate's first vertex gives its group 20 before its 10: read as any other", "y_first.dxf", yFirst, "",
+         kBored},
+        {"an ELLIPSE of ratio 1.5: named and left out", "ellipse.dxf", ellipse,
+         "Warning|" + leftOut + "LINE " + std::to_string(LineOf(ellipse, "0\nELLIPSE")) +
+             ": Ellipse error: ratio of the axes not within (0, 1]: 1.5",
+         kBored},
+        {"the ENTITIES section's ENDSEC damaged, an OBJECTS section after it: named, and nothing else", "endsec.dxf",
+         endsec, "Warning|" + leftOut + "LINE " + std::to_string(LineOf(endsec, "ENDSEF") - 1) +
+                     ": Unknown entity type, not read: ENDSEF",
+         kBored},
         {"a drawing cut inside a LINE: refused, the cut and the LINE named", "cut.dxf", cut,
          "Error|Error reading DXF file.\nLINE " + std::to_string(LineAt(cut, cut.size() - 1)) +
              ": The drawing ends before its EOF: the file is cut short.\n" + leftOut + "LINE " +
@@ -232,7 +298,8 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
              std::to_string(secondLine) + " (its type name is damaged)\nSolid " + third.name + " at line " +
              std::to_string(thirdLine) +
              " (its type name is damaged)\nStatements of incorrect syntax, not read: 1; line " +
-             std::to_string(secondLine) + "\nEntities referred to that the file does not hold: 1; " + second.name,
+             std::to_string(secondLine) + "\nEntities referred to that the file does not hold: 1; " + second.name +
+             StatementLines(screws, second.name, false),
          0, 1},
         {"five screws, the second solid's number with a letter O", "o.step", letterInNumber.text,
          letterInNumber.message, 0, 4},
@@ -247,8 +314,9 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
          "Warning|1 of 5 solids could not be read\nSolid " + secondShell + " at line " +
              std::to_string(LineAt(fiveBoxes, secondBoxHead)) +
              "\nEntities referred to that the file does not hold: 1; " + secondBox.name +
-             "\nEntity numbers defined more than once: 1; " + secondShell,
-         0, 4, -1, "\nEntities referred to that the file does not hold: 1; " + secondBox.name},
+             StatementLines(numberTwice, secondBox.name, false) + "\nEntity numbers defined more than once: 1; " +
+             secondShell + StatementLines(numberTwice, secondShell, true),
+         0, 4},
         {"five boxes, the # of a product category lost: all five solids, and the statement named", "category.step",
          categoryDamaged,
          "Warning|Statements of incorrect syntax, not read: 1; line " + std::to_string(LineAt(fiveBoxes, categoryHead)),
@@ -260,7 +328,8 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
              screwSolid.name + ", at line " + screwHeadLine + ".\n1 of 1 solids could not be read\nSolid " +
              screwSolid.name + " at line " + screwHeadLine +
              " (its \"#N =\" is damaged)\nStatements of incorrect syntax, not read: 1; line " + screwHeadLine +
-             "\nEntities referred to that the file does not hold: 1; " + screwSolid.name,
+             "\nEntities referred to that the file does not hold: 1; " + screwSolid.name +
+             StatementLines(screwHeadless, screwSolid.name, false),
          0, 0},
         {"an SVG drawing of an open path only: its element and line", "open.svg", openSvg,
          "Error|The SVG file contained no closed vectors.\nPieces that close no outline are left out of the part: 1; "
@@ -272,14 +341,14 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
          "Warning|Pieces that come near closing an outline do not close it; area may be missing from the part. Such "
          "pieces: 1; the first gap is at (79.85, 32) mm",
          6000},
-        {"the same drawing on a page of 200 mm, its view box from (-10, -70) at 2 mm a unit: the page's "
-         "millimetres",
+        {"the same drawing on a page of 200 mm, its view box from (-10, -70) at 2 mm a unit, the gap as wide in the "
+         "view box: the page's millimetres",
          "gap_scaled.svg", gapScaledSvg,
          "Warning|Pieces that come near closing an outline do not close it; area may be missing from the part. Such "
          "pieces: 1; the first gap is at (159.7, 64) mm",
          24000},
-        {"a DXF drawing without a unit, taken as inches, whose square of four LINEs stops 0.01 short: the gap in "
-         "inches as drawn",
+        {"a DXF drawing without a unit, taken as inches, whose square of four LINEs stops 0.3 short (as the same "
+         "drawing in millimetres is told): the gap in inches as drawn",
          "unitless.dxf", unitlessGap,
          "Warning|Pieces that come near closing an outline do not close it; area may be missing from the part. Such "
          "pieces: 2; the first gap is at (79.85, 32) in",
@@ -302,13 +371,7 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
         const bool opened =
             app->ExecuteCommand(step ? "open_step_file" : "Extrude2D", LoaderParams(path));
         EXPECT_EQ(opened, c.area > 0 || (step && c.objects > 0));
-        std::vector<std::wstring> messages = ui.Messages();
-        if (!c.mayLack.empty() && messages.size() == 1 && messages[0].find(ToWide(c.mayLack)) == std::wstring::npos) {
-            const std::size_t at = c.message.find(c.mayLack);
-            ASSERT_NE(at, std::string::npos);
-            messages[0].insert(at, ToWide(c.mayLack));
-        }
-        EXPECT_EQ(messages, c.message.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{ToWide(c.message)});
+        EXPECT_EQ(ui.Messages(), c.message.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{ToWide(c.message)});
         if (!opened) continue;
         if (step) {
             EXPECT_EQ(PartOf(app->GetDocument())->GetObjectCount(), c.objects);

@@ -457,17 +457,17 @@ std::vector<WarningCase> WarningCases()
     return {
         {.name = "NearGapsAndABlockReference",
          .why = "A triangle whose apex is the end of two bars, a stem ending on its base, a square whose last "
-                "side stops 0.3 mm short of its first corner (beyond the widest bridge of 8 x 0.0254 mm), and a "
-                "block reference: the part is the triangle. One message tells of the two pieces that stop short "
-                "(the first gap in drawing coordinates) and of the block reference; the bars and the stem are "
-                "loose pieces, no warning.",
+                "side stops 0.3 mm short of its first corner (beyond the widest bridge of 8 join tolerances, "
+                "0.071 mm for a drawing 35 mm across), and a block reference: the part is the triangle. One "
+                "message tells of the two pieces that stop short (the first gap, at its middle, in drawing "
+                "coordinates) and of the block reference; the bars and the stem are loose pieces, no warning.",
          .file = "diode.dxf",
          .entities = LineOf(0, 25, -5, 15) + LineOf(-5, 15, 5, 15) + LineOf(5, 15, 0, 25) + LineOf(0, 25, -5, 25) +
                      LineOf(0, 25, 5, 25) + LineOf(0, 15, 0, 0) + LineOf(20, 0, 30, 0) + LineOf(30, 0, 30, 10) +
                      LineOf(30, 10, 20, 10) + LineOf(20, 10, 20, 0.3) +
                      "0\nINSERT\n8\n0\n2\nBOLT\n10\n5\n20\n5\n30\n0\n",
          .message = L"Warning|Pieces that come near closing an outline do not close it; area may be missing from the "
-                    L"part. Such pieces: 2; the first gap is at (20, 0) mm\nBlock references (INSERT) are not placed; "
+                    L"part. Such pieces: 2; the first gap is at (20, 0.15) mm\nBlock references (INSERT) are not placed; "
                     L"left out of the part: 1",
          .volume = 50 * 2},
         {.name = "LinesEquallySpacedAcrossAnOpening",
@@ -514,7 +514,7 @@ std::vector<WarningCase> WarningCases()
                      LineOf(50, -20, 50, -2),
          .message = L"Warning|Lines that meet other pieces only where they end leave open whether the faces they "
                     L"bound are material; the part takes them as the outlines around them make them. Such faces: 1; "
-                    L"the first is at (25, 10.044) mm",
+                    L"the first is at (25, -9.972) mm",
          .volume = (50 * 40 + kPi * 4) * 2,
          .tolerance = 1},
         {.name = "OutlinesTouchingAtACorner",

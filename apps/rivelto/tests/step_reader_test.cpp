@@ -446,10 +446,18 @@ TEST(StepReader, AStatementWhoseHeadIsDamagedIsNamedAtItsOwnLine)
             const std::size_t equals = boxes.find('=', head);
             const int number = std::stoi(boxes.substr(head + 1, equals - head - 1));
             const int line = lineAt(head);
-            // Another statement refers to it: "#N" not followed by a digit.
+            // The statements that refer to it ("#N" not followed by a digit),
+            // at the lines where they begin (each begins a line with "#").
             const std::regex reference("#" + std::to_string(number) + "(?![0-9])");
-            const bool referred = std::distance(std::sregex_iterator(boxes.begin(), boxes.end(), reference),
-                                                std::sregex_iterator()) > 1;
+            std::vector<int> referrers;
+            for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), reference); it != std::sregex_iterator();
+                 ++it) {
+                const auto at = static_cast<std::size_t>(it->position());
+                if (at == head) continue;
+                const int begins = lineAt(boxes.rfind("\n#", at) + 1);
+                if (referrers.empty() || referrers.back() != begins) referrers.push_back(begins);
+            }
+            const bool referred = !referrers.empty();
             for (const Damage& d : damages) {
                 SCOPED_TRACE(boxes.substr(head, equals + 1 - head) + ", " + d.what);
                 const std::size_t at = d.at == '#' ? head : d.at == '=' ? equals : head + 1;
@@ -461,7 +469,9 @@ TEST(StepReader, AStatementWhoseHeadIsDamagedIsNamedAtItsOwnLine)
                 EXPECT_EQ(solids.syntaxErrorLines, std::vector<int>{line});
                 EXPECT_EQ(solids.damagedLine, line);
                 EXPECT_EQ(solids.damagedEntity, referred ? number : 0);
-                EXPECT_EQ(solids.missingReferences, referred ? std::vector<int>{number} : std::vector<int>{});
+                const std::vector<StepNumberAt> missing =
+                    referred ? std::vector<StepNumberAt>{StepNumberAt{number, referrers}} : std::vector<StepNumberAt>{};
+                EXPECT_EQ(solids.missingReferences, missing);
                 EXPECT_TRUE(solids.damaged);
                 EXPECT_EQ(solids.inFile, 5);
                 EXPECT_EQ(objects + solids.notRead, 5);

@@ -513,16 +513,17 @@ TEST(Extrusion, EveryLoopOfTheDrawingsPiecesIsAnOutline)
 TEST(Extrusion, AGapThatNearlyClosesIsToldWhereTheUserSeesIt)
 {
     // An SVG (1/72 in a user unit): a closed rectangle, and an open path
-    // round a square from (7.2, 7.2) that stops 0.72 units (0.01 in) short
-    // of its start: beyond the widest bridge (0.008 in), within 0.016 in.
-    // The gap is told at its start in the drawing's own coordinates, the
-    // points of its page, y down; a loose line far from everything is no
-    // gap.
+    // round a square from (7.2, 7.2) that stops 0.5 units short of its
+    // start. The drawing is 164.8 units across (from 7.2 to 172), so its
+    // join tolerance is 0.0419 units: the gap lies beyond the widest bridge
+    // (8 tolerances, 0.335), within 16 (0.67). The gap is told at its start
+    // in the drawing's own coordinates, the points of its page, y down; a
+    // loose line far from everything is no gap.
     ScratchFolder folder;
     const std::string svg =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200pt\" height=\"100pt\">"
         "<path d=\"M100 0 L172 0 L172 72 L100 72 Z\"/>"
-        "<path d=\"M7.2 7.2 L72 7.2 L72 72 L7.2 72 L7.2 7.92\"/>"
+        "<path d=\"M7.2 7.2 L72 7.2 L72 72 L7.2 72 L7.2 7.7\"/>"
         "<path d=\"M180 90 L190 90\"/></svg>";
     DrawingContours drawing;
     ASSERT_EQ(ReadDrawingContours(folder.Write("gap.svg", svg), drawing), "");

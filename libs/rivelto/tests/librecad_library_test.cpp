@@ -31,7 +31,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <iostream>
 #include <fstream>
@@ -74,13 +73,13 @@ constexpr unsigned kSampleSeed = 20261213;
 // Difference allowed between the plate's volume and the reference area
 // times the thickness: 0.1 % of it (both flatten curves within 0.001
 // units), and the band within which the loader's reduction of the outlines
-// moves them (a fifth of its chaining tolerance, 0.0254 mm or 0.001 inch)
-// along their length. The reduction alone takes 0.5 % of a circle of
-// radius 0.5 mm.
+// moves them (a fifth of its chaining tolerance, which follows the
+// drawing's size) along their length. The reduction alone takes 0.5 % of a
+// circle of radius 0.5 mm in a drawing 100 mm across.
 constexpr double kVolumeTolerance = 0.001;
 double ReductionBand(const DrawingContours& drawing)
 {
-    return (drawing.unitsKnown && drawing.metric ? 0.0254 : 0.001) / 5;
+    return drawing.joinTolerance / 5;
 }
 
 // Whether an ARC or CIRCLE of the file leaves out its z (group 30).
@@ -257,11 +256,16 @@ struct KnownDifference {
     const char* drawing;  // the path within the library
     const char* reason;
 };
-// (None now: the valves' heater loops that only crossed their envelope were
-// kept holes in it, and are solid with it as the reference makes them,
-// since a knot where a piece's end and its crossing met as one no longer
-// bounds a face.)
-constexpr std::array<KnownDifference, 0> kKnownDifferences{};
+constexpr const char* kSwitchStrip =
+    "two lines from the switch's arc to its lever close a strip with them, which the program keeps as material; the "
+    "reference, at the drawing's join tolerance (0.003), finds no outline";
+const KnownDifference kKnownDifferences[] = {
+    {"elektro/switch/s6.dxf", kSwitchStrip},
+    {"elektro/switch/s7.dxf", kSwitchStrip},
+    {"power_station/ed142.dxf",
+     "the bar's ends are hatched by lines 0.16 apart, and the reference, at the drawing's join tolerance (0.0145), takes "
+     "the white middle between them as a hole; the program keeps the bar as drawn, material whole"},
+};
 
 // The reason a drawing is known to differ, or null.
 const char* KnownDifferenceOf(const std::string& path)
@@ -380,9 +384,15 @@ TEST_F(LibreCadLibrary, FillsTheLinesLeaveOpenAndLinesShortOfClosingAreToldWhere
         SCOPED_TRACE(told.drawing);
         const std::string path = std::string(rivelto_test::kLibreCadLibrary) + "/" + told.drawing;
         const std::wstring warning = rivelto_test::DrawingWarning(rivelto_test::LibraryDrawing(path).drawing);
-        EXPECT_EQ(ToNarrow(warning).rfind(told.warning, 0), 0u) << ToNarrow(warning);
+        // The line of the warning's kind (one line of the message each).
+        const std::string all = ToNarrow(warning);
+        const std::size_t at = all.rfind(std::string("\n") + told.warning) != std::string::npos
+                                   ? all.rfind(std::string("\n") + told.warning) + 1
+                                   : all.rfind(told.warning, 0);
+        ASSERT_NE(at, std::string::npos) << all;
+        const std::string line = all.substr(at, all.find('\n', at) - at);
         double x = 0, y = 0;
-        ASSERT_TRUE(rivelto_test::PlaceNamedIn(warning, x, y)) << ToNarrow(warning);
+        ASSERT_TRUE(rivelto_test::PlaceNamedIn(ToWide(line), x, y)) << all;
         EXPECT_TRUE(x > told.x0 && x < told.x1 && y > told.y0 && y < told.y1) << ToNarrow(warning);
     }
 }

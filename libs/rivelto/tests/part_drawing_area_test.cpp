@@ -310,12 +310,13 @@ std::vector<Case> MaterialBetweenLinesAndMarks()
     // other through (0, 20) and (50, 20), and one below through (0, -20)
     // and (50, -20). Whether the loop is material or wiring is open: the
     // part takes the rectangle and the terminals, and the warning names the
-    // loop, inside it above the terminals.
+    // loop, inside it (between the terminals, its inside is one face).
     cases.push_back({"a wire loop of two chains of lines through two terminal circles",
                      Drawing{Circle({0, 0}, 2), Circle({50, 0}, 2), Line({0, 2}, {0, 20}), Line({0, 20}, {50, 20}),
                              Line({50, 20}, {50, 2}), Line({0, -2}, {0, -20}), Line({0, -20}, {50, -20}),
                              Line({50, -20}, {50, -2})},
-                     50 * 40 + kPi * 2 * 2, "50 x 40 + pi 2^2, told inside the loop", 0.2, P{25, 10}});
+                     50 * 40 + kPi * 2 * 2, "50 x 40 + pi 2^2, told inside the loop", 0.2,
+                     Place({Box(0, -20, 50, 20)})});
     return cases;
 }
 

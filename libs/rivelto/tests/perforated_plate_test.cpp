@@ -62,6 +62,7 @@ std::string PanelDxf(double dx, double dy, bool reversed)
 }
 
 struct Plate {
+    double joinTolerance = 0;  // of the drawing's size, mm
     double area = 0;          // of the top cap, mm²
     int outer = 0, holes = 0;  // outlines of the region: counter-clockwise, clockwise
     rivelto::test::MeshFaults faults;
@@ -84,6 +85,7 @@ Plate Extruded(const std::string& dxf)
     std::vector<CPolyline> region;
     ExtrudeContours(drawing.closed, faces, 2.0, &region);
     Plate plate;
+    plate.joinTolerance = drawing.joinTolerance;
     for (const CFace& f : faces)
         if (f.normal.z > 0.5) plate.area += (Point(f.p2) - Point(f.p1)).CrossZ(Point(f.p3) - Point(f.p1)) / 2;
     for (const CPolyline& outline : region) ++(SignedArea(outline) > 0 ? plate.outer : plate.holes);
@@ -94,16 +96,18 @@ Plate Extruded(const std::string& dxf)
 TEST(PerforatedPlate, EveryHoleIsKeptWhereverThePanelLiesAndInAnyOrder)
 {
     // By hand: the plate less 528 discs of r = 8. The reader draws a
-    // circle as 199 equal chords and the drawing is thinned within
-    // 0.0254 / 5 mm, which takes at most 2/3 · 2πr · 0.00508 ≈ 0.17 mm²
-    // from a disc (π r² = 201): 90 mm² over all. A hole filled or a disc
-    // kept would be off by 201 each: the count of holes tells those, the
-    // area a plate filled the wrong way.
+    // circle as 199 equal chords and the drawing is thinned within a fifth
+    // of its join tolerance (which follows its size: 0.11 mm for a panel
+    // 434 mm across), which takes at most 2/3 · 2πr · tol / 5 from a disc
+    // (π r² = 201): 0.76 mm² each, 400 mm² over all. A hole filled or a
+    // disc kept would be off by 201 each: the count of holes tells those,
+    // the area a plate filled the wrong way.
     const double byHand = kWidth * kHeight - kColumns * kRows * std::numbers::pi * kRadius * kRadius;  // 66571.3
     const Plate plate = Extruded(PanelDxf(0, 0, false));
     EXPECT_EQ(plate.outer, 1);
     EXPECT_EQ(plate.holes, kColumns * kRows);
-    EXPECT_NEAR(plate.area, byHand, 90.0);
+    const double thinned = kColumns * kRows * 2.0 / 3 * 2 * std::numbers::pi * kRadius * plate.joinTolerance / 5;
+    EXPECT_NEAR(plate.area, byHand, thinned);
     EXPECT_TRUE(plate.faults.None()) << plate.faults.Text();
 
     // Shifted, the corners round to other numbers of single precision

@@ -67,7 +67,7 @@ TEST(DxfCurves, ArcPointCountAndDirection)
          static_cast<int>(std::ceil(6.28318530718 / std::acos(1 - 0.001 / 10))), 360},
         {"350 to 10 sweeps 20 counter-clockwise", 10, 350, 10, 200, 20},
         {"small arcs get 200 points", 1, 0, 45, 200, 45},
-        {"tolerance beyond the radius: nothing", 0.0005, 0, 90, 0, 0},
+        {"a radius within the tolerance (a fillet of a drawing in metres): 200 points too", 0.0005, 0, 90, 200, 90},
         {"a radius of 100 km asks for no more than 100000 points", 1e8, 0, 360, 100000, 360},
     };
     for (const Case& c : cases) {
@@ -154,8 +154,9 @@ TEST(DxfCurves, BulgeArcsTakeEqualSteps)
         {"small arc", 0.1, 0.001},
         {"major arc, clockwise", -2.5, 0.001},
         {"coarse tolerance", 0.5, 0.5},
-        {"middle within the tolerance of the chord: one step", 1.0, 5},
-        {"radius below the tolerance, middle beyond it: 20 steps", -3.0, 8},
+        {"middle within a coarse tolerance of the chord: a circle's steps", 1.0, 5},
+        {"radius below a coarse tolerance, middle beyond it: a circle's steps", -3.0, 8},
+        {"a flat arc within the tolerance: straight", 0.001, 0.01},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -168,11 +169,13 @@ TEST(DxfCurves, BulgeArcsTakeEqualSteps)
         const double theta = 4 * std::atan(c.bulge), chord = 10;
         const double radius = std::fabs(chord / 2 / std::sin(theta / 2));
         const Point centre(6, 1 + chord / 2 * (1 - c.bulge * c.bulge) / (2 * c.bulge), 0);
-        int n = 20;
-        if (std::fabs(c.bulge) * chord / 2 <= c.tolerance)
-            n = 1;
-        else if (radius > c.tolerance)
-            n = static_cast<int>(std::floor(std::fabs(theta) / std::acos(1 - c.tolerance / radius) + 0.5));
+        // At least the steps of a CIRCLE's 200 points over that turn, and
+        // those the tolerance needs.
+        int n = static_cast<int>(std::ceil(199 * std::fabs(theta) / (2 * std::numbers::pi)));
+        if (std::fabs(c.bulge) * chord / 2 > c.tolerance)
+            n = std::max(n, radius > c.tolerance ? static_cast<int>(std::floor(
+                                                       std::fabs(theta) / std::acos(1 - c.tolerance / radius) + 0.5))
+                                                 : 20);
         ASSERT_EQ(arc.Size(), n + 1);
         EXPECT_TRUE(arc.First().IsEqualExact(p));
         EXPECT_TRUE(arc.Last().IsEqualExact(q));

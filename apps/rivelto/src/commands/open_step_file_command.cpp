@@ -20,11 +20,11 @@
 // solids is opened with those, and a warning says "N of M solids could not
 // be read" (M counts every solid the file's text declares, damaged type
 // names and heads included) and names each missing solid by its entity
-// number and line. Open CASCADE's load report is told beside: how many
-// statements its parser could not read, at which lines, which entities the
-// file refers to without holding them, and which entity numbers it defines
-// more than once; a file that gives all its solids and has such damage
-// opens with a warning of it.
+// number and line. The load report is told beside: how many statements
+// Open CASCADE could not read, at which lines, which entities the file
+// refers to without holding them and which entity numbers it defines more
+// than once, each with the lines of the statements that hold it; a file
+// that gives all its solids and has such damage opens with a warning of it.
 #include "app/app_window.h"
 #include "app/application.h"
 #include "commands/command.h"
@@ -97,7 +97,18 @@ std::wstring CountedList(const char* what, const std::vector<T>& items, Name nam
 // empty when it found none of them.
 std::wstring LoadReportText(const StepSolidCount& solids)
 {
-    const auto entity = [](int number) { return L"#" + std::to_wstring(number); };
+    // "#N (line L)", "#N (lines L1, L2, L3, ...)": the statements that hold
+    // the number, the first few of them.
+    const auto entity = [](const StepNumberAt& at) {
+        constexpr std::size_t kMostLines = 3;
+        std::wstring lines;
+        for (std::size_t i = 0; i < at.lines.size() && i < kMostLines; ++i)
+            lines += (i ? L", " : L"") + std::to_wstring(at.lines[i]);
+        if (at.lines.size() > kMostLines) lines += L", ...";
+        if (lines.empty()) return L"#" + std::to_wstring(at.number);
+        return L"#" + std::to_wstring(at.number) + L" (" +
+               WithValue(TranslateText(at.lines.size() == 1 ? "line {}" : "lines {}"), lines) + L")";
+    };
     std::wstring text;
     for (const std::wstring& line :
          {CountedList("Statements of incorrect syntax, not read:", solids.syntaxErrorLines,

@@ -27,8 +27,9 @@ class handle;
 // succeed (IFSelect_ReturnStatus: 0 void, 2 error, 3 fail, 4 stop), 0 when
 // nothing was transferred, 1 when shapes were appended. Logs the reader's
 // load and transfer checks through Open CASCADE's messenger. `solids`, when
-// given, receives the count of the file's solid model entities and of those
-// whose transfer gave no shape holding a solid, once the file was read.
+// given, receives the count of the file's solids and the load report as
+// ReadStep gives them (step_reader.h), every solid a transfer gave counted
+// as brought in.
 int StepTransferRoots(const std::string& path, const opencascade::handle<TopTools_HSequenceOfShape>& shapes,
                       StepSolidCount* solids = nullptr);
 

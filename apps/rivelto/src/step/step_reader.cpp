@@ -26,6 +26,8 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <string_view>
 #include <vector>
 
@@ -56,57 +58,27 @@ struct FoundSolids {
     std::vector<Entity> entities;
     // Entities of a solid never read: a damaged solid type name, or an
     // unread type holding a closed shell no solid uses.
-    std::vector<int> unread;
+    struct Unread {
+        int label = 0;
+        bool nameDamaged = false;
+    };
+    std::vector<Unread> unread;
     bool damaged = false;
     // The labels of the entities that could not be read (of a type not
     // known, or with a parameter not read), in the order of the model.
     std::vector<int> damagedEntities;
-    // Open CASCADE's load report: the lines where its parser met text it
-    // could not read (as it counts them), and the entities the file refers
-    // to without holding them.
-    std::vector<int> syntaxLines;
-    std::vector<int> unresolved;
-    std::vector<int> definedTwice;  // entity numbers the file defines more than once
+    // The entity numbers of the model, each as often as the file defines
+    // it, in the order of the file: what Open CASCADE read.
+    std::vector<int> labels;
 };
 
-// The number right after the last `key` in text; -1 when the key or the
-// number is missing.
-int NumberAfter(std::string_view text, std::string_view key)
+// The entities Open CASCADE read from the file (its model's labels), and
+// whether it found the file damaged (its global check failed).
+void ReadHeld(const StepData_StepModel& model, FoundSolids& found)
 {
-    std::size_t at = text.rfind(key);
-    if (at == std::string_view::npos) return -1;
-    at += key.size();
-    int number = -1;
-    const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), number);
-    return error == std::errc() && end != text.data() + at ? number : -1;
-}
-
-// Reads the load report from the model's global check: its fails come in
-// an original form that names the kind ("Undefined Parsing", "Unresolved
-// Reference", "Ident defined SEVERAL TIMES : #%d") and a final one that
-// names the place ("Undefined Parsing: Line 1757: Incorrect syntax: ...",
-// "Unresolved Reference, Ent.Id.#-3 Param.n0 2 (Id.#1291)" or "...,
-// Ent.n0 1290 (Id.#1290) Param.n0 2 (Id.#1291)": the last identifier is
-// the missing one; "Ident defined SEVERAL TIMES : #1292").
-void ReadLoadReport(const StepData_StepModel& model, FoundSolids& found)
-{
+    for (Standard_Integer i = 1; i <= model.NbEntities(); ++i) found.labels.push_back(model.IdentLabel(model.Value(i)));
     const Handle(Interface_Check)& check = model.GlobalCheck();
-    if (check.IsNull()) return;
-    for (Standard_Integer i = 1; i <= check->NbFails(); ++i) {
-        const std::string_view kind = check->CFail(i, Standard_False);
-        const std::string_view text = check->CFail(i, Standard_True);
-        if (kind == "Undefined Parsing") {
-            const int line = NumberAfter(text, "Line ");
-            if (line > 0) found.syntaxLines.push_back(line);
-        } else if (kind == "Unresolved Reference") {
-            const int number = NumberAfter(text, "(Id.#");
-            if (number >= 0) found.unresolved.push_back(number);
-        } else if (kind.starts_with("Ident defined SEVERAL TIMES")) {
-            const int number = NumberAfter(text, "#");
-            if (number >= 0) found.definedTwice.push_back(number);
-        }
-        found.damaged = true;
-    }
+    if (!check.IsNull() && check->HasFailed()) found.damaged = true;
 }
 
 // The solids Open CASCADE finds in the reader's file, each with the solids
@@ -120,8 +92,9 @@ void ReadLoadReport(const StepData_StepModel& model, FoundSolids& found)
 void StepFindSolids(STEPControl_Reader& reader, FoundSolids& count)
 {
     const Handle(StepData_StepModel) model = reader.StepModel();
+    if (model.IsNull() || model->NbEntities() == 0) return;
+    // Without a transfer (a reading that failed), no solid gave a shape.
     const Handle(Transfer_TransientProcess) process = reader.WS()->TransferReader()->TransientProcess();
-    if (model.IsNull() || process.IsNull()) return;
     const Interface_Graph& graph = reader.WS()->Graph();
     // The closed shells of the solid model entities Open CASCADE read.
     std::set<const Standard_Transient*> usedShells;
@@ -141,7 +114,7 @@ void StepFindSolids(STEPControl_Reader& reader, FoundSolids& count)
         FoundSolids::Entity found;
         found.label = model->IdentLabel(entity);
         // A solid whose face could not be read comes out as a shell.
-        const TopoDS_Shape shape = TransferBRep::ShapeResult(process, entity);
+        const TopoDS_Shape shape = process.IsNull() ? TopoDS_Shape() : TransferBRep::ShapeResult(process, entity);
         if (!shape.IsNull())
             for (TopExp_Explorer solids(shape, TopAbs_SOLID); solids.More(); solids.Next())
                 found.solids.push_back(solids.Current());
@@ -156,7 +129,7 @@ void StepFindSolids(STEPControl_Reader& reader, FoundSolids& count)
     };
     for (const Handle(Standard_Transient)& entity : unread) {
         if (!solidName(entity)) continue;
-        count.unread.push_back(model->IdentLabel(entity));
+        count.unread.push_back({model->IdentLabel(entity), true});
         for (Interface_EntityIterator shared = graph.Shareds(entity); shared.More(); shared.Next())
             usedShells.insert(shared.Value().get());
         spdlog::info("STEP: entity #{} of a damaged solid's type could not be read", model->IdentLabel(entity));
@@ -166,24 +139,13 @@ void StepFindSolids(STEPControl_Reader& reader, FoundSolids& count)
         for (Interface_EntityIterator shared = graph.Shareds(entity); shared.More(); shared.Next()) {
             const Handle(Standard_Transient)& shell = shared.Value();
             if (!shell->IsKind(STANDARD_TYPE(StepShape_ClosedShell)) || usedShells.contains(shell.get())) continue;
-            count.unread.push_back(model->IdentLabel(entity));
+            count.unread.push_back({model->IdentLabel(entity), false});
             usedShells.insert(shell.get());
             spdlog::info("STEP: entity #{} of a type not read holds a closed shell: a solid that could not be read",
                          model->IdentLabel(entity));
             break;
         }
     }
-}
-
-// The count of what Open CASCADE found alone.
-StepSolidCount CountOf(const FoundSolids& found)
-{
-    StepSolidCount count;
-    count.damaged = found.damaged;
-    count.inFile = static_cast<int>(found.entities.size() + found.unread.size());
-    count.notRead = static_cast<int>(found.unread.size());
-    for (const FoundSolids::Entity& entity : found.entities) count.notRead += entity.solids.empty() ? 1 : 0;
-    return count;
 }
 
 // Whether a STEP text begins as one ("ISO-10303-21;" in its first 64
@@ -216,8 +178,11 @@ int TransferRoots(const std::string& path, const Handle(TopTools_HSequenceOfShap
 {
     STEPControl_Reader reader;
     const IFSelect_ReturnStatus status = reader.ReadFile(path.c_str());
-    if (found && !reader.StepModel().IsNull()) ReadLoadReport(*reader.StepModel(), *found);
-    if (status != IFSelect_RetDone) return static_cast<int>(status);
+    if (found && !reader.StepModel().IsNull()) ReadHeld(*reader.StepModel(), *found);
+    if (status != IFSelect_RetDone) {
+        if (found) StepFindSolids(reader, *found);
+        return static_cast<int>(status);
+    }
 
     reader.WS()->TransferReader()->TransientProcess()->SetTraceLevel(2);
     reader.PrintCheckLoad(false, IFSelect_ItemsByEntity);
@@ -237,23 +202,14 @@ int TransferRoots(const std::string& path, const Handle(TopTools_HSequenceOfShap
     return static_cast<int>(IFSelect_RetDone);
 }
 
-// The numbers in increasing order, each once.
-std::vector<int> SortedOnce(std::vector<int> numbers)
-{
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    return numbers;
-}
-
-// Open CASCADE's parser (7.6) names the line after the one that holds the
-// text it could not read.
-constexpr int kParserLineOffset = 1;
-
 // A statement Open CASCADE's parser could not read, as the text shows it.
 struct SyntaxPlace {
     int line = 0;                                  // where the statement begins
-    const StepTextStatement* statement = nullptr;  // null when the text holds none there
+    const StepTextStatement* statement = nullptr;
     int number = 0;                                // its #N; 0 when not known
+    // Named as incorrect syntax: Open CASCADE read other statements (of a
+    // file it read nothing of, a cut short one, no statement is named).
+    bool named = true;
 };
 
 // The number of a statement whose head "#N =" is damaged: the one missing
@@ -282,28 +238,63 @@ int NumberOfDamagedHead(const StepTextScan& scan, const StepTextStatement& state
     return last - first == 1 ? *first : 0;
 }
 
-// The statements of the parser's report, once each, in the order of the
-// file; `missing` holds the missing references in increasing order.
-std::vector<SyntaxPlace> SyntaxPlaces(const StepTextScan& scan, const FoundSolids& found,
-                                      const std::vector<int>& missing)
+// The numbers of the report's list, in increasing order.
+std::vector<int> NumbersOf(const std::vector<StepNumberAt>& list)
 {
-    std::vector<SyntaxPlace> places;
-    for (const int reported : found.syntaxLines) {
-        SyntaxPlace place;
-        place.line = std::max(1, reported - kParserLineOffset);
-        place.statement = scan.StatementAt(place.line);
-        if (place.statement) {
-            place.line = place.statement->line;
-            place.number = place.statement->number != 0
-                               ? place.statement->number
-                               : NumberOfDamagedHead(scan, *place.statement, missing);
-        }
-        places.push_back(place);
+    std::vector<int> numbers;
+    for (const StepNumberAt& at : list) numbers.push_back(at.number);
+    return numbers;
+}
+
+// Adds the line to the entry of `number` in the list kept by number.
+void AddLine(std::map<int, std::vector<int>>& byNumber, int number, int line)
+{
+    std::vector<int>& lines = byNumber[number];
+    if (lines.empty() || lines.back() != line) lines.push_back(line);
+}
+
+std::vector<StepNumberAt> ListOf(const std::map<int, std::vector<int>>& byNumber)
+{
+    std::vector<StepNumberAt> list;
+    for (const auto& [number, lines] : byNumber) list.push_back({number, lines});
+    return list;
+}
+
+// The load report, from what Open CASCADE read (the entity numbers of its
+// model) and the statements of the text it was read from: the statements
+// it read none of, or that break the grammar (incorrect syntax, named at
+// the line where each begins, in the order of the file), the entities that
+// the statements it read refer to and that it holds none of (each with the
+// lines of the statements that refer to it), and the numbers it holds more
+// than once (each with the lines of the statements that define it).
+std::vector<SyntaxPlace> ReportLoad(std::string_view text, const StepTextScan& scan, const FoundSolids& found,
+                                    StepSolidCount& count)
+{
+    std::unordered_map<int, int> held;  // entity number to how often Open CASCADE holds it
+    for (const int label : found.labels) ++held[label];
+    std::map<int, std::vector<int>> missing, twice;
+    std::vector<const StepTextStatement*> notRead;
+    for (const StepTextStatement& statement : scan.statements) {
+        const auto it = statement.number != 0 ? held.find(statement.number) : held.end();
+        if (it == held.end() || !statement.wellFormed) notRead.push_back(&statement);
+        if (it == held.end()) continue;
+        if (it->second > 1) AddLine(twice, statement.number, statement.line);
+        for (const int number : ReferencesOf(text, statement))
+            if (!held.contains(number)) AddLine(missing, number, statement.line);
     }
-    std::sort(places.begin(), places.end(), [](const SyntaxPlace& a, const SyntaxPlace& b) { return a.line < b.line; });
-    places.erase(std::unique(places.begin(), places.end(),
-                             [](const SyntaxPlace& a, const SyntaxPlace& b) { return a.line == b.line; }),
-                 places.end());
+    count.missingReferences = ListOf(missing);
+    count.definedTwice = ListOf(twice);
+    const std::vector<int> missingNumbers = NumbersOf(count.missingReferences);
+    const bool readSome = !found.labels.empty();
+    std::vector<SyntaxPlace> places;
+    for (const StepTextStatement* statement : notRead) {
+        const int number = statement->number != 0 ? statement->number
+                                                   : NumberOfDamagedHead(scan, *statement, missingNumbers);
+        places.push_back({statement->line, statement, number, readSome});
+        if (readSome && (count.syntaxErrorLines.empty() || count.syntaxErrorLines.back() != statement->line))
+            count.syntaxErrorLines.push_back(statement->line);
+    }
+    if (!count.syntaxErrorLines.empty() || !missing.empty() || !twice.empty()) count.damaged = true;
     return places;
 }
 
@@ -315,11 +306,12 @@ std::vector<SyntaxPlace> SyntaxPlaces(const StepTextScan& scan, const FoundSolid
 void FindFirstDamage(std::string_view text, const StepTextScan& scan, const FoundSolids& found,
                      const std::vector<SyntaxPlace>& places, StepSolidCount& count)
 {
+    const std::vector<int> missing = NumbersOf(count.missingReferences);
     std::vector<StepTextEntity> candidates;  // number and line; either may be 0
-    if (!places.empty()) candidates.push_back({places.front().number, places.front().line});
+    if (!places.empty() && places.front().named) candidates.push_back({places.front().number, places.front().line});
     for (const int label : found.damagedEntities) {
         const StepTextStatement* statement = scan.Find(label);
-        if (!statement || !RefersToAny(text, *statement, count.missingReferences))
+        if (!statement || !RefersToAny(text, *statement, missing))
             candidates.push_back({label, statement ? statement->line : 0});
     }
     if (scan.firstBadName.number != 0) candidates.push_back(scan.firstBadName);
@@ -332,53 +324,73 @@ void FindFirstDamage(std::string_view text, const StepTextScan& scan, const Foun
     count.damagedLine = first->line;
 }
 
-// The solids of the text, and those Open CASCADE alone knew of, judged by
-// what became objects (`made`, the TShapes of the solids meshed): a solid is
-// brought in when its transfer gave solids and every one became an object.
+// The solids of the file, as Open CASCADE read them: its solid model
+// entities, brought in when their transfer gave solids and every one became
+// an object (`made`, the TShapes of the solids meshed); the entities of a
+// solid it could not read (a damaged type name, or a type not read that
+// holds a closed shell no solid uses); and, of the statements its parser
+// read nothing of, those the text shows as a solid's (a damaged head, a
+// type name damaged beyond reading). Each counts once, in the order of the
+// file; the missing ones are named with their lines.
 void JudgeSolids(const StepTextScan& scan, const FoundSolids& found, const std::vector<SyntaxPlace>& places,
                  const std::set<const void*>& made, StepSolidCount& count)
 {
-    std::map<int, bool> brought;  // by entity number, for Open CASCADE's solid entities
-    for (const FoundSolids::Entity& entity : found.entities) {
-        bool all = !entity.solids.empty();
-        for (const TopoDS_Shape& solid : entity.solids) all = all && made.contains(solid.TShape().get());
-        brought[entity.label] = all;
-    }
     std::set<int> declared;
     count.inFile = 0;
     count.missing.clear();
-    for (std::size_t i = 0; i < scan.solids.size(); ++i) {
-        const StepTextEntity& solid = scan.solids[i];
-        if (!declared.insert(solid.number).second) continue;
+    const auto add = [&](const StepMissingSolid& solid, bool brought) {
+        if (solid.number != 0 && !declared.insert(solid.number).second) return;
         ++count.inFile;
-        const auto it = brought.find(solid.number);
-        if (it == brought.end() || !it->second)
-            count.missing.push_back({solid.number, solid.line, static_cast<bool>(scan.solidNameDamaged[i])});
-        if (scan.solidNameDamaged[i]) count.damaged = true;
+        if (!brought) count.missing.push_back(solid);
+        if (solid.nameDamaged) count.damaged = true;
+    };
+    for (const FoundSolids::Entity& entity : found.entities) {
+        bool all = !entity.solids.empty();
+        for (const TopoDS_Shape& solid : entity.solids) all = all && made.contains(solid.TShape().get());
+        add({entity.label, scan.LineOf(entity.label), false}, all);
     }
-    // Solids whose head the parser could not read, so that Open CASCADE
-    // holds no entity of theirs.
+    for (const FoundSolids::Unread& unread : found.unread)
+        add({unread.label, scan.LineOf(unread.label), unread.nameDamaged}, false);
+    std::unordered_set<int> held(found.labels.begin(), found.labels.end());
     for (const SyntaxPlace& place : places) {
-        if (!place.statement || place.statement->number != 0 || !place.statement->solid) continue;
-        if (place.number != 0 && !declared.insert(place.number).second) continue;
-        ++count.inFile;
-        count.missing.push_back({place.number, place.line, place.statement->nameDamaged, true});
-    }
-    // What the text did not show as a solid: an unread entity holding a
-    // shell no solid uses, a solid the scan could not make out.
-    for (const int label : found.unread) {
-        if (!declared.insert(label).second) continue;
-        ++count.inFile;
-        count.missing.push_back({label, scan.LineOf(label), false});
-    }
-    for (const auto& [label, all] : brought) {
-        if (!declared.insert(label).second) continue;
-        ++count.inFile;
-        if (!all) count.missing.push_back({label, scan.LineOf(label), false});
+        const StepTextStatement& statement = *place.statement;
+        if (!statement.solid || (statement.number != 0 && held.contains(statement.number))) continue;
+        add({place.number, place.line, statement.nameDamaged, statement.number == 0}, false);
     }
     std::sort(count.missing.begin(), count.missing.end(),
               [](const StepMissingSolid& a, const StepMissingSolid& b) { return a.line < b.line; });
     count.notRead = static_cast<int>(count.missing.size());
+}
+
+// The count of the file's solids and the load report, from what Open
+// CASCADE read and the text it read it from, judged by what became objects
+// (`made`); `status` is the reading's, `done` false when it failed by an
+// exception.
+StepSolidCount Judge(const std::string& content, const FoundSolids& found, const std::set<const void*>& made,
+                     int status, bool done)
+{
+    const StepTextScan scan = ScanStepText(content);
+    StepSolidCount count;
+    count.damaged = found.damaged;
+    const std::vector<SyntaxPlace> places = ReportLoad(content, scan, found, count);
+    for (const int line : count.syntaxErrorLines)
+        spdlog::info("STEP: incorrect syntax in the statement at line {}", line);
+    JudgeSolids(scan, found, places, made, count);
+    for (const StepMissingSolid& solid : count.missing)
+        spdlog::info("STEP: solid #{} (line {}) was not brought in", solid.number, solid.line);
+    // A file that begins as STEP text and fails, or stops before its end,
+    // is damaged: not one without geometry.
+    const StepText text = StepTextOf(content);
+    if (text.begins && (!text.ends || !done || status == IFSelect_RetError || status == IFSelect_RetFail))
+        count.damaged = true;
+    if (text.begins && !text.ends) {
+        spdlog::info("STEP: the file stops before its end");
+        count.cutAtLine = scan.lines;
+    }
+    FindFirstDamage(content, scan, found, places, count);
+    if (count.damagedEntity != 0 || count.damagedLine != 0) count.damaged = true;
+    if (count.notRead > 0) spdlog::info("STEP: {} of {} solids could not be read", count.notRead, count.inFile);
+    return count;
 }
 
 }  // namespace
@@ -388,7 +400,13 @@ int StepTransferRoots(const std::string& path, const Handle(TopTools_HSequenceOf
 {
     FoundSolids found;
     const int status = TransferRoots(path, shapes, solids ? &found : nullptr);
-    if (solids) *solids = CountOf(found);
+    if (solids) {
+        // Every solid a transfer gave counts as made.
+        std::set<const void*> made;
+        for (const FoundSolids::Entity& entity : found.entities)
+            for (const TopoDS_Shape& solid : entity.solids) made.insert(solid.TShape().get());
+        *solids = Judge(FileText(path), found, made, status, true);
+    }
     return status;
 }
 
@@ -421,34 +439,7 @@ void ReadStep(const std::string& path, CPolygonModel2& model, StepSolidCount* so
         model.ClearObjects();
         made.clear();
     }
-    // The solids are counted from the file's own text, so that a solid
-    // whose name is damaged beyond Open CASCADE's reading still counts.
-    const std::string content = FileText(path);
-    const StepTextScan scan = ScanStepText(content);
-    StepSolidCount count;
-    count.damaged = found.damaged;
-    count.missingReferences = SortedOnce(found.unresolved);
-    count.definedTwice = SortedOnce(found.definedTwice);
-    const std::vector<SyntaxPlace> places = SyntaxPlaces(scan, found, count.missingReferences);
-    for (const SyntaxPlace& place : places) {
-        count.syntaxErrorLines.push_back(place.line);
-        spdlog::info("STEP: incorrect syntax in the statement at line {}", place.line);
-    }
-    JudgeSolids(scan, found, places, made, count);
-    for (const StepMissingSolid& solid : count.missing)
-        spdlog::info("STEP: solid #{} (line {}) was not brought in", solid.number, solid.line);
-    // A file that begins as STEP text and fails, or stops before its end,
-    // is damaged: not one without geometry.
-    const StepText text = StepTextOf(content);
-    if (text.begins && (!text.ends || !done || status == IFSelect_RetError || status == IFSelect_RetFail))
-        count.damaged = true;
-    if (text.begins && !text.ends) {
-        spdlog::info("STEP: the file stops before its end");
-        count.cutAtLine = scan.lines;
-    }
-    FindFirstDamage(content, scan, found, places, count);
-    if (count.damagedEntity != 0 || count.damagedLine != 0) count.damaged = true;
-    if (count.notRead > 0) spdlog::info("STEP: {} of {} solids could not be read", count.notRead, count.inFile);
+    const StepSolidCount count = Judge(FileText(path), found, made, status, done);
     if (solids) *solids = count;
 }
 

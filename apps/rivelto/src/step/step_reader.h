@@ -28,24 +28,34 @@ inline constexpr double kStepAngularDeflection = 0.5;    // radians between neig
 // counted when its name is a solid's with a letter or two damaged, or when
 // it refers to a closed shell no other solid uses, so that the count never
 // falls short of what the file declares, however many names are damaged.
-// (Open CASCADE reads nothing of a file cut short.)
+// (Open CASCADE reads nothing of a file cut short.) The solids are counted from what Open CASCADE read: its solid model
+// entities, the entities of a solid it could not read (a damaged type name,
+// or a type not read that holds a closed shell no solid uses), and of the
+// statements its parser read nothing of, those the file's text shows as a
+// solid's (a head "#N =" damaged, a type name damaged beyond reading). Each
+// missing solid is named by its entity number and line.
 //
-// ReadStep counts the solids from the file's own text (step_text_scan.h):
-// every solid model entity it declares, a type name damaged by a letter or
-// two (a control byte among them) included, and so is one whose head "#N ="
-// is damaged where Open CASCADE's parser reports incorrect syntax; it names
-// each solid it did not bring in by its entity number and line.
-//
-// Open CASCADE's own load report is read from the model's global check: the
-// statements its parser could not read (incorrect syntax), each named at
-// the line where it begins, the entities the file refers to but does not
-// hold (unresolved references), and the entity numbers it defines more
-// than once.
+// The load report names places from what Open CASCADE read (the entity
+// numbers of its model) and the file's text (step_text_scan.h), never from
+// the texts of Open CASCADE's messages: the statements it read none of, or
+// that break the exchange structure's grammar, each at the line where it
+// begins; the entities the statements it read refer to without its holding
+// them, each with the lines of the statements that refer to it; and the
+// entity numbers it holds more than once, each with the lines of the
+// statements that define it.
 struct StepMissingSolid {
     int number = 0;  // #N; 0 when not known (its head damaged, and no missing reference tells it)
     int line = 0;    // where its statement begins in the file; 0 when not known
     bool nameDamaged = false;
     bool headDamaged = false;  // its "#N =" cannot be read
+};
+// An entity number the load report names, with the lines of the
+// statements that hold it, in the order of the file.
+struct StepNumberAt {
+    int number = 0;
+    std::vector<int> lines;
+
+    bool operator==(const StepNumberAt&) const = default;
 };
 struct StepSolidCount {
     int inFile = 0;
@@ -54,9 +64,9 @@ struct StepSolidCount {
     // could not read, a reading that failed, or the text cut short before
     // its closing "END-ISO-10303-21;".
     bool damaged = false;
-    // The solids not brought in, in the order of the file (ReadStep only).
+    // The solids not brought in, in the order of the file.
     std::vector<StepMissingSolid> missing{};
-    // Where a damaged file is damaged (ReadStep only): the first entity that
+    // Where a damaged file is damaged: the first entity that
     // could not be read (#N, with the line where it begins; the number 0
     // when its head is damaged and no missing reference tells it), or the
     // last line of a text cut short; zero when not known. An entity that
@@ -64,14 +74,15 @@ struct StepSolidCount {
     int damagedEntity = 0;
     int damagedLine = 0;
     int cutAtLine = 0;
-    // Open CASCADE's load report (ReadStep only): where its parser met
-    // incorrect syntax (the lines where those statements begin, in the
-    // order of the file), the entities the file refers to that it does not
-    // hold, and the entity numbers it defines more than once, by number in
-    // increasing order.
+    // The load report: the statements Open CASCADE read none of or that
+    // break the grammar (the lines where they begin, in the order of the
+    // file), the entities referred to that it does not hold (with the lines
+    // of the statements that refer to them), and the entity numbers it
+    // holds more than once (with the lines of the statements that define
+    // them), by number in increasing order.
     std::vector<int> syntaxErrorLines{};
-    std::vector<int> missingReferences{};
-    std::vector<int> definedTwice{};
+    std::vector<StepNumberAt> missingReferences{};
+    std::vector<StepNumberAt> definedTwice{};
 };
 
 // Reads the STEP file at path (UTF-8) and adds one object per solid to the

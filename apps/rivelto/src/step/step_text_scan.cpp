@@ -51,6 +51,18 @@ std::string_view Trimmed(std::string_view s)
     return s;
 }
 
+// Whether a statement's head "#N =" begins at `at` (after blanks).
+bool HeadFollows(std::string_view text, std::size_t at)
+{
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    if (at >= text.size() || text[at] != '#') return false;
+    std::size_t k = at + 1;
+    while (k < text.size() && text[k] >= '0' && text[k] <= '9') ++k;
+    if (k == at + 1) return false;
+    while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) ++k;
+    return k < text.size() && text[k] == '=';
+}
+
 // The type names of an instance's right-hand side: one for a simple
 // instance ("NAME(...)"), those of its parts for a complex one
 // ("(NAME1(...) NAME2(...))").
@@ -84,6 +96,143 @@ std::vector<std::string_view> TypeNames(std::string_view rhs)
     }
     return names;
 }
+
+// Whether a statement is written as the exchange structure's grammar has
+// it (ISO 10303-21): "#N = " and a record, or "(" records ")", each record a
+// keyword and its parameters in parentheses; comments and blanks between
+// the tokens. Lenient where a reader is: keywords and enumerations in any
+// letter case, an exponent without a decimal point.
+class Grammar {
+public:
+    explicit Grammar(std::string_view text) : s_(text) {}
+
+    bool Statement()
+    {
+        Blanks();
+        if (!Take('#') || !Digits()) return false;
+        Blanks();
+        if (!Take('=')) return false;
+        Blanks();
+        if (Take('(')) {
+            Blanks();
+            do {
+                if (!Record()) return false;
+                Blanks();
+            } while (!At(')'));
+            ++i_;
+        } else if (!Record()) {
+            return false;
+        }
+        Blanks();
+        return i_ == s_.size();
+    }
+
+private:
+    // Lists within lists are no deeper in any file a program writes; a
+    // damaged text could otherwise nest without end.
+    static constexpr int kDeepest = 64;
+
+    bool At(char c) const { return i_ < s_.size() && s_[i_] == c; }
+    bool Take(char c)
+    {
+        if (!At(c)) return false;
+        ++i_;
+        return true;
+    }
+    static bool Letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+    static bool Digit(char c) { return c >= '0' && c <= '9'; }
+    bool Digits()
+    {
+        const std::size_t from = i_;
+        while (i_ < s_.size() && Digit(s_[i_])) ++i_;
+        return i_ > from;
+    }
+    void Blanks()
+    {
+        for (;;) {
+            while (i_ < s_.size() && IsBlank(s_[i_])) ++i_;
+            if (!(At('/') && i_ + 1 < s_.size() && s_[i_ + 1] == '*')) return;
+            const std::size_t close = s_.find("*/", i_ + 2);
+            i_ = close == std::string_view::npos ? s_.size() : close + 2;
+        }
+    }
+    bool Keyword()
+    {
+        Take('!');  // a user-defined keyword
+        if (i_ >= s_.size() || !Letter(s_[i_])) return false;
+        while (i_ < s_.size() && (Letter(s_[i_]) || Digit(s_[i_]))) ++i_;
+        return true;
+    }
+    // A keyword and its parameters: "NAME(a, b, ...)".
+    bool Record()
+    {
+        if (!Keyword()) return false;
+        Blanks();
+        return List(0);
+    }
+    // "(" parameters separated by commas ")", perhaps none.
+    bool List(int depth)
+    {
+        if (depth > kDeepest || !Take('(')) return false;
+        Blanks();
+        if (Take(')')) return true;
+        for (;;) {
+            if (!Parameter(depth)) return false;
+            Blanks();
+            if (Take(')')) return true;
+            if (!Take(',')) return false;
+            Blanks();
+        }
+    }
+    bool Parameter(int depth)
+    {
+        if (i_ >= s_.size()) return false;
+        const char c = s_[i_];
+        if (c == '$' || c == '*') return ++i_, true;
+        if (c == '#') return ++i_, Digits();
+        if (c == '(') return List(depth + 1);
+        if (c == '\'') {
+            // A string: '' within it is one quote.
+            for (++i_; i_ < s_.size(); ++i_)
+                if (s_[i_] == '\'' && !(i_ + 1 < s_.size() && s_[i_ + 1] == '\'')) return ++i_, true;
+                else if (s_[i_] == '\'') ++i_;
+            return false;
+        }
+        if (c == '"') {
+            ++i_;
+            while (i_ < s_.size() && (Digit(s_[i_]) || (s_[i_] >= 'A' && s_[i_] <= 'F'))) ++i_;
+            return Take('"');
+        }
+        if (c == '.') {
+            ++i_;
+            const std::size_t from = i_;
+            while (i_ < s_.size() && (Letter(s_[i_]) || Digit(s_[i_]))) ++i_;
+            return i_ > from && Take('.');
+        }
+        if (c == '+' || c == '-' || Digit(c)) {
+            if (!Digit(c)) ++i_;
+            if (!Digits()) return false;
+            if (Take('.')) Digits();
+            if (At('E') || At('e')) {
+                ++i_;
+                if (At('+') || At('-')) ++i_;
+                if (!Digits()) return false;
+            }
+            return true;
+        }
+        // A typed parameter: "NAME(parameter)".
+        if (!Keyword()) return false;
+        Blanks();
+        if (depth > kDeepest || !Take('(')) return false;
+        Blanks();
+        if (!Parameter(depth + 1)) return false;
+        Blanks();
+        return Take(')');
+    }
+
+    std::string_view s_;
+    std::size_t i_ = 0;
+};
 
 }  // namespace
 
@@ -124,19 +273,35 @@ const StepTextStatement* StepTextScan::StatementAt(int line) const
     return it == statements.begin() ? nullptr : &*(it - 1);
 }
 
-bool RefersToAny(std::string_view text, const StepTextStatement& statement, const std::vector<int>& numbers)
+std::vector<int> ReferencesOf(std::string_view text, const StepTextStatement& statement)
 {
-    const std::string_view s = text.substr(statement.begin, statement.end - statement.begin);
+    std::string_view s = text.substr(statement.begin, statement.end - statement.begin);
+    if (statement.number != 0) s.remove_prefix(s.find('=') + 1);  // past the head "#N ="
+    std::vector<int> numbers;
     bool quoted = false;
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '\'') quoted = !quoted;
-        if (quoted || s[i] != '#') continue;
+        if (quoted) continue;
+        if (s[i] == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+            const std::size_t close = s.find("*/", i + 2);
+            if (close == std::string_view::npos) break;
+            i = close + 1;
+            continue;
+        }
+        if (s[i] != '#') continue;
         int number = 0;
         std::size_t k = i + 1;
         while (k < s.size() && s[k] >= '0' && s[k] <= '9' && number < 100'000'000) number = number * 10 + (s[k++] - '0');
-        if (k > i + 1 && std::binary_search(numbers.begin(), numbers.end(), number)) return true;
+        if (k > i + 1) numbers.push_back(number);
         i = k - 1;
     }
+    return numbers;
+}
+
+bool RefersToAny(std::string_view text, const StepTextStatement& statement, const std::vector<int>& numbers)
+{
+    for (const int number : ReferencesOf(text, statement))
+        if (std::binary_search(numbers.begin(), numbers.end(), number)) return true;
     return false;
 }
 
@@ -186,20 +351,28 @@ StepTextScan ScanStepText(std::string_view text)
             }
             if (!IsKeyword(name)) badName = true;
         }
+        found.wellFormed = Grammar(s).Statement();
         if (head) {
-            const StepTextEntity entity{number, startLine};
-            if (found.solid) {
-                scan.solids.push_back(entity);
-                scan.solidNameDamaged.push_back(found.nameDamaged);
-            }
-            if (badName && scan.firstBadName.number == 0) scan.firstBadName = entity;
+            if (badName && scan.firstBadName.number == 0) scan.firstBadName = {number, startLine};
             scan.byNumber.push_back(scan.statements.size());
         }
         scan.statements.push_back(found);
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '\n') ++line;
+        if (c == '\n') {
+            ++line;
+            // A string may run on over lines, but a statement's head "#N ="
+            // beginning the next line ends it there, and its statement: a
+            // quote a bad disk made or lost damages its statement, not the
+            // rest of the file (as Open CASCADE's reader takes it).
+            if (quoted && HeadFollows(text, i + 1)) {
+                quoted = false;
+                if (begun) statement(i);
+                begun = false;
+                continue;
+            }
+        }
         if (!IsBlank(c)) scan.lines = line;
         if (comment) {
             if (c == '*' && i + 1 < text.size() && text[i + 1] == '/') {

@@ -1,8 +1,9 @@
 #pragma once
 // What a STEP file's own text declares, read without Open CASCADE: its
-// entity instances ("#12 = MANIFOLD_SOLID_BREP(...);") with their lines,
-// so that a solid whose type name a bad disk damaged is still counted and
-// every entity a message names can be found in the file.
+// entity instances ("#12 = MANIFOLD_SOLID_BREP(...);") with their lines and
+// what they refer to, so that every entity and statement a message names
+// can be found in the file, and a statement Open CASCADE could not read at
+// all is still known for what it was.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -20,18 +21,21 @@ struct StepTextStatement {
     int line = 0;              // 1-based line where it begins
     std::size_t begin = 0;     // its first byte in the text
     std::size_t end = 0;       // one past its last byte, the closing ';' excluded
-    bool solid = false;        // a solid model entity, its type name damaged or not (solids below)
-    bool nameDamaged = false;  // with solid: its type name is damaged
+    // A solid model entity (MANIFOLD_SOLID_BREP, BREP_WITH_VOIDS,
+    // FACETED_BREP, alone or in a complex instance), or one whose type name
+    // is one of them with at most two letters changed, added or left out (a
+    // control byte among them): nameDamaged.
+    bool solid = false;
+    bool nameDamaged = false;
+    // Written as the exchange structure's grammar has it: "#N = " and a
+    // record, or a list of records, each a keyword and its parameters in
+    // parentheses (strings, numbers, enumerations, references, $, *,
+    // binaries, lists and typed parameters, separated by commas), comments
+    // between the tokens.
+    bool wellFormed = false;
 };
 
 struct StepTextScan {
-    // The solid model entities (MANIFOLD_SOLID_BREP, BREP_WITH_VOIDS,
-    // FACETED_BREP, alone or in a complex instance), in the order of the
-    // text, with those whose type name is one of them with at most two
-    // letters changed, added or left out (a control byte among them).
-    std::vector<StepTextEntity> solids;
-    // Whether each of `solids` has a damaged type name.
-    std::vector<bool> solidNameDamaged;
     // The first entity whose type name is no STEP keyword (a letter, then
     // capital letters, digits and underscores); number 0 when none is.
     StepTextEntity firstBadName;
@@ -59,9 +63,13 @@ struct StepTextScan {
 // the text.
 StepTextScan ScanStepText(std::string_view text);
 
-// Whether the statement, within the text it was scanned from, refers to
-// one of the entities #N whose numbers are given in increasing order. Time
-// in proportion to the statement's length and the logarithm of the count.
+// The entities #N the statement refers to, within the text it was scanned
+// from (its own head aside; strings and comments are no reference), in the
+// order of the text. Time in proportion to the statement's length.
+std::vector<int> ReferencesOf(std::string_view text, const StepTextStatement& statement);
+
+// Whether the statement refers to one of the entities whose numbers are
+// given in increasing order.
 bool RefersToAny(std::string_view text, const StepTextStatement& statement, const std::vector<int>& numbers);
 
 // Whether a type name as the file writes it is a solid model's, or one with

@@ -56,6 +56,8 @@ struct DxfLoadReport {
     // The drawing's unit as its header gives it ("mm", "in", "ft", ...);
     // empty when it gives none the reader knows.
     std::wstring unit;
+    // The join tolerance the drawing's size gave (delivered units).
+    double joinTolerance = 0;
 };
 
 // The closed outlines of the DXF drawing at path (UTF-8), without a repeated
@@ -64,8 +66,11 @@ struct DxfLoadReport {
 // drawing names its unit). unitsKnown tells whether it does; metric is set
 // only then. Curves are flattened within 0.001 mm.
 //
-// The base tolerance tol is 0.001 drawing units, 0.0254 for a metric
-// drawing (0.001 inch). The polylines of all layers are reduced at tol / 5;
+// The base tolerance tol follows the drawing's size, whatever its unit
+// (DrawingJoinTolerance of DrawingSize, rivelto/drawing_scale.h: 0.0254 for
+// a drawing 100 across), so that the same drawing reads the same at any
+// scale and in any unit or none. The polylines of all layers are reduced at
+// tol / 5;
 // those whose ends meet within 1e-5 are closed outlines as they are, the
 // others are joined by ChainPolylines at tol (open ends bridged up to
 // 8 tol): pieces whose ends meet two by two are outlines as drawn, and a
@@ -129,6 +134,9 @@ struct DrawingContours {
     DxfLoadReport dxf;
     ChainReport left;  // pieces that close no outline (drawing units, y up as the part is seen)
     DrawingAxes axes;  // in which a message names a point of the drawing
+    // The join tolerance of the drawing's pieces (drawing units): that of
+    // its size (DrawingJoinTolerance).
+    double joinTolerance = 0;
     // Where a refused or empty SVG drawing fails: the element and its line,
     // untranslated; empty otherwise.
     std::string svgPlace;
@@ -137,7 +145,7 @@ struct DrawingContours {
 // Reads the drawing at path (UTF-8) by its extension, in any letter case:
 // "dxf" with LoadDxfContours, "svg" with LoadSvgPaths, whose open paths are
 // then joined into outlines as a DXF drawing's pieces are (ChainPolylines,
-// 0.001 inch). An SVG drawing is in inches, and says so (unitsKnown, not
+// at the tolerance of the drawing's size). An SVG drawing is in inches, and says so (unitsKnown, not
 // metric); its Y axis, which points down in the file, is turned up so that
 // the part is seen as drawn. `axes` name points in the drawing's own
 // coordinates: a DXF drawing's in its header's unit (none when it names

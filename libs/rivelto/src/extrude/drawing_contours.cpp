@@ -1,6 +1,7 @@
 #include "rivelto/extrude_2d.h"
 
 #include "extrude/closed_outlines.h"
+#include "rivelto/drawing_scale.h"
 #include "rivelto/svg_drawing.h"
 #include "rivelto/svg_import.h"
 #include "rv/ascii.h"
@@ -20,9 +21,8 @@ std::string Extension(const std::string& path)
     return LowerAsciiCopy(path.substr(dot + 1));
 }
 
-// The join tolerance of an SVG drawing's pieces, inches, and how often it
-// is doubled for gaps that no closer end meets (as for an inch DXF).
-constexpr double kSvgJoinInch = 0.001;
+// How often the join tolerance of an SVG drawing's pieces is doubled for
+// gaps that no closer end meets (as for a DXF drawing).
 constexpr int kSvgWidenings = 3;
 
 }  // namespace
@@ -35,6 +35,7 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
         const bool read = LoadDxfContours(path, drawing.open, drawing.closed, drawing.metric, drawing.unitsKnown,
                                           &drawing.dxf, &drawing.left);
         drawing.axes.unit = drawing.dxf.unit;
+        drawing.joinTolerance = drawing.dxf.joinTolerance;
         if (!read) return "Error reading DXF file.";
     } else if (extension == "svg") {
         std::vector<CPolyline> paths;
@@ -52,9 +53,11 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
         // Open paths close outlines as the pieces of a DXF drawing do, with
         // the closed paths they end on; the other closed paths stay as they
         // were read.
-        ChainPolylines(paths, loops, kSvgJoinInch, kSvgWidenings, &drawing.left);
+        const double tol = DrawingJoinTolerance(DrawingSize({&paths, &loops}));
+        drawing.joinTolerance = tol;
+        ChainPolylines(paths, loops, tol, kSvgWidenings, &drawing.left);
         rivelto_extrude::AppendOutlines(loops, drawing.closed);
-        RemoveRepeatedOutlines(drawing.closed, kSvgJoinInch);
+        RemoveRepeatedOutlines(drawing.closed, tol);
         for (CPolyline& piece : paths) drawing.open.push_back(std::move(piece));
         // Inches, with y down as in the file: turned up, so that the part
         // seen from above is the drawing and not its mirror image.

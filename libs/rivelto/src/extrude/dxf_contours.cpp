@@ -1,6 +1,7 @@
 #include "rivelto/extrude_2d.h"
 
 #include "extrude/closed_outlines.h"
+#include "rivelto/drawing_scale.h"
 #include "rv/dxf_reader.h"
 #include "rv/polyline_chain.h"
 #include "rv/str.h"
@@ -47,15 +48,18 @@ bool LoadDxfContours(const std::string& path, std::vector<CPolyline>& open, std:
     if (!read) return false;
     unitsKnown = reader.UnitsKnown();
     if (unitsKnown) metric = reader.IsMetric();
-    // 0.001 inch for an inch drawing (or one of unknown unit), the same in
-    // millimetres for a metric one.
-    const double tol = unitsKnown && metric ? 0.0254 : 0.001;
+    // The join tolerance follows the drawing's size, whatever its unit.
+    std::vector<DxfBlock> layers = reader.TakeLayers();
+    std::vector<const std::vector<CPolyline>*> lists;
+    for (const DxfBlock& layer : layers) lists.push_back(&layer.polylines);
+    const double tol = DrawingJoinTolerance(DrawingSize(lists));
+    if (report) report->joinTolerance = tol;
 
     // One arrangement of the pieces of all layers: an outline may be drawn
     // on several.
     std::vector<CPolyline> pieces;
     std::vector<CPolyline> loops;
-    for (DxfBlock& layer : reader.TakeLayers()) {
+    for (DxfBlock& layer : layers) {
         for (CPolyline& polyline : layer.polylines) {
             polyline.Reduce(tol / 5);
             (EndsMeet(polyline) ? loops : pieces).push_back(std::move(polyline));

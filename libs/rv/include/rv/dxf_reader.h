@@ -26,6 +26,18 @@
 // reaches beyond it (a circle's or an arc's centre ± radius, an ellipse's
 // axes, a polyline's bulge arc) is left out and named (LeftOut).
 //
+// A damaged entity takes nothing else with it. An entity's groups are read
+// in whatever order it gives them (an LWPOLYLINE's vertex its 20 before its
+// 10). A polyline is left out, and named, when a vertex lacks a coordinate,
+// when an LWPOLYLINE holds other than the vertices its group 90 counts, or
+// when an entity of another type stands among a POLYLINE's vertices (a
+// VERTEX whose type name is damaged); one whose SEQEND is damaged ends
+// there, and the entity in its place is named as the drawing reads on. An
+// ELLIPSE whose ratio of the axes lies outside (0, 1] is left out, named.
+// A section ends at its ENDSEC or where the next one begins (a damaged
+// ENDSEC is named), and a section whose SECTION is damaged is named and
+// read.
+//
 // Units: the header's $INSUNITS (or, without it, $MEASUREMENT) decides the
 // drawing unit. Metric drawings (millimetres, centimetres, metres, microns)
 // are delivered in millimetres and report IsMetric; imperial ones (inches,
@@ -118,7 +130,8 @@ bool FindGroupValue(const DxfGroupQueue& groups, int code, double& value);
 bool FindGroupText(const DxfGroupQueue& groups, int code, std::string& text);
 bool HasGroup(const DxfGroupQueue& groups, int code);
 // Moves groups into section up to and including the next 0 "ENDSEC"; false
-// when there is none (every group has then been moved).
+// when there is none before the next 0 "SECTION" (a damaged ENDSEC: the
+// SECTION stays at the front) or the end (every group has then been moved).
 bool CollectSection(DxfGroupQueue& groups, DxfGroupQueue& section);
 
 class DxfReader {
@@ -179,8 +192,15 @@ public:
 
     // The chord tolerance of arc and bulge tessellation in millimetres,
     // whatever the drawing unit (a drawing without a known unit counts as
-    // millimetres); 0.001 by default.
+    // millimetres); 0.001 by default. Curves are flattened at least as
+    // finely as a CIRCLE's 200 points, whatever the tolerance (within
+    // 1.25e-4 of their radius), so that a drawing of any unit keeps its
+    // shape: an ARC takes at least 200 points, a bulge at least 199 steps
+    // to a full turn.
     void SetTolerance(double tolerance) { tolerance_ = tolerance; }
+
+    // Steps of a full turn at the least (a CIRCLE's 200 points).
+    static constexpr double kCircleSteps = 199;
 
     // The block references (INSERT) of the model space that the last
     // ReadFile left unplaced.
@@ -234,7 +254,9 @@ private:
     bool ReadArc(DxfGroupQueue& groups, DxfBlock& block);
     bool ReadEllipse(DxfGroupQueue& groups, DxfBlock& block);
     bool ReadSpline(DxfGroupQueue& groups, DxfBlock& block);
-    bool ReadPolyline(DxfGroupQueue& groups, DxfBlock& block);
+    bool ReadLightweightPolyline(DxfGroupQueue& groups, DxfBlock& block);
+    // A POLYLINE with its VERTEX entities and SEQEND.
+    bool ReadClassicPolyline(DxfGroupQueue& groups, DxfBlock& block);
     bool ReadInsert(DxfGroupQueue& groups, DxfBlock& block);
     // Passes over the entity at the front (a POLYLINE with its VERTEX and
     // SEQEND entities).
@@ -262,6 +284,16 @@ private:
     // without p and q themselves.
     // False, adding nothing, when the drawing's point limit is reached.
     bool AddBulgeArc(const Point& p, const Point& q, double bulge, CPolyline& polyline);
+    // A polyline's vertex as read, with the bulge of the side that starts
+    // at it (0: a straight side).
+    struct BulgedVertex {
+        Point p;
+        double bulge = 0;
+    };
+    // Appends the polyline through the vertices to `polyline`, each side
+    // with its bulge's arc, back to the first vertex when `closed`. False
+    // when the drawing's point limit is reached.
+    bool DrawPolyline(const std::vector<BulgedVertex>& vertices, bool closed, CPolyline& polyline);
     // Counts n more points of the drawing. False when they would pass the
     // limit: the limit is then marked reached and, the first time, the error
     // added at the line of the entity being read.
@@ -287,6 +319,13 @@ private:
     // a type this reader knows draws geometry it does not read, or a type
     // name no drawing program writes (a damaged one).
     void JudgeUnreadType(const std::string& type, int line);
+    // JudgeUnreadType for every group 0 of the collected section but its
+    // ENDSEC and its entries (of type `entry`): a damaged ENDSEC.
+    void JudgeStrayTypes(const DxfGroupQueue& section, const char* entry);
+    // JudgeUnreadType for the last group 0 of a section collected without
+    // its ENDSEC (of objects this reader does not judge): it stands where
+    // the ENDSEC should.
+    void JudgeSectionEnd(const DxfGroupQueue& section);
     // Scales new geometry into delivered units.
     void ScaleToDeliveredUnits(DxfBlock& block) const;
     void MergeIntoLayer(DxfBlock&& block);
@@ -317,6 +356,7 @@ private:
     std::size_t pointsTaken_ = 0;  // by the file being read
     bool pointLimitReached_ = false;
     bool refused_ = false;  // the file being read is refused
+    bool cutShort_ = false;  // the file being read ends before its EOF
     int insertsLeftOut_ = 0;
     int entityLine_ = 0;  // of the group 0 of the entity being read
 };

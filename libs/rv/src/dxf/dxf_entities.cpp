@@ -4,6 +4,7 @@
 #include "rv/translate.h"
 
 #include "dxf/dxf_ocs.h"
+#include "dxf/dxf_vertices.h"
 
 #include <spdlog/spdlog.h>
 
@@ -163,7 +164,8 @@ bool DxfReader::ReadArc(DxfGroupQueue& groups, DxfBlock& block)
     if (startDeg > endDeg) endDeg += 360.0;
     const double start = kTurn * startDeg / 360.0;
     const double sweep = kTurn * endDeg / 360.0 - start;
-    if (drawingTolerance_ > r) return true;
+    // At least 200 points, as a CIRCLE, also for a radius within the chord
+    // tolerance: a fillet of a drawing in metres is no less drawn.
     double steps = std::fabs(sweep) / std::acos(1.0 - drawingTolerance_ / r);
     if (!(steps >= 200.0)) steps = 200.0;  // also for a NaN count (zero radius and tolerance)
     if (steps > kMaxArcPoints) steps = kMaxArcPoints;
@@ -195,6 +197,15 @@ bool DxfReader::ReadEllipse(DxfGroupQueue& groups, DxfBlock& block)
                        {41, "start parameter", &start},
                        {42, "end parameter", &end}}))
         return false;
+    // The minor axis is the ratio times the major one: a ratio beyond
+    // (0, 1] is no ellipse a drawing program writes.
+    if (!(ratio > 0.0 && ratio <= 1.0)) {
+        std::string given;
+        FindGroupText(entity, 40, given);
+        AddEntityError("Ellipse error", TranslateText("ratio of the axes not within (0, 1]:") + L" " +
+                                            rv::dxf::ShownName(given));
+        return false;
+    }
     FindGroupValue(entity, 30, c.z);
     if (!TakePoints(tessellate_ ? 200 : 1)) return false;
     if (!tessellate_) {

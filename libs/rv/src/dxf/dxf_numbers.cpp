@@ -70,4 +70,9 @@ bool IsWholeInteger(std::string_view text)
     return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
+int FlagBits(double value)
+{
+    return value >= 0 && value < 2147483647.0 ? static_cast<int>(value) : 0;
+}
+
 }  // namespace rv::dxf

@@ -21,4 +21,8 @@ bool IsWholeInteger(std::string_view text);
 // it does not fit an int.
 int ParseInt(std::string_view text);
 
+// A group 70 value as flag bits: none for a negative value or one beyond an
+// int (a text such as "-1e20" is such a number, not the integer -1).
+int FlagBits(double value);
+
 }  // namespace rv::dxf

@@ -7,6 +7,7 @@
 
 #include "dxf/dxf_groups.h"
 #include "dxf/dxf_numbers.h"
+#include "dxf/dxf_vertices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,32 +67,30 @@ struct Vertex {
     const DxfGroup* bulgeGroup = nullptr;
 };
 
-// The vertices of an LWPOLYLINE (each begins with its 10) or of a classic
-// POLYLINE (each a VERTEX entity), and whether the polyline is closed.
+// The vertices of an LWPOLYLINE (rv::dxf::LightweightVertices) or of a
+// classic POLYLINE (each a VERTEX entity), and whether the polyline is
+// closed.
 std::vector<Vertex> PolylineVertices(const std::string& type, const DxfGroupQueue& groups, bool& closed)
 {
-    const bool classic = type == "POLYLINE";
+    // The polyline's own flags come before its vertices (FirstOf stops at
+    // the first VERTEX).
+    const DxfGroup* flags = FirstOf(groups, 70);
+    closed = flags && (rv::dxf::FlagBits(Value(*flags)) & 1);
     std::vector<Vertex> vertices;
-    bool inVertex = !classic;  // a classic polyline's own 10 and 20 are no vertex
-    bool started = false;
-    closed = false;
+    if (type == "LWPOLYLINE") {
+        for (const rv::dxf::LightweightVertex& v : rv::dxf::LightweightVertices(groups))
+            vertices.push_back({v.x, v.y, v.bulge, v.bulgeGroup});
+        return vertices;
+    }
+    bool inVertex = false;  // the polyline's own 10 and 20 are no vertex
     for (const DxfGroup& g : groups) {
         if (g.code == 0) {
-            if (!(classic && g.text == "VERTEX")) break;
+            if (g.text != "VERTEX") break;
             inVertex = true;
             vertices.emplace_back();
             continue;
         }
-        if (g.code == 70 && !(classic && inVertex)) {
-            const double flags = Value(g);
-            closed = flags >= 0 && flags < 2147483647.0 && static_cast<int>(flags) % 2 == 1;
-        }
         if (!inVertex) continue;
-        if (!classic && g.code == 10) {
-            vertices.emplace_back();
-            started = true;
-        }
-        if (vertices.empty() || (!classic && !started)) continue;
         Vertex& v = vertices.back();
         if (g.code == 10) v.x = Value(g);
         else if (g.code == 20) v.y = Value(g);

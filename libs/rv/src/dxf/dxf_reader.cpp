@@ -7,6 +7,7 @@
 
 #include "dxf/dxf_groups.h"
 #include "dxf/dxf_numbers.h"
+#include "dxf/dxf_vertices.h"
 
 #include <spdlog/spdlog.h>
 
@@ -96,8 +97,10 @@ bool Among(const std::string& type, std::span<const std::string_view> types)
     return std::find(types.begin(), types.end(), type) != types.end();
 }
 
-// A type name as a message shows it: control bytes and bytes beyond ASCII
-// as \xNN, at most 40 characters.
+}  // namespace
+
+namespace rv::dxf {
+
 std::wstring ShownName(const std::string& name)
 {
     static constexpr std::size_t kMost = 40;
@@ -116,6 +119,10 @@ std::wstring ShownName(const std::string& name)
     if (name.size() > kMost) shown += L"...";
     return shown;
 }
+
+}  // namespace rv::dxf
+
+namespace {
 
 // The groups of the entity at the front up to the next group 0 include
 // 67 = 1: the entity lies in paper space.
@@ -235,6 +242,7 @@ bool DxfReader::ReadFile(const std::wstring& path)
     if (!ReadWholeFile(path, content)) return false;
     DxfGroupQueue groups;
     const bool complete = ParseGroups(content, groups);
+    cutShort_ = !complete;
     content = {};
     // A file cut short still gives what it holds; one that is no DXF at all
     // gives nothing.
@@ -244,12 +252,24 @@ bool DxfReader::ReadFile(const std::wstring& path)
     return complete && !refused_;
 }
 
+void DxfReader::JudgeStrayTypes(const DxfGroupQueue& section, const char* entry)
+{
+    for (const DxfGroup& g : section)
+        if (g.code == 0 && g.text != "ENDSEC" && g.text != entry) JudgeUnreadType(g.text, g.line);
+}
+
+void DxfReader::JudgeSectionEnd(const DxfGroupQueue& section)
+{
+    const auto last = std::find_if(section.rbegin(), section.rend(), [](const DxfGroup& g) { return g.code == 0; });
+    if (last != section.rend()) JudgeUnreadType(last->text, last->line);
+}
+
 void DxfReader::JudgeUnreadType(const std::string& type, int line)
 {
     if (IsReadEntity(type) || type == "INSERT" || Among(type, kDrawsNothing)) return;
     const char* text = Among(type, kGeometryNotRead) ? "Entities of this type are not read:"
                                                      : "Unknown entity type, not read:";
-    AddError(TranslateText(text) + L" " + ShownName(type), line);
+    AddError(TranslateText(text) + L" " + rv::dxf::ShownName(type), line);
     leftOut_.push_back(errors_.back());
 }
 
@@ -283,13 +303,12 @@ void DxfReader::SkipEntity(const std::string& type, DxfGroupQueue& groups)
 {
     CollectEntityGroups(groups);
     if (type != "POLYLINE") return;
-    while (!groups.empty() && Is(groups.front(), 0, "VERTEX")) {
+    for (;;) {
+        const rv::dxf::SequencePart part = rv::dxf::NextSequencePart(groups);
+        if (part == rv::dxf::SequencePart::kAfter) return;
         groups.pop_front();
         CollectEntityGroups(groups);
-    }
-    if (!groups.empty() && Is(groups.front(), 0, "SEQEND")) {
-        groups.pop_front();
-        CollectEntityGroups(groups);
+        if (part == rv::dxf::SequencePart::kEnd) return;
     }
 }
 
@@ -362,6 +381,11 @@ bool DxfReader::ReadSections(DxfGroupQueue& groups)
 {
     spdlog::info("---BEGIN DXF---");
     while (!groups.empty() && !pointLimitReached_ && !refused_) {
+        // A section whose SECTION is damaged: named, and read.
+        if (groups.front().text != "SECTION" && rv::dxf::SectionBegins(groups)) {
+            JudgeUnreadType(groups.front().text, groups.front().line);
+            groups.front().text = "SECTION";
+        }
         const DxfGroup g = std::move(groups.front());
         groups.pop_front();
         if (!Is(g, 0, "SECTION")) {
@@ -381,18 +405,21 @@ bool DxfReader::ReadSections(DxfGroupQueue& groups)
         } else if (Is(name, 2, "BLOCKS")) {
             spdlog::info("\tDXF BLOCKS (Line {})", name.line);
             ReadBlocks(groups);
-        } else if (Is(name, 2, "HEADER")) {
-            CollectSection(groups, scratch);  // read already
-            spdlog::info("\tDXF HEADER (Line {})", name.line);
+        } else if (Is(name, 2, "HEADER") || Is(name, 2, "CLASSES")) {
+            // Read already, and not needed. Any group 0 in them but their
+            // ENDSEC and the CLASS entries is a damaged one (their ENDSEC).
+            CollectSection(groups, scratch);
+            JudgeStrayTypes(scratch, "CLASS");
+            spdlog::info("\tDXF {} (Line {})", name.text, name.line);
         } else if (Is(name, 2, "TABLES")) {
             ReadTables(groups);
             spdlog::info("\tDXF TABLES (Line {})", name.line);
         } else if (Is(name, 2, "OBJECTS") || Is(name, 2, "THUMBNAILIMAGE")) {
-            CollectSection(groups, scratch);
+            if (!CollectSection(groups, scratch)) JudgeSectionEnd(scratch);
             spdlog::info("\tDXF {} consumed {} lines ", name.text, scratch.size());
         } else if (name.code == 0 || name.code == 2) {
             spdlog::info("\tDXF Skipping line:{}, {}->{}", name.line, name.code, name.text);
-            CollectSection(groups, scratch);
+            if (!CollectSection(groups, scratch)) JudgeSectionEnd(scratch);
         }
     }
     return true;
@@ -400,15 +427,16 @@ bool DxfReader::ReadSections(DxfGroupQueue& groups)
 
 bool DxfReader::ReadTables(DxfGroupQueue& groups)
 {
-    while (!groups.empty()) {
+    while (!groups.empty() && !rv::dxf::SectionBegins(groups)) {
         const DxfGroup g = std::move(groups.front());
         groups.pop_front();
         if (Is(g, 0, "ENDSEC")) return true;
+        if (g.code == 0 && !Is(g, 0, "TABLE")) JudgeUnreadType(g.text, g.line);  // a damaged ENDSEC
         if (!Is(g, 0, "TABLE")) continue;
         // A table ends at its ENDTAB; a missing one ends at the section's
-        // ENDSEC, which is left for the loop above so that the sections
-        // after it are still read.
-        while (!groups.empty() && !Is(groups.front(), 0, "ENDSEC")) {
+        // ENDSEC (or the next SECTION), which is left for the loops above so
+        // that the sections after it are still read.
+        while (!groups.empty() && !Is(groups.front(), 0, "ENDSEC") && !rv::dxf::SectionBegins(groups)) {
             const bool end = Is(groups.front(), 0, "ENDTAB");
             groups.pop_front();
             if (end) break;
@@ -421,7 +449,7 @@ bool DxfReader::ReadBlocks(DxfGroupQueue& groups)
 {
     DxfBlock current;
     bool inBlock = false;
-    while (!groups.empty()) {
+    while (!groups.empty() && !rv::dxf::SectionBegins(groups)) {
         const DxfGroup g = std::move(groups.front());
         groups.pop_front();
         if (Is(g, 0, "ENDSEC")) return true;
@@ -444,6 +472,10 @@ bool DxfReader::ReadBlocks(DxfGroupQueue& groups)
                 blocks_.push_back(current);
                 inBlock = false;
             }
+        } else if (!inBlock && !IsReadEntity(g.text) && g.text != "INSERT") {
+            // Between blocks: a damaged ENDSEC, BLOCK or ENDBLK.
+            JudgeUnreadType(g.text, g.line);
+            CollectEntityGroups(groups);
         } else {
             // What a block holds is not drawn (INSERT is not placed): an
             // entity with a damaged or far-out number is left out of the
@@ -467,7 +499,10 @@ bool DxfReader::ReadBlocks(DxfGroupQueue& groups)
 bool DxfReader::ReadEntities(DxfGroupQueue& groups)
 {
     bool result = true;
-    while (!groups.empty()) {
+    // The section ends at its ENDSEC, or where the next SECTION begins when
+    // its ENDSEC is damaged (which is named as an entity of a type not
+    // known).
+    while (!groups.empty() && !rv::dxf::SectionBegins(groups)) {
         const DxfGroup g = std::move(groups.front());
         groups.pop_front();
         if (Is(g, 0, "ENDSEC")) return result;
@@ -512,7 +547,8 @@ bool DxfReader::ReadEntity(const std::string& type, DxfGroupQueue& groups, DxfBl
     if (type == "SPLINE") return ReadSpline(groups, block);
     if (type == "ELLIPSE") return ReadEllipse(groups, block);
     if (type == "ARC") return ReadArc(groups, block);
-    if (type == "POLYLINE" || type == "LWPOLYLINE") return ReadPolyline(groups, block);
+    if (type == "POLYLINE") return ReadClassicPolyline(groups, block);
+    if (type == "LWPOLYLINE") return ReadLightweightPolyline(groups, block);
     if (type == "CIRCLE") return ReadCircle(groups, block);
     if (type == "POINT") return ReadPoint(groups, block);
     return true;  // not an entity that carries geometry here

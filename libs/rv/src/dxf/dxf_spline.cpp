@@ -70,13 +70,6 @@ bool EvaluateNurbs(const SplineData& s, double t, std::vector<double>& basis, Po
     return IsFiniteXY(out);
 }
 
-// A group 70 value as flag bits: none for a negative value or one beyond an
-// int (a text such as "-1e20" is such a number, not the integer -1).
-int FlagBits(double value)
-{
-    return value >= 0 && value < 2147483647.0 ? static_cast<int>(value) : 0;
-}
-
 // The last d knots all equal (or at most d + 1 knots): the curve ends at its
 // last control point.
 bool ClampedEnd(const std::vector<double>& knots, int degree)
@@ -106,7 +99,7 @@ bool DxfReader::ReadSpline(DxfGroupQueue& groups, DxfBlock& block)
         const double v = rv::dxf::ParseDouble(g.text);
         switch (g.code) {
         case 8: block.layer = g.text; break;
-        case 70: s.flags = FlagBits(g.value); break;
+        case 70: s.flags = rv::dxf::FlagBits(g.value); break;
         case 71: s.degree = rv::dxf::ParseInt(g.text); break;
         case 72: s.knotCount = rv::dxf::ParseInt(g.text); break;
         case 73: s.controlCount = rv::dxf::ParseInt(g.text); break;

@@ -14,10 +14,12 @@
 # area, the faces' rule decides the part.
 #
 # The outlines are what the user drew, found independently of the program:
-# - every curve is flattened by ezdxf within 0.001 delivered units;
+# - every curve is flattened by ezdxf within 0.001 delivered units, or a
+#   hundred-thousandth of the drawing's size when that is finer;
 # - closed curves are outlines as drawn;
 # - the ends of the open pieces meet where they lie within the join
-#   tolerance below, nearest first (ends still met by no other then within
+#   tolerance below (a share of the drawing's size, see drawing_size),
+#   nearest first (ends still met by no other then within
 #   2, 4 and 8 times it, two at a time); a meeting point never takes both
 #   ends of one piece, so a chain of pieces shorter than the tolerance stays
 #   a chain;
@@ -58,6 +60,7 @@ warnings.simplefilter("ignore")  # shapely's notes on its next version
 
 TYPES = ("POINT", "LINE", "ARC", "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE", "SPLINE", "INSERT")
 FLATTEN = 0.001
+RELATIVE_FLATTEN = 1e-5
 
 
 def near(a, b, tol):
@@ -100,9 +103,10 @@ def centre_marks(msp, scale, tol):
     return marks
 
 
-def pieces_of(msp, scale, tol):
-    closed, open_ = [], []
-    marks = centre_marks(msp, scale, tol)
+def flattened(msp, scale, within):
+    """The drawn entities flattened within `within` delivered units, in
+    delivered units: (entity, points)."""
+    out = []
     for e in msp:
         if e.dxftype() not in ("LINE", "ARC", "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE", "SPLINE"):
             continue
@@ -110,9 +114,110 @@ def pieces_of(msp, scale, tol):
             p = ezpath.make_path(e)
         except Exception:
             continue
-        pts = [(v.x * scale, v.y * scale) for v in p.flattening(FLATTEN / scale)]
-        if len(pts) < 2:
+        pts = [(v.x * scale, v.y * scale) for v in p.flattening(within / scale)]
+        if len(pts) >= 2:
+            out.append((e, pts))
+    return out
+
+
+def clipped(a, b, box):
+    """The segment a-b within the box (x0, y0, x1, y1), or None."""
+    t0, t1 = 0.0, 1.0
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    for p, q in ((-dx, a[0] - box[0]), (dx, box[2] - a[0]), (-dy, a[1] - box[1]), (dy, box[3] - a[1])):
+        if p == 0:
+            if q < 0:
+                return None
             continue
+        t = q / p
+        if p < 0:
+            t0 = max(t0, t)
+        else:
+            t1 = min(t1, t)
+        if t0 > t1:
+            return None
+    return (a[0] + t0 * dx, a[1] + t0 * dy), (a[0] + t1 * dx, a[1] + t1 * dy)
+
+
+def quantile(spans, share):
+    """Where share of the ink is reached, the ink of each (u0, u1, w) spread
+    evenly over [u0, u1] (all of it at u0 when u1 == u0)."""
+    total = sum(w for _, _, w in spans)
+    target = share * total
+    events = []  # (place, change of density, step)
+    for u0, u1, w in spans:
+        u0, u1 = min(u0, u1), max(u0, u1)
+        if u1 > u0:
+            events += [(u0, w / (u1 - u0), 0.0), (u1, -w / (u1 - u0), 0.0)]
+        else:
+            events.append((u0, 0.0, w))
+    events.sort()
+    reached, density, at = 0.0, 0.0, events[0][0]
+    for place, change, step in events:
+        grown = reached + density * (place - at)
+        if grown >= target and density > 0:
+            return at + (target - reached) / density
+        reached, at = grown, place
+        if reached + step >= target:
+            return place
+        reached += step
+        density += change
+    return at
+
+
+def drawing_size(pieces):
+    """The drawing's size, which its join tolerance follows: the larger
+    side of the box that holds the middle 90 % of its ink (the length of its
+    lines) in x and in y; a piece larger than the box of all the others
+    counts only within that box unless it holds it (a construction line
+    drawn far past the part makes the drawing no larger; an outline round
+    the part counts whole)."""
+    boxes = [(min(p[0] for p in pts), min(p[1] for p in pts), max(p[0] for p in pts), max(p[1] for p in pts))
+             for pts in pieces]
+    # Each side of the box of the others: the pieces of the two outermost
+    # boxes on that side.
+    sides = [sorted(range(len(boxes)), key=lambda j: sign * boxes[j][k])[:2]
+             for k, sign in ((0, 1), (1, 1), (2, -1), (3, -1))]
+    xs, ys = ink_of(pieces, boxes, sides, True)
+    if not xs:  # pieces that all lie apart: all their ink
+        xs, ys = ink_of(pieces, boxes, sides, False)
+    if not xs:
+        return 0.0
+    return max(quantile(xs, 0.95) - quantile(xs, 0.05), quantile(ys, 0.95) - quantile(ys, 0.05))
+
+
+def ink_of(pieces, boxes, sides, clip):
+    """The segments' ink along x and y: (u0, u1, length), each clipped to
+    the box of the other pieces when `clip`."""
+    xs, ys = [], []
+    for i, pts in enumerate(pieces):
+        box = tuple(boxes[sides[k][1] if sides[k][0] == i and len(sides[k]) > 1 else sides[k][0]][k]
+                    for k in range(4))
+        own = boxes[i]
+        side = lambda b: max(b[2] - b[0], b[3] - b[1])
+        if not clip or side(own) <= side(box) or (own[0] <= box[0] and own[1] <= box[1] and own[2] >= box[2] and
+                                                  own[3] >= box[3]):
+            box = own  # only a piece larger than the others together is cut to their box
+        for a, b in zip(pts, pts[1:]):
+            c = clipped(a, b, box)
+            if c is None:
+                continue
+            w = math.dist(c[0], c[1])
+            if w > 0:
+                xs.append((c[0][0], c[1][0], w))
+                ys.append((c[0][1], c[1][1], w))
+    return xs, ys
+
+
+def join_tolerance(size):
+    """0.0254 mm for a drawing 100 mm across, a share of its size."""
+    return 0.0254 / 100 * size if size > 0 else 1e-9
+
+
+def pieces_of(msp, flat, scale, tol):
+    closed, open_ = [], []
+    marks = centre_marks(msp, scale, tol)
+    for e, pts in flat:
         if id(e) in marks:
             # Drawn on past the circle, beyond the widest join (8 tol).
             (ax, ay), (bx, by) = pts[0], pts[-1]
@@ -894,8 +999,15 @@ def reference(path):
     else:
         scale = 1.0
         metric = doc.header.get("$MEASUREMENT", None) == 1
-    tol = 0.0254 if metric else 0.001
-    closed, open_ = pieces_of(msp, scale, tol)
+    # The join tolerance follows the drawing's size, whatever its unit; a
+    # small drawing's curves are flattened again within a hundred-thousandth
+    # of its size (the program's lie within 1.25e-4 of their radius).
+    flat = flattened(msp, scale, FLATTEN)
+    size = drawing_size([pts for _, pts in flat])
+    if 0 < size * RELATIVE_FLATTEN < FLATTEN:
+        flat = flattened(msp, scale, size * RELATIVE_FLATTEN)
+    tol = join_tolerance(size)
+    closed, open_ = pieces_of(msp, flat, scale, tol)
     outlines, left, every_face = outlines_of(closed, open_, tol)
     region = odd_region(outlines) if outlines else Polygon()
     every_face_area = odd_region(every_face).area if every_face else 0.0

@@ -1,0 +1,270 @@
+#include "rivelto/drawing_scale.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// The share of the ink left out at each end of x and of y.
+constexpr double kOuterShare = 0.05;
+
+// A histogram's bins: the quantiles are read within a bin's width, a
+// 4096th of the range it covers; a range wider than a thousand times the
+// quantiles' spread (a stray piece far out, counted because another stray
+// piece lies beyond it) is narrowed to the bin of each quantile in turn.
+constexpr int kBins = 4096;
+constexpr double kFineEnough = 1e-3;
+constexpr int kMostNarrowings = 6;
+
+struct Box {
+    double x0 = kInfinity, y0 = kInfinity, x1 = -kInfinity, y1 = -kInfinity;
+
+    void Take(const Point& p)
+    {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    bool Holds(const Box& b) const { return b.x0 >= x0 && b.x1 <= x1 && b.y0 >= y0 && b.y1 <= y1; }
+    double Side() const { return std::max(x1 - x0, y1 - y0); }
+};
+
+// The smallest and the second smallest of numbers given one by one, with
+// the index of the smallest.
+struct TwoLeast {
+    double least = kInfinity, second = kInfinity;
+    std::size_t index = 0;
+
+    void Take(double v, std::size_t i)
+    {
+        if (v < least) {
+            second = least;
+            least = v;
+            index = i;
+        } else if (v < second) {
+            second = v;
+        }
+    }
+    // The least of all but the number of index i (the least itself when
+    // there is no other).
+    double Without(std::size_t i) const { return i == index && second < kInfinity ? second : least; }
+};
+
+// A pieces' segment clipped to a box (Liang–Barsky); false when nothing of
+// it lies within.
+bool Clip(const Box& box, Point& a, Point& b)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const auto edge = [&](double p, double q) {
+        if (p == 0) return q >= 0;
+        const double t = q / p;
+        if (p < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        return t0 <= t1;
+    };
+    if (!edge(-dx, a.x - box.x0) || !edge(dx, box.x1 - a.x) || !edge(-dy, a.y - box.y0) || !edge(dy, box.y1 - a.y))
+        return false;
+    const Point start = a;
+    a = Point(start.x + t0 * dx, start.y + t0 * dy, 0);
+    b = Point(start.x + t1 * dx, start.y + t1 * dy, 0);
+    return true;
+}
+
+// The ink of the pieces, each piece's segments clipped to the box of the
+// other pieces.
+class Ink {
+public:
+    explicit Ink(const std::vector<const std::vector<CPolyline>*>& lists)
+    {
+        for (const std::vector<CPolyline>* list : lists)
+            for (const CPolyline& piece : *list)
+                if (piece.Size() > 1) pieces_.push_back(&piece);
+        boxes_.resize(pieces_.size());
+        for (std::size_t i = 0; i < pieces_.size(); ++i) {
+            for (const Point& p : pieces_[i]->points_) boxes_[i].Take(p);
+            left_.Take(boxes_[i].x0, i);
+            bottom_.Take(boxes_[i].y0, i);
+            right_.Take(-boxes_[i].x1, i);
+            top_.Take(-boxes_[i].y1, i);
+        }
+    }
+
+    // Calls segment(a, b, length) for each segment of ink; all of it, not
+    // clipped, when `whole`.
+    template <class Segment>
+    void ForEach(Segment&& segment) const
+    {
+        ForEach(clipped_, segment);
+    }
+    // Counts the ink as it is, unclipped: a drawing whose pieces all lie
+    // apart (two shapes side by side) has none within the others' boxes.
+    void Unclip() { clipped_ = false; }
+
+private:
+    template <class Segment>
+    void ForEach(bool clip, Segment&& segment) const
+    {
+        for (std::size_t i = 0; i < pieces_.size(); ++i) {
+            Box others;
+            others.x0 = left_.Without(i);
+            others.y0 = bottom_.Without(i);
+            others.x1 = -right_.Without(i);
+            others.y1 = -top_.Without(i);
+            // Only a piece larger than all the others together is cut to
+            // their box (a construction line drawn far past the part, a
+            // damaged number far out), unless it holds them (an outline
+            // round the part).
+            const bool whole = !clip || others.Holds(boxes_[i]) || boxes_[i].Holds(others) ||
+                               boxes_[i].Side() <= others.Side();
+            const std::vector<Point>& points = pieces_[i]->points_;
+            for (std::size_t k = 1; k < points.size(); ++k) {
+                Point a = points[k - 1], b = points[k];
+                if (!whole && !Clip(others, a, b)) continue;
+                const double length = std::hypot(b.x - a.x, b.y - a.y);
+                if (length > 0) segment(a, b, length);
+            }
+        }
+    }
+
+    std::vector<const CPolyline*> pieces_;
+    std::vector<Box> boxes_;
+    TwoLeast left_, bottom_, right_, top_;  // right and top negated
+    bool clipped_ = true;
+};
+
+// Where a share of the ink, counted along one axis, is reached: one
+// histogram of a range of that axis.
+struct Window {
+    int axis = 0;         // 0 x, 1 y
+    double share = 0;     // of the whole ink
+    double from = 0, to = 0;
+    double below = 0;     // ink before `from`
+    std::array<double, kBins + 1> ink{};  // per bin
+    std::array<double, kBins + 1> whole{};  // differences of the ink per bin of the bins a segment crosses whole
+
+    double Width() const { return (to - from) / kBins; }
+
+    // Adds a segment's ink, spread evenly over its span [u0, u1] of the axis.
+    void Take(double u0, double u1, double length)
+    {
+        if (u1 < u0) std::swap(u0, u1);
+        if (u0 > to) return;
+        const double span = u1 - u0;
+        const double width = Width();
+        if (!(width > 0)) {  // all the ink at one place along the axis
+            ink[0] += length;
+            return;
+        }
+        if (!(span > 0)) {
+            if (u0 < from) below += length;
+            else ink[Bin(u0)] += length;
+            return;
+        }
+        const double perUnit = length / span;
+        if (u0 < from) {
+            below += perUnit * (std::min(u1, from) - u0);
+            if (u1 <= from) return;
+            u0 = from;
+        }
+        u1 = std::min(u1, to);
+        const int k0 = Bin(u0), k1 = Bin(u1);
+        if (k0 == k1) {
+            ink[k0] += perUnit * (u1 - u0);
+            return;
+        }
+        ink[k0] += perUnit * (from + (k0 + 1) * width - u0);
+        ink[k1] += perUnit * (u1 - (from + k1 * width));
+        whole[k0 + 1] += perUnit * width;
+        whole[k1] -= perUnit * width;
+    }
+
+    int Bin(double u) const { return std::clamp(static_cast<int>((u - from) / Width()), 0, kBins - 1); }
+
+    // The place where the ink reaches share × total, and the bin it lies in.
+    double Place(double total, int& bin) const
+    {
+        const double target = share * total;
+        double sum = below, running = 0;
+        for (int k = 0; k < kBins; ++k) {
+            running += whole[k];
+            const double inBin = ink[k] + running;
+            if (sum + inBin >= target && inBin > 0) {
+                bin = k;
+                return from + (k + (target - sum) / inBin) * Width();
+            }
+            sum += inBin;
+        }
+        bin = kBins - 1;
+        return to;
+    }
+};
+
+}  // namespace
+
+double DrawingSize(const std::vector<const std::vector<CPolyline>*>& lists)
+{
+    Ink ink(lists);
+    Box reach;
+    double total = 0;
+    const auto measure = [&] {
+        reach = Box();
+        total = 0;
+        ink.ForEach([&](const Point& a, const Point& b, double length) {
+            reach.Take(a);
+            reach.Take(b);
+            total += length;
+        });
+    };
+    measure();
+    if (!(total > 0)) {
+        ink.Unclip();
+        measure();
+    }
+    if (!(total > 0)) return 0.0;
+
+    // x from its 5 % to its 95 %, y alike.
+    std::vector<Window> windows(4);
+    for (int w = 0; w < 4; ++w) {
+        windows[w].axis = w / 2;
+        windows[w].share = w % 2 == 0 ? kOuterShare : 1 - kOuterShare;
+        windows[w].from = w / 2 == 0 ? reach.x0 : reach.y0;
+        windows[w].to = w / 2 == 0 ? reach.x1 : reach.y1;
+    }
+    std::array<double, 4> place{};
+    for (int narrowing = 0;; ++narrowing) {
+        for (Window& w : windows) {
+            w.below = 0;
+            w.ink.fill(0);
+            w.whole.fill(0);
+        }
+        ink.ForEach([&](const Point& a, const Point& b, double length) {
+            for (Window& w : windows) w.axis == 0 ? w.Take(a.x, b.x, length) : w.Take(a.y, b.y, length);
+        });
+        std::array<int, 4> bins{};
+        for (int w = 0; w < 4; ++w) place[w] = windows[w].Place(total, bins[w]);
+        const double size = std::max(place[1] - place[0], place[3] - place[2]);
+        bool fine = true;
+        for (const Window& w : windows) fine = fine && w.Width() <= kFineEnough * size;
+        if (fine || narrowing == kMostNarrowings) return std::max(size, 0.0);
+        for (int w = 0; w < 4; ++w) {
+            Window& window = windows[w];
+            if (window.Width() <= kFineEnough * size) continue;
+            const double width = window.Width();
+            window.from += bins[w] * width;
+            window.to = window.from + width;
+        }
+    }
+}
+
+double DrawingJoinTolerance(double size)
+{
+    // 0.0254 mm on a drawing 100 mm across.
+    constexpr double kShare = 0.0254 / 100;
+    return size > 0 ? kShare * size : 1e-9;
+}
