@@ -189,6 +189,9 @@ private:
     // their number, and their chain neither collapses into a point nor folds
     // onto itself.
     void JoinEnds();
+    // The ends (2 piece + last) of the open pieces, sorted by place: x,
+    // then y, then end.
+    std::vector<Index> OpenEndsByPlace() const;
     // Ends that coincide exactly (`ends` sorted by place) meet, in the order
     // of their ends.
     void JoinCoincidentEnds(const std::vector<Index>& ends);

@@ -58,20 +58,12 @@ bool Arrangement::ExtendMarks()
 
 std::vector<int> Arrangement::OtherEndsThere() const
 {
-    struct At {
-        double x, y;
-        Index end;
-        auto operator<=>(const At&) const = default;
-    };
-    std::vector<At> at;
-    for (Index k = 0; k < 2 * pieces_.size(); ++k)
-        if (!pieces_[k / 2].outline) at.push_back({End(k / 2, k % 2).x, End(k / 2, k % 2).y, k});
-    std::sort(at.begin(), at.end());
+    const std::vector<Index> ends = OpenEndsByPlace();
     std::vector<int> others(2 * pieces_.size(), 0);
-    for (std::size_t i = 0; i < at.size();) {
+    for (std::size_t i = 0; i < ends.size();) {
         std::size_t j = i + 1;
-        while (j < at.size() && at[j].x == at[i].x && at[j].y == at[i].y) ++j;
-        for (std::size_t k = i; k < j; ++k) others[at[k].end] = static_cast<int>(j - i - 1);
+        while (j < ends.size() && SamePlace(ends[j], ends[i])) ++j;
+        for (std::size_t k = i; k < j; ++k) others[ends[k]] = static_cast<int>(j - i - 1);
         i = j;
     }
     return others;

@@ -77,12 +77,8 @@ bool Arrangement::SamePlace(Index a, Index b) const
     return p.x == q.x && p.y == q.y;
 }
 
-void Arrangement::JoinEnds()
+std::vector<Index> Arrangement::OpenEndsByPlace() const
 {
-    // An outline's ends are its own: they meet each other only.
-    for (const Piece& piece : pieces_)
-        if (piece.outline) nodes_.Join(piece.first, piece.last);
-    // The open pieces' ends by place: x, then y, then end.
     struct At {
         double x, y;
         Index end;
@@ -94,6 +90,15 @@ void Arrangement::JoinEnds()
     std::sort(at.begin(), at.end());
     std::vector<Index> ends(at.size());
     for (std::size_t i = 0; i < at.size(); ++i) ends[i] = at[i].end;
+    return ends;
+}
+
+void Arrangement::JoinEnds()
+{
+    // An outline's ends are its own: they meet each other only.
+    for (const Piece& piece : pieces_)
+        if (piece.outline) nodes_.Join(piece.first, piece.last);
+    const std::vector<Index> ends = OpenEndsByPlace();
     JoinCoincidentEnds(ends);
     nodes_.MapChains();
     JoinNearEnds(ends);
