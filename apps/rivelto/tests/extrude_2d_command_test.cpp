@@ -487,8 +487,8 @@ std::vector<WarningCase> WarningCases()
                 "on the sides, and the warning names a place inside it.",
          .file = "rib.dxf",
          .entities = PlateWithOpening(20, 15, 80, 45) + LineOf(45, 14.8, 45, 45.2) + LineOf(50, 14.8, 50, 45.2),
-         .message = L"Warning|Lines that run a little past an outline are read as ending on it, closing the faces "
-                    L"beside them. Such lines: 2; the first face is at (47.5, 30.039) mm",
+         .message = L"Warning|Lines that run a little past an outline, or stop a little short of one, are read as "
+                    L"ending on it, closing the faces beside them. Such lines: 2; the first face is at (47.5, 30.039) mm",
          .volume = (6000 - 60 * 30 + 5 * 30) * 2,
          .tolerance = 1e-3},
         {.name = "ThreeWiresFromTerminalToTerminal",

@@ -256,12 +256,7 @@ struct KnownDifference {
     const char* drawing;  // the path within the library
     const char* reason;
 };
-constexpr const char* kSwitchStrip =
-    "two lines from the switch's arc to its lever close a strip with them, which the program keeps as material; the "
-    "reference, at the drawing's join tolerance (0.003), finds no outline";
 const KnownDifference kKnownDifferences[] = {
-    {"elektro/switch/s6.dxf", kSwitchStrip},
-    {"elektro/switch/s7.dxf", kSwitchStrip},
     {"power_station/ed142.dxf",
      "the bar's ends are hatched by lines 0.16 apart, and the reference, at the drawing's join tolerance (0.0145), takes "
      "the white middle between them as a hole; the program keeps the bar as drawn, material whole"},

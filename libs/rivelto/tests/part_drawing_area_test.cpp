@@ -555,19 +555,31 @@ std::vector<Case> MarksJustPastAnOutline()
                      kPlatePolyline + kBoreCircle + Mark(kCentre, 10.1), kPlate - kBore, "100 x 60 - pi 10^2",
                      kBoreTolerance, std::nullopt});
     // Near gaps beside such marks: a tab 10 x 20 on the plate's right side,
-    // of three LINEs or one open polyline, that stops 0.05 short of it, the
+    // of three LINEs or one open polyline, that stops 0.15 short of it, the
     // bore's mark drawn first; the rod on a base LINE running past its
-    // sides, one side stopping 0.05 short of the base, its mark drawn
-    // first. The tab and the rod's body are lost, which the warning tells
-    // at the short end.
-    cases.push_back({"plate as a closed polyline, a tab whose last line stops 0.05 short of it, a marked bore",
-                     kPlatePolyline + kBoreCircle + Mark(kCentre, 10.1) +
-                         Drawing{Line({100, 20}, {110, 20}), Line({110, 20}, {110, 40}), Line({110, 40}, {100.05, 40})},
-                     std::nan(""), "the tab lost, told at the short end", 0, P{100.05, 40}});
-    cases.push_back({"plate as a closed polyline, a tab of one open polyline stopping 0.05 short of it, a marked bore",
-                     kPlatePolyline + kBoreCircle + Mark(kCentre, 10.1) +
-                         Drawing{Polyline({{100, 20}, {110, 20}, {110, 40}, {100.05, 40}}, false)},
-                     std::nan(""), "the tab lost, told at the short end", 0, P{100.05, 40}});
+    // sides, one side stopping 0.05 short of the base (a tenth of the rod's
+    // width), its mark drawn first. The tab and the rod's body are lost,
+    // which the warning tells at the short end. The tab stopping 0.05 short
+    // of the plate 110 across (two of its join tolerances) was drawn to it
+    // by eye: it is kept, and the warning names a place inside it.
+    const std::vector<std::vector<P>> tabFace = {{{100, 20}, {110, 20}, {110, 40}, {100, 40}}};
+    for (const double shortBy : {0.15, 0.05}) {
+        const bool kept = shortBy < 0.1;
+        const double area = kept ? kPlate + 200 - kBore : std::nan("");
+        const char* byHand = kept ? "100 x 60 + 10 x 20 - pi 10^2, told inside the tab" : "the tab lost, told at the short end";
+        const Place told = kept ? Place(tabFace) : Place(P{100 + shortBy, 40});
+        cases.push_back({"plate as a closed polyline, a tab whose last line stops " + Number(shortBy) +
+                             " short of it, a marked bore",
+                         kPlatePolyline + kBoreCircle + Mark(kCentre, 10.1) +
+                             Drawing{Line({100, 20}, {110, 20}), Line({110, 20}, {110, 40}),
+                                     Line({110, 40}, {100 + shortBy, 40})},
+                         area, byHand, kBoreTolerance, told});
+        cases.push_back({"plate as a closed polyline, a tab of one open polyline stopping " + Number(shortBy) +
+                             " short of it, a marked bore",
+                         kPlatePolyline + kBoreCircle + Mark(kCentre, 10.1) +
+                             Drawing{Polyline({{100, 20}, {110, 20}, {110, 40}, {100 + shortBy, 40}}, false)},
+                         area, byHand, kBoreTolerance, told});
+    }
     cases.push_back({"a rod on a base line, one side 0.05 short of it, its mark 0.2 past the round end",
                      rodMark(0.2) + Drawing{Line({4, 0}, {9, 0}), Line({5, 0}, {5, 15}), Line({8, 0.05}, {8, 15}),
                                             Arc({6.5, 15}, 1.5, 0, 180)},

@@ -416,18 +416,18 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
          With(Plate(), {Circle(50, 30, 10, 360), Line(39.9, 30, 60.1, 30), Line(50, 19.9, 50, 40.1)}),
          plate - ChordArea(10, 360), 2, 0},
         // Near gaps beside such marks are still told at their place: a tab
-        // whose last LINE stops 0.05 short of a closed plate's side (the
+        // whose last LINE stops 0.15 short of a closed plate's side (the
         // tab is lost), and the rod on a base LINE running past its sides,
-        // one side stopping 0.05 short of it (the rod's body is lost), its
+        // one side stopping 0.15 short of it (the rod's body is lost), its
         // mark drawn first and 0.2 past the round end.
-        {"a tab's last LINE 0.05 short of a closed plate",
+        {"a tab's last LINE 0.15 short of a closed plate",
          With({ClosedPlate()},
               {Circle(50, 30, 10, 360), Line(39.9, 30, 60.1, 30), Line(100, 20, 110, 20), Line(110, 20, 110, 40),
-               Line(110, 40, 100.05, 40)}),
-         plate - ChordArea(10, 360), 4, 1, Point(100.05, 40, 0)},
-        {"a rod's side 0.05 short of its base, its mark 0.2 past the round end",
-         With(RodMark(0.2), {Line(4, 0, 9, 0), Line(5, 0, 5, 15), Line(8, 0.05, 8, 15), Arc(6.5, 15, 1.5, 0, 180, 90)}),
-         ChordArea(1.5, 180) / 2, 3, 1, Point(8, 0.05, 0)},
+               Line(110, 40, 100.15, 40)}),
+         plate - ChordArea(10, 360), 4, 1, Point(100.15, 40, 0)},
+        {"a rod's side 0.15 short of its base, its mark 0.2 past the round end",
+         With(RodMark(0.2), {Line(4, 0, 9, 0), Line(5, 0, 5, 15), Line(8, 0.15, 8, 15), Arc(6.5, 15, 1.5, 0, 180, 90)}),
+         ChordArea(1.5, 180) / 2, 3, 1, Point(8, 0.15, 0)},
         // A tab whose LINEs run 0.1 past the closed plate is no mark: its
         // corners hold each other, and it would close the tab with the
         // plate. Both its free ends are told.
@@ -457,6 +457,136 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
         EXPECT_EQ(report.nearPieces, c.nearPieces);
         if (c.nearPieces > 0) {
             EXPECT_LT(report.firstGap.DistanceXY(c.gap), 0.5);
+        }
+    }
+}
+
+// A line drawn to another by eye misses it by a hair: within four join
+// tolerances (0.1 mm here) it is read as meeting it, and the face it closes
+// is told; past that, the gap is told and what it would close is lost.
+// A line that runs along another (over an arc) is not drawn to it.
+TEST(ChainPolylinesDrawing, AnEndAHairShortOfAPieceMeetsIt)
+{
+    struct Short {
+        const char* drawing;
+        Pieces pieces;
+        double area;         // by hand
+        int nearPieces;      // told as stopping short
+        int toldFaces;       // told as read to meet
+        std::vector<Point> face;  // where a told face lies: its box's corners
+    };
+    const double plate = 6000;
+    // The tab 10 × 20 on the plate's right side, its last LINE ending
+    // `short` before the side.
+    const auto tab = [](double shortBy) {
+        return Pieces{Line(100, 20, 110, 20), Line(110, 20, 110, 40), Line(110, 40, 100 + shortBy, 40)};
+    };
+    // A plate with a 60 × 30 opening, crossed by a rib 5 wide whose right
+    // LINE stops `short` before the opening's far side.
+    CPolyline opening = Line(20, 15, 80, 15);
+    for (const Point& p : {Point(80, 45, 0), Point(20, 45, 0), Point(20, 15, 0)}) opening.Add(p);
+    const auto rib = [&](double shortBy) {
+        return With({ClosedPlate(), opening}, {Line(45, 15, 45, 45), Line(50, 15, 50, 45 - shortBy)});
+    };
+    const double ribbed = plate - 60 * 30 + 5 * 30;
+    // A bracket: a post and a slanted side tied at the top, the side drawn
+    // on below the bottom LINE, which ends `short` before it, as a drawing
+    // rounded to 0.01 leaves it (LibreCAD's kin109).
+    const auto bracket = [](double shortBy) {
+        const double dx = shortBy / std::cos(std::atan(0.1));  // along x, to miss the side by shortBy
+        return Pieces{Line(0, 0, 0, 20), Line(0, 20, 12.2, 20), Line(10, -2, 12.2, 20), Line(0, 0, 10.2 - dx, 0)};
+    };
+    // The bracket whole: 20 high, 10.2 wide at the bottom, 12.2 at the top.
+    const double bracketArea = 20 * (10.2 + 12.2) / 2;
+    // A half-disk r 2.5 (an ARC and its diameter) in a plate, with a LINE
+    // drawn over the ARC's crown 0.06 inside it, ending 0.06 from it at both
+    // ends: it runs along the ARC, and joining it would only close slivers.
+    const Pieces halfDisk = {Arc(50, 30, 2.5, 0, 180, 199), Line(47.5, 30, 52.5, 30)};
+    const double halfDiskArea = plate - ChordArea(2.5, 398) / 2;
+    const Short cases[] = {
+        {"a tab's last LINE 0.05 short of a closed plate", With({ClosedPlate()}, tab(0.05)), plate + 200, 0, 1,
+         {Point(100, 20, 0), Point(110, 40, 0)}},
+        {"a tab's last LINE 0.15 short of a closed plate", With({ClosedPlate()}, tab(0.15)), plate, 1, 0, {}},
+        {"a rib's LINE 0.05 short of the opening's side", rib(0.05), ribbed, 0, 1,
+         {Point(45, 15, 0), Point(50, 45, 0)}},
+        {"a bracket's bottom LINE 0.07 short of its slanted side", bracket(0.07), bracketArea, 0, 1,
+         {Point(0, 0, 0), Point(12.2, 20, 0)}},
+        {"a LINE over a half-disk's crown, 0.06 inside it", With({ClosedPlate()}, With(halfDisk, {Line(47.55, 32.44, 52.45, 32.44)})),
+         halfDiskArea, 0, 0, {}},
+    };
+    for (const Short& c : cases) {
+        SCOPED_TRACE(c.drawing);
+        Pieces open = c.pieces, closed;
+        for (auto it = open.begin(); it != open.end();)
+            if (it->First().IsEqualExact(it->Last())) {
+                closed.push_back(*it);
+                it = open.erase(it);
+            } else {
+                ++it;
+            }
+        ChainReport report;
+        ChainPolylines(open, closed, kTol, kWidenings, &report);
+        EXPECT_NEAR(OddArea(closed), c.area, 0.5);
+        EXPECT_EQ(report.nearPieces, c.nearPieces);
+        EXPECT_EQ(report.overshoots > 0, c.toldFaces > 0);
+        if (!c.face.empty() && report.overshoots > 0) {
+            const Point& at = report.firstOvershoot;
+            EXPECT_TRUE(at.x > c.face[0].x && at.x < c.face[1].x && at.y > c.face[0].y && at.y < c.face[1].y)
+                << at.x << ", " << at.y;
+        }
+    }
+    // The same tab and rib at every gap and turned: met and told up to
+    // four tolerances, lost and told as a gap past them, never in silence.
+    for (const double degrees : {0.0, 23.0, 90.0})
+        for (double gap = 0.01; gap < 0.4; gap += 0.02) {
+            for (const bool ofRib : {false, true}) {
+                SCOPED_TRACE(std::string(ofRib ? "rib" : "tab") + " short by " + std::to_string(gap) + ", turned " +
+                             std::to_string(degrees));
+                Pieces open = Turned(ofRib ? rib(gap) : With({ClosedPlate()}, tab(gap)), degrees), closed;
+                const std::size_t outlines = ofRib ? 2 : 1;
+                closed.assign(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(outlines));
+                open.erase(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(outlines));
+                ChainReport report;
+                ChainPolylines(open, closed, kTol, kWidenings, &report);
+                // (Within the join tolerance the end lies on the side.)
+                const bool meets = gap < 4 * kTol;
+                const double whole = ofRib ? ribbed : plate + 200, without = ofRib ? plate - 60 * 30 : plate;
+                EXPECT_NEAR(OddArea(closed), meets ? whole : without, 0.5);
+                EXPECT_EQ(report.overshoots > 0, meets && gap > kTol);
+                EXPECT_EQ(report.nearPieces > 0, !meets);
+            }
+        }
+}
+
+// A sheet's lettering, stroked in LINEs 2.5 high whose strokes stop short
+// of each other by a good share of their length, is no gap, however large
+// the sheet (and so its join tolerance): an F whose bars stop 0.3 short of
+// its stem, an H whose bar stops 0.3 short of a post, a T whose stem stops
+// 0.25 below its bar. A plate's side that stops short of its corner is.
+TEST(ChainPolylinesDrawing, LetteringIsNoGapOnASheetOfAnySize)
+{
+    const auto letters = [](double x) {
+        return Pieces{Line(x, 0, x, 2.5),           Line(x + 0.3, 2.5, x + 1.8, 2.5), Line(x + 0.3, 1.3, x + 1.4, 1.3),
+                      Line(x + 3, 0, x + 3, 2.5),   Line(x + 4.5, 0, x + 4.5, 2.5),   Line(x + 3, 1.3, x + 4.2, 1.3),
+                      Line(x + 5.5, 2.5, x + 7.5, 2.5), Line(x + 6.5, 0, x + 6.5, 2.25)};
+    };
+    // A4 to A0 landscape: the join tolerance of each sheet's size.
+    for (const double width : {297.0, 420.0, 841.0, 1189.0}) {
+        SCOPED_TRACE("sheet " + std::to_string(width) + " wide");
+        const double height = width / std::sqrt(2.0), tol = 0.0254 / 100 * width;
+        const Pieces frame = {Line(0, 0, width, 0), Line(width, 0, width, height), Line(width, height, 0, height),
+                              Line(0, height, 0, 0)};
+        for (const bool shortSide : {false, true}) {
+            Pieces open = With(frame, With(letters(width - 100), letters(width - 80))), closed;
+            // A plate 200 × 100 drawn on the sheet, its last side short of
+            // its first by 12 tolerances: past the joins' widest reach (8),
+            // within the near gaps' (16).
+            if (shortSide)
+                open = With(open, {Line(20, 20, 220, 20), Line(220, 20, 220, 120), Line(220, 120, 20, 120),
+                                   Line(20, 120, 20, 20 + 12 * tol)});
+            ChainReport report;
+            ChainPolylines(open, closed, tol, kWidenings, &report);
+            EXPECT_EQ(report.nearPieces > 0, shortSide);
         }
     }
 }

@@ -133,8 +133,8 @@ std::wstring OpenFillsText(const ChainReport& left, const DrawingAxes& axes)
 
 std::wstring OvershootsText(const ChainReport& left, const DrawingAxes& axes)
 {
-    return CountedText("Lines that run a little past an outline are read as ending on it, closing the faces beside "
-                       "them. Such lines:",
+    return CountedText("Lines that run a little past an outline, or stop a little short of one, are read as ending "
+                       "on it, closing the faces beside them. Such lines:",
                        left.overshoots, "the first face is at", left.firstOvershoot, axes);
 }
 

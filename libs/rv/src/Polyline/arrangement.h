@@ -53,6 +53,7 @@ struct Cut {
     double at;
     Point p;
     Index node;
+    Index end = std::numeric_limits<Index>::max();  // the end (2 piece + last) that lies there, if one does
 };
 
 // The part of a piece between two of its cuts (or its ends).
@@ -310,6 +311,18 @@ private:
     // An end closer than tol to the inside of a piece (or of its own) cuts
     // it there; one close to the end of a piece meets that end.
     void EndsOnPieces();
+    // Whether end k (2 piece + last), lying on the piece beside end
+    // `other`, is of a line drawn to that piece: back from the end by twice
+    // the ends' reach it lies clear of every other piece, where a line
+    // drawn along the piece, along another (over an arc) or beside the
+    // other end's piece (a hatch) does not. (A piece no longer is no line
+    // drawn to another: a stroke of a hatch in a narrow corner.)
+    bool DrawnTo(Index k, Index piece, Index other) const;
+    // The point of piece k / 2 that lies `length` along it from its end k % 2
+    // (x NaN when the piece is shorter).
+    Point BackFromEnd(Index k, double length) const;
+    // Whether a segment of a piece other than own lies within reach of p.
+    bool NearOtherPiece(const Point& p, Index own, double reach) const;
     // Segments that come within tol of each other: two that cross are both
     // cut at the crossing (Cross), unless it lies at the end of either piece
     // (which EndsOnPieces has dealt with); pieces that touch are cut where
@@ -342,7 +355,9 @@ private:
     void CutTouches(std::vector<Near>& near);
     bool AtPieceEnd(Index piece, const Point& p) const;
     // Each piece cut into edges at its cuts; cuts closer than tol to each
-    // other (or to an end of the piece) are one.
+    // other (or to an end of the piece) are one, and with widenings > 0 so
+    // are two where lines drawn to the piece (DrawnTo) end within kSlip tol
+    // of each other (two lines drawn to one corner of a third).
     void MakeEdges();
 
     // Gaps and repeats among the edges (arrangement_edges.cpp).
@@ -352,6 +367,13 @@ private:
     // tol), as a draughtsman's gaps between the pieces of one outline are
     // bridged.
     void WidenEnds();
+    // With widenings > 0, an end that still meets nothing is joined to the
+    // nearest edge within kSlip tol, cut there, and moved onto it, unless
+    // that edge meets its own edge's other node (the end runs just past a
+    // piece it crosses) or its own edge runs along another piece (a line
+    // drawn over an arc, which would only close a sliver): nobody draws a
+    // gap that narrow on purpose.
+    void JoinEndsToEdges();
     // Numbers the nodes the edges meet at from 0, each placed at the first
     // edge end found there.
     void NumberNodes();
@@ -428,8 +450,9 @@ private:
     // The gaps (arrangement_gaps.cpp).
 
     // The pieces left out of which an end stops short of another piece by
-    // less than kNearGap tolerances (or of its own other end, along a piece
-    // that almost closes): the gaps where area may be missing. The ends
+    // less than kNearGap tolerances and kNearShare of its own length (or of
+    // its own other end, along a piece that almost closes): the gaps where
+    // area may be missing. The ends
     // that ExtendMarks moved lie past a circle, and stop short of nothing.
     // An end that runs past a loop kept as drawn stops short of none of its
     // pieces (LoopsRunPast).
@@ -447,7 +470,8 @@ private:
     // almost close: every free end of the chain stops short of another
     // free end of it, or of a piece of another chain or loop, by less than
     // a share of the chain's length (kChainShare), and no less than kNearGap
-    // tol, no more than kFarGap tol (a lone straight piece: kNearGap tol). A
+    // tol, no more than kFarGap tol (a lone straight piece: kNearGap tol),
+    // nor kNearShare of the chain's length. A
     // plate whose corner is left open by half a millimetre is such a chain;
     // a leader, a lone line or a centre line has a free end that nothing is
     // near. A chain with one free end, held by the rest at its other, and
@@ -466,6 +490,7 @@ private:
     // reach; x is NaN when there is none.
     Point NearestGap(std::size_t endIndex, std::span<const std::pair<Index, std::size_t>> freeEnds, double reach,
                      const std::function<bool(std::size_t)>& passed) const;
+    static double PathLength(const std::vector<Point>& points);
     static double PathLength(const Piece& piece);
 
     // How far a centre mark drawn to its circle runs on past it, in
@@ -493,6 +518,17 @@ private:
     static constexpr double kOvershootLoopShare = 0.05;
     // An end within this many tolerances of another piece comes near closing.
     static constexpr double kNearGap = 16;
+    // And within this share of the length drawn up to the gap (the piece's,
+    // the chain's or the run's): a line that misses another by a slip of
+    // the pen misses by a small share of itself, where the strokes of
+    // lettering stop short of each other by a good share of their own
+    // length, on purpose, at any size of the sheet they are drawn on.
+    static constexpr double kNearShare = 0.1;
+    // An end that meets nothing is joined to a piece within this many
+    // tolerances, as far as the second widening of the ends' joins
+    // (JoinEndsToEdges): a drawing whose points were rounded to its last
+    // decimal misses by up to that where lines were drawn to each other.
+    static constexpr double kSlip = 4;
     // A chain almost closes when its free ends stop short by less than this
     // share of its length, within kNearGap and kFarGap tolerances.
     static constexpr double kChainShare = 0.01;

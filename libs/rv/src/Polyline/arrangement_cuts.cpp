@@ -37,10 +37,58 @@ void Arrangement::EndsOnPieces()
             } else if (onBack) {
                 nodes_.Join(EndNode(own, last), other.last);
             } else {
-                cuts_[s.piece].push_back({s.index + t, c, EndNode(own, last)});
+                cuts_[s.piece].push_back({s.index + t, c, EndNode(own, last), k});
             }
         }
     }
+}
+
+bool Arrangement::DrawnTo(Index k, Index piece, Index other) const
+{
+    const Point back = BackFromEnd(k, 2 * kSlip * tol_);
+    if (std::isnan(back.x)) return false;
+    const double reach2 = kSlip * kSlip * tol_ * tol_;
+    for (const Index of : {piece, other / 2}) {
+        const std::vector<Point>& points = pieces_[of].points;
+        for (std::size_t s = 0; s + 1 < points.size(); ++s)
+            if (Along(points[s], points[s + 1], ClosestParameter(back, points[s], points[s + 1]))
+                    .DistanceXYSquared(back) < reach2)
+                return false;
+    }
+    // (Those two first: they are the likeliest, and the cheapest to look at.)
+    return !NearOtherPiece(back, k / 2, kSlip * tol_);
+}
+
+Point Arrangement::BackFromEnd(Index k, double length) const
+{
+    const std::vector<Point>& points = pieces_[k / 2].points;
+    const std::size_t n = points.size();
+    const bool last = k % 2;
+    double left = length;
+    for (std::size_t i = 1; i < n; ++i) {
+        const Point& a = last ? points[n - i] : points[i - 1];
+        const Point& b = last ? points[n - 1 - i] : points[i];
+        const double step = a.DistanceXY(b);
+        if (step >= left) return a + (b - a) * (left / step);
+        left -= step;
+    }
+    return Point(std::nan(""), 0, 0);
+}
+
+bool Arrangement::NearOtherPiece(const Point& p, Index own, double reach) const
+{
+    const Cell c0 = CellAt(p - Point(reach, reach, 0), cellSize_);
+    const Cell c1 = CellAt(p + Point(reach, reach, 0), cellSize_);
+    for (std::int64_t x = c0.x; x <= c1.x; ++x)
+        for (std::int64_t y = c0.y; y <= c1.y; ++y)
+            for (const auto& e : table_.At({x, y})) {
+                const SegmentRef& s = segments_[e.id];
+                if (s.piece == own) continue;
+                const Point& a = pieces_[s.piece].points[s.index];
+                const Point& b = pieces_[s.piece].points[s.index + 1];
+                if (Along(a, b, ClosestParameter(p, a, b)).DistanceXYSquared(p) < reach * reach) return true;
+            }
+    return false;
 }
 
 void Arrangement::CrossingsAndTouches()
@@ -173,6 +221,7 @@ bool Arrangement::AtPieceEnd(Index piece, const Point& p) const
 void Arrangement::MakeEdges()
 {
     const double tol2 = tol_ * tol_;
+    const double ends2 = kSlip * kSlip * tol2;
     std::vector<Cut> kept;
     for (Index i = 0; i < pieces_.size(); ++i) {
         if (!arranged_[i]) continue;
@@ -183,7 +232,10 @@ void Arrangement::MakeEdges()
         kept.assign(1, {0.0, piece.points.front(), piece.first});
         for (const Cut& cut : cuts) {
             // (A join refused for a short piece drops the cut.)
-            if (cut.p.DistanceXYSquared(kept.back().p) < tol2) nodes_.Join(kept.back().node, cut.node);
+            const double d2 = cut.p.DistanceXYSquared(kept.back().p);
+            const bool drawnToOne = widenings_ > 0 && d2 < ends2 && cut.end != kNone && kept.back().end != kNone &&
+                                    DrawnTo(cut.end, i, kept.back().end) && DrawnTo(kept.back().end, i, cut.end);
+            if (d2 < tol2 || drawnToOne) nodes_.Join(kept.back().node, cut.node);
             else if (cut.p.DistanceXYSquared(piece.points.back()) < tol2) nodes_.Join(piece.last, cut.node);
             else kept.push_back(cut);
         }

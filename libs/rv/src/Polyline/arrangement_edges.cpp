@@ -67,6 +67,138 @@ void Arrangement::WidenEnds()
     }
 }
 
+void Arrangement::JoinEndsToEdges()
+{
+    if (widenings_ <= 0 || edges_.empty()) return;
+    const double reach = kSlip * tol_, tol2 = tol_ * tol_;
+    std::vector<int> degree(nodes_.Size(), 0);
+    for (const Edge& e : edges_) {
+        if (e.dead) continue;
+        ++degree[nodes_.Find(e.u)];
+        ++degree[nodes_.Find(e.v)];
+    }
+    // The ends that meet nothing: (edge, its last end).
+    std::vector<std::pair<Index, bool>> free;
+    for (Index e = 0; e < edges_.size(); ++e) {
+        const Edge& edge = edges_[e];
+        if (edge.dead || runsOn_[edge.piece]) continue;
+        for (const bool last : {false, true})
+            if ((last ? edge.vEnd : edge.uEnd) && degree[nodes_.Find(last ? edge.v : edge.u)] == 1)
+                free.emplace_back(e, last);
+    }
+    if (free.empty()) return;
+    std::vector<std::vector<Index>> edgesOfPiece(givenCount_);
+    for (Index e = 0; e < edges_.size(); ++e)
+        if (!edges_[e].dead) edgesOfPiece[edges_[e].piece].push_back(e);
+    // The nearest place within reach of p on an edge of the pieces near it.
+    struct Place {
+        double d2;
+        Index edge;
+        std::size_t k;  // on the segment from points[k]
+        Point at;
+    };
+    std::vector<Index> near;
+    // (passed(f): edge f is not looked at.)
+    const auto nearest = [&](const Point& p, const auto& passed) {
+        near.clear();
+        const Cell c0 = CellAt(p - Point(reach, reach, 0), cellSize_);
+        const Cell c1 = CellAt(p + Point(reach, reach, 0), cellSize_);
+        for (std::int64_t x = c0.x; x <= c1.x; ++x)
+            for (std::int64_t y = c0.y; y <= c1.y; ++y)
+                for (const auto& entry : table_.At({x, y})) near.push_back(pieces_[segments_[entry.id].piece].given);
+        std::sort(near.begin(), near.end());
+        near.erase(std::unique(near.begin(), near.end()), near.end());
+        std::optional<Place> best;
+        for (const Index piece : near)
+            for (const Index f : edgesOfPiece[piece]) {
+                if (passed(f)) continue;
+                const Edge& other = edges_[f];
+                for (std::size_t k = 0; k + 1 < other.points.size(); ++k) {
+                    const Point& a = other.points[k];
+                    const Point& b = other.points[k + 1];
+                    const Point q = Along(a, b, ClosestParameter(p, a, b));
+                    const double d2 = q.DistanceXYSquared(p);
+                    if (d2 < reach * reach && (!best || d2 < best->d2)) best = Place{d2, f, k, q};
+                }
+            }
+        return best;
+    };
+    // The place an end meets: the nearest within reach on an edge other
+    // than its own, when its edge is longer than twice the reach (not the
+    // stub past a crossing) and, back from the end by that, lies farther
+    // than the reach from every other piece: a line drawn to a piece meets
+    // it across, where one that runs along a piece (a line drawn over an
+    // arc, or beside the piece it starts from) would only close a sliver.
+    const auto meets = [&](const Edge& own, bool last) -> std::optional<Place> {
+        if (PathLength(own.points) <= 2 * reach) return std::nullopt;
+        const Index node = nodes_.Find(last ? own.v : own.u);
+        const std::optional<Place> place = nearest(last ? own.points.back() : own.points.front(), [&](Index f) {
+            return nodes_.Find(edges_[f].u) == node || nodes_.Find(edges_[f].v) == node;
+        });
+        if (!place) return place;
+        const Point back = BackFromEnd(2 * own.piece + (last ? 1 : 0), 2 * reach);
+        if (std::isnan(back.x) || NearOtherPiece(back, own.piece, reach)) return std::nullopt;
+        return place;
+    };
+    // Those that meet a piece, nearest first.
+    struct End {
+        double d2;
+        Index edge;
+        bool last;
+    };
+    std::vector<End> ends;
+    for (const auto& [e, last] : free)
+        if (const std::optional<Place> place = meets(edges_[e], last)) ends.push_back({place->d2, e, last});
+    std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) {
+        return std::tie(a.d2, a.edge, a.last) < std::tie(b.d2, b.edge, b.last);
+    });
+    // Each joined where the edges now run: an edge cut for one end is met
+    // by the next in its parts, and an end another has met meets nothing
+    // more (by node met, as the nodes are joined).
+    std::vector<Index> met;
+    for (const End& end : ends) {
+        const Edge& own = edges_[end.edge];
+        const Index node = nodes_.Find(end.last ? own.v : own.u);
+        if (std::any_of(met.begin(), met.end(), [&](Index m) { return nodes_.Find(m) == node; })) continue;
+        const std::optional<Place> place = meets(own, end.last);
+        if (!place) continue;
+        Edge& edge = edges_[place->edge];
+        // The end moves to where it meets, and the faces it closes are
+        // told, as those of a line drawn a little past a piece are.
+        overshoot_[2 * own.piece + (end.last ? 1 : 0)] = 1;
+        Point& endPoint = end.last ? edges_[end.edge].points.back() : edges_[end.edge].points.front();
+        if (place->at.DistanceXYSquared(edge.points.front()) < tol2) {
+            nodes_.Join(node, edge.u);
+            endPoint = edge.points.front();
+        } else if (place->at.DistanceXYSquared(edge.points.back()) < tol2) {
+            nodes_.Join(node, edge.v);
+            endPoint = edge.points.back();
+        } else {
+            endPoint = place->at;
+            const Index cut = nodes_.Add();
+            nodes_.Join(node, cut);
+            // The part past the cut, placed along the piece just after the
+            // first part and short of the next.
+            Edge rest{edge.piece, std::nextafter(edge.from, std::numeric_limits<double>::infinity()), cut, edge.v, {}};
+            rest.vEnd = edge.vEnd;
+            rest.points.push_back(place->at);
+            rest.points.insert(rest.points.end(), edge.points.begin() + static_cast<std::ptrdiff_t>(place->k) + 1,
+                               edge.points.end());
+            edge.points.resize(place->k + 1);
+            edge.points.push_back(place->at);
+            edge.v = cut;
+            edge.vEnd = false;
+            for (std::vector<Point>* points : {&edge.points, &rest.points})
+                points->erase(std::unique(points->begin(), points->end(),
+                                          [](const Point& p, const Point& q) { return p.IsEqualExact(q); }),
+                              points->end());
+            edgesOfPiece[edge.piece].push_back(static_cast<Index>(edges_.size()));
+            edges_.push_back(std::move(rest));
+        }
+        met.push_back(node);
+    }
+}
+
 void Arrangement::NumberNodes()
 {
     std::vector<Index> number(nodes_.Size(), std::numeric_limits<Index>::max());

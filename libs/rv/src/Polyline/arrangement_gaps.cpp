@@ -49,6 +49,9 @@ void Arrangement::FindNearGaps(PieceArrangement& result) const
         const OpenEnd& end = openEnds_[i];
         if (result.inLoop[end.piece] || near[end.piece] || runsOn_[end.piece]) continue;
         bool found = false;
+        // No further than a share of the piece's own length.
+        const double ownReach = std::min(reach, kNearShare * PathLength(pieces_[end.piece]));
+        const double ownReach2 = ownReach * ownReach;
         const Cell c0 = CellAt(end.p - Point(reach, reach, 0), cellSize_);
         const Cell c1 = CellAt(end.p + Point(reach, reach, 0), cellSize_);
         for (std::int64_t x = c0.x; x <= c1.x && !found; ++x)
@@ -66,7 +69,7 @@ void Arrangement::FindNearGaps(PieceArrangement& result) const
                     if (leadsTo(end, piece.given) || (past[i] != kNone && loopOf_[s.piece] == past[i])) continue;
                     const Point& a = piece.points[s.index];
                     const Point& b = piece.points[s.index + 1];
-                    if (Along(a, b, ClosestParameter(end.p, a, b)).DistanceXYSquared(end.p) < reach2) {
+                    if (Along(a, b, ClosestParameter(end.p, a, b)).DistanceXYSquared(end.p) < ownReach2) {
                         found = true;
                         break;
                     }
@@ -139,10 +142,12 @@ void Arrangement::FindNearlyClosedChains(PieceArrangement& result, std::vector<c
                         [&](const auto& f) { return near[openEnds_[f.second].piece]; }))
             continue;
         // A lone straight piece (a centre line, a hatch line) reaches
-        // no further than an end does.
-        const double reach = straight[chain] && !held
-                                 ? kNearGap * tol_
-                                 : std::clamp(kChainShare * length[chain], kNearGap * tol_, kFarGap * tol_);
+        // no further than an end does, and no chain further than a share
+        // of its length.
+        const double reach =
+            std::min(kNearShare * length[chain],
+                     straight[chain] && !held ? kNearGap * tol_
+                                              : std::clamp(kChainShare * length[chain], kNearGap * tol_, kFarGap * tol_));
         const Index reached = held ? findPart(openEnds_[freeEnds.front().second].node) : kNone;
         std::vector<Point> gaps;
         for (const auto& f : freeEnds) {
@@ -200,7 +205,8 @@ void Arrangement::FindNearlyClosedChains(PieceArrangement& result, std::vector<c
         if (!result.inLoop[end.piece] || near[end.piece]) continue;
         const Index r = findRun(end.node);
         if (runEnds[r] != 1 || runLength[r] < 4 * kNearGap * tol_) continue;
-        const double reach = std::clamp(kChainShare * runLength[r], kNearGap * tol_, kFarGap * tol_);
+        const double reach = std::min(kNearShare * runLength[r],
+                                      std::clamp(kChainShare * runLength[r], kNearGap * tol_, kFarGap * tol_));
         const Index reached = findPart(end.node);
         const Point gap = NearestGap(i, {}, reach, [&](std::size_t piece) {
             return partOfPiece[piece] != reached || std::binary_search(meetsRun.begin(), meetsRun.end(), std::pair(r, piece));
@@ -252,11 +258,16 @@ Point Arrangement::NearestGap(std::size_t endIndex, std::span<const std::pair<In
     return gap;
 }
 
-double Arrangement::PathLength(const Piece& piece)
+double Arrangement::PathLength(const std::vector<Point>& points)
 {
     double length = 0;
-    for (std::size_t k = 1; k < piece.points.size(); ++k) length += piece.points[k - 1].DistanceXY(piece.points[k]);
+    for (std::size_t k = 1; k < points.size(); ++k) length += points[k - 1].DistanceXY(points[k]);
     return length;
+}
+
+double Arrangement::PathLength(const Piece& piece)
+{
+    return PathLength(piece.points);
 }
 
 }  // namespace piece_arrangement

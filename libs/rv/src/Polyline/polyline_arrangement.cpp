@@ -52,6 +52,7 @@ PieceArrangement Arrangement::Run()
     MakeEdges();
     DropRepeatedEdges();
     WidenEnds();
+    JoinEndsToEdges();
     DropRepeatedEdges();
     DropEdgesAlongPaths();
     NumberNodes();

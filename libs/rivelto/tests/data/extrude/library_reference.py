@@ -22,7 +22,10 @@
 #   nearest first (ends still met by no other then within
 #   2, 4 and 8 times it, two at a time); a meeting point never takes both
 #   ends of one piece, so a chain of pieces shorter than the tolerance stays
-#   a chain;
+#   a chain; an end still met by nothing is drawn onto the nearest line
+#   within 4 times it, unless it is the stub past a crossing of that line
+#   (no longer than 8 times it) or its piece runs along another line there
+#   (it lies within 4 times it of one, 8 times it back from the end);
 # - pieces whose ends meet two by two and close a chain are outlines as
 #   drawn: a line that only crosses an outline changes nothing;
 # - the other pieces (free ends, three or more meeting, overshooting
@@ -424,16 +427,20 @@ def outlines_of(closed, open_, tol):
     index = {id(g): k for k, g in enumerate(geoms)}
     tree = STRtree(geoms) if geoms else None
     moved = {}
+    met = set()  # ends that lie within tol of a line other than their own
     for end in set([p[0] for p in rest] + [p[-1] for p in rest]):
         for g in tree.query(Point(end).buffer(tol)):
             k = index[id(g)]
             at = insert_on(lines[k], end, tol)
+            if at is not None and not (k < len(rest) and end in (rest[k][0], rest[k][-1])):
+                met.add(end)
             if at is not None and k >= len(rest):
                 touched.add(k - len(rest))
                 if at != end:
                     moved[end] = at
     for p in rest:
         p[0], p[-1] = moved.get(p[0], p[0]), moved.get(p[-1], p[-1])
+    slip_to_lines(rest, lines, geoms, index, tree, met, touched, tol)
     arranged = rest + [loops[k] for k in sorted(touched)]
     entities = [False] * len(rest) + [entity[k] for k in sorted(touched)]
     touch_where_near(arranged, tol)
@@ -454,6 +461,62 @@ def outlines_of(closed, open_, tol):
     region = unary_union([f for f, s in zip(faces, solid) if s]) if any(solid) else Polygon()
     pieces = [] if region.is_empty else list(getattr(region, "geoms", [region]))
     return [Polygon(p) for p in one_of_each(kept, tol)] + pieces, dots, every_face
+
+
+def clear_of(own, line, first, stretch):
+    """Whether the piece runs at least stretch from its end (its first or
+    its last) before it meets or crosses the line."""
+    met = own.intersection(line)
+    if met.is_empty:
+        return True
+    along = [own.project(Point(c)) for g in getattr(met, "geoms", [met]) for c in g.coords]
+    return (min(along) if first else own.length - max(along)) > stretch
+
+
+def slip_to_lines(rest, lines, geoms, index, tree, met, touched, tol):
+    """An end that meets nothing is drawn onto the nearest line within 4 tol
+    from which its piece runs clear for 8 tol back from the end (it is no
+    stub past a crossing), where its piece, 8 tol back from the end, lies
+    farther than 4 tol from every other line."""
+    slip = 4 * tol
+    count = Counter([p[0] for p in rest] + [p[-1] for p in rest])
+    found = []
+    for j, p in enumerate(rest):
+        own = LineString(p)
+        if own.length <= 2 * slip:
+            continue
+        for first in (True, False):
+            end = p[0] if first else p[-1]
+            if count[end] != 1 or end in met:
+                continue
+            back = own.interpolate(2 * slip if first else own.length - 2 * slip)
+            if any(index[id(g)] != j and g.distance(back) < slip for g in tree.query(back.buffer(slip))):
+                continue
+            best = None
+            for g in tree.query(Point(end).buffer(slip)):
+                k = index[id(g)]
+                if k == j or not clear_of(own, g, first, 2 * slip):
+                    continue
+                d = g.distance(Point(end))
+                if d < slip and (best is None or d < best[0]):
+                    best = (d, k)
+            if best is not None:
+                found.append((best[0], j, first, best[1]))
+    for _, j, first, k in sorted(found):
+        end = rest[j][0] if first else rest[j][-1]
+        q = nearest_points(geoms[k], Point(end))[0]
+        at = (q.x, q.y)
+        for line_end in (lines[k][0], lines[k][-1]):
+            if near(at, line_end, tol):
+                at = line_end
+        if at not in (lines[k][0], lines[k][-1]):
+            insert_on(lines[k], at, tol)
+        if first:
+            rest[j][0] = at
+        else:
+            rest[j][-1] = at
+        if k >= len(rest):
+            touched.add(k - len(rest))
 
 
 def solid_faces(faces, segments, lines, open_count, tol, around=(), entities=()):
