@@ -566,7 +566,8 @@ std::vector<Case> MarksJustPastAnOutline()
     for (const double shortBy : {0.15, 0.05}) {
         const bool kept = shortBy < 0.1;
         const double area = kept ? kPlate + 200 - kBore : std::nan("");
-        const char* byHand = kept ? "100 x 60 + 10 x 20 - pi 10^2, told inside the tab" : "the tab lost, told at the short end";
+        const char* byHand =
+            kept ? "100 x 60 + 10 x 20 - pi 10^2, told inside the tab" : "the tab lost, told at the short end";
         const Place told = kept ? Place(tabFace) : Place(P{100 + shortBy, 40});
         cases.push_back({"plate as a closed polyline, a tab whose last line stops " + Number(shortBy) +
                              " short of it, a marked bore",

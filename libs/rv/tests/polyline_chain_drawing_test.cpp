@@ -97,6 +97,22 @@ Pieces With(Pieces a, const Pieces& b)
     return a;
 }
 
+// Chains the pieces into outlines (into `closed`) at kTol, as the DXF import
+// does: closed polylines arrive as outlines.
+ChainReport ChainAsImported(Pieces pieces, Pieces& closed)
+{
+    for (auto it = pieces.begin(); it != pieces.end();)
+        if (it->First().IsEqualExact(it->Last())) {
+            closed.push_back(*it);
+            it = pieces.erase(it);
+        } else {
+            ++it;
+        }
+    ChainReport report;
+    ChainPolylines(pieces, closed, kTol, kWidenings, &report);
+    return report;
+}
+
 // A Ø20 bore at (50, 30) of two ARCs of 90 chords each.
 const Pieces kBore = {Arc(50, 30, 10, 0, 180, 90), Arc(50, 30, 10, 180, 360, 90)};
 const double kBoreArea = ChordArea(10, 180);
@@ -438,17 +454,8 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.drawing);
-        Pieces open = c.pieces, closed;
-        // Closed polylines arrive as outlines, as the DXF import passes them.
-        for (auto it = open.begin(); it != open.end();)
-            if (it->First().IsEqualExact(it->Last())) {
-                closed.push_back(*it);
-                it = open.erase(it);
-            } else {
-                ++it;
-            }
-        ChainReport report;
-        ChainPolylines(open, closed, kTol, kWidenings, &report);
+        Pieces closed;
+        const ChainReport report = ChainAsImported(c.pieces, closed);
         // The reduction at tol / 5 moves a curved outline by up to tol / 5
         // along its length (the Ø20 bore: 63 mm), more than the scanlines
         // miss; the faults lose or add whole holes (over 3 mm²).
@@ -511,21 +518,13 @@ TEST(ChainPolylinesDrawing, AnEndAHairShortOfAPieceMeetsIt)
          {Point(45, 15, 0), Point(50, 45, 0)}},
         {"a bracket's bottom LINE 0.07 short of its slanted side", bracket(0.07), bracketArea, 0, 1,
          {Point(0, 0, 0), Point(12.2, 20, 0)}},
-        {"a LINE over a half-disk's crown, 0.06 inside it", With({ClosedPlate()}, With(halfDisk, {Line(47.55, 32.44, 52.45, 32.44)})),
-         halfDiskArea, 0, 0, {}},
+        {"a LINE over a half-disk's crown, 0.06 inside it",
+         With({ClosedPlate()}, With(halfDisk, {Line(47.55, 32.44, 52.45, 32.44)})), halfDiskArea, 0, 0, {}},
     };
     for (const Short& c : cases) {
         SCOPED_TRACE(c.drawing);
-        Pieces open = c.pieces, closed;
-        for (auto it = open.begin(); it != open.end();)
-            if (it->First().IsEqualExact(it->Last())) {
-                closed.push_back(*it);
-                it = open.erase(it);
-            } else {
-                ++it;
-            }
-        ChainReport report;
-        ChainPolylines(open, closed, kTol, kWidenings, &report);
+        Pieces closed;
+        const ChainReport report = ChainAsImported(c.pieces, closed);
         EXPECT_NEAR(OddArea(closed), c.area, 0.5);
         EXPECT_EQ(report.nearPieces, c.nearPieces);
         EXPECT_EQ(report.overshoots > 0, c.toldFaces > 0);
@@ -542,12 +541,9 @@ TEST(ChainPolylinesDrawing, AnEndAHairShortOfAPieceMeetsIt)
             for (const bool ofRib : {false, true}) {
                 SCOPED_TRACE(std::string(ofRib ? "rib" : "tab") + " short by " + std::to_string(gap) + ", turned " +
                              std::to_string(degrees));
-                Pieces open = Turned(ofRib ? rib(gap) : With({ClosedPlate()}, tab(gap)), degrees), closed;
-                const std::size_t outlines = ofRib ? 2 : 1;
-                closed.assign(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(outlines));
-                open.erase(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(outlines));
-                ChainReport report;
-                ChainPolylines(open, closed, kTol, kWidenings, &report);
+                Pieces closed;
+                const ChainReport report =
+                    ChainAsImported(Turned(ofRib ? rib(gap) : With({ClosedPlate()}, tab(gap)), degrees), closed);
                 // (Within the join tolerance the end lies on the side.)
                 const bool meets = gap < 4 * kTol;
                 const double whole = ofRib ? ribbed : plate + 200, without = ofRib ? plate - 60 * 30 : plate;

@@ -144,10 +144,10 @@ void Arrangement::FindNearlyClosedChains(PieceArrangement& result, std::vector<c
         // A lone straight piece (a centre line, a hatch line) reaches
         // no further than an end does, and no chain further than a share
         // of its length.
-        const double reach =
-            std::min(kNearShare * length[chain],
-                     straight[chain] && !held ? kNearGap * tol_
-                                              : std::clamp(kChainShare * length[chain], kNearGap * tol_, kFarGap * tol_));
+        const double widest = straight[chain] && !held
+                                  ? kNearGap * tol_
+                                  : std::clamp(kChainShare * length[chain], kNearGap * tol_, kFarGap * tol_);
+        const double reach = std::min(kNearShare * length[chain], widest);
         const Index reached = held ? findPart(openEnds_[freeEnds.front().second].node) : kNone;
         std::vector<Point> gaps;
         for (const auto& f : freeEnds) {
