@@ -374,6 +374,27 @@ private:
     // drawn over an arc, which would only close a sliver): nobody draws a
     // gap that narrow on purpose.
     void JoinEndsToEdges();
+    // A place on an edge: the squared distance to it, the edge, the
+    // segment from its points[k], the point.
+    struct EdgePlace {
+        double d2;
+        Index edge;
+        std::size_t k;
+        Point at;
+    };
+    // Where the end (last or first) of edge e meets a piece: the nearest
+    // place within kSlip tol on an edge that does not meet the end's node,
+    // when the edge is longer than twice that (not the stub past a
+    // crossing) and, back from the end by that, lies farther than kSlip tol
+    // from every other piece: a line drawn to a piece meets it across,
+    // where one that runs along a piece (a line drawn over an arc) would
+    // only close a sliver. edgesOfPiece: the edges by piece.
+    // (Not const: finding a node's root shortens the nodes' paths.)
+    std::optional<EdgePlace> PlaceMet(Index e, bool last, const std::vector<std::vector<Index>>& edgesOfPiece);
+    // Joins that end to the place, moves it there and cuts the place's edge
+    // there (a new edge, filed in edgesOfPiece), unless the place is within
+    // tol of an end of the edge; the faces it closes are told.
+    void MeetAt(Index e, bool last, const EdgePlace& place, std::vector<std::vector<Index>>& edgesOfPiece);
     // Numbers the nodes the edges meet at from 0, each placed at the first
     // edge end found there.
     void NumberNodes();

@@ -70,7 +70,6 @@ void Arrangement::WidenEnds()
 void Arrangement::JoinEndsToEdges()
 {
     if (widenings_ <= 0 || edges_.empty()) return;
-    const double reach = kSlip * tol_, tol2 = tol_ * tol_;
     std::vector<int> degree(nodes_.Size(), 0);
     for (const Edge& e : edges_) {
         if (e.dead) continue;
@@ -90,56 +89,6 @@ void Arrangement::JoinEndsToEdges()
     std::vector<std::vector<Index>> edgesOfPiece(givenCount_);
     for (Index e = 0; e < edges_.size(); ++e)
         if (!edges_[e].dead) edgesOfPiece[edges_[e].piece].push_back(e);
-    // The nearest place within reach of p on an edge of the pieces near it.
-    struct Place {
-        double d2;
-        Index edge;
-        std::size_t k;  // on the segment from points[k]
-        Point at;
-    };
-    std::vector<Index> near;
-    // (passed(f): edge f is not looked at.)
-    const auto nearest = [&](const Point& p, const auto& passed) {
-        near.clear();
-        const Cell c0 = CellAt(p - Point(reach, reach, 0), cellSize_);
-        const Cell c1 = CellAt(p + Point(reach, reach, 0), cellSize_);
-        for (std::int64_t x = c0.x; x <= c1.x; ++x)
-            for (std::int64_t y = c0.y; y <= c1.y; ++y)
-                for (const auto& entry : table_.At({x, y})) near.push_back(pieces_[segments_[entry.id].piece].given);
-        std::sort(near.begin(), near.end());
-        near.erase(std::unique(near.begin(), near.end()), near.end());
-        std::optional<Place> best;
-        for (const Index piece : near)
-            for (const Index f : edgesOfPiece[piece]) {
-                if (passed(f)) continue;
-                const Edge& other = edges_[f];
-                for (std::size_t k = 0; k + 1 < other.points.size(); ++k) {
-                    const Point& a = other.points[k];
-                    const Point& b = other.points[k + 1];
-                    const Point q = Along(a, b, ClosestParameter(p, a, b));
-                    const double d2 = q.DistanceXYSquared(p);
-                    if (d2 < reach * reach && (!best || d2 < best->d2)) best = Place{d2, f, k, q};
-                }
-            }
-        return best;
-    };
-    // The place an end meets: the nearest within reach on an edge other
-    // than its own, when its edge is longer than twice the reach (not the
-    // stub past a crossing) and, back from the end by that, lies farther
-    // than the reach from every other piece: a line drawn to a piece meets
-    // it across, where one that runs along a piece (a line drawn over an
-    // arc, or beside the piece it starts from) would only close a sliver.
-    const auto meets = [&](const Edge& own, bool last) -> std::optional<Place> {
-        if (PathLength(own.points) <= 2 * reach) return std::nullopt;
-        const Index node = nodes_.Find(last ? own.v : own.u);
-        const std::optional<Place> place = nearest(last ? own.points.back() : own.points.front(), [&](Index f) {
-            return nodes_.Find(edges_[f].u) == node || nodes_.Find(edges_[f].v) == node;
-        });
-        if (!place) return place;
-        const Point back = BackFromEnd(2 * own.piece + (last ? 1 : 0), 2 * reach);
-        if (std::isnan(back.x) || NearOtherPiece(back, own.piece, reach)) return std::nullopt;
-        return place;
-    };
     // Those that meet a piece, nearest first.
     struct End {
         double d2;
@@ -148,7 +97,7 @@ void Arrangement::JoinEndsToEdges()
     };
     std::vector<End> ends;
     for (const auto& [e, last] : free)
-        if (const std::optional<Place> place = meets(edges_[e], last)) ends.push_back({place->d2, e, last});
+        if (const std::optional<EdgePlace> place = PlaceMet(e, last, edgesOfPiece)) ends.push_back({place->d2, e, last});
     std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) {
         return std::tie(a.d2, a.edge, a.last) < std::tie(b.d2, b.edge, b.last);
     });
@@ -160,43 +109,87 @@ void Arrangement::JoinEndsToEdges()
         const Edge& own = edges_[end.edge];
         const Index node = nodes_.Find(end.last ? own.v : own.u);
         if (std::any_of(met.begin(), met.end(), [&](Index m) { return nodes_.Find(m) == node; })) continue;
-        const std::optional<Place> place = meets(own, end.last);
+        const std::optional<EdgePlace> place = PlaceMet(end.edge, end.last, edgesOfPiece);
         if (!place) continue;
-        Edge& edge = edges_[place->edge];
-        // The end moves to where it meets, and the faces it closes are
-        // told, as those of a line drawn a little past a piece are.
-        overshoot_[2 * own.piece + (end.last ? 1 : 0)] = 1;
-        Point& endPoint = end.last ? edges_[end.edge].points.back() : edges_[end.edge].points.front();
-        if (place->at.DistanceXYSquared(edge.points.front()) < tol2) {
-            nodes_.Join(node, edge.u);
-            endPoint = edge.points.front();
-        } else if (place->at.DistanceXYSquared(edge.points.back()) < tol2) {
-            nodes_.Join(node, edge.v);
-            endPoint = edge.points.back();
-        } else {
-            endPoint = place->at;
-            const Index cut = nodes_.Add();
-            nodes_.Join(node, cut);
-            // The part past the cut, placed along the piece just after the
-            // first part and short of the next.
-            Edge rest{edge.piece, std::nextafter(edge.from, std::numeric_limits<double>::infinity()), cut, edge.v, {}};
-            rest.vEnd = edge.vEnd;
-            rest.points.push_back(place->at);
-            rest.points.insert(rest.points.end(), edge.points.begin() + static_cast<std::ptrdiff_t>(place->k) + 1,
-                               edge.points.end());
-            edge.points.resize(place->k + 1);
-            edge.points.push_back(place->at);
-            edge.v = cut;
-            edge.vEnd = false;
-            for (std::vector<Point>* points : {&edge.points, &rest.points})
-                points->erase(std::unique(points->begin(), points->end(),
-                                          [](const Point& p, const Point& q) { return p.IsEqualExact(q); }),
-                              points->end());
-            edgesOfPiece[edge.piece].push_back(static_cast<Index>(edges_.size()));
-            edges_.push_back(std::move(rest));
-        }
+        MeetAt(end.edge, end.last, *place, edgesOfPiece);
         met.push_back(node);
     }
+}
+
+std::optional<Arrangement::EdgePlace> Arrangement::PlaceMet(Index e, bool last,
+                                                            const std::vector<std::vector<Index>>& edgesOfPiece)
+{
+    const Edge& own = edges_[e];
+    const double reach = kSlip * tol_;
+    if (PathLength(own.points) <= 2 * reach) return std::nullopt;
+    const Index node = nodes_.Find(last ? own.v : own.u);
+    const Point& p = last ? own.points.back() : own.points.front();
+    std::vector<Index> near;  // the pieces near p
+    const Cell c0 = CellAt(p - Point(reach, reach, 0), cellSize_);
+    const Cell c1 = CellAt(p + Point(reach, reach, 0), cellSize_);
+    for (std::int64_t x = c0.x; x <= c1.x; ++x)
+        for (std::int64_t y = c0.y; y <= c1.y; ++y)
+            for (const auto& entry : table_.At({x, y})) near.push_back(pieces_[segments_[entry.id].piece].given);
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    std::optional<EdgePlace> best;
+    for (const Index piece : near)
+        for (const Index f : edgesOfPiece[piece]) {
+            const Edge& other = edges_[f];
+            if (nodes_.Find(other.u) == node || nodes_.Find(other.v) == node) continue;
+            for (std::size_t k = 0; k + 1 < other.points.size(); ++k) {
+                const Point& a = other.points[k];
+                const Point& b = other.points[k + 1];
+                const Point q = Along(a, b, ClosestParameter(p, a, b));
+                const double d2 = q.DistanceXYSquared(p);
+                if (d2 < reach * reach && (!best || d2 < best->d2)) best = EdgePlace{d2, f, k, q};
+            }
+        }
+    if (!best) return best;
+    const Point back = BackFromEnd(2 * own.piece + (last ? 1 : 0), 2 * reach);
+    if (std::isnan(back.x) || NearOtherPiece(back, own.piece, reach)) return std::nullopt;
+    return best;
+}
+
+void Arrangement::MeetAt(Index e, bool last, const EdgePlace& place, std::vector<std::vector<Index>>& edgesOfPiece)
+{
+    const double tol2 = tol_ * tol_;
+    const Index node = nodes_.Find(last ? edges_[e].v : edges_[e].u);
+    // The faces the end closes are told, as those of a line drawn a little
+    // past a piece are.
+    overshoot_[2 * edges_[e].piece + (last ? 1 : 0)] = 1;
+    Point& end = last ? edges_[e].points.back() : edges_[e].points.front();
+    Edge& edge = edges_[place.edge];
+    if (place.at.DistanceXYSquared(edge.points.front()) < tol2) {
+        nodes_.Join(node, edge.u);
+        end = edge.points.front();
+        return;
+    }
+    if (place.at.DistanceXYSquared(edge.points.back()) < tol2) {
+        nodes_.Join(node, edge.v);
+        end = edge.points.back();
+        return;
+    }
+    end = place.at;
+    const Index cut = nodes_.Add();
+    nodes_.Join(node, cut);
+    // The part past the cut, placed along the piece just after the first
+    // part and short of the next.
+    Edge rest{edge.piece, std::nextafter(edge.from, std::numeric_limits<double>::infinity()), cut, edge.v, {}};
+    rest.vEnd = edge.vEnd;
+    rest.points.push_back(place.at);
+    rest.points.insert(rest.points.end(), edge.points.begin() + static_cast<std::ptrdiff_t>(place.k) + 1,
+                       edge.points.end());
+    edge.points.resize(place.k + 1);
+    edge.points.push_back(place.at);
+    edge.v = cut;
+    edge.vEnd = false;
+    for (std::vector<Point>* points : {&edge.points, &rest.points})
+        points->erase(std::unique(points->begin(), points->end(),
+                                  [](const Point& p, const Point& q) { return p.IsEqualExact(q); }),
+                      points->end());
+    edgesOfPiece[edge.piece].push_back(static_cast<Index>(edges_.size()));
+    edges_.push_back(std::move(rest));
 }
 
 void Arrangement::NumberNodes()
