@@ -194,7 +194,10 @@ public:
         // Shown, mapped and painted, as the user would see it. The toolkit
         // may size a new window again after mapping it (a web view asks for
         // its size late, later on a busy machine): it is looked at once its
-        // size has held for 60 ms.
+        // size has held for 60 ms, and a window a few pixels across (not
+        // sized yet: a web view at 4 x 26) holds no size. One that stays so
+        // is looked at after 5 s, and its faults are told.
+        constexpr int kNotSized = 32;
         PumpUntil([&] { return window.IsShownOnScreen(); }, std::chrono::seconds(5));
         window.Update();
         wxSize size = window.GetSize();
@@ -206,9 +209,10 @@ public:
                     size = window.GetSize();
                     held = now;
                 }
-                return now - held >= std::chrono::milliseconds(60);
+                const bool sized = size.x > kNotSized && size.y > kNotSized;
+                return sized && now - held >= std::chrono::milliseconds(60);
             },
-            std::chrono::seconds(2));
+            std::chrono::seconds(5));
         classes.insert(ClassOf(window));
         names.insert(window.GetName().utf8_string());
         ++count;
