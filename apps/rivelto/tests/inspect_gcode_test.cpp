@@ -456,9 +456,11 @@ TEST_F(InspectionSave, AWriteThatFailsLeavesNoFileAndSaysWhy)
     EXPECT_TRUE(OutputFiles().empty());
 }
 
-// A rate the configuration's F word cannot write within 1 % (as zero, or
-// rounded by more) fails the program, and the user is told which toolpath
-// and which of its rates, and what the program would have said.
+// A rate is written at the nearest value the configuration's F word prints.
+// One written as zero or more than 5 % off fails the program, and the user
+// is told which toolpath and which of its rates, and what the program would
+// have said; one written 1 to 5 % off is saved, and the warning after saving
+// names it with its toolpath.
 TEST_F(InspectionSave, ARateTheConfigurationCannotWriteIsToldWithItsToolpath)
 {
     const struct {
@@ -467,12 +469,10 @@ TEST_F(InspectionSave, ARateTheConfigurationCannotWriteIsToldWithItsToolpath)
         const wchar_t* configuration;
         const wchar_t* told;  // after "Toolpath '<name>': its "
     } cases[] = {
-        {"a feed written as a tenth of an inch", 2, 200, L"LinuxCNC (inch)",
-         L"feed rate of 2 mm/min is written F0.1 (in/min), 27 % faster."},
-        {"a plunge written as zero", 600, 1, L"Mach3 (inch)",
-         L"plunge rate of 1 mm/min is written F0.0 (in/min), a feed of zero, which a controller refuses."},
-        {"an inch a minute in whole millimetres", 25.4, 200, L"LinuxCNC (mm)",
-         L"feed rate of 25.4 mm/min is written F25 (mm/min), 1.6 % slower."},
+        {"a feed in tenths of a millimetre, 14 % off", 0.35, 200, L"LinuxCNC (mm)",
+         L"feed rate of 0.35 mm/min is written F0.3 (mm/min), 14.3 % slower."},
+        {"a plunge written as zero", 600, 0.01, L"Mach3 (inch)",
+         L"plunge rate of 0.01 mm/min is written F0.000 (in/min), a feed of zero, which a controller refuses."},
     };
     const std::shared_ptr<rvOpFace> face = rivelto::test::SetUpFacingJob(Doc());
     for (const auto& c : cases) {
@@ -485,20 +485,54 @@ TEST_F(InspectionSave, ARateTheConfigurationCannotWriteIsToldWithItsToolpath)
         ASSERT_EQ(ui.Messages().size(), 1u);
         const std::wstring told = L"Error|The G-code file was not written:\n" + ToWide(out + "part.nc") +
                                   L"\nToolpath '" + face->GetName() + L"': its " + c.told +
-                                  L" Feed rates are written within 1 %: set a rate this post processor writes, or "
+                                  L" Feed rates are written within 5 %: set a rate this post processor writes, or "
                                   L"choose one that writes more decimals.";
         EXPECT_EQ(ui.Messages()[0], told);
         EXPECT_TRUE(OutputFiles().empty());
         EXPECT_TRUE(ui.ScriptErrors().empty());
     }
-    // Rates it writes: the program is saved.
-    ui.ClearCalls();
-    face->SetFeedrate(Dimension::MM(600));
-    face->SetPlungerate(Dimension::MM(200));
-    ui.AnswerFileOfKind(ToWide(out + "part"), Kind(L"LinuxCNC (inch)"));
-    ASSERT_TRUE(InspectAndSave());
-    EXPECT_TRUE(ui.Messages().empty()) << ToNarrow(ui.Messages().at(0));
-    EXPECT_EQ(OutputFiles(), std::vector<std::string>{"part.nc"});
+    // Rates written 1 to 5 % off: the program is saved, and the warning
+    // names them, in the order the program first writes them; rates written
+    // within 1 % are saved in silence.
+    const struct {
+        const char* why;
+        double feed, plunge;  // mm/min
+        const wchar_t* configuration;
+        const wchar_t* told;  // the lines after the warning's head; empty: no warning
+        const char* words[2]; // the F words of the plunge and the feed, as the program ends their lines
+    } saved[] = {
+        {"rates in tenths of a millimetre, 1 to 5 % off", 2.26, 1.24, L"LinuxCNC (mm)",
+         L"its plunge rate of 1.24 mm/min is written F1.2 (mm/min), 3.2 % slower.\nToolpath '{}': its feed rate of "
+         L"2.26 mm/min is written F2.3 (mm/min), 1.8 % faster.",
+         {"F1.2", "F2.3"}},
+        {"a brass preset's plunge and an inch a minute", 25.4, 22.64, L"LinuxCNC (mm)", L"", {"F22.6", "F25.4"}},
+        {"the same in inches", 25.4, 22.64, L"LinuxCNC (inch)", L"", {"F0.891", "F1.000"}},
+        {"a new drilling's 10 mm/min, once written F0.4 in/min", 600, 10, L"Mach3 (inch)", L"", {"F0.394", "F23.622"}},
+    };
+    for (const auto& c : saved) {
+        SCOPED_TRACE(c.why);
+        ui.ClearCalls();
+        std::filesystem::remove(out + "part.nc");
+        face->SetFeedrate(Dimension::MM(c.feed));
+        face->SetPlungerate(Dimension::MM(c.plunge));
+        ui.AnswerFileOfKind(ToWide(out + "part"), Kind(c.configuration));
+        ASSERT_TRUE(InspectAndSave());
+        ASSERT_EQ(OutputFiles(), std::vector<std::string>{"part.nc"}) << ToNarrow(ui.Messages().at(0));
+        const std::string program = rv::test::ScratchDir::Read(out + "part.nc");
+        for (const char* word : c.words) EXPECT_NE(program.find(std::string(word) + "\r\n"), std::string::npos) << word;
+        if (std::wstring(c.told).empty()) {
+            EXPECT_TRUE(ui.Messages().empty()) << ToNarrow(ui.Messages().at(0));
+            continue;
+        }
+        std::wstring lines = c.told;
+        const std::size_t slot = lines.find(L"{}");
+        if (slot != std::wstring::npos) lines.replace(slot, 2, face->GetName());
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        EXPECT_EQ(ui.Messages()[0], L"Warning|The G-code file was written:\n" + ToWide(out + "part.nc") +
+                                        L"\nThese feed rates are written more than 1 % off, at the nearest value "
+                                        L"this post processor writes:\nToolpath '" +
+                                        face->GetName() + L"': " + lines);
+    }
 }
 
 TEST_F(InspectionSave, FaultsBeforeWritingAreToldAndWriteNothing)

@@ -17,9 +17,10 @@
 // side), which the calculation named to the user with why: a left-out
 // operation is calculated, so the set-up's other toolpaths are written. A
 // configuration with a fault is not offered in the save dialog; the user is
-// told which and why before it. A feed rate that the configuration writes
-// as zero or more than 1 % off fails the program, naming the toolpath and
-// the rate.
+// told which and why before it. A feed rate is written at the nearest value
+// the configuration prints: one written as zero or more than 5 % off fails
+// the program, naming the toolpath and the rate; one written 1 to 5 % off is
+// named, with its toolpath, in a warning after the program is saved.
 #include "commands/inspect_toolpath.h"
 #include "commands/program_tools.h"
 #include "commands/with_value.h"
@@ -73,31 +74,67 @@ bool NeedsRotaryAxis(const cam_setup& setup)
     return setup.GetFrame().Angle() != 0.0;
 }
 
+// How a written feed rate stands against the rate set: "1.6 % faster".
+std::wstring RateChange(const WrittenRate& rate)
+{
+    if (!(rate.written > 0.0)) return TranslateText("a feed of zero, which a controller refuses");
+    return WithValue(TranslateText(rate.Change() > 0.0 ? "{} % faster" : "{} % slower"),
+                     ShortNumberText(std::fabs(rate.Change()) * 100.0, 1));
+}
+
+// One line for each of the set-up's written toolpaths that sets the rate
+// (mm/min) as its feed or plunge rate: "Toolpath '<name>': its plunge rate
+// of 10 mm/min is written F0.4 (in/min), 1.6 % faster."; empty when none
+// does.
+std::wstring RateUses(const cam_setup& setup, const CPostOutput& output, const WrittenRate& rate)
+{
+    const std::wstring unit = output.GetUnits() == 0 ? L"in/min" : L"mm/min";
+    std::wstring lines;
+    for (const std::shared_ptr<CMachineOp>& op : setup.GetOperations()) {
+        if (!op->IsEnabled() || !op->IsVisible() || !setup.WhyLeftOut(*op).empty()) continue;
+        for (const bool plunge : {false, true}) {
+            const double set = plunge ? op->GetPlungerate().GetMM() : op->GetFeedrate().GetMM();
+            if (std::fabs(set - rate.rate) > 1e-9 * std::max(1.0, std::fabs(set))) continue;
+            if (!lines.empty()) lines += L"\n";
+            lines += WithValues(TranslateText("Toolpath '{}': its {} of {} mm/min is written {} ({}), {}."),
+                                {op->GetName(), TranslateText(plunge ? "plunge rate" : "feed rate"),
+                                 ShortNumberText(set, 2), Utf8ToWideCopy(rate.word), unit, RateChange(rate)});
+        }
+    }
+    return lines;
+}
+
 // Why the writer failed the set-up's program: a feed rate the configuration
-// does not write as given is told with the first toolpath that uses it.
+// does not write closely enough is told with the toolpaths that use it.
 std::wstring WhyNotWritten(const cam_setup& setup, const CPostOutput& output)
 {
     const WrittenRate fault = output.GetRateFault();
     if (fault.word.empty() && fault.rate == 0.0) return output.GetOutputError();
-    const std::wstring unit = output.GetUnits() == 0 ? L"in/min" : L"mm/min";
-    const std::wstring how =
-        fault.written > 0.0
-            ? WithValue(TranslateText(fault.Change() > 0.0 ? "{} % faster" : "{} % slower"),
-                        ShortNumberText(std::fabs(fault.Change()) * 100.0, 1))
-            : TranslateText("a feed of zero, which a controller refuses");
-    for (const std::shared_ptr<CMachineOp>& op : setup.GetOperations()) {
-        if (!op->IsEnabled() || !op->IsVisible() || !setup.WhyLeftOut(*op).empty()) continue;
-        for (const bool plunge : {false, true}) {
-            const double rate = plunge ? op->GetPlungerate().GetMM() : op->GetFeedrate().GetMM();
-            if (std::fabs(rate - fault.rate) > 1e-9 * std::max(1.0, std::fabs(rate))) continue;
-            return WithValues(TranslateText("Toolpath '{}': its {} of {} mm/min is written {} ({}), {}. Feed rates "
-                                            "are written within 1 %: set a rate this post processor writes, or choose "
-                                            "one that writes more decimals."),
-                              {op->GetName(), TranslateText(plunge ? "plunge rate" : "feed rate"),
-                               ShortNumberText(rate, 2), Utf8ToWideCopy(fault.word), unit, how});
+    const std::wstring uses = RateUses(setup, output, fault);
+    if (uses.empty()) return output.GetOutputError();
+    return uses + L" " +
+           TranslateText("Feed rates are written within 5 %: set a rate this post processor writes, or choose one "
+                         "that writes more decimals.");
+}
+
+// After a program was saved: the feed rates written at the nearest value the
+// configuration prints, more than 1 % off, with the toolpaths that set them;
+// empty when there are none.
+std::wstring RatesWrittenOff(const cam_setup& setup, const CPostOutput& output)
+{
+    std::wstring lines;
+    for (const WrittenRate& notice : output.GetRateNotices()) {
+        std::wstring uses = RateUses(setup, output, notice);
+        if (uses.empty()) {
+            // A rate no toolpath names as its own: told by itself.
+            const std::wstring unit = output.GetUnits() == 0 ? L"in/min" : L"mm/min";
+            uses = WithValues(TranslateText("The feed rate of {} mm/min is written {} ({}), {}."),
+                              {ShortNumberText(notice.rate, 2), Utf8ToWideCopy(notice.word), unit,
+                               RateChange(notice)});
         }
+        lines += L"\n" + uses;
     }
-    return output.GetOutputError();
+    return lines;
 }
 
 }  // namespace
@@ -237,6 +274,14 @@ void CCMDInspectToolpath::InspectWriteGcode(CRiveltoDoc* doc, std::shared_ptr<CJ
             Ui().ShowMessage(TranslateText("The G-code file was not written:\n") + path + L"\n" +
                                  WhyNotWritten(*setup, output),
                              TranslateText("Error"));
+            continue;
+        }
+        if (const std::wstring off = RatesWrittenOff(*setup, output); !off.empty()) {
+            Ui().ShowMessage(TranslateText("The G-code file was written:\n") + path + L"\n" +
+                                 TranslateText("These feed rates are written more than 1 % off, at the nearest value "
+                                               "this post processor writes:") +
+                                 off,
+                             TranslateText("Warning"));
         }
     }
 }

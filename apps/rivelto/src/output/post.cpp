@@ -78,6 +78,7 @@ void Post::Reset()
     spindleSpeed_ = 0.0;
     outputError_.clear();
     rateFault_ = WrittenRate();
+    rateNotices_.clear();
 
     Var(VarId::XH).ForceValue(0.0);
     Var(VarId::YH).ForceValue(0.0);

@@ -56,7 +56,10 @@
 // until the next read (GetRateFault the rate, when a rate made it), and from
 // then on every text operation gives an empty text, so that no line with a
 // gap (or one that relies on the lost value) is written. A writer that finds
-// GetOutputError non-empty must fail the program it was writing.
+// GetOutputError non-empty must fail the program it was writing. A feed rate
+// written at the nearest value its format prints, more than
+// RateNoticeTolerance but at most RateTolerance away, is written and kept in
+// GetRateNotices, for the user to be told after saving.
 //
 // A Post is used by one thread at a time.
 #include "output/post_var.h"
@@ -67,6 +70,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CTool;
 
@@ -85,9 +89,13 @@ public:
     // Longest configuration line, in characters without its line end; a
     // longer one is refused before anything looks at it.
     static constexpr std::size_t MaxLineLength = 4096;
-    // How far a written feed rate may be from the rate given: 1 %. Finer
-    // rates need a format with more decimals (or another unit).
-    static constexpr double RateTolerance = 0.01;
+    // How far a written feed rate may be from the rate given: 5 %, what a
+    // controller's feed override changes at a step. Farther, the program
+    // fails: the rate needs a format with more decimals (or another unit).
+    static constexpr double RateTolerance = 0.05;
+    // How far a written feed rate may be from the rate given before the user
+    // is told: 1 %.
+    static constexpr double RateNoticeTolerance = 0.01;
 
     // The defaults; no configuration read.
     Post();
@@ -223,11 +231,17 @@ public:
     // The rate the first output fault was about, when a feed rate made it;
     // rate 0 and an empty word otherwise.
     const WrittenRate& GetRateFault() const { return rateFault_; }
+    // The feed rates written more than RateNoticeTolerance away from the rate
+    // given (and no more than RateTolerance), each once, in the order first
+    // written; since the last read.
+    const std::vector<WrittenRate>& GetRateNotices() const { return rateNotices_; }
     // How F writes a feed rate (in the configuration's units per minute).
     WrittenRate WriteRate(double rate) const;
-    // Whether a written rate is one a controller runs as given: not zero, and
-    // within RateTolerance of the rate.
+    // Whether a written rate is one a controller may run for the rate given:
+    // not zero, and within RateTolerance of the rate.
     static bool RateHolds(const WrittenRate& written);
+    // Whether it is written within RateNoticeTolerance: nothing to tell.
+    static bool RateExact(const WrittenRate& written);
 
 private:
     // The kind of the last move: it picks the FIRST_ templates and decides
@@ -249,7 +263,8 @@ private:
     void Set(VarId id, double x, bool force);
     void NoteFault(const PostVar& var, double x);
     // Notes an output fault when the rate variable's printed text does not
-    // hold its value (RateHolds).
+    // hold its value (RateHolds), a notice when it holds it less closely than
+    // RateExact asks.
     void CheckRate(const PostVar& var);
     static WrittenRate WriteRate(const PostVar& var, double rate);
     // The text of a variable's token, plain ([X]) or forced ([X|@]).
@@ -341,4 +356,5 @@ private:
     double spindleSpeed_ = 0.0;
     std::wstring outputError_;
     WrittenRate rateFault_;
+    std::vector<WrittenRate> rateNotices_;
 };

@@ -134,13 +134,24 @@ std::wstring CPostOutput::GetOutputError() const
     return writeError_;
 }
 
+WrittenRate CPostOutput::InInputUnits(WrittenRate rate) const
+{
+    const int units = post_.GetUnits();
+    rate.rate = Dimension::Convert(rate.rate, units, inputUnits_);
+    rate.written = Dimension::Convert(rate.written, units, inputUnits_);
+    return rate;
+}
+
 WrittenRate CPostOutput::GetRateFault() const
 {
-    WrittenRate fault = post_.GetRateFault();
-    const int units = post_.GetUnits();
-    fault.rate = Dimension::Convert(fault.rate, units, inputUnits_);
-    fault.written = Dimension::Convert(fault.written, units, inputUnits_);
-    return fault;
+    return InInputUnits(post_.GetRateFault());
+}
+
+std::vector<WrittenRate> CPostOutput::GetRateNotices() const
+{
+    std::vector<WrittenRate> notices;
+    for (const WrittenRate& notice : post_.GetRateNotices()) notices.push_back(InInputUnits(notice));
+    return notices;
 }
 
 WrittenRate CPostOutput::WriteRate(double rate) const

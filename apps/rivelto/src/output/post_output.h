@@ -32,6 +32,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CTool;
 
@@ -78,6 +79,10 @@ public:
     // The feed rate that made the program fail, in the input units per
     // minute (rate 0 and no word when no rate did).
     WrittenRate GetRateFault() const;
+    // The feed rates written more than 1 % off the rate given, but within
+    // Post::RateTolerance (Post::GetRateNotices), in the input units per
+    // minute: written, and to be told.
+    std::vector<WrittenRate> GetRateNotices() const;
     // How the configuration writes a feed rate given in the input units per
     // minute (rate and written rate in those units).
     WrittenRate WriteRate(double rate) const;
@@ -148,6 +153,8 @@ public:
 private:
     // A value in the input units, in the units of the G-code.
     double Out(double value) const;
+    // A rate as the configuration wrote it, its rates in the input units.
+    WrittenRate InInputUnits(WrittenRate rate) const;
     // Whether a G2/G3 from the current position with these I and J (output
     // units) makes a controller cut the arc meant: its start and end radii
     // about the printed centre agree to the last printed digit, and no point

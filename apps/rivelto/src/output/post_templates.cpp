@@ -92,10 +92,24 @@ bool Post::RateHolds(const WrittenRate& written)
            std::fabs(written.Change()) <= RateTolerance;
 }
 
+bool Post::RateExact(const WrittenRate& written)
+{
+    return RateHolds(written) && std::fabs(written.Change()) <= RateNoticeTolerance;
+}
+
 void Post::CheckRate(const PostVar& var)
 {
+    if (!outputError_.empty()) return;
     const WrittenRate written = WriteRate(var, var.GetValue());
-    if (RateHolds(written) || !outputError_.empty()) return;
+    if (RateExact(written)) return;
+    if (RateHolds(written)) {
+        // Written at the nearest value the format prints; told once a rate.
+        for (const WrittenRate& told : rateNotices_) {
+            if (told.rate == written.rate) return;
+        }
+        rateNotices_.push_back(written);
+        return;
+    }
     rateFault_ = written;
     const std::wstring unit = units_ == 0 ? L"in/min" : L"mm/min";
     const std::wstring word = Utf8ToWideCopy(written.word);
@@ -107,9 +121,9 @@ void Post::CheckRate(const PostVar& var)
     }
     const double change = written.Change();
     outputError_ = PostMessage(change > 0.0 ? "Post Processor Error: The feed rate {} {} is written {}, {} % faster; "
-                                              "feed rates are written within 1 %."
+                                              "feed rates are written within 5 %."
                                             : "Post Processor Error: The feed rate {} {} is written {}, {} % slower; "
-                                              "feed rates are written within 1 %.",
+                                              "feed rates are written within 5 %.",
                                {ShortNumberText(written.rate, 4), unit, word, ShortNumberText(std::fabs(change) * 100.0, 1)});
 }
 
