@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,9 +80,6 @@ const FaultCase kCases[] = {
     {"grbl_inch.con", Edit::Before, "END =", Bytes("\0"),
      L" in line {line}: The byte 0x00 at character 1 cannot be in a text file.", nullptr,
      "a NUL before the program end"},
-    {"rs274_generic_mm.con", Edit::After, "; Generic", "; Fr\xE4se (Latin-1)",
-     L" in line {line}: The byte 0xE4 at character 5 cannot be in a text file.", nullptr,
-     "a comment saved in another encoding"},
     {"mach3_mm.con", Edit::Replace, "END = \"M30\"", "END = \"M30\"\x1A",
      L" in line {line}: The byte 0x1A at character 12 cannot be in a text file.", nullptr,
      "an end-of-file mark of old editors"},
@@ -170,6 +168,8 @@ const FaultCase kCases[] = {
      "a key kept for older configurations"},
     {"mach3_inch.con", Edit::After, "; Mach3", "   ; an indented comment ; with [brackets]", L"", nullptr,
      "a comment with brackets"},
+    {"rs274_generic_mm.con", Edit::After, "; Generic", "; Fr\xE4se \xD8 6 mm, 90\xB0 (Windows-1252)", L"", nullptr,
+     "a comment in a Windows code page"},
 };
 
 std::vector<std::string> Lines(const std::string& text)
@@ -295,6 +295,123 @@ TEST(PostConfigFaults, EachIsRefusedAtItsLineOrWritesTheShippedProgram)
         if (c.at) expected = Filled(expected, L"{at}", LineOf(Lines(text), c.at));
         EXPECT_EQ(read.error, expected);
         EXPECT_TRUE(read.program.empty()) << "nothing is written through a refused configuration";
+    }
+}
+
+
+// Each fault of a controller's kind, made the same way in every shipped
+// configuration: a move template that cannot print what its move sets, a
+// variable printing another's letter, text after a quoted value, no program
+// end, a line longer than LinuxCNC reads, a G word with a blank inside its
+// number, units that are no millimetre or inch; each refused at its line
+// with its cause. The harmless forms (a comment after a quoted END, a
+// comment in a Windows code page, carriage returns alone as line ends) write
+// the shipped program.
+struct SweepCase {
+    const char* find;  // the lines edited start with it
+    std::function<void(std::string&)> edit;  // the edit of each such line; it may empty it
+    std::wstring error;  // "{line}": the first line edited; "{KEY}": the first line of KEY; empty: harmless
+    const char* why;
+};
+
+void Erase(std::string& line, const std::string& what)
+{
+    const std::size_t at = line.find(what);
+    ASSERT_NE(at, std::string::npos) << line;
+    line.erase(at, what.size());
+}
+
+const SweepCase kSweep[] = {
+    {"FIRST_FEED_RATE_MOVE", [](std::string& l) { Erase(l, "[F]"); },
+     L" in line {line}: FIRST_FEED_RATE_MOVE prints no F, the feed rate its move sets: a controller would refuse the "
+     L"cut or make it at another rate.",
+     "the first feed without F"},
+    {"FEED_RATE_MOVE", [](std::string& l) { Erase(l, "[Z]"); },
+     L" in line {line}: FEED_RATE_MOVE prints no Z, which its move sets: a controller would make another move.",
+     "feeds without Z"},
+    {"RETRACT_MOVE", [](std::string& l) { l = "RETRACT_MOVE = \"G0\""; },
+     L" in line {line}: RETRACT_MOVE prints no Z, which its move sets: a controller would make another move.",
+     "a retract that goes nowhere, so the next rapid crosses the part"},
+    {"RAPID_RATE_MOVE", [](std::string& l) { Erase(l, "[X]"); },
+     L" in line {line}: RAPID_RATE_MOVE prints no X, which its move sets: a controller would make another move.",
+     "rapids without X"},
+    {"FORMAT = [Y|", [](std::string& l) { l.replace(l.find(" Y|"), 3, " X|"); },
+     L" in line {line}: The FORMAT of variable Y prints the letter X, so line {FIRST_RAPID_RATE_MOVE} "
+     L"(FIRST_RAPID_RATE_MOVE) writes two X words, which a controller refuses or reads as another move.",
+     "a FORMAT copied and left printing another variable's letter"},
+    {"RETRACT_MOVE", [](std::string& l) { l = "RETRACT_MOVE = \"G0 Z5[Z]\""; },
+     L" in line {line}: RETRACT_MOVE writes two Z words in one line, which a controller refuses or reads as another "
+     L"move.",
+     "a letter written beside a variable that prints it"},
+    {"END = \"M", [](std::string& l) { l += " M9"; },
+     L" in line {line}: The value of END is followed by text after its closing quote; only a comment, after \";\", may "
+     L"follow it.",
+     "text after a quoted value"},
+    {"END = \"M5\"", [](std::string& l) { l += " ; spindle off, \"then\" the end"; }, L"",
+     "a comment after a quoted value"},
+    {"END =", [](std::string& l) { l.clear(); },
+     L": END not defined: a program ends with M2, M30 or \"%\", or a controller refuses it.", "no program end"},
+    {"END = \"M", [](std::string& l) { if (l.find("M5") == std::string::npos) l = "; " + l; },
+     L" in line {END}: END writes no program end (M2, M30 or \"%\"), without which a controller refuses the program.",
+     "an END of the spindle stop alone"},
+    {"START", [](std::string& l) { l += "\nSTART = \"(" + std::string(260, '-') + ")\""; },
+     L" in line {START+1}: START writes a line of 262 characters; a controller reads lines of at most 255.",
+     "a START line longer than LinuxCNC reads"},
+    {"START", [](std::string& l) { l.replace(l.find("G17"), 3, "G1 7"); },
+     L" in line {line}: START holds \"G1 7\", which a controller reads as G17: a G or M word has no blanks inside its "
+     L"number.",
+     "a blank inside a G word"},
+    {"UNITS", [](std::string& l) { l = "UNITS = mil"; }, L" in Line {line}: Invalid Unit Type",
+     "thousandths of an inch"},
+    {"UNITS", [](std::string& l) { l = "UNITS = metres"; }, L" in Line {line}: Invalid Unit Type", "metres"},
+    {"; ", [](std::string& l) { l += " Fr\xE4se \xD8 6, 90\xB0"; }, L"", "comments in a Windows code page"},
+};
+
+TEST(PostConfigFaults, EachFaultInEveryShippedConfiguration)
+{
+    const char* const configurations[] = {
+        "rs274_generic_mm.con", "rs274_generic_inch.con", "linuxcnc_mm.con", "linuxcnc_inch.con",
+        "grbl_mm.con",          "grbl_inch.con",          "mach3_mm.con",    "mach3_inch.con",
+    };
+    ScratchDir dir;
+    for (const char* configuration : configurations) {
+        const std::string shipped = PostsFolder() + "/" + configuration;
+        const Read expected = SampleProgram(shipped);
+        ASSERT_EQ(expected.error, L"");
+        for (const bool crOnly : {false, true}) {
+            for (const SweepCase& c : kSweep) {
+                SCOPED_TRACE(std::string(configuration) + ": " + c.why + (crOnly ? ", lines ended by CR alone" : ""));
+                // The lines after the edit, in which one line may have become
+                // two or none: the message's line numbers are counted in them.
+                std::vector<std::string> lines;
+                int edited = 0;
+                for (std::string line : Lines(ScratchDir::Read(shipped))) {
+                    if (line.rfind(c.find, 0) == 0) {
+                        if (edited == 0) edited = static_cast<int>(lines.size()) + 1;
+                        c.edit(line);
+                        if (line.empty()) continue;
+                    }
+                    for (const std::string& part : Lines(line)) lines.push_back(part);
+                }
+                ASSERT_GT(edited, 0) << "no line starts with " << c.find;
+                std::string text;
+                for (const std::string& line : lines) text += line + (crOnly ? "\r" : "\n");
+                const Read read = SampleProgram(dir.Write("edited.con", text));
+                if (c.error.empty()) {
+                    EXPECT_EQ(read.error, L"");
+                    EXPECT_EQ(read.program, expected.program);
+                    continue;
+                }
+                std::wstring error = Filled(L"Post Processor Error" + c.error, L"{line}", edited);
+                for (const char* key : {"FIRST_RAPID_RATE_MOVE", "END", "START"}) {
+                    const int at = LineOf(lines, (std::string(key) + " =").c_str());
+                    error = Filled(error, (L"{" + ToWide(key) + L"}").c_str(), at);
+                    error = Filled(error, (L"{" + ToWide(key) + L"+1}").c_str(), at + 1);
+                }
+                EXPECT_EQ(read.error, error);
+                EXPECT_TRUE(read.program.empty());
+            }
+        }
     }
 }
 

@@ -32,7 +32,7 @@ std::string Config(const std::string& description, const std::string& extension,
     if (!description.empty()) text += "DESCRIPTION = \"" + description + "\"\n";
     if (!extension.empty()) text += "FILE_EXTENSION = \"" + extension + "\"\n";
     for (const std::string& warning : warnings) text += "WARNING = \"" + warning + "\"\n";
-    text += "UNITS = mm\nFEED_RATE_MOVE = G1 [X] [Y] [Z]\n";
+    text += "UNITS = mm\nFEED_RATE_MOVE = G1 [X] [Y] [Z] [F]\nEND = M2\n";
     return text;
 }
 
@@ -115,9 +115,9 @@ TEST_F(PostListTest, ConfigurationsWithAFaultAreNotOfferedAndTheListSaysWhy)
         const wchar_t* error;
     } refused[] = {
         {"empty.con", L"Post Processor Error: The configuration is empty: UNITS and FEED_RATE_MOVE are not defined."},
-        {"nul.con", L"Post Processor Error in line 6: The byte 0x00 at character 1 cannot be in a text file."},
-        {"token.con", L"Post Processor Error in line 6: The token [FF] of START names no variable."},
-        {"twice.con", L"Post Processor Error in line 6: UNITS is given a second time; line 4 gives it first."},
+        {"nul.con", L"Post Processor Error in line 7: The byte 0x00 at character 1 cannot be in a text file."},
+        {"token.con", L"Post Processor Error in line 7: The token [FF] of START names no variable."},
+        {"twice.con", L"Post Processor Error in line 7: UNITS is given a second time; line 4 gives it first."},
     };
     ASSERT_EQ(list.GetRefused().size(), std::size(refused));
     std::wstring text = L"These post processor configurations have faults and are not offered:\n";

@@ -194,8 +194,8 @@ TEST(CPostOutput, WritesEachCallThroughItsTemplateInTheConfigurationsUnits)
          },
          "G1 X0.000 Y0.000 Z-4.000 F80\n"},
         {"an expanded line that is a bare line feed is not written",
-         Mm("FEED_RATE_MOVE = G1 [X]\nRETRACT_MOVE = [TOOLDESC]\n"),
-         [](CPostOutput& w) { w.Retract(); },
+         Mm("FEED_RATE_MOVE = G1 [X] [Y] [Z] [F]\nEND = M30\nSTART = [TOOLDESC]\n"),
+         [](CPostOutput& w) { w.Start(); },
          ""},
         {"a spindle speed through the default CHANGERPM",
          Mm(),
@@ -227,11 +227,11 @@ TEST(CPostOutput, WritesEachCallThroughItsTemplateInTheConfigurationsUnits)
          [](CPostOutput& w) { EXPECT_TRUE(w.CommentText("Rough (6 mm)")); },
          "(Rough <6 mm>)\n"},
         {"a comment after a semicolon keeps its parentheses",
-         Mm("FEED_RATE_MOVE = G1 [X]\nCOMMENT_START = \"; \"\n"),
+         Mm("FEED_RATE_MOVE = G1 [X] [Y] [Z] [F]\nEND = M30\nCOMMENT_START = \"; \"\n"),
          [](CPostOutput& w) { EXPECT_TRUE(w.CommentText("Rough (6 mm)")); },
          "; Rough (6 mm)\n"},
         {"a comment mark that closes its parenthesis leaves the text alone",
-         Mm("FEED_RATE_MOVE = G1 [X]\nCOMMENT_START = \"(note) \"\n"),
+         Mm("FEED_RATE_MOVE = G1 [X] [Y] [Z] [F]\nEND = M30\nCOMMENT_START = \"(note) \"\n"),
          [](CPostOutput& w) { EXPECT_TRUE(w.CommentText("Rough (6 mm)")); },
          "(note) Rough (6 mm)\n"},
         {"nothing but START and END from Start and Close",
@@ -264,19 +264,21 @@ TEST(CPostOutput, ArcsBecomeFeedsWhenEitherArcTemplateIsMissing)
         {"0.01 inch, taken in millimetres", Dimension::Inch(0.01), 7},
     };
     // Only CW_ARC_MOVE: a configuration without both directions has no arcs.
-    const std::string config = Mm("FEED_RATE_MOVE = G1 [X] [Y] [Z]\nCW_ARC_MOVE = G2 [X] [Y] [I] [J]\n");
+    const std::string config = Mm("FIRST_FEED_RATE_MOVE = G1 [X] [Y] [Z] [F]\nFEED_RATE_MOVE = G1 [X] [Y] [Z]\n"
+                                  "CW_ARC_MOVE = G2 [X] [Y] [I] [J]\nEND = M30\n");
     for (const Case& c : cases) {
         for (const bool ccw : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (ccw ? ", counter-clockwise" : ", clockwise"));
             CPostOutput writer(c.tolerance);
             ASSERT_TRUE(writer.LoadPostText(config.c_str()));
             ASSERT_TRUE(writer.OpenMemory());
+            writer.SetFeedRate(100);
             const Point start = ccw ? Point(10, 0, -1) : Point(0, 10, -1);
             const Point end = ccw ? Point(0, 10, -1) : Point(10, 0, -1);
             writer.ArcXY(Point(0, 0, -1), start, end, ccw);
             const auto lines = Lines(writer.GetText());
             ASSERT_EQ(static_cast<int>(lines.size()), c.segments + 1);
-            EXPECT_EQ(lines.front(), ccw ? "G1 X10.000 Y0.000 Z-1.000" : "G1 X0.000 Y10.000 Z-1.000");
+            EXPECT_EQ(lines.front(), ccw ? "G1 X10.000 Y0.000 Z-1.000 F100" : "G1 X0.000 Y10.000 Z-1.000 F100");
             EXPECT_EQ(lines.back(), ccw ? "G1 X0.000 Y10.000 Z-1.000" : "G1 X10.000 Y0.000 Z-1.000");
             for (const std::string& line : lines) {
                 double x = 0, y = 0, z = 0;
@@ -409,7 +411,7 @@ TEST(CPostOutput, FileNameAndPathNameSplitAtTheLastSeparator)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto writer = Writer(Mm("FEED_RATE_MOVE = G1 [X]\nSTART = [PATHNAME]|[FILENAME]\n"));
+        auto writer = Writer(Mm("FEED_RATE_MOVE = G1 [X] [Y] [Z] [F]\nEND = M30\nSTART = [PATHNAME]|[FILENAME]\n"));
         ASSERT_TRUE(writer->OpenFile(c.path));
         writer->Start();
         EXPECT_EQ(writer->GetText(), c.folder + "|" + c.file + "\n");
@@ -420,7 +422,7 @@ TEST(CPostOutput, FileNameAndPathNameSplitAtTheLastSeparator)
 
     // A path without a separator gives the whole path to both. The file would
     // go to the working folder: the output is abandoned, which leaves none.
-    auto writer = Writer(Mm("FEED_RATE_MOVE = G1 [X]\nSTART = [PATHNAME]|[FILENAME]\n"));
+    auto writer = Writer(Mm("FEED_RATE_MOVE = G1 [X] [Y] [Z] [F]\nEND = M30\nSTART = [PATHNAME]|[FILENAME]\n"));
     const std::string bare = "rivelto-writer-test-" + std::to_string(::getpid()) + ".nc";
     ASSERT_TRUE(writer->OpenFile(ToWide(bare)));
     writer->Start();

@@ -16,7 +16,7 @@ namespace {
 using rv::test::ScratchDir;
 
 // The smallest complete configuration, to which cases add their lines.
-constexpr const char* kComplete = "UNITS = MM\nFEED_RATE_MOVE = G1 [X] [Y] [Z]\n";
+constexpr const char* kComplete = "UNITS = MM\nFEED_RATE_MOVE = G1 [X] [Y] [Z] [F]\nEND = M2\n";
 
 std::string DataFile(const char* name)
 {
@@ -49,26 +49,33 @@ const MessageCase kMessages[] = {
     {"UNITS = MM\nfeed_rate_move = G1 [X]\n",
      L"Post Processor Error in line 2: Unknown key \"feed_rate_move\" (did you mean FEED_RATE_MOVE?).",
      "keys are case-sensitive: an unknown key, with the key it likely means"},
-    {"UNITS = MM\nFEED_RATE_MOVE = G1\n", L"", "the smallest configuration"},
+    {"UNITS = MM\nFEED_RATE_MOVE = G1 [X] [Y] [Z] [F]\nEND = M2\n", L"", "the smallest configuration"},
+    {"UNITS = MM\nFEED_RATE_MOVE = G1\n",
+     L"Post Processor Error in line 2: FEED_RATE_MOVE prints no X, which its move sets: a controller would make "
+     L"another move.",
+     "a feed that moves nothing"},
     {"UNITS = MM\nFEEDRATE = G1\n", L"Post Processor Error in line 2: Unknown key \"FEEDRATE\".",
      "a key too far from any to name one"},
     {"UNITS = MM\nFORMATS = [X|#|X|1.3]\n",
      L"Post Processor Error in line 2: Unknown key \"FORMATS\" (did you mean FORMAT?).", "a letter more"},
     {"FEED_RATE_MOVE = [X][Y][Z]\n", L"Post Processor Error: UNITS not defined.", "no UNITS line"},
-    {"FEED_RATE_MOVE = [X][Y][Z]\nUNITS = MM", L"", "a last line without line feed is read"},
+    {"FEED_RATE_MOVE = [X][Y][Z][F]\nEND = M2\nUNITS = MM", L"", "a last line without line feed is read"},
     {"UNITS = MM\nFEED_RATE_MOVE = G1\nSTART\nDESCRIPTION = after\n", L"Post Processor Error: Line 3 is invalid.",
      "a line without an equals sign"},
     {"UNITS = MM\n\n; comment\nSTART\n", L"Post Processor Error: Line 4 is invalid.",
      "blank and comment lines are counted"},
     {"UNITS = MM\r\nFEED_RATE_MOVE = G1\r\n\r\nbad\r\n", L"Post Processor Error: Line 4 is invalid.",
      "CR LF line ends count one line each"},
-    {"UNITS = M\rM\nFEED_RATE_MOVE = G1\r\r\n", L"", "every carriage return is dropped"},
-    {"UNITS = MM\rFEED_RATE_MOVE = G1\r", L"Post Processor Error: FEED_RATE_MOVE not defined.",
-     "a carriage return alone ends no line"},
+    {"UNITS = MM\rFEED_RATE_MOVE = G1 [X] [Y] [Z] [F]\rEND = M2\r", L"",
+     "carriage returns alone end lines, as old Macintosh editors write them"},
+    {"UNITS = MM\r\rbad\r", L"Post Processor Error: Line 3 is invalid.", "each carriage return alone counts a line"},
+    {"UNITS = M\rM\n", L"Post Processor Error in Line 1: Invalid Unit Type", "a carriage return inside a line ends it"},
     {"START =\n", L"Post Processor Error in Line 1: Right-Hand Side is Blank", "nothing after the equals sign"},
     {"UNITS = MM\nSTART = \"\"\n", L"Post Processor Error in Line 2: Right-Hand Side is Blank", "only quotes"},
     {"UNITS = MM\nSTART = \"\n", L"Post Processor Error in Line 2: Right-Hand Side is Blank", "a lone quote"},
     {"UNITS = feet\n", L"Post Processor Error in Line 1: Invalid Unit Type", "unknown units"},
+    {"UNITS = mil\n", L"Post Processor Error in Line 1: Invalid Unit Type", "thousandths of an inch are no millimetres"},
+    {"UNITS = metres\n", L"Post Processor Error in Line 1: Invalid Unit Type", "nor are metres"},
     {"\nFORMAT = [Q|#|Q|1.3]\n", L"Post Processor Error in line 2: No Variable Named \"Q\".\n", "no such variable"},
     {"FORMAT = [x|#|X|1.3]\n", L"Post Processor Error in line 1: No Variable Named \"x\".\n",
      "variable names are case-sensitive"},
@@ -79,84 +86,84 @@ const MessageCase kMessages[] = {
      "a scale that is no number"},
     {"; " + kLong + "\n", L"Post Processor Error: Line 1 is longer than 4096 characters.",
      "an over-long comment line is refused too"},
-    {std::string(kComplete) + "\n\nSTART = " + kLong + "\n", L"Post Processor Error: Line 5 is longer than 4096 characters.",
+    {std::string(kComplete) + "\n\nSTART = " + kLong + "\n", L"Post Processor Error: Line 6 is longer than 4096 characters.",
      "an over-long template line"},
     {std::string(kComplete) + "FORMAT = [X|@|" + kLong + "|1.3]\n",
-     L"Post Processor Error: Line 3 is longer than 4096 characters.", "an over-long format text"},
-    {std::string(kComplete) + "START = " + kLong.substr(8) + "\n", L"", "a line of exactly 4096 characters"},
-    {std::string(kComplete) + "START = " + kLong.substr(8) + "\r\n", L"", "its CR does not count"},
+     L"Post Processor Error: Line 4 is longer than 4096 characters.", "an over-long format text"},
+    {std::string(kComplete) + "DESCRIPTION = " + kLong.substr(14) + "\n", L"", "a line of exactly 4096 characters"},
+    {std::string(kComplete) + "DESCRIPTION = " + kLong.substr(14) + "\r\n", L"", "its CR does not count"},
     // Keys that hold one value, given twice: which was meant is anyone's guess.
     {std::string(kComplete) + "UNITS = inch\n",
-     L"Post Processor Error in line 3: UNITS is given a second time; line 1 gives it first.", "UNITS twice"},
+     L"Post Processor Error in line 4: UNITS is given a second time; line 1 gives it first.", "UNITS twice"},
     {std::string(kComplete) + "FORMAT = [X|#|X|1.3]\n\nFORMAT = [X|@|X|1.4]\n",
-     L"Post Processor Error in line 5: The FORMAT of variable X is given a second time; line 3 gives it first.",
+     L"Post Processor Error in line 6: The FORMAT of variable X is given a second time; line 4 gives it first.",
      "a variable's format twice"},
     {std::string(kComplete) + "FORMAT = [T|@||1.0]\nFORMAT = [TP|@|T|1.0]\n", L"", "formats of two variables"},
     {std::string(kComplete) + "CW_ARC_MOVE = G2 [X]\nCW_ARC_MOVE = G3 [X]\n",
-     L"Post Processor Error in line 4: CW_ARC_MOVE is given a second time; line 3 gives it first.",
+     L"Post Processor Error in line 5: CW_ARC_MOVE is given a second time; line 4 gives it first.",
      "an arc template twice"},
     {std::string(kComplete) + "COMMENT_END = )\nCOMMENT_END = ]\n",
-     L"Post Processor Error in line 4: COMMENT_END is given a second time; line 3 gives it first.",
+     L"Post Processor Error in line 5: COMMENT_END is given a second time; line 4 gives it first.",
      "a comment mark twice"},
     {std::string(kComplete) + "ROTARY_AXIS_SIGNED = 1\nFILE_EXTENSION = nc\nFILE_EXTENSION = ngc\n",
-     L"Post Processor Error in line 5: FILE_EXTENSION is given a second time; line 4 gives it first.",
+     L"Post Processor Error in line 6: FILE_EXTENSION is given a second time; line 5 gives it first.",
      "the extension twice"},
     // Tokens: each names one of the values, closed by its own "]".
     {std::string(kComplete) + "START = [N|@] [X|@] [TOOLDESC] [TP] [CUTVIEWERSTOCK]\n", L"", "tokens"},
-    {std::string(kComplete) + "START = [x]\n", L"Post Processor Error in line 3: The token [x] of START names no variable.",
+    {std::string(kComplete) + "START = [x]\n", L"Post Processor Error in line 4: The token [x] of START names no variable.",
      "names are capitals"},
     {std::string(kComplete) + "TOOLCHANGE = M6 [X|#]\n",
-     L"Post Processor Error in line 3: The token [X|#] of TOOLCHANGE names no variable.", "no modal form"},
+     L"Post Processor Error in line 4: The token [X|#] of TOOLCHANGE names no variable.", "no modal form"},
     {std::string(kComplete) + "START = [[X]]\n",
-     L"Post Processor Error in line 3: The token \"[\" of START is not closed by \"]\".", "a bracket in a bracket"},
+     L"Post Processor Error in line 4: The token \"[\" of START is not closed by \"]\".", "a bracket in a bracket"},
     {std::string(kComplete) + "START = G0 [X\n",
-     L"Post Processor Error in line 3: The token \"[X\" of START is not closed by \"]\".", "not closed at the end"},
+     L"Post Processor Error in line 4: The token \"[X\" of START is not closed by \"]\".", "not closed at the end"},
     {std::string(kComplete) + "START = [X]]\n",
-     L"Post Processor Error in line 3: START holds a \"]\" at character 4 that closes no \"[\".", "a stray close"},
+     L"Post Processor Error in line 4: START holds a \"]\" at character 4 that closes no \"[\".", "a stray close"},
     {std::string(kComplete) + "END = M30 [FILENAME|@]\n",
-     L"Post Processor Error in line 3: The token [FILENAME|@] of END names a text, which has no \"|@\" form.",
+     L"Post Processor Error in line 4: The token [FILENAME|@] of END names a text, which has no \"|@\" form.",
      "the forced form of a text"},
     {std::string(kComplete) + "COMMENT_START = ([Q]\n",
-     L"Post Processor Error in line 3: The token [Q] of COMMENT_START names no variable.", "in a comment mark"},
+     L"Post Processor Error in line 4: The token [Q] of COMMENT_START names no variable.", "in a comment mark"},
     {std::string(kComplete) + "START = (Fr\xC3\xA4se)\n",
-     L"Post Processor Error in line 3: START holds a character outside ASCII at character 4, which a controller "
+     L"Post Processor Error in line 4: START holds a character outside ASCII at character 4, which a controller "
      L"may refuse.",
      "a program is ASCII"},
     {std::string(kComplete) + "DESCRIPTION = Fr\xC3\xA4se\nWARNING = \xE2\x9A\xA0\n", L"", "a description need not be"},
     // Line numbers: whole numbers, an increment of at least one.
     {std::string(kComplete) + "LINE_NUM_START = abc\n",
-     L"Post Processor Error in line 3: LINE_NUM_START must be a whole number from 0 to 999999999, not \"abc\".",
+     L"Post Processor Error in line 4: LINE_NUM_START must be a whole number from 0 to 999999999, not \"abc\".",
      "a word"},
     {std::string(kComplete) + "LINE_NUM_START = -3\n",
-     L"Post Processor Error in line 3: LINE_NUM_START must be a whole number from 0 to 999999999, not \"-3\".",
+     L"Post Processor Error in line 4: LINE_NUM_START must be a whole number from 0 to 999999999, not \"-3\".",
      "a negative start"},
     {std::string(kComplete) + "LINE_NUM_INCREMENT = \" 5 lines\"\n",
-     L"Post Processor Error in line 3: LINE_NUM_INCREMENT must be a whole number from 1 to 999999999, not \" 5 "
+     L"Post Processor Error in line 4: LINE_NUM_INCREMENT must be a whole number from 1 to 999999999, not \" 5 "
      L"lines\".",
      "a number and words"},
     {std::string(kComplete) + "LINE_NUM_INCREMENT = 0\n",
-     L"Post Processor Error in line 3: LINE_NUM_INCREMENT must be a whole number from 1 to 999999999, not \"0\".",
+     L"Post Processor Error in line 4: LINE_NUM_INCREMENT must be a whole number from 1 to 999999999, not \"0\".",
      "no increment"},
     {std::string(kComplete) + "LINE_NUM_INCREMENT = 99999999999\n",
-     L"Post Processor Error in line 3: LINE_NUM_INCREMENT must be a whole number from 1 to 999999999, not "
+     L"Post Processor Error in line 4: LINE_NUM_INCREMENT must be a whole number from 1 to 999999999, not "
      L"\"99999999999\".",
      "too large"},
     {std::string(kComplete) + "LINE_NUM_START = 0\nLINE_NUM_INCREMENT = 999999999\nLINE_NUM_MAXIMUM = 0\n", L"",
      "the ends of the ranges"},
     // Scales: a plain positive number.
     {std::string(kComplete) + "FORMAT = [X|#|X|1.3|0]\n",
-     L"Post Processor Error in line 3: The scale \"0\" of variable X is not a positive decimal number.", "zero"},
+     L"Post Processor Error in line 4: The scale \"0\" of variable X is not a positive decimal number.", "zero"},
     {std::string(kComplete) + "FORMAT = [X|#|X|1.3|0.0]\n",
-     L"Post Processor Error in line 3: The scale \"0.0\" of variable X is not a positive decimal number.", "zero too"},
+     L"Post Processor Error in line 4: The scale \"0.0\" of variable X is not a positive decimal number.", "zero too"},
     {std::string(kComplete) + "FORMAT = [Y|#|Y|1.3|l.0]\n",
-     L"Post Processor Error in line 3: The scale \"l.0\" of variable Y is not a positive decimal number.", "a letter"},
+     L"Post Processor Error in line 4: The scale \"l.0\" of variable Y is not a positive decimal number.", "a letter"},
     {std::string(kComplete) + "FORMAT = [F|#|F|1.0|1e3]\n",
-     L"Post Processor Error in line 3: The scale \"1e3\" of variable F is not a positive decimal number.",
+     L"Post Processor Error in line 4: The scale \"1e3\" of variable F is not a positive decimal number.",
      "an exponent"},
     {std::string(kComplete) + "FORMAT = [Z|#|Z|1.3|-1]\n",
-     L"Post Processor Error in line 3: The scale \"-1\" of variable Z is not a positive decimal number.", "a mirror"},
+     L"Post Processor Error in line 4: The scale \"-1\" of variable Z is not a positive decimal number.", "a mirror"},
     {std::string(kComplete) + "FORMAT = [X|#|X|1.3|1.]\n",
-     L"Post Processor Error in line 3: The scale \"1.\" of variable X is not a positive decimal number.",
+     L"Post Processor Error in line 4: The scale \"1.\" of variable X is not a positive decimal number.",
      "a point without decimals"},
     {std::string(kComplete) + "FORMAT = [X|#|X|1.3|]\nFORMAT = [Y|#|Y|1.3|2]\nFORMAT = [Z|#|Z|1.3|0.5]\n", L"",
      "no scale, a whole number, a fraction"},
@@ -166,11 +173,33 @@ const MessageCase kMessages[] = {
     {"FEED_RATE_MOVE = G1\nEND = M5\nEND = g 21 M30\nUNITS = inch\n",
      L"Post Processor Error in line 3: END selects millimetres (G21), but UNITS is inch.",
      "G21 in inches, told once UNITS is read"},
-    {"UNITS = MM\nFEED_RATE_MOVE = G1\nSTART = G21 (G20) ; G20\nTOOLCHANGE = G20.1 G200 [TOOLDESC]\n", L"",
+    {std::string(kComplete) + "START = G21 (G20) ; G20\nTOOLCHANGE = G20.1 G200 [TOOLDESC]\n", L"",
      "comments, other codes"},
-    {std::string(kComplete) + "=\n", L"Post Processor Error in Line 3: Right-Hand Side is Blank",
+    // Programs a controller refuses or reads as other moves.
+    {std::string(kComplete) + "CW_ARC_MOVE = G2 [X] [Y] [I] [F]\nCCW_ARC_MOVE = G3 [X] [Y] [I] [J] [F]\n",
+     L"Post Processor Error in line 4: CW_ARC_MOVE prints no J, which its move sets: a controller would make another "
+     L"move.",
+     "an arc without its centre's J"},
+    {std::string(kComplete) + "CW_ARC_MOVE = G2 [X] [Y] [I] [J]\n", L"",
+     "one arc direction alone is never written: arcs go out as lines"},
+    {std::string(kComplete) + "TOOLCHANGE = T[T] M6\n",
+     L"Post Processor Error in line 4: TOOLCHANGE writes two T words in one line, which a controller refuses or "
+     L"reads as another move.",
+     "a T written before a T that prints its own letter"},
+    {std::string(kComplete) + "START = G17 (X1 X2) ; X3\nTOOLCHANGE = M6 [TOOLDESC] [TOOLDESC]\n", L"",
+     "letters in comments, text values"},
+    {std::string(kComplete) + "END = \"M30\" M5\n",
+     L"Post Processor Error in line 4: The value of END is followed by text after its closing quote; only a comment, "
+     L"after \";\", may follow it.",
+     "text after a quoted value"},
+    {std::string(kComplete) + "START = M3 0\n",
+     L"Post Processor Error in line 4: START holds \"M3 0\", which a controller reads as M30: a G or M word has no "
+     L"blanks inside its number.",
+     "a spindle start read as a program end"},
+    {"UNITS = MM\nFEED_RATE_MOVE = G1 [X] [Y] [Z] [F]\nEND = M5\nEND = %\n", L"", "a program ended by %"},
+    {std::string(kComplete) + "=\n", L"Post Processor Error in Line 4: Right-Hand Side is Blank",
      "an empty key with an empty value"},
-    {std::string(kComplete) + "= x\n", L"Post Processor Error in line 3: Unknown key \"\".", "an empty key"},
+    {std::string(kComplete) + "= x\n", L"Post Processor Error in line 4: Unknown key \"\".", "an empty key"},
     {std::string(kComplete) + "WARNING = x\nWARNING = y\nEND_OF_LINE = x\nFEED_RATE_CHANGE = x\nRAPID_FEED_RATE = x\n"
                               "RAPID_FEED_RATE = y\n",
      L"", "warnings, and keys kept for older configurations, may repeat"},
@@ -236,6 +265,9 @@ const ValueCase kValues[] = {
     {"DESCRIPTION = say \"hi\"", "say \"hi", "a trailing quote alone is removed"},
     {"DESCRIPTION = \"open", "open", "a leading quote alone is removed"},
     {"  DESCRIPTION   =   x ; not a comment", "x ; not a comment", "a later semicolon is text"},
+    {"DESCRIPTION = \"x\" ; a comment", "x", "a comment after a quoted value"},
+    {"DESCRIPTION = \"x ; y\";z", "x ; y", "a semicolon inside the quotes is text"},
+    {"DESCRIPTION = \"a \"b\" c\" ; the \"end\"", "a \"b\" c", "inner quotes, a quote in the comment"},
 };
 
 TEST(PostReader, ValuesAreTrimmedAndUnquoted)
@@ -248,16 +280,19 @@ TEST(PostReader, ValuesAreTrimmedAndUnquoted)
     }
 }
 
-TEST(PostReader, UnitsByTheirFirstLetter)
+TEST(PostReader, UnitsSpelledOut)
 {
     const struct {
         const char* value;
         int units;
-    } cases[] = {{"Metric", 1}, {"mm", 1}, {"M", 1}, {"Imperial", 0}, {"inch", 0}, {"\"  in\"", -1}, {"feet", -1}};
+    } cases[] = {{"Metric", 1},  {"mm", 1},      {"MM", 1},     {"Millimetres", 1}, {"millimeter", 1},
+                 {"Imperial", 0}, {"inch", 0},    {"INCHES", 0}, {"in", 0},          {"M", -1},
+                 {"I", -1},       {"mil", -1},    {"metres", -1}, {"mm.", -1},        {"\"  in\"", -1},
+                 {"feet", -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         Post post;
-        const std::string text = std::string("FEED_RATE_MOVE = G1\nUNITS = ") + c.value + "\n";
+        const std::string text = std::string("FEED_RATE_MOVE = G1 [X] [Y] [Z] [F]\nEND = M2\nUNITS = ") + c.value + "\n";
         EXPECT_EQ(post.LoadText(text.c_str()), c.units >= 0);
         if (c.units >= 0) {
             EXPECT_EQ(post.GetUnits(), c.units);
@@ -364,6 +399,13 @@ TEST(PostReader, BytesOfNoTextAreRefusedAtTheirLine)
         {"DESCRIPTION = ab\xE2\x82", L"The byte 0xE2 at character 17", "a character cut short"},
         {"DESCRIPTION = \xBF", L"The byte 0xBF at character 15", "a continuation byte alone"},
         {"DESCRIPTION =\ta\tb", L"", "tabs are text"},
+        // A comment is never written: a Windows editor's code page (cp1252
+        // é, °, Ø) may stand in it.
+        {"; Fr\xE9se \xB0 \xD8 6 mm (Windows-1252)", L"", "a comment in a Windows code page"},
+        {"END = \"M2\" ; fin de programme \xE9", L"", "a comment after a quoted value"},
+        {"DESCRIPTION = Fr\xE9se ; not a comment", L"The byte 0xE9 at character 17",
+         "a semicolon after an unquoted value is text"},
+        {"; \xE9 \x1B", L"The byte 0x1B at character 5", "a control character, in any comment"},
         {"\xEF\xBB\xBF; a byte-order mark past the start", L"The byte 0xEF at character 1",
          "a byte-order mark only at the very start is read past"},
     };
@@ -374,8 +416,8 @@ TEST(PostReader, BytesOfNoTextAreRefusedAtTheirLine)
         Post post;
         EXPECT_FALSE(post.Load(ToWide(dir.Write("bytes.con", bytes))));
         const std::wstring error = std::wstring(c.error).empty()
-                                       ? L"Post Processor Error: Line 4 is invalid."
-                                       : L"Post Processor Error in line 3: " + std::wstring(c.error) +
+                                       ? L"Post Processor Error: Line 5 is invalid."
+                                       : L"Post Processor Error in line 4: " + std::wstring(c.error) +
                                              L" cannot be in a text file.";
         EXPECT_EQ(post.GetError(), error);
     }

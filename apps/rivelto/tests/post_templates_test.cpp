@@ -4,6 +4,8 @@
 
 #include "support/scratch_dir.h"
 
+#include "rv/str.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,11 +20,16 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// A Post read from the lines given, in millimetres; the test stops when the
-// read fails.
+// A feed template that prints what a feed sets, for the cases about other
+// templates.
+constexpr const char* kFeed = "FEED_RATE_MOVE = G1 [X] [Y] [Z] [F]\n";
+
+// A Post read from the lines given, in millimetres, its programs ended by M2
+// unless the lines give END; the test stops when the read fails.
 void Read(Post& post, const std::string& lines)
 {
-    ASSERT_TRUE(post.LoadText(("UNITS = MM\n" + lines).c_str())) << post.GetError();
+    const std::string end = ("\n" + lines).find("\nEND =") == std::string::npos ? "END = M2\n" : "";
+    ASSERT_TRUE(post.LoadText(("UNITS = MM\n" + lines + end).c_str())) << ToNarrow(post.GetError());
 }
 
 // ---- The modal scenario ----------------------------------------------------------
@@ -64,19 +71,21 @@ TEST(PostTemplates, ModalVariablesPrintOnlyWhatChanged)
 TEST(PostTemplates, ForcedTokensAndTokenOrder)
 {
     Post post;
-    Read(post, "FORMAT = [X|#|X|1.3]\nFORMAT = [Z|#|Z|1.3]\nRAPID_RATE_MOVE = G0\nFEED_RATE_MOVE = G1\n"
-               "START = [X|@] [X] [X]\nEND = [Z|@] [Z] [Z|@]\n");
-    post.RapidMove(1, 2, 3);  // X and Z set, not yet printed
+    // In comments, where a letter may stand twice.
+    Read(post, "FORMAT = [X|#|X|1.3]\nFORMAT = [Y|#|Y|1.3]\n" + std::string(kFeed) +
+                   "START = ([X|@] [X] [X])\nEND = ([Y|@] [Y] [Y|@])\nEND = M2\n");
+    post.ArcCW(1, 2, 3, 4);  // X and Y set, not printed: no arc template
     // Plain tokens first: the first [X] takes the new text, the second finds
     // nothing new; then the forced one prints the value.
-    EXPECT_EQ(post.StartText(), "X1.000 X1.000 \n");
-    EXPECT_EQ(post.EndText(), "Z3.000 Z3.000 Z3.000\n");
-    EXPECT_EQ(post.EndText(), "Z3.000  Z3.000\n");
+    EXPECT_EQ(post.StartText(), "(X1.000 X1.000 )\n");
+    EXPECT_EQ(post.EndText(), "(Y2.000 Y2.000 Y2.000)\nM2\n");
+    EXPECT_EQ(post.EndText(), "(Y2.000  Y2.000)\nM2\n");
 }
 
 // ---- Template chains -------------------------------------------------------------------
 
-// Each template writes its own name, so the output shows which one was used.
+// Each template writes its own name, so the output shows which one was
+// used, and then what its move sets (compared without it).
 struct ChainCase {
     std::string templates;
     std::vector<std::function<std::string(Post&)>> steps;
@@ -95,33 +104,46 @@ std::string FeedRate(Post& p) { return p.SetFeedRate(10); }
 std::string PlungeRate(Post& p) { return p.SetPlungeRate(10); }
 std::string RapidRate(Post& p) { return p.SetRapidRate(10); }
 
-const std::string kAllLinear =
-    "FIRST_RAPID_RATE_MOVE = first rapid\nRAPID_RATE_MOVE = rapid\nFIRST_FEED_RATE_MOVE = first feed\n"
-    "FEED_RATE_MOVE = feed\n";
+// The name of the template a text came from: the text before " X".
+std::string Name(const std::string& text)
+{
+    return text.empty() ? text : text.substr(0, text.find(" X")) + "\n";
+}
+
+// What a rapid or feed sets; and with the feed rate, for the first feed.
+const std::string kMove = " [X|@] [Y|@] [Z|@]\n";
+const std::string kFeedMove = " [X|@] [Y|@] [Z|@] [F]\n";
+const std::string kArc = " [X|@] [Y|@] [I] [J] [F]\n";
+const std::string kAllLinear = "FIRST_RAPID_RATE_MOVE = first rapid" + kMove + "RAPID_RATE_MOVE = rapid" + kMove +
+                               "FIRST_FEED_RATE_MOVE = first feed" + kFeedMove + "FEED_RATE_MOVE = feed" + kMove;
 
 const ChainCase kChains[] = {
     {kAllLinear, {Rapid, Rapid, Feed, Feed, Rapid}, {"first rapid\n", "rapid\n", "first feed\n", "feed\n", "first rapid\n"},
      "FIRST_ after another kind of move"},
     {kAllLinear, {Retract, Rapid, Retract, Retract}, {"first rapid\n", "first rapid\n", "rapid\n", "rapid\n"},
      "without RETRACT_MOVE a retract is a rapid; a retract counts as a rapid only for the next retract"},
-    {kAllLinear + "RETRACT_MOVE = retract\n", {Rapid, Retract, Retract, Rapid}, {"first rapid\n", "retract\n", "retract\n", "first rapid\n"},
+    {kAllLinear + "RETRACT_MOVE = retract" + kMove, {Rapid, Retract, Retract, Rapid}, {"first rapid\n", "retract\n", "retract\n", "first rapid\n"},
      "RETRACT_MOVE every time"},
-    {"FIRST_FEED_RATE_MOVE = first feed\nFEED_RATE_MOVE = feed\n", {Rapid, Rapid, Retract, Feed, Retract},
-     {"first feed\n", "feed\n", "feed\n", "first feed\n", "first feed\n"}, "no rapid templates: the feed templates"},
-    {"FIRST_RAPID_RATE_MOVE = first rapid\nFEED_RATE_MOVE = feed\n", {Rapid, Rapid}, {"first rapid\n", "feed\n"},
+    {"FIRST_FEED_RATE_MOVE = first feed" + kFeedMove + "FEED_RATE_MOVE = feed" + kMove,
+     {Plunge, Rapid, Rapid, Retract, Feed, Retract},
+     {"first feed\n", "first feed\n", "feed\n", "feed\n", "first feed\n", "first feed\n"},
+     "no rapid templates: the feed templates (after a plunge, so that F holds a rate)"},
+    {"FIRST_RAPID_RATE_MOVE = first rapid" + kMove + "FEED_RATE_MOVE = feed" + kFeedMove, {Plunge, Rapid, Rapid},
+     {"feed\n", "first rapid\n", "feed\n"},
      "after a rapid without RAPID_RATE_MOVE: FEED_RATE_MOVE"},
     {kAllLinear, {Plunge, Plunge, Feed, Plunge}, {"first feed\n", "first feed\n", "first feed\n", "first feed\n"},
      "every plunge takes FIRST_FEED_RATE_MOVE"},
-    {"FEED_RATE_MOVE = feed\n", {Plunge, Rapid, Feed}, {"feed\n", "feed\n", "feed\n"}, "FEED_RATE_MOVE alone serves all"},
+    {"FEED_RATE_MOVE = feed" + kFeedMove, {Plunge, Rapid, Feed}, {"feed\n", "feed\n", "feed\n"}, "FEED_RATE_MOVE alone serves all"},
     {kAllLinear, {Rotary, Feed, Rotary, Rapid, Rotary}, {"first feed\n", "feed\n", "feed\n", "first rapid\n", "first feed\n"},
      "a rotary move is a feed"},
     {kAllLinear, {Feed, RapidRate, Feed, FeedRate, Feed, Feed, PlungeRate, Feed},
      {"first feed\n", "", "feed\n", "", "first feed\n", "feed\n", "", "first feed\n"},
      "feed and plunge rates start a new first move; the rapid rate does not"},
-    {kAllLinear + "FIRST_CW_ARC_MOVE = first cw\nCW_ARC_MOVE = cw\nFIRST_CCW_ARC_MOVE = first ccw\nCCW_ARC_MOVE = ccw\n",
+    {kAllLinear + "FIRST_CW_ARC_MOVE = first cw" + kArc + "CW_ARC_MOVE = cw" + kArc + "FIRST_CCW_ARC_MOVE = first ccw" + kArc +
+                      "CCW_ARC_MOVE = ccw" + kArc,
      {Cw, Cw, Ccw, Ccw, Cw, Feed, Ccw}, {"first cw\n", "cw\n", "first ccw\n", "ccw\n", "first cw\n", "first feed\n", "first ccw\n"},
      "arc chains by direction"},
-    {kAllLinear + "CW_ARC_MOVE = cw\nCCW_ARC_MOVE = ccw\n", {Cw, Ccw, Ccw}, {"cw\n", "ccw\n", "ccw\n"},
+    {kAllLinear + "CW_ARC_MOVE = cw" + kArc + "CCW_ARC_MOVE = ccw" + kArc, {Cw, Ccw, Ccw}, {"cw\n", "ccw\n", "ccw\n"},
      "the FIRST_ arc templates are optional"},
 };
 
@@ -131,19 +153,22 @@ TEST(PostTemplates, TemplateChains)
         SCOPED_TRACE(c.why);
         Post post;
         Read(post, c.templates);
+        post.SetFeedRate(100);
+        post.SetPlungeRate(50);
         ASSERT_EQ(c.steps.size(), c.expected.size());
-        for (std::size_t i = 0; i < c.steps.size(); ++i) EXPECT_EQ(c.steps[i](post), c.expected[i]) << "step " << i;
+        for (std::size_t i = 0; i < c.steps.size(); ++i)
+            EXPECT_EQ(Name(c.steps[i](post)), c.expected[i]) << "step " << i;
     }
 }
 
 TEST(PostTemplates, ArcsNeedBothDirections)
 {
     Post post;
-    Read(post, "FEED_RATE_MOVE = G1\nCW_ARC_MOVE = G2\n");
+    Read(post, std::string(kFeed) + "CW_ARC_MOVE = G2\n");
     EXPECT_FALSE(post.SupportsArcs());
-    Read(post, "FEED_RATE_MOVE = G1\nCW_ARC_MOVE = G2\nCCW_ARC_MOVE = G3\n");
+    Read(post, std::string(kFeed) + "CW_ARC_MOVE = G2 [X] [Y] [I] [J] [F]\nCCW_ARC_MOVE = G3 [X] [Y] [I] [J] [F]\n");
     EXPECT_TRUE(post.SupportsArcs());
-    Read(post, "FEED_RATE_MOVE = G1\nFIRST_CW_ARC_MOVE = G2\nFIRST_CCW_ARC_MOVE = G3\n");
+    Read(post, std::string(kFeed) + "FIRST_CW_ARC_MOVE = G2\nFIRST_CCW_ARC_MOVE = G3\n");
     EXPECT_FALSE(post.SupportsArcs());
 }
 
@@ -155,7 +180,8 @@ TEST(PostTemplates, MovesSetTheirVariables)
     Read(post,
          "FORMAT = [R|#|A|1.1]\nFORMAT = [F|#|F|1.0]\nFORMAT = [Z|#|Z|1.3]\n"
          "RETRACT_MOVE = G0 [Z]\nFEED_RATE_MOVE = G1 [X] [Y] [Z] [R] [F]\n"
-         "CW_ARC_MOVE = G2 [X] [Y] [Z] [I] [J] [F]\nCCW_ARC_MOVE = G3 [X] [Y] [I] [J]\n");
+         "CW_ARC_MOVE = G2 [X] [Y] [Z] [I] [J] [F]\nFIRST_CCW_ARC_MOVE = G3 [X] [Y] [I] [J] [F]\n"
+         "CCW_ARC_MOVE = G3 [X] [Y] [I] [J]\n");
     post.SetFeedRate(300);
     post.SetSafeZ(5);
     // The retract forces Z to the safe height: printed again when unchanged.
@@ -167,7 +193,8 @@ TEST(PostTemplates, MovesSetTheirVariables)
     EXPECT_EQ(post.RotaryMove(90), "G1 X1.000 Y2.000  A90.0 \n");
     // An arc leaves Z alone and prints F again as a new kind of move.
     EXPECT_EQ(post.ArcCW(3, 4, -1, 0.5), "G2 X3.000 Y4.000  I-1.000 J0.500 F300\n");
-    EXPECT_EQ(post.ArcCCW(5, 6, 1, 1), "G3 X5.000 Y6.000 I1.000 J1.000\n");
+    EXPECT_EQ(post.ArcCCW(5, 6, 1, 1), "G3 X5.000 Y6.000 I1.000 J1.000 F300\n");
+    EXPECT_EQ(post.ArcCCW(7, 6, 1, 1), "G3 X7.000 Y6.000 I1.000 J1.000\n");
     double value = 0;
     ASSERT_TRUE(post.GetVariable("Z", value));
     EXPECT_EQ(value, 5.0);
@@ -176,7 +203,7 @@ TEST(PostTemplates, MovesSetTheirVariables)
 TEST(PostTemplates, RatesHomeAndStock)
 {
     Post post;
-    Read(post, "FEED_RATE_MOVE = G1\nSTART = [FC] [FP] [FR] [XH] [YH] [ZH] [RH] [SZ]\n"
+    Read(post, std::string(kFeed) + "START = [FC] [FP] [FR] [XH] [YH] [ZH] [RH] [SZ]\n"
                "START = [XMIN] [YMIN] [ZMIN] [XMAX] [YMAX] [ZMAX] [STOCKX] [STOCKY] [STOCKZ]\n"
                "START = ([CUTVIEWERSTOCK])\n");
     EXPECT_EQ(post.SetFeedRate(500), "");
@@ -198,29 +225,31 @@ TEST(PostTemplates, LineNumbersRestartAtStartAndSpeedChange)
 {
     Post post;
     Read(post, "LINE_NUM_START = 10\nLINE_NUM_INCREMENT = 2\nSTART = [N] G21\nSTART = [N] G90\n"
-               "CHANGERPM = [N] M3\nFORMAT = [X|#|X|1.3]\nFEED_RATE_MOVE = [N] G1 [X]\n");
+               "CHANGERPM = [N] M3\nFORMAT = [X|#|X|1.3]\nFORMAT = [Y|#|Y|1.3]\nFORMAT = [Z|#|Z|1.3]\n"
+               "FORMAT = [F|#|F|1.0]\nFEED_RATE_MOVE = [N] G1 [X] [Y] [Z] [F]\n");
+    post.SetFeedRate(100);
     EXPECT_EQ(post.StartText(), "N10 G21\nN12 G90\n");
-    EXPECT_EQ(post.FeedMove(1, 0, 0), "N14 G1 X1.000\n");
+    EXPECT_EQ(post.FeedMove(1, 0, 0), "N14 G1 X1.000 Y0.000 Z0.000 F100\n");
     // A dropped line has used its number.
     EXPECT_EQ(post.FeedMove(1, 0, 0), "");
-    EXPECT_EQ(post.FeedMove(2, 0, 0), "N18 G1 X2.000\n");
+    EXPECT_EQ(post.FeedMove(2, 0, 0), "N18 G1 X2.000   \n");
     // A speed change restarts the numbering.
     EXPECT_EQ(post.SpindleSpeedText(12000), "S12000\nN10 M3\n");
-    EXPECT_EQ(post.FeedMove(3, 0, 0), "N12 G1 X3.000\n");
+    EXPECT_EQ(post.FeedMove(3, 0, 0), "N12 G1 X3.000   \n");
     EXPECT_EQ(post.NextLineNumber(), "N14");
 }
 
 TEST(PostTemplates, LineNumbersBeforeAnyStartAndOtherSettings)
 {
     Post post;
-    Read(post, "FEED_RATE_MOVE = [N] [N|@]\nSTART = [N]\n");
-    EXPECT_EQ(post.FeedMove(0, 0, 0), "N0 N2\n") << "N holds 0 before the first start";
-    Read(post, "FEED_RATE_MOVE = G1\nLINE_NUM_START = 0\nLINE_NUM_INCREMENT = 5\nSTART = [N]\nSTART = [N]\n");
+    Read(post, std::string(kFeed) + "START = [N]\nCOMMENT_START = (\nCOMMENT_END = )\n");
+    EXPECT_EQ(post.CommentText("[N] [N|@]"), "(N0 N2)\n") << "N holds 0 before the first start";
+    Read(post, std::string(kFeed) + "LINE_NUM_START = 0\nLINE_NUM_INCREMENT = 5\nSTART = [N]\nSTART = [N]\n");
     EXPECT_EQ(post.StartText(), "N0\nN5\n");
-    Read(post, "FEED_RATE_MOVE = G1\nLINE_NUM_START = 999999998\nLINE_NUM_INCREMENT = 999999999\nSTART = [N]\n"
+    Read(post, std::string(kFeed) + "LINE_NUM_START = 999999998\nLINE_NUM_INCREMENT = 999999999\nSTART = [N]\n"
                "START = [N]\n");
     EXPECT_EQ(post.StartText(), "N999999998\nN1999999997\n") << "the largest settings print whole";
-    Read(post, "FEED_RATE_MOVE = G1\nFORMAT = [N|@|N|04.0]\nSTART = [N]\n");
+    Read(post, std::string(kFeed) + "FORMAT = [N|@|N|04.0]\nSTART = [N]\n");
     EXPECT_EQ(post.StartText(), "N0010\n");
 }
 
@@ -232,7 +261,7 @@ TEST(PostTemplates, LineNumbersBeforeAnyStartAndOtherSettings)
 TEST(PostTemplates, TokensAndOrdinaryBracketsOfACommentsText)
 {
     Post post;
-    Read(post, "FEED_RATE_MOVE = G1\nCOMMENT_START = (\nCOMMENT_END = )\n");
+    Read(post, std::string(kFeed) + "COMMENT_START = (\nCOMMENT_END = )\n");
     EXPECT_EQ(post.CommentText("[x] [Q] [X|#] [ X] [XX] [X|@ [N|@|] [[Y]] [FILENAME"),
               "([x] [Q] [X|#] [ X] [XX] [X|@ [N|@|] [Y0.000] [FILENAME)\n");
     // Plain tokens first ([Z], [N]); then [X|@]; [FILENAME|@] goes and ends
@@ -243,7 +272,7 @@ TEST(PostTemplates, TokensAndOrdinaryBracketsOfACommentsText)
 TEST(PostTemplates, TextValuesArePrintableAsciiAndNotExpandedAgain)
 {
     Post post;
-    Read(post, "FEED_RATE_MOVE = G1\nSTART = ([FILENAME]) ([PATHNAME]) [CUTVIEWERSTOCK]\n");
+    Read(post, std::string(kFeed) + "START = ([FILENAME]) ([PATHNAME]) [CUTVIEWERSTOCK]\n");
     post.SetFileName(L"fr\u00e4s\u20ac [X].nc");
     post.SetPathName(L"/home/a\nb/");
     post.SetStockText("[Y]");
@@ -253,7 +282,7 @@ TEST(PostTemplates, TextValuesArePrintableAsciiAndNotExpandedAgain)
 TEST(PostTemplates, ToolChanges)
 {
     Post post;
-    ASSERT_TRUE(post.LoadText("UNITS = inch\nFEED_RATE_MOVE = G1\nFORMAT = [T|#|T|1.0]\n"
+    ASSERT_TRUE(post.LoadText("UNITS = inch\nFEED_RATE_MOVE = G1 [X] [Y] [Z] [F]\nEND = M2\nFORMAT = [T|#|T|1.0]\n"
                               "TOOLCHANGE = M6 [T] (previous [TP]) [S]\nTOOLCHANGE = ([TOOLDESC]) ([CUTVIEWERTOOL])\n"))
         << post.GetError();
     CTool first;
@@ -278,9 +307,9 @@ TEST(PostTemplates, ToolChanges)
 TEST(PostTemplates, SpindleSpeedKeepsTheDefaultLineFirst)
 {
     Post post;
-    Read(post, "FEED_RATE_MOVE = G1\nCHANGERPM = M3 [S]\n");
+    Read(post, std::string(kFeed) + "CHANGERPM = M3 [S]\n");
     EXPECT_EQ(post.SpindleSpeedText(1000), "S1000\nM3 S1000\n");
-    Read(post, "FEED_RATE_MOVE = G1\n");
+    Read(post, std::string(kFeed));
     EXPECT_EQ(post.SpindleSpeedText(0), "S0\n");
 }
 
@@ -302,7 +331,7 @@ TEST(PostTemplates, Comments)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         Post post;
-        Read(post, std::string("FEED_RATE_MOVE = G1\n") + c.templates);
+        Read(post, std::string(kFeed) + c.templates);
         EXPECT_EQ(post.CommentText(c.comment), c.text);
     }
 }
@@ -325,9 +354,10 @@ TEST(PostTemplates, UnprintableValuesFailTheLineAndAreReported)
     EXPECT_EQ(post.EndText(), "");
     EXPECT_EQ(post.GetOutputError(), L"Post Processor Error: Variable X cannot print the value nan.");
     // A new read forgets it.
-    Read(post, "FEED_RATE_MOVE = G1 [X]\n");
+    Read(post, kFeed);
     EXPECT_EQ(post.GetOutputError(), L"");
-    EXPECT_EQ(post.FeedMove(1, 2, 0), "G1 X1.000\n");
+    post.SetFeedRate(100);
+    EXPECT_EQ(post.FeedMove(1, 2, 0), "G1 X1.000 Y2.000 Z0.000 F100\n");
 }
 
 TEST(PostTemplates, FaultsInRatesAndSettingsReachTheirLines)
@@ -354,8 +384,8 @@ TEST(PostTemplates, FaultsInRatesAndSettingsReachTheirLines)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         Post post;
-        Read(post, "START = [XMAX]\nRETRACT_MOVE = G0 [Z]\nFEED_RATE_MOVE = G1 [X] [F]\nCW_ARC_MOVE = G2 [I]\n"
-                   "CCW_ARC_MOVE = G3\n");
+        Read(post, "START = [XMAX]\nRETRACT_MOVE = G0 [Z]\nFEED_RATE_MOVE = G1 [X] [Y] [Z] [F]\n"
+                   "CW_ARC_MOVE = G2 [X] [Y] [I] [J] [F]\nCCW_ARC_MOVE = G3 [X] [Y] [I] [J] [F]\n");
         c.setting(post);
         EXPECT_EQ(c.move(post), "") << "the line that needs the value is not written";
         EXPECT_EQ(post.GetOutputError(), c.error);

@@ -33,10 +33,11 @@ bool ConfigLines::Feed(std::string_view bytes)
 void ConfigLines::Take(char c)
 {
     if (stopped_) return;
-    if (c == '\n') {
+    const bool afterCr = afterCr_;
+    afterCr_ = c == '\r';
+    if (c == '\n' && afterCr) return;  // the line feed of a CR LF
+    if (c == '\n' || c == '\r') {
         if (!EndLine()) stopped_ = true;
-    } else if (c == '\r') {
-        pending_ = true;
     } else {
         pending_ = true;
         if (line_.size() <= maxLength_) {

@@ -1,8 +1,9 @@
 #pragma once
 // Cuts the text of a post-processor configuration into lines, for its reader
 // and its header scanners alike. A UTF-8 byte-order mark at the very start
-// is read past; carriage returns are dropped wherever they stand, so CR LF
-// line ends read as LF; a last line without a line feed counts as a line.
+// is read past; a line ends at a line feed, a carriage return and line feed,
+// or a carriage return alone (the line ends of old Macintosh editors); a
+// last line without a line end counts as a line.
 // Every other byte, a NUL among them, stays in its line: whether it may stand
 // in a configuration is the reader's question (FirstNonTextByte).
 //
@@ -38,7 +39,8 @@ private:
     Visitor visit_;
     std::string line_;
     bool overLong_ = false;
-    bool pending_ = false;     // characters (or dropped CRs) since the last line feed
+    bool pending_ = false;     // characters since the last line end
+    bool afterCr_ = false;     // the last byte ended a line with a carriage return
     bool stopped_ = false;
     std::size_t markAt_ = 0;   // bytes of the byte-order mark matched at the start
     bool pastStart_ = false;   // the byte-order mark is behind (or was none)

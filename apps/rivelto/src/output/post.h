@@ -19,7 +19,8 @@
 // A configuration is refused at the first line that:
 // - holds a byte that cannot be in a text file (NUL, another control
 //   character but the tab, DEL, a byte of no well-formed UTF-8 character;
-//   a UTF-8 byte-order mark at the very start is read past);
+//   a UTF-8 byte-order mark at the very start is read past); a comment,
+//   which is never written, may be in any 8-bit encoding;
 // - has no "=", an empty value, or a key the reader does not know (keys are
 //   written in capitals, as listed in post_reader.cpp);
 // - gives a second time a key that holds one value (UNITS, DESCRIPTION, an
@@ -30,14 +31,28 @@
 //   mark), a character outside ASCII, a token that names no variable
 //   ([FF]), a token that is not closed ([F), a "]" that closes none, or the
 //   "|@" form of a text value ([FILENAME|@]);
+// - holds text other than a comment (after ";") after a quoted value
+//   (END = "M30" ; program end is M30 and a comment), or a G or M word with
+//   blanks inside its number ("G2 0", which a controller reads as G20);
 // - gives a line number setting that is not a whole number in its range, a
-//   unit that is neither inch nor millimetre, or a FORMAT whose text is no
+//   UNITS value that is no spelling of inch or millimetre ("mm", "inch",
+//   "millimetres", "metric", "imperial"...), or a FORMAT whose text is no
 //   variable format, names no variable, or has a scale that is not a
 //   positive decimal number ("1.0", not "0", "-1", "l.0" or "1e3").
 // Once every line is read, a configuration is refused that defines no
 // FEED_RATE_MOVE or no UNITS (an empty one, or one of comments alone, is
 // told as such), or whose templates select the other unit (G20 or G21)
-// than its UNITS line.
+// than its UNITS line; and one whose programs a controller would refuse or
+// read as other moves, at the line at fault:
+// - a move template that cannot print what its move sets: every rapid, feed
+//   and arc template prints X and Y, every rapid, feed and retract template
+//   Z, every arc template I and J, and the first feed (FIRST_FEED_RATE_MOVE,
+//   else FEED_RATE_MOVE) and the first arc of each direction print F;
+// - a template line that writes two words of one letter (two variables that
+//   print one letter, or a letter written beside a variable that prints it),
+//   told at the FORMAT line that gave a variable another's letter;
+// - an END that ends no program (no M2, M30 or "%");
+// - a template line longer than MaxProgramLineLength.
 //
 // Output: the G-code writer gives each value and move, already in the units
 // of the configuration, and writes the text that comes back. The texts are
@@ -96,6 +111,10 @@ public:
     // How far a written feed rate may be from the rate given before the user
     // is told: 1 %.
     static constexpr double RateNoticeTolerance = 0.01;
+    // Longest line of a program a template may give, in characters: what
+    // LinuxCNC reads (a longer one is "Command too long"). Numbers count at
+    // their width for a value of -99999, texts ([TOOLDESC]) not at all.
+    static constexpr std::size_t MaxProgramLineLength = 255;
 
     // The defaults; no configuration read.
     Post();
@@ -107,7 +126,8 @@ public:
     // them.
     void Reset();
 
-    // Reads a configuration file (wide path; CR LF line ends are read as LF).
+    // Reads a configuration file (wide path; CR LF, and CR alone, end a line
+    // as LF does).
     // True when it was read whole without error and defines FEED_RATE_MOVE and
     // UNITS.
     bool Load(const std::wstring& path);
@@ -293,6 +313,18 @@ private:
     bool CheckProgramText(const std::string& key, const std::string& value);
     bool ReadWholeNumber(const std::string& key, const std::string& value, int least, int& number);
     bool EndRead();
+    // The checks of what the templates will write, once every line is read
+    // (post_checks.cpp); each false with the message at the line at fault.
+    // Every move template prints what its move sets.
+    bool CheckMoveTemplates();
+    // No line of a template writes two words of one letter (G and M apart).
+    bool CheckLetters();
+    // END ends the program: M2, M30 or a line "%".
+    bool CheckProgramEnd();
+    // No line of a template is longer than MaxProgramLineLength.
+    bool CheckLineLengths();
+    // The letter a variable's token writes (A-Z); 0 for none.
+    char LetterOf(std::string_view name) const;
     // Keeps the message (a translated text with "{}" for each value) and
     // answers false.
     bool Fail(const char* message, std::initializer_list<std::wstring> values);
@@ -313,6 +345,13 @@ private:
     };
     UnitWord inchWord_;
     UnitWord mmWord_;
+    // Every line of a program template read, with its key and reader line.
+    struct ProgramLine {
+        std::string key;
+        int line = 0;
+        std::string text;
+    };
+    std::vector<ProgramLine> programLines_;
     int units_ = 1;
     std::string description_;
     std::string fileExtension_;

@@ -4,6 +4,7 @@
 #include "output/post.h"
 #include "output/post_message.h"
 #include "output/post_var_format.h"
+#include "output/program_words.h"
 
 #include "rv/ascii.h"
 #include "rv/file_utils.h"
@@ -131,29 +132,67 @@ TokenRead ReadToken(std::string_view text, std::size_t at)
 }
 
 // The G-code words of a program text that select the units: 20 for a G20
-// (inches), 21 for a G21 (millimetres), read outside comments ("(...)" and
-// after ";") and tokens; 0 when it holds neither. The first one counts.
+// (inches), 21 for a G21 (millimetres), read outside comments and tokens; 0
+// when it holds neither. The first one counts.
 int UnitsSelected(std::string_view text)
 {
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const char c = text[at];
-        if (c == ';') return 0;
-        if (c == '(' || c == '[') {
-            const std::size_t close = text.find(c == '(' ? ')' : ']', at);
-            if (close == std::string_view::npos) return 0;
-            at = close;
-            continue;
-        }
-        if (c != 'G' && c != 'g') continue;
-        std::size_t digits = at + 1;
-        while (digits < text.size() && IsAsciiBlank(text[digits])) ++digits;
-        std::size_t end = digits;
-        while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.')) ++end;
-        if (end == digits) continue;
-        const double number = LeadingNumber(text.substr(digits, end - digits));
+    for (const ProgramWord& word : ProgramWords(text)) {
+        if (word.letter != 'G' || word.number.empty()) continue;
+        const double number = LeadingNumber(WithoutBlanks(word.number));
         if (number == 20.0 || number == 21.0) return static_cast<int>(number);
     }
     return 0;
+}
+
+// The units a UNITS value spells, whatever its case: 1 for millimetres, 0 for
+// inches, -1 for anything else ("mil", "metres", "feet").
+int UnitsSpelled(std::string_view value)
+{
+    const std::string lower = LowerAsciiCopy(std::string(value));
+    for (const char* mm : {"mm", "millimetre", "millimetres", "millimeter", "millimeters", "metric"})
+        if (lower == mm) return 1;
+    for (const char* inch : {"in", "inch", "inches", "imperial"})
+        if (lower == inch) return 0;
+    return -1;
+}
+
+// The place in a line of KEY = "VALUE" ; comment where the comment begins
+// (its ";"): the first quote after the opening one that only blanks and a
+// comment, or nothing, follow closes the value. line.size() when there is no
+// comment; npos when the value is quoted and text other than a comment
+// follows every later quote (END = "M30" M5), which would be written into
+// the program.
+std::size_t CommentAfterQuote(std::string_view line)
+{
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return line.size();
+    std::size_t open = equals + 1;
+    while (open < line.size() && IsAsciiBlank(line[open])) ++open;
+    if (open >= line.size() || line[open] != '"') return line.size();
+    bool closed = false;
+    for (std::size_t quote = line.find('"', open + 1); quote != std::string_view::npos;
+         quote = line.find('"', quote + 1)) {
+        closed = true;
+        std::size_t after = quote + 1;
+        while (after < line.size() && IsAsciiBlank(line[after])) ++after;
+        if (after == line.size()) return line.size();
+        if (line[after] == ';') return after;
+    }
+    // A lone opening quote is taken off as it stands.
+    return closed ? std::string_view::npos : line.size();
+}
+
+// The place of the first byte of a comment that cannot stand in a text file:
+// a control character but the tab, or DEL. A comment is never written, so it
+// may be in any 8-bit encoding (a Windows code page: é, °, Ø); npos when
+// there is none.
+std::size_t FirstControlByte(std::string_view comment)
+{
+    for (std::size_t at = 0; at < comment.size(); ++at) {
+        const auto c = static_cast<unsigned char>(comment[at]);
+        if ((c < 0x20 && c != '\t') || c == 0x7F) return at;
+    }
+    return std::string_view::npos;
 }
 
 // The known key an unknown one most likely misspells: the same letters in
@@ -223,6 +262,7 @@ void Post::BeginRead()
     firstLines_.clear();
     inchWord_ = UnitWord();
     mmWord_ = UnitWord();
+    programLines_.clear();
 }
 
 bool Post::EndRead()
@@ -255,7 +295,7 @@ bool Post::EndRead()
                                   : "Post Processor Error in line {}: {} selects inches (G20), but UNITS is millimetres.";
         return Fail(message, {std::to_wstring(other.line), Utf8ToWideCopy(other.key)});
     }
-    return true;
+    return CheckMoveTemplates() && CheckLetters() && CheckProgramEnd() && CheckLineLengths();
 }
 
 bool Post::Fail(const char* message, std::initializer_list<std::wstring> values)
@@ -280,11 +320,23 @@ bool Post::ReadLine(std::string_view raw, bool overLong)
         return Fail("Post Processor Error: Line {} is longer than {} characters.",
                     {lineNumber, std::to_wstring(MaxLineLength)});
     }
-    if (const std::size_t bad = FirstNonTextByte(raw); bad != std::string_view::npos) {
+    // A comment, a whole line or after a quoted value, is never written: it
+    // may be in another encoding than UTF-8.
+    const std::string_view trimmed = TrimAsciiBlanksLeft(raw);
+    std::size_t comment = !trimmed.empty() && trimmed.front() == ';' ? raw.size() - trimmed.size()
+                                                                     : CommentAfterQuote(raw);
+    const bool textAfterQuote = comment == std::string_view::npos;
+    if (textAfterQuote) comment = raw.size();
+    std::size_t bad = FirstNonTextByte(raw.substr(0, comment));
+    if (bad == std::string_view::npos) {
+        bad = FirstControlByte(raw.substr(comment));
+        if (bad != std::string_view::npos) bad += comment;
+    }
+    if (bad != std::string_view::npos) {
         return FailHere("Post Processor Error in line {}: The byte {} at character {} cannot be in a text file.",
                         {ByteText(static_cast<unsigned char>(raw[bad])), std::to_wstring(bad + 1)});
     }
-    std::string line(raw);
+    std::string line(raw.substr(0, comment));
     StrTrim(line);
     if (line.empty() || line[0] == ';') return true;
     ++settingLines_;
@@ -295,6 +347,11 @@ bool Post::ReadLine(std::string_view raw, bool overLong)
     std::string value = line.substr(equals + 1);
     StrTrim(key);
     StrTrim(value);
+    if (textAfterQuote) {
+        return FailHere("Post Processor Error in line {}: The value of {} is followed by text after its closing "
+                        "quote; only a comment, after \";\", may follow it.",
+                        {Utf8ToWideCopy(key)});
+    }
     // One quote off each end; what the quotes held is not trimmed again.
     if (!value.empty() && value.front() == '"') value.erase(0, 1);
     if (!value.empty() && value.back() == '"') value.pop_back();
@@ -354,6 +411,7 @@ bool Post::ApplyKey(const std::string& key, const std::string& value)
     }
     if (std::string* text = TemplateOf(key)) {
         if (!CheckProgramText(key, value)) return false;
+        if (text != &commentStart_ && text != &commentEnd_) programLines_.push_back({key, readerLine_, value});
         if (rule->use == KeyUse::Lines) {
             *text += value;
         } else {
@@ -374,13 +432,10 @@ bool Post::ApplyKey(const std::string& key, const std::string& value)
     } else if (key == "LINE_NUM_MAXIMUM") {
         return ReadWholeNumber(key, value, 0, lineMaximum_);
     } else if (key == "UNITS") {
-        if (value[0] == 'm' || value[0] == 'M') {
-            units_ = 1;
-        } else if (value[0] == 'i' || value[0] == 'I') {
-            units_ = 0;
-        } else {
-            return Fail("Post Processor Error in Line {}: Invalid Unit Type", {std::to_wstring(readerLine_)});
-        }
+        // Spelled out: "mil" or "metres" is no millimetre.
+        const int units = UnitsSpelled(value);
+        if (units < 0) return Fail("Post Processor Error in Line {}: Invalid Unit Type", {std::to_wstring(readerLine_)});
+        units_ = units;
         unitsRead_ = true;
     } else if (key == "ROTARY_AXIS_SIGNED") {
         rotaryAxis_ = true;
@@ -425,6 +480,16 @@ bool Post::CheckProgramText(const std::string& key, const std::string& value)
                             {Utf8ToWideCopy(whole), Utf8ToWideCopy(key)});
         }
         at = token.close;
+    }
+    // A controller that ignores blanks reads "G2 0" as G20.
+    for (const ProgramWord& word : ProgramWords(text)) {
+        if ((word.letter == 'G' || word.letter == 'M') && HasBlankInside(word.number)) {
+            const std::string written = std::string(1, word.letter) + std::string(TrimAsciiBlanksRight(word.number));
+            return FailHere("Post Processor Error in line {}: {} holds \"{}\", which a controller reads as {}: a "
+                            "G or M word has no blanks inside its number.",
+                            {Utf8ToWideCopy(key), Utf8ToWideCopy(written),
+                             Utf8ToWideCopy(std::string(1, word.letter) + WithoutBlanks(word.number))});
+        }
     }
     if (const int word = UnitsSelected(text); word != 0) {
         UnitWord& first = word == 20 ? inchWord_ : mmWord_;
