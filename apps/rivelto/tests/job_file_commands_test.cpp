@@ -326,6 +326,8 @@ TEST_F(JobFiles, EveryStoredValueIsReadOrRefusedByItsPlaceWithItsRange)
     // A toolpath's depths and lengths: what its dialogs set, a stepover of
     // 1 % of a 0.01 mm tool the least.
     const std::wstring lengthRange = L"it must be 0, or lie between 0.0001 and 10000 mm";
+    // A step the calculation moves by is never 0.
+    const std::wstring stepRange = L"it must lie between 0.0001 and 10000 mm";
     const auto stepover = [](double mm) {
         return Check([=](const CJob& j) {
             const auto face = std::dynamic_pointer_cast<rvOpFace>(j.GetSetup(0)->GetOperation(0));
@@ -360,8 +362,9 @@ TEST_F(JobFiles, EveryStoredValueIsReadOrRefusedByItsPlaceWithItsRange)
         faceLeftOut("machineOps[0].maxDepth", "1e-320", L"maxDepth is 1e-320 mm; " + lengthRange + L"."),
         refused("machineOps[0].maxDepth", "NaN", L"'machineOps[0].maxDepth' is not a number (NaN); " + lengthRange),
         read("machineOps[0].stepover", "0.0001", stepover(0.0001)),
-        faceLeftOut("machineOps[0].stepover", "0.00005", L"stepover is 5e-05 mm; " + lengthRange + L"."),
-        faceLeftOut("machineOps[0].stepover", "-1", L"stepover is -1 mm; " + lengthRange + L"."),
+        faceLeftOut("machineOps[0].stepover", "0.00005", L"stepover is 5e-05 mm; " + stepRange + L"."),
+        faceLeftOut("machineOps[0].stepover", "-1", L"stepover is -1 mm; " + stepRange + L"."),
+        faceLeftOut("machineOps[0].stepover", "0", L"stepover is 0 mm; " + stepRange + L"."),
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.key) + ": " + row.stored);

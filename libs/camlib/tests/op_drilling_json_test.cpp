@@ -229,9 +229,9 @@ TEST(DrillingOpJson, ReadingRules)
         {R"({"breakThrough": 3})", breakThrough, 3.0},
         {R"({"breakThrough": 0})", breakThrough, 0.0},
         {R"({"breakThrough": 25})", breakThrough, kMaxBreakThroughMM},
-        // A job from before the break-through was kept: its drills may
-        // pass the block's bottom by as much as any drill could be given.
-        {R"({})", breakThrough, kMaxBreakThroughMM},
+        // A job from before the break-through was kept gets no looser
+        // bound than a new drilling: a new one's, 0.
+        {R"({})", breakThrough, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -148,17 +148,18 @@ TEST(ParallelFinishJson, RoundTripsThroughAnObjectAndThroughText)
     }
 }
 
-TEST(ParallelFinishJson, TheDefaultAngleIsWrittenAndClampedWhenRead)
+TEST(ParallelFinishJson, TheDefaultAngleIsReadAsWritten)
 {
     // A new operation sets no angle limit (-1) and writes it as it is; a
-    // reader clamps every angle it reads, that one too.
+    // reader reads it back as no limit (the file saved is the file read) and
+    // clamps any other angle.
     rvOpParallelFinish op;
     double written = 0.0;
     ASSERT_TRUE(op.ToJSON().Get("maxAngle").GetDouble(written, false));
     EXPECT_EQ(written, -1.0);
     rvOpParallelFinish back;
     back.FromJSON(op.ToJSON());
-    EXPECT_EQ(back.GetMaxAngle(), 0.0);
+    EXPECT_EQ(back.GetMaxAngle(), -1.0);
     EXPECT_FALSE(back.GetLimitSurfaceAngle()) << "the limit stays off";
 }
 

@@ -16,6 +16,7 @@
 #include "camlib/machine_op.h"
 #include "camlib/machine_op_registry.h"
 #include "camlib/material.h"
+#include "camlib/op_drilling.h"
 #include "camlib/operation_ranges.h"
 #include "camlib/stock.h"
 #include "camlib/tool_ranges.h"
@@ -208,23 +209,26 @@ bool CheckHeader(json_value& json, const StreamedMeshLists* lists, std::wstring&
         error = newer ? TranslateText("The job file was made by a newer version of the program") : NotAJobFile();
         return false;
     }
-    int units = 1;
-    if (!Member(json, r, "units").ArchiveIntAsBool(r, units)) {
+    if (!json.HasMember("units")) {
         error = Damaged("units");
         return false;
     }
-    if (units == 0) {
+    double units = 1.0;
+    if (!job_numbers::ReadMemberNumber(json, "units", "units", job_numbers::FlagRule(), units, error)) return false;
+    if (units == 0.0) {
         error = TranslateText("The job file's lengths are not in millimetres");
         return false;
     }
     return true;
 }
 
-// One element of an operation list: the operation, or nothing and why.
+// One element of an operation list: the operation, or nothing and why; an
+// older drilling's holes of unknown kind worked out from part, when the
+// part is one of triangles.
 // nonNumber, the path in the element of a number written as anything but a
 // number (held against the writer's form of a new operation of its kind,
 // then of the operation read), refuses the whole file.
-std::shared_ptr<CMachineOp> ReadOperation(const json_value& element, std::wstring& why,
+std::shared_ptr<CMachineOp> ReadOperation(const json_value& element, const CPolygonModel2* part, std::wstring& why,
                                           std::optional<std::string>& nonNumber)
 {
     std::string type;
@@ -242,20 +246,34 @@ std::shared_ptr<CMachineOp> ReadOperation(const json_value& element, std::wstrin
         why = TranslateText("unknown type") + L" '" + ToWide(type) + L"'";
         return nullptr;
     }
+    // Every value in the writer's form, held to the range its calculation
+    // needs: a value outside leaves this toolpath out, named by its key.
+    const json_value form = OperationForm(op);
+    json_value held = element;
+    if (const auto refused = job_numbers::HoldOperationValues(held, form)) {
+        why = *refused;
+        return nullptr;
+    }
     constexpr bool kFlagsMayBeBools = true;
-    nonNumber = rivelto_json::FirstNonNumber(element, OperationForm(op), kFlagsMayBeBools);
+    nonNumber = rivelto_json::FirstNonNumber(held, form, kFlagsMayBeBools);
     if (nonNumber) return nullptr;
-    if (const auto outOfRange = OperationNumbersOutOfRange(element)) {
+    if (const auto outOfRange = OperationNumbersOutOfRange(held)) {
         why = *outOfRange;
         return nullptr;
     }
-    op = MachineOpFromJSON(element);
+    op = MachineOpFromJSON(held);
     if (!op) {
         why = TranslateText("bad parameters");
         return nullptr;
     }
+    // A drilling from before its holes' kinds were kept (and its
+    // break-through: a newer one keeps a countersink's kind unknown, as the
+    // drill command found it) has them worked out from the part.
+    if (auto* drilling = dynamic_cast<rvOpDrilling*>(op.get());
+        drilling && part && !element.HasMember(kBreakThroughKey))
+        WorkOutHoleKinds(*drilling, *part);
     // What the operation read, as its kind writes it again.
-    nonNumber = rivelto_json::FirstNonNumber(element, op->ToJSON(), kFlagsMayBeBools);
+    nonNumber = rivelto_json::FirstNonNumber(held, op->ToJSON(), kFlagsMayBeBools);
     return nonNumber ? nullptr : op;
 }
 
@@ -267,9 +285,9 @@ std::shared_ptr<CMachineOp> ReadOperation(const json_value& element, std::wstrin
 // the id of an operation before it. False, with error, when "machineOps" is
 // present but not a list (the member damaged is named), or when an
 // operation holds a number written as anything but a number.
-bool ReadOperations(json_value& json, CJob& job, cam_setup* only, std::vector<std::wstring>& leftOut,
-                    const std::wstring& where, const std::string& path, const std::string& damaged,
-                    std::wstring& error)
+bool ReadOperations(json_value& json, CJob& job, cam_setup* only, const CPolygonModel2* part,
+                    std::vector<std::wstring>& leftOut, const std::wstring& where, const std::string& path,
+                    const std::string& damaged, std::wstring& error)
 {
     const json_value& list = json.Get("machineOps");
     if (list.IsDefined() && !list.IsArray()) {
@@ -281,7 +299,7 @@ bool ReadOperations(json_value& json, CJob& job, cam_setup* only, std::vector<st
         const json_value& element = list.At(i);
         std::wstring why;
         std::optional<std::string> nonNumber;
-        if (std::shared_ptr<CMachineOp> op = ReadOperation(element, why, nonNumber)) {
+        if (std::shared_ptr<CMachineOp> op = ReadOperation(element, part, why, nonNumber)) {
             ops.push_back(std::move(op));
             continue;
         }
@@ -306,7 +324,8 @@ bool ReadOperations(json_value& json, CJob& job, cam_setup* only, std::vector<st
     return true;
 }
 
-bool ReadBottomSetup(json_value& json, CJob& job, std::vector<std::wstring>& leftOut, std::wstring& error)
+bool ReadBottomSetup(json_value& json, CJob& job, const CPolygonModel2* part, std::vector<std::wstring>& leftOut,
+                     std::wstring& error)
 {
     const std::shared_ptr<cam_setup> bottom = job.GetSetup(1);
     if (!json.HasMember("bottomSetup") || !bottom) return true;
@@ -333,7 +352,7 @@ bool ReadBottomSetup(json_value& json, CJob& job, std::vector<std::wstring>& lef
     bottom->SetStock(bottom->GetStock()->FromBox(*box));
     bottom->SetFrame(*frame);
     bottom->SetMaxDepth(depth);
-    if (!ReadOperations(node, job, bottom.get(), leftOut, TranslateText("bottom set-up") + L", ",
+    if (!ReadOperations(node, job, bottom.get(), part, leftOut, TranslateText("bottom set-up") + L", ",
                         "bottomSetup.machineOps", "bottomSetup", error))
         return false;
     job.ApplySettingsToSetups();
@@ -409,11 +428,9 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
         !ReadMemberNumber(json, "maxDepth", "maxDepth", job_numbers::DepthRule(), depth, error) ||
         !ReadMemberNumber(json, "machineWholeStock", "machineWholeStock", job_numbers::FlagRule(), whole, error))
         return false;
-    bool depthChosen = false;
-    if (json.HasMember("maxDepthChosen") && !json.Get("maxDepthChosen").GetBool(depthChosen, false)) {
-        error = Damaged("maxDepthChosen");
+    double depthChosen = 0.0;
+    if (!ReadMemberNumber(json, "maxDepthChosen", "maxDepthChosen", job_numbers::FlagRule(), depthChosen, error))
         return false;
-    }
     // The settings the user types hold what their prompts can set; a margin
     // is 0 while the whole stock is machined (and in an older file, after).
     if (!ReadMemberNumber(json, "machineMargin", "machineMargin", job_numbers::MarginRule(), margin, error) ||
@@ -432,12 +449,13 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
     // both, the settings after the operations so that they reach them.
     job.SetStockQuietly(stockBox ? job.GetStock()->FromBox(*stockBox) : job.GetStock());
     job.SetZeroPoint(zero);
-    if (!ReadOperations(json, job, nullptr, read.leftOut, {}, "machineOps", "machineOps", error)) return false;
+    const auto* part = dynamic_cast<const CPolygonModel2*>(read.model.get());
+    if (!ReadOperations(json, job, nullptr, part, read.leftOut, {}, "machineOps", "machineOps", error)) return false;
     // The file says whether the user chose the depth. An older one does
     // not: a depth other than the stock's height is one the user chose,
     // but for a quick flip's, which the quick flip laid out.
     job.ChooseMaxDepth(depth);
-    if (json.HasMember("maxDepthChosen")) job.SetMaxDepthChosen(depthChosen);
+    if (json.HasMember("maxDepthChosen")) job.SetMaxDepthChosen(depthChosen == 1.0);
     else if (job.IsQuickFlip()) job.SetMaxDepthChosen(false);
     // Where a quick-flip part lies in its block, which a depth the user
     // chose does not tell.
@@ -450,7 +468,7 @@ bool ReadDocument(json_value& json, const CRiveltoDoc& doc, ReadJob& read, std::
     job.SetTolerance(tolerance);
     read.material = doc.GetMaterial();
     if (json.HasMember("material")) read.material.Archive(Member(json, r, "material"), r, &read.materialRefused);
-    if (!ReadBottomSetup(json, job, read.leftOut, error)) return false;
+    if (!ReadBottomSetup(json, job, part, read.leftOut, error)) return false;
     // What was left out is lost once the job is saved again: the user is
     // asked before that happens.
     if (read.leftOut.empty() && read.materialRefused.empty()) job.ClearModified();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -146,6 +147,7 @@ std::optional<MemberRule> RuleOf(const std::string& path)
         {"retract", RetractRule()},         {"tolerance", ToleranceRule()},
         {"machineMargin", MarginRule()},    {"geometryMargin", MarginRule()},
         {"machineWholeStock", FlagRule()},  {"jobType", JobTypeRule()},
+        {"units", FlagRule()},              {"maxDepthChosen", FlagRule()},
     };
     for (const auto& [key, rule] : named)
         if (path == key) return rule;
@@ -238,6 +240,109 @@ bool ReadBoxMember(const json_value& node, const char* key, const std::string& p
     }
     box = BoundingBox(corners[0], corners[1]);
     return true;
+}
+
+namespace {
+
+// The value as the file holds it, for a message: "2", "0.5", "\"1\"".
+std::wstring Held(const json_value& value)
+{
+    std::string text;
+    value.ToCompactString(text);
+    return ToWide(text);
+}
+
+// What stands for a form that has no value at a place.
+const json_value& NoForm()
+{
+    static const json_value none;
+    return none;
+}
+
+// A flag (on) in the writer's form of it.
+void SetFlag(json_value& value, const json_value& form, bool on)
+{
+    if (form.IsInt()) value.SetInt(on ? 1 : 0);
+    else if (form.IsUInt()) value.SetUInt(on ? 1u : 0u);
+    else if (form.IsDouble()) value.SetDouble(on ? 1.0 : 0.0);
+    else value.SetBool(on);
+}
+
+// Where a value of an operation of type lies: under key, held to the rule
+// of key when ruled.
+struct Place {
+    const std::string& type;
+    std::string key;
+    bool ruled;
+};
+
+// One value held to form at place.
+std::optional<std::wstring> HoldValue(json_value& value, const json_value& form, const Place& place);
+
+std::optional<std::wstring> HoldMembers(json_value& value, const json_value& form, const Place& place)
+{
+    for (int i = 0; i < value.MemberCount(); ++i) {
+        const std::string key = value.GetMemberName(i);
+        const bool tool = key == "tool" || key == "toolBeforeEdit";
+        if (auto why = HoldValue(value[key], form.Get(key), {place.type, key, place.ruled && !tool})) return why;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::wstring> HoldValue(json_value& value, const json_value& form, const Place& place)
+{
+    const std::string& key = place.key;
+    const bool ruled = place.ruled;
+    if (value.IsObject()) return HoldMembers(value, form.IsObject() ? form : NoForm(), place);
+    if (value.IsArray()) {
+        for (int i = 0; i < value.Size(); ++i) {
+            const json_value& like =
+                form.IsArray() && form.Size() > 0 ? form.At(std::min(i, form.Size() - 1)) : NoForm();
+            if (auto why = HoldValue(value.At(i), like, place)) return why;
+        }
+        return std::nullopt;
+    }
+    const OperationValueRule rule = OperationValueRuleOf(place.type, key);
+    const bool numberForm = rivelto_json::IsNumber(form) || form.IsBool() || !form.IsDefined();
+    if (!numberForm) return std::nullopt;
+    double number = 0.0;
+    const bool isNumber = rivelto_json::IsNumber(value) && value.GetDouble(number, true);
+    if (form.IsBool() || (ruled && rule.kind == OperationValueRule::Kind::Flag)) {
+        bool on = false;
+        if (value.IsBool()) value.GetBool(on, false);
+        else if (isNumber && (number == 0.0 || number == 1.0)) on = number == 1.0;
+        // Text where the writer writes a number refuses the file, as any
+        // number written as text does.
+        else if (isNumber || (value.IsString() && !rivelto_json::IsNumber(form)))
+            return OperationValueRule{OperationValueRule::Kind::Flag}.Sentence(key, 0.0, Held(value));
+        else return std::nullopt;
+        SetFlag(value, form, on);
+        return std::nullopt;
+    }
+    if (!isNumber) return std::nullopt;
+    number += 0.0;  // -0 is 0
+    if (ruled && !rule.Holds(number)) return rule.Sentence(key, number);
+    const bool whole = number == std::floor(number);
+    if (form.IsUInt() || (!form.IsDefined() && rule.whole)) {
+        if (whole && number >= 0.0 && number <= static_cast<double>(std::numeric_limits<unsigned>::max()))
+            value.SetUInt(static_cast<unsigned>(number));
+    } else if (form.IsInt()) {
+        if (whole && std::fabs(number) <= static_cast<double>(std::numeric_limits<int>::max()))
+            value.SetInt(static_cast<int>(number));
+    } else {
+        value.SetDouble(number);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::wstring> HoldOperationValues(json_value& element, const json_value& form)
+{
+    std::string type;
+    element.Get("type").GetString(type, false);
+    constexpr bool kRuled = true;
+    return HoldMembers(element, form, {type, {}, kRuled});
 }
 
 bool CheckOutlinePoints(const std::vector<CPolyline>& outlines, const char* key, std::wstring& error)

@@ -87,6 +87,22 @@ bool ReadPointMember(const json_value& node, const char* key, const std::string&
 // hold both corners, as points above.
 bool ReadBoxMember(const json_value& node, const char* key, const std::string& path, std::optional<BoundingBox>& box,
                    std::wstring& error);
+// An operation's element of the file held, value by value, to form (the
+// writer's form of an operation of its kind) and to the rule of its key
+// (OperationValueRuleOf), and put in the writer's form, so that every kind
+// reads a number in any form JSON has (5, 5.0, 5e0, -0) and a flag as true,
+// false, 0 or 1 alone: a number where the writer writes a double becomes
+// one, a whole one where it writes an integer an integer, a flag the bool or
+// the number 0 or 1 the writer writes; a key form lacks (a Contour's
+// stepdown, written only when set) is held to its rule alone. The tools'
+// numbers are put in form without a rule: the tool's own checks hold them.
+// The first value its rule refuses: the sentence naming its key, what it
+// holds and the range ("stepdown is 0 mm; it must lie between 0.0001 and
+// 10000 mm.", "spot is \"1\"; it must be 0 or 1, or true or false."), and
+// element is partly changed; nothing when every value holds. A value that
+// is not a number where the writer writes one is left as it stands.
+std::optional<std::wstring> HoldOperationValues(json_value& element, const json_value& form);
+
 // Every point of the outlines read under key within CoordinateRule; the
 // first that is not goes to error with its path ("machineBoundary[0][2].y").
 bool CheckOutlinePoints(const std::vector<CPolyline>& outlines, const char* key, std::wstring& error);

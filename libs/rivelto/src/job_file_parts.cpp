@@ -1,7 +1,9 @@
 // The forms a job file's reader holds the file's numbers to.
 #include "job_file_parts.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -48,6 +50,7 @@ const json_value& JobFileForms()
         // A flag may be true or false as well as 0 or 1: its reader holds it
         // to that.
         written.RemoveMember("machineWholeStock");
+        written.RemoveMember("units");
         return written;
     }();
     return forms;
@@ -95,3 +98,50 @@ json_value OperationForm(const std::shared_ptr<CMachineOp>& fresh)
     return fresh->ToJSON();
 }
 
+
+namespace {
+
+// Whether the triangle (placed) lies below z straight under (x, y): the
+// point within it seen from above, its edges included, and the triangle's
+// height there more than a hair below z (a blind hole's floor at the drill
+// point is not below it).
+bool LiesBelow(const Pointf& a, const Pointf& b, const Pointf& c, double x, double y, double z)
+{
+    constexpr double kHairMM = 1e-4;
+    const double lowX = std::min({a.x, b.x, c.x});
+    const double highX = std::max({a.x, b.x, c.x});
+    const double lowY = std::min({a.y, b.y, c.y});
+    const double highY = std::max({a.y, b.y, c.y});
+    if (x < lowX || x > highX || y < lowY || y > highY) return false;
+    const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - a.x, vy = c.y - a.y;
+    const double area = ux * vy - uy * vx;
+    if (area == 0.0) return false;  // upright: no height at one point
+    const double px = x - a.x, py = y - a.y;
+    const double s = (px * vy - py * vx) / area;
+    const double t = (ux * py - uy * px) / area;
+    constexpr double kOnTheEdge = 1e-9;
+    if (s < -kOnTheEdge || t < -kOnTheEdge || s + t > 1.0 + kOnTheEdge) return false;
+    const double height = a.z + s * (b.z - a.z) + t * (c.z - a.z);
+    return height < z - kHairMM;
+}
+
+}  // namespace
+
+void WorkOutHoleKinds(rvOpDrilling& drilling, const CPolygonModel2& part)
+{
+    std::vector<DrillLocation> holes = drilling.GetLocations();
+    std::vector<std::size_t> unknown;
+    for (std::size_t i = 0; i < holes.size(); ++i)
+        if (holes[i].hole == DrilledHole::Unknown) unknown.push_back(i);
+    if (unknown.empty()) return;
+    std::vector<bool> below(holes.size(), false);
+    for (const auto& object : part.GetObjectList()) {
+        if (object->IsSupport() || object->GetKind() == rvPolygonObject::kCap) continue;
+        object->ForEachPlacedTriangle([&](const Pointf& a, const Pointf& b, const Pointf& c, const Pointf&) {
+            for (const std::size_t i : unknown)
+                if (!below[i] && LiesBelow(a, b, c, holes[i].p.x, holes[i].p.y, holes[i].z)) below[i] = true;
+        });
+    }
+    for (const std::size_t i : unknown) holes[i].hole = below[i] ? DrilledHole::Blind : DrilledHole::Through;
+    drilling.SetLocations(std::move(holes));
+}

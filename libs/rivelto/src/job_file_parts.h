@@ -14,6 +14,8 @@ class CGeometry;
 class CJob;
 class CMachineOp;
 class CMaterial;
+class CPolygonModel2;
+class rvOpDrilling;
 class json_value;
 
 // The part, the job and the material into json, every member of the file;
@@ -28,8 +30,8 @@ bool WriteJobParts(json_value& json, const std::shared_ptr<CGeometry>& geometry,
 // hold (a mesh with one triangle, one edge and one holding tab, a relief,
 // an outline of each kind, a bottom set-up, a material), so that it follows
 // the writers as they change. The operations are left out (their lists are
-// empty): each is held to its own kind as it is read; so is the flag
-// "machineWholeStock", which may be true or false too. Built once, never
+// empty): each is held to its own kind as it is read; so are the flags
+// "machineWholeStock" and "units", which may be true or false too. Built once, never
 // changed: safe on any thread.
 const json_value& JobFileForms();
 
@@ -44,3 +46,11 @@ std::optional<std::string> FirstNonNumberInMesh(const json_value& json, const St
 // numbers of those lists are held to it even when the kind's reading
 // refuses them.
 json_value OperationForm(const std::shared_ptr<CMachineOp>& fresh);
+
+// The kinds of drilling's holes that a file written before they were kept
+// leaves unknown, worked out from the part's triangles (its plain objects,
+// no cap nor tab) where they are placed: a hole is through when nothing of
+// the part lies straight below its drill point, else blind. A drilling seen
+// from below then leaves both, as it leaves those of a new job: the top
+// drills a through hole through. Holes of a known kind stay.
+void WorkOutHoleKinds(rvOpDrilling& drilling, const CPolygonModel2& part);

@@ -36,46 +36,6 @@ namespace job_file_numbers_test {
 
 namespace {
 
-// Every kind of toolpath the program has, each with a tool, and with one
-// of each list its kind keeps (a picked contour, a drill location), so that
-// the numbers inside those lists are written too.
-void AddEveryKindOfToolpath(CJob& job)
-{
-    for (const std::string& key : MachineOpKeys()) {
-        const std::shared_ptr<CMachineOp> op = CreateMachineOp(key);
-        ASSERT_NE(op, nullptr) << key;
-        op->SetTool(camlib::test::MillimetreFlatTool(6));
-        op->SetName(ToWide(key));
-        if (auto* flat = dynamic_cast<CMachineOp2D*>(op.get())) {
-            CPolylinef path;
-            path.Add(5, 5, 10);
-            path.Add(35, 5, 10);
-            path.Add(35, 25, 10);
-            flat->AddContour(ContourSelection(path));
-        }
-        if (auto* drilling = dynamic_cast<rvOpDrilling*>(op.get()))
-            drilling->SetLocations({DrillLocation{Point2d(10, 10), -3.0}});
-        job.AddOperation(op);
-    }
-    // A tool as it was before the user edited it is kept too.
-    job.GetSetup(0)->GetOperations().front()->SetToolBeforeEdit(camlib::test::MillimetreFlatTool(3));
-}
-
-// A quick-flip job (its bottom set-up is written whole, with a toolpath of
-// its own) of a part with a holding tab, both outline lists, every kind of
-// toolpath and a material.
-std::shared_ptr<CRiveltoDoc> MeshDocument()
-{
-    auto doc = rivelto::test::FullDocument(CJob::kQuickFlip);
-    const std::shared_ptr<cam_setup> bottom = doc->GetJob()->GetSetup(1);
-    const std::shared_ptr<CMachineOp> own = bottom->GetOperations().front();
-    AddEveryKindOfToolpath(*doc->GetJob());
-    // The bottom set-up keeps its own toolpath alone: one reaches its list.
-    bottom->ClearOperations();
-    bottom->AddOperation(own);
-    return doc;
-}
-
 // A relief of 3 × 2 cells, with a toolpath.
 std::shared_ptr<CRiveltoDoc> ReliefDocument()
 {
@@ -199,7 +159,7 @@ struct Kind {
 TEST(JobFileNumbers, EveryNumberWrittenAsAnythingButANumberRefusesTheFileByItsPath)
 {
     const Kind kinds[] = {
-        {"a part of triangles", MeshDocument, MeshFileHolds()},
+        {"a part of triangles", rivelto::test::EveryToolpathDocument, MeshFileHolds()},
         {"a relief", ReliefDocument, ReliefFileHolds()},
     };
     for (const Kind& kind : kinds) {
@@ -215,7 +175,7 @@ TEST(JobFileNumbers, EveryNumberWrittenAsAnythingButANumberRefusesTheFileByItsPa
         }
 
         // The open document, which no refused file may change.
-        auto doc = MeshDocument();
+        auto doc = rivelto::test::EveryToolpathDocument();
         doc->GetJob()->SetTolerance(0.05);
         const auto geometry = doc->GetGeometry();
         const auto job = doc->GetJob();

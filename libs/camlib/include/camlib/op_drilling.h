@@ -25,8 +25,7 @@
 // and makes FromJSON return false, so that a damaged job is not read as one
 // that drills fewer holes. "breakThrough" must be a number from 0 to
 // kMaxBreakThroughMM, or FromJSON returns false; a file without it (written
-// before it was kept) gives kMaxBreakThroughMM, the most any drill could
-// have been given.
+// before it was kept) gives a new drilling's, kNewDrillingBreakThroughMM.
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +51,10 @@ struct DrillLocation {
 // The break-through a drill may be given (mm): how far its point may pass
 // the bottom of a through hole, and so the block's bottom.
 inline constexpr double kMaxBreakThroughMM = 25.0;
+// The break-through of a new drilling (mm), and of one read from a job
+// file written before the break-through was kept: no looser bound than a
+// new job's.
+inline constexpr double kNewDrillingBreakThroughMM = 0.0;
 // The key of the break-through in a drilling's JSON form.
 inline constexpr const char* kBreakThroughKey = "breakThrough";
 
@@ -161,7 +164,7 @@ private:
     Dimension tolerance_;
     int rpm_ = 5000;
     bool spot_ = false;
-    double breakThrough_ = 0.0;  // mm
+    double breakThrough_ = kNewDrillingBreakThroughMM;
     bool enabled_ = true;
     bool visible_ = true;
     std::shared_ptr<CTool> tool_;

@@ -13,7 +13,7 @@
 // any number; lengths, rates and "rpm" read from any number, a bool or a
 // numeric text), plus "stepover" (mm),
 // "maxAngle", "dontMachineTop", "limitSurfaceAngle" and "direction". A
-// "maxAngle" read is clamped to [0, 90]; a missing one leaves the angle as it
+// "maxAngle" read is -1 (no limit) or clamped to [0, 90]; a missing one leaves the angle as it
 // was (the default -1 sets no limit). A "direction" other than 0, 1 or 2 is
 // read as 0, and a stored value other than those is written as 0.
 #include <cstdint>

@@ -94,9 +94,9 @@ bool rvOpDrilling::FromJSON(const json_value& object)
     bool on = false;
     if ((spot.IsBool() || spot.IsInt() || spot.IsUInt() || spot.IsDouble()) && spot.GetBool(on, true)) SetSpot(on);
 
-    // A file from before the break-through was kept: its drills may have
-    // been given any.
-    double breakThrough = kMaxBreakThroughMM;
+    // A file from before the break-through was kept gets a new drilling's:
+    // a drill that passes the block by more is left out and named.
+    double breakThrough = kNewDrillingBreakThroughMM;
     if (object.HasMember(kBreakThroughKey) &&
         (!cam::ops::ReadNumber(object.Get(kBreakThroughKey), NumberForm::AnyNumber, breakThrough) ||
          !(breakThrough >= 0.0 && breakThrough <= kMaxBreakThroughMM)))

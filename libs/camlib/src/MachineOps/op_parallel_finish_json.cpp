@@ -47,8 +47,9 @@ bool rvOpParallelFinish::FromJSON(const json_value& object)
     double value = 0.0;
     if (object.Get("stepover").GetDouble(value, true)) SetStepover(Dimension::MM(value));
     // Only an angle read is clamped: a missing one keeps the angle, so the
-    // default -1 (no limit) survives an object written without it.
-    if (object.Get("maxAngle").GetDouble(value, true)) SetMaxAngle(std::clamp(value, 0.0, 90.0));
+    // default -1 (no limit) survives an object written without it, and -1
+    // read is no limit as written.
+    if (object.Get("maxAngle").GetDouble(value, true)) SetMaxAngle(value == -1.0 ? value : std::clamp(value, 0.0, 90.0));
     bool flag = false;
     if (object.Get("dontMachineTop").GetBool(flag, true)) SetDontMachineTop(flag);
     if (object.Get("limitSurfaceAngle").GetBool(flag, true)) SetLimitSurfaceAngle(flag);

@@ -58,8 +58,17 @@
 // 0.15 mm", "'maxDepth' is not a number (NaN); it must be 0, or lie between
 // 0.001 and 10000 mm", "'machineOps[2].tool.diameter' is not a number"),
 // and so does a number of the job's own members outside its range, with
-// the value and the range. A flag ("machineWholeStock") is 0 or 1, written
-// as an integer or a double, or true or false.
+// the value and the range. A number reads in every form JSON has (5, 5.0,
+// 5e0, -0); a flag ("units", "machineWholeStock", "maxDepthChosen", a
+// toolpath's "enabled", "spot", "flip") is 0 or 1, written as an integer or
+// a double, or true or false, and nothing else; a choice ("jobType", a
+// toolpath's "direction") one of its own values. A toolpath's value outside
+// the range its calculation needs (a stepdown of 0, a tolerance of -5), or a
+// flag or choice outside its values, leaves that toolpath out, named with
+// its key, its value and its range (OperationValueRuleOf); the rest of the
+// job opens. A drilling written before its break-through and its holes'
+// kinds were kept gets a new drilling's break-through, and its holes' kinds
+// worked out from the part.
 //
 // Both run on the command worker; reading tells the watchers from there,
 // of the job as installed (CRiveltoDoc::InstallJob): the job is complete,

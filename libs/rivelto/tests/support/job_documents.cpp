@@ -6,6 +6,11 @@
 #include <memory>
 
 #include "camlib/cam_setup.h"
+#include "camlib/contour_selection.h"
+#include "camlib/machine_op_2d.h"
+#include "camlib/machine_op_registry.h"
+#include "camlib/op_drilling.h"
+#include "camlib/tool.h"
 #include "camlib/material.h"
 #include "camlib/op_face.h"
 #include "camlib/op_stock_edge_prep.h"
@@ -17,6 +22,7 @@
 #include "rivelto/support_tab.h"
 #include "rv/coordinate_frame.h"
 #include "rv/polyline.h"
+#include "rv/str.h"
 #include "support/mesh_soups.h"
 #include "support/op_2d_fixtures.h"
 
@@ -78,6 +84,47 @@ std::shared_ptr<CRiveltoDoc> FullDocument(int jobType)
     // Set last, as reading sets it: it reaches every set-up's operations.
     job->SetTolerance(0.01);
     doc->SetMaterial(CMaterial("Wood", kMaterialName, 0.04, 600, 300, 3, 0.1, 5));
+    return doc;
+}
+
+namespace {
+
+// Every kind of toolpath the program has, each with a tool, and with one
+// of each list its kind keeps (a picked contour, a drill location), so that
+// the numbers inside those lists are written too.
+void AddEveryKindOfToolpath(CJob& job)
+{
+    for (const std::string& key : MachineOpKeys()) {
+        const std::shared_ptr<CMachineOp> op = CreateMachineOp(key);
+        ASSERT_NE(op, nullptr) << key;
+        op->SetTool(camlib::test::MillimetreFlatTool(6));
+        op->SetName(ToWide(key));
+        if (auto* flat = dynamic_cast<CMachineOp2D*>(op.get())) {
+            CPolylinef path;
+            path.Add(5, 5, 10);
+            path.Add(35, 5, 10);
+            path.Add(35, 25, 10);
+            flat->AddContour(ContourSelection(path));
+        }
+        if (auto* drilling = dynamic_cast<rvOpDrilling*>(op.get()))
+            drilling->SetLocations({DrillLocation{Point2d(10, 10), -3.0}});
+        job.AddOperation(op);
+    }
+    // A tool as it was before the user edited it is kept too.
+    job.GetSetup(0)->GetOperations().front()->SetToolBeforeEdit(camlib::test::MillimetreFlatTool(3));
+}
+
+}  // namespace
+
+std::shared_ptr<CRiveltoDoc> EveryToolpathDocument()
+{
+    auto doc = rivelto::test::FullDocument(CJob::kQuickFlip);
+    const std::shared_ptr<cam_setup> bottom = doc->GetJob()->GetSetup(1);
+    const std::shared_ptr<CMachineOp> own = bottom->GetOperations().front();
+    AddEveryKindOfToolpath(*doc->GetJob());
+    // The bottom set-up keeps its own toolpath alone: one reaches its list.
+    bottom->ClearOperations();
+    bottom->AddOperation(own);
     return doc;
 }
 

@@ -21,4 +21,10 @@ inline const char* const kMaterialName = "Oak \"quarter\"\tsawn \xC3\x98rsted \x
 // test.
 std::shared_ptr<CRiveltoDoc> FullDocument(int jobType);
 
+// FullDocument(CJob::kQuickFlip) with every kind of toolpath the program
+// has, each with a tool and one of each list its kind keeps (a picked
+// contour, a drill location), and a tool as before an edit; the bottom
+// set-up keeps its own toolpath alone (its list is written whole).
+std::shared_ptr<CRiveltoDoc> EveryToolpathDocument();
+
 }  // namespace rivelto::test
