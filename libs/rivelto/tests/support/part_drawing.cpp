@@ -127,6 +127,7 @@ const char* FormatName(Format format)
     case Format::kDxf: return "DXF 2000";
     case Format::kDxfR12: return "DXF R12";
     case Format::kSvg: return "SVG";
+    case Format::kSvgShapes: return "SVG shapes";
     }
     return "";
 }
@@ -200,7 +201,32 @@ std::string DxfText(const Drawing& drawing, Format format)
                                 groups);
 }
 
-SvgPage SvgText(const Drawing& drawing)
+namespace {
+
+// The slot's rect: a closed polyline of four points whose first and third
+// sides are straight and whose second and fourth bulge into half-circles
+// the same way, as a rect element with round corners in the file's
+// coordinates (y down), turned about its middle; empty for any other
+// entity.
+std::string SlotRect(const Entity& e)
+{
+    if (e.kind != Entity::Kind::kPolyline || !e.closed || e.points.size() != 4 || e.bulges[0] != 0 ||
+        e.bulges[2] != 0 || std::fabs(e.bulges[1]) != 1 || e.bulges[3] != e.bulges[1])
+        return {};
+    const P p0 = e.points[0], p1 = e.points[1], p2 = e.points[2];
+    const double length = std::hypot(p1.x - p0.x, p1.y - p0.y), width = std::hypot(p2.x - p1.x, p2.y - p1.y);
+    // The middle, and the way the sides run, in the file.
+    const double cx = (p0.x + p2.x) / 2, cy = -(p0.y + p2.y) / 2;
+    const double degrees = std::atan2(-(p1.y - p0.y), p1.x - p0.x) * 180 / std::numbers::pi;
+    return "<rect x=\"" + Number(cx - (length + width) / 2) + "\" y=\"" + Number(cy - width / 2) + "\" width=\"" +
+           Number(length + width) + "\" height=\"" + Number(width) + "\" rx=\"" + Number(width / 2) + "\" ry=\"" +
+           Number(width / 2) + "\" transform=\"rotate(" + Number(degrees) + " " + Number(cx) + " " + Number(cy) +
+           ")\"/>\n";
+}
+
+}  // namespace
+
+SvgPage SvgText(const Drawing& drawing, bool shapes)
 {
     constexpr double kPi = std::numbers::pi;
     // The drawing's box, its round entities and bulged sides whole.
@@ -232,6 +258,22 @@ SvgPage SvgText(const Drawing& drawing)
     };
     std::string body;
     for (const Entity& e : drawing) {
+        const bool straight = std::all_of(e.bulges.begin(), e.bulges.end(), [](double b) { return b == 0; });
+        if (shapes && e.kind == Entity::Kind::kLine) {
+            body += "<line x1=\"" + Number(e.a.x) + "\" y1=\"" + Number(-e.a.y) + "\" x2=\"" + Number(e.b.x) +
+                    "\" y2=\"" + Number(-e.b.y) + "\"/>\n";
+            continue;
+        }
+        if (shapes && e.kind == Entity::Kind::kPolyline && straight) {
+            std::string points;
+            for (const P& p : e.points) points += (points.empty() ? "" : " ") + at(p);
+            body += std::string(e.closed ? "<polygon" : "<polyline") + " points=\"" + points + "\"/>\n";
+            continue;
+        }
+        if (shapes && !SlotRect(e).empty()) {
+            body += SlotRect(e);
+            continue;
+        }
         switch (e.kind) {
         case Entity::Kind::kLine: body += "<path d=\"M " + at(e.a) + " L " + at(e.b) + "\"/>\n"; break;
         case Entity::Kind::kArc: {
@@ -292,8 +334,9 @@ Read ReadAsTheCommandDoes(const ScratchFolder& folder, const Drawing& entities, 
 {
     P shift;
     std::string path;
-    if (format == Format::kSvg) {
-        const SvgPage page = SvgText(entities);
+    const bool svg = format == Format::kSvg || format == Format::kSvgShapes;
+    if (svg) {
+        const SvgPage page = SvgText(entities, format == Format::kSvgShapes);
         path = folder.Write("part.svg", page.text);
         shift = page.shift;
     } else {
@@ -307,8 +350,8 @@ Read ReadAsTheCommandDoes(const ScratchFolder& folder, const Drawing& entities, 
     // the page's corner, which the part sees at −shift.
     double x = 0, y = 0;
     if (PlaceNamedIn(DrawingWarning(read.drawing), x, y))
-        read.place = format == Format::kSvg ? P{x - shift.x, -y - shift.y} : P{x, y};
-    read.mm = format == Format::kSvg ? 25.4 : 1.0;
+        read.place = svg ? P{x - shift.x, -y - shift.y} : P{x, y};
+    read.mm = svg ? 25.4 : 1.0;
     read.shift = shift;
     if (!read.failure.empty()) return read;
     std::vector<CPolyline> closed = read.drawing.closed;

@@ -68,6 +68,12 @@ enum class Format {
     kDxf,     // AutoCAD 2000 ($ACADVER AC1015), in millimetres ($INSUNITS 4), polylines as LWPOLYLINE
     kDxfR12,  // release 12 ($ACADVER AC1009), metric ($MEASUREMENT 1), polylines as POLYLINE with VERTEX and SEQEND
     kSvg,     // SVG in millimetres, read as inches
+    // The same SVG with each entity as the shape element drawing programs
+    // write for it where there is one: a LINE as a line, a CIRCLE as a
+    // circle, a polyline without bulges as a polyline or a polygon, a closed
+    // polyline of two straight sides and two half-circle ends (a slot) as a
+    // rect with round corners, turned as the slot is; the others as paths.
+    kSvgShapes,
 };
 const char* FormatName(Format format);
 
@@ -81,7 +87,7 @@ struct SvgPage {
     std::string text;
     P shift;
 };
-SvgPage SvgText(const Drawing& drawing);
+SvgPage SvgText(const Drawing& drawing, bool shapes = false);
 
 // The drawing read as the extrusion command reads it: the plate's area in
 // mm² (from the volume of a plate 1 mm thick), the reading's failure, the warning, and the

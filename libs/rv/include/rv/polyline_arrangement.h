@@ -91,10 +91,11 @@ struct PieceArrangement {
 //   material, and a hole drawn as a closed outline stays a hole whatever
 //   lines end on it; a line that runs on past closed outlines at both ends
 //   of its stretch (a centre mark across a round end, or one drawn to its
-//   circle as a diameter or as radii, of a circle, an arc or a polyline's
-//   arc) only crosses them; straight lines meeting at a corner whose
-//   ends lie on a closed entity (a keyhole's slot) close an outline with
-//   it; lone wires from one closed entity to another close none;
+//   circle as a diameter or as radii, or past it, of a circle, an arc or a
+//   polyline's arc) only crosses them, and two such are no strip's sides;
+//   straight lines meeting at a corner whose ends lie on a closed entity
+//   (a keyhole's slot) close an outline with it; lone wires from one
+//   closed entity to another close none;
 // - a hole drawn as a strip between two sides drawn as a pair, from
 //   material to material (a spoke, a rib, a bridge, a grille's bars), is
 //   material whatever its width or how many there are; a side is a run of

@@ -141,8 +141,10 @@ private:
     // that end where it ends end on it. Two radii that meet at the centre
     // along one line are the diameter they make. The chord between an
     // arc's ends that no other piece goes on from is the side that closes
-    // it (a half-disk), no mark (arrangement_marks.cpp). Whether any piece
-    // was moved.
+    // it (a half-disk), no mark. A diameter drawn on past its circle at one
+    // end or both, into the material round it, is a mark too, and only its
+    // ends on the circle run on. Two marks are no strip's sides
+    // (arrangement_marks.cpp). Whether any piece was moved.
     bool ExtendMarks();
     // A mark found: its piece, and which of its ends lie on the circle.
     struct CentreMark {
@@ -154,7 +156,7 @@ private:
     // one).
     void JoinOppositeRadii(std::vector<CentreMark>& marks);
     // By end (2 piece + last) of an open piece: how many other open
-    // pieces' ends lie exactly there.
+    // pieces' ends lie within tol of it.
     std::vector<int> OtherEndsThere() const;
     // A segment that passes within tol of a point, and its point nearest
     // to it.
@@ -174,6 +176,17 @@ private:
     // piece `arc` to its other, where no other piece ends (`others`: by
     // end, OtherEndsThere).
     bool ClosesArc(Index chord, Index arc, const std::vector<int>& others) const;
+    // A straight piece that meets round pieces at two places only, ending
+    // on them (nearA, nearB: the round segments within tol of its ends) or
+    // crossing them, where each runs along the circle whose diameter lies
+    // between the two, and that runs past each by no more than
+    // kOvershootShare of its length, is a centre mark drawn to its circle
+    // or a little past it at one end or both (a slot's marks through its
+    // round ends, drawn on into the material round it): the mark, whose
+    // ends on the circle run on as a mark drawn to it does; none otherwise. A centre line across several
+    // circles (a wheel's) meets round pieces at more places.
+    std::optional<CentreMark> DiameterDrawnPast(Index i, const std::vector<NearSegment>& nearA,
+                                                const std::vector<NearSegment>& nearB) const;
 
     // The pieces, their ends and the search grid (polyline_arrangement.cpp).
 

@@ -30,7 +30,10 @@ bool Arrangement::ExtendMarks()
         const Point& b = piece.points[1];
         RoundSegmentsNear(a, i, nearA);
         RoundSegmentsNear(b, i, nearB);
-        if (nearA.empty() && nearB.empty()) continue;
+        if (nearA.empty() && nearB.empty()) {
+            if (const std::optional<CentreMark> mark = DiameterDrawnPast(i, nearA, nearB)) marks.push_back(*mark);
+            continue;
+        }
         // A diameter: its middle the centre, both ends on the circle, and
         // not the chord that alone closes an arc (a half-disk's side).
         const Point middle = Along(a, b, 0.5);
@@ -44,6 +47,8 @@ bool Arrangement::ExtendMarks()
         // A radius: from the centre to the circle.
         if (RoundAlong(nearB, a, 2 * r) != kNone) marks.push_back({i, false, true});
         else if (RoundAlong(nearA, b, 2 * r) != kNone) marks.push_back({i, true, false});
+        else if (const std::optional<CentreMark> mark = DiameterDrawnPast(i, nearA, nearB))
+            marks.push_back(*mark);
     }
     JoinOppositeRadii(marks);
     for (const CentreMark& mark : marks) {
@@ -56,15 +61,81 @@ bool Arrangement::ExtendMarks()
     return !marks.empty();
 }
 
+std::optional<Arrangement::CentreMark> Arrangement::DiameterDrawnPast(Index i, const std::vector<NearSegment>& nearA,
+                                                                      const std::vector<NearSegment>& nearB) const
+{
+    const Point& a = pieces_[i].points[0];
+    const Point& b = pieces_[i].points[1];
+    const double length = a.DistanceXY(b);
+    // Where along the piece it meets round pieces, and the point there on
+    // the round piece: its ends on them, and where it crosses them, or
+    // passes within tol of a round segment's end (through a corner of an
+    // outline, or where an arc meets the line drawn to it a rounding error
+    // away).
+    struct Place {
+        double along;
+        Point at;
+    };
+    std::vector<Place> at;
+    const auto onRound = [](const std::vector<NearSegment>& near, const Point& q) {
+        const auto nearest = std::min_element(near.begin(), near.end(), [&](const NearSegment& m, const NearSegment& n) {
+            return m.at.DistanceXYSquared(q) < n.at.DistanceXYSquared(q);
+        });
+        return nearest->at;
+    };
+    if (!nearA.empty()) at.push_back({0, onRound(nearA, a)});
+    if (!nearB.empty()) at.push_back({length, onRound(nearB, b)});
+    table_.Along(a, b, [&](Index id) {
+        const SegmentRef& s = segments_[id];
+        const Piece& other = pieces_[s.piece];
+        if (s.piece == i || (!other.outline && other.points.size() < 3)) return;
+        const Point& c = other.points[s.index];
+        const Point& d = other.points[s.index + 1];
+        const double reach = std::min(1.0, tol_ / std::max(c.DistanceXY(d), tol_));
+        const auto crossing = SegmentCrossing(a, b, c, d, reach);
+        if (crossing && crossing->first >= -kCornerShare && crossing->first <= 1 + kCornerShare)
+            at.push_back({std::clamp(crossing->first, 0.0, 1.0) * length, Along(c, d, crossing->second)});
+    });
+    std::sort(at.begin(), at.end(), [](const Place& p, const Place& q) { return p.along < q.along; });
+    // Places closer than tol along it are one; it meets round pieces at two.
+    std::vector<Place> places;
+    for (const Place& place : at)
+        if (places.empty() || place.along - places.back().along >= tol_) places.push_back(place);
+    // Past each place by a short stretch at most, as a corner drawn past an
+    // outline is (kOvershootShare of the line): a line that runs on much
+    // further through a circle's middle is a wire or a line drawn on to
+    // another part.
+    const double most = kOvershootShare * length;
+    if (places.size() != 2 || places[0].along > most || length - places[1].along > most) return std::nullopt;
+    // The two places are the ends of a diameter of a round stretch through
+    // each: its centre half way between them.
+    const Point centre = Along(places[0].at, places[1].at, 0.5);
+    const double r = places[0].at.DistanceXY(places[1].at) / 2;
+    std::vector<NearSegment> near;
+    for (const Place& place : places) {
+        RoundSegmentsNear(place.at, i, near);
+        if (RoundAlong(near, centre, r) == kNone) return std::nullopt;
+    }
+    // An end on the circle runs on past it as a mark drawn to it does.
+    return CentreMark{i, !nearA.empty() && places[0].along < tol_, !nearB.empty() && places[1].along > length - tol_};
+}
+
 std::vector<int> Arrangement::OtherEndsThere() const
 {
+    // Ends within tol of each other are at one place: an arc's end computed
+    // from its centre and angle lies a rounding error off the line drawn to
+    // it. The ends are sorted by x.
     const std::vector<Index> ends = OpenEndsByPlace();
     std::vector<int> others(2 * pieces_.size(), 0);
-    for (std::size_t i = 0; i < ends.size();) {
-        std::size_t j = i + 1;
-        while (j < ends.size() && SamePlace(ends[j], ends[i])) ++j;
-        for (std::size_t k = i; k < j; ++k) others[ends[k]] = static_cast<int>(j - i - 1);
-        i = j;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        const Point& p = End(ends[i] / 2, ends[i] % 2);
+        for (std::size_t j = i + 1; j < ends.size(); ++j) {
+            const Point& q = End(ends[j] / 2, ends[j] % 2);
+            if (q.x - p.x >= tol_) break;
+            if (p.DistanceXYSquared(q) >= tol_ * tol_) continue;
+            ++others[ends[i]];
+            ++others[ends[j]];
+        }
     }
     return others;
 }

@@ -153,6 +153,7 @@ void StripRule::FindSides()
             along_[e] = at % 2 == 0;
             side.halves.push_back(at % 2 == 0 ? 2 * e : 2 * e + 1);
             side.bent = side.bent || Bent(e);
+            side.mark = side.mark && a_.runsOn_[edges[e].piece];
             const std::vector<Point>& p = edges[e].points;
             for (std::size_t k = 1; k < p.size(); ++k) side.length += p[k - 1].DistanceXY(p[k]);
             const Index next = link[at ^ 1u];
@@ -210,7 +211,10 @@ void StripRule::FindGaps()
 
 std::optional<StripRule::Gap> StripRule::Facing(const Seen& p, const Seen& q) const
 {
-    if (Meet(p.side, q.side)) return std::nullopt;
+    // Two centre marks (Arrangement::ExtendMarks), each drawn through the
+    // centre of its own round end inside the hole they mark (a slot's),
+    // are no pair drawn from material to material.
+    if (Meet(p.side, q.side) || (sides_[p.side].mark && sides_[q.side].mark)) return std::nullopt;
     // The sides as the face's cycle runs them: p from P0 to P1, q from Q0
     // to Q1, so that from one end of the gap to the other p runs from P1 to
     // P0 and q from Q0 to Q1.

@@ -21,7 +21,9 @@ namespace piece_arrangement {
 //    strip's two sides do: they neither meet nor cross, each lies on the
 //    hole's side of the other, and they run the same way from one end of
 //    the hole to the other (two sides along one line, facing away from
-//    each other, are a window's, not a strip's).
+//    each other, are a window's, not a strip's), and they are not both
+//    centre marks across round ends (drawn to them or a little past them),
+//    which lie inside the hole they mark.
 // 3. FromMaterialToMaterial: a gap is a strip's place when it runs from
 //    material to material: its sides run from an outline's side to
 //    another's, beyond each side the hole goes on, and across its ends
@@ -77,6 +79,7 @@ private:
         double length = 0;
         bool round = false;  // it closes on itself
         bool bent = false;   // it turns a corner within a piece
+        bool mark = true;    // all its pieces are centre marks
     };
     // A hole between two sides that face each other.
     struct Gap {

@@ -1,0 +1,147 @@
+// A slot's centre marks, as draughtsmen draw them on every form of slot a
+// CAD program writes: a line across each round end through its centre
+// where the straight sides end (vertical), a line along the slot through
+// each centre (horizontal), or both, each ending on the slot or drawn on a
+// little past it. A mark only crosses the slot: it never fills the slot's
+// middle as the strip between two lines drawn across a hole, and nothing is
+// told. Each drawing is written as DXF (AutoCAD 2000 and release 12) and as
+// SVG (paths, and shape elements), at ×0.1, ×1 and ×10, as drawn and turned
+// (support/part_drawing.h); each reads to the area worked out by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "support/part_drawing.h"
+#include "support/sanitized_build.h"
+
+namespace slot_marks_drawing_test {
+
+namespace {
+
+using namespace rivelto_test;
+
+constexpr double kPi = std::numbers::pi;
+
+// The plate 100 x 60, and a slot 30 c/c x 10 about (50, 30): its round
+// ends r 5 about (35, 30) and (65, 30).
+const Drawing kPlate = {Polyline({{0, 0}, {100, 0}, {100, 60}, {0, 60}}, true)};
+const P kEnds[] = {{35, 30}, {65, 30}};
+constexpr double kRadius = 5;
+constexpr double kArea = 100 * 60 - (30 * 10 + kPi * 5 * 5);  // 5621.46
+const char* const kByHand = "100 x 60 - (30 x 10 + pi 5^2)";
+
+struct SlotForm {
+    const char* name;
+    Drawing entities;
+};
+// The slot as one closed polyline whose two ends bulge into half-circles
+// (an SVG rect with round corners among the shapes), as two LINEs and two
+// ARCs, and as two CIRCLEs with their tangent LINEs.
+const SlotForm kSlots[] = {
+    {"one closed polyline with bulges", {Polyline({{35, 25}, {65, 25}, {65, 35}, {35, 35}}, true, {0, 1, 0, 1})}},
+    {"two LINEs and two ARCs",
+     {Line({35, 25}, {65, 25}), Arc({65, 30}, 5, -90, 90), Line({65, 35}, {35, 35}), Arc({35, 30}, 5, 90, 270)}},
+    {"two CIRCLEs and their tangent LINEs",
+     {Circle({35, 30}, 5), Circle({65, 30}, 5), Line({35, 25}, {65, 25}), Line({35, 35}, {65, 35})}},
+};
+
+// Each round end's centre mark, its lines reaching the radius and `past`
+// beyond from the centre: across the end through the points where the
+// straight sides end, along the slot through the end's apex, or both.
+enum class Marks { kAcross, kAlong, kBoth };
+const char* MarksName(Marks marks)
+{
+    switch (marks) {
+    case Marks::kAcross: return "marks across its ends";
+    case Marks::kAlong: return "marks along it";
+    case Marks::kBoth: return "marks across its ends and along it";
+    }
+    return "";
+}
+Drawing CentreMarks(Marks marks, double past)
+{
+    const double h = kRadius + past;
+    Drawing lines;
+    for (const P& c : kEnds) {
+        if (marks != Marks::kAlong) lines.push_back(Line({c.x, c.y - h}, {c.x, c.y + h}));
+        if (marks != Marks::kAcross) lines.push_back(Line({c.x - h, c.y}, {c.x + h, c.y}));
+    }
+    return lines;
+}
+
+// The drawing turned by `degrees` counter-clockwise about the origin.
+Drawing Turned(Drawing drawing, double degrees)
+{
+    const double c = std::cos(degrees * kPi / 180), s = std::sin(degrees * kPi / 180);
+    const auto turn = [&](P& p) { p = {p.x * c - p.y * s, p.x * s + p.y * c}; };
+    for (Entity& e : drawing) {
+        turn(e.a);
+        turn(e.b);
+        for (P& p : e.points) turn(p);
+        e.from += degrees;
+        e.to += degrees;
+    }
+    return drawing;
+}
+
+TEST(SlotMarks, CentreMarksOnOrJustPastEveryFormOfSlotOnlyCrossIt)
+{
+    // Each mark ends on the slot, or runs past it by a hair (under the
+    // join tolerance, 0.0254 mm at 1:1), by a little or by as much as
+    // draughtsmen draw.
+    const double pasts[] = {0, 0.01, 0.1, 0.5, 2};
+    struct Place {
+        double scale, degrees;
+    };
+    // Every scale as drawn and turned in the shipped build; under the
+    // sanitizers each scale once, turned in turn.
+    const Place everywhere[] = {{1, 0}, {0.1, 23}, {10, 90}};
+    const Place shippedOnly[] = {{0.1, 0}, {10, 0}, {1, 23}, {10, 23}, {0.1, 90}, {1, 90}};
+    const std::vector<Place> places = rv::test::CasesOfThisBuild(everywhere, shippedOnly);
+    ScratchFolder folder;
+    int read = 0;
+    std::vector<std::string> failing;
+    for (const SlotForm& slot : kSlots)
+        for (const Marks marks : {Marks::kAcross, Marks::kAlong, Marks::kBoth})
+            for (const double past : pasts)
+                for (const Place& place : places)
+                    for (const Format format : {Format::kDxf, Format::kDxfR12, Format::kSvg, Format::kSvgShapes}) {
+                        const std::string name = std::string("a slot of ") + slot.name + ", " + MarksName(marks) +
+                                                 " " + Number(past) + " past it (" + FormatName(format) + ", x" +
+                                                 Number(place.scale) + ", turned " + Number(place.degrees) + ")";
+                        SCOPED_TRACE(name);
+                        const ::testing::TestResult& result =
+                            *::testing::UnitTest::GetInstance()->current_test_info()->result();
+                        const int before = result.total_part_count();
+                        const Drawing drawing =
+                            Turned(Scaled(kPlate + slot.entities + CentreMarks(marks, past), place.scale),
+                                   place.degrees);
+                        const Read r = ReadAsTheCommandDoes(folder, drawing, format);
+                        ++read;
+                        // The slot has 31.4 mm of curve at 1:1, flattened
+                        // within a fixed distance and reduced within a fifth
+                        // of the join tolerance: 0.2 mm² at 1:1, growing with
+                        // the scale, with its square for the CIRCLEs' chords.
+                        // A filled middle is 300 mm² off, a filled round end
+                        // 39.
+                        const double s2 = place.scale * place.scale;
+                        EXPECT_EQ(r.failure, "");
+                        EXPECT_NEAR(r.area, kArea * s2, 0.2 * std::max(place.scale, s2));
+                        EXPECT_EQ(r.warning, "");
+                        if (result.total_part_count() != before)
+                            failing.push_back(name + ": area " + std::to_string(r.area) + " for " +
+                                              std::to_string(kArea * s2) + " (" + kByHand + ")" +
+                                              (r.warning.empty() ? "" : ", warns: ") + r.warning);
+                    }
+    for (const std::string& line : failing) std::cout << "differs: " << line << "\n";
+    std::cout << read << " drawings read\n";
+}
+
+}  // namespace
+
+}  // namespace slot_marks_drawing_test
