@@ -180,6 +180,12 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
     const std::size_t secondBoxHead = fiveBoxes.rfind(secondBox.name, secondBox.open);
     const std::string numberTwice = fiveBoxes.substr(0, secondBoxHead) + secondShell +
                                     fiveBoxes.substr(secondBoxHead + secondBox.name.size());
+    // The second solid's number turned into that of a statement written
+    // before it (the first of the data section).
+    const std::size_t firstHead = fiveBoxes.find("\n#", fiveBoxes.find("DATA;")) + 1;
+    const std::string firstName = fiveBoxes.substr(firstHead, fiveBoxes.find_first_of(" =", firstHead) - firstHead);
+    const std::string numberOfEarlier = fiveBoxes.substr(0, secondBoxHead) + firstName +
+                                        fiveBoxes.substr(secondBoxHead + secondBox.name.size());
     // The head of a statement no solid needs: every solid comes in, and the
     // damage is told all the same.
     const rivelto::test::StepEntityAt category =
@@ -316,6 +322,15 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
              "\nEntities referred to that the file does not hold: 1; " + secondBox.name +
              StatementLines(numberTwice, secondBox.name, false) + "\nEntity numbers defined more than once: 1; " +
              secondShell + StatementLines(numberTwice, secondShell, true),
+         0, 4},
+        {"five boxes, the second solid's number made that of a statement before it: the solid named at its own "
+         "line, not at the other statement's",
+         "earlier.step", numberOfEarlier,
+         "Warning|1 of 5 solids could not be read\nSolid " + firstName + " at line " +
+             std::to_string(LineAt(fiveBoxes, secondBoxHead)) +
+             "\nEntities referred to that the file does not hold: 1; " + secondBox.name +
+             StatementLines(numberOfEarlier, secondBox.name, false) + "\nEntity numbers defined more than once: 1; " +
+             firstName + StatementLines(numberOfEarlier, firstName, true),
          0, 4},
         {"five boxes, the # of a product category lost: all five solids, and the statement named", "category.step",
          categoryDamaged,
