@@ -180,6 +180,12 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
     const std::size_t secondBoxHead = fiveBoxes.rfind(secondBox.name, secondBox.open);
     const std::string numberTwice = fiveBoxes.substr(0, secondBoxHead) + secondShell +
                                     fiveBoxes.substr(secondBoxHead + secondBox.name.size());
+    // The second solid's number turned into that of a statement written
+    // before it (the first of the data section).
+    const std::size_t firstHead = fiveBoxes.find("\n#", fiveBoxes.find("DATA;")) + 1;
+    const std::string firstName = fiveBoxes.substr(firstHead, fiveBoxes.find_first_of(" =", firstHead) - firstHead);
+    const std::string numberOfEarlier = fiveBoxes.substr(0, secondBoxHead) + firstName +
+                                        fiveBoxes.substr(secondBoxHead + secondBox.name.size());
     // The head of a statement no solid needs: every solid comes in, and the
     // damage is told all the same.
     const rivelto::test::StepEntityAt category =
@@ -317,6 +323,15 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
              StatementLines(numberTwice, secondBox.name, false) + "\nEntity numbers defined more than once: 1; " +
              secondShell + StatementLines(numberTwice, secondShell, true),
          0, 4},
+        {"five boxes, the second solid's number made that of a statement before it: the solid named at its own "
+         "line, not at the other statement's",
+         "earlier.step", numberOfEarlier,
+         "Warning|1 of 5 solids could not be read\nSolid " + firstName + " at line " +
+             std::to_string(LineAt(fiveBoxes, secondBoxHead)) +
+             "\nEntities referred to that the file does not hold: 1; " + secondBox.name +
+             StatementLines(numberOfEarlier, secondBox.name, false) + "\nEntity numbers defined more than once: 1; " +
+             firstName + StatementLines(numberOfEarlier, firstName, true),
+         0, 4},
         {"five boxes, the # of a product category lost: all five solids, and the statement named", "category.step",
          categoryDamaged,
          "Warning|Statements of incorrect syntax, not read: 1; line " + std::to_string(LineAt(fiveBoxes, categoryHead)),
@@ -333,25 +348,29 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
          0, 0},
         {"an SVG drawing of an open path only: its element and line", "open.svg", openSvg,
          "Error|The SVG file contained no closed vectors.\nPieces that close no outline are left out of the part: 1; "
-         "the first open end is at (72, 72) px\nThe first open path is the path element at line 3.",
+         "the first open end is at (72, 72) px, the other end of its run at (144, 144) px\nThe first open path is "
+         "the path element at line 3.",
          0},
         {"an SVG drawing in a millimetre view box whose square stops 0.3 mm short: the gap named where it is drawn, "
          "in millimetres",
          "gap.svg", gapSvg,
          "Warning|Pieces that come near closing an outline do not close it; area may be missing from the part. Such "
-         "pieces: 1; the first gap is at (79.85, 32) mm",
+         "pieces: 1; the first gap is at (79.85, 32) mm\nPieces that close no outline are left out of the part: 1; the "
+         "first open end is at (79.85, 32) mm, the other end of its run at (79.85, 32.3) mm",
          6000},
         {"the same drawing on a page of 200 mm, its view box from (-10, -70) at 2 mm a unit, the gap as wide in the "
          "view box: the page's millimetres",
          "gap_scaled.svg", gapScaledSvg,
          "Warning|Pieces that come near closing an outline do not close it; area may be missing from the part. Such "
-         "pieces: 1; the first gap is at (159.7, 64) mm",
+         "pieces: 1; the first gap is at (159.7, 64) mm\nPieces that close no outline are left out of the part: 1; the "
+         "first open end is at (159.7, 64) mm, the other end of its run at (159.7, 64.6) mm",
          24000},
         {"a DXF drawing without a unit, taken as inches, whose square of four LINEs stops 0.3 short (as the same "
          "drawing in millimetres is told): the gap in inches as drawn",
          "unitless.dxf", unitlessGap,
          "Warning|Pieces that come near closing an outline do not close it; area may be missing from the part. Such "
-         "pieces: 2; the first gap is at (79.85, 32) in",
+         "pieces: 2; the first gap is at (79.85, 32) in\nPieces that close no outline are left out of the part: 4; the "
+         "first open end is at (79.85, 32) in, the other end of its run at (79.85, 32.3) in",
          6000 * 25.4 * 25.4, 1, 1},
         {"an SVG text that is no XML: the line", "broken.svg", brokenSvg,
          "Error|Error reading SVG file.\nSVG image refused: the text is not well-formed XML (expected > at line 4).",

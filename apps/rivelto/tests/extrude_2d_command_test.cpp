@@ -382,7 +382,7 @@ TEST_F(Extrude2D, FailuresAreErrorsThatChangeNothing)
          dir.Write("lines.dxf", Entities(line + line)),
          noClosed +
              L"\nPieces that close no outline are left out of the part: 1; the first open end is at (0, 0) drawing "
-             L"units"},
+             L"units, the other end of its run at (10, 0) drawing units"},
         {"block references only are told", dir.Write("bolts.dxf", Entities("0\nINSERT\n8\n0\n2\nBOLT\n10\n5\n20\n5\n30\n0\n")),
          noClosed + L"\nBlock references (INSERT) are not placed; left out of the part: 1"},
         {"a kind of file no reader takes", dir.Write("notes.txt", "a square\n"), L"Not a DXF or SVG file."},
@@ -460,14 +460,16 @@ std::vector<WarningCase> WarningCases()
                 "side stops 0.3 mm short of its first corner (beyond the widest bridge of 8 join tolerances, "
                 "0.071 mm for a drawing 35 mm across), and a block reference: the part is the triangle. One "
                 "message tells of the two pieces that stop short (the first gap, at its middle, in drawing "
-                "coordinates) and of the block reference; the bars and the stem are loose pieces, no warning.",
+                "coordinates) and of the block reference; the bars, the stem and the square are pieces left out, "
+                "told at the first open end.",
          .file = "diode.dxf",
          .entities = LineOf(0, 25, -5, 15) + LineOf(-5, 15, 5, 15) + LineOf(5, 15, 0, 25) + LineOf(0, 25, -5, 25) +
                      LineOf(0, 25, 5, 25) + LineOf(0, 15, 0, 0) + LineOf(20, 0, 30, 0) + LineOf(30, 0, 30, 10) +
                      LineOf(30, 10, 20, 10) + LineOf(20, 10, 20, 0.3) +
                      "0\nINSERT\n8\n0\n2\nBOLT\n10\n5\n20\n5\n30\n0\n",
          .message = L"Warning|Pieces that come near closing an outline do not close it; area may be missing from the "
-                    L"part. Such pieces: 2; the first gap is at (20, 0.15) mm\nBlock references (INSERT) are not placed; "
+                    L"part. Such pieces: 2; the first gap is at (20, 0.15) mm\nPieces that close no outline are left out of "
+                    L"the part: 7; the first open end is at (-5, 25) mm\nBlock references (INSERT) are not placed; "
                     L"left out of the part: 1",
          .volume = 50 * 2},
         {.name = "LinesEquallySpacedAcrossAnOpening",

@@ -347,10 +347,10 @@ void JudgeSolids(const StepTextScan& scan, const FoundSolids& found, const std::
     for (const FoundSolids::Entity& entity : found.entities) {
         bool all = !entity.solids.empty();
         for (const TopoDS_Shape& solid : entity.solids) all = all && made.contains(solid.TShape().get());
-        add({entity.label, scan.LineOf(entity.label), false}, all);
+        add({entity.label, scan.SolidLineOf(entity.label), false}, all);
     }
     for (const FoundSolids::Unread& unread : found.unread)
-        add({unread.label, scan.LineOf(unread.label), unread.nameDamaged}, false);
+        add({unread.label, scan.SolidLineOf(unread.label), unread.nameDamaged}, false);
     std::unordered_set<int> held(found.labels.begin(), found.labels.end());
     for (const SyntaxPlace& place : places) {
         const StepTextStatement& statement = *place.statement;

@@ -259,6 +259,15 @@ int StepTextScan::LineOf(int number) const
     return statement ? statement->line : 0;
 }
 
+int StepTextScan::SolidLineOf(int number) const
+{
+    auto it = std::lower_bound(byNumber.begin(), byNumber.end(), number,
+                               [&](std::size_t i, int n) { return statements[i].number < n; });
+    for (; it != byNumber.end() && statements[*it].number == number; ++it)
+        if (statements[*it].solid) return statements[*it].line;
+    return LineOf(number);
+}
+
 const StepTextStatement* StepTextScan::Find(int number) const
 {
     const auto it = std::lower_bound(byNumber.begin(), byNumber.end(), number,

@@ -51,6 +51,10 @@ struct StepTextScan {
 
     // The line of entity #number; 0 when the text holds none.
     int LineOf(int number) const;
+    // The line of the solid #number: of the statement of that number that
+    // is a solid's, where the number is used more than once (a solid
+    // renumbered onto another's number); else LineOf.
+    int SolidLineOf(int number) const;
     // The statement that holds the line: the last one beginning at or
     // before it; null when none does.
     const StepTextStatement* StatementAt(int line) const;

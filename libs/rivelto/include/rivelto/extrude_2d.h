@@ -99,8 +99,10 @@ inline constexpr std::size_t kMaxNamedEntities = 10;
 std::wstring EntitiesLeftOutText(const std::vector<std::wstring>& leftOut);
 
 // The text that tells the user how many pieces close no outline and where
-// the first open end is (DrawingPointText), translated; empty for none.
-// So do the three texts below.
+// the first open end is (DrawingPointText), and where the run of open parts
+// from it ends free again when it does ("the other end of its run at": an
+// outline drawn open is told at both its ends), translated; empty for none.
+// The texts below are empty for none too.
 std::wstring OpenPiecesText(const ChainReport& left, const DrawingAxes& axes);
 
 // The warning that some pieces come near closing an outline and do not, so

@@ -70,6 +70,7 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
         // the unit of its width.
         drawing.axes = {kSvgPointsPerInch / report.pointsPerUnit, true, Utf8ToWideCopy(report.unit)};
         drawing.left.firstOpenEnd.y = -drawing.left.firstOpenEnd.y;
+        if (drawing.left.otherOpenEnd) drawing.left.otherOpenEnd->y = -drawing.left.otherOpenEnd->y;
         drawing.left.firstGap.y = -drawing.left.firstGap.y;
         drawing.left.firstOpenFill.y = -drawing.left.firstOpenFill.y;
         drawing.left.firstOpenFace.y = -drawing.left.firstOpenFace.y;

@@ -72,6 +72,7 @@ bool LoadDxfContours(const std::string& path, std::vector<CPolyline>& open, std:
     // reader delivers millimetres or inches.
     if (left) {
         left->firstOpenEnd /= reader.DeliveredScale();
+        if (left->otherOpenEnd) *left->otherOpenEnd /= reader.DeliveredScale();
         left->firstGap /= reader.DeliveredScale();
         left->firstOpenFill /= reader.DeliveredScale();
         left->firstOpenFace /= reader.DeliveredScale();
@@ -113,8 +114,11 @@ std::wstring CountedText(const char* what, int count, const char* first, const P
 
 std::wstring OpenPiecesText(const ChainReport& left, const DrawingAxes& axes)
 {
-    return CountedText("Pieces that close no outline are left out of the part:", left.openPieces,
-                       "the first open end is at", left.firstOpenEnd, axes);
+    std::wstring text = CountedText("Pieces that close no outline are left out of the part:", left.openPieces,
+                                    "the first open end is at", left.firstOpenEnd, axes);
+    if (!text.empty() && left.otherOpenEnd)
+        text += L", " + TranslateText("the other end of its run at") + L" " + DrawingPointText(*left.otherOpenEnd, axes);
+    return text;
 }
 
 std::wstring NearGapsText(const ChainReport& left, const DrawingAxes& axes)

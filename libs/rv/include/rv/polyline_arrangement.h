@@ -2,6 +2,7 @@
 // The closed outlines that the open pieces of a drawing (lines, arcs, open
 // polylines, in the XY plane) make, as a reader of the drawing takes them.
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "rv/point.h"
@@ -29,15 +30,23 @@ struct PieceArrangement {
     // region's outline, or a line that divides it).
     std::vector<char> inLoop;
     // Where the first part of `left` of a piece that bounds no loop ends
-    // without meeting another piece (its first point when both its ends
-    // meet others).
+    // without meeting another piece: the first such part that has a free
+    // end (the first part's first point when none has).
     Point firstOpenEnd;
+    // Where the run of such parts that leads on from that end, through
+    // places where it meets no other piece, ends free again (the other
+    // open end of an outline drawn open, or of a chain of lines); none when
+    // the run ends on another piece or closes on itself.
+    std::optional<Point> otherOpenEnd;
     // The pieces that bound no loop and come near closing one: an end stops
     // short of another piece (or of the piece's own other end) by less than
     // 16 tol, or the piece holds a free end of a chain of such pieces that
     // almost closes (each of its two or more free ends short of another of
     // them, or of a piece not of the chain, by less than 1 % of the chain's
-    // length, at most 128 tol; a lone straight piece only as an end); and
+    // length, at most 128 tol; a lone straight piece only as an end; a
+    // chain held at its other end by a piece that bounds a face, a feature
+    // drawn on the part, short of such a piece by 25 % of its length);
+    // and
     // the first such end, or the middle of the first chain's gap.
     int nearPieces = 0;
     Point firstGap;

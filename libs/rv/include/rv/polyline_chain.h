@@ -1,5 +1,6 @@
 #pragma once
 // Joining the open pieces of a drawing into closed outlines.
+#include <optional>
 #include <vector>
 
 #include "rv/point.h"
@@ -36,6 +37,10 @@ struct ChainReport {
     // lines, axes, lines that divide material or a hole), in the units of
     // the pieces.
     std::vector<CPolyline> marks;
+    // Where the run of open parts from the first open end ends free again
+    // (the other open end of an outline drawn open); none when it ends on
+    // another piece.
+    std::optional<Point> otherOpenEnd;
 };
 
 // Makes closed outlines of the open polylines and moves them into `closed`.

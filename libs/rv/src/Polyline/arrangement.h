@@ -558,6 +558,13 @@ private:
     // lettering stop short of each other by a good share of their own
     // length, on purpose, at any size of the sheet they are drawn on.
     static constexpr double kNearShare = 0.1;
+    // A chain held at one end by the part's outline (a tab, a lug: a
+    // feature drawn on the part) comes near closing that outline within
+    // this share of its length, however small it is: a 1 × 1 tab whose
+    // last line stops 0.3 short of its plate stops short by 11 % of what
+    // was drawn. Lettering stops short of its own strokes, not of an
+    // outline.
+    static constexpr double kFeatureShare = 0.25;
     // An end that meets nothing is joined to a piece within this many
     // tolerances, as far as the second widening of the ends' joins
     // (JoinEndsToEdges): a drawing whose points were rounded to its last

@@ -158,6 +158,11 @@ private:
     // that bound faces of one fill on both sides (`solid` by cycle): the
     // marks.
     void LeaveParts(PieceArrangement& result, const std::vector<char>& used, const std::vector<char>& solid);
+    // The other free end of the run of parts left (`left`, by edge) that
+    // goes from edge e on through its node `node`, each place it passes met
+    // by no other edge (degree by node); none when it ends on another edge.
+    std::optional<Point> OtherOpenEnd(Index e, Index node, const std::vector<Index>& left,
+                                      const std::vector<int>& degree) const;
     // The edges as parts of their pieces, in the order of the pieces and
     // along each (an edge that goes on where the one before of its piece
     // ended continues its part), appended to `parts` with the piece of each.

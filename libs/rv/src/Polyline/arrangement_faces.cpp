@@ -708,6 +708,28 @@ void FaceSteps::Parts(std::vector<Index>& edges, std::vector<CPolyline>& parts,
     }
 }
 
+std::optional<Point> FaceSteps::OtherOpenEnd(Index e, Index node, const std::vector<Index>& left,
+                                             const std::vector<int>& degree) const
+{
+    std::vector<std::pair<Index, Index>> at;  // (node, edge) of the parts left
+    at.reserve(2 * left.size());
+    for (const Index l : left) {
+        at.emplace_back(edges_[l].u, l);
+        at.emplace_back(edges_[l].v, l);
+    }
+    std::sort(at.begin(), at.end());
+    for (std::size_t steps = 0; steps < left.size(); ++steps) {
+        if (degree[node] == 1) return node == edges_[e].v ? edges_[e].points.back() : edges_[e].points.front();
+        if (degree[node] != 2) return std::nullopt;
+        auto it = std::lower_bound(at.begin(), at.end(), std::pair(node, Index{0}));
+        while (it != at.end() && it->first == node && it->second == e) ++it;
+        if (it == at.end() || it->first != node) return std::nullopt;
+        e = it->second;
+        node = edges_[e].u == node ? edges_[e].v : edges_[e].u;
+    }
+    return std::nullopt;
+}
+
 void FaceSteps::LeaveParts(PieceArrangement& result, const std::vector<char>& used, const std::vector<char>& solid)
 {
     std::vector<int> degree(a_.nodeCount_, 0);
@@ -724,10 +746,17 @@ void FaceSteps::LeaveParts(PieceArrangement& result, const std::vector<char>& us
     }
     Parts(left, result.left, result.leftPiece);
     Parts(marks, result.marks, result.markPiece);
-    for (const Index e : left) {
+    // The first part of a piece that bounds no loop, and ends free if one
+    // does.
+    const auto endsFree = [&](Index e) { return degree[edges_[e].u] == 1 || degree[edges_[e].v] == 1; };
+    const auto firstLeft = std::find_if(left.begin(), left.end(),
+                                        [&](Index e) { return !result.inLoop[edges_[e].piece] && endsFree(e); });
+    for (const Index e : firstLeft != left.end() ? std::span(firstLeft, left.end()) : std::span(left)) {
         if (result.inLoop[edges_[e].piece]) continue;
-        result.firstOpenEnd = degree[edges_[e].u] == 1 || degree[edges_[e].v] != 1 ? edges_[e].points.front()
-                                                                                   : edges_[e].points.back();
+        const bool fromFirst = degree[edges_[e].u] == 1 || degree[edges_[e].v] != 1;
+        result.firstOpenEnd = fromFirst ? edges_[e].points.front() : edges_[e].points.back();
+        if (degree[fromFirst ? edges_[e].u : edges_[e].v] == 1)
+            result.otherOpenEnd = OtherOpenEnd(e, fromFirst ? edges_[e].v : edges_[e].u, left, degree);
         break;
     }
     for (const Index e : left)

@@ -121,6 +121,12 @@ void Arrangement::FindNearlyClosedChains(PieceArrangement& result, std::vector<c
     std::vector<Index> partOfPiece(pieces_.size(), kNone);
     for (const Edge& e : edges_)
         if (!e.dead) partOfPiece[e.piece] = findPart(e.u);
+    // The parts that hold an outline of the part (a piece that bounds a
+    // face): a chain held by one of them at one end is a feature drawn on
+    // the part (a tab, a lug), whose gap is told whatever its size.
+    std::vector<char> holdsOutline(nodeCount_, 0);
+    for (const Edge& e : edges_)
+        if (!e.dead && result.inLoop[e.piece]) holdsOutline[findPart(e.u)] = 1;
     // The free ends of each chain, in the order of openEnds_.
     std::vector<std::pair<Index, std::size_t>> ends;  // (chain, index in openEnds_)
     for (std::size_t i = 0; i < openEnds_.size(); ++i)
@@ -137,6 +143,8 @@ void Arrangement::FindNearlyClosedChains(PieceArrangement& result, std::vector<c
         // A chain with one free end is held by the rest at its other (a
         // belt's line drawn from one pulley towards the next).
         const bool held = freeEnds.size() == 1;
+        const Index reached = held ? findPart(openEnds_[freeEnds.front().second].node) : kNone;
+        const bool feature = held && holdsOutline[reached];
         if ((freeEnds.size() < 2 && !held) || length[chain] < 4 * kNearGap * tol_) continue;
         if (std::any_of(freeEnds.begin(), freeEnds.end(),
                         [&](const auto& f) { return near[openEnds_[f.second].piece]; }))
@@ -148,13 +156,18 @@ void Arrangement::FindNearlyClosedChains(PieceArrangement& result, std::vector<c
                                   ? kNearGap * tol_
                                   : std::clamp(kChainShare * length[chain], kNearGap * tol_, kFarGap * tol_);
         const double reach = std::min(kNearShare * length[chain], widest);
-        const Index reached = held ? findPart(openEnds_[freeEnds.front().second].node) : kNone;
         std::vector<Point> gaps;
         for (const auto& f : freeEnds) {
-            const Point gap = NearestGap(f.second, freeEnds, reach, [&](std::size_t piece) {
+            const auto passed = [&](std::size_t piece) {
                 return chainOf[pieces_[piece].given] == chain || (reached != kNone && partOfPiece[piece] != reached) ||
                        (past[f.second] != kNone && loopOf_[piece] == past[f.second]);
-            });
+            };
+            Point gap = NearestGap(f.second, freeEnds, reach, passed);
+            // A feature's free end stops short of the outline it is drawn
+            // on by a larger share.
+            if (std::isnan(gap.x) && feature)
+                gap = NearestGap(f.second, freeEnds, std::min(kFeatureShare * length[chain], widest),
+                                 [&](std::size_t piece) { return passed(piece) || !result.inLoop[pieces_[piece].given]; });
             if (std::isnan(gap.x)) break;
             gaps.push_back(gap);
         }

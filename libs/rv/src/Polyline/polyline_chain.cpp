@@ -31,6 +31,7 @@ void ChainPolylines(std::vector<CPolyline>& open, std::vector<CPolyline>& closed
             if (!arrangement.inLoop[piece]) leftOut.insert(piece);
         report->openPieces = static_cast<int>(leftOut.size());
         report->firstOpenEnd = arrangement.firstOpenEnd;
+        report->otherOpenEnd = arrangement.otherOpenEnd;
         report->nearPieces = arrangement.nearPieces;
         report->firstGap = arrangement.firstGap;
         report->openFills = arrangement.openFills;
