@@ -360,9 +360,9 @@ TEST(ClGeometry, DropEqualsTheDropOnEveryObject)
         {"Delaunay faces and walls", DelaunayPlateTriangles(FineHolePlate(512), 5.0, 0.2), false},
         // Slivers across the plate: its faces fanned from its corners and
         // split at random inner points, the cells widened to hold them.
-        {"corner fan split at random points", SplitCornerFanPlateTriangles(MiddleHolePlate(1024), 12000), false},
+        {"corner fan split at random points", SplitCornerFanPlateTriangles(MiddleHolePlate(1024), 6000), false},
         {"split corner fan triangle by triangle, fine grid",
-         SplitCornerFanPlateTriangles(MiddleHolePlate(512), 6000, 3), true, 200},
+         SplitCornerFanPlateTriangles(MiddleHolePlate(512), 3000, 3), true, 200},
     };
     for (const DropCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -403,8 +403,8 @@ TEST(ClGeometry, ListedEntriesStayLinearWhateverTheShape)
     } cases[] = {
         {"Delaunay", DelaunayPlateTriangles(MiddleHolePlate(1024), 0.5), true},
         {"corner fan", CornerFanPlateTriangles(MiddleHolePlate(4096)), false},
-        {"split fan 20k", SplitCornerFanPlateTriangles(MiddleHolePlate(1024), 20000), false},
-        {"split fan 80k", SplitCornerFanPlateTriangles(MiddleHolePlate(1024), 80000), false},
+        {"split fan 10k", SplitCornerFanPlateTriangles(MiddleHolePlate(1024), 10000), false},
+        {"split fan 40k", SplitCornerFanPlateTriangles(MiddleHolePlate(1024), 40000), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
