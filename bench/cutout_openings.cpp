@@ -61,6 +61,23 @@
 // 100,000 to 1,000,000 triangles, to show how the time grows. Counters as above, the triangles kept after welding and
 // the peak memory (run one size a process for its own peak).
 //
+// BM_CutoutSlivers/<triangles, thousands>/<threads>/<mesher>: the 30 × 30
+// × 10 plate with a Ø3.6 hole of 32,768 sides in its middle, cut out with
+// 1/8 inch as BM_CutoutOpenings does (stock flush, 5 mm round the part),
+// its faces meshed three ways to about that many triangles: 0, a Delaunay
+// triangulation with points inside about as far apart as make up the
+// count (well shaped but for the short fans onto the hole's sides); 1, fanned
+// from the plate's corners (the count fixed by the sides: 131,080); 2, that
+// fan split at random inner points, every split keeping the slivers as
+// long as the fan's. The same shape costs about alike whatever the
+// mesher, and the time and memory grow about as the triangles do.
+// BM_FinishSlivers/<triangles, thousands>/<threads>/<mesher>: the same
+// plates finished along X with a Ø3 ball, 0.5 mm apart at 0.025 mm, as a
+// set-up calculates it: a 3-D toolpath dropping its cutter on the
+// cutter-location grid of the slivers.
+// Run one a process for its own peak memory, for example under
+// `/usr/bin/time -v bench_cutout_openings --benchmark_filter='BM_CutoutSlivers/1500/4/2$'`.
+//
 // Pin it, for example `taskset -c 2-7 bench_cutout_openings`.
 #include <benchmark/benchmark.h>
 
@@ -76,6 +93,7 @@
 
 #include "camlib/cam_setup.h"
 #include "camlib/op_cutout.h"
+#include "camlib/op_parallel_finish.h"
 #include "camlib/polygon_geometry.h"
 #include "camlib/stock.h"
 #include "camlib/tool.h"
@@ -437,6 +455,67 @@ BENCHMARK(BM_CutoutTiledPlate)
     ->Args({100, 6})
     ->Args({300, 6})
     ->Args({1000, 6})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The plate of BM_CutoutSlivers meshed by `mesher` to about `thousands`
+// thousand triangles.
+std::vector<camlib::test::Triangle> SliverPlate(std::int64_t thousands, std::int64_t mesher)
+{
+    constexpr int kSliverSides = 32768;
+    const camlib::test::HolePlate plate = MiddleHolePlate(kSliverSides);
+    const auto wanted = static_cast<std::size_t>(thousands) * 1000;
+    if (mesher == 1) return camlib::test::CornerFanPlateTriangles(plate);
+    if (mesher == 2) return camlib::test::SplitCornerFanPlateTriangles(plate, wanted);
+    // The walls in quads, a fan of one triangle onto each side of the hole
+    // in each face, and about two triangles a point of the grid inside.
+    const double walls = 2.0 * kSliverSides + 8.0;
+    const double grid = std::max(1000.0, (static_cast<double>(wanted) - walls) / 2.0 - kSliverSides);
+    return camlib::test::DelaunayPlateTriangles(plate, std::sqrt(2.0 * plate.sizeX * plate.sizeY / grid));
+}
+
+void BM_CutoutSlivers(benchmark::State& state)
+{
+    const std::shared_ptr<polygon_geometry> part = PartOf(SliverPlate(state.range(0), state.range(2)));
+    state.counters["triangles"] = part->TotalTriangleCount();
+    TimeCutOut(state, *part, 30.0, 30.0, 3.175);
+}
+BENCHMARK(BM_CutoutSlivers)
+    ->ArgsProduct({{150, 450, 1500}, {4}, {0, 2}})
+    ->Args({131, 4, 1})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_FinishSlivers(benchmark::State& state)
+{
+    const std::shared_ptr<polygon_geometry> part = PartOf(SliverPlate(state.range(0), state.range(2)));
+    state.counters["triangles"] = part->TotalTriangleCount();
+    rv::ThreadPool pool(static_cast<int>(state.range(1)));
+    const rv::ThreadPoolScope use(pool);
+    const double cpuBefore = ProcessCpuSeconds();
+    for (auto _ : state) {
+        cam_setup setup(L"Plate");
+        setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(30.0, 30.0, kThickness)));
+        setup.SetMaxDepth(kThickness);
+        setup.SetMachineMargin(5.0);
+        auto op = std::make_shared<rvOpParallelFinish>();
+        std::shared_ptr<CTool> tool = MakeBallTool(1, 3.0, 20.0, 3.0, 50.0, 2);
+        tool->SetUnits(1);
+        op->SetTool(tool);
+        op->SetStepover(Dimension::MM(0.5));
+        op->SetTolerance(Dimension::MM(0.025));
+        setup.AddOperation(op);
+        int code = cam_setup::kFailed;
+        std::wstring message;
+        if (!setup.Calculate(std::make_shared<polygon_geometry>(*part), MakeProgress(), &code, &message)) {
+            state.SkipWithError("the set-up failed");
+            return;
+        }
+    }
+    state.counters["cpu_s"] = (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
+    state.counters["peak_MB"] = PeakResidentMB();
+}
+BENCHMARK(BM_FinishSlivers)
+    ->ArgsProduct({{150, 450, 1500}, {4}, {0, 2}})
+    ->Args({131, 4, 1})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The triangles written as an STL file holds them and opened as the STL

@@ -178,18 +178,86 @@ cl_geometry::cl_geometry(const BoundingBox& box, int nx, int ny, double directio
     if (!IsFinite(min) || !IsFinite(max)) throw rv::Exception("cl_geometry: the bounding box is not finite");
     nx = std::max(nx, 1);
     ny = std::max(ny, 1);
+    sizeX_ = max.x - min.x;
+    sizeY_ = max.y - min.y;
+    MakeCells(nx, ny);
+    originX_ = min.x;
+    originY_ = min.y;
+    givenNx_ = nx;
+    givenNy_ = ny;
+}
+
+void cl_geometry::MakeCells(int nx, int ny)
+{
     grid_.InitOnPool(nx + 1, ny + 1, bucket_t{});
     cell_state empty;
     std::fill(std::begin(empty.top), std::end(empty.top), kNoTop);
-    const std::size_t cellCount = static_cast<std::size_t>(nx + 1) * static_cast<std::size_t>(ny + 1);
-    AppendCopiesOnPool(cells_, cellCount, empty);
+    cells_.clear();
+    AppendCopiesOnPool(cells_, static_cast<std::size_t>(nx + 1) * static_cast<std::size_t>(ny + 1), empty);
     blocksX_ = (nx + 1 + kBlock - 1) / kBlock;
     const int blocksY = (ny + 1 + kBlock - 1) / kBlock;
-    blocks_.assign(static_cast<std::size_t>(blocksX_) * static_cast<std::size_t>(blocksY), block_state{{kNoTop, kNoTop, kNoTop}});
-    originX_ = min.x;
-    originY_ = min.y;
-    cellWidth_ = (max.x - min.x) / nx;
-    cellHeight_ = (max.y - min.y) / ny;
+    blocks_.assign(static_cast<std::size_t>(blocksX_) * static_cast<std::size_t>(blocksY),
+                   block_state{{kNoTop, kNoTop, kNoTop}});
+    cellWidth_ = sizeX_ / nx;
+    cellHeight_ = sizeY_ / ny;
+}
+
+void cl_geometry::FitCellsToObjects()
+{
+    // Cells met, in cells of the grid as made: at most 1 + W + H + A for an
+    // object whose box is W by H cells and whose area is A cells (a
+    // rectangle's (W + 1)(H + 1)); cells s times as wide make that
+    // 1 + (W + H) / s + A / s². Summed: count + reach / s + area / s².
+    const double cw = sizeX_ / givenNx_, ch = sizeY_ / givenNy_;
+    const auto across = [](double d, double cell) { return cell > 0.0 ? std::fabs(d) / cell : 0.0; };
+    struct sums {
+        double reach = 0.0, area = 0.0;
+    };
+    const std::size_t pieces = (lines_.size() + kListedAtOnce - 1) / kListedAtOnce +
+                               (triangles_.size() + kListedAtOnce - 1) / kListedAtOnce;
+    std::vector<sums> partial(pieces);
+    const std::size_t linePieces = (lines_.size() + kListedAtOnce - 1) / kListedAtOnce;
+    ParallelForPieces(pieces, 1, [&](std::size_t c, std::size_t, std::size_t) {
+        sums& sum = partial[c];
+        if (c < linePieces) {
+            const std::size_t end = std::min(lines_.size(), (c + 1) * kListedAtOnce);
+            for (std::size_t k = c * kListedAtOnce; k < end; ++k) {
+                const cl_line& e = lines_[k];
+                sum.reach += across(e.P2().x - e.P1().x, cw) + across(e.P2().y - e.P1().y, ch);
+            }
+            return;
+        }
+        const std::size_t from = (c - linePieces) * kListedAtOnce;
+        const std::size_t end = std::min(triangles_.size(), from + kListedAtOnce);
+        for (std::size_t k = from; k < end; ++k) {
+            const BoundingBox box = BoxOf(triangles_[k]);
+            const double w = across(box.max.x - box.min.x, cw), h = across(box.max.y - box.min.y, ch);
+            sum.reach += w + h;
+            // Half the box: a triangle's area is at most that.
+            sum.area += 0.5 * w * h;
+        }
+    });
+    sums total;
+    for (const sums& sum : partial) {
+        total.reach += sum.reach;
+        total.area += sum.area;
+    }
+    const double objects = static_cast<double>(points_.size() + lines_.size() + triangles_.size());
+    const double cells = static_cast<double>(givenNx_ + 1) * static_cast<double>(givenNy_ + 1);
+    const double budget = kEntriesPerObject * objects + kEntriesPerCell * cells - objects;
+    // The narrowest cells, as made or wider, whose entries keep within the
+    // budget: u = 1 / s solves area u² + reach u = budget.
+    double scale = 1.0;
+    if (total.reach + total.area > budget) {
+        const double u = total.area > 0.0
+                             ? (-total.reach + std::sqrt(total.reach * total.reach + 4.0 * total.area * budget)) /
+                                   (2.0 * total.area)
+                             : budget / total.reach;
+        scale = u > 0.0 ? std::max(1.0, 1.0 / u) : std::numeric_limits<double>::infinity();
+    }
+    const int nx = std::max(1, static_cast<int>(std::min<double>(givenNx_, std::floor(givenNx_ / scale))));
+    const int ny = std::max(1, static_cast<int>(std::min<double>(givenNy_, std::floor(givenNy_ / scale))));
+    if (nx + 1 != grid_.Width() || ny + 1 != grid_.Height()) MakeCells(nx, ny);
 }
 
 cl_geometry::~cl_geometry() = default;
@@ -754,6 +822,7 @@ bool cl_geometry::Finalize(std::shared_ptr<progress> node)
     if (!node) node = MakeProgress();
     ClearBuckets();
     node->CreateChildren(4);
+    if (!listed_) FitCellsToObjects();
 
     ListAll(kPoints, points_.size(), node->GetChild(0));
     ListAll(kLines, lines_.size(), node->GetChild(1));

@@ -28,7 +28,9 @@ using camlib::test::DropOnEveryObject;
 using camlib::test::FeedAsMesh;
 using camlib::test::FeedByAdd;
 using camlib::test::DelaunayPlateTriangles;
+using camlib::test::CornerFanPlateTriangles;
 using camlib::test::FineHolePlate;
+using camlib::test::SplitCornerFanPlateTriangles;
 using camlib::test::SphereCap;
 using camlib::test::SphereTip;
 using camlib::test::Terrain;
@@ -327,6 +329,17 @@ void ExpectDropsEqualBruteForce(const rv::cl_geometry& geometry, const std::vect
     }
 }
 
+// A 30 × 30 × 10 plate with a Ø3.6 hole of `sides` sides in its middle.
+camlib::test::HolePlate MiddleHolePlate(int sides)
+{
+    camlib::test::HolePlate plate;
+    plate.sizeX = plate.sizeY = 30.0;
+    plate.thickness = 10.0;
+    plate.sides = sides;
+    plate.holes = {{15.0, 15.0, 3.6, 10.0}};
+    return plate;
+}
+
 TEST(ClGeometry, DropEqualsTheDropOnEveryObject)
 {
     const DropCase cases[] = {
@@ -345,6 +358,11 @@ TEST(ClGeometry, DropEqualsTheDropOnEveryObject)
         {"fanned tiles on a fine grid", TileFanPlateTriangles(FineHolePlate(512), 10.0, 1.0), false, 200},
         {"fanned tiles triangle by triangle", TileFanPlateTriangles(FineHolePlate(512), 10.0, 1.0), true, 120},
         {"Delaunay faces and walls", DelaunayPlateTriangles(FineHolePlate(512), 5.0, 0.2), false},
+        // Slivers across the plate: its faces fanned from its corners and
+        // split at random inner points, the cells widened to hold them.
+        {"corner fan split at random points", SplitCornerFanPlateTriangles(MiddleHolePlate(1024), 6000), false},
+        {"split corner fan triangle by triangle, fine grid",
+         SplitCornerFanPlateTriangles(MiddleHolePlate(512), 3000, 3), true, 200},
     };
     for (const DropCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -361,6 +379,46 @@ TEST(ClGeometry, DropEqualsTheDropOnEveryObject)
         // Sixty points a case: the brute force over every object is most of
         // the test's time.
         ExpectDropsEqualBruteForce(*geometry, RandomPoints(box, 60, 11), false);
+    }
+}
+
+// The cells' lists hold a few entries an object however long and thin the
+// triangles: the same plate meshed well, fanned from its corners and split
+// into ever more slivers keeps to a bound of entries an object, where
+// listing each sliver in every cell of the count-sized grid it crosses
+// takes entries as the slivers' length over the shrinking cells, tens an
+// object at these sizes and more the finer the mesh. A well-shaped mesh
+// keeps the grid sized from its count.
+TEST(ClGeometry, ListedEntriesStayLinearWhateverTheShape)
+{
+    // The grid's budget: 4 entries an object and 16 a cell of the grid as
+    // sized from the count (about 4 triangles a cell), so at most about 11
+    // entries a triangle of the part whatever its shape; the estimate it
+    // keeps to bounds the entries from above.
+    constexpr double kEntriesPerObject = 4.0, kEntriesPerCell = 16.0;
+    const struct {
+        const char* name;
+        std::vector<Triangle> triangles;
+        bool gridKept;
+    } cases[] = {
+        {"Delaunay", DelaunayPlateTriangles(MiddleHolePlate(1024), 0.5), true},
+        {"corner fan", CornerFanPlateTriangles(MiddleHolePlate(4096)), false},
+        {"split fan 10k", SplitCornerFanPlateTriangles(MiddleHolePlate(1024), 10000), false},
+        {"split fan 40k", SplitCornerFanPlateTriangles(MiddleHolePlate(1024), 40000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto geometry = MakeClGeometry(BoxOf(c.triangles), static_cast<int>(c.triangles.size()), 1e-6, true);
+        const int width = geometry->GridWidth(), height = geometry->GridHeight();
+        FeedAsMesh(*geometry, c.triangles, false);
+        geometry->Finalize(MakeProgress());
+        const double objects = static_cast<double>(geometry->Points().size() + geometry->Lines().size() +
+                                                   geometry->Triangles().size());
+        const double cells = static_cast<double>(width) * height;
+        EXPECT_LE(static_cast<double>(geometry->ListedEntries()), kEntriesPerObject * objects + kEntriesPerCell * cells);
+        EXPECT_EQ(geometry->GridWidth() == width && geometry->GridHeight() == height, c.gridKept)
+            << geometry->GridWidth() << " x " << geometry->GridHeight() << " cells, made " << width << " x "
+            << height;
     }
 }
 

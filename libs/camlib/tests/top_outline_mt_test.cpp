@@ -120,6 +120,30 @@ Part FannedTiles()
     return {"fanned tiles", camlib::test::TileFanPlateTriangles(camlib::test::FineHolePlate(2048), 10.0, 0.2)};
 }
 
+// A 30 × 30 plate with a Ø3.6 hole of 1,024 sides in its middle, its
+// faces fanned from its corners and split at random inner points into
+// slivers as long as the fan's: top and bottom drawn alike, sides shared.
+Part SplitFan(std::size_t triangles)
+{
+    camlib::test::HolePlate plate;
+    plate.sizeX = plate.sizeY = 30.0;
+    plate.thickness = 10.0;
+    plate.sides = 1024;
+    plate.holes = {{15.0, 15.0, 3.6, 10.0}};
+    return {"split corner fan", camlib::test::SplitCornerFanPlateTriangles(plate, triangles)};
+}
+
+// A tower 2 km high beside a thin plate: its walls rise so far against the
+// gap between the plate's bottom and the trace level that they are drawn
+// height by height, the plate's triangles by their cells alone.
+Part Tower()
+{
+    Part part{"tower", {}};
+    AddBlock(part.triangles, 0.0, 0.0, 0.0, 3.0, 2.0, 2000.0);
+    AddBlock(part.triangles, -5.0, -5.0, 0.0, 10.0, 8.0, 1.0);
+    return part;
+}
+
 BoundingBox OutlineBox(const Part& part)
 {
     BoundingBox box;
@@ -184,6 +208,8 @@ TEST(TopOutline, AnyNumberOfWorkersDrawThePlainOutline)
         {HiddenInPart(), 500, 1},   // one silhouette
         {FarAbove(), 300, 1},       // the map's own border
         {FannedTiles(), 2000, 2},   // the plate and its hole
+        {SplitFan(12000), 2000, 2},  // the plate and its hole
+        {Tower(), 600, 1},           // the plate round the tower
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.part.name);

@@ -21,6 +21,12 @@
 // descending, and duplicates merged; a drop then stops scanning a list at the
 // first object whose top lies below the height already reached.
 //
+// The first Finalize (and the one after Reset) may widen the cells: where
+// the objects are long against the cells, so that listing each in every
+// cell it meets would take more than a few entries an object, the cells
+// grow until it does not (see FitCellsToObjects). A mesh of long slivers
+// then costs what its shape covers, not its count times its length.
+//
 // Memory: the object lists lie on large pages (rv/platform/large_pages.h),
 // which a later geometry uses again.
 //
@@ -175,6 +181,9 @@ public:
     // Removes every marked object and finalises again.
     void Reset();
 
+    // The entries of every cell's lists together (each object once in each
+    // cell it meets); 0 before the first Finalize.
+    std::size_t ListedEntries() const { return packed_.size(); }
     // Estimated bytes of the object lists and the grid (index lists not
     // counted).
     int MemoryUse() const;
@@ -286,6 +295,18 @@ private:
     // Inclusive cell ranges of an XY box.
     void CellRange(double x0, double y0, double x1, double y1, int& i0, int& j0, int& i1, int& j1) const;
 
+    // Makes the grid nx + 1 by ny + 1 cells over the box, every cell empty.
+    void MakeCells(int nx, int ny);
+    // Widens the cells, from those the geometry was made with, until the
+    // entries of every object listed in each cell it meets (estimated from
+    // the objects' boxes) come to at most kEntriesPerObject an object and
+    // kEntriesPerCell a cell of the grid as made: long thin objects are
+    // listed in a few wide cells, not in a long run of narrow ones. The
+    // same objects give the same grid.
+    void FitCellsToObjects();
+    static constexpr double kEntriesPerObject = 4.0;
+    static constexpr double kEntriesPerCell = 16.0;
+
     std::vector<face_t> verticalFaces_;
     // The blocks the cell lists are carved from; they outlive the lists
     // (declared before grid_, and cleared after every list).
@@ -306,6 +327,11 @@ private:
     int blocksX_ = 0;
     double originX_;
     double originY_;
+    // The XY size of the box and the grid the geometry was made with.
+    double sizeX_ = 0.0;
+    double sizeY_ = 0.0;
+    int givenNx_ = 1;
+    int givenNy_ = 1;
     double cellWidth_;
     double cellHeight_;
     double directionTolerance_;

@@ -11,8 +11,13 @@
 // min z - 0.5 are traced by MapContourTracer and each outline is reduced at
 // 1e-8. Only whether a cell stands above the level is kept, one bit a cell,
 // and the triangles are drawn in pieces on the calling thread's pool
-// (ParallelForPieces), each once: the outlines are those of the full height
-// map, whatever the number of threads.
+// (ParallelForPieces): the outlines are those of the full height map,
+// whatever the number of threads. A triangle whose heights all stand well
+// above the level sets every cell it writes, which its corners' cells
+// alone decide: of those, each distinct triangle is filled once and each
+// distinct side drawn once, so that slivers that share their sides, or a
+// plate's top and bottom, cost the cells they cover rather than their
+// count times their length.
 #include <cstddef>
 #include <functional>
 #include <vector>

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <stdexcept>
 #include <utility>
 
@@ -465,7 +466,10 @@ std::vector<Triangle> TileFanPlateTriangles(const HolePlate& plate, double tile,
                   [&](std::vector<Triangle>& out, const PlateHole& h) { QuadWall(out, h, plate.sides, plate.thickness); });
 }
 
-std::vector<Triangle> CornerFanPlateTriangles(const HolePlate& plate)
+namespace {
+
+// The corner fan of CornerFanPlateTriangles' faces, counter-clockwise.
+std::vector<std::array<Point2d, 3>> CornerFanFace(const HolePlate& plate)
 {
     RequireThroughHoles(plate);
     if (plate.holes.size() != 1 || plate.sides % 4 != 0)
@@ -486,10 +490,53 @@ std::vector<Triangle> CornerFanPlateTriangles(const HolePlate& plate)
     // other way.
     for (std::array<Point2d, 3>& t : top)
         if (Orient(t[0], t[1], t[2]) < 0) std::swap(t[1], t[2]);
+    return top;
+}
+
+// The plate closed round its faces `top`, the walls in quads.
+std::vector<Triangle> ClosedWithQuadWalls(const HolePlate& plate, const std::vector<std::array<Point2d, 3>>& top)
+{
     return Closed(plate, top, {{0, 0}, {plate.sizeX, 0}, {plate.sizeX, plate.sizeY}, {0, plate.sizeY}},
                   [&](std::vector<Triangle>& out, const PlateHole& hole) {
                       QuadWall(out, hole, plate.sides, plate.thickness);
                   });
+}
+
+}  // namespace
+
+std::vector<Triangle> CornerFanPlateTriangles(const HolePlate& plate)
+{
+    return ClosedWithQuadWalls(plate, CornerFanFace(plate));
+}
+
+std::vector<Triangle> SplitCornerFanPlateTriangles(const HolePlate& plate, std::size_t triangles, unsigned seed)
+{
+    std::vector<std::array<Point2d, 3>> top = CornerFanFace(plate);
+    // The walls: the hole's quads and the plate's four sides.
+    const std::size_t walls = 2 * static_cast<std::size_t>(plate.sides) + 8;
+    const std::size_t faces = triangles > walls ? (triangles - walls) / 2 : 0;
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    // A split that leaves a triangle without area once its point is
+    // rounded to a float is tried again elsewhere; a few tries a triangle
+    // wanted is far more than the splits of this plate ever need.
+    for (std::size_t tries = 0; top.size() + 2 <= faces && tries < 8 * faces; ++tries) {
+        std::uniform_int_distribution<std::size_t> pick(0, top.size() - 1);
+        const std::size_t k = pick(random);
+        double u = unit(random), v = unit(random);
+        if (u + v > 1.0) {
+            u = 1.0 - u;
+            v = 1.0 - v;
+        }
+        const auto [a, b, c] = top[k];
+        const Point2d p{static_cast<float>(a.x + u * (b.x - a.x) + v * (c.x - a.x)),
+                        static_cast<float>(a.y + u * (b.y - a.y) + v * (c.y - a.y))};
+        if (!(Orient(a, b, p) > 0 && Orient(b, c, p) > 0 && Orient(c, a, p) > 0)) continue;
+        top[k] = {a, b, p};
+        top.push_back({b, c, p});
+        top.push_back({c, a, p});
+    }
+    return ClosedWithQuadWalls(plate, top);
 }
 
 std::vector<Triangle> RadialTilePlateTriangles(const HolePlate& plate, double tile)

@@ -10,6 +10,7 @@
 // blind hole.
 #include "support/hole_plate.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace camlib::test {
@@ -45,6 +46,14 @@ std::vector<Triangle> TileFanPlateTriangles(const HolePlate& plate, double tile,
 // quads. One hole, in the plate's middle, its sides a multiple of 4.
 // Throws std::invalid_argument otherwise.
 std::vector<Triangle> CornerFanPlateTriangles(const HolePlate& plate);
+
+// The plate of CornerFanPlateTriangles whose faces are then split at random
+// inner points (each triangle picked into three at a point rounded to
+// floats, every triangle keeping an area), as a mesher that refines by
+// splitting does, until the plate has about `triangles` triangles (top and
+// bottom alike split, walls included): the slivers stay as long as the
+// fan's, only thinner. The same seed gives the same mesh.
+std::vector<Triangle> SplitCornerFanPlateTriangles(const HolePlate& plate, std::size_t triangles, unsigned seed = 10);
 
 // Top and bottom faces in square tiles of side `tile`, each fanned from
 // plate.sides points round its square, the rays from its centre at equal
