@@ -285,10 +285,10 @@ TEST(PostReader, UnitsSpelledOut)
     const struct {
         const char* value;
         int units;
-    } cases[] = {{"Metric", 1},  {"mm", 1},      {"MM", 1},     {"Millimetres", 1}, {"millimeter", 1},
-                 {"Imperial", 0}, {"inch", 0},    {"INCHES", 0}, {"in", 0},          {"M", -1},
-                 {"I", -1},       {"mil", -1},    {"metres", -1}, {"mm.", -1},        {"\"  in\"", -1},
-                 {"feet", -1}};
+    } cases[] = {{"Metric", 1},  {"mm", 1},   {"MM", 1},     {"Millimetres", 1}, {"millimeter", 1},
+                 {"Imperial", 0}, {"inch", 0}, {"INCHES", 0}, {"in", 0},          {"M", 1},
+                 {"I", 0},        {"m", 1},    {"i", 0},      {"mil", -1},        {"metres", -1},
+                 {"mm.", -1},     {"\"  in\"", -1}, {"feet", -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         Post post;

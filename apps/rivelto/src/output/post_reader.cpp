@@ -145,13 +145,14 @@ int UnitsSelected(std::string_view text)
 }
 
 // The units a UNITS value spells, whatever its case: 1 for millimetres, 0 for
-// inches, -1 for anything else ("mil", "metres", "feet").
+// inches, -1 for anything else ("mil", "metres", "feet"). The letter alone ("M",
+// "I") is the shortest spelling configurations have always used.
 int UnitsSpelled(std::string_view value)
 {
     const std::string lower = LowerAsciiCopy(std::string(value));
-    for (const char* mm : {"mm", "millimetre", "millimetres", "millimeter", "millimeters", "metric"})
+    for (const char* mm : {"m", "mm", "millimetre", "millimetres", "millimeter", "millimeters", "metric"})
         if (lower == mm) return 1;
-    for (const char* inch : {"in", "inch", "inches", "imperial"})
+    for (const char* inch : {"i", "in", "inch", "inches", "imperial"})
         if (lower == inch) return 0;
     return -1;
 }
