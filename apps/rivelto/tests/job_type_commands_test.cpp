@@ -195,6 +195,14 @@ TEST_F(JobTypeCommands, AJobWithoutToolpathsIsNotAskedWhetherToLoseThem)
 TEST_F(JobTypeCommands, ATypedDepthStaysWhileItFitsAndIsNamedWhenReplaced)
 {
     using Choice = UiHost::JobTypeChoice;
+    // The user's block, 5 mm beyond the part everywhere, which the part's
+    // box replaces, is named with it and its zero.
+    const std::wstring block =
+        L"Warning|The programs are now laid out on the part's own box, 90.000 mm × 70.000 mm × 20.000 mm, not on your "
+        L"block of 100.000 mm × 80.000 mm × 30.000 mm: program zero is at the front left corner of the stock, Z 0 at "
+        L"its top, the part's top. Give your block in Stock Dimensions before you cut from it.";
+    const std::wstring replaced =
+        L"\nThe Max Depth you set, 28.000 mm, is deeper than the new stock: it is now 20.000 mm.";
     struct Case {
         const char* why;
         Choice button;
@@ -202,12 +210,10 @@ TEST_F(JobTypeCommands, ATypedDepthStaysWhileItFitsAndIsNamedWhenReplaced)
         double depth;
         std::vector<std::wstring> messages;
     } cases[] = {
-        {"3-axis, 15 fits", Choice::ThreeAxis, 15.0, 15.0, {}},
-        {"flip, 15 fits", Choice::Flip, 15.0, 15.0, {}},
-        {"3-axis, 28 replaced", Choice::ThreeAxis, 28.0, 20.0,
-         {L"Warning|The Max Depth you set, 28.000 mm, is deeper than the new stock: it is now 20.000 mm."}},
-        {"flip, 28 replaced", Choice::Flip, 28.0, 20.0,
-         {L"Warning|The Max Depth you set, 28.000 mm, is deeper than the new stock: it is now 20.000 mm."}},
+        {"3-axis, 15 fits", Choice::ThreeAxis, 15.0, 15.0, {block}},
+        {"flip, 15 fits", Choice::Flip, 15.0, 15.0, {block}},
+        {"3-axis, 28 replaced", Choice::ThreeAxis, 28.0, 20.0, {block + replaced}},
+        {"flip, 28 replaced", Choice::Flip, 28.0, 20.0, {block + replaced}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -66,7 +66,7 @@ TEST(FlipStockChecks, EachSizeFrom0001To2000MmOr60InThenNotBelowThePartsFirstFai
          L"2 Stock Thickness must not be less than '20.000 mm': the stock would be thinner than the part", part},
         {"the ranges first", Point(100, 0, 19), true, L"1 Stock Height must be between '0.001' and '2000.000'", part},
         {"a height below the part's, in inches", Point(100, 69, 30), false,
-         L"1 Stock Height must not be less than '2.7559 in': the stock would be narrower than the part", part},
+         L"1 Stock Height must not be less than '2.7560 in': the stock would be narrower than the part", part},
         {"below a part's size not known", Point(100, 69, 30), true, L"", unknown},
     };
     for (const Case& c : cases) {

@@ -327,13 +327,21 @@ TEST_F(TwoSidedEdits, RotateMakesTheJobOneSidedWithoutCuttingThePartAndUndoGives
 TEST_F(TwoSidedEdits, AJobMadeOneSidedNamesEveryToolpathItLosesOnceWithTrueCounts)
 {
     const std::wstring oneSided = rivelto::test::BothSidesMadeOneSided();
+    // The block the job is left on, the part's own box, named in place of
+    // the 100 × 80 × 30 block, with the quick flip's zero on it.
+    const auto onThePartsBox = [](const std::wstring& size) {
+        return L"\nThe programs are now laid out on the part's own box, " + size +
+               L", not on your block of 100.000 mm × 80.000 mm × 30.000 mm: program zero is at the centre of the "
+               L"stock, Z 0 at its top, the part's top. Give your block in Stock Dimensions before you cut from it.";
+    };
     struct Case {
         const char* why;
         std::function<void()> edit;
         std::wstring told;
     };
     const Case cases[] = {
-        {"Rotate Z 90°: the part across the block", [this] { RotateZ(90); }, oneSided},
+        {"Rotate Z 90°: the part across the block", [this] { RotateZ(90); },
+         oneSided + onThePartsBox(L"70.000 mm × 90.000 mm × 20.000 mm")},
         {"Replace Geometry with a part 98 long",
          [this] {
              json_value params;
@@ -344,7 +352,7 @@ TEST_F(TwoSidedEdits, AJobMadeOneSidedNamesEveryToolpathItLosesOnceWithTrueCount
              params["no_orient"].SetBool(true);
              ASSERT_TRUE(app->ExecuteCommand("open_stl_file", params));
          },
-         oneSided +
+         oneSided + onThePartsBox(L"98.000 mm × 20.000 mm × 5.000 mm") +
              L"\nSome selections made on the part you replaced are not on the new part and were removed:\n"
              L"2 picked contour(s)\n2 drilling position(s)\nToolpaths to set up again: \"Contour\", \"Pocket\", "
              L"\"Spot Drill\", \"Drill\""},

@@ -211,6 +211,11 @@ TEST_F(UnsavedChanges, EveryValueTheJobFileStoresAsksBeforeAnotherFileIsOpened)
              ui.AnswerJobType(UiHost::JobTypeChoice::Flip);
              ui.AnswerYesNo(true);  // the toolpaths go
              app->ExecuteCommand("SetJobType");
+             // The job's block, which is not the part's box, gives way to
+             // the part's box, and is named: told, nothing asked.
+             ASSERT_EQ(ui.Messages().size(), 1u);
+             EXPECT_TRUE(ui.Messages()[0].starts_with(L"Warning|The programs are now laid out on the part's own box"));
+             ui.ClearCalls();
          }},
         // Written once the job has two sides (the row above).
         {"bottomSetup", "the Quick Flip Setup",

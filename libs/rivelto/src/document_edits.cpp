@@ -31,6 +31,14 @@ using DocPtr = std::shared_ptr<CRiveltoDoc>;
 // corners.
 constexpr double kSameLength = 1e-4;
 
+// The part's box in its own coordinates, holding tabs and support objects
+// left out; an empty box without a part.
+BoundingBox PartBox(const CRiveltoDoc& doc)
+{
+    const std::shared_ptr<CGeometry> geometry = doc.GetGeometry();
+    return geometry ? geometry->GetBoundsInFrame(RigidTransform(), true) : BoundingBox();
+}
+
 // An undo entry that runs undo on the document while it lives.
 std::shared_ptr<undo::rvUndo> UndoOnDocument(const char* title, const DocPtr& doc,
                                              std::function<void(CRiveltoDoc&)> undo)
@@ -123,11 +131,13 @@ std::shared_ptr<undo::rvUndo> Rotate(const DocPtr& doc, const char* title, Rotat
                                      const Point& centre, double degrees, EditChanges* changes)
 {
     JobRecord record(*doc->GetJob());
+    NoteUsersBlock(*doc->GetJob(), PartBox(*doc), changes);
     std::shared_ptr<CGeometry> before =
         EditACopy(*doc, [&](CGeometry& part) { (part.*rotate)(centre, degrees); });
     NoteDroppedSelections(
         CarrySelections(*doc->GetJob(), doc->GetGeometry().get(), TurnAbout(axis, centre, degrees)), changes);
     CRiveltoDoc::SaveStockForUndo(doc, changes);
+    NoteBlockNow(*doc->GetJob(), PartBox(*doc), changes);
     return UndoToRecord(title, doc, std::move(record), PartBack(std::move(before)));
 }
 
@@ -169,15 +179,22 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::ScaleGeometry(std::shared_ptr<CRivelt
     const Point blockBefore = doc->GetJob()->GetStock()->GetBounds().Size();
     EditChanges made;
     EditChanges& told = changes ? *changes : made;
+    EditChanges block;
+    NoteUsersBlock(*doc->GetJob(), PartBox(*doc), &block);
     std::shared_ptr<CGeometry> before = ScaleAll(*doc, x, y, z, &told);
     SaveStockForUndo(doc, &told);
     PlaceZeroOnNewStock(*doc->GetJob(), &told);
     // The block of a job still laid out on one is material clamped on the
-    // machine: a new size of it is named.
+    // machine: a new size of it is named; so is the block of a job made
+    // one-sided.
     const std::shared_ptr<CJob> job = doc->GetJob();
     const Point blockAfter = job->GetStock()->GetBounds().Size();
     if (twoSided && job->GetSetupCount() >= 2 && blockAfter.Distance(blockBefore) > kSameLength)
         told.blockResized = blockAfter;
+    if (twoSided && job->GetSetupCount() < 2) {
+        NoteBlockNow(*job, PartBox(*doc), &block);
+        told.Add(block);
+    }
     return UndoToRecord("Scale Geometry", doc, std::move(record), PartBack(std::move(before)));
 }
 
@@ -230,6 +247,7 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::RefitStock(std::shared_ptr<CRiveltoDo
     std::shared_ptr<undo::rvUndo> entry = SaveStockForUndo(doc, changes);
     // A quick-flip job's zero comes with its block.
     if (!doc->GetJob()->IsQuickFlip()) PlaceZeroOnNewStock(*doc->GetJob(), changes);
+    NoteBlockNow(*doc->GetJob(), PartBox(*doc), changes);
     return entry;
 }
 
@@ -253,6 +271,7 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::RefitStockWhileOrienting(std::shared_
         job->RestoreDepths(depths);
         fitted.depthReplaced.reset();
     }
+    NoteBlockNow(*job, PartBox(*doc), &fitted);
     if (changes) changes->Add(fitted);
     return entry;
 }
@@ -289,6 +308,7 @@ std::shared_ptr<undo::rvUndo> CRiveltoDoc::ReplacePartKeepingJob(std::shared_ptr
 {
     const std::shared_ptr<CGeometry> before = doc->GetGeometry();
     JobRecord record(*doc->GetJob());
+    NoteUsersBlock(*doc->GetJob(), PartBox(*doc), changes);
     ReplaceGeometry(doc, std::move(part));
     KeepJobForNewPart(doc, orientedNext, changes);
     // The part is saved with the job.

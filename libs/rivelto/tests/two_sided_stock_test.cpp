@@ -79,6 +79,8 @@ std::shared_ptr<CRiveltoDoc> TwoSidedJob(int type)
     setups[1]->SetFrame(CoordinateFrame::FromAxes(Point(-3, 73, 26), Point(1, 0, 0), Point(0, -1, 0)));
     setups[0]->SetMaxDepth(28);
     setups[1]->SetMaxDepth(28);
+    // The quick flip's zero codes: the centre of the block's top.
+    job.SetProgramZero(2, 2, 1);
     return doc;
 }
 
@@ -209,7 +211,19 @@ TEST(TwoSidedStock, EveryStockChangeLaysTheSecondSetupOutOnTheNewStock)
         EXPECT_EQ(changes.madeOneSided, oneSided || c.oneSidedOnTheWay);
         EXPECT_EQ(WarningCount(), warned) << "the edit reports, the command that ran it tells";
         ExpectBox(setups[0]->GetStock()->GetBounds(), c.first);
-        if (oneSided) continue;
+        // The quick flip's 100 x 80 x 30 block, which a job made one-sided
+        // leaves for the part's own box, is named with that box and its
+        // zero, where the quick flip's codes (2, 2, 1) place it; a block
+        // kept, or a flip job's stock that was the part's box, is not.
+        EXPECT_EQ(changes.BlockReplaced(), oneSided || c.oneSidedOnTheWay);
+        if (oneSided) {
+            ASSERT_TRUE(changes.usersBlock && changes.blockNow);
+            ExpectNear(*changes.usersBlock, Point(100, 80, 30));
+            ExpectNear(*changes.blockNow, c.first.Size());
+            EXPECT_TRUE(changes.blockIsPart);
+            EXPECT_EQ(changes.zeroNow, L"the centre of the stock, Z 0 at its top");
+            continue;
+        }
 
         const BoundingBox& s = c.second;
         const Point size = s.Size();

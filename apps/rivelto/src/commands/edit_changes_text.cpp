@@ -47,6 +47,18 @@ std::wstring EditChangesText(const EditChanges& changes, bool displayMM)
         }
         line(oneSided);
     }
+    if (changes.BlockReplaced()) {
+        const std::wstring now = SizeText(*changes.blockNow, displayMM);
+        const std::wstring users = SizeText(*changes.usersBlock, displayMM);
+        line(changes.blockIsPart
+                 ? TranslateFormat("The programs are now laid out on the part's own box, {}, not on your block of "
+                                   "{}: program zero is at {}, the part's top. Give your block in Stock Dimensions "
+                                   "before you cut from it.",
+                                   ToNarrow(now), ToNarrow(users), ToNarrow(changes.zeroNow))
+                 : TranslateFormat("The programs are now laid out on a block of {}, not on your block of {}: program "
+                                   "zero is at {}. Give your block in Stock Dimensions before you cut from it.",
+                                   ToNarrow(now), ToNarrow(users), ToNarrow(changes.zeroNow)));
+    }
     for (const std::wstring& dropped : changes.selectionsDropped) line(dropped);
     if (changes.zeroMovedTo) {
         line(TranslateFormat("Program zero lay at a point of your own, which does not follow the part's new size or "
@@ -59,7 +71,7 @@ std::wstring EditChangesText(const EditChanges& changes, bool displayMM)
                 L", " + TranslateText("is deeper than the new stock: it is now") + L" " +
                 DisplayLength(changes.depthNow, displayMM) + L".";
     }
-    if (changes.blockResized) {
+    if (changes.blockResized && !changes.BlockReplaced()) {
         if (!text.empty()) text += L"\n";
         text += TranslateText("The stock block was resized with the part: the programs are laid out for a block of") +
                 L" " + SizeText(*changes.blockResized, displayMM) + L".";
@@ -127,6 +139,12 @@ json_value EditChangesToJSON(const EditChanges& changes)
     if (changes.madeOneSided) json["madeOneSided"].SetBool(true);
     if (!changes.toolpathsRemoved.empty()) json["toolpathsRemoved"] = TextsToJSON(changes.toolpathsRemoved);
     if (changes.zeroMovedTo) json["zeroMovedTo"].SetString(*changes.zeroMovedTo);
+    if (changes.usersBlock) json["usersBlock"] = ToJSON(*changes.usersBlock);
+    if (changes.blockNow) {
+        json["blockNow"] = ToJSON(*changes.blockNow);
+        json["blockIsPart"].SetBool(changes.blockIsPart);
+        json["zeroNow"].SetString(changes.zeroNow);
+    }
     if (!changes.selectionsDropped.empty()) json["selectionsDropped"] = TextsToJSON(changes.selectionsDropped);
     return json;
 }
@@ -146,6 +164,12 @@ EditChanges EditChangesFromJSON(const json_value& json)
     changes.toolpathsRemoved = TextsFromJSON(json.Get("toolpathsRemoved"));
     std::wstring zero;
     if (json.Get("zeroMovedTo").GetString(zero, false)) changes.zeroMovedTo = zero;
+    if (json.Get("usersBlock").GetPoint(size)) changes.usersBlock = size;
+    if (json.Get("blockNow").GetPoint(size)) {
+        changes.blockNow = size;
+        json.Get("blockIsPart").GetBool(changes.blockIsPart, false);
+        json.Get("zeroNow").GetString(changes.zeroNow, false);
+    }
     changes.selectionsDropped = TextsFromJSON(json.Get("selectionsDropped"));
     return changes;
 }

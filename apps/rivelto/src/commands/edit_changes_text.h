@@ -14,7 +14,9 @@ struct Point;
 // One paragraph per change: the job made one-sided with the toolpaths it
 // lost, the selections that could not follow the part, program zero moved
 // off the user's point, the Max Depth the user chose that the new stock is
-// not deep enough for, and the block resized with the part; empty when
+// not deep enough for, and the block: the one the programs are laid out on
+// in place of the user's (its size, whether it is the part's own box, and
+// program zero on it), or else the block resized with the part; empty when
 // nothing of the kind changed.
 std::wstring EditChangesText(const EditChanges& changes, bool displayMM);
 

@@ -6,7 +6,8 @@
 // Converting the job replaces its set-ups, and every toolpath with them:
 // when there are toolpaths the user is asked first, each one named, and
 // No changes nothing. The stock becomes the part's bounding box and program zero its
-// front left top corner; the maximum depth is the stock's height, or the
+// front left top corner, and a block the user gave that it replaces is
+// named with the new one; the maximum depth is the stock's height, or the
 // depth the user chose while the stock is that deep (a chosen depth the
 // new stock is not deep enough for is named). No undo entry: the job type
 // cannot be undone.
@@ -39,12 +40,16 @@ namespace {
 // CJob::CreateTwoSidedSetups): the stock spans the part's box without its
 // holding tabs, program zero at the stock's minimum x and y and top, every
 // set-up as deep as the stock is high (or as the user chose, when it fits).
-// What changed beyond that: a chosen depth the new stock replaced.
+// What changed beyond that: a chosen depth the new stock replaced, and a
+// block the user gave (one that was not the part's own box), which the
+// part's box replaces.
 template <class MakeSetups>
 EditChanges ConvertJob(CRiveltoDoc& doc, MakeSetups makeSetups)
 {
     const std::shared_ptr<CJob> job = doc.GetJob();
     const BoundingBox part = doc.GetGeometry()->GetBoundsInFrame(RigidTransform(), true);
+    EditChanges changes;
+    NoteUsersBlock(*job, part, &changes, true);
     std::shared_ptr<CStock> stock = job->GetStock();
     stock = stock ? stock->FromBox(part) : MakeRectStockFromBox(part);
     makeSetups(*job);
@@ -52,10 +57,10 @@ EditChanges ConvertJob(CRiveltoDoc& doc, MakeSetups makeSetups)
     job->SetZeroPoint(Point(box.min.x, box.min.y, box.max.z));
     // The depth follows the stock there (CJob::SetStock): a depth the user
     // chose stays while the new stock is that deep.
-    EditChanges changes;
     job->SetStock(stock, &changes);
     job->SetProgramZero(0, 0, 1);
     job->MarkModified();
+    NoteBlockNow(*job, part, &changes);
     return changes;
 }
 

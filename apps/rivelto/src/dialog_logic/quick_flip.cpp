@@ -7,6 +7,7 @@
 #include "rv/translate.h"
 #include "rv/translate_format.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -129,24 +130,14 @@ std::optional<FieldFailure> CheckFlipFits(const FlipOpValues& values)
 
 std::optional<FieldFailure> CheckFlipStock(const FlipStockValues& values)
 {
-    const char* names[3] = {"Stock Width", "Stock Height", "Stock Thickness"};
+    const std::array<const char*, 3> names = {"Stock Width", "Stock Height", "Stock Thickness"};
     for (int axis = 0; axis < 3; ++axis) {
         if (auto failure = Failed(axis, CheckLengthRange(values.stockSize[axis], values.displayMM, kStockMinimum,
                                                          kStockMaxMM, kStockMinimum, kStockMaxInch,
                                                          TranslateText(names[axis]))))
             return failure;
     }
-    // The block must hold the part: a size of the part's of 0 is not known.
-    for (int axis = 0; axis < 3; ++axis) {
-        const double part = values.geometrySize[axis];
-        if (!(part > 0.0 && values.stockSize[axis] < part - kFitSlack)) continue;
-        const char* const pattern =
-            axis < 2 ? "{} must not be less than '{}': the stock would be narrower than the part"
-                     : "{} must not be less than '{}': the stock would be thinner than the part";
-        return FieldFailure{axis, TranslateFormat(pattern, ToNarrow(TranslateText(names[axis])),
-                                                  Shown(part, values.displayMM))};
-    }
-    return std::nullopt;
+    return CheckStockHoldsPart(values.geometrySize, values.stockSize, values.displayMM, names);
 }
 
 std::optional<FieldFailure> CheckFlipOperations(const FlipOpValues& values)

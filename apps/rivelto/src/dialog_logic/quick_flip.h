@@ -11,6 +11,8 @@
 // while holding it by those faces. Lengths are millimetres in the part's
 // coordinates; the dialogs show them in the display units. Pure functions,
 // safe on any thread once the translator is installed.
+#include "dialog_logic/stock_fit.h"
+
 #include "rv/bounding_box.h"
 #include "rv/point.h"
 
@@ -46,19 +48,13 @@ struct FlipOpValues {
     Point partSize;
 };
 
-// The first failure of a dialog's checks: the field (in the dialog's own
-// order, from 0) and the message for the user.
-struct FieldFailure {
-    int field = 0;
-    std::wstring message;
-};
-
 // The block's width, height and thickness, in this order: each from 0.001
 // (millimetres or inches, as displayed) to 2000 mm or 60 in, named
 // "Stock Width", "Stock Height", "Stock Thickness"; then, each in the same
-// order, not less than the part's size on its axis (when that is known):
-// "Stock Height must not be less than '70.000 mm': the stock would be
-// narrower than the part".
+// order, not less than the part's size on its axis (when that is known),
+// the rule of every stock dialog (CheckStockHoldsPart): "Stock Height must
+// not be less than '70.000 mm': the stock would be narrower than the
+// part".
 std::optional<FieldFailure> CheckFlipStock(const FlipStockValues& values);
 
 // The second dialog's OK. A block no larger than the part (when both

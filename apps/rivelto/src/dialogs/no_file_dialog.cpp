@@ -10,9 +10,11 @@
 #include <wx/button.h>
 #include <wx/hyperlink.h>
 #include <wx/sizer.h>
+#include <wx/statbox.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -22,6 +24,7 @@ NoFileDialog::NoFileDialog(wxWindow* parent, StartScreen& screen) : screen_(scre
 {
     LoadLayout(this, parent, "WELCOME_DIALOG", "welcome_dialog.xrc");
     CreateControls();
+    KeepGroupLabelWhole();
     // The links took their files' names.
     FitToContent(this, std::vector<wxWindow*>(std::begin(links_), std::end(links_)));
     Centre(wxBOTH);
@@ -35,6 +38,7 @@ void NoFileDialog::CreateControls()
         const std::string name = "idLink" + std::to_string(i);
         placed[i] = FindLayoutControl<wxHyperlinkCtrl>(this, name.c_str(), "idLink");
     }
+    recentGroup_ = dynamic_cast<wxStaticBox*>(placed[0]->GetParent());
     for (const StartScreen::Link& link : screen_.Links()) {
         if (link.slot >= kLinkCount) continue;
         // GTK's own link shows its label with every '_' doubled (wxWidgets
@@ -61,6 +65,19 @@ void NoFileDialog::CreateControls()
         FindLayoutControl<wxButton>(this, name, name)->Bind(wxEVT_BUTTON, &NoFileDialog::OnLoad, this);
     FindLayoutControl<wxButton>(this, "idSetup", "idSetup")->Bind(wxEVT_BUTTON, &NoFileDialog::ShowSetupMenu, this);
     FindLayoutControl<wxButton>(this, "idHelp", "idHelp")->Bind(wxEVT_BUTTON, &NoFileDialog::ShowHelpMenu, this);
+}
+
+void NoFileDialog::KeepGroupLabelWhole()
+{
+    // GTK's group box asks for no room for its label: around short names
+    // it was narrower than "Recent Files" and cut it off, at every text
+    // size. The group takes at least its label's width in its own font and
+    // a character either side, where the frame's corner and padding go.
+    if (!recentGroup_) return;
+    wxSizer* group = recentGroup_->GetContainingSizer();
+    if (!group) return;
+    const int width = recentGroup_->GetTextExtent(recentGroup_->GetLabel()).x + 2 * recentGroup_->GetCharWidth();
+    group->SetMinSize(wxSize(std::max(group->GetMinSize().x, width), -1));
 }
 
 void NoFileDialog::OnLoad(wxCommandEvent& event)

@@ -7,6 +7,7 @@
 
 class StartScreen;
 class wxGenericHyperlinkCtrl;
+class wxStaticBox;
 
 class NoFileDialog : public wxDialog {
 public:
@@ -26,6 +27,8 @@ public:
 
 private:
     void CreateControls();
+    // The "Recent Files" group at least as wide as its label.
+    void KeepGroupLabelWhole();
     void OnLoad(wxCommandEvent& event);
     void OnRecentFileLink(int slot);
     void ShowSetupMenu(wxCommandEvent& event);
@@ -33,4 +36,5 @@ private:
 
     StartScreen& screen_;
     wxGenericHyperlinkCtrl* links_[kLinkCount] = {};
+    wxStaticBox* recentGroup_ = nullptr;  // "Recent Files", the links' parent
 };

@@ -1,5 +1,6 @@
 #include "dialogs/stock_dialog.h"
 
+#include "dialog_logic/stock_fit.h"
 #include "gui/dialog_layout.h"
 #include "gui/field_helpers.h"
 #include "gui/field_validation.h"
@@ -91,9 +92,13 @@ bool StockDialog::ReadControls(bool validate)
     for (std::size_t i = 0; i < kFieldCount; ++i) values.*(Fields()[i].value) = ReadField(i);
     GetCheckBox(fixedStock_, values.fixedStock);
     if (!validate) return true;
-    return ValidatePositiveLength(Field(0), values.stockSizeX, values.displayMM, TranslateText("X")) &&
-           ValidatePositiveLength(Field(1), values.stockSizeY, values.displayMM, TranslateText("Y")) &&
-           ValidatePositiveLength(Field(2), values.stockSizeZ, values.displayMM, TranslateText("Z"));
+    if (!(ValidatePositiveLength(Field(0), values.stockSizeX, values.displayMM, TranslateText("X")) &&
+          ValidatePositiveLength(Field(1), values.stockSizeY, values.displayMM, TranslateText("Y")) &&
+          ValidatePositiveLength(Field(2), values.stockSizeZ, values.displayMM, TranslateText("Z"))))
+        return false;
+    if (const auto failure = CheckStockAroundPart(values))
+        return ReportFieldError(Field(static_cast<std::size_t>(failure->field)), failure->message);
+    return true;
 }
 
 double StockDialog::ReadField(std::size_t index) const

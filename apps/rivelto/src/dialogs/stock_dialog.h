@@ -6,8 +6,9 @@
 // click elsewhere) and at once on Enter, and every apply refreshes all the
 // fields so that size = part size + both margins on every axis (the
 // arithmetic of dialog_logic/stock_fields.h). OK refuses a stock size that
-// is not above zero with "{} must be greater than zero" and keeps the
-// dialog open.
+// is not above zero with "{} must be greater than zero", then a block that
+// does not hold the part (dialog_logic/stock_fit.h: a size below the
+// part's, a margin below 0), in that field, and keeps the dialog open.
 //
 // Controls, found by name: "idXSize", "idYSize", "idZSize" (sizes),
 // "idLeftMargin", "idRightMargin", "idFrontMargin", "idBackMargin",
@@ -44,8 +45,9 @@ public:
     // inches; the fields left unmodified) and the check box.
     void TransferToControls();
     // The nine fields and the check box into `values`; with validate, the
-    // three sizes must be above zero, checked X, Y, Z in order (the first
-    // failure is told, its field selected and focused, and false returned).
+    // three sizes must be above zero, checked X, Y, Z in order, and the
+    // block must hold the part (CheckStockAroundPart); the first failure is
+    // told, its field selected and focused, and false returned.
     bool ReadControls(bool validate);
 
     // Each reads its own field (and, for a margin, the check box), applies

@@ -165,10 +165,15 @@ void CMainFrame::LayoutPanes()
         m_canvas->SetSize(0, 0, client.x, client.y, wxSIZE_AUTO);
         return;
     }
-    const int left = GetLeftPaneWidth();
+    // Before the window is mapped at its size GTK hands it a client area of
+    // a few pixels: the panes wait for the real one, no pane is given a
+    // negative width or less than its scroll bars need (GTK refuses it, and
+    // says so on the console).
+    if (client.x < GetLeftPaneWidth() || client.y < GetLeftPaneWidth()) return;
+    const int left = std::min(GetLeftPaneWidth(), client.x);
     m_leftPane->Show();
     m_leftPane->SetSize(0, 0, left, client.y, wxSIZE_AUTO);
-    m_canvas->SetSize(left, 0, client.x - left, client.y, wxSIZE_AUTO);
+    m_canvas->SetSize(left, 0, std::max(0, client.x - left), client.y, wxSIZE_AUTO);
 }
 
 // ---------------------------------------------------------------- input

@@ -394,22 +394,35 @@ public:
     bool OnViewKey(const ViewKeyPress&, bool) override { return false; }
 };
 
+// The start screen over the recent files given (the rest of the five
+// slots empty).
+Opener StartScreenWith(std::vector<std::wstring> recent)
+{
+    return Modal([recent](Session& s) {
+        for (std::size_t i = 0; i < 5; ++i)
+            s.app.GetPreferences().SetWString(("Recent" + std::to_string(i)).c_str(),
+                                              i < recent.size() ? recent[i] : std::wstring());
+        StartScreen screen(s.app);
+        s.Host().ShowStartScreen(screen);
+    });
+}
+
 // A through hole down to 12 mm below the part's top.
 hole Hole(double x, double y, double diameter) { return MakeHole(x, y, diameter, -12.0, 0.0); }
 
 std::vector<Case> Cases()
 {
     return {
-        // The start screen first, as the program shows it at start.
-        {"start-screen", Modal([](Session& s) {
-             // Recent files of real-like names, the longest last.
-             const wchar_t* recent[] = {L"/home/user/parts/mount_rush.stl", L"/home/user/parts/sphere_on_plate.stl",
-                                        L"/home/user/jobs/Guitar body, two-sided, rev C (walnut).rvf"};
-             for (int i = 0; i < 3; ++i)
-                 s.app.GetPreferences().SetWString(("Recent" + std::to_string(i)).c_str(), recent[i]);
-             StartScreen screen(s.app);
-             s.Host().ShowStartScreen(screen);
-         })},
+        // The start screen first, as the program shows it at start: its
+        // Recent Files group with real-like names, the longest last, and
+        // with one short name, narrower than the group's label.
+        {"start-screen", StartScreenWith({L"/home/user/parts/mount_rush.stl", L"/home/user/parts/sphere_on_plate.stl",
+                                          L"/home/user/jobs/Guitar body, two-sided, rev C (walnut).rvf"})},
+        {"start-screen-short-name", StartScreenWith({L"/home/user/parts/lid.stl"})},
+        {"start-screen-five-files",
+         StartScreenWith({L"/home/user/parts/mount_rush.stl", L"/home/user/parts/sphere_on_plate.stl",
+                          L"/home/user/jobs/Guitar body, two-sided, rev C (walnut).rvf", L"/home/user/parts/a.stl",
+                          L"/home/user/parts/Bracket_left_M6_x4_holes_and_slot.step"})},
         // The set-up dialogs.
         {"select-job-type", Modal([](Session& s) { s.Host().AskJobType(); })},
         {"stock-dimensions", Modal([](Session& s) {

@@ -12,8 +12,9 @@
 //   bottom, and each size names the block, the last one the depth too.
 // - Replace Geometry with a box 98 long, which the cut block (96) cannot
 //   hold once oriented, on a job whose Contour follows the old box's top:
-//   one warning, which names the job made one-sided and the picked contour
-//   not on the new part.
+//   one warning, which names the job made one-sided, the part's box it is
+//   left on in place of the block, and the picked contour not on the new
+//   part.
 // - Rotate Z 90° and Replace Geometry with toolpaths of both sides: every
 //   toolpath removed named once, the Bottom Setup's copies too, with true
 //   counts; Edit > Undo gives the job back.
@@ -69,6 +70,16 @@ using namespace rivelto::test;
 // Lengths within this of the worked values: sums of millimetre values,
 // scale factors of thirds and sevenths, boxes of float corners.
 constexpr double kWorked = 1e-3;
+
+// The warning's line that names the block a quick flip out of the 100 ×
+// 80 × 30 block is left on once made one-sided: the part's own box, zero
+// at the centre of its top.
+std::wstring OnThePartsBox(const std::wstring& size)
+{
+    return L"\nThe programs are now laid out on the part's own box, " + size +
+           L", not on your block of 100.000 mm × 80.000 mm × 30.000 mm: program zero is at the centre of the stock, "
+           L"Z 0 at its top, the part's top. Give your block in Stock Dimensions before you cut from it.";
+}
 
 class QuickFlipChanges : public QuickFlipWindow {
 protected:
@@ -253,8 +264,8 @@ TEST_F(QuickFlipChanges, ReplaceGeometryTellsOneWarningOfTheNewPart)
                   L"Warning|The part does not fit the Quick Flip block any more: the job is now a 3-Axis Job with "
                   L"its Top Setup only.\nToolpaths laid out for the block or the Bottom Setup, removed: \"Face\", "
                   L"\"Stock Edge Prep\", \"" +
-                  contourName +
-                  L" (Bottom Setup)\"\nSome selections made on the part you replaced are not on the new part and "
+                  contourName + L" (Bottom Setup)\"" + OnThePartsBox(L"98.000 mm × 20.000 mm × 5.000 mm") +
+                  L"\nSome selections made on the part you replaced are not on the new part and "
                   L"were removed:\n1 picked contour(s)\nToolpaths to set up again: \"" +
                   contourName + L"\""});
     EXPECT_TRUE(job->IsThreeAxis());
@@ -294,9 +305,9 @@ TEST_F(QuickFlipChanges, MadeOneSidedEveryToolpathTheBottomSetupLosesIsNamedOnce
         std::wstring told;
     };
     const Step steps[] = {
-        {"RotateGeometry", nullptr, oneSided},
+        {"RotateGeometry", nullptr, oneSided + OnThePartsBox(L"70.000 mm × 90.000 mm × 20.000 mm")},
         {"ReplaceGeometry", "long.stl",
-         oneSided + L"\nSome selections made on the part you replaced are not on the new part and were removed:\n"
+         oneSided + OnThePartsBox(L"98.000 mm × 20.000 mm × 5.000 mm") + L"\nSome selections made on the part you replaced are not on the new part and were removed:\n"
                     L"1 picked contour(s)\n2 drilling position(s)\nToolpaths to set up again: \"Contour\", "
                     L"\"Pocket\", \"Spot Drill\", \"Drill\""},
     };

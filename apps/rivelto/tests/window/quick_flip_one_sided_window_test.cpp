@@ -4,8 +4,9 @@
 // in and 8 deep, with a 10 mm flat end mill) and a roughing with the same
 // tool:
 // - Rotate Geometry by 90° about Z: the part no longer fits the block, the
-//   job becomes a 3-Axis Job, and the facing and the reference edges, laid
-//   out for the block, go with it; the warning names them. Saved through
+//   job becomes a 3-Axis Job on the part's own box, and the facing and the
+//   reference edges, laid out for the block, go with it; the warning names
+//   them, and the box and its zero in place of the user's block. Saved through
 //   LinuxCNC's millimetre configuration and read by rs274, the one program
 //   left sinks the cutter into the part nowhere beyond the tolerance. Edit >
 //   Undo gives the quick flip back whole.
@@ -185,7 +186,12 @@ TEST_F(QuickFlipMadeOneSided, ATurnThatLeavesTheBlockTakesItsPreparationAwayAndT
               std::vector<std::wstring>{L"The part does not fit the Quick Flip block any more: the job is now a 3-Axis "
                                         L"Job with its Top Setup only.\nToolpaths laid out for the block or the "
                                         L"Bottom Setup, removed: \"Face\", \"Stock Edge Prep\", \"" +
-                                        roughName + L" (Bottom Setup)\""});
+                                        roughName +
+                                        L" (Bottom Setup)\"\nThe programs are now laid out on the part's own box, "
+                                        L"44.000 mm × 88.000 mm × 24.000 mm, not on your block of 100.000 mm × "
+                                        L"60.000 mm × 30.000 mm: program zero is at the centre of the stock, Z 0 at "
+                                        L"its top, the part's top. Give your block in Stock Dimensions before you cut "
+                                        L"from it."});
     EXPECT_TRUE(LibraryMessages().empty());
     const BoundingBox stock = job->GetStock()->GetBounds();
     EXPECT_NEAR(stock.Size().y, 88, 1e-3) << "flush with the turned part";

@@ -3,7 +3,8 @@
 // applied when left or on Enter and keeps size = part size + both margins
 // (a field merely passed through is not, Enter applies even an untouched
 // one); centring, fitting and the inch display; OK refuses a stock size of
-// 0 and stays open. Then "definestock2" under the window UI host: the
+// 0, or a block that does not hold the part, in its field and stays open.
+// Then "definestock2" under the window UI host: the
 // typical X size and top margin, one undo step, the machine question's No
 // and Yes, and Cancel; and a Max Depth typed in its dialog through a top
 // margin added and a stock made less deep.
@@ -211,21 +212,35 @@ TEST_F(StockDialogControls, InInchesTheFieldsShowAndReadInches)
     EXPECT_NEAR(dialog->values.marginLeft, 13.5, 0.00127);
 }
 
-TEST_F(StockDialogControls, OKRefusesAStockSizeOfZeroAndStaysOpen)
+// The part is 100 × 80 × 20 with 2 mm margins around it, 3 below and 1
+// above: a block 0.01 smaller than the part on any axis, or one that a
+// margin below 0 leaves short of it on a side, is refused in its field
+// (the rule the quick flip's "Stock Dimensions" keeps too).
+TEST_F(StockDialogControls, OKRefusesAStockSizeOfZeroOrABlockThatDoesNotHoldThePartAndStaysOpen)
 {
     struct Case {
         const char* field;
         const char* text;
         const wchar_t* message;
+        bool mm = true;
     };
     const Case cases[] = {
         {"idXSize", "0", L"X must be greater than zero"},
         {"idYSize", "-5", L"Y must be greater than zero"},
         {"idZSize", "abc", L"Z must be greater than zero"},
+        {"idXSize", "99.99", L"X must not be less than '100.000 mm': the stock would be narrower than the part"},
+        {"idYSize", "79.99", L"Y must not be less than '80.000 mm': the stock would be narrower than the part"},
+        {"idZSize", "19.99", L"Z must not be less than '20.000 mm': the stock would be thinner than the part"},
+        // 80 mm is 3.14961 in: 3.1496 in falls 0.001 mm short.
+        {"idYSize", "3.1496", L"Y must not be less than '3.1497 in': the stock would be narrower than the part",
+         false},
+        {"idLeftMargin", "-0.01", L"Left must not be less than '0.000 mm': the part would stand out of the stock"},
+        {"idBackMargin", "-0.01", L"Back must not be less than '0.000 mm': the part would stand out of the stock"},
+        {"idTopMargin", "-0.01", L"Top must not be less than '0.000 mm': the part would stand out of the stock"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.field);
-        dialog->values = StockValuesFromBoxes(kSetupPart, kSetupStock, true);
+        SCOPED_TRACE(std::string(c.field) + " " + c.text);
+        dialog->values = StockValuesFromBoxes(kSetupPart, kSetupStock, c.mm);
         bool openAfterOK = false;
         long selectedFrom = -1, selectedTo = -1;
         DialogAnswers answers([&](wxDialog& d) {
@@ -277,17 +292,17 @@ protected:
     rivelto::test::AppWithWindow start;
 };
 
-TEST_F(StockCommandInWindow, XSize70AndTopMargin2SetTheStockAsOneUndoStep)
+TEST_F(StockCommandInWindow, XSize120AndTopMargin2SetTheStockAsOneUndoStep)
 {
     DialogAnswers answers([](wxDialog& d) {
         if (rivelto::test::IsStockDialog(d))
-            return rivelto::test::FillStockDialog(d, {{"idXSize", "70"}, {"idTopMargin", "2"}});
+            return rivelto::test::FillStockDialog(d, {{"idXSize", "120"}, {"idTopMargin", "2"}});
         return static_cast<int>(wxID_OK);
     });
     EXPECT_TRUE(start.app->ExecuteCommand("definestock2"));
     ASSERT_EQ(answers.Dialogs().size(), 1u) << "no question, no error";
-    // X 70 centred on the part (margins -15), Z from 3 below to 2 above.
-    ExpectStock(Point(25, 18, -23), Point(95, 102, 2));
+    // X 120 centred on the part (margins 10), Z from 3 below to 2 above.
+    ExpectStock(Point(0, 18, -23), Point(120, 102, 2));
     CRiveltoDoc* doc = start.app->GetDocument();
     ASSERT_TRUE(doc->CanUndo());
     EXPECT_TRUE(doc->Undo());
@@ -340,8 +355,8 @@ TEST_F(StockCommandInWindow, ARefusedSizeThenCancelLeavesTheJobAsItWas)
 }
 
 // A Max Depth typed in its dialog is the user's: a 1 mm margin added on top
-// of the stock keeps it; a stock less deep than it makes the depth the
-// stock's height, and the user is told so.
+// of the stock keeps it; a stock less deep than it (but as deep as the
+// part, 20) makes the depth the stock's height, and the user is told so.
 TEST_F(StockCommandInWindow, ATypedMaxDepthStaysThroughATopMarginAndALessDeepStockIsTold)
 {
     CJob& job = *start.app->GetDocument()->GetJob();
@@ -350,14 +365,14 @@ TEST_F(StockCommandInWindow, ATypedMaxDepthStaysThroughATopMarginAndALessDeepSto
         DialogAnswers answers([](wxDialog& d) {
             if (!dynamic_cast<dlgSetMaxDepth3*>(&d)) return static_cast<int>(wxID_CANCEL);
             return DriveModal(d, [&d] {
-                TypeInto(*dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName("tcDepth_", &d)), "15");
+                TypeInto(*dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName("tcDepth_", &d)), "23");
                 Click(d, wxID_OK);
             });
         });
         ASSERT_TRUE(start.app->ExecuteCommand("setmaxdepth"));
         ASSERT_EQ(answers.Dialogs().size(), 1u);
     }
-    ASSERT_DOUBLE_EQ(depth(), 15.0);
+    ASSERT_DOUBLE_EQ(depth(), 23.0);
     {
         // The setup job's top margin is 1.
         DialogAnswers answers([](wxDialog& d) {
@@ -368,19 +383,19 @@ TEST_F(StockCommandInWindow, ATypedMaxDepthStaysThroughATopMarginAndALessDeepSto
         ASSERT_EQ(answers.Dialogs().size(), 1u) << "no question, no message";
     }
     ExpectStock(Point(8, 18, -23), Point(112, 102, 2));
-    EXPECT_DOUBLE_EQ(depth(), 15.0);
+    EXPECT_DOUBLE_EQ(depth(), 23.0);
     {
         DialogAnswers answers([](wxDialog& d) {
-            if (rivelto::test::IsStockDialog(d)) return rivelto::test::FillStockDialog(d, {{"idZSize", "10"}});
+            if (rivelto::test::IsStockDialog(d)) return rivelto::test::FillStockDialog(d, {{"idZSize", "21"}});
             return static_cast<int>(wxID_OK);
         });
         ASSERT_TRUE(start.app->ExecuteCommand("definestock2"));
         ASSERT_EQ(answers.Dialogs().size(), 2u);
         EXPECT_EQ(answers.Dialogs()[1].title, L"Warning");
-        EXPECT_EQ(answers.Dialogs()[1].message, L"The Max Depth you set, 15.000 mm, is deeper than the new stock: it "
-                                                L"is now 10.000 mm.");
+        EXPECT_EQ(answers.Dialogs()[1].message, L"The Max Depth you set, 23.000 mm, is deeper than the new stock: it "
+                                                L"is now 21.000 mm.");
     }
-    EXPECT_DOUBLE_EQ(depth(), 10.0);
+    EXPECT_DOUBLE_EQ(depth(), 21.0);
 }
 
 }  // namespace

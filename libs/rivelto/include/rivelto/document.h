@@ -107,8 +107,10 @@ public:
     // unless the user chose a depth the stock is deep enough for
     // (CJob::SetStock, which puts a chosen depth it replaced in changes); a
     // flip or quick-flip block resized with the part goes to changes too
-    // (when given), for the command to tell: these edits show no message
-    // of their own for them.
+    // (when given), and so does the block of such a job that the part no
+    // longer fits (EditChanges::usersBlock, then the block the job is laid
+    // out on and its zero), for the command to tell: these edits show no
+    // message of their own for them.
     //
     // The edits change a copy of the part, which takes its place.
     //

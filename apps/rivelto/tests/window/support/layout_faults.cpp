@@ -73,15 +73,21 @@ wxSize Beside(wxWindow& control, const wxSize& text)
 
 void CheckLabel(wxWindow& control, std::vector<std::string>& faults)
 {
+    // A link the program draws itself (wxGenericHyperlinkCtrl) is a link
+    // as much as GTK's; a group box shows its label along its top edge.
     const bool labelled = dynamic_cast<wxStaticText*>(&control) || dynamic_cast<wxCheckBox*>(&control) ||
                           dynamic_cast<wxRadioButton*>(&control) || dynamic_cast<wxButton*>(&control) ||
-                          dynamic_cast<wxToggleButton*>(&control) || dynamic_cast<wxHyperlinkCtrl*>(&control);
+                          dynamic_cast<wxToggleButton*>(&control) || dynamic_cast<wxHyperlinkCtrlBase*>(&control) ||
+                          dynamic_cast<wxStaticBox*>(&control);
     if (!labelled) return;
     // A picture button has no text.
     const wxString text = wxControl::RemoveMnemonics(control.GetLabel());
     if (text.empty()) return;
     const wxSize textSize = TextSize(control, text);
-    const wxSize needed = textSize + Beside(control, textSize);
+    wxSize needed = textSize + Beside(control, textSize);
+    // Only the width of a group box's label counts: the box holds more
+    // below it.
+    if (dynamic_cast<wxStaticBox*>(&control)) needed.y = 0;
     const wxSize size = control.GetSize();
     if (needed.x > size.x || needed.y > size.y)
         faults.push_back(ControlName(control) + ": its text needs " + std::to_string(needed.x) + "x" +

@@ -3,7 +3,8 @@
 // that does not lie wholly inside the client area of the window or group
 // that holds it, two controls of one window that overlap (a link drawn over
 // its caption), a label (static text, check box, radio button, button,
-// link) whose text is wider or taller than the control that shows it, a
+// link, GTK's or one the program draws) whose text is wider or taller than
+// the control that shows it, a group box narrower than its label, a
 // picture drawn larger than its control, a single-line field too narrow for
 // its value, a choice too narrow for any of its items, a list column too
 // narrow for its heading or for the text of one of its rows (the list ends
