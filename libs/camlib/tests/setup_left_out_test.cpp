@@ -17,6 +17,7 @@
 #include "camlib/op_drilling.h"
 #include "camlib/op_face.h"
 #include "camlib/op_pocket.h"
+#include "camlib/op_stock_edge_prep.h"
 #include "camlib/polygon_geometry.h"
 #include "camlib/rough_op.h"
 #include "camlib/stock.h"
@@ -442,6 +443,58 @@ TEST(SetupLeftOut, ADrillWiderThanItsHoleIsNamedInEveryFrame)
         setup.AddOperation(drill);
         EXPECT_EQ(Calculated(setup, camlib::test::PartOf(camlib::test::HolePlateTriangles(plate)), *drill), c.said);
         EXPECT_EQ(drill->GetMoveCount(), c.said.empty() ? 3 : 0);
+    }
+}
+
+// Ordinary use: on the bore plate in a block 5 larger round it and 2 above
+// it, every 2-D kind made new, with its defaults and the default tool (a
+// flat 1/8 in), cut where a user puts it, and drills of the holes' own
+// diameters, as the drill command picks them, are all kept.
+TEST(SetupLeftOut, NewToolpathsOfEveryKindWithTheirDefaultsAreKept)
+{
+    const camlib::test::HolePlate plate = BorePlate();
+    const auto contour = [](const CPolylinef& loop, bool outside) {
+        auto op = std::make_shared<rvOpContour>();
+        ContourSelection picked(loop);
+        picked.flip = outside;
+        op->AddContour(picked);
+        return op;
+    };
+    const auto pocket = [](const CPolylinef& loop) {
+        auto op = std::make_shared<rvOpPocket>();
+        op->AddContour(ContourSelection(loop));
+        return op;
+    };
+    const auto drilling = [](double diameter, const DrillLocation& at) {
+        auto op = std::make_shared<rvOpDrilling>();
+        op->SetTool(camlib::test::MillimetreFlatTool(diameter));
+        op->SetBreakThrough(1.0);  // a through hole's, as the drill command gives it
+        op->AddLocation(at);
+        return op;
+    };
+    CPolylinef outline;
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {100.0, 0.0}, {100.0, 60.0}, {0.0, 60.0}, {0.0, 0.0}})
+        outline.Add(x, y, 0.0);
+    const std::pair<const char*, std::shared_ptr<CMachineOp>> cases[] = {
+        {"facing", std::make_shared<rvOpFace>()},
+        {"stock-edge preparation", std::make_shared<rvOpStockEdgePrep>()},
+        {"contour outside the outline", contour(outline, true)},
+        {"contour inside the bore", contour(HoleLoop(plate, plate.holes[2], 0), false)},
+        {"contour inside the hole of 8", contour(HoleLoop(plate, plate.holes[0], 0), false)},
+        {"pocket of the bore", pocket(HoleLoop(plate, plate.holes[2], 0))},
+        {"pocket of the blind hole", pocket(HoleLoop(plate, plate.holes[1], 5))},
+        {"drill of 8 through its hole", drilling(8.0, {Point2d(10, 10), -1.0, DrilledHole::Through})},
+        {"drill of 6 to the blind hole's floor", drilling(6.0, {Point2d(50, 30), 5.0, DrilledHole::Blind})},
+        {"drill of 12 through the bore", drilling(12.0, {Point2d(75, 30), -1.0, DrilledHole::Through})},
+    };
+    for (const auto& [why, op] : cases) {
+        SCOPED_TRACE(why);
+        cam_setup setup(L"Top Setup");
+        setup.SetStock(MakeRectStock(Point(-5, -5, 0), Point(plate.sizeX + 5, plate.sizeY + 5, plate.thickness + 2)));
+        setup.SetMaxDepth(plate.thickness + 2);
+        setup.AddOperation(op);
+        EXPECT_EQ(Narrow(Calculated(setup, camlib::test::PartOf(camlib::test::HolePlateTriangles(plate)), *op)), "");
+        EXPECT_TRUE(FeedsBelow(*op, 1e300)) << "it cuts";
     }
 }
 
