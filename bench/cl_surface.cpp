@@ -443,7 +443,7 @@ const polygon_geometry& Part(int which)
         for (const auto& t : mesh.triangles) {
             faces.emplace_back(mesh.vertices[t[0]], mesh.vertices[t[1]], mesh.vertices[t[2]], NormalOf(mesh, t));
         }
-        part.PushMesh(rvIndexedPolygonObject::Build(faces, false));
+        part.PushMesh(rvIndexedPolygonObject::Build(faces, MeshKind::Part));
     }
     return part;
 }
@@ -530,7 +530,7 @@ void BM_Growth(benchmark::State& state)
         for (const auto& t : mesh.triangles) {
             faces.emplace_back(mesh.vertices[t[0]], mesh.vertices[t[1]], mesh.vertices[t[2]], NormalOf(mesh, t));
         }
-        part.PushMesh(rvIndexedPolygonObject::Build(faces, false));
+        part.PushMesh(rvIndexedPolygonObject::Build(faces, MeshKind::Part));
     }
     const drop_cutter cutter = Cutter(0);
     const double tolerance = 0.01;

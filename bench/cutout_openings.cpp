@@ -203,7 +203,7 @@ std::shared_ptr<polygon_geometry> HoledPlate()
         return std::fabs(fx) < kTileHalf && std::fabs(fy) < kTileHalf;
     });
     auto part = std::make_shared<polygon_geometry>();
-    part->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(f.faces, false)));
+    part->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(f.faces, MeshKind::Part)));
     return part;
 }
 
@@ -259,7 +259,7 @@ std::shared_ptr<polygon_geometry> RoundHolesPlate(const RoundHoles& p)
         });
     });
     auto part = std::make_shared<polygon_geometry>();
-    part->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(f.faces, false)));
+    part->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(f.faces, MeshKind::Part)));
     return part;
 }
 
@@ -287,7 +287,7 @@ std::shared_ptr<polygon_geometry> PartOf(const std::vector<camlib::test::Triangl
         faces.emplace_back(t[0], t[1], t[2], n);
     }
     auto part = std::make_shared<polygon_geometry>();
-    part->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, false)));
+    part->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, MeshKind::Part)));
     return part;
 }
 

@@ -30,7 +30,7 @@ std::shared_ptr<rvIndexedPolygonObject> Sheet(int n, double size, double aspect)
             faces.emplace_back(p(i, j), p(i + 1, j), p(i + 1, j + 1), Point(0, 0, 1));
             faces.emplace_back(p(i, j), p(i + 1, j + 1), p(i, j + 1), Point(0, 0, 1));
         }
-    return std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, false));
+    return std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, MeshKind::Part));
 }
 
 // Argument: the sheet's aspect ratio (1 gives an 8000 x 8000 map).

@@ -45,7 +45,7 @@ void BM_BuildIndexedMesh(benchmark::State& state)
 {
     static const std::vector<CFace> faces = Surface(708);  // 1,002,528 triangles
     for (auto _ : state) {
-        auto mesh = rvIndexedPolygonObject::Build(faces, false);
+        auto mesh = rvIndexedPolygonObject::Build(faces, MeshKind::Part);
         benchmark::DoNotOptimize(mesh->VertexCount());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(faces.size()));

@@ -108,7 +108,8 @@ const Terrain& TheTerrain()
         }
         t.triangles = static_cast<int>(faces.size());
         auto geometry = std::make_shared<polygon_geometry>();
-        geometry->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, false)));
+        geometry->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(
+            rvIndexedPolygonObject::Build(faces, MeshKind::Part)));
         t.tool = MakeTool();
         t.tool->SetUnits(1);
         t.tool->SetDiameter(6.0);

@@ -74,7 +74,7 @@ std::shared_ptr<polygon_geometry> Relief()
         }
     }
     auto part = std::make_shared<polygon_geometry>();
-    part->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, false)));
+    part->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, MeshKind::Part)));
     return part;
 }
 

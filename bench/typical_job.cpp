@@ -103,7 +103,7 @@ std::shared_ptr<CAMGeometry> Terrain()
         }
     }
     auto part = std::make_shared<polygon_geometry>();
-    part->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, false)));
+    part->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, MeshKind::Part)));
     return part;
 }
 

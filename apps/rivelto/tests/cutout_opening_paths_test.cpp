@@ -406,9 +406,11 @@ void CalculateAndReadBack(const Case& c, const Part& part, Calculated& out)
 {
     const PlateOutline& p = part.plate;
     auto geometry = std::make_shared<polygon_geometry>();
-    geometry->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(PartFaces(part), false)));
+    geometry->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(
+        rvIndexedPolygonObject::Build(PartFaces(part), MeshKind::Part)));
     for (const BoundingBox& tab : Tabs(p, c.margin, c.tabs))
-        geometry->AddMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(BoxFaces(tab), true)));
+        geometry->AddMesh(std::shared_ptr<rvIndexedPolygonObject>(
+            rvIndexedPolygonObject::Build(BoxFaces(tab), MeshKind::Tab)));
     out.stock = BoundingBox(Point(p.x0 - c.margin, p.y0 - c.margin, 0),
                             Point(p.x1 + c.margin, p.y1 + c.margin, p.thickness));
     cam_setup setup(L"Part");

@@ -9,6 +9,11 @@ std::vector<CPolyline2d> CAMGeometry::GetOutline(double) const
     return {};
 }
 
+std::shared_ptr<CAMGeometry> CAMGeometry::SupportTabs() const
+{
+    return nullptr;
+}
+
 json_value CAMGeometry::DescribeAs(const char* type) const
 {
     json_value out;

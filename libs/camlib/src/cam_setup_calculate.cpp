@@ -324,6 +324,17 @@ bool cam_setup::CalculateOperations(const std::vector<std::shared_ptr<CMachineOp
         return false;
     }
 
+    // The support tabs alone, so that a toolpath that would cut into one is
+    // told it is a tab. A cap is no material, and stays out of both.
+    std::shared_ptr<rv::cl_geometry> tabs;
+    if (const std::shared_ptr<CAMGeometry> tabGeometry = geometry->SupportTabs()) {
+        tabs = tabGeometry->FeedTarget(span, cutter.WidthAtDepth(tolerance) / 3.0, tolerance, MakeProgress());
+        if (!tabs) {
+            why = L"The support tabs could not be analysed";
+            return false;
+        }
+    }
+
     // The machining region.
     RegionInputs regionInputs;
     regionInputs.geometry = geometry;
@@ -402,7 +413,7 @@ bool cam_setup::CalculateOperations(const std::vector<std::shared_ptr<CMachineOp
                     // the part as seen from above that has nothing to cut
                     // from below, and a toolpath that would cut into the
                     // part, stay out of the program.
-                    if (ok) LeaveOutWhatCannotBeCut(op, *surface, stockBox.max.z);
+                    if (ok) LeaveOutWhatCannotBeCut(op, *surface, tabs.get(), stockBox.max.z);
                 },
                 code, why);
             if (!ran) {

@@ -1,9 +1,11 @@
 // What stays out of a set-up's program: any toolpath whose moves leave the
 // set-up's block, a turned set-up's copies of toolpaths that have nothing
 // to cut from its side, and, in every set-up, a toolpath that does not
-// look at the part and would cut into it (or into a support tab).
+// look at the part and would cut into it (or into a support tab) anywhere
+// along its moves by more than its tolerance.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,12 +15,12 @@
 #include <fmt/format.h>
 
 #include "camlib/cam_setup.h"
+#include "camlib/cl_geometry.h"
 #include "camlib/cl_point.h"
-#include "camlib/contour_clearance.h"
-#include "camlib/drop_along_path.h"
 #include "camlib/drop_cutter.h"
 #include "camlib/drop_cutter_target.h"
 #include "camlib/feed_depth.h"
+#include "camlib/hole.h"
 #include "camlib/into_frame.h"
 #include "camlib/machine_op.h"
 #include "camlib/machine_op_2d.h"
@@ -29,6 +31,7 @@
 #include "camlib/stock.h"
 #include "camlib/tool.h"
 #include "rv/bounding_box.h"
+#include "rv/parallel_for.h"
 #include "rv/translate.h"
 #include "rv/translate_format.h"
 
@@ -46,40 +49,6 @@ std::string Place(const Point& p)
 {
     return fmt::format("X {:.3f} Y {:.3f} Z {:.3f} mm", p.x, p.y, p.z);
 }
-
-// Points along every cutting move (feeds, plunges, drilling plunges and
-// arcs, as chords within PolylineOutput::kArcTolerance), no two further
-// apart than a step (mm), with both ends of each move; the cutter starts
-// at retract height.
-class CutSampler : public MovesOnlyOutput {
-public:
-    explicit CutSampler(double step) : step_(step) {}
-
-    const std::vector<Point>& Samples() const { return samples_; }
-
-    void Retract() override { at_.z = safeZ_; }
-    void Plunge(double z) override { Cut(Point(at_.x, at_.y, z)); }
-    void Rapid(const Point& target) override { at_ = target; }
-    void RapidXY(const Point& target) override { at_ = Point(target.x, target.y, at_.z); }
-    void RapidZ(double z) override { at_.z = z; }
-    void Feed(const Point& target) override { Cut(target); }
-    void ArcXY(const Point& centre, const Point& start, const Point& end, bool ccw) override
-    {
-        ArcAsLines(centre, start, end, ccw, PolylineOutput::kArcTolerance);
-    }
-
-private:
-    void Cut(const Point& to)
-    {
-        const int pieces = std::max(1, static_cast<int>(std::ceil(at_.Distance(to) / step_)));
-        for (int k = 0; k <= pieces; ++k) samples_.push_back(at_ + (to - at_) * (static_cast<double>(k) / pieces));
-        at_ = to;
-    }
-
-    double step_;
-    Point at_;
-    std::vector<Point> samples_;
-};
 
 // Follows the moves as the machine makes them and keeps the first place
 // that lies outside the block grown in X and Y by `grown` (mm) or below the
@@ -141,9 +110,59 @@ private:
     std::wstring why_;
 };
 
-// The cutter with every radius less by `by` (mm, none below 0): one that
-// grazes a wall beside its path, as a contour one radius off it does,
-// stands clear of it.
+// How far (mm) the part check may take a move to enter the material beyond
+// its allowance: the check's resolution, across and down.
+constexpr double kCheckResolution = 0.001;
+// How many sample points the part check drops at once: its memory stays
+// bounded however long the toolpath.
+constexpr std::size_t kSampleBatch = 1 << 16;
+
+// A straight piece of a move, as the machine makes it, in the set-up's frame.
+struct Stretch {
+    Point from, to;
+    bool drill = false;  // a drilling plunge
+};
+
+// The moves that may enter the material, as straight stretches: feeds,
+// plunges, drilling plunges, arcs (as chords within chordTolerance of the
+// arc) and rapids that reach below the block's top. The cutter starts at
+// retract height; a retract only lifts it.
+class StretchCollector : public MovesOnlyOutput {
+public:
+    StretchCollector(double top, double chordTolerance) : top_(top), chordTolerance_(chordTolerance) {}
+
+    const std::vector<Stretch>& Stretches() const { return stretches_; }
+
+    void Retract() override { at_.z = std::max(at_.z, safeZ_); }
+    void Plunge(double z) override { Add(Point(at_.x, at_.y, z), false, true); }
+    void Drill(double z) override { Add(Point(at_.x, at_.y, z), true, true); }
+    void Rapid(const Point& target) override { Add(target, false, false); }
+    void RapidXY(const Point& target) override { Add(Point(target.x, target.y, at_.z), false, false); }
+    void RapidZ(double z) override { Add(Point(at_.x, at_.y, z), false, false); }
+    void Feed(const Point& target) override { Add(target, false, true); }
+    void ArcXY(const Point& centre, const Point& start, const Point& end, bool ccw) override
+    {
+        ArcAsLines(centre, start, end, ccw, chordTolerance_);
+    }
+
+private:
+    // A rapid is measured only where it reaches below the block's top.
+    void Add(const Point& to, bool drill, bool cuts)
+    {
+        if (cuts || std::min(at_.z, to.z) < top_) stretches_.push_back({at_, to, drill});
+        at_ = to;
+    }
+
+    double top_;
+    double chordTolerance_;
+    Point at_;
+    std::vector<Stretch> stretches_;
+};
+
+// The cutter with every radius less by `by` (mm, none below 0): the cutter
+// eroded by `by` once its tip is raised by `by` too (exactly so for flat,
+// ball and bull-nosed cutters). Material inside it lies deeper than `by`
+// inside the cutter.
 drop_cutter Narrower(const drop_cutter& cutter, double by)
 {
     const double tip = std::max(cutter.TipRadius() - by, 0.0);
@@ -151,53 +170,221 @@ drop_cutter Narrower(const drop_cutter& cutter, double by)
                        cutter.FluteLength(), std::max(cutter.ShankRadius() - by, 0.0), 0.0);
 }
 
-// Where an operation's cuts first enter what the cutter may not touch.
-struct CutInto {
-    Point at;             // in the set-up's frame, mm
-    bool tab = false;     // a support tab (hidden geometry), not the part
+// The cutter with its flat and flank radii greater by `by` (mm), its corner
+// unchanged: every point of its profile stands `by` further out.
+drop_cutter Wider(const drop_cutter& cutter, double by)
+{
+    return drop_cutter(cutter.GetRadius() + by, cutter.TipRadius() + by, cutter.CornerRadius(), cutter.FluteLength(),
+                       cutter.ShankRadius() + by, 0.0);
+}
+
+// The cutter's radius at height h above its tip.
+double RadiusAt(const drop_cutter& cutter, double h)
+{
+    if (h <= 0.0) return cutter.FlatRadius();
+    if (cutter.HasCorner() && h < cutter.TangentHeight()) {
+        const double r = cutter.CornerRadius();
+        return cutter.FlatRadius() + std::sqrt(std::max(r * r - (r - h) * (r - h), 0.0));
+    }
+    if (h < cutter.FluteLength()) {
+        if (!cutter.IsTapered() || !(cutter.FluteLength() > cutter.TangentHeight())) return cutter.GetRadius();
+        const double t = (h - cutter.TangentHeight()) / (cutter.FluteLength() - cutter.TangentHeight());
+        return cutter.TangentRadius() + t * (cutter.GetRadius() - cutter.TangentRadius());
+    }
+    return std::max(cutter.ShankRadius(), cutter.GetRadius());
+}
+
+// Half the step (mm) at which the probe, `cutter` made Wider by `grow` and
+// lowered by `grow`, dropped at points of a straight move, covers the
+// cutter swept along it and stray further from it by up to `stray`: where
+// the cutter's section at height h has radius r(h), the probe's has
+// r(h + grow) + grow, which reaches every point within r(h) + stray of the
+// move whose nearest point on it lies within the half step of the probe.
+double HalfStep(const drop_cutter& cutter, double grow, double stray)
+{
+    const double span = std::max(cutter.FluteLength(), cutter.CornerRadius()) + grow;
+    constexpr int kHeights = 256;
+    double least = std::numeric_limits<double>::infinity();
+    for (int k = 0; k <= kHeights; ++k) {
+        const double f = static_cast<double>(k) / kHeights;
+        const double h = span * f * f;  // denser near the tip, where the section is least
+        const double reach = RadiusAt(cutter, h + grow) + grow;
+        const double needed = RadiusAt(cutter, h) + stray;
+        least = std::min(least, reach * reach - needed * needed);
+    }
+    // A hair less than the bound: the sections between the heights looked at.
+    return 0.98 * std::sqrt(std::max(least, 0.0));
+}
+
+// One point at which the probe is dropped.
+struct ProbePoint {
+    Point at;          // the move's point there (its own height), for the reason
+    double low = 0.0;  // the lowest height the move takes near it
+    bool drill = false;
 };
 
-// The first point of the operation's cuts at which its cutter, a tolerance
-// narrower, rests on the surface more than the tolerance above the point:
-// the first into the part itself, else the first into a support tab; none
-// when every cut stays off both.
-std::optional<CutInto> FirstCutIntoThePart(const CMachineOp& op, const cam::DropCutterTarget& surface, double top)
+// The points of a stretch at which the probe is dropped: no more than
+// 2 halfStep apart in XY, each with the lowest height of the pieces on either
+// side of it, the pieces short enough that the move's height within one
+// changes by no more than `rise` unless it stands all but still in XY. A
+// stretch that does not move in XY is one point at its lowest height.
+void ProbesOf(const Stretch& s, double halfStep, double rise, std::vector<ProbePoint>& out)
+{
+    const double across = std::hypot(s.to.x - s.from.x, s.to.y - s.from.y);
+    const double down = std::fabs(s.to.z - s.from.z);
+    if (!(across > 1e-9)) {
+        out.push_back({s.from.z < s.to.z ? s.from : s.to, std::min(s.from.z, s.to.z), s.drill});
+        return;
+    }
+    const double pieces =
+        std::max({1.0, std::ceil(across / (2.0 * halfStep)), std::ceil(std::min(down, across) / rise)});
+    const int n = static_cast<int>(std::min(pieces, 1e9));
+    const auto point = [&](int i) { return s.from + (s.to - s.from) * (static_cast<double>(i) / n); };
+    for (int i = 0; i <= n; ++i) {
+        const Point p = point(i);
+        double low = p.z;
+        if (i > 0) low = std::min(low, point(i - 1).z);
+        if (i < n) low = std::min(low, point(i + 1).z);
+        out.push_back({p, low, s.drill});
+    }
+}
+
+// Where an operation's cuts first enter the material.
+struct CutInto {
+    Point at;             // in the set-up's frame, mm
+    bool tab = false;     // a support tab, not the part
+    bool drill = false;   // at the bottom of a drilling plunge
+};
+
+// What the probes are dropped on: the part (the cutting surface without its
+// hidden geometry) and the support tabs.
+struct Material {
+    const rv::cl_geometry& surface;
+    const rv::cl_geometry* tabs;
+};
+
+// Whether the probe, dropped at p from `start`, is held above it.
+bool HeldAbove(const rv::cl_geometry& target, const Point& p, double start, const drop_cutter& probe, bool skipHidden)
+{
+    // Nothing stands higher than the target's box.
+    if (!(start < target.GetBoundingBox().max.z)) return false;
+    CLPoint point(Point(p.x, p.y, start));
+    return target.Drop(point, probe, skipHidden);
+}
+
+// The first place along the operation's moves where its cutter, eroded by
+// the allowance, holds material: the first in the part itself, else the
+// first in a support tab; none when every move stays clear of both.
+// The allowances (mm) of an operation's part check: its tolerance, at least
+// kLeastAllowance; a drilling plunge, whose drill was chosen for a hole
+// found as a circle fitted to the mesh's loop, also the mesh's stray from
+// that circle.
+double AllowanceOf(const CMachineOp& op)
+{
+    return std::max(op.GetTolerance().GetMM(), kLeastAllowance);
+}
+
+double DrillAllowanceOf(const CMachineOp& op)
+{
+    return std::max(AllowanceOf(op), kRoundHoleTolerance);
+}
+
+// The cutter eroded by an allowance, as the check drops it: made Wider by
+// `grow` and its tip `lift` above the move.
+struct ErodedProbe {
+    ErodedProbe(const drop_cutter& cutter, double allowance)
+        : grow(std::min(kCheckResolution, allowance / 4.0)), eroded(Narrower(cutter, allowance)),
+          probe(Wider(eroded, grow)), lift(allowance - grow)
+    {
+    }
+    double grow;
+    drop_cutter eroded;
+    drop_cutter probe;
+    double lift;
+};
+
+// The first place along the operation's moves where its cutter, eroded by
+// the allowance, holds material: the first in the part itself, else the
+// first in a support tab; none when every move stays clear of both.
+std::optional<CutInto> FirstCutIntoThePart(const CMachineOp& op, const Material& material, double top)
 {
     const std::shared_ptr<CTool> tool = op.CopyTool();
     if (!tool) return std::nullopt;
-    const double allowance = std::max(op.GetTolerance().GetMM(), kLeastAllowance);
-    const drop_cutter cutter = Narrower(tool->MakeDropCutter(1, 0.0), allowance);
-    CutSampler sampler(ClearSampleStep(cutter, allowance));
-    sampler.SetSafeZ(top);
-    sampler.Retract();
-    op.EmitMoves(sampler);
-    const std::vector<Point>& heights = sampler.Samples();
-    std::vector<CLPoint> samples(heights.begin(), heights.end());
-    if (samples.empty()) return std::nullopt;
-    double floor = heights.front().z;
-    for (const Point& p : heights) floor = std::min(floor, p.z);
-    floor -= 1.0;
-    DropPointVector(surface, samples, cutter, floor, nullptr);
+    const drop_cutter cutter = tool->MakeDropCutter(1, 0.0);
+    const ErodedProbe cut(cutter, AllowanceOf(op));
+    const ErodedProbe drill(cutter, DrillAllowanceOf(op));
+    const double chord = cut.grow / 4.0;
+    const double halfStep = HalfStep(cut.eroded, cut.grow, chord);
+    const double lift = cut.lift;
+    StretchCollector collector(top, chord);
+    collector.SetSafeZ(top);
+    collector.Retract();
+    op.EmitMoves(collector);
+    double highest = material.surface.GetBoundingBox().max.z;
+    if (material.tabs != nullptr) highest = std::max(highest, material.tabs->GetBoundingBox().max.z);
+
     std::optional<CutInto> intoTab;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        if (samples[i].z <= heights[i].z + allowance) continue;
-        // Dropped again past the tabs: does the part itself hold it up?
-        CLPoint partOnly(Point(heights[i].x, heights[i].y, floor));
-        surface.Drop(partOnly, cutter, true);
-        if (partOnly.z > heights[i].z + allowance) return CutInto{heights[i], false};
-        if (!intoTab) intoTab = CutInto{heights[i], true};
+    std::vector<ProbePoint> probes;
+    const auto dropBatch = [&]() -> std::optional<CutInto> {
+        std::vector<char> held(probes.size(), 0);  // 1: the part, 2: a tab
+        ParallelFor(
+            static_cast<int>(probes.size()),
+            [&](int begin, int end) {
+                for (int i = begin; i < end; ++i) {
+                    const ProbePoint& p = probes[static_cast<std::size_t>(i)];
+                    const ErodedProbe& e = p.drill ? drill : cut;
+                    const double start = p.low + e.lift;
+                    char& mark = held[static_cast<std::size_t>(i)];
+                    if (HeldAbove(material.surface, p.at, start, e.probe, true)) mark = 1;
+                    else if (material.tabs != nullptr && HeldAbove(*material.tabs, p.at, start, e.probe, false))
+                        mark = 2;
+                }
+            },
+            -1);
+        for (std::size_t i = 0; i < probes.size(); ++i) {
+            if (held[i] == 1) return CutInto{probes[i].at, false, probes[i].drill};
+            if (held[i] == 2 && !intoTab) intoTab = CutInto{probes[i].at, true, probes[i].drill};
+        }
+        probes.clear();
+        return std::nullopt;
+    };
+    for (const Stretch& s : collector.Stretches()) {
+        // A stretch whose lowest point stands clear above all material.
+        if (!(std::min(s.from.z, s.to.z) + lift < highest)) continue;
+        ProbesOf(s, halfStep, AllowanceOf(op) / 2.0, probes);
+        if (probes.size() >= kSampleBatch) {
+            if (std::optional<CutInto> into = dropBatch()) return into;
+        }
     }
+    if (std::optional<CutInto> into = dropBatch()) return into;
     return intoTab;
 }
 
-// Whether the set-up asks if the operation's cuts would enter the part:
-// the kinds that do not look at it (contours, pockets, facing, edge
-// preparation), and a drilling in a frame that turns the part; seen
-// straight from above a drilling lies in the holes it was laid out on.
-bool MayCutIntoThePart(const CMachineOp& op, const RigidTransform& frame)
+// The diameter (mm) of the widest upright cylinder that stands at `at`
+// without holding the part above the height `at.z + lift`, to 0.00002 mm:
+// a hole's width there, as a drill would meet it; 0 where the part is
+// solid. No wider than `widest`.
+double HoleDiameterAt(const rv::cl_geometry& surface, const Point& at, double lift, double widest)
 {
-    if (op.NeedsSurfaceModel()) return false;
-    return !LooksStraightDown(frame) || dynamic_cast<const rvOpDrilling*>(&op) == nullptr;
+    const auto fits = [&](double radius) {
+        const drop_cutter cylinder(radius, radius, 0.0, 1e4, radius, 0.0);
+        return !HeldAbove(surface, at, at.z + lift, cylinder, true);
+    };
+    if (!fits(kCheckResolution / 2.0)) return 0.0;
+    double fit = kCheckResolution / 2.0, held = widest / 2.0;
+    while (held - fit > 1e-5) {
+        const double mid = 0.5 * (fit + held);
+        (fits(mid) ? fit : held) = mid;
+    }
+    return 2.0 * fit;
+}
+
+// Whether the set-up asks if the operation's cuts would enter the part:
+// every kind that does not look at it as it cuts (contours, pockets,
+// facing, edge preparation, drilling).
+bool MayCutIntoThePart(const CMachineOp& op)
+{
+    return !op.NeedsSurfaceModel();
 }
 
 }  // namespace
@@ -212,7 +399,8 @@ double cam_setup::MarginFor(const CMachineOp& op) const
     return margin;
 }
 
-void cam_setup::LeaveOutWhatCannotBeCut(CMachineOp& op, const cam::DropCutterTarget& surface, double top)
+void cam_setup::LeaveOutWhatCannotBeCut(CMachineOp& op, const rv::cl_geometry& surface, const rv::cl_geometry* tabs,
+                                        double top)
 {
     const bool fromBelow = LooksFromBelow(frame_.GetTransform());
     std::wstring why = WhyOffTheBlock(op);
@@ -225,15 +413,24 @@ void cam_setup::LeaveOutWhatCannotBeCut(CMachineOp& op, const cam::DropCutterTar
                   : TranslateText("it has nothing to cut from this side: every cutting move lies at the top of the "
                                   "turned block or above it");
     }
-    if (why.empty() && MayCutIntoThePart(op, frame_.GetTransform())) {
-        if (const std::optional<CutInto> into = FirstCutIntoThePart(op, surface, top)) {
-            if (into->tab)
-                why = fromBelow ? TranslateFormat("from this side it would cut into a support tab at {}",
-                                                  Place(into->at))
-                                : TranslateFormat("it would cut into a support tab at {}", Place(into->at));
-            else
-                why = fromBelow ? TranslateFormat("from this side it would cut into the part at {}", Place(into->at))
-                                : TranslateFormat("it would cut into the part at {}", Place(into->at));
+    if (why.empty() && MayCutIntoThePart(op)) {
+        if (const std::optional<CutInto> into = FirstCutIntoThePart(op, Material{surface, tabs}, top)) {
+            const std::wstring side = fromBelow ? TranslateText("from this side ") : std::wstring();
+            if (into->tab) {
+                why = side + TranslateFormat("it would cut into a support tab at {}", Place(into->at));
+            } else {
+                why = side + TranslateFormat("it would cut into the part at {}", Place(into->at));
+                if (into->drill) {
+                    // Name the hole the drill meets, as wide as it stands.
+                    const std::shared_ptr<CTool> tool = op.CopyTool();
+                    const double drill = tool ? tool->GetDiameterMM() : 0.0;
+                    const double hole = HoleDiameterAt(surface, into->at, DrillAllowanceOf(op), drill);
+                    why += hole > 0.0 ? TranslateFormat(": its drill of {:.3f} mm is wider than the hole there, of "
+                                                        "{:.3f} mm",
+                                                        drill, hole)
+                                      : TranslateFormat(": there is no hole there for its drill of {:.3f} mm", drill);
+                }
+            }
         }
     }
     if (why.empty()) return;

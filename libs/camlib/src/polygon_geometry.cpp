@@ -79,6 +79,17 @@ std::vector<CPolyline2d> polygon_geometry::GetOutline(double) const
     });
 }
 
+std::shared_ptr<CAMGeometry> polygon_geometry::SupportTabs() const
+{
+    std::shared_ptr<polygon_geometry> tabs;
+    for (const MeshPtr& mesh : meshes_) {
+        if (mesh->GetKind() != MeshKind::Tab) continue;
+        if (!tabs) tabs = std::make_shared<polygon_geometry>();
+        tabs->AddMesh(mesh);
+    }
+    return tabs;
+}
+
 json_value polygon_geometry::Describe() const
 {
     return DescribeAs("polygon");

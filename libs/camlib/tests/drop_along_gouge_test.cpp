@@ -122,7 +122,8 @@ public:
     Surface Finish()
     {
         auto geometry = std::make_shared<polygon_geometry>();
-        geometry->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces_, false)));
+        geometry->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(
+            rvIndexedPolygonObject::Build(faces_, MeshKind::Part)));
         return {triangles_, geometry};
     }
 

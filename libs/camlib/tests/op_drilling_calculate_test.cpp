@@ -303,16 +303,19 @@ TEST(DrillingCalculateTest, CancellingTheOutputStopsAfterTheMoveThatSawIt)
 TEST_F(SetupCalculation, DrillingInsideTheStockOutline)
 {
     // Drilling needs no surface model: the set-up bounds it by the stock's
-    // outline (0..20 in x and y, no margin), not by the part.
+    // outline (0..20 in x and y, no margin), not by the part. The drill
+    // stays off the part (the box 2..18 x 2..18 x 0..8): above its top, and
+    // beside it.
     auto op = std::make_shared<rvOpDrilling>();
     op->SetTool(MillimetreFlatTool(3.0));
-    op->AddLocation(10, 10, 4);
+    op->AddLocation(10, 10, 9);
     op->AddLocation(30, 5, 4);
-    op->AddLocation(1, 1, 2);
+    op->AddLocation(0.5, 0.5, 2);
     setup.AddOperation(op);
     ASSERT_TRUE(Run()) << Why();
     EXPECT_FALSE(op->IsDirty());
-    EXPECT_EQ(Replay(*op), Drilled("Drilling", {{1, 1, 2}, {10, 10, 4}}));
+    EXPECT_EQ(setup.WhyLeftOut(*op), L"");
+    EXPECT_EQ(Replay(*op), Drilled("Drilling", {{0.5, 0.5, 2}, {10, 10, 9}}));
 }
 
 TEST_F(SetupCalculation, DrillingRefusesALocationThatIsNotANumberByName)

@@ -77,7 +77,7 @@ std::vector<CFace> TerrainFaces(unsigned seed)
 
 TEST(PolygonFeedOracle, FineDetailHoldsTheCutterAsTheWholeMeshDoes)
 {
-    const std::shared_ptr<rvIndexedPolygonObject> mesh(rvIndexedPolygonObject::Build(TerrainFaces(11), false));
+    const std::shared_ptr<rvIndexedPolygonObject> mesh(rvIndexedPolygonObject::Build(TerrainFaces(11), MeshKind::Part));
     polygon_geometry part;
     part.PushMesh(mesh);
     // The oracle reads the mesh's own (float) corners.

@@ -164,7 +164,7 @@ TEST(PolygonGeometry, FeedKeepsEveryTriangleAndEdgeHoweverSmall)
     const Point A(20, 0, 1), B(20.25, 0, 1), C(20, 0.375, 1.5);
     const MeshPtr mesh(rvIndexedPolygonObject::Build(
         {CFace(Point(0, 0, 0), Point(10, 0, 0), Point(0, 10, 0), Point(0, 0, 1)), CFace(A, B, C, Point(0, -0.8, 0.6))},
-        false));
+        MeshKind::Part));
     const MeshPtr hidden = BoxMesh(Point(-5, -5, -2), Point(-4, -4, -1), true);
     // The hidden unit box: the cutting surface stores its 4 level triangles
     // and its 14 edges that are not upright (8 level sides, 2 level and 4

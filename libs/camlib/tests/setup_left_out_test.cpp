@@ -16,6 +16,8 @@
 #include "camlib/op_contour.h"
 #include "camlib/op_drilling.h"
 #include "camlib/op_face.h"
+#include "camlib/op_pocket.h"
+#include "camlib/op_stock_edge_prep.h"
 #include "camlib/polygon_geometry.h"
 #include "camlib/rough_op.h"
 #include "camlib/stock.h"
@@ -26,12 +28,20 @@
 #include "rv/polylinef.h"
 #include "rv/progress.h"
 #include "support/cutout_plate.h"
+#include "support/hole_plate.h"
+#include "support/mesh_fixtures.h"
 #include "support/op_2d_fixtures.h"
 #include "support/test_operation.h"
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,7 +132,8 @@ TEST(SetupLeftOut, AnArcIsFollowedBetweenItsEnds)
     }
 }
 
-// A drilling of one through hole at (10, 10) whose bottom lies `below` under
+// A drilling of one through hole at (19, 13), in the plate's opening, whose
+// bottom lies `below` under
 // the block's bottom, with its break-through: its point reaches the hole's
 // bottom less the break-through. Kept while that passes the block's bottom
 // by no more than the break-through, that is while the hole ends within the
@@ -139,12 +150,12 @@ TEST(SetupLeftOut, ADrillPassesTheBlocksBottomByItsBreakThroughAtMost)
         {2.0, 0.0, L""},
         {10.0, 0.0, L""},
         {0.0, 5.0,
-         L"its drill to X 10.000 Y 10.000 Z -5.000 mm passes the block's bottom at Z 0.000 mm by 5.000 mm, more than "
+         L"its drill to X 19.000 Y 13.000 Z -5.000 mm passes the block's bottom at Z 0.000 mm by 5.000 mm, more than "
          L"its break-through of 0.000 mm"},
         {2.0, 5.0,
-         L"its drill to X 10.000 Y 10.000 Z -7.000 mm passes the block's bottom at Z 0.000 mm by 7.000 mm, more than "
+         L"its drill to X 19.000 Y 13.000 Z -7.000 mm passes the block's bottom at Z 0.000 mm by 7.000 mm, more than "
          L"its break-through of 2.000 mm"},
-        {10.0, 0.002, L"its drill to X 10.000 Y 10.000 Z -10.002 mm passes the block's bottom at Z 0.000 mm by 10.002 "
+        {10.0, 0.002, L"its drill to X 19.000 Y 13.000 Z -10.002 mm passes the block's bottom at Z 0.000 mm by 10.002 "
                       L"mm, more than its break-through of 10.000 mm"},
     };
     // The part: the plate of the cut-out tests, under which the drill ends.
@@ -158,7 +169,7 @@ TEST(SetupLeftOut, ADrillPassesTheBlocksBottomByItsBreakThroughAtMost)
         auto drill = std::make_shared<rvOpDrilling>();
         drill->SetTool(camlib::test::MillimetreFlatTool(5.0));
         drill->SetBreakThrough(c.breakThrough);
-        drill->AddLocation(DrillLocation{Point2d(10, 10), -c.below - c.breakThrough, DrilledHole::Through});
+        drill->AddLocation(DrillLocation{Point2d(19, 13), -c.below - c.breakThrough, DrilledHole::Through});
         setup.AddOperation(drill);
         int code = -1;
         ASSERT_TRUE(setup.Calculate(camlib::test::PartOf(camlib::test::PlateTriangles(layout)), MakeProgress(), &code));
@@ -278,6 +289,329 @@ TEST(SetupLeftOut, ADrillingInAFrameThatTurnsThePartIsMeasuredAgainstIt)
     const std::wstring why = setup.WhyLeftOut(*drill);
     EXPECT_EQ(why.rfind(L"it would cut into the part at X 20.000 ", 0), 0u) << std::string(why.begin(), why.end());
     EXPECT_EQ(drill->GetMoveCount(), 0);
+}
+
+// The plate of the hole tests with a bore of 12 through it: 100 x 60 x 10,
+// a hole of 8 through at (10, 10), a blind hole of 6, 5 deep, at (50, 30),
+// the bore at (75, 30); the walls of 48 corners on their circles.
+camlib::test::HolePlate BorePlate()
+{
+    camlib::test::HolePlate plate;
+    plate.holes = {{10, 10, 8, 10}, {50, 30, 6, 5}, {75, 30, 12, 10}};
+    return plate;
+}
+
+// The hole's rim at height z as a contour picks it: its wall's corners.
+CPolylinef HoleLoop(const camlib::test::HolePlate& plate, const camlib::test::PlateHole& hole, double z)
+{
+    CPolylinef loop;
+    for (int k = 0; k <= plate.sides; ++k) {
+        const double a = 2.0 * std::numbers::pi * (k % plate.sides) / plate.sides;
+        loop.Add(hole.x + 0.5 * hole.diameter * std::cos(a), hole.y + 0.5 * hole.diameter * std::sin(a), z);
+    }
+    return loop;
+}
+
+// A flat lid over the hole's rim at height z, facing up: a cap as the
+// cap-holes command closes a hole (a fan of the rim's corners).
+std::vector<camlib::test::Triangle> LidOver(const camlib::test::HolePlate& plate, const camlib::test::PlateHole& hole,
+                                            double z)
+{
+    const CPolylinef rim = HoleLoop(plate, hole, z);
+    std::vector<camlib::test::Triangle> lid;
+    for (int k = 0; k < plate.sides; ++k)
+        lid.push_back({Point(hole.x, hole.y, z), Point(rim[k]), Point(rim[k + 1])});
+    return lid;
+}
+
+std::shared_ptr<CMachineOp> PocketOn(const CPolylinef& loop)
+{
+    auto pocket = std::make_shared<rvOpPocket>();
+    pocket->SetTool(camlib::test::MillimetreFlatTool(6.0));
+    pocket->SetStepdown(Dimension::MM(2.0));
+    pocket->SetStepover(Dimension::MM(2.5));
+    pocket->SetTolerance(Dimension::MM(0.01));
+    pocket->AddContour(ContourSelection(loop));
+    return pocket;
+}
+
+std::wstring Calculated(cam_setup& setup, const std::shared_ptr<polygon_geometry>& part, const CMachineOp& op)
+{
+    int code = -1;
+    std::wstring message;
+    EXPECT_TRUE(setup.Calculate(part, MakeProgress(), &code, &message)) << std::string(message.begin(), message.end());
+    EXPECT_FALSE(op.IsDirty());
+    return setup.WhyLeftOut(op);
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+// A bore closed by a lid at the plate's top, the usual way to rough a
+// part without plunging into its holes before profiling them. What the lid
+// is decides, never how it is shown: a cap is no material, and a Contour
+// and a Pocket inside the bore's bottom rim (the Ø6 cutter 3 off its wall,
+// down in levels of 2 under the lid) are kept; the same lid as a support
+// tab is named as a tab, as the part's own face, as the part.
+TEST(SetupLeftOut, ACapIsNoMaterialATabIsNamedAsOne)
+{
+    const camlib::test::HolePlate plate = BorePlate();
+    const camlib::test::PlateHole& bore = plate.holes[2];
+    struct Case {
+        const char* why;
+        std::shared_ptr<CMachineOp> op;
+        MeshKind lid;
+        const wchar_t* said;  // the start of the reason; empty: written
+    } const cases[] = {
+        {"a contour in the capped bore", ContourOn(HoleLoop(plate, bore, 0), false), MeshKind::Cap, L""},
+        {"a pocket of the capped bore", PocketOn(HoleLoop(plate, bore, 0)), MeshKind::Cap, L""},
+        {"a contour in the bore under a tab", ContourOn(HoleLoop(plate, bore, 0), false), MeshKind::Tab,
+         L"it would cut into a support tab at X "},
+        {"a pocket of the bore under a tab", PocketOn(HoleLoop(plate, bore, 0)), MeshKind::Tab,
+         L"it would cut into a support tab at X "},
+        {"a contour in the bore under a face of the part", ContourOn(HoleLoop(plate, bore, 0), false),
+         MeshKind::Part, L"it would cut into the part at X "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        cam_setup setup(L"Top Setup");
+        setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(plate.sizeX, plate.sizeY, plate.thickness)));
+        setup.SetMaxDepth(plate.thickness);
+        setup.AddOperation(c.op);
+        const std::wstring why = Calculated(
+            setup,
+            camlib::test::PartWith(camlib::test::HolePlateTriangles(plate), LidOver(plate, bore, plate.thickness),
+                                   c.lid),
+            *c.op);
+        EXPECT_EQ(why.rfind(c.said, 0), 0u) << Narrow(why);
+        EXPECT_EQ(why.empty(), std::wstring(c.said).empty()) << Narrow(why);
+        EXPECT_EQ(FeedsBelow(*c.op, 1e300), why.empty()) << "a kept toolpath cuts, a left-out one keeps no move";
+    }
+}
+
+// A drill wider than its hole, chosen in the drill list as users do (a Ø10
+// for the Ø8 hole, a Ø8 for the Ø6 blind one), is judged as every toolpath
+// is, in the top set-up (as a one-sided job has it) and in the bottom one:
+// left out, named with the place, the drill and the hole there (its wall's
+// polygon, a cusp inside the circle). A drill that fits is kept.
+TEST(SetupLeftOut, ADrillWiderThanItsHoleIsNamedInEveryFrame)
+{
+    const camlib::test::HolePlate plate = BorePlate();
+    const auto width = [&plate](const camlib::test::PlateHole& h) { return h.diameter - 2.0 * plate.Cusp(h); };
+    const CoordinateFrame top;
+    const CoordinateFrame bottom = CoordinateFrame::FromAxes(Point(0, 0, 0), Point(1, 0, 0), Point(0, -1, 0));
+    struct Case {
+        const char* why;
+        const CoordinateFrame& frame;
+        double drill;         // its diameter, mm
+        DrillLocation at;     // in the part's coordinates
+        std::wstring said;    // empty: written
+    } const cases[] = {
+        {"Ø6 in the Ø8 hole, from the top", top, 6.0, {Point2d(10, 10), -1.0, DrilledHole::Through}, L""},
+        {"Ø10 in the Ø8 hole, from the top", top, 10.0, {Point2d(10, 10), -1.0, DrilledHole::Through},
+         fmt::format(L"it would cut into the part at X 10.000 Y 10.000 Z -1.000 mm: its drill of 10.000 mm is wider "
+                     L"than the hole there, of {:.3f} mm",
+                     width(plate.holes[0]))},
+        {"Ø5 in the blind Ø6 hole, from the top", top, 5.0, {Point2d(50, 30), 5.0, DrilledHole::Blind}, L""},
+        {"Ø8 in the blind Ø6 hole, from the top", top, 8.0, {Point2d(50, 30), 5.0, DrilledHole::Blind},
+         fmt::format(L"it would cut into the part at X 50.000 Y 30.000 Z 5.000 mm: its drill of 8.000 mm is wider "
+                     L"than the hole there, of {:.3f} mm",
+                     width(plate.holes[1]))},
+        {"Ø10 where the plate is solid, from the top", top, 10.0, {Point2d(30, 30), 5.0, DrilledHole::Blind},
+         L"it would cut into the part at X 30.000 Y 30.000 Z 5.000 mm: there is no hole there for its drill of "
+         L"10.000 mm"},
+        // Seen from below, the hole of unknown kind at (10, 10) is drilled
+        // up through the plate: in the turned frame (10, -10), down to Z -11.
+        {"Ø6 in the Ø8 hole, from below", bottom, 6.0, {Point2d(10, 10), 11.0, DrilledHole::Unknown}, L""},
+        {"Ø10 in the Ø8 hole, from below", bottom, 10.0, {Point2d(10, 10), 11.0, DrilledHole::Unknown},
+         fmt::format(L"from this side it would cut into the part at X 10.000 Y -10.000 Z -11.000 mm: its drill of "
+                     L"10.000 mm is wider than the hole there, of {:.3f} mm",
+                     width(plate.holes[0]))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        cam_setup setup(L"Setup");
+        setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(plate.sizeX, plate.sizeY, plate.thickness)));
+        setup.SetMaxDepth(plate.thickness);
+        setup.SetFrame(c.frame);
+        auto drill = std::make_shared<rvOpDrilling>();
+        drill->SetTool(camlib::test::MillimetreFlatTool(c.drill));
+        drill->SetBreakThrough(1.0);
+        drill->AddLocation(c.at);
+        setup.AddOperation(drill);
+        EXPECT_EQ(Calculated(setup, camlib::test::PartOf(camlib::test::HolePlateTriangles(plate)), *drill), c.said);
+        EXPECT_EQ(drill->GetMoveCount(), c.said.empty() ? 3 : 0);
+    }
+}
+
+// Ordinary use: on the bore plate in a block 5 larger round it and 2 above
+// it, every 2-D kind made new, with its defaults and the default tool (a
+// flat 1/8 in), cut where a user puts it, and drills of the holes' own
+// diameters, as the drill command picks them, are all kept.
+TEST(SetupLeftOut, NewToolpathsOfEveryKindWithTheirDefaultsAreKept)
+{
+    const camlib::test::HolePlate plate = BorePlate();
+    const auto contour = [](const CPolylinef& loop, bool outside) {
+        auto op = std::make_shared<rvOpContour>();
+        ContourSelection picked(loop);
+        picked.flip = outside;
+        op->AddContour(picked);
+        return op;
+    };
+    const auto pocket = [](const CPolylinef& loop) {
+        auto op = std::make_shared<rvOpPocket>();
+        op->AddContour(ContourSelection(loop));
+        return op;
+    };
+    const auto drilling = [](double diameter, const DrillLocation& at) {
+        auto op = std::make_shared<rvOpDrilling>();
+        op->SetTool(camlib::test::MillimetreFlatTool(diameter));
+        op->SetBreakThrough(1.0);  // a through hole's, as the drill command gives it
+        op->AddLocation(at);
+        return op;
+    };
+    CPolylinef outline;
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {100.0, 0.0}, {100.0, 60.0}, {0.0, 60.0}, {0.0, 0.0}})
+        outline.Add(x, y, 0.0);
+    const std::pair<const char*, std::shared_ptr<CMachineOp>> cases[] = {
+        {"facing", std::make_shared<rvOpFace>()},
+        {"stock-edge preparation", std::make_shared<rvOpStockEdgePrep>()},
+        {"contour outside the outline", contour(outline, true)},
+        {"contour inside the bore", contour(HoleLoop(plate, plate.holes[2], 0), false)},
+        {"contour inside the hole of 8", contour(HoleLoop(plate, plate.holes[0], 0), false)},
+        {"pocket of the bore", pocket(HoleLoop(plate, plate.holes[2], 0))},
+        {"pocket of the blind hole", pocket(HoleLoop(plate, plate.holes[1], 5))},
+        {"drill of 8 through its hole", drilling(8.0, {Point2d(10, 10), -1.0, DrilledHole::Through})},
+        {"drill of 6 to the blind hole's floor", drilling(6.0, {Point2d(50, 30), 5.0, DrilledHole::Blind})},
+        {"drill of 12 through the bore", drilling(12.0, {Point2d(75, 30), -1.0, DrilledHole::Through})},
+    };
+    for (const auto& [why, op] : cases) {
+        SCOPED_TRACE(why);
+        cam_setup setup(L"Top Setup");
+        setup.SetStock(MakeRectStock(Point(-5, -5, 0), Point(plate.sizeX + 5, plate.sizeY + 5, plate.thickness + 2)));
+        setup.SetMaxDepth(plate.thickness + 2);
+        setup.AddOperation(op);
+        EXPECT_EQ(Narrow(Calculated(setup, camlib::test::PartOf(camlib::test::HolePlateTriangles(plate)), *op)), "");
+        EXPECT_TRUE(FeedsBelow(*op, 1e300)) << "it cuts";
+    }
+}
+
+// An operation whose calculation gives the moves it was handed.
+class PlannedMovesOp final : public camlib::test::TestOperationT<CMachineOp2D> {
+public:
+    explicit PlannedMovesOp(CMachineOp::MoveList planned) : planned_(std::move(planned)) {}
+    std::shared_ptr<CMachineOp> Clone() const override { return CloneByCopy(*this); }
+    bool Calculate(const BoundingBox&, const RigidTransform&, std::shared_ptr<rv::progress>) override
+    {
+        SetMoves(planned_);
+        MarkClean();
+        return true;
+    }
+    void AddContour(const ContourSelection&) override {}
+    std::vector<ContourSelection>* GetContours() override { return &contours_; }
+    void ClearContours() override {}
+
+private:
+    CMachineOp::MoveList planned_;
+    std::vector<ContourSelection> contours_;
+};
+
+// The box 10..30 x 10..30 x 0..10 in a block 0..40 x 0..40 x 0..10.
+std::shared_ptr<polygon_geometry> BoxPart()
+{
+    auto part = std::make_shared<polygon_geometry>();
+    part->PushMesh(camlib::test::BoxMesh(Point(10, 10, 0), Point(30, 30, 10), false));
+    return part;
+}
+
+std::wstring WhyPlannedMovesLeftOut(const std::shared_ptr<CTool>& tool, double tolerance, CMachineOp::MoveList moves)
+{
+    cam_setup setup(L"Top Setup");
+    setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(40, 40, 10)));
+    setup.SetMaxDepth(10.0);
+    auto op = std::make_shared<PlannedMovesOp>(std::move(moves));
+    op->SetTool(tool);
+    op->SetTolerance(Dimension::MM(tolerance));
+    setup.AddOperation(op);
+    return Calculated(setup, BoxPart(), *op);
+}
+
+// A feed at Z 5 that passes the box's upright corner (30, 30) on a slant,
+// its cutter of radius 3 cutting `depth` into the corner at its nearest
+// (the corner lies 3 - depth from the move), the move's start shifted along
+// it by `shift`, so that the corner falls anywhere between two of the
+// points the check drops its cutter at. At every tolerance the field takes
+// (an operation raises it to 0.001; the check allows 0.01 at least, the
+// cutting surface being of floats), the move is named exactly when the cut
+// passes that allowance: kept 0.002 short of it, named 0.002 past it (the
+// check measures to 0.001). Alike for a flat and a ball end, whose sections
+// at the corner are both circles of radius 3.
+TEST(SetupLeftOut, AMovePastACornerIsNamedExactlyWhenItCutsDeeperThanItsTolerance)
+{
+    const double tolerances[] = {0.00025, 0.001, 0.005, 0.01, 0.02, 0.05, 0.1, 0.15};
+    const double shifts[] = {0.0, 0.0137, 0.031, 0.047, 0.0613, 0.089, 0.5};
+    const std::pair<const char*, std::shared_ptr<CTool>> tools[] = {
+        {"flat", camlib::test::MillimetreFlatTool(6.0)},
+        {"ball", MakeBallTool(1, 6.0, 20.0, 6.0, 50.0, 2)},
+    };
+    for (const auto& [name, tool] : tools) {
+        tool->SetUnits(1);
+        for (const double tolerance : tolerances) {
+            const double allowance = std::max(tolerance, 0.01);
+            for (const double depth : {0.0, allowance - 0.002, allowance + 0.002}) {
+                for (const double shift : shifts) {
+                    SCOPED_TRACE(fmt::format("{} end, tolerance {}, {} deep, shifted {}", name, tolerance, depth,
+                                             shift));
+                    // Nearest the corner at (30, 30) + (3 - depth) (1, 1) / √2,
+                    // travelling along (1, -1) / √2 from 12 before it to
+                    // 12 after it.
+                    const double s = std::numbers::sqrt2 / 2.0;
+                    const double off = (3.0 - depth) * s;
+                    const Point nearest(30 + off, 30 + off, 5);
+                    const Point along(s, -s, 0);
+                    const Point from = nearest - along * (12.0 - shift), to = nearest + along * (12.0 + shift);
+                    const std::wstring why = WhyPlannedMovesLeftOut(
+                        tool, tolerance,
+                        {std::make_shared<CRetractMove>(), RapidXY(from.x, from.y),
+                         std::make_shared<CPlungeMove>(5.0), Feed(to.x, to.y, to.z)});
+                    if (depth > allowance)
+                        EXPECT_EQ(why.rfind(L"it would cut into the part at X ", 0), 0u) << Narrow(why);
+                    else
+                        EXPECT_EQ(why, L"");
+                }
+            }
+        }
+    }
+}
+
+// A rapid below the block's top is measured as a cut is: one through the
+// box is named where it first enters it (its cutter of radius 3 reaching
+// the wall at X 10 from X 7.01, within a step of the points it is measured
+// at); one beside the box, and one over it at the
+// block's top, are kept.
+TEST(SetupLeftOut, ARapidBelowTheBlocksTopIsMeasuredAsACutIs)
+{
+    struct Case {
+        const char* why;
+        Point from, to;
+        const wchar_t* said;
+    } const cases[] = {
+        {"through the box at Z 5", Point(2, 20, 5), Point(38, 20, 5), L"it would cut into the part at X 7."},
+        {"beside the box at Z 5", Point(2, 34, 5), Point(38, 34, 5), L""},
+        {"over the box at the block's top", Point(2, 20, 10), Point(38, 20, 10), L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::wstring why = WhyPlannedMovesLeftOut(
+            camlib::test::MillimetreFlatTool(6.0), 0.01,
+            {std::make_shared<CRetractMove>(), RapidXY(c.from.x, c.from.y),
+             std::make_shared<CRapidMove>(Pointf(c.from)),
+             std::make_shared<CRapidMove>(Pointf(c.to))});
+        EXPECT_EQ(why.rfind(c.said, 0), 0u) << Narrow(why);
+        EXPECT_EQ(why.empty(), std::wstring(c.said).empty()) << Narrow(why);
+    }
 }
 
 // A roughing whose maximum depth reaches 8 below its block goes below the

@@ -260,7 +260,10 @@ unsigned rvPolygonObject::MemoryUsage() const
 
 std::shared_ptr<rvIndexedPolygonObject> rvPolygonObject::MakeIndexedMesh() const
 {
-    return rvIndexedPolygonObject::Build(triangles_, kind_ != kPlain);
+    // What the object is, never how it is shown: a highlighted or selected
+    // object is the part.
+    const MeshKind kind = kind_ == kSupport ? MeshKind::Tab : (kind_ == kCap ? MeshKind::Cap : MeshKind::Part);
+    return rvIndexedPolygonObject::Build(triangles_, kind);
 }
 
 std::shared_ptr<PolygonEdgeList> rvPolygonObject::GetEdges() const

@@ -206,5 +206,5 @@ void SupportTab::AddToCLGeometry(const std::shared_ptr<rv::cl_geometry>& cl) con
 
 std::shared_ptr<rvIndexedPolygonObject> SupportTab::MakeMesh() const
 {
-    return rvIndexedPolygonObject::Build(triangles, true);
+    return rvIndexedPolygonObject::Build(triangles, MeshKind::Tab);
 }

@@ -1,7 +1,12 @@
 #include "rivelto/polygon_model.h"
 
+#include "camlib/cam_setup.h"
 #include "camlib/cl_geometry.h"
+#include "camlib/contour_selection.h"
+#include "camlib/op_contour.h"
 #include "camlib/polygon_geometry.h"
+#include "camlib/stock.h"
+#include "camlib/tool.h"
 #include "camlib/toolpath_tuning.h"
 #include "rivelto/event_watcher.h"
 #include "rivelto/polygon_object.h"
@@ -390,10 +395,58 @@ TEST(PolygonModelTest, CuttingSurfaceHasEveryObjectAndTab)
     const auto geometry = std::dynamic_pointer_cast<polygon_geometry>(model->MakeCAMGeometry());
     ASSERT_NE(geometry, nullptr);
     ASSERT_EQ(geometry->MeshCount(), 3);
-    EXPECT_FALSE(geometry->GetMesh(0)->IsMarked());
-    EXPECT_TRUE(geometry->GetMesh(1)->IsMarked());
-    EXPECT_TRUE(geometry->GetMesh(2)->IsMarked());  // the tab
+    EXPECT_EQ(geometry->GetMesh(0)->GetKind(), MeshKind::Part);
+    EXPECT_EQ(geometry->GetMesh(1)->GetKind(), MeshKind::Cap);
+    EXPECT_EQ(geometry->GetMesh(2)->GetKind(), MeshKind::Tab);
     EXPECT_EQ(geometry->GetMesh(2)->TriangleCount(), 120u);
+}
+
+// The set-up measures what an object is, never how it is shown: a Ø6
+// contour run inside the 20 x 20 x 10 box (outside the loop 5..15 at its
+// floor) cuts into it when the box is the part, highlighted or selected as
+// much as plain; it is named as a tab when the box is a support object, and
+// kept when the box is only a cap.
+TEST(PolygonModelTest, TheSetUpMeasuresAnObjectByWhatItIsNotHowItIsShown)
+{
+    const struct {
+        int kind;
+        const wchar_t* said;  // the start of the reason; empty: written
+    } cases[] = {
+        {rvPolygonObject::kPlain, L"it would cut into the part at "},
+        {rvPolygonObject::kHighlighted, L"it would cut into the part at "},
+        {rvPolygonObject::kSelected, L"it would cut into the part at "},
+        {rvPolygonObject::kSelectedHighlighted, L"it would cut into the part at "},
+        {rvPolygonObject::kSupport, L"it would cut into a support tab at "},
+        {rvPolygonObject::kCap, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CPolygonModel2 model;
+        model.AddObject(BoxObject(Point(0, 0, 0), Point(20, 20, 10), c.kind));
+        cam_setup setup(L"Top Setup");
+        setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(20, 20, 10)));
+        setup.SetMaxDepth(10.0);
+        auto contour = std::make_shared<rvOpContour>();
+        std::shared_ptr<CTool> tool = MakeFlatTool(1, 6.0, 20.0, 6.0, 50.0, 2);
+        tool->SetUnits(1);
+        contour->SetTool(tool);
+        contour->SetStepdown(Dimension::MM(5.0));
+        contour->SetTolerance(Dimension::MM(0.01));
+        CPolylinef loop;
+        for (const auto& [x, y] : {std::pair{5.0, 5.0}, {15.0, 5.0}, {15.0, 15.0}, {5.0, 15.0}, {5.0, 5.0}})
+            loop.Add(x, y, 0.0);
+        ContourSelection picked(loop);
+        picked.flip = true;
+        contour->AddContour(picked);
+        setup.AddOperation(contour);
+        int code = -1;
+        std::wstring message;
+        ASSERT_TRUE(setup.Calculate(model.MakeCAMGeometry(), MakeProgress(), &code, &message))
+            << std::string(message.begin(), message.end());
+        const std::wstring why = setup.WhyLeftOut(*contour);
+        EXPECT_EQ(why.rfind(c.said, 0), 0u) << std::string(why.begin(), why.end());
+        EXPECT_EQ(why.empty(), std::wstring(c.said).empty()) << std::string(why.begin(), why.end());
+    }
 }
 
 TEST(PolygonModelTest, ClGeometryTakesSmallTrianglesAsPoints)

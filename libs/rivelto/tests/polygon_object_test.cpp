@@ -304,13 +304,30 @@ TEST(PolygonObjectTest, IntersectLineFindsEntryAndExit)
     EXPECT_FALSE(object->IntersectLine(Point(5, 5, 5), Point(5, 5, 5), first, last));
 }
 
-TEST(PolygonObjectTest, IndexedMeshIsHiddenForEveryKindButPlain)
+// The calculation learns what an object is, never how it is shown: a
+// highlighted or selected object is the part, as a plain one is.
+TEST(PolygonObjectTest, IndexedMeshCarriesWhatTheObjectIsNotHowItIsShown)
 {
-    auto object = BoxObject(Point(0, 0, 0), Point(1, 1, 1));
-    EXPECT_FALSE(object->MakeIndexedMesh()->IsMarked());
-    EXPECT_EQ(object->MakeIndexedMesh()->TriangleCount(), 12u);
-    object->SetKind(rvPolygonObject::kCap);
-    EXPECT_TRUE(object->MakeIndexedMesh()->IsMarked());
+    const struct {
+        int kind;
+        MeshKind mesh;
+    } cases[] = {
+        {rvPolygonObject::kPlain, MeshKind::Part},
+        {rvPolygonObject::kHighlighted, MeshKind::Part},
+        {rvPolygonObject::kSelected, MeshKind::Part},
+        {rvPolygonObject::kSelectedHighlighted, MeshKind::Part},
+        {rvPolygonObject::kSupport, MeshKind::Tab},
+        {rvPolygonObject::kCap, MeshKind::Cap},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto object = BoxObject(Point(0, 0, 0), Point(1, 1, 1));
+        object->SetKind(c.kind);
+        const auto mesh = object->MakeIndexedMesh();
+        EXPECT_EQ(mesh->GetKind(), c.mesh);
+        EXPECT_EQ(mesh->IsMarked(), c.mesh != MeshKind::Part);
+        EXPECT_EQ(mesh->TriangleCount(), 12u);
+    }
 }
 
 TEST(PolygonObjectTest, ClearAndAppend)

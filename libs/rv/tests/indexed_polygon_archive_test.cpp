@@ -10,14 +10,14 @@ namespace indexed_polygon_archive_test {
 
 namespace {
 
-std::unique_ptr<rvIndexedPolygonObject> Sample(bool marked)
+std::unique_ptr<rvIndexedPolygonObject> Sample(MeshKind kind)
 {
     // Six vertices (one unused) and three triangles with distinct normals.
     return rvIndexedPolygonObject::Build({CFace({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}),
                                           CFace({1, 0, 0}, {1, 1, 0.5}, {0, 1, 0}, {0.1, 0.2, 0.97}),
                                           CFace({9, 9, 9}, {9, 9, 9}, {9, 9, 9}, {1, 0, 0}),
                                           CFace({0, 0, 0}, {0, 1, 0}, {-1, 0.25, -3.5}, {-1, 0, 0})},
-                                         marked);
+                                         kind);
 }
 
 std::string Write(const rvIndexedPolygonObject& mesh)
@@ -31,7 +31,7 @@ void ExpectSame(const rvIndexedPolygonObject& a, const rvIndexedPolygonObject& b
 {
     ASSERT_EQ(a.VertexCount(), b.VertexCount());
     ASSERT_EQ(a.TriangleCount(), b.TriangleCount());
-    EXPECT_EQ(a.IsMarked(), b.IsMarked());
+    EXPECT_EQ(a.GetKind(), b.GetKind());
     EXPECT_EQ(a.IsEmpty(), b.IsEmpty());
     for (int i = 0; i < static_cast<int>(a.VertexCount()); ++i) {
         Pointf p, q;
@@ -49,13 +49,13 @@ void ExpectSame(const rvIndexedPolygonObject& a, const rvIndexedPolygonObject& b
 
 TEST(IndexedPolygonArchive, RoundTripAndLayout)
 {
-    for (bool marked : {false, true}) {
-        SCOPED_TRACE(marked);
-        auto mesh = Sample(marked);
+    for (const MeshKind kind : {MeshKind::Part, MeshKind::Tab, MeshKind::Cap}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        auto mesh = Sample(kind);
         ASSERT_EQ(mesh->VertexCount(), 6u);
         ASSERT_EQ(mesh->TriangleCount(), 3u);
         const std::string bytes = Write(*mesh);
-        // Marker, V, vertices, T, triangle records, CRC.
+        // Kind, V, vertices, T, triangle records, CRC.
         EXPECT_EQ(bytes.size(), 4 + 4 + 12 * 6 + 4 + 36 * 3 + 4u);
         std::int32_t flag;
         std::uint32_t v, t, index;
@@ -67,7 +67,7 @@ TEST(IndexedPolygonArchive, RoundTripAndLayout)
         std::memcpy(&t, &bytes[8 + 72], 4);
         std::memcpy(&index, &bytes[8 + 72 + 4 + 36 + 8], 4);  // corner 2 of triangle 1
         std::memcpy(&nz, &bytes[8 + 72 + 4 + 36 + 12 + 16], 8);
-        EXPECT_EQ(flag, marked ? 1 : 0);
+        EXPECT_EQ(flag, static_cast<int>(kind));
         EXPECT_EQ(v, 6u);
         EXPECT_EQ(x, -1.0f);
         EXPECT_EQ(t, 3u);
@@ -84,7 +84,7 @@ TEST(IndexedPolygonArchive, RoundTripAndLayout)
 
 TEST(IndexedPolygonArchive, EmptyMeshesRoundTrip)
 {
-    auto built = rvIndexedPolygonObject::Build({}, true);
+    auto built = rvIndexedPolygonObject::Build({}, MeshKind::Tab);
     const std::string bytes = Write(*built);
     EXPECT_EQ(bytes.size(), 16u);
     rv::archive_buffer_in in(bytes);
@@ -95,9 +95,11 @@ TEST(IndexedPolygonArchive, EmptyMeshesRoundTrip)
     EXPECT_EQ(back->VertexCount(), 0u);
 }
 
-TEST(IndexedPolygonArchive, AnyNonZeroMarkerIsTrue)
+// A record of a kind it does not know (only a marker was kept once, set for
+// tabs) reads as a tab.
+TEST(IndexedPolygonArchive, AnyOtherNonZeroKindIsATab)
 {
-    std::string bytes = Write(*Sample(false));
+    std::string bytes = Write(*Sample(MeshKind::Part));
     bytes[0] = 7;
     // The CRC covers the marker: fix the record's CRC for the changed byte.
     rv::archive_buffer_out redo;
@@ -106,12 +108,12 @@ TEST(IndexedPolygonArchive, AnyNonZeroMarkerIsTrue)
     rv::archive_buffer_in in(redo.GetBuffer());
     auto back = rvIndexedPolygonObject::ReadArchive(in);
     ASSERT_NE(back, nullptr);
-    EXPECT_TRUE(back->IsMarked());
+    EXPECT_EQ(back->GetKind(), MeshKind::Tab);
 }
 
 TEST(IndexedPolygonArchive, EveryTruncationFailsCleanly)
 {
-    const std::string bytes = Write(*Sample(true));
+    const std::string bytes = Write(*Sample(MeshKind::Tab));
     for (std::size_t length = 0; length < bytes.size(); ++length) {
         SCOPED_TRACE(length);
         rv::archive_buffer_in in(bytes.substr(0, length));
@@ -139,7 +141,7 @@ std::string Patched(std::string bytes, std::size_t offset, std::uint32_t value)
 
 TEST(IndexedPolygonArchive, DamagedCountsIndicesAndCrcAreRejected)
 {
-    const std::string good = Write(*Sample(false));
+    const std::string good = Write(*Sample(MeshKind::Part));
     const std::size_t vCount = 4, tCount = 8 + 72, firstIndex = tCount + 4;
     struct Case {
         const char* why;
@@ -196,7 +198,7 @@ private:
 
 TEST(IndexedPolygonArchive, AStreamThatFailsInTheVerticesGetsNothingMore)
 {
-    auto mesh = Sample(false);
+    auto mesh = Sample(MeshKind::Part);
     FailingArchive full(20);  // marker and count fit, the 72 bytes of vertices do not
     EXPECT_FALSE(mesh->WriteArchive(full));
     EXPECT_EQ(full.written, 8u);

@@ -71,7 +71,7 @@ TEST(IndexedPolygonObject, WeldingOfSharedEdgesAroundTheGridCell)
             Face({0, 0, 0}, {c.base, 0, 0}, {c.base, 1, 0}),
             Face({c.other, 0, 0}, {2, 0, 0}, {c.other, 1, 0}),
         };
-        auto mesh = rvIndexedPolygonObject::Build(faces, false);
+        auto mesh = rvIndexedPolygonObject::Build(faces, MeshKind::Part);
         EXPECT_EQ(mesh->VertexCount(), c.vertices);
         EXPECT_EQ(mesh->TriangleCount(), 2u);
         // A vertex is the first corner of its cell, exactly.
@@ -86,7 +86,7 @@ TEST(IndexedPolygonObject, CollapsedTrianglesAreDroppedTheirCornersKept)
         Face({5, 5, 5}, {5, 5, 5}, {5, 5, 5}),        // all three weld
         Face({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}),
     };
-    auto mesh = rvIndexedPolygonObject::Build(faces, true);
+    auto mesh = rvIndexedPolygonObject::Build(faces, MeshKind::Tab);
     EXPECT_EQ(mesh->TriangleCount(), 1u);
     EXPECT_EQ(mesh->VertexCount(), 4u);  // (5, 5, 5) stays although no triangle uses it
     EXPECT_TRUE(mesh->IsMarked());
@@ -105,7 +105,7 @@ TEST(IndexedPolygonObject, EmptyMeshes)
     EXPECT_FALSE(fresh.IsMarked());
     EXPECT_EQ(fresh.MemoryUsage(), 48u);
 
-    auto built = rvIndexedPolygonObject::Build({}, false);
+    auto built = rvIndexedPolygonObject::Build({}, MeshKind::Part);
     EXPECT_FALSE(built->IsEmpty());
     EXPECT_EQ(built->VertexCount(), 0u);
     EXPECT_EQ(built->TriangleCount(), 0u);
@@ -114,7 +114,7 @@ TEST(IndexedPolygonObject, EmptyMeshes)
     for (double x : v) EXPECT_EQ(x, 7.0);
     EXPECT_FALSE(built->GetBoundingBox(RigidTransform()).IsValid());
 
-    auto cube = rvIndexedPolygonObject::Build(Cube({0, 0, 0}, 1), true);
+    auto cube = rvIndexedPolygonObject::Build(Cube({0, 0, 0}, 1), MeshKind::Tab);
     cube->Clear();
     EXPECT_TRUE(cube->IsEmpty());
     EXPECT_TRUE(cube->IsMarked());  // Clear keeps the marker
@@ -123,7 +123,7 @@ TEST(IndexedPolygonObject, EmptyMeshes)
 
 TEST(IndexedPolygonObject, IndexAccess)
 {
-    auto mesh = rvIndexedPolygonObject::Build(Cube({0, 0, 0}, 1), false);
+    auto mesh = rvIndexedPolygonObject::Build(Cube({0, 0, 0}, 1), MeshKind::Part);
     ASSERT_EQ(mesh->VertexCount(), 8u);
     ASSERT_EQ(mesh->TriangleCount(), 12u);
     Pointf p(9, 9, 9);
@@ -150,7 +150,8 @@ TEST(IndexedPolygonObject, RotationsTurnClockwiseSeenFromTheAxisTip)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rotation);
-        auto mesh = rvIndexedPolygonObject::Build({Face(c.from, c.from * 2.0, c.from * 2.0 + Point(1, 1, 1))}, false);
+        auto mesh = rvIndexedPolygonObject::Build({Face(c.from, c.from * 2.0, c.from * 2.0 + Point(1, 1, 1))},
+                                                  MeshKind::Part);
         (mesh.get()->*c.rotate)(90.0);
         const Pointf v = Vertex(*mesh, 0);
         // cos(π/2) is 6e-17 and the result is rounded to float.
@@ -161,7 +162,7 @@ TEST(IndexedPolygonObject, RotationsTurnClockwiseSeenFromTheAxisTip)
 
 TEST(IndexedPolygonObject, TranslateScaleAndExtents)
 {
-    auto mesh = rvIndexedPolygonObject::Build(Cube({0, 0, 0}, 1), false);
+    auto mesh = rvIndexedPolygonObject::Build(Cube({0, 0, 0}, 1), MeshKind::Part);
     mesh->Translate(1, 2, 3);
     double e[6];
     ASSERT_TRUE(mesh->GetExtents(e[0], e[1], e[2], e[3], e[4], e[5]));
@@ -178,7 +179,7 @@ TEST(IndexedPolygonObject, BoundingBoxCountsUsedVerticesInTheTransformsFrame)
 {
     std::vector<CFace> faces = Cube({0, 0, 0}, 1);
     faces.push_back(Face({50, 50, 50}, {50, 50, 50}, {50, 50, 50}));  // dropped, vertex kept
-    auto mesh = rvIndexedPolygonObject::Build(faces, false);
+    auto mesh = rvIndexedPolygonObject::Build(faces, MeshKind::Part);
     ASSERT_EQ(mesh->VertexCount(), 9u);
 
     RigidTransform t;
@@ -205,7 +206,7 @@ TEST(IndexedPolygonObject, BoundingBoxCountsUsedVerticesInTheTransformsFrame)
 // gives, as before it was turned.
 TEST(IndexedPolygonObject, TransformTurnsTheNormalsWithTheTriangles)
 {
-    const auto mesh = rvIndexedPolygonObject::Build(Cube({0, 0, 0}, 10), false);
+    const auto mesh = rvIndexedPolygonObject::Build(Cube({0, 0, 0}, 10), MeshKind::Part);
     RigidTransform over;
     over.SetRotation({1, 0, 0}, std::numbers::pi);
     RigidTransform slanted;
@@ -228,7 +229,7 @@ TEST(IndexedPolygonObject, TransformTurnsTheNormalsWithTheTriangles)
 
 TEST(IndexedPolygonObject, CloneIsIndependent)
 {
-    auto mesh = rvIndexedPolygonObject::Build(Cube({0, 0, 0}, 1), true);
+    auto mesh = rvIndexedPolygonObject::Build(Cube({0, 0, 0}, 1), MeshKind::Tab);
     std::shared_ptr<rvIndexedPolygonObject> copy = mesh->Clone();
     copy->Translate(10, 0, 0);
     EXPECT_TRUE(copy->IsMarked());
@@ -254,7 +255,7 @@ TEST(IndexedPolygonObject, EdgesAreUniqueAndKeepTheSteepestNormal)
         SCOPED_TRACE(c.why);
         // Vertices 0 (0,0,0), 1 (1,0,0), 2 (0,1,0), 3 (1,1,0); shared edge 1–2.
         auto mesh = rvIndexedPolygonObject::Build(
-            {Face({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, c.n1), Face({1, 0, 0}, {1, 1, 0}, {0, 1, 0}, c.n2)}, false);
+            {Face({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, c.n1), Face({1, 0, 0}, {1, 1, 0}, {0, 1, 0}, c.n2)}, MeshKind::Part);
         MeshEdgeList edges(3);  // cleared by GetEdges
         mesh->GetEdges(edges);
         ASSERT_EQ(edges.size(), 5u);
@@ -292,7 +293,7 @@ TEST(IndexedPolygonObject, EdgesOfALargeMeshMatchAPlainCount)
             faces.push_back(Face(p, r, t, {0, tilt, -(1 - 0.5 * tilt)}));
         }
     }
-    auto mesh = rvIndexedPolygonObject::Build(faces, false);
+    auto mesh = rvIndexedPolygonObject::Build(faces, MeshKind::Part);
     std::map<std::array<float, 3>, std::uint32_t> indexOf;
     for (std::uint32_t v = 0; v < mesh->VertexCount(); ++v) {
         const Pointf p = Vertex(*mesh, static_cast<int>(v));
@@ -333,7 +334,7 @@ TEST(IndexedPolygonObject, VertexListNormals)
                                                Face({1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, -1}),
                                                Face({0, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}),
                                                Face({7, 7, 7}, {7, 7, 7}, {7, 7, 7})},
-                                              false);
+                                              MeshKind::Part);
     MeshVertexList list;
     mesh->GetVertexList(list);
     ASSERT_EQ(list.size(), 6u);  // 0, 1, 2, 3 (1,1,0), 4 (0,0,1), 5 (7,7,7) unused
@@ -349,7 +350,7 @@ TEST(IndexedPolygonObject, IntersectLineEntryIsTheHitMetFirstFromP0)
 {
     // The cube spans z 60 to 70 (and x, y 0 to 10). Hits in the half of the
     // segment nearer p0 are ordered by their position along the line too.
-    auto mesh = rvIndexedPolygonObject::Build(Cube({0, 0, 60}, 10), false);
+    auto mesh = rvIndexedPolygonObject::Build(Cube({0, 0, 60}, 10), MeshKind::Part);
     struct Case {
         const char* why;
         Point p0, p1;
@@ -386,7 +387,7 @@ TEST(IndexedPolygonObject, ForEachTriangleInIndexOrder)
             seen.emplace_back(a, b, c, n);
         }
     } collect;
-    auto mesh = rvIndexedPolygonObject::Build(Cube({1, 2, 3}, 2), false);
+    auto mesh = rvIndexedPolygonObject::Build(Cube({1, 2, 3}, 2), MeshKind::Part);
     mesh->ForEachTriangle(collect);
     ASSERT_EQ(collect.seen.size(), 12u);
     for (int i = 0; i < 12; ++i) {

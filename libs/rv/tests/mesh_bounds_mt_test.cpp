@@ -37,7 +37,7 @@ std::unique_ptr<rvIndexedPolygonObject> Sheet()
     // vertex that no triangle uses, and the box leaves it out.
     const Point high(10.0, 10.0, 999.0);
     faces.emplace_back(high, high + Point(1e-6, 0, 0), high + Point(0, 1e-6, 0), Point(0, 0, 1));
-    return rvIndexedPolygonObject::Build(faces, false);
+    return rvIndexedPolygonObject::Build(faces, MeshKind::Part);
 }
 
 void ExpectSameBox(const BoundingBox& a, const BoundingBox& b)

@@ -40,7 +40,7 @@ std::unique_ptr<rvIndexedPolygonObject> Ridges()
     }
     const Point high(10.0, 10.0, 99.0);
     faces.emplace_back(high, high + Point(1e-6, 0, 0), high + Point(0, 1e-6, 0), Point(0, 0, 1));
-    return rvIndexedPolygonObject::Build(faces, false);
+    return rvIndexedPolygonObject::Build(faces, MeshKind::Part);
 }
 
 std::array<float, 3> Bits(const Pointf& p)

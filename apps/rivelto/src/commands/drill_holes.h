@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "camlib/drill_group.h"
+#include "camlib/hole.h"
 #include "rv/bounding_box.h"
 
 class CJob;
@@ -22,7 +23,7 @@ class cl_geometry;
 }
 
 // The sizes of the hole search and of the test drops (millimetres).
-inline constexpr double kHoleSearchTolerance = 0.127;     // a loop counts as round within this
+inline constexpr double kHoleSearchTolerance = kRoundHoleTolerance;  // a loop counts as round within this
 inline constexpr double kHoleClCellSize = 3.175;          // cutter-location cell size
 inline constexpr double kHoleClTolerance = 0.0508;        // its small-triangle and direction tolerances
 inline constexpr double kHoleTestFluteLength = 254.0;     // flute length of the test cutters

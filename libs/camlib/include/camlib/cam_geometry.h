@@ -77,6 +77,10 @@ public:
     // cancelled.
     virtual std::shared_ptr<rv::cl_geometry> FeedTarget(double cutterSpan, double minFeatureSize, double tolerance,
                                                         std::shared_ptr<rv::progress> progress) const = 0;
+    // The support tabs alone, a geometry of their own where they stand, so
+    // that a cut into one can be named as such; null without tabs (and by
+    // default).
+    virtual std::shared_ptr<CAMGeometry> SupportTabs() const;
     // {"TYPE": the kind's name, "BOUNDS": GetBounds(false)}.
     virtual json_value Describe() const = 0;
 

@@ -34,11 +34,9 @@ class clipper_poly2;
 class json_value;
 struct Point;
 namespace rv {
+class cl_geometry;
 class progress;
-}
-namespace cam {
-class DropCutterTarget;
-}
+}  // namespace rv
 namespace MachineRegion {
 class Polylines;
 }
@@ -159,11 +157,14 @@ public:
     //    nothing to cut from this side (no feed below the turned stock's
     //    top; a drilling's notice says which of its holes the top drills);
     //  - in any frame, a toolpath that does not look at the part (a contour,
-    //    pocket, facing, edge preparation; a drilling too, unless the frame
-    //    sees the part straight from above, as its holes were found) would
-    //    cut into the part, or into a support tab, which it names as such:
-    //    its cutter, a tolerance narrower, rests above a move by more than
-    //    the operation's tolerance.
+    //    pocket, facing, edge preparation, drilling) would cut into the
+    //    part, or into a support tab, which it names as such: somewhere along
+    //    one of its cuts or rapids below the block's top, between the points
+    //    it was sampled at too, the cutter enters the material by more than
+    //    the operation's tolerance (at least 0.01 mm), measured to within
+    //    0.001 mm (a quarter of that allowance where it is smaller). A cap
+    //    over a hole is no material. A drilling names the hole's diameter
+    //    there beside its drill's.
     // The calculation judges each operation it calculates, once: it drops
     // the moves of one it leaves out (nothing of it is drawn, simulated or
     // timed) and keeps it calculated (not marked for recalculation), with
@@ -204,9 +205,11 @@ private:
 
     // After op was calculated: leaves it out (its moves dropped, the
     // operation kept calculated, the reason kept for WhyLeftOut) for the
-    // reasons WhyLeftOut gives. surface: the part in the frame, its support
-    // tabs as hidden geometry; top: the stock's top in the frame (mm).
-    void LeaveOutWhatCannotBeCut(CMachineOp& op, const cam::DropCutterTarget& surface, double top);
+    // reasons WhyLeftOut gives. surface: the cutting surface in the frame,
+    // whose part alone is not hidden; tabs: the support tabs alone, null
+    // without any; top: the stock's top in the frame (mm).
+    void LeaveOutWhatCannotBeCut(CMachineOp& op, const rv::cl_geometry& surface, const rv::cl_geometry* tabs,
+                                 double top);
     // The first of op's moves that leaves the block, as WhyLeftOut names it;
     // empty when none does.
     std::wstring WhyOffTheBlock(const CMachineOp& op) const;

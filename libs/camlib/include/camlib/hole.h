@@ -11,6 +11,12 @@
 
 class json_value;
 
+// How far (mm) a mesh's loop may stray from a circle and still be found as a
+// round hole: the drill command's hole search (0.005 inch), and so how much
+// of the mesh's wall round such a hole a drill of the hole's diameter may
+// meet without cutting into the hole as drawn.
+inline constexpr double kRoundHoleTolerance = 0.127;
+
 // The kind of a hole.
 enum class HoleType : std::int32_t {
     Unknown = 0,      // not probed yet (the hole list shows "ERROR")

@@ -1,9 +1,9 @@
 #pragma once
 // polygon_geometry: the part as a list of indexed triangle meshes. A mesh
-// marked as hidden (rvIndexedPolygonObject::IsMarked: supports, hidden
-// objects) stays out of the outline but is fed to the cutting surface with
-// its hidden flag, so that a drop told to skip hidden geometry passes
-// through it.
+// that is not the part's own material (rvIndexedPolygonObject::IsMarked: a
+// support tab, a cap over a hole) stays out of the outline but is fed to the
+// cutting surface with its hidden flag, so that a drop told to skip hidden
+// geometry passes through it.
 //
 // Meshes are shared: PushMesh keeps the caller's mesh, so transforming the
 // geometry moves that mesh for the caller too; AddMesh, the copy constructor
@@ -45,6 +45,8 @@ public:
     // Feeds every mesh whole (FeedMesh); minFeatureSize is not used.
     std::shared_ptr<rv::cl_geometry> FeedTarget(double cutterSpan, double minFeatureSize, double tolerance,
                                                 std::shared_ptr<rv::progress> progress) const override;
+    // A copy of every tab mesh; null when there is none.
+    std::shared_ptr<CAMGeometry> SupportTabs() const override;
     json_value Describe() const override;
 
     // Appends a copy of the mesh; a null mesh is ignored.

@@ -15,7 +15,7 @@ namespace camlib::test {
 
 namespace {
 
-std::shared_ptr<rvIndexedPolygonObject> MeshOf(const std::vector<Triangle>& triangles, bool hidden = false)
+std::shared_ptr<rvIndexedPolygonObject> MeshOf(const std::vector<Triangle>& triangles, MeshKind kind = MeshKind::Part)
 {
     std::vector<CFace> faces;
     for (const Triangle& t : triangles) {
@@ -23,7 +23,7 @@ std::shared_ptr<rvIndexedPolygonObject> MeshOf(const std::vector<Triangle>& tria
         n.TryMakeUnit();
         faces.emplace_back(t[0], t[1], t[2], n);
     }
-    return std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, hidden));
+    return std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, kind));
 }
 
 }  // namespace
@@ -59,8 +59,14 @@ std::shared_ptr<polygon_geometry> PartOf(const std::vector<Triangle>& triangles)
 std::shared_ptr<polygon_geometry> PartWithTabs(const std::vector<Triangle>& triangles,
                                                const std::vector<Triangle>& tabs)
 {
+    return PartWith(triangles, tabs, MeshKind::Tab);
+}
+
+std::shared_ptr<polygon_geometry> PartWith(const std::vector<Triangle>& triangles, const std::vector<Triangle>& others,
+                                           MeshKind kind)
+{
     std::shared_ptr<polygon_geometry> part = PartOf(triangles);
-    part->PushMesh(MeshOf(tabs, true));
+    part->PushMesh(MeshOf(others, kind));
     return part;
 }
 

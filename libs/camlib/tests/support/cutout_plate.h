@@ -16,6 +16,7 @@
 
 #include "camlib/cam_setup.h"
 #include "rv/bounding_box.h"
+#include "rv/indexed_polygon_object.h"
 
 #include <memory>
 #include <string>
@@ -69,6 +70,9 @@ std::shared_ptr<polygon_geometry> PartOf(const std::vector<Triangle>& triangles)
 // the cutting surface: left out of the part's outline, there to be ridden.
 std::shared_ptr<polygon_geometry> PartWithTabs(const std::vector<Triangle>& triangles,
                                                const std::vector<Triangle>& tabs);
+// The part with `others` beside it as one mesh of the kind (a tab, a cap).
+std::shared_ptr<polygon_geometry> PartWith(const std::vector<Triangle>& triangles, const std::vector<Triangle>& others,
+                                           MeshKind kind);
 
 // The cut-out of part with a flat cutter of diameter (mm), stepdown and
 // tolerance (mm), calculated into op through a set-up that machines the whole

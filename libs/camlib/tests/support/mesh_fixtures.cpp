@@ -11,7 +11,8 @@ namespace {
 
 std::shared_ptr<rvIndexedPolygonObject> Build(const std::vector<CFace>& faces, bool hidden)
 {
-    return std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, hidden));
+    return std::shared_ptr<rvIndexedPolygonObject>(
+        rvIndexedPolygonObject::Build(faces, hidden ? MeshKind::Tab : MeshKind::Part));
 }
 
 // The face a, b, c with the normal of its winding.

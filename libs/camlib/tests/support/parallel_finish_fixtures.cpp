@@ -120,7 +120,7 @@ FinishPart PartBuilder::Finish(std::string name, const BoundingBox& stock) const
         faces.emplace_back(t[0], t[1], t[2], n);
     }
     auto geometry = std::make_shared<polygon_geometry>();
-    geometry->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, false)));
+    geometry->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, MeshKind::Part)));
     return {std::move(name), triangles_, geometry, stock};
 }
 

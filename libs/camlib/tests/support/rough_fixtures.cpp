@@ -34,7 +34,7 @@ std::shared_ptr<polygon_geometry> MeshPart(const std::vector<Triangle>& triangle
         faces.emplace_back(t[0], t[1], t[2], n);
     }
     auto part = std::make_shared<polygon_geometry>();
-    part->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, false)));
+    part->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, MeshKind::Part)));
     return part;
 }
 

@@ -134,7 +134,7 @@ WaterlinePart MakeWaterlinePart(std::vector<Triangle> triangles, double cutterSp
         for (const Point& p : t) part.bounds.Extend(p);
     }
     auto geometry = std::make_shared<polygon_geometry>();
-    geometry->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, false)));
+    geometry->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, MeshKind::Part)));
     part.geometry = geometry;
     part.surface = geometry->FeedTarget(cutterSpan, 0.0, tolerance, MakeProgress());
     return part;

@@ -149,7 +149,9 @@ public:
     void Append(const rvPolygonObject& other);
     // 256 + 48 per triangle + the estimate of every edge polyline (bytes).
     unsigned MemoryUsage() const;
-    // The triangles as an indexed mesh, hidden for every kind but 0.
+    // The triangles as an indexed mesh of what the object is to the
+    // calculation: a support object a tab, a cap a cap, any other (plain,
+    // highlighted, selected) the part.
     std::shared_ptr<rvIndexedPolygonObject> MakeIndexedMesh() const;
 
     // ------------------------------------------------------------ edges

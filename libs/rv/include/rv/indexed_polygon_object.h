@@ -47,6 +47,17 @@ struct MeshEdge {
 using MeshVertexList = rv::platform::LargePageVector<MeshVertex>;
 using MeshEdgeList = rv::platform::LargePageVector<MeshEdge>;
 
+// What a mesh is to the calculation, whatever the view shows of it: the
+// part's own material, a support tab that holds the part (material too, told
+// apart so that a cut into it is named as one), or a cap that closes a hole
+// for the surface toolpaths to ride over (no material: a cutter may pass
+// through it).
+enum class MeshKind : std::int32_t {
+    Part = 0,
+    Tab = 1,
+    Cap = 2,
+};
+
 // Receives the triangles of ForEachTriangle.
 class TriangleVisitor {
 public:
@@ -56,22 +67,24 @@ public:
 
 class rvIndexedPolygonObject {
 public:
-    // An empty mesh: no vertices, no triangles, no index array, not marked.
+    // An empty mesh: no vertices, no triangles, no index array, of the part.
     rvIndexedPolygonObject() = default;
     virtual ~rvIndexedPolygonObject() = default;
     rvIndexedPolygonObject(const rvIndexedPolygonObject&) = delete;
     rvIndexedPolygonObject& operator=(const rvIndexedPolygonObject&) = delete;
 
-    // Welds and indexes the soup; marked is the owner's marker. The result
-    // has an index array (is not IsEmpty) even for an empty soup.
-    static std::unique_ptr<rvIndexedPolygonObject> Build(const std::vector<CFace>& faces, bool marked);
+    // Welds and indexes the soup, a mesh of the kind. The result has an
+    // index array (is not IsEmpty) even for an empty soup.
+    static std::unique_ptr<rvIndexedPolygonObject> Build(const std::vector<CFace>& faces, MeshKind kind);
 
-    // Drops vertices, triangles and normals and the index array; the marker
+    // Drops vertices, triangles and normals and the index array; the kind
     // stays.
     void Clear();
     std::shared_ptr<rvIndexedPolygonObject> Clone() const;
 
-    // Archive record, little-endian: int32 marker (1 or 0), uint32 V, 3 V
+    // Archive record, little-endian: int32 kind (MeshKind: 0 part, 1 tab, 2
+    // cap; a reader takes any other value but 0 as a tab, as records that
+    // knew only a marker set it for tabs), uint32 V, 3 V
     // float32 (x, y, z per vertex), uint32 T, T records of three uint32
     // indices and three float64 normal components, then the archive's CRC.
     // Nothing after the vertices is written when the archive is no longer
@@ -97,7 +110,10 @@ public:
     // True without an index array: default-constructed, cleared, or after a
     // failed Read.
     bool IsEmpty() const { return !indexed_; }
-    bool IsMarked() const { return marked_; }
+    MeshKind GetKind() const { return kind_; }
+    // Not the part's own material: a tab or a cap. Such a mesh stays out of
+    // the outline and is fed to the cutting surface as hidden geometry.
+    bool IsMarked() const { return kind_ != MeshKind::Part; }
     // 12 V + 36 T + 48 bytes.
     std::uint32_t MemoryUsage() const;
 
@@ -144,7 +160,7 @@ public:
 private:
     void Rotate(const Point& axis, double degrees);
 
-    bool marked_ = false;
+    MeshKind kind_ = MeshKind::Part;
     bool indexed_ = false;  // the index array exists (see IsEmpty)
     std::uint32_t vertexCount_ = 0;
     // On large pages: a calculation copies and reads them whole.

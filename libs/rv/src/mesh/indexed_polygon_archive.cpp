@@ -23,7 +23,7 @@ constexpr std::size_t kPiece = 1024;
 
 bool rvIndexedPolygonObject::WriteArchive(rv::archive_out& ar) const
 {
-    ar << static_cast<std::int32_t>(marked_ ? 1 : 0) << vertexCount_;
+    ar << static_cast<std::int32_t>(kind_) << vertexCount_;
     if (vertexCount_ > 0) ar.WriteBytes(vertices_.size() * sizeof(float), vertices_.data());
     if (!ar.Good()) return false;
 
@@ -54,10 +54,11 @@ bool rvIndexedPolygonObject::Read(rv::archive_in& ar)
         return false;
     };
 
-    std::int32_t marked = 0;
+    std::int32_t kind = 0;
     std::uint32_t vertexCount = 0;
-    if (!ar.ReadInt(marked) || !ar.ReadInt2(vertexCount) || !ar.Good()) return fail();
-    marked_ = marked != 0;
+    if (!ar.ReadInt(kind) || !ar.ReadInt2(vertexCount) || !ar.Good()) return fail();
+    kind_ = kind == 0 ? MeshKind::Part
+                      : (kind == static_cast<std::int32_t>(MeshKind::Cap) ? MeshKind::Cap : MeshKind::Tab);
 
     rv::platform::LargePageVector<float> vertices;
     const std::size_t floatCount = 3 * std::size_t{vertexCount};

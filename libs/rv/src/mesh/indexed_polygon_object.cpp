@@ -27,10 +27,10 @@ constexpr std::size_t kCopiedAtOnce = std::size_t{1} << 13;
 
 }  // namespace
 
-std::unique_ptr<rvIndexedPolygonObject> rvIndexedPolygonObject::Build(const std::vector<CFace>& faces, bool marked)
+std::unique_ptr<rvIndexedPolygonObject> rvIndexedPolygonObject::Build(const std::vector<CFace>& faces, MeshKind kind)
 {
     auto mesh = std::make_unique<rvIndexedPolygonObject>();
-    mesh->marked_ = marked;
+    mesh->kind_ = kind;
     mesh->indexed_ = true;
     mesh->indices_.reserve(3 * faces.size());
     mesh->normals_.reserve(faces.size());
@@ -72,7 +72,7 @@ void rvIndexedPolygonObject::Clear()
 std::shared_ptr<rvIndexedPolygonObject> rvIndexedPolygonObject::Clone() const
 {
     auto copy = std::make_shared<rvIndexedPolygonObject>();
-    copy->marked_ = marked_;
+    copy->kind_ = kind_;
     copy->indexed_ = indexed_;
     copy->vertexCount_ = vertexCount_;
     copy->triangleCount_ = triangleCount_;
