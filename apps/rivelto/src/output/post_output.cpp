@@ -411,7 +411,7 @@ bool CPostOutput::PrintsAsMeant(const Point& centre, const Point& start, const P
     const double r2 = std::hypot(printed.ex - printed.cx, printed.ey - printed.cy);
     if (!(std::fabs(r1 - r2) <= step)) return false;
     const double tolerance = Out(arcTolerance_.GetValueInUnits(inputUnits_)) * scale;
-    return ArcDeviation(printed, meant) <= std::max(tolerance, 0.0) + 2.0 * step;
+    return ArcsWithin(printed, meant, std::max(tolerance, 0.0) + 2.0 * step);
 }
 
 void CPostOutput::RotaryMove(double angle)

@@ -95,6 +95,19 @@ const std::string& PostVar::ForceAndTake(double x)
 
 double PostVar::WrittenNumber(double x) const
 {
+    // Rounded by arithmetic where the printed digits are certain: x times
+    // the scale in units of the last digit is a whole number below 2^52 once
+    // rounded, and lies clear of a half way between two (by more than its own
+    // rounding, a few parts in 10^16). The integer divided by the exact power
+    // of ten is then the double nearest the printed decimal, as reading the
+    // text gives it; near a half way the text decides.
+    constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (decimals_ >= 0 && decimals_ <= 9) {
+        const double units = x * scale_ * kPowers[decimals_];
+        const double whole = std::nearbyint(units);
+        if (std::fabs(whole) < 0x1p52 && 0.5 - std::fabs(units - whole) > 1e-15 * std::fabs(units))
+            return whole / kPowers[decimals_];
+    }
     PostVar copy = *this;
     if (!copy.Print(x)) return std::numeric_limits<double>::quiet_NaN();
     const char* const begin = copy.text_.data() + letter_.size();

@@ -25,3 +25,16 @@ struct PlaneArc {
 // along the two arcs, taken at 64 even steps and the ends. Two arcs within d
 // of each other this way are within d of each other as paths.
 double ArcDeviation(const PlaneArc& a, const PlaneArc& b);
+
+// A bound on that distance at every fraction of the way, found from the
+// arcs' centres, radii, start angles and sweeps without sampling: never
+// below ArcDeviation (the rounding of its sums allowed for), close above it
+// where the arcs differ by a few rounded digits, far above it where their
+// sweeps differ by much (a full circle for a short arc). NaN when a number is
+// not finite.
+double ArcDeviationBound(const PlaneArc& a, const PlaneArc& b);
+
+// Whether ArcDeviation(a, b) <= allowed, settled by the bound where it is
+// within allowed and by the samples otherwise: the same answer, most often
+// without sampling.
+bool ArcsWithin(const PlaneArc& a, const PlaneArc& b, double allowed);
