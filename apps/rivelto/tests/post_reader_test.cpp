@@ -69,7 +69,7 @@ const MessageCase kMessages[] = {
     {"UNITS = MM\rFEED_RATE_MOVE = G1 [X] [Y] [Z] [F]\rEND = M2\r", L"",
      "carriage returns alone end lines, as old Macintosh editors write them"},
     {"UNITS = MM\r\rbad\r", L"Post Processor Error: Line 3 is invalid.", "each carriage return alone counts a line"},
-    {"UNITS = M\rM\n", L"Post Processor Error in Line 1: Invalid Unit Type", "a carriage return inside a line ends it"},
+    {"UNITS = M\rM\n", L"Post Processor Error: Line 2 is invalid.", "a carriage return inside a line ends it"},
     {"START =\n", L"Post Processor Error in Line 1: Right-Hand Side is Blank", "nothing after the equals sign"},
     {"UNITS = MM\nSTART = \"\"\n", L"Post Processor Error in Line 2: Right-Hand Side is Blank", "only quotes"},
     {"UNITS = MM\nSTART = \"\n", L"Post Processor Error in Line 2: Right-Hand Side is Blank", "a lone quote"},

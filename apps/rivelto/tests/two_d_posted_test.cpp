@@ -67,9 +67,10 @@ struct Plate {
         int code = -1;
         std::wstring message;
         // The part: a plate 5 thick on the stock's bottom, under what the
-        // operations cut (one that cut into it would be left out).
-        const auto part = camlib::test::MeshPart(
-            camlib::test::BlockTriangles(stock.min, Point(stock.max.x, stock.max.y, stock.min.z + 5.0)));
+        // operations cut (one that cut into it would be left out), clear of
+        // the strip along the stock's front edge where the holes are drilled.
+        const auto part = camlib::test::MeshPart(camlib::test::BlockTriangles(
+            Point(stock.min.x, stock.min.y + 10.0, stock.min.z), Point(stock.max.x, stock.max.y, stock.min.z + 5.0)));
         ASSERT_TRUE(setup.Calculate(part, MakeProgress(), &code, &message)) << WideToUtf8Copy(message);
     }
 };
@@ -105,7 +106,7 @@ TEST(TwoDimensionalPrograms, RunInRs274AtTheSafeHeightAndAboveTheStockBottom)
     struct Case {
         const char* configuration;
         double positionTolerance;  // mm: the printed precision (3 decimals in mm, 4 in inches)
-        double rateTolerance;      // mm/min: F whole in mm, one decimal in inches
+        double rateTolerance;      // mm/min: within what rs274 reads back of the printed F
     };
     const Case cases[] = {
         {"rs274_generic_mm.con", 0.002, 0.6},
