@@ -21,8 +21,9 @@ constexpr std::string_view kStepKeys[] = {"stepdown", "stepover"};
 constexpr std::string_view kFeedRateKeys[] = {"feedrate", "plungerate", "ramprate"};
 // Angles in degrees from the horizontal: 0 to 90.
 constexpr std::string_view kAngleKeys[] = {"entryAngle", "rampAngle", "helixAngle", "minAngle"};
-// The flags every kind writes as a number or a bool.
-constexpr std::string_view kFlagKeys[] = {"enabled", "spot", "flip"};
+// The flags every kind writes as a number or a bool; a roughing's mill type
+// (1 climb, 0 conventional) too.
+constexpr std::string_view kFlagKeys[] = {"enabled", "spot", "flip", "millType"};
 // The choices of 0, 1 or 2: the direction of the passes, the finish's mix.
 constexpr std::string_view kChoiceKeys[] = {"direction", "finishType"};
 // The steepest slope a parallel finish cuts (degrees); -1 when unlimited.

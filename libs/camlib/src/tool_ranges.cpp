@@ -1,5 +1,7 @@
 #include "camlib/tool_ranges.h"
 
+#include <limits>
+
 #include "value_range.h"
 
 #include "rv/json_value.h"
@@ -33,6 +35,17 @@ std::optional<std::wstring> ToolNumbersOutOfRange(const json_value& json)
         double value = 0.0;
         if (!json.Get(member.key).GetDouble(value, true)) continue;
         cam::detail::CheckRange(problem, member.key, value, 0.0, member.high, true);
+    }
+    // The counts are whole and the flags 0 or 1 (or true or false): a
+    // reader would otherwise cut 2.5 flutes to 2, and take 0.5 for true.
+    double number = 0.0;
+    if (json.Get("numFlutes").GetDouble(number, true))
+        cam::detail::CheckWhole(problem, "numFlutes", number, 0.0, kMaxToolFlutes);
+    if (json.Get("toolNumber").GetDouble(number, true))
+        cam::detail::CheckWhole(problem, "toolNumber", number, 0.0, std::numeric_limits<unsigned>::max());
+    for (const char* key : {"displayInch", "automaticParameters"}) {
+        const json_value& flag = json.Get(key);
+        if (!flag.IsBool() && flag.GetDouble(number, true)) cam::detail::CheckFlag(problem, key, number);
     }
     if (!problem.key) return std::nullopt;
     std::wstring name;

@@ -144,8 +144,10 @@ TEST(CToolJson, Reading)
              EXPECT_DOUBLE_EQ(t.GetDiameter(), 3.175);
          }},
         {"displayInch missing", [](json_value& j) { j.RemoveMember("displayInch"); }, false, nullptr},
-        {"displayInch as a number", [](json_value& j) { j["displayInch"].SetInt(2); }, true,
+        {"displayInch as the number 1", [](json_value& j) { j["displayInch"].SetInt(1); }, true,
          [](const CTool& t, const CTool&) { EXPECT_EQ(t.GetUnits(), 0); }},
+        {"displayInch as a number neither 0 nor 1", [](json_value& j) { j["displayInch"].SetInt(2); }, false,
+         nullptr},
         {"uuid missing", [](json_value& j) { j.RemoveMember("uuid"); }, false, nullptr},
         {"uuid not a string", [](json_value& j) { j["uuid"].SetInt(12345); }, false, nullptr},
         {"diameter missing", [](json_value& j) { j.RemoveMember("diameter"); }, false, nullptr},
@@ -202,6 +204,9 @@ TEST(CToolJson, HostileNumbersRefuseTheToolNamingTheMember)
         {"cornerRadius", -1},    {"taperAngle", 2e9},     {"fluteLength", 1e300},  {"shaftDiameter", nan},
         {"overallLength", -1},   {"feedrate", 1e300},     {"plungerate", -1},      {"stepover", 2e9},
         {"depthPerPass", nan},
+        // A count is whole and a flag 0 or 1, or the tool read is not the one written.
+        {"numFlutes", 2.5},      {"toolNumber", 1.5},     {"toolNumber", -1},      {"displayInch", 2},
+        {"displayInch", 0.5},    {"automaticParameters", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));

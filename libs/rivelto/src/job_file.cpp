@@ -95,7 +95,7 @@ json_value FrameToJSON(const CoordinateFrame& frame)
 }
 
 // A frame as written; nothing when a value is missing, not finite or the
-// axes make no frame.
+// axes make no turn.
 std::optional<CoordinateFrame> FrameFromJSON(json_value& node)
 {
     Point origin;
@@ -111,6 +111,13 @@ std::optional<CoordinateFrame> FrameFromJSON(json_value& node)
     if (angle != 0.0) return CoordinateFrame::FromAngleX(angle, origin);
     const Point z = x.Cross(y);
     if (x.Length() < 1e-9 || y.Length() < 1e-9 || z.Length() < 1e-9) return std::nullopt;
+    // The axes of a turn: of unit length and square to each other, to the
+    // rounding of the numbers written. Any others would shear or stretch the
+    // part; they are refused, not set square in silence.
+    constexpr double kRounding = 1e-9;
+    if (std::fabs(x.Length() - 1.0) > kRounding || std::fabs(y.Length() - 1.0) > kRounding ||
+        std::fabs(x.Dot(y)) > kRounding)
+        return std::nullopt;
     try {
         return CoordinateFrame::FromAxes(origin, x, y);
     } catch (const char*) {

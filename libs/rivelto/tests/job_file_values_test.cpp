@@ -79,7 +79,7 @@ Kind KindOf(const std::string& path, const std::string& key, const json_value& n
 {
     if (InToolpath(path)) {
         if (Under(path, ".tool.") || Under(path, ".toolBeforeEdit.")) return Kind::Other;
-        if (node.IsBool() || key == "enabled") return Kind::Flag;
+        if (node.IsBool() || key == "enabled" || key == "millType") return Kind::Flag;
         if (key == "maxDepth" || key == "xMargin" || key == "yMargin" || key == "extraDistance" ||
             key == "stockToLeave" || key == "arcFitTolerance")
             return Kind::Length;
@@ -371,6 +371,116 @@ TEST(JobFileValues, EachBadFormIsRefusedOrLeftOutByItsKeyWithItsRange)
     EXPECT_GT(opened, 50);
 }
 
+// The value a user edits a member to: another value its kind holds, a
+// small step away from what was written so that it stays in reach of the
+// part and of its neighbours (a corner radius within its tool, a margin
+// within the stock).
+double EditedNumber(const Value& v, double was)
+{
+    // A tool's flags and counts, which the sweep of forms leaves to the
+    // tool's own checks.
+    if (v.key == "automaticParameters" || v.key == "displayInch" || v.key == "isMM") return was == 0.0 ? 1.0 : 0.0;
+    if (v.key == "numFlutes" || v.key == "toolNumber") return was + 1.0;
+    switch (v.kind) {
+    case Kind::Flag: return was == 0.0 ? 1.0 : 0.0;
+    case Kind::Choice: return was == 0.0 ? 1.0 : 0.0;
+    case Kind::Count: return was + 1.0;
+    case Kind::Angle: return was >= 45.0 ? was - 5.0 : was + 5.0;
+    case Kind::SteepAngle: return was < 0.0 ? 30.0 : was >= 45.0 ? was - 5.0 : was + 5.0;
+    case Kind::BreakThrough:
+    case Kind::Coordinate:
+    case Kind::Length:
+    case Kind::Step:
+    case Kind::Rate:
+    case Kind::JobDepth:
+    case Kind::Retract: return was + 0.5;
+    case Kind::Tolerance:
+    case Kind::JobSetting:
+    case Kind::Other: break;
+    }
+    return was == 0.0 ? 0.01 : was * 1.1;
+}
+
+// The members whose edit the job replaces on opening by design, and why:
+// what they read as is worked out from the rest of the file.
+struct Replaced {
+    const char* key;     // the member's last key
+    const char* within;  // a part of its path, or ""
+    const char* from;    // the job member it takes its value from, or none: it reads as written before
+    const char* reason;
+};
+
+const Replaced kReplaced[] = {
+    {"tolerance", "machineOps[", "tolerance",
+     "a toolpath calculates to the job's tolerance: the job's reaches every toolpath when the file opens"},
+    {"displayMM", "machineOps[", nullptr,
+     "a cutout's lengths in a job file are millimetres whatever it says: it is written true for other readers"},
+    {"isMM", "material", nullptr,
+     "a material's numbers have one unit whatever it says: it is written false for other readers"},
+};
+
+const Replaced* ReplacedOnOpening(const Value& v)
+{
+    for (const Replaced& r : kReplaced)
+        if (v.key == r.key && Under(v.path, r.within)) return &r;
+    return nullptr;
+}
+
+double NumberOf(const json_value& node)
+{
+    if (node.IsBool()) {
+        bool on = false;
+        node.GetBool(on, false);
+        return on ? 1.0 : 0.0;
+    }
+    double number = 0.0;
+    node.GetDouble(number, true);
+    return number;
+}
+
+TEST(JobFileValues, EveryMemberEditedToAnotherValueComesBackAsEdited)
+{
+    Document d = Written();
+    int edited = 0;
+    for (Value& v : d.values) {
+        const json_value kept = *v.node;
+        const double was = NumberOf(kept);
+        const double now = EditedNumber(v, was);
+        SCOPED_TRACE(v.path + " edited from " + ExponentForm(was) + " to " + ExponentForm(now));
+        if (kept.IsBool()) v.node->SetBool(now != 0.0);
+        else v.node->SetDouble(now);
+        const std::string text = Text(d.json, {});
+        *v.node = kept;
+        const Read read = ReadText(text);
+        if (v.path == "units") {
+            // A job's lengths are millimetres: one in inches is refused as such.
+            EXPECT_FALSE(read.opened);
+            EXPECT_NE(read.error.find(L"not in millimetres"), std::wstring::npos) << ToNarrow(read.error);
+            continue;
+        }
+        if (Under(v.path, "frame.xAxis") || Under(v.path, "frame.yAxis")) {
+            // A frame's axes are of unit length and square to each other: one
+            // number of them edited alone makes no turn, and would shear the
+            // part.
+            EXPECT_FALSE(read.opened);
+            EXPECT_NE(read.error.find(L"\"bottomSetup\""), std::wstring::npos) << ToNarrow(read.error);
+            continue;
+        }
+        ASSERT_TRUE(read.opened) << ToNarrow(read.error);
+        EXPECT_EQ(read.leftOut, L"");
+        const json_value* back = At(read.json, v.path);
+        ASSERT_NE(back, nullptr);
+        if (const Replaced* replaced = ReplacedOnOpening(v)) {
+            SCOPED_TRACE(replaced->reason);
+            EXPECT_EQ(NumberOf(*back), replaced->from ? NumberOf(d.json.Get(replaced->from)) : was);
+            continue;
+        }
+        EXPECT_EQ(NumberOf(*back), now);
+        ++edited;
+    }
+    EXPECT_GT(edited, 200);
+}
+
 // The values seen to go wrong, each worked out by hand: what opens (and
 // the value read), what is refused, what is left out, and the words said.
 TEST(JobFileValues, TheCasesSeenReadAsWorkedOutByHand)
@@ -396,6 +506,8 @@ TEST(JobFileValues, TheCasesSeenReadAsWorkedOutByHand)
         {"drilling", "enabled", "-1", 0.0, L"drilling (enabled is -1; it must be 0 or 1, or true or false.)"},
         {"contour", "enabled", "0.5", 0.0, L"contour (enabled is 0.5; it must be 0 or 1, or true or false.)"},
         {"drilling", "spot", "1", 1.0, nullptr},
+        {"parallelrough", "millType", "0", 0.0, nullptr},
+        {"parallelrough", "millType", "1.5", 0.0, L"parallelrough (millType is 1.5; it must be 0 or 1, or true or false.)"},
         {"parallelfinish", "maxAngle", "-1", -1.0, nullptr},
         {"parallelfinish", "maxAngle", "-1.0", -1.0, nullptr},
         {"parallelfinish", "direction", "3", 0.0, L"parallelfinish (direction is 3; it must be 0, 1 or 2.)"},
