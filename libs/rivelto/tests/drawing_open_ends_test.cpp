@@ -54,21 +54,6 @@ std::wstring OpenText(const Read& read)
     return OpenPiecesText(read.drawing.left, read.drawing.axes);
 }
 
-// The drawing turned by `degrees` about the origin.
-Drawing Turned(Drawing drawing, double degrees)
-{
-    const double c = std::cos(degrees * kPi / 180), s = std::sin(degrees * kPi / 180);
-    const auto turn = [&](P& p) { p = {c * p.x - s * p.y, s * p.x + c * p.y}; };
-    for (Entity& e : drawing) {
-        turn(e.a);
-        turn(e.b);
-        for (P& p : e.points) turn(p);
-        e.from += degrees;
-        e.to += degrees;
-    }
-    return drawing;
-}
-
 // The plate 100 × 60 of four LINEs from (0, 0).
 Drawing PlateOfLines()
 {

@@ -74,21 +74,6 @@ Drawing CentreMarks(Marks marks, double past)
     return lines;
 }
 
-// The drawing turned by `degrees` counter-clockwise about the origin.
-Drawing Turned(Drawing drawing, double degrees)
-{
-    const double c = std::cos(degrees * kPi / 180), s = std::sin(degrees * kPi / 180);
-    const auto turn = [&](P& p) { p = {p.x * c - p.y * s, p.x * s + p.y * c}; };
-    for (Entity& e : drawing) {
-        turn(e.a);
-        turn(e.b);
-        for (P& p : e.points) turn(p);
-        e.from += degrees;
-        e.to += degrees;
-    }
-    return drawing;
-}
-
 TEST(SlotMarks, CentreMarksOnOrJustPastEveryFormOfSlotOnlyCrossIt)
 {
     // Each mark ends on the slot, or runs past it by a hair (under the

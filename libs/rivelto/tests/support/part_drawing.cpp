@@ -71,6 +71,21 @@ Drawing Scaled(Drawing drawing, double s)
     return drawing;
 }
 
+Drawing Turned(Drawing drawing, double degrees)
+{
+    const double t = degrees * std::numbers::pi / 180;
+    const double c = std::cos(t), s = std::sin(t);
+    const auto turn = [&](P& p) { p = {p.x * c - p.y * s, p.x * s + p.y * c}; };
+    for (Entity& e : drawing) {
+        turn(e.a);
+        turn(e.b);
+        for (P& p : e.points) turn(p);
+        e.from += degrees;
+        e.to += degrees;
+    }
+    return drawing;
+}
+
 Drawing AsPolylines(Drawing drawing)
 {
     for (Entity& e : drawing)

@@ -42,6 +42,8 @@ Drawing operator+(Drawing a, const Drawing& b);
 
 // The drawing scaled by s about the origin.
 Drawing Scaled(Drawing drawing, double s);
+// The drawing turned by `degrees` counter-clockwise about the origin.
+Drawing Turned(Drawing drawing, double degrees);
 // Each LINE of the drawing as an open polyline of two points.
 Drawing AsPolylines(Drawing drawing);
 // The point at `degrees` on the circle about centre of radius r.
