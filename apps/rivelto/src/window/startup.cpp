@@ -13,6 +13,7 @@
 #include "camlib/tool_library.h"
 #include "rivelto/document.h"
 
+#include <wx/app.h>
 #include <wx/dir.h>
 #include <wx/display.h>
 #include <wx/filename.h>
@@ -22,6 +23,10 @@
 #include <wx/xrc/xmlres.h>
 
 #include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
 
 int LoadDialogLayouts(const std::wstring& imageFolder)
 {
@@ -37,6 +42,33 @@ int LoadDialogLayouts(const std::wstring& imageFolder)
     spdlog::info("{} dialog layout files loaded from {}", loaded, wxString(imageFolder).utf8_string());
     return loaded;
 }
+
+namespace {
+
+// Under a window manager that tells a window's borders, GTK shows a new
+// frame only once it has told them (wxWidgets waits up to a second for it,
+// and sends the frame's show event then); until then the frame keeps the
+// allocation of a few pixels it was realized with, and a menu bar built
+// meanwhile was laid out in it when the frame appeared (GTK says so on the
+// console). The main window is built on once it is there.
+void ShowAndWaitUntilShown(wxFrame& frame)
+{
+    const auto shown = std::make_shared<bool>(false);
+    const auto seen = [shown](wxShowEvent& event) {
+        if (event.IsShown()) *shown = true;
+        event.Skip();
+    };
+    frame.Bind(wxEVT_SHOW, seen);
+    frame.Show();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!*shown && std::chrono::steady_clock::now() < end) {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    frame.Unbind(wxEVT_SHOW, seen);
+}
+
+}  // namespace
 
 CMainFrame* OpenMainWindow(CRivelto& app, const std::string& fileToOpen)
 {
@@ -77,7 +109,7 @@ CMainFrame* OpenMainWindow(CRivelto& app, const std::string& fileToOpen)
     spdlog::info("Main window at ({}, {}), size {} x {}", placed.x, placed.y, placed.width, placed.height);
 
     frame->UpdateTitle();
-    frame->Show();
+    ShowAndWaitUntilShown(*frame);
     frame->RequestRedraw();
     frame->CreateMenus();
     frame->CallAfter([frame, fileToOpen] {

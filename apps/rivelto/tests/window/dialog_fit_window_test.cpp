@@ -859,6 +859,14 @@ TEST(DialogFit, EveryDialogAndTheSidePanelShowAllTheyHoldAtEveryScale)
             if (line.rfind("pictures in ", 0) == 0) std::printf("scale %s: %s\n", scales[i].name, line.c_str());
         }
         EXPECT_TRUE(passed) << output;
+        // The start (the main window, its menus with recent files, the
+        // startup part) and every window shown, the Welcome window over its
+        // recent files among them, leave nothing on the console from GTK or
+        // GLib: a critical line is a widget given less than it needs. At a
+        // larger text size the window manager still maps the main window
+        // once at its least width, narrower than its menus.
+        if (scales[i].dotsPerInch == 96)
+            EXPECT_EQ(output.find("-CRITICAL **"), std::string::npos) << output;
         EXPECT_GT(count, 40) << "every dialog and the side panel looked at";
         EXPECT_NEAR(dotsPerInch, scales[i].dotsPerInch, 0.5) << "the text at the scale's size";
     }
