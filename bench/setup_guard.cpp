@@ -8,7 +8,9 @@
 //     it);
 //   BM_ContourRoundThePart: a contour round the terrain's outline, flat
 //     6 mm, stepdown 5, down to the block's bottom: every lap grazes the
-//     part's rim, where the check must drop its cutter all along.
+//     part's rim, where the check must drop its cutter all along;
+//   BM_ContourRoundThePartAtTheLeastTolerance: the same contour at 0.001
+//     mm, the least tolerance an operation holds.
 // Each reports wall and CPU seconds (all threads) of the whole
 // calculation: the cutting surface, the toolpath and the check of its
 // moves against the part (cpu_s: CPU seconds per calculation). Compare with
@@ -102,11 +104,11 @@ std::shared_ptr<CMachineOp> Facing()
     return op;
 }
 
-std::shared_ptr<CMachineOp> ContourRound()
+std::shared_ptr<CMachineOp> ContourRoundAt(double tolerance)
 {
     auto op = std::make_shared<rvOpContour>();
     op->SetTool(FlatTool(6.0));
-    op->SetTolerance(Dimension::MM(kTolerance));
+    op->SetTolerance(Dimension::MM(tolerance));
     op->SetStepdown(Dimension::MM(5.0));
     CPolylinef loop;
     for (const auto& [x, y] : {std::pair{0.0, 0.0}, {kLength, 0.0}, {kLength, kWidth}, {0.0, kWidth}, {0.0, 0.0}})
@@ -115,6 +117,16 @@ std::shared_ptr<CMachineOp> ContourRound()
     picked.flip = true;
     op->AddContour(picked);
     return op;
+}
+
+std::shared_ptr<CMachineOp> ContourRound()
+{
+    return ContourRoundAt(kTolerance);
+}
+
+std::shared_ptr<CMachineOp> ContourRoundAtTheLeastTolerance()
+{
+    return ContourRoundAt(0.001);
 }
 
 double ProcessSeconds()
@@ -164,7 +176,13 @@ void BM_ContourRoundThePart(benchmark::State& state)
     Calculate(state, ContourRound);
 }
 
+void BM_ContourRoundThePartAtTheLeastTolerance(benchmark::State& state)
+{
+    Calculate(state, ContourRoundAtTheLeastTolerance);
+}
+
 BENCHMARK(BM_FacingTheTop)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ContourRoundThePart)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ContourRoundThePartAtTheLeastTolerance)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
 
 }  // namespace

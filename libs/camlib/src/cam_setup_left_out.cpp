@@ -40,9 +40,15 @@ namespace {
 // A move may stand this far (mm) beyond the block it must keep to: the
 // moves pass through floats, and a program prints three decimals.
 constexpr double kOnTheBlock = 0.001;
-// The narrowest allowance (mm) of the check that a move stays off the
-// part: below it the cutting surface's float corners decide.
-constexpr double kLeastAllowance = 0.01;
+// How far (mm) beyond its tolerance a toolpath that does not look at the
+// part may stand in it, as its calculation lays it out: contours and
+// pockets are offset on the polygon library's micrometre grid, the loop
+// and its offset each rounded to it (up to 0.0007 mm across), the loop
+// thinned by a third of a micrometre before it is offset and a pocket's
+// rings cleaned of corners within 0.0014 mm of their neighbours' line and
+// thinned by 0.001 mm. On real-like parts, at every tolerance the field
+// takes, they stand up to 0.0025 mm in beyond it.
+constexpr double kLayoutSlack = 0.003;
 
 // A point of the set-up's frame as the program writes it, with its unit.
 std::string Place(const Point& p)
@@ -110,8 +116,8 @@ private:
     std::wstring why_;
 };
 
-// How far (mm) the part check may take a move to enter the material beyond
-// its allowance: the check's resolution, across and down.
+// How far (mm) a move may enter the material beyond its allowance unnamed
+// by the part check: the check's resolution, across and down.
 constexpr double kCheckResolution = 0.001;
 // How many sample points the part check drops at once: its memory stays
 // bounded however long the toolpath.
@@ -272,16 +278,13 @@ bool HeldAbove(const rv::cl_geometry& target, const Point& p, double start, cons
     return target.Drop(point, probe, skipHidden);
 }
 
-// The first place along the operation's moves where its cutter, eroded by
-// the allowance, holds material: the first in the part itself, else the
-// first in a support tab; none when every move stays clear of both.
-// The allowances (mm) of an operation's part check: its tolerance, at least
-// kLeastAllowance; a drilling plunge, whose drill was chosen for a hole
-// found as a circle fitted to the mesh's loop, also the mesh's stray from
-// that circle.
+// The allowances (mm) of an operation's part check: its tolerance and the
+// layout's slack; a drilling plunge, whose drill was chosen for a hole
+// found as a circle fitted to the mesh's loop, at least the mesh's stray
+// from that circle.
 double AllowanceOf(const CMachineOp& op)
 {
-    return std::max(op.GetTolerance().GetMM(), kLeastAllowance);
+    return op.GetTolerance().GetMM() + kLayoutSlack;
 }
 
 double DrillAllowanceOf(const CMachineOp& op)
@@ -289,12 +292,15 @@ double DrillAllowanceOf(const CMachineOp& op)
     return std::max(AllowanceOf(op), kRoundHoleTolerance);
 }
 
-// The cutter eroded by an allowance, as the check drops it: made Wider by
-// `grow` and its tip `lift` above the move.
+// The cutter eroded by an allowance and the check's resolution `grow`, as
+// the check drops it: made Wider by `grow` and its tip `lift` (the
+// allowance) above the move. It holds no material that the cutter enters
+// by no more than the allowance, and, dropped a half step apart, all that it
+// enters by more than the allowance and `grow`.
 struct ErodedProbe {
     ErodedProbe(const drop_cutter& cutter, double allowance)
-        : grow(std::min(kCheckResolution, allowance / 4.0)), eroded(Narrower(cutter, allowance)),
-          probe(Wider(eroded, grow)), lift(allowance - grow)
+        : grow(std::min(kCheckResolution, allowance / 4.0)), eroded(Narrower(cutter, allowance + grow)),
+          probe(Wider(eroded, grow)), lift(allowance)
     {
     }
     double grow;

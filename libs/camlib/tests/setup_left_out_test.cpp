@@ -11,8 +11,10 @@
 // nothing of it.
 #include "camlib/cam_setup.h"
 #include "camlib/contour_selection.h"
+#include "camlib/drop_cutter.h"
 #include "camlib/feed_depth.h"
 #include "camlib/move.h"
+#include "camlib/moves_only_output.h"
 #include "camlib/op_contour.h"
 #include "camlib/op_drilling.h"
 #include "camlib/op_face.h"
@@ -31,6 +33,7 @@
 #include "support/hole_plate.h"
 #include "support/mesh_fixtures.h"
 #include "support/op_2d_fixtures.h"
+#include "support/path_gouge_oracle.h"
 #include "support/test_operation.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +54,11 @@ namespace setup_left_out_test {
 namespace {
 
 using camlib::test::TestOperation;
+
+// How far (mm) beyond its tolerance the set-up lets a contour or a pocket
+// stand in the part: what their layout on the polygon library's
+// micrometre grid leaves.
+constexpr double kLayoutSlack = 0.003;
 
 std::shared_ptr<CMove> Feed(double x, double y, double z)
 {
@@ -543,11 +551,13 @@ std::wstring WhyPlannedMovesLeftOut(const std::shared_ptr<CTool>& tool, double t
 // (the corner lies 3 - depth from the move), the move's start shifted along
 // it by `shift`, so that the corner falls anywhere between two of the
 // points the check drops its cutter at. At every tolerance the field takes
-// (an operation raises it to 0.001; the check allows 0.01 at least, the
-// cutting surface being of floats), the move is named exactly when the cut
-// passes that allowance: kept 0.002 short of it, named 0.002 past it (the
-// check measures to 0.001). Alike for a flat and a ball end, whose sections
-// at the corner are both circles of radius 3.
+// (an operation holds no less than 0.001: the tolerance it holds is its
+// tolerance), the move is named exactly when the cut passes that tolerance
+// and the layout's slack: kept as deep as its tolerance and up to a margin
+// short of the allowance, named a margin past it. The margin is 0.002, twice
+// the check's resolution (0.001) across and down, by which a cut past the
+// allowance may go unnamed. Alike for a flat and a
+// ball end, whose sections at the corner are both circles of radius 3.
 TEST(SetupLeftOut, AMovePastACornerIsNamedExactlyWhenItCutsDeeperThanItsTolerance)
 {
     const double tolerances[] = {0.00025, 0.001, 0.005, 0.01, 0.02, 0.05, 0.1, 0.15};
@@ -559,8 +569,12 @@ TEST(SetupLeftOut, AMovePastACornerIsNamedExactlyWhenItCutsDeeperThanItsToleranc
     for (const auto& [name, tool] : tools) {
         tool->SetUnits(1);
         for (const double tolerance : tolerances) {
-            const double allowance = std::max(tolerance, 0.01);
-            for (const double depth : {0.0, allowance - 0.002, allowance + 0.002}) {
+            auto held = std::make_shared<TestOperation>();
+            held->SetTolerance(Dimension::MM(tolerance));
+            const double allowance = held->GetTolerance().GetMM() + kLayoutSlack;
+            constexpr double kMargin = 0.002;
+            for (const double depth :
+                 {0.0, held->GetTolerance().GetMM(), allowance - kMargin, allowance + kMargin}) {
                 for (const double shift : shifts) {
                     SCOPED_TRACE(fmt::format("{} end, tolerance {}, {} deep, shifted {}", name, tolerance, depth,
                                              shift));
@@ -581,6 +595,129 @@ TEST(SetupLeftOut, AMovePastACornerIsNamedExactlyWhenItCutsDeeperThanItsToleranc
                     else
                         EXPECT_EQ(why, L"");
                 }
+            }
+        }
+    }
+}
+
+
+// The moves as the machine makes them, in runs of straight pieces (arcs
+// along chords within 0.00001 mm), from the block's top.
+class PathOf : public MovesOnlyOutput {
+public:
+    explicit PathOf(double top) : at_(0, 0, top) { SetSafeZ(top); }
+
+    std::vector<Point> path;
+
+    void Retract() override { Go(Point(at_.x, at_.y, std::max(at_.z, safeZ_))); }
+    void Plunge(double z) override { Go(Point(at_.x, at_.y, z)); }
+    void Rapid(const Point& target) override { Go(target); }
+    void RapidXY(const Point& target) override { Go(Point(target.x, target.y, at_.z)); }
+    void RapidZ(double z) override { Go(Point(at_.x, at_.y, z)); }
+    void Feed(const Point& target) override { Go(target); }
+    void ArcXY(const Point& centre, const Point& start, const Point& end, bool ccw) override
+    {
+        ArcAsLines(centre, start, end, ccw, 1e-5);
+    }
+
+private:
+    void Go(const Point& p)
+    {
+        if (path.empty()) path.push_back(at_);
+        path.push_back(p);
+        at_ = p;
+    }
+    Point at_;
+};
+
+// Ordinary use at every tolerance: on the bore plate (its walls of 48
+// corners at the origin, and of 192 corners moved far from it, where floats
+// and the polygon library's grid round otherwise), every kind the set-up
+// measures against the part, made new with the default tool (a flat 1/8 in),
+// cut where a user puts it, and drills of the holes' own diameters, at the
+// smallest tolerances the field takes (0.00025, held as 0.001), at 0.005 and
+// at the kind's default: all are kept. The contours and pockets, measured
+// against the part by the gouge oracle, stand in it by no more than their
+// tolerance and the layout's slack (the oracle reads up to 0.002 / 16 deep).
+TEST(SetupLeftOut, NewToolpathsOfEveryKindAreKeptAtEveryTolerance)
+{
+    struct Variant {
+        int sides;
+        Point shift;
+    } const variants[] = {{48, Point(0, 0, 0)}, {192, Point(250.123, 301.987, 0)}};
+    const double tolerances[] = {0.0, 0.00025, 0.001, 0.005};  // 0: the kind's default
+    for (const Variant& v : variants) {
+        camlib::test::HolePlate plate = BorePlate();
+        plate.sides = v.sides;
+        const auto moved = [&v](const CPolylinef& loop) {
+            CPolylinef out;
+            for (int i = 0; i < loop.Size(); ++i) out.Add(loop[i].x + v.shift.x, loop[i].y + v.shift.y, loop[i].z);
+            return out;
+        };
+        const auto contour = [&](const CPolylinef& loop, bool outside) -> std::shared_ptr<CMachineOp> {
+            auto op = std::make_shared<rvOpContour>();
+            ContourSelection picked(moved(loop));
+            picked.flip = outside;
+            op->AddContour(picked);
+            return op;
+        };
+        const auto pocket = [&](const CPolylinef& loop) -> std::shared_ptr<CMachineOp> {
+            auto op = std::make_shared<rvOpPocket>();
+            op->AddContour(ContourSelection(moved(loop)));
+            return op;
+        };
+        const auto drilling = [&](double diameter, double x, double y, double z,
+                                  DrilledHole hole) -> std::shared_ptr<CMachineOp> {
+            auto op = std::make_shared<rvOpDrilling>();
+            op->SetTool(camlib::test::MillimetreFlatTool(diameter));
+            op->SetBreakThrough(1.0);
+            op->AddLocation({Point2d(x + v.shift.x, y + v.shift.y), z, hole});
+            return op;
+        };
+        CPolylinef outline;
+        for (const auto& [x, y] : {std::pair{0.0, 0.0}, {100.0, 0.0}, {100.0, 60.0}, {0.0, 60.0}, {0.0, 0.0}})
+            outline.Add(x, y, 0.0);
+        std::vector<camlib::test::Triangle> triangles;
+        for (camlib::test::Triangle t : camlib::test::HolePlateTriangles(plate)) {
+            for (Point& corner : t) corner = Point(Pointf(corner + v.shift));
+            triangles.push_back(t);
+        }
+        for (const double tolerance : tolerances) {
+            struct Case {
+                const char* why;
+                std::shared_ptr<CMachineOp> op;
+                bool measured;  // by the oracle
+            } const cases[] = {
+                {"facing", std::make_shared<rvOpFace>(), false},
+                {"stock-edge preparation", std::make_shared<rvOpStockEdgePrep>(), false},
+                {"contour outside the outline", contour(outline, true), true},
+                {"contour inside the bore", contour(HoleLoop(plate, plate.holes[2], 0), false), true},
+                {"contour inside the hole of 8", contour(HoleLoop(plate, plate.holes[0], 0), false), true},
+                {"pocket of the bore", pocket(HoleLoop(plate, plate.holes[2], 0)), true},
+                {"pocket of the blind hole", pocket(HoleLoop(plate, plate.holes[1], 5)), true},
+                {"drill of 8 through its hole", drilling(8.0, 10, 10, -1.0, DrilledHole::Through), false},
+                {"drill of 6 to the blind hole's floor", drilling(6.0, 50, 30, 5.0, DrilledHole::Blind), false},
+                {"drill of 12 through the bore", drilling(12.0, 75, 30, -1.0, DrilledHole::Through), false},
+            };
+            for (const Case& c : cases) {
+                if (tolerance > 0.0) c.op->SetTolerance(Dimension::MM(tolerance));
+                SCOPED_TRACE(fmt::format("{}, walls of {} corners, tolerance {} (held {})", c.why, v.sides,
+                                         tolerance, c.op->GetTolerance().GetMM()));
+                cam_setup setup(L"Top Setup");
+                setup.SetStock(MakeRectStock(Point(-5, -5, 0) + v.shift,
+                                             Point(plate.sizeX + 5, plate.sizeY + 5, plate.thickness + 2) + v.shift));
+                setup.SetMaxDepth(plate.thickness + 2);
+                setup.AddOperation(c.op);
+                EXPECT_EQ(Narrow(Calculated(setup, camlib::test::PartOf(triangles), *c.op)), "");
+                ASSERT_TRUE(FeedsBelow(*c.op, 1e300)) << "it cuts";
+                if (!c.measured) continue;
+                PathOf moves(plate.thickness + 2);
+                c.op->EmitMoves(moves);
+                const camlib::test::ContactOracle oracle(triangles, c.op->CopyTool()->MakeDropCutter(1, 0.0), 0.0025,
+                                                         -100.0);
+                const camlib::test::SinkReport sunk = camlib::test::FollowMoves(moves.path, oracle, 0.004, 0.002);
+                EXPECT_LE(sunk.depth, c.op->GetTolerance().GetMM() + kLayoutSlack)
+                    << "at " << sunk.at.x << ", " << sunk.at.y << ", " << sunk.at.z;
             }
         }
     }

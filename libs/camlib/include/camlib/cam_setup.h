@@ -161,8 +161,9 @@ public:
     //    part, or into a support tab, which it names as such: somewhere along
     //    one of its cuts or rapids below the block's top, between the points
     //    it was sampled at too, the cutter enters the material by more than
-    //    the operation's tolerance (at least 0.01 mm), measured to within
-    //    0.001 mm (a quarter of that allowance where it is smaller). A cap
+    //    the operation's tolerance and 0.003 mm (the slack its layout on the
+    //    polygon library's micrometre grid leaves), measured to within
+    //    0.001 mm: a move that enters by no more is kept. A cap
     //    over a hole is no material. A drilling names the hole's diameter
     //    there beside its drill's.
     // The calculation judges each operation it calculates, once: it drops

@@ -11,11 +11,14 @@
 #include "rv/progress.h"
 #include "rv/translate.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
-// Offset outlines are reduced by this much (mm) before they are cut.
+// Offset outlines are reduced by this much (mm) before they are cut, and by
+// no more than a quarter of the tolerance: the reduced outline's chords
+// stand that much nearer the part.
 constexpr double kOutlineReduction = 0.004;
 
 // One outline to cut and its levels.
@@ -169,7 +172,7 @@ bool rvOpContour::Calculate(const BoundingBox& box, const RigidTransform& frame,
     for (const ContourSelection& contour : contours_) {
         for (const CPolylinef& offset : contour.offsets) {
             Outline outline{IntoFrame(offset, frame), {}};
-            outline.path.Reduce(kOutlineReduction);
+            outline.path.Reduce(std::min(kOutlineReduction, tolerance_.GetMM() / 4.0));
             progress->Step();
             if (outline.path.Size() < 2) continue;
             // Every outline's levels before any move: a stepdown too small

@@ -14,12 +14,15 @@
 #include "rv/progress.h"
 #include "rv/translate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 namespace {
 
-// Picked paths are reduced by this much (mm) before they are pocketed.
+// Picked paths are reduced by this much (mm) before they are pocketed, and
+// by no more than a quarter of the tolerance: where a path bends towards
+// the pocket, the reduced path's chords stand that much nearer the part.
 constexpr double kPathReduction = 0.004;
 // The smallest stepover the ring offsetting can step by (mm): one unit of
 // its integer grid.
@@ -163,7 +166,7 @@ bool rvOpPocket::Calculate(const BoundingBox& box, const RigidTransform& frame, 
     outlines.reserve(contours_.size());
     for (const ContourSelection& contour : contours_) {
         CPolylinef path = IntoFrame(contour.path, frame);
-        path.Reduce(kPathReduction);
+        path.Reduce(std::min(kPathReduction, tolerance_.GetMM() / 4.0));
         for (const Pointf& p : path.points_) {
             if (p.z < floor) floor = p.z;
         }
