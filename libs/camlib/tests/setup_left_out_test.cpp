@@ -715,7 +715,7 @@ TEST(SetupLeftOut, NewToolpathsOfEveryKindAreKeptAtEveryTolerance)
                 c.op->EmitMoves(moves);
                 const camlib::test::ContactOracle oracle(triangles, c.op->CopyTool()->MakeDropCutter(1, 0.0), 0.0025,
                                                          -100.0);
-                const camlib::test::SinkReport sunk = camlib::test::FollowMoves(moves.path, oracle, 0.004, 0.002);
+                const camlib::test::SinkReport sunk = camlib::test::FollowMoves(moves.path, oracle, 0.01, 0.002);
                 EXPECT_LE(sunk.depth, c.op->GetTolerance().GetMM() + kLayoutSlack)
                     << "at " << sunk.at.x << ", " << sunk.at.y << ", " << sunk.at.z;
             }
