@@ -26,7 +26,6 @@
 #include "camlib/machine_op_2d.h"
 #include "camlib/machine_op_3d.h"
 #include "camlib/moves_only_output.h"
-#include "camlib/op_drilling.h"
 #include "camlib/polyline_output.h"
 #include "camlib/stock.h"
 #include "camlib/tool.h"
@@ -411,13 +410,12 @@ void cam_setup::LeaveOutWhatCannotBeCut(CMachineOp& op, const rv::cl_geometry& s
     const bool fromBelow = LooksFromBelow(frame_.GetTransform());
     std::wstring why = WhyOffTheBlock(op);
     if (why.empty() && fromBelow && !FeedsBelow(op, top)) {
-        // A copy laid out on the part as seen from above. A drilling's
-        // notice says which of its holes the top drills.
-        const bool drilling = dynamic_cast<const rvOpDrilling*>(&op) != nullptr;
-        why = drilling && !op.GetNotice().empty()
-                  ? op.GetNotice()
-                  : TranslateText("it has nothing to cut from this side: every cutting move lies at the top of the "
-                                  "turned block or above it");
+        // A copy laid out on the part as seen from above, which may say
+        // itself why (a drilling: which of its holes the top drills).
+        why = op.NothingFromBelow();
+        if (why.empty())
+            why = TranslateText("it has nothing to cut from this side: every cutting move lies at the top of the "
+                                "turned block or above it");
     }
     if (why.empty() && MayCutIntoThePart(op)) {
         if (const std::optional<CutInto> into = FirstCutIntoThePart(op, Material{surface, tabs}, top)) {
@@ -464,9 +462,7 @@ std::wstring cam_setup::WhyOffTheBlock(const CMachineOp& op) const
 {
     const BoundingBox block = stock_->GetBoundsIn(frame_.GetTransform());
     const std::shared_ptr<CTool> tool = op.CopyTool();
-    const auto* drilling = dynamic_cast<const rvOpDrilling*>(&op);
-    BlockProbe probe(block, MarginFor(op) + (tool ? tool->GetDiameterMM() / 2.0 : 0.0),
-                     drilling != nullptr ? drilling->GetBreakThrough() : 0.0);
+    BlockProbe probe(block, MarginFor(op) + (tool ? tool->GetDiameterMM() / 2.0 : 0.0), op.BelowTheBlock());
     // The program retracts before each operation's first move.
     probe.SetSafeZ(block.max.z);
     probe.Retract();

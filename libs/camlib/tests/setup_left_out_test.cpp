@@ -454,6 +454,26 @@ TEST(SetupLeftOut, ADrillWiderThanItsHoleIsNamedInEveryFrame)
     }
 }
 
+// Seen from below, a drilling laid out from above whose holes the top
+// drills has nothing to cut, and the set-up tells why in the drilling's own
+// words: its through hole of 8 is drilled through from the top.
+TEST(SetupLeftOut, FromBelowADrillingWithNothingLeftSaysWhichHolesTheTopDrills)
+{
+    const camlib::test::HolePlate plate = BorePlate();
+    cam_setup setup(L"Bottom Setup");
+    setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(plate.sizeX, plate.sizeY, plate.thickness)));
+    setup.SetMaxDepth(plate.thickness);
+    setup.SetFrame(CoordinateFrame::FromAxes(Point(0, 0, 0), Point(1, 0, 0), Point(0, -1, 0)));
+    auto drill = std::make_shared<rvOpDrilling>();
+    drill->SetTool(camlib::test::MillimetreFlatTool(8.0));
+    drill->SetBreakThrough(1.0);
+    drill->AddLocation({Point2d(10, 10), -1.0, DrilledHole::Through});
+    setup.AddOperation(drill);
+    EXPECT_EQ(Narrow(Calculated(setup, camlib::test::PartOf(camlib::test::HolePlateTriangles(plate)), *drill)),
+              "the top set-up drills its hole through: nothing is left to drill from below");
+    EXPECT_EQ(drill->GetMoveCount(), 0);
+}
+
 // Ordinary use: on the bore plate in a block 5 larger round it and 2 above
 // it, every 2-D kind made new, with its defaults and the default tool (a
 // flat 1/8 in), cut where a user puts it, and drills of the holes' own

@@ -150,12 +150,13 @@ public:
     //  - one of its moves leaves the set-up's block: beyond the block grown
     //    in X and Y by the operation's margin (MarginFor) and its cutter's
     //    radius, or below the block's bottom, which a drilling's plunge may
-    //    pass by its break-through (rvOpDrilling::GetBreakThrough), no
+    //    pass by its break-through (CMachineOp::BelowTheBlock), no
     //    further (all with 0.001 mm to spare);
     //  - in a frame that sees the part from below (LooksFromBelow), it is a
     //    copy of a toolpath laid out on the part as seen from above that has
     //    nothing to cut from this side (no feed below the turned stock's
-    //    top; a drilling's notice says which of its holes the top drills);
+    //    top; CMachineOp::NothingFromBelow may say why: a drilling's notice
+    //    names the holes the top drills);
     //  - in any frame, a toolpath that does not look at the part (a contour,
     //    pocket, facing, edge preparation, drilling) would cut into the
     //    part, or into a support tab, which it names as such: somewhere along

@@ -125,6 +125,15 @@ public:
     // Whether the set-up must derive its machining boundary from the part
     // when it calculates this operation.
     virtual bool NeedsSurfaceModel() const = 0;
+    // How far (mm) the operation's drilling plunges may pass the bottom of
+    // its set-up's block: none; a drilling's break-through.
+    virtual double BelowTheBlock() const { return 0.0; }
+    // Why a copy of the operation laid out on the part as seen from above
+    // has nothing to cut in a set-up that sees it from below, as its own
+    // calculation told it (translated, one sentence without the
+    // operation's name): empty, for the set-up's own words; a drilling's
+    // notice naming the holes the top drills.
+    virtual std::wstring NothingFromBelow() const { return {}; }
 
     // The user's name, or GetDefaultName() when it is empty.
     std::wstring GetName() const;

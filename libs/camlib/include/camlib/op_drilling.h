@@ -112,6 +112,11 @@ public:
     const char* GetTypeName() const override { return kTypeKey; }
     // False: the set-up bounds drilling by the stock's outline.
     bool NeedsSurfaceModel() const override { return false; }
+    // GetBreakThrough.
+    double BelowTheBlock() const override { return GetBreakThrough(); }
+    // The notice of a calculation seen from below (every location, or how
+    // many of them, the top drills).
+    std::wstring NothingFromBelow() const override { return GetNotice(); }
 
     // Fills the move list; geometry, net and box are not used. Each
     // location (x, y, z), moved into the frame (ApplyInverse: a frame that
