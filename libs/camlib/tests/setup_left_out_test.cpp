@@ -573,10 +573,10 @@ std::wstring WhyPlannedMovesLeftOut(const std::shared_ptr<CTool>& tool, double t
 // points the check drops its cutter at. At every tolerance the field takes
 // (an operation holds no less than 0.001: the tolerance it holds is its
 // tolerance), the move is named exactly when the cut passes that tolerance
-// and the layout's slack: kept as deep as its tolerance and up to a margin
-// short of the allowance, named a margin past it. The margin is 0.002, twice
-// the check's resolution (0.001) across and down, by which a cut past the
-// allowance may go unnamed. Alike for a flat and a
+// and the layout's slack: kept as deep as its tolerance and up to 0.0005
+// short of that allowance (the check holds nothing the cutter enters by no
+// more than it), named 0.002 past it (twice the check's resolution, 0.001,
+// by which a cut past the allowance may go unnamed). Alike for a flat and a
 // ball end, whose sections at the corner are both circles of radius 3.
 TEST(SetupLeftOut, AMovePastACornerIsNamedExactlyWhenItCutsDeeperThanItsTolerance)
 {
@@ -592,9 +592,7 @@ TEST(SetupLeftOut, AMovePastACornerIsNamedExactlyWhenItCutsDeeperThanItsToleranc
             auto held = std::make_shared<TestOperation>();
             held->SetTolerance(Dimension::MM(tolerance));
             const double allowance = held->GetTolerance().GetMM() + kLayoutSlack;
-            constexpr double kMargin = 0.002;
-            for (const double depth :
-                 {0.0, held->GetTolerance().GetMM(), allowance - kMargin, allowance + kMargin}) {
+            for (const double depth : {0.0, held->GetTolerance().GetMM(), allowance - 0.0005, allowance + 0.002}) {
                 for (const double shift : shifts) {
                     SCOPED_TRACE(fmt::format("{} end, tolerance {}, {} deep, shifted {}", name, tolerance, depth,
                                              shift));
