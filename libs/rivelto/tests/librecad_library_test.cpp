@@ -50,6 +50,7 @@
 #include "support/admesh_report.h"
 #include "support/drawing_library.h"
 #include "support/drawing_picture.h"
+#include "support/part_drawing.h"
 #include "support/reader_files.h"
 #include "support/scratch_dir.h"
 
@@ -62,6 +63,7 @@ using rivelto_test::RunCommand;
 using rivelto_test::ScratchFolder;
 using rivelto_test::ShellQuote;
 using Reference = rivelto_test::LibraryReference;
+using rivelto_test::P;
 
 const std::string kReferenceScript = std::string(RIVELTO_TEST_DATA) + "/extrude/library_reference.py";
 
@@ -260,6 +262,11 @@ const KnownDifference kKnownDifferences[] = {
     {"power_station/ed142.dxf",
      "the bar's ends are hatched by lines 0.16 apart, and the reference, at the drawing's join tolerance (0.0145), takes "
      "the white middle between them as a hole; the program keeps the bar as drawn, material whole"},
+    {"sheets/A2V.dxf",
+     "the title block's lettering (x 230 to 245, y 25 to 40) is read stroke by stroke, 3.2 units^2 apart from the "
+     "reference; the warning names a gap of that lettering 1.6 units from the nearest letter read otherwise, past "
+     "the place tolerance, now that no speck of the crossings lies nearer"},
+    {"sheets/A3V.dxf", "the sheet of A2V.dxf, its title block alike"},
 };
 
 // The reason a drawing is known to differ, or null.
@@ -390,6 +397,78 @@ TEST_F(LibreCadLibrary, FillsTheLinesLeaveOpenAndLinesShortOfClosingAreToldWhere
         ASSERT_TRUE(rivelto_test::PlaceNamedIn(ToWide(line), x, y)) << all;
         EXPECT_TRUE(x > told.x0 && x < told.x1 && y > told.y0 && y < told.y1) << ToNarrow(warning);
     }
+}
+
+// The valve symbols whose heater wire crosses itself in a lens (two ARCs
+// of radius 1.25 about centres 1.25 apart, the wire running on through the
+// valve's envelope) keep each lens a hole in the envelope, beside the
+// material under the wire. Each: the lenses' middles, on the line through
+// the circles' centres halfway between them, and a point of the envelope
+// 1.25 below each.
+struct ValveHeaters {
+    const char* drawing;
+    std::vector<P> lenses;
+};
+
+// How many of the closed outlines have p inside (the odd rule).
+int OutlinesAround(const std::vector<CPolyline>& outlines, const P& p)
+{
+    int count = 0;
+    for (const CPolyline& outline : outlines) {
+        std::vector<P> polygon;
+        for (const Point& q : outline.points_) polygon.push_back({q.x, q.y});
+        count += rivelto_test::Inside(polygon, p);
+    }
+    return count;
+}
+
+TEST_F(LibreCadLibrary, ValveHeatersThatCrossThemselvesKeepTheirLensesHoles)
+{
+    const ValveHeaters valves[] = {
+        {"elektro/electro-vacuum-iso/Valve-ECF80.dxf", {{8.125, 10}, {21.875, 10}}},
+        {"elektro/electro-vacuum-iso/Valve-ECL86.dxf", {{8.125, 10}, {21.875, 10}}},
+        {"elektro/electro-vacuum-iso/Valve-Tri-double.dxf", {{8.125, 10}, {21.875, 10}}},
+        {"elektro/electro-vacuum-iso/Valve-Triode-Pen.dxf", {{8.125, 10}, {21.875, 10}}},
+    };
+    for (const ValveHeaters& valve : valves) {
+        SCOPED_TRACE(valve.drawing);
+        const std::string path = std::string(rivelto_test::kLibreCadLibrary) + "/" + valve.drawing;
+        if (!std::ifstream(path)) {
+            std::cout << "not installed: " << path << "\n";
+            continue;
+        }
+        const rivelto_test::ReadDrawing& read = rivelto_test::LibraryDrawing(path);
+        EXPECT_EQ(read.failure, "");
+        for (const P& lens : valve.lenses) {
+            EXPECT_EQ(OutlinesAround(read.drawing.closed, lens) % 2, 0) << lens.x << ", " << lens.y;
+            EXPECT_EQ(OutlinesAround(read.drawing.closed, {lens.x, lens.y - 1.25}) % 2, 1) << lens.x << ", " << lens.y;
+        }
+    }
+}
+
+// No drawing's outlines hold an island (or a hole) smaller than the join
+// tolerance squared: the specks between crossings a hair apart (curves
+// drawn over each other, flattened apart) are no part of the plate. Closed
+// entities of no area (a LINE of no length, a polyline of two points) give
+// outlines of none, which add nothing.
+TEST_F(LibreCadLibrary, NoOutlineIsASpeckSmallerThanTheJoinToleranceSquared)
+{
+    std::vector<std::string> specks;
+    for (const std::string& path : Drawings()) {
+        const DrawingContours& drawing = rivelto_test::LibraryDrawing(path).drawing;
+        const double least = drawing.joinTolerance * drawing.joinTolerance;
+        for (const CPolyline& outline : drawing.closed) {
+            double area = 0;
+            const std::vector<Point>& q = outline.points_;
+            for (std::size_t k = 0; k < q.size(); ++k) area += q[k].CrossZ(q[(k + 1) % q.size()]) / 2;
+            area = std::fabs(area);
+            if (area > 0 && area < least)
+                specks.push_back(path + ": " + std::to_string(area) + " at (" +
+                                 std::to_string(outline.points_.front().x) + ", " +
+                                 std::to_string(outline.points_.front().y) + ")");
+        }
+    }
+    EXPECT_TRUE(specks.empty()) << ::testing::PrintToString(specks);
 }
 
 TEST_F(LibreCadLibrary, DrawingsWhoseFacesTheRuleDecidesArePicturedBesideTheirPlates)

@@ -104,6 +104,22 @@ private:
     // the outline) stays as the sides crossed make it.
     void Curls(std::vector<char>& solid) const;
 
+    // A face whose boundary meets the other edges at one node only, where
+    // the lines that go on from it only divide (the faces on their two
+    // sides filled alike), is a closed outline of its own, not a curl (a
+    // loop that a line closes where it crosses itself: a valve's heater
+    // wire in a lens, the wire running on through the part): it takes the
+    // fill opposite to the face around it, as it does where it stands
+    // alone. Where those lines bound the part, Curls holds.
+    void LoopsOfDividingLines(std::vector<char>& solid) const;
+
+    // A face smaller than the tolerance squared (a speck between crossings
+    // that lie a hair apart: curves drawn over each other, flattened
+    // apart) is no island of the part: it takes the fill of the face
+    // across the longest stretch of its boundary. The outlines too leave
+    // out a loop of less area (SolidOutlines).
+    void MergeSpecks(std::vector<char>& solid) const;
+
     // Strips of material drawn between two sides across a hole (a spoke, a
     // rib, a bridge, a grille's bars): the strip rule of StripRule
     // (arrangement_strips.h), which flips the strips it takes to material

@@ -97,11 +97,13 @@ PieceArrangement FaceSteps::Run()
     std::vector<char> throughSeveral;
     std::vector<char> solid = SolidFaces(throughSeveral);
     Curls(solid);
+    LoopsOfDividingLines(solid);
     PieceArrangement result;
     Strips(solid, result);
     TellOvershoots(solid, result);
     WireFaces(solid, result);
     OpenFaces(solid, throughSeveral, result);
+    MergeSpecks(solid);
     result.loops = SolidOutlines(solid);
     result.inLoop.assign(a_.givenCount_, 0);
     const std::vector<char> used = UsedEdges(result.inLoop);
@@ -531,6 +533,78 @@ void FaceSteps::Curls(std::vector<char>& solid) const
     }
 }
 
+void FaceSteps::LoopsOfDividingLines(std::vector<char>& solid) const
+{
+    std::vector<Index> degree(a_.nodeCount_, 0);
+    for (Index e = 0; e < edges_.size(); ++e)
+        if (alive_[e]) {
+            ++degree[edges_[e].u];
+            ++degree[edges_[e].v];
+        }
+    std::vector<std::pair<Index, Index>> loops;  // (the node where it meets the other edges, its face)
+    for (Index c = 0; c < cycles_.size(); ++c) {
+        if (area_[c] <= minArea_ || runs_[c].size() != 1) continue;
+        const Index around = cycleOf_[cycles_[c].front() ^ 1u];
+        Index meeting = 0, node = kNone;
+        bool loop = around != c;
+        for (const Index h : cycles_[c]) {
+            loop = loop && cycleOf_[h ^ 1u] == around;
+            if (degree[a_.Origin(h)] == 2) continue;
+            ++meeting;
+            node = a_.Origin(h);
+        }
+        if (loop && meeting == 1) loops.emplace_back(node, c);
+    }
+    if (loops.empty()) return;
+    std::vector<std::pair<Index, Index>> at;  // (node, alive edge)
+    for (Index e = 0; e < edges_.size(); ++e)
+        if (alive_[e]) {
+            at.emplace_back(edges_[e].u, e);
+            at.emplace_back(edges_[e].v, e);
+        }
+    std::sort(at.begin(), at.end());
+    std::vector<char> before = solid;
+    for (const auto& [node, c] : loops) {
+        // The lines that go on from that node only divide: the faces on
+        // their two sides are alike. Where they bound the part (a heater
+        // whose wires close a face with the outline they cross), the loop
+        // is a curl of that boundary (Curls).
+        bool divide = true;
+        for (auto it = std::lower_bound(at.begin(), at.end(), std::pair(node, Index{0}));
+             it != at.end() && it->first == node && divide; ++it) {
+            const Index e = it->second;
+            if (cycleOf_[2 * e] != c && cycleOf_[2 * e + 1] != c)
+                divide = before[cycleOf_[2 * e]] == before[cycleOf_[2 * e + 1]];
+        }
+        if (divide) solid[c] = !before[cycleOf_[cycles_[c].front() ^ 1u]];
+    }
+}
+
+void FaceSteps::MergeSpecks(std::vector<char>& solid) const
+{
+    const double least = a_.tol_ * a_.tol_;
+    const auto speck = [&](Index c) { return area_[c] > 0 && area_[c] < least; };
+    for (Index c = 0; c < cycles_.size(); ++c) {
+        if (!speck(c)) continue;
+        // The face across the longest stretch of its boundary that is no
+        // speck itself.
+        Index across = kNone;
+        double longest = -1;
+        for (const Index h : cycles_[c]) {
+            const Index other = cycleOf_[h ^ 1u];
+            if (other == c || other == kNone || speck(other)) continue;
+            const std::vector<Point>& p = edges_[h / 2].points;
+            double length = 0;
+            for (std::size_t k = 1; k < p.size(); ++k) length += p[k].DistanceXY(p[k - 1]);
+            if (length > longest) {
+                longest = length;
+                across = other;
+            }
+        }
+        if (across != kNone) solid[c] = solid[across];
+    }
+}
+
 void FaceSteps::TellOvershoots(const std::vector<char>& solid, PieceArrangement& open) const
 {
     if (std::find(a_.overshoot_.begin(), a_.overshoot_.end(), 1) == a_.overshoot_.end()) return;
@@ -679,7 +753,8 @@ std::vector<CPolyline> FaceSteps::SolidOutlines(const std::vector<char>& solid)
         }
         for (const std::vector<Index>& run : a_.SplitRuns(boundary)) {
             CPolyline loop = a_.Outline(run);
-            if (loop.Size() <= 2 || std::fabs(rv::polyline_detail::SignedArea(loop.points_)) <= minArea_) continue;
+            if (loop.Size() <= 2 || std::fabs(rv::polyline_detail::SignedArea(loop.points_)) < a_.tol_ * a_.tol_)
+                continue;
             loop.Add(loop.First());
             loops.push_back(std::move(loop));
         }

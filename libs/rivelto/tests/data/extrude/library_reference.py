@@ -699,6 +699,36 @@ def solid_faces(faces, segments, lines, open_count, tol, around=(), entities=())
         touch = points[i] & rest
         if touch and not any(Point(q[0] * eps, q[1] * eps).distance(e) < tol for q in touch for e in line_ends):
             solid[i] = solid[f]
+    # A face that shares all its sides with one face F (through the
+    # slivers beside it), whose boundary meets the other sides at one
+    # point only, where those divide faces filled alike (a heater's wire
+    # crossing itself in a lens, the wire running on through the part), is
+    # a closed outline of its own, not a curl: its fill is the opposite of
+    # F's, as where it stands alone.
+    fill = list(solid)
+    for i in range(len(faces)):
+        group = {i} | {g for g in across[i] if g is not None and sliver[g]}
+        beyond = across[i] - group
+        if sliver[i] or len(beyond) != 1 or None in beyond:
+            continue
+        f = next(iter(beyond))
+        corners = set()
+        for seg, on, _ in sides:
+            if i not in on:
+                continue
+            corners.update((key(seg.coords[0]), key(seg.coords[-1])))
+        others = [(seg, a, b) for (seg, on, _), (a, b, _) in zip(sides, crossings) if not set(on) & group]
+        meet = []
+        for seg, _, _ in others:
+            meet += [q for q in corners & {key(seg.coords[0]), key(seg.coords[-1])}]
+        # Points closer than the tolerance (noding's crossings of lines
+        # drawn over each other) are one.
+        if not meet or any(math.dist(q, meet[0]) * eps > 2 * tol for q in meet):
+            continue
+        if all(fill[a] == (b is not None and fill[b]) for seg, a, b in others
+               if not sliver[a] and (b is None or not sliver[b]) and
+               any(math.dist(key(e), meet[0]) * eps <= 2 * tol for e in (seg.coords[0], seg.coords[-1]))):
+            solid[i] = not fill[f]
     strips(faces, sides, crossings, solid, sliver, lines, open_count, closing, tol, around)
     return solid
 
