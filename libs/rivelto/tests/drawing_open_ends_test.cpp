@@ -2,10 +2,12 @@
 // it (support/part_drawing.h), in DXF and SVG and at a tenth, once and ten
 // times the size: an outline drawn open is told at both its open ends, a
 // chain of lines left inside a plate too, and a small feature whose last
-// line stops short of its plate is kept or told, never lost in silence,
-// alike whichever way the drawing is turned.
+// line stops short of its plate is joined or its gap told, never lost in
+// silence, alike whichever way the drawing is turned; lettering and a
+// sheet's frame are no gap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <regex>
@@ -52,6 +54,11 @@ bool Names(const std::vector<P>& places, P p, double within)
 std::wstring OpenText(const Read& read)
 {
     return OpenPiecesText(read.drawing.left, read.drawing.axes);
+}
+
+std::wstring GapsText(const Read& read)
+{
+    return NearGapsText(read.drawing.left, read.drawing.axes);
 }
 
 // The plate 100 × 60 of four LINEs from (0, 0).
@@ -109,12 +116,30 @@ TEST(DrawingOpenEnds, AnOutlineDrawnOpenIsToldAtBothItsOpenEnds)
             }
 }
 
+// The distance from p to the segment a-b.
+double ToSegment(P p, P a, P b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+}
+
+// p turned by `degrees` counter-clockwise about the origin, as Turned turns
+// a drawing.
+P TurnedPoint(P p, double degrees)
+{
+    const double c = std::cos(degrees * kPi / 180), s = std::sin(degrees * kPi / 180);
+    return {c * p.x - s * p.y, s * p.x + c * p.y};
+}
+
 TEST(DrawingOpenEnds, ASmallFeaturesGapIsToldAndReadsAlikeTurnedOrNot)
 {
     // A square tab `across` wide on the plate of LINEs, its last LINE
-    // stopping `gap` short of the plate's side: kept (the plate and the
-    // tab), or lost and told, never lost in silence; turned by 0°, 23° or
-    // 90° it reads the same.
+    // stopping `gap` short of the plate's side: whatever its size, joined
+    // when the gap is within the joins' reach (four join tolerances, 0.1 on
+    // a plate 100 across: a gap of 0.05), otherwise lost and its gap told
+    // at its place; in DXF and SVG, at every scale, turned by 0°, 23° or
+    // 90°, it reads the same.
     ScratchFolder folder;
     const auto tab = [](double across, double gap) {
         return PlateOfLines() + Drawing{Line({100, 30}, {100 + across, 30}),
@@ -124,9 +149,7 @@ TEST(DrawingOpenEnds, ASmallFeaturesGapIsToldAndReadsAlikeTurnedOrNot)
     for (const double across : {0.5, 1.0, 2.0, 10.0})
         for (const double gap : {0.05, 0.15, 0.3, 0.45})
             for (const Format format : {Format::kDxf, Format::kSvg})
-                for (const double scale : kScales) {
-                    if (gap >= across) continue;
-                    int kept = -1;
+                for (const double scale : kScales)
                     for (const double degrees : {0.0, 23.0, 90.0}) {
                         SCOPED_TRACE("tab " + std::to_string(across) + " short by " + std::to_string(gap) + ", " +
                                      FormatName(format) + " at x" + std::to_string(scale) + ", turned " +
@@ -134,37 +157,80 @@ TEST(DrawingOpenEnds, ASmallFeaturesGapIsToldAndReadsAlikeTurnedOrNot)
                         const Read read = ReadAsTheCommandDoes(folder, Turned(Scaled(tab(across, gap), scale), degrees),
                                                                format);
                         ASSERT_TRUE(read.failure.empty()) << read.failure;
-                        const double plate = 6000 * scale * scale, whole = (6000 + across * across) * scale * scale;
+                        const bool joined = gap < 0.1;
                         // The plate's corners are kept exactly; the tab is
-                        // whole or gone.
-                        const double within = 0.01 * across * across * scale * scale;
-                        const bool isWhole = std::fabs(read.area - whole) < within;
-                        EXPECT_TRUE(isWhole || std::fabs(read.area - plate) < within) << read.area;
-                        // Lost, its open end is told: the end that stops
-                        // short, not the one on the plate.
-                        const P stops = {(100 + gap) * scale, (30 + across) * scale};
-                        const double c = std::cos(degrees * kPi / 180), s = std::sin(degrees * kPi / 180);
-                        const P end = {c * stops.x - s * stops.y, s * stops.x + c * stops.y};
-                        if (!isWhole)
-                            EXPECT_TRUE(Names(PlacesNamed(OpenText(read), read, format), end, 1e-3 * scale + 1e-4))
-                                << ToNarrow(OpenText(read));
-                        // Short by up to 16 join tolerances (0.41 on a
-                        // plate 100 across) and a fifth of the three sides
-                        // drawn up to the gap, a tab 1 × 1 or larger is
-                        // told as a gap, near the end that stops short (a
-                        // 1 × 1 tab short by 0.3); a smaller one at its
-                        // open end.
-                        const bool gapTold = across >= 1 && gap <= 0.3 && gap <= 0.2 * (3 * across - gap);
-                        if (!isWhole && read.place) {
-                            EXPECT_LT(std::hypot(read.place->x - end.x, read.place->y - end.y), gap * scale);
-                        }
-                        if (!isWhole && gapTold) {
-                            EXPECT_TRUE(read.place) << "no gap told: " << read.warning;
-                        }
-                        if (kept < 0) kept = isWhole;
-                        EXPECT_EQ(isWhole, kept == 1) << "read otherwise than unturned";
+                        // whole or gone, to a hundredth of its area.
+                        const double area = (6000 + (joined ? across * across : 0)) * scale * scale;
+                        EXPECT_NEAR(read.area, area, 0.01 * across * across * scale * scale);
+                        if (joined) continue;
+                        // Its gap is told on the gap (its middle, or its
+                        // end), written to four decimals; and its open end.
+                        const P end = TurnedPoint({(100 + gap) * scale, (30 + across) * scale}, degrees);
+                        const P side = TurnedPoint({100 * scale, (30 + across) * scale}, degrees);
+                        const std::vector<P> gaps = PlacesNamed(GapsText(read), read, format);
+                        ASSERT_EQ(gaps.size(), 1u) << "no gap told: " << read.warning;
+                        EXPECT_LT(ToSegment(gaps[0], end, side), 1e-3 * scale + 1e-4) << ToNarrow(GapsText(read));
+                        EXPECT_TRUE(Names(PlacesNamed(OpenText(read), read, format), end, 1e-3 * scale + 1e-4))
+                            << ToNarrow(OpenText(read));
                     }
+}
+
+TEST(DrawingOpenEnds, LetteringAndASheetsFrameAreNoGap)
+{
+    // A sheet 297 × 210 with an inner border 10 in, zone ticks 5 long drawn
+    // out from it every 50, and a title block of LINEs ending on it; the
+    // plate of LINEs on it, lettered in LINEs 2.5, 5 and 10 high beside it,
+    // on it, standing on its bottom side inside it, in the title block and
+    // across its top side (letters whose
+    // strokes stop short of each other by a good share of their length: an
+    // F whose bars stop 0.12 h short of its stem, an H whose bar stops
+    // 0.12 h short of a post, a T whose stem stops 0.1 h below its bar).
+    // No gap is told, in DXF or SVG, at any scale; a tab 1.5 × 1.5 on the
+    // plate whose last LINE stops 0.6 short of it is (eight join tolerances
+    // of the sheet), among the same lettering.
+    ScratchFolder folder;
+    const auto letters = [](double x, double y, double h) {
+        const auto line = [&](double x0, double y0, double x1, double y1) {
+            return Line({x + x0 * h, y + y0 * h}, {x + x1 * h, y + y1 * h});
+        };
+        return Drawing{line(0, 0, 0, 1),     line(0.12, 1, 0.72, 1), line(0.12, 0.52, 0.56, 0.52),
+                       line(1.2, 0, 1.2, 1), line(1.8, 0, 1.8, 1),   line(1.2, 0.52, 1.68, 0.52),
+                       line(2.2, 1, 3, 1),   line(2.6, 0, 2.6, 0.9)};
+    };
+    const double x0 = -40, y0 = -100, width = 297, height = 210;
+    Drawing sheet = {Polyline(Box(x0, y0, x0 + width, y0 + height), true),
+                     Polyline(Box(x0 + 10, y0 + 10, x0 + width - 10, y0 + height - 10), true)};
+    for (double x = x0 + 50; x < x0 + width - 20; x += 50)
+        sheet = sheet + Drawing{Line({x, y0 + 10}, {x, y0 + 5}), Line({x, y0 + height - 10}, {x, y0 + height - 5})};
+    for (double y = y0 + 50; y < y0 + height - 20; y += 50)
+        sheet = sheet + Drawing{Line({x0 + 10, y}, {x0 + 5, y}), Line({x0 + width - 10, y}, {x0 + width - 5, y})};
+    const double left = x0 + width - 190, right = x0 + width - 10, bottom = y0 + 10;
+    sheet = sheet + Drawing{Line({left, bottom}, {left, bottom + 40}), Line({left, bottom + 40}, {right, bottom + 40}),
+                            Line({left, bottom + 20}, {right, bottom + 20}),
+                            Line({right - 90, bottom}, {right - 90, bottom + 20})};
+    sheet = sheet + letters(left + 5, bottom + 25, 5) + letters(left + 5, bottom + 5, 2.5);
+    for (const double h : {2.5, 5.0, 10.0})
+        sheet = sheet + letters(110, 4 * h, h) + letters(10 + 12 * h, 30, h) + letters(10 + 12 * h, 0, h);
+    for (const double h : {5.0, 10.0}) sheet = sheet + letters(10 + 6 * h, 60 - 0.3 * h, h);
+    for (const bool tab : {false, true})
+        for (const Format format : {Format::kDxf, Format::kSvg})
+            for (const double scale : kScales) {
+                SCOPED_TRACE(std::string(tab ? "with" : "without") + " a tab, " + FormatName(format) + " at x" +
+                             std::to_string(scale));
+                Drawing drawing = sheet + PlateOfLines();
+                if (tab)
+                    drawing = drawing + Drawing{Line({100, 30}, {101.5, 30}), Line({101.5, 30}, {101.5, 31.5}),
+                                                Line({101.5, 31.5}, {100.6, 31.5})};
+                const Read read = ReadAsTheCommandDoes(folder, Scaled(drawing, scale), format);
+                ASSERT_TRUE(read.failure.empty()) << read.failure;
+                const std::vector<P> gaps = PlacesNamed(GapsText(read), read, format);
+                ASSERT_EQ(gaps.size(), tab ? 1u : 0u) << ToNarrow(GapsText(read));
+                if (tab) {
+                    EXPECT_LT(ToSegment(gaps[0], {100.6 * scale, 31.5 * scale}, {100 * scale, 31.5 * scale}),
+                              1e-3 * scale + 1e-4)
+                        << ToNarrow(GapsText(read));
                 }
+            }
 }
 
 }  // namespace drawing_open_ends_test

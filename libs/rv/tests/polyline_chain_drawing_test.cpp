@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -534,57 +535,121 @@ TEST(ChainPolylinesDrawing, AnEndAHairShortOfAPieceMeetsIt)
                 << at.x << ", " << at.y;
         }
     }
-    // The same tab and rib at every gap and turned: met and told up to
-    // four tolerances, lost and told as a gap past them, never in silence.
+    // A square tab `across` wide on the plate's right side, its last LINE
+    // ending `short` before the side: however small, it is drawn on the
+    // plate, and its gap is told as the big tab's is.
+    const auto squareTab = [](double across, double shortBy) {
+        return With({ClosedPlate()},
+                    {Line(100, 30, 100 + across, 30), Line(100 + across, 30, 100 + across, 30 + across),
+                     Line(100 + across, 30 + across, 100 + shortBy, 30 + across)});
+    };
+    struct Feature {
+        const char* name;
+        std::function<Pieces(double)> drawing;  // short by the gap given
+        double whole, without;                  // by hand
+    };
+    const Feature features[] = {
+        {"rib", rib, ribbed, plate - 60 * 30},
+        {"tab 10 x 20", [&](double gap) { return With({ClosedPlate()}, tab(gap)); }, plate + 200, plate},
+        {"tab 1 x 1", [&](double gap) { return squareTab(1, gap); }, plate + 1, plate},
+        {"tab 0.5 x 0.5", [&](double gap) { return squareTab(0.5, gap); }, plate + 0.25, plate},
+    };
+    // The same features at every gap and turned: met and told up to four
+    // tolerances, lost and told as a gap past them, never in silence.
     for (const double degrees : {0.0, 23.0, 90.0})
-        for (double gap = 0.01; gap < 0.4; gap += 0.02) {
-            for (const bool ofRib : {false, true}) {
-                SCOPED_TRACE(std::string(ofRib ? "rib" : "tab") + " short by " + std::to_string(gap) + ", turned " +
+        for (double gap = 0.01; gap < 0.4; gap += 0.02)
+            for (const Feature& f : features) {
+                SCOPED_TRACE(std::string(f.name) + " short by " + std::to_string(gap) + ", turned " +
                              std::to_string(degrees));
                 Pieces closed;
-                const ChainReport report =
-                    ChainAsImported(Turned(ofRib ? rib(gap) : With({ClosedPlate()}, tab(gap)), degrees), closed);
+                const ChainReport report = ChainAsImported(Turned(f.drawing(gap), degrees), closed);
                 // (Within the join tolerance the end lies on the side.)
                 const bool meets = gap < 4 * kTol;
-                const double whole = ofRib ? ribbed : plate + 200, without = ofRib ? plate - 60 * 30 : plate;
-                EXPECT_NEAR(OddArea(closed), meets ? whole : without, 0.5);
+                // The scanlines miss a tenth of the smallest tab's area by
+                // far less than that (its sides are straight).
+                EXPECT_NEAR(OddArea(closed), meets ? f.whole : f.without, std::min(0.5, 0.1 * (f.whole - f.without)));
                 EXPECT_EQ(report.overshoots > 0, meets && gap > kTol);
                 EXPECT_EQ(report.nearPieces > 0, !meets);
+                // Told at its place: the middle of the gap, or its end.
+                if (!meets) {
+                    EXPECT_LT(report.firstGap.DistanceXY(Turned({f.drawing(gap).back()}, degrees)[0].Last()), gap);
+                }
             }
-        }
 }
 
-// A sheet's lettering, stroked in LINEs 2.5 high whose strokes stop short
-// of each other by a good share of their length, is no gap, however large
-// the sheet (and so its join tolerance): an F whose bars stop 0.3 short of
-// its stem, an H whose bar stops 0.3 short of a post, a T whose stem stops
-// 0.25 below its bar. A plate's side that stops short of its corner is.
+// A sheet's lettering, stroked in LINEs whose strokes stop short of each
+// other by a good share of their length, is no gap, however large the sheet
+// (and so its join tolerance), and wherever it stands: in the title block,
+// beside a plate, on it, standing on its side or the sheet's edge, or across
+// its side. Letters h high: an F whose bars
+// stop 0.12 h short of its stem, an H whose bar stops 0.12 h short of a
+// post, a T whose stem stops 0.1 h below its bar. Nor is the sheet's frame:
+// an inner border with zone ticks drawn out from it towards the outer one,
+// and a title block of lines ending on the inner border. A plate's side
+// that stops short of its corner is, and so is a small tab's last side that
+// stops short of the plate, on the same sheet.
 TEST(ChainPolylinesDrawing, LetteringIsNoGapOnASheetOfAnySize)
 {
-    const auto letters = [](double x) {
-        return Pieces{Line(x, 0, x, 2.5),           Line(x + 0.3, 2.5, x + 1.8, 2.5), Line(x + 0.3, 1.3, x + 1.4, 1.3),
-                      Line(x + 3, 0, x + 3, 2.5),   Line(x + 4.5, 0, x + 4.5, 2.5),   Line(x + 3, 1.3, x + 4.2, 1.3),
-                      Line(x + 5.5, 2.5, x + 7.5, 2.5), Line(x + 6.5, 0, x + 6.5, 2.25)};
+    const auto letters = [](double x, double y, double h) {
+        const auto line = [&](double x0, double y0, double x1, double y1) {
+            return Line(x + x0 * h, y + y0 * h, x + x1 * h, y + y1 * h);
+        };
+        return Pieces{line(0, 0, 0, 1),         line(0.12, 1, 0.72, 1),   line(0.12, 0.52, 0.56, 0.52),
+                      line(1.2, 0, 1.2, 1),     line(1.8, 0, 1.8, 1),     line(1.2, 0.52, 1.68, 0.52),
+                      line(2.2, 1, 3, 1),       line(2.6, 0, 2.6, 0.9)};
     };
+    enum class Fault { kNone, kShortSide, kShortTab };
     // A4 to A0 landscape: the join tolerance of each sheet's size.
-    for (const double width : {297.0, 420.0, 841.0, 1189.0}) {
-        SCOPED_TRACE("sheet " + std::to_string(width) + " wide");
-        const double height = width / std::sqrt(2.0), tol = 0.0254 / 100 * width;
-        const Pieces frame = {Line(0, 0, width, 0), Line(width, 0, width, height), Line(width, height, 0, height),
-                              Line(0, height, 0, 0)};
-        for (const bool shortSide : {false, true}) {
-            Pieces open = With(frame, With(letters(width - 100), letters(width - 80))), closed;
-            // A plate 200 × 100 drawn on the sheet, its last side short of
-            // its first by 12 tolerances: past the joins' widest reach (8),
-            // within the near gaps' (16).
-            if (shortSide)
-                open = With(open, {Line(20, 20, 220, 20), Line(220, 20, 220, 120), Line(220, 120, 20, 120),
-                                   Line(20, 120, 20, 20 + 12 * tol)});
+    for (const double width : {297.0, 420.0, 841.0, 1189.0})
+        for (const Fault fault : {Fault::kNone, Fault::kShortSide, Fault::kShortTab}) {
+            SCOPED_TRACE("sheet " + std::to_string(width) + " wide, fault " + std::to_string(static_cast<int>(fault)));
+            const double height = width / std::sqrt(2.0), tol = 0.0254 / 100 * width;
+            Pieces open = {Line(0, 0, width, 0), Line(width, 0, width, height), Line(width, height, 0, height),
+                           Line(0, height, 0, 0)};
+            // The inner border 10 in, ticks 5 long out from it every 50.
+            open = With(open, {Line(10, 10, width - 10, 10), Line(width - 10, 10, width - 10, height - 10),
+                               Line(width - 10, height - 10, 10, height - 10), Line(10, height - 10, 10, 10)});
+            for (double x = 50; x < width - 20; x += 50)
+                open = With(open, {Line(x, 10, x, 5), Line(x, height - 10, x, height - 5)});
+            for (double y = 50; y < height - 20; y += 50)
+                open = With(open, {Line(10, y, 5, y), Line(width - 10, y, width - 5, y)});
+            // The title block 180 × 40 in the inner border's corner, in
+            // three cells, lettered 2.5 and 5 high.
+            const double left = width - 190;
+            open = With(open, {Line(left, 10, left, 50), Line(left, 50, width - 10, 50), Line(left, 30, width - 10, 30),
+                               Line(width - 100, 10, width - 100, 30)});
+            open = With(open, With(letters(left + 5, 35, 5), letters(left + 5, 15, 2.5)));
+            // Lettering 2.5 high standing on the sheet's edge, and on the
+            // plate's bottom side inside it, 2.5, 5 and 10 high.
+            open = With(open, With(letters(width - 100, 0, 2.5), letters(width - 80, 0, 2.5)));
+            // The plate 200 × 100, lettered beside it and on it, 2.5, 5 and
+            // 10 high, and across its top side; the faults: its last side short
+            // of its first by 12 tolerances (past the joins' widest reach,
+            // 8, within the near gaps', 16), or a tab 20 tolerances across
+            // on its right side, its last side 12 tolerances short.
+            open = With(open, {Line(20, 20, 220, 20), Line(220, 20, 220, 120), Line(220, 120, 20, 120),
+                               Line(20, 120, 20, fault == Fault::kShortSide ? 20 + 12 * tol : 20)});
+            for (const double h : {2.5, 5.0, 10.0})
+                open = With(open, With(letters(230, 20 + 4 * h, h), letters(40 + 12 * h, 60, h)));
+            // (Standing on the side, letters whose strokes stop short of each
+            // other by as far as the joins reach, 8 tolerances, are closed
+            // there, and bound faces with the side: 5 high on A4.)
+            for (const double h : {2.5, 10.0}) open = With(open, letters(40 + 12 * h, 20, h));
+            // (Across the side, no stroke ends within four join tolerances
+            // of it, where it would be read as drawn to it: on an A0 sheet
+            // letters 5 high.)
+            for (const double h : {5.0, 10.0}) open = With(open, letters(100 + 12 * h, 120 - 0.3 * h, h));
+            if (fault == Fault::kShortTab) {
+                const double a = 20 * tol;
+                open = With(open, {Line(220, 70, 220 + a, 70), Line(220 + a, 70, 220 + a, 70 + a),
+                                   Line(220 + a, 70 + a, 220 + 12 * tol, 70 + a)});
+            }
+            Pieces closed;
             ChainReport report;
             ChainPolylines(open, closed, tol, kWidenings, &report);
-            EXPECT_EQ(report.nearPieces > 0, shortSide);
+            EXPECT_EQ(report.nearPieces > 0, fault != Fault::kNone)
+                << report.nearPieces << " near, the first at " << report.firstGap.x << ", " << report.firstGap.y;
         }
-    }
 }
 
 TEST(ChainPolylinesDrawing, PiecesAlongEachOtherAreOneRun)

@@ -45,9 +45,9 @@ struct PieceArrangement {
     // them, or of a piece not of the chain, by less than 1 % of the chain's
     // length, at most 128 tol; a lone straight piece only as an end; a
     // chain held at its other end by a piece that bounds a face, a feature
-    // drawn on the part, short of such a piece by 25 % of its length);
-    // and
-    // the first such end, or the middle of the first chain's gap.
+    // drawn on the part, short of such a piece by less than it runs out
+    // from it, whatever its size, at most 128 tol); and the first such
+    // end, or the middle of the first chain's gap.
     int nearPieces = 0;
     Point firstGap;
     // The faces whose fill the lines leave open: strips between sides

@@ -514,8 +514,13 @@ private:
     // close when that end stops as short of a piece of its own connected
     // part, straight or not: closing the gap would close a face. A free
     // end stops short of no piece of the loop it runs past (`past`, by open
-    // end, LoopsRunPast). The pieces of the free ends are counted, and the
-    // gap is named at its middle.
+    // end, LoopsRunPast). A chain held at one end by the part's outline (a
+    // tab, a lug: a feature drawn on the part) almost closes, however small
+    // it is, when its free end stops short of that outline by less than
+    // kFarGap tol and less than the chain runs out from the outline (by a
+    // tolerance): it comes back towards the outline, where a leader drawn
+    // out from it ends furthest. The pieces of the free ends are counted,
+    // and the gap is named at its middle.
     void FindNearlyClosedChains(PieceArrangement& result, std::vector<char>& near,
                                 const std::vector<Index>& past) const;
     // The middle of the gap between a free end of a chain and the nearest
@@ -524,6 +529,9 @@ private:
     // reach; x is NaN when there is none.
     Point NearestGap(std::size_t endIndex, std::span<const std::pair<Index, std::size_t>> freeEnds, double reach,
                      const std::function<bool(std::size_t)>& passed) const;
+    // The nearest point to p, closer than reach, of a piece (by index in
+    // pieces_) that is not `passed`; x is NaN when there is none.
+    Point NearestPoint(const Point& p, double reach, const std::function<bool(std::size_t)>& passed) const;
     static double PathLength(const std::vector<Point>& points);
     static double PathLength(const Piece& piece);
 
@@ -558,13 +566,6 @@ private:
     // lettering stop short of each other by a good share of their own
     // length, on purpose, at any size of the sheet they are drawn on.
     static constexpr double kNearShare = 0.1;
-    // A chain held at one end by the part's outline (a tab, a lug: a
-    // feature drawn on the part) comes near closing that outline within
-    // this share of its length, however small it is: a 1 × 1 tab whose
-    // last line stops 0.3 short of its plate stops short by 11 % of what
-    // was drawn. Lettering stops short of its own strokes, not of an
-    // outline.
-    static constexpr double kFeatureShare = 0.25;
     // An end that meets nothing is joined to a piece within this many
     // tolerances, as far as the second widening of the ends' joins
     // (JoinEndsToEdges): a drawing whose points were rounded to its last

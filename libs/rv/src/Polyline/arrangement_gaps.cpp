@@ -108,6 +108,21 @@ void Arrangement::FindNearlyClosedChains(PieceArrangement& result, std::vector<c
         chainOf[edge.piece] = find(edge.u);
         straight[find(edge.u)] = ++edgeCount[find(edge.u)] == 1 && edge.points.size() == 2;
     }
+    // The edges of each chain, by chain, and whether a point of a chain
+    // lies further than `distance` from every piece not `passed`.
+    std::vector<std::pair<Index, Index>> chainEdges;  // (chain, edge)
+    for (const Index e : leftEdges_)
+        if (inChain(edges_[e])) chainEdges.emplace_back(find(edges_[e].u), e);
+    std::sort(chainEdges.begin(), chainEdges.end());
+    const auto runsFurther = [&](Index chain, double distance, const std::function<bool(std::size_t)>& passed) {
+        const auto first = std::lower_bound(chainEdges.begin(), chainEdges.end(), std::pair(chain, Index{0}));
+        const auto last = std::lower_bound(first, chainEdges.end(), std::pair(chain + 1, Index{0}));
+        return std::any_of(first, last, [&](const auto& chainEdge) {
+            const std::vector<Point>& points = edges_[chainEdge.second].points;
+            return std::any_of(points.begin(), points.end(),
+                               [&](const Point& p) { return std::isnan(NearestPoint(p, distance, passed).x); });
+        });
+    };
     // The connected parts of the pieces as arranged: a chain held at one
     // end closes a face only by reaching its own part.
     std::vector<Index> part(nodeCount_);
@@ -124,6 +139,8 @@ void Arrangement::FindNearlyClosedChains(PieceArrangement& result, std::vector<c
     // The parts that hold an outline of the part (a piece that bounds a
     // face): a chain held by one of them at one end is a feature drawn on
     // the part (a tab, a lug), whose gap is told whatever its size.
+    // Lettering holds on to no outline: its strokes are chains of their
+    // own, free at both ends, or cross the outline and run on past it.
     std::vector<char> holdsOutline(nodeCount_, 0);
     for (const Edge& e : edges_)
         if (!e.dead && result.inLoop[e.piece]) holdsOutline[findPart(e.u)] = 1;
@@ -145,7 +162,7 @@ void Arrangement::FindNearlyClosedChains(PieceArrangement& result, std::vector<c
         const bool held = freeEnds.size() == 1;
         const Index reached = held ? findPart(openEnds_[freeEnds.front().second].node) : kNone;
         const bool feature = held && holdsOutline[reached];
-        if ((freeEnds.size() < 2 && !held) || length[chain] < 4 * kNearGap * tol_) continue;
+        if ((freeEnds.size() < 2 && !held) || (!feature && length[chain] < 4 * kNearGap * tol_)) continue;
         if (std::any_of(freeEnds.begin(), freeEnds.end(),
                         [&](const auto& f) { return near[openEnds_[f.second].piece]; }))
             continue;
@@ -164,10 +181,19 @@ void Arrangement::FindNearlyClosedChains(PieceArrangement& result, std::vector<c
             };
             Point gap = NearestGap(f.second, freeEnds, reach, passed);
             // A feature's free end stops short of the outline it is drawn
-            // on by a larger share.
-            if (std::isnan(gap.x) && feature)
-                gap = NearestGap(f.second, freeEnds, std::min(kFeatureShare * length[chain], widest),
-                                 [&](std::size_t piece) { return passed(piece) || !result.inLoop[pieces_[piece].given]; });
+            // on, by any share of the feature, when the feature runs out
+            // from that outline further than that: it comes back towards
+            // the outline (a leader drawn out from it ends furthest).
+            if (std::isnan(gap.x) && feature) {
+                const auto offOutline = [&](std::size_t piece) {
+                    return passed(piece) || !result.inLoop[pieces_[piece].given];
+                };
+                gap = NearestGap(f.second, freeEnds, kFarGap * tol_, offOutline);
+                // (The gap is twice as long as from the end to its middle.)
+                if (!std::isnan(gap.x) &&
+                    !runsFurther(chain, 2 * gap.DistanceXY(openEnds_[f.second].p) + tol_, offOutline))
+                    gap.x = std::nan("");
+            }
             if (std::isnan(gap.x)) break;
             gaps.push_back(gap);
         }
@@ -252,8 +278,16 @@ Point Arrangement::NearestGap(std::size_t endIndex, std::span<const std::pair<In
             gap = (end.p + other.p) / 2;
         }
     }
-    const Cell c0 = CellAt(end.p - Point(reach, reach, 0), cellSize_);
-    const Cell c1 = CellAt(end.p + Point(reach, reach, 0), cellSize_);
+    const Point q = NearestPoint(end.p, std::sqrt(best2), passed);
+    return std::isnan(q.x) ? gap : (end.p + q) / 2;
+}
+
+Point Arrangement::NearestPoint(const Point& p, double reach, const std::function<bool(std::size_t)>& passed) const
+{
+    double best2 = reach * reach;
+    Point nearest(std::nan(""), 0, 0);
+    const Cell c0 = CellAt(p - Point(reach, reach, 0), cellSize_);
+    const Cell c1 = CellAt(p + Point(reach, reach, 0), cellSize_);
     for (std::int64_t x = c0.x; x <= c1.x; ++x)
         for (std::int64_t y = c0.y; y <= c1.y; ++y)
             for (const auto& e : table_.At({x, y})) {
@@ -261,14 +295,14 @@ Point Arrangement::NearestGap(std::size_t endIndex, std::span<const std::pair<In
                 if (passed(s.piece)) continue;
                 const Point& a = pieces_[s.piece].points[s.index];
                 const Point& b = pieces_[s.piece].points[s.index + 1];
-                const Point q = Along(a, b, ClosestParameter(end.p, a, b));
-                const double d2 = q.DistanceXYSquared(end.p);
+                const Point q = Along(a, b, ClosestParameter(p, a, b));
+                const double d2 = q.DistanceXYSquared(p);
                 if (d2 < best2) {
                     best2 = d2;
-                    gap = (end.p + q) / 2;
+                    nearest = q;
                 }
             }
-    return gap;
+    return nearest;
 }
 
 double Arrangement::PathLength(const std::vector<Point>& points)
