@@ -21,7 +21,9 @@
 // in opposite directions, so that side adds nothing to the winding and is
 // left out: of a mesh whose faces meet corner to corner, only the sides on
 // the outline are left, and the clipping library joins those loops, not
-// every triangle.
+// every triangle. A sliver so thin that rounding its corners may have
+// turned it over takes the sense its neighbours' sides ask for, so that
+// its sides cancel too (SenseOfThinShadows).
 
 namespace cam {
 
@@ -87,17 +89,31 @@ Point CrossingAt(const Point& a, const Point& b, double floor)
     return Point(p.x + s * (q.x - p.x), p.y + s * (q.y - p.y), floor);
 }
 
-// The part of the triangle above the floor seen from above, in units,
-// counter-clockwise; empty when nothing of it lies above the floor or its
-// shadow has no area.
-ClipperZ::Path ShadowAbove(const rv::cl_triangle& t, double floor, const OutlineFromAbove& outline)
+// The part of a triangle above the floor seen from above, in units.
+struct Shadow {
+    ClipperZ::Path path;
+    // Counter-clockwise unless thin: so thin that the rounding of its
+    // corners may have turned it over, its sense is then as its corners
+    // came, and its neighbours decide it (see SenseOfThinShadows).
+    bool thin = false;
+    // Its area as rounded (units², counter-clockwise positive).
+    double area = 0.0;
+};
+
+// The triangle cut at the floor; no path when nothing of it lies above the
+// floor or its shadow has fewer than three corners. Of a shadow no wider
+// than twice `rounding` (units: how far rounding may move a corner) from
+// its longest side the sense may be the rounding's, not the part's: that
+// shadow is thin.
+Shadow ShadowAbove(const rv::cl_triangle& t, double floor, const OutlineFromAbove& outline, double rounding)
 {
     Point corners[3];
     for (int i = 0; i < 3; ++i) corners[i] = Point(t.Corner(i));
-    ClipperZ::Path shadow;
+    Shadow shadow;
+    ClipperZ::Path& path = shadow.path;
     const auto add = [&](const Point& p) {
         const IntPoint u = outline.ToUnits(p.x, p.y);
-        if (shadow.empty() || shadow.back() != u) shadow.push_back(u);
+        if (path.empty() || path.back() != u) path.push_back(u);
     };
     // The triangle cut at the floor (Sutherland-Hodgman: each side from a to
     // b keeps a when it lies above, and adds where the side crosses).
@@ -108,12 +124,147 @@ ClipperZ::Path ShadowAbove(const rv::cl_triangle& t, double floor, const Outline
         if (aAbove) add(a);
         if (aAbove != bAbove) add(CrossingAt(a, b, floor));
     }
-    if (shadow.size() > 1 && shadow.front() == shadow.back()) shadow.pop_back();
-    if (shadow.size() < 3) return {};
-    const double area = ClipperZ::Area(shadow);
-    if (area == 0.0) return {};
-    if (area < 0.0) ClipperZ::ReversePath(shadow);
+    if (path.size() > 1 && path.front() == path.back()) path.pop_back();
+    if (path.size() < 3) return {};
+    shadow.area = ClipperZ::Area(path);
+    double longest = 0.0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const IntPoint& a = path[i];
+        const IntPoint& b = path[(i + 1) % path.size()];
+        longest = std::max(longest, std::hypot(static_cast<double>(b.X - a.X), static_cast<double>(b.Y - a.Y)));
+    }
+    shadow.thin = !(std::fabs(shadow.area) > rounding * longest);
+    if (!shadow.thin && shadow.area < 0.0) {
+        ClipperZ::ReversePath(path);
+        shadow.area = -shadow.area;
+    }
     return shadow;
+}
+
+// The side from a to b, its ends in order, counting +1 when it runs from
+// its first end, -1 when back.
+Side SideOf(const IntPoint& a, const IntPoint& b)
+{
+    return Before(a, b) ? Side{{a.X, a.Y, b.X, b.Y}, 1} : Side{{b.X, b.Y, a.X, a.Y}, -1};
+}
+
+// The sides the other shadows leave (`sides`, summed, none of count 0)
+// with the thin shadows added, each in the sense that cancels most of what
+// its neighbours leave on its sides: of a surface's faces every side two
+// faces share cancels, however thin the faces, where the thin faces' own
+// senses (a sliver turned over by rounding runs its sides the same way as
+// its neighbours) would leave each side of each turned sliver twice, loops
+// the union must then join one by one. Thin shadows are decided one after
+// another, those next to a decided side first; one whose neighbours do not
+// tell keeps its rounded sense (none when it has no area). In the order
+// they come, so that the result does not depend on the threads.
+// shadowOf(i) gives thin shadow i of `count`.
+template <class ShadowOf>
+std::vector<Side> SenseOfThinShadows(std::vector<Side> sides, std::size_t count, const ShadowOf& shadowOf)
+{
+    if (count == 0) return sides;
+    // Every side of every thin shadow, as its path runs, in the order of
+    // the shadows; then sorted by their ends into slots, one a distinct
+    // side.
+    struct Entry {
+        SideKey ends;
+        std::uint32_t place = 0;  // in the order of the shadows
+        std::uint32_t shadow = 0;
+    };
+    std::vector<Entry> entries;
+    std::vector<std::uint32_t> firstOf(count + 1, 0);  // each shadow's first place
+    std::vector<signed char> dirAt, senseOfArea(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Shadow shadow = shadowOf(i);
+        const ClipperZ::Path& path = shadow.path;
+        senseOfArea[i] = static_cast<signed char>(shadow.area > 0.0 ? 1 : (shadow.area < 0.0 ? -1 : 0));
+        for (std::size_t k = 0; k < path.size(); ++k) {
+            const Side side = SideOf(path[k], path[(k + 1) % path.size()]);
+            entries.push_back({side.ends, static_cast<std::uint32_t>(dirAt.size()), static_cast<std::uint32_t>(i)});
+            dirAt.push_back(static_cast<signed char>(side.count));
+        }
+        firstOf[i + 1] = static_cast<std::uint32_t>(dirAt.size());
+    }
+    const auto keyLess = [](const SideKey& a, const SideKey& b) {
+        return std::tie(a.x0, a.y0, a.x1, a.y1) < std::tie(b.x0, b.y0, b.x1, b.y1);
+    };
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (!(a.ends == b.ends)) return keyLess(a.ends, b.ends);
+        return a.place < b.place;
+    });
+    std::vector<SideKey> keys;                // each slot's ends, in order
+    std::vector<std::uint32_t> slotBegin;     // each slot's first sorted entry
+    std::vector<std::uint32_t> slotAt(dirAt.size());
+    std::vector<std::uint32_t> shadowOn(entries.size());  // the shadows on each slot
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        if (e == 0 || !(entries[e].ends == entries[e - 1].ends)) {
+            keys.push_back(entries[e].ends);
+            slotBegin.push_back(static_cast<std::uint32_t>(e));
+        }
+        slotAt[entries[e].place] = static_cast<std::uint32_t>(keys.size() - 1);
+        shadowOn[e] = entries[e].shadow;
+    }
+    slotBegin.push_back(static_cast<std::uint32_t>(entries.size()));
+    entries = {};
+    const auto slotOf = [&](const SideKey& ends) -> std::ptrdiff_t {
+        const auto it = std::lower_bound(keys.begin(), keys.end(), ends, keyLess);
+        return it != keys.end() && *it == ends ? it - keys.begin() : -1;
+    };
+    std::vector<int> sum(keys.size(), 0);
+    std::vector<char> fromSides(keys.size(), 0);
+    for (const Side& side : sides) {
+        const std::ptrdiff_t slot = slotOf(side.ends);
+        if (slot < 0) continue;
+        sum[static_cast<std::size_t>(slot)] = side.count;
+        fromSides[static_cast<std::size_t>(slot)] = 1;
+    }
+    // What a sense leaves uncancelled beyond what is left now.
+    const auto cost = [&](std::size_t i, int sense) {
+        int more = 0;
+        for (std::uint32_t p = firstOf[i]; p < firstOf[i + 1]; ++p) {
+            const int before = sum[slotAt[p]];
+            more += std::abs(before + sense * dirAt[p]) - std::abs(before);
+        }
+        return more;
+    };
+    // 0 undecided, else the sense taken (+1 as the path runs, -1 back, 2
+    // left out).
+    std::vector<signed char> sense(count, 0);
+    std::vector<std::uint32_t> queue;
+    const auto decide = [&](std::size_t i, int s) {
+        sense[i] = static_cast<signed char>(s);
+        if (s == 2) return;
+        for (std::uint32_t p = firstOf[i]; p < firstOf[i + 1]; ++p) {
+            const std::uint32_t slot = slotAt[p];
+            sum[slot] += s * dirAt[p];
+            for (std::uint32_t e = slotBegin[slot]; e < slotBegin[slot + 1]; ++e)
+                if (sense[shadowOn[e]] == 0) queue.push_back(shadowOn[e]);
+        }
+    };
+    const auto settle = [&] {
+        while (!queue.empty()) {
+            const std::size_t i = queue.back();
+            queue.pop_back();
+            if (sense[i] != 0) continue;
+            const int forward = cost(i, 1), back = cost(i, -1);
+            if (forward != back) decide(i, forward < back ? 1 : -1);
+        }
+    };
+    for (std::size_t i = count; i-- > 0;) queue.push_back(static_cast<std::uint32_t>(i));
+    settle();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (sense[i] != 0) continue;
+        decide(i, senseOfArea[i] != 0 ? senseOfArea[i] : 2);
+        settle();
+    }
+    for (Side& side : sides) {
+        const std::ptrdiff_t slot = slotOf(side.ends);
+        if (slot >= 0) side.count = sum[static_cast<std::size_t>(slot)];
+    }
+    for (std::size_t slot = 0; slot < keys.size(); ++slot)
+        if (!fromSides[slot]) sides.push_back(Side{keys[slot], sum[slot]});
+    std::erase_if(sides, [](const Side& side) { return side.count == 0; });
+    return sides;
 }
 
 // The sides that do not cancel, as closed loops: at every corner as many of
@@ -242,17 +393,23 @@ constexpr double kUnitRounding = 0.71;
 // sealing: well within what the loops are then simplified by.
 constexpr double kSealArcShare = 0.05;
 
-// How far (units) a corner may lie from its neighbours' line and still be
-// dropped: kFlatShare of the sealing (units), and never less than the
-// corners' own rounding, to floats (the surface keeps its corners as
-// floats: half the spacing of floats as far from the origin as the box
-// reaches) and then to units.
-double FlatWithin(double seal, const BoundingBox2d& box)
+// How far (units) rounding may move a corner from where the mesh puts it:
+// to floats (the surface keeps its corners as floats: half the spacing of
+// floats as far from the origin as the box reaches) and then to units.
+double CornerRounding(const BoundingBox2d& box)
 {
     const double reach = std::max({std::fabs(box.min.x), std::fabs(box.max.x), std::fabs(box.min.y),
                                    std::fabs(box.max.y)});
     const double floatSpacing = reach > 0.0 ? std::ldexp(1.0, std::ilogb(reach) - 23) : 0.0;  // mm
-    return std::max(kFlatShare * seal, 0.5 * floatSpacing * OutlineFromAbove::kScale + kUnitRounding);
+    return 0.5 * floatSpacing * OutlineFromAbove::kScale + kUnitRounding;
+}
+
+// How far (units) a corner may lie from its neighbours' line and still be
+// dropped: kFlatShare of the sealing (units), and never less than the
+// corners' own rounding.
+double FlatWithin(double seal, const BoundingBox2d& box)
+{
+    return std::max(kFlatShare * seal, CornerRounding(box));
 }
 
 // Each loop changed by `change` on the calculation's pool, those left
@@ -302,17 +459,23 @@ OutlineFromAbove OutlineAboveFloor(const rv::cl_geometry& geometry, double floor
     if (kept.empty()) return outline;
     outline.centre = box.Center();
 
-    // The shadows' sides, sorted into shards by their ends, piece by piece.
+    // The shadows' sides, sorted into shards by their ends, piece by piece;
+    // the thin shadows kept apart.
+    const double rounding = CornerRounding(box);
     const std::size_t pieces = (kept.size() + kShadowsPerPiece - 1) / kShadowsPerPiece;
     std::vector<std::vector<std::vector<Side>>> byPiece(pieces, std::vector<std::vector<Side>>(kShards));
+    std::vector<std::vector<std::size_t>> thinByPiece(pieces);
     ParallelForPieces(kept.size(), kShadowsPerPiece, [&](std::size_t c, std::size_t first, std::size_t last) {
         std::vector<std::vector<Side>>& shards = byPiece[c];
         for (std::size_t k = first; k < last; ++k) {
-            const ClipperZ::Path shadow = ShadowAbove(triangles[kept[k]], floor, outline);
-            for (std::size_t i = 0; i < shadow.size(); ++i) {
-                const IntPoint& a = shadow[i];
-                const IntPoint& b = shadow[(i + 1) % shadow.size()];
-                const Side side = Before(a, b) ? Side{{a.X, a.Y, b.X, b.Y}, 1} : Side{{b.X, b.Y, a.X, a.Y}, -1};
+            const Shadow shadow = ShadowAbove(triangles[kept[k]], floor, outline, rounding);
+            const ClipperZ::Path& path = shadow.path;
+            if (shadow.thin) {
+                thinByPiece[c].push_back(k);
+                continue;
+            }
+            for (std::size_t i = 0; i < path.size(); ++i) {
+                const Side side = SideOf(path[i], path[(i + 1) % path.size()]);
                 shards[ShardOf(side.ends)].push_back(side);
             }
         }
@@ -338,6 +501,13 @@ OutlineFromAbove OutlineAboveFloor(const rv::cl_geometry& geometry, double floor
     byPiece.clear();
     std::vector<Side> sides;
     for (const std::vector<Side>& shard : left) sides.insert(sides.end(), shard.begin(), shard.end());
+    std::vector<std::size_t> thin;
+    for (const std::vector<std::size_t>& piece : thinByPiece) thin.insert(thin.end(), piece.begin(), piece.end());
+    thinByPiece.clear();
+    sides = SenseOfThinShadows(std::move(sides), thin.size(), [&](std::size_t i) {
+        return ShadowAbove(triangles[kept[thin[i]]], floor, outline, rounding);
+    });
+    thin = {};
     const double seal = std::round(sealing * OutlineFromAbove::kScale);
     if (!(seal > 0.0)) {
         outline.tree = ClipperZ::UnionTree(LoopsOf(sides));

@@ -154,6 +154,8 @@ TEST(CutoutOutline, AHoleMeshedAnyWayGivesTheSamePath)
          [](const HolePlate& p) { return TileFanPlateTriangles(p, 10.0, 1.0); }},
         {"Delaunay faces, written as floats 500 mm away",
          [](const HolePlate& p) { return WrittenAsFloats(DelaunayPlateTriangles(p, 2.5), 500.0); }},
+        {"faces fanned from the plate's corners, split at random inner points into slivers",
+         [](const HolePlate& p) { return SplitCornerFanPlateTriangles(p, 100000); }},
     };
     const std::vector<int> kSides =
         rv::test::SanitizedBuild() ? std::vector<int>{1024} : std::vector<int>{1024, 8192};

@@ -198,7 +198,8 @@ TEST(OutlineFromAbove, HiddenTabsAreLeftOutAndTheSameOutlineComesWhateverTheThre
 }  // namespace
 
 // A Ø3.6 hole of 8,192 sides, meshed as hole_plate.h meshes it and as
-// other programs would, and of 8,192 and 16,384 sides opened as the STL
+// other programs would (a fan split into slivers so thin that rounding
+// turns some of them over among them), and of 8,192 and 16,384 sides opened as the STL
 // command opens a file of them (welded on its 2.5 µm grid, which drops the slivers of a curve
 // meshed finer than that and leaves cracks in its faces and gaps in its
 // wall): whatever the mesh, its outline keeps the hole's shape, never
@@ -225,6 +226,8 @@ TEST(OutlineFromAbove, AFineHoleMeshedAnyWayKeepsItsShapeWithTheCornersItNeeds)
         double outside;
         // Opened from an STL file: at 16,384 sides too.
         bool opened = false;
+        // In the shipped build only (the sanitizers take seconds).
+        bool shippedOnly = false;
     };
     const Mesher meshers[] = {
         {"tiles fanned between the square and the polygon", HolePlateTriangles, 1e-4},
@@ -238,6 +241,8 @@ TEST(OutlineFromAbove, AFineHoleMeshedAnyWayKeepsItsShapeWithTheCornersItNeeds)
         {"Delaunay faces of their borders alone, opened from an STL file",
          [](const HolePlate& p) { return AsTheStlCommandOpensThem(DelaunayPlateTriangles(p, 5.0, 0.0, false)); },
          1e-3, true},
+        {"faces fanned from the plate's corners, split at random inner points",
+         [](const HolePlate& p) { return SplitCornerFanPlateTriangles(p, 120000); }, 1e-4, false, true},
         {"faces fanned from the plate's corners, opened from an STL file",
          [](const HolePlate& p) { return AsTheStlCommandOpensThem(CornerFanPlateTriangles(p)); }, 1e-3, true},
     };
@@ -248,6 +253,7 @@ TEST(OutlineFromAbove, AFineHoleMeshedAnyWayKeepsItsShapeWithTheCornersItNeeds)
         for (const Mesher& m : meshers) {
             SCOPED_TRACE(::testing::Message() << m.name << ", " << sides << " sides");
             if (sides > 8192 && !m.opened) continue;
+            if (m.shippedOnly && rv::test::SanitizedBuild()) continue;
             const cam::OutlineFromAbove outline =
                 cam::OutlineAboveFloor(*Geometry(m.mesh(plate)), 0.0, kSealing, kSimplify);
             ASSERT_EQ(outline.tree.size(), 1u);
