@@ -204,10 +204,14 @@ void cl_geometry::MakeCells(int nx, int ny)
 
 void cl_geometry::FitCellsToObjects()
 {
-    // Cells met, in cells of the grid as made: at most 1 + W + H + A for an
-    // object whose box is W by H cells and whose area is A cells (a
-    // rectangle's (W + 1)(H + 1)); cells s times as wide make that
-    // 1 + (W + H) / s + A / s². Summed: count + reach / s + area / s².
+    // Cells met, in cells of the grid as made, by an object whose box is W
+    // by H cells: an edge at most 1 + W + H; a triangle of area A cells at
+    // most 4 + 2 (W + H) + A (the cells met are the lattice points of the
+    // triangle widened by a cell, whose area is A + W + H + 1 and whose
+    // perimeter, at most 2 (W + H) + 4, adds at most half of itself). Its
+    // true area, not its box's: a long sliver meets few cells on either side
+    // of its line. Cells s times as wide make that count + reach / s +
+    // area / s², summed over the objects.
     const double cw = sizeX_ / givenNx_, ch = sizeY_ / givenNy_;
     const auto across = [](double d, double cell) { return cell > 0.0 ? std::fabs(d) / cell : 0.0; };
     struct sums {
@@ -230,11 +234,14 @@ void cl_geometry::FitCellsToObjects()
         const std::size_t from = (c - linePieces) * kListedAtOnce;
         const std::size_t end = std::min(triangles_.size(), from + kListedAtOnce);
         for (std::size_t k = from; k < end; ++k) {
-            const BoundingBox box = BoxOf(triangles_[k]);
-            const double w = across(box.max.x - box.min.x, cw), h = across(box.max.y - box.min.y, ch);
-            sum.reach += w + h;
-            // Half the box: a triangle's area is at most that.
-            sum.area += 0.5 * w * h;
+            const cl_triangle& t = triangles_[k];
+            const BoundingBox box = BoxOf(t);
+            sum.reach += 2.0 * (across(box.max.x - box.min.x, cw) + across(box.max.y - box.min.y, ch));
+            const double ux = static_cast<double>(t.Corner(1).x) - t.Corner(0).x;
+            const double uy = static_cast<double>(t.Corner(1).y) - t.Corner(0).y;
+            const double vx = static_cast<double>(t.Corner(2).x) - t.Corner(0).x;
+            const double vy = static_cast<double>(t.Corner(2).y) - t.Corner(0).y;
+            sum.area += cw > 0.0 && ch > 0.0 ? 0.5 * std::fabs(ux * vy - uy * vx) / (cw * ch) : 0.0;
         }
     });
     sums total;
@@ -244,7 +251,8 @@ void cl_geometry::FitCellsToObjects()
     }
     const double objects = static_cast<double>(points_.size() + lines_.size() + triangles_.size());
     const double cells = static_cast<double>(givenNx_ + 1) * static_cast<double>(givenNy_ + 1);
-    const double budget = kEntriesPerObject * objects + kEntriesPerCell * cells - objects;
+    const double budget = kEntriesPerObject * objects + kEntriesPerCell * cells - objects -
+                          3.0 * static_cast<double>(triangles_.size());
     // The narrowest cells, as made or wider, whose entries keep within the
     // budget: u = 1 / s solves area u² + reach u = budget.
     double scale = 1.0;

@@ -33,6 +33,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace rv {
 
@@ -119,13 +120,55 @@ double DistanceTo(const cl_line& edge, double x, double y)
     return Hypot(ax + t * vx, ay + t * vy) - kDistanceSlack;
 }
 
-// To the triangle's XY box.
-double DistanceTo(const cl_triangle& triangle, double x, double y)
+// To the triangle's XY box: cheap, and for a compact triangle close to the
+// distance to the triangle itself.
+double BoxDistanceTo(const cl_triangle& triangle, double x, double y)
 {
     const Pointf &a = triangle.Corner(0), &b = triangle.Corner(1), &c = triangle.Corner(2);
     const double dx = std::max({0.0, std::min({a.x, b.x, c.x}) - x, x - std::max({a.x, b.x, c.x})});
     const double dy = std::max({0.0, std::min({a.y, b.y, c.y}) - y, y - std::max({a.y, b.y, c.y})});
     return Hypot(dx, dy) - kDistanceSlack;
+}
+
+// To the triangle's XY shape: 0 over it, else to the nearest of its sides.
+// A long sliver's box lies over much that the sliver does not; its shape
+// keeps a drop from trying it far from the axis. Rounding errs by far less
+// than the slack: a point misjudged inside or outside lies on a side.
+double DistanceTo(const cl_triangle& triangle, double x, double y)
+{
+    double px[3], py[3];
+    for (int k = 0; k < 3; ++k) {
+        px[k] = triangle.Corner(k).x - x;
+        py[k] = triangle.Corner(k).y - y;
+    }
+    // Twice the signed areas of the axis with each side: all of one sign
+    // (or zero) when the axis lies over the triangle.
+    bool below = false, above = false;
+    double nearestSq = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < 3; ++k) {
+        const int m = k == 2 ? 0 : k + 1;
+        const double cross = px[k] * py[m] - py[k] * px[m];
+        below = below || cross < 0.0;
+        above = above || cross > 0.0;
+        const double vx = px[m] - px[k], vy = py[m] - py[k];
+        const double lengthSq = vx * vx + vy * vy;
+        const double t = lengthSq > 0.0 ? std::clamp(-(px[k] * vx + py[k] * vy) / lengthSq, 0.0, 1.0) : 0.0;
+        const double ex = px[k] + t * vx, ey = py[k] + t * vy;
+        nearestSq = std::min(nearestSq, ex * ex + ey * ey);
+    }
+    if (!(below && above)) return -kDistanceSlack;
+    return std::sqrt(nearestSq) - kDistanceSlack;
+}
+
+// The same for the other objects: exact already.
+double BoxDistanceTo(const cl_obj_point& vertex, double x, double y)
+{
+    return DistanceTo(vertex, x, y);
+}
+
+double BoxDistanceTo(const cl_line& edge, double x, double y)
+{
+    return DistanceTo(edge, x, y);
 }
 
 // The edges and triangles that one drop has looked at already, so that an
@@ -219,9 +262,12 @@ void ScanList(const std::uint32_t* first, const std::uint32_t* last, const platf
     Point p(scan.point);
     float current = scan.point.z;
     Pointf acc(0.0f, 0.0f, 0.0f);
+    // Most entries are ruled out by their object's own numbers, and the
+    // objects lie scattered: ask for them a few entries ahead.
+    constexpr std::ptrdiff_t kAhead = 8;
     for (const std::uint32_t* it = first; it != last; ++it) {
+        if (last - it > kAhead) __builtin_prefetch(&objects[it[kAhead]]);
         const std::uint32_t index = *it;
-        if (kind != 0 && !scan.seen.Insert((static_cast<std::uint64_t>(kind) << 32) | index)) continue;
         const T& object = objects[index];
         if (scan.skipHidden && object.IsHidden()) continue;
         const float top = object.GetMaxZ();
@@ -229,8 +275,16 @@ void ScanList(const std::uint32_t* first, const std::uint32_t* last, const platf
             if (sorted) break;
             continue;
         }
-        const double bound = top + scan.rim.AtLeast(DistanceTo(object, scan.x, scan.y));
-        if (current > bound + HeightSlack(top, scan.radius)) continue;
+        // What rules an object out here rules it out in every later cell
+        // (the height only rises), so only an object that passes is marked
+        // as seen.
+        const double slack = HeightSlack(top, scan.radius);
+        if (current > top + scan.rim.AtLeast(BoxDistanceTo(object, scan.x, scan.y)) + slack) continue;
+        if constexpr (std::is_same_v<T, cl_triangle>) {
+            if (drop_cutter::LevelFacetMissesAxis(object, Point(scan.x, scan.y, 0.0))) continue;
+        }
+        if (current > top + scan.rim.AtLeast(DistanceTo(object, scan.x, scan.y)) + slack) continue;
+        if (kind != 0 && !scan.seen.Insert((static_cast<std::uint64_t>(kind) << 32) | index)) continue;
         const ContactKind kind = dropOn(p, object, &acc);
         if (kind == ContactKind::None) continue;
         static_cast<Pointf&>(scan.point) = Pointf(p);
@@ -258,6 +312,18 @@ bool cl_geometry::Drop(CLPoint& point, const drop_cutter& cutter, bool skipHidde
     const double reach = R + kDistanceSlack;
     const double reachSq = reach * reach;
 
+    // Narrows a rectangle of cells to the box of every edge and triangle:
+    // the border cells reach outwards without end, but what they list lies
+    // within the box, and a long sliver may reach many of them.
+    const bool boxed = bounds_.validX && bounds_.validY;
+    const auto withinObjects = [&](Point2d& min, Point2d& max) {
+        if (!boxed) return;
+        min.x = std::max(min.x, bounds_.min.x);
+        min.y = std::max(min.y, bounds_.min.y);
+        max.x = std::min(max.x, bounds_.max.x);
+        max.y = std::min(max.y, bounds_.max.y);
+    };
+
     // Visits one cell for the lists of the given kinds (points only, or
     // lines and triangles).
     const auto visit = [&](int i, int j, bool vertices) {
@@ -268,6 +334,7 @@ bool cl_geometry::Drop(CLPoint& point, const drop_cutter& cutter, bool skipHidde
         if (static_cast<double>(point.z) > top + cutter.GetOffset() + slack) return;
         Point2d min, max;
         CellRect(i, j, min, max);
+        if (!vertices) withinObjects(min, max);
         const double dx = std::max({0.0, min.x - x, x - max.x});
         const double dy = std::max({0.0, min.y - y, y - max.y});
         const double dSq = dx * dx + dy * dy;
@@ -337,6 +404,7 @@ bool cl_geometry::Drop(CLPoint& point, const drop_cutter& cutter, bool skipHidde
         Point2d min, max, unused;
         CellRect(ia, ja, min, unused);
         CellRect(ib, jb, unused, max);
+        if (!vertices) withinObjects(min, max);
         const double dx = std::max({0.0, min.x - x, x - max.x});
         const double dy = std::max({0.0, min.y - y, y - max.y});
         const double lift = rim.AtLeast(Hypot(dx, dy) - kDistanceSlack);

@@ -57,6 +57,17 @@ bool SameSideXY(const Point& q, const Point& a, const Point& b, const Point& c)
     return e.CrossZ(q - b) * e.CrossZ(a - b) >= 0.0;
 }
 
+bool drop_cutter::LevelFacetMissesAxis(const rv::cl_triangle& triangle, const Point& axis)
+{
+    // Level: every drop below takes the level way (the disc's level branch;
+    // the ball's normal, worked out from level corners, stands straight up,
+    // so its contact lies on the axis too).
+    if (triangle.IsVertical() || triangle.Corner(0).z != triangle.Corner(2).z) return false;
+    const ShiftedTriangle t(triangle, axis);
+    if (!(t.n.x == 0.0 && t.n.y == 0.0 && t.n.z > 0.0)) return false;
+    return !t.ContainsXY(Point(0.0, 0.0, t.p[2].z));
+}
+
 bool drop_cutter::DropOnTriangle(Point& point, const rv::cl_triangle& triangle, Pointf* acc) const
 {
     bool result = false;

@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
+
+#include "support/drop_fixtures.h"
 
 namespace drop_contact_test {
 
@@ -192,6 +195,50 @@ TEST(DropContacts, ObjectsThatGiveNoContact)
         EXPECT_FALSE(c.raised);
     }
     EXPECT_EQ(p.z, kStart);
+}
+
+// The test a drop over many cells makes before trying a triangle: "a level
+// facet misses the axis" must hold only where no cutter of any shape rests
+// on the facet from any height, and must hold off a level facet, or the
+// skip saves nothing. Axes on a fine lattice over and round each facet,
+// its corners and sides among them.
+TEST(DropContacts, LevelFacetMissesTheAxisOnlyWhereNoCutterRests)
+{
+    const struct {
+        const char* name;
+        cl_triangle facet;
+        bool level;
+    } facets[] = {
+        {"level", cl_triangle(Point(-1, -1, 2), Point(1, -1, 2), Point(0, 1, 2)), true},
+        // 15 mm long and 0.4 µm wide at its end, as a fine hole fanned from
+        // a plate's corner makes.
+        {"level sliver", cl_triangle(Point(-1, -1, 2), Point(1, 0.5, 2), Point(1, 0.5004, 2)), true},
+        {"sloping", cl_triangle(Point(-1, -1, 0), Point(1, -1, 1), Point(0, 1, 2)), false},
+        // One corner a float step higher: it takes the sloping way.
+        {"all but level", cl_triangle(Point(-1, -1, 2), Point(1, -1, 2), Point(0, 1, std::nextafter(2.0f, 3.0f))),
+         false},
+    };
+    const std::vector<camlib::test::NamedCutter> cutters = camlib::test::AllCutterShapes();
+    for (const auto& f : facets) {
+        SCOPED_TRACE(f.name);
+        int misses = 0, holds = 0;
+        for (int i = -12; i <= 12; ++i) {
+            for (int j = -12; j <= 12; ++j) {
+                const Point axis(0.125 * i, 0.125 * j + (i % 2 == 0 ? 0.0 : 0.5001), 0.0);
+                const bool missed = drop_cutter::LevelFacetMissesAxis(f.facet, axis);
+                misses += missed ? 1 : 0;
+                for (const auto& named : cutters) {
+                    Point p(axis.x, axis.y, kStart);
+                    Pointf acc;
+                    const bool rests = named.cutter.DropOnTriangle(p, f.facet, &acc);
+                    holds += rests ? 1 : 0;
+                    if (missed) EXPECT_FALSE(rests) << named.name << " at " << axis.x << ", " << axis.y;
+                }
+            }
+        }
+        EXPECT_EQ(misses > 0, f.level);
+        EXPECT_GT(holds, 0);
+    }
 }
 
 // A V-bit over an edge steeper than its cone rests on the circle at the top

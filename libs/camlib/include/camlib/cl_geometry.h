@@ -299,7 +299,7 @@ private:
     void MakeCells(int nx, int ny);
     // Widens the cells, from those the geometry was made with, until the
     // entries of every object listed in each cell it meets (estimated from
-    // the objects' boxes) come to at most kEntriesPerObject an object and
+    // the objects' boxes and a triangle's area) come to at most kEntriesPerObject an object and
     // kEntriesPerCell a cell of the grid as made: long thin objects are
     // listed in a few wide cells, not in a long run of narrow ones. The
     // same objects give the same grid.

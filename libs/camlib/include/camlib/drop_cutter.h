@@ -105,6 +105,12 @@ public:
     // their own).
     bool DropOnTriangle(Point& point, const rv::cl_triangle& triangle, Pointf* acc) const;
     bool DropOnTriangle(Point& point, const Point& a, const Point& b, const Point& c) const;
+    // True when DropOnTriangle cannot hold any cutter on the triangle with
+    // its axis at (axis.x, axis.y), whatever the heights: the triangle is
+    // exactly level, and a level facet only holds a cutter whose axis
+    // stands over it, which this one's does not. The same test, in the same
+    // numbers, as the drop makes; false whenever in doubt.
+    static bool LevelFacetMissesAxis(const rv::cl_triangle& triangle, const Point& axis);
 
     // Exact comparison of every length and both flags (a NaN never equals).
     bool operator==(const drop_cutter& other) const;
