@@ -27,3 +27,18 @@ double DrawingSize(const std::vector<const std::vector<CPolyline>*>& lists);
 // 100 mm) stay well below the openings draughtsmen draw on purpose. 1e-9
 // for a drawing without ink, whose tolerance matters to nothing.
 double DrawingJoinTolerance(double size);
+
+// The tolerance within which a piece of a drawing is thinned (drawing units,
+// CPolyline::Reduce's): a fifth of the join tolerance that applies to it,
+// and no more than the larger of 0.005 mm and 1/1600 of the piece's own size
+// (the larger side of its box), so that a curve is drawn as finely whatever
+// the extent of the drawing it lies in (a Ø8 hole keeps 66 of its 200
+// points, within 0.0045 mm of its circle, on a sheet 3,000 mm across too),
+// a large circle keeps some 60 sides on any sheet, and no curve is drawn
+// finer than that needs. mmPerUnit: millimetres per drawing unit, 25.4 for
+// a drawing of unknown unit (read as inches).
+double CurveThinning(double joinTolerance, double mmPerUnit, double pieceSize);
+
+// Reduces each polyline of the lists at its own CurveThinning; the finest
+// thinning used (joinTolerance / 5 when there is none).
+double ThinPieces(const std::vector<std::vector<CPolyline>*>& lists, double joinTolerance, double mmPerUnit);

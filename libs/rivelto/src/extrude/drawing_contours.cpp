@@ -55,7 +55,7 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
         // were read.
         const double tol = DrawingJoinTolerance(DrawingSize({&paths, &loops}));
         drawing.joinTolerance = tol;
-        ChainPolylines(paths, loops, tol, kSvgWidenings, &drawing.left);
+        ChainPolylines(paths, loops, tol, kSvgWidenings, &drawing.left, ThinPieces({&paths, &loops}, tol, 25.4));
         rivelto_extrude::AppendOutlines(loops, drawing.closed);
         RemoveRepeatedOutlines(drawing.closed, tol);
         for (CPolyline& piece : paths) drawing.open.push_back(std::move(piece));

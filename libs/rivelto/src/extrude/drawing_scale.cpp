@@ -268,3 +268,25 @@ double DrawingJoinTolerance(double size)
     constexpr double kShare = 0.0254 / 100;
     return size > 0 ? kShare * size : 1e-9;
 }
+
+double CurveThinning(double joinTolerance, double mmPerUnit, double pieceSize)
+{
+    constexpr double kCoarsestMm = 0.005;
+    constexpr double kShareOfPiece = 1.0 / 1600;
+    return std::min(joinTolerance / 5, std::max(kCoarsestMm / mmPerUnit, kShareOfPiece * pieceSize));
+}
+
+double ThinPieces(const std::vector<std::vector<CPolyline>*>& lists, double joinTolerance, double mmPerUnit)
+{
+    double finest = joinTolerance / 5;
+    for (std::vector<CPolyline>* list : lists)
+        for (CPolyline& piece : *list) {
+            if (piece.Size() < 3) continue;
+            Box box;
+            for (const Point& p : piece.points_) box.Take(p);
+            const double thinning = CurveThinning(joinTolerance, mmPerUnit, box.Side());
+            piece.Reduce(thinning);
+            finest = std::min(finest, thinning);
+        }
+    return finest;
+}

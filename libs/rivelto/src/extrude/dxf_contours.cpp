@@ -54,6 +54,9 @@ bool LoadDxfContours(const std::string& path, std::vector<CPolyline>& open, std:
     for (const DxfBlock& layer : layers) lists.push_back(&layer.polylines);
     const double tol = DrawingJoinTolerance(DrawingSize(lists));
     if (report) report->joinTolerance = tol;
+    std::vector<std::vector<CPolyline>*> thinned;
+    for (DxfBlock& layer : layers) thinned.push_back(&layer.polylines);
+    const double thinning = ThinPieces(thinned, tol, unitsKnown && reader.IsMetric() ? 1.0 : 25.4);
 
     // One arrangement of the pieces of all layers: an outline may be drawn
     // on several.
@@ -61,11 +64,10 @@ bool LoadDxfContours(const std::string& path, std::vector<CPolyline>& open, std:
     std::vector<CPolyline> loops;
     for (DxfBlock& layer : layers) {
         for (CPolyline& polyline : layer.polylines) {
-            polyline.Reduce(tol / 5);
             (EndsMeet(polyline) ? loops : pieces).push_back(std::move(polyline));
         }
     }
-    ChainPolylines(pieces, loops, tol, kWidenings, left);
+    ChainPolylines(pieces, loops, tol, kWidenings, left, thinning);
     rivelto_extrude::AppendOutlines(loops, closed);
     for (CPolyline& piece : pieces) open.push_back(std::move(piece));
     // Where the first open end lies in the drawing's own coordinates: the
