@@ -39,6 +39,14 @@ double DrawingJoinTolerance(double size);
 // a drawing of unknown unit (read as inches).
 double CurveThinning(double joinTolerance, double mmPerUnit, double pieceSize);
 
-// Reduces each polyline of the lists at its own CurveThinning; the finest
-// thinning used (joinTolerance / 5 when there is none).
-double ThinPieces(const std::vector<std::vector<CPolyline>*>& lists, double joinTolerance, double mmPerUnit);
+
+// The groups of a drawing's pieces that come near each other, so that each
+// part of a sheet of parts is joined at the tolerance of its own size: the
+// group of each piece of the lists, in their order (0, 1, ... by the first
+// piece of each). Two pieces are of one group when some of their segments
+// come within 1/256 of the drawing's size of each other (about the farthest
+// a gap was told at the drawing's own join tolerance): a part's lines touch
+// each other, and neither the frame round a sheet nor the part beside it
+// does. Time in proportion to the segments and their length, over a grid
+// of cells 1/256 of the drawing's size.
+std::vector<std::size_t> DrawingGroups(const std::vector<const std::vector<CPolyline>*>& lists, double size);
