@@ -27,3 +27,26 @@ double DrawingSize(const std::vector<const std::vector<CPolyline>*>& lists);
 // 100 mm) stay well below the openings draughtsmen draw on purpose. 1e-9
 // for a drawing without ink, whose tolerance matters to nothing.
 double DrawingJoinTolerance(double size);
+
+// The tolerance within which a piece of a drawing is thinned (drawing units,
+// CPolyline::Reduce's): a fifth of the join tolerance that applies to it,
+// and no more than the larger of 0.005 mm and 1/1600 of the piece's own size
+// (the larger side of its box), so that a curve is drawn as finely whatever
+// the extent of the drawing it lies in (a Ø8 hole keeps 66 of its 200
+// points, within 0.0045 mm of its circle, on a sheet 3,000 mm across too),
+// a large circle keeps some 60 sides on any sheet, and no curve is drawn
+// finer than that needs. mmPerUnit: millimetres per drawing unit, 25.4 for
+// a drawing of unknown unit (read as inches).
+double CurveThinning(double joinTolerance, double mmPerUnit, double pieceSize);
+
+
+// The groups of a drawing's pieces that come near each other, so that each
+// part of a sheet of parts is joined at the tolerance of its own size: the
+// group of each piece of the lists, in their order (0, 1, ... by the first
+// piece of each). Two pieces are of one group when some of their segments
+// come within 1/256 of the drawing's size of each other (about the farthest
+// a gap was told at the drawing's own join tolerance): a part's lines touch
+// each other, and neither the frame round a sheet nor the part beside it
+// does. Time in proportion to the segments and their length, over a grid
+// of cells 1/256 of the drawing's size.
+std::vector<std::size_t> DrawingGroups(const std::vector<const std::vector<CPolyline>*>& lists, double size);

@@ -70,7 +70,7 @@ struct DxfLoadReport {
 // (DrawingJoinTolerance of DrawingSize, rivelto/drawing_scale.h: 0.0254 for
 // a drawing 100 across), so that the same drawing reads the same at any
 // scale and in any unit or none. The polylines of all layers are reduced at
-// tol / 5;
+// tol / 5, at most 0.005 mm (CurveThinning);
 // those whose ends meet within 1e-5 are closed outlines as they are, the
 // others are joined by ChainPolylines at tol (open ends bridged up to
 // 8 tol): pieces whose ends meet two by two are outlines as drawn, and a

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "rv/polyline.h"
+#include "rv/polyline_chain.h"
 
 namespace rivelto_extrude {
 
@@ -10,5 +11,19 @@ namespace rivelto_extrude {
 // closing point (the last, when it lies within 1e-5 of the first), and
 // leaves `loops` empty.
 void AppendOutlines(std::vector<CPolyline>& loops, std::vector<CPolyline>& closed);
+
+// Joins the open pieces of a drawing into closed outlines, group by group
+// of pieces that come near each other (DrawingGroups), each group at the
+// join tolerance of its own size (DrawingJoinTolerance of DrawingSize, at
+// least five times the thinning of its curves), so that a part reads the
+// same alone and on a sheet beside others. Every polyline is first thinned
+// (CurveThinning at the join tolerance of the drawing of that size).
+// `pieces` are the open pieces and `loops` the closed ones (first point
+// repeated); on return `pieces` holds what closes nothing and `loops` the
+// outlines. mmPerUnit: millimetres per drawing unit. The report counts
+// over all groups and names the first place of the first group, in the
+// order of the pieces, that has one.
+void JoinInGroups(std::vector<CPolyline>& pieces, std::vector<CPolyline>& loops, double size, double mmPerUnit,
+                  int widenings, ChainReport* report);
 
 }  // namespace rivelto_extrude

@@ -53,9 +53,10 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
         // Open paths close outlines as the pieces of a DXF drawing do, with
         // the closed paths they end on; the other closed paths stay as they
         // were read.
-        const double tol = DrawingJoinTolerance(DrawingSize({&paths, &loops}));
+        const double size = DrawingSize({&paths, &loops});
+        const double tol = DrawingJoinTolerance(size);
         drawing.joinTolerance = tol;
-        ChainPolylines(paths, loops, tol, kSvgWidenings, &drawing.left);
+        rivelto_extrude::JoinInGroups(paths, loops, size, 25.4, kSvgWidenings, &drawing.left);
         rivelto_extrude::AppendOutlines(loops, drawing.closed);
         RemoveRepeatedOutlines(drawing.closed, tol);
         for (CPolyline& piece : paths) drawing.open.push_back(std::move(piece));

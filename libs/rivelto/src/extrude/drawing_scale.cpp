@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <numeric>
+#include <utility>
 
 namespace {
 
@@ -267,4 +270,132 @@ double DrawingJoinTolerance(double size)
     // 0.0254 mm on a drawing 100 mm across.
     constexpr double kShare = 0.0254 / 100;
     return size > 0 ? kShare * size : 1e-9;
+}
+
+double CurveThinning(double joinTolerance, double mmPerUnit, double pieceSize)
+{
+    constexpr double kCoarsestMm = 0.005;
+    constexpr double kShareOfPiece = 1.0 / 1600;
+    return std::min(joinTolerance / 5, std::max(kCoarsestMm / mmPerUnit, kShareOfPiece * pieceSize));
+}
+
+namespace {
+
+// Union-find over the pieces.
+class Groups {
+public:
+    explicit Groups(std::size_t count) : parent_(count) { std::iota(parent_.begin(), parent_.end(), std::size_t{0}); }
+    std::size_t Find(std::size_t i)
+    {
+        while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
+        return i;
+    }
+    void Join(std::size_t a, std::size_t b)
+    {
+        a = Find(a);
+        b = Find(b);
+        if (a != b) parent_[std::max(a, b)] = std::min(a, b);
+    }
+
+private:
+    std::vector<std::size_t> parent_;
+};
+
+double Gap(const Box& a, const Box& b)
+{
+    const double dx = std::max({0.0, a.x0 - b.x1, b.x0 - a.x1});
+    const double dy = std::max({0.0, a.y0 - b.y1, b.y0 - a.y1});
+    return std::hypot(dx, dy);
+}
+
+}  // namespace
+
+std::vector<std::size_t> DrawingGroups(const std::vector<const std::vector<CPolyline>*>& lists, double size)
+{
+    // The cells' size as a share of the drawing's, which is also how far a
+    // piece reaches others: about the farthest the drawing's join tolerance
+    // told a gap (16 tolerances, 1/246 of its size).
+    constexpr double kCellShare = 1.0 / 256;
+    // A box that would cover more cells in x or y than this is left out of
+    // the grid (a line drawn billions of units long): it stays a group of
+    // its own unless its other boxes meet.
+    constexpr double kMostCells = 4096;
+
+    std::vector<const CPolyline*> pieces;
+    for (const std::vector<CPolyline>* list : lists)
+        for (const CPolyline& piece : *list) pieces.push_back(&piece);
+    Groups groups(pieces.size());
+    const double cell = kCellShare * size;
+    if (pieces.size() > 1 && cell > 0 && std::isfinite(cell)) {
+        // The boxes to grid: a piece within a cell or two as one box, a
+        // larger one as its segments, cut into runs no longer than a cell.
+        struct Entry {
+            Box box;
+            std::size_t piece = 0;
+            double reach = 0;
+        };
+        std::vector<Entry> entries;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            Box whole;
+            for (const Point& p : pieces[i]->points_) whole.Take(p);
+            if (!(whole.x0 <= whole.x1)) continue;
+            const double reach = cell;
+            if (whole.Side() <= 2 * cell) {
+                entries.push_back({whole, i, reach});
+                continue;
+            }
+            const std::vector<Point>& points = pieces[i]->points_;
+            for (std::size_t k = 1; k < points.size(); ++k) {
+                const Point& a = points[k - 1];
+                const Point& b = points[k];
+                const double length = std::hypot(b.x - a.x, b.y - a.y);
+                const double runs = std::min(std::ceil(length / cell), kMostCells);
+                const int n = runs >= 1 ? static_cast<int>(runs) : 1;
+                for (int r = 0; r < n; ++r) {
+                    Box run;
+                    run.Take(a + (b - a) * (static_cast<double>(r) / n));
+                    run.Take(a + (b - a) * (static_cast<double>(r + 1) / n));
+                    entries.push_back({run, i, reach});
+                }
+            }
+        }
+        // Each box, grown by its piece's reach, in the cells it covers.
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> cells;
+        for (std::size_t e = 0; e < entries.size(); ++e) {
+            const Box& b = entries[e].box;
+            const double r = entries[e].reach;
+            const double x0 = std::floor((b.x0 - r) / cell), x1 = std::floor((b.x1 + r) / cell);
+            const double y0 = std::floor((b.y0 - r) / cell), y1 = std::floor((b.y1 + r) / cell);
+            if (!(x1 - x0 < kMostCells && y1 - y0 < kMostCells) || std::fabs(x0) > 1e9 || std::fabs(y0) > 1e9)
+                continue;
+            for (double x = x0; x <= x1; ++x)
+                for (double y = y0; y <= y1; ++y) {
+                    const auto key = (static_cast<std::uint64_t>(static_cast<std::int64_t>(x) + (1LL << 31)) << 32) |
+                                     static_cast<std::uint64_t>(static_cast<std::int64_t>(y) + (1LL << 31));
+                    cells.emplace_back(key, static_cast<std::uint32_t>(e));
+                }
+        }
+        std::sort(cells.begin(), cells.end());
+        for (std::size_t from = 0; from < cells.size();) {
+            std::size_t to = from;
+            while (to < cells.size() && cells[to].first == cells[from].first) ++to;
+            for (std::size_t i = from; i < to; ++i)
+                for (std::size_t j = from; j < i; ++j) {
+                    const Entry& a = entries[cells[i].second];
+                    const Entry& b = entries[cells[j].second];
+                    if (groups.Find(a.piece) == groups.Find(b.piece)) continue;
+                    if (Gap(a.box, b.box) <= std::max(a.reach, b.reach)) groups.Join(a.piece, b.piece);
+                }
+            from = to;
+        }
+    }
+    // Numbered by the first piece of each.
+    std::vector<std::size_t> number(pieces.size(), pieces.size()), group(pieces.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const std::size_t root = groups.Find(i);
+        if (number[root] == pieces.size()) number[root] = next++;
+        group[i] = number[root];
+    }
+    return group;
 }

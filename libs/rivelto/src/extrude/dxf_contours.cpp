@@ -1,5 +1,9 @@
 #include "rivelto/extrude_2d.h"
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+
 #include "extrude/closed_outlines.h"
 #include "rivelto/drawing_scale.h"
 #include "rv/dxf_reader.h"
@@ -11,6 +15,8 @@ namespace {
 
 // Ends within this distance (drawing units) make a polyline closed.
 constexpr double kEndsMeetDistance = 1e-5;
+
+constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 
 // Gaps between the ends of pieces are bridged up to 2^3 = 8 times the base
 // tolerance where no closer end meets them.
@@ -32,6 +38,153 @@ void rivelto_extrude::AppendOutlines(std::vector<CPolyline>& loops, std::vector<
     loops.clear();
 }
 
+namespace {
+
+// A box in XY.
+struct GroupBox {
+    double x0 = kUnbounded, y0 = kUnbounded, x1 = -kUnbounded, y1 = -kUnbounded;
+
+    void Take(const CPolyline& polyline)
+    {
+        for (const Point& p : polyline.points_) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+    }
+    bool Holds(const Point& p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+    double Side() const { return x1 >= x0 ? std::max(x1 - x0, y1 - y0) : 0.0; }
+};
+
+// Whether the closed outline encloses p (XY, even-odd).
+bool LoopEncloses(const CPolyline& loop, const Point& p)
+{
+    bool in = false;
+    const std::vector<Point>& q = loop.points_;
+    for (std::size_t i = 0, j = q.size() - 1; i < q.size(); j = i++)
+        if ((q[i].y > p.y) != (q[j].y > p.y) && p.x < q[j].x + (q[i].x - q[j].x) * (p.y - q[j].y) / (q[i].y - q[j].y))
+            in = !in;
+    return in;
+}
+
+// The rectangle from (x0, y0) to (x1, y1) as a closed outline, its first
+// point repeated.
+CPolyline FrameOutline(double x0, double y0, double x1, double y1, double z)
+{
+    CPolyline frame;
+    for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}}) frame.Add(Point(x, y, z));
+    return frame;
+}
+
+// Adds a group's report to the drawing's: the counts, and the places of the
+// first group that has them.
+void AddReport(ChainReport& to, ChainReport& group)
+{
+    if (to.openPieces == 0 && group.openPieces > 0) {
+        to.firstOpenEnd = group.firstOpenEnd;
+        to.otherOpenEnd = group.otherOpenEnd;
+    }
+    to.openPieces += group.openPieces;
+    if (to.nearPieces == 0 && group.nearPieces > 0) to.firstGap = group.firstGap;
+    to.nearPieces += group.nearPieces;
+    if (to.openFills == 0 && group.openFills > 0) to.firstOpenFill = group.firstOpenFill;
+    to.openFills += group.openFills;
+    if (to.openFaces == 0 && group.openFaces > 0) to.firstOpenFace = group.firstOpenFace;
+    to.openFaces += group.openFaces;
+    if (to.overshoots == 0 && group.overshoots > 0) to.firstOvershoot = group.firstOvershoot;
+    to.overshoots += group.overshoots;
+    for (CPolyline& mark : group.marks) to.marks.push_back(std::move(mark));
+}
+
+}  // namespace
+
+void rivelto_extrude::JoinInGroups(std::vector<CPolyline>& pieces, std::vector<CPolyline>& loops, double size,
+                                   double mmPerUnit, int widenings, ChainReport* report)
+{
+    const double drawingTol = DrawingJoinTolerance(size);
+    const std::vector<std::size_t> group = DrawingGroups({&pieces, &loops}, size);
+    const std::size_t groups = group.empty() ? 0 : *std::max_element(group.begin(), group.end()) + 1;
+    // Each group's pieces and loops, and the coarsest and finest thinning
+    // of its curves.
+    struct Members {
+        std::vector<CPolyline> pieces, loops;
+        double coarsest = 0, finest = kUnbounded;
+    };
+    std::vector<Members> members(groups);
+    std::size_t index = 0;
+    for (std::vector<CPolyline>* list : {&pieces, &loops})
+        for (CPolyline& polyline : *list) {
+            Members& m = members[group[index++]];
+            if (polyline.Size() > 2) {
+                double x0 = kUnbounded, y0 = kUnbounded, x1 = -kUnbounded, y1 = -kUnbounded;
+                for (const Point& p : polyline.points_) {
+                    x0 = std::min(x0, p.x);
+                    y0 = std::min(y0, p.y);
+                    x1 = std::max(x1, p.x);
+                    y1 = std::max(y1, p.y);
+                }
+                const double thinning = CurveThinning(drawingTol, mmPerUnit, std::max(x1 - x0, y1 - y0));
+                polyline.Reduce(thinning);
+                m.coarsest = std::max(m.coarsest, thinning);
+                m.finest = std::min(m.finest, thinning);
+            }
+            (list == &pieces ? m.pieces : m.loops).push_back(std::move(polyline));
+        }
+    pieces.clear();
+    loops.clear();
+    // The groups that are arranged, largest first: whether a face a group's
+    // lines close is material depends on the outlines round the group, and
+    // those are of larger groups (or closed outlines alone), which the
+    // group is arranged within as a box round it when they are odd in
+    // number.
+    std::vector<GroupBox> boxes(groups);
+    std::vector<std::size_t> order;
+    std::vector<std::pair<const CPolyline*, GroupBox>> around;
+    for (std::size_t g = 0; g < groups; ++g) {
+        for (const std::vector<CPolyline>* list : {&members[g].pieces, &members[g].loops})
+            for (const CPolyline& polyline : *list) boxes[g].Take(polyline);
+        if (members[g].pieces.empty() && members[g].loops.size() == 1) around.emplace_back(&members[g].loops[0], boxes[g]);
+        else order.push_back(g);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return boxes[a].Side() > boxes[b].Side(); });
+    std::vector<ChainReport> reports(groups);
+    for (const std::size_t g : order) {
+        Members& m = members[g];
+        const double tol = std::max(DrawingJoinTolerance(DrawingSize({&m.pieces, &m.loops})), 5 * m.coarsest);
+        bool inside = false;
+        if (!m.pieces.empty()) {
+            const Point& p = m.pieces.front().First();
+            for (const auto& [loop, box] : around)
+                if (box.Holds(p) && LoopEncloses(*loop, p)) inside = !inside;
+        }
+        // Far enough that no gap to it is told.
+        const GroupBox& box = boxes[g];
+        const double margin = box.Side() / 4 + 256 * tol;
+        CPolyline frame;
+        if (inside) {
+            frame = FrameOutline(box.x0 - margin, box.y0 - margin, box.x1 + margin, box.y1 + margin,
+                                 m.pieces.front().First().z);
+            m.loops.push_back(frame);
+        }
+        ChainPolylines(m.pieces, m.loops, tol, widenings, report ? &reports[g] : nullptr, std::min(m.finest, tol / 5));
+        if (inside) std::erase_if(m.loops, [&](const CPolyline& loop) { return loop.points_ == frame.points_; });
+        for (const CPolyline& loop : m.loops) around.emplace_back(&loop, boxes[g]);
+    }
+    // The closed outlines alone first, as drawn, then those of the groups.
+    std::vector<char> arranged(groups, 0);
+    for (const std::size_t g : order) arranged[g] = 1;
+    for (std::size_t g = 0; g < groups; ++g)
+        if (!arranged[g]) loops.push_back(std::move(members[g].loops.front()));
+    for (std::size_t g = 0; g < groups; ++g) {
+        if (arranged[g])
+            for (CPolyline& loop : members[g].loops) loops.push_back(std::move(loop));
+        for (CPolyline& piece : members[g].pieces) pieces.push_back(std::move(piece));
+        if (report) AddReport(*report, reports[g]);
+    }
+}
+
 bool LoadDxfContours(const std::string& path, std::vector<CPolyline>& open, std::vector<CPolyline>& closed,
                      bool& metric, bool& unitsKnown, DxfLoadReport* report, ChainReport* left)
 {
@@ -48,24 +201,21 @@ bool LoadDxfContours(const std::string& path, std::vector<CPolyline>& open, std:
     if (!read) return false;
     unitsKnown = reader.UnitsKnown();
     if (unitsKnown) metric = reader.IsMetric();
-    // The join tolerance follows the drawing's size, whatever its unit.
+    // The join tolerance follows the size of each group of pieces,
+    // whatever the drawing's unit.
     std::vector<DxfBlock> layers = reader.TakeLayers();
     std::vector<const std::vector<CPolyline>*> lists;
     for (const DxfBlock& layer : layers) lists.push_back(&layer.polylines);
-    const double tol = DrawingJoinTolerance(DrawingSize(lists));
-    if (report) report->joinTolerance = tol;
+    const double size = DrawingSize(lists);
+    if (report) report->joinTolerance = DrawingJoinTolerance(size);
 
     // One arrangement of the pieces of all layers: an outline may be drawn
     // on several.
     std::vector<CPolyline> pieces;
     std::vector<CPolyline> loops;
-    for (DxfBlock& layer : layers) {
-        for (CPolyline& polyline : layer.polylines) {
-            polyline.Reduce(tol / 5);
-            (EndsMeet(polyline) ? loops : pieces).push_back(std::move(polyline));
-        }
-    }
-    ChainPolylines(pieces, loops, tol, kWidenings, left);
+    for (DxfBlock& layer : layers)
+        for (CPolyline& polyline : layer.polylines) (EndsMeet(polyline) ? loops : pieces).push_back(std::move(polyline));
+    rivelto_extrude::JoinInGroups(pieces, loops, size, unitsKnown && reader.IsMetric() ? 1.0 : 25.4, kWidenings, left);
     rivelto_extrude::AppendOutlines(loops, closed);
     for (CPolyline& piece : pieces) open.push_back(std::move(piece));
     // Where the first open end lies in the drawing's own coordinates: the

@@ -63,7 +63,7 @@ struct ChainReport {
 // a piece drawn twice is one piece. The report counts only pieces
 // of which no part bounds an outline. Outlines of `closed` that repeat
 // another or run within tol of it all along (RemoveRepeatedOutlines at tol)
-// are removed, and finally every polyline of both lists is reduced at
-// tol / 5.
+// are removed, and finally every polyline of both lists (and the marks) is
+// reduced at `thinning` (tol / 5 when it is 0).
 void ChainPolylines(std::vector<CPolyline>& open, std::vector<CPolyline>& closed, double tol, int widenings = 0,
-                    ChainReport* report = nullptr);
+                    ChainReport* report = nullptr, double thinning = 0);

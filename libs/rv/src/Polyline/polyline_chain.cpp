@@ -8,8 +8,9 @@
 #include "rv/polyline_duplicates.h"
 
 void ChainPolylines(std::vector<CPolyline>& open, std::vector<CPolyline>& closed, double tol, int widenings,
-                    ChainReport* report)
+                    ChainReport* report, double thinning)
 {
+    if (!(thinning > 0)) thinning = tol / 5.0;
     std::vector<CPolyline> pieces;
     for (CPolyline& p : open) {
         if (p.Size() == 0) continue;
@@ -41,9 +42,9 @@ void ChainPolylines(std::vector<CPolyline>& open, std::vector<CPolyline>& closed
         report->overshoots = arrangement.overshoots;
         report->firstOvershoot = arrangement.firstOvershoot;
         report->marks = std::move(arrangement.marks);
-        for (CPolyline& mark : report->marks) mark.Reduce(tol / 5.0);
+        for (CPolyline& mark : report->marks) mark.Reduce(thinning);
     }
-    for (CPolyline& p : open) p.Reduce(tol / 5.0);
-    for (CPolyline& p : closed) p.Reduce(tol / 5.0);
+    for (CPolyline& p : open) p.Reduce(thinning);
+    for (CPolyline& p : closed) p.Reduce(thinning);
     RemoveRepeatedOutlines(closed, tol);
 }

@@ -1,0 +1,238 @@
+// A part reads the same alone and on a large sheet beside other parts: the
+// flattening of its circles follows their own size, and its joins and gaps
+// the size of its own pieces, never the extent of the drawing they lie in.
+// A hole of Ø8 is read within 0.005 mm of its circle on a sheet
+// 3,000 × 1,500 mm as alone, in every format; parts of the hand tables
+// read to the same area on the sheet as alone, and a corner left open is
+// told at its place on the sheet as alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numbers>
+#include <optional>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "rv/str.h"
+#include "support/drawing_library.h"
+#include "support/part_drawing.h"
+
+namespace sheet_drawing_test {
+
+namespace {
+
+using namespace rivelto_test;
+
+constexpr double kSheetWidth = 3000, kSheetHeight = 1500;
+
+// A plate 100 × 60 of four LINEs with its corner at (x, y).
+Drawing PlateOfLines(double x, double y)
+{
+    return {Line({x, y}, {x + 100, y}), Line({x + 100, y}, {x + 100, y + 60}), Line({x + 100, y + 60}, {x, y + 60}),
+            Line({x, y + 60}, {x, y})};
+}
+
+// Four other plates of LINEs, each with a bore, spread over a sheet
+// 3,000 × 1,500, and that sheet's frame of four LINEs round it.
+Drawing PartsBeside()
+{
+    Drawing parts;
+    for (const P corner : {P{100, 100}, P{2800, 100}, P{100, 1300}, P{2800, 1300}})
+        parts = parts + PlateOfLines(corner.x, corner.y) + Drawing{Circle({corner.x + 50, corner.y + 30}, 10)};
+    return parts;
+}
+// Their area: four plates less their bores.
+const double kPartsBesideArea = 4 * (100 * 60 - std::numbers::pi * 100);
+Drawing SheetFrame()
+{
+    return {Line({0, 0}, {kSheetWidth, 0}), Line({kSheetWidth, 0}, {kSheetWidth, kSheetHeight}),
+            Line({kSheetWidth, kSheetHeight}, {0, kSheetHeight}), Line({0, kSheetHeight}, {0, 0})};
+}
+Drawing SheetBeside()
+{
+    return SheetFrame() + PartsBeside();
+}
+
+// The drawing moved by d.
+Drawing Moved(Drawing drawing, P d)
+{
+    const auto move = [&](P& p) {
+        p.x += d.x;
+        p.y += d.y;
+    };
+    for (Entity& e : drawing) {
+        move(e.a);
+        if (e.kind == Entity::Kind::kLine) move(e.b);
+        for (P& p : e.points) move(p);
+    }
+    return drawing;
+}
+
+// How a circle was read: the outline whose points all lie within 1.5 r of
+// its centre (millimetres, y up), its points, and how far its chords and
+// points stray from the circle.
+struct ReadCircle {
+    int outlines = 0;  // such outlines
+    std::size_t points = 0;
+    double farthest = 0;  // of its points and chords from the circle
+};
+
+ReadCircle CircleAsRead(const Read& read, P centre, double r)
+{
+    ReadCircle found;
+    for (const CPolyline& outline : read.drawing.closed) {
+        std::vector<P> points;
+        for (const Point& q : outline.points_) points.push_back({q.x * read.mm - read.shift.x, q.y * read.mm - read.shift.y});
+        const auto distance = [&](P p) { return std::hypot(p.x - centre.x, p.y - centre.y); };
+        if (points.empty() || !std::all_of(points.begin(), points.end(), [&](P p) { return distance(p) < 1.5 * r; }))
+            continue;
+        ++found.outlines;
+        found.points = points.size();
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const P a = points[i], b = points[(i + 1) % points.size()];
+            found.farthest = std::max({found.farthest, std::fabs(distance(a) - r),
+                                       r - distance({(a.x + b.x) / 2, (a.y + b.y) / 2})});
+        }
+    }
+    return found;
+}
+
+TEST(SheetDrawing, AHoleIsReadAsFinelyOnASheetAsAlone)
+{
+    // The reader draws a CIRCLE as 199 chords (4e-4 mm from a circle of
+    // r = 4); within 0.005 mm of it the hole keeps at most those and no
+    // fewer than 60 (a regular 60-gon lies 0.0055 mm inside).
+    constexpr double kWithin = 0.005;
+    const P hole = {30, 30};
+    const Drawing part = PlateOfLines(0, 0) + Drawing{Circle(hole, 4), Circle({70, 30}, 10)};
+    const P place = {1400, 700};
+    ScratchFolder folder;
+    for (const Format format : {Format::kDxf, Format::kDxfR12, Format::kSvg}) {
+        for (const bool onSheet : {false, true}) {
+            SCOPED_TRACE(std::string(FormatName(format)) + (onSheet ? ", on the sheet" : ", alone"));
+            const Drawing drawing = onSheet ? SheetBeside() + Moved(part, place) : part;
+            const Read read = ReadAsTheCommandDoes(folder, drawing, format);
+            const P centre = onSheet ? P{hole.x + place.x, hole.y + place.y} : hole;
+            const ReadCircle circle = CircleAsRead(read, centre, 4);
+            ASSERT_EQ(circle.outlines, 1);
+            EXPECT_LE(circle.farthest, kWithin);
+            EXPECT_GE(circle.points, 60u);
+            EXPECT_LE(circle.points, 200u);
+        }
+    }
+}
+
+// Parts of the hand tables, with their areas by hand (or lost, and where
+// the warning must say so), read alone and placed on a sheet among others.
+struct Part {
+    std::string why;
+    Drawing entities;
+    double area;                   // NaN: no plate is made of it
+    double tolerance;              // of the area alone: the curves' thinning, or 0 when no plate is made
+    double sheetTolerance;         // of the area among the parts beside it
+    std::optional<P> gap;          // the middle of the gap a warning must name (either end or the middle)
+};
+
+// What the reading tells of pieces left out or gaps, and the first place
+// it names (millimetres, y up, as drawn).
+struct Told {
+    std::wstring text;
+    std::optional<P> place;
+};
+
+Told TellingOf(const Read& read)
+{
+    Told told;
+    told.text = DrawingWarning(read.drawing);
+    const std::wstring open = OpenPiecesText(read.drawing.left, read.drawing.axes);
+    if (!open.empty()) told.text += (told.text.empty() ? L"" : L"\n") + open;
+    double x = 0, y = 0;
+    if (PlaceNamedIn(told.text, x, y))
+        told.place = read.mm == 1 ? P{x, y} : P{x - read.shift.x, -y - read.shift.y};
+    return told;
+}
+
+std::vector<Part> Parts()
+{
+    constexpr double kPi = std::numbers::pi;
+    const Drawing bore = {Circle({50, 30}, 10)};
+    // A bore's 63 mm of circle thinned within 0.005 mm takes at most
+    // 2/3 · 63 · 0.005 = 0.2 mm² alone. On a sheet a circle is thinned
+    // within 1/1600 of its size where that is more: the bore (and each of
+    // the four beside it) within 0.0125 mm, 0.52 mm²; a wheel's circles of
+    // radius 50, 40, 10 and 5 within 2/3 · 2π · (50² + 40² + 10² + 5²) /
+    // 800 = 22 mm².
+    std::vector<Part> parts = {
+        {"plate of 4 lines, a circle bore", PlateOfLines(0, 0) + bore, 6000 - kPi * 100, 0.4, 3, std::nullopt},
+        {"plate of 4 lines, a Ø8 hole and a bore", PlateOfLines(0, 0) + bore + Drawing{Circle({20, 30}, 4)},
+         6000 - kPi * 116, 0.4, 3, std::nullopt},
+        {"a wheel with 6 spokes of two lines each", Moved(Wheel(6, 3, 40, 10, 5), {50, 50}),
+         WheelArea(6, 3, 40, 10, 5), 1.5, 25, std::nullopt},
+        {"plate of 4 lines overshooting its corners by 2, a circle bore",
+         Drawing{Line({-2, 0}, {102, 0}), Line({100, -2}, {100, 62}), Line({102, 60}, {-2, 60}),
+                 Line({0, 62}, {0, -2})} + bore,
+         6000 - kPi * 100, 0.4, 3, std::nullopt},
+        // Ends within the join tolerance (0.0254 mm for a part 100 mm
+        // across) meet without a word.
+        {"plate of 4 lines whose top right corner is open by 0.01 mm, a circle bore",
+         Drawing{Line({0, 0}, {100, 0}), Line({100, 0}, {100, 59.99}), Line({100, 60}, {0, 60}), Line({0, 60}, {0, 0})} +
+             bore,
+         6000 - kPi * 100, 0.4, 3, std::nullopt}};
+    // Wider gaps lose the plate, and the warning tells where: a few join
+    // tolerances, and gaps a sheet's tolerance (0.7 mm) would have bridged
+    // up to 8 times.
+    for (const double gap : {0.3, 0.5, 2.5, 4.0, 5.0})
+        parts.push_back({"plate of 4 lines whose top right corner is open by " + Number(gap) + " mm, a circle bore",
+                         Drawing{Line({0, 0}, {100, 0}), Line({100, 0}, {100, 60 - gap}), Line({100, 60}, {0, 60}),
+                                 Line({0, 60}, {0, 0})} +
+                             bore,
+                         std::nan(""), 0, 0, P{100, 60 - gap / 2}});
+    return parts;
+}
+
+TEST(SheetDrawing, APartReadsTheSameAloneAndOnASheetBesideOthers)
+{
+    const P place = {1400, 700};
+    ScratchFolder folder;
+    for (const Part& part : Parts()) {
+        for (const Format format : {Format::kDxf, Format::kSvg}) {
+            const Read alone = ReadAsTheCommandDoes(folder, part.entities, format);
+            // Beside others, whose area is known; and within the sheet's
+            // frame too, which makes every part a hole in it.
+            for (const bool framed : {false, true}) {
+                SCOPED_TRACE(part.why + " (" + FormatName(format) + (framed ? ", in a frame)" : ")"));
+                const Drawing sheet = (framed ? SheetBeside() : PartsBeside()) + Moved(part.entities, place);
+                const Read onSheet = ReadAsTheCommandDoes(folder, sheet, format);
+                if (!std::isnan(part.area)) {
+                    EXPECT_NEAR(alone.area, part.area, part.tolerance);
+                    // Within the frame the parts are holes in the sheet.
+                    if (!framed) EXPECT_NEAR(onSheet.area, kPartsBesideArea + part.area, part.sheetTolerance);
+                }
+                const Told toldAlone = TellingOf(alone), toldOnSheet = TellingOf(onSheet);
+                EXPECT_EQ(toldOnSheet.text.empty(), toldAlone.text.empty())
+                    << ToNarrow(toldOnSheet.text) << " / " << ToNarrow(toldAlone.text);
+                if (part.gap) {
+                    // The gap's end or its middle; half the gap and 0.5 mm
+                    // from the middle.
+                    const double nearGap = std::hypot(part.gap->x - 100, part.gap->y - 60) + 0.5;
+                    EXPECT_TRUE(toldAlone.place.has_value()) << ToNarrow(toldAlone.text);
+                    EXPECT_TRUE(toldOnSheet.place.has_value()) << ToNarrow(toldOnSheet.text);
+                    if (toldAlone.place)
+                        EXPECT_LE(std::hypot(toldAlone.place->x - part.gap->x, toldAlone.place->y - part.gap->y),
+                                  nearGap)
+                            << ToNarrow(toldAlone.text);
+                    if (toldOnSheet.place)
+                        EXPECT_LE(std::hypot(toldOnSheet.place->x - place.x - part.gap->x,
+                                             toldOnSheet.place->y - place.y - part.gap->y),
+                                  nearGap)
+                            << ToNarrow(toldOnSheet.text);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+}  // namespace sheet_drawing_test
