@@ -9,7 +9,6 @@
 #include "camlib/cam_setup.h"
 #include "camlib/polygon_geometry.h"
 #include "camlib/stock.h"
-#include "rv/face.h"
 #include "rv/indexed_polygon_object.h"
 #include "rv/progress.h"
 #include "support/box_surfaces.h"
@@ -64,25 +63,13 @@ std::vector<Triangle> LidOver(const HolePlate& plate, const PlateHole& hole)
     return lid;
 }
 
-std::shared_ptr<rvIndexedPolygonObject> Mesh(const std::vector<Triangle>& triangles, MeshKind kind)
-{
-    std::vector<CFace> faces;
-    for (const Triangle& t : triangles) {
-        Point n = (t[1] - t[0]).Cross(t[2] - t[0]);
-        n.TryMakeUnit();
-        faces.emplace_back(t[0], t[1], t[2], n);
-    }
-    return std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, kind));
-}
-
 // The feeds' end points of the plate's cut-out in one pass, the part with
 // a support tab at its right side and a lid of the kind over the hole.
 std::vector<Point> CutOut(const HolePlate& plate, const PlateHole& lidded, MeshKind lid)
 {
-    auto part = std::make_shared<polygon_geometry>();
-    part->PushMesh(Mesh(HolePlateTriangles(plate), MeshKind::Part));
-    part->PushMesh(Mesh(BoxTriangles(Point(39, 13, 0), Point(44, 17, kTabHeight)), MeshKind::Tab));
-    part->PushMesh(Mesh(LidOver(plate, lidded), lid));
+    const std::shared_ptr<polygon_geometry> part =
+        PartWith(HolePlateTriangles(plate), BoxTriangles(Point(39, 13, 0), Point(44, 17, kTabHeight)), MeshKind::Tab);
+    part->PushMesh(MeshOf(LidOver(plate, lidded), lid));
     cam_setup setup(L"Plate");
     setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(plate.sizeX, plate.sizeY, plate.thickness)));
     setup.SetMaxDepth(plate.thickness);
