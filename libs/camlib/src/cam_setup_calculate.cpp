@@ -325,7 +325,8 @@ bool cam_setup::CalculateOperations(const std::vector<std::shared_ptr<CMachineOp
     }
 
     // The support tabs alone, so that a toolpath that would cut into one is
-    // told it is a tab. A cap is no material, and stays out of both.
+    // told it is a tab, and a cut-out rides them. A cap is no material, and
+    // stays out of both.
     std::shared_ptr<rv::cl_geometry> tabs;
     if (const std::shared_ptr<CAMGeometry> tabGeometry = geometry->SupportTabs()) {
         tabs = tabGeometry->FeedTarget(span, cutter.WidthAtDepth(tolerance) / 3.0, tolerance, MakeProgress());
@@ -403,6 +404,7 @@ bool cam_setup::CalculateOperations(const std::vector<std::shared_ptr<CMachineOp
                             }
                             region = &wider->second;
                         }
+                        surfaceOp->SetSupportTabs(tabs);
                         ok = surfaceOp->Calculate(surface, net, box, *region, transform, child);
                     } else if (flatOp != nullptr) {
                         ok = flatOp->Calculate(box, transform, child);

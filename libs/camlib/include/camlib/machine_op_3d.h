@@ -41,6 +41,13 @@ public:
     // it hands to the operation by at least this much, whatever its distance
     // around geometry. 0 (the default): the set-up's distance serves.
     virtual double ReachAroundPart() const { return 0.0; }
+    // The support tabs for the next Calculate: their own cutter-location
+    // geometry, in the frame of the geometry that Calculate gets; null when
+    // the part has none. Only meshes named as tabs are in it: a cap or
+    // anything only shown is no material and never holds the part. The
+    // set-up gives them before each calculation; an operation that rides
+    // them keeps them for that calculation alone. The default keeps nothing.
+    virtual void SetSupportTabs(std::shared_ptr<const rv::cl_geometry> /*tabs*/) {}
     // Stores a copy of the region (outer contours and islands) that limits
     // the operation and sets dirty; true.
     virtual bool SetMachineRegion(const MachineRegion::Polylines& region) = 0;

@@ -107,8 +107,8 @@ public:
     //     the cutter fits, round every opening, closed, cut wherever they
     //     lie inside the set-up's region and, when the operation has a
     //     region of its own, inside it (taken into the frame), and raised
-    //     where the cutter meets a holding tab, their shape unchanged
-    //     (RaiseWhereCutterRests); an opening where the cutter stands free
+    //     where the cutter meets a support tab (SetSupportTabs; a cap is
+    //     ridden by no path), their shape unchanged (RaiseWhereCutterRests); an opening where the cutter stands free
     //     nowhere, and each piece of the openings and of the outside that
     //     the cutter leaves uncut beyond the fillets it leaves in corners of
     //     a right angle or wider, measured and named by what it is (a slot
@@ -144,6 +144,8 @@ public:
     // part simplified within the tolerance: the largest radius plus four
     // tolerances (millimetres, for the current tool and tolerance).
     double ReachAroundPart() const override;
+    // Kept for the next Calculate, which rides them and lets them go.
+    void SetSupportTabs(std::shared_ptr<const rv::cl_geometry> tabs) override;
     // Copies the region; marks; true.
     bool SetMachineRegion(const MachineRegion::Polylines& region) override;
     // Empties both lists of the region; marks.
@@ -230,6 +232,8 @@ private:
     Dimension arcFitTolerance_;
     bool enableArcFit_ = false;
     bool fullRetractsOnly_ = false;
+    // The support tabs the next calculation rides (SetSupportTabs).
+    std::shared_ptr<const rv::cl_geometry> supportTabs_;
 };
 
 // What a cut-out leaves uncut beyond what a round cutter must leave in an

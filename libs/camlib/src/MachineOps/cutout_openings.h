@@ -32,8 +32,8 @@ class cl_geometry;
 namespace cam::ops {
 
 struct OpeningProbe {
-    // What the paths ride where the cutter meets it: what the outline
-    // leaves out (HoldingTabsOf).
+    // What the paths ride where the cutter meets it: the support tabs
+    // (HoldingTabsOf).
     const cam::DropCutterTarget* target = nullptr;
     const drop_cutter* cutter = nullptr;
     // The floor the cutter is dropped from.

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -128,10 +129,16 @@ double rvOp2D::ReachAroundPart() const
     return tool->MakeDropCutter(1, 0.0).MaxRadius() + kTolerancesBeyondRadius * tolerance_.GetMM();
 }
 
+void rvOp2D::SetSupportTabs(std::shared_ptr<const rv::cl_geometry> tabs)
+{
+    supportTabs_ = std::move(tabs);
+}
+
 bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_ptr<rv::cl_net> /*net*/,
                        const BoundingBox& box, const MachineRegion::Polylines& boundary, const RigidTransform& frame,
                        std::shared_ptr<rv::progress> progress)
 {
+    const std::shared_ptr<const rv::cl_geometry> supportTabs = std::exchange(supportTabs_, nullptr);
     MarkDirty();
     moves_.clear();
     SetNotice({});
@@ -151,7 +158,7 @@ bool rvOp2D::Calculate(std::shared_ptr<rv::cl_geometry> geometry, std::shared_pt
     PathLinker linker;
     AddLinks(linker, target, lengths, fullRetractsOnly_);
 
-    const std::shared_ptr<rv::cl_geometry> tabs = cam::ops::HoldingTabsOf(*geometry);
+    const std::shared_ptr<rv::cl_geometry> tabs = cam::ops::HoldingTabsOf(supportTabs.get(), *geometry);
     const cam::ops::OpeningProbe probe{tabs.get(), &cutter, bottom, lengths.tolerance};
     cam::ops::CutoutPaths paths = PathsFor(*geometry, probe, outside);
     if (progress->IsCancelled()) return false;

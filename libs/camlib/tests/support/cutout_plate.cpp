@@ -13,9 +13,7 @@
 
 namespace camlib::test {
 
-namespace {
-
-std::shared_ptr<rvIndexedPolygonObject> MeshOf(const std::vector<Triangle>& triangles, MeshKind kind = MeshKind::Part)
+std::shared_ptr<rvIndexedPolygonObject> MeshOf(const std::vector<Triangle>& triangles, MeshKind kind)
 {
     std::vector<CFace> faces;
     for (const Triangle& t : triangles) {
@@ -25,8 +23,6 @@ std::shared_ptr<rvIndexedPolygonObject> MeshOf(const std::vector<Triangle>& tria
     }
     return std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, kind));
 }
-
-}  // namespace
 
 std::vector<Triangle> PlateTriangles(const PlateLayout& l)
 {
@@ -52,7 +48,7 @@ std::vector<Triangle> PlateTriangles(const PlateLayout& l)
 std::shared_ptr<polygon_geometry> PartOf(const std::vector<Triangle>& triangles)
 {
     auto part = std::make_shared<polygon_geometry>();
-    part->PushMesh(MeshOf(triangles));
+    part->PushMesh(MeshOf(triangles, MeshKind::Part));
     return part;
 }
 

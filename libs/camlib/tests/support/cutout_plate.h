@@ -64,6 +64,8 @@ struct PlateSetup {
 
 PlateSetup MakePlateSetup(const PlateLayout& layout);
 
+// The triangles welded into one mesh of the kind.
+std::shared_ptr<rvIndexedPolygonObject> MeshOf(const std::vector<Triangle>& triangles, MeshKind kind);
 // The triangles as one part, welded into a mesh.
 std::shared_ptr<polygon_geometry> PartOf(const std::vector<Triangle>& triangles);
 // The same with `tabs` beside it as a hidden mesh, as holding tabs come to
