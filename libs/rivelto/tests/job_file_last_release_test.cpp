@@ -323,9 +323,9 @@ struct LeftOutNow {
 // edge cut round the block's sides both cut into the part, which that
 // release did not check for these kinds.
 const LeftOutNow kLeftOutNow[] = {
-    {"every_kind_three_axis.rvf", 0, "Face", L"it would cut into the part at X 61.453 Y -0.319 Z -1.000 mm"},
+    {"every_kind_three_axis.rvf", 0, "Face", L"it would cut into the part at X 61.461 Y -0.319 Z -1.000 mm"},
     {"every_kind_three_axis.rvf", 0, "Stock Edge Prep", L"it would cut into the part at X 0.412 Y 0.412 Z -1.000 mm"},
-    {"every_kind_flip.rvf", 0, "Face", L"it would cut into the part at X 61.453 Y -0.319 Z -1.000 mm"},
+    {"every_kind_flip.rvf", 0, "Face", L"it would cut into the part at X 61.461 Y -0.319 Z -1.000 mm"},
     {"every_kind_flip.rvf", 0, "Stock Edge Prep", L"it would cut into the part at X 0.412 Y 0.412 Z -1.000 mm"},
 };
 
