@@ -19,6 +19,7 @@
 #include "rv/json_value.h"
 
 #include <wx/accel.h>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -69,7 +70,7 @@ CMainFrame::CMainFrame(CRivelto& app, wxWindow* parent, const wxString& title, c
         {wxACCEL_CTRL, '7', kStandardViewFirstId + 6},
     };
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
-    SetMinSize(wxSize(700, 700));
+    SetMinSize(wxSize(kLeastWidth, kLeastHeight));
 
     Bind(rvEVT_RUN_COMMAND, &CMainFrame::OnRunCommand, this, kFrameId);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
@@ -142,6 +143,12 @@ int CMainFrame::GetLeftPaneWidth() const
     const int least = FromDIP(300);
     if (!m_leftPane) return least;
     return std::max(least, std::min(m_leftPane->ContentWidth(), GetClientSize().x * 3 / 5));
+}
+
+wxRect CMainFrame::WorkArea() const
+{
+    const int display = wxDisplay::GetFromWindow(this);
+    return wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
 }
 
 void CMainFrame::FitLeftPane()

@@ -46,6 +46,11 @@ public:
     static constexpr int kRecentFileFirstId = 15011;  // … 15020
     static constexpr int kCommandItemFirstId = 16004;  // the counter's start; items from 16005
     static constexpr int kCommandItemLastId = 17004;
+    // The least size where the menu bar needs no more (FitLeastSize).
+    static constexpr int kLeastWidth = 700;
+    static constexpr int kLeastHeight = 700;
+    // Room for a window manager's side borders before they are known.
+    static constexpr int kUnknownBorders = 24;
 
     // Builds the frame without a menu bar (start-up places and shows it,
     // then calls CreateMenus) and installs it as app's window.
@@ -106,6 +111,16 @@ public:
     // Refresh, then CreateMenus.
     void RebuildMenus() override;
     wxMenuBar* GetMenus() const { return m_menuBar; }
+    // The window's least size: 700 x 700, wider where its menu bar needs
+    // more to show every menu's title (a larger text size, a longer
+    // translation), but no larger than the work area of its display. The
+    // bar measured is the shown one, or before the first CreateMenus one
+    // built to be measured: start-up sets it before it shows the frame, as
+    // the window manager maps a new window at its least size.
+    void FitLeastSize();
+    // The work area of the display the window is on (the first display
+    // while it is on none).
+    wxRect WorkArea() const;
     // Enables every command item of bar by its command's state mask, the
     // job type and the geometry kind.
     void UpdateMenuStates(wxMenuBar* bar);
@@ -175,9 +190,12 @@ private:
     // Queues a menu event with id to the frame (any thread).
     void QueueMenuEvent(int id);
     void AddCommandMenuItem(const wxString& label, const std::string& commandName, wxMenu* menu);
-    void AppendTopMenu(wxMenu* menu, const wxString& title);
+    static void AppendTopMenu(wxMenuBar& bar, wxMenu* menu, const wxString& title);
     static void CollectMenuItems(std::vector<wxMenuItem*>& items, wxMenu* menu);
     wxMenu* MakeRecentFilesMenu();
+    // A new menu bar of the menu table (the command items' labels mapped
+    // to their commands anew), not attached.
+    wxMenuBar* MakeMenuBar();
 
     CRivelto& app_;
     wxWindow* m_canvas = nullptr;

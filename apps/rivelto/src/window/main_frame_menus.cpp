@@ -3,6 +3,7 @@
 // dispatch of a chosen item to the executor.
 #include "gui/translation.h"
 #include "window/main_frame.h"
+#include "window/menu_bar_width.h"
 
 #include "app/application.h"
 #include "app/recent_files.h"
@@ -14,6 +15,9 @@
 #include <wx/control.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+
+#include <algorithm>
+#include <memory>
 
 
 namespace {
@@ -119,9 +123,9 @@ void CMainFrame::AddCommandMenuItem(const wxString& label, const std::string& co
     m_commandByLabel[StripAmpersands(label).ToStdWstring()] = commandName;
 }
 
-void CMainFrame::AppendTopMenu(wxMenu* menu, const wxString& title)
+void CMainFrame::AppendTopMenu(wxMenuBar& bar, wxMenu* menu, const wxString& title)
 {
-    m_menuBar->Append(menu, title + "   ");
+    bar.Append(menu, title + "   ");
 }
 
 wxMenu* CMainFrame::MakeRecentFilesMenu()
@@ -142,11 +146,9 @@ wxMenu* CMainFrame::MakeRecentFilesMenu()
     return menu;
 }
 
-void CMainFrame::CreateMenus()
+wxMenuBar* CMainFrame::MakeMenuBar()
 {
-    wxMenuBar* old = GetMenuBar();
-    if (old) SetMenuBar(nullptr);
-    m_menuBar = new wxMenuBar;
+    auto* bar = new wxMenuBar;
     m_commandByLabel.clear();
     m_nextItemId = kCommandItemFirstId;
 
@@ -172,21 +174,45 @@ void CMainFrame::CreateMenus()
     wxMenu* recent = MakeRecentFilesMenu();
     wxMenu* file = fill(new wxMenu, kFileMenu, std::size(kFileMenu));
     if (recent) file->AppendSubMenu(recent, Translated("Recent Files"));
-    AppendTopMenu(file, Translated("&File"));
-    AppendTopMenu(fill(new wxMenu, kEditMenu, std::size(kEditMenu)), Translated("&Edit"));
-    AppendTopMenu(fill(new wxMenu, kViewMenu, std::size(kViewMenu)), Translated("&View"));
-    AppendTopMenu(fill(new wxMenu, kGeometryMenu, std::size(kGeometryMenu)), Translated("&Geometry"));
-    AppendTopMenu(fill(new wxMenu, kReliefMenu, std::size(kReliefMenu)), Translated("&Relief"));
-    AppendTopMenu(fill(new wxMenu, kJobSetupMenu, std::size(kJobSetupMenu)), Translated("&Job Setup"));
-    AppendTopMenu(fill(new wxMenu, kToolpathsMenu, std::size(kToolpathsMenu)), Translated("Toolpaths"));
-    AppendTopMenu(fill(new wxMenu, kHelpMenu, std::size(kHelpMenu)), Translated("&Help"));
+    AppendTopMenu(*bar, file, Translated("&File"));
+    AppendTopMenu(*bar, fill(new wxMenu, kEditMenu, std::size(kEditMenu)), Translated("&Edit"));
+    AppendTopMenu(*bar, fill(new wxMenu, kViewMenu, std::size(kViewMenu)), Translated("&View"));
+    AppendTopMenu(*bar, fill(new wxMenu, kGeometryMenu, std::size(kGeometryMenu)), Translated("&Geometry"));
+    AppendTopMenu(*bar, fill(new wxMenu, kReliefMenu, std::size(kReliefMenu)), Translated("&Relief"));
+    AppendTopMenu(*bar, fill(new wxMenu, kJobSetupMenu, std::size(kJobSetupMenu)), Translated("&Job Setup"));
+    AppendTopMenu(*bar, fill(new wxMenu, kToolpathsMenu, std::size(kToolpathsMenu)), Translated("Toolpaths"));
+    AppendTopMenu(*bar, fill(new wxMenu, kHelpMenu, std::size(kHelpMenu)), Translated("&Help"));
+    return bar;
+}
 
+void CMainFrame::CreateMenus()
+{
+    wxMenuBar* old = GetMenuBar();
+    if (old) SetMenuBar(nullptr);
+    m_menuBar = MakeMenuBar();
     UpdateMenuStates(m_menuBar);
     UpdateUndoMenuItem();
     SetMenuBar(m_menuBar);
     // The old bar may be the one whose item is being handled now (a command
     // chosen from it rebuilt the menus): it goes with the frame.
     if (old) m_retiredMenuBars.emplace_back(old);
+    FitLeastSize();
+}
+
+void CMainFrame::FitLeastSize()
+{
+    std::unique_ptr<wxMenuBar> measured;
+    if (!m_menuBar) measured.reset(MakeMenuBar());
+    wxMenuBar& bar = m_menuBar ? *m_menuBar : *measured;
+    // The bar spans the frame's inside: the frame's borders come on top.
+    // Before the window manager has framed the window they are not known,
+    // and the window is mapped with them: room is left for them.
+    const int borders = IsShown() ? std::max(0, GetSize().x - GetClientSize().x) : FromDIP(kUnknownBorders);
+    wxSize least(std::max(kLeastWidth, MenuBarWidth(bar) + borders), kLeastHeight);
+    const wxRect work = WorkArea();
+    if (work.width > 0) least.x = std::min(least.x, work.width);
+    if (work.height > 0) least.y = std::min(least.y, work.height);
+    if (least != GetMinSize()) SetMinSize(least);
 }
 
 void CMainFrame::CollectMenuItems(std::vector<wxMenuItem*>& items, wxMenu* menu)

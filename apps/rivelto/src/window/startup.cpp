@@ -15,7 +15,6 @@
 
 #include <wx/app.h>
 #include <wx/dir.h>
-#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/icon.h>
 #include <wx/image.h>
@@ -101,8 +100,11 @@ CMainFrame* OpenMainWindow(CRivelto& app, const std::string& fileToOpen)
     SetViewShowFullProgramZero(fullZero);
     prefs.Save();
 
-    const int display = wxDisplay::GetFromWindow(frame);
-    const wxRect work = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    // The window manager maps the new window once at its least size: a
+    // least size narrower than the menu bar would lay the bar out in less
+    // than it needs.
+    frame->FitLeastSize();
+    const wxRect work = frame->WorkArea();
     const WindowRect placed = PlaceMainWindow(stored, work.width, work.height);
     frame->Move(placed.x, placed.y);
     frame->SetSize(placed.width, placed.height);

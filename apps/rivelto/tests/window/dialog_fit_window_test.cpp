@@ -93,7 +93,9 @@
 #include <wx/app.h>
 #include <wx/checklst.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -769,6 +771,31 @@ void InspectSidePanel(Session& s)
     }
 }
 
+// The main window made as small as it may be, as a user drags its corner:
+// its menu bar still has the width GTK needs for every title (a larger
+// text size widens it past 700 pixels), and the least size fits the
+// display's work area.
+void InspectLeastMainWindow(CMainFrame& frame)
+{
+    wxMenuBar* menus = frame.GetMenus();
+    ASSERT_NE(menus, nullptr);
+    auto* bar = static_cast<GtkWidget*>(menus->GetHandle());
+    int least = 0;
+    int natural = 0;
+    gtk_widget_get_preferred_width(bar, &least, &natural);
+    const wxRect work = wxDisplay(0u).GetClientArea();
+    const wxSize smallest = frame.GetMinSize();
+    EXPECT_LE(smallest.x, work.width) << "the least size fits the screen";
+    EXPECT_LE(smallest.y, work.height) << "the least size fits the screen";
+    frame.SetSize(smallest);
+    PumpUntil([&] { return frame.GetSize() == smallest; }, std::chrono::seconds(5));
+    PumpEvents(10);
+    EXPECT_EQ(frame.GetSize(), smallest);
+    EXPECT_GE(frame.GetClientSize().x, natural)
+        << "the menu bar in a window at its least size of " << smallest.x << " x " << smallest.y;
+    std::printf("main window at its least size %dx%d, menu bar %d wide\n", smallest.x, smallest.y, natural);
+}
+
 TEST(DialogFitProbe, InspectsEveryWindow)
 {
     const char* scale = std::getenv(kProbeVariable);
@@ -807,6 +834,7 @@ TEST(DialogFitProbe, InspectsEveryWindow)
         }
     }
     InspectSidePanel(session);
+    InspectLeastMainWindow(frame);
 
     for (const std::string& name : DialogClassesOfTheSources())
         EXPECT_TRUE(inspector.classes.count(name)) << "the dialog class " << name << " was not shown";
@@ -860,13 +888,11 @@ TEST(DialogFit, EveryDialogAndTheSidePanelShowAllTheyHoldAtEveryScale)
         }
         EXPECT_TRUE(passed) << output;
         // The start (the main window, its menus with recent files, the
-        // startup part) and every window shown, the Welcome window over its
-        // recent files among them, leave nothing on the console from GTK or
-        // GLib: a critical line is a widget given less than it needs. At a
-        // larger text size the window manager still maps the main window
-        // once at its least width, narrower than its menus.
-        if (scales[i].dotsPerInch == 96)
-            EXPECT_EQ(output.find("-CRITICAL **"), std::string::npos) << output;
+        // startup part), every window shown, the Welcome window over its
+        // recent files among them, and the main window at its least size
+        // leave nothing on the console from GTK or GLib: a critical line is
+        // a widget given less than it needs.
+        EXPECT_EQ(output.find("-CRITICAL **"), std::string::npos) << output;
         EXPECT_GT(count, 40) << "every dialog and the side panel looked at";
         EXPECT_NEAR(dotsPerInch, scales[i].dotsPerInch, 0.5) << "the text at the scale's size";
     }
