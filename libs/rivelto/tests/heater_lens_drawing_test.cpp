@@ -90,7 +90,7 @@ TEST(HeaterLens, AWireCrossingItselfInALensLeavesTheLensAHoleInEveryForm)
     ScratchFolder folder;
     for (const HeaterForm& form : forms)
         for (const Place& place : places)
-            for (const Format format : {Format::kDxf, Format::kDxfR12}) {
+            for (const Format format : {Format::kDxf, Format::kDxfR12, Format::kSvg, Format::kSvgShapes}) {
                 SCOPED_TRACE(std::string(form.name) + " (" + FormatName(format) + ", x" + Number(place.scale) +
                              ", turned " + Number(place.degrees) + ")");
                 const Read r =

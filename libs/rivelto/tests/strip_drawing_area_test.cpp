@@ -471,13 +471,9 @@ TEST(StripDrawings, GeneratedWheelsRibsAndGrillesAccountForEveryLine)
     std::vector<std::string> differing;
     for (std::size_t i = 0; i < drawings.size(); ++i)
         for (const double scale : {0.1, 1.0, 10.0}) {
-            // One form of the three for each drawing and scale, in turn; at
-            // a tenth of the size the two DXF forms only: the SVG import
-            // takes outlines within 0.02 inch of each other all along as one
-            // drawn twice, as its reading fixes, and a rim 0.5 mm wide is one
-            // circle there.
+            // One form of the three for each drawing and scale, in turn.
             constexpr std::array kForms = {Format::kDxf, Format::kDxfR12, Format::kSvg};
-            const Format format = scale < 1 ? kForms[i % 2] : kForms[(i + (scale > 1)) % 3];
+            const Format format = kForms[(i + (scale < 1 ? 2 : 0) + (scale > 1)) % 3];
             const Generated& g = drawings[i];
             const std::string name = g.name + " (" + FormatName(format) + ", x" + Number(scale) + ")";
             SCOPED_TRACE(name);

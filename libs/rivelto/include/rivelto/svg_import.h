@@ -16,9 +16,12 @@
 
 class CPolyline;
 
-// Flattening tolerance in points (1/72 inch): 0.0035 mm.
+// Flattening tolerance in points (1/72 inch): 0.0035 mm, on a drawing whose
+// join tolerance (DrawingJoinTolerance) is ten times that or more; a smaller
+// drawing is flattened within a tenth of its join tolerance.
 constexpr float kSvgFlatness = 0.01f;
-// Closed outlines closer than this both ways (inches) are one outline.
+// Closed outlines closer than this both ways (inches), or than the
+// drawing's join tolerance where that is less, are one outline.
 constexpr float kSvgDuplicateDistance = 0.02f;
 // The most points one import may give; a drawing that flattens to more is
 // refused rather than filling memory (24 bytes a point).

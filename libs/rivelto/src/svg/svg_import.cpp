@@ -1,5 +1,6 @@
 #include "rivelto/svg_import.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -8,12 +9,15 @@
 
 #include <spdlog/spdlog.h>
 
+#include "rivelto/drawing_scale.h"
 #include "rivelto/svg_drawing.h"
 #include "rv/polyline.h"
 
 namespace {
 
 constexpr double kInchPerPoint = 1.0 / kSvgPointsPerInch;
+// A coordinate's size times this is some 60 steps of single precision.
+constexpr float kFloatStep = 1.0f / (1 << 17);
 
 // FlattenPath that stops, returning false, once the polyline holds more
 // than `limit` points; it checks after every cubic piece, and one piece adds
@@ -31,6 +35,44 @@ bool FlattenPathWithin(CPolyline& polyline, const float* points, int count, bool
     }
     if (closed) polyline.Add(points[0], points[1], 0.0);
     return static_cast<std::size_t>(polyline.Size()) <= limit;
+}
+
+// The paths of the drawing flattened within `tolerance` (points) and scaled
+// to inches, appended to the lists; false, with the refusal told, once they
+// pass the point limit.
+bool FlattenDrawing(const SvgDrawing& drawing, float tolerance, std::size_t pointLimit, SvgLoadReport& told,
+                    std::vector<CPolyline>& closed, std::vector<CPolyline>& open)
+{
+    std::size_t points = 0;
+    for (const SvgShape& shape : drawing.shapes) {
+        const std::string place = "the " + shape.element + " element at line " + std::to_string(shape.line);
+        for (const SvgPath& svgPath : shape.paths) {
+            CPolyline polyline;
+            if (!FlattenPathWithin(polyline, svgPath.xy.data(), svgPath.PointCount(), svgPath.closed, tolerance,
+                                   pointLimit - points)) {
+                told.refusal = "SVG image refused: its outlines flatten to more than " + std::to_string(pointLimit) +
+                               " points, passed at " + place + ".";
+                spdlog::info("{}", told.refusal);
+                return false;
+            }
+            if (polyline.Size() == 0) continue;
+            points += static_cast<std::size_t>(polyline.Size());
+            polyline.Scale(kInchPerPoint);
+            if (!svgPath.closed && told.firstOpen.empty()) told.firstOpen = place;
+            (svgPath.closed ? closed : open).push_back(std::move(polyline));
+        }
+    }
+    return true;
+}
+
+// The largest size of a coordinate of the drawing (points).
+float Reach(const SvgDrawing& drawing)
+{
+    float reach = 0;
+    for (const SvgShape& shape : drawing.shapes)
+        for (const SvgPath& path : shape.paths)
+            for (const float v : path.xy) reach = std::max(reach, std::fabs(v));
+    return reach;
 }
 
 bool FiniteBox(const BoundingBox& box)
@@ -138,26 +180,25 @@ bool LoadSvgPaths(const std::string& path, std::vector<CPolyline>& closed, std::
     told.unit = drawing.unit;
     told.pointsPerUnit = drawing.pointsPerUnit;
     std::vector<CPolyline> newClosed, newOpen;
-    std::size_t points = 0;
-    for (const SvgShape& shape : drawing.shapes) {
-        const std::string place = "the " + shape.element + " element at line " + std::to_string(shape.line);
-        for (const SvgPath& svgPath : shape.paths) {
-            CPolyline polyline;
-            if (!FlattenPathWithin(polyline, svgPath.xy.data(), svgPath.PointCount(), svgPath.closed, kSvgFlatness,
-                                   pointLimit - points)) {
-                told.refusal = "SVG image refused: its outlines flatten to more than " + std::to_string(pointLimit) +
-                               " points, passed at " + place + ".";
-                spdlog::info("{}", told.refusal);
-                return false;
-            }
-            if (polyline.Size() == 0) continue;
-            points += static_cast<std::size_t>(polyline.Size());
-            polyline.Scale(kInchPerPoint);
-            if (!svgPath.closed && told.firstOpen.empty()) told.firstOpen = place;
-            (svgPath.closed ? newClosed : newOpen).push_back(std::move(polyline));
-        }
+    if (!FlattenDrawing(drawing, kSvgFlatness, pointLimit, told, newClosed, newOpen)) return false;
+    // The drawing's curves lie within a tenth of its join tolerance of their
+    // chords, half the thinning that follows, whatever its size, as a DXF
+    // drawing's do (DrawingJoinTolerance): on a drawing less than 139 mm
+    // across the fixed flatness is coarser, and a curve drawn twice,
+    // flattened apart, leaves slivers between its two chains of chords that
+    // cost a wheel 10 mm across the strips of its spokes. Never finer than
+    // single precision holds the drawing's coordinates.
+    const double size = DrawingSize({&newClosed, &newOpen});
+    const double tolerance = DrawingJoinTolerance(size);
+    const float fine = std::max(static_cast<float>(tolerance * kSvgPointsPerInch / 10), Reach(drawing) * kFloatStep);
+    if (size > 0 && fine < kSvgFlatness) {
+        newClosed.clear();
+        newOpen.clear();
+        if (!FlattenDrawing(drawing, fine, pointLimit, told, newClosed, newOpen)) return false;
     }
-    RemoveDuplicateContours(newClosed, static_cast<double>(kSvgDuplicateDistance));
+    // Outlines within the join tolerance of each other are one drawn twice,
+    // as in a DXF drawing, at any scale.
+    RemoveDuplicateContours(newClosed, std::min(static_cast<double>(kSvgDuplicateDistance), tolerance));
     for (CPolyline& p : newClosed) closed.push_back(std::move(p));
     for (CPolyline& p : newOpen) open.push_back(std::move(p));
     return true;
