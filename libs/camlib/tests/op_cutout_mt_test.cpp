@@ -1,7 +1,9 @@
 // The cut-out of a plate with 40 holes on the thread pool: the part seen
 // from above is summed in shards, the openings and the outside are worked
 // at once and the paths ride a holding tab over a corner, yet the moves are
-// the same on one, two and six workers.
+// the same on one, two and six workers. Likewise a plate meshed in slivers,
+// whose thin shadows are gathered piece by piece on the pool and the
+// outline from above drawn by many threads into one mask.
 #include "camlib/op_cutout.h"
 
 #include "camlib/cam_setup.h"
@@ -12,6 +14,7 @@
 #include "support/cutout_plate.h"
 #include "support/hole_plate.h"
 #include "support/op_2d_fixtures.h"
+#include "support/plate_meshes.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,16 @@ std::vector<OutputCall> CutOut(const std::vector<Triangle>& triangles, const std
     return Replay(*op);
 }
 
+// Same kinds, same points, same values.
+void ExpectSameMoves(const std::vector<OutputCall>& one, const std::vector<OutputCall>& many)
+{
+    ASSERT_EQ(many.size(), one.size());
+    int differ = 0;
+    for (std::size_t i = 0; i < one.size(); ++i)
+        differ += !(one[i].kind == many[i].kind && one[i].a == many[i].a && one[i].value == many[i].value);
+    EXPECT_EQ(differ, 0);
+}
+
 TEST(CutoutOnThePool, APlateWithFortyHolesGivesTheSameMovesOnOneTwoAndSixWorkers)
 {
     HolePlate plate;
@@ -71,13 +84,23 @@ TEST(CutoutOnThePool, APlateWithFortyHolesGivesTheSameMovesOnOneTwoAndSixWorkers
     })) << "the path never rides the tab";
     for (const int workers : {2, 6}) {
         SCOPED_TRACE(workers);
-        const std::vector<OutputCall> many = CutOut(triangles, tab, plate, workers);
-        ASSERT_EQ(many.size(), one.size());
-        int differ = 0;
-        for (std::size_t i = 0; i < one.size(); ++i)
-            differ += !(one[i].kind == many[i].kind && one[i].a == many[i].a && one[i].value == many[i].value);
-        EXPECT_EQ(differ, 0);
+        ExpectSameMoves(one, CutOut(triangles, tab, plate, workers));
     }
+}
+
+TEST(CutoutOnThePool, APlateOfSliversGivesTheSameMovesOnOneAndFourWorkers)
+{
+    // 30 × 30 × 10 with a Ø3.6 hole of 4,096 sides, its faces fanned from
+    // the corners and split into 20,000 slivers as long as the fan's.
+    HolePlate plate;
+    plate.sizeX = plate.sizeY = 30.0;
+    plate.thickness = 10.0;
+    plate.sides = 4096;
+    plate.holes = {{15.0, 15.0, 3.6, 10.0}};
+    const std::vector<Triangle> triangles = SplitCornerFanPlateTriangles(plate, 20000);
+    const std::vector<OutputCall> one = CutOut(triangles, {}, plate, 1);
+    ASSERT_FALSE(one.empty());
+    ExpectSameMoves(one, CutOut(triangles, {}, plate, 4));
 }
 
 }  // namespace

@@ -120,17 +120,65 @@ Part FannedTiles()
     return {"fanned tiles", camlib::test::TileFanPlateTriangles(camlib::test::FineHolePlate(2048), 10.0, 0.2)};
 }
 
-// A 30 × 30 plate with a Ø3.6 hole of 1,024 sides in its middle, its
-// faces fanned from its corners and split at random inner points into
-// slivers as long as the fan's: top and bottom drawn alike, sides shared.
-Part SplitFan(std::size_t triangles)
+// A 30 × 30 plate with a Ø3.6 hole of 1,024 sides in its middle.
+camlib::test::HolePlate MiddleHolePlate()
 {
     camlib::test::HolePlate plate;
     plate.sizeX = plate.sizeY = 30.0;
     plate.thickness = 10.0;
     plate.sides = 1024;
     plate.holes = {{15.0, 15.0, 3.6, 10.0}};
-    return {"split corner fan", camlib::test::SplitCornerFanPlateTriangles(plate, triangles)};
+    return plate;
+}
+
+// That plate, its faces fanned from its corners and split at random inner
+// points into slivers as long as the fan's: top and bottom drawn alike,
+// sides shared.
+Part SplitFan(std::size_t triangles, unsigned seed = 10)
+{
+    return {"split corner fan " + std::to_string(triangles) + " seed " + std::to_string(seed),
+            camlib::test::SplitCornerFanPlateTriangles(MiddleHolePlate(), triangles, seed)};
+}
+
+// That plate fanned from its corners alone: slivers reaching from each
+// corner to the hole.
+Part CornerFan()
+{
+    return {"corner fan", camlib::test::CornerFanPlateTriangles(MiddleHolePlate())};
+}
+
+// That plate as a Delaunay mesh, points 0.4 apart inside.
+Part Delaunay()
+{
+    return {"delaunay", camlib::test::DelaunayPlateTriangles(MiddleHolePlate(), 0.4)};
+}
+
+// A turned part lying on its side, its axis 20 degrees off x: steps of
+// radius turned in 96 facets, so that the facets seen from above are
+// slivers crossing the rows at every slope and its walls stand on edge.
+Part Turned()
+{
+    Part part{"turned", {}};
+    const double radii[] = {6.0, 4.0, 4.0, 2.5};
+    const double stations[] = {0.0, 12.0, 20.0, 31.0};
+    const double c = std::cos(std::numbers::pi / 9.0), s = std::sin(std::numbers::pi / 9.0);
+    constexpr int kFacets = 96;
+    auto at = [&](double u, double radius, int facet) {
+        const double a = 2.0 * std::numbers::pi * facet / kFacets;
+        const double v = radius * std::cos(a), w = radius * std::sin(a);
+        return Point(2.0 + u * c - v * s, 9.0 + u * s + v * c, 7.0 + w);
+    };
+    for (int k = 0; k + 1 < 4; ++k) {
+        for (int f = 0; f < kFacets; ++f) {
+            AddQuad(part.triangles, at(stations[k], radii[k], f), at(stations[k + 1], radii[k + 1], f),
+                    at(stations[k + 1], radii[k + 1], f + 1), at(stations[k], radii[k], f + 1));
+        }
+    }
+    for (int f = 1; f + 1 < kFacets; ++f) {  // the end faces, fanned
+        part.triangles.push_back({at(0.0, radii[0], 0), at(0.0, radii[0], f + 1), at(0.0, radii[0], f)});
+        part.triangles.push_back({at(31.0, radii[3], 0), at(31.0, radii[3], f), at(31.0, radii[3], f + 1)});
+    }
+    return part;
 }
 
 // A tower 2 km high beside a thin plate: its walls rise so far against the
@@ -153,10 +201,22 @@ BoundingBox OutlineBox(const Part& part)
     return box;
 }
 
-// The whole map of floats on one thread, as the outline was always drawn.
-std::vector<CPolyline2d> PlainOutline(const Part& part, int cells)
+// The box of the part cut back on every side by `inset` times its size:
+// triangles reach out of the map on all four sides.
+BoundingBox Cropped(const Part& part, double inset)
 {
-    const BoundingBox box = OutlineBox(part);
+    BoundingBox box = OutlineBox(part);
+    const Point size = box.Size();
+    box.min.x += inset * size.x;
+    box.min.y += inset * size.y;
+    box.max.x -= inset * size.x;
+    box.max.y -= inset * size.y;
+    return box;
+}
+
+// The whole map of floats on one thread, as the outline was always drawn.
+std::vector<CPolyline2d> PlainOutline(const Part& part, const BoundingBox& box, int cells)
+{
     const Point size = box.Size();
     const double r = std::max(size.x, size.y) / cells;
     dimensioned_data_map<float> map;
@@ -171,11 +231,11 @@ std::vector<CPolyline2d> PlainOutline(const Part& part, int cells)
     return outlines;
 }
 
-std::vector<CPolyline2d> PooledOutline(const Part& part, int cells, int workers)
+std::vector<CPolyline2d> PooledOutline(const Part& part, const BoundingBox& box, int cells, int workers)
 {
     rv::ThreadPool pool(workers);
     const rv::ThreadPoolScope use(pool);
-    return TraceTopOutline(OutlineBox(part), cells, part.triangles.size(), [&part](const TriangleSink& sink) {
+    return TraceTopOutline(box, cells, part.triangles.size(), [&part](const TriangleSink& sink) {
         for (const Triangle& t : part.triangles) sink(t[0], t[1], t[2]);
     });
 }
@@ -195,12 +255,16 @@ void ExpectSameOutlines(const std::vector<CPolyline2d>& expected, const std::vec
 
 }  // namespace
 
+// The mask drawn span by span and run by run, each distinct face and side
+// once, must set the very cells the height map of floats does: the
+// outlines traced from the two are the same points, so the cells are.
 TEST(TopOutline, AnyNumberOfWorkersDrawThePlainOutline)
 {
     struct Case {
         Part part;
         int cells;
         std::size_t loops;  // outer borders and holes
+        double inset = 0.0;  // the box cut back by this share of its size each side
     };
     const Case cases[] = {
         {Terrain(), 700, 3},        // the rim and two holes
@@ -210,21 +274,32 @@ TEST(TopOutline, AnyNumberOfWorkersDrawThePlainOutline)
         {FannedTiles(), 2000, 2},   // the plate and its hole
         {SplitFan(12000), 2000, 2},  // the plate and its hole
         {Tower(), 600, 1},           // the plate round the tower
+        // The one shape from each mesher, slivers at every slope.
+        {Delaunay(), 2000, 2},
+        {CornerFan(), 2000, 2},
+        {SplitFan(30000, 3), 2731, 2},
+        {Turned(), 1500, 1},
+        // Triangles reaching out of the map on every side: spans and side
+        // lines clipped at its borders.
+        {SplitFan(12000, 5), 1200, 2, 0.1},  // the map's border and the hole
+        {Turned(), 900, 1, 0.2},
+        {Terrain(), 500, 3, 0.05},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.part.name);
-        const std::vector<CPolyline2d> plain = PlainOutline(c.part, c.cells);
+        SCOPED_TRACE(c.part.name + " inset " + std::to_string(c.inset));
+        const BoundingBox box = c.inset > 0.0 ? Cropped(c.part, c.inset) : OutlineBox(c.part);
+        const std::vector<CPolyline2d> plain = PlainOutline(c.part, box, c.cells);
         EXPECT_EQ(plain.size(), c.loops);
         for (const int workers : {1, 4}) {
             SCOPED_TRACE(workers);
-            ExpectSameOutlines(plain, PooledOutline(c.part, c.cells, workers));
+            ExpectSameOutlines(plain, PooledOutline(c.part, box, c.cells, workers));
         }
     }
 }
 
 TEST(TopOutline, NoTrianglesOrABoxWithoutSizeGiveNoOutline)
 {
-    EXPECT_TRUE(PooledOutline(Part{"none", {}}, 100, 2).empty());
+    EXPECT_TRUE(PooledOutline(Part{"none", {}}, OutlineBox(Part{"none", {}}), 100, 2).empty());
     BoundingBox infinite;
     infinite.Extend(Point(0.0, 0.0, 0.0));
     infinite.Extend(Point(HUGE_VAL, 1.0, 1.0));
