@@ -233,6 +233,13 @@ TEST(PostLineLength, TheUsersTextsAreCutTheLongestFirstAndNeverTheTemplate)
     // A comment of UTF-8 characters is cut between two characters.
     const std::string comment = post.CommentText(longName);
     EXPECT_EQ(comment, "(" + Repeated("\xc3\xa4", 246) + "...)\n");
+
+    // A line that a user's text starts does not start with its "%", which
+    // ends the program to some controllers.
+    Post bare;
+    ASSERT_TRUE(bare.LoadText("UNITS = MM\nFEED_RATE_MOVE = G1 [X] [Y] [Z] [F]\nEND = M30\nSTART = [FILENAME]\n"));
+    bare.SetFileName(L"%part%.nc");
+    EXPECT_EQ(bare.StartText(), "_part%.nc\n");
 }
 
 }  // namespace
