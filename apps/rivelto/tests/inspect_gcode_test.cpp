@@ -16,6 +16,7 @@
 #include "camlib/tool_library.h"
 #include "dialog_logic/post_list.h"
 #include "output/calc_time_output.h"
+#include "output/post.h"
 #include "output/post_output.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
@@ -39,6 +40,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <sstream>
 #include <thread>
 
 namespace inspect_gcode_test {
@@ -313,6 +315,10 @@ TEST_F(InspectionSave, UntickedToolpathsStayOutAndAreNamedNothingTickedSavesNoth
         SCOPED_TRACE("one unticked");
         ui.ClearCalls();
         ui.AnswerFileOfKind(ToWide(out + "first"), Kind(L"LinuxCNC (mm)"));
+        // A name longer than a program line: told, shortened to fit it.
+        std::wstring longName = L"Second Face";
+        while (longName.size() < 300) longName += L" along the wall (outer) ; 100% \u00d8 6\n";
+        second->SetName(longName);
         whileOpen = [&](CCMDInspectToolpath& command) {
             second->SetVisible(false);
             command.InspectWriteGcode(command.GetDocument(), command.GetJob());
@@ -320,8 +326,13 @@ TEST_F(InspectionSave, UntickedToolpathsStayOutAndAreNamedNothingTickedSavesNoth
         ASSERT_TRUE(app->ExecuteCommand("InspectToolpath"));
         EXPECT_TRUE(ui.Messages().empty());
         const std::string program = rv::test::ScratchDir::Read(out + "first.nc");
-        const std::size_t named = program.find("Left out, not ticked: Second Face");
+        const std::size_t named = program.find("Left out, not ticked: Second Face along the wall (outer) ; 100% ? 6?");
         EXPECT_NE(named, std::string::npos) << program.substr(0, 400);
+        const std::string told = program.substr(named, program.find('\r', named) - named);
+        EXPECT_TRUE(told.ends_with("...")) << told;
+        std::istringstream lines(program);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LE(line.size(), Post::MaxProgramLineLength + 1) << "with its CR: " << line;
         EXPECT_LT(named, program.find("T2")) << "named in the header, before the first tool";
         EXPECT_EQ(program.find("T3"), std::string::npos) << "the unticked toolpath stays out";
         rivelto::test::Rs274Options options;

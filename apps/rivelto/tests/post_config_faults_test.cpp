@@ -355,7 +355,7 @@ const SweepCase kSweep[] = {
      L" in line {END}: END writes no program end (M2, M30 or \"%\"), without which a controller refuses the program.",
      "an END of the spindle stop alone"},
     {"START", [](std::string& l) { l += "\nSTART = \"(" + std::string(260, '-') + ")\""; },
-     L" in line {START+1}: START writes a line of 262 characters; a controller reads lines of at most 255.",
+     L" in line {START+1}: START writes a line of 262 characters; a controller reads lines of at most 251.",
      "a START line longer than LinuxCNC reads"},
     {"START", [](std::string& l) { l.replace(l.find("G17"), 3, "G1 7"); },
      L" in line {line}: START holds \"G1 7\", which a controller reads as G17: a G or M word has no blanks inside its "

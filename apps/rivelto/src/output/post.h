@@ -61,7 +61,9 @@
 // value whatever its mark, [N] the next line number, [FILENAME], [PATHNAME],
 // [TOOLDESC], [CUTVIEWERTOOL] and [CUTVIEWERSTOCK] stored texts. Bracketed
 // text that names nothing is written as it stands. A template of several
-// lines gives several lines, each ending with a line feed.
+// lines gives several lines, each ending with a line feed. No line is longer
+// than MaxProgramLineLength: the stored texts and a comment's text are
+// shortened to fit, the template's own text never.
 //
 // A value that a variable cannot print (NaN, infinite, too long for its
 // format; see PostVar), whether given with a move or with a setting, is an
@@ -111,10 +113,13 @@ public:
     // How far a written feed rate may be from the rate given before the user
     // is told: 1 %.
     static constexpr double RateNoticeTolerance = 0.01;
-    // Longest line of a program a template may give, in characters: what
-    // LinuxCNC reads (a longer one is "Command too long"). Numbers count at
-    // their width for a value of -99999, texts ([TOOLDESC]) not at all.
-    static constexpr std::size_t MaxProgramLineLength = 255;
+    // Longest line of a program, in bytes without its line end: what
+    // LinuxCNC reads (253 bytes with the line end, here CR LF; a longer line
+    // is "Command too long"). A template may give no longer line, numbers
+    // counted at their width for a value of -99999, texts ([TOOLDESC]) not at
+    // all; the user's texts in a line (a comment's, [TOOLDESC], [FILENAME]...)
+    // are shortened to keep it within (see ExpandLine).
+    static constexpr std::size_t MaxProgramLineLength = 251;
 
     // The defaults; no configuration read.
     Post();
@@ -230,7 +235,8 @@ public:
     const std::string& SpindleSpeedText(int rpm);
     // COMMENT_START, the comment, COMMENT_END, expanded; empty when the
     // configuration has no comment marks. Control characters of the comment
-    // (line feeds among them) become blanks, so that it stays on its line.
+    // (line feeds among them) become blanks, so that it stays on its line; a
+    // comment too long for its line is cut ("...") to fit.
     const std::string& CommentText(const std::string& comment);
 
     // Whether both CW_ARC_MOVE and CCW_ARC_MOVE are configured.
@@ -293,7 +299,12 @@ private:
     static const std::string& FirstOf(std::initializer_list<const std::string*> chain);
     const std::string& RapidTemplate(bool afterRapid) const;
     // Expands the template into the line buffer; drop: empty the line when
-    // the expansion says false. Empty after an output fault.
+    // the expansion says false. Empty after an output fault. Each line
+    // written is at most MaxProgramLineLength bytes: the user's texts in it
+    // (marked by Expand and CommentText) are cut at a character and end in
+    // "...", the longest first, never the template's own text or a number;
+    // in a comment "( ... )" their parentheses become "<" and ">", and a line
+    // does not start with their "%" (a program's end to some controllers).
     const std::string& ExpandLine(const std::string& text, bool drop);
     const std::string& Arc(MoveKind kind, double x, double y, double i, double j);
     const std::string& FeedChain();

@@ -8,8 +8,11 @@
 
 #include "rv/str.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -37,6 +40,103 @@ std::string PrintableAscii(const std::wstring& text)
 std::string PrintableAscii(const std::string& utf8)
 {
     return PrintableAscii(Utf8ToWideCopy(utf8));
+}
+
+// The marks of a user's text in a line being expanded: control characters,
+// which neither a template nor a user's text written there can hold.
+constexpr char kUserBegin = '\x01';
+constexpr char kUserEnd = '\x02';
+
+std::string MarkedUserText(const std::string& text)
+{
+    return kUserBegin + text + kUserEnd;
+}
+
+// A user's text cut to at most size bytes, at a character, ending in "...".
+std::string Shortened(const std::string& text, std::size_t size)
+{
+    if (text.size() <= size) return text;
+    const std::string_view more = "...";
+    if (size < more.size()) return std::string(size, '.');
+    std::size_t keep = size - more.size();
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+    return text.substr(0, keep) + std::string(more);
+}
+
+// One line with its user's texts marked, written: within MaxProgramLineLength
+// (the user's texts cut, the longest first), parentheses of a user's text in
+// a comment "( ... )" as "<" and ">", and no "%" of a user's text at its
+// start.
+std::string FitLine(std::string_view marked, std::size_t limit)
+{
+    struct Piece {
+        std::string text;
+        bool user = false;
+    };
+    std::vector<Piece> pieces(1);
+    int depth = 0;
+    for (const char c : marked) {
+        if (c == kUserBegin || c == kUserEnd) {
+            depth += c == kUserBegin ? 1 : -1;
+            const bool user = depth > 0;
+            if (pieces.back().user != user) pieces.push_back({std::string(), user});
+            continue;
+        }
+        pieces.back().text += c;
+    }
+    std::size_t fixed = 0;
+    std::vector<std::size_t> sizes;
+    for (const Piece& piece : pieces) {
+        if (piece.user) {
+            sizes.push_back(piece.text.size());
+        } else {
+            fixed += piece.text.size();
+        }
+    }
+    // The largest share every user's text may keep so that the line fits.
+    const std::size_t room = limit > fixed ? limit - fixed : 0;
+    std::size_t share = 0;
+    std::size_t total = 0;
+    for (const std::size_t size : sizes) total += size;
+    if (total > room) {
+        std::size_t low = 0;
+        std::size_t high = *std::max_element(sizes.begin(), sizes.end());
+        while (low < high) {
+            const std::size_t mid = (low + high + 1) / 2;
+            std::size_t kept = 0;
+            for (const std::size_t size : sizes) kept += std::min(size, mid);
+            if (kept <= room) {
+                low = mid;
+            } else {
+                high = mid - 1;
+            }
+        }
+        share = low;
+    } else {
+        share = std::string::npos;
+    }
+    std::string line;
+    int open = 0;
+    for (Piece& piece : pieces) {
+        if (piece.user) {
+            std::string text = Shortened(piece.text, share);
+            for (char& c : text) {
+                if (open > 0 && c == '(') c = '<';
+                if (open > 0 && c == ')') c = '>';
+            }
+            const bool atStart = line.find_first_not_of(" \t") == std::string::npos;
+            const std::size_t first = text.find_first_not_of(" \t");
+            if (atStart && first != std::string::npos && text[first] == '%') text[first] = '_';
+            line += text;
+            continue;
+        }
+        for (const char c : piece.text) {
+            if (c == '(') ++open;
+            if (c == ')' && open > 0) --open;
+        }
+        line += piece.text;
+    }
+    return line;
 }
 
 // The shortest text that reads back as x ("nan", "inf", "1e+300").
@@ -185,7 +285,7 @@ void Post::SetStockSize(double dx, double dy, double dz)
 
 void Post::SetStockText(const std::string& text)
 {
-    cutviewerStock_ = text;
+    cutviewerStock_ = PrintableAscii(text);
 }
 
 void Post::SetFileName(const std::wstring& name)
@@ -261,6 +361,7 @@ bool Post::Expand(std::string& line)
                 case kCutviewerTool: text = cutviewerTool_; break;
                 default: text = cutviewerStock_; break;
                 }
+                text = MarkedUserText(text);
             }
             line.replace(at, length, text);
             at = line.find('[', at + text.size());
@@ -276,7 +377,19 @@ const std::string& Post::ExpandLine(const std::string& text, bool drop)
     // After a fault the program is broken: no further line, so that nothing
     // moves on a value that was not printed (a retract to a safe height that
     // could not be set).
-    if ((drop && !any) || !outputError_.empty()) line_.clear();
+    if ((drop && !any) || !outputError_.empty()) {
+        line_.clear();
+        return line_;
+    }
+    std::string fitted;
+    std::size_t begin = 0;
+    while (begin < line_.size()) {
+        const std::size_t end = std::min(line_.find('\n', begin), line_.size());
+        fitted += FitLine(std::string_view(line_).substr(begin, end - begin), MaxProgramLineLength);
+        if (end < line_.size()) fitted += '\n';
+        begin = end + 1;
+    }
+    line_ = std::move(fitted);
     return line_;
 }
 
@@ -411,5 +524,5 @@ const std::string& Post::CommentText(const std::string& comment)
     for (char& c : body) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
     }
-    return ExpandLine(commentStart_ + body + commentEnd_, false);
+    return ExpandLine(commentStart_ + MarkedUserText(body) + commentEnd_, false);
 }
