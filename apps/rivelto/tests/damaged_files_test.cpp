@@ -369,7 +369,7 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
          "drawing in millimetres is told): the gap in inches as drawn",
          "unitless.dxf", unitlessGap,
          "Warning|Pieces that come near closing an outline do not close it; area may be missing from the part. Such "
-         "pieces: 2; the first gap is at (79.85, 32) in\nPieces that close no outline are left out of the part: 4; the "
+         "pieces: 2; the first gap is at (79.85, 32.15) in\nPieces that close no outline are left out of the part: 4; the "
          "first open end is at (79.85, 32) in, the other end of its run at (79.85, 32.3) in",
          6000 * 25.4 * 25.4, 1, 1},
         {"an SVG text that is no XML: the line", "broken.svg", brokenSvg,
