@@ -399,6 +399,29 @@ TEST_F(LibreCadLibrary, FillsTheLinesLeaveOpenAndLinesShortOfClosingAreToldWhere
     }
 }
 
+// Ends joined across a gap wider than the join tolerance are told only
+// where they close an outline of material (6 drawings of the library: the
+// plates of alg29 and pe8, kin100's, kin117's and kin130's parts, pe25's
+// wiring); the title sheets and templates, whose lettering is drawn as
+// LINEs with gaps in its strokes, stay quiet.
+TEST_F(LibreCadLibrary, OnlyOutlinesOfMaterialAreToldJoinedAcrossAGap)
+{
+    int told = 0;
+    for (const std::string& path : Drawings()) {
+        const DrawingContours& drawing = rivelto_test::LibraryDrawing(path).drawing;
+        told += drawing.left.wideJoins > 0;
+        if (path.find("/sheets/") != std::string::npos || path.find("/templates/") != std::string::npos)
+            EXPECT_EQ(drawing.left.wideJoins, 0) << path << ": " << ToNarrow(WideJoinsText(drawing.left, drawing.axes));
+    }
+    if (rivelto_test::SweepsWholeLibraries()) EXPECT_LE(told, 6);
+    const DrawingContours& alg29 =
+        rivelto_test::LibraryDrawing(std::string(rivelto_test::kLibreCadLibrary) + "/algoritm/alg29.dxf").drawing;
+    EXPECT_EQ(ToNarrow(WideJoinsText(alg29.left, alg29.axes)),
+              "Ends that stop short of each other by more than the drawing's join tolerance are joined across the "
+              "gap, closing an outline; check the part there. Such joins: 2; the first is at (0.0042, 20.0072) "
+              "drawing units");
+}
+
 // The valve symbols whose heater wire crosses itself in a lens (two ARCs
 // of radius 1.25 about centres 1.25 apart, the wire running on through the
 // valve's envelope) keep each lens a hole in the envelope, beside the
@@ -500,3 +523,4 @@ TEST_F(LibreCadLibrary, DrawingsWhoseFacesTheRuleDecidesArePicturedBesideTheirPl
 }  // namespace
 
 }  // namespace librecad_library_test
+

@@ -1,10 +1,12 @@
 // A part reads the same alone and on a large sheet beside other parts: the
 // flattening of its circles follows their own size, and its joins and gaps
 // the size of its own pieces, never the extent of the drawing they lie in.
-// A hole of Ø8 is read within 0.005 mm of its circle on a sheet
-// 3,000 × 1,500 mm as alone, in every format; parts of the hand tables
-// read to the same area on the sheet as alone, and a corner left open is
-// told at its place on the sheet as alone.
+// Holes of Ø3 to Ø50, drawn as CIRCLEs and as bulged polylines, are read
+// within 0.005 mm of their circles on a sheet 3,000 × 1,500 mm as alone,
+// to the same points, in every format; parts of the hand tables
+// read to the same area on the sheet as alone, a corner left open is told
+// at its place on the sheet as alone, and so is a corner joined across a
+// gap wider than the join tolerance.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,27 +100,57 @@ ReadCircle CircleAsRead(const Read& read, P centre, double r)
     return found;
 }
 
-TEST(SheetDrawing, AHoleIsReadAsFinelyOnASheetAsAlone)
+
+TEST(SheetDrawing, HolesAreReadWithin5MicronsOfTheirCirclesOnASheetAsAlone)
 {
-    // The reader draws a CIRCLE as 199 chords (4e-4 mm from a circle of
-    // r = 4); within 0.005 mm of it the hole keeps at most those and no
-    // fewer than 60 (a regular 60-gon lies 0.0055 mm inside).
+    // A CIRCLE is read as 199 chords, which stray 1.25e-4 r from it
+    // (0.0031 mm at Ø50), a bulge within 0.001 mm, an SVG arc within
+    // 0.01 pt (0.0035 mm); thinned, each hole stays within 0.005 mm of its
+    // circle, on the sheet as alone, to as many points. A Ø8 hole keeps at
+    // least 60 (a regular 60-gon lies 0.0055 mm inside).
     constexpr double kWithin = 0.005;
-    const P hole = {30, 30};
-    const Drawing part = PlateOfLines(0, 0) + Drawing{Circle(hole, 4), Circle({70, 30}, 10)};
+    struct Hole {
+        double d;
+        P c;
+    };
+    // Along the middle of a plate 300 × 100 of LINEs, each further than
+    // 1/256 of the sheet (11.7 mm) from the plate's sides and the next.
+    const Hole holes[] = {{3, {20, 50}},   {5, {40, 50}},   {8, {62, 50}},  {12, {90, 50}},
+                          {20, {125, 50}}, {30, {170, 50}}, {50, {235, 50}}};
     const P place = {1400, 700};
     ScratchFolder folder;
-    for (const Format format : {Format::kDxf, Format::kDxfR12, Format::kSvg}) {
-        for (const bool onSheet : {false, true}) {
-            SCOPED_TRACE(std::string(FormatName(format)) + (onSheet ? ", on the sheet" : ", alone"));
-            const Drawing drawing = onSheet ? SheetBeside() + Moved(part, place) : part;
-            const Read read = ReadAsTheCommandDoes(folder, drawing, format);
-            const P centre = onSheet ? P{hole.x + place.x, hole.y + place.y} : hole;
-            const ReadCircle circle = CircleAsRead(read, centre, 4);
-            ASSERT_EQ(circle.outlines, 1);
-            EXPECT_LE(circle.farthest, kWithin);
-            EXPECT_GE(circle.points, 60u);
-            EXPECT_LE(circle.points, 200u);
+    for (const bool bulged : {false, true}) {
+        Drawing part = {Line({0, 0}, {300, 0}), Line({300, 0}, {300, 100}), Line({300, 100}, {0, 100}),
+                        Line({0, 100}, {0, 0})};
+        for (const Hole& hole : holes) {
+            const double r = hole.d / 2;
+            part.push_back(bulged ? Polyline({{hole.c.x + r, hole.c.y}, {hole.c.x - r, hole.c.y}}, true, {1, 1})
+                                  : Circle(hole.c, r));
+        }
+        for (const Format format : {Format::kDxf, Format::kDxfR12, Format::kSvg, Format::kSvgShapes}) {
+            std::vector<ReadCircle> alone;
+            for (const bool onSheet : {false, true}) {
+                const Drawing drawing = onSheet ? SheetBeside() + Moved(part, place) : part;
+                const Read read = ReadAsTheCommandDoes(folder, drawing, format);
+                for (std::size_t k = 0; k < std::size(holes); ++k) {
+                    const Hole& hole = holes[k];
+                    SCOPED_TRACE(std::string(bulged ? "bulged polylines, " : "CIRCLEs, ") + FormatName(format) +
+                                 (onSheet ? ", on the sheet" : ", alone") + ", Ø" + Number(hole.d));
+                    const P centre = onSheet ? P{hole.c.x + place.x, hole.c.y + place.y} : hole.c;
+                    const ReadCircle circle = CircleAsRead(read, centre, hole.d / 2);
+                    ASSERT_EQ(circle.outlines, 1);
+                    EXPECT_LE(circle.farthest, kWithin);
+                    if (hole.d == 8) EXPECT_GE(circle.points, 60u);
+                    // An SVG arc's points, flattened from the page's
+                    // coordinates, differ on the sheet by about 0.1 µm.
+                    if (!onSheet) {
+                        alone.push_back(circle);
+                    } else {
+                        EXPECT_EQ(circle.points, alone[k].points);
+                        EXPECT_NEAR(circle.farthest, alone[k].farthest, 2e-4);
+                    }
+                }
+            }
         }
     }
 }
@@ -132,6 +164,9 @@ struct Part {
     double tolerance;              // of the area alone: the curves' thinning, or 0 when no plate is made
     double sheetTolerance;         // of the area among the parts beside it
     std::optional<P> gap;          // the middle of the gap a warning must name (either end or the middle)
+    double gapWidth = 0;
+    // The gap is joined, and told as joined wider than the join tolerance.
+    bool joined = false;
 };
 
 // What the reading tells of pieces left out or gaps, and the first place
@@ -158,27 +193,35 @@ std::vector<Part> Parts()
     constexpr double kPi = std::numbers::pi;
     const Drawing bore = {Circle({50, 30}, 10)};
     // A bore's 63 mm of circle thinned within 0.005 mm takes at most
-    // 2/3 · 63 · 0.005 = 0.2 mm² alone. On a sheet a circle is thinned
-    // within 1/1600 of its size where that is more: the bore (and each of
-    // the four beside it) within 0.0125 mm, 0.52 mm²; a wheel's circles of
-    // radius 50, 40, 10 and 5 within 2/3 · 2π · (50² + 40² + 10² + 5²) /
-    // 800 = 22 mm².
+    // 2/3 · 63 · 0.005 = 0.2 mm², alone and on a sheet (and each of the
+    // four beside it). A circle that lines end on is thinned with them, on
+    // a sheet within 1/1600 of its size where that is more: a wheel's
+    // circles of radius 50, 40, 10 and 5 within 2/3 · 2π · (50² + 40² +
+    // 10² + 5²) / 800 = 22 mm².
     std::vector<Part> parts = {
-        {"plate of 4 lines, a circle bore", PlateOfLines(0, 0) + bore, 6000 - kPi * 100, 0.4, 3, std::nullopt},
+        {"plate of 4 lines, a circle bore", PlateOfLines(0, 0) + bore, 6000 - kPi * 100, 0.4, 1.2, std::nullopt},
         {"plate of 4 lines, a Ø8 hole and a bore", PlateOfLines(0, 0) + bore + Drawing{Circle({20, 30}, 4)},
-         6000 - kPi * 116, 0.4, 3, std::nullopt},
+         6000 - kPi * 116, 0.4, 1.2, std::nullopt},
         {"a wheel with 6 spokes of two lines each", Moved(Wheel(6, 3, 40, 10, 5), {50, 50}),
          WheelArea(6, 3, 40, 10, 5), 1.5, 25, std::nullopt},
         {"plate of 4 lines overshooting its corners by 2, a circle bore",
          Drawing{Line({-2, 0}, {102, 0}), Line({100, -2}, {100, 62}), Line({102, 60}, {-2, 60}),
                  Line({0, 62}, {0, -2})} + bore,
-         6000 - kPi * 100, 0.4, 3, std::nullopt},
+         6000 - kPi * 100, 0.4, 1.2, std::nullopt},
         // Ends within the join tolerance (0.0254 mm for a part 100 mm
         // across) meet without a word.
         {"plate of 4 lines whose top right corner is open by 0.01 mm, a circle bore",
          Drawing{Line({0, 0}, {100, 0}), Line({100, 0}, {100, 59.99}), Line({100, 60}, {0, 60}), Line({0, 60}, {0, 0})} +
              bore,
-         6000 - kPi * 100, 0.4, 3, std::nullopt}};
+         6000 - kPi * 100, 0.4, 1.2, std::nullopt}};
+    // Corners open by 1.2 to 7.5 join tolerances are joined, and the join
+    // is told at its place; the corner moves by half the gap at most.
+    for (const double gap : {0.03, 0.1, 0.19})
+        parts.push_back({"plate of 4 lines whose top right corner is open by " + Number(gap) + " mm, a circle bore",
+                         Drawing{Line({0, 0}, {100, 0}), Line({100, 0}, {100, 60 - gap}), Line({100, 60}, {0, 60}),
+                                 Line({0, 60}, {0, 0})} +
+                             bore,
+                         6000 - kPi * 100, 0.4 + 100 * gap, 1.2 + 100 * gap, P{100, 60 - gap / 2}, gap, true});
     // Wider gaps lose the plate, and the warning tells where: a few join
     // tolerances, and gaps a sheet's tolerance (0.7 mm) would have bridged
     // up to 8 times.
@@ -187,7 +230,7 @@ std::vector<Part> Parts()
                          Drawing{Line({0, 0}, {100, 0}), Line({100, 0}, {100, 60 - gap}), Line({100, 60}, {0, 60}),
                                  Line({0, 60}, {0, 0})} +
                              bore,
-                         std::nan(""), 0, 0, P{100, 60 - gap / 2}});
+                         std::nan(""), 0, 0, P{100, 60 - gap / 2}, gap});
     return parts;
 }
 
@@ -196,7 +239,7 @@ TEST(SheetDrawing, APartReadsTheSameAloneAndOnASheetBesideOthers)
     const P place = {1400, 700};
     ScratchFolder folder;
     for (const Part& part : Parts()) {
-        for (const Format format : {Format::kDxf, Format::kSvg}) {
+        for (const Format format : {Format::kDxf, Format::kDxfR12, Format::kSvg}) {
             const Read alone = ReadAsTheCommandDoes(folder, part.entities, format);
             // Beside others, whose area is known; and within the sheet's
             // frame too, which makes every part a hole in it.
@@ -212,10 +255,12 @@ TEST(SheetDrawing, APartReadsTheSameAloneAndOnASheetBesideOthers)
                 const Told toldAlone = TellingOf(alone), toldOnSheet = TellingOf(onSheet);
                 EXPECT_EQ(toldOnSheet.text.empty(), toldAlone.text.empty())
                     << ToNarrow(toldOnSheet.text) << " / " << ToNarrow(toldAlone.text);
+                EXPECT_EQ(alone.drawing.left.wideJoins, part.joined ? 1 : 0) << ToNarrow(toldAlone.text);
+                EXPECT_EQ(onSheet.drawing.left.wideJoins, part.joined ? 1 : 0) << ToNarrow(toldOnSheet.text);
                 if (part.gap) {
                     // The gap's end or its middle; half the gap and 0.5 mm
                     // from the middle.
-                    const double nearGap = std::hypot(part.gap->x - 100, part.gap->y - 60) + 0.5;
+                    const double nearGap = part.gapWidth / 2 + 0.5;
                     EXPECT_TRUE(toldAlone.place.has_value()) << ToNarrow(toldAlone.text);
                     EXPECT_TRUE(toldOnSheet.place.has_value()) << ToNarrow(toldOnSheet.text);
                     if (toldAlone.place)

@@ -158,13 +158,15 @@ public:
         // What the part may miss of the drawing, and a plate that may not be
         // closed, told once: gaps that nearly close an outline, strips and
         // faces whose fill the lines leave open, lines read as ending on an
-        // outline they run past, and the pieces that close no outline, at
+        // outline they run past, gaps joined wider than the join tolerance,
+        // and the pieces that close no outline, at
         // their open ends (an outline drawn open, a chain of lines left
         // out).
         std::vector<std::wstring> lines{NearGapsText(drawing.left, drawing.axes),
                                         OpenFillsText(drawing.left, drawing.axes),
                                         OpenFacesText(drawing.left, drawing.axes),
                                         OvershootsText(drawing.left, drawing.axes),
+                                        WideJoinsText(drawing.left, drawing.axes),
                                         OpenPiecesText(drawing.left, drawing.axes)};
         for (std::wstring& line : LeftOutOfDrawing(drawing)) lines.push_back(std::move(line));
         lines.push_back(closedPlate ? std::wstring() : PlateMayNotBeClosedText());

@@ -39,6 +39,25 @@ double DrawingJoinTolerance(double size);
 // a drawing of unknown unit (read as inches).
 double CurveThinning(double joinTolerance, double mmPerUnit, double pieceSize);
 
+// The tolerance within which a closed outline that no other piece comes
+// near (a hole, a plate drawn closed: it is joined to nothing) is thinned
+// (drawing units): a fifth of the drawing's join tolerance, and no more
+// than 0.005 mm less how far its chords already stray from the curve they
+// draw (chordsStray, ChordsStray), so that a circle or an arc is read within
+// 0.005 mm of its true shape however large the sheet it lies on, as the
+// part alone reads it; an outline drawn coarser than that is thinned
+// within 0.001 mm. No outline keeps more points than it was read with (a
+// CIRCLE's 200). mmPerUnit as for CurveThinning.
+double OutlineThinning(double joinTolerance, double mmPerUnit, double chordsStray);
+
+// How far the chords of a polyline stray from the curve they draw (its
+// units): the largest L (a + b) / 16 over its segments of length L that
+// turn gently (less than 0.35 rad, a + b at their ends) from neighbours
+// within twice their length, as an arc's chord of angle θ lies L θ / 8
+// from it; 0 for a polyline of straight sides (a corner, or a side between
+// fillets, is no chord).
+double ChordsStray(const CPolyline& polyline);
+
 
 // The groups of a drawing's pieces that come near each other, so that each
 // part of a sheet of parts is joined at the tolerance of its own size: the

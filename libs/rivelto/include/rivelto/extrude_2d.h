@@ -70,7 +70,8 @@ struct DxfLoadReport {
 // (DrawingJoinTolerance of DrawingSize, rivelto/drawing_scale.h: 0.0254 for
 // a drawing 100 across), so that the same drawing reads the same at any
 // scale and in any unit or none. The polylines of all layers are reduced at
-// tol / 5, at most 0.005 mm (CurveThinning);
+// tol / 5, at most 0.005 mm (CurveThinning; a closed outline that nothing
+// comes near within 0.005 mm of its curve, OutlineThinning);
 // those whose ends meet within 1e-5 are closed outlines as they are, the
 // others are joined by ChainPolylines at tol (open ends bridged up to
 // 8 tol): pieces whose ends meet two by two are outlines as drawn, and a
@@ -126,6 +127,12 @@ std::wstring OpenFacesText(const ChainReport& left, const DrawingAxes& axes);
 // with how many and a point inside the first face, translated; empty for
 // none.
 std::wstring OvershootsText(const ChainReport& left, const DrawingAxes& axes);
+
+// The warning that ends which stop short of each other by more than the
+// join tolerance were joined across their gap to close an outline
+// (ChainReport::wideJoins), with how many and the middle of the first gap,
+// translated; empty for none.
+std::wstring WideJoinsText(const ChainReport& left, const DrawingAxes& axes);
 
 // A drawing's outlines as the extrusion reads them.
 struct DrawingContours {

@@ -17,7 +17,9 @@ void AppendOutlines(std::vector<CPolyline>& loops, std::vector<CPolyline>& close
 // join tolerance of its own size (DrawingJoinTolerance of DrawingSize, at
 // least five times the thinning of its curves), so that a part reads the
 // same alone and on a sheet beside others. Every polyline is first thinned
-// (CurveThinning at the join tolerance of the drawing of that size).
+// (CurveThinning at the join tolerance of the drawing of that size; a
+// closed outline of a group of its own, which is joined to nothing,
+// OutlineThinning: within 0.005 mm of its curve on any sheet).
 // `pieces` are the open pieces and `loops` the closed ones (first point
 // repeated); on return `pieces` holds what closes nothing and `loops` the
 // outlines. mmPerUnit: millimetres per drawing unit. The report counts

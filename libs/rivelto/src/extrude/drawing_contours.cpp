@@ -76,6 +76,7 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
         drawing.left.firstOpenFill.y = -drawing.left.firstOpenFill.y;
         drawing.left.firstOpenFace.y = -drawing.left.firstOpenFace.y;
         drawing.left.firstOvershoot.y = -drawing.left.firstOvershoot.y;
+        drawing.left.firstWideJoin.y = -drawing.left.firstWideJoin.y;
     } else {
         return "Not a DXF or SVG file.";
     }

@@ -279,6 +279,50 @@ double CurveThinning(double joinTolerance, double mmPerUnit, double pieceSize)
     return std::min(joinTolerance / 5, std::max(kCoarsestMm / mmPerUnit, kShareOfPiece * pieceSize));
 }
 
+double OutlineThinning(double joinTolerance, double mmPerUnit, double chordsStray)
+{
+    constexpr double kCoarsestMm = 0.005;
+    constexpr double kFinestShare = 1.0 / 5;
+    const double coarsest = kCoarsestMm / mmPerUnit;
+    return std::min(joinTolerance / 5, std::max(coarsest - chordsStray, kFinestShare * coarsest));
+}
+
+double ChordsStray(const CPolyline& polyline)
+{
+    // Turns gentler than this (a circle of 18 sides or more), between
+    // segments within twice each other's length, are of a curve.
+    constexpr double kGentleTurn = 0.35;
+    std::vector<Point> p;
+    for (const Point& q : polyline.points_)
+        if (p.empty() || q.DistanceXY(p.back()) > 0) p.push_back(q);
+    const bool closed = p.size() > 3 && p.front().DistanceXY(p.back()) <= 1e-5;
+    if (closed) p.pop_back();
+    const std::size_t n = p.size();
+    if (n < 3) return 0;
+    const std::size_t segments = closed ? n : n - 1;
+    const auto along = [&](std::size_t i) { return p[(i + 1) % n] - p[i]; };
+    const auto length = [&](std::size_t i) {
+        const Point a = along(i);
+        return std::hypot(a.x, a.y);
+    };
+    // The turn from segment i to the next.
+    const auto turn = [&](std::size_t i) {
+        const Point a = along(i), b = along((i + 1) % segments);
+        return std::atan2(std::fabs(a.x * b.y - a.y * b.x), a.x * b.x + a.y * b.y);
+    };
+    const auto alike = [&](double a, double b) { return a <= 2 * b && b <= 2 * a; };
+    double stray = 0;
+    for (std::size_t i = 0; i < segments; ++i) {
+        if (!closed && (i == 0 || i + 1 == segments)) continue;
+        const std::size_t before = (i + segments - 1) % segments;
+        const double turnIn = turn(before), turnOut = turn(i), l = length(i);
+        if (turnIn < kGentleTurn && turnOut < kGentleTurn && alike(l, length(before)) &&
+            alike(l, length((i + 1) % segments)))
+            stray = std::max(stray, l * (turnIn + turnOut) / 16);
+    }
+    return stray;
+}
+
 namespace {
 
 // Union-find over the pieces.

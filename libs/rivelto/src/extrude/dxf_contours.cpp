@@ -92,6 +92,8 @@ void AddReport(ChainReport& to, ChainReport& group)
     to.openFills += group.openFills;
     if (to.openFaces == 0 && group.openFaces > 0) to.firstOpenFace = group.firstOpenFace;
     to.openFaces += group.openFaces;
+    if (to.wideJoins == 0 && group.wideJoins > 0) to.firstWideJoin = group.firstWideJoin;
+    to.wideJoins += group.wideJoins;
     if (to.overshoots == 0 && group.overshoots > 0) to.firstOvershoot = group.firstOvershoot;
     to.overshoots += group.overshoots;
     for (CPolyline& mark : group.marks) to.marks.push_back(std::move(mark));
@@ -116,23 +118,27 @@ void rivelto_extrude::JoinInGroups(std::vector<CPolyline>& pieces, std::vector<C
     for (std::vector<CPolyline>* list : {&pieces, &loops})
         for (CPolyline& polyline : *list) {
             Members& m = members[group[index++]];
-            if (polyline.Size() > 2) {
-                double x0 = kUnbounded, y0 = kUnbounded, x1 = -kUnbounded, y1 = -kUnbounded;
-                for (const Point& p : polyline.points_) {
-                    x0 = std::min(x0, p.x);
-                    y0 = std::min(y0, p.y);
-                    x1 = std::max(x1, p.x);
-                    y1 = std::max(y1, p.y);
-                }
-                const double thinning = CurveThinning(drawingTol, mmPerUnit, std::max(x1 - x0, y1 - y0));
-                polyline.Reduce(thinning);
-                m.coarsest = std::max(m.coarsest, thinning);
-                m.finest = std::min(m.finest, thinning);
-            }
             (list == &pieces ? m.pieces : m.loops).push_back(std::move(polyline));
         }
     pieces.clear();
     loops.clear();
+    // A closed outline alone, which is joined to nothing, within 0.005 mm
+    // of the curve it draws whatever the sheet; the pieces and loops of a
+    // group, whose thinning sets their join tolerance, by their size.
+    for (Members& m : members) {
+        const bool alone = m.pieces.empty() && m.loops.size() == 1;
+        for (std::vector<CPolyline>* list : {&m.pieces, &m.loops})
+            for (CPolyline& polyline : *list) {
+                if (polyline.Size() <= 2) continue;
+                GroupBox box;
+                box.Take(polyline);
+                const double thinning = alone ? OutlineThinning(drawingTol, mmPerUnit, ChordsStray(polyline))
+                                              : CurveThinning(drawingTol, mmPerUnit, box.Side());
+                polyline.Reduce(thinning);
+                m.coarsest = std::max(m.coarsest, thinning);
+                m.finest = std::min(m.finest, thinning);
+            }
+    }
     // The groups that are arranged, largest first: whether a face a group's
     // lines close is material depends on the outlines round the group, and
     // those are of larger groups (or closed outlines alone), which the
@@ -227,6 +233,7 @@ bool LoadDxfContours(const std::string& path, std::vector<CPolyline>& open, std:
         left->firstOpenFill /= reader.DeliveredScale();
         left->firstOpenFace /= reader.DeliveredScale();
         left->firstOvershoot /= reader.DeliveredScale();
+        left->firstWideJoin /= reader.DeliveredScale();
     }
     return true;
 }
@@ -290,6 +297,13 @@ std::wstring OvershootsText(const ChainReport& left, const DrawingAxes& axes)
     return CountedText("Lines that run a little past an outline, or stop a little short of one, are read as ending "
                        "on it, closing the faces beside them. Such lines:",
                        left.overshoots, "the first face is at", left.firstOvershoot, axes);
+}
+
+std::wstring WideJoinsText(const ChainReport& left, const DrawingAxes& axes)
+{
+    return CountedText("Ends that stop short of each other by more than the drawing's join tolerance are joined "
+                       "across the gap, closing an outline; check the part there. Such joins:",
+                       left.wideJoins, "the first is at", left.firstWideJoin, axes);
 }
 
 std::wstring OpenFacesText(const ChainReport& left, const DrawingAxes& axes)

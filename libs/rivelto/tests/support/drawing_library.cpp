@@ -191,7 +191,8 @@ std::wstring DrawingWarning(const DrawingContours& drawing)
     std::wstring warning;
     for (const std::wstring& line :
          {NearGapsText(drawing.left, drawing.axes), OpenFillsText(drawing.left, drawing.axes),
-          OpenFacesText(drawing.left, drawing.axes), OvershootsText(drawing.left, drawing.axes)})
+          OpenFacesText(drawing.left, drawing.axes), OvershootsText(drawing.left, drawing.axes),
+          WideJoinsText(drawing.left, drawing.axes)})
         if (!line.empty()) warning += (warning.empty() ? L"" : L"\n") + line;
     return warning;
 }

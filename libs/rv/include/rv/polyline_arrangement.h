@@ -74,6 +74,13 @@ struct PieceArrangement {
     // inside the first such face.
     int overshoots = 0;
     Point firstOvershoot;
+    // The joins of ends that meet no other wider than tol (the widenings)
+    // that close an outline of the solid region 128 tol across or more: a
+    // gap the reading closed in an outline of material (not a mark or a
+    // hatch that only divides, nor lettering); and the middle of the
+    // first.
+    int wideJoins = 0;
+    Point firstWideJoin;
     // By given outline: a piece ends on it, and its faces are among `loops`.
     std::vector<char> outlineInFaces;
     // The work of the search for near ends and crossings: the segments of

@@ -41,6 +41,10 @@ struct ChainReport {
     // (the other open end of an outline drawn open); none when it ends on
     // another piece.
     std::optional<Point> otherOpenEnd;
+    // Gaps wider than tol between ends that were joined to close a face
+    // (PieceArrangement::wideJoins), and the middle of the first.
+    int wideJoins = 0;
+    Point firstWideJoin;
 };
 
 // Makes closed outlines of the open polylines and moves them into `closed`.

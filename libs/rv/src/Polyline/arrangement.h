@@ -380,6 +380,12 @@ private:
     // tol), as a draughtsman's gaps between the pieces of one outline are
     // bridged.
     void WidenEnds();
+    // Counts in result.wideJoins the joins WidenEnds made wider than tol
+    // that close an outline of the solid region 128 tol across or more
+    // (both pieces bound a face, and a corner of such an outline of
+    // result.loops lies at an end: not lettering), and names the middle of
+    // the first.
+    void TellWideJoins(PieceArrangement& result) const;
     // With widenings > 0, an end that still meets nothing is joined to the
     // nearest edge within kSlip tol, cut there, and moved onto it, unless
     // that edge meets its own edge's other node (the end runs just past a
@@ -585,6 +591,10 @@ private:
         CPolyline outline;
         bool arranged;  // another piece ends on it
     };
+    struct WideJoin {
+        std::size_t a, b;  // the pieces joined
+        Point atA, atB;    // their ends
+    };
     struct OpenEnd {
         std::size_t piece;  // given index
         Point p;
@@ -606,6 +616,7 @@ private:
     std::vector<char> arranged_;    // by piece: its edges are traced as faces
     std::vector<OpenEnd> openEnds_;
     std::vector<Index> leftEdges_;  // the edges that bound no face
+    std::vector<WideJoin> wideJoins_;  // WidenEnds' joins wider than tol
     std::vector<long long> onStack_;  // by node: its place on SplitRuns' stack, or -1
     std::vector<Index> runStack_;     // SplitRuns' stack, empty between its calls
     Nodes nodes_;

@@ -1,6 +1,7 @@
 // Gaps and repeats among the edges. With widenings > 0, ends still met by no
 // other end are joined to the nearest such end within 2 tol, 4 tol, ...
-// (2^widenings tol). Of edges between the same nodes that run within tol of
+// (2^widenings tol), and those joins wider than tol that close a face are
+// told. Of edges between the same nodes that run within tol of
 // each other all along, whatever their points, one is kept: a side drawn
 // twice is one side. An edge that runs within tol of a path of two edges
 // between its nodes goes as well (a piece laid along an arc, whose crossings
@@ -16,7 +17,12 @@ void Arrangement::WidenEnds()
         Index a, b;
     };
     std::vector<int> degree;
-    std::vector<std::pair<Index, Point>> open;  // the open ends: (node, its point)
+    struct Open {
+        Index node;
+        Point at;
+        std::size_t piece;
+    };
+    std::vector<Open> open;  // the open ends
     CellTable table;
     std::vector<Pair> pairs;
     std::vector<char> taken;
@@ -36,22 +42,22 @@ void Arrangement::WidenEnds()
             if (e.dead) continue;
             const bool drawnPast = runsOn_[e.piece] != 0;
             if (degree[nodes_.Find(e.u)] == 1 && !(e.uEnd && drawnPast))
-                open.emplace_back(nodes_.Find(e.u), e.points.front());
+                open.push_back({nodes_.Find(e.u), e.points.front(), e.piece});
             if (degree[nodes_.Find(e.v)] == 1 && !(e.vEnd && drawnPast))
-                open.emplace_back(nodes_.Find(e.v), e.points.back());
+                open.push_back({nodes_.Find(e.v), e.points.back(), e.piece});
         }
         if (open.size() < 2) continue;
         table.Clear();
-        for (Index k = 0; k < open.size(); ++k) table.Add(CellAt(open[k].second, reach), k);
+        for (Index k = 0; k < open.size(); ++k) table.Add(CellAt(open[k].at, reach), k);
         table.Sort();
         pairs.clear();
         for (Index k = 0; k < open.size(); ++k) {
-            const Cell c = CellAt(open[k].second, reach);
+            const Cell c = CellAt(open[k].at, reach);
             for (std::int64_t dx = -1; dx <= 1; ++dx)
                 for (std::int64_t dy = -1; dy <= 1; ++dy)
                     for (const auto& e : table.At({c.x + dx, c.y + dy})) {
-                        if (e.id <= k || open[e.id].first == open[k].first) continue;
-                        const double d2 = open[k].second.DistanceXYSquared(open[e.id].second);
+                        if (e.id <= k || open[e.id].node == open[k].node) continue;
+                        const double d2 = open[k].at.DistanceXYSquared(open[e.id].at);
                         if (d2 < reach * reach) pairs.push_back({d2, k, e.id});
                     }
         }
@@ -62,8 +68,41 @@ void Arrangement::WidenEnds()
         for (const Pair& p : pairs) {
             if (taken[p.a] || taken[p.b]) continue;
             taken[p.a] = taken[p.b] = 1;
-            nodes_.Join(open[p.a].first, open[p.b].first);
+            nodes_.Join(open[p.a].node, open[p.b].node);
+            if (p.d2 > tol_ * tol_)
+                wideJoins_.push_back({open[p.a].piece, open[p.b].piece, open[p.a].at, open[p.b].at});
         }
+    }
+}
+
+void Arrangement::TellWideJoins(PieceArrangement& result) const
+{
+    // Outlines smaller than this are lettering or a symbol's detail, whose
+    // strokes are drawn apart on purpose.
+    constexpr double kLeastOutline = 128;
+    // A corner of an outline of the solid region lies at one of the ends.
+    const double near2 = tol_ * tol_ * 1e-4;
+    const auto outlineAt = [&](const Point& p) -> const CPolyline* {
+        for (const CPolyline& loop : result.loops)
+            for (const Point& q : loop.points_)
+                if (q.DistanceXYSquared(p) <= near2) return &loop;
+        return nullptr;
+    };
+    const auto large = [&](const CPolyline* loop) {
+        if (!loop) return false;
+        double x0 = loop->points_.front().x, x1 = x0, y0 = loop->points_.front().y, y1 = y0;
+        for (const Point& q : loop->points_) {
+            x0 = std::min(x0, q.x);
+            x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y);
+            y1 = std::max(y1, q.y);
+        }
+        return std::max(x1 - x0, y1 - y0) >= kLeastOutline * tol_;
+    };
+    for (const WideJoin& join : wideJoins_) {
+        if (!result.inLoop[join.a] || !result.inLoop[join.b]) continue;
+        if (!large(outlineAt(join.atA)) && !large(outlineAt(join.atB))) continue;
+        if (result.wideJoins++ == 0) result.firstWideJoin = (join.atA + join.atB) * 0.5;
     }
 }
 

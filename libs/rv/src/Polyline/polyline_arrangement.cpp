@@ -62,6 +62,7 @@ PieceArrangement Arrangement::Run()
     result.gridCells = table_.Cells();
     AddDrawnLoops(result);
     FindNearGaps(result);
+    TellWideJoins(result);
     return result;
 }
 

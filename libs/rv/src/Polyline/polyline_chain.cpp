@@ -39,6 +39,8 @@ void ChainPolylines(std::vector<CPolyline>& open, std::vector<CPolyline>& closed
         report->firstOpenFill = arrangement.firstOpenFill;
         report->openFaces = arrangement.openFaces;
         report->firstOpenFace = arrangement.firstOpenFace;
+        report->wideJoins = arrangement.wideJoins;
+        report->firstWideJoin = arrangement.firstWideJoin;
         report->overshoots = arrangement.overshoots;
         report->firstOvershoot = arrangement.firstOvershoot;
         report->marks = std::move(arrangement.marks);
