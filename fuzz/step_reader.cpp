@@ -6,7 +6,8 @@
 // a failure that names itself. The load report and the missing solids
 // name statements of the text, each at the line where it begins; the scan
 // of the text finds each of its statements, damaged heads among them,
-// within the text and again by its line.
+// within the text and again by its line; the copy of the text Open CASCADE
+// reads defines each number once and keeps every statement at its line.
 //
 // Meshing is left out: a damaged number makes a part of any size, and the
 // fixed deflection of 0.0025 mm would mesh a part kilometres long for days,
@@ -67,6 +68,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const StepTextStatement* found = scan.StatementAt(statement.line);
         FuzzCheck(found != nullptr && found->line == statement.line);
         if (statement.number != 0) FuzzCheck(scan.Find(statement.number) != nullptr);
+    }
+    // The copy Open CASCADE reads defines each number once, and holds the
+    // text's statements at their lines, the doubled ones among them.
+    const StepSingleNumbers single = SingleNumbers(std::string_view(reinterpret_cast<const char*>(data), size), scan);
+    if (!single.text.empty()) {
+        const StepTextScan copy = ScanStepText(single.text);
+        FuzzCheck(copy.statements.size() == scan.statements.size());
+        for (std::size_t i = 0; i < copy.statements.size() && i < scan.statements.size(); ++i) {
+            FuzzCheck(copy.statements[i].line == scan.statements[i].line);
+            FuzzCheck(copy.statements[i].number == single.LabelOf(scan, i));
+        }
+        for (std::size_t i = 1; i < copy.byNumber.size(); ++i)
+            FuzzCheck(copy.statements[copy.byNumber[i]].number != copy.statements[copy.byNumber[i - 1]].number);
     }
     // The report names statements of the text: where each begins.
     const auto aStatementBegins = [&](int line) {

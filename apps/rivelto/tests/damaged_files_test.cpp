@@ -43,19 +43,17 @@ int LineOf(const std::string& text, const std::string& marker)
     return LineAt(text, at);
 }
 
-// The lines where the statements of a STEP text that hold the entity
+// The lines where the statements of a STEP text that refer to the entity
 // number `name` ("#N", not followed by a digit) begin (each begins a line
-// with "#"), as the load report names them: " (line L)", " (lines L1, L2)";
-// those that define it when `defining`, else those that refer to it.
-std::string StatementLines(const std::string& text, const std::string& name, bool defining)
+// with "#"), as the load report names them: " (line L)", " (lines L1, L2)".
+std::string StatementLines(const std::string& text, const std::string& name)
 {
     std::vector<int> lines;
     for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
         const std::size_t after = at + name.size();
         if (after < text.size() && text[after] >= '0' && text[after] <= '9') continue;
-        const bool head = (at == 0 || text[at - 1] == '\n') && text.compare(after, 2, " =") == 0;
-        if (head != defining) continue;
-        const int line = LineAt(text, head ? at : text.rfind("\n#", at) + 1);
+        if ((at == 0 || text[at - 1] == '\n') && text.compare(after, 2, " =") == 0) continue;  // its definition
+        const int line = LineAt(text, text.rfind("\n#", at) + 1);
         if (lines.empty() || lines.back() != line) lines.push_back(line);
     }
     std::string shown;
@@ -162,7 +160,7 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
                           "Warning|1 of 5 solids could not be read\nSolid " + solid.name + " at line " + line +
                               " (its \"#N =\" is damaged)\nStatements of incorrect syntax, not read: 1; line " + line +
                               "\nEntities referred to that the file does not hold: 1; " + solid.name +
-                              StatementLines(row, solid.name, false)};
+                              StatementLines(row, solid.name)};
     };
     const std::string fiveScrewsFile = dir.File("five_screws.step");
     rivelto::test::WriteStepSampleRow(std::string(rivelto::test::kStepSamples) + "screw.step", fiveScrewsFile, 5, 100);
@@ -305,7 +303,7 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
              std::to_string(thirdLine) +
              " (its type name is damaged)\nStatements of incorrect syntax, not read: 1; line " +
              std::to_string(secondLine) + "\nEntities referred to that the file does not hold: 1; " + second.name +
-             StatementLines(screws, second.name, false),
+             StatementLines(screws, second.name),
          0, 1},
         {"five screws, the second solid's number with a letter O", "o.step", letterInNumber.text,
          letterInNumber.message, 0, 4},
@@ -315,22 +313,23 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
         {"five boxes, the second solid's = written -", "minus.step", minusForEquals.text, minusForEquals.message, 0,
          4},
         {"five boxes, the second solid's number made its shell's: the solid named at its own line, its old number "
-         "missing, the new one defined twice",
+         "missing, the new one defined twice, at the solid's line (the shell after it keeps the number: it follows "
+         "the numbers around it)",
          "twice.step", numberTwice,
          "Warning|1 of 5 solids could not be read\nSolid " + secondShell + " at line " +
              std::to_string(LineAt(fiveBoxes, secondBoxHead)) +
              "\nEntities referred to that the file does not hold: 1; " + secondBox.name +
-             StatementLines(numberTwice, secondBox.name, false) + "\nEntity numbers defined more than once: 1; " +
-             secondShell + StatementLines(numberTwice, secondShell, true),
+             StatementLines(numberTwice, secondBox.name) + "\nEntity numbers defined more than once: 1; " +
+             secondShell + " (line " + std::to_string(LineAt(fiveBoxes, secondBoxHead)) + ")",
          0, 4},
-        {"five boxes, the second solid's number made that of a statement before it: the solid named at its own "
-         "line, not at the other statement's",
+        {"five boxes, the second solid's number made that of a statement before it: the solid, and the number "
+         "defined twice, named at the solid's own line, not at the other statement's",
          "earlier.step", numberOfEarlier,
          "Warning|1 of 5 solids could not be read\nSolid " + firstName + " at line " +
              std::to_string(LineAt(fiveBoxes, secondBoxHead)) +
              "\nEntities referred to that the file does not hold: 1; " + secondBox.name +
-             StatementLines(numberOfEarlier, secondBox.name, false) + "\nEntity numbers defined more than once: 1; " +
-             firstName + StatementLines(numberOfEarlier, firstName, true),
+             StatementLines(numberOfEarlier, secondBox.name) + "\nEntity numbers defined more than once: 1; " +
+             firstName + " (line " + std::to_string(LineAt(fiveBoxes, secondBoxHead)) + ")",
          0, 4},
         {"five boxes, the # of a product category lost: all five solids, and the statement named", "category.step",
          categoryDamaged,
@@ -344,7 +343,7 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
              screwSolid.name + " at line " + screwHeadLine +
              " (its \"#N =\" is damaged)\nStatements of incorrect syntax, not read: 1; line " + screwHeadLine +
              "\nEntities referred to that the file does not hold: 1; " + screwSolid.name +
-             StatementLines(screwHeadless, screwSolid.name, false),
+             StatementLines(screwHeadless, screwSolid.name),
          0, 0},
         {"an SVG drawing of an open path only: its element and line", "open.svg", openSvg,
          "Error|The SVG file contained no closed vectors.\nPieces that close no outline are left out of the part: 1; "

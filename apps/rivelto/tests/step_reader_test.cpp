@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <iterator>
@@ -484,6 +485,172 @@ TEST(StepReader, AStatementWhoseHeadIsDamagedIsNamedAtItsOwnLine)
                 }
             }
         }
+    }
+}
+
+// The statements of a STEP text that begin a line with their head "#N =":
+// where each begins, its number and its line, in the order of the text.
+struct StepHead {
+    std::size_t at = 0;
+    int number = 0;
+    int line = 0;
+};
+
+std::vector<StepHead> StepHeads(const std::string& text)
+{
+    std::vector<StepHead> heads;
+    int line = 1;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if ((at == 0 || text[at - 1] == '\n') && text[at] == '#') {
+            const std::size_t digits = text.find_first_not_of("0123456789", at + 1);
+            const std::size_t equals = text.find_first_not_of(' ', digits);
+            if (digits > at + 1 && equals < text.size() && text[equals] == '=')
+                heads.push_back({at, std::stoi(text.substr(at + 1, digits - at - 1)), line});
+        }
+        line += text[at] == '\n';
+    }
+    return heads;
+}
+
+// A text in which each statement `heads[d]` of `damage` (d, t) takes the
+// number of statement `heads[t]`, as an edit or a bad disk leaves it; and
+// the load report's list of the numbers then defined twice: each at the
+// line of the statement that took it (the statement the writer numbered
+// keeps its number: the one in the order of the numbers around it).
+struct Doubled {
+    std::string text;
+    std::vector<StepNumberAt> twice;
+};
+
+Doubled WithNumbersTaken(const std::string& text, const std::vector<StepHead>& heads,
+                         const std::vector<std::pair<std::size_t, std::size_t>>& damage)
+{
+    Doubled doubled{text, {}};
+    std::vector<std::pair<std::size_t, std::size_t>> sorted = damage;
+    std::sort(sorted.begin(), sorted.end());
+    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {  // from the end: the places before stay
+        const StepHead& head = heads[it->first];
+        const std::size_t digits = text.find_first_not_of("0123456789", head.at + 1) - head.at - 1;
+        doubled.text.replace(head.at + 1, digits, std::to_string(heads[it->second].number));
+    }
+    for (const auto& [d, t] : sorted) {
+        const int number = heads[t].number;
+        const auto same = std::find_if(doubled.twice.begin(), doubled.twice.end(),
+                                       [&](const StepNumberAt& at) { return at.number == number; });
+        if (same != doubled.twice.end())
+            same->lines.push_back(heads[d].line);
+        else
+            doubled.twice.push_back({number, {heads[d].line}});
+    }
+    std::sort(doubled.twice.begin(), doubled.twice.end(),
+              [](const StepNumberAt& a, const StepNumberAt& b) { return a.number < b.number; });
+    return doubled;
+}
+
+// A STEP text of `count` points, each written twice under one number (the
+// second copy's own number lost), and of a vertex after each pair that
+// refers to it and one before it that refers to it ahead of its
+// definitions: 3 × count statements, `count` numbers defined twice, every
+// reference one to a doubled number. Returns the text and the lines of the
+// second copies.
+Doubled PointsWrittenTwice(int count)
+{
+    Doubled doubled;
+    std::string& text = doubled.text;
+    text = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('points'),'2;1');\nFILE_NAME('points','2026-01-01T00:00:00',"
+           "(''),(''),'','','');\nFILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));\nENDSEC;\nDATA;\n";
+    int line = 8;
+    for (int i = 0; i < count; ++i) {
+        const int point = 4 * i + 2;
+        text += "#" + std::to_string(4 * i + 1) + " = VERTEX_POINT('',#" + std::to_string(point) + ");\n";
+        text += "#" + std::to_string(point) + " = CARTESIAN_POINT('',(" + std::to_string(i) + ".,0.,0.));\n";
+        text += "#" + std::to_string(point) + " = CARTESIAN_POINT('',(" + std::to_string(i) + ".,1.,0.));\n";
+        text += "#" + std::to_string(4 * i + 4) + " = VERTEX_POINT('',#" + std::to_string(point) + ");\n";
+        doubled.twice.push_back({point, {line + 2}});
+        line += 4;
+    }
+    text += "ENDSEC;\nEND-ISO-10303-21;\n";
+    return doubled;
+}
+
+TEST(StepReader, ANumberDefinedTwiceIsNamedAtTheStatementThatTookItAndTheFileIsReadInTime)
+{
+    // Statements that take another's number, as an edit or a bad disk
+    // leaves them: at the start, middle and end of Open CASCADE's row of
+    // five boxes, ahead of the statement whose number they take, several on
+    // one number; in occt-misc's screw and link rods, every other statement
+    // of the link rods among them; and a generated text of 10,000 doubled
+    // numbers, each referred to before and after its definitions. Each
+    // number defined twice is named once, at the statement that took it:
+    // Open CASCADE is given each number once (it holds a number twice only
+    // by the lines of both statements being named), and a reading that
+    // slowed with every doubled number in proportion to the file (as Open
+    // CASCADE's reader does given them) is caught by the time.
+    ScratchDir dir;
+    const std::string row = dir.File("five.step");
+    rivelto::test::WriteStepBoxRow(row, 5);
+    const std::string boxes = ScratchDir::Read(row);
+    const std::string screw = ScratchDir::Read(std::string(rivelto::test::kStepSamples) + "screw.step");
+    const std::string rods = ScratchDir::Read(std::string(rivelto::test::kStepSamples) + "linkrods.step");
+    const std::vector<StepHead> boxHeads = StepHeads(boxes), screwHeads = StepHeads(screw), rodHeads = StepHeads(rods);
+    ASSERT_GT(boxHeads.size(), 1000u);
+    ASSERT_GT(screwHeads.size(), 1000u);
+    ASSERT_GT(rodHeads.size(), 18000u);
+    // The statement of the second solid, and its place among the heads.
+    const std::size_t solidOpen = rivelto::test::FindStepEntity(boxes, "MANIFOLD_SOLID_BREP", 1).open;
+    const std::size_t solidAt = boxes.rfind("\n#", solidOpen) + 1;
+    const auto solid = static_cast<std::size_t>(
+        std::find_if(boxHeads.begin(), boxHeads.end(), [&](const StepHead& h) { return h.at == solidAt; }) -
+        boxHeads.begin());
+    ASSERT_LT(solid, boxHeads.size());
+    const std::size_t last = boxHeads.size() - 1;
+    // Every other statement of the link rods takes the number of the one
+    // before it, where five statements in a row are numbered one by one
+    // (the writer's order tells the statement that took a number).
+    std::vector<std::pair<std::size_t, std::size_t>> everyOther;
+    for (std::size_t k = 2; k + 2 < rodHeads.size(); k += 2)
+        if (rodHeads[k + 2].number - rodHeads[k - 2].number == 4) everyOther.emplace_back(k + 1, k);
+    ASSERT_GT(everyOther.size(), 9000u);
+    struct Case {
+        const char* why;
+        Doubled doubled;
+        int objects;  // in the part; -1: not looked at (what the taken numbers' referrers lose)
+    };
+    const Case cases[] = {
+        {"the second statement of the boxes takes the first's number",
+         WithNumbersTaken(boxes, boxHeads, {{1, 0}}), -1},
+        {"the second solid takes the number of the statement before it: that solid is missing",
+         WithNumbersTaken(boxes, boxHeads, {{solid, solid - 1}}), 4},
+        {"the last statement takes the first's number", WithNumbersTaken(boxes, boxHeads, {{last, 0}}), -1},
+        {"a statement takes the number of the one after it: the one after keeps it",
+         WithNumbersTaken(boxes, boxHeads, {{4, 5}}), -1},
+        {"three statements, at the middle and the end, take the first's number",
+         WithNumbersTaken(boxes, boxHeads, {{solid, 0}, {last - 1, 0}, {last, 0}}), -1},
+        {"a statement of the screw takes the number of the one before it",
+         WithNumbersTaken(screw, screwHeads, {{screwHeads.size() / 2, screwHeads.size() / 2 - 1}}), -1},
+        {"the screw's last statement takes its first's",
+         WithNumbersTaken(screw, screwHeads, {{screwHeads.size() - 1, 0}}), -1},
+        {"every other statement of the link rods takes the number of the one before it",
+         WithNumbersTaken(rods, rodHeads, everyOther), -1},
+        {"10,000 points written twice, referred to before and after", PointsWrittenTwice(10'000), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string path = dir.Write("doubled.step", c.doubled.text);
+        CapturedLog log;
+        StepSolidCount solids;
+        const auto began = std::chrono::steady_clock::now();
+        const auto model = LoadStepModel(path, &solids);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        // Each reads in under 2 s on one loaded core, sanitized; Open
+        // CASCADE given a doubled number once stayed in its reader for 30
+        // minutes.
+        EXPECT_LT(seconds, 30);
+        EXPECT_EQ(solids.definedTwice, c.doubled.twice);
+        EXPECT_TRUE(solids.damaged);
+        const int objects = model ? model->GetObjectCount() : 0;
+        EXPECT_EQ(objects + solids.notRead, solids.inFile);
+        if (c.objects >= 0) EXPECT_EQ(objects, c.objects);
     }
 }
 

@@ -26,6 +26,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 #include <string_view>
@@ -172,12 +173,30 @@ std::string FileText(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A STEP file's text, its statements, and the copy Open CASCADE reads,
+// in which each entity number is defined once.
+struct StepFile {
+    std::string content;
+    StepTextScan scan;
+    StepSingleNumbers single;
+
+    explicit StepFile(const std::string& path)
+        : content(FileText(path)), scan(ScanStepText(content)), single(SingleNumbers(content, scan))
+    {
+    }
+};
+
 // Transfers every root of the file into shapes (see StepTransferRoots) and
-// finds its solids.
-int TransferRoots(const std::string& path, const Handle(TopTools_HSequenceOfShape)& shapes, FoundSolids* found)
+// finds its solids. Open CASCADE reads the file itself, or where the file
+// defines a number more than once the copy that defines each once: its
+// entity numbers (labels) are the copy's.
+int TransferRoots(const std::string& path, const StepFile& file, const Handle(TopTools_HSequenceOfShape)& shapes,
+                  FoundSolids* found)
 {
     STEPControl_Reader reader;
-    const IFSelect_ReturnStatus status = reader.ReadFile(path.c_str());
+    std::istringstream copy(file.single.text);
+    const IFSelect_ReturnStatus status =
+        file.single.text.empty() ? reader.ReadFile(path.c_str()) : reader.ReadStream(path.c_str(), copy);
     if (found && !reader.StepModel().IsNull()) ReadHeld(*reader.StepModel(), *found);
     if (status != IFSelect_RetDone) {
         if (found) StepFindSolids(reader, *found);
@@ -215,24 +234,12 @@ struct SyntaxPlace {
 // The number of a statement whose head "#N =" is damaged: the one missing
 // reference (`missing`, in increasing order) whose number lies between
 // those of the nearest statements around it that have theirs (entity
-// numbers grow through the file as writers write them; the search stops
-// after kNeighbours statements each way); 0 when no reference, or more
-// than one, does.
+// numbers grow through the file as writers write them; see
+// NeighbourNumbers); 0 when no reference, or more than one, does.
 int NumberOfDamagedHead(const StepTextScan& scan, const StepTextStatement& statement, const std::vector<int>& missing)
 {
-    constexpr std::size_t kNeighbours = 16;
-    const std::size_t at = static_cast<std::size_t>(&statement - scan.statements.data());
-    int before = 0, after = std::numeric_limits<int>::max();
-    for (std::size_t k = at; k-- > 0 && at - k <= kNeighbours;)
-        if (scan.statements[k].number != 0) {
-            before = scan.statements[k].number;
-            break;
-        }
-    for (std::size_t k = at + 1; k < scan.statements.size() && k - at <= kNeighbours; ++k)
-        if (scan.statements[k].number != 0) {
-            after = scan.statements[k].number;
-            break;
-        }
+    const auto [before, around] = scan.NeighbourNumbers(static_cast<std::size_t>(&statement - scan.statements.data()));
+    const int after = around != 0 ? around : std::numeric_limits<int>::max();
     const auto first = std::upper_bound(missing.begin(), missing.end(), before);
     const auto last = std::lower_bound(missing.begin(), missing.end(), after);
     return last - first == 1 ? *first : 0;
@@ -265,21 +272,30 @@ std::vector<StepNumberAt> ListOf(const std::map<int, std::vector<int>>& byNumber
 // it read none of, or that break the grammar (incorrect syntax, named at
 // the line where each begins, in the order of the file), the entities that
 // the statements it read refer to and that it holds none of (each with the
-// lines of the statements that refer to it), and the numbers it holds more
-// than once (each with the lines of the statements that define it).
-std::vector<SyntaxPlace> ReportLoad(std::string_view text, const StepTextScan& scan, const FoundSolids& found,
-                                    StepSolidCount& count)
+// lines of the statements that refer to it), and the numbers the text
+// defines more than once (each with the lines of the statements that lost
+// it to another: those that define it again).
+std::vector<SyntaxPlace> ReportLoad(const StepFile& file, const FoundSolids& found, StepSolidCount& count)
 {
+    const StepTextScan& scan = file.scan;
     std::unordered_map<int, int> held;  // entity number to how often Open CASCADE holds it
     for (const int label : found.labels) ++held[label];
     std::map<int, std::vector<int>> missing, twice;
+    for (const StepSingleNumbers::Doubled& doubled : file.single.doubled) {
+        const StepTextStatement& statement = scan.statements[doubled.statement];
+        if (!doubled.kept) AddLine(twice, statement.number, statement.line);
+    }
     std::vector<const StepTextStatement*> notRead;
-    for (const StepTextStatement& statement : scan.statements) {
-        const auto it = statement.number != 0 ? held.find(statement.number) : held.end();
+    for (std::size_t i = 0; i < scan.statements.size(); ++i) {
+        const StepTextStatement& statement = scan.statements[i];
+        const int label = file.single.LabelOf(scan, i);
+        const auto it = label != 0 ? held.find(label) : held.end();
         if (it == held.end() || !statement.wellFormed) notRead.push_back(&statement);
         if (it == held.end()) continue;
+        // A number Open CASCADE read twice all the same (where it found a
+        // head the text's scan did not).
         if (it->second > 1) AddLine(twice, statement.number, statement.line);
-        for (const int number : ReferencesOf(text, statement))
+        for (const int number : ReferencesOf(file.content, statement))
             if (!held.contains(number)) AddLine(missing, number, statement.line);
     }
     count.missingReferences = ListOf(missing);
@@ -303,18 +319,18 @@ std::vector<SyntaxPlace> ReportLoad(std::string_view text, const StepTextScan& s
 // refer to a missing one, or the first whose type name is no keyword,
 // whichever begins first in the file; an entity the text does not show
 // only when there is no other. The count's missing references are known.
-void FindFirstDamage(std::string_view text, const StepTextScan& scan, const FoundSolids& found,
-                     const std::vector<SyntaxPlace>& places, StepSolidCount& count)
+void FindFirstDamage(const StepFile& file, const FoundSolids& found, const std::vector<SyntaxPlace>& places,
+                     StepSolidCount& count)
 {
     const std::vector<int> missing = NumbersOf(count.missingReferences);
     std::vector<StepTextEntity> candidates;  // number and line; either may be 0
     if (!places.empty() && places.front().named) candidates.push_back({places.front().number, places.front().line});
     for (const int label : found.damagedEntities) {
-        const StepTextStatement* statement = scan.Find(label);
-        if (!statement || !RefersToAny(text, *statement, missing))
-            candidates.push_back({label, statement ? statement->line : 0});
+        const StepTextStatement* statement = file.single.StatementOf(file.scan, label);
+        if (!statement || !RefersToAny(file.content, *statement, missing))
+            candidates.push_back({statement ? statement->number : label, statement ? statement->line : 0});
     }
-    if (scan.firstBadName.number != 0) candidates.push_back(scan.firstBadName);
+    if (file.scan.firstBadName.number != 0) candidates.push_back(file.scan.firstBadName);
     const auto first = std::min_element(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
         // A known line before an unknown one, then the earlier line.
         return (a.line > 0) != (b.line > 0) ? a.line > 0 : a.line < b.line;
@@ -331,31 +347,38 @@ void FindFirstDamage(std::string_view text, const StepTextScan& scan, const Foun
 // holds a closed shell no solid uses); and, of the statements its parser
 // read nothing of, those the text shows as a solid's (a damaged head, a
 // type name damaged beyond reading). Each counts once, in the order of the
-// file; the missing ones are named with their lines.
-void JudgeSolids(const StepTextScan& scan, const FoundSolids& found, const std::vector<SyntaxPlace>& places,
+// file; the missing ones are named with their numbers and lines in the
+// file (a solid that lost its number to another statement among them).
+void JudgeSolids(const StepFile& file, const FoundSolids& found, const std::vector<SyntaxPlace>& places,
                  const std::set<const void*>& made, StepSolidCount& count)
 {
-    std::set<int> declared;
+    std::set<int> declared;  // by the number Open CASCADE knows it by
     count.inFile = 0;
     count.missing.clear();
-    const auto add = [&](const StepMissingSolid& solid, bool brought) {
-        if (solid.number != 0 && !declared.insert(solid.number).second) return;
+    const auto add = [&](int label, const StepMissingSolid& solid, bool brought) {
+        if (label != 0 && !declared.insert(label).second) return;
         ++count.inFile;
         if (!brought) count.missing.push_back(solid);
         if (solid.nameDamaged) count.damaged = true;
     };
+    const auto held = [&](int label, bool nameDamaged) {
+        const StepTextStatement* statement = file.single.StatementOf(file.scan, label);
+        return StepMissingSolid{statement ? statement->number : label, statement ? statement->line : 0, nameDamaged};
+    };
     for (const FoundSolids::Entity& entity : found.entities) {
         bool all = !entity.solids.empty();
         for (const TopoDS_Shape& solid : entity.solids) all = all && made.contains(solid.TShape().get());
-        add({entity.label, scan.SolidLineOf(entity.label), false}, all);
+        add(entity.label, held(entity.label, false), all);
     }
     for (const FoundSolids::Unread& unread : found.unread)
-        add({unread.label, scan.SolidLineOf(unread.label), unread.nameDamaged}, false);
-    std::unordered_set<int> held(found.labels.begin(), found.labels.end());
+        add(unread.label, held(unread.label, unread.nameDamaged), false);
+    const std::unordered_set<int> labels(found.labels.begin(), found.labels.end());
     for (const SyntaxPlace& place : places) {
         const StepTextStatement& statement = *place.statement;
-        if (!statement.solid || (statement.number != 0 && held.contains(statement.number))) continue;
-        add({place.number, place.line, statement.nameDamaged, statement.number == 0}, false);
+        const auto at = static_cast<std::size_t>(&statement - file.scan.statements.data());
+        const int label = statement.number != 0 ? file.single.LabelOf(file.scan, at) : place.number;
+        if (!statement.solid || (statement.number != 0 && labels.contains(label))) continue;
+        add(label, {place.number, place.line, statement.nameDamaged, statement.number == 0}, false);
     }
     std::sort(count.missing.begin(), count.missing.end(),
               [](const StepMissingSolid& a, const StepMissingSolid& b) { return a.line < b.line; });
@@ -366,28 +389,27 @@ void JudgeSolids(const StepTextScan& scan, const FoundSolids& found, const std::
 // CASCADE read and the text it read it from, judged by what became objects
 // (`made`); `status` is the reading's, `done` false when it failed by an
 // exception.
-StepSolidCount Judge(const std::string& content, const FoundSolids& found, const std::set<const void*>& made,
-                     int status, bool done)
+StepSolidCount Judge(const StepFile& file, const FoundSolids& found, const std::set<const void*>& made, int status,
+                     bool done)
 {
-    const StepTextScan scan = ScanStepText(content);
     StepSolidCount count;
     count.damaged = found.damaged;
-    const std::vector<SyntaxPlace> places = ReportLoad(content, scan, found, count);
+    const std::vector<SyntaxPlace> places = ReportLoad(file, found, count);
     for (const int line : count.syntaxErrorLines)
         spdlog::info("STEP: incorrect syntax in the statement at line {}", line);
-    JudgeSolids(scan, found, places, made, count);
+    JudgeSolids(file, found, places, made, count);
     for (const StepMissingSolid& solid : count.missing)
         spdlog::info("STEP: solid #{} (line {}) was not brought in", solid.number, solid.line);
     // A file that begins as STEP text and fails, or stops before its end,
     // is damaged: not one without geometry.
-    const StepText text = StepTextOf(content);
+    const StepText text = StepTextOf(file.content);
     if (text.begins && (!text.ends || !done || status == IFSelect_RetError || status == IFSelect_RetFail))
         count.damaged = true;
     if (text.begins && !text.ends) {
         spdlog::info("STEP: the file stops before its end");
-        count.cutAtLine = scan.lines;
+        count.cutAtLine = file.scan.lines;
     }
-    FindFirstDamage(content, scan, found, places, count);
+    FindFirstDamage(file, found, places, count);
     if (count.damagedEntity != 0 || count.damagedLine != 0) count.damaged = true;
     if (count.notRead > 0) spdlog::info("STEP: {} of {} solids could not be read", count.notRead, count.inFile);
     return count;
@@ -398,14 +420,15 @@ StepSolidCount Judge(const std::string& content, const FoundSolids& found, const
 int StepTransferRoots(const std::string& path, const Handle(TopTools_HSequenceOfShape)& shapes,
                       StepSolidCount* solids)
 {
+    const StepFile file(path);
     FoundSolids found;
-    const int status = TransferRoots(path, shapes, solids ? &found : nullptr);
+    const int status = TransferRoots(path, file, shapes, solids ? &found : nullptr);
     if (solids) {
         // Every solid a transfer gave counts as made.
         std::set<const void*> made;
         for (const FoundSolids::Entity& entity : found.entities)
             for (const TopoDS_Shape& solid : entity.solids) made.insert(solid.TShape().get());
-        *solids = Judge(FileText(path), found, made, status, true);
+        *solids = Judge(file, found, made, status, true);
     }
     return status;
 }
@@ -415,6 +438,7 @@ void ReadStep(const std::string& path, CPolygonModel2& model, StepSolidCount* so
     // Open CASCADE reports a damaged file or a failed algorithm by
     // exception, and, under its signal guard, an access violation too:
     // whatever was added before stays out.
+    const StepFile file(path);
     std::string failure;
     FoundSolids found;
     std::set<const void*> made;  // the solids that became objects
@@ -422,7 +446,7 @@ void ReadStep(const std::string& path, CPolygonModel2& model, StepSolidCount* so
     const bool done = RunWithOcctSignals(
         [&] {
             const Handle(TopTools_HSequenceOfShape) shapes = new TopTools_HSequenceOfShape();
-            status = TransferRoots(path, shapes, &found);
+            status = TransferRoots(path, file, shapes, &found);
             switch (status) {
             case 0: spdlog::info("Nothing to transfer"); break;
             case IFSelect_RetError: spdlog::info("Not a valid Step file"); break;
@@ -439,7 +463,7 @@ void ReadStep(const std::string& path, CPolygonModel2& model, StepSolidCount* so
         model.ClearObjects();
         made.clear();
     }
-    const StepSolidCount count = Judge(FileText(path), found, made, status, done);
+    const StepSolidCount count = Judge(file, found, made, status, done);
     if (solids) *solids = count;
 }
 

@@ -41,8 +41,12 @@ inline constexpr double kStepAngularDeflection = 0.5;    // radians between neig
 // that break the exchange structure's grammar, each at the line where it
 // begins; the entities the statements it read refer to without its holding
 // them, each with the lines of the statements that refer to it; and the
-// entity numbers it holds more than once, each with the lines of the
-// statements that define it.
+// entity numbers the file defines more than once, each with the lines of
+// the statements that define it again. Open CASCADE is never given a number
+// defined twice: one statement keeps it and the others are read under
+// numbers of their own (step_text_scan.h, SingleNumbers), so that a damaged
+// file cannot hold up its reader, and a solid among them is still named by
+// the number and line the file gives it.
 struct StepMissingSolid {
     int number = 0;  // #N; 0 when not known (its head damaged, and no missing reference tells it)
     int line = 0;    // where its statement begins in the file; 0 when not known
@@ -77,9 +81,10 @@ struct StepSolidCount {
     // The load report: the statements Open CASCADE read none of or that
     // break the grammar (the lines where they begin, in the order of the
     // file), the entities referred to that it does not hold (with the lines
-    // of the statements that refer to them), and the entity numbers it
-    // holds more than once (with the lines of the statements that define
-    // them), by number in increasing order.
+    // of the statements that refer to them), and the entity numbers the
+    // file defines more than once (with the lines of the statements that
+    // define them again, not of the one that keeps the number), by number
+    // in increasing order.
     std::vector<int> syntaxErrorLines{};
     std::vector<StepNumberAt> missingReferences{};
     std::vector<StepNumberAt> definedTwice{};

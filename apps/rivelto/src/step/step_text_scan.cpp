@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -234,6 +236,17 @@ private:
     std::size_t i_ = 0;
 };
 
+// How far a statement's number is from following the number of the
+// statement before it and being followed by that of the one after it
+// (those that have one, see NeighbourNumbers): 0 for a statement numbered
+// as writers number them.
+std::int64_t OutOfOrder(const StepTextScan& scan, std::size_t at)
+{
+    const std::int64_t number = scan.statements[at].number;
+    const auto [before, after] = scan.NeighbourNumbers(at);
+    return (before != 0 ? std::abs(number - before - 1) : 0) + (after != 0 ? std::abs(after - number - 1) : 0);
+}
+
 }  // namespace
 
 bool IsSolidTypeName(std::string_view name, bool& damaged)
@@ -259,13 +272,21 @@ int StepTextScan::LineOf(int number) const
     return statement ? statement->line : 0;
 }
 
-int StepTextScan::SolidLineOf(int number) const
+std::pair<int, int> StepTextScan::NeighbourNumbers(std::size_t at) const
 {
-    auto it = std::lower_bound(byNumber.begin(), byNumber.end(), number,
-                               [&](std::size_t i, int n) { return statements[i].number < n; });
-    for (; it != byNumber.end() && statements[*it].number == number; ++it)
-        if (statements[*it].solid) return statements[*it].line;
-    return LineOf(number);
+    constexpr std::size_t kNeighbours = 16;
+    std::pair<int, int> around{0, 0};
+    for (std::size_t k = at; k-- > 0 && at - k <= kNeighbours;)
+        if (statements[k].number != 0) {
+            around.first = statements[k].number;
+            break;
+        }
+    for (std::size_t k = at + 1; k < statements.size() && k - at <= kNeighbours; ++k)
+        if (statements[k].number != 0) {
+            around.second = statements[k].number;
+            break;
+        }
+    return around;
 }
 
 const StepTextStatement* StepTextScan::Find(int number) const
@@ -413,4 +434,69 @@ StepTextScan ScanStepText(std::string_view text)
         return scan.statements[a].number < scan.statements[b].number;
     });
     return scan;
+}
+
+int StepSingleNumbers::LabelOf(const StepTextScan& scan, std::size_t statement) const
+{
+    const auto it = labelOf_.find(statement);
+    return it != labelOf_.end() ? it->second : scan.statements[statement].number;
+}
+
+const StepTextStatement* StepSingleNumbers::StatementOf(const StepTextScan& scan, int label) const
+{
+    const auto it = statementOf_.find(label);
+    return it != statementOf_.end() ? &scan.statements[it->second] : scan.Find(label);
+}
+
+StepSingleNumbers SingleNumbers(std::string_view text, const StepTextScan& scan)
+{
+    StepSingleNumbers single;
+    const std::vector<std::size_t>& byNumber = scan.byNumber;
+    for (std::size_t i = 0, j = 0; i < byNumber.size(); i = j) {
+        const int number = scan.statements[byNumber[i]].number;
+        j = i + 1;
+        while (j < byNumber.size() && scan.statements[byNumber[j]].number == number) ++j;
+        if (j - i == 1) continue;
+        std::size_t keeper = i;
+        for (std::size_t k = i + 1; k < j; ++k)
+            if (OutOfOrder(scan, byNumber[k]) < OutOfOrder(scan, byNumber[keeper])) keeper = k;
+        for (std::size_t k = i; k < j; ++k) single.doubled.push_back({byNumber[k], number, k == keeper});
+    }
+    if (single.doubled.empty()) return single;
+    // The new numbers are the smallest the text neither defines nor refers
+    // to (as short as the text's own, within what its scan reads).
+    std::vector<int> used;
+    for (const StepTextStatement& statement : scan.statements) {
+        used.push_back(statement.number);
+        for (const int number : ReferencesOf(text, statement)) used.push_back(number);
+    }
+    std::sort(used.begin(), used.end());
+    auto next = used.begin();
+    int unused = 0;
+    std::vector<const StepSingleNumbers::Doubled*> renumbered;
+    for (StepSingleNumbers::Doubled& doubled : single.doubled) {
+        if (!doubled.kept) {
+            for (++unused; next != used.end() && *next <= unused; ++next)
+                if (*next == unused) ++unused;
+            doubled.label = unused;
+            renumbered.push_back(&doubled);
+        }
+        single.statementOf_[doubled.label] = doubled.statement;
+        single.labelOf_[doubled.statement] = doubled.label;
+    }
+    // The heads' digits replaced, in the order of the text.
+    std::sort(renumbered.begin(), renumbered.end(),
+              [](const auto* a, const auto* b) { return a->statement < b->statement; });
+    single.text.reserve(text.size() + 12 * renumbered.size());
+    std::size_t copied = 0;
+    for (const StepSingleNumbers::Doubled* doubled : renumbered) {
+        const std::size_t digits = scan.statements[doubled->statement].begin + 1;  // past its "#"
+        std::size_t end = digits;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+        single.text.append(text.substr(copied, digits - copied));
+        single.text.append(std::to_string(doubled->label));
+        copied = end;
+    }
+    single.text.append(text.substr(copied));
+    return single;
 }

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // An entity instance of the text.
@@ -51,16 +53,55 @@ struct StepTextScan {
 
     // The line of entity #number; 0 when the text holds none.
     int LineOf(int number) const;
-    // The line of the solid #number: of the statement of that number that
-    // is a solid's, where the number is used more than once (a solid
-    // renumbered onto another's number); else LineOf.
-    int SolidLineOf(int number) const;
+    // The numbers of the nearest statements before and after statements[at]
+    // that have one (looking at most 16 statements each way); 0 for none.
+    std::pair<int, int> NeighbourNumbers(std::size_t at) const;
     // The statement that holds the line: the last one beginning at or
     // before it; null when none does.
     const StepTextStatement* StatementAt(int line) const;
     // The statement of entity #number; null when the text holds none.
     const StepTextStatement* Find(int number) const;
 };
+
+// The text as Open CASCADE is given it: every entity number defined by one
+// statement. (Its reader slows with each number defined twice, in
+// proportion to the whole file.) Where the text defines a number more than
+// once, one of those statements keeps it: the one that best follows the
+// numbers of the statements around it (writers number their statements in
+// increasing order, so a number a bad disk or an edit put on a statement is
+// out of that order), the first of them on a tie. Every other one is given
+// a number the text neither defines nor refers to: it is still read (a
+// solid among them is counted, and named at its own line), and every
+// reference to the number reaches the statement that keeps it. Only the
+// digits of those heads change: lines and everything else stay as written.
+struct StepSingleNumbers {
+    // The copy; empty when the text defines every number once (the text
+    // itself serves).
+    std::string text;
+    // The statements that define a number another one defines too (indices
+    // into the scan's statements), by number, then in the order of the text.
+    struct Doubled {
+        std::size_t statement = 0;
+        int label = 0;      // the number the copy gives it
+        bool kept = false;  // it keeps its number
+    };
+    std::vector<Doubled> doubled;
+
+    // The number the copy gives the statement (of the scan's statements);
+    // its own when it is not renumbered.
+    int LabelOf(const StepTextScan& scan, std::size_t statement) const;
+    // The statement the copy gives the number; null when none does.
+    const StepTextStatement* StatementOf(const StepTextScan& scan, int label) const;
+
+private:
+    friend StepSingleNumbers SingleNumbers(std::string_view text, const StepTextScan& scan);
+    std::unordered_map<std::size_t, int> labelOf_;      // of the doubled statements
+    std::unordered_map<int, std::size_t> statementOf_;  // by label, of the doubled statements
+};
+
+// The copy of a scanned text in which each entity number is defined once.
+// Time in proportion to the text.
+StepSingleNumbers SingleNumbers(std::string_view text, const StepTextScan& scan);
 
 // Scans the text of a STEP file (ISO 10303-21): statements end at ';'
 // outside quoted strings and comments. Time and memory in proportion to
