@@ -379,6 +379,73 @@ TEST(Extrusion, DrawingsBecomeClosedPlatesAtTheirSize)
     }
 }
 
+TEST(Extrusion, OutlinesTouchingAtCornersGiveTheSamePlateInEveryOrder)
+{
+    // Two squares touching at a corner, a square with a hole touching the
+    // first at another, and a square whose triangular hole touches its own
+    // corner: taken in every order, each outline from another corner and
+    // every other one turned round, the plate is the same closed 2-manifold
+    // of the same volume, in which admesh finds no edge to mend (every
+    // sixtieth order written as an STL for it).
+    const std::vector<CPolyline> outlines = {Square(0, 0, 10), Square(10, 10, 10), Square(10, -10, 10, false),
+                                             Square(12, -8, 6), Square(30, 0, 10),
+                                             Polygon({{30, 0}, {34, 1}, {31, 4}})};
+    constexpr double kArea = 100 + 100 + (100 - 36) + (100 - 7.5);
+    const double thickness = 2;
+    std::vector<std::size_t> order(outlines.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    ScratchFolder folder;
+    std::vector<std::string> stls;
+    int orders = 0;
+    do {
+        // A square's hole comes after it or before it; every order of the
+        // six is 720, every third of them (the holes' places among them
+        // all) is enough.
+        if (orders++ % 3 != 0) continue;
+        std::vector<CPolyline> drawn;
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            CPolyline outline = outlines[order[k]];
+            std::rotate(outline.points_.begin(), outline.points_.begin() + static_cast<std::ptrdiff_t>(k % 3),
+                        outline.points_.end());
+            if ((orders + k) % 2 == 1) outline.Reverse();
+            drawn.push_back(std::move(outline));
+        }
+        std::vector<CFace> faces;
+        bool closedPlate = false;
+        ExtrudeContours(drawn, faces, thickness, nullptr, &closedPlate);
+        std::string named = "order";
+        for (const std::size_t i : order) named += " " + std::to_string(i);
+        SCOPED_TRACE(named);
+        EXPECT_TRUE(closedPlate);
+        const rivelto::test::MeshFaults faults = FindMeshFaults(faces);
+        EXPECT_TRUE(faults.None()) << faults.Text();
+        // Each fan moved off a shared corner by a few steps of single
+        // precision (1e-5 mm here) takes a sliver of some 1e-4 mm².
+        EXPECT_NEAR(SignedVolume(faces), kArea * thickness, 0.002);
+        if (orders % 60 != 1) continue;
+        const std::string stl = folder.File("order" + std::to_string(orders) + ".stl");
+        rv::STLWriter writer;
+        ASSERT_TRUE(writer.Open(ToWide(stl).c_str()));
+        for (const CFace& f : faces) ASSERT_TRUE(writer.AddTriangle(f.p1, f.p2, f.p3, f.normal));
+        ASSERT_TRUE(writer.Close());
+        stls.push_back(stl);
+    } while (std::next_permutation(order.begin(), order.end()));
+    // admesh's exact edge check (-e) and its whole repair pass, each STL
+    // alone; only the repair pass counts the parts.
+    ASSERT_EQ(stls.size(), 12u);
+    for (const std::string& stl : stls)
+        for (const char* option : {"-e ", ""}) {
+            int status = -1;
+            const std::string report = RunCommand("admesh " + std::string(option) + ShellQuote(stl) + " 2>&1", &status);
+            EXPECT_EQ(status, 0) << report;
+            // The squares touch at corners only, which joins no parts.
+            if (*option == 0) EXPECT_EQ(AdmeshFigure(report, "Number of parts       :"), 4) << report;
+            for (const char* label : {"Edges fixed           :", "Facets reversed       :", "Backwards edges       :",
+                                      "Degenerate facets     :", "Total disconnected facets        :"})
+                EXPECT_EQ(AdmeshFigure(report, label), 0) << report;
+        }
+}
+
 TEST(Extrusion, CrossingCirclesOfADrawingCloseThePlate)
 {
     // LibreCAD's kin47.dxf: where its circles cross, the tessellator makes

@@ -13,6 +13,8 @@
 #include <numbers>
 #include <optional>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,16 @@ std::vector<Part> Parts()
                                  Line({0, 60}, {0, 0})} +
                              bore,
                          6000 - kPi * 100, 0.4 + 100 * gap, 1.2 + 100 * gap, P{100, 60 - gap / 2}, gap, true});
+    // Two closed outlines 0.2 mm apart all round are two outlines (a
+    // frame), not one drawn twice: eight of a sheet's tolerance (0.76 mm)
+    // would take them for one, and 0.0052 mm is the frame's own. The same
+    // square drawn again 0.001 mm off is one.
+    parts.push_back({"a frame of two closed squares 0.2 mm apart",
+                     Drawing{Polyline(Box(0, 0, 20.4, 20.4), true), Polyline(Box(0.2, 0.2, 20.2, 20.2), true)},
+                     20.4 * 20.4 - 20 * 20, 1e-3, 3, std::nullopt});
+    parts.push_back({"a square drawn twice, 0.001 mm apart",
+                     Drawing{Polyline(Box(0, 0, 20, 20), true), Polyline(Box(0.001, 0, 20.001, 20), true)}, 400,
+                     0.1, 3, std::nullopt});
     // Wider gaps lose the plate, and the warning tells where: a few join
     // tolerances, and gaps a sheet's tolerance (0.7 mm) would have bridged
     // up to 8 times.
@@ -276,6 +288,62 @@ TEST(SheetDrawing, APartReadsTheSameAloneAndOnASheetBesideOthers)
             }
         }
     }
+}
+
+TEST(SheetDrawing, ClosedOutlinesCloseTogetherReadAlikeInEveryFormScaleAndPlace)
+{
+    // Closed outlines near each other, by hand: two that are a frame, one
+    // drawn twice, and a plate round a bore, at a tenth, once and ten times
+    // their size, alone and placed on the sheet of 3,000 × 1,500 mm beside
+    // the four plates; in DXF, SVG paths and SVG shapes. An outline counts
+    // as drawn twice within the join tolerance of its own part, never the
+    // sheet's (0.76 mm). The bore is thinned within the larger of 0.005 mm
+    // and 1/1600 of its size, which takes at most 2/3 of that times its
+    // length off its area (0.52 mm² at r = 10); the plates beside take four
+    // times that at most. An SVG file holds its points in single precision
+    // (steps of 6e-8 of a coordinate, which reaches the part's size and the
+    // 10 mm round it on the page, rounded some four times on the way in):
+    // each side may move by that, which changes the area by its length
+    // times that.
+    constexpr double kPi = std::numbers::pi;
+    struct Hand {
+        const char* why;
+        Drawing entities;
+        double area;  // at ×1, mm²
+        double r;     // the bore's radius, 0 for none
+        double length, size;  // of all its outlines, and its larger side, at ×1 (mm)
+    };
+    const Hand parts[] = {
+        {"two closed squares 0.2 mm apart (a frame)",
+         {Polyline(Box(0, 0, 20.4, 20.4), true), Polyline(Box(0.2, 0.2, 20.2, 20.2), true)}, 20.4 * 20.4 - 400, 0, 161.6, 20.4},
+        {"a square drawn twice, 0.001 mm apart",
+         {Polyline(Box(0, 0, 20, 20), true), Polyline(Box(0.001, 0, 20.001, 20), true)}, 400, 0, 160, 20},
+        {"a closed plate round a circle bore", {Polyline(Box(0, 0, 100, 60), true), Circle({50, 30}, 10)},
+         6000 - 100 * kPi, 10, 320 + 20 * kPi, 100},
+    };
+    const P place = {1400, 700};
+    const double besideTolerance = 4 * 2.0 / 3 * 2 * kPi * 10 * (20.0 / 1600);
+    ScratchFolder folder;
+    std::string table = "part | scale | form | by hand | alone | on the sheet\n";
+    for (const Hand& part : parts)
+        for (const double scale : {0.1, 1.0, 10.0})
+            for (const Format format : {Format::kDxf, Format::kSvg, Format::kSvgShapes}) {
+                SCOPED_TRACE(std::string(part.why) + " ×" + Number(scale) + " (" + FormatName(format) + ")");
+                const Drawing drawn = Scaled(part.entities, scale);
+                const double area = part.area * scale * scale;
+                const double r = part.r * scale;
+                const double tolerance = 2.0 / 3 * 2 * kPi * r * std::max(0.005, 2 * r / 1600) +
+                                         part.length * scale * (part.size * scale + 10) * 4 * 6e-8;
+                const Read alone = ReadAsTheCommandDoes(folder, drawn, format);
+                const Read onSheet = ReadAsTheCommandDoes(folder, PartsBeside() + Moved(drawn, place), format);
+                EXPECT_NEAR(alone.area, area, tolerance);
+                EXPECT_NEAR(onSheet.area - kPartsBesideArea, area, tolerance + besideTolerance);
+                table += std::string(part.why) + " | " + Number(scale) + " | " + FormatName(format) + " | " +
+                         Number(area) + " | " + Number(alone.area) + " | " + Number(onSheet.area - kPartsBesideArea) +
+                         "\n";
+            }
+    ::testing::Test::RecordProperty("areas", table);
+    if (std::getenv("RIVELTO_PRINT_TABLES")) std::printf("%s", table.c_str());
 }
 
 }  // namespace

@@ -153,8 +153,9 @@ struct DrawingContours {
 
 // Reads the drawing at path (UTF-8) by its extension, in any letter case:
 // "dxf" with LoadDxfContours, "svg" with LoadSvgPaths, whose open paths are
-// then joined into outlines as a DXF drawing's pieces are (ChainPolylines,
-// at the tolerance of the drawing's size). An SVG drawing is in inches, and says so (unitsKnown, not
+// then joined into outlines as a DXF drawing's pieces are (JoinInGroups,
+// each group of paths at the tolerance of its own size, within which an
+// outline drawn twice is one). An SVG drawing is in inches, and says so (unitsKnown, not
 // metric); its Y axis, which points down in the file, is turned up so that
 // the part is seen as drawn. `axes` name points in the drawing's own
 // coordinates: a DXF drawing's in its header's unit (none when it names

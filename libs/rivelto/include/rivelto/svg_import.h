@@ -20,8 +20,10 @@ class CPolyline;
 // join tolerance (DrawingJoinTolerance) is ten times that or more; a smaller
 // drawing is flattened within a tenth of its join tolerance.
 constexpr float kSvgFlatness = 0.01f;
-// Closed outlines closer than this both ways (inches), or than the
-// drawing's join tolerance where that is less, are one outline.
+// Closed outlines closer than this both ways (inches), or than the join
+// tolerance of their own group of paths (DrawingGroups) where that is less,
+// are one outline: two outlines of a small part on a large sheet are
+// measured by the part's size, never by the sheet's.
 constexpr float kSvgDuplicateDistance = 0.02f;
 // The most points one import may give; a drawing that flattens to more is
 // refused rather than filling memory (24 bytes a point).

@@ -6,7 +6,6 @@
 #include "rivelto/svg_import.h"
 #include "rv/ascii.h"
 #include "rv/polyline_chain.h"
-#include "rv/polyline_duplicates.h"
 #include "rv/str.h"
 
 namespace {
@@ -52,13 +51,13 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
             drawing.svgPlace = "The first open path is " + report.firstOpen + ".";
         // Open paths close outlines as the pieces of a DXF drawing do, with
         // the closed paths they end on; the other closed paths stay as they
-        // were read.
+        // were read. An outline drawn twice is one within the join
+        // tolerance of its own group, as there, never of the whole sheet.
         const double size = DrawingSize({&paths, &loops});
         const double tol = DrawingJoinTolerance(size);
         drawing.joinTolerance = tol;
         rivelto_extrude::JoinInGroups(paths, loops, size, 25.4, kSvgWidenings, &drawing.left);
         rivelto_extrude::AppendOutlines(loops, drawing.closed);
-        RemoveRepeatedOutlines(drawing.closed, tol);
         for (CPolyline& piece : paths) drawing.open.push_back(std::move(piece));
         // Inches, with y down as in the file: turned up, so that the part
         // seen from above is the drawing and not its mirror image.

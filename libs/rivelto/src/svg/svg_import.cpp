@@ -89,6 +89,86 @@ bool BoxesWithin(const BoundingBox& a, const BoundingBox& b, double d)
            std::fabs(a.max.x - b.max.x) <= d && std::fabs(a.max.y - b.max.y) <= d;
 }
 
+// Which of the outlines stay when each one that lies within `distance` of
+// one kept before it, both ways, goes (RemoveDuplicateContours).
+std::vector<char> KeptOutlines(const std::vector<const CPolyline*>& outlines, double distance)
+{
+    std::vector<char> kept(outlines.size(), 1);
+    std::vector<std::size_t> keptIndex;
+    std::vector<BoundingBox> keptBoxes;
+    std::multimap<double, std::size_t> keptByMinX;  // finite boxes only, by their place in keptIndex
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        const CPolyline& candidate = *outlines[i];
+        const BoundingBox box = candidate.GetBoundingBox();
+        bool duplicate = false;
+        if (FiniteBox(box)) {
+            for (auto it = keptByMinX.lower_bound(box.min.x - distance);
+                 !duplicate && it != keptByMinX.end() && it->first <= box.min.x + distance; ++it) {
+                const std::size_t k = it->second;
+                const CPolyline& other = *outlines[keptIndex[k]];
+                duplicate = BoxesWithin(keptBoxes[k], box, distance) &&
+                            other.MaxDistanceXYLimited(candidate, distance) < distance &&
+                            candidate.MaxDistanceXYLimited(other, distance) < distance;
+            }
+            if (!duplicate) keptByMinX.emplace(box.min.x, keptIndex.size());
+        }
+        if (duplicate) {
+            kept[i] = 0;
+            continue;
+        }
+        keptIndex.push_back(i);
+        keptBoxes.push_back(box);
+    }
+    return kept;
+}
+
+// Keeps the outlines marked kept, in their order.
+void KeepMarked(std::vector<CPolyline>& outlines, const std::vector<char>& kept)
+{
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < outlines.size(); ++i)
+        if (kept[i]) {
+            if (next != i) outlines[next] = std::move(outlines[i]);
+            ++next;
+        }
+    outlines.resize(next);
+}
+
+// Closed outlines within the join tolerance of their own group of paths
+// (DrawingGroups, the open paths among them) of each other are one drawn
+// twice, as in a DXF drawing, at any scale: on a large sheet the outlines
+// of a small part are measured by the part's size, not by the sheet's.
+// Never farther apart than kSvgDuplicateDistance. The order of those kept
+// stays.
+void RemoveDuplicatesInGroups(std::vector<CPolyline>& closed, const std::vector<CPolyline>& open, double size)
+{
+    const std::vector<std::size_t> group = DrawingGroups({&closed, &open}, size);
+    const std::size_t groups = group.empty() ? 0 : *std::max_element(group.begin(), group.end()) + 1;
+    // Each group's paths by their place, the closed ones first, and how
+    // many are closed.
+    std::vector<std::vector<std::size_t>> pathsOf(groups);
+    std::vector<std::size_t> closedIn(groups, 0);
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        pathsOf[group[i]].push_back(i);
+        if (i < closed.size()) ++closedIn[group[i]];
+    }
+    std::vector<char> kept(closed.size(), 1);
+    for (std::size_t g = 0; g < groups; ++g) {
+        if (closedIn[g] < 2) continue;
+        std::vector<CPolyline> paths;  // the group's, to measure
+        std::vector<const CPolyline*> outlines;
+        for (const std::size_t i : pathsOf[g]) {
+            paths.push_back(i < closed.size() ? closed[i] : open[i - closed.size()]);
+            if (i < closed.size()) outlines.push_back(&closed[i]);
+        }
+        const double tolerance = DrawingJoinTolerance(DrawingSize({&paths}));
+        const std::vector<char> keep =
+            KeptOutlines(outlines, std::min(static_cast<double>(kSvgDuplicateDistance), tolerance));
+        for (std::size_t k = 0; k < keep.size(); ++k) kept[pathsOf[g][k]] = keep[k];
+    }
+    KeepMarked(closed, kept);
+}
+
 }  // namespace
 
 float DistanceToSegmentSquared(float x, float y, float px, float py, float qx, float qy)
@@ -134,27 +214,10 @@ void FlattenPath(CPolyline& polyline, const float* points, int count, bool close
 
 bool RemoveDuplicateContours(std::vector<CPolyline>& outlines, double distance)
 {
-    std::vector<CPolyline> kept;
-    std::vector<BoundingBox> keptBoxes;
-    std::multimap<double, std::size_t> keptByMinX;  // finite boxes only
-    for (CPolyline& candidate : outlines) {
-        const BoundingBox box = candidate.GetBoundingBox();
-        bool duplicate = false;
-        if (FiniteBox(box)) {
-            for (auto it = keptByMinX.lower_bound(box.min.x - distance);
-                 !duplicate && it != keptByMinX.end() && it->first <= box.min.x + distance; ++it) {
-                const std::size_t k = it->second;
-                duplicate = BoxesWithin(keptBoxes[k], box, distance) &&
-                            kept[k].MaxDistanceXYLimited(candidate, distance) < distance &&
-                            candidate.MaxDistanceXYLimited(kept[k], distance) < distance;
-            }
-            if (!duplicate) keptByMinX.emplace(box.min.x, kept.size());
-        }
-        if (duplicate) continue;
-        kept.push_back(std::move(candidate));
-        keptBoxes.push_back(box);
-    }
-    outlines = std::move(kept);
+    std::vector<const CPolyline*> all;
+    for (const CPolyline& outline : outlines) all.push_back(&outline);
+    const std::vector<char> kept = KeptOutlines(all, distance);
+    KeepMarked(outlines, kept);
     return true;
 }
 
@@ -196,9 +259,7 @@ bool LoadSvgPaths(const std::string& path, std::vector<CPolyline>& closed, std::
         newOpen.clear();
         if (!FlattenDrawing(drawing, fine, pointLimit, told, newClosed, newOpen)) return false;
     }
-    // Outlines within the join tolerance of each other are one drawn twice,
-    // as in a DXF drawing, at any scale.
-    RemoveDuplicateContours(newClosed, std::min(static_cast<double>(kSvgDuplicateDistance), tolerance));
+    RemoveDuplicatesInGroups(newClosed, newOpen, size);
     for (CPolyline& p : newClosed) closed.push_back(std::move(p));
     for (CPolyline& p : newOpen) open.push_back(std::move(p));
     return true;
