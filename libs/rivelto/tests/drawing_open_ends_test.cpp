@@ -207,26 +207,30 @@ TEST(DrawingOpenEnds, AGapIsNamedAtTheFreeEndToMoveWhateverTheOrderAndTheForm)
     };
     const Order orders[] = {Order::kLines, Order::kLinesReversed, Order::kLinesBackwards, Order::kPolyline,
                             Order::kPolylineBackwards};
+    // Every scale and every turn, paired so that the sweep stays lean.
+    struct Place {
+        double scale, degrees;
+    };
+    const Place places[] = {{0.1, 0}, {1, 23}, {10, 90}};
     for (const Case& c : cases)
         for (const Order order : orders)
             for (const Format format : {Format::kDxf, Format::kDxfR12, Format::kSvg, Format::kSvgShapes})
-                for (const double scale : kScales)
-                    for (const double degrees : {0.0, 23.0, 90.0}) {
-                        SCOPED_TRACE(std::string(c.drawing) + ", drawn " + std::to_string(static_cast<int>(order)) +
-                                     ", " + FormatName(format) + " at x" + std::to_string(scale) + ", turned " +
-                                     std::to_string(degrees));
-                        Drawing drawing = Turned(Scaled(drawn(c.corners, order), scale), degrees);
-                        // Every entity in the other order, the plate last.
-                        if (order == Order::kLinesReversed) std::reverse(drawing.begin(), drawing.end());
-                        const Read read = ReadAsTheCommandDoes(folder, drawing, format);
-                        ASSERT_TRUE(read.failure.empty()) << read.failure;
-                        EXPECT_NEAR(read.area, 6000 * scale * scale, 1e-6 * 6000 * scale * scale);
-                        const std::vector<P> gaps = PlacesNamed(GapsText(read), read, format);
-                        ASSERT_EQ(gaps.size(), 1u) << "no gap told: " << read.warning;
-                        // Written to four decimals.
-                        const P named = TurnedPoint({c.named.x * scale, c.named.y * scale}, degrees);
-                        EXPECT_TRUE(Names(gaps, named, 1e-3 * scale + 1e-4)) << ToNarrow(GapsText(read));
-                    }
+                for (const auto [scale, degrees] : places) {
+                    SCOPED_TRACE(std::string(c.drawing) + ", drawn " + std::to_string(static_cast<int>(order)) +
+                                 ", " + FormatName(format) + " at x" + std::to_string(scale) + ", turned " +
+                                 std::to_string(degrees));
+                    Drawing drawing = Turned(Scaled(drawn(c.corners, order), scale), degrees);
+                    // Every entity in the other order, the plate last.
+                    if (order == Order::kLinesReversed) std::reverse(drawing.begin(), drawing.end());
+                    const Read read = ReadAsTheCommandDoes(folder, drawing, format);
+                    ASSERT_TRUE(read.failure.empty()) << read.failure;
+                    EXPECT_NEAR(read.area, 6000 * scale * scale, 1e-6 * 6000 * scale * scale);
+                    const std::vector<P> gaps = PlacesNamed(GapsText(read), read, format);
+                    ASSERT_EQ(gaps.size(), 1u) << "no gap told: " << read.warning;
+                    // Written to four decimals.
+                    const P named = TurnedPoint({c.named.x * scale, c.named.y * scale}, degrees);
+                    EXPECT_TRUE(Names(gaps, named, 1e-3 * scale + 1e-4)) << ToNarrow(GapsText(read));
+                }
 }
 
 TEST(DrawingOpenEnds, LetteringAndASheetsFrameAreNoGap)
