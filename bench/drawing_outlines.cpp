@@ -23,6 +23,13 @@
 // time must grow about linearly with the holes; run one size alone under
 // /usr/bin/time -v for its peak memory. Counters: the seconds of reading
 // and of extrusion, the outlines read and the faces made.
+// BM_FeatureChains: a nested sheet of n parts 10 × 10 mm of four LINEs at a
+// pitch of 20 mm (16², 32², 64²), each with a lug on its right side (a LINE
+// out 4, an ARC r 1 flattened as the DXF reader does it, a LINE back that
+// stops 1 mm short of the side: a gap told by the feature rule's search out
+// to 128 tol) and the letters F, H and T 2.5 high standing on its top side
+// in LINEs (their stems held by the side, their tops 2.5 out: searched and
+// found no gap). The time per part must not grow with the parts.
 // BM_LibraryDrawings: the first 100 drawings (by path) of LibreCAD's part
 // library (Debian librecad-data), read once and joined as the DXF import
 // joins them, each run joining them all (skipped when it is not
@@ -161,6 +168,51 @@ void BM_SmallDrawing(benchmark::State& state)
     state.counters["outlines"] = static_cast<double>(ChainEveryRun(state, pieces));
 }
 BENCHMARK(BM_SmallDrawing)->Unit(benchmark::kMillisecond);
+
+void BM_FeatureChains(benchmark::State& state)
+{
+    const int perRow = static_cast<int>(state.range(0));
+    std::vector<CPolyline> pieces;
+    for (int i = 0; i < perRow * perRow; ++i) {
+        const double x = 20.0 * (i % perRow), y = 20.0 * (i / perRow);
+        for (const CPolyline& side : {Line(x, y, x + 10, y), Line(x + 10, y, x + 10, y + 10),
+                                      Line(x + 10, y + 10, x, y + 10), Line(x, y + 10, x, y)})
+            pieces.push_back(side);
+        pieces.push_back(Line(x + 10, y + 4, x + 14, y + 4));
+        pieces.push_back(Arc(x + 14, y + 5, 1, -90, 90));
+        pieces.push_back(Line(x + 14, y + 6, x + 11, y + 6));
+        // F, H and T 2.5 high on the top side, from x + 1.
+        const auto stroke = [&](double x0, double y0, double x1, double y1) {
+            const double h = 2.5, left = x + 1, base = y + 10;
+            pieces.push_back(Line(left + x0 * h, base + y0 * h, left + x1 * h, base + y1 * h));
+        };
+        stroke(0, 0, 0, 1);
+        stroke(0.12, 1, 0.72, 1);
+        stroke(0.12, 0.52, 0.56, 0.52);
+        stroke(1.2, 0, 1.2, 1);
+        stroke(1.8, 0, 1.8, 1);
+        stroke(1.2, 0.52, 1.68, 0.52);
+        stroke(2.2, 1, 3, 1);
+        stroke(2.6, 0, 2.6, 0.9);
+    }
+    std::size_t segments = 0;
+    for (const CPolyline& p : pieces) segments += static_cast<std::size_t>(p.Size() - 1);
+    int nearPieces = 0;
+    for (auto _ : state) {
+        std::vector<CPolyline> open = pieces, closed;
+        ChainReport report;
+        ChainPolylines(open, closed, kTol, kWidenings, &report);
+        nearPieces = report.nearPieces;
+        benchmark::DoNotOptimize(closed.data());
+    }
+    state.counters["parts"] = perRow * perRow;
+    state.counters["segments"] = static_cast<double>(segments);
+    state.counters["near"] = nearPieces;
+    state.counters["per_part"] = benchmark::Counter(static_cast<double>(perRow * perRow),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FeatureChains)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
 
 // The perforated panel's DXF file (metric), written once per size into the
 // temporary directory; its path.

@@ -354,21 +354,21 @@ TEST_F(DamagedFiles, WhatCannotBeReadIsNamedWithItsPlaceAndTheRestIsKept)
          "in millimetres",
          "gap.svg", gapSvg,
          "Warning|Pieces that come near closing an outline do not close it; area may be missing from the part. Such "
-         "pieces: 1; the first gap is at (79.85, 32) mm\nPieces that close no outline are left out of the part: 1; the "
+         "pieces: 1; the first gap is at (79.85, 32.3) mm\nPieces that close no outline are left out of the part: 1; the "
          "first open end is at (79.85, 32) mm, the other end of its run at (79.85, 32.3) mm",
          6000},
         {"the same drawing on a page of 200 mm, its view box from (-10, -70) at 2 mm a unit, the gap as wide in the "
          "view box: the page's millimetres",
          "gap_scaled.svg", gapScaledSvg,
          "Warning|Pieces that come near closing an outline do not close it; area may be missing from the part. Such "
-         "pieces: 1; the first gap is at (159.7, 64) mm\nPieces that close no outline are left out of the part: 1; the "
+         "pieces: 1; the first gap is at (159.7, 64.6) mm\nPieces that close no outline are left out of the part: 1; the "
          "first open end is at (159.7, 64) mm, the other end of its run at (159.7, 64.6) mm",
          24000},
         {"a DXF drawing without a unit, taken as inches, whose square of four LINEs stops 0.3 short (as the same "
-         "drawing in millimetres is told): the gap in inches as drawn",
+         "drawing in millimetres is told): the gap in inches as drawn, at the last LINE's end, which stops short",
          "unitless.dxf", unitlessGap,
          "Warning|Pieces that come near closing an outline do not close it; area may be missing from the part. Such "
-         "pieces: 2; the first gap is at (79.85, 32.15) in\nPieces that close no outline are left out of the part: 4; the "
+         "pieces: 2; the first gap is at (79.85, 32.3) in\nPieces that close no outline are left out of the part: 4; the "
          "first open end is at (79.85, 32) in, the other end of its run at (79.85, 32.3) in",
          6000 * 25.4 * 25.4, 1, 1},
         {"an SVG text that is no XML: the line", "broken.svg", brokenSvg,

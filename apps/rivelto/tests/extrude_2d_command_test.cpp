@@ -459,7 +459,7 @@ std::vector<WarningCase> WarningCases()
          .why = "A triangle whose apex is the end of two bars, a stem ending on its base, a square whose last "
                 "side stops 0.3 mm short of its first corner (beyond the widest bridge of 8 join tolerances, "
                 "0.071 mm for a drawing 35 mm across), and a block reference: the part is the triangle. One "
-                "message tells of the two pieces that stop short (the first gap, at its middle, in drawing "
+                "message tells of the two pieces that stop short (the first gap, at the last side's end, in drawing "
                 "coordinates) and of the block reference; the bars, the stem and the square are pieces left out, "
                 "told at the first open end.",
          .file = "diode.dxf",
@@ -468,7 +468,7 @@ std::vector<WarningCase> WarningCases()
                      LineOf(30, 10, 20, 10) + LineOf(20, 10, 20, 0.3) +
                      "0\nINSERT\n8\n0\n2\nBOLT\n10\n5\n20\n5\n30\n0\n",
          .message = L"Warning|Pieces that come near closing an outline do not close it; area may be missing from the "
-                    L"part. Such pieces: 2; the first gap is at (20, 0.15) mm\nPieces that close no outline are left out of "
+                    L"part. Such pieces: 2; the first gap is at (20, 0.3) mm\nPieces that close no outline are left out of "
                     L"the part: 7; the first open end is at (-5, 25) mm\nBlock references (INSERT) are not placed; "
                     L"left out of the part: 1",
          .volume = 50 * 2},

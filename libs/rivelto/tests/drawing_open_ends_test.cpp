@@ -38,7 +38,8 @@ std::vector<P> PlacesNamed(const std::wstring& text, const Read& read, Format fo
     std::vector<P> places;
     for (auto it = std::wsregex_iterator(text.begin(), text.end(), place); it != std::wsregex_iterator(); ++it) {
         const double x = std::stod((*it)[1].str()), y = std::stod((*it)[2].str());
-        places.push_back(format == Format::kSvg ? P{x - read.shift.x, -y - read.shift.y} : P{x, y});
+        const bool svg = format == Format::kSvg || format == Format::kSvgShapes;
+        places.push_back(svg ? P{x - read.shift.x, -y - read.shift.y} : P{x, y});
     }
     return places;
 }
@@ -116,14 +117,6 @@ TEST(DrawingOpenEnds, AnOutlineDrawnOpenIsToldAtBothItsOpenEnds)
             }
 }
 
-// The distance from p to the segment a-b.
-double ToSegment(P p, P a, P b)
-{
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-    return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
-}
-
 // p turned by `degrees` counter-clockwise about the origin, as Turned turns
 // a drawing.
 P TurnedPoint(P p, double degrees)
@@ -163,16 +156,81 @@ TEST(DrawingOpenEnds, ASmallFeaturesGapIsToldAndReadsAlikeTurnedOrNot)
                         const double area = (6000 + (joined ? across * across : 0)) * scale * scale;
                         EXPECT_NEAR(read.area, area, 0.01 * across * across * scale * scale);
                         if (joined) continue;
-                        // Its gap is told on the gap (its middle, or its
-                        // end), written to four decimals; and its open end.
+                        // Its gap is told at the free end the user must
+                        // move, written to four decimals; and its open end.
                         const P end = TurnedPoint({(100 + gap) * scale, (30 + across) * scale}, degrees);
-                        const P side = TurnedPoint({100 * scale, (30 + across) * scale}, degrees);
                         const std::vector<P> gaps = PlacesNamed(GapsText(read), read, format);
                         ASSERT_EQ(gaps.size(), 1u) << "no gap told: " << read.warning;
-                        EXPECT_LT(ToSegment(gaps[0], end, side), 1e-3 * scale + 1e-4) << ToNarrow(GapsText(read));
+                        EXPECT_TRUE(Names(gaps, end, 1e-3 * scale + 1e-4)) << ToNarrow(GapsText(read));
                         EXPECT_TRUE(Names(PlacesNamed(OpenText(read), read, format), end, 1e-3 * scale + 1e-4))
                             << ToNarrow(OpenText(read));
                     }
+}
+
+TEST(DrawingOpenEnds, AGapIsNamedAtTheFreeEndToMoveWhateverTheOrderAndTheForm)
+{
+    // Squares 10 across left open inside the plate of LINEs, each by a gap
+    // of 0.3 between its two free ends (12 join tolerances: past the joins,
+    // within the near gaps), lost and told. The user closes a gap by
+    // moving one end; the one named is worked out from the geometry alone,
+    // so that the entities' order, the direction they were drawn in and
+    // the file's form do not move it:
+    // - a square from (60, 20) round to its last side, which stops 0.3
+    //   short of the first corner: that side's end (60, 20.3) points at
+    //   the corner, the first side leaves the corner square to the gap, so
+    //   the end that stops short is named;
+    // - a square open in the middle of its bottom side, from (65, 20) to
+    //   (64.7, 20): both ends point at each other, and the end of the
+    //   shorter stub (4.7 against 5) is named, (64.7, 20).
+    ScratchFolder folder;
+    struct Case {
+        const char* drawing;
+        std::vector<P> corners;  // drawn in turn, open
+        P named;
+    };
+    const Case cases[] = {
+        {"a square's last side 0.3 short of its first corner", {{60, 20}, {70, 20}, {70, 30}, {60, 30}, {60, 20.3}},
+         {60, 20.3}},
+        {"a square open in the middle of its bottom side",
+         {{65, 20}, {70, 20}, {70, 30}, {60, 30}, {60, 20}, {64.7, 20}},
+         {64.7, 20}},
+    };
+    enum class Order { kLines, kLinesReversed, kLinesBackwards, kPolyline, kPolylineBackwards };
+    const auto drawn = [](std::vector<P> corners, Order order) {
+        if (order == Order::kLinesBackwards || order == Order::kPolylineBackwards)
+            std::reverse(corners.begin(), corners.end());
+        if (order == Order::kPolyline || order == Order::kPolylineBackwards)
+            return PlateOfLines() + Drawing{Polyline(corners, false)};
+        Drawing lines;
+        for (std::size_t k = 1; k < corners.size(); ++k) lines.push_back(Line(corners[k - 1], corners[k]));
+        return PlateOfLines() + lines;
+    };
+    const Order orders[] = {Order::kLines, Order::kLinesReversed, Order::kLinesBackwards, Order::kPolyline,
+                            Order::kPolylineBackwards};
+    // Every scale and every turn, paired so that the sweep stays lean.
+    struct Place {
+        double scale, degrees;
+    };
+    const Place places[] = {{0.1, 0}, {1, 23}, {10, 90}};
+    for (const Case& c : cases)
+        for (const Order order : orders)
+            for (const Format format : {Format::kDxf, Format::kDxfR12, Format::kSvg, Format::kSvgShapes})
+                for (const auto [scale, degrees] : places) {
+                    SCOPED_TRACE(std::string(c.drawing) + ", drawn " + std::to_string(static_cast<int>(order)) +
+                                 ", " + FormatName(format) + " at x" + std::to_string(scale) + ", turned " +
+                                 std::to_string(degrees));
+                    Drawing drawing = Turned(Scaled(drawn(c.corners, order), scale), degrees);
+                    // Every entity in the other order, the plate last.
+                    if (order == Order::kLinesReversed) std::reverse(drawing.begin(), drawing.end());
+                    const Read read = ReadAsTheCommandDoes(folder, drawing, format);
+                    ASSERT_TRUE(read.failure.empty()) << read.failure;
+                    EXPECT_NEAR(read.area, 6000 * scale * scale, 1e-6 * 6000 * scale * scale);
+                    const std::vector<P> gaps = PlacesNamed(GapsText(read), read, format);
+                    ASSERT_EQ(gaps.size(), 1u) << "no gap told: " << read.warning;
+                    // Written to four decimals.
+                    const P named = TurnedPoint({c.named.x * scale, c.named.y * scale}, degrees);
+                    EXPECT_TRUE(Names(gaps, named, 1e-3 * scale + 1e-4)) << ToNarrow(GapsText(read));
+                }
 }
 
 TEST(DrawingOpenEnds, LetteringAndASheetsFrameAreNoGap)
@@ -225,11 +283,7 @@ TEST(DrawingOpenEnds, LetteringAndASheetsFrameAreNoGap)
                 ASSERT_TRUE(read.failure.empty()) << read.failure;
                 const std::vector<P> gaps = PlacesNamed(GapsText(read), read, format);
                 ASSERT_EQ(gaps.size(), tab ? 1u : 0u) << ToNarrow(GapsText(read));
-                if (tab) {
-                    EXPECT_LT(ToSegment(gaps[0], {100.6 * scale, 31.5 * scale}, {100 * scale, 31.5 * scale}),
-                              1e-3 * scale + 1e-4)
-                        << ToNarrow(GapsText(read));
-                }
+                if (tab) EXPECT_TRUE(Names(gaps, {100.6 * scale, 31.5 * scale}, 1e-3 * scale + 1e-4)) << ToNarrow(GapsText(read));
             }
 }
 

@@ -583,9 +583,10 @@ TEST(Extrusion, AGapThatNearlyClosesIsToldWhereTheUserSeesIt)
     // round a square from (7.2, 7.2) that stops 0.5 units short of its
     // start. The drawing is 164.8 units across (from 7.2 to 172), so its
     // join tolerance is 0.0419 units: the gap lies beyond the widest bridge
-    // (8 tolerances, 0.335), within 16 (0.67). The gap is told at its start
-    // in the drawing's own coordinates, the points of its page, y down; a
-    // loose line far from everything is no gap.
+    // (8 tolerances, 0.335), within 16 (0.67). The gap is told at the end
+    // that stops short (the path's last point, its last side pointing at
+    // the first corner) in the drawing's own coordinates, the points of its
+    // page, y down; a loose line far from everything is no gap.
     ScratchFolder folder;
     const std::string svg =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200pt\" height=\"100pt\">"
@@ -598,10 +599,10 @@ TEST(Extrusion, AGapThatNearlyClosesIsToldWhereTheUserSeesIt)
     EXPECT_EQ(drawing.left.nearPieces, 1);
     // 1e-6 in: the numbers as the SVG reader scales them.
     EXPECT_NEAR(drawing.left.firstGap.x, 0.1, 1e-6);
-    EXPECT_NEAR(drawing.left.firstGap.y, -0.1, 1e-6);
+    EXPECT_NEAR(drawing.left.firstGap.y, -7.7 / 72, 1e-6);
     EXPECT_EQ(ToNarrow(NearGapsText(drawing.left, drawing.axes)),
               "Pieces that come near closing an outline do not close it; area may be missing from the part. Such "
-              "pieces: 1; the first gap is at (7.2, 7.2) pt");
+              "pieces: 1; the first gap is at (7.2, 7.7) pt");
     EXPECT_TRUE(NearGapsText(ChainReport{}, {}).empty());
 }
 

@@ -236,16 +236,18 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
          1, 0},
         // The last side stops 0.3 mm short of the first corner: beyond the
         // widest bridge (8 tol = 0.2 mm), within 16 tol. Only the bore is
-        // an outline: the warning names the gap.
+        // an outline: the warning names the gap at the end the user must
+        // move, that of the last side, which points at the first corner
+        // (the first side leaves it across the gap).
         {"a gap of 0.3 mm", With({Line(0, 0, 100, 0), Line(100, 0, 100, 60), Line(100, 60, 0, 60), Line(0, 60, 0, 0.3)},
                                  kBore),
-         kBoreArea, 4, 2},
+         kBoreArea, 4, 2, Point(0, 0.3, 0)},
         // The same gap of 0.5 mm, beyond 16 tol but a small share of the
         // plate's 320 mm: the plate almost closes, and the warning names
-        // the gap's middle, (0, 0.25).
+        // the last side's end, (0, 0.5).
         {"a gap of 0.5 mm", With({Line(0, 0, 100, 0), Line(100, 0, 100, 60), Line(100, 60, 0, 60), Line(0, 60, 0, 0.5)},
                                  kBore),
-         kBoreArea, 4, 2},
+         kBoreArea, 4, 2, Point(0, 0.5, 0)},
         // A closed outline that pieces end on (a T) is resolved with them.
         // A keyhole: the bore as a closed polyline, a slot 6 wide of three
         // LINEs from it to x = 80, ending on it at x = 50 + √91 where
@@ -463,8 +465,9 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
         EXPECT_NEAR(OddArea(closed), c.area, kTol / 5 * 2 * kPi * 10);
         EXPECT_EQ(report.openPieces, c.openPieces);
         EXPECT_EQ(report.nearPieces, c.nearPieces);
+        // Named at the free end to move, as drawn.
         if (c.nearPieces > 0) {
-            EXPECT_LT(report.firstGap.DistanceXY(c.gap), 0.5);
+            EXPECT_LT(report.firstGap.DistanceXY(c.gap), 1e-9) << report.firstGap.x << ", " << report.firstGap.y;
         }
     }
 }
@@ -570,9 +573,9 @@ TEST(ChainPolylinesDrawing, AnEndAHairShortOfAPieceMeetsIt)
                 EXPECT_NEAR(OddArea(closed), meets ? f.whole : f.without, std::min(0.5, 0.1 * (f.whole - f.without)));
                 EXPECT_EQ(report.overshoots > 0, meets && gap > kTol);
                 EXPECT_EQ(report.nearPieces > 0, !meets);
-                // Told at its place: the middle of the gap, or its end.
+                // Told at the free end to move: the last LINE's end.
                 if (!meets) {
-                    EXPECT_LT(report.firstGap.DistanceXY(Turned({f.drawing(gap).back()}, degrees)[0].Last()), gap);
+                    EXPECT_LT(report.firstGap.DistanceXY(Turned({f.drawing(gap).back()}, degrees)[0].Last()), 1e-9);
                 }
             }
 }

@@ -495,7 +495,7 @@ private:
     // area may be missing. The ends
     // that ExtendMarks moved lie past a circle, and stop short of nothing.
     // An end that runs past a loop kept as drawn stops short of none of its
-    // pieces (LoopsRunPast).
+    // pieces (LoopsRunPast). The first gap is named where GapEnd names it.
     void FindNearGaps(PieceArrangement& result) const;
     // By open end: the loop kept as drawn that its piece crosses within
     // kFarGap tol of the end, when the piece is free at both ends (a centre
@@ -526,17 +526,33 @@ private:
     // kFarGap tol and less than the chain runs out from the outline (by a
     // tolerance): it comes back towards the outline, where a leader drawn
     // out from it ends furthest. The pieces of the free ends are counted,
-    // and the gap is named at its middle.
+    // and a chain's narrowest gap is named (GapEnd).
     void FindNearlyClosedChains(PieceArrangement& result, std::vector<char>& near,
                                 const std::vector<Index>& past) const;
-    // The middle of the gap between a free end of a chain and the nearest
-    // other free end of the chain, or the nearest piece (by index in
-    // pieces_) that is not `passed` (those of the chain are), closer than
-    // reach; x is NaN when there is none.
+    // The other side of the gap from a free end of a chain: the nearest
+    // other free end of the chain, or the nearest point of a piece (by
+    // index in pieces_) that is not `passed` (those of the chain are),
+    // closer than reach; x is NaN when there is none.
     Point NearestGap(std::size_t endIndex, std::span<const std::pair<Index, std::size_t>> freeEnds, double reach,
                      const std::function<bool(std::size_t)>& passed) const;
+    // Where the gap from open end `endIndex` to `across` (the other side
+    // of the gap) is named: at the free end the user must move to close
+    // it. A gap to a piece is named at the end. A gap between two free ends
+    // (another open end within a tolerance of `across`) is named at the
+    // end that stops short: the one whose last segment points
+    // more nearly at the other end (a square's last side drawn towards its
+    // first corner stops short of it; the first side leaves the corner
+    // across the gap). Where both point at each other alike (within 1e-6
+    // of the cosine: a side broken in its middle), the end of the shorter
+    // last segment is named (the stub drawn up to the gap), and where those
+    // are as long, the end with the least x, then y. None of these reads
+    // the order of the entities, the direction they were drawn in or the
+    // file's form; only the last, for ends alike in every way, the turn.
+    Point GapEnd(std::size_t endIndex, const Point& across) const;
     // The nearest point to p, closer than reach, of a piece (by index in
-    // pieces_) that is not `passed`; x is NaN when there is none.
+    // pieces_) that is not `passed`; x is NaN when there is none. The cells
+    // are searched in rings out from p's, up to the nearest found: a point
+    // near a piece costs a few cells, whatever the reach.
     Point NearestPoint(const Point& p, double reach, const std::function<bool(std::size_t)>& passed) const;
     static double PathLength(const std::vector<Point>& points);
     static double PathLength(const Piece& piece);
@@ -598,6 +614,7 @@ private:
     struct OpenEnd {
         std::size_t piece;  // given index
         Point p;
+        Point before;  // the point before p on its edge: the end runs from it to p
         Index across;  // the node at the other end of its edge
         Index node;    // its own node
     };

@@ -836,9 +836,12 @@ void FaceSteps::LeaveParts(PieceArrangement& result, const std::vector<char>& us
     }
     for (const Index e : left)
         for (const bool last : {false, true})
-            if (degree[last ? edges_[e].v : edges_[e].u] == 1)
-                a_.openEnds_.push_back({edges_[e].piece, last ? edges_[e].points.back() : edges_[e].points.front(),
-                                     last ? edges_[e].u : edges_[e].v, last ? edges_[e].v : edges_[e].u});
+            if (degree[last ? edges_[e].v : edges_[e].u] == 1) {
+                const std::vector<Point>& points = edges_[e].points;
+                const std::size_t before = points.size() < 2 ? 0 : last ? points.size() - 2 : 1;
+                a_.openEnds_.push_back({edges_[e].piece, last ? points.back() : points.front(), points[before],
+                                        last ? edges_[e].u : edges_[e].v, last ? edges_[e].v : edges_[e].u});
+            }
     a_.leftEdges_ = std::move(left);
 }
 

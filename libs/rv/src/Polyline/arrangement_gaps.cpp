@@ -49,6 +49,7 @@ void Arrangement::FindNearGaps(PieceArrangement& result) const
         const OpenEnd& end = openEnds_[i];
         if (result.inLoop[end.piece] || near[end.piece] || runsOn_[end.piece]) continue;
         bool found = false;
+        std::optional<Point> ownOther;  // its own other end, when that is what it stops short of
         // No further than a share of the piece's own length.
         const double ownReach = std::min(reach, kNearShare * PathLength(pieces_[end.piece]));
         const double ownReach2 = ownReach * ownReach;
@@ -63,7 +64,10 @@ void Arrangement::FindNearGaps(PieceArrangement& result) const
                         // Its own other end, on a piece that is not short.
                         const Point& other = end.p.IsEqualExact(piece.points.front()) ? piece.points.back()
                                                                                        : piece.points.front();
-                        if (other.DistanceXYSquared(end.p) < reach2 && PathLength(piece) > 4 * reach) found = true;
+                        if (other.DistanceXYSquared(end.p) < reach2 && PathLength(piece) > 4 * reach) {
+                            found = true;
+                            ownOther = other;
+                        }
                         continue;
                     }
                     if (leadsTo(end, piece.given) || (past[i] != kNone && loopOf_[s.piece] == past[i])) continue;
@@ -75,7 +79,17 @@ void Arrangement::FindNearGaps(PieceArrangement& result) const
                     }
                 }
         if (!found) continue;
-        if (result.nearPieces == 0) result.firstGap = end.p;
+        if (result.nearPieces == 0) {
+            // The other side of the first gap: the nearest of what the end
+            // stops short of.
+            Point across = NearestPoint(end.p, ownReach, [&](std::size_t k) {
+                return pieces_[k].given == end.piece || leadsTo(end, pieces_[k].given) ||
+                       (past[i] != kNone && loopOf_[k] == past[i]);
+            });
+            if (ownOther && (std::isnan(across.x) || ownOther->DistanceXYSquared(end.p) < across.DistanceXYSquared(end.p)))
+                across = *ownOther;
+            result.firstGap = std::isnan(across.x) ? end.p : GapEnd(i, across);
+        }
         near[end.piece] = 1;
         ++result.nearPieces;
     }
@@ -150,7 +164,13 @@ void Arrangement::FindNearlyClosedChains(PieceArrangement& result, std::vector<c
         if (!result.inLoop[openEnds_[i].piece] && !runsOn_[openEnds_[i].piece])
             ends.emplace_back(find(openEnds_[i].node), i);
     std::stable_sort(ends.begin(), ends.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::pair<std::size_t, Point>> nearly;  // (first end's index, the gap's middle) by chain
+    // By chain or run: its first end's index, and the end and the other
+    // side of its narrowest gap.
+    struct Nearly {
+        std::size_t first, end;
+        Point across;
+    };
+    std::vector<Nearly> nearly;
     for (std::size_t i = 0; i < ends.size();) {
         std::size_t j = i;
         while (j < ends.size() && ends[j].first == ends[i].first) ++j;
@@ -189,16 +209,26 @@ void Arrangement::FindNearlyClosedChains(PieceArrangement& result, std::vector<c
                     return passed(piece) || !result.inLoop[pieces_[piece].given];
                 };
                 gap = NearestGap(f.second, freeEnds, kFarGap * tol_, offOutline);
-                // (The gap is twice as long as from the end to its middle.)
-                if (!std::isnan(gap.x) &&
-                    !runsFurther(chain, 2 * gap.DistanceXY(openEnds_[f.second].p) + tol_, offOutline))
+                if (!std::isnan(gap.x) && !runsFurther(chain, gap.DistanceXY(openEnds_[f.second].p) + tol_, offOutline))
                     gap.x = std::nan("");
             }
             if (std::isnan(gap.x)) break;
             gaps.push_back(gap);
         }
         if (gaps.size() != freeEnds.size()) continue;
-        nearly.emplace_back(freeEnds.front().second, gaps.front());
+        // Its narrowest gap; of gaps as wide, that of the end with the
+        // least x, then y (not the first drawn).
+        std::size_t narrowest = 0;
+        const auto width2 = [&](std::size_t k) { return gaps[k].DistanceXYSquared(openEnds_[freeEnds[k].second].p); };
+        const auto narrower = [&](std::size_t k, std::size_t than) {
+            const double a = width2(k), b = width2(than);
+            if (std::abs(a - b) > 1e-9 * std::max(a, b)) return a < b;
+            const Point &p = openEnds_[freeEnds[k].second].p, &q = openEnds_[freeEnds[than].second].p;
+            return p.x < q.x || (p.x == q.x && p.y < q.y);
+        };
+        for (std::size_t k = 1; k < gaps.size(); ++k)
+            if (narrower(k, narrowest)) narrowest = k;
+        nearly.push_back({freeEnds.front().second, freeEnds[narrowest].second, gaps[narrowest]});
         for (const auto& f : freeEnds) {
             const std::size_t piece = openEnds_[f.second].piece;
             if (near[piece]) continue;
@@ -251,16 +281,17 @@ void Arrangement::FindNearlyClosedChains(PieceArrangement& result, std::vector<c
             return partOfPiece[piece] != reached || std::binary_search(meetsRun.begin(), meetsRun.end(), std::pair(r, piece));
         });
         if (std::isnan(gap.x)) continue;
-        nearly.emplace_back(i, gap);
+        nearly.push_back({i, i, gap});
         near[end.piece] = 1;
         ++result.nearPieces;
     }
     // The first gap of the drawing, unless an end near another piece
     // named it already.
-    if (!gapFound && !nearly.empty())
-        result.firstGap = std::min_element(nearly.begin(), nearly.end(), [](const auto& a, const auto& b) {
-                              return a.first < b.first;
-                          })->second;
+    if (!gapFound && !nearly.empty()) {
+        const Nearly& first = *std::min_element(nearly.begin(), nearly.end(),
+                                                [](const Nearly& a, const Nearly& b) { return a.first < b.first; });
+        result.firstGap = GapEnd(first.end, first.across);
+    }
 }
 
 Point Arrangement::NearestGap(std::size_t endIndex, std::span<const std::pair<Index, std::size_t>> freeEnds,
@@ -268,40 +299,93 @@ Point Arrangement::NearestGap(std::size_t endIndex, std::span<const std::pair<In
 {
     const auto& end = openEnds_[endIndex];
     double best2 = reach * reach;
-    Point gap(std::nan(""), 0, 0);
+    Point across(std::nan(""), 0, 0);
     for (const auto& f : freeEnds) {
         const OpenEnd& other = openEnds_[f.second];
         if (other.node == end.node) continue;
         const double d2 = other.p.DistanceXYSquared(end.p);
         if (d2 < best2) {
             best2 = d2;
-            gap = (end.p + other.p) / 2;
+            across = other.p;
         }
     }
     const Point q = NearestPoint(end.p, std::sqrt(best2), passed);
-    return std::isnan(q.x) ? gap : (end.p + q) / 2;
+    return std::isnan(q.x) ? across : q;
+}
+
+Point Arrangement::GapEnd(std::size_t endIndex, const Point& across) const
+{
+    const OpenEnd& end = openEnds_[endIndex];
+    // The other open end at `across`, if the gap ends at one.
+    const OpenEnd* other = nullptr;
+    double best2 = tol_ * tol_;
+    for (const OpenEnd& o : openEnds_) {
+        if (o.node == end.node) continue;
+        const double d2 = o.p.DistanceXYSquared(across);
+        if (d2 < best2 || (d2 == best2 && other && (o.p.x < other->p.x || (o.p.x == other->p.x && o.p.y < other->p.y)))) {
+            best2 = d2;
+            other = &o;
+        }
+    }
+    if (!other) return end.p;
+    // How nearly an end's last segment points at the other end (a cosine).
+    const auto pointsAt = [](const OpenEnd& from, const OpenEnd& to) {
+        const Point run = from.p - from.before, gap = to.p - from.p;
+        const double lengths = std::sqrt(run.x * run.x + run.y * run.y) * std::sqrt(gap.x * gap.x + gap.y * gap.y);
+        return lengths > 0 ? (run.x * gap.x + run.y * gap.y) / lengths : 0.0;
+    };
+    const double mine = pointsAt(end, *other), its = pointsAt(*other, end);
+    if (std::abs(mine - its) > 1e-6) return mine > its ? end.p : other->p;
+    // Both alike: the end of the shorter last segment, the stub drawn up
+    // to the gap.
+    const double myRun = end.p.DistanceXY(end.before), itsRun = other->p.DistanceXY(other->before);
+    if (std::abs(myRun - itsRun) > 1e-9 * std::max(myRun, itsRun)) return myRun < itsRun ? end.p : other->p;
+    const bool endFirst = end.p.x < other->p.x || (end.p.x == other->p.x && end.p.y < other->p.y);
+    return endFirst ? end.p : other->p;
 }
 
 Point Arrangement::NearestPoint(const Point& p, double reach, const std::function<bool(std::size_t)>& passed) const
 {
     double best2 = reach * reach;
     Point nearest(std::nan(""), 0, 0);
+    const Cell c = CellAt(p, cellSize_);
     const Cell c0 = CellAt(p - Point(reach, reach, 0), cellSize_);
     const Cell c1 = CellAt(p + Point(reach, reach, 0), cellSize_);
-    for (std::int64_t x = c0.x; x <= c1.x; ++x)
-        for (std::int64_t y = c0.y; y <= c1.y; ++y)
-            for (const auto& e : table_.At({x, y})) {
-                const SegmentRef& s = segments_[e.id];
-                if (passed(s.piece)) continue;
-                const Point& a = pieces_[s.piece].points[s.index];
-                const Point& b = pieces_[s.piece].points[s.index + 1];
-                const Point q = Along(a, b, ClosestParameter(p, a, b));
-                const double d2 = q.DistanceXYSquared(p);
-                if (d2 < best2) {
-                    best2 = d2;
-                    nearest = q;
-                }
+    const auto look = [&](std::int64_t x, std::int64_t y) {
+        if (x < c0.x || x > c1.x || y < c0.y || y > c1.y) return;
+        for (const auto& e : table_.At({x, y})) {
+            const SegmentRef& s = segments_[e.id];
+            if (passed(s.piece)) continue;
+            const Point& a = pieces_[s.piece].points[s.index];
+            const Point& b = pieces_[s.piece].points[s.index + 1];
+            const Point q = Along(a, b, ClosestParameter(p, a, b));
+            const double d2 = q.DistanceXYSquared(p);
+            if (d2 < best2) {
+                best2 = d2;
+                nearest = q;
             }
+        }
+    };
+    // The ring k cells out from p's own (by the larger of the column and
+    // row steps): each point of its cells lies more than k - 1 cells from
+    // p, and a segment is filed under the cell of its nearest point to p.
+    const std::int64_t rings = std::max({c.x - c0.x, c1.x - c.x, c.y - c0.y, c1.y - c.y});
+    for (std::int64_t k = 0; k <= rings; ++k) {
+        const double inner = static_cast<double>(k - 1) * cellSize_;
+        if (k > 1 && best2 < inner * inner) break;
+        if (k == 0) {
+            look(c.x, c.y);
+            continue;
+        }
+        for (std::int64_t y = c.y - k; y <= c.y + k; ++y) {
+            look(c.x - k, y);
+            look(c.x + k, y);
+        }
+        for (std::int64_t x = c.x - k + 1; x <= c.x + k - 1; ++x) {
+            look(x, c.y - k);
+            look(x, c.y + k);
+        }
+    }
     return nearest;
 }
 
