@@ -9,8 +9,10 @@
 // alone.
 //
 // BM_CutoutOpenings/<cutter, µm>/<threads>: seconds per calculation.
-// Counters: the process's CPU seconds per calculation (all threads) and
-// whether the cut-out left an opening uncut (noticed).
+// Counters: the process's CPU seconds per calculation (all threads),
+// whether the cut-out left an opening uncut (noticed) and the FNV-1a hash
+// of the moves (moves_fnv: the same before and after a change that must
+// leave the toolpath as it was).
 //
 // BM_CutoutFineHole/<sides>/<threads>/<whole stock>: a Ø3.6 hole of 1,024
 // to 8,192 sides in a 40 × 30 × 10 plate, cut out with 1/8 inch as above,
@@ -74,7 +76,7 @@
 // BM_FinishSlivers/<triangles, thousands>/<threads>/<mesher>: the same
 // plates finished along X with a Ø3 ball, 0.5 mm apart at 0.025 mm, as a
 // set-up calculates it: a 3-D toolpath dropping its cutter on the
-// cutter-location grid of the slivers.
+// cutter-location grid of the slivers; its counters as above.
 // Run one a process for its own peak memory, for example under
 // `/usr/bin/time -v bench_cutout_openings --benchmark_filter='BM_CutoutSlivers/1500/4/2$'`.
 //
@@ -106,6 +108,7 @@
 #include "rivelto/polygon_object.h"
 #include "rivelto/polygon_object_build.h"
 #include "support/plate_meshes.h"
+#include "support/recording_output.h"
 
 namespace {
 
@@ -313,8 +316,38 @@ double ProcessCpuSeconds()
 // stock machined (the set-up then traces no outline of the part for its
 // region); false when the set-up fails. `noticed` tells whether it left
 // something uncut.
+// The 32-bit FNV-1a hash of the moves an operation outputs, every field
+// of every call: the same number before and after a change shows the change
+// left the toolpath as it was, bit for bit.
+double MovesHash(CMachineOp& op)
+{
+    camlib::test::RecordingOutput out;
+    if (!op.Output(&out, MakeProgress())) return -1.0;
+    std::uint32_t hash = 2166136261u;
+    const auto mix = [&hash](const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t k = 0; k < size; ++k) hash = (hash ^ bytes[k]) * 16777619u;
+    };
+    for (const camlib::test::OutputCall& call : out.calls) {
+        const int kind = static_cast<int>(call.kind);
+        const double numbers[] = {call.a.x, call.a.y, call.a.z, call.b.x, call.b.y, call.b.z,
+                                  call.c.x, call.c.y, call.c.z, call.value, call.flag ? 1.0 : 0.0};
+        mix(&kind, sizeof kind);
+        mix(numbers, sizeof numbers);
+        mix(call.text.data(), call.text.size());
+    }
+    return static_cast<double>(hash);
+}
+
+// With `moves`, the hash of the moves (MovesHash) goes there, and the CPU
+// seconds it took are added to `hashing`.
+struct MovesOut {
+    double hash = 0.0;
+    double hashing = 0.0;
+};
+
 bool CutOut(const polygon_geometry& plate, double sizeX, double sizeY, double cutter, bool& noticed,
-            bool entireStock = false)
+            MovesOut* moves = nullptr, bool entireStock = false)
 {
     cam_setup setup(L"Plate");
     setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(sizeX, sizeY, kThickness)));
@@ -333,6 +366,11 @@ bool CutOut(const polygon_geometry& plate, double sizeX, double sizeY, double cu
     auto part = std::make_shared<polygon_geometry>(plate);
     if (!setup.Calculate(part, MakeProgress(), &code, &message)) return false;
     noticed = !op->GetNotice().empty();
+    if (moves) {
+        const double before = ProcessCpuSeconds();
+        moves->hash = MovesHash(*op);
+        moves->hashing += ProcessCpuSeconds() - before;
+    }
     return true;
 }
 
@@ -345,15 +383,18 @@ void TimeCutOut(benchmark::State& state, const polygon_geometry& plate, double s
     rv::ThreadPool pool(static_cast<int>(state.range(1)));
     const rv::ThreadPoolScope use(pool);
     bool noticed = false;
+    MovesOut moves;
     const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
-        if (!CutOut(plate, sizeX, sizeY, cutter, noticed, entireStock)) {
+        if (!CutOut(plate, sizeX, sizeY, cutter, noticed, &moves, entireStock)) {
             state.SkipWithError("the set-up failed");
             return;
         }
     }
-    state.counters["cpu_s"] = (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
+    state.counters["cpu_s"] =
+        (ProcessCpuSeconds() - cpuBefore - moves.hashing) / static_cast<double>(state.iterations());
     state.counters["noticed"] = noticed ? 1.0 : 0.0;
+    state.counters["moves_fnv"] = moves.hash;
     state.counters["peak_MB"] = PeakResidentMB();
 }
 
@@ -490,6 +531,7 @@ void BM_FinishSlivers(benchmark::State& state)
     state.counters["triangles"] = part->TotalTriangleCount();
     rv::ThreadPool pool(static_cast<int>(state.range(1)));
     const rv::ThreadPoolScope use(pool);
+    MovesOut moves;
     const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         cam_setup setup(L"Plate");
@@ -509,8 +551,13 @@ void BM_FinishSlivers(benchmark::State& state)
             state.SkipWithError("the set-up failed");
             return;
         }
+        const double before = ProcessCpuSeconds();
+        moves.hash = MovesHash(*op);
+        moves.hashing += ProcessCpuSeconds() - before;
     }
-    state.counters["cpu_s"] = (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
+    state.counters["cpu_s"] =
+        (ProcessCpuSeconds() - cpuBefore - moves.hashing) / static_cast<double>(state.iterations());
+    state.counters["moves_fnv"] = moves.hash;
     state.counters["peak_MB"] = PeakResidentMB();
 }
 BENCHMARK(BM_FinishSlivers)

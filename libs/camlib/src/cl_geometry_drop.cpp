@@ -19,7 +19,20 @@
 //   - within a sorted list the scan stops at the first object whose top
 //     (plus the offset) lies below the height reached;
 //   - an edge or triangle listed in several cells is looked at once: what
-//     ruled it out, or its drop, does not change in another cell.
+//     ruled it out, or its drop, does not change in another cell;
+//   - a vertex, or an exactly level edge, raises the point only above it
+//     and never above its height plus the offset: once the point stands
+//     there, it is passed over (a sorted cell's leading run of level edges
+//     without reading them), and so is a level edge whose nearest point to
+//     the axis lies beyond its ends;
+//   - an exactly level triangle holds the cutter only where the axis stands
+//     over it, and is then listed in a cell within the slack of the axis:
+//     once those cells are scanned, the level triangles of every other
+//     cell are passed over (a sorted cell's leading run without reading
+//     them). A plate's top meshed in slivers lists thousands a cell.
+// Each rule passes over only objects whose drop could not raise the point,
+// so the contacts, and the order in which they are found, stay as they
+// were.
 // h comes from the drop onto a single vertex, the routine that defines the
 // profile, tabulated per thread for the last cutter seen: each entry bounds
 // h from below up to the next one.
@@ -81,7 +94,9 @@ public:
     }
 
 private:
-    static constexpr int kEntries = 128;
+    // Fine enough that an object a few micrometres off the axis already
+    // lies below a level the cutter rests on.
+    static constexpr int kEntries = 1024;
 
     void Build(const drop_cutter& cutter)
     {
@@ -244,9 +259,24 @@ struct DropScan {
     double x, y, radius;
     bool skipHidden;
     float offset;
+    // The offset as the drops add it.
+    double exactOffset;
     bool raised = false;
     bool hiddenContact = false;
+    // Every cell within the slack of the axis has been scanned for edges
+    // and triangles (or ruled out whole): an exactly level triangle, which
+    // holds the cutter only if it lies under the axis and is then listed in
+    // one of those cells, has been dropped on already or never holds it.
+    bool levelFacetsDone = false;
 };
+
+// The point cannot rise onto an object whose drop only rises strictly above
+// it and never above top plus the offset: a vertex, or an exactly level
+// edge.
+bool AtOrAboveReach(double z, float top, const DropScan& scan)
+{
+    return !(z < static_cast<double>(top) + scan.exactOffset);
+}
 
 // Scans one list of a cell. p starts as the point widened; the point is
 // updated after every contact (narrowed to floats), and the contact normal
@@ -275,6 +305,19 @@ void ScanList(const std::uint32_t* first, const std::uint32_t* last, const platf
             if (sorted) break;
             continue;
         }
+        if constexpr (std::is_same_v<T, cl_obj_point>) {
+            // The later vertices of a sorted list lie no higher.
+            if (AtOrAboveReach(p.z, top, scan)) {
+                if (sorted) break;
+                continue;
+            }
+        }
+        if constexpr (std::is_same_v<T, cl_line>) {
+            if (drop_cutter::IsExactlyLevel(object) && AtOrAboveReach(p.z, top, scan)) continue;
+        }
+        if constexpr (std::is_same_v<T, cl_triangle>) {
+            if (scan.levelFacetsDone && drop_cutter::IsExactlyLevel(object)) continue;
+        }
         // What rules an object out here rules it out in every later cell
         // (the height only rises), so only an object that passes is marked
         // as seen.
@@ -284,6 +327,9 @@ void ScanList(const std::uint32_t* first, const std::uint32_t* last, const platf
             if (drop_cutter::LevelFacetMissesAxis(object, Point(scan.x, scan.y, 0.0))) continue;
         }
         if (current > top + scan.rim.AtLeast(DistanceTo(object, scan.x, scan.y)) + slack) continue;
+        if constexpr (std::is_same_v<T, cl_line>) {
+            if (drop_cutter::LevelEdgeMissesAxis(object, Point(scan.x, scan.y, 0.0))) continue;
+        }
         if (kind != 0 && !scan.seen.Insert((static_cast<std::uint64_t>(kind) << 32) | index)) continue;
         const ContactKind kind = dropOn(p, object, &acc);
         if (kind == ContactKind::None) continue;
@@ -308,7 +354,13 @@ bool cl_geometry::Drop(CLPoint& point, const drop_cutter& cutter, bool skipHidde
     const RimTable& rim = RimTable::For(cutter);
     SeenSet& seen = SeenSet::ForThisThread();
     seen.Clear();
-    DropScan scan{point, cutter, rim, seen, x, y, R, skipHidden, static_cast<float>(cutter.GetOffset())};
+    // A vertex demands at most its height plus the offset where no part of
+    // the profile lies below the tip (every real cutter); else nothing is
+    // passed over for it.
+    const bool profileAboveTip = cutter.CornerRadius() >= 0.0 && cutter.TangentHeight() >= 0.0 &&
+                                 cutter.ConeHeight() >= 0.0 && cutter.FluteLength() >= 0.0;
+    DropScan scan{point, cutter, rim, seen, x, y, R, skipHidden, static_cast<float>(cutter.GetOffset()),
+                  profileAboveTip ? cutter.GetOffset() : std::numeric_limits<double>::infinity()};
     const double reach = R + kDistanceSlack;
     const double reachSq = reach * reach;
 
@@ -325,20 +377,21 @@ bool cl_geometry::Drop(CLPoint& point, const drop_cutter& cutter, bool skipHidde
     };
 
     // Visits one cell for the lists of the given kinds (points only, or
-    // lines and triangles).
+    // lines and triangles). False when the cell lies beyond the cutter's
+    // reach; true when it was scanned, or ruled out by its height.
     const auto visit = [&](int i, int j, bool vertices) {
         const cell_state& state = cells_[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * grid_.Width()];
         const float top = vertices ? state.top[kPoints] : std::max(state.top[kLines], state.top[kTriangles]);
         // h >= 0: nothing in the cell reaches above its top plus the offset.
         const double slack = HeightSlack(top, R);
-        if (static_cast<double>(point.z) > top + cutter.GetOffset() + slack) return;
+        if (static_cast<double>(point.z) > top + cutter.GetOffset() + slack) return true;
         Point2d min, max;
         CellRect(i, j, min, max);
         if (!vertices) withinObjects(min, max);
         const double dx = std::max({0.0, min.x - x, x - max.x});
         const double dy = std::max({0.0, min.y - y, y - max.y});
         const double dSq = dx * dx + dy * dy;
-        if (dSq > reachSq) return;
+        if (dSq > reachSq) return false;
         const double lift = rim.AtLeast(std::sqrt(dSq) - kDistanceSlack);
         const auto reaches = [&](int kind) {
             return !(static_cast<double>(point.z) > state.top[kind] + lift + HeightSlack(state.top[kind], R));
@@ -374,24 +427,45 @@ bool cl_geometry::Drop(CLPoint& point, const drop_cutter& cutter, bool skipHidde
                              return ContactKind::Vertex;
                          });
             }
-            return;
+            return true;
         }
+        // The first edges of a sorted list, exactly level, lie no higher
+        // than the list's top: none can raise a point at or above it.
+        const bool levelEdgesBelow = state.sorted && AtOrAboveReach(point.z, state.top[kLines], scan);
         if (reaches(kLines) && list(kLines, first, last)) {
+            if (levelEdgesBelow) first += state.level[0];
             ScanList(first, last, lines_, state.sorted, kLines, scan,
                      [&cutter](Point& p, const cl_line& edge, Pointf* acc) {
                          return cutter.DropOnLine(p, edge, acc) ? ContactKind::Edge : ContactKind::None;
                      });
         }
         if (reaches(kTriangles) && list(kTriangles, first, last)) {
+            if (state.sorted && scan.levelFacetsDone) first += state.level[1];
             ScanList(first, last, triangles_, state.sorted, kTriangles, scan,
                      [&cutter](Point& p, const cl_triangle& triangle, Pointf* acc) {
                          return cutter.DropOnTriangle(p, triangle, acc) ? ContactKind::Triangle : ContactKind::None;
                      });
         }
+        return true;
     };
 
     int i0, j0, i1, j1;
     CellRange(x - R, y - R, x + R, y + R, i0, j0, i1, j1);
+
+    // The cells within the slack of the axis, which list every triangle
+    // lying under it: once each has been scanned for edges and triangles,
+    // or ruled out by its height, the exactly level triangles can be passed
+    // over (DropScan::levelFacetsDone). Only a few cells at most; beyond
+    // the cutter's cells, never.
+    int ni0, nj0, ni1, nj1;
+    CellRange(x - kDistanceSlack, y - kDistanceSlack, x + kDistanceSlack, y + kDistanceSlack, ni0, nj0, ni1, nj1);
+    const bool nearInRange = ni0 >= i0 && ni1 <= i1 && nj0 >= j0 && nj1 <= j1;
+    int nearLeft = nearInRange ? (ni1 - ni0 + 1) * (nj1 - nj0 + 1) : -1;
+    if (nearLeft > 16) nearLeft = -1;
+    const auto scanned = [&](int i, int j) {
+        if (i < ni0 || i > ni1 || j < nj0 || j > nj1 || nearLeft <= 0) return;
+        if (--nearLeft == 0) scan.levelFacetsDone = true;
+    };
 
     // Visits the cells of block (bi, bj) within the range, unless the block's
     // highest point cannot reach up to the height reached.
@@ -410,7 +484,9 @@ bool cl_geometry::Drop(CLPoint& point, const drop_cutter& cutter, bool skipHidde
         const double lift = rim.AtLeast(Hypot(dx, dy) - kDistanceSlack);
         if (static_cast<double>(point.z) > top + lift + HeightSlack(top, R)) return;
         for (int j = ja; j <= jb; ++j) {
-            for (int i = ia; i <= ib; ++i) visit(i, j, vertices);
+            for (int i = ia; i <= ib; ++i) {
+                if (visit(i, j, vertices) && !vertices) scanned(i, j);
+            }
         }
     };
 

@@ -9,6 +9,8 @@
 // would merge them.
 #include "camlib/cl_geometry.h"
 
+#include "camlib/drop_cutter.h"
+
 #include "rv/parallel_for.h"
 #include "rv/platform/large_pages.h"
 #include "rv/progress.h"
@@ -59,6 +61,15 @@ void SortList(cl_geometry::cell_list& list, const platform::LargePageVector<T>& 
     }
     list.resize(kept);
     std::reverse(list.begin(), list.end());
+}
+
+// How many of the list's first objects are exactly level.
+template <class T>
+std::uint32_t LeadingLevel(const cl_geometry::cell_list& list, const platform::LargePageVector<T>& objects)
+{
+    std::uint32_t n = 0;
+    while (n < list.size() && drop_cutter::IsExactlyLevel(objects[list[n]])) ++n;
+    return n;
 }
 
 // Both objects take the normal of the one with the larger normal z, the
@@ -118,6 +129,8 @@ void cl_geometry::PackBuckets()
                     std::uninitialized_copy(list.begin(), list.end(), packed_.data() + at);
                     at += list.size();
                 }
+                state.level[0] = LeadingLevel(b.lines, lines_);
+                state.level[1] = LeadingLevel(b.triangles, triangles_);
             }
         }
     }, -1);

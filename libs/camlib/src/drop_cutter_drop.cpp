@@ -102,6 +102,19 @@ bool drop_cutter::DropOnLine(Point& point, const Point& a, const Point& b, doubl
     }
 }
 
+bool drop_cutter::IsExactlyLevel(const rv::cl_line& edge)
+{
+    return edge.IsHorizontal() && !edge.IsVertical() && edge.P1().z == edge.P2().z;
+}
+
+bool drop_cutter::LevelEdgeMissesAxis(const rv::cl_line& edge, const Point& axis)
+{
+    if (!IsExactlyLevel(edge)) return false;
+    // DropOnLine's level branch, which is all it tries on such an edge.
+    const LineAxisApproach approach = ApproachOf(edge, axis);
+    return !approach.found || !(approach.t >= 0.0 && approach.t <= 1.0);
+}
+
 bool drop_cutter::DropOnLine(Point& point, const rv::cl_line& edge, Pointf* acc) const
 {
     const double F = offset_;

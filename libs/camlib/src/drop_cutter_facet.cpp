@@ -57,6 +57,11 @@ bool SameSideXY(const Point& q, const Point& a, const Point& b, const Point& c)
     return e.CrossZ(q - b) * e.CrossZ(a - b) >= 0.0;
 }
 
+bool drop_cutter::IsExactlyLevel(const rv::cl_triangle& triangle)
+{
+    return !triangle.IsVertical() && triangle.Corner(0).z == triangle.Corner(2).z;
+}
+
 bool drop_cutter::LevelFacetMissesAxis(const rv::cl_triangle& triangle, const Point& axis)
 {
     // Level: every drop below takes the level way (the disc's level branch;

@@ -241,6 +241,60 @@ TEST(DropContacts, LevelFacetMissesTheAxisOnlyWhereNoCutterRests)
     }
 }
 
+// What a drop over many cells passes over without trying: an exactly level
+// edge whose nearest point lies beyond its ends, and a level edge or a
+// vertex once the point stands at its height plus the offset. Each must
+// hold for every cutter shape and every axis, or the drop would lose a
+// contact; and the level-edge test must hold somewhere, or it saves
+// nothing. Axes on a fine lattice over and round each edge, its ends among
+// them.
+TEST(DropContacts, LevelEdgesAndVerticesPassedOverHoldNoCutter)
+{
+    const double tolerance = 0.001;
+    const struct {
+        const char* name;
+        cl_line edge;
+        bool level;
+    } edges[] = {
+        {"level", cl_line(Point(-1, -0.5, 2), Point(1, 0.25, 2), Point(0, 0, 1), tolerance), true},
+        {"long level, along X", cl_line(Point(-15, 0.5, 2), Point(1, 0.5, 2), Point(0, 0, 1), tolerance), true},
+        // Level within the tolerance, but rising: it takes the sloping way.
+        {"all but level",
+         cl_line(Point(-1, -0.5, 2), Point(1, 0.25, std::nextafter(2.0f, 3.0f)), Point(0, 0, 1), tolerance), false},
+        {"sloping", cl_line(Point(-1, -0.5, 0), Point(1, 0.25, 2), Point(0, -0.7, 0.7), tolerance), false},
+    };
+    const std::vector<camlib::test::NamedCutter> cutters = camlib::test::AllCutterShapes();
+    for (const auto& e : edges) {
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(drop_cutter::IsExactlyLevel(e.edge), e.level);
+        int misses = 0, holds = 0;
+        for (int i = -24; i <= 24; ++i) {
+            for (int j = -12; j <= 12; ++j) {
+                const Point axis(0.125 * i, 0.125 * j + (i % 2 == 0 ? 0.0 : 0.0001), 0.0);
+                const bool missed = drop_cutter::LevelEdgeMissesAxis(e.edge, axis);
+                misses += missed ? 1 : 0;
+                for (const auto& named : cutters) {
+                    SCOPED_TRACE(named.name);
+                    Point p(axis.x, axis.y, kStart);
+                    Pointf acc;
+                    const bool rests = named.cutter.DropOnLine(p, e.edge, &acc);
+                    holds += rests ? 1 : 0;
+                    if (missed) EXPECT_FALSE(rests) << axis.x << ", " << axis.y;
+                    const double reach = static_cast<double>(e.edge.P2().z) + named.cutter.GetOffset();
+                    Point atReach(axis.x, axis.y, reach);
+                    Point vertexAtReach = atReach;
+                    EXPECT_FALSE(named.cutter.DropOnPoint(vertexAtReach, Point(e.edge.P2())));
+                    if (!e.level) continue;
+                    EXPECT_LE(p.z, reach);
+                    EXPECT_FALSE(named.cutter.DropOnLine(atReach, e.edge, &acc)) << axis.x << ", " << axis.y;
+                }
+            }
+        }
+        EXPECT_EQ(misses > 0, e.level);
+        EXPECT_GT(holds, 0);
+    }
+}
+
 // A V-bit over an edge steeper than its cone rests on the circle at the top
 // of its flutes; over an edge right under its axis it rests on its tip.
 TEST(DropOnLine, PointedConeOnSteepEdgesAndUnderItsTip)

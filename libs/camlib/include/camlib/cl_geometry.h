@@ -215,11 +215,16 @@ private:
     // lists are sorted, and where a copy of the sorted lists lies in
     // packed_ (points, lines, triangles one after the other): the drops read
     // the copies of sorted cells, the cells of a grid row lying side by side.
+    // level: how many of the first entries of the sorted edge and triangle
+    // lists are exactly level (drop_cutter::IsExactlyLevel), which a drop
+    // may pass over without reading them: the plate's top of a fanned mesh
+    // lists thousands a cell.
     struct cell_state {
         float top[3] = {};
         bool sorted = true;
         std::uint32_t start = 0;
         std::uint32_t count[3] = {};
+        std::uint32_t level[2] = {};
     };
     enum ListKind : int { kPoints = 0, kLines = 1, kTriangles = 2 };
 

@@ -111,6 +111,22 @@ public:
     // stands over it, which this one's does not. The same test, in the same
     // numbers, as the drop makes; false whenever in doubt.
     static bool LevelFacetMissesAxis(const rv::cl_triangle& triangle, const Point& axis);
+    // A triangle exactly level: not vertical, its corners at one height.
+    // Such a triangle holds a cutter only where the axis stands over it
+    // (LevelFacetMissesAxis), wherever the cutter stood before.
+    static bool IsExactlyLevel(const rv::cl_triangle& triangle);
+    // An edge exactly level: flagged horizontal, not upright, its ends at
+    // one height. DropOnLine raises a point onto such an edge only above
+    // the point's z, never above the edge's height plus the offset (both
+    // in double), and only where the nearest point of the edge's line to
+    // the axis lies on the edge.
+    static bool IsExactlyLevel(const rv::cl_line& edge);
+    // True when DropOnLine cannot raise any point with its axis at (axis.x,
+    // axis.y) onto the edge, whatever the heights: the edge is exactly level
+    // and the nearest point of its line lies beyond its ends (its end
+    // vertices answer there). The same numbers as the drop; false whenever
+    // in doubt.
+    static bool LevelEdgeMissesAxis(const rv::cl_line& edge, const Point& axis);
 
     // Exact comparison of every length and both flags (a NaN never equals).
     bool operator==(const drop_cutter& other) const;
