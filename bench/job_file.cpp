@@ -29,7 +29,7 @@
 #include "rv/face.h"
 #include "rv/json_value.h"
 #include "rv/str.h"
-#include "support/mesh_soups.h"
+#include "support/bench_job.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,15 +46,15 @@
 
 namespace {
 
+using namespace rivelto::bench;
+
 const char* const kPath = "/tmp/rivelto_bench_job_file.rvf";
 
 // A height field of nx x ny cells, two triangles a cell, 0.1 mm apart.
 std::vector<CFace> Surface(int nx, int ny)
 {
-    return rivelto::test::GridSheet(nx, ny, [](int i, int j) {
-        const double x = 0.1 * i, y = 0.1 * j;
-        return Point(x, y, 5.0 + 2.0 * std::sin(0.1 * x) * std::cos(0.07 * y));
-    });
+    return HeightField(nx, ny, 0.1 * nx, 0.1 * ny,
+                       [](double x, double y) { return 5.0 + 2.0 * std::sin(0.1 * x) * std::cos(0.07 * y); });
 }
 
 std::shared_ptr<CRiveltoDoc> Document()
@@ -68,24 +68,6 @@ std::shared_ptr<CRiveltoDoc> Document()
     CRiveltoDoc::ResetJobForGeometry(doc, Dimension::MM(2.54));
     job->AddOperation(std::make_shared<rvOpFace>());
     return doc;
-}
-
-// A line of /proc/self/status in MB ("VmRSS", "VmHWM").
-double StatusMegabytes(const char* key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(in, line)) {
-        if (line.rfind(prefix, 0) == 0) return std::stod(line.substr(prefix.size())) / 1024.0;  // kB
-    }
-    return 0.0;
-}
-
-// Sets the peak resident memory to the present one.
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 double FileBytes()
@@ -125,7 +107,7 @@ void Save(benchmark::State& state, bool stream)
     for (auto _ : state) {
         state.PauseTiming();
         const double before = StatusMegabytes("VmRSS");
-        ResetPeak();
+        ResetPeakMemory();
         state.ResumeTiming();
         const bool ok = stream ? SaveJobFile(doc.get(), ToWide(kPath)) : SaveByTree(doc.get());
         if (!ok) state.SkipWithError("the job could not be saved");
@@ -144,7 +126,7 @@ void Load(benchmark::State& state, bool stream)
         auto doc = std::make_shared<CRiveltoDoc>();
         state.PauseTiming();
         const double before = StatusMegabytes("VmRSS");
-        ResetPeak();
+        ResetPeakMemory();
         state.ResumeTiming();
         std::wstring error;
         const bool ok = stream ? LoadJobFile(doc.get(), ToWide(kPath), error) : LoadByTree(doc.get());

@@ -19,11 +19,10 @@
 #include "camlib/rough_op.h"
 #include "camlib/tool.h"
 #include "camlib/toolpath_tuning.h"
-#include "rv/face.h"
-#include "rv/indexed_polygon_object.h"
 #include "rv/polylinef.h"
 #include "rv/progress.h"
 #include "rv/rigid_transform.h"
+#include "support/bench_job.h"
 
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
@@ -39,6 +38,8 @@
 #include <vector>
 
 namespace {
+
+using namespace rivelto::bench;
 
 constexpr double kSize = 100.0;
 constexpr double kStockTop = 30.0;
@@ -59,23 +60,7 @@ double Height(double x, double y)
 
 std::shared_ptr<polygon_geometry> Relief()
 {
-    const double step = kSize / kCells;
-    const auto at = [&](int i, int j) { return Point(i * step, j * step, Height(i * step, j * step)); };
-    std::vector<CFace> faces;
-    faces.reserve(2 * kCells * kCells);
-    const auto add = [&](const Point& a, const Point& b, const Point& c) {
-        Point n = (b - a).Cross(c - a);
-        if (n.TryMakeUnit()) faces.emplace_back(a, b, c, n);
-    };
-    for (int j = 0; j < kCells; ++j) {
-        for (int i = 0; i < kCells; ++i) {
-            add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-            add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-        }
-    }
-    auto part = std::make_shared<polygon_geometry>();
-    part->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, MeshKind::Part)));
-    return part;
+    return PartOf(HeightField(kCells, kCells, kSize, kSize, Height));
 }
 
 std::shared_ptr<CTool> FlatSix()

@@ -19,28 +19,21 @@
 #include "camlib/contour_selection.h"
 #include "camlib/machine_op.h"
 #include "camlib/op_contour.h"
-#include "camlib/op_face.h"
-#include "camlib/polygon_geometry.h"
-#include "camlib/stock.h"
-#include "camlib/tool.h"
 #include "rv/bounding_box.h"
-#include "rv/face.h"
-#include "rv/indexed_polygon_object.h"
 #include "rv/polylinef.h"
-#include "rv/progress.h"
+#include "support/bench_job.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
-#include <string>
 #include <utility>
-#include <vector>
 
 namespace {
+
+using namespace rivelto::bench;
 
 constexpr double kLength = 150.0, kWidth = 100.0, kBlockTop = 30.0;
 constexpr int kCellsX = 1001, kCellsY = 500;
@@ -51,63 +44,21 @@ double Height(double x, double y)
     return 12.5 + 6.0 * std::sin(x / 17.0) * std::cos(y / 11.0) + 2.0 * std::sin(0.45 * x + 0.3 * y);
 }
 
-std::shared_ptr<CAMGeometry> Terrain()
-{
-    const double dx = kLength / kCellsX, dy = kWidth / kCellsY;
-    const auto at = [&](int i, int j) { return Point(i * dx, j * dy, Height(i * dx, j * dy)); };
-    std::vector<CFace> faces;
-    faces.reserve(2 * static_cast<std::size_t>(kCellsX) * kCellsY);
-    const auto add = [&](const Point& a, const Point& b, const Point& c) {
-        Point n = (b - a).Cross(c - a);
-        if (n.TryMakeUnit()) faces.emplace_back(a, b, c, n);
-    };
-    for (int j = 0; j < kCellsY; ++j) {
-        for (int i = 0; i < kCellsX; ++i) {
-            add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-            add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-        }
-    }
-    auto part = std::make_shared<polygon_geometry>();
-    part->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, MeshKind::Part)));
-    return part;
-}
-
 const std::shared_ptr<CAMGeometry>& Part()
 {
-    static const std::shared_ptr<CAMGeometry> part = Terrain();
+    static const std::shared_ptr<CAMGeometry> part = PartOf(HeightField(kCellsX, kCellsY, kLength, kWidth, Height));
     return part;
-}
-
-std::shared_ptr<CTool> FlatTool(double diameter)
-{
-    auto tool = std::make_shared<CTool>();
-    tool->SetUnits(1);
-    tool->SetDiameter(diameter);
-    tool->SetShaftDiameter(diameter);
-    tool->SetFluteLength(45.0);
-    tool->SetOverallLength(75.0);
-    return tool;
 }
 
 std::shared_ptr<CMachineOp> Facing()
 {
-    auto op = std::make_shared<rvOpFace>();
-    FacingParameters p;
-    p.tool = FlatTool(6.0);
-    p.feedrate = 1500.0;
-    p.plungerate = 400.0;
-    p.tolerance = kTolerance;
-    p.stepover = 3.0;
-    p.stepdown = 1.0;
-    p.maxDepth = 1.0;
-    op->SetParameters(p);
-    return op;
+    return FacingTheTop(kTolerance);
 }
 
 std::shared_ptr<CMachineOp> ContourRoundAt(double tolerance)
 {
     auto op = std::make_shared<rvOpContour>();
-    op->SetTool(FlatTool(6.0));
+    op->SetTool(EndMill(6.0, false));
     op->SetTolerance(Dimension::MM(tolerance));
     op->SetStepdown(Dimension::MM(5.0));
     CPolylinef loop;
@@ -129,13 +80,6 @@ std::shared_ptr<CMachineOp> ContourRoundAtTheLeastTolerance()
     return ContourRoundAt(0.001);
 }
 
-double ProcessSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
 // Calculates the toolpath in a set-up over the terrain, its block grown 8 mm
 // round it for the contour's laps; aborts on a failure or a toolpath left
 // out, which would make the times meaningless.
@@ -146,19 +90,15 @@ void Calculate(benchmark::State& state, std::shared_ptr<CMachineOp> (*make)())
     for (auto _ : state) {
         state.PauseTiming();
         cam_setup setup(L"Top");
-        setup.SetStock(MakeRectStock(Point(-8, -8, 0), Point(kLength + 8, kWidth + 8, kBlockTop)));
-        setup.SetMaxDepth(kBlockTop);
         const std::shared_ptr<CMachineOp> op = make();
-        setup.AddOperation(op);
+        FillSetup(setup, BoundingBox(Point(-8, -8, 0), Point(kLength + 8, kWidth + 8, kBlockTop)), {op});
         std::shared_ptr<CAMGeometry> copy = part->Clone();
         state.ResumeTiming();
-        const double start = ProcessSeconds();
-        int code = -1;
-        std::wstring message;
-        const bool ok = setup.Calculate(copy, MakeProgress(), &code, &message);
-        cpu += ProcessSeconds() - start;
-        if (!ok || !setup.WhyLeftOut(*op).empty()) {
-            std::fprintf(stderr, "the calculation failed or left its toolpath out\n");
+        const double start = ProcessCpuSeconds();
+        CalculateOrAbort(setup, std::move(copy));
+        cpu += ProcessCpuSeconds() - start;
+        if (!setup.WhyLeftOut(*op).empty()) {
+            std::fprintf(stderr, "the calculation left its toolpath out\n");
             std::abort();
         }
         benchmark::DoNotOptimize(op->IsDirty());

@@ -33,27 +33,23 @@
 
 #include "camlib/cam_setup.h"
 #include "camlib/machine_op.h"
-#include "camlib/op_face.h"
 #include "camlib/op_finish.h"
 #include "camlib/op_parallel_finish.h"
 #include "camlib/op_pencil.h"
 #include "camlib/op_waterline.h"
-#include "camlib/polygon_geometry.h"
 #include "camlib/rough_op.h"
 #include "camlib/stock.h"
 #include "camlib/tool.h"
-#include "rv/face.h"
-#include "rv/indexed_polygon_object.h"
 #include "rv/parallel_for.h"
 #include "rv/progress.h"
 #include "rv/str.h"
 #include "rv/thread_pool.h"
+#include "support/bench_job.h"
 
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
 
 #include <sched.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -61,7 +57,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -70,6 +65,8 @@
 #include <vector>
 
 namespace {
+
+using namespace rivelto::bench;
 
 constexpr double kLength = 150.0, kWidth = 100.0, kStockTop = 40.0;
 constexpr int kCellsX = 274, kCellsY = 183;
@@ -88,35 +85,7 @@ double Height(double x, double y)
 
 std::shared_ptr<CAMGeometry> Terrain()
 {
-    const double dx = kLength / kCellsX, dy = kWidth / kCellsY;
-    const auto at = [&](int i, int j) { return Point(i * dx, j * dy, Height(i * dx, j * dy)); };
-    std::vector<CFace> faces;
-    faces.reserve(2 * kCellsX * kCellsY);
-    const auto add = [&](const Point& a, const Point& b, const Point& c) {
-        Point n = (b - a).Cross(c - a);
-        if (n.TryMakeUnit()) faces.emplace_back(a, b, c, n);
-    };
-    for (int j = 0; j < kCellsY; ++j) {
-        for (int i = 0; i < kCellsX; ++i) {
-            add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-            add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-        }
-    }
-    auto part = std::make_shared<polygon_geometry>();
-    part->PushMesh(std::shared_ptr<rvIndexedPolygonObject>(rvIndexedPolygonObject::Build(faces, MeshKind::Part)));
-    return part;
-}
-
-std::shared_ptr<CTool> Tool(double diameter, bool ball)
-{
-    auto tool = std::make_shared<CTool>();
-    tool->SetUnits(1);
-    tool->SetDiameter(diameter);
-    tool->SetShaftDiameter(diameter);
-    if (ball) tool->SetCornerRadius(diameter / 2.0);
-    tool->SetFluteLength(45.0);
-    tool->SetOverallLength(75.0);
-    return tool;
+    return PartOf(HeightField(kCellsX, kCellsY, kLength, kWidth, Height));
 }
 
 template <class Op>
@@ -137,22 +106,10 @@ struct Step {
 std::vector<Step> Job()
 {
     return {
-        {"facing", [] {
-             auto op = std::make_shared<rvOpFace>();
-             FacingParameters p;
-             p.tool = Tool(6.0, false);
-             p.feedrate = 1500.0;
-             p.plungerate = 400.0;
-             p.tolerance = kTolerance;
-             p.stepover = 3.0;
-             p.stepdown = 1.0;
-             p.maxDepth = 1.0;
-             op->SetParameters(p);
-             return std::shared_ptr<CMachineOp>(op);
-         }},
+        {"facing", [] { return FacingTheTop(kTolerance); }},
         {"roughing", [] {
              auto op = std::make_shared<rvOpRough>();
-             Rates(*op, Tool(6.0, false));
+             Rates(*op, EndMill(6.0, false));
              op->SetStepdown(Dimension::MM(2.0));
              op->SetStepover(Dimension::MM(3.0));
              op->SetStockToLeave(Dimension::MM(0.5));
@@ -160,25 +117,25 @@ std::vector<Step> Job()
          }},
         {"parallel", [] {
              auto op = std::make_shared<rvOpParallelFinish>();
-             Rates(*op, Tool(3.0, true));
+             Rates(*op, EndMill(3.0, true));
              op->SetStepover(Dimension::MM(0.5));
              op->SetDirection(0);
              return std::shared_ptr<CMachineOp>(op);
          }},
         {"waterline", [] {
              auto op = std::make_shared<rvOpWaterline>();
-             Rates(*op, Tool(6.0, true));
+             Rates(*op, EndMill(6.0, true));
              op->SetStepdown(Dimension::MM(1.0));
              return std::shared_ptr<CMachineOp>(op);
          }},
         {"pencil", [] {
              auto op = std::make_shared<rvOpPencil>();
-             Rates(*op, Tool(3.0, true));
+             Rates(*op, EndMill(3.0, true));
              return std::shared_ptr<CMachineOp>(op);
          }},
         {"composite", [] {
              auto op = std::make_shared<rvOpFinish>();
-             Rates(*op, Tool(6.0, true));
+             Rates(*op, EndMill(6.0, true));
              op->SetStepover(Dimension::MM(1.0));
              op->SetStepdown(Dimension::MM(1.5));
              op->SetMaxAngle(45.0);
@@ -248,38 +205,13 @@ double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// Starts a new peak of the resident memory (Linux's clear_refs "5").
-void ResetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// VmHWM of this process, in MB.
-double PeakMemoryMB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-    }
-    return 0.0;
-}
-
 // Calculates the operations in one set-up over the terrain; aborts on a
 // failure, which would make the times meaningless.
 void Calculate(const std::shared_ptr<CAMGeometry>& part, const std::vector<std::shared_ptr<CMachineOp>>& ops)
 {
     cam_setup setup(L"Top");
-    const BoundingBox stock(Point(0, 0, 0), Point(kLength, kWidth, kStockTop));
-    setup.SetStock(MakeRectStockFromBox(stock));
-    setup.SetMaxDepth(kStockTop);
-    for (const auto& op : ops) setup.AddOperation(op);
-    int code = -1;
-    std::wstring message;
-    if (!setup.Calculate(part->Clone(), MakeProgress(), &code, &message)) {
-        std::fprintf(stderr, "the job failed: %s\n", WideToUtf8Copy(message).c_str());
-        std::abort();
-    }
+    FillSetup(setup, BoundingBox(Point(0, 0, 0), Point(kLength, kWidth, kStockTop)), ops);
+    CalculateOrAbort(setup, part->Clone());
 }
 
 // The posted program's size in bytes and its 32-bit FNV-1a hash, which
@@ -318,15 +250,6 @@ double Median(std::vector<double> values)
     return values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2.0;
 }
 
-// CPU seconds of every thread of the process so far (user and system).
-double ProcessCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 // Every benchmark here runs once at 1, 2, 4 and 8 threads, timed by hand.
 void OnThreadCounts(benchmark::internal::Benchmark* b)
 {
@@ -353,7 +276,7 @@ void BM_TypicalJob(benchmark::State& state)
         state.counters["cpu_s"] = ProcessCpuSeconds() - cpu;
         state.counters["gcode_MB"] = static_cast<double>(posted.bytes) / 1e6;
         state.counters["gcode_fnv"] = static_cast<double>(posted.hash);
-        state.counters["peak_rss_MB"] = PeakMemoryMB();
+        state.counters["peak_rss_MB"] = StatusMegabytes("VmHWM");
         state.counters["cpus"] = processors.Count();
         state.counters["workers"] = pool.WorkerCount();
     }

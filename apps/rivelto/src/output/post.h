@@ -241,8 +241,6 @@ public:
 
     // Whether both CW_ARC_MOVE and CCW_ARC_MOVE are configured.
     bool SupportsArcs() const { return !cw_.empty() && !ccw_.empty(); }
-    // The text written before a comment (COMMENT_START; empty when none).
-    const std::string& GetCommentStart() const { return commentStart_; }
     // The text of the next line number; N then advances by the increment.
     std::string NextLineNumber();
     // Expands the tokens of line in place: first every [NAME] from left to

@@ -16,22 +16,6 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace {
-
-// Whether the text leaves a parenthesis open: what follows it stands inside
-// a comment "( ... )".
-bool LeavesParenthesisOpen(const std::string& text)
-{
-    int depth = 0;
-    for (const char c : text) {
-        if (c == '(') ++depth;
-        if (c == ')' && depth > 0) --depth;
-    }
-    return depth > 0;
-}
-
-}  // namespace
-
 CPostOutput::CPostOutput(const Dimension& arcTolerance) : arcTolerance_(arcTolerance) {}
 
 // The replacing file removes its temporary file: an output still open is
@@ -41,14 +25,12 @@ CPostOutput::~CPostOutput() = default;
 bool CPostOutput::LoadPost(const std::wstring& path)
 {
     loaded_ = post_.Load(path);
-    commentInParentheses_ = LeavesParenthesisOpen(post_.GetCommentStart());
     return loaded_;
 }
 
 bool CPostOutput::LoadPostText(const char* text)
 {
     loaded_ = post_.LoadText(text);
-    commentInParentheses_ = LeavesParenthesisOpen(post_.GetCommentStart());
     return loaded_;
 }
 
@@ -297,14 +279,8 @@ bool CPostOutput::ToolChange(std::shared_ptr<CTool> tool)
 bool CPostOutput::CommentText(const char* text)
 {
     if (!open_) return false;
-    std::string comment = text ? text : "";
-    if (commentInParentheses_) {
-        for (char& c : comment) {
-            if (c == '(') c = '<';
-            if (c == ')') c = '>';
-        }
-    }
-    WriteText(post_.CommentText(comment));
+    // The line fitting writes the comment's parentheses as "<" and ">".
+    WriteText(post_.CommentText(text ? text : ""));
     return true;
 }
 

@@ -179,9 +179,6 @@ private:
     std::wstring outputPath_;
     Dimension arcTolerance_;
     std::string text_;
-    // Whether the comment text stands inside parentheses opened by
-    // COMMENT_START.
-    bool commentInParentheses_ = false;
     std::wstring writeError_;
     // The answer of the last Close (or false after Abandon).
     bool lastCloseOk_ = true;

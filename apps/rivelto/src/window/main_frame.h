@@ -52,8 +52,9 @@ public:
     // Room for a window manager's side borders before they are known.
     static constexpr int kUnknownBorders = 24;
 
-    // Builds the frame without a menu bar (start-up places and shows it,
-    // then calls CreateMenus) and installs it as app's window.
+    // Builds the frame without a menu bar (start-up calls PrepareMenus,
+    // places and shows it, then calls CreateMenus) and installs it as app's
+    // window.
     CMainFrame(CRivelto& app, wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size,
                long style);
     ~CMainFrame() override;
@@ -108,14 +109,17 @@ public:
     // command of the menu table, enabled by the document's states; the
     // recent files; the Undo item.
     void CreateMenus();
+    // Makes the menu bar that the next CreateMenus puts in place, and sets
+    // the least size from it: start-up calls it before it shows the frame.
+    void PrepareMenus();
     // Refresh, then CreateMenus.
     void RebuildMenus() override;
     wxMenuBar* GetMenus() const { return m_menuBar; }
     // The window's least size: 700 x 700, wider where its menu bar needs
     // more to show every menu's title (a larger text size, a longer
     // translation), but no larger than the work area of its display. The
-    // bar measured is the shown one, or before the first CreateMenus one
-    // built to be measured: start-up sets it before it shows the frame, as
+    // bar measured is the shown one, or before the first CreateMenus the
+    // one PrepareMenus made: start-up sets it before it shows the frame, as
     // the window manager maps a new window at its least size.
     void FitLeastSize();
     // The work area of the display the window is on (the first display
@@ -202,6 +206,7 @@ private:
     LeftPane* m_leftPane = nullptr;
     std::map<std::wstring, std::string> m_commandByLabel;
     wxMenuBar* m_menuBar = nullptr;
+    std::unique_ptr<wxMenuBar> m_preparedMenuBar;  // made by PrepareMenus, not yet in place
     std::vector<std::unique_ptr<wxMenuBar>> m_retiredMenuBars;  // detached, kept until the frame goes
     std::unique_ptr<RecentFiles> m_recentFiles;
     std::wstring m_currentFile;

@@ -189,7 +189,7 @@ void CMainFrame::CreateMenus()
 {
     wxMenuBar* old = GetMenuBar();
     if (old) SetMenuBar(nullptr);
-    m_menuBar = MakeMenuBar();
+    m_menuBar = m_preparedMenuBar ? m_preparedMenuBar.release() : MakeMenuBar();
     UpdateMenuStates(m_menuBar);
     UpdateUndoMenuItem();
     SetMenuBar(m_menuBar);
@@ -199,16 +199,21 @@ void CMainFrame::CreateMenus()
     FitLeastSize();
 }
 
+void CMainFrame::PrepareMenus()
+{
+    m_preparedMenuBar.reset(MakeMenuBar());
+    FitLeastSize();
+}
+
 void CMainFrame::FitLeastSize()
 {
-    std::unique_ptr<wxMenuBar> measured;
-    if (!m_menuBar) measured.reset(MakeMenuBar());
-    wxMenuBar& bar = m_menuBar ? *m_menuBar : *measured;
+    wxMenuBar* bar = m_menuBar ? m_menuBar : m_preparedMenuBar.get();
+    if (!bar) return;
     // The bar spans the frame's inside: the frame's borders come on top.
     // Before the window manager has framed the window they are not known,
     // and the window is mapped with them: room is left for them.
     const int borders = IsShown() ? std::max(0, GetSize().x - GetClientSize().x) : FromDIP(kUnknownBorders);
-    wxSize least(std::max(kLeastWidth, MenuBarWidth(bar) + borders), kLeastHeight);
+    wxSize least(std::max(kLeastWidth, MenuBarWidth(*bar) + borders), kLeastHeight);
     const wxRect work = WorkArea();
     if (work.width > 0) least.x = std::min(least.x, work.width);
     if (work.height > 0) least.y = std::min(least.y, work.height);

@@ -102,8 +102,10 @@ CMainFrame* OpenMainWindow(CRivelto& app, const std::string& fileToOpen)
 
     // The window manager maps the new window once at its least size: a
     // least size narrower than the menu bar would lay the bar out in less
-    // than it needs.
-    frame->FitLeastSize();
+    // than it needs. The bar is made now and measured, and put in place once
+    // the window is shown (a frame first mapped with its bar has GTK lay its
+    // content out in less than it needs).
+    frame->PrepareMenus();
     const wxRect work = frame->WorkArea();
     const WindowRect placed = PlaceMainWindow(stored, work.width, work.height);
     frame->Move(placed.x, placed.y);
