@@ -128,9 +128,17 @@ private:
     // brace's other strip, a line from a wall cutting a corner off), that
     // lie on the inner side of each of its two sides they touch.
     void GrowAcrossCrossings(Index g);
-    // Whether the gap, of the fill given, is a hole once the closed outlines
-    // kept as drawn around it turn it.
-    bool HoleAsKept(const Gap& gap, char fill);
+    // Whether face c is a hole of its part's own reading: its fill turned
+    // by the closed outlines kept as drawn around its part, as it reads
+    // inside one of them when there are any. A part inside a frame (a sheet's
+    // border, an outer plate's outline) reads as inside the outline nearest
+    // it alone, its fills all turned: its strips of hole between material
+    // become holes as those of material between holes become material.
+    bool OwnHole(Index c) const;
+    // Whether the gap lies in no island kept as drawn inside its part's face
+    // (its middle may): as many closed outlines kept as drawn lie round it
+    // as round its part, but for pairs.
+    bool OutsideIslands(const Gap& gap);
     // The sides' ladders, and which of them pair with more than one side on
     // a side of theirs (forked_, by ladder root).
     void LinkLadders();
