@@ -26,6 +26,7 @@
 #include "rv/str.h"
 #include "support/drawing_library.h"
 #include "support/part_drawing.h"
+#include "support/sanitized_build.h"
 
 namespace part_drawing_area_test {
 
@@ -698,12 +699,18 @@ TEST(PartDrawings, ExtrudeToTheAreaDrawnAndWarnOnlyOfGaps)
     const std::vector<Place> places = {{1, 0, {0, 0}}, {0.1, 23, {-700, 1200}}, {10, 90, {450, -80}}};
     ScratchFolder folder;
     std::vector<std::string> failing;
-    for (const Case& c : Cases())
+    const std::vector<Case> cases = Cases();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        // Under the sanitizers each case at one of the places, in turn.
+        const std::vector<Place> placesOfCase =
+            rv::test::SanitizedBuild() ? std::vector<Place>{places[i % places.size()]} : places;
         ForEveryPlaceAndForm(
-            folder, c.why, c.entities, places, {Format::kDxf, Format::kSvg},
+            folder, c.why, c.entities, placesOfCase, {Format::kDxf, Format::kSvg},
             [&](const Read& read, const Place& place, Format format) {
                 if (c.farInSvg && format == Format::kSvg && place.scale > 1) return;
-                const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+                const ::testing::TestResult& result =
+                    *::testing::UnitTest::GetInstance()->current_test_info()->result();
                 const int before = result.total_part_count();
                 // The tolerances are at 1:1: curves flattened within a fixed
                 // share of the join tolerance lose area with their length,
@@ -734,6 +741,7 @@ TEST(PartDrawings, ExtrudeToTheAreaDrawnAndWarnOnlyOfGaps)
                                       (read.failure.empty() ? "" : ", ") + read.failure +
                                       (read.warning.empty() ? "" : ", warns: ") + read.warning);
             });
+    }
     for (const std::string& row : failing) std::cout << "differs: " << row << "\n";
 }
 

@@ -569,7 +569,8 @@ TEST(StripDrawings, AWheelReadsTheSameAloneInAFrameAndInAPlatesHole)
                                      // the hole round it. A spoke lost is 150 mm².
                                      const double s2 = place.scale * place.scale;
                                      EXPECT_EQ(r.failure, "");
-                                     EXPECT_NEAR(r.area, area * s2, (4 + nesting.tolerance) * std::max(place.scale, s2));
+                                     EXPECT_NEAR(r.area, area * s2,
+                                                 (4 + nesting.tolerance) * std::max(place.scale, s2));
                                      EXPECT_EQ(r.warning, "");
                                  });
         }

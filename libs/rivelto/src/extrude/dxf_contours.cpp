@@ -172,7 +172,8 @@ void rivelto_extrude::JoinInGroups(std::vector<CPolyline>& pieces, std::vector<C
         }
         ChainPolylines(m.pieces, m.loops, tol, widenings, report ? &reports[g] : nullptr, std::min(m.finest, tol / 5));
         std::erase_if(m.loops, [&](const CPolyline& loop) {
-            return std::any_of(frames.begin(), frames.end(), [&](const CPolyline& f) { return loop.points_ == f.points_; });
+            return std::any_of(frames.begin(), frames.end(),
+                               [&](const CPolyline& frame) { return loop.points_ == frame.points_; });
         });
         for (const CPolyline& loop : m.loops) around.emplace_back(&loop, boxes[g]);
     }

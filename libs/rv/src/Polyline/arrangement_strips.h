@@ -18,7 +18,9 @@ namespace piece_arrangement {
 //    centre line drawn across the whole part is a side only where it runs
 //    inside the strip.
 // 2. FindGaps: the holes between two such sides that face each other as a
-//    strip's two sides do: they neither meet nor cross, each lies on the
+//    strip's two sides do (holes of the part's own reading, OwnHole: inside
+//    a frame, the material between lines across it, as a wheel's spokes
+//    read inside a sheet's border): they neither meet nor cross, each lies on the
 //    hole's side of the other, and they run the same way from one end of
 //    the hole to the other (two sides along one line, facing away from
 //    each other, are a window's, not a strip's), and they are not both
