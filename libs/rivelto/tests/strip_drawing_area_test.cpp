@@ -604,6 +604,59 @@ TEST(StripDrawings, GeneratedWheelsReadTheSameInsideAndOutsideFrames)
         }
 }
 
+// The drawing moved so that the middle of its extent lies at the origin.
+Drawing Centred(const Drawing& drawing)
+{
+    double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+    const auto take = [&](P p, double r) {
+        x0 = std::min(x0, p.x - r);
+        y0 = std::min(y0, p.y - r);
+        x1 = std::max(x1, p.x + r);
+        y1 = std::max(y1, p.y + r);
+    };
+    for (const Entity& e : drawing) {
+        take(e.a, e.kind == Entity::Kind::kLine ? 0 : e.r);
+        if (e.kind == Entity::Kind::kLine) take(e.b, 0);
+        for (const P& p : e.points) take(p, 0);
+    }
+    return Shifted(drawing, {-(x0 + x1) / 2, -(y0 + y1) / 2});
+}
+
+// The generated ribs and grilles (plates 100 wide), read inside a frame
+// 140 x 140 round them as alone, one form and scale in turn: the frame less
+// the area read alone, and a warning exactly when alone there is one.
+TEST(StripDrawings, GeneratedRibsAndGrillesReadInsideAFrameAsAlone)
+{
+    ScratchFolder folder;
+    const std::vector<Nesting> nestings = Nestings();
+    constexpr std::array kForms = {Format::kDxf, Format::kDxfR12, Format::kSvg, Format::kSvgShapes};
+    constexpr std::array kScales = {1.0, 0.1, 10.0};
+    std::size_t turn = 0;
+    std::vector<Generated> drawings = Ribs();
+    for (const Generated& grille : Grilles()) drawings.push_back(grille);
+    for (const Generated& g : drawings) {
+        const Drawing centred = Centred(g.entities);
+        const Place place = {kScales[turn % 3], 17.0 * static_cast<double>(turn % 5), {-300, 650}};
+        const Format format = kForms[turn % 4];
+        ++turn;
+        std::optional<Read> alone;
+        ForEveryPlaceAndForm(folder, g.name + ", alone", centred, {place}, {format},
+                             [&](const Read& r, const Place&, Format) { alone = r; });
+        ASSERT_TRUE(alone.has_value());
+        // The frames: the polyline and the four LINEs.
+        for (std::size_t k = 1; k <= 2; ++k)
+            ForEveryPlaceAndForm(folder, g.name + ", " + nestings[k].name, nestings[k].around + centred, {place},
+                                 {format}, [&](const Read& r, const Place& at, Format) {
+                                     const double s = at.scale;
+                                     EXPECT_EQ(r.failure, "");
+                                     EXPECT_NEAR(r.area, nestings[k].outside * s * s - alone->area,
+                                                 g.tolerance * std::max(s, s * s));
+                                     EXPECT_EQ(r.warning.empty(), alone->warning.empty())
+                                         << r.warning << " / " << alone->warning;
+                                 });
+    }
+}
+
 }  // namespace
 
 }  // namespace strip_drawing_area_test
