@@ -177,7 +177,7 @@ void StripRule::FindGaps()
     std::vector<Seen> on;
     std::vector<Gap> pairs;
     for (Index c = 0; c < f_.cycles_.size(); ++c) {
-            // Holes of the part's own reading only (a hatch across material
+        // Holes of the part's own reading only (a hatch across material
         // pairs its lines too).
         if (f_.area_[c] <= f_.minArea_ || f_.runs_[c].size() != 1 || !OwnHole(c)) continue;
         // A cycle keeps its face on its left: on the left of a side whose
