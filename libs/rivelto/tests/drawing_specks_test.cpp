@@ -95,50 +95,34 @@ std::vector<SpeckForm> Forms()
     };
 }
 
-double Area(const CPolyline& outline)
-{
-    double area = 0;
-    const std::vector<Point>& q = outline.points_;
-    for (std::size_t k = 0; k < q.size(); ++k) area += q[k].CrossZ(q[(k + 1) % q.size()]) / 2;
-    return std::fabs(area);
-}
-
 TEST(DrawingSpecks, CurvesAndSidesDrawnTwiceLeaveNoSpeckAndTheAreaDrawn)
 {
-    struct Place {
-        double scale, degrees;
-    };
     const Place everywhere[] = {{1, 0}, {0.1, 30}, {10, 90}};
     const Place shippedOnly[] = {{0.1, 0}, {10, 0}, {1, 30}, {10, 30}, {1, 90}, {1, 17}, {0.01, 0}};
     const std::vector<Place> places = rv::test::CasesOfThisBuild(everywhere, shippedOnly);
     ScratchFolder folder;
     for (const SpeckForm& form : Forms())
-        for (const Place& place : places)
-            for (const Format format : {Format::kDxf, Format::kDxfR12, Format::kSvg, Format::kSvgShapes}) {
-                SCOPED_TRACE(std::string(form.name) + " (" + FormatName(format) + ", x" + Number(place.scale) +
-                             ", turned " + Number(place.degrees) + ")");
-                const Read r =
-                    ReadAsTheCommandDoes(folder, Turned(Scaled(kPlate + form.entities, place.scale), place.degrees),
-                                         format);
-                EXPECT_EQ(r.failure, "");
-                // The curves are flattened within a fixed distance and thinned
-                // within a fifth of the join tolerance, and the lines a hair
-                // off may leave slivers of a hair along 20: under 0.3 mm² at
-                // 1:1, growing with the scale. A hole lost or filled is 200 or
-                // 400 mm² off.
-                const double s2 = place.scale * place.scale;
-                EXPECT_NEAR(r.area, form.area * s2, 0.3 * std::max(place.scale, s2));
-                const double least = r.drawing.joinTolerance * r.drawing.joinTolerance;
-                int large = 0;
-                for (const CPolyline& outline : r.drawing.closed) {
-                    const double area = Area(outline);
-                    EXPECT_TRUE(area == 0 || area >= least) << area << " for the tolerance " << least;
-                    large += area * r.mm * r.mm > 100 * s2;
-                }
-                // The plate and its holes, each once.
-                EXPECT_EQ(large, 1 + form.holes);
-                EXPECT_EQ(r.warning, "");
-            }
+        ForEveryPlaceAndForm(folder, form.name, kPlate + form.entities, places, EveryForm(),
+                             [&](const Read& r, const Place& place, Format) {
+                                 EXPECT_EQ(r.failure, "");
+                                 // The curves are flattened within a fixed distance and
+                                 // thinned within a fifth of the join tolerance, and the
+                                 // lines a hair off may leave slivers of a hair along 20:
+                                 // under 0.3 mm² at 1:1, growing with the scale. A hole
+                                 // lost or filled is 200 or 400 mm² off.
+                                 const double s2 = place.scale * place.scale;
+                                 EXPECT_NEAR(r.area, form.area * s2, 0.3 * std::max(place.scale, s2));
+                                 const double least = r.drawing.joinTolerance * r.drawing.joinTolerance;
+                                 int large = 0;
+                                 for (const CPolyline& outline : r.drawing.closed) {
+                                     const double area = OutlineArea(outline);
+                                     EXPECT_TRUE(area == 0 || area >= least) << area << " for the tolerance " << least;
+                                     large += area * r.mm * r.mm > 100 * s2;
+                                 }
+                                 // The plate and its holes, each once.
+                                 EXPECT_EQ(large, 1 + form.holes);
+                                 EXPECT_EQ(r.warning, "");
+                             });
 }
 
 }  // namespace

@@ -81,39 +81,28 @@ TEST(HeaterLens, AWireCrossingItselfInALensLeavesTheLensAHoleInEveryForm)
                      Line({30, 25}, {40, 25}), Line({55, 25}, {70, 25}), Line({70, 25}, {70, 0})},
          2},
     };
-    struct Place {
-        double scale, degrees;
-    };
     const Place everywhere[] = {{1, 0}, {0.1, 30}, {10, 90}};
     const Place shippedOnly[] = {{0.1, 0}, {10, 0}, {1, 30}, {10, 30}, {1, 90}};
     const std::vector<Place> places = rv::test::CasesOfThisBuild(everywhere, shippedOnly);
     ScratchFolder folder;
     for (const HeaterForm& form : forms)
-        for (const Place& place : places)
-            for (const Format format : {Format::kDxf, Format::kDxfR12, Format::kSvg, Format::kSvgShapes}) {
-                SCOPED_TRACE(std::string(form.name) + " (" + FormatName(format) + ", x" + Number(place.scale) +
-                             ", turned " + Number(place.degrees) + ")");
-                const Read r =
-                    ReadAsTheCommandDoes(folder, Turned(Scaled(kPlate + form.entities, place.scale), place.degrees),
-                                         format);
-                // The lens has 21 mm of curve at 1:1, flattened within a fixed
-                // distance and reduced within a fifth of the join tolerance
-                // (0.019 at 1:1): under 0.1 mm², growing with the scale. A
-                // filled lens is 30.7 mm² off.
-                const double s2 = place.scale * place.scale;
-                EXPECT_EQ(r.failure, "");
-                EXPECT_NEAR(r.area, (80 * 50 - form.lenses * Lens(kR)) * s2, 0.1 * std::max(place.scale, s2));
-                // No island smaller than the join tolerance squared.
-                const double least = r.drawing.joinTolerance * r.drawing.joinTolerance;
-                for (const CPolyline& outline : r.drawing.closed) {
-                    double area = 0;
-                    const std::vector<Point>& q = outline.points_;
-                    for (std::size_t k = 0; k < q.size(); ++k)
-                        area += q[k].CrossZ(q[(k + 1) % q.size()]) / 2;
-                    area = std::fabs(area);
-                    EXPECT_TRUE(area == 0 || area >= least) << area << " for the tolerance " << least;
-                }
-            }
+        ForEveryPlaceAndForm(folder, form.name, kPlate + form.entities, places, EveryForm(),
+                             [&](const Read& r, const Place& place, Format) {
+                                 // The lens has 21 mm of curve at 1:1, flattened within a
+                                 // fixed distance and reduced within a fifth of the join
+                                 // tolerance (0.019 at 1:1): under 0.1 mm², growing with
+                                 // the scale. A filled lens is 30.7 mm² off.
+                                 const double s2 = place.scale * place.scale;
+                                 EXPECT_EQ(r.failure, "");
+                                 EXPECT_NEAR(r.area, (80 * 50 - form.lenses * Lens(kR)) * s2,
+                                             0.1 * std::max(place.scale, s2));
+                                 // No island smaller than the join tolerance squared.
+                                 const double least = r.drawing.joinTolerance * r.drawing.joinTolerance;
+                                 for (const CPolyline& outline : r.drawing.closed) {
+                                     const double area = OutlineArea(outline);
+                                     EXPECT_TRUE(area == 0 || area >= least) << area << " for the tolerance " << least;
+                                 }
+                             });
 }
 
 }  // namespace

@@ -481,10 +481,7 @@ TEST_F(LibreCadLibrary, NoOutlineIsASpeckSmallerThanTheJoinToleranceSquared)
         const DrawingContours& drawing = rivelto_test::LibraryDrawing(path).drawing;
         const double least = drawing.joinTolerance * drawing.joinTolerance;
         for (const CPolyline& outline : drawing.closed) {
-            double area = 0;
-            const std::vector<Point>& q = outline.points_;
-            for (std::size_t k = 0; k < q.size(); ++k) area += q[k].CrossZ(q[(k + 1) % q.size()]) / 2;
-            area = std::fabs(area);
+            const double area = rivelto_test::OutlineArea(outline);
             if (area > 0 && area < least)
                 specks.push_back(path + ": " + std::to_string(area) + " at (" +
                                  std::to_string(outline.points_.front().x) + ", " +

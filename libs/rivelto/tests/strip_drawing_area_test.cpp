@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "support/part_drawing.h"
+#include "support/sanitized_build.h"
 
 namespace strip_drawing_area_test {
 
@@ -504,6 +505,156 @@ TEST(StripDrawings, GeneratedWheelsRibsAndGrillesAccountForEveryLine)
         }
     for (const std::string& line : differing) std::cout << "differs, told: " << line << "\n";
     std::cout << read << " drawings read, " << told << " differ from the hand area and say where\n";
+}
+
+// Where a wheel is drawn: alone, inside a frame round it (a sheet's border,
+// an outer plate's outline), or in a plate's hole. Each closed outline
+// round the wheel turns every fill inside it, the strips between the
+// spokes' lines too: inside a frame the wheel is the frame's hole, each
+// spoke a hole between windows of material.
+struct Nesting {
+    const char* name;
+    Drawing around;
+    double outside;  // mm² of what lies round the wheel, by hand
+    int sign;        // the wheel's area adds (+1) or is taken out (−1)
+    // mm² at 1:1: the CIRCLEs round the wheel are drawn in 199 chords, short
+    // of their area by 5.2e-4 r².
+    double tolerance;
+};
+std::vector<Nesting> Nestings()
+{
+    const Drawing frame = {Polyline({{-70, -70}, {70, -70}, {70, 70}, {-70, 70}}, true)};
+    const Drawing border = {Line({-70, -70}, {70, -70}), Line({70, -70}, {70, 70}), Line({70, 70}, {-70, 70}),
+                            Line({-70, 70}, {-70, -70})};
+    const Drawing plateWithHole = {Polyline({{-80, -80}, {80, -80}, {80, 80}, {-80, 80}}, true), Circle(kOrigin, 60)};
+    const double plateWithHoleArea = 160 * 160 - kPi * 60 * 60;
+    return {{"alone", {}, 0, 1, 0},
+            {"inside a frame of one closed polyline 140 x 140", frame, 140 * 140, -1, 0},
+            {"inside a sheet's border of four LINEs 140 x 140", border, 140 * 140, -1, 0},
+            {"in a plate's hole r 60", plateWithHole, plateWithHoleArea, 1, 2},
+            {"in a plate's hole r 60, inside a frame 200 x 200",
+             plateWithHole + Drawing{Polyline({{-100, -100}, {100, -100}, {100, 100}, {-100, 100}}, true)},
+             200 * 200 - plateWithHoleArea, -1, 2}};
+}
+
+// Wheels read the same wherever they are drawn: the rim's annulus, the
+// hub's and each spoke's strip between the hub and the rim, worked out by
+// hand, taken out of a frame round them or added inside a plate's hole,
+// in every form, at ×0.1, ×1 and ×10, turned and far from the origin.
+TEST(StripDrawings, AWheelReadsTheSameAloneInAFrameAndInAPlatesHole)
+{
+    struct WheelRow {
+        std::string why;
+        Drawing entities;
+        double area;  // by hand
+    };
+    const WheelRow wheels[] = {
+        {"a wheel of 6 spokes 6 wide, centre lines across it", Wheel(6, 3, 40, 10, 5) + CentreLinesAcross(6, 55),
+         WheelArea(6, 3, 40, 10, 5)},
+        {"a wheel of 3 curved spokes of ARCs",
+         Drawing{Circle(kOrigin, 50), Circle(kOrigin, 40), Circle(kOrigin, 10)} + CurvedSpoke(26, 24, 29, 0, false) +
+             CurvedSpoke(26, 24, 29, 120, false) + CurvedSpoke(26, 24, 29, 240, false),
+         kPi * (50 * 50 - 40 * 40) + kPi * 10 * 10 + 3 * CurvedSpokeArea(26, 24, 29)},
+    };
+    const Place everywhere[] = {{1, 0, {0, 0}}};
+    const Place shippedOnly[] = {{0.1, 23, {-900, 400}}, {10, 90, {300, 1200}}};
+    const std::vector<Place> places = rv::test::CasesOfThisBuild(everywhere, shippedOnly);
+    ScratchFolder folder;
+    for (const WheelRow& wheel : wheels)
+        for (const Nesting& nesting : Nestings()) {
+            const double area = nesting.outside + nesting.sign * wheel.area;
+            ForEveryPlaceAndForm(folder, wheel.why + ", " + nesting.name, nesting.around + wheel.entities, places,
+                                 EveryForm(), [&](const Read& r, const Place& place, Format) {
+                                     // The wheel's curves as in the table above (4 mm²), and
+                                     // the hole round it. A spoke lost is 150 mm².
+                                     const double s2 = place.scale * place.scale;
+                                     EXPECT_EQ(r.failure, "");
+                                     EXPECT_NEAR(r.area, area * s2,
+                                                 (4 + nesting.tolerance) * std::max(place.scale, s2));
+                                     EXPECT_EQ(r.warning, "");
+                                 });
+        }
+}
+
+// The generated wheels of the sweep, of 3 to 40 spokes, straight or curved,
+// with centre lines, and run past the hub and the rim, read alone, inside
+// frames and in a plate's hole, one form and scale in turn: each to its
+// hand area, warning of nothing but lines run past.
+TEST(StripDrawings, GeneratedWheelsReadTheSameInsideAndOutsideFrames)
+{
+    ScratchFolder folder;
+    const std::vector<Nesting> nestings = Nestings();
+    constexpr std::array kForms = {Format::kDxf, Format::kDxfR12, Format::kSvg, Format::kSvgShapes};
+    constexpr std::array kScales = {1.0, 0.1, 10.0};
+    std::size_t turn = 0;
+    for (const Generated& wheel : Wheels())
+        for (const Nesting& nesting : nestings) {
+            const Place place = {kScales[turn % 3], 17.0 * static_cast<double>(turn % 5), {-300, 650}};
+            const Format format = kForms[turn % 4];
+            ++turn;
+            ForEveryPlaceAndForm(folder, wheel.name + ", " + nesting.name, nesting.around + wheel.entities, {place},
+                                 {format}, [&](const Read& r, const Place& at, Format) {
+                                     const double s = at.scale;
+                                     EXPECT_EQ(r.failure, "");
+                                     EXPECT_NEAR(r.area, (nesting.outside + nesting.sign * wheel.area) * s * s,
+                                                 (wheel.tolerance + nesting.tolerance) * std::max(s, s * s));
+                                     if (!r.warning.empty())
+                                         EXPECT_EQ(r.warning.rfind("Lines that run a little past", 0), 0u) << r.warning;
+                                 });
+        }
+}
+
+// The drawing moved so that the middle of its extent lies at the origin.
+Drawing Centred(const Drawing& drawing)
+{
+    double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+    const auto take = [&](P p, double r) {
+        x0 = std::min(x0, p.x - r);
+        y0 = std::min(y0, p.y - r);
+        x1 = std::max(x1, p.x + r);
+        y1 = std::max(y1, p.y + r);
+    };
+    for (const Entity& e : drawing) {
+        take(e.a, e.kind == Entity::Kind::kLine ? 0 : e.r);
+        if (e.kind == Entity::Kind::kLine) take(e.b, 0);
+        for (const P& p : e.points) take(p, 0);
+    }
+    return Shifted(drawing, {-(x0 + x1) / 2, -(y0 + y1) / 2});
+}
+
+// The generated ribs and grilles (plates 100 wide), read inside a frame
+// 140 x 140 round them as alone, one form and scale in turn: the frame less
+// the area read alone, and a warning exactly when alone there is one.
+TEST(StripDrawings, GeneratedRibsAndGrillesReadInsideAFrameAsAlone)
+{
+    ScratchFolder folder;
+    const std::vector<Nesting> nestings = Nestings();
+    constexpr std::array kForms = {Format::kDxf, Format::kDxfR12, Format::kSvg, Format::kSvgShapes};
+    constexpr std::array kScales = {1.0, 0.1, 10.0};
+    std::size_t turn = 0;
+    std::vector<Generated> drawings = Ribs();
+    for (const Generated& grille : Grilles()) drawings.push_back(grille);
+    for (const Generated& g : drawings) {
+        const Drawing centred = Centred(g.entities);
+        const Place place = {kScales[turn % 3], 17.0 * static_cast<double>(turn % 5), {-300, 650}};
+        const Format format = kForms[turn % 4];
+        ++turn;
+        std::optional<Read> alone;
+        ForEveryPlaceAndForm(folder, g.name + ", alone", centred, {place}, {format},
+                             [&](const Read& r, const Place&, Format) { alone = r; });
+        ASSERT_TRUE(alone.has_value());
+        // The frames: the polyline and the four LINEs.
+        for (std::size_t k = 1; k <= 2; ++k)
+            ForEveryPlaceAndForm(folder, g.name + ", " + nestings[k].name, nestings[k].around + centred, {place},
+                                 {format}, [&](const Read& r, const Place& at, Format) {
+                                     const double s = at.scale;
+                                     EXPECT_EQ(r.failure, "");
+                                     EXPECT_NEAR(r.area, nestings[k].outside * s * s - alone->area,
+                                                 g.tolerance * std::max(s, s * s));
+                                     EXPECT_EQ(r.warning.empty(), alone->warning.empty())
+                                         << r.warning << " / " << alone->warning;
+                                 });
+    }
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ void rivelto_extrude::JoinInGroups(std::vector<CPolyline>& pieces, std::vector<C
     // lines close is material depends on the outlines round the group, and
     // those are of larger groups (or closed outlines alone), which the
     // group is arranged within as a box round it when they are odd in
-    // number.
+    // number, as two when they are even.
     std::vector<GroupBox> boxes(groups);
     std::vector<std::size_t> order;
     std::vector<std::pair<const CPolyline*, GroupBox>> around;
@@ -159,23 +159,28 @@ void rivelto_extrude::JoinInGroups(std::vector<CPolyline>& pieces, std::vector<C
     for (const std::size_t g : order) {
         Members& m = members[g];
         const double tol = std::max(DrawingJoinTolerance(DrawingSize({&m.pieces, &m.loops})), 5 * m.coarsest);
-        bool inside = false;
+        int inside = 0;
         if (!m.pieces.empty()) {
             const Point& p = m.pieces.front().First();
             for (const auto& [loop, box] : around)
-                if (box.Holds(p) && LoopEncloses(*loop, p)) inside = !inside;
+                if (box.Holds(p) && LoopEncloses(*loop, p)) ++inside;
         }
-        // Far enough that no gap to it is told.
+        // Far enough that no gap to it is told. Inside an even number of
+        // outlines, two frames: the fills are as alone, and the group is
+        // read as lying inside outlines (its strips as inside one).
         const GroupBox& box = boxes[g];
         const double margin = box.Side() / 4 + 256 * tol;
-        CPolyline frame;
-        if (inside) {
-            frame = FrameOutline(box.x0 - margin, box.y0 - margin, box.x1 + margin, box.y1 + margin,
-                                 m.pieces.front().First().z);
-            m.loops.push_back(frame);
+        std::vector<CPolyline> frames;
+        for (int k = 1; k <= (inside == 0 ? 0 : 2 - inside % 2); ++k) {
+            frames.push_back(FrameOutline(box.x0 - k * margin, box.y0 - k * margin, box.x1 + k * margin,
+                                          box.y1 + k * margin, m.pieces.front().First().z));
+            m.loops.push_back(frames.back());
         }
         ChainPolylines(m.pieces, m.loops, tol, widenings, report ? &reports[g] : nullptr, std::min(m.finest, tol / 5));
-        if (inside) std::erase_if(m.loops, [&](const CPolyline& loop) { return loop.points_ == frame.points_; });
+        std::erase_if(m.loops, [&](const CPolyline& loop) {
+            return std::any_of(frames.begin(), frames.end(),
+                               [&](const CPolyline& frame) { return loop.points_ == frame.points_; });
+        });
         for (const CPolyline& loop : m.loops) around.emplace_back(&loop, boxes[g]);
     }
     // The closed outlines alone first, as drawn, then those of the groups.

@@ -1,5 +1,7 @@
 #include "support/part_drawing.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -69,6 +71,50 @@ Drawing Scaled(Drawing drawing, double s)
         for (P& p : e.points) scale(p);
     }
     return drawing;
+}
+
+Drawing Shifted(Drawing drawing, P d)
+{
+    const auto move = [&](P& p) { p = {p.x + d.x, p.y + d.y}; };
+    for (Entity& e : drawing) {
+        move(e.a);
+        move(e.b);
+        for (P& p : e.points) move(p);
+    }
+    return drawing;
+}
+
+Drawing Placed(const Drawing& drawing, const Place& place)
+{
+    return Shifted(Turned(Scaled(drawing, place.scale), place.degrees),
+                   {place.shift.x * place.scale, place.shift.y * place.scale});
+}
+
+void ForEveryPlaceAndForm(const ScratchFolder& folder, const std::string& name, const Drawing& drawing,
+                          const std::vector<Place>& places, const std::vector<Format>& formats,
+                          const std::function<void(const Read&, const Place&, Format)>& check)
+{
+    for (const Place& place : places)
+        for (const Format format : formats) {
+            SCOPED_TRACE(name + " (" + FormatName(format) + ", x" + Number(place.scale) + ", turned " +
+                         Number(place.degrees) + ", moved " + Number(place.shift.x) + ", " + Number(place.shift.y) +
+                         ")");
+            check(ReadAsTheCommandDoes(folder, Placed(drawing, place), format), place, format);
+        }
+}
+
+const std::vector<Format>& EveryForm()
+{
+    static const std::vector<Format> forms = {Format::kDxf, Format::kDxfR12, Format::kSvg, Format::kSvgShapes};
+    return forms;
+}
+
+double OutlineArea(const CPolyline& outline)
+{
+    double area = 0;
+    const std::vector<Point>& q = outline.points_;
+    for (std::size_t k = 0; k < q.size(); ++k) area += q[k].CrossZ(q[(k + 1) % q.size()]) / 2;
+    return std::fabs(area);
 }
 
 Drawing Turned(Drawing drawing, double degrees)

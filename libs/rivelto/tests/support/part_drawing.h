@@ -4,6 +4,7 @@
 // (a metric DXF of AutoCAD 2000, a metric DXF of release 12, an SVG file in
 // millimetres) and read as the extrusion command reads them
 // (ReadDrawingContours, the outlines in millimetres, MakeExtrudedModel).
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ Drawing operator+(Drawing a, const Drawing& b);
 Drawing Scaled(Drawing drawing, double s);
 // The drawing turned by `degrees` counter-clockwise about the origin.
 Drawing Turned(Drawing drawing, double degrees);
+// The drawing moved by d.
+Drawing Shifted(Drawing drawing, P d);
 // Each LINE of the drawing as an open polyline of two points.
 Drawing AsPolylines(Drawing drawing);
 // The point at `degrees` on the circle about centre of radius r.
@@ -106,6 +109,27 @@ struct Read {
     P shift;
 };
 Read ReadAsTheCommandDoes(const ScratchFolder& folder, const Drawing& entities, Format format);
+
+// Where a sweep reads a drawing: scaled about the origin by `scale`, then
+// turned about it by `degrees`, then moved by `shift` times the scale.
+struct Place {
+    double scale = 1, degrees = 0;
+    P shift = {};
+};
+// The drawing at `place`.
+Drawing Placed(const Drawing& drawing, const Place& place);
+// Reads the drawing at each place in each form, each under a trace that
+// names the drawing (`name`), the form and the place, and hands the reading
+// to `check`.
+void ForEveryPlaceAndForm(const ScratchFolder& folder, const std::string& name, const Drawing& drawing,
+                          const std::vector<Place>& places, const std::vector<Format>& formats,
+                          const std::function<void(const Read&, const Place&, Format)>& check);
+// The forms a drawing is read in: both DXFs, SVG paths and SVG shapes.
+const std::vector<Format>& EveryForm();
+
+// The area an outline as read bounds, whichever way it runs, in the
+// drawing's units squared.
+double OutlineArea(const CPolyline& outline);
 
 // Whether p lies inside the polygon (even-odd).
 bool Inside(const std::vector<P>& polygon, P p);

@@ -314,6 +314,9 @@ private:
     };
     std::vector<LoopBox> LoopBoxes(bool keptOnly) const;
     static int LoopsAround(const std::vector<LoopBox>& boxes, const Point& p);
+    // How many of the loops lie round every open piece (a frame round the
+    // drawing, an outer plate's outline).
+    int RoundEveryPiece(const std::vector<LoopBox>& boxes) const;
     // The loops as drawn that no other piece ends on, as they are; the
     // closed outlines among them stay with the caller, and those brought in
     // are told.

@@ -258,6 +258,7 @@ void Arrangement::PairedOvershoots(const std::vector<Index>& past, const std::ve
     const std::vector<Index> across = LinesOfPieces(degree);
     std::vector<Line> lines;
     std::optional<std::vector<LoopBox>> boxes;
+    int frames = 0;
     for (Index from = 0; from < across.size(); ++from) {
         if (past[from] == kNone || across[from] != kNone) continue;
         Index to = from ^ 1u;
@@ -266,9 +267,14 @@ void Arrangement::PairedOvershoots(const std::vector<Index>& past, const std::ve
         const Point& a = End(from / 2, from % 2);
         const Point& b = End(to / 2, to % 2);
         // Across a hole: its middle lies inside an even number of the loops
-        // as drawn (a line from one bore to another runs across material).
-        if (!boxes) boxes = LoopBoxes(false);
-        if (LoopsAround(*boxes, Along(a, b, 0.5)) % 2 == 1) continue;
+        // as drawn (a line from one bore to another runs across material),
+        // those round every piece (a frame, an outer plate) counted as one
+        // at most, as the strip rule reads the part inside them.
+        if (!boxes) {
+            boxes = LoopBoxes(false);
+            frames = RoundEveryPiece(*boxes);
+        }
+        if ((LoopsAround(*boxes, Along(a, b, 0.5)) - frames + std::min(frames, 1)) % 2 != 0) continue;
         double way = std::atan2(b.y - a.y, b.x - a.x);
         if (way < 0) way += std::numbers::pi;
         lines.push_back({std::min(past[from], past[to]), std::max(past[from], past[to]), way, from, to});
@@ -311,6 +317,30 @@ std::vector<Arrangement::LoopBox> Arrangement::LoopBoxes(bool keptOnly) const
         boxes.push_back(box);
     }
     return boxes;
+}
+
+int Arrangement::RoundEveryPiece(const std::vector<LoopBox>& boxes) const
+{
+    LoopBox all{nullptr, std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+    for (const Piece& piece : pieces_)
+        if (!piece.outline)
+            for (const Point& q : piece.points) {
+                all.x0 = std::min(all.x0, q.x);
+                all.y0 = std::min(all.y0, q.y);
+                all.x1 = std::max(all.x1, q.x);
+                all.y1 = std::max(all.y1, q.y);
+            }
+    int count = 0;
+    for (const LoopBox& box : boxes) {
+        if (!(box.x0 < all.x0 && box.y0 < all.y0 && box.x1 > all.x1 && box.y1 > all.y1)) continue;
+        const std::vector<LoopBox> one = {box};
+        count += std::all_of(pieces_.begin(), pieces_.end(), [&](const Piece& piece) {
+            return piece.outline || std::all_of(piece.points.begin(), piece.points.end(),
+                                                [&](const Point& q) { return LoopsAround(one, q) == 1; });
+        });
+    }
+    return count;
 }
 
 int Arrangement::LoopsAround(const std::vector<LoopBox>& boxes, const Point& p)

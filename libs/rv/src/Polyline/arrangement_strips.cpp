@@ -177,10 +177,9 @@ void StripRule::FindGaps()
     std::vector<Seen> on;
     std::vector<Gap> pairs;
     for (Index c = 0; c < f_.cycles_.size(); ++c) {
-        // Holes only (a hatch across material pairs its lines too).
-        if (f_.area_[c] <= f_.minArea_ || f_.runs_[c].size() != 1 ||
-            (solid_[c] + f_.OutlinesAroundPart(c)) % 2 == 1)
-            continue;
+        // Holes of the part's own reading only (a hatch across material
+        // pairs its lines too).
+        if (f_.area_[c] <= f_.minArea_ || f_.runs_[c].size() != 1 || !OwnHole(c)) continue;
         // A cycle keeps its face on its left: on the left of a side whose
         // way it runs, else on its right.
         on.clear();
@@ -327,7 +326,7 @@ void StripRule::FromMaterialToMaterial(Index g)
                         solid_[beyond] == fill;
         }
     }
-    gap.valid = gap.valid && HoleAsKept(gap, fill);
+    gap.valid = gap.valid && OutsideIslands(gap);
     gap.width = area / ((sides_[gap.p].length + sides_[gap.q].length) / 2);
     for (const Index f : gap.faces) gapOfFace_[f] = kNone;
 }
@@ -358,7 +357,12 @@ void StripRule::GrowAcrossCrossings(Index g)
         }
 }
 
-bool StripRule::HoleAsKept(const Gap& gap, char fill)
+bool StripRule::OwnHole(Index c) const
+{
+    return (solid_[c] + std::min(f_.OutlinesAroundPart(c), 1)) % 2 == 0;
+}
+
+bool StripRule::OutsideIslands(const Gap& gap)
 {
     // Beside the middle of p's first segment, tol / 4 into the gap (its
     // middle may lie in an island kept as drawn).
@@ -371,7 +375,7 @@ bool StripRule::HoleAsKept(const Gap& gap, char fill)
     const Point left(a.y - b.y, b.x - a.x, 0);
     const Point beside = Along(a, b, 0.5) + left * ((gap.pSide == 0 ? 1 : -1) * a_.tol_ / 4 / length);
     if (!kept_) kept_ = a_.LoopBoxes(true);
-    return (fill + Arrangement::LoopsAround(*kept_, beside)) % 2 == 0;
+    return (Arrangement::LoopsAround(*kept_, beside) - f_.OutlinesAroundPart(gap.faces.front())) % 2 == 0;
 }
 
 }  // namespace piece_arrangement

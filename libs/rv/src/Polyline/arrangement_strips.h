@@ -18,7 +18,9 @@ namespace piece_arrangement {
 //    centre line drawn across the whole part is a side only where it runs
 //    inside the strip.
 // 2. FindGaps: the holes between two such sides that face each other as a
-//    strip's two sides do: they neither meet nor cross, each lies on the
+//    strip's two sides do (holes of the part's own reading, OwnHole: inside
+//    a frame, the material between lines across it, as a wheel's spokes
+//    read inside a sheet's border): they neither meet nor cross, each lies on the
 //    hole's side of the other, and they run the same way from one end of
 //    the hole to the other (two sides along one line, facing away from
 //    each other, are a window's, not a strip's), and they are not both
@@ -128,9 +130,17 @@ private:
     // brace's other strip, a line from a wall cutting a corner off), that
     // lie on the inner side of each of its two sides they touch.
     void GrowAcrossCrossings(Index g);
-    // Whether the gap, of the fill given, is a hole once the closed outlines
-    // kept as drawn around it turn it.
-    bool HoleAsKept(const Gap& gap, char fill);
+    // Whether face c is a hole of its part's own reading: its fill turned
+    // by the closed outlines kept as drawn around its part, as it reads
+    // inside one of them when there are any. A part inside a frame (a sheet's
+    // border, an outer plate's outline) reads as inside the outline nearest
+    // it alone, its fills all turned: its strips of hole between material
+    // become holes as those of material between holes become material.
+    bool OwnHole(Index c) const;
+    // Whether the gap lies in no island kept as drawn inside its part's face
+    // (its middle may): as many closed outlines kept as drawn lie round it
+    // as round its part, but for pairs.
+    bool OutsideIslands(const Gap& gap);
     // The sides' ladders, and which of them pair with more than one side on
     // a side of theirs (forked_, by ladder root).
     void LinkLadders();
