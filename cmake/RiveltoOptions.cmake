@@ -28,13 +28,6 @@ endif()
 # shared between checkouts hits only with RIVELTO_PCH off.
 set(RIVELTO_PCH_HEADERS <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <cstring> <functional> <limits> <map>
                         <memory> <mutex> <optional> <sstream> <string> <utility> <vector>)
-# Clang stamps a precompiled header with the times of the headers it holds,
-# so every build of it differs and the compiler cache missed every file that
-# uses it; without the stamps a header rebuilt from the same sources is the
-# same file (the cache's settings for them are at the top level).
-if(RIVELTO_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
-endif()
 # rivelto_precompile(TARGET HEADERS...): TARGET precompiles HEADERS, or reuses
 # the precompiled headers of another target (REUSE_FROM OTHER).
 function(rivelto_precompile target)
