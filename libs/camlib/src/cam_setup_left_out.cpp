@@ -23,8 +23,6 @@
 #include "camlib/hole.h"
 #include "camlib/into_frame.h"
 #include "camlib/machine_op.h"
-#include "camlib/machine_op_2d.h"
-#include "camlib/machine_op_3d.h"
 #include "camlib/moves_only_output.h"
 #include "camlib/polyline_output.h"
 #include "camlib/stock.h"
@@ -40,14 +38,10 @@ namespace {
 // moves pass through floats, and a program prints three decimals.
 constexpr double kOnTheBlock = 0.001;
 // How far (mm) beyond its tolerance a toolpath that does not look at the
-// part may stand in it, as its calculation lays it out: contours and
-// pockets are offset on the polygon library's micrometre grid, the loop
-// and its offset each rounded to it (up to 0.0007 mm across), the loop
-// thinned by a third of a micrometre before it is offset and a pocket's
-// rings cleaned of corners within 0.0014 mm of their neighbours' line and
-// thinned by 0.001 mm. On real-like parts, at every tolerance the field
-// takes, they stand up to 0.0025 mm in beyond it.
-constexpr double kLayoutSlack = 0.003;
+// part may stand in it: what floats leave. The moves and the part's
+// triangles are floats, exact to about 3e-5 mm on parts up to a metre
+// across; contours and pockets lay themselves out within their tolerance.
+constexpr double kFloatSlack = 0.0001;
 
 // A point of the set-up's frame as the program writes it, with its unit.
 std::string Place(const Point& p)
@@ -224,15 +218,19 @@ double HalfStep(const drop_cutter& cutter, double grow, double stray)
 // One point at which the probe is dropped.
 struct ProbePoint {
     Point at;          // the move's point there (its own height), for the reason
-    double low = 0.0;  // the lowest height the move takes near it
+    double low = 0.0;  // the lowest height the move takes in the span it stands for
     bool drill = false;
 };
 
 // The points of a stretch at which the probe is dropped: no more than
-// 2 halfStep apart in XY, each with the lowest height of the pieces on either
-// side of it, the pieces short enough that the move's height within one
-// changes by no more than `rise` unless it stands all but still in XY. A
-// stretch that does not move in XY is one point at its lowest height.
+// 2 halfStep apart in XY, each standing for the half pieces on either side
+// of it (every point of the move lies in the span of its nearest sample)
+// and judged at the lowest height the move takes there, so that no cut
+// between samples goes unseen. The pieces are short enough that the
+// move's height, or its place in XY for a steep move, changes by no more
+// than `rise` within one: a sample stands at most rise / 2 from where the
+// move is at its span's lowest. A stretch that does not move in XY is one
+// point at its lowest height, where the cutter holds all it passes higher.
 void ProbesOf(const Stretch& s, double halfStep, double rise, std::vector<ProbePoint>& out)
 {
     const double across = std::hypot(s.to.x - s.from.x, s.to.y - s.from.y);
@@ -244,12 +242,12 @@ void ProbesOf(const Stretch& s, double halfStep, double rise, std::vector<ProbeP
     const double pieces =
         std::max({1.0, std::ceil(across / (2.0 * halfStep)), std::ceil(std::min(down, across) / rise)});
     const int n = static_cast<int>(std::min(pieces, 1e9));
-    const auto point = [&](int i) { return s.from + (s.to - s.from) * (static_cast<double>(i) / n); };
+    const double halfDrop = (s.to.z - s.from.z) / (2.0 * n);  // the height's change over half a piece
     for (int i = 0; i <= n; ++i) {
-        const Point p = point(i);
+        const Point p = s.from + (s.to - s.from) * (static_cast<double>(i) / n);
         double low = p.z;
-        if (i > 0) low = std::min(low, point(i - 1).z);
-        if (i < n) low = std::min(low, point(i + 1).z);
+        if (i > 0) low = std::min(low, p.z - halfDrop);
+        if (i < n) low = std::min(low, p.z + halfDrop);
         out.push_back({p, low, s.drill});
     }
 }
@@ -277,13 +275,13 @@ bool HeldAbove(const rv::cl_geometry& target, const Point& p, double start, cons
     return target.Drop(point, probe, skipHidden);
 }
 
-// The allowances (mm) of an operation's part check: its tolerance and the
-// layout's slack; a drilling plunge, whose drill was chosen for a hole
+// The allowances (mm) of an operation's part check: its tolerance and what
+// floats leave; a drilling plunge, whose drill was chosen for a hole
 // found as a circle fitted to the mesh's loop, at least the mesh's stray
 // from that circle.
 double AllowanceOf(const CMachineOp& op)
 {
-    return op.GetTolerance().GetMM() + kLayoutSlack;
+    return op.GetTolerance().GetMM() + kFloatSlack;
 }
 
 double DrillAllowanceOf(const CMachineOp& op)
@@ -356,7 +354,7 @@ std::optional<CutInto> FirstCutIntoThePart(const CMachineOp& op, const Material&
     for (const Stretch& s : collector.Stretches()) {
         // A stretch whose lowest point stands clear above all material.
         if (!(std::min(s.from.z, s.to.z) + lift < highest)) continue;
-        ProbesOf(s, halfStep, AllowanceOf(op) / 2.0, probes);
+        ProbesOf(s, halfStep, cut.grow / 2.0, probes);
         if (probes.size() >= kSampleBatch) {
             if (std::optional<CutInto> into = dropBatch()) return into;
         }
@@ -396,12 +394,8 @@ bool MayCutIntoThePart(const CMachineOp& op)
 
 double cam_setup::MarginFor(const CMachineOp& op) const
 {
-    double margin = machineMargin_;
-    if (const auto* surfaceOp = dynamic_cast<const CMachineOp3D*>(&op))
-        margin = std::max(margin, surfaceOp->ReachAroundPart());
-    if (const auto* flatOp = dynamic_cast<const CMachineOp2D*>(&op); flatOp != nullptr && flatOp->WorksInsideStock())
-        margin = 0.0;
-    return margin;
+    if (op.WorksInsideStock()) return 0.0;
+    return std::max(machineMargin_, op.ReachAroundPart());
 }
 
 void cam_setup::LeaveOutWhatCannotBeCut(CMachineOp& op, const rv::cl_geometry& surface, const rv::cl_geometry* tabs,

@@ -24,6 +24,7 @@
 #include "camlib/rough_op.h"
 #include "camlib/stock.h"
 #include "camlib/tool.h"
+#include "rv/bounding_box.h"
 #include "rv/coordinate_frame.h"
 #include "rv/point2d.h"
 #include "rv/polyline.h"
@@ -55,10 +56,9 @@ namespace {
 
 using camlib::test::TestOperation;
 
-// How far (mm) beyond its tolerance the set-up lets a contour or a pocket
-// stand in the part: what their layout on the polygon library's
-// micrometre grid leaves.
-constexpr double kLayoutSlack = 0.003;
+// How far (mm) beyond its tolerance the set-up lets a toolpath stand in the
+// part: what floats leave.
+constexpr double kFloatSlack = 0.0001;
 
 std::shared_ptr<CMove> Feed(double x, double y, double z)
 {
@@ -474,58 +474,6 @@ TEST(SetupLeftOut, FromBelowADrillingWithNothingLeftSaysWhichHolesTheTopDrills)
     EXPECT_EQ(drill->GetMoveCount(), 0);
 }
 
-// Ordinary use: on the bore plate in a block 5 larger round it and 2 above
-// it, every 2-D kind made new, with its defaults and the default tool (a
-// flat 1/8 in), cut where a user puts it, and drills of the holes' own
-// diameters, as the drill command picks them, are all kept.
-TEST(SetupLeftOut, NewToolpathsOfEveryKindWithTheirDefaultsAreKept)
-{
-    const camlib::test::HolePlate plate = BorePlate();
-    const auto contour = [](const CPolylinef& loop, bool outside) {
-        auto op = std::make_shared<rvOpContour>();
-        ContourSelection picked(loop);
-        picked.flip = outside;
-        op->AddContour(picked);
-        return op;
-    };
-    const auto pocket = [](const CPolylinef& loop) {
-        auto op = std::make_shared<rvOpPocket>();
-        op->AddContour(ContourSelection(loop));
-        return op;
-    };
-    const auto drilling = [](double diameter, const DrillLocation& at) {
-        auto op = std::make_shared<rvOpDrilling>();
-        op->SetTool(camlib::test::MillimetreFlatTool(diameter));
-        op->SetBreakThrough(1.0);  // a through hole's, as the drill command gives it
-        op->AddLocation(at);
-        return op;
-    };
-    CPolylinef outline;
-    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {100.0, 0.0}, {100.0, 60.0}, {0.0, 60.0}, {0.0, 0.0}})
-        outline.Add(x, y, 0.0);
-    const std::pair<const char*, std::shared_ptr<CMachineOp>> cases[] = {
-        {"facing", std::make_shared<rvOpFace>()},
-        {"stock-edge preparation", std::make_shared<rvOpStockEdgePrep>()},
-        {"contour outside the outline", contour(outline, true)},
-        {"contour inside the bore", contour(HoleLoop(plate, plate.holes[2], 0), false)},
-        {"contour inside the hole of 8", contour(HoleLoop(plate, plate.holes[0], 0), false)},
-        {"pocket of the bore", pocket(HoleLoop(plate, plate.holes[2], 0))},
-        {"pocket of the blind hole", pocket(HoleLoop(plate, plate.holes[1], 5))},
-        {"drill of 8 through its hole", drilling(8.0, {Point2d(10, 10), -1.0, DrilledHole::Through})},
-        {"drill of 6 to the blind hole's floor", drilling(6.0, {Point2d(50, 30), 5.0, DrilledHole::Blind})},
-        {"drill of 12 through the bore", drilling(12.0, {Point2d(75, 30), -1.0, DrilledHole::Through})},
-    };
-    for (const auto& [why, op] : cases) {
-        SCOPED_TRACE(why);
-        cam_setup setup(L"Top Setup");
-        setup.SetStock(MakeRectStock(Point(-5, -5, 0), Point(plate.sizeX + 5, plate.sizeY + 5, plate.thickness + 2)));
-        setup.SetMaxDepth(plate.thickness + 2);
-        setup.AddOperation(op);
-        EXPECT_EQ(Narrow(Calculated(setup, camlib::test::PartOf(camlib::test::HolePlateTriangles(plate)), *op)), "");
-        EXPECT_TRUE(FeedsBelow(*op, 1e300)) << "it cuts";
-    }
-}
-
 // An operation whose calculation gives the moves it was handed.
 class PlannedMovesOp final : public camlib::test::TestOperationT<CMachineOp2D> {
 public:
@@ -572,12 +520,12 @@ std::wstring WhyPlannedMovesLeftOut(const std::shared_ptr<CTool>& tool, double t
 // it by `shift`, so that the corner falls anywhere between two of the
 // points the check drops its cutter at. At every tolerance the field takes
 // (an operation holds no less than 0.001: the tolerance it holds is its
-// tolerance), the move is named exactly when the cut passes that tolerance
-// and the layout's slack: kept as deep as its tolerance and up to 0.0005
-// short of that allowance (the check holds nothing the cutter enters by no
-// more than it), named 0.002 past it (twice the check's resolution, 0.001,
-// by which a cut past the allowance may go unnamed). Alike for a flat and a
-// ball end, whose sections at the corner are both circles of radius 3.
+// tolerance), the move is named exactly when the cut passes that tolerance:
+// kept as deep as its tolerance (the check holds nothing the cutter enters
+// by no more than it and what floats leave), named 0.0011 past it (just
+// over the check's resolution, 0.001, by which a cut past the tolerance may
+// go unnamed). Alike for a flat and a ball end, whose sections at the
+// corner are both circles of radius 3.
 TEST(SetupLeftOut, AMovePastACornerIsNamedExactlyWhenItCutsDeeperThanItsTolerance)
 {
     const double tolerances[] = {0.00025, 0.001, 0.005, 0.01, 0.02, 0.05, 0.1, 0.15};
@@ -591,8 +539,8 @@ TEST(SetupLeftOut, AMovePastACornerIsNamedExactlyWhenItCutsDeeperThanItsToleranc
         for (const double tolerance : tolerances) {
             auto held = std::make_shared<TestOperation>();
             held->SetTolerance(Dimension::MM(tolerance));
-            const double allowance = held->GetTolerance().GetMM() + kLayoutSlack;
-            for (const double depth : {0.0, held->GetTolerance().GetMM(), allowance - 0.0005, allowance + 0.002}) {
+            const double allowance = held->GetTolerance().GetMM() + kFloatSlack;
+            for (const double depth : {0.0, held->GetTolerance().GetMM(), held->GetTolerance().GetMM() + 0.0011}) {
                 for (const double shift : shifts) {
                     SCOPED_TRACE(fmt::format("{} end, tolerance {}, {} deep, shifted {}", name, tolerance, depth,
                                              shift));
@@ -618,6 +566,47 @@ TEST(SetupLeftOut, AMovePastACornerIsNamedExactlyWhenItCutsDeeperThanItsToleranc
     }
 }
 
+
+// A sloped feed that ramps down along +X over the box's top edge at X 30,
+// its flat cutter of radius 3 at Y 20, falling by `slope` per mm: at X 33 -
+// u, with its tip D - slope · u below the top, it stands in the box by the
+// least of u (out sideways) and D - slope · u (out upwards), deepest at u =
+// D / (1 + slope), by D / (1 + slope). The deepest place falls anywhere
+// between two points the check drops its cutter at as the start shifts. At
+// every tolerance the field takes, the move is kept as deep as its
+// tolerance less a quarter of the check's resolution (0.001: a sloped
+// move's sample is judged at the lowest height within the span it stands
+// for, which lies that much below it at most), and named 0.0011 past its
+// tolerance, as a level move is.
+TEST(SetupLeftOut, ASlopedMoveIsNamedExactlyWhenItCutsDeeperThanItsTolerance)
+{
+    const double tolerances[] = {0.00025, 0.001, 0.005, 0.02, 0.15};
+    const double shifts[] = {0.0, 0.0137, 0.031, 0.2};
+    for (const double slope : {0.05, 0.5, 3.0}) {
+        for (const double tolerance : tolerances) {
+            auto held = std::make_shared<TestOperation>();
+            held->SetTolerance(Dimension::MM(tolerance));
+            const double t = held->GetTolerance().GetMM();
+            for (const double depth : {0.0, t - 0.00025, t + 0.0011}) {
+                for (const double shift : shifts) {
+                    SCOPED_TRACE(fmt::format("slope {}, tolerance {}, {} deep, shifted {}", slope, tolerance, depth,
+                                             shift));
+                    const double d = depth * (1.0 + slope);  // the tip below the top at X 33
+                    const auto z = [&](double x) { return 10.0 - d + slope * (33.0 - x); };
+                    const double x0 = 33.0 - std::min(13.0, 6.0 / slope) + shift, x1 = 33.0 + std::min(7.0, 3.0 / slope);
+                    const std::wstring why = WhyPlannedMovesLeftOut(
+                        camlib::test::MillimetreFlatTool(6.0), tolerance,
+                        {std::make_shared<CRetractMove>(), RapidXY(x0, 20), std::make_shared<CPlungeMove>(z(x0)),
+                         Feed(x1, 20, z(x1))});
+                    if (depth > t)
+                        EXPECT_EQ(why.rfind(L"it would cut into the part at X ", 0), 0u) << Narrow(why);
+                    else
+                        EXPECT_EQ(why, L"");
+                }
+            }
+        }
+    }
+}
 
 // The moves as the machine makes them, in runs of straight pieces (arcs
 // along chords within 0.00001 mm), from the block's top.
@@ -648,28 +637,39 @@ private:
     Point at_;
 };
 
-// Ordinary use at every tolerance: on the bore plate (its walls of 48
-// corners at the origin, and of 192 corners moved far from it, where floats
-// and the polygon library's grid round otherwise), every kind the set-up
-// measures against the part, made new with the default tool (a flat 1/8 in),
-// cut where a user puts it, and drills of the holes' own diameters, at the
-// smallest tolerances the field takes (0.00025, held as 0.001), at 0.005 and
-// at the kind's default: all are kept. The contours and pockets, measured
-// against the part by the gouge oracle, stand in it by no more than their
-// tolerance and the layout's slack (the oracle reads up to 0.002 / 16 deep).
+// Ordinary use at every tolerance: on the bore plate in a block 5 larger
+// round it and 2 above it (its walls of 48 corners at the origin; of 192
+// corners moved far from it, and of 97 corners turned 30° and moved the
+// other way, where floats and the polygon library's grid round otherwise),
+// every kind the set-up measures against the part, made new with the
+// default tool (a flat 1/8 in), cut where a user puts it, and drills of the
+// holes' own diameters, as the drill command picks them, at the smallest
+// tolerances the field takes (0.00025, held as 0.001), at 0.005, at 0.02
+// and at the kind's default: all are kept. The contours and pockets,
+// measured against the part by the gouge oracle, stand in it by no more
+// than their tolerance and what floats leave (the oracle, looking out to
+// four times the larger of the tolerance and 0.0008, reads up to a
+// sixteenth of that deep: 0.00005 at the smallest tolerance, below what
+// floats leave; at the larger ones the calculations stand well within).
 TEST(SetupLeftOut, NewToolpathsOfEveryKindAreKeptAtEveryTolerance)
 {
     struct Variant {
         int sides;
         Point shift;
-    } const variants[] = {{48, Point(0, 0, 0)}, {192, Point(250.123, 301.987, 0)}};
-    const double tolerances[] = {0.0, 0.00025, 0.001, 0.005};  // 0: the kind's default
+        double turn;  // degrees, counter-clockwise about the origin before the shift
+    } const variants[] = {
+        {48, Point(0, 0, 0), 0.0}, {192, Point(250.123, 301.987, 0), 0.0}, {97, Point(-731.31, 412.77, 0), 30.0}};
+    const double tolerances[] = {0.0, 0.00025, 0.001, 0.005, 0.02};  // 0: the kind's default
     for (const Variant& v : variants) {
         camlib::test::HolePlate plate = BorePlate();
         plate.sides = v.sides;
-        const auto moved = [&v](const CPolylinef& loop) {
+        const double c = std::cos(v.turn * std::numbers::pi / 180.0), sn = std::sin(v.turn * std::numbers::pi / 180.0);
+        const auto place = [&](double x, double y, double z) {
+            return Point(c * x - sn * y + v.shift.x, sn * x + c * y + v.shift.y, z);
+        };
+        const auto moved = [&](const CPolylinef& loop) {
             CPolylinef out;
-            for (int i = 0; i < loop.Size(); ++i) out.Add(loop[i].x + v.shift.x, loop[i].y + v.shift.y, loop[i].z);
+            for (int i = 0; i < loop.Size(); ++i) out.Add(Pointf(place(loop[i].x, loop[i].y, loop[i].z)));
             return out;
         };
         const auto contour = [&](const CPolylinef& loop, bool outside) -> std::shared_ptr<CMachineOp> {
@@ -688,16 +688,21 @@ TEST(SetupLeftOut, NewToolpathsOfEveryKindAreKeptAtEveryTolerance)
                                   DrilledHole hole) -> std::shared_ptr<CMachineOp> {
             auto op = std::make_shared<rvOpDrilling>();
             op->SetTool(camlib::test::MillimetreFlatTool(diameter));
-            op->SetBreakThrough(1.0);
-            op->AddLocation({Point2d(x + v.shift.x, y + v.shift.y), z, hole});
+            op->SetBreakThrough(1.0);  // a through hole's, as the drill command gives it
+            const Point at = place(x, y, 0.0);
+            op->AddLocation({Point2d(at.x, at.y), z, hole});
             return op;
         };
         CPolylinef outline;
         for (const auto& [x, y] : {std::pair{0.0, 0.0}, {100.0, 0.0}, {100.0, 60.0}, {0.0, 60.0}, {0.0, 0.0}})
             outline.Add(x, y, 0.0);
         std::vector<camlib::test::Triangle> triangles;
+        BoundingBox block;
         for (camlib::test::Triangle t : camlib::test::HolePlateTriangles(plate)) {
-            for (Point& corner : t) corner = Point(Pointf(corner + v.shift));
+            for (Point& corner : t) {
+                corner = Point(Pointf(place(corner.x, corner.y, corner.z)));
+                block.Extend(corner);
+            }
             triangles.push_back(t);
         }
         for (const double tolerance : tolerances) {
@@ -717,24 +722,26 @@ TEST(SetupLeftOut, NewToolpathsOfEveryKindAreKeptAtEveryTolerance)
                 {"drill of 6 to the blind hole's floor", drilling(6.0, 50, 30, 5.0, DrilledHole::Blind), false},
                 {"drill of 12 through the bore", drilling(12.0, 75, 30, -1.0, DrilledHole::Through), false},
             };
-            for (const Case& c : cases) {
-                if (tolerance > 0.0) c.op->SetTolerance(Dimension::MM(tolerance));
-                SCOPED_TRACE(fmt::format("{}, walls of {} corners, tolerance {} (held {})", c.why, v.sides,
-                                         tolerance, c.op->GetTolerance().GetMM()));
+            for (const Case& k : cases) {
+                if (tolerance > 0.0) k.op->SetTolerance(Dimension::MM(tolerance));
+                SCOPED_TRACE(fmt::format("{}, walls of {} corners, turned {}°, tolerance {} (held {})", k.why, v.sides,
+                                         v.turn, tolerance, k.op->GetTolerance().GetMM()));
                 cam_setup setup(L"Top Setup");
-                setup.SetStock(MakeRectStock(Point(-5, -5, 0) + v.shift,
-                                             Point(plate.sizeX + 5, plate.sizeY + 5, plate.thickness + 2) + v.shift));
+                setup.SetStock(MakeRectStock(Point(block.min.x - 5, block.min.y - 5, 0),
+                                             Point(block.max.x + 5, block.max.y + 5, plate.thickness + 2)));
                 setup.SetMaxDepth(plate.thickness + 2);
-                setup.AddOperation(c.op);
-                EXPECT_EQ(Narrow(Calculated(setup, camlib::test::PartOf(triangles), *c.op)), "");
-                ASSERT_TRUE(FeedsBelow(*c.op, 1e300)) << "it cuts";
-                if (!c.measured) continue;
+                setup.AddOperation(k.op);
+                EXPECT_EQ(Narrow(Calculated(setup, camlib::test::PartOf(triangles), *k.op)), "");
+                ASSERT_TRUE(FeedsBelow(*k.op, 1e300)) << "it cuts";
+                if (!k.measured) continue;
                 PathOf moves(plate.thickness + 2);
-                c.op->EmitMoves(moves);
-                const camlib::test::ContactOracle oracle(triangles, c.op->CopyTool()->MakeDropCutter(1, 0.0), 0.0025,
+                k.op->EmitMoves(moves);
+                const camlib::test::ContactOracle oracle(triangles, k.op->CopyTool()->MakeDropCutter(1, 0.0), 0.0025,
                                                          -100.0);
-                const camlib::test::SinkReport sunk = camlib::test::FollowMoves(moves.path, oracle, 0.01, 0.002);
-                EXPECT_LE(sunk.depth, c.op->GetTolerance().GetMM() + kLayoutSlack)
+                const double held = k.op->GetTolerance().GetMM();
+                const camlib::test::SinkReport sunk =
+                    camlib::test::FollowMoves(moves.path, oracle, 0.01, std::max(held, 0.0008));
+                EXPECT_LE(sunk.depth, held + kFloatSlack)
                     << "at " << sunk.at.x << ", " << sunk.at.y << ", " << sunk.at.z;
             }
         }

@@ -22,15 +22,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "camlib/cam_setup.h"
+#include "camlib/machine_op_2d.h"
 #include "camlib/moves_only_output.h"
 #include "camlib/op_drilling.h"
+#include "camlib/stock.h"
+#include "camlib/tool.h"
+#include "rv/bounding_box.h"
+#include "rv/point.h"
 #include "rivelto/document.h"
 #include "rivelto/job.h"
 #include "rv/compress.h"
@@ -310,12 +319,14 @@ TEST(JobFileLastRelease, EveryValueSavedIsReadAsSaved)
 }
 
 // A toolpath that release kept and this code leaves out on purpose: the
-// file, the set-up, the toolpath and the start of the reason.
+// file, the set-up, the toolpath and its reason; for a facing, the reason
+// up to the place, which is worked out from the part and the pass.
 struct LeftOutNow {
     const char* file;
     unsigned setup;
     const char* name;
     const wchar_t* why;
+    bool placeOfFirstCut = false;  // the reason ends in the place where the pass first cuts into the part
 };
 
 // The 3-axis and flip jobs' block is the part's box ("SetJobType" makes it
@@ -323,11 +334,144 @@ struct LeftOutNow {
 // edge cut round the block's sides both cut into the part, which that
 // release did not check for these kinds.
 const LeftOutNow kLeftOutNow[] = {
-    {"every_kind_three_axis.rvf", 0, "Face", L"it would cut into the part at X 61.461 Y -0.319 Z -1.000 mm"},
+    {"every_kind_three_axis.rvf", 0, "Face", L"it would cut into the part at ", true},
     {"every_kind_three_axis.rvf", 0, "Stock Edge Prep", L"it would cut into the part at X 0.412 Y 0.412 Z -1.000 mm"},
-    {"every_kind_flip.rvf", 0, "Face", L"it would cut into the part at X 61.461 Y -0.319 Z -1.000 mm"},
+    {"every_kind_flip.rvf", 0, "Face", L"it would cut into the part at ", true},
     {"every_kind_flip.rvf", 0, "Stock Edge Prep", L"it would cut into the part at X 0.412 Y 0.412 Z -1.000 mm"},
 };
+
+// The cutting moves as the machine makes them, as straight pieces, from the
+// block's top.
+class CutPieces : public MovesOnlyOutput {
+public:
+    explicit CutPieces(double top) : at_(0, 0, top) { SetSafeZ(top); }
+
+    std::vector<std::pair<Point, Point>> pieces;
+
+    void Retract() override { at_.z = std::max(at_.z, safeZ_); }
+    void Plunge(double z) override { Cut(Point(at_.x, at_.y, z)); }
+    void Drill(double z) override { Cut(Point(at_.x, at_.y, z)); }
+    void Rapid(const Point& target) override { at_ = target; }
+    void RapidXY(const Point& target) override { at_ = Point(target.x, target.y, at_.z); }
+    void RapidZ(double z) override { at_.z = z; }
+    void Feed(const Point& target) override { Cut(target); }
+    void ArcXY(const Point& centre, const Point& start, const Point& end, bool ccw) override
+    {
+        ArcAsLines(centre, start, end, ccw, 1e-5);
+    }
+
+private:
+    void Cut(const Point& to)
+    {
+        pieces.emplace_back(at_, to);
+        at_ = to;
+    }
+    Point at_;
+};
+
+// How far (mm, in XY) p lies from the box's footprint.
+double DistanceXY(const BoundingBox& box, const Point& p)
+{
+    const double dx = std::max({box.min.x - p.x, 0.0, p.x - box.max.x});
+    const double dy = std::max({box.min.y - p.y, 0.0, p.y - box.max.y});
+    return std::hypot(dx, dy);
+}
+
+// Where a pass at its first cut into a box-shaped part enters it by more
+// than `allowance`: the first point of its cutting moves, of a flat cutter
+// of radius `radius`, that stands lower than the part's top by more than
+// the allowance and within radius - allowance of its footprint (the
+// distance to a box is convex along a straight piece: its least is found by
+// ternary search, the entry before it by bisection). Empty when none.
+std::optional<Point> FirstCutIntoABox(const std::vector<std::pair<Point, Point>>& pieces, const BoundingBox& part,
+                                      double radius, double allowance)
+{
+    const double reach = radius - allowance;
+    for (const auto& piece : pieces) {
+        const Point from = piece.first, to = piece.second;
+        if (!(std::min(from.z, to.z) < part.max.z - allowance)) continue;
+        const auto at = [&](double t) { return from + (to - from) * t; };
+        const auto apart = [&](double t) { return DistanceXY(part, at(t)); };
+        double lo = 0.0, hi = 1.0;
+        for (int k = 0; k < 200; ++k) {
+            const double a = lo + (hi - lo) / 3.0, b = hi - (hi - lo) / 3.0;
+            if (apart(a) < apart(b))
+                hi = b;
+            else
+                lo = a;
+        }
+        const double nearest = 0.5 * (lo + hi);
+        if (!(apart(nearest) < reach)) continue;
+        if (apart(0.0) < reach) return at(0.0);
+        double outside = 0.0, inside = nearest;
+        for (int k = 0; k < 200; ++k) {
+            const double mid = 0.5 * (outside + inside);
+            (apart(mid) < reach ? inside : outside) = mid;
+        }
+        return at(inside);
+    }
+    return std::nullopt;
+}
+
+// The place "X x Y y Z z mm" at the end of a reason.
+std::optional<Point> PlaceAtTheEnd(const std::wstring& why)
+{
+    const std::size_t at = why.rfind(L"X ");
+    if (at == std::wstring::npos) return std::nullopt;
+    double x = 0, y = 0, z = 0;
+    if (std::swscanf(why.c_str() + at, L"X %lf Y %lf Z %lf mm", &x, &y, &z) != 3) return std::nullopt;
+    return Point(x, y, z);
+}
+
+// The facing is named at the place where its pass first cuts into the part
+// by more than its tolerance: at a point of the pass (to the three decimals
+// printed), no earlier along it than that entry, worked out from the part's
+// box and the pass, less 0.001 mm (the printed decimals), and no later than
+// 0.1 mm past it: the guard looks at points of the pass under 0.1 mm apart
+// for the facing's Ø3.175 cutter at its resolution of 0.001 mm (the
+// cutter's reach gained from one point to the next stays within that
+// resolution). The part's box is the block's. The
+// pass is a copy of the toolpath calculated in the box the set-up gives it
+// (the left-out toolpath keeps no moves).
+void ExpectNamedAtTheFirstCut(const cam_setup& setup, const CMachineOp& op, const std::wstring& why)
+{
+    const RigidTransform frame = setup.GetFrame().GetTransform();
+    const BoundingBox block = setup.GetStock()->GetBoundsIn(frame);
+    const std::shared_ptr<CMachineOp> copy = op.Clone();
+    auto* flat = dynamic_cast<CMachineOp2D*>(copy.get());
+    ASSERT_NE(flat, nullptr);
+    BoundingBox box = block;
+    box.ExpandXY(setup.MarginFor(op));
+    box.min.z = block.max.z - setup.GetMaxDepth();
+    ASSERT_TRUE(flat->Calculate(box, frame, MakeProgress()));
+    CutPieces pass(block.max.z);
+    pass.Retract();
+    copy->EmitMoves(pass);
+    const std::shared_ptr<CTool> tool = op.CopyTool();
+    ASSERT_TRUE(tool);
+    const std::optional<Point> entry =
+        FirstCutIntoABox(pass.pieces, block, tool->GetDiameterMM() / 2.0, op.GetTolerance().GetMM());
+    ASSERT_TRUE(entry) << "the pass cuts into the part";
+    const std::optional<Point> named = PlaceAtTheEnd(why);
+    ASSERT_TRUE(named) << ToNarrow(why);
+    // The piece of the pass that holds the entry, and how far along it from
+    // the entry the named place lies.
+    for (const auto& [from, to] : pass.pieces) {
+        const Point along = to - from;
+        const double length = along.Length();
+        if (!(length > 0.0)) continue;
+        const Point unit = along * (1.0 / length);
+        const double entryAt = (*entry - from).Dot(unit);
+        if (!((*entry - (from + unit * entryAt)).Length() < 1e-6 && entryAt >= -1e-6 && entryAt <= length + 1e-6))
+            continue;
+        const double namedAt = (*named - from).Dot(unit);
+        EXPECT_LT((*named - (from + unit * namedAt)).Length(), 0.001) << "named on the pass";
+        EXPECT_GE(namedAt - entryAt, -0.001) << "the entry at " << entry->x << ", " << entry->y << ", " << entry->z;
+        EXPECT_LE(namedAt - entryAt, 0.1) << "the entry at " << entry->x << ", " << entry->y << ", " << entry->z;
+        return;
+    }
+    ADD_FAILURE() << "no piece of the pass holds its entry";
+}
 
 const LeftOutNow* FindLeftOutNow(const std::string& file, unsigned setup, const std::string& name)
 {
@@ -366,7 +510,13 @@ TEST(JobFileLastRelease, EveryToolpathKindOfEachJobTypeIsKeptAsTheReleaseKeptIt)
                     continue;
                 }
                 if (const LeftOutNow* now = FindLeftOutNow(name, s, was.name)) {
-                    EXPECT_EQ(setup->WhyLeftOut(*op), now->why);
+                    const std::wstring why = setup->WhyLeftOut(*op);
+                    if (now->placeOfFirstCut) {
+                        EXPECT_EQ(why.rfind(now->why, 0), 0u) << ToNarrow(why);
+                        ExpectNamedAtTheFirstCut(*setup, *op, why);
+                    } else {
+                        EXPECT_EQ(why, now->why);
+                    }
                     EXPECT_EQ(CuttingMoveCount(*op), 0);
                     continue;
                 }

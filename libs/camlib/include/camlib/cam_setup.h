@@ -162,9 +162,9 @@ public:
     //    part, or into a support tab, which it names as such: somewhere along
     //    one of its cuts or rapids below the block's top, between the points
     //    it was sampled at too, the cutter enters the material by more than
-    //    the operation's tolerance and 0.003 mm (the slack its layout on the
-    //    polygon library's micrometre grid leaves), measured to within
-    //    0.001 mm: a move that enters by no more is kept. A cap
+    //    the operation's tolerance (and 0.0001 mm, what floats leave),
+    //    measured to within 0.001 mm: a level move that enters by no more is
+    //    kept, a sloped one that enters by a quarter of that less. A cap
     //    over a hole is no material. A drilling names the hole's diameter
     //    there beside its drill's.
     // The calculation judges each operation it calculates, once: it drops

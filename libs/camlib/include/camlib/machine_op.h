@@ -128,6 +128,17 @@ public:
     // How far (mm) the operation's drilling plunges may pass the bottom of
     // its set-up's block: none; a drilling's break-through.
     virtual double BelowTheBlock() const { return 0.0; }
+    // How far (millimetres) round the part's outline, and beyond the
+    // stock's sides, a surface operation's cutter must be free to stand to
+    // do its work: the set-up grows the machining region and the
+    // calculation box it hands to the operation by at least this much,
+    // whatever its distance around geometry. 0 (the default): the set-up's
+    // distance serves.
+    virtual double ReachAroundPart() const { return 0.0; }
+    // True: a contour operation's calculation box is the stock's own box in
+    // X and Y; false (the default): the stock's box grown by the set-up's
+    // distance around the geometry.
+    virtual bool WorksInsideStock() const { return false; }
     // Why a copy of the operation laid out on the part as seen from above
     // has nothing to cut in a set-up that sees it from below, as its own
     // calculation told it (translated, one sentence without the

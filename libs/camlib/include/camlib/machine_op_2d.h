@@ -20,11 +20,6 @@ class CMachineOp2D : public CMachineOp {
 public:
     // False: the set-up's boundary comes from the stock, not the part.
     bool NeedsSurfaceModel() const override { return false; }
-    // True: the calculation box is the stock's own box in X and Y; false
-    // (the default): the stock's box grown by the set-up's distance around
-    // the geometry.
-    virtual bool WorksInsideStock() const { return false; }
-
     // Fills the move list for the calculation box, in the set-up's frame
     // (millimetres): what was picked on the part is moved into it by
     // IntoFrame. The same flag and list contract as CMachineOp3D::Calculate.

@@ -35,12 +35,6 @@ public:
                            const BoundingBox& box, const MachineRegion::Polylines& boundary,
                            const RigidTransform& frame,
                            std::shared_ptr<rv::progress> progress) = 0;
-    // How far (millimetres) round the part's outline, and beyond the
-    // stock's sides, the operation's cutter must be free to stand to do its
-    // work: the set-up grows the machining region and the calculation box
-    // it hands to the operation by at least this much, whatever its distance
-    // around geometry. 0 (the default): the set-up's distance serves.
-    virtual double ReachAroundPart() const { return 0.0; }
     // The support tabs for the next Calculate: their own cutter-location
     // geometry, in the frame of the geometry that Calculate gets; null when
     // the part has none. Only meshes named as tabs are in it: a cap or

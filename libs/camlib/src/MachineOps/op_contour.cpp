@@ -1,6 +1,7 @@
 #include "camlib/op_contour.h"
 
 #include "MachineOps/pass_levels.h"
+#include "clipper_units.h"
 #include "camlib/into_frame.h"
 #include "camlib/move.h"
 #include "camlib/tool.h"
@@ -165,14 +166,20 @@ bool rvOpContour::Calculate(const BoundingBox& box, const RigidTransform& frame,
     cam::ops::CheckMachiningBox(box);
     cam::ops::CheckStepdown(stepdown_);
 
-    const double radius = tool_->GetDiameterMM() / 2.0;
+    // The path stands off the part by the cutter's radius less its
+    // tolerance at the least: where the thinning and the grid would bring it
+    // nearer than the tolerance holds, it is offset further by the
+    // difference.
+    const double thinning = std::min(kOutlineReduction, tolerance_.GetMM() / 4.0);
+    const double radius = tool_->GetDiameterMM() / 2.0 +
+                          cam::OffsetBeyondTolerance(tolerance_.GetMM(), thinning, cam::kContourGridStray);
     for (ContourSelection& contour : contours_) contour.Offset(radius);
 
     std::vector<Outline> outlines;
     for (const ContourSelection& contour : contours_) {
         for (const CPolylinef& offset : contour.offsets) {
             Outline outline{IntoFrame(offset, frame), {}};
-            outline.path.Reduce(std::min(kOutlineReduction, tolerance_.GetMM() / 4.0));
+            outline.path.Reduce(thinning);
             progress->Step();
             if (outline.path.Size() < 2) continue;
             // Every outline's levels before any move: a stepdown too small

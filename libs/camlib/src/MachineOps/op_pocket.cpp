@@ -1,6 +1,7 @@
 #include "camlib/op_pocket.h"
 
 #include "MachineOps/pass_levels.h"
+#include "clipper_units.h"
 #include "camlib/into_frame.h"
 #include "camlib/island_pockets.h"
 #include "camlib/move.h"
@@ -161,12 +162,13 @@ bool rvOpPocket::Calculate(const BoundingBox& box, const RigidTransform& frame, 
         throw rv::Exception("the stepover must be a number of at least 0.001 mm");
     if (!progress) progress = MakeProgress();
 
+    const double thinning = std::min(kPathReduction, tolerance_.GetMM() / 4.0);
     double floor = box.max.z;
     std::vector<CPolyline2d> outlines;
     outlines.reserve(contours_.size());
     for (const ContourSelection& contour : contours_) {
         CPolylinef path = IntoFrame(contour.path, frame);
-        path.Reduce(std::min(kPathReduction, tolerance_.GetMM() / 4.0));
+        path.Reduce(thinning);
         for (const Pointf& p : path.points_) {
             if (p.z < floor) floor = p.z;
         }
@@ -178,7 +180,13 @@ bool rvOpPocket::Calculate(const BoundingBox& box, const RigidTransform& frame, 
     const cam::ops::PassLevels levels = cam::ops::SplitDepth(box.max.z, floor, stepdown_);
 
     IslandPockets job(outlines);
-    job.firstOffset = tool_->GetDiameterMM() / 2.0;
+    // The wall and island rings stand off the part by the cutter's radius
+    // less the tolerance at the least: where the thinning, the round joins'
+    // chords (a sixth of the tolerance) and the grid would bring them nearer
+    // than the tolerance holds, they are offset further by the difference.
+    job.firstOffset =
+        tool_->GetDiameterMM() / 2.0 + cam::OffsetBeyondTolerance(tolerance_.GetMM(), thinning,
+                                                                  tolerance_.GetMM() / 6.0 + cam::kPocketGridStray);
     job.stepover = stepover;
     job.tolerance = tolerance_.GetMM();
     job.progress = progress;
