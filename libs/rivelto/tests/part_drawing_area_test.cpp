@@ -665,7 +665,7 @@ std::vector<Case> Cases()
                          Drawing{Line({0, 0}, {100, 0}), Line({100, 0}, {100, 60 - gap}), Line({100, 60}, {0, 60}),
                                  Line({0, 60}, {0, 0})} +
                              kBoreCircle,
-                         std::nan(""), "lost, told at the corner", 0, P{100, 60}});
+                         std::nan(""), "lost, told at the free end to move", 0, P{100, 60 - gap}});
     // A belt between two pulleys Ø20 about (0, 0) and (100, 0): a LINE from
     // one to the other at y = 8.66 (ending on them at 60° and 120°), and
     // one at y = -8.66 that ends on the right pulley but starts 0.56 short
