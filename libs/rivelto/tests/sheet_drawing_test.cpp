@@ -1,9 +1,10 @@
 // A part reads the same alone and on a large sheet beside other parts: the
 // flattening of its circles follows their own size, and its joins and gaps
 // the size of its own pieces, never the extent of the drawing they lie in.
-// Holes of Ø3 to Ø50, drawn as CIRCLEs and as bulged polylines, are read
-// within 0.005 mm of their circles on a sheet 3,000 × 1,500 mm as alone,
-// to the same points, in every format; parts of the hand tables
+// Holes of Ø3 to Ø50, drawn as CIRCLEs, bulged polylines, ARC pairs,
+// CIRCLEs with centre marks across and slots of ARCs and LINEs, are read
+// within 0.005 mm of their circles on a sheet 3,000 × 1,500 mm as alone, in
+// every format; parts of the hand tables
 // read to the same area on the sheet as alone, a corner left open is told
 // at its place on the sheet as alone, and so is a corner joined across a
 // gap wider than the join tolerance.
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rv/str.h"
@@ -73,30 +75,35 @@ Drawing Moved(Drawing drawing, P d)
     return drawing;
 }
 
-// How a circle was read: the outline whose points all lie within 1.5 r of
-// its centre (millimetres, y up), its points, and how far its chords and
-// points stray from the circle.
+// How a round outline was read: the outline whose points all lie within
+// 1.5 r of the segment from a to b (millimetres, y up), its points, and how
+// far its chords and points stray from the points r from that segment (a
+// circle when a is b, a slot with half-circle ends about a and b).
 struct ReadCircle {
     int outlines = 0;  // such outlines
     std::size_t points = 0;
     double farthest = 0;  // of its points and chords from the circle
 };
 
-ReadCircle CircleAsRead(const Read& read, P centre, double r)
+ReadCircle RoundAsRead(const Read& read, P a, P b, double r)
 {
+    const auto distance = [&](P p) {
+        const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+        const double t = length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+        return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+    };
     ReadCircle found;
     for (const CPolyline& outline : read.drawing.closed) {
         std::vector<P> points;
         for (const Point& q : outline.points_) points.push_back({q.x * read.mm - read.shift.x, q.y * read.mm - read.shift.y});
-        const auto distance = [&](P p) { return std::hypot(p.x - centre.x, p.y - centre.y); };
         if (points.empty() || !std::all_of(points.begin(), points.end(), [&](P p) { return distance(p) < 1.5 * r; }))
             continue;
         ++found.outlines;
         found.points = points.size();
         for (std::size_t i = 0; i < points.size(); ++i) {
-            const P a = points[i], b = points[(i + 1) % points.size()];
-            found.farthest = std::max({found.farthest, std::fabs(distance(a) - r),
-                                       r - distance({(a.x + b.x) / 2, (a.y + b.y) / 2})});
+            const P p = points[i], q = points[(i + 1) % points.size()];
+            found.farthest = std::max({found.farthest, std::fabs(distance(p) - r),
+                                       r - distance({(p.x + q.x) / 2, (p.y + q.y) / 2})});
         }
     }
     return found;
@@ -105,11 +112,15 @@ ReadCircle CircleAsRead(const Read& read, P centre, double r)
 
 TEST(SheetDrawing, HolesAreReadWithin5MicronsOfTheirCirclesOnASheetAsAlone)
 {
-    // A CIRCLE is read as 199 chords, which stray 1.25e-4 r from it
+    // A CIRCLE or an ARC is read as chords which stray 1.25e-4 r from it
     // (0.0031 mm at Ø50), a bulge within 0.001 mm, an SVG arc within
     // 0.01 pt (0.0035 mm); thinned, each hole stays within 0.005 mm of its
-    // circle, on the sheet as alone, to as many points. A Ø8 hole keeps at
-    // least 60 (a regular 60-gon lies 0.0055 mm inside).
+    // circle, on the sheet as alone. A Ø8 hole keeps at least 60 points (a
+    // regular 60-gon lies 0.0055 mm inside). A hole drawn in one piece is
+    // read to the same points on the sheet as alone; one of several pieces
+    // (two ARCs, a CIRCLE with centre marks across it, a slot of two ARCs
+    // and two LINEs, its ends on the arcs) is joined with its plate on the
+    // sheet and not alone, and held to its circle alike.
     constexpr double kWithin = 0.005;
     struct Hole {
         double d;
@@ -119,35 +130,67 @@ TEST(SheetDrawing, HolesAreReadWithin5MicronsOfTheirCirclesOnASheetAsAlone)
     // 1/256 of the sheet (11.7 mm) from the plate's sides and the next.
     const Hole holes[] = {{3, {20, 50}},   {5, {40, 50}},   {8, {62, 50}},  {12, {90, 50}},
                           {20, {125, 50}}, {30, {170, 50}}, {50, {235, 50}}};
+    enum class Form { kCircle, kBulged, kArcs, kMarked, kSlot };
+    const auto formName = [](Form form) {
+        switch (form) {
+        case Form::kCircle: return "CIRCLEs";
+        case Form::kBulged: return "bulged polylines";
+        case Form::kArcs: return "two ARCs each";
+        case Form::kMarked: return "CIRCLEs with centre marks across, 2 mm past";
+        case Form::kSlot: return "upright slots of two ARCs and two LINEs";
+        }
+        return "";
+    };
+    // The centres of a slot's ends: its straight sides are half its width
+    // long.
+    const auto slotEnds = [](const Hole& hole) {
+        return std::pair{P{hole.c.x, hole.c.y - hole.d / 4}, P{hole.c.x, hole.c.y + hole.d / 4}};
+    };
     const P place = {1400, 700};
     ScratchFolder folder;
-    for (const bool bulged : {false, true}) {
+    for (const Form form : {Form::kCircle, Form::kBulged, Form::kArcs, Form::kMarked, Form::kSlot}) {
         Drawing part = {Line({0, 0}, {300, 0}), Line({300, 0}, {300, 100}), Line({300, 100}, {0, 100}),
                         Line({0, 100}, {0, 0})};
         for (const Hole& hole : holes) {
             const double r = hole.d / 2;
-            part.push_back(bulged ? Polyline({{hole.c.x + r, hole.c.y}, {hole.c.x - r, hole.c.y}}, true, {1, 1})
-                                  : Circle(hole.c, r));
+            const P c = hole.c;
+            const auto [low, high] = slotEnds(hole);
+            switch (form) {
+            case Form::kCircle: part.push_back(Circle(c, r)); break;
+            case Form::kBulged: part.push_back(Polyline({{c.x + r, c.y}, {c.x - r, c.y}}, true, {1, 1})); break;
+            case Form::kArcs: part = part + Drawing{Arc(c, r, 0, 180), Arc(c, r, 180, 360)}; break;
+            case Form::kMarked:
+                part = part + Drawing{Circle(c, r), Line({c.x - r - 2, c.y}, {c.x + r + 2, c.y}),
+                                      Line({c.x, c.y - r - 2}, {c.x, c.y + r + 2})};
+                break;
+            case Form::kSlot:
+                part = part + Drawing{Arc(low, r, 180, 360), Line({low.x + r, low.y}, {high.x + r, high.y}),
+                                      Arc(high, r, 0, 180), Line({high.x - r, high.y}, {low.x - r, low.y})};
+                break;
+            }
         }
+        const bool onePiece = form == Form::kCircle || form == Form::kBulged;
         for (const Format format : {Format::kDxf, Format::kDxfR12, Format::kSvg, Format::kSvgShapes}) {
             std::vector<ReadCircle> alone;
             for (const bool onSheet : {false, true}) {
                 const Drawing drawing = onSheet ? SheetBeside() + Moved(part, place) : part;
                 const Read read = ReadAsTheCommandDoes(folder, drawing, format);
+                const P shift = onSheet ? place : P{};
                 for (std::size_t k = 0; k < std::size(holes); ++k) {
                     const Hole& hole = holes[k];
-                    SCOPED_TRACE(std::string(bulged ? "bulged polylines, " : "CIRCLEs, ") + FormatName(format) +
+                    SCOPED_TRACE(std::string(formName(form)) + ", " + FormatName(format) +
                                  (onSheet ? ", on the sheet" : ", alone") + ", Ø" + Number(hole.d));
-                    const P centre = onSheet ? P{hole.c.x + place.x, hole.c.y + place.y} : hole.c;
-                    const ReadCircle circle = CircleAsRead(read, centre, hole.d / 2);
+                    auto [low, high] = form == Form::kSlot ? slotEnds(hole) : std::pair{hole.c, hole.c};
+                    for (P* p : {&low, &high}) *p = {p->x + shift.x, p->y + shift.y};
+                    const ReadCircle circle = RoundAsRead(read, low, high, hole.d / 2);
                     ASSERT_EQ(circle.outlines, 1);
                     EXPECT_LE(circle.farthest, kWithin);
-                    if (hole.d == 8) EXPECT_GE(circle.points, 60u);
+                    if (hole.d == 8 && form != Form::kSlot) EXPECT_GE(circle.points, 60u);
                     // An SVG arc's points, flattened from the page's
                     // coordinates, differ on the sheet by about 0.1 µm.
                     if (!onSheet) {
                         alone.push_back(circle);
-                    } else {
+                    } else if (onePiece) {
                         EXPECT_EQ(circle.points, alone[k].points);
                         EXPECT_NEAR(circle.farthest, alone[k].farthest, 2e-4);
                     }
@@ -196,16 +239,15 @@ std::vector<Part> Parts()
     const Drawing bore = {Circle({50, 30}, 10)};
     // A bore's 63 mm of circle thinned within 0.005 mm takes at most
     // 2/3 · 63 · 0.005 = 0.2 mm², alone and on a sheet (and each of the
-    // four beside it). A circle that lines end on is thinned with them, on
-    // a sheet within 1/1600 of its size where that is more: a wheel's
-    // circles of radius 50, 40, 10 and 5 within 2/3 · 2π · (50² + 40² +
-    // 10² + 5²) / 800 = 22 mm².
+    // four beside it). A circle that lines end on is thinned as finely
+    // however large the sheet, so a wheel reads on it as alone, within its
+    // own 1.5 mm² and the four bores' 0.8.
     std::vector<Part> parts = {
         {"plate of 4 lines, a circle bore", PlateOfLines(0, 0) + bore, 6000 - kPi * 100, 0.4, 1.2, std::nullopt},
         {"plate of 4 lines, a Ø8 hole and a bore", PlateOfLines(0, 0) + bore + Drawing{Circle({20, 30}, 4)},
          6000 - kPi * 116, 0.4, 1.2, std::nullopt},
         {"a wheel with 6 spokes of two lines each", Moved(Wheel(6, 3, 40, 10, 5), {50, 50}),
-         WheelArea(6, 3, 40, 10, 5), 1.5, 25, std::nullopt},
+         WheelArea(6, 3, 40, 10, 5), 1.5, 2.3, std::nullopt},
         {"plate of 4 lines overshooting its corners by 2, a circle bore",
          Drawing{Line({-2, 0}, {102, 0}), Line({100, -2}, {100, 62}), Line({102, 60}, {-2, 60}),
                  Line({0, 62}, {0, -2})} + bore,

@@ -28,26 +28,26 @@ double DrawingSize(const std::vector<const std::vector<CPolyline>*>& lists);
 // for a drawing without ink, whose tolerance matters to nothing.
 double DrawingJoinTolerance(double size);
 
-// The tolerance within which a piece of a drawing is thinned (drawing units,
-// CPolyline::Reduce's): a fifth of the join tolerance that applies to it,
-// and no more than the larger of 0.005 mm and 1/1600 of the piece's own size
-// (the larger side of its box), so that a curve is drawn as finely whatever
-// the extent of the drawing it lies in (a Ø8 hole keeps 66 of its 200
-// points, within 0.0045 mm of its circle, on a sheet 3,000 mm across too),
-// a large circle keeps some 60 sides on any sheet, and no curve is drawn
-// finer than that needs. mmPerUnit: millimetres per drawing unit, 25.4 for
-// a drawing of unknown unit (read as inches).
+// How coarsely the join of a piece of a drawing allows it to be drawn
+// (drawing units, CPolyline::Reduce's): a fifth of the join tolerance that
+// applies to it, and no more than the larger of 0.005 mm and 1/1600 of the
+// piece's own size (the larger side of its box). The pieces that are joined
+// together are joined within five times the coarsest of theirs, whatever
+// the extent of the drawing they lie in; each curve itself is thinned no
+// coarser than OutlineThinning, keeping the places where other pieces end
+// on it. mmPerUnit: millimetres per drawing unit, 25.4 for a drawing of
+// unknown unit (read as inches).
 double CurveThinning(double joinTolerance, double mmPerUnit, double pieceSize);
 
-// The tolerance within which a closed outline that no other piece comes
-// near (a hole, a plate drawn closed: it is joined to nothing) is thinned
-// (drawing units): a fifth of the drawing's join tolerance, and no more
-// than 0.005 mm less how far its chords already stray from the curve they
-// draw (chordsStray, ChordsStray), so that a circle or an arc is read within
-// 0.005 mm of its true shape however large the sheet it lies on, as the
-// part alone reads it; an outline drawn coarser than that is thinned
-// within 0.001 mm. No outline keeps more points than it was read with (a
-// CIRCLE's 200). mmPerUnit as for CurveThinning.
+// The tolerance within which a curve is thinned (drawing units), alone (a
+// hole, a plate drawn closed: it is joined to nothing) or joined to others:
+// a fifth of the drawing's join tolerance, and no more than 0.005 mm less
+// how far its chords already stray from the curve they draw (chordsStray,
+// ChordsStray), so that a circle or an arc is read within 0.005 mm of its
+// true shape however large the sheet it lies on, as the part alone reads
+// it; an outline drawn coarser than that is thinned within 0.001 mm. No
+// outline keeps more points than it was read with (a CIRCLE's 200).
+// mmPerUnit as for CurveThinning.
 double OutlineThinning(double joinTolerance, double mmPerUnit, double chordsStray);
 
 // How far the chords of a polyline stray from the curve they draw (its

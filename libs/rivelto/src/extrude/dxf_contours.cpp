@@ -1,6 +1,8 @@
 #include "rivelto/extrude_2d.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <limits>
 #include <utility>
 
@@ -8,6 +10,7 @@
 #include "rivelto/drawing_scale.h"
 #include "rv/dxf_reader.h"
 #include "rv/polyline_chain.h"
+#include "rv/segment_distance.h"
 #include "rv/str.h"
 #include "rv/translate.h"
 
@@ -77,6 +80,100 @@ CPolyline FrameOutline(double x0, double y0, double x1, double y1, double z)
     return frame;
 }
 
+// Reduces the curve within `thinning`, keeping the places where the ends
+// of other pieces lie on it, within `reach` (ends sorted by x): each such
+// end becomes a point of the curve that the reduction keeps, so that a line
+// drawn to end on a curve (a tangent side, a mark) still ends on it however
+// finely the curve is thinned.
+void ReduceKeepingEnds(CPolyline& curve, double thinning, double reach, const std::vector<Point>& ends)
+{
+    // Closer than this to a point of the curve, an end is that point.
+    constexpr double kSamePoint = 1e-9;
+    // The most columns the curve's segments are sorted into.
+    constexpr std::size_t kMostColumns = 4096;
+    std::vector<Point>& p = curve.points_;
+    GroupBox box;
+    box.Take(curve);
+    // The ends on the curve, each with the segment it lies on (the index
+    // of the segment's second point) and its distance along it.
+    struct OnCurve {
+        std::size_t at;
+        double along;
+        Point end;
+    };
+    std::vector<OnCurve> on;
+    std::vector<char> keep(p.size(), 0);
+    keep.front() = keep.back() = 1;
+    const auto first = std::lower_bound(ends.begin(), ends.end(), box.x0 - reach,
+                                        [](const Point& e, double x) { return e.x < x; });
+    const auto last = std::upper_bound(first, ends.end(), box.x1 + reach,
+                                       [](double x, const Point& e) { return x < e.x; });
+    if (first == last) {
+        curve.Reduce(thinning);
+        return;
+    }
+    // The segments by the columns of x they reach into, so that each end
+    // is measured against the segments near it only.
+    const std::size_t columns = std::min<std::size_t>(p.size(), kMostColumns);
+    const double width = (box.x1 - box.x0 + 2 * reach) / static_cast<double>(columns);
+    const auto column = [&](double x) {
+        const double c = width > 0 ? std::floor((x - box.x0 + reach) / width) : 0.0;
+        return static_cast<std::size_t>(std::clamp(std::isfinite(c) ? c : 0.0, 0.0, static_cast<double>(columns - 1)));
+    };
+    std::vector<std::vector<std::size_t>> segments(columns);
+    for (std::size_t i = 1; i < p.size(); ++i)
+        for (std::size_t c = column(std::min(p[i - 1].x, p[i].x) - reach);
+             c <= column(std::max(p[i - 1].x, p[i].x) + reach); ++c)
+            segments[c].push_back(i);
+    for (auto it = first; it != last; ++it) {
+        const Point& e = *it;
+        if (e.y < box.y0 - reach || e.y > box.y1 + reach) continue;
+        double nearest = reach;
+        std::size_t at = 0;
+        for (const std::size_t i : segments[column(e.x)]) {
+            const double d = DistancePointSegment(p[i - 1], p[i], e);
+            if (d < nearest || (d == nearest && i > at)) {
+                nearest = d;
+                at = i;
+            }
+        }
+        if (at == 0) continue;
+        if (e.DistanceXY(p[at - 1]) <= kSamePoint) keep[at - 1] = 1;
+        else if (e.DistanceXY(p[at]) <= kSamePoint) keep[at] = 1;
+        else on.push_back({at, e.DistanceXY(p[at - 1]), Point(e.x, e.y, p[at - 1].z)});
+    }
+    if (on.empty() && std::count(keep.begin(), keep.end(), 1) == 2) {
+        curve.Reduce(thinning);
+        return;
+    }
+    std::sort(on.begin(), on.end(),
+              [](const OnCurve& a, const OnCurve& b) { return a.at != b.at ? a.at < b.at : a.along < b.along; });
+    // The curve with the ends put in, and which points are kept.
+    std::vector<Point> points;
+    std::vector<char> kept;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        for (; next < on.size() && on[next].at == i; ++next) {
+            points.push_back(on[next].end);
+            kept.push_back(1);
+        }
+        points.push_back(p[i]);
+        kept.push_back(keep[i]);
+    }
+    // Each run between kept points reduced on its own.
+    std::vector<Point> reduced = {points.front()};
+    CPolyline run;
+    for (std::size_t from = 0, to = 1; to < points.size(); ++to) {
+        if (!kept[to]) continue;
+        run.points_.assign(points.begin() + static_cast<std::ptrdiff_t>(from),
+                           points.begin() + static_cast<std::ptrdiff_t>(to) + 1);
+        if (run.Size() > 2) run.Reduce(thinning);
+        reduced.insert(reduced.end(), run.points_.begin() + 1, run.points_.end());
+        from = to;
+    }
+    p = std::move(reduced);
+}
+
 // Adds a group's report to the drawing's: the counts, and the places of the
 // first group that has them.
 void AddReport(ChainReport& to, ChainReport& group)
@@ -122,20 +219,30 @@ void rivelto_extrude::JoinInGroups(std::vector<CPolyline>& pieces, std::vector<C
         }
     pieces.clear();
     loops.clear();
-    // A closed outline alone, which is joined to nothing, within 0.005 mm
-    // of the curve it draws whatever the sheet; the pieces and loops of a
-    // group, whose thinning sets their join tolerance, by their size.
+    // Every curve within 0.005 mm of the curve it draws whatever the sheet
+    // (OutlineThinning); the pieces and loops of a group are joined at the
+    // tolerance their size would thin them to (CurveThinning), and keep
+    // the places where the group's ends lie on them, so that ends that met
+    // the coarser curve meet the finer one.
     for (Members& m : members) {
         const bool alone = m.pieces.empty() && m.loops.size() == 1;
+        std::vector<Point> ends;
+        for (const CPolyline& piece : m.pieces)
+            if (piece.Size() > 0) {
+                ends.push_back(piece.First());
+                ends.push_back(piece.Last());
+            }
+        std::sort(ends.begin(), ends.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
         for (std::vector<CPolyline>* list : {&m.pieces, &m.loops})
             for (CPolyline& polyline : *list) {
                 if (polyline.Size() <= 2) continue;
                 GroupBox box;
                 box.Take(polyline);
-                const double thinning = alone ? OutlineThinning(drawingTol, mmPerUnit, ChordsStray(polyline))
-                                              : CurveThinning(drawingTol, mmPerUnit, box.Side());
-                polyline.Reduce(thinning);
-                m.coarsest = std::max(m.coarsest, thinning);
+                const double outline = OutlineThinning(drawingTol, mmPerUnit, ChordsStray(polyline));
+                const double joining = alone ? outline : CurveThinning(drawingTol, mmPerUnit, box.Side());
+                const double thinning = std::min(outline, joining);
+                ReduceKeepingEnds(polyline, thinning, joining, ends);
+                m.coarsest = std::max(m.coarsest, joining);
                 m.finest = std::min(m.finest, thinning);
             }
     }
