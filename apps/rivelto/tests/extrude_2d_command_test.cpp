@@ -508,7 +508,7 @@ std::vector<WarningCase> WarningCases()
                      LineOf(0, 2, 0, 28) + LineOf(38.4, 1.2, 1.6, 28.8),
          .message = L"Warning|Lines that meet other pieces only where they end leave open whether the faces they "
                     L"bound are material; the part takes them as the outlines around them make them. Such faces: 1; "
-                    L"the first is at (15.1864, 7.2205) mm",
+                    L"the first is at (15.1866, 7.2202) mm",
          .volume = 3 * kPi * 4 * 2,
          .tolerance = 0.2},
         {.name = "AWireLoopThroughTwoTerminals",
