@@ -305,6 +305,9 @@ TEST(SheetDrawing, APartReadsTheSameAloneAndOnASheetBesideOthers)
                     EXPECT_NEAR(alone.area, part.area, part.tolerance);
                     // Within the frame the parts are holes in the sheet.
                     if (!framed) EXPECT_NEAR(onSheet.area, kPartsBesideArea + part.area, part.sheetTolerance);
+                    else
+                        EXPECT_NEAR(onSheet.area, kSheetWidth * kSheetHeight - kPartsBesideArea - part.area,
+                                    part.sheetTolerance);
                 }
                 const Told toldAlone = TellingOf(alone), toldOnSheet = TellingOf(onSheet);
                 EXPECT_EQ(toldOnSheet.text.empty(), toldAlone.text.empty())
