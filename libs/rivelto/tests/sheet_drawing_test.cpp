@@ -30,8 +30,6 @@ namespace {
 
 using namespace rivelto_test;
 
-constexpr double kSheetWidth = 3000, kSheetHeight = 1500;
-
 // A plate 100 × 60 of four LINEs with its corner at (x, y).
 Drawing PlateOfLines(double x, double y)
 {
@@ -39,40 +37,10 @@ Drawing PlateOfLines(double x, double y)
             Line({x, y + 60}, {x, y})};
 }
 
-// Four other plates of LINEs, each with a bore, spread over a sheet
-// 3,000 × 1,500, and that sheet's frame of four LINEs round it.
-Drawing PartsBeside()
-{
-    Drawing parts;
-    for (const P corner : {P{100, 100}, P{2800, 100}, P{100, 1300}, P{2800, 1300}})
-        parts = parts + PlateOfLines(corner.x, corner.y) + Drawing{Circle({corner.x + 50, corner.y + 30}, 10)};
-    return parts;
-}
-// Their area: four plates less their bores.
-const double kPartsBesideArea = 4 * (100 * 60 - std::numbers::pi * 100);
-Drawing SheetFrame()
-{
-    return {Line({0, 0}, {kSheetWidth, 0}), Line({kSheetWidth, 0}, {kSheetWidth, kSheetHeight}),
-            Line({kSheetWidth, kSheetHeight}, {0, kSheetHeight}), Line({0, kSheetHeight}, {0, 0})};
-}
+const double kPartsBesideArea = PartsBesideArea();
 Drawing SheetBeside()
 {
     return SheetFrame() + PartsBeside();
-}
-
-// The drawing moved by d.
-Drawing Moved(Drawing drawing, P d)
-{
-    const auto move = [&](P& p) {
-        p.x += d.x;
-        p.y += d.y;
-    };
-    for (Entity& e : drawing) {
-        move(e.a);
-        if (e.kind == Entity::Kind::kLine) move(e.b);
-        for (P& p : e.points) move(p);
-    }
-    return drawing;
 }
 
 // How a round outline was read: the outline whose points all lie within
@@ -173,7 +141,7 @@ TEST(SheetDrawing, HolesAreReadWithin5MicronsOfTheirCirclesOnASheetAsAlone)
         for (const Format format : {Format::kDxf, Format::kDxfR12, Format::kSvg, Format::kSvgShapes}) {
             std::vector<ReadCircle> alone;
             for (const bool onSheet : {false, true}) {
-                const Drawing drawing = onSheet ? SheetBeside() + Moved(part, place) : part;
+                const Drawing drawing = onSheet ? SheetBeside() + Shifted(part, place) : part;
                 const Read read = ReadAsTheCommandDoes(folder, drawing, format);
                 const P shift = onSheet ? place : P{};
                 for (std::size_t k = 0; k < std::size(holes); ++k) {
@@ -246,7 +214,7 @@ std::vector<Part> Parts()
         {"plate of 4 lines, a circle bore", PlateOfLines(0, 0) + bore, 6000 - kPi * 100, 0.4, 1.2, std::nullopt},
         {"plate of 4 lines, a Ø8 hole and a bore", PlateOfLines(0, 0) + bore + Drawing{Circle({20, 30}, 4)},
          6000 - kPi * 116, 0.4, 1.2, std::nullopt},
-        {"a wheel with 6 spokes of two lines each", Moved(Wheel(6, 3, 40, 10, 5), {50, 50}),
+        {"a wheel with 6 spokes of two lines each", Shifted(Wheel(6, 3, 40, 10, 5), {50, 50}),
          WheelArea(6, 3, 40, 10, 5), 1.5, 2.3, std::nullopt},
         {"plate of 4 lines overshooting its corners by 2, a circle bore",
          Drawing{Line({-2, 0}, {102, 0}), Line({100, -2}, {100, 62}), Line({102, 60}, {-2, 60}),
@@ -299,7 +267,7 @@ TEST(SheetDrawing, APartReadsTheSameAloneAndOnASheetBesideOthers)
             // frame too, which makes every part a hole in it.
             for (const bool framed : {false, true}) {
                 SCOPED_TRACE(part.why + " (" + FormatName(format) + (framed ? ", in a frame)" : ")"));
-                const Drawing sheet = (framed ? SheetBeside() : PartsBeside()) + Moved(part.entities, place);
+                const Drawing sheet = (framed ? SheetBeside() : PartsBeside()) + Shifted(part.entities, place);
                 const Read onSheet = ReadAsTheCommandDoes(folder, sheet, format);
                 if (!std::isnan(part.area)) {
                     EXPECT_NEAR(alone.area, part.area, part.tolerance);
@@ -380,7 +348,7 @@ TEST(SheetDrawing, ClosedOutlinesCloseTogetherReadAlikeInEveryFormScaleAndPlace)
                 const double tolerance = 2.0 / 3 * 2 * kPi * r * std::max(0.005, 2 * r / 1600) +
                                          part.length * scale * (part.size * scale + 10) * 4 * 6e-8;
                 const Read alone = ReadAsTheCommandDoes(folder, drawn, format);
-                const Read onSheet = ReadAsTheCommandDoes(folder, PartsBeside() + Moved(drawn, place), format);
+                const Read onSheet = ReadAsTheCommandDoes(folder, PartsBeside() + Shifted(drawn, place), format);
                 EXPECT_NEAR(alone.area, area, tolerance);
                 EXPECT_NEAR(onSheet.area - kPartsBesideArea, area, tolerance + besideTolerance);
                 table += std::string(part.why) + " | " + Number(scale) + " | " + FormatName(format) + " | " +

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <iostream>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,72 @@ TEST(SlotMarks, CentreMarksOnOrJustPastEveryFormOfSlotOnlyCrossIt)
                     }
     for (const std::string& line : failing) std::cout << "differs: " << line << "\n";
     std::cout << read << " drawings read\n";
+}
+
+// Where the slot is drawn: alone, in its plate, in its plate inside a frame
+// round it, and on a sheet 3,000 × 1,500 inside the sheet's frame beside
+// other plates. Each closed outline round the slot turns every fill inside
+// it, the slot's middle between its straight sides too; the area by hand.
+struct Placing {
+    const char* name;
+    Drawing around;  // round the slot, at 1:1
+    P at;            // the slot and its plate moved by this
+    double area;     // mm² at 1:1, by hand
+    double tolerance;  // mm² at 1:1 of what lies round the slot
+    double length, size;  // of the sides round the slot, and the largest extent, at 1:1 (mm)
+};
+std::vector<Placing> Placings()
+{
+    constexpr double kSlot = 30 * 10 + kPi * 5 * 5;
+    const Drawing frame = {Polyline({{-20, -20}, {120, -20}, {120, 80}, {-20, 80}}, true)};
+    const P onSheet = {1400, 700};
+    // The four bores beside it are thinned within 0.005 mm: 0.2 mm² each.
+    return {{"alone", {}, {}, kSlot, 0, 0, 40},
+            {"in a plate", kPlate, {}, kArea, 0, 320, 100},
+            {"in a plate inside a frame 140 x 100", kPlate + frame, {}, 140 * 100 - kArea, 0, 800, 140},
+            {"in a plate on a sheet 3,000 x 1,500 in its frame beside four other plates",
+             Shifted(kPlate, onSheet) + SheetFrame() + PartsBeside(), onSheet,
+             kSheetWidth * kSheetHeight - PartsBesideArea() - kArea, 0.8,
+             320 + 2 * (kSheetWidth + kSheetHeight) + 4 * (320 + 20 * kPi), kSheetWidth}};
+}
+
+TEST(SlotMarks, EveryFormOfSlotReadsTheSameAloneInAPlateAndInFrames)
+{
+    // Marks of each kind, on the slot and past it.
+    struct Marking {
+        std::optional<Marks> marks;
+        double past;
+    };
+    const Marking markings[] = {{std::nullopt, 0}, {Marks::kAcross, 0}, {Marks::kBoth, 0.5}, {Marks::kAcross, 2}};
+    const Place everywhere[] = {{1, 0, {}}};
+    const Place shippedOnly[] = {{0.1, 23, {}}, {10, 90, {}}};
+    const std::vector<Place> places = rv::test::CasesOfThisBuild(everywhere, shippedOnly);
+    ScratchFolder folder;
+    for (const SlotForm& slot : kSlots)
+        for (const Marking& marking : markings)
+            for (const Placing& placing : Placings()) {
+                const Drawing slotDrawn =
+                    slot.entities + (marking.marks ? CentreMarks(*marking.marks, marking.past) : Drawing{});
+                const std::string name = std::string("a slot of ") + slot.name + ", " +
+                                         (marking.marks ? MarksName(*marking.marks) : "no marks") + " " +
+                                         Number(marking.past) + " past it, " + placing.name;
+                ForEveryPlaceAndForm(
+                    folder, name, placing.around + Shifted(slotDrawn, placing.at), places, EveryForm(),
+                    [&](const Read& r, const Place& place, Format format) {
+                        const double s = place.scale, s2 = s * s;
+                        // The slot's curves as above (0.2 mm² at 1:1), the
+                        // bores beside it, and an SVG file's single-precision
+                        // points: each side may move by 6e-8 of the page's
+                        // extent, some four times rounded. The slot's middle
+                        // filled or lost is 221 mm² at 1:1.
+                        const bool svg = format == Format::kSvg || format == Format::kSvgShapes;
+                        const double tolerance = (0.2 + placing.tolerance) * std::max(s, s2) +
+                                                 (svg ? placing.length * s * (placing.size * s + 10) * 4 * 6e-8 : 0);
+                        EXPECT_EQ(r.failure, "");
+                        EXPECT_NEAR(r.area, placing.area * s2, tolerance);
+                        EXPECT_EQ(r.warning, "");
+                    });
+            }
 }
 
 }  // namespace

@@ -145,6 +145,53 @@ P Polar(P centre, double r, double degrees)
     return {centre.x + r * std::cos(a), centre.y + r * std::sin(a)};
 }
 
+Extent DrawingExtent(const Drawing& drawing)
+{
+    double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = std::numeric_limits<double>::lowest(), y1 = x1;
+    const auto grow = [&](P p, double r) {
+        x0 = std::min(x0, p.x - r);
+        y0 = std::min(y0, p.y - r);
+        x1 = std::max(x1, p.x + r);
+        y1 = std::max(y1, p.y + r);
+    };
+    for (const Entity& e : drawing) {
+        if (e.kind == Entity::Kind::kLine) {
+            grow(e.a, 0);
+            grow(e.b, 0);
+        } else if (e.kind != Entity::Kind::kPolyline) {
+            grow(e.a, e.r);
+        }
+        // A bulged side lies within its chord's length of its first point.
+        for (std::size_t i = 0; i < e.points.size(); ++i) {
+            const P q = e.points[(i + 1) % e.points.size()];
+            grow(e.points[i], std::hypot(q.x - e.points[i].x, q.y - e.points[i].y) * std::fabs(e.bulges[i]));
+        }
+    }
+    return {x0, y0, x1, y1};
+}
+
+Drawing PartsBeside()
+{
+    Drawing parts;
+    for (const P corner : {P{100, 100}, P{2800, 100}, P{100, 1300}, P{2800, 1300}})
+        parts = parts + Drawing{Line(corner, {corner.x + 100, corner.y}),
+                                Line({corner.x + 100, corner.y}, {corner.x + 100, corner.y + 60}),
+                                Line({corner.x + 100, corner.y + 60}, {corner.x, corner.y + 60}),
+                                Line({corner.x, corner.y + 60}, corner), Circle({corner.x + 50, corner.y + 30}, 10)};
+    return parts;
+}
+
+double PartsBesideArea()
+{
+    return 4 * (100 * 60 - std::numbers::pi * 100);
+}
+
+Drawing SheetFrame()
+{
+    return {Line({0, 0}, {kSheetWidth, 0}), Line({kSheetWidth, 0}, {kSheetWidth, kSheetHeight}),
+            Line({kSheetWidth, kSheetHeight}, {0, kSheetHeight}), Line({0, kSheetHeight}, {0, 0})};
+}
+
 Drawing Spoke(double a, double b, double h, double t)
 {
     const double c = std::cos(t * std::numbers::pi / 180), s = std::sin(t * std::numbers::pi / 180);
@@ -290,26 +337,7 @@ std::string SlotRect(const Entity& e)
 SvgPage SvgText(const Drawing& drawing, bool shapes)
 {
     constexpr double kPi = std::numbers::pi;
-    // The drawing's box, its round entities and bulged sides whole.
-    double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = std::numeric_limits<double>::lowest(), y1 = x1;
-    const auto grow = [&](P p, double r) {
-        x0 = std::min(x0, p.x - r);
-        y0 = std::min(y0, p.y - r);
-        x1 = std::max(x1, p.x + r);
-        y1 = std::max(y1, p.y + r);
-    };
-    for (const Entity& e : drawing) {
-        if (e.kind == Entity::Kind::kLine) {
-            grow(e.a, 0);
-            grow(e.b, 0);
-        } else if (e.kind != Entity::Kind::kPolyline) {
-            grow(e.a, e.r);
-        }
-        for (std::size_t i = 0; i < e.points.size(); ++i) {
-            const P q = e.points[(i + 1) % e.points.size()];
-            grow(e.points[i], std::hypot(q.x - e.points[i].x, q.y - e.points[i].y) * std::fabs(e.bulges[i]));
-        }
-    }
+    const auto [x0, y0, x1, y1] = DrawingExtent(drawing);
     const double vx = x0 - 10, vy = -(y1 + 10), vw = x1 - x0 + 20, vh = y1 - y0 + 20;
     const auto at = [](P p) { return Number(p.x) + "," + Number(-p.y); };
     // An arc counter-clockwise with y up runs the negative way in the file.

@@ -52,6 +52,22 @@ Drawing AsPolylines(Drawing drawing);
 // The point at `degrees` on the circle about centre of radius r.
 P Polar(P centre, double r, double degrees);
 
+// A drawing's extent: its box with round entities and bulged sides whole.
+struct Extent {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+Extent DrawingExtent(const Drawing& drawing);
+
+// A sheet 3,000 × 1,500 mm with its corner at the origin, as drafters lay
+// parts out on one: four other plates 100 × 60 of four LINEs, each with a
+// bore CIRCLE Ø20 in its middle, near the sheet's corners, and the sheet's
+// frame of four LINEs round them.
+constexpr double kSheetWidth = 3000, kSheetHeight = 1500;
+Drawing PartsBeside();
+// The four plates' area by hand: each less its bore.
+double PartsBesideArea();
+Drawing SheetFrame();
+
 // A strip 2h wide along the angle t (degrees) about the origin, from the
 // circle of radius a to that of radius b: two LINEs ending on both circles.
 Drawing Spoke(double a, double b, double h, double t);

@@ -222,11 +222,12 @@ std::vector<char> FaceSteps::SolidFaces(std::vector<char>& throughSeveral)
     const bool anyWire = std::find(wires.begin(), wires.end(), 1) != wires.end();
     // By cycle: it is a part's outside, or reached from it across wires,
     // and empty: no closed outline kept as drawn lies around it (a slot of
-    // two circles and tangent lines, drawn inside a plate, is no wiring).
+    // two circles and tangent lines, drawn inside a plate, is no wiring, nor
+    // inside a plate inside a sheet's frame).
     std::vector<char> empty(count, 0);
     const std::vector<Index> outsides = Outsides();
     if (anyWire)
-        for (const Index outside : outsides) empty[outside] = OutlinesAroundPart(outside) % 2 == 0;
+        for (const Index outside : outsides) empty[outside] = OutlinesAroundPart(outside) == 0;
     // The fewest sides crossed from a part's outside (Dijkstra's search):
     // each side of a closed outline counts one, and the outside's border at
     // least one, a wire there none unless wiresOnBorder; a line that only
