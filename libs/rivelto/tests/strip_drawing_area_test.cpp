@@ -576,85 +576,69 @@ TEST(StripDrawings, AWheelReadsTheSameAloneInAFrameAndInAPlatesHole)
         }
 }
 
-// The generated wheels of the sweep, of 3 to 40 spokes, straight or curved,
-// with centre lines, and run past the hub and the rim, read alone, inside
-// frames and in a plate's hole, one form and scale in turn: each to its
-// hand area, warning of nothing but lines run past.
-TEST(StripDrawings, GeneratedWheelsReadTheSameInsideAndOutsideFrames)
+// Reads each generated drawing inside each of the nestings, one form,
+// scale and turn in turn (each drawing at one place, the next at another),
+// and hands each reading to `check`.
+void ReadEachInNestings(const std::vector<Generated>& drawings, const std::vector<Nesting>& nestings,
+                        const std::function<void(const Generated&, const Nesting&, const Read&, double scale)>& check)
 {
     ScratchFolder folder;
-    const std::vector<Nesting> nestings = Nestings();
     constexpr std::array kForms = {Format::kDxf, Format::kDxfR12, Format::kSvg, Format::kSvgShapes};
     constexpr std::array kScales = {1.0, 0.1, 10.0};
     std::size_t turn = 0;
-    for (const Generated& wheel : Wheels())
-        for (const Nesting& nesting : nestings) {
-            const Place place = {kScales[turn % 3], 17.0 * static_cast<double>(turn % 5), {-300, 650}};
-            const Format format = kForms[turn % 4];
-            ++turn;
-            ForEveryPlaceAndForm(folder, wheel.name + ", " + nesting.name, nesting.around + wheel.entities, {place},
-                                 {format}, [&](const Read& r, const Place& at, Format) {
-                                     const double s = at.scale;
-                                     EXPECT_EQ(r.failure, "");
-                                     EXPECT_NEAR(r.area, (nesting.outside + nesting.sign * wheel.area) * s * s,
-                                                 (wheel.tolerance + nesting.tolerance) * std::max(s, s * s));
-                                     if (!r.warning.empty())
-                                         EXPECT_EQ(r.warning.rfind("Lines that run a little past", 0), 0u) << r.warning;
-                                 });
-        }
+    for (const Generated& g : drawings) {
+        const Place place = {kScales[turn % 3], 17.0 * static_cast<double>(turn % 5), {-300, 650}};
+        const Format format = kForms[turn % 4];
+        ++turn;
+        for (const Nesting& nesting : nestings)
+            ForEveryPlaceAndForm(folder, g.name + ", " + nesting.name, nesting.around + g.entities, {place}, {format},
+                                 [&](const Read& r, const Place& at, Format) { check(g, nesting, r, at.scale); });
+    }
+}
+
+// The generated wheels of the sweep, of 3 to 40 spokes, straight or curved,
+// with centre lines, and run past the hub and the rim, read alone, inside
+// frames and in a plate's hole: each to its hand area, warning of nothing
+// but lines run past.
+TEST(StripDrawings, GeneratedWheelsReadTheSameInsideAndOutsideFrames)
+{
+    ReadEachInNestings(Wheels(), Nestings(), [](const Generated& wheel, const Nesting& nesting, const Read& r, double s) {
+        EXPECT_EQ(r.failure, "");
+        EXPECT_NEAR(r.area, (nesting.outside + nesting.sign * wheel.area) * s * s,
+                    (wheel.tolerance + nesting.tolerance) * std::max(s, s * s));
+        if (!r.warning.empty()) EXPECT_EQ(r.warning.rfind("Lines that run a little past", 0), 0u) << r.warning;
+    });
 }
 
 // The drawing moved so that the middle of its extent lies at the origin.
 Drawing Centred(const Drawing& drawing)
 {
-    double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = -x0, y1 = -x0;
-    const auto take = [&](P p, double r) {
-        x0 = std::min(x0, p.x - r);
-        y0 = std::min(y0, p.y - r);
-        x1 = std::max(x1, p.x + r);
-        y1 = std::max(y1, p.y + r);
-    };
-    for (const Entity& e : drawing) {
-        take(e.a, e.kind == Entity::Kind::kLine ? 0 : e.r);
-        if (e.kind == Entity::Kind::kLine) take(e.b, 0);
-        for (const P& p : e.points) take(p, 0);
-    }
-    return Shifted(drawing, {-(x0 + x1) / 2, -(y0 + y1) / 2});
+    const Extent e = DrawingExtent(drawing);
+    return Shifted(drawing, {-(e.x0 + e.x1) / 2, -(e.y0 + e.y1) / 2});
 }
 
 // The generated ribs and grilles (plates 100 wide), read inside a frame
-// 140 x 140 round them as alone, one form and scale in turn: the frame less
-// the area read alone, and a warning exactly when alone there is one.
+// 140 x 140 round them as alone: the frame less the area read alone, and a
+// warning exactly when alone there is one.
 TEST(StripDrawings, GeneratedRibsAndGrillesReadInsideAFrameAsAlone)
 {
-    ScratchFolder folder;
-    const std::vector<Nesting> nestings = Nestings();
-    constexpr std::array kForms = {Format::kDxf, Format::kDxfR12, Format::kSvg, Format::kSvgShapes};
-    constexpr std::array kScales = {1.0, 0.1, 10.0};
-    std::size_t turn = 0;
     std::vector<Generated> drawings = Ribs();
     for (const Generated& grille : Grilles()) drawings.push_back(grille);
-    for (const Generated& g : drawings) {
-        const Drawing centred = Centred(g.entities);
-        const Place place = {kScales[turn % 3], 17.0 * static_cast<double>(turn % 5), {-300, 650}};
-        const Format format = kForms[turn % 4];
-        ++turn;
-        std::optional<Read> alone;
-        ForEveryPlaceAndForm(folder, g.name + ", alone", centred, {place}, {format},
-                             [&](const Read& r, const Place&, Format) { alone = r; });
-        ASSERT_TRUE(alone.has_value());
-        // The frames: the polyline and the four LINEs.
-        for (std::size_t k = 1; k <= 2; ++k)
-            ForEveryPlaceAndForm(folder, g.name + ", " + nestings[k].name, nestings[k].around + centred, {place},
-                                 {format}, [&](const Read& r, const Place& at, Format) {
-                                     const double s = at.scale;
-                                     EXPECT_EQ(r.failure, "");
-                                     EXPECT_NEAR(r.area, nestings[k].outside * s * s - alone->area,
-                                                 g.tolerance * std::max(s, s * s));
-                                     EXPECT_EQ(r.warning.empty(), alone->warning.empty())
-                                         << r.warning << " / " << alone->warning;
-                                 });
-    }
+    for (Generated& g : drawings) g.entities = Centred(g.entities);
+    // Alone, then the frames: the polyline and the four LINEs.
+    const std::vector<Nesting> nestings = Nestings();
+    std::optional<Read> alone;
+    ReadEachInNestings(drawings, {nestings.begin(), nestings.begin() + 3},
+                       [&](const Generated& g, const Nesting& nesting, const Read& r, double s) {
+                           EXPECT_EQ(r.failure, "");
+                           if (nesting.around.empty()) {
+                               alone = r;
+                               return;
+                           }
+                           ASSERT_TRUE(alone.has_value());
+                           EXPECT_NEAR(r.area, nesting.outside * s * s - alone->area, g.tolerance * std::max(s, s * s));
+                           EXPECT_EQ(r.warning.empty(), alone->warning.empty()) << r.warning << " / " << alone->warning;
+                       });
 }
 
 }  // namespace
