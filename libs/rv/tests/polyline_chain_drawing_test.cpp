@@ -844,4 +844,54 @@ TEST(ChainPolylinesDrawing, AFarOrLongPieceCostsTheSearchWhatAShortOneDoes)
     }
 }
 
+TEST(ChainPolylinesDrawing, APartReadsTheSameWhateverNumberOfOutlinesLieRoundIt)
+{
+    // The outlines of the caller round all the pieces (a plate the part is
+    // a hole of, a sheet's frame round that plate) turn the part's fills
+    // after it is read; the reading itself is the part's own, as inside one
+    // outline when there are any: the same outlines come out, and nothing
+    // is told, however many lie round it.
+    struct Drawn {
+        const char* drawing;
+        Pieces pieces;
+        double area;   // by hand
+        double curve;  // the length of its curves, which the thinning at tol / 5 moves
+    };
+    Pieces wheel = {Circle(0, 0, 50, 180), Circle(0, 0, 40, 180), Circle(0, 0, 10, 180)};
+    for (int k = 0; k < 6; ++k) wheel = With(wheel, Spoke(10, 40, 3, 60.0 * k));
+    const Drawn drawings[] = {
+        {"a slot of two circles and their tangent lines",
+         {Circle(35, 30, 5, 180), Circle(65, 30, 5, 180), Line(35, 25, 65, 25), Line(35, 35, 65, 35)},
+         30 * 10 + ChordArea(5, 180), 2 * kPi * 5},
+        {"a wheel of 6 spokes from its hub to its rim", wheel,
+         ChordArea(50, 180) - ChordArea(40, 180) + ChordArea(10, 180) +
+             6 * (StripInCircle(40, 3) - StripInCircle(10, 3)),
+         2 * kPi * 100},
+        {"a plate of four lines round a bore of two arcs", With(Plate(), kBore), 6000 - kBoreArea, 2 * kPi * 10},
+    };
+    for (const Drawn& d : drawings) {
+        std::vector<double> areas;
+        for (int around = 0; around <= 4; ++around) {
+            SCOPED_TRACE(std::string(d.drawing) + ", " + std::to_string(around) + " outlines round it");
+            Pieces open = d.pieces, closed;
+            for (auto it = open.begin(); it != open.end();)
+                if (it->First().IsEqualExact(it->Last())) {
+                    closed.push_back(*it);
+                    it = open.erase(it);
+                } else {
+                    ++it;
+                }
+            ChainReport report;
+            ChainPolylines(open, closed, kTol, kWidenings, &report, 0, around);
+            areas.push_back(OddArea(closed));
+            EXPECT_NEAR(areas.back(), d.area, kTol / 5 * d.curve);
+            EXPECT_NEAR(areas.back(), areas.front(), 1e-9);
+            EXPECT_EQ(report.openFaces, 0);
+            EXPECT_EQ(report.openFills, 0);
+            EXPECT_EQ(report.overshoots, 0);
+            EXPECT_EQ(report.openPieces, 0);
+        }
+    }
+}
+
 }  // namespace polyline_chain_drawing_test

@@ -71,15 +71,6 @@ bool LoopEncloses(const CPolyline& loop, const Point& p)
     return in;
 }
 
-// The rectangle from (x0, y0) to (x1, y1) as a closed outline, its first
-// point repeated.
-CPolyline FrameOutline(double x0, double y0, double x1, double y1, double z)
-{
-    CPolyline frame;
-    for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}}) frame.Add(Point(x, y, z));
-    return frame;
-}
-
 // Reduces the curve within `thinning`, keeping the places where the ends
 // of other pieces lie on it, within `reach` (ends sorted by x): each such
 // end becomes a point of the curve that the reduction keeps, so that a line
@@ -248,9 +239,10 @@ void rivelto_extrude::JoinInGroups(std::vector<CPolyline>& pieces, std::vector<C
     }
     // The groups that are arranged, largest first: whether a face a group's
     // lines close is material depends on the outlines round the group, and
-    // those are of larger groups (or closed outlines alone), which the
-    // group is arranged within as a box round it when they are odd in
-    // number, as two when they are even.
+    // those are of larger groups (or closed outlines alone): the group is
+    // arranged knowing how many lie round it, so that it reads as its part
+    // does inside one outline and its fills are told as all of them turn
+    // them.
     std::vector<GroupBox> boxes(groups);
     std::vector<std::size_t> order;
     std::vector<std::pair<const CPolyline*, GroupBox>> around;
@@ -272,22 +264,8 @@ void rivelto_extrude::JoinInGroups(std::vector<CPolyline>& pieces, std::vector<C
             for (const auto& [loop, box] : around)
                 if (box.Holds(p) && LoopEncloses(*loop, p)) ++inside;
         }
-        // Far enough that no gap to it is told. Inside an even number of
-        // outlines, two frames: the fills are as alone, and the group is
-        // read as lying inside outlines (its strips as inside one).
-        const GroupBox& box = boxes[g];
-        const double margin = box.Side() / 4 + 256 * tol;
-        std::vector<CPolyline> frames;
-        for (int k = 1; k <= (inside == 0 ? 0 : 2 - inside % 2); ++k) {
-            frames.push_back(FrameOutline(box.x0 - k * margin, box.y0 - k * margin, box.x1 + k * margin,
-                                          box.y1 + k * margin, m.pieces.front().First().z));
-            m.loops.push_back(frames.back());
-        }
-        ChainPolylines(m.pieces, m.loops, tol, widenings, report ? &reports[g] : nullptr, std::min(m.finest, tol / 5));
-        std::erase_if(m.loops, [&](const CPolyline& loop) {
-            return std::any_of(frames.begin(), frames.end(),
-                               [&](const CPolyline& frame) { return loop.points_ == frame.points_; });
-        });
+        ChainPolylines(m.pieces, m.loops, tol, widenings, report ? &reports[g] : nullptr, std::min(m.finest, tol / 5),
+                       inside);
         for (const CPolyline& loop : m.loops) around.emplace_back(&loop, boxes[g]);
     }
     // The closed outlines alone first, as drawn, then those of the groups.

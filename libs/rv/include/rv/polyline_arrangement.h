@@ -137,5 +137,10 @@ struct PieceArrangement {
 // piece ends on (a T) is brought into the arrangement, and its faces are
 // among `loops`; the others appear nowhere in the result and stay as they
 // are.
+//
+// `around` is how many closed outlines of the caller's lie round all the
+// pieces and outlines (a plate the pieces are a hole of, a sheet's frame):
+// the pieces are read as their part reads inside one outline when there
+// are any, and their fills are turned by all of them where they are told.
 PieceArrangement ArrangePieces(const std::vector<CPolyline>& pieces, double tol, int widenings = 0,
-                               const std::vector<CPolyline>& outlines = {});
+                               const std::vector<CPolyline>& outlines = {}, int around = 0);

@@ -68,6 +68,7 @@ struct ChainReport {
 // of which no part bounds an outline. Outlines of `closed` that repeat
 // another or run within tol of it all along (RemoveRepeatedOutlines at tol)
 // are removed, and finally every polyline of both lists (and the marks) is
-// reduced at `thinning` (tol / 5 when it is 0).
+// reduced at `thinning` (tol / 5 when it is 0). `around` counts the closed
+// outlines that lie round them all (ArrangePieces).
 void ChainPolylines(std::vector<CPolyline>& open, std::vector<CPolyline>& closed, double tol, int widenings = 0,
-                    ChainReport* report = nullptr, double thinning = 0);
+                    ChainReport* report = nullptr, double thinning = 0, int around = 0);

@@ -123,8 +123,9 @@ class StripRule;
 
 class Arrangement {
 public:
+    // `around`: the closed outlines round all of them (ArrangePieces).
     Arrangement(const std::vector<CPolyline>& given, const std::vector<CPolyline>& outlines, double tol,
-                int widenings);
+                int widenings, int around = 0);
 
     // The steps in their order, once.
     PieceArrangement Run();
@@ -307,15 +308,21 @@ private:
     int CrossingsWithLoop(Index piece, Index loop) const;
     // The loops as drawn (the closed entities among them), each with its
     // box (lowest and highest x and y): all of them, or those kept as drawn
-    // (not among the faces); and how many of them have p inside.
+    // (not among the faces); how many of them have p inside; and how many
+    // outlines lie round p, those of the caller round all the pieces
+    // (around_) with them.
     struct LoopBox {
         const std::vector<Point>* points;
         double x0, y0, x1, y1;
     };
     std::vector<LoopBox> LoopBoxes(bool keptOnly) const;
     static int LoopsAround(const std::vector<LoopBox>& boxes, const Point& p);
-    // How many of the loops lie round every open piece (a frame round the
-    // drawing, an outer plate's outline).
+    int OutlinesAround(const std::vector<LoopBox>& boxes, const Point& p) const
+    {
+        return around_ + LoopsAround(boxes, p);
+    }
+    // How many outlines lie round every open piece (a frame round the
+    // drawing, an outer plate's outline): of the loops, and the caller's.
     int RoundEveryPiece(const std::vector<LoopBox>& boxes) const;
     // The loops as drawn that no other piece ends on, as they are; the
     // closed outlines among them stay with the caller, and those brought in
@@ -624,6 +631,7 @@ private:
 
     const double tol_;
     const int widenings_;
+    const int around_;  // the caller's closed outlines round all the pieces
     std::size_t givenCount_ = 0;
     std::size_t firstOutline_ = 0;  // the given index of the first outline
     SegmentGrid table_;    // the segments by cell

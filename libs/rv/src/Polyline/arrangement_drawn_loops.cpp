@@ -274,7 +274,7 @@ void Arrangement::PairedOvershoots(const std::vector<Index>& past, const std::ve
             boxes = LoopBoxes(false);
             frames = RoundEveryPiece(*boxes);
         }
-        if ((LoopsAround(*boxes, Along(a, b, 0.5)) - frames + std::min(frames, 1)) % 2 != 0) continue;
+        if ((OutlinesAround(*boxes, Along(a, b, 0.5)) - frames + std::min(frames, 1)) % 2 != 0) continue;
         double way = std::atan2(b.y - a.y, b.x - a.x);
         if (way < 0) way += std::numbers::pi;
         lines.push_back({std::min(past[from], past[to]), std::max(past[from], past[to]), way, from, to});
@@ -331,7 +331,7 @@ int Arrangement::RoundEveryPiece(const std::vector<LoopBox>& boxes) const
                 all.x1 = std::max(all.x1, q.x);
                 all.y1 = std::max(all.y1, q.y);
             }
-    int count = 0;
+    int count = around_;
     for (const LoopBox& box : boxes) {
         if (!(box.x0 < all.x0 && box.y0 < all.y0 && box.x1 > all.x1 && box.y1 > all.y1)) continue;
         const std::vector<LoopBox> one = {box};

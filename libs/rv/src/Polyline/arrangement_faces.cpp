@@ -645,7 +645,7 @@ int FaceSteps::OutlinesAroundPart(Index c) const
     int& count = aroundPart_[outsideOf_[c]];
     if (count < 0) {
         if (!kept_) kept_ = a_.LoopBoxes(true);
-        count = Arrangement::LoopsAround(*kept_, edges_[cycles_[outsideOf_[c]].front() / 2].points.front());
+        count = a_.OutlinesAround(*kept_, edges_[cycles_[outsideOf_[c]].front() / 2].points.front());
     }
     return count;
 }
@@ -687,7 +687,7 @@ void FaceSteps::OpenFaces(const std::vector<char>& solid, const std::vector<char
         // kept as drawn around it.
         const Point inside = InsideFace(c);
         if (!kept) kept = a_.LoopBoxes(true);
-        const bool material = (solid[c] + Arrangement::LoopsAround(*kept, inside)) % 2 == 1;
+        const bool material = (solid[c] + a_.OutlinesAround(*kept, inside)) % 2 == 1;
         if (!(solid[c] && through && material) && !(feet >= 2 && !material)) continue;
         if (open.openFaces == 0) open.firstOpenFace = inside;
         ++open.openFaces;

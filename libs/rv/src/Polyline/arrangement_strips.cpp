@@ -375,7 +375,7 @@ bool StripRule::OutsideIslands(const Gap& gap)
     const Point left(a.y - b.y, b.x - a.x, 0);
     const Point beside = Along(a, b, 0.5) + left * ((gap.pSide == 0 ? 1 : -1) * a_.tol_ / 4 / length);
     if (!kept_) kept_ = a_.LoopBoxes(true);
-    return (Arrangement::LoopsAround(*kept_, beside) - f_.OutlinesAroundPart(gap.faces.front())) % 2 == 0;
+    return (a_.OutlinesAround(*kept_, beside) - f_.OutlinesAroundPart(gap.faces.front())) % 2 == 0;
 }
 
 }  // namespace piece_arrangement

@@ -8,9 +8,10 @@
 namespace piece_arrangement {
 
 Arrangement::Arrangement(const std::vector<CPolyline>& given, const std::vector<CPolyline>& outlines, double tol,
-                         int widenings)
+                         int widenings, int around)
     : tol_(tol > 0 ? tol : 1e-9),
       widenings_(widenings),
+      around_(std::max(around, 0)),
       givenCount_(given.size() + outlines.size()),
       firstOutline_(given.size()),
       nodes_(kShortPiece * tol_)
@@ -203,7 +204,7 @@ void Arrangement::FileSegments()
 }  // namespace piece_arrangement
 
 PieceArrangement ArrangePieces(const std::vector<CPolyline>& pieces, double tol, int widenings,
-                               const std::vector<CPolyline>& outlines)
+                               const std::vector<CPolyline>& outlines, int around)
 {
     // The steps know a piece by its place in the lists they arrange: those
     // of fewer than two distinct points (a LINE of no length) are left out
@@ -220,11 +221,11 @@ PieceArrangement ArrangePieces(const std::vector<CPolyline>& pieces, double tol,
         usedPieces += !outline;
     }
     if (given.size() == pieces.size() + outlines.size())
-        return piece_arrangement::Arrangement(pieces, outlines, tol, widenings).Run();
+        return piece_arrangement::Arrangement(pieces, outlines, tol, widenings, around).Run();
     std::vector<CPolyline> used[2];  // the pieces and the outlines that make edges
     for (const std::size_t i : given)
         used[i >= pieces.size()].push_back(i >= pieces.size() ? outlines[i - pieces.size()] : pieces[i]);
-    PieceArrangement result = piece_arrangement::Arrangement(used[0], used[1], tol, widenings).Run();
+    PieceArrangement result = piece_arrangement::Arrangement(used[0], used[1], tol, widenings, around).Run();
     std::vector<char> inLoop(pieces.size() + outlines.size(), 0);
     for (std::size_t k = 0; k < given.size(); ++k) inLoop[given[k]] = result.inLoop[k];
     result.inLoop = std::move(inLoop);

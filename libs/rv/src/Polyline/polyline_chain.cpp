@@ -8,7 +8,7 @@
 #include "rv/polyline_duplicates.h"
 
 void ChainPolylines(std::vector<CPolyline>& open, std::vector<CPolyline>& closed, double tol, int widenings,
-                    ChainReport* report, double thinning)
+                    ChainReport* report, double thinning, int around)
 {
     if (!(thinning > 0)) thinning = tol / 5.0;
     std::vector<CPolyline> pieces;
@@ -19,7 +19,7 @@ void ChainPolylines(std::vector<CPolyline>& open, std::vector<CPolyline>& closed
     }
     // The closed outlines that pieces end on are resolved with them; the
     // others stay as they are.
-    PieceArrangement arrangement = ArrangePieces(pieces, tol, widenings, closed);
+    PieceArrangement arrangement = ArrangePieces(pieces, tol, widenings, closed, around);
     std::vector<CPolyline> outlines = std::move(closed);
     closed.clear();
     for (std::size_t i = 0; i < outlines.size(); ++i)
