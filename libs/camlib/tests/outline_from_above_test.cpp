@@ -22,6 +22,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,67 @@ TEST(OutlineFromAbove, AFineHoleMeshedAnyWayKeepsItsShapeWithTheCornersItNeeds)
                 ASSERT_GE(r, kRadius - kInside) << at.x << ", " << at.y;
                 ASSERT_LE(r, kRadius + m.outside) << at.x << ", " << at.y;
             }
+        }
+    }
+}
+
+// The triangles in another order, each with its corners turned round:
+// the same mesh as another program would list it.
+std::vector<Triangle> Shuffled(std::vector<Triangle> triangles, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::shuffle(triangles.begin(), triangles.end(), random);
+    for (Triangle& t : triangles) std::rotate(t.begin(), t.begin() + random() % 3, t.end());
+    return triangles;
+}
+
+// The outline as the lists of its loops' corners, depth first.
+std::vector<ClipperZ::Path> Loops(const cam::OutlineFromAbove& outline)
+{
+    return ClipperZ::TreePaths(outline.tree);
+}
+
+// The same plate meshed every way whose corners on the outline are the
+// same points, and each mesh listed in other orders, has the very same
+// outline, corner for corner: the outline is the shape's, not the mesh's.
+// The hole's sides (5.5 µm at 2,048, 2.8 µm at 4,096) are so short that
+// the outline closes two or more of them in a row as a crack and keeps
+// their chord: where those chords fall must not follow where the mesh
+// lists the hole's first side. (It once did: a corner fan split into slivers gave the
+// cut-out other moves than a Delaunay mesh of the same hole.)
+TEST(OutlineFromAbove, TheSameShapeMeshedAnyWayAndListedInAnyOrderHasTheSameOutline)
+{
+    struct Mesher {
+        const char* name;
+        std::vector<Triangle> (*mesh)(const HolePlate&);
+    };
+    const Mesher meshers[] = {
+        {"Delaunay faces with points inside", [](const HolePlate& p) { return DelaunayPlateTriangles(p, 2.5); }},
+        {"Delaunay faces of their borders alone",
+         [](const HolePlate& p) { return DelaunayPlateTriangles(p, 5.0, 0.0, false); }},
+        {"tiles fanned from a corner, the hole in a strip",
+         [](const HolePlate& p) { return TileFanPlateTriangles(p, 10.0, 1.0); }},
+        {"corner fan split at random points, 6k",
+         [](const HolePlate& p) { return SplitCornerFanPlateTriangles(p, 6000); }},
+        {"corner fan split at random points, 20k, another seed",
+         [](const HolePlate& p) { return SplitCornerFanPlateTriangles(p, 20000, 3); }},
+        {"corner fan, shuffled", [](const HolePlate& p) { return Shuffled(CornerFanPlateTriangles(p), 1); }},
+        {"corner fan, shuffled another way",
+         [](const HolePlate& p) { return Shuffled(CornerFanPlateTriangles(p), 2); }},
+        {"Delaunay faces with points inside, shuffled",
+         [](const HolePlate& p) { return Shuffled(DelaunayPlateTriangles(p, 2.5), 3); }},
+    };
+    for (const int sides : {2048, 4096}) {
+        const HolePlate plate = FineHolePlate(sides);
+        const std::vector<ClipperZ::Path> reference =
+            Loops(cam::OutlineAboveFloor(*Geometry(CornerFanPlateTriangles(plate)), 0.0, kSealing, kSimplify));
+        ASSERT_EQ(reference.size(), 2u);
+        for (const Mesher& m : meshers) {
+            SCOPED_TRACE(::testing::Message() << m.name << ", " << sides << " sides");
+            const std::vector<ClipperZ::Path> loops =
+                Loops(cam::OutlineAboveFloor(*Geometry(m.mesh(plate)), 0.0, kSealing, kSimplify));
+            ASSERT_EQ(loops.size(), reference.size());
+            for (std::size_t i = 0; i < loops.size(); ++i) EXPECT_TRUE(loops[i] == reference[i]) << "loop " << i;
         }
     }
 }
