@@ -281,27 +281,39 @@ std::vector<Triangle> Shuffled(std::vector<Triangle> triangles, unsigned seed)
     return triangles;
 }
 
-// The outline as the lists of its loops' corners, depth first.
-std::vector<ClipperZ::Path> Loops(const cam::OutlineFromAbove& outline)
+// The outline's loops (corners in units), depth first.
+std::vector<ClipperZ::Path> OutlineLoops(const std::vector<Triangle>& part)
 {
-    return ClipperZ::TreePaths(outline.tree);
+    return ClipperZ::TreePaths(cam::OutlineAboveFloor(*Geometry(part), 0.0, kSealing, kSimplify).tree);
 }
 
-// The same plate meshed every way whose corners on the outline are the
-// same points, and each mesh listed in other orders, has the very same
-// outline, corner for corner: the outline is the shape's, not the mesh's.
-// The hole's sides (5.5 µm at 2,048, 2.8 µm at 4,096) are so short that
-// the outline closes two or more of them in a row as a crack and keeps
-// their chord: where those chords fall must not follow where the mesh
-// lists the hole's first side. (It once did: a corner fan split into slivers gave the
-// cut-out other moves than a Delaunay mesh of the same hole.)
+// Whether two outlines are the same, corner for corner (a test failure
+// names the first loop that differs).
+void ExpectSameLoops(const std::vector<ClipperZ::Path>& loops, const std::vector<ClipperZ::Path>& reference)
+{
+    ASSERT_EQ(loops.size(), reference.size());
+    for (std::size_t i = 0; i < loops.size(); ++i)
+        EXPECT_TRUE(loops[i] == reference[i]) << "loop " << i << " of " << loops.size() << ", " << loops[i].size()
+                                              << " corners against " << reference[i].size();
+}
+
+// The same plate meshed every way that puts the same corners on its
+// outline has the very same outline as its corner fan, corner for corner,
+// and any mesh listed in other orders (its cracks too, where the STL
+// command dropped slivers) has the outline it has in its own order: the
+// outline is the shape's, not the mesh's. The hole's sides (5.5 µm at
+// 2,048, 2.8 µm at 4,096) are so short that the outline closes two or more
+// of them in a row as a crack and keeps their chord: where those chords
+// fall must not follow where the mesh lists the hole's first side. (It
+// once did: a corner fan split into slivers gave the cut-out other moves
+// than a Delaunay mesh of the same hole.)
 TEST(OutlineFromAbove, TheSameShapeMeshedAnyWayAndListedInAnyOrderHasTheSameOutline)
 {
     struct Mesher {
         const char* name;
         std::vector<Triangle> (*mesh)(const HolePlate&);
     };
-    const Mesher meshers[] = {
+    const Mesher kSameCorners[] = {
         {"Delaunay faces with points inside", [](const HolePlate& p) { return DelaunayPlateTriangles(p, 2.5); }},
         {"Delaunay faces of their borders alone",
          [](const HolePlate& p) { return DelaunayPlateTriangles(p, 5.0, 0.0, false); }},
@@ -311,23 +323,32 @@ TEST(OutlineFromAbove, TheSameShapeMeshedAnyWayAndListedInAnyOrderHasTheSameOutl
          [](const HolePlate& p) { return SplitCornerFanPlateTriangles(p, 6000); }},
         {"corner fan split at random points, 20k, another seed",
          [](const HolePlate& p) { return SplitCornerFanPlateTriangles(p, 20000, 3); }},
-        {"corner fan, shuffled", [](const HolePlate& p) { return Shuffled(CornerFanPlateTriangles(p), 1); }},
-        {"corner fan, shuffled another way",
-         [](const HolePlate& p) { return Shuffled(CornerFanPlateTriangles(p), 2); }},
-        {"Delaunay faces with points inside, shuffled",
+        {"corner fan, listed in another order", [](const HolePlate& p) { return Shuffled(CornerFanPlateTriangles(p), 1); }},
+        {"Delaunay faces with points inside, listed in another order",
          [](const HolePlate& p) { return Shuffled(DelaunayPlateTriangles(p, 2.5), 3); }},
+    };
+    const Mesher kReordered[] = {
+        {"corner fan", CornerFanPlateTriangles},
+        {"corner fan opened from an STL file",
+         [](const HolePlate& p) { return AsTheStlCommandOpensThem(CornerFanPlateTriangles(p)); }},
+        {"Delaunay faces of their borders alone, opened from an STL file",
+         [](const HolePlate& p) { return AsTheStlCommandOpensThem(DelaunayPlateTriangles(p, 5.0, 0.0, false)); }},
     };
     for (const int sides : {2048, 4096}) {
         const HolePlate plate = FineHolePlate(sides);
-        const std::vector<ClipperZ::Path> reference =
-            Loops(cam::OutlineAboveFloor(*Geometry(CornerFanPlateTriangles(plate)), 0.0, kSealing, kSimplify));
+        const std::vector<ClipperZ::Path> reference = OutlineLoops(CornerFanPlateTriangles(plate));
         ASSERT_EQ(reference.size(), 2u);
-        for (const Mesher& m : meshers) {
+        for (const Mesher& m : kSameCorners) {
             SCOPED_TRACE(::testing::Message() << m.name << ", " << sides << " sides");
-            const std::vector<ClipperZ::Path> loops =
-                Loops(cam::OutlineAboveFloor(*Geometry(m.mesh(plate)), 0.0, kSealing, kSimplify));
-            ASSERT_EQ(loops.size(), reference.size());
-            for (std::size_t i = 0; i < loops.size(); ++i) EXPECT_TRUE(loops[i] == reference[i]) << "loop " << i;
+            ExpectSameLoops(OutlineLoops(m.mesh(plate)), reference);
+        }
+        for (const Mesher& m : kReordered) {
+            const std::vector<Triangle> mesh = m.mesh(plate);
+            const std::vector<ClipperZ::Path> own = OutlineLoops(mesh);
+            for (const unsigned seed : {2u, 4u}) {
+                SCOPED_TRACE(::testing::Message() << m.name << " listed in order " << seed << ", " << sides << " sides");
+                ExpectSameLoops(OutlineLoops(Shuffled(mesh, seed)), own);
+            }
         }
     }
 }
