@@ -197,7 +197,7 @@ std::vector<OutputCall> CutOutMoves(const std::vector<Triangle>& part, const Hol
 
 // The hole meshed every way that puts the same corners on the part's
 // outline, as other programs mesh it (slivers fanned from the corners and
-// split at random points among them), gives the very same program as the
+// split at random points among them) and listed in another order, gives the very same program as the
 // corner fan, move for move, whichever region is machined: the moves
 // follow the shape, not its triangles. Holes of 2,048 and 4,096 sides,
 // so finely meshed that the outline closes two or more of their sides in
@@ -212,6 +212,12 @@ TEST(CutoutOutline, TheSameHoleFromAnyMesherGivesTheSameMoves)
     };
     const Mesher kMeshers[] = {
         {"Delaunay faces with points inside", [](const HolePlate& p) { return DelaunayPlateTriangles(p, 2.5); }},
+        {"Delaunay faces with points inside, listed backwards",
+         [](const HolePlate& p) {
+             std::vector<Triangle> t = DelaunayPlateTriangles(p, 2.5);
+             std::reverse(t.begin(), t.end());
+             return t;
+         }},
         {"Delaunay faces of their borders alone",
          [](const HolePlate& p) { return DelaunayPlateTriangles(p, p.sizeX / 8.0, 0.0, false); }},
         {"10 mm tiles fanned, the hole in a strip",
@@ -225,7 +231,10 @@ TEST(CutoutOutline, TheSameHoleFromAnyMesherGivesTheSameMoves)
         rv::test::SanitizedBuild() ? std::vector<int>{2048} : std::vector<int>{2048, 4096};
     for (const int sides : kSides) {
         const HolePlate plate = FineHolePlate(sides);
-        for (const bool wholeStock : {true, false}) {
+        for (const bool wholeStock : {false, true}) {
+            // The whole stock in the shipped build only (the sanitizers take
+            // seconds).
+            if (wholeStock && rv::test::SanitizedBuild()) continue;
             const std::vector<OutputCall> reference = CutOutMoves(CornerFanPlateTriangles(plate), plate, wholeStock);
             ASSERT_FALSE(reference.empty());
             for (const Mesher& mesher : kMeshers) {

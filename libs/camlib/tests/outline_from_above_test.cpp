@@ -334,7 +334,9 @@ TEST(OutlineFromAbove, TheSameShapeMeshedAnyWayAndListedInAnyOrderHasTheSameOutl
         {"Delaunay faces of their borders alone, opened from an STL file",
          [](const HolePlate& p) { return AsTheStlCommandOpensThem(DelaunayPlateTriangles(p, 5.0, 0.0, false)); }},
     };
-    for (const int sides : {2048, 4096}) {
+    // The 4,096-gons in the shipped build only (the sanitizers take seconds).
+    const std::vector<int> kSides = rv::test::SanitizedBuild() ? std::vector<int>{2048} : std::vector<int>{2048, 4096};
+    for (const int sides : kSides) {
         const HolePlate plate = FineHolePlate(sides);
         const std::vector<ClipperZ::Path> reference = OutlineLoops(CornerFanPlateTriangles(plate));
         ASSERT_EQ(reference.size(), 2u);
