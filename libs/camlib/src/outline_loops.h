@@ -13,8 +13,9 @@
 namespace cam {
 
 // The loop with its cracks and slits filled, walking it once with a
-// stack from its lowest, then leftmost corner (so that the same loop gives
-// the same corners wherever its listing starts): a corner between
+// stack from its lowest, then leftmost corner that is not a crack's tip
+// (so that the same loop gives the same corners wherever its listing
+// starts and wherever its cracks lie): a corner between
 // neighbours a and c goes when it repeats one of them, when a, b and c lie
 // exactly on a line, when a and c are one (a spike of no width), or when
 // the loop turns right there (the material's re-entrant corner) and a lies

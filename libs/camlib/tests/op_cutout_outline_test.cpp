@@ -197,13 +197,13 @@ std::vector<OutputCall> CutOutMoves(const std::vector<Triangle>& part, const Hol
 
 // The hole meshed every way that puts the same corners on the part's
 // outline, as other programs mesh it (slivers fanned from the corners and
-// split at random points among them) and listed in another order, gives the very same program as the
-// corner fan, move for move, whichever region is machined: the moves
-// follow the shape, not its triangles. Holes of 2,048 and 4,096 sides,
-// so finely meshed that the outline closes two or more of their sides in
-// a row as a crack and keeps the chord. (A fan split
-// at random points once gave other moves than a Delaunay mesh of the same
-// hole.)
+// split at random points among them), listed in another order or opened
+// from an STL file (slivers dropped, cracks left), gives the very same
+// program as the corner fan, move for move, whichever region is machined:
+// the moves follow the shape, not its triangles. Holes of 2,048 and 4,096
+// sides, so finely meshed that the outline closes two or more of their
+// sides in a row as a crack and keeps the chord. (A fan split at random
+// points once gave other moves than a Delaunay mesh of the same hole.)
 TEST(CutoutOutline, TheSameHoleFromAnyMesherGivesTheSameMoves)
 {
     struct Mesher {
@@ -226,6 +226,8 @@ TEST(CutoutOutline, TheSameHoleFromAnyMesherGivesTheSameMoves)
          [](const HolePlate& p) { return SplitCornerFanPlateTriangles(p, 8000); }},
         {"faces fanned from the plate's corners, split at random points, 30k, another seed",
          [](const HolePlate& p) { return SplitCornerFanPlateTriangles(p, 30000, 3); }},
+        {"faces fanned from the plate's corners, opened from an STL file (slivers dropped, cracks left)",
+         [](const HolePlate& p) { return AsTheStlCommandOpensThem(CornerFanPlateTriangles(p)); }},
     };
     const std::vector<int> kSides =
         rv::test::SanitizedBuild() ? std::vector<int>{2048} : std::vector<int>{2048, 4096};

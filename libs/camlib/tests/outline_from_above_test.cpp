@@ -299,14 +299,15 @@ void ExpectSameLoops(const std::vector<ClipperZ::Path>& loops, const std::vector
 
 // The same plate meshed every way that puts the same corners on its
 // outline has the very same outline as its corner fan, corner for corner,
-// and any mesh listed in other orders (its cracks too, where the STL
-// command dropped slivers) has the outline it has in its own order: the
-// outline is the shape's, not the mesh's. The hole's sides (5.5 µm at
+// with whatever cracks the STL command leaves where it drops slivers, and
+// any mesh listed in other orders has the outline it has in its own order:
+// the outline is the shape's, not the mesh's. The hole's sides (5.5 µm at
 // 2,048, 2.8 µm at 4,096) are so short that the outline closes two or more
 // of them in a row as a crack and keeps their chord: where those chords
-// fall must not follow where the mesh lists the hole's first side. (It
-// once did: a corner fan split into slivers gave the cut-out other moves
-// than a Delaunay mesh of the same hole.)
+// fall must follow neither where the mesh lists the hole's first side nor
+// where a crack from a dropped sliver reaches furthest down. (It once did:
+// a corner fan split into slivers gave the cut-out other moves than a
+// Delaunay mesh of the same hole.)
 TEST(OutlineFromAbove, TheSameShapeMeshedAnyWayAndListedInAnyOrderHasTheSameOutline)
 {
     struct Mesher {
@@ -326,6 +327,10 @@ TEST(OutlineFromAbove, TheSameShapeMeshedAnyWayAndListedInAnyOrderHasTheSameOutl
         {"corner fan, listed in another order", [](const HolePlate& p) { return Shuffled(CornerFanPlateTriangles(p), 1); }},
         {"Delaunay faces with points inside, listed in another order",
          [](const HolePlate& p) { return Shuffled(DelaunayPlateTriangles(p, 2.5), 3); }},
+        {"corner fan opened from an STL file, with cracks",
+         [](const HolePlate& p) { return AsTheStlCommandOpensThem(CornerFanPlateTriangles(p)); }},
+        {"Delaunay faces of their borders alone opened from an STL file, with cracks",
+         [](const HolePlate& p) { return AsTheStlCommandOpensThem(DelaunayPlateTriangles(p, 5.0, 0.0, false)); }},
     };
     const Mesher kReordered[] = {
         {"corner fan", CornerFanPlateTriangles},
