@@ -4,7 +4,8 @@
 // narrower than the sealing; a counterbore seen from floors below and above
 // its step; holding tabs (hidden) left out; the same outline whatever the
 // threads; a fine hole meshed several ways keeps its shape and sheds the
-// corners it does not need.
+// corners it does not need, and has the very same outline whatever the
+// mesh that puts the same corners on it and the order of its triangles.
 #include "camlib/outline_from_above.h"
 
 #include "camlib/cl_geometry.h"
@@ -287,8 +288,8 @@ std::vector<ClipperZ::Path> OutlineLoops(const std::vector<Triangle>& part)
     return ClipperZ::TreePaths(cam::OutlineAboveFloor(*Geometry(part), 0.0, kSealing, kSimplify).tree);
 }
 
-// Whether two outlines are the same, corner for corner (a test failure
-// names the first loop that differs).
+// Two outlines the same, corner for corner (a failure names the first
+// loop that differs).
 void ExpectSameLoops(const std::vector<ClipperZ::Path>& loops, const std::vector<ClipperZ::Path>& reference)
 {
     ASSERT_EQ(loops.size(), reference.size());
