@@ -53,6 +53,38 @@ bool Needless(const IntPoint& a, const IntPoint& b, const IntPoint& c, double na
     return turn == 0 || (turn < 0 && Length(a, c) <= narrow);
 }
 
+// Whether corner b between a and c is the tip of a crack or a slit that
+// the walk closes: it goes by its neighbours alone and stands further than
+// `narrow` from their line (a corner of a finely meshed curve lies a hair
+// off it).
+bool TipOfCrack(const IntPoint& a, const IntPoint& b, const IntPoint& c, double narrow)
+{
+    return Needless(a, b, c, narrow) && SegmentDistance(a, c, b) > narrow;
+}
+
+// The loop's lowest, then leftmost corner of those `skip(i)` leaves (of
+// all when it leaves none); of a corner the loop passes more than once,
+// the pass whose next corner comes first that way: the same corner of the
+// same loop wherever its listing starts.
+template <class Skip>
+std::size_t LowestCorner(const Path& loop, const Skip& skip)
+{
+    const auto below = [](const IntPoint& a, const IntPoint& b) { return a.Y < b.Y || (a.Y == b.Y && a.X < b.X); };
+    const std::size_t n = loop.size();
+    const auto lowest = [&](bool skipping) {
+        std::size_t start = n;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (skipping && skip(i)) continue;
+            if (start == n || below(loop[i], loop[start]) ||
+                (loop[i] == loop[start] && below(loop[(i + 1) % n], loop[(start + 1) % n])))
+                start = i;
+        }
+        return start;
+    };
+    const std::size_t start = lowest(true);
+    return start < n ? start : lowest(false);
+}
+
 IntPoint Rounded(double x, double y)
 {
     return IntPoint(static_cast<cInt>(std::llround(x)), static_cast<cInt>(std::llround(y)));
@@ -69,10 +101,21 @@ struct Chord {
 
 Path TightenLoop(const Path& loop, double narrow)
 {
+    // From the lowest corner but the tips of cracks: the walk keeps the
+    // corner it starts from and drops the ones after it while they close a
+    // crack, so where it starts decides which corners of a curve meshed
+    // finer than `narrow` stay. The same loop listed from another corner
+    // (the shape meshed another way, its triangles in another order), or
+    // with other cracks in it (slivers of another mesh left out), keeps the
+    // same ones.
+    const std::size_t n = loop.size();
+    const std::size_t start = LowestCorner(loop, [&](std::size_t i) {
+        return TipOfCrack(loop[(i + n - 1) % n], loop[i], loop[(i + 1) % n], narrow);
+    });
     Path kept;
-    kept.reserve(loop.size());
-    for (const IntPoint& p : loop) {
-        kept.push_back(p);
+    kept.reserve(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        kept.push_back(loop[(start + k) % n]);
         while (kept.size() >= 3 && Needless(kept[kept.size() - 3], kept[kept.size() - 2], kept.back(), narrow)) {
             kept[kept.size() - 2] = kept.back();
             kept.pop_back();
@@ -99,10 +142,7 @@ Path SimplifyOutward(const Path& loop, double within, double flat)
 {
     const std::size_t n = loop.size();
     if (n < 3) return {};
-    // From the lowest, then leftmost corner.
-    std::size_t start = 0;
-    for (std::size_t i = 1; i < n; ++i)
-        if (loop[i].Y < loop[start].Y || (loop[i].Y == loop[start].Y && loop[i].X < loop[start].X)) start = i;
+    const std::size_t start = LowestCorner(loop, [](std::size_t) { return false; });
     const auto at = [&](std::size_t i) -> const IntPoint& { return loop[(start + i) % n]; };
 
     // Douglas-Peucker over the two chains from the start to the corner

@@ -13,13 +13,16 @@
 namespace cam {
 
 // The loop with its cracks and slits filled, walking it once with a
-// stack: a corner between neighbours a and c goes when it repeats one of
-// them, when a, b and c lie exactly on a line, when a and c are one (a
-// spike of no width), or when the loop turns right there (the material's
-// re-entrant corner) and a lies within `narrow` of c: the triangle it
-// leaves out of the material is a crack, a slit or the tip of a slot
-// narrower than `narrow`, which a closing of the material by narrow / 2
-// fills too, and a chord of a curve no longer than that. A hole narrower
+// stack from its lowest, then leftmost corner that is not a crack's tip
+// (so that the same loop gives the same corners wherever its listing
+// starts and wherever its cracks lie): a corner between
+// neighbours a and c goes when it repeats one of them, when a, b and c lie
+// exactly on a line, when a and c are one (a spike of no width), or when
+// the loop turns right there (the material's re-entrant corner) and a lies
+// within `narrow` of c: the triangle it leaves out of the material is a
+// crack, a slit or the tip of a slot narrower than `narrow`, which a
+// closing of the material by narrow / 2 fills too, and a chord of a curve
+// no longer than that. A hole narrower
 // than that goes altogether (an empty result), a material loop never.
 ClipperZ::Path TightenLoop(const ClipperZ::Path& loop, double narrow);
 

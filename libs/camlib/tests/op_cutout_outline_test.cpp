@@ -172,6 +172,88 @@ TEST(CutoutOutline, AHoleMeshedAnyWayGivesTheSamePath)
     }
 }
 
+// The moves of the part's cut-out with 1/8 inch as a user sets it up, the
+// stock flush with the plate: the whole stock machined, or 5 mm round the
+// part (the set-up then traces the part's outline for its region).
+std::vector<OutputCall> CutOutMoves(const std::vector<Triangle>& part, const HolePlate& plate, bool wholeStock)
+{
+    cam_setup setup(L"Plate");
+    setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(plate.sizeX, plate.sizeY, plate.thickness)));
+    setup.SetMaxDepth(plate.thickness);
+    setup.SetMachineEntireStock(wholeStock);
+    setup.SetMachineMargin(5.0);
+    auto op = std::make_shared<rvOp2D>();
+    op->SetTool(MillimetreFlatTool(3.175));
+    op->SetTolerance(Dimension::MM(kTolerance));
+    op->SetStepdown(Dimension::MM(2.5));
+    setup.AddOperation(op);
+    int code = cam_setup::kFailed;
+    std::wstring message;
+    EXPECT_TRUE(setup.Calculate(PartOf(part), MakeProgress(), &code, &message))
+        << std::string(message.begin(), message.end());
+    EXPECT_EQ(op->GetNotice(), L"");
+    return Replay(*op);
+}
+
+// The hole meshed every way that puts the same corners on the part's
+// outline, as other programs mesh it (slivers fanned from the corners and
+// split at random points among them), listed in another order or opened
+// from an STL file (slivers dropped, cracks left), gives the very same
+// program as the corner fan, move for move, whichever region is machined:
+// the moves follow the shape, not its triangles. Holes of 2,048 and 4,096
+// sides, so finely meshed that the outline closes two or more of their
+// sides in a row as a crack and keeps the chord. (A fan split at random
+// points once gave other moves than a Delaunay mesh of the same hole.)
+TEST(CutoutOutline, TheSameHoleFromAnyMesherGivesTheSameMoves)
+{
+    struct Mesher {
+        const char* name;
+        std::vector<Triangle> (*mesh)(const HolePlate&);
+    };
+    const Mesher kMeshers[] = {
+        {"Delaunay faces with points inside", [](const HolePlate& p) { return DelaunayPlateTriangles(p, 2.5); }},
+        {"Delaunay faces with points inside, listed backwards",
+         [](const HolePlate& p) {
+             std::vector<Triangle> t = DelaunayPlateTriangles(p, 2.5);
+             std::reverse(t.begin(), t.end());
+             return t;
+         }},
+        {"Delaunay faces of their borders alone",
+         [](const HolePlate& p) { return DelaunayPlateTriangles(p, p.sizeX / 8.0, 0.0, false); }},
+        {"10 mm tiles fanned, the hole in a strip",
+         [](const HolePlate& p) { return TileFanPlateTriangles(p, 10.0, 1.0); }},
+        {"faces fanned from the plate's corners, split at random points, 8k",
+         [](const HolePlate& p) { return SplitCornerFanPlateTriangles(p, 8000); }},
+        {"faces fanned from the plate's corners, split at random points, 30k, another seed",
+         [](const HolePlate& p) { return SplitCornerFanPlateTriangles(p, 30000, 3); }},
+        {"faces fanned from the plate's corners, opened from an STL file (slivers dropped, cracks left)",
+         [](const HolePlate& p) { return AsTheStlCommandOpensThem(CornerFanPlateTriangles(p)); }},
+    };
+    const std::vector<int> kSides =
+        rv::test::SanitizedBuild() ? std::vector<int>{2048} : std::vector<int>{2048, 4096};
+    for (const int sides : kSides) {
+        const HolePlate plate = FineHolePlate(sides);
+        for (const bool wholeStock : {false, true}) {
+            // The whole stock in the shipped build only (the sanitizers take
+            // seconds).
+            if (wholeStock && rv::test::SanitizedBuild()) continue;
+            const std::vector<OutputCall> reference = CutOutMoves(CornerFanPlateTriangles(plate), plate, wholeStock);
+            ASSERT_FALSE(reference.empty());
+            for (const Mesher& mesher : kMeshers) {
+                SCOPED_TRACE(::testing::Message() << mesher.name << ", " << sides << " sides"
+                                                  << (wholeStock ? ", the whole stock" : ", 5 mm round the part"));
+                const std::vector<OutputCall> moves = CutOutMoves(mesher.mesh(plate), plate, wholeStock);
+                const auto [at, was] = std::mismatch(moves.begin(), moves.end(), reference.begin(), reference.end());
+                if (at == moves.end() && was == reference.end()) continue;
+                ADD_FAILURE() << "call " << (at - moves.begin()) << " of " << moves.size()
+                              << " differs from the corner fan's (of " << reference.size() << "): "
+                              << (at != moves.end() ? ::testing::PrintToString(*at) : "none") << " for "
+                              << (was != reference.end() ? ::testing::PrintToString(*was) : "none");
+            }
+        }
+    }
+}
+
 }  // namespace
 
 }  // namespace op_cutout_outline_test

@@ -4,7 +4,8 @@
 // narrower than the sealing; a counterbore seen from floors below and above
 // its step; holding tabs (hidden) left out; the same outline whatever the
 // threads; a fine hole meshed several ways keeps its shape and sheds the
-// corners it does not need.
+// corners it does not need, and has the very same outline whatever the
+// mesh that puts the same corners on it and the order of its triangles.
 #include "camlib/outline_from_above.h"
 
 #include "camlib/cl_geometry.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -265,6 +267,95 @@ TEST(OutlineFromAbove, AFineHoleMeshedAnyWayKeepsItsShapeWithTheCornersItNeeds)
                 const double r = std::hypot(at.x - kFineHole.x, at.y - kFineHole.y);
                 ASSERT_GE(r, kRadius - kInside) << at.x << ", " << at.y;
                 ASSERT_LE(r, kRadius + m.outside) << at.x << ", " << at.y;
+            }
+        }
+    }
+}
+
+// The triangles in another order, each with its corners turned round:
+// the same mesh as another program would list it.
+std::vector<Triangle> Shuffled(std::vector<Triangle> triangles, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::shuffle(triangles.begin(), triangles.end(), random);
+    for (Triangle& t : triangles) std::rotate(t.begin(), t.begin() + random() % 3, t.end());
+    return triangles;
+}
+
+// The outline's loops (corners in units), depth first.
+std::vector<ClipperZ::Path> OutlineLoops(const std::vector<Triangle>& part)
+{
+    return ClipperZ::TreePaths(cam::OutlineAboveFloor(*Geometry(part), 0.0, kSealing, kSimplify).tree);
+}
+
+// Two outlines the same, corner for corner (a failure names the first
+// loop that differs).
+void ExpectSameLoops(const std::vector<ClipperZ::Path>& loops, const std::vector<ClipperZ::Path>& reference)
+{
+    ASSERT_EQ(loops.size(), reference.size());
+    for (std::size_t i = 0; i < loops.size(); ++i)
+        EXPECT_TRUE(loops[i] == reference[i]) << "loop " << i << " of " << loops.size() << ", " << loops[i].size()
+                                              << " corners against " << reference[i].size();
+}
+
+// The same plate meshed every way that puts the same corners on its
+// outline has the very same outline as its corner fan, corner for corner,
+// with whatever cracks the STL command leaves where it drops slivers, and
+// any mesh listed in other orders has the outline it has in its own order:
+// the outline is the shape's, not the mesh's. The hole's sides (5.5 µm at
+// 2,048, 2.8 µm at 4,096) are so short that the outline closes two or more
+// of them in a row as a crack and keeps their chord: where those chords
+// fall must follow neither where the mesh lists the hole's first side nor
+// where a crack from a dropped sliver reaches furthest down. (It once did:
+// a corner fan split into slivers gave the cut-out other moves than a
+// Delaunay mesh of the same hole.)
+TEST(OutlineFromAbove, TheSameShapeMeshedAnyWayAndListedInAnyOrderHasTheSameOutline)
+{
+    struct Mesher {
+        const char* name;
+        std::vector<Triangle> (*mesh)(const HolePlate&);
+    };
+    const Mesher kSameCorners[] = {
+        {"Delaunay faces with points inside", [](const HolePlate& p) { return DelaunayPlateTriangles(p, 2.5); }},
+        {"Delaunay faces of their borders alone",
+         [](const HolePlate& p) { return DelaunayPlateTriangles(p, 5.0, 0.0, false); }},
+        {"tiles fanned from a corner, the hole in a strip",
+         [](const HolePlate& p) { return TileFanPlateTriangles(p, 10.0, 1.0); }},
+        {"corner fan split at random points, 6k",
+         [](const HolePlate& p) { return SplitCornerFanPlateTriangles(p, 6000); }},
+        {"corner fan split at random points, 20k, another seed",
+         [](const HolePlate& p) { return SplitCornerFanPlateTriangles(p, 20000, 3); }},
+        {"corner fan, listed in another order", [](const HolePlate& p) { return Shuffled(CornerFanPlateTriangles(p), 1); }},
+        {"Delaunay faces with points inside, listed in another order",
+         [](const HolePlate& p) { return Shuffled(DelaunayPlateTriangles(p, 2.5), 3); }},
+        {"corner fan opened from an STL file, with cracks",
+         [](const HolePlate& p) { return AsTheStlCommandOpensThem(CornerFanPlateTriangles(p)); }},
+        {"Delaunay faces of their borders alone opened from an STL file, with cracks",
+         [](const HolePlate& p) { return AsTheStlCommandOpensThem(DelaunayPlateTriangles(p, 5.0, 0.0, false)); }},
+    };
+    const Mesher kReordered[] = {
+        {"corner fan", CornerFanPlateTriangles},
+        {"corner fan opened from an STL file",
+         [](const HolePlate& p) { return AsTheStlCommandOpensThem(CornerFanPlateTriangles(p)); }},
+        {"Delaunay faces of their borders alone, opened from an STL file",
+         [](const HolePlate& p) { return AsTheStlCommandOpensThem(DelaunayPlateTriangles(p, 5.0, 0.0, false)); }},
+    };
+    // The 4,096-gons in the shipped build only (the sanitizers take seconds).
+    const std::vector<int> kSides = rv::test::SanitizedBuild() ? std::vector<int>{2048} : std::vector<int>{2048, 4096};
+    for (const int sides : kSides) {
+        const HolePlate plate = FineHolePlate(sides);
+        const std::vector<ClipperZ::Path> reference = OutlineLoops(CornerFanPlateTriangles(plate));
+        ASSERT_EQ(reference.size(), 2u);
+        for (const Mesher& m : kSameCorners) {
+            SCOPED_TRACE(::testing::Message() << m.name << ", " << sides << " sides");
+            ExpectSameLoops(OutlineLoops(m.mesh(plate)), reference);
+        }
+        for (const Mesher& m : kReordered) {
+            const std::vector<Triangle> mesh = m.mesh(plate);
+            const std::vector<ClipperZ::Path> own = OutlineLoops(mesh);
+            for (const unsigned seed : {2u, 4u}) {
+                SCOPED_TRACE(::testing::Message() << m.name << " listed in order " << seed << ", " << sides << " sides");
+                ExpectSameLoops(OutlineLoops(Shuffled(mesh, seed)), own);
             }
         }
     }
