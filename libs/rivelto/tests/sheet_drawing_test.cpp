@@ -24,6 +24,7 @@
 #include "rv/str.h"
 #include "support/drawing_library.h"
 #include "support/part_drawing.h"
+#include "support/sanitized_build.h"
 
 namespace sheet_drawing_test {
 
@@ -324,9 +325,14 @@ std::vector<Part> Parts()
 
 TEST(SheetDrawing, APartReadsTheSameAloneAndOnASheetBesideOthers)
 {
+    // At a tenth and ten times the size in the shipped build; under the
+    // sanitizers, which read the same code, as drawn.
+    const double everywhere[] = {1.0};
+    const double shippedOnly[] = {0.1, 10.0};
+    const std::vector<double> scales = rv::test::CasesOfThisBuild(everywhere, shippedOnly);
     ScratchFolder folder;
     for (const Part& drawn : Parts())
-        for (const double scale : {0.1, 1.0, 10.0})
+        for (const double scale : scales)
         for (const Format format : {Format::kDxf, Format::kDxfR12, Format::kSvg}) {
             // At s times the size: areas s² times, the thinning's share of
             // them s times (its 0.005 mm is the same at any size).
