@@ -269,16 +269,16 @@ TEST_F(Extrude2D, UnitsAndThicknessAskedAnsweredAndCancelled)
             EXPECT_EQ(prompts[0].initial, c.proposed);
         }
         // The ring's two block references are told after the part is made,
-        // and so are the two halves' joins of 0.005 in (0.127 mm, five join
+        // and so are the two halves' joins of 0.003 in (0.076 mm, six join
         // tolerances of a part 2 in across) at the second plate's corners:
-        // the first at the middle of the gap from (3, 0) to (3, 0.005).
+        // the first at the middle of the gap from (3, 0) to (3, 0.003).
         std::vector<std::wstring> told;
         if (c.thickness > 0 && (c.file == "ring.dxf" || c.file == "RING.DXF"))
             told.push_back(L"Warning|Block references (INSERT) are not placed; left out of the part: 2");
         if (c.thickness > 0 && c.file == "halves_inch.dxf")
             told.push_back(L"Warning|Ends that stop short of each other by more than the drawing's join tolerance "
                            L"are joined across the gap, closing an outline; check the part there. Such joins: 2; "
-                           L"the first is at (3, 0.0025) in");
+                           L"the first is at (3, 0.0015) in");
         EXPECT_EQ(ui.Messages(), told);
         EXPECT_TRUE(ui.ScriptErrors().empty());
         ui.ClearCalls();

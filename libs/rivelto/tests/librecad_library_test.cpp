@@ -267,6 +267,10 @@ const KnownDifference kKnownDifferences[] = {
      "reference; the warning names a gap of that lettering 1.6 units from the nearest letter read otherwise, past "
      "the place tolerance, now that no speck of the crossings lies nearer"},
     {"sheets/A3V.dxf", "the sheet of A2V.dxf, its title block alike"},
+    {"elektro/power/pe8.dxf",
+     "the triangle 5 across inside the Ø15 circle has its base LINE 0.05 short of both corners (1 % of its size, 39 "
+     "of its own join tolerances): it is left out and told as pieces that close no outline, as it is drawn alone; "
+     "the reference closes it as a hole"},
 };
 
 // The reason a drawing is known to differ, or null.

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "rv/str.h"
 #include "support/drawing_library.h"
 #include "support/part_drawing.h"
+#include "support/sanitized_build.h"
 
 namespace sheet_drawing_test {
 
@@ -88,17 +90,30 @@ TEST(SheetDrawing, HolesAreReadWithin5MicronsOfTheirCirclesOnASheetAsAlone)
     // read to the same points on the sheet as alone; one of several pieces
     // (two ARCs, a CIRCLE with centre marks across it, a slot of two ARCs
     // and two LINEs, its ends on the arcs) is joined with its plate on the
-    // sheet and not alone, and held to its circle alike.
+    // sheet and not alone, and held to its circle alike. Each hole is drawn
+    // twice: along the middle of the plate, and again near its top side,
+    // 3 mm of wall from it (nearer than 1/256 of the sheet, farther than
+    // 1/256 of the part alone); either way each hole of whatever form is
+    // read to the same points on the sheet as alone, joined at the
+    // tolerance of its own pieces whatever the sheet.
     constexpr double kWithin = 0.005;
     struct Hole {
         double d;
         P c;
     };
-    // Along the middle of a plate 300 × 100 of LINEs, each further than
+    // Along the middle of a plate 300 × 200 of LINEs, each further than
     // 1/256 of the sheet (11.7 mm) from the plate's sides and the next.
-    const Hole holes[] = {{3, {20, 50}},   {5, {40, 50}},   {8, {62, 50}},  {12, {90, 50}},
-                          {20, {125, 50}}, {30, {170, 50}}, {50, {235, 50}}};
+    const Hole middle[] = {{3, {20, 50}},   {5, {40, 50}},   {8, {62, 50}},  {12, {90, 50}},
+                           {20, {125, 50}}, {30, {170, 50}}, {50, {235, 50}}};
     enum class Form { kCircle, kBulged, kArcs, kMarked, kSlot };
+    // The same holes near the top side: 3 mm of wall above each (its top
+    // mark 1 mm from the side).
+    const auto holesOf = [&](Form form) {
+        std::vector<Hole> holes(std::begin(middle), std::end(middle));
+        for (const Hole& hole : middle)
+            holes.push_back({hole.d, {hole.c.x, 197 - (form == Form::kSlot ? 0.75 : 0.5) * hole.d}});
+        return holes;
+    };
     const auto formName = [](Form form) {
         switch (form) {
         case Form::kCircle: return "CIRCLEs";
@@ -117,8 +132,9 @@ TEST(SheetDrawing, HolesAreReadWithin5MicronsOfTheirCirclesOnASheetAsAlone)
     const P place = {1400, 700};
     ScratchFolder folder;
     for (const Form form : {Form::kCircle, Form::kBulged, Form::kArcs, Form::kMarked, Form::kSlot}) {
-        Drawing part = {Line({0, 0}, {300, 0}), Line({300, 0}, {300, 100}), Line({300, 100}, {0, 100}),
-                        Line({0, 100}, {0, 0})};
+        Drawing part = {Line({0, 0}, {300, 0}), Line({300, 0}, {300, 200}), Line({300, 200}, {0, 200}),
+                        Line({0, 200}, {0, 0})};
+        const std::vector<Hole> holes = holesOf(form);
         for (const Hole& hole : holes) {
             const double r = hole.d / 2;
             const P c = hole.c;
@@ -137,30 +153,42 @@ TEST(SheetDrawing, HolesAreReadWithin5MicronsOfTheirCirclesOnASheetAsAlone)
                 break;
             }
         }
-        const bool onePiece = form == Form::kCircle || form == Form::kBulged;
         for (const Format format : {Format::kDxf, Format::kDxfR12, Format::kSvg, Format::kSvgShapes}) {
             std::vector<ReadCircle> alone;
             for (const bool onSheet : {false, true}) {
                 const Drawing drawing = onSheet ? SheetBeside() + Shifted(part, place) : part;
                 const Read read = ReadAsTheCommandDoes(folder, drawing, format);
                 const P shift = onSheet ? place : P{};
-                for (std::size_t k = 0; k < std::size(holes); ++k) {
+                for (std::size_t k = 0; k < holes.size(); ++k) {
                     const Hole& hole = holes[k];
                     SCOPED_TRACE(std::string(formName(form)) + ", " + FormatName(format) +
-                                 (onSheet ? ", on the sheet" : ", alone") + ", Ø" + Number(hole.d));
+                                 (onSheet ? ", on the sheet" : ", alone") + ", Ø" + Number(hole.d) +
+                                 (k < std::size(middle) ? " in the middle" : " near the side"));
                     auto [low, high] = form == Form::kSlot ? slotEnds(hole) : std::pair{hole.c, hole.c};
                     for (P* p : {&low, &high}) *p = {p->x + shift.x, p->y + shift.y};
                     const ReadCircle circle = RoundAsRead(read, low, high, hole.d / 2);
                     ASSERT_EQ(circle.outlines, 1);
                     EXPECT_LE(circle.farthest, kWithin);
                     if (hole.d == 8 && form != Form::kSlot) EXPECT_GE(circle.points, 60u);
-                    // An SVG arc's points, flattened from the page's
-                    // coordinates, differ on the sheet by about 0.1 µm.
+                    // An SVG file's points are single precision, 6e-8 of
+                    // the page (0.0001 mm on the sheet), rounded some four
+                    // times on the way in, so that the thinning may keep
+                    // another of two points alike; a DXF's differ by the
+                    // rounding of the sheet's coordinates. A slot's arcs,
+                    // ends kept, are thinned within a fifth of the slot's
+                    // own tolerance, which lies as near as 1.2 times their
+                    // chords' stray (Ø3): about 1 % of their points, kept
+                    // or not, may change with that rounding.
+                    const bool svg = format == Format::kSvg || format == Format::kSvgShapes;
                     if (!onSheet) {
                         alone.push_back(circle);
-                    } else if (onePiece) {
-                        EXPECT_EQ(circle.points, alone[k].points);
-                        EXPECT_NEAR(circle.farthest, alone[k].farthest, 2e-4);
+                    } else {
+                        if (form == Form::kSlot)
+                            EXPECT_NEAR(static_cast<double>(circle.points), static_cast<double>(alone[k].points),
+                                        0.02 * static_cast<double>(alone[k].points));
+                        else
+                            EXPECT_EQ(circle.points, alone[k].points);
+                        EXPECT_NEAR(circle.farthest, alone[k].farthest, svg ? 5e-4 : 2e-4);
                     }
                 }
             }
@@ -253,20 +281,60 @@ std::vector<Part> Parts()
                                  Line({0, 60}, {0, 0})} +
                              bore,
                          std::nan(""), 0, 0, P{100, 60 - gap / 2}, gap});
+    // A plate drawn as one polyline with a corner rounded to r = 10 (a
+    // bulge), its closing side stopping short of the first corner: its
+    // curve thinned within 0.005 mm as a bore is (0.04 mm² at most), its
+    // gap joined and told, or the plate lost and told, by the plate's own
+    // size (0.0254 mm) as alone, never by the sheet's. The joined gap runs
+    // along the side, so it takes no area.
+    const double rounded = 6000 - 100 + 25 * kPi - kPi * 100;
+    for (const double gap : {0.03, 0.1, 0.19, 0.3, 2.5, 5.0}) {
+        const bool joined = gap < 0.2;
+        parts.push_back({"a plate of one polyline with a rounded corner, open by " + Number(gap) + " mm, a circle bore",
+                         Drawing{Polyline({{0, 0}, {100, 0}, {100, 50}, {90, 60}, {0, 60}, {0, gap}}, false,
+                                          {0, 0, std::tan(kPi / 8), 0, 0, 0})} +
+                             bore,
+                         joined ? rounded : std::nan(""), joined ? 0.3 : 0, joined ? 1.2 : 0, P{0, gap / 2}, gap,
+                         joined});
+    }
+    // A square drawn twice 0.001 mm apart inside a plate is one hole, by
+    // its own size's tolerance (0.005 mm) on the sheet as alone.
+    parts.push_back({"a plate of 4 lines with a square hole drawn twice, 0.001 mm apart",
+                     PlateOfLines(0, 0) + Drawing{Polyline(Box(40, 20, 60, 40), true),
+                                                  Polyline(Box(40.001, 20, 60.001, 40), true)},
+                     6000 - 400, 0.01, 1.0, std::nullopt});
     return parts;
 }
 
 TEST(SheetDrawing, APartReadsTheSameAloneAndOnASheetBesideOthers)
 {
-    const P place = {1400, 700};
+    // At a tenth and ten times the size in the shipped build; under the
+    // sanitizers, which read the same code, as drawn.
+    const double everywhere[] = {1.0};
+    const double shippedOnly[] = {0.1, 10.0};
+    const std::vector<double> scales = rv::test::CasesOfThisBuild(everywhere, shippedOnly);
     ScratchFolder folder;
-    for (const Part& part : Parts()) {
+    for (const Part& drawn : Parts())
+        for (const double scale : scales)
         for (const Format format : {Format::kDxf, Format::kDxfR12, Format::kSvg}) {
+            // At s times the size: areas s² times, the thinning's share of
+            // them s times (its 0.005 mm is the same at any size).
+            Part part = drawn;
+            part.entities = Scaled(drawn.entities, scale);
+            part.area *= scale * scale;
+            part.tolerance *= scale * std::max(1.0, scale);
+            part.sheetTolerance = (part.sheetTolerance - 1.0) * scale * std::max(1.0, scale) + 1.0;
+            if (part.gap) part.gap = P{part.gap->x * scale, part.gap->y * scale};
+            part.gapWidth *= scale;
+            // Clear of the plates beside and within the frame at every size
+            // (1,000 × 1,000 at ×10).
+            const P place = scale > 1 ? P{1400, 250} : P{1400, 700};
             const Read alone = ReadAsTheCommandDoes(folder, part.entities, format);
             // Beside others, whose area is known; and within the sheet's
             // frame too, which makes every part a hole in it.
             for (const bool framed : {false, true}) {
-                SCOPED_TRACE(part.why + " (" + FormatName(format) + (framed ? ", in a frame)" : ")"));
+                SCOPED_TRACE(part.why + " (" + FormatName(format) + ", ×" + Number(scale) +
+                             (framed ? ", in a frame)" : ")"));
                 const Drawing sheet = (framed ? SheetBeside() : PartsBeside()) + Shifted(part.entities, place);
                 const Read onSheet = ReadAsTheCommandDoes(folder, sheet, format);
                 if (!std::isnan(part.area)) {
@@ -300,7 +368,117 @@ TEST(SheetDrawing, APartReadsTheSameAloneAndOnASheetBesideOthers)
                 }
             }
         }
+}
+
+// What a reading makes of the part in the box from (0, 0) to `size` moved
+// by `at` (millimetres): its outlines that lie within the box, each as its
+// area and number of points, largest first, and what is told of it.
+struct PartAsRead {
+    std::vector<std::pair<double, std::size_t>> outlines;
+    ChainReport left;
+    std::optional<P> told;
+};
+
+PartAsRead PartIn(const Read& read, P at, P size)
+{
+    PartAsRead part;
+    for (const CPolyline& outline : read.drawing.closed) {
+        const bool within = std::all_of(outline.points_.begin(), outline.points_.end(), [&](const Point& q) {
+            const double x = q.x * read.mm - read.shift.x - at.x, y = q.y * read.mm - read.shift.y - at.y;
+            return x > -1 && y > -1 && x < size.x + 1 && y < size.y + 1;
+        });
+        if (within) part.outlines.emplace_back(OutlineArea(outline) * read.mm * read.mm, outline.Size());
     }
+    std::sort(part.outlines.begin(), part.outlines.end(), std::greater<>());
+    part.left = read.drawing.left;
+    const Told told = TellingOf(read);
+    if (told.place) part.told = P{told.place->x - at.x, told.place->y - at.y};
+    return part;
+}
+
+TEST(SheetDrawing, APartsReadDoesNotDependOnTheSheetItLiesOn)
+{
+    // Sheets 300 × 150 to 6,000 × 3,000 with 1 to 12 plates of LINEs
+    // beside the part, the part in the first, a middle or the last place of
+    // the sheet's grid, with and without the sheet's frame: every outline
+    // of the part has the points and the area it has alone, and the same
+    // joins, gaps and open pieces are told at the same places. An SVG
+    // file's single precision moves a point by 6e-8 of the page (up to
+    // 0.00036 mm on 6,000 mm), each side's area by its length times that.
+    constexpr double kPi = std::numbers::pi;
+    struct Case {
+        const char* why;
+        Drawing entities;
+        P size;  // its box from (0, 0)
+    };
+    const Drawing bore = {Circle({50, 30}, 10)};
+    const auto openBy = [&](double gap) {
+        return Drawing{Polyline({{0, 0}, {100, 0}, {100, 50}, {90, 60}, {0, 60}, {0, gap}}, false,
+                                {0, 0, std::tan(kPi / 8), 0, 0, 0})} +
+               bore;
+    };
+    const Case cases[] = {
+        {"a plate of one polyline with a rounded corner, open by 0.19 (joined and told)", openBy(0.19), {100, 60}},
+        {"a plate of one polyline with a rounded corner, open by 2.5 (lost and told)", openBy(2.5), {100, 60}},
+        {"a plate of 4 lines whose corner is open by 0.1, with holes of two ARCs 2 mm from its side",
+         Drawing{Line({0, 0}, {100, 0}), Line({100, 0}, {100, 59.9}), Line({100, 60}, {0, 60}), Line({0, 60}, {0, 0}),
+                 Arc({20, 56.5}, 1.5, 0, 180), Arc({20, 56.5}, 1.5, 180, 360), Arc({60, 54}, 4, 0, 180),
+                 Arc({60, 54}, 4, 180, 360)},
+         {100, 60}},
+        {"a plate of 4 lines with a square hole drawn twice, 0.001 apart",
+         PlateOfLines(0, 0) + Drawing{Polyline(Box(40, 20, 60, 40), true), Polyline(Box(40.001, 20, 60.001, 40), true)},
+         {100, 60}},
+    };
+    // The sheet's grid: cells 150 × 100, a plate 100 × 60 in each.
+    constexpr double kCellWidth = 150, kCellHeight = 100, kInCell = 20;
+    ScratchFolder folder;
+    for (const Case& c : cases)
+        for (const Format format : {Format::kDxf, Format::kSvg}) {
+            const PartAsRead alone = PartIn(ReadAsTheCommandDoes(folder, c.entities, format), {}, c.size);
+            ASSERT_FALSE(alone.outlines.empty()) << c.why;
+            for (const double width : {300.0, 1000.0, 3000.0, 6000.0}) {
+                const double height = width / 2;
+                const int columns = static_cast<int>(width / kCellWidth), rows = static_cast<int>(height / kCellHeight);
+                const int cells = columns * rows;
+                const auto cornerOf = [&](int k) {
+                    return P{(k % columns) * kCellWidth + kInCell, (k / columns) * kCellHeight + kInCell};
+                };
+                for (const int partCell : {0, cells / 2, cells - 1})
+                    for (const int others : {1, 4, 12}) {
+                        if (others >= cells) continue;
+                        const bool framed = others == 4;
+                        SCOPED_TRACE(std::string(c.why) + " (" + FormatName(format) + ") on a sheet " + Number(width) +
+                                     " × " + Number(height) + " in cell " + std::to_string(partCell) + " beside " +
+                                     std::to_string(others) + (framed ? ", in its frame" : ""));
+                        const P at = cornerOf(partCell);
+                        Drawing sheet = Shifted(c.entities, at);
+                        for (int k = 0, placed = 0; placed < others; ++k)
+                            if (k != partCell) {
+                                const P corner = cornerOf(k);
+                                sheet = sheet + PlateOfLines(corner.x, corner.y);
+                                ++placed;
+                            }
+                        if (framed)
+                            sheet = sheet + Drawing{Line({0, 0}, {width, 0}), Line({width, 0}, {width, height}),
+                                                    Line({width, height}, {0, height}), Line({0, height}, {0, 0})};
+                        const PartAsRead onSheet = PartIn(ReadAsTheCommandDoes(folder, sheet, format), at, c.size);
+                        ASSERT_EQ(onSheet.outlines.size(), alone.outlines.size());
+                        const double within = format == Format::kDxf ? 1e-6 : 320 * 4 * 6e-8 * (width + 20);
+                        for (std::size_t k = 0; k < alone.outlines.size(); ++k) {
+                            EXPECT_NEAR(onSheet.outlines[k].first, alone.outlines[k].first, within) << k;
+                            EXPECT_EQ(onSheet.outlines[k].second, alone.outlines[k].second) << k;
+                        }
+                        EXPECT_EQ(onSheet.left.wideJoins, alone.left.wideJoins);
+                        EXPECT_EQ(onSheet.left.nearPieces, alone.left.nearPieces);
+                        EXPECT_EQ(onSheet.left.openPieces, alone.left.openPieces);
+                        ASSERT_EQ(onSheet.told.has_value(), alone.told.has_value());
+                        if (alone.told) {
+                            EXPECT_NEAR(onSheet.told->x, alone.told->x, 1e-3);
+                            EXPECT_NEAR(onSheet.told->y, alone.told->y, 1e-3);
+                        }
+                    }
+            }
+        }
 }
 
 TEST(SheetDrawing, ClosedOutlinesCloseTogetherReadAlikeInEveryFormScaleAndPlace)

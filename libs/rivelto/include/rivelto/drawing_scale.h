@@ -28,26 +28,16 @@ double DrawingSize(const std::vector<const std::vector<CPolyline>*>& lists);
 // for a drawing without ink, whose tolerance matters to nothing.
 double DrawingJoinTolerance(double size);
 
-// How coarsely the join of a piece of a drawing allows it to be drawn
-// (drawing units, CPolyline::Reduce's): a fifth of the join tolerance that
-// applies to it, and no more than the larger of 0.005 mm and 1/1600 of the
-// piece's own size (the larger side of its box). The pieces that are joined
-// together are joined within five times the coarsest of theirs, whatever
-// the extent of the drawing they lie in; each curve itself is thinned no
-// coarser than OutlineThinning, keeping the places where other pieces end
-// on it. mmPerUnit: millimetres per drawing unit, 25.4 for a drawing of
-// unknown unit (read as inches).
-double CurveThinning(double joinTolerance, double mmPerUnit, double pieceSize);
-
 // The tolerance within which a curve is thinned (drawing units), alone (a
 // hole, a plate drawn closed: it is joined to nothing) or joined to others:
-// a fifth of the drawing's join tolerance, and no more than 0.005 mm less
-// how far its chords already stray from the curve they draw (chordsStray,
-// ChordsStray), so that a circle or an arc is read within 0.005 mm of its
-// true shape however large the sheet it lies on, as the part alone reads
-// it; an outline drawn coarser than that is thinned within 0.001 mm. No
-// outline keeps more points than it was read with (a CIRCLE's 200).
-// mmPerUnit as for CurveThinning.
+// a fifth of the join tolerance of the group it lies in (its own size's),
+// and no more than 0.005 mm less how far its chords already stray from the
+// curve they draw (chordsStray, ChordsStray), so that a circle or an arc is
+// read within 0.005 mm of its true shape however large the sheet it lies
+// on, as the part alone reads it; an outline drawn coarser than that is
+// thinned within 0.001 mm. No outline keeps more points than it was read
+// with (a CIRCLE's 200). mmPerUnit: millimetres per drawing unit, 25.4 for
+// a drawing of unknown unit (read as inches).
 double OutlineThinning(double joinTolerance, double mmPerUnit, double chordsStray);
 
 // How far the chords of a polyline stray from the curve they draw (its
@@ -63,9 +53,13 @@ double ChordsStray(const CPolyline& polyline);
 // part of a sheet of parts is joined at the tolerance of its own size: the
 // group of each piece of the lists, in their order (0, 1, ... by the first
 // piece of each). Two pieces are of one group when some of their segments
-// come within 1/256 of the drawing's size of each other (about the farthest
-// a gap was told at the drawing's own join tolerance): a part's lines touch
-// each other, and neither the frame round a sheet nor the part beside it
-// does. Time in proportion to the segments and their length, over a grid
-// of cells 1/256 of the drawing's size.
+// come within 1/256 of the smaller piece's size (the larger side of its
+// box) of each other, measured exactly: about the farthest a gap was told
+// at the join tolerance of a drawing of that size. A part's lines touch
+// each other or come that near; neither the frame round a sheet nor the
+// part beside it does, and a hole 3 mm from its plate's side is a group of
+// its own, whatever the size of the sheet: the groups of a part are the
+// same alone and on any sheet. `size` (the drawing's, DrawingSize) only
+// sizes the grid that sorts the pieces by place, cells 1/256 of it: time in
+// proportion to the segments and their length over it.
 std::vector<std::size_t> DrawingGroups(const std::vector<const std::vector<CPolyline>*>& lists, double size);

@@ -66,12 +66,13 @@ struct DxfLoadReport {
 // drawing names its unit). unitsKnown tells whether it does; metric is set
 // only then. Curves are flattened within 0.001 mm.
 //
-// The base tolerance tol follows the drawing's size, whatever its unit
-// (DrawingJoinTolerance of DrawingSize, rivelto/drawing_scale.h: 0.0254 for
-// a drawing 100 across), so that the same drawing reads the same at any
-// scale and in any unit or none. The polylines of all layers are reduced at
-// tol / 5, at most 0.005 mm (CurveThinning; a closed outline that nothing
-// comes near within 0.005 mm of its curve, OutlineThinning);
+// The base tolerance tol follows the size of each group of pieces that
+// come near each other, whatever its unit and the extent of the drawing
+// (DrawingJoinTolerance of DrawingSize of the group, DrawingGroups,
+// rivelto/drawing_scale.h: 0.0254 for a part 100 across), so that the same
+// part reads the same at any scale, in any unit or none, and alone or on a
+// sheet. The polylines of all layers are reduced at tol / 5, at most
+// 0.005 mm (OutlineThinning);
 // those whose ends meet within 1e-5 are closed outlines as they are, the
 // others are joined by ChainPolylines at tol (open ends bridged up to
 // 8 tol): pieces whose ends meet two by two are outlines as drawn, and a

@@ -14,12 +14,13 @@ void AppendOutlines(std::vector<CPolyline>& loops, std::vector<CPolyline>& close
 
 // Joins the open pieces of a drawing into closed outlines, group by group
 // of pieces that come near each other (DrawingGroups), each group at the
-// join tolerance of its own size (DrawingJoinTolerance of DrawingSize, at
-// least five times the thinning of its curves), so that a part reads the
-// same alone and on a sheet beside others. Every polyline is first thinned
-// (CurveThinning at the join tolerance of the drawing of that size; a
-// closed outline of a group of its own, which is joined to nothing,
-// OutlineThinning: within 0.005 mm of its curve on any sheet).
+// join tolerance of its own size (DrawingJoinTolerance of DrawingSize; a
+// closed outline of a group of its own, which is joined to nothing, of its
+// box's larger side), so that a part reads the same alone and on a sheet
+// beside others. Every curve is first thinned within 0.005 mm of its curve
+// and a fifth of its group's tolerance (OutlineThinning), keeping the
+// places where the group's ends lie on it. `size` is the drawing's
+// (DrawingSize), which only sizes the grid the groups are found on.
 // `pieces` are the open pieces and `loops` the closed ones (first point
 // repeated); on return `pieces` holds what closes nothing and `loops` the
 // outlines. mmPerUnit: millimetres per drawing unit. The report counts

@@ -272,13 +272,6 @@ double DrawingJoinTolerance(double size)
     return size > 0 ? kShare * size : 1e-9;
 }
 
-double CurveThinning(double joinTolerance, double mmPerUnit, double pieceSize)
-{
-    constexpr double kCoarsestMm = 0.005;
-    constexpr double kShareOfPiece = 1.0 / 1600;
-    return std::min(joinTolerance / 5, std::max(kCoarsestMm / mmPerUnit, kShareOfPiece * pieceSize));
-}
-
 double OutlineThinning(double joinTolerance, double mmPerUnit, double chordsStray)
 {
     constexpr double kCoarsestMm = 0.005;
@@ -352,13 +345,74 @@ double Gap(const Box& a, const Box& b)
     return std::hypot(dx, dy);
 }
 
+// The distance from p to the segment from a to b (XY), exactly.
+double ToSegment(const Point& p, const Point& a, const Point& b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+    const double t = length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+// The distance between the segments a-b and c-d (XY): 0 where they cross.
+double SegmentsApart(const Point& a, const Point& b, const Point& c, const Point& d)
+{
+    const auto side = [](const Point& p, const Point& q, const Point& r) {
+        return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    };
+    const double s1 = side(a, b, c), s2 = side(a, b, d), s3 = side(c, d, a), s4 = side(c, d, b);
+    if (((s1 < 0 && s2 > 0) || (s1 > 0 && s2 < 0)) && ((s3 < 0 && s4 > 0) || (s3 > 0 && s4 < 0))) return 0;
+    return std::min({ToSegment(a, c, d), ToSegment(b, c, d), ToSegment(c, a, b), ToSegment(d, a, b)});
+}
+
+// A piece, or a run of one of its segments, put in the grid.
+struct Entry {
+    Box box;
+    std::size_t piece = 0;
+    double reach = 0;  // of its piece
+    // A run: from a to b; a whole piece (small): its points.
+    Point a, b;
+    const std::vector<Point>* points = nullptr;
+
+    // Calls segment(a, b) for each of its segments, until it says stop.
+    template <class Segment>
+    bool Any(Segment&& segment) const
+    {
+        if (!points) return segment(a, b);
+        if (points->size() == 1) return segment(points->front(), points->front());
+        for (std::size_t k = 1; k < points->size(); ++k)
+            if (segment((*points)[k - 1], (*points)[k])) return true;
+        return false;
+    }
+};
+
+// Whether two entries come within `reach` of each other.
+bool Within(const Entry& e, const Entry& f, double reach)
+{
+    if (Gap(e.box, f.box) > reach) return false;
+    return e.Any([&](const Point& a, const Point& b) {
+        Box ab;
+        ab.Take(a);
+        ab.Take(b);
+        if (Gap(ab, f.box) > reach) return false;
+        return f.Any([&](const Point& c, const Point& d) { return SegmentsApart(a, b, c, d) <= reach; });
+    });
+}
+
 }  // namespace
 
 std::vector<std::size_t> DrawingGroups(const std::vector<const std::vector<CPolyline>*>& lists, double size)
 {
-    // The cells' size as a share of the drawing's, which is also how far a
-    // piece reaches others: about the farthest the drawing's join tolerance
-    // told a gap (16 tolerances, 1/246 of its size).
+    // How far pieces reach others, as a share of their size (the larger
+    // side of their box): about the farthest the join tolerance of a
+    // drawing of that size told a gap (16 tolerances, 1/246 of its size).
+    // First each piece by its own size, then each run of pieces that come
+    // that near (a part's outline and the lines that touch it) by the run's
+    // size; two reach each other within the reach of the smaller: a tab or
+    // a lug near a plate is the plate's, and neither the frame round a
+    // sheet nor the part beside it is, however large the sheet.
+    constexpr double kReachShare = 1.0 / 256;
+    // The grid's cells as a share of the drawing's size; they only sort the
+    // pieces by place.
     constexpr double kCellShare = 1.0 / 256;
     // A box that would cover more cells in x or y than this is left out of
     // the grid (a line drawn billions of units long): it stays a group of
@@ -371,24 +425,20 @@ std::vector<std::size_t> DrawingGroups(const std::vector<const std::vector<CPoly
     Groups groups(pieces.size());
     const double cell = kCellShare * size;
     if (pieces.size() > 1 && cell > 0 && std::isfinite(cell)) {
-        // The boxes to grid: a piece within a cell or two as one box, a
+        // The entries to grid: a piece within a cell or two as a whole, a
         // larger one as its segments, cut into runs no longer than a cell.
-        struct Entry {
-            Box box;
-            std::size_t piece = 0;
-            double reach = 0;
-        };
         std::vector<Entry> entries;
+        std::vector<Box> boxes(pieces.size());
         for (std::size_t i = 0; i < pieces.size(); ++i) {
-            Box whole;
+            Box& whole = boxes[i];
             for (const Point& p : pieces[i]->points_) whole.Take(p);
             if (!(whole.x0 <= whole.x1)) continue;
-            const double reach = cell;
+            const double reach = kReachShare * whole.Side();
+            const std::vector<Point>& points = pieces[i]->points_;
             if (whole.Side() <= 2 * cell) {
-                entries.push_back({whole, i, reach});
+                entries.push_back({whole, i, reach, Point(), Point(), &points});
                 continue;
             }
-            const std::vector<Point>& points = pieces[i]->points_;
             for (std::size_t k = 1; k < points.size(); ++k) {
                 const Point& a = points[k - 1];
                 const Point& b = points[k];
@@ -396,42 +446,60 @@ std::vector<std::size_t> DrawingGroups(const std::vector<const std::vector<CPoly
                 const double runs = std::min(std::ceil(length / cell), kMostCells);
                 const int n = runs >= 1 ? static_cast<int>(runs) : 1;
                 for (int r = 0; r < n; ++r) {
+                    const Point from = a + (b - a) * (static_cast<double>(r) / n);
+                    const Point to = r + 1 == n ? b : a + (b - a) * (static_cast<double>(r + 1) / n);
                     Box run;
-                    run.Take(a + (b - a) * (static_cast<double>(r) / n));
-                    run.Take(a + (b - a) * (static_cast<double>(r + 1) / n));
-                    entries.push_back({run, i, reach});
+                    run.Take(from);
+                    run.Take(to);
+                    entries.push_back({run, i, reach, from, to, nullptr});
                 }
             }
         }
-        // Each box, grown by its piece's reach, in the cells it covers.
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> cells;
-        for (std::size_t e = 0; e < entries.size(); ++e) {
-            const Box& b = entries[e].box;
-            const double r = entries[e].reach;
-            const double x0 = std::floor((b.x0 - r) / cell), x1 = std::floor((b.x1 + r) / cell);
-            const double y0 = std::floor((b.y0 - r) / cell), y1 = std::floor((b.y1 + r) / cell);
-            if (!(x1 - x0 < kMostCells && y1 - y0 < kMostCells) || std::fabs(x0) > 1e9 || std::fabs(y0) > 1e9)
-                continue;
-            for (double x = x0; x <= x1; ++x)
-                for (double y = y0; y <= y1; ++y) {
-                    const auto key = (static_cast<std::uint64_t>(static_cast<std::int64_t>(x) + (1LL << 31)) << 32) |
-                                     static_cast<std::uint64_t>(static_cast<std::int64_t>(y) + (1LL << 31));
-                    cells.emplace_back(key, static_cast<std::uint32_t>(e));
-                }
+        // Joins the pieces of the entries that come within the reach of
+        // the smaller, each box grown by its reach in the cells it covers.
+        const auto join = [&] {
+            std::vector<std::pair<std::uint64_t, std::uint32_t>> cells;
+            for (std::size_t e = 0; e < entries.size(); ++e) {
+                const Box& b = entries[e].box;
+                const double r = entries[e].reach;
+                const double x0 = std::floor((b.x0 - r) / cell), x1 = std::floor((b.x1 + r) / cell);
+                const double y0 = std::floor((b.y0 - r) / cell), y1 = std::floor((b.y1 + r) / cell);
+                if (!(x1 - x0 < kMostCells && y1 - y0 < kMostCells) || std::fabs(x0) > 1e9 || std::fabs(y0) > 1e9)
+                    continue;
+                for (double x = x0; x <= x1; ++x)
+                    for (double y = y0; y <= y1; ++y) {
+                        const auto key =
+                            (static_cast<std::uint64_t>(static_cast<std::int64_t>(x) + (1LL << 31)) << 32) |
+                            static_cast<std::uint64_t>(static_cast<std::int64_t>(y) + (1LL << 31));
+                        cells.emplace_back(key, static_cast<std::uint32_t>(e));
+                    }
+            }
+            std::sort(cells.begin(), cells.end());
+            for (std::size_t from = 0; from < cells.size();) {
+                std::size_t to = from;
+                while (to < cells.size() && cells[to].first == cells[from].first) ++to;
+                for (std::size_t i = from; i < to; ++i)
+                    for (std::size_t j = from; j < i; ++j) {
+                        const Entry& a = entries[cells[i].second];
+                        const Entry& b = entries[cells[j].second];
+                        if (groups.Find(a.piece) == groups.Find(b.piece)) continue;
+                        if (Within(a, b, std::min(a.reach, b.reach))) groups.Join(a.piece, b.piece);
+                    }
+                from = to;
+            }
+        };
+        join();
+        // Then each run of pieces by its own size.
+        std::vector<Box> runs(pieces.size());
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            Box& run = runs[groups.Find(i)];
+            if (boxes[i].x0 <= boxes[i].x1) {
+                run.Take(Point(boxes[i].x0, boxes[i].y0, 0));
+                run.Take(Point(boxes[i].x1, boxes[i].y1, 0));
+            }
         }
-        std::sort(cells.begin(), cells.end());
-        for (std::size_t from = 0; from < cells.size();) {
-            std::size_t to = from;
-            while (to < cells.size() && cells[to].first == cells[from].first) ++to;
-            for (std::size_t i = from; i < to; ++i)
-                for (std::size_t j = from; j < i; ++j) {
-                    const Entry& a = entries[cells[i].second];
-                    const Entry& b = entries[cells[j].second];
-                    if (groups.Find(a.piece) == groups.Find(b.piece)) continue;
-                    if (Gap(a.box, b.box) <= std::max(a.reach, b.reach)) groups.Join(a.piece, b.piece);
-                }
-            from = to;
-        }
+        for (Entry& e : entries) e.reach = kReachShare * runs[groups.Find(e.piece)].Side();
+        join();
     }
     // Numbered by the first piece of each.
     std::vector<std::size_t> number(pieces.size(), pieces.size()), group(pieces.size());

@@ -192,14 +192,13 @@ void AddReport(ChainReport& to, ChainReport& group)
 void rivelto_extrude::JoinInGroups(std::vector<CPolyline>& pieces, std::vector<CPolyline>& loops, double size,
                                    double mmPerUnit, int widenings, ChainReport* report)
 {
-    const double drawingTol = DrawingJoinTolerance(size);
     const std::vector<std::size_t> group = DrawingGroups({&pieces, &loops}, size);
     const std::size_t groups = group.empty() ? 0 : *std::max_element(group.begin(), group.end()) + 1;
-    // Each group's pieces and loops, and the coarsest and finest thinning
-    // of its curves.
+    // Each group's pieces and loops, its join tolerance, and the finest
+    // thinning of its curves.
     struct Members {
         std::vector<CPolyline> pieces, loops;
-        double coarsest = 0, finest = kUnbounded;
+        double tol = 0, finest = kUnbounded;
     };
     std::vector<Members> members(groups);
     std::size_t index = 0;
@@ -210,13 +209,26 @@ void rivelto_extrude::JoinInGroups(std::vector<CPolyline>& pieces, std::vector<C
         }
     pieces.clear();
     loops.clear();
-    // Every curve within 0.005 mm of the curve it draws whatever the sheet
-    // (OutlineThinning); the pieces and loops of a group are joined at the
-    // tolerance their size would thin them to (CurveThinning), and keep
-    // the places where the group's ends lie on them, so that ends that met
-    // the coarser curve meet the finer one.
+    // Each group is joined at the tolerance of its own size, whatever the
+    // extent of the drawing it lies in: the size of its ink (DrawingSize,
+    // which leaves out a line drawn far past the others), and no less than
+    // the box of any polyline or curve in it (a plate drawn as one polyline
+    // with a tab of LINEs on its side is the plate's size). Every curve is
+    // thinned within 0.005 mm of the curve it draws and a fifth of that
+    // tolerance (OutlineThinning), keeping the places where the group's
+    // ends lie on it, so that ends that met the curve as drawn meet it
+    // thinned.
     for (Members& m : members) {
+        double side = 0;
+        for (const std::vector<CPolyline>* list : {&m.pieces, &m.loops})
+            for (const CPolyline& polyline : *list)
+                if (polyline.Size() > 2) {
+                    GroupBox box;
+                    box.Take(polyline);
+                    side = std::max(side, box.Side());
+                }
         const bool alone = m.pieces.empty() && m.loops.size() == 1;
+        m.tol = DrawingJoinTolerance(alone ? side : std::max(side, DrawingSize({&m.pieces, &m.loops})));
         std::vector<Point> ends;
         for (const CPolyline& piece : m.pieces)
             if (piece.Size() > 0) {
@@ -227,13 +239,8 @@ void rivelto_extrude::JoinInGroups(std::vector<CPolyline>& pieces, std::vector<C
         for (std::vector<CPolyline>* list : {&m.pieces, &m.loops})
             for (CPolyline& polyline : *list) {
                 if (polyline.Size() <= 2) continue;
-                GroupBox box;
-                box.Take(polyline);
-                const double outline = OutlineThinning(drawingTol, mmPerUnit, ChordsStray(polyline));
-                const double joining = alone ? outline : CurveThinning(drawingTol, mmPerUnit, box.Side());
-                const double thinning = std::min(outline, joining);
-                ReduceKeepingEnds(polyline, thinning, joining, ends);
-                m.coarsest = std::max(m.coarsest, joining);
+                const double thinning = OutlineThinning(m.tol, mmPerUnit, ChordsStray(polyline));
+                ReduceKeepingEnds(polyline, thinning, m.tol / 5, ends);
                 m.finest = std::min(m.finest, thinning);
             }
     }
@@ -254,10 +261,43 @@ void rivelto_extrude::JoinInGroups(std::vector<CPolyline>& pieces, std::vector<C
     }
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return boxes[a].Side() > boxes[b].Side(); });
+    // The join tolerance of the part round a group's point p: of the
+    // nearest larger group with a closed outline that encloses p (larger
+    // groups are arranged first, so their outlines are final), when it is
+    // no more than 16 times the group's size (a plate round its holes, not
+    // a sheet's frame round its parts); 0 for none.
+    const auto tolAround = [&](std::size_t g, const Point& p) {
+        constexpr double kPartShare = 16;
+        double tol = 0, side = kUnbounded;
+        for (std::size_t h = 0; h < groups; ++h) {
+            const double s = boxes[h].Side();
+            if (!(s > boxes[g].Side() && s < side && boxes[h].Holds(p))) continue;
+            const std::vector<CPolyline>& outlines = members[h].loops;
+            const auto encloses = [&](const CPolyline& loop) { return LoopEncloses(loop, p); };
+            if (std::any_of(outlines.begin(), outlines.end(), encloses)) {
+                tol = s <= kPartShare * boxes[g].Side() ? members[h].tol : 0;
+                side = s;
+            }
+        }
+        return tol;
+    };
+    // A closed outline drawn again near itself (a CIRCLE and a polygon
+    // through it, as a program that writes no curves exports it, or a
+    // square and four LINEs a hair off its sides) strays from it by its
+    // chords: as far as 0.005 mm or 1/1600 of its size, five times over. A
+    // group that holds one inside a part is joined within that much, up to
+    // the tolerance of the part round it, as the part alone joins it.
+    const auto drawnAgain = [&](const GroupBox& box) {
+        constexpr double kChordsMm = 0.005, kChordsShare = 1.0 / 1600;
+        return 5 * std::max(kChordsMm / mmPerUnit, kChordsShare * box.Side());
+    };
     std::vector<ChainReport> reports(groups);
     for (const std::size_t g : order) {
         Members& m = members[g];
-        const double tol = std::max(DrawingJoinTolerance(DrawingSize({&m.pieces, &m.loops})), 5 * m.coarsest);
+        const double tol =
+            m.loops.empty()
+                ? m.tol
+                : std::max(m.tol, std::min(drawnAgain(boxes[g]), tolAround(g, m.loops.front().points_.front())));
         int inside = 0;
         if (!m.pieces.empty()) {
             const Point& p = m.pieces.front().First();

@@ -59,11 +59,12 @@ def halves(msp, x0, gap, layers, scale):
 
 
 # halves_inch.dxf, inches: two rectangles of 2 by 1 inch, one of halves
-# 0.0005 apart on one layer, one of halves 0.005 apart on two layers.
+# 0.0005 apart on one layer, one of halves 0.003 apart on two layers (six
+# join tolerances of a part 2 inches across: joined, and told).
 # Area 2 * 2 square inches.
 doc, msp = new(0)
 halves(msp, 0, 0.0005, ("A", "A"), 1)
-halves(msp, 3, 0.005, ("A", "B"), 1)
+halves(msp, 3, 0.003, ("A", "B"), 1)
 doc.saveas("halves_inch.dxf")
 
 # halves_mm.dxf, millimetres: the same of 20 by 10 mm. Area 2 * 200.
