@@ -134,6 +134,12 @@ std::wstring OvershootsText(const ChainReport& left, const DrawingAxes& axes);
 // translated; empty for none.
 std::wstring WideJoinsText(const ChainReport& left, const DrawingAxes& axes);
 
+// The warning that closed outlines lie inside pieces that close no outline
+// (ChainReport::outlinesInOpenRuns: an outline drawn open round holes) and
+// are read as if those pieces were not drawn, with how many and the open
+// ends of the first such piece, translated; empty for none.
+std::wstring OutlinesInOpenRunsText(const ChainReport& left, const DrawingAxes& axes);
+
 // A drawing's outlines as the extrusion reads them.
 struct DrawingContours {
     std::vector<CPolyline> closed;  // without a repeated closing point; drawing units, z = 0

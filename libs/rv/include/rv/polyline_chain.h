@@ -45,6 +45,11 @@ struct ChainReport {
     // (PieceArrangement::wideJoins), and the middle of the first.
     int wideJoins = 0;
     Point firstWideJoin;
+    // Closed outlines that a run of open pieces surrounds, read as if the
+    // run were not drawn (an outline drawn open round holes), and the free
+    // ends of the first such run.
+    int outlinesInOpenRuns = 0;
+    Point openRunEnd, openRunOtherEnd;
 };
 
 // Makes closed outlines of the open polylines and moves them into `closed`.
