@@ -60,21 +60,6 @@ Drawing SheetBeside()
     return SheetFrame() + PartsBeside();
 }
 
-// The drawing moved by d.
-Drawing Moved(Drawing drawing, P d)
-{
-    const auto move = [&](P& p) {
-        p.x += d.x;
-        p.y += d.y;
-    };
-    for (Entity& e : drawing) {
-        move(e.a);
-        if (e.kind == Entity::Kind::kLine) move(e.b);
-        for (P& p : e.points) move(p);
-    }
-    return drawing;
-}
-
 // How a round outline was read: the outline whose points all lie within
 // 1.5 r of the segment from a to b (millimetres, y up), its points, and how
 // far its chords and points stray from the points r from that segment (a
@@ -173,7 +158,7 @@ TEST(SheetDrawing, HolesAreReadWithin5MicronsOfTheirCirclesOnASheetAsAlone)
         for (const Format format : {Format::kDxf, Format::kDxfR12, Format::kSvg, Format::kSvgShapes}) {
             std::vector<ReadCircle> alone;
             for (const bool onSheet : {false, true}) {
-                const Drawing drawing = onSheet ? SheetBeside() + Moved(part, place) : part;
+                const Drawing drawing = onSheet ? SheetBeside() + Shifted(part, place) : part;
                 const Read read = ReadAsTheCommandDoes(folder, drawing, format);
                 const P shift = onSheet ? place : P{};
                 for (std::size_t k = 0; k < std::size(holes); ++k) {
@@ -208,8 +193,9 @@ struct Part {
     double area;                   // NaN: no plate is made of it
     double tolerance;              // of the area alone: the curves' thinning, or 0 when no plate is made
     double sheetTolerance;         // of the area among the parts beside it
-    std::optional<P> gap;          // the middle of the gap a warning must name (either end or the middle)
-    double gapWidth = 0;
+    // The free end a warning must name at the gap, the one the user moves
+    // to close it (within 0.001 mm: four decimals are written).
+    std::optional<P> gap;
     // The gap is joined, and told as joined wider than the join tolerance.
     bool joined = false;
 };
@@ -246,7 +232,7 @@ std::vector<Part> Parts()
         {"plate of 4 lines, a circle bore", PlateOfLines(0, 0) + bore, 6000 - kPi * 100, 0.4, 1.2, std::nullopt},
         {"plate of 4 lines, a Ø8 hole and a bore", PlateOfLines(0, 0) + bore + Drawing{Circle({20, 30}, 4)},
          6000 - kPi * 116, 0.4, 1.2, std::nullopt},
-        {"a wheel with 6 spokes of two lines each", Moved(Wheel(6, 3, 40, 10, 5), {50, 50}),
+        {"a wheel with 6 spokes of two lines each", Shifted(Wheel(6, 3, 40, 10, 5), {50, 50}),
          WheelArea(6, 3, 40, 10, 5), 1.5, 2.3, std::nullopt},
         {"plate of 4 lines overshooting its corners by 2, a circle bore",
          Drawing{Line({-2, 0}, {102, 0}), Line({100, -2}, {100, 62}), Line({102, 60}, {-2, 60}),
@@ -259,13 +245,15 @@ std::vector<Part> Parts()
              bore,
          6000 - kPi * 100, 0.4, 1.2, std::nullopt}};
     // Corners open by 1.2 to 7.5 join tolerances are joined, and the join
-    // is told at its place; the corner moves by half the gap at most.
+    // is told at the free end to move: the right side, drawn up, stops
+    // short of the corner, where the top side leaves it square to the gap.
+    // The corner moves by half the gap at most.
     for (const double gap : {0.03, 0.1, 0.19})
         parts.push_back({"plate of 4 lines whose top right corner is open by " + Number(gap) + " mm, a circle bore",
                          Drawing{Line({0, 0}, {100, 0}), Line({100, 0}, {100, 60 - gap}), Line({100, 60}, {0, 60}),
                                  Line({0, 60}, {0, 0})} +
                              bore,
-                         6000 - kPi * 100, 0.4 + 100 * gap, 1.2 + 100 * gap, P{100, 60 - gap / 2}, gap, true});
+                         6000 - kPi * 100, 0.4 + 100 * gap, 1.2 + 100 * gap, P{100, 60 - gap}, true});
     // Two closed outlines 0.2 mm apart all round are two outlines (a
     // frame), not one drawn twice: eight of a sheet's tolerance (0.76 mm)
     // would take them for one, and 0.0052 mm is the frame's own. The same
@@ -276,15 +264,15 @@ std::vector<Part> Parts()
     parts.push_back({"a square drawn twice, 0.001 mm apart",
                      Drawing{Polyline(Box(0, 0, 20, 20), true), Polyline(Box(0.001, 0, 20.001, 20), true)}, 400,
                      0.1, 3, std::nullopt});
-    // Wider gaps lose the plate, and the warning tells where: a few join
-    // tolerances, and gaps a sheet's tolerance (0.7 mm) would have bridged
-    // up to 8 times.
+    // Wider gaps lose the plate, and the warning tells where, at the same
+    // free end: a few join tolerances, and gaps a sheet's tolerance
+    // (0.7 mm) would have bridged up to 8 times.
     for (const double gap : {0.3, 0.5, 2.5, 4.0, 5.0})
         parts.push_back({"plate of 4 lines whose top right corner is open by " + Number(gap) + " mm, a circle bore",
                          Drawing{Line({0, 0}, {100, 0}), Line({100, 0}, {100, 60 - gap}), Line({100, 60}, {0, 60}),
                                  Line({0, 60}, {0, 0})} +
                              bore,
-                         std::nan(""), 0, 0, P{100, 60 - gap / 2}, gap});
+                         std::nan(""), 0, 0, P{100, 60 - gap}});
     return parts;
 }
 
@@ -299,7 +287,7 @@ TEST(SheetDrawing, APartReadsTheSameAloneAndOnASheetBesideOthers)
             // frame too, which makes every part a hole in it.
             for (const bool framed : {false, true}) {
                 SCOPED_TRACE(part.why + " (" + FormatName(format) + (framed ? ", in a frame)" : ")"));
-                const Drawing sheet = (framed ? SheetBeside() : PartsBeside()) + Moved(part.entities, place);
+                const Drawing sheet = (framed ? SheetBeside() : PartsBeside()) + Shifted(part.entities, place);
                 const Read onSheet = ReadAsTheCommandDoes(folder, sheet, format);
                 if (!std::isnan(part.area)) {
                     EXPECT_NEAR(alone.area, part.area, part.tolerance);
@@ -315,9 +303,7 @@ TEST(SheetDrawing, APartReadsTheSameAloneAndOnASheetBesideOthers)
                 EXPECT_EQ(alone.drawing.left.wideJoins, part.joined ? 1 : 0) << ToNarrow(toldAlone.text);
                 EXPECT_EQ(onSheet.drawing.left.wideJoins, part.joined ? 1 : 0) << ToNarrow(toldOnSheet.text);
                 if (part.gap) {
-                    // The gap's end or its middle; half the gap and 0.5 mm
-                    // from the middle.
-                    const double nearGap = part.gapWidth / 2 + 0.5;
+                    const double nearGap = 1e-3;
                     EXPECT_TRUE(toldAlone.place.has_value()) << ToNarrow(toldAlone.text);
                     EXPECT_TRUE(toldOnSheet.place.has_value()) << ToNarrow(toldOnSheet.text);
                     if (toldAlone.place)
@@ -380,7 +366,7 @@ TEST(SheetDrawing, ClosedOutlinesCloseTogetherReadAlikeInEveryFormScaleAndPlace)
                 const double tolerance = 2.0 / 3 * 2 * kPi * r * std::max(0.005, 2 * r / 1600) +
                                          part.length * scale * (part.size * scale + 10) * 4 * 6e-8;
                 const Read alone = ReadAsTheCommandDoes(folder, drawn, format);
-                const Read onSheet = ReadAsTheCommandDoes(folder, PartsBeside() + Moved(drawn, place), format);
+                const Read onSheet = ReadAsTheCommandDoes(folder, PartsBeside() + Shifted(drawn, place), format);
                 EXPECT_NEAR(alone.area, area, tolerance);
                 EXPECT_NEAR(onSheet.area - kPartsBesideArea, area, tolerance + besideTolerance);
                 table += std::string(part.why) + " | " + Number(scale) + " | " + FormatName(format) + " | " +

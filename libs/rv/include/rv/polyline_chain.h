@@ -42,7 +42,8 @@ struct ChainReport {
     // another piece.
     std::optional<Point> otherOpenEnd;
     // Gaps wider than tol between ends that were joined to close a face
-    // (PieceArrangement::wideJoins), and the middle of the first.
+    // (PieceArrangement::wideJoins), and the free end of the first that
+    // the user must move to close it, as a gap is named.
     int wideJoins = 0;
     Point firstWideJoin;
     // Closed outlines that a run of open pieces surrounds, read as if the
