@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cwchar>
 #include <filesystem>
 #include <numbers>
 #include <optional>
@@ -271,14 +272,17 @@ TEST_F(Extrude2D, UnitsAndThicknessAskedAnsweredAndCancelled)
         // The ring's two block references are told after the part is made,
         // and so are the two halves' joins of 0.003 in (0.076 mm, six join
         // tolerances of a part 2 in across) at the second plate's corners:
-        // the first at the middle of the gap from (3, 0) to (3, 0.003).
+        // the first at the free end to move, as a gap is named: the left
+        // side, drawn down from (3, 1), stops 0.003 short of the corner
+        // (3, 0) where the bottom side, drawn leftwards, ends square to the
+        // gap, so (3, 0.003) is named.
         std::vector<std::wstring> told;
         if (c.thickness > 0 && (c.file == "ring.dxf" || c.file == "RING.DXF"))
             told.push_back(L"Warning|Block references (INSERT) are not placed; left out of the part: 2");
         if (c.thickness > 0 && c.file == "halves_inch.dxf")
             told.push_back(L"Warning|Ends that stop short of each other by more than the drawing's join tolerance "
                            L"are joined across the gap, closing an outline; check the part there. Such joins: 2; "
-                           L"the first is at (3, 0.0015) in");
+                           L"the first is at (3, 0.003) in");
         EXPECT_EQ(ui.Messages(), told);
         EXPECT_TRUE(ui.ScriptErrors().empty());
         ui.ClearCalls();
@@ -456,6 +460,10 @@ struct WarningCase {
     std::wstring message;          // the one warning, whole
     std::optional<double> volume{};  // of the part 2 mm thick, mm³, worked out by hand
     double tolerance = 1e-3;       // on the volume
+    // A place the program chooses inside a face: the message ends with it,
+    // "(x, y) mm", which must lie inside this polygon (mm); `message` is the
+    // rest, before it. Empty: the message is whole.
+    std::vector<std::pair<double, double>> namedInside{};
 };
 
 std::vector<WarningCase> WarningCases()
@@ -508,9 +516,10 @@ std::vector<WarningCase> WarningCases()
                      LineOf(0, 2, 0, 28) + LineOf(38.4, 1.2, 1.6, 28.8),
          .message = L"Warning|Lines that meet other pieces only where they end leave open whether the faces they "
                     L"bound are material; the part takes them as the outlines around them make them. Such faces: 1; "
-                    L"the first is at (15.1866, 7.2202) mm",
+                    L"the first is at ",
          .volume = 3 * kPi * 4 * 2,
-         .tolerance = 0.2},
+         .tolerance = 0.2,
+         .namedInside = {{0, 0}, {40, 0}, {0, 30}}},
         {.name = "AWireLoopThroughTwoTerminals",
          .why = "A wire loop through two terminals: circles of radius 2 about (0, 0) and (50, 0), and two chains "
                 "of three LINEs from one to the other, above through (0, 20) and (50, 20), below through (0, -20) "
@@ -547,7 +556,24 @@ TEST_P(DrawingWarning, IsToldOnceWithWhereAndThePartIsTheOneMeant)
     StartWithSquare();
     ui.AnswerText(L"2");
     ASSERT_TRUE(app->ExecuteCommand("Extrude2D", LoaderParams(dir.Write(c.file, MillimetreDrawing(c.entities)))));
-    EXPECT_EQ(ui.Messages(), std::vector<std::wstring>{c.message});
+    std::vector<std::wstring> messages = ui.Messages();
+    if (!c.namedInside.empty() && messages.size() == 1) {
+        // The place named, cut off the message and judged by where it lies.
+        const std::size_t open = messages[0].rfind(L'(');
+        ASSERT_NE(open, std::wstring::npos) << ToNarrow(messages[0]);
+        double x = 0, y = 0;
+        ASSERT_EQ(std::swscanf(messages[0].c_str() + open, L"(%lf, %lf) mm", &x, &y), 2) << ToNarrow(messages[0]);
+        bool inside = false;
+        const auto& polygon = c.namedInside;
+        for (std::size_t k = 0, j = polygon.size() - 1; k < polygon.size(); j = k++) {
+            const auto [xk, yk] = polygon[k];
+            const auto [xj, yj] = polygon[j];
+            if ((yk > y) != (yj > y) && x < xk + (y - yk) / (yj - yk) * (xj - xk)) inside = !inside;
+        }
+        EXPECT_TRUE(inside) << "(" << x << ", " << y << ") named outside the face";
+        messages[0].erase(open);
+    }
+    EXPECT_EQ(messages, std::vector<std::wstring>{c.message});
     if (c.volume) {
         EXPECT_NEAR(PartVolume(app->GetDocument()), *c.volume, c.tolerance);
     }

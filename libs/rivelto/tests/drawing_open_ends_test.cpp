@@ -70,51 +70,104 @@ Drawing PlateOfLines()
 
 }  // namespace
 
+// p where Placed puts it: scaled, turned about the origin, moved.
+P PlacedPoint(P p, const Place& place)
+{
+    const double t = place.degrees * kPi / 180;
+    const double x = p.x * place.scale, y = p.y * place.scale;
+    return {std::cos(t) * x - std::sin(t) * y + place.shift.x * place.scale,
+            std::sin(t) * x + std::cos(t) * y + place.shift.y * place.scale};
+}
+
 TEST(DrawingOpenEnds, AnOutlineDrawnOpenIsToldAtBothItsOpenEnds)
 {
     ScratchFolder folder;
-    // Holes of every closed kind: a bore Ø20, a square 20 × 20.
+    // Holes of every closed kind: a bore Ø20 about (30, 30), a square
+    // 20 × 20.
+    const double bore = kPi * 10 * 10, square = 20 * 20;
     const Drawing holes = {Circle({30, 30}, 10), Polyline({{60, 20}, {80, 20}, {80, 40}, {60, 40}}, true)};
+    const Drawing closedPlate = {Polyline({{0, 0}, {100, 0}, {100, 60}, {0, 60}}, true)};
     struct Case {
         const char* drawing;
         Drawing entities;
         std::vector<P> told;  // the open ends named, as drawn (mm, y up)
-        double area;          // when a plate is made: by hand, mm²; 0 for any
+        double area;          // by hand, mm²
+        const char* byHand;
+        // The outlines read as if an open piece round them were not drawn,
+        // and that piece's open ends.
+        int inOpen;
+        std::vector<P> openEnds;
     };
     const Case cases[] = {
         // Three sides of the plate as one polyline without its closed flag:
-        // whatever the holes make of it, its open ends are told.
+        // the plate is not closed, so its holes are what closes, read as
+        // parts; told at both open ends, and that the holes inside it are
+        // read without it.
         {"a plate polyline without its closed flag, with holes",
-         Drawing{Polyline({{0, 0}, {100, 0}, {100, 60}, {0, 60}}, false)} + holes, {{0, 0}, {0, 60}}, 0},
+         Drawing{Polyline({{0, 0}, {100, 0}, {100, 60}, {0, 60}}, false)} + holes, {{0, 0}, {0, 60}},
+         bore + square, "the holes as parts: pi 10^2 + 20^2", 2, {{0, 0}, {0, 60}}},
+        {"the same polyline drawn from its other end",
+         Drawing{Polyline({{0, 60}, {100, 60}, {100, 0}, {0, 0}}, false)} + holes, {{0, 0}, {0, 60}},
+         bore + square, "the holes as parts: pi 10^2 + 20^2", 2, {{0, 0}, {0, 60}}},
         {"a plate of three LINEs, the fourth left out, with holes",
          Drawing{Line({0, 0}, {100, 0}), Line({100, 0}, {100, 60}), Line({100, 60}, {0, 60})} + holes,
-         {{0, 0}, {0, 60}}, 0},
+         {{0, 0}, {0, 60}}, bore + square, "the holes as parts: pi 10^2 + 20^2", 2, {{0, 0}, {0, 60}}},
         // An open chain of three LINEs inside a closed plate: the plate kept,
-        // the chain told at both its ends.
+        // the chain told at both its ends; it surrounds nothing.
         {"a chain of three LINEs inside a closed plate",
-         {Polyline({{0, 0}, {100, 0}, {100, 60}, {0, 60}}, true), Line({20, 10}, {30, 20}), Line({30, 20}, {50, 20}),
-          Line({50, 20}, {60, 10})},
-         {{20, 10}, {60, 10}}, 6000},
+         closedPlate + Drawing{Line({20, 10}, {30, 20}), Line({30, 20}, {50, 20}), Line({50, 20}, {60, 10})},
+         {{20, 10}, {60, 10}}, 6000, "the plate", 0, {}},
         {"the same chain drawn from its other end",
-         {Polyline({{0, 0}, {100, 0}, {100, 60}, {0, 60}}, true), Line({60, 10}, {50, 20}), Line({50, 20}, {30, 20}),
-          Line({30, 20}, {20, 10})},
-         {{20, 10}, {60, 10}}, 6000},
+         closedPlate + Drawing{Line({60, 10}, {50, 20}), Line({50, 20}, {30, 20}), Line({30, 20}, {20, 10})},
+         {{20, 10}, {60, 10}}, 6000, "the plate", 0, {}},
+        // A square of LINEs round the bore inside the plate, its left side
+        // left out: the bore stays a hole of the plate, and is told as read
+        // without the open square round it.
+        {"an open square of LINEs round a bore inside a closed plate",
+         closedPlate + Drawing{Circle({30, 30}, 10), Line({16, 16}, {44, 16}), Line({44, 16}, {44, 44}),
+                               Line({44, 44}, {16, 44})},
+         {{16, 16}, {16, 44}}, 6000 - bore, "6000 - pi 10^2", 1, {{16, 16}, {16, 44}}},
+        // A sheet's frame drawn open round a closed plate with its bore: the
+        // part as drawn; the plate is told as read without the frame, its
+        // bore not (the plate lies between).
+        {"a frame polyline without its closed flag round a closed plate with a bore",
+         Drawing{Polyline({{-20, -20}, {120, -20}, {120, 80}, {-20, 80}}, false)} + closedPlate +
+             Drawing{Circle({30, 30}, 10)},
+         {{-20, -20}, {-20, 80}}, 6000 - bore, "6000 - pi 10^2", 1, {{-20, -20}, {-20, 80}}},
+        // Lines that surround nothing: an axis across, a chain of two LINEs
+        // beside the bore.
+        {"a plate with a bore, an axis across it and a bent line beside the bore",
+         closedPlate + Drawing{Circle({30, 30}, 10), Line({-5, 30}, {105, 30}), Line({60, 10}, {80, 10}),
+                               Line({80, 10}, {80, 50})},
+         {}, 6000 - bore, "6000 - pi 10^2", 0, {}},
     };
-    for (const Case& c : cases)
-        for (const Format format : kFormats)
-            for (const double scale : kScales) {
-                SCOPED_TRACE(std::string(c.drawing) + ", " + FormatName(format) + " at x" + std::to_string(scale));
-                const Read read = ReadAsTheCommandDoes(folder, Scaled(c.entities, scale), format);
-                const std::vector<P> named = PlacesNamed(OpenText(read), read, format);
-                // The drawing's places are written to four decimals.
-                for (const P& end : c.told)
-                    EXPECT_TRUE(Names(named, {end.x * scale, end.y * scale}, 1e-3 * scale + 1e-4))
-                        << "(" << end.x << ", " << end.y << ") not named in: " << ToNarrow(OpenText(read));
-                if (c.area > 0) {
-                    EXPECT_TRUE(read.failure.empty()) << read.failure;
-                    EXPECT_NEAR(read.area, c.area * scale * scale, 1e-6 * c.area * scale * scale);
-                }
-            }
+    // A curve is flattened within 0.001 mm and thinned within 0.005 mm: the
+    // bore's 62.8 mm of outline may be off by 0.4 mm²; straight sides are
+    // kept exactly.
+    const double tolerance = 0.4;
+    // Written to four decimals, far from the origin at x10.
+    const auto within = [](const Place& place) { return 1e-3 * place.scale + 1e-4; };
+    const std::vector<Place> places = {{0.1, 0, {0, 0}}, {1, 23, {-700, 1200}}, {10, 90, {450, -80}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.byHand);
+        ForEveryPlaceAndForm(folder, c.drawing, c.entities, places, EveryForm(), [&](const Read& read, const Place& place,
+                                                                                     Format format) {
+            ASSERT_TRUE(read.failure.empty()) << read.failure;
+            const double s2 = place.scale * place.scale;
+            EXPECT_NEAR(read.area, c.area * s2, tolerance * s2);
+            const std::vector<P> named = PlacesNamed(OpenText(read), read, format);
+            for (const P& end : c.told)
+                EXPECT_TRUE(Names(named, PlacedPoint(end, place), within(place)))
+                    << "(" << end.x << ", " << end.y << ") not named in: " << ToNarrow(OpenText(read));
+            const std::wstring inOpen = OutlinesInOpenRunsText(read.drawing.left, read.drawing.axes);
+            EXPECT_EQ(read.drawing.left.outlinesInOpenRuns, c.inOpen) << ToNarrow(inOpen);
+            const std::vector<P> ends = PlacesNamed(inOpen, read, format);
+            ASSERT_EQ(ends.size(), c.openEnds.size()) << ToNarrow(inOpen);
+            for (const P& end : c.openEnds)
+                EXPECT_TRUE(Names(ends, PlacedPoint(end, place), within(place)))
+                    << "(" << end.x << ", " << end.y << ") not named in: " << ToNarrow(inOpen);
+        });
+    }
 }
 
 // p turned by `degrees` counter-clockwise about the origin, as Turned turns

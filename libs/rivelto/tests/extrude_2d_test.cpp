@@ -571,7 +571,9 @@ TEST(Extrusion, EveryLoopOfTheDrawingsPiecesIsAnOutline)
             }
         }
     }
-    const ChainReport six{6, Point(-5, 25.125, 0), 0, {}, 0, {}, 0, {}, 0, {}, {}, {}, 0, {}};
+    ChainReport six;
+    six.openPieces = 6;
+    six.firstOpenEnd = Point(-5, 25.125, 0);
     EXPECT_EQ(ToNarrow(OpenPiecesText(six, {1, false, L"mm"})),
               "Pieces that close no outline are left out of the part: 6; the first open end is at (-5, 25.125) mm");
     EXPECT_TRUE(OpenPiecesText(ChainReport{}, {}).empty());

@@ -407,7 +407,13 @@ TEST_F(LibreCadLibrary, FillsTheLinesLeaveOpenAndLinesShortOfClosingAreToldWhere
 // where they close an outline of material (6 drawings of the library: the
 // plates of alg29 and pe8, kin100's, kin117's and kin130's parts, pe25's
 // wiring); the title sheets and templates, whose lettering is drawn as
-// LINEs with gaps in its strokes, stay quiet.
+// LINEs with gaps in its strokes, stay quiet. A join is named at the free
+// end to move, as a gap is: alg29's first is the 0.0167 gap between the
+// LINE drawn from (0, 20) down to (0, 0) and the ARC about (15, 46) of
+// radius 30 from 240.018°, which starts at (0.0083, 20.0144). The LINE
+// points at the ARC's start 30° off its own direction, the ARC meets the
+// gap square (its tangent there is at 90° to the gap), so (0, 20), the
+// LINE's end, is named.
 TEST_F(LibreCadLibrary, OnlyOutlinesOfMaterialAreToldJoinedAcrossAGap)
 {
     int told = 0;
@@ -422,8 +428,7 @@ TEST_F(LibreCadLibrary, OnlyOutlinesOfMaterialAreToldJoinedAcrossAGap)
         rivelto_test::LibraryDrawing(std::string(rivelto_test::kLibreCadLibrary) + "/algoritm/alg29.dxf").drawing;
     EXPECT_EQ(ToNarrow(WideJoinsText(alg29.left, alg29.axes)),
               "Ends that stop short of each other by more than the drawing's join tolerance are joined across the "
-              "gap, closing an outline; check the part there. Such joins: 2; the first is at (0.0042, 20.0072) "
-              "drawing units");
+              "gap, closing an outline; check the part there. Such joins: 2; the first is at (0, 20) drawing units");
 }
 
 // The valve symbols whose heater wire crosses itself in a lens (two ARCs

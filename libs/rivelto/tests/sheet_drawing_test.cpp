@@ -204,8 +204,9 @@ struct Part {
     double area;                   // NaN: no plate is made of it
     double tolerance;              // of the area alone: the curves' thinning, or 0 when no plate is made
     double sheetTolerance;         // of the area among the parts beside it
-    std::optional<P> gap;          // the middle of the gap a warning must name (either end or the middle)
-    double gapWidth = 0;
+    // The free end a warning must name at the gap, the one the user moves
+    // to close it (within 0.001 mm: four decimals are written).
+    std::optional<P> gap;
     // The gap is joined, and told as joined wider than the join tolerance.
     bool joined = false;
 };
@@ -255,13 +256,15 @@ std::vector<Part> Parts()
              bore,
          6000 - kPi * 100, 0.4, 1.2, std::nullopt}};
     // Corners open by 1.2 to 7.5 join tolerances are joined, and the join
-    // is told at its place; the corner moves by half the gap at most.
+    // is told at the free end to move: the right side, drawn up, stops
+    // short of the corner, where the top side leaves it square to the gap.
+    // The corner moves by half the gap at most.
     for (const double gap : {0.03, 0.1, 0.19})
         parts.push_back({"plate of 4 lines whose top right corner is open by " + Number(gap) + " mm, a circle bore",
                          Drawing{Line({0, 0}, {100, 0}), Line({100, 0}, {100, 60 - gap}), Line({100, 60}, {0, 60}),
                                  Line({0, 60}, {0, 0})} +
                              bore,
-                         6000 - kPi * 100, 0.4 + 100 * gap, 1.2 + 100 * gap, P{100, 60 - gap / 2}, gap, true});
+                         6000 - kPi * 100, 0.4 + 100 * gap, 1.2 + 100 * gap, P{100, 60 - gap}, true});
     // Two closed outlines 0.2 mm apart all round are two outlines (a
     // frame), not one drawn twice: eight of a sheet's tolerance (0.76 mm)
     // would take them for one, and 0.0052 mm is the frame's own. The same
@@ -272,15 +275,15 @@ std::vector<Part> Parts()
     parts.push_back({"a square drawn twice, 0.001 mm apart",
                      Drawing{Polyline(Box(0, 0, 20, 20), true), Polyline(Box(0.001, 0, 20.001, 20), true)}, 400,
                      0.1, 3, std::nullopt});
-    // Wider gaps lose the plate, and the warning tells where: a few join
-    // tolerances, and gaps a sheet's tolerance (0.7 mm) would have bridged
-    // up to 8 times.
+    // Wider gaps lose the plate, and the warning tells where, at the same
+    // free end: a few join tolerances, and gaps a sheet's tolerance
+    // (0.7 mm) would have bridged up to 8 times.
     for (const double gap : {0.3, 0.5, 2.5, 4.0, 5.0})
         parts.push_back({"plate of 4 lines whose top right corner is open by " + Number(gap) + " mm, a circle bore",
                          Drawing{Line({0, 0}, {100, 0}), Line({100, 0}, {100, 60 - gap}), Line({100, 60}, {0, 60}),
                                  Line({0, 60}, {0, 0})} +
                              bore,
-                         std::nan(""), 0, 0, P{100, 60 - gap / 2}, gap});
+                         std::nan(""), 0, 0, P{100, 60 - gap}});
     // A plate drawn as one polyline with a corner rounded to r = 10 (a
     // bulge), its closing side stopping short of the first corner: its
     // curve thinned within 0.005 mm as a bore is (0.04 mm² at most), its
@@ -294,8 +297,7 @@ std::vector<Part> Parts()
                          Drawing{Polyline({{0, 0}, {100, 0}, {100, 50}, {90, 60}, {0, 60}, {0, gap}}, false,
                                           {0, 0, std::tan(kPi / 8), 0, 0, 0})} +
                              bore,
-                         joined ? rounded : std::nan(""), joined ? 0.3 : 0, joined ? 1.2 : 0, P{0, gap / 2}, gap,
-                         joined});
+                         joined ? rounded : std::nan(""), joined ? 0.3 : 0, joined ? 1.2 : 0, P{0, gap}, joined});
     }
     // A square drawn twice 0.001 mm apart inside a plate is one hole, by
     // its own size's tolerance (0.005 mm) on the sheet as alone.
@@ -325,7 +327,6 @@ TEST(SheetDrawing, APartReadsTheSameAloneAndOnASheetBesideOthers)
             part.tolerance *= scale * std::max(1.0, scale);
             part.sheetTolerance = (part.sheetTolerance - 1.0) * scale * std::max(1.0, scale) + 1.0;
             if (part.gap) part.gap = P{part.gap->x * scale, part.gap->y * scale};
-            part.gapWidth *= scale;
             // Clear of the plates beside and within the frame at every size
             // (1,000 × 1,000 at ×10).
             const P place = scale > 1 ? P{1400, 250} : P{1400, 700};
@@ -351,9 +352,7 @@ TEST(SheetDrawing, APartReadsTheSameAloneAndOnASheetBesideOthers)
                 EXPECT_EQ(alone.drawing.left.wideJoins, part.joined ? 1 : 0) << ToNarrow(toldAlone.text);
                 EXPECT_EQ(onSheet.drawing.left.wideJoins, part.joined ? 1 : 0) << ToNarrow(toldOnSheet.text);
                 if (part.gap) {
-                    // The gap's end or its middle; half the gap and 0.5 mm
-                    // from the middle.
-                    const double nearGap = part.gapWidth / 2 + 0.5;
+                    const double nearGap = 1e-3;
                     EXPECT_TRUE(toldAlone.place.has_value()) << ToNarrow(toldAlone.text);
                     EXPECT_TRUE(toldOnSheet.place.has_value()) << ToNarrow(toldOnSheet.text);
                     if (toldAlone.place)

@@ -167,7 +167,8 @@ public:
                                         OpenFacesText(drawing.left, drawing.axes),
                                         OvershootsText(drawing.left, drawing.axes),
                                         WideJoinsText(drawing.left, drawing.axes),
-                                        OpenPiecesText(drawing.left, drawing.axes)};
+                                        OpenPiecesText(drawing.left, drawing.axes),
+                                        OutlinesInOpenRunsText(drawing.left, drawing.axes)};
         for (std::wstring& line : LeftOutOfDrawing(drawing)) lines.push_back(std::move(line));
         lines.push_back(closedPlate ? std::wstring() : PlateMayNotBeClosedText());
         std::wstring leftOut;

@@ -131,9 +131,15 @@ std::wstring OvershootsText(const ChainReport& left, const DrawingAxes& axes);
 
 // The warning that ends which stop short of each other by more than the
 // join tolerance were joined across their gap to close an outline
-// (ChainReport::wideJoins), with how many and the middle of the first gap,
-// translated; empty for none.
+// (ChainReport::wideJoins), with how many and the free end of the first gap
+// that the user must move, as a gap is named, translated; empty for none.
 std::wstring WideJoinsText(const ChainReport& left, const DrawingAxes& axes);
+
+// The warning that closed outlines lie inside pieces that close no outline
+// (ChainReport::outlinesInOpenRuns: an outline drawn open round holes) and
+// are read as if those pieces were not drawn, with how many and the open
+// ends of the first such piece, translated; empty for none.
+std::wstring OutlinesInOpenRunsText(const ChainReport& left, const DrawingAxes& axes);
 
 // A drawing's outlines as the extrusion reads them.
 struct DrawingContours {

@@ -30,3 +30,19 @@ void JoinInGroups(std::vector<CPolyline>& pieces, std::vector<CPolyline>& loops,
                   int widenings, ChainReport* report);
 
 }  // namespace rivelto_extrude
+
+namespace rivelto_extrude {
+
+// The outlines that an open run of pieces surrounds and that are read as if
+// it were not drawn (an outline drawn open: a polyline without its closed
+// flag, a side left out): the outlines of `loops` that lie inside the run
+// closed by the line between its free ends, with no outline between them
+// and the run. Their fill is that of the run's surroundings, so that holes
+// meant in it are read as material and its own area is missing. Counted in
+// the report's outlinesInOpenRuns, with the free ends of the first such
+// run. `pieces`: what closes nothing, as JoinInGroups leaves it; runs are
+// the pieces whose ends meet two by two within tol.
+void FindOutlinesInOpenRuns(const std::vector<CPolyline>& pieces, const std::vector<CPolyline>& loops, double tol,
+                            ChainReport& report);
+
+}  // namespace rivelto_extrude

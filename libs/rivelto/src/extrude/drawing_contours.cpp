@@ -57,6 +57,7 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
         const double tol = DrawingJoinTolerance(size);
         drawing.joinTolerance = tol;
         rivelto_extrude::JoinInGroups(paths, loops, size, 25.4, kSvgWidenings, &drawing.left);
+        rivelto_extrude::FindOutlinesInOpenRuns(paths, loops, tol, drawing.left);
         rivelto_extrude::AppendOutlines(loops, drawing.closed);
         for (CPolyline& piece : paths) drawing.open.push_back(std::move(piece));
         // Inches, with y down as in the file: turned up, so that the part
@@ -76,6 +77,8 @@ std::string ReadDrawingContours(const std::string& path, DrawingContours& drawin
         drawing.left.firstOpenFace.y = -drawing.left.firstOpenFace.y;
         drawing.left.firstOvershoot.y = -drawing.left.firstOvershoot.y;
         drawing.left.firstWideJoin.y = -drawing.left.firstWideJoin.y;
+        drawing.left.openRunEnd.y = -drawing.left.openRunEnd.y;
+        drawing.left.openRunOtherEnd.y = -drawing.left.openRunOtherEnd.y;
     } else {
         return "Not a DXF or SVG file.";
     }

@@ -352,6 +352,7 @@ bool LoadDxfContours(const std::string& path, std::vector<CPolyline>& open, std:
     for (DxfBlock& layer : layers)
         for (CPolyline& polyline : layer.polylines) (EndsMeet(polyline) ? loops : pieces).push_back(std::move(polyline));
     rivelto_extrude::JoinInGroups(pieces, loops, size, unitsKnown && reader.IsMetric() ? 1.0 : 25.4, kWidenings, left);
+    if (left) rivelto_extrude::FindOutlinesInOpenRuns(pieces, loops, DrawingJoinTolerance(size), *left);
     rivelto_extrude::AppendOutlines(loops, closed);
     for (CPolyline& piece : pieces) open.push_back(std::move(piece));
     // Where the first open end lies in the drawing's own coordinates: the
@@ -364,6 +365,8 @@ bool LoadDxfContours(const std::string& path, std::vector<CPolyline>& open, std:
         left->firstOpenFace /= reader.DeliveredScale();
         left->firstOvershoot /= reader.DeliveredScale();
         left->firstWideJoin /= reader.DeliveredScale();
+        left->openRunEnd /= reader.DeliveredScale();
+        left->openRunOtherEnd /= reader.DeliveredScale();
     }
     return true;
 }
@@ -434,6 +437,18 @@ std::wstring WideJoinsText(const ChainReport& left, const DrawingAxes& axes)
     return CountedText("Ends that stop short of each other by more than the drawing's join tolerance are joined "
                        "across the gap, closing an outline; check the part there. Such joins:",
                        left.wideJoins, "the first is at", left.firstWideJoin, axes);
+}
+
+std::wstring OutlinesInOpenRunsText(const ChainReport& left, const DrawingAxes& axes)
+{
+    std::wstring text = CountedText("Outlines inside pieces that close no outline are read as if those pieces were not "
+                                    "drawn: a plate drawn open is left out and its holes are read as parts. Such "
+                                    "outlines:",
+                                    left.outlinesInOpenRuns, "the first piece's open ends are at", left.openRunEnd,
+                                    axes);
+    if (!text.empty())
+        text += L" " + TranslateText("and") + L" " + DrawingPointText(left.openRunOtherEnd, axes);
+    return text;
 }
 
 std::wstring OpenFacesText(const ChainReport& left, const DrawingAxes& axes)

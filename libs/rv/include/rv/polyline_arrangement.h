@@ -77,8 +77,8 @@ struct PieceArrangement {
     // The joins of ends that meet no other wider than tol (the widenings)
     // that close an outline of the solid region 128 tol across or more: a
     // gap the reading closed in an outline of material (not a mark or a
-    // hatch that only divides, nor lettering); and the middle of the
-    // first.
+    // hatch that only divides, nor lettering); and the first's free end
+    // that the user must move to close it, as a gap is named.
     int wideJoins = 0;
     Point firstWideJoin;
     // By given outline: a piece ends on it, and its faces are among `loops`.

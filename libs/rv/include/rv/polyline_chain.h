@@ -42,9 +42,15 @@ struct ChainReport {
     // another piece.
     std::optional<Point> otherOpenEnd;
     // Gaps wider than tol between ends that were joined to close a face
-    // (PieceArrangement::wideJoins), and the middle of the first.
+    // (PieceArrangement::wideJoins), and the free end of the first that
+    // the user must move to close it, as a gap is named.
     int wideJoins = 0;
     Point firstWideJoin;
+    // Closed outlines that a run of open pieces surrounds, read as if the
+    // run were not drawn (an outline drawn open round holes), and the free
+    // ends of the first such run.
+    int outlinesInOpenRuns = 0;
+    Point openRunEnd, openRunOtherEnd;
 };
 
 // Makes closed outlines of the open polylines and moves them into `closed`.

@@ -393,8 +393,8 @@ private:
     // Counts in result.wideJoins the joins WidenEnds made wider than tol
     // that close an outline of the solid region 128 tol across or more
     // (both pieces bound a face, and a corner of such an outline of
-    // result.loops lies at an end: not lettering), and names the middle of
-    // the first.
+    // result.loops lies at an end: not lettering), and names the first at
+    // the free end the user must move, as GapEnd names a gap.
     void TellWideJoins(PieceArrangement& result) const;
     // With widenings > 0, an end that still meets nothing is joined to the
     // nearest edge within kSlip tol, cut there, and moved onto it, unless
@@ -559,6 +559,9 @@ private:
     // the order of the entities, the direction they were drawn in or the
     // file's form; only the last, for ends alike in every way, the turn.
     Point GapEnd(std::size_t endIndex, const Point& across) const;
+    // Of two free ends across a gap, each given with the point before it on
+    // its edge, the one GapEnd names (the rule above).
+    static Point EndToMove(const Point& p, const Point& pBefore, const Point& q, const Point& qBefore);
     // The nearest point to p, closer than reach, of a piece (by index in
     // pieces_) that is not `passed`; x is NaN when there is none. The cells
     // are searched in rings out from p's, up to the nearest found: a point
@@ -618,8 +621,9 @@ private:
         bool arranged;  // another piece ends on it
     };
     struct WideJoin {
-        std::size_t a, b;  // the pieces joined
-        Point atA, atB;    // their ends
+        std::size_t a, b;          // the pieces joined
+        Point atA, atB;            // their ends
+        Point beforeA, beforeB;    // the point before each end on its edge
     };
     struct OpenEnd {
         std::size_t piece;  // given index

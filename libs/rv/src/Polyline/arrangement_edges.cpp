@@ -21,6 +21,7 @@ void Arrangement::WidenEnds()
         Index node;
         Point at;
         std::size_t piece;
+        Point before;  // the point before it on its edge
     };
     std::vector<Open> open;  // the open ends
     CellTable table;
@@ -41,10 +42,11 @@ void Arrangement::WidenEnds()
         for (const Edge& e : edges_) {
             if (e.dead) continue;
             const bool drawnPast = runsOn_[e.piece] != 0;
+            const std::size_t n = e.points.size();
             if (degree[nodes_.Find(e.u)] == 1 && !(e.uEnd && drawnPast))
-                open.push_back({nodes_.Find(e.u), e.points.front(), e.piece});
+                open.push_back({nodes_.Find(e.u), e.points.front(), e.piece, e.points[n > 1 ? 1 : 0]});
             if (degree[nodes_.Find(e.v)] == 1 && !(e.vEnd && drawnPast))
-                open.push_back({nodes_.Find(e.v), e.points.back(), e.piece});
+                open.push_back({nodes_.Find(e.v), e.points.back(), e.piece, e.points[n > 1 ? n - 2 : 0]});
         }
         if (open.size() < 2) continue;
         table.Clear();
@@ -70,7 +72,8 @@ void Arrangement::WidenEnds()
             taken[p.a] = taken[p.b] = 1;
             nodes_.Join(open[p.a].node, open[p.b].node);
             if (p.d2 > tol_ * tol_)
-                wideJoins_.push_back({open[p.a].piece, open[p.b].piece, open[p.a].at, open[p.b].at});
+                wideJoins_.push_back(
+                    {open[p.a].piece, open[p.b].piece, open[p.a].at, open[p.b].at, open[p.a].before, open[p.b].before});
         }
     }
 }
@@ -102,7 +105,7 @@ void Arrangement::TellWideJoins(PieceArrangement& result) const
     for (const WideJoin& join : wideJoins_) {
         if (!result.inLoop[join.a] || !result.inLoop[join.b]) continue;
         if (!large(outlineAt(join.atA)) && !large(outlineAt(join.atB))) continue;
-        if (result.wideJoins++ == 0) result.firstWideJoin = (join.atA + join.atB) * 0.5;
+        if (result.wideJoins++ == 0) result.firstWideJoin = EndToMove(join.atA, join.beforeA, join.atB, join.beforeB);
     }
 }
 

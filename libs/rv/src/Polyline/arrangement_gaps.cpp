@@ -328,20 +328,25 @@ Point Arrangement::GapEnd(std::size_t endIndex, const Point& across) const
         }
     }
     if (!other) return end.p;
+    return EndToMove(end.p, end.before, other->p, other->before);
+}
+
+Point Arrangement::EndToMove(const Point& p, const Point& pBefore, const Point& q, const Point& qBefore)
+{
     // How nearly an end's last segment points at the other end (a cosine).
-    const auto pointsAt = [](const OpenEnd& from, const OpenEnd& to) {
-        const Point run = from.p - from.before, gap = to.p - from.p;
+    const auto pointsAt = [](const Point& from, const Point& before, const Point& to) {
+        const Point run = from - before, gap = to - from;
         const double lengths = std::sqrt(run.x * run.x + run.y * run.y) * std::sqrt(gap.x * gap.x + gap.y * gap.y);
         return lengths > 0 ? (run.x * gap.x + run.y * gap.y) / lengths : 0.0;
     };
-    const double mine = pointsAt(end, *other), its = pointsAt(*other, end);
-    if (std::abs(mine - its) > 1e-6) return mine > its ? end.p : other->p;
+    const double mine = pointsAt(p, pBefore, q), its = pointsAt(q, qBefore, p);
+    if (std::abs(mine - its) > 1e-6) return mine > its ? p : q;
     // Both alike: the end of the shorter last segment, the stub drawn up
     // to the gap.
-    const double myRun = end.p.DistanceXY(end.before), itsRun = other->p.DistanceXY(other->before);
-    if (std::abs(myRun - itsRun) > 1e-9 * std::max(myRun, itsRun)) return myRun < itsRun ? end.p : other->p;
-    const bool endFirst = end.p.x < other->p.x || (end.p.x == other->p.x && end.p.y < other->p.y);
-    return endFirst ? end.p : other->p;
+    const double myRun = p.DistanceXY(pBefore), itsRun = q.DistanceXY(qBefore);
+    if (std::abs(myRun - itsRun) > 1e-9 * std::max(myRun, itsRun)) return myRun < itsRun ? p : q;
+    const bool pFirst = p.x < q.x || (p.x == q.x && p.y < q.y);
+    return pFirst ? p : q;
 }
 
 Point Arrangement::NearestPoint(const Point& p, double reach, const std::function<bool(std::size_t)>& passed) const
