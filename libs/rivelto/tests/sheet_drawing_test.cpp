@@ -289,7 +289,9 @@ std::vector<Part> Parts()
     // curve thinned within 0.005 mm as a bore is (0.04 mm² at most), its
     // gap joined and told, or the plate lost and told, by the plate's own
     // size (0.0254 mm) as alone, never by the sheet's. The joined gap runs
-    // along the side, so it takes no area.
+    // along the side, so it takes no area. The gap is named at the free
+    // end (0, gap); at 5 mm, beyond a near gap's reach, only the open piece
+    // is told, from its first end as drawn (0, 0) and the other after it.
     const double rounded = 6000 - 100 + 25 * kPi - kPi * 100;
     for (const double gap : {0.03, 0.1, 0.19, 0.3, 2.5, 5.0}) {
         const bool joined = gap < 0.2;
@@ -297,7 +299,8 @@ std::vector<Part> Parts()
                          Drawing{Polyline({{0, 0}, {100, 0}, {100, 50}, {90, 60}, {0, 60}, {0, gap}}, false,
                                           {0, 0, std::tan(kPi / 8), 0, 0, 0})} +
                              bore,
-                         joined ? rounded : std::nan(""), joined ? 0.3 : 0, joined ? 1.2 : 0, P{0, gap}, joined});
+                         joined ? rounded : std::nan(""), joined ? 0.3 : 0, joined ? 1.2 : 0, P{0, gap < 5 ? gap : 0.0},
+                         joined});
     }
     // A square drawn twice 0.001 mm apart inside a plate is one hole, by
     // its own size's tolerance (0.005 mm) on the sheet as alone.
