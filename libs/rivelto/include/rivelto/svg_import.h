@@ -67,10 +67,10 @@ bool LoadSvgPaths(const std::string& path, std::vector<CPolyline>& closed, std::
 // curve is flattened by itself, not by the sheet round it: a part 70 mm
 // across or larger reads the same alone and on a sheet, a curve drawn twice
 // is flattened alike, and no curve is flattened finer than the thinning
-// that follows keeps (OutlineThinning). The import flattens each subpath
-// about the middle of its box, so that single precision holds hundreds of
-// steps within the tolerance wherever the subpath lies. kSvgFlatness for a
-// subpath without a whole cubic piece.
+// that follows keeps (OutlineThinning). The import halves each piece
+// relative to its own start, so that single precision holds hundreds of
+// steps within the tolerance wherever the piece lies, and ends it at its end
+// point exactly. kSvgFlatness for a subpath without a whole cubic piece.
 float SvgPathFlatness(const SvgPath& path, double drawingSide);
 
 // Appends the flattened points of one subpath (points: x, y pairs, count of

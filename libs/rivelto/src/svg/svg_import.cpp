@@ -19,7 +19,10 @@ constexpr double kInchPerPoint = 1.0 / kSvgPointsPerInch;
 
 // FlattenPath that stops, returning false, once the polyline holds more
 // than `limit` points; it checks after every cubic piece, and one piece adds
-// at most 4096.
+// at most 4096. Each piece is halved in single precision relative to its
+// own start, as fine for a part far out on a sheet as for the part alone at
+// the origin, and alike wherever the same piece is drawn; every piece ends
+// at its own end point exactly, so that subpaths that meet keep meeting.
 bool FlattenPathWithin(CPolyline& polyline, const float* points, int count, bool closed, float tolerance,
                        std::size_t limit)
 {
@@ -28,7 +31,19 @@ bool FlattenPathWithin(CPolyline& polyline, const float* points, int count, bool
     // Whole pieces only: a list that is not 1 + 3n points long loses its tail.
     for (int i = 0; i + 3 < count; i += 3) {
         const float* p = points + 2 * i;
-        FlattenCubic(polyline, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], tolerance, 0);
+        const double mx = p[0], my = p[1];
+        float q[8];
+        for (int k = 0; k < 8; k += 2) {
+            q[k] = static_cast<float>(p[k] - mx);
+            q[k + 1] = static_cast<float>(p[k + 1] - my);
+        }
+        const int from = polyline.Size();
+        FlattenCubic(polyline, q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], tolerance, 0);
+        for (int k = from; k < polyline.Size(); ++k) {
+            polyline.points_[static_cast<std::size_t>(k)].x += mx;
+            polyline.points_[static_cast<std::size_t>(k)].y += my;
+        }
+        polyline.points_.back() = Point(p[6], p[7], 0.0);
         if (static_cast<std::size_t>(polyline.Size()) > limit) return false;
     }
     if (closed) polyline.Add(points[0], points[1], 0.0);
@@ -124,28 +139,13 @@ bool FlattenDrawing(const SvgDrawing& drawing, std::size_t pointLimit, SvgLoadRe
     for (const SvgShape& shape : drawing.shapes) {
         const std::string place = "the " + shape.element + " element at line " + std::to_string(shape.line);
         for (const SvgPath& svgPath : shape.paths) {
-            // Flattened about the middle of its own box, in single
-            // precision: the halving's arithmetic is as fine for a part far
-            // out on a sheet as for the part alone at the origin.
-            const CurveBox box = SubpathBox(svgPath);
-            const double mx = box.x0 <= box.x1 ? (box.x0 + box.x1) / 2 : 0.0;
-            const double my = box.x0 <= box.x1 ? (box.y0 + box.y1) / 2 : 0.0;
-            std::vector<float> about(svgPath.xy.size());
-            for (std::size_t i = 0; i + 1 < about.size(); i += 2) {
-                about[i] = static_cast<float>(svgPath.xy[i] - mx);
-                about[i + 1] = static_cast<float>(svgPath.xy[i + 1] - my);
-            }
             CPolyline polyline;
-            if (!FlattenPathWithin(polyline, about.data(), svgPath.PointCount(), svgPath.closed,
+            if (!FlattenPathWithin(polyline, svgPath.xy.data(), svgPath.PointCount(), svgPath.closed,
                                    SvgPathFlatness(svgPath, drawingSide), pointLimit - points)) {
                 told.refusal = "SVG image refused: its outlines flatten to more than " + std::to_string(pointLimit) +
                                " points, passed at " + place + ".";
                 spdlog::info("{}", told.refusal);
                 return false;
-            }
-            for (Point& p : polyline.points_) {
-                p.x += mx;
-                p.y += my;
             }
             if (polyline.Size() == 0) continue;
             points += static_cast<std::size_t>(polyline.Size());
