@@ -23,6 +23,13 @@
 // time must grow about linearly with the holes; run one size alone under
 // /usr/bin/time -v for its peak memory. Counters: the seconds of reading
 // and of extrusion, the outlines read and the faces made.
+// BM_SvgParts: SVG drawings in millimetres read as the extrusion command
+// reads them (ReadDrawingContours): n parts 60 × 40 mm at a pitch of 80 mm,
+// each a rect with corners of radius 3, a circle Ø8 and a slot 20 × 8 of a
+// path with arcs; one part alone (a drawing less than 139 mm across) and
+// 16² parts on a sheet. BM_SvgPerforated: the perforated panel as SVG, a
+// square of n circles Ø0.6 at a pitch of 1 mm (10,000: a drawing 101 mm
+// across). Counters: the seconds of reading per run and the points read.
 // BM_FeatureChains: a nested sheet of n parts 10 × 10 mm of four LINEs at a
 // pitch of 20 mm (16², 32², 64²), each with a lug on its right side (a LINE
 // out 4, an ARC r 1 flattened as the DXF reader does it, a LINE back that
@@ -269,6 +276,68 @@ void BM_PerforatedPlate(benchmark::State& state)
     state.counters["faces"] = static_cast<double>(faces);
 }
 BENCHMARK(BM_PerforatedPlate)->Arg(10000)->Arg(99856)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Writes an SVG drawing in millimetres (its body) into the temporary
+// directory; its path.
+std::string SvgFile(const std::string& name, double width, double height, const std::string& body)
+{
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / ("rivelto_" + name + ".svg");
+    std::ofstream(path, std::ios::binary) << fmt::format(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}mm\" height=\"{1}mm\" viewBox=\"0 0 {0} {1}\">{2}</svg>",
+        width, height, body);
+    return path.string();
+}
+
+// Reads the file as the extrusion command does, every run.
+void ReadSvgEveryRun(benchmark::State& state, const std::string& path)
+{
+    using Clock = std::chrono::steady_clock;
+    double seconds = 0;
+    std::size_t points = 0;
+    spdlog::set_level(spdlog::level::warn);
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        DrawingContours drawing;
+        const std::string failure = ReadDrawingContours(path, drawing);
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
+            break;
+        }
+        points = 0;
+        for (const CPolyline& outline : drawing.closed) points += static_cast<std::size_t>(outline.Size());
+    }
+    spdlog::set_level(spdlog::level::info);
+    std::filesystem::remove(path);
+    state.counters["read_s"] = benchmark::Counter(seconds, benchmark::Counter::kAvgIterations);
+    state.counters["points"] = static_cast<double>(points);
+}
+
+void BM_SvgParts(benchmark::State& state)
+{
+    const int perRow = static_cast<int>(state.range(0));
+    std::string body;
+    for (int i = 0; i < perRow * perRow; ++i) {
+        const double x = 10 + 80 * (i % perRow), y = 10 + 80 * (i / perRow);
+        body += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"60\" height=\"40\" rx=\"3\"/>", x, y);
+        body += fmt::format("<circle cx=\"{}\" cy=\"{}\" r=\"4\"/>", x + 15, y + 20);
+        body += fmt::format("<path d=\"M{} {}h12a4 4 0 0 1 0 8h-12a4 4 0 0 1 0-8z\"/>", x + 30, y + 16);
+    }
+    ReadSvgEveryRun(state, SvgFile("svg_parts", 80.0 * perRow, 80.0 * perRow, body));
+}
+BENCHMARK(BM_SvgParts)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+
+void BM_SvgPerforated(benchmark::State& state)
+{
+    const int holes = static_cast<int>(state.range(0));
+    const int perRow = static_cast<int>(std::ceil(std::sqrt(holes)));
+    const double size = perRow + 1.0;
+    std::string body = fmt::format("<rect width=\"{0}\" height=\"{0}\"/>", size);
+    for (int h = 0; h < holes; ++h)
+        body += fmt::format("<circle cx=\"{}\" cy=\"{}\" r=\"0.3\"/>", 1 + h % perRow, 1 + h / perRow);
+    ReadSvgEveryRun(state, SvgFile("svg_perforated", size, size, body));
+}
+BENCHMARK(BM_SvgPerforated)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // A drawing's pieces as the DXF import hands them to ChainPolylines: the
 // polylines of every layer reduced at tol / 5, the open ones apart from

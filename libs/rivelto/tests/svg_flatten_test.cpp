@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "rivelto/drawing_scale.h"
+#include "rivelto/svg_drawing.h"
 #include "rivelto/svg_import.h"
 #include "rv/polyline.h"
 #include "support/outline_distance.h"
@@ -186,6 +188,54 @@ TEST(SvgFlatten, DuplicateOutlinesAreThoseWithinTheDistanceBothWays)
             for (int k = 0; k < expected.Size(); ++k) EXPECT_TRUE(PointsExactlyEqual(outlines[i][k], expected[k]));
         }
     }
+}
+
+// A subpath's flatness follows the box of the curve it draws, worked out by
+// hand, not the box of its control points; within a drawing large enough,
+// not the drawing's size; always within [kSvgFlatness / 2, kSvgFlatness]
+// there, finer only for a small drawing.
+TEST(SvgFlatten, ASubpathIsFlattenedByTheSizeOfItsOwnCurve)
+{
+    const auto path = [](std::vector<float> xy) {
+        SvgPath p;
+        p.xy = std::move(xy);
+        p.closed = false;
+        return p;
+    };
+    const auto tenth = [](double size) { return static_cast<float>(DrawingJoinTolerance(size) / 10); };
+    // An arch whose handles reach 300 up: its curve reaches 3/4 of that
+    // (at t = 1/2, 3/8 + 3/8 of 300), so its box is 100 × 225.
+    const SvgPath arch = path({0, 0, 0, 300, 100, 300, 100, 0});
+    // An S of handles ±40 over a chord of 300: y = 120 t (1 − t)(1 − 2 t)
+    // turns back at t = 1/2 ∓ √3/6, ±20√3/3 = ±11.55; the chord along x
+    // is the larger side.
+    const SvgPath s = path({0, 0, 100, 40, 200, -40, 300, 0});
+    // A line of three pieces, 10 long: no curve, but its size.
+    const SvgPath line = path({0, 0, 10.0f / 9, 0, 20.0f / 9, 0, 10.0f / 3, 0, 40.0f / 9, 0, 50.0f / 9, 0,
+                               20.0f / 3, 0, 70.0f / 9, 0, 80.0f / 9, 0, 10, 0});
+    struct Case {
+        const char* name;
+        SvgPath path;
+        double drawingSide;
+        float expected;
+    } const cases[] = {
+        {"an arch alone", arch, 225, tenth(225)},  // 0.0057 points, within the bounds
+        {"the arch on a sheet of 8,500 points", arch, 8500, tenth(225)},
+        {"an S alone", s, 300, tenth(300)},
+        {"a line 10 long in a drawing of 10", line, 10, tenth(10)},            // a small drawing: finer
+        {"the line in a drawing of 1,000", line, 1000, kSvgFlatness / 2},      // never finer than half
+        {"a curve of 1,000 alone", path({0, 0, 0, 1000, 1000, 1000, 1000, 0}), 1000, kSvgFlatness},
+        {"no whole piece", path({5, 5, 6, 6}), 100, kSvgFlatness},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FLOAT_EQ(SvgPathFlatness(c.path, c.drawingSide), c.expected);
+    }
+    // A tall S, handles ±70 over a chord of 10, in a small drawing: its
+    // curve is 2 · 210 √3/18 = 70√3/3 = 40.41 high, where its handles
+    // span 140.
+    EXPECT_FLOAT_EQ(SvgPathFlatness(path({0, 0, 0, 70, 10, -70, 10, 0}), 10),
+                    tenth(70 * std::sqrt(3.0) / 3));
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // extrusion: closed subpaths become closed outlines (duplicates removed),
 // open subpaths open paths. The drawing is read as cubic pieces in points
 // (ReadSvgDrawing), each piece is flattened by halving until it lies within
-// the tolerance of its chords, and the points are scaled by 1/72. Every
+// its subpath's flatness (SvgPathFlatness) of its chords, once, and the
+// points are scaled by 1/72. Every
 // point has z = 0; y points down, as in the file.
 //
 // A closed outline starts with the first point that flattening gives after
@@ -15,10 +16,11 @@
 #include <vector>
 
 class CPolyline;
+struct SvgPath;
 
-// Flattening tolerance in points (1/72 inch): 0.0035 mm, on a drawing whose
-// join tolerance (DrawingJoinTolerance) is ten times that or more; a smaller
-// drawing is flattened within a tenth of its join tolerance.
+// The coarsest flattening tolerance in points (1/72 inch): 0.0035 mm, for a
+// subpath whose own join tolerance (DrawingJoinTolerance of its size) is ten
+// times that or more, 139 mm across or larger (SvgPathFlatness).
 constexpr float kSvgFlatness = 0.01f;
 // Closed outlines closer than this both ways (inches), or than the join
 // tolerance of their own group of paths (DrawingGroups) where that is less,
@@ -54,6 +56,22 @@ bool LoadSvgPaths(const std::string& path, std::vector<CPolyline>& closed, std::
 // The same with another point limit, and the report when one is given.
 bool LoadSvgPaths(const std::string& path, std::vector<CPolyline>& closed, std::vector<CPolyline>& open,
                   std::size_t pointLimit, SvgLoadReport* report = nullptr);
+
+// The tolerance a subpath is flattened within (points): a tenth of the join
+// tolerance (DrawingJoinTolerance) of a drawing of the subpath's own size,
+// the larger side of the box of the curve it draws (each cubic's ends and
+// its turning points in x and y, not its control points); never coarser
+// than kSvgFlatness, and never finer than half of it unless the drawing's
+// own size asks (drawingSide: the larger side of the box of all its curves,
+// less than 70 mm, where a tenth of its join tolerance is finer). So a
+// curve is flattened by itself, not by the sheet round it: a part 70 mm
+// across or larger reads the same alone and on a sheet, a curve drawn twice
+// is flattened alike, and no curve is flattened finer than the thinning
+// that follows keeps (OutlineThinning). The import halves each piece
+// relative to its own start, so that single precision holds hundreds of
+// steps within the tolerance wherever the piece lies, and ends it at its end
+// point exactly. kSvgFlatness for a subpath without a whole cubic piece.
+float SvgPathFlatness(const SvgPath& path, double drawingSide);
 
 // Appends the flattened points of one subpath (points: x, y pairs, count of
 // them 1 + 3n, as SvgPath holds them): its start point first when it is

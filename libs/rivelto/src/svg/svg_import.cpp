@@ -16,12 +16,13 @@
 namespace {
 
 constexpr double kInchPerPoint = 1.0 / kSvgPointsPerInch;
-// A coordinate's size times this is some 60 steps of single precision.
-constexpr float kFloatStep = 1.0f / (1 << 17);
 
 // FlattenPath that stops, returning false, once the polyline holds more
 // than `limit` points; it checks after every cubic piece, and one piece adds
-// at most 4096.
+// at most 4096. Each piece is halved in single precision relative to its
+// own start, as fine for a part far out on a sheet as for the part alone at
+// the origin, and alike wherever the same piece is drawn; every piece ends
+// at its own end point exactly, so that subpaths that meet keep meeting.
 bool FlattenPathWithin(CPolyline& polyline, const float* points, int count, bool closed, float tolerance,
                        std::size_t limit)
 {
@@ -30,26 +31,117 @@ bool FlattenPathWithin(CPolyline& polyline, const float* points, int count, bool
     // Whole pieces only: a list that is not 1 + 3n points long loses its tail.
     for (int i = 0; i + 3 < count; i += 3) {
         const float* p = points + 2 * i;
-        FlattenCubic(polyline, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], tolerance, 0);
+        const double mx = p[0], my = p[1];
+        float q[8];
+        for (int k = 0; k < 8; k += 2) {
+            q[k] = static_cast<float>(p[k] - mx);
+            q[k + 1] = static_cast<float>(p[k + 1] - my);
+        }
+        const int from = polyline.Size();
+        FlattenCubic(polyline, q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], tolerance, 0);
+        for (int k = from; k < polyline.Size(); ++k) {
+            polyline.points_[static_cast<std::size_t>(k)].x += mx;
+            polyline.points_[static_cast<std::size_t>(k)].y += my;
+        }
+        polyline.points_.back() = Point(p[6], p[7], 0.0);
         if (static_cast<std::size_t>(polyline.Size()) > limit) return false;
     }
     if (closed) polyline.Add(points[0], points[1], 0.0);
     return static_cast<std::size_t>(polyline.Size()) <= limit;
 }
 
-// The paths of the drawing flattened within `tolerance` (points) and scaled
-// to inches, appended to the lists; false, with the refusal told, once they
-// pass the point limit.
-bool FlattenDrawing(const SvgDrawing& drawing, float tolerance, std::size_t pointLimit, SvgLoadReport& told,
+// The box of the curve a cubic piece draws, not of its control points:
+// its ends and the places where it turns back in x or in y, the roots in
+// (0, 1) of the derivative (a t^2 + 2 b t + c per axis).
+struct CurveBox {
+    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+
+    void Take(double x, double y)
+    {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+
+    void TakeCubic(const float* p)
+    {
+        Take(p[0], p[1]);
+        Take(p[6], p[7]);
+        for (int axis = 0; axis < 2; ++axis) {
+            const double v0 = p[axis], v1 = p[2 + axis], v2 = p[4 + axis], v3 = p[6 + axis];
+            const double a = v3 - 3 * v2 + 3 * v1 - v0, b = v2 - 2 * v1 + v0, c = v1 - v0;
+            double roots[2];
+            int count = 0;
+            if (std::fabs(a) <= 1e-12 * (std::fabs(b) + std::fabs(c))) {
+                if (b != 0) roots[count++] = -c / (2 * b);
+            } else {
+                const double disc = b * b - a * c;
+                if (disc >= 0) {
+                    const double root = std::sqrt(disc);
+                    roots[count++] = (-b + root) / a;
+                    roots[count++] = (-b - root) / a;
+                }
+            }
+            for (int k = 0; k < count; ++k) {
+                const double t = roots[k];
+                if (!(t > 0 && t < 1)) continue;
+                const double s = 1 - t;
+                const auto at = [&](int i) {
+                    return s * s * s * p[i] + 3 * s * s * t * p[2 + i] + 3 * s * t * t * p[4 + i] +
+                           t * t * t * p[6 + i];
+                };
+                Take(at(0), at(1));
+            }
+        }
+    }
+};
+
+// The box of the curve of a subpath's whole cubic pieces (points); empty
+// (x0 > x1) for a subpath without one.
+CurveBox SubpathBox(const SvgPath& path)
+{
+    CurveBox box;
+    for (int i = 0; i + 3 < path.PointCount(); i += 3) box.TakeCubic(path.xy.data() + 2 * i);
+    return box;
+}
+
+}  // namespace
+
+float SvgPathFlatness(const SvgPath& path, double drawingSide)
+{
+    const CurveBox box = SubpathBox(path);
+    if (!(box.x0 <= box.x1)) return kSvgFlatness;
+    const auto tenth = [](double size) { return static_cast<float>(DrawingJoinTolerance(size) / 10); };
+    const float own = tenth(std::max(box.x1 - box.x0, box.y1 - box.y0));
+    return std::min(std::max(own, std::min(kSvgFlatness / 2, tenth(drawingSide))), kSvgFlatness);
+}
+
+namespace {
+
+// The paths of the drawing, each flattened once within its own flatness
+// (SvgPathFlatness) and scaled to inches, appended to the lists; false,
+// with the refusal told, once they pass the point limit.
+bool FlattenDrawing(const SvgDrawing& drawing, std::size_t pointLimit, SvgLoadReport& told,
                     std::vector<CPolyline>& closed, std::vector<CPolyline>& open)
 {
+    // The box of all the drawing's curves.
+    CurveBox all;
+    for (const SvgShape& shape : drawing.shapes)
+        for (const SvgPath& svgPath : shape.paths) {
+            const CurveBox box = SubpathBox(svgPath);
+            if (!(box.x0 <= box.x1)) continue;
+            all.Take(box.x0, box.y0);
+            all.Take(box.x1, box.y1);
+        }
+    const double drawingSide = all.x0 <= all.x1 ? std::max(all.x1 - all.x0, all.y1 - all.y0) : 0.0;
     std::size_t points = 0;
     for (const SvgShape& shape : drawing.shapes) {
         const std::string place = "the " + shape.element + " element at line " + std::to_string(shape.line);
         for (const SvgPath& svgPath : shape.paths) {
             CPolyline polyline;
-            if (!FlattenPathWithin(polyline, svgPath.xy.data(), svgPath.PointCount(), svgPath.closed, tolerance,
-                                   pointLimit - points)) {
+            if (!FlattenPathWithin(polyline, svgPath.xy.data(), svgPath.PointCount(), svgPath.closed,
+                                   SvgPathFlatness(svgPath, drawingSide), pointLimit - points)) {
                 told.refusal = "SVG image refused: its outlines flatten to more than " + std::to_string(pointLimit) +
                                " points, passed at " + place + ".";
                 spdlog::info("{}", told.refusal);
@@ -63,16 +155,6 @@ bool FlattenDrawing(const SvgDrawing& drawing, float tolerance, std::size_t poin
         }
     }
     return true;
-}
-
-// The largest size of a coordinate of the drawing (points).
-float Reach(const SvgDrawing& drawing)
-{
-    float reach = 0;
-    for (const SvgShape& shape : drawing.shapes)
-        for (const SvgPath& path : shape.paths)
-            for (const float v : path.xy) reach = std::max(reach, std::fabs(v));
-    return reach;
 }
 
 bool FiniteBox(const BoundingBox& box)
@@ -243,22 +325,8 @@ bool LoadSvgPaths(const std::string& path, std::vector<CPolyline>& closed, std::
     told.unit = drawing.unit;
     told.pointsPerUnit = drawing.pointsPerUnit;
     std::vector<CPolyline> newClosed, newOpen;
-    if (!FlattenDrawing(drawing, kSvgFlatness, pointLimit, told, newClosed, newOpen)) return false;
-    // The drawing's curves lie within a tenth of its join tolerance of their
-    // chords, half the thinning that follows, whatever its size, as a DXF
-    // drawing's do (DrawingJoinTolerance): on a drawing less than 139 mm
-    // across the fixed flatness is coarser, and a curve drawn twice,
-    // flattened apart, leaves slivers between its two chains of chords that
-    // cost a wheel 10 mm across the strips of its spokes. Never finer than
-    // single precision holds the drawing's coordinates.
+    if (!FlattenDrawing(drawing, pointLimit, told, newClosed, newOpen)) return false;
     const double size = DrawingSize({&newClosed, &newOpen});
-    const double tolerance = DrawingJoinTolerance(size);
-    const float fine = std::max(static_cast<float>(tolerance * kSvgPointsPerInch / 10), Reach(drawing) * kFloatStep);
-    if (size > 0 && fine < kSvgFlatness) {
-        newClosed.clear();
-        newOpen.clear();
-        if (!FlattenDrawing(drawing, fine, pointLimit, told, newClosed, newOpen)) return false;
-    }
     RemoveDuplicatesInGroups(newClosed, newOpen, size);
     for (CPolyline& p : newClosed) closed.push_back(std::move(p));
     for (CPolyline& p : newOpen) open.push_back(std::move(p));
