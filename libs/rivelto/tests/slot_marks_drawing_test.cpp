@@ -128,6 +128,39 @@ TEST(SlotMarks, CentreMarksOnOrJustPastEveryFormOfSlotOnlyCrossIt)
     std::cout << read << " drawings read\n";
 }
 
+TEST(SlotMarks, MarksAcrossTheEndsBesideTheirCentresOnlyCrossTheSlot)
+{
+    // Marks across both round ends drawn a little off their centres, so
+    // that they cross the slot's sides or its round ends between the
+    // points where the two meet, and run past it: the two are parallel and
+    // cross the same hole, but lie 30 apart across a slot 10 high, so they
+    // are no rib's sides and the slot's middle stays a hole. Inward they
+    // cross the straight sides, outward the round ends.
+    const double offsets[] = {-0.5, -0.01, 0.001, 0.1, 1};
+    const double pasts[] = {0.5, 2};
+    const Place everywhere[] = {{1, 0, {}}};
+    const Place shippedOnly[] = {{0.1, 23, {}}, {10, 90, {}}};
+    const std::vector<Place> places = rv::test::CasesOfThisBuild(everywhere, shippedOnly);
+    ScratchFolder folder;
+    for (const SlotForm& slot : kSlots)
+        for (const double offset : offsets)
+            for (const double past : pasts) {
+                const double h = kRadius + past;
+                const double left = kEnds[0].x + offset, right = kEnds[1].x - offset, y = kEnds[0].y;
+                const Drawing marks = {Line({left, y - h}, {left, y + h}), Line({right, y - h}, {right, y + h})};
+                const std::string name = std::string("a slot of ") + slot.name + ", marks across its ends " +
+                                         Number(offset) + " inward of their centres, " + Number(past) + " past it";
+                ForEveryPlaceAndForm(folder, name, kPlate + slot.entities + marks, places, EveryForm(),
+                                     [&](const Read& r, const Place& place, Format) {
+                                         // As above: the slot's curves, 0.2 mm² at 1:1.
+                                         const double s = place.scale, s2 = s * s;
+                                         EXPECT_EQ(r.failure, "");
+                                         EXPECT_NEAR(r.area, kArea * s2, 0.2 * std::max(s, s2));
+                                         EXPECT_EQ(r.warning, "");
+                                     });
+            }
+}
+
 // Where the slot is drawn: alone, in its plate, in its plate inside a frame
 // round it, and on a sheet 3,000 × 1,500 inside the sheet's frame beside
 // other plates. Each closed outline round the slot turns every fill inside

@@ -402,6 +402,18 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
          With(Plate(), {Line(20, 15, 80, 15), Line(80, 15, 80, 45), Line(80, 45, 20, 45), Line(20, 45, 20, 15),
                         Line(20, 28, 80, 28), Line(20, 32, 80, 32)}),
          plate - 60 * 30 + 60 * 4, 0, 0},
+        // The same rib's LINEs drawn across the opening and 0.5 past it:
+        // two windows still. Two LINEs as far past an opening 60 x 10 but
+        // 40 apart, farther than it is high, are marks across it (through
+        // a slot's centres), left as they are: it stays one hole.
+        {"an opening crossed by a rib run 0.5 past it",
+         With(Plate(), {Line(20, 15, 80, 15), Line(80, 15, 80, 45), Line(80, 45, 20, 45), Line(20, 45, 20, 15),
+                        Line(48, 14.5, 48, 45.5), Line(52, 14.5, 52, 45.5)}),
+         plate - 60 * 30 + 30 * 4, 0, 0},
+        {"an opening crossed by two marks 40 apart run 0.5 past it",
+         With(Plate(), {Line(20, 25, 80, 25), Line(80, 25, 80, 35), Line(80, 35, 20, 35), Line(20, 35, 20, 25),
+                        Line(30, 24.5, 30, 35.5), Line(70, 24.5, 70, 35.5)}),
+         plate - 60 * 10, 2, 0},
         // A keyhole of a closed circle r 6 and a slot 4 wide of three LINEs
         // to x = 66, a centre line along it ending on the plate's sides: the
         // slot is a hole as without the centre line.

@@ -292,11 +292,15 @@ private:
     // loop, or kNone) across a hole are a strip's sides drawn past the
     // outline (a rib across an opening) when another such line runs past
     // the same loops alongside it, within a strip's taper and without
-    // crossing it: the loops are resolved with them, their ends are marked
-    // in overshoot_, and the strip rule reads the faces. A centre line or
-    // an axis across an outline has no such partner, and lines from one
+    // crossing it, nearer to it than either runs across the hole between
+    // the loops (`stretchPast`, by end: how far it runs past): the loops
+    // are resolved with them, their ends are marked in overshoot_, and the
+    // strip rule reads the faces. A centre line or an axis across an
+    // outline has no such partner, two centre marks across a slot's round
+    // ends lie farther apart than the slot is high, and lines from one
     // bore into another run across material.
-    void PairedOvershoots(const std::vector<Index>& past, const std::vector<int>& degree);
+    void PairedOvershoots(const std::vector<Index>& past, const std::vector<double>& stretchPast,
+                          const std::vector<int>& degree);
     // By end (2 piece + last) of an open piece of no loop: the end of the
     // piece its line goes on into there, or kNone. Two pieces whose ends
     // alone meet at a node and run on along one line there are one line

@@ -214,7 +214,7 @@ void Arrangement::OvershootsOnLoops(const std::vector<int>& degree)
             overshoot_[k] = 1;
         }
     }
-    PairedOvershoots(past, degree);
+    PairedOvershoots(past, stretchPast, degree);
 }
 
 std::vector<Index> Arrangement::LinesOfPieces(const std::vector<int>& degree)
@@ -241,7 +241,8 @@ std::vector<Index> Arrangement::LinesOfPieces(const std::vector<int>& degree)
     return across;
 }
 
-void Arrangement::PairedOvershoots(const std::vector<Index>& past, const std::vector<int>& degree)
+void Arrangement::PairedOvershoots(const std::vector<Index>& past, const std::vector<double>& stretchPast,
+                                   const std::vector<int>& degree)
 {
     // The lines (LinesOfPieces) whose two free ends run past loops, by the
     // loops (the lesser first), with the way their chord runs (radians, 0
@@ -288,10 +289,23 @@ void Arrangement::PairedOvershoots(const std::vector<Index>& past, const std::ve
             const Line& q = lines[j];
             if (q.first != p.first || q.second != p.second) break;
             const double turn = std::fabs(q.way - p.way);
-            if (std::min(turn, std::numbers::pi - turn) > most ||
-                SegmentCrossing(End(p.from / 2, p.from % 2), End(p.to / 2, p.to % 2), End(q.from / 2, q.from % 2),
-                                End(q.to / 2, q.to % 2), 0))
-                continue;
+            const Point& pa = End(p.from / 2, p.from % 2);
+            const Point& pb = End(p.to / 2, p.to % 2);
+            const Point& qa = End(q.from / 2, q.from % 2);
+            const Point& qb = End(q.to / 2, q.to % 2);
+            if (std::min(turn, std::numbers::pi - turn) > most || SegmentCrossing(pa, pb, qa, qb, 0)) continue;
+            // A strip as wide as the hole it crosses, or wider, is no rib:
+            // two centre marks across a slot's round ends, 30 apart across
+            // a hole 10 high, leave its middle a hole.
+            const auto across = [&](const Line& l, const Point& a, const Point& b) {
+                return a.DistanceXY(b) - stretchPast[l.from] - stretchPast[l.to];
+            };
+            const double length = pa.DistanceXY(pb);
+            const Point middle = Along(qa, qb, 0.5);
+            const double apart =
+                length > 0 ? std::fabs((pb.x - pa.x) * (middle.y - pa.y) - (pb.y - pa.y) * (middle.x - pa.x)) / length
+                           : 0.0;
+            if (apart >= std::min(across(p, pa, pb), across(q, qa, qb))) continue;
             paired[i] = paired[j] = 1;
         }
     for (std::size_t i = 0; i < lines.size(); ++i) {
