@@ -75,12 +75,46 @@ Drawing CentreMarks(Marks marks, double past)
     return lines;
 }
 
+// The ends of the marks (LINEs) as drawn at `place`, in millimetres as the
+// part is seen.
+std::vector<P> DrawnEnds(const Drawing& marks, const Place& place)
+{
+    std::vector<P> ends;
+    for (const Entity& line : Placed(marks, place)) {
+        ends.push_back(line.a);
+        ends.push_back(line.b);
+    }
+    return ends;
+}
+
+// Where the reading tells a piece left open: a point of the drawing as
+// drawn, within 0.001 mm of one of the marks' ends (the file's points are
+// written to ten digits, and an SVG's single-precision points move by 6e-8
+// of the page's extent: 2e-4 mm on the sheet 3,000 mm wide).
+void ExpectOpenEndsAsDrawn(const Read& r, const std::vector<P>& drawnEnds)
+{
+    const ChainReport& left = r.drawing.left;
+    if (left.openPieces == 0) return;
+    std::vector<Point> told = {left.firstOpenEnd};
+    if (left.otherOpenEnd) told.push_back(*left.otherOpenEnd);
+    for (const Point& q : told) {
+        // The point in millimetres as the part is seen.
+        const P p = {q.x * r.mm - r.shift.x, q.y * r.mm - r.shift.y};
+        double nearest = INFINITY;
+        for (const P& end : drawnEnds) nearest = std::min(nearest, std::hypot(p.x - end.x, p.y - end.y));
+        EXPECT_LE(nearest, 0.001) << "an open end told at (" << p.x << ", " << p.y << ") mm";
+    }
+}
+
 TEST(SlotMarks, CentreMarksOnOrJustPastEveryFormOfSlotOnlyCrossIt)
 {
-    // Each mark ends on the slot, or runs past it by a hair (under the
-    // join tolerance, 0.0254 mm at 1:1), by a little or by as much as
-    // draughtsmen draw.
-    const double pasts[] = {0, 0.01, 0.1, 0.5, 2};
+    // Each mark ends on the slot, or short of it or past it by a hair
+    // (kOn, well under the join tolerance of every form at 1:1: 0.0098 mm
+    // for the slot of LINEs and ARCs, 0.0254 mm for the polyline), stops
+    // short by more than the tolerance, or runs past by a little or by as
+    // much as draughtsmen draw.
+    constexpr double kOn = 0.001;
+    const double pasts[] = {-0.05, -kOn, 0, 0.01, 0.05, 0.1, 0.5, 2};
     struct Place {
         double scale, degrees;
     };
@@ -119,6 +153,12 @@ TEST(SlotMarks, CentreMarksOnOrJustPastEveryFormOfSlotOnlyCrossIt)
                         EXPECT_EQ(r.failure, "");
                         EXPECT_NEAR(r.area, kArea * s2, 0.2 * std::max(place.scale, s2));
                         EXPECT_EQ(r.warning, "");
+                        // A mark across an end that ends on the slot has no
+                        // free end (one along the slot ends free in its
+                        // middle); an end elsewhere is told where it is.
+                        if (marks == Marks::kAcross && std::fabs(past) <= kOn)
+                            EXPECT_EQ(r.drawing.left.openPieces, 0);
+                        ExpectOpenEndsAsDrawn(r, DrawnEnds(CentreMarks(marks, past), {place.scale, place.degrees}));
                         if (result.total_part_count() != before)
                             failing.push_back(name + ": area " + std::to_string(r.area) + " for " +
                                               std::to_string(kArea * s2) + " (" + kByHand + ")" +
@@ -223,6 +263,11 @@ TEST(SlotMarks, EveryFormOfSlotReadsTheSameAloneInAPlateAndInFrames)
                         EXPECT_EQ(r.failure, "");
                         EXPECT_NEAR(r.area, placing.area * s2, tolerance);
                         EXPECT_EQ(r.warning, "");
+                        if (marking.marks == Marks::kAcross && marking.past == 0)
+                            EXPECT_EQ(r.drawing.left.openPieces, 0);
+                        if (marking.marks)
+                            ExpectOpenEndsAsDrawn(
+                                r, DrawnEnds(Shifted(CentreMarks(*marking.marks, marking.past), placing.at), place));
                     });
             }
 }

@@ -577,6 +577,8 @@ private:
     // How far a centre mark drawn to its circle runs on past it, in
     // tolerances: past the join tolerance, and short of the near gaps.
     static constexpr double kMarkRunsOn = 4;
+    // runsOn_'s flags of the ends that run on.
+    static constexpr char kFirstRunsOn = 2, kLastRunsOn = 4;
     // A mark's end lies on a round stretch when the piece there runs along
     // the circle for this share of its radius (a sixth of a half-circle):
     // far enough that a straight side through the same point is told from
@@ -644,7 +646,8 @@ private:
     std::size_t firstOutline_ = 0;  // the given index of the first outline
     SegmentGrid table_;    // the segments by cell
     double cellSize_ = 1;  // of table_'s finest cells
-    std::vector<char> runsOn_;      // by piece: a centre mark drawn on past its circle (ExtendMarks)
+    std::vector<char> runsOn_;      // by piece: a centre mark drawn on past its circle (ExtendMarks): 1, with
+                                    // kFirstRunsOn, kLastRunsOn for the ends moved on
     std::vector<char> overshoot_;   // by end (2 piece + last): it runs past a loop it is read as ending on
     std::vector<Index> loopOf_;     // by piece: its loop as drawn in drawn_, or kNone
     std::vector<DrawnLoop> drawn_;

@@ -806,6 +806,38 @@ std::optional<Point> FaceSteps::OtherOpenEnd(Index e, Index node, const std::vec
     return std::nullopt;
 }
 
+void FaceSteps::DrawnEnds(std::vector<Index>& left, std::vector<Index>& marks, std::vector<int>& degree,
+                          const std::vector<char>& inLoop)
+{
+    const double runOn = Arrangement::kMarkRunsOn * a_.tol_;
+    std::erase_if(left, [&](Index e) {
+        Edge& edge = a_.edges_[e];
+        const char runsOn = a_.runsOn_[edge.piece];
+        if (!runsOn) return false;
+        bool met = true;  // each end meets another edge or the circle
+        for (const bool last : {false, true}) {
+            if (degree[last ? edge.v : edge.u] != 1) continue;
+            if (!(last ? edge.vEnd : edge.uEnd) ||
+                !(runsOn & (last ? Arrangement::kLastRunsOn : Arrangement::kFirstRunsOn))) {
+                met = false;
+                continue;
+            }
+            Point& end = last ? edge.points.back() : edge.points.front();
+            const Point& other = last ? edge.points.front() : edge.points.back();
+            const double length = end.DistanceXY(other);
+            if (length <= runOn + a_.tol_) {
+                --degree[edge.u];
+                --degree[edge.v];
+                return true;
+            }
+            end = Along(end, other, runOn / length);
+        }
+        if (!met || inLoop[edge.piece]) return false;
+        marks.push_back(e);
+        return true;
+    });
+}
+
 void FaceSteps::LeaveParts(PieceArrangement& result, const std::vector<char>& used, const std::vector<char>& solid)
 {
     std::vector<int> degree(a_.nodeCount_, 0);
@@ -820,6 +852,7 @@ void FaceSteps::LeaveParts(PieceArrangement& result, const std::vector<char>& us
         if (!used[e]) left.push_back(e);
         else if (alive_[e] && solid[cycleOf_[2 * e]] == solid[cycleOf_[2 * e + 1]]) marks.push_back(e);
     }
+    DrawnEnds(left, marks, degree, result.inLoop);
     Parts(left, result.left, result.leftPiece);
     Parts(marks, result.marks, result.markPiece);
     // The first part of a piece that bounds no loop, and ends free if one

@@ -56,7 +56,7 @@ bool Arrangement::ExtendMarks()
         const Point step = (p[1] - p[0]) * (kMarkRunsOn * tol_ / p[0].DistanceXY(p[1]));
         if (mark.first) p[0] = p[0] - step;
         if (mark.last) p[1] = p[1] + step;
-        runsOn_[mark.piece] = 1;
+        runsOn_[mark.piece] = static_cast<char>(1 | (mark.first ? kFirstRunsOn : 0) | (mark.last ? kLastRunsOn : 0));
     }
     return !marks.empty();
 }
