@@ -29,9 +29,9 @@ void AppendOutlines(std::vector<CPolyline>& loops, std::vector<CPolyline>& close
 void JoinInGroups(std::vector<CPolyline>& pieces, std::vector<CPolyline>& loops, double size, double mmPerUnit,
                   int widenings, ChainReport* report);
 
-}  // namespace rivelto_extrude
-
-namespace rivelto_extrude {
+// Whether the polygon of `points`, closed from its last point to its
+// first, encloses p (XY, even-odd).
+bool Encloses(const std::vector<Point>& points, const Point& p);
 
 // The outlines that an open run of pieces surrounds and that are read as if
 // it were not drawn (an outline drawn open: a polyline without its closed

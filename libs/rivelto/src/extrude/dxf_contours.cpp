@@ -63,12 +63,7 @@ struct GroupBox {
 // Whether the closed outline encloses p (XY, even-odd).
 bool LoopEncloses(const CPolyline& loop, const Point& p)
 {
-    bool in = false;
-    const std::vector<Point>& q = loop.points_;
-    for (std::size_t i = 0, j = q.size() - 1; i < q.size(); j = i++)
-        if ((q[i].y > p.y) != (q[j].y > p.y) && p.x < q[j].x + (q[i].x - q[j].x) * (p.y - q[j].y) / (q[i].y - q[j].y))
-            in = !in;
-    return in;
+    return rivelto_extrude::Encloses(loop.points_, p);
 }
 
 // Reduces the curve within `thinning`, keeping the places where the ends
@@ -456,4 +451,13 @@ std::wstring OpenFacesText(const ChainReport& left, const DrawingAxes& axes)
     return CountedText("Lines that meet other pieces only where they end leave open whether the faces they bound "
                        "are material; the part takes them as the outlines around them make them. Such faces:",
                        left.openFaces, "the first is at", left.firstOpenFace, axes);
+}
+
+bool rivelto_extrude::Encloses(const std::vector<Point>& q, const Point& p)
+{
+    bool in = false;
+    for (std::size_t i = 0, j = q.size() - 1; i < q.size(); j = i++)
+        if ((q[i].y > p.y) != (q[j].y > p.y) && p.x < q[j].x + (q[i].x - q[j].x) * (p.y - q[j].y) / (q[i].y - q[j].y))
+            in = !in;
+    return in;
 }

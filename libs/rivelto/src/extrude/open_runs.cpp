@@ -12,19 +12,6 @@ namespace rivelto_extrude {
 
 namespace {
 
-// Whether p lies inside the polygon of `points`, closed from its last point
-// to its first (even-odd).
-bool InsidePolygon(const std::vector<Point>& points, const Point& p)
-{
-    bool in = false;
-    for (std::size_t k = 0, j = points.size() - 1; k < points.size(); j = k++) {
-        const Point& a = points[k];
-        const Point& b = points[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x)) in = !in;
-    }
-    return in;
-}
-
 bool BoxHolds(const BoundingBox& outer, const BoundingBox& inner)
 {
     return outer.min.x <= inner.min.x && outer.min.y <= inner.min.y && inner.max.x <= outer.max.x &&
@@ -116,14 +103,14 @@ void FindOutlinesInOpenRuns(const std::vector<CPolyline>& pieces, const std::vec
         for (std::size_t l = 0; l < loops.size(); ++l) {
             const std::vector<Point>& loop = loops[l].points_;
             if (counted[l] || loop.empty() || !BoxHolds(runBox, boxes[l])) continue;
-            if (!std::all_of(loop.begin(), loop.end(), [&](const Point& p) { return InsidePolygon(run, p); }))
+            if (!std::all_of(loop.begin(), loop.end(), [&](const Point& p) { return Encloses(run, p); }))
                 continue;
             // An outline between the run and this one (a plate drawn closed
             // inside the run, round its own holes) reads it as drawn.
             bool between = false;
             for (std::size_t m = 0; m < loops.size() && !between; ++m)
-                between = m != l && BoxHolds(boxes[m], loop.front()) && InsidePolygon(loops[m].points_, loop.front()) &&
-                          !InsidePolygon(loops[m].points_, run.front());
+                between = m != l && BoxHolds(boxes[m], loop.front()) && Encloses(loops[m].points_, loop.front()) &&
+                          !Encloses(loops[m].points_, run.front());
             if (between) continue;
             counted[l] = 1;
             ++found;
