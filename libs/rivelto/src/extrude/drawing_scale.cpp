@@ -433,7 +433,9 @@ std::vector<std::size_t> DrawingGroups(const std::vector<const std::vector<CPoly
             Box& whole = boxes[i];
             for (const Point& p : pieces[i]->points_) whole.Take(p);
             if (!(whole.x0 <= whole.x1)) continue;
-            const double reach = kReachShare * whole.Side();
+            // At most a cell: a piece larger than the drawing's size (a
+            // stray far off) reaches as far as a cell, and covers few cells.
+            const double reach = std::min(kReachShare * whole.Side(), cell);
             const std::vector<Point>& points = pieces[i]->points_;
             if (whole.Side() <= 2 * cell) {
                 entries.push_back({whole, i, reach, Point(), Point(), &points});
@@ -498,7 +500,7 @@ std::vector<std::size_t> DrawingGroups(const std::vector<const std::vector<CPoly
                 run.Take(Point(boxes[i].x1, boxes[i].y1, 0));
             }
         }
-        for (Entry& e : entries) e.reach = kReachShare * runs[groups.Find(e.piece)].Side();
+        for (Entry& e : entries) e.reach = std::min(kReachShare * runs[groups.Find(e.piece)].Side(), cell);
         join();
     }
     // Numbered by the first piece of each.
