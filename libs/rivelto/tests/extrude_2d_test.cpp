@@ -650,6 +650,13 @@ TEST(Extrusion, ADamagedNumberRefusesTheDrawing)
     }
 }
 
+// The DXF text without its closing ENDSEC and EOF, to which more entities
+// and the closing are added.
+std::string WithoutEnd(const std::string& dxf)
+{
+    return dxf.substr(0, dxf.rfind("\n0\nENDSEC") + 1);
+}
+
 TEST(Extrusion, DrawingsThatGiveNoPlate)
 {
     ScratchFolder folder;
@@ -666,6 +673,13 @@ TEST(Extrusion, DrawingsThatGiveNoPlate)
         {"a DXF cut short", "cut.dxf", lines.substr(0, lines.size() - 6), "Error reading DXF file."},
         {"not a DXF", "text.dxf", "hello\n", "Error reading DXF file."},
         {"open lines only", "open.dxf", lines, "The DXF file contained no closed vectors."},
+        // A curve of radius 0 closes on one point and bounds nothing.
+        {"open lines and a CIRCLE of radius 0", "point_circle.dxf",
+         WithoutEnd(lines) + "0\nCIRCLE\n8\n0\n10\n2\n20\n2\n40\n0\n0\nENDSEC\n0\nEOF\n",
+         "The DXF file contained no closed vectors."},
+        {"open lines and an ARC of radius 0", "point_arc.dxf",
+         WithoutEnd(lines) + "0\nARC\n8\n0\n10\n2\n20\n2\n40\n0\n50\n0\n51\n0\n0\nENDSEC\n0\nEOF\n",
+         "The DXF file contained no closed vectors."},
         {"a broken SVG", "broken.svg", "<svg", "Error reading SVG file."},
         {"another kind of file", "part.txt", lines, "Not a DXF or SVG file."},
         {"an SVG of open paths only", "open.svg",
@@ -683,6 +697,14 @@ TEST(Extrusion, DrawingsThatGiveNoPlate)
                                "10\n100\n20\n50\n10\n0\n20\n50\n0\nENDSEC\n0\nEOF\n";
     ASSERT_EQ(ReadDrawingContours(folder.Write("square.DXF", square), unknown), "");
     EXPECT_FALSE(unknown.unitsKnown);
+    // Inside a plate, curves of radius 0 are neither holes nor parts.
+    const std::string points = WithoutEnd(square) +
+                               "0\nCIRCLE\n8\n0\n10\n20\n20\n20\n40\n0\n"
+                               "0\nARC\n8\n0\n10\n60\n20\n20\n40\n0\n50\n0\n51\n90\n0\nENDSEC\n0\nEOF\n";
+    DrawingContours plate;
+    ASSERT_EQ(ReadDrawingContours(folder.Write("points.dxf", points), plate), "");
+    ASSERT_EQ(plate.closed.size(), 1u);
+    EXPECT_EQ(plate.closed[0].Size(), 4);
     EXPECT_EQ(DrawingUnitMm(true), 1.0);
     EXPECT_EQ(DrawingUnitMm(false), 25.4);
 }

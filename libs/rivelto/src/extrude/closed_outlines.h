@@ -23,9 +23,10 @@ void AppendOutlines(std::vector<CPolyline>& loops, std::vector<CPolyline>& close
 // (DrawingSize), which only sizes the grid the groups are found on.
 // `pieces` are the open pieces and `loops` the closed ones (first point
 // repeated); on return `pieces` holds what closes nothing and `loops` the
-// outlines. mmPerUnit: millimetres per drawing unit. The report counts
-// over all groups and names the first place of the first group, in the
-// order of the pieces, that has one.
+// outlines (a loop drawn at one point, a curve of no radius, is none).
+// mmPerUnit: millimetres per drawing unit. The report counts over all
+// groups and names the first place of the first group, in the order of
+// the pieces, that has one.
 void JoinInGroups(std::vector<CPolyline>& pieces, std::vector<CPolyline>& loops, double size, double mmPerUnit,
                   int widenings, ChainReport* report);
 

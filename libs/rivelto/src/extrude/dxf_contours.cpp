@@ -187,6 +187,12 @@ void AddReport(ChainReport& to, ChainReport& group)
 void rivelto_extrude::JoinInGroups(std::vector<CPolyline>& pieces, std::vector<CPolyline>& loops, double size,
                                    double mmPerUnit, int widenings, ChainReport* report)
 {
+    // A curve of no radius (a CIRCLE or ARC of radius 0) closes on the one
+    // point it is drawn at: it bounds nothing.
+    std::erase_if(loops, [](const CPolyline& loop) {
+        return std::all_of(loop.points_.begin(), loop.points_.end(),
+                           [&](const Point& p) { return p == loop.points_.front(); });
+    });
     const std::vector<std::size_t> group = DrawingGroups({&pieces, &loops}, size);
     const std::size_t groups = group.empty() ? 0 : *std::max_element(group.begin(), group.end()) + 1;
     // Each group's pieces and loops, its join tolerance, and the finest
