@@ -681,15 +681,6 @@ std::vector<Case> Cases()
     return cases;
 }
 
-// The point of the part (millimetres, y up, as drawn at 1:1) that a
-// reading of it at `place` names at p.
-P Unplaced(P p, const Place& place)
-{
-    const double t = -place.degrees * std::numbers::pi / 180, c = std::cos(t), s = std::sin(t);
-    const P unshifted{p.x - place.shift.x * place.scale, p.y - place.shift.y * place.scale};
-    return {(unshifted.x * c - unshifted.y * s) / place.scale, (unshifted.x * s + unshifted.y * c) / place.scale};
-}
-
 // Each drawing at 1:1, and at ×0.1 and ×10 turned and moved far from the
 // origin, in DXF and SVG: the join tolerances, the flattening of curves
 // and the places named follow the drawing, so that each reads to its hand

@@ -90,6 +90,13 @@ Drawing Placed(const Drawing& drawing, const Place& place)
                    {place.shift.x * place.scale, place.shift.y * place.scale});
 }
 
+P Unplaced(P p, const Place& place)
+{
+    const double t = -place.degrees * std::numbers::pi / 180, c = std::cos(t), s = std::sin(t);
+    const P unshifted{p.x - place.shift.x * place.scale, p.y - place.shift.y * place.scale};
+    return {(unshifted.x * c - unshifted.y * s) / place.scale, (unshifted.x * s + unshifted.y * c) / place.scale};
+}
+
 void ForEveryPlaceAndForm(const ScratchFolder& folder, const std::string& name, const Drawing& drawing,
                           const std::vector<Place>& places, const std::vector<Format>& formats,
                           const std::function<void(const Read&, const Place&, Format)>& check)

@@ -134,6 +134,9 @@ struct Place {
 };
 // The drawing at `place`.
 Drawing Placed(const Drawing& drawing, const Place& place);
+// The point of the part (millimetres, y up, as drawn at 1:1) that a
+// reading of it at `place` names at p.
+P Unplaced(P p, const Place& place);
 // Reads the drawing at each place in each form, each under a trace that
 // names the drawing (`name`), the form and the place, and hands the reading
 // to `check`.

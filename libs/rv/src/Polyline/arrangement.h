@@ -299,8 +299,21 @@ private:
     // outline has no such partner, two centre marks across a slot's round
     // ends lie farther apart than the slot is high, and lines from one
     // bore into another run across material.
+    // Two such lines farther apart than they run across the hole leave it
+    // whole, as marks across it do; unless each crosses a round end of the
+    // one loop near its centre (CrossesRoundEnd: a slot's centre marks),
+    // they may as well be a bridge's sides wider than the hole is high,
+    // and the hole between them is told (twoWays_).
     void PairedOvershoots(const std::vector<Index>& past, const std::vector<double>& stretchPast,
                           const std::vector<int>& degree);
+    // Whether the line from a to b across the hole of a loop as drawn
+    // (between its crossings) cuts off, on the side away from `partner`, a
+    // round end of the loop near its centre: the loop there lies within
+    // kRoundEndReach of the line's half-length from its middle, reaches
+    // kRoundEndDepth of it away from the line, and turns by no corner
+    // sharper than kRoundEndTurn. A box's end has corners, a circle's cap
+    // cut off far from its centre reaches little beyond the line.
+    bool CrossesRoundEnd(Index loop, const Point& a, const Point& b, const Point& partner) const;
     // By end (2 piece + last) of an open piece of no loop: the end of the
     // piece its line goes on into there, or kNone. Two pieces whose ends
     // alone meet at a node and run on along one line there are one line
@@ -599,6 +612,12 @@ private:
     // as little, but crosses it twice.
     static constexpr double kOvershootShare = 0.15;
     static constexpr double kOvershootLoopShare = 0.05;
+    // A round end cut off by a line near its centre (CrossesRoundEnd): a
+    // slot's end 10 high, a mark up to 1.25 into its straight part or 3
+    // towards its tip.
+    static constexpr double kRoundEndReach = 1.25;
+    static constexpr double kRoundEndDepth = 0.5;
+    static constexpr double kRoundEndTurn = 30;  // degrees
     // An end within this many tolerances of another piece comes near closing.
     static constexpr double kNearGap = 16;
     // And within this share of the length drawn up to the gap (the piece's,
@@ -656,6 +675,11 @@ private:
     std::vector<OpenEnd> openEnds_;
     std::vector<Index> leftEdges_;  // the edges that bound no face
     std::vector<WideJoin> wideJoins_;  // WidenEnds' joins wider than tol
+    // The pairs of lines run past a hole that may be marks or a bridge's
+    // sides (PairedOvershoots), and a point inside the hole between the
+    // first pair.
+    int twoWays_ = 0;
+    Point firstTwoWays_;
     std::vector<long long> onStack_;  // by node: its place on SplitRuns' stack, or -1
     std::vector<Index> runStack_;     // SplitRuns' stack, empty between its calls
     Nodes nodes_;
