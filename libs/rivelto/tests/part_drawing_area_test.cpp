@@ -61,8 +61,7 @@ constexpr double kRingTolerance = 1.2;
 constexpr double kTwoCirclesTolerance = 0.8;
 
 // The plate's outline, 100 x 60 from the origin.
-const Drawing kPlateOfLines = {Line({0, 0}, {100, 0}), Line({100, 0}, {100, 60}), Line({100, 60}, {0, 60}),
-                               Line({0, 60}, {0, 0})};
+const Drawing kPlateOfLines = PlateOfLines();
 const Drawing kPlatePolyline = {Polyline({{0, 0}, {100, 0}, {100, 60}, {0, 60}}, true)};
 
 // Holes about (50, 30).

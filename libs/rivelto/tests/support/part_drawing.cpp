@@ -110,6 +110,14 @@ void ForEveryPlaceAndForm(const ScratchFolder& folder, const std::string& name, 
         }
 }
 
+std::vector<P> PlacesNamed(const std::wstring& text, const Read& read)
+{
+    std::vector<P> places;
+    for (const auto& [x, y] : PlacesNamedIn(text))
+        places.push_back(read.drawing.axes.yDown ? P{x - read.shift.x, -y - read.shift.y} : P{x, y});
+    return places;
+}
+
 const std::vector<Format>& EveryForm()
 {
     static const std::vector<Format> forms = {Format::kDxf, Format::kDxfR12, Format::kSvg, Format::kSvgShapes};
@@ -177,14 +185,17 @@ Extent DrawingExtent(const Drawing& drawing)
     return {x0, y0, x1, y1};
 }
 
+Drawing PlateOfLines(double x, double y)
+{
+    return {Line({x, y}, {x + 100, y}), Line({x + 100, y}, {x + 100, y + 60}), Line({x + 100, y + 60}, {x, y + 60}),
+            Line({x, y + 60}, {x, y})};
+}
+
 Drawing PartsBeside()
 {
     Drawing parts;
     for (const P corner : {P{100, 100}, P{2800, 100}, P{100, 1300}, P{2800, 1300}})
-        parts = parts + Drawing{Line(corner, {corner.x + 100, corner.y}),
-                                Line({corner.x + 100, corner.y}, {corner.x + 100, corner.y + 60}),
-                                Line({corner.x + 100, corner.y + 60}, {corner.x, corner.y + 60}),
-                                Line({corner.x, corner.y + 60}, corner), Circle({corner.x + 50, corner.y + 30}, 10)};
+        parts = parts + PlateOfLines(corner.x, corner.y) + Drawing{Circle({corner.x + 50, corner.y + 30}, 10)};
     return parts;
 }
 
