@@ -185,7 +185,11 @@ private:
     // or a little past it at one end or both (a slot's marks through its
     // round ends, drawn on into the material round it): the mark, whose
     // ends on the circle run on as a mark drawn to it does; none otherwise. A centre line across several
-    // circles (a wheel's) meets round pieces at more places.
+    // circles (a wheel's) meets round pieces at more places. An end may
+    // stop short of its place by less than NearReach (a mark drawn short,
+    // whose ends stay where drawn); a piece that stops short at one end and
+    // meets nothing at its other is a mark when its middle is the centre
+    // (the mark along a slot through its round end's centre).
     std::optional<CentreMark> DiameterDrawnPast(Index i, const std::vector<NearSegment>& nearA,
                                                 const std::vector<NearSegment>& nearB) const;
 
@@ -573,6 +577,10 @@ private:
     Point NearestPoint(const Point& p, double reach, const std::function<bool(std::size_t)>& passed) const;
     static double PathLength(const std::vector<Point>& points);
     static double PathLength(const Piece& piece);
+    // How far short of another piece an end drawn up to it may stop, along
+    // a piece of the given length, to leave a near gap: kNearGap tol, and
+    // no more than kNearShare of the length.
+    double NearReach(double length) const { return std::min(kNearGap * tol_, kNearShare * length); }
 
     // How far a centre mark drawn to its circle runs on past it, in
     // tolerances: past the join tolerance, and short of the near gaps.
@@ -646,8 +654,8 @@ private:
     std::size_t firstOutline_ = 0;  // the given index of the first outline
     SegmentGrid table_;    // the segments by cell
     double cellSize_ = 1;  // of table_'s finest cells
-    std::vector<char> runsOn_;      // by piece: a centre mark drawn on past its circle (ExtendMarks): 1, with
-                                    // kFirstRunsOn, kLastRunsOn for the ends moved on
+    std::vector<char> runsOn_;      // by piece: a centre mark (ExtendMarks): 1, with kFirstRunsOn,
+                                    // kLastRunsOn for the ends moved on past its circle
     std::vector<char> overshoot_;   // by end (2 piece + last): it runs past a loop it is read as ending on
     std::vector<Index> loopOf_;     // by piece: its loop as drawn in drawn_, or kNone
     std::vector<DrawnLoop> drawn_;
