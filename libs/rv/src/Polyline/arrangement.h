@@ -656,6 +656,7 @@ private:
     double cellSize_ = 1;  // of table_'s finest cells
     std::vector<char> runsOn_;      // by piece: a centre mark (ExtendMarks): 1, with kFirstRunsOn,
                                     // kLastRunsOn for the ends moved on past its circle
+    std::vector<Point> drawnEnd_;   // by end (2 piece + last) of a mark: where it was drawn (ExtendMarks)
     std::vector<char> overshoot_;   // by end (2 piece + last): it runs past a loop it is read as ending on
     std::vector<Index> loopOf_;     // by piece: its loop as drawn in drawn_, or kNone
     std::vector<DrawnLoop> drawn_;

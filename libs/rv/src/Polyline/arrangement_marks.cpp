@@ -53,8 +53,11 @@ bool Arrangement::ExtendMarks()
             marks.push_back(*mark);
     }
     JoinOppositeRadii(marks);
+    if (!marks.empty()) drawnEnd_.assign(2 * pieces_.size(), Point());
     for (const CentreMark& mark : marks) {
         std::vector<Point>& p = pieces_[mark.piece].points;
+        drawnEnd_[2 * mark.piece] = p[0];
+        drawnEnd_[2 * mark.piece + 1] = p[1];
         const Point step = (p[1] - p[0]) * (kMarkRunsOn * tol_ / p[0].DistanceXY(p[1]));
         if (mark.first) p[0] = p[0] - step;
         if (mark.last) p[1] = p[1] + step;
