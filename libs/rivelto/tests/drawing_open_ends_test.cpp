@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,21 +28,6 @@ constexpr double kPi = std::numbers::pi;
 constexpr Format kFormats[] = {Format::kDxf, Format::kDxfR12, Format::kSvg};
 constexpr double kScales[] = {0.1, 1.0, 10.0};
 
-// The places a text names ("(x, y)"), as drawn: millimetres with y up, the
-// drawing's own coordinates taken back as ReadAsTheCommandDoes takes its
-// warning's place back.
-std::vector<P> PlacesNamed(const std::wstring& text, const Read& read, Format format)
-{
-    static const std::wregex place(LR"(\(\s*(-?[0-9.]+)\s*,\s*(-?[0-9.]+)\s*\))");
-    std::vector<P> places;
-    for (auto it = std::wsregex_iterator(text.begin(), text.end(), place); it != std::wsregex_iterator(); ++it) {
-        const double x = std::stod((*it)[1].str()), y = std::stod((*it)[2].str());
-        const bool svg = format == Format::kSvg || format == Format::kSvgShapes;
-        places.push_back(svg ? P{x - read.shift.x, -y - read.shift.y} : P{x, y});
-    }
-    return places;
-}
-
 // Whether the places hold p, within `within`.
 bool Names(const std::vector<P>& places, P p, double within)
 {
@@ -60,12 +44,6 @@ std::wstring OpenText(const Read& read)
 std::wstring GapsText(const Read& read)
 {
     return NearGapsText(read.drawing.left, read.drawing.axes);
-}
-
-// The plate 100 × 60 of four LINEs from (0, 0).
-Drawing PlateOfLines()
-{
-    return {Line({0, 0}, {100, 0}), Line({100, 0}, {100, 60}), Line({100, 60}, {0, 60}), Line({0, 60}, {0, 0})};
 }
 
 }  // namespace
@@ -151,17 +129,17 @@ TEST(DrawingOpenEnds, AnOutlineDrawnOpenIsToldAtBothItsOpenEnds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.byHand);
         ForEveryPlaceAndForm(folder, c.drawing, c.entities, places, EveryForm(), [&](const Read& read, const Place& place,
-                                                                                     Format format) {
+                                                                                     Format) {
             ASSERT_TRUE(read.failure.empty()) << read.failure;
             const double s2 = place.scale * place.scale;
             EXPECT_NEAR(read.area, c.area * s2, tolerance * s2);
-            const std::vector<P> named = PlacesNamed(OpenText(read), read, format);
+            const std::vector<P> named = PlacesNamed(OpenText(read), read);
             for (const P& end : c.told)
                 EXPECT_TRUE(Names(named, PlacedPoint(end, place), within(place)))
                     << "(" << end.x << ", " << end.y << ") not named in: " << ToNarrow(OpenText(read));
             const std::wstring inOpen = OutlinesInOpenRunsText(read.drawing.left, read.drawing.axes);
             EXPECT_EQ(read.drawing.left.outlinesInOpenRuns, c.inOpen) << ToNarrow(inOpen);
-            const std::vector<P> ends = PlacesNamed(inOpen, read, format);
+            const std::vector<P> ends = PlacesNamed(inOpen, read);
             ASSERT_EQ(ends.size(), c.openEnds.size()) << ToNarrow(inOpen);
             for (const P& end : c.openEnds)
                 EXPECT_TRUE(Names(ends, PlacedPoint(end, place), within(place)))
@@ -212,10 +190,10 @@ TEST(DrawingOpenEnds, ASmallFeaturesGapIsToldAndReadsAlikeTurnedOrNot)
                         // Its gap is told at the free end the user must
                         // move, written to four decimals; and its open end.
                         const P end = TurnedPoint({(100 + gap) * scale, (30 + across) * scale}, degrees);
-                        const std::vector<P> gaps = PlacesNamed(GapsText(read), read, format);
+                        const std::vector<P> gaps = PlacesNamed(GapsText(read), read);
                         ASSERT_EQ(gaps.size(), 1u) << "no gap told: " << read.warning;
                         EXPECT_TRUE(Names(gaps, end, 1e-3 * scale + 1e-4)) << ToNarrow(GapsText(read));
-                        EXPECT_TRUE(Names(PlacesNamed(OpenText(read), read, format), end, 1e-3 * scale + 1e-4))
+                        EXPECT_TRUE(Names(PlacesNamed(OpenText(read), read), end, 1e-3 * scale + 1e-4))
                             << ToNarrow(OpenText(read));
                     }
 }
@@ -278,7 +256,7 @@ TEST(DrawingOpenEnds, AGapIsNamedAtTheFreeEndToMoveWhateverTheOrderAndTheForm)
                     const Read read = ReadAsTheCommandDoes(folder, drawing, format);
                     ASSERT_TRUE(read.failure.empty()) << read.failure;
                     EXPECT_NEAR(read.area, 6000 * scale * scale, 1e-6 * 6000 * scale * scale);
-                    const std::vector<P> gaps = PlacesNamed(GapsText(read), read, format);
+                    const std::vector<P> gaps = PlacesNamed(GapsText(read), read);
                     ASSERT_EQ(gaps.size(), 1u) << "no gap told: " << read.warning;
                     // Written to four decimals.
                     const P named = TurnedPoint({c.named.x * scale, c.named.y * scale}, degrees);
@@ -334,7 +312,7 @@ TEST(DrawingOpenEnds, LetteringAndASheetsFrameAreNoGap)
                                                 Line({101.5, 31.5}, {100.6, 31.5})};
                 const Read read = ReadAsTheCommandDoes(folder, Scaled(drawing, scale), format);
                 ASSERT_TRUE(read.failure.empty()) << read.failure;
-                const std::vector<P> gaps = PlacesNamed(GapsText(read), read, format);
+                const std::vector<P> gaps = PlacesNamed(GapsText(read), read);
                 ASSERT_EQ(gaps.size(), tab ? 1u : 0u) << ToNarrow(GapsText(read));
                 if (tab) EXPECT_TRUE(Names(gaps, {100.6 * scale, 31.5 * scale}, 1e-3 * scale + 1e-4)) << ToNarrow(GapsText(read));
             }

@@ -61,8 +61,7 @@ constexpr double kRingTolerance = 1.2;
 constexpr double kTwoCirclesTolerance = 0.8;
 
 // The plate's outline, 100 x 60 from the origin.
-const Drawing kPlateOfLines = {Line({0, 0}, {100, 0}), Line({100, 0}, {100, 60}), Line({100, 60}, {0, 60}),
-                               Line({0, 60}, {0, 0})};
+const Drawing kPlateOfLines = PlateOfLines();
 const Drawing kPlatePolyline = {Polyline({{0, 0}, {100, 0}, {100, 60}, {0, 60}}, true)};
 
 // Holes about (50, 30).
@@ -679,15 +678,6 @@ std::vector<Case> Cases()
                      2 * kPi * 100, "2 pi 10^2, told at the short line's start", 2 * kBoreTolerance,
                      P{shortOf, -std::sqrt(75.0)}});
     return cases;
-}
-
-// The point of the part (millimetres, y up, as drawn at 1:1) that a
-// reading of it at `place` names at p.
-P Unplaced(P p, const Place& place)
-{
-    const double t = -place.degrees * std::numbers::pi / 180, c = std::cos(t), s = std::sin(t);
-    const P unshifted{p.x - place.shift.x * place.scale, p.y - place.shift.y * place.scale};
-    return {(unshifted.x * c - unshifted.y * s) / place.scale, (unshifted.x * s + unshifted.y * c) / place.scale};
 }
 
 // Each drawing at 1:1, and at ×0.1 and ×10 turned and moved far from the

@@ -32,13 +32,6 @@ namespace {
 
 using namespace rivelto_test;
 
-// A plate 100 × 60 of four LINEs with its corner at (x, y).
-Drawing PlateOfLines(double x, double y)
-{
-    return {Line({x, y}, {x + 100, y}), Line({x + 100, y}, {x + 100, y + 60}), Line({x + 100, y + 60}, {x, y + 60}),
-            Line({x, y + 60}, {x, y})};
-}
-
 const double kPartsBesideArea = PartsBesideArea();
 Drawing SheetBeside()
 {
@@ -209,12 +202,16 @@ struct Part {
     std::optional<P> gap;
     // The gap is joined, and told as joined wider than the join tolerance.
     bool joined = false;
+    // An open piece is told at both its ends, in either order: `gap` and
+    // this one.
+    std::optional<P> otherEnd = std::nullopt;
 };
 
-// What the reading tells of pieces left out or gaps, and the first place
-// it names (millimetres, y up, as drawn).
+// What the reading tells of pieces left out or gaps, the places it names
+// in their order and the first (millimetres, y up, as drawn).
 struct Told {
     std::wstring text;
+    std::vector<P> places;
     std::optional<P> place;
 };
 
@@ -224,10 +221,24 @@ Told TellingOf(const Read& read)
     told.text = DrawingWarning(read.drawing);
     const std::wstring open = OpenPiecesText(read.drawing.left, read.drawing.axes);
     if (!open.empty()) told.text += (told.text.empty() ? L"" : L"\n") + open;
-    double x = 0, y = 0;
-    if (PlaceNamedIn(told.text, x, y))
-        told.place = read.mm == 1 ? P{x, y} : P{x - read.shift.x, -y - read.shift.y};
+    told.places = PlacesNamed(told.text, read);
+    if (!told.places.empty()) told.place = told.places.front();
     return told;
+}
+
+// Whether the first places named are the ends moved by `at`, in any
+// order, each within `within`.
+bool NamedFirst(const std::vector<P>& places, std::vector<P> ends, P at, double within)
+{
+    if (places.size() < ends.size()) return false;
+    for (std::size_t i = 0, count = ends.size(); i < count; ++i) {
+        const auto end = std::find_if(ends.begin(), ends.end(), [&](const P& e) {
+            return std::hypot(places[i].x - at.x - e.x, places[i].y - at.y - e.y) <= within;
+        });
+        if (end == ends.end()) return false;
+        ends.erase(end);
+    }
+    return true;
 }
 
 std::vector<Part> Parts()
@@ -291,7 +302,7 @@ std::vector<Part> Parts()
     // size (0.0254 mm) as alone, never by the sheet's. The joined gap runs
     // along the side, so it takes no area. The gap is named at the free
     // end (0, gap); at 5 mm, beyond a near gap's reach, only the open piece
-    // is told, from its first end as drawn (0, 0) and the other after it.
+    // is told, at both its ends, (0, 5) and (0, 0), whichever first.
     const double rounded = 6000 - 100 + 25 * kPi - kPi * 100;
     for (const double gap : {0.03, 0.1, 0.19, 0.3, 2.5, 5.0}) {
         const bool joined = gap < 0.2;
@@ -299,8 +310,8 @@ std::vector<Part> Parts()
                          Drawing{Polyline({{0, 0}, {100, 0}, {100, 50}, {90, 60}, {0, 60}, {0, gap}}, false,
                                           {0, 0, std::tan(kPi / 8), 0, 0, 0})} +
                              bore,
-                         joined ? rounded : std::nan(""), joined ? 0.3 : 0, joined ? 1.2 : 0, P{0, gap < 5 ? gap : 0.0},
-                         joined});
+                         joined ? rounded : std::nan(""), joined ? 0.3 : 0, joined ? 1.2 : 0, P{0, gap}, joined,
+                         gap < 5 ? std::nullopt : std::optional(P{0, 0})});
     }
     // A square drawn twice 0.001 mm apart inside a plate is one hole, by
     // its own size's tolerance (0.005 mm) on the sheet as alone.
@@ -329,7 +340,8 @@ TEST(SheetDrawing, APartReadsTheSameAloneAndOnASheetBesideOthers)
             part.area *= scale * scale;
             part.tolerance *= scale * std::max(1.0, scale);
             part.sheetTolerance = (part.sheetTolerance - 1.0) * scale * std::max(1.0, scale) + 1.0;
-            if (part.gap) part.gap = P{part.gap->x * scale, part.gap->y * scale};
+            for (std::optional<P>* end : {&part.gap, &part.otherEnd})
+                if (*end) *end = P{(*end)->x * scale, (*end)->y * scale};
             // Clear of the plates beside and within the frame at every size
             // (1,000 × 1,000 at ×10).
             const P place = scale > 1 ? P{1400, 250} : P{1400, 700};
@@ -356,17 +368,10 @@ TEST(SheetDrawing, APartReadsTheSameAloneAndOnASheetBesideOthers)
                 EXPECT_EQ(onSheet.drawing.left.wideJoins, part.joined ? 1 : 0) << ToNarrow(toldOnSheet.text);
                 if (part.gap) {
                     const double nearGap = 1e-3;
-                    EXPECT_TRUE(toldAlone.place.has_value()) << ToNarrow(toldAlone.text);
-                    EXPECT_TRUE(toldOnSheet.place.has_value()) << ToNarrow(toldOnSheet.text);
-                    if (toldAlone.place)
-                        EXPECT_LE(std::hypot(toldAlone.place->x - part.gap->x, toldAlone.place->y - part.gap->y),
-                                  nearGap)
-                            << ToNarrow(toldAlone.text);
-                    if (toldOnSheet.place)
-                        EXPECT_LE(std::hypot(toldOnSheet.place->x - place.x - part.gap->x,
-                                             toldOnSheet.place->y - place.y - part.gap->y),
-                                  nearGap)
-                            << ToNarrow(toldOnSheet.text);
+                    std::vector<P> ends = {*part.gap};
+                    if (part.otherEnd) ends.push_back(*part.otherEnd);
+                    EXPECT_TRUE(NamedFirst(toldAlone.places, ends, {}, nearGap)) << ToNarrow(toldAlone.text);
+                    EXPECT_TRUE(NamedFirst(toldOnSheet.places, ends, place, nearGap)) << ToNarrow(toldOnSheet.text);
                 }
             }
         }

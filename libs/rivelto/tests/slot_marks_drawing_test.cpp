@@ -114,7 +114,7 @@ TEST(SlotMarks, CentreMarksOnOrJustPastEveryFormOfSlotOnlyCrossIt)
     // short by more than the tolerance, or runs past by a little or by as
     // much as draughtsmen draw.
     constexpr double kOn = 0.001;
-    const double pasts[] = {-0.05, -kOn, 0, 0.01, 0.05, 0.1, 0.5, 2};
+    const double pasts[] = {-0.05, -0.01, -kOn, 0, kOn, 0.01, 0.05, 0.1, 0.5, 2};
     struct Place {
         double scale, degrees;
     };

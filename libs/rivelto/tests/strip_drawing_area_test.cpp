@@ -641,6 +641,93 @@ TEST(StripDrawings, GeneratedRibsAndGrillesReadInsideAFrameAsAlone)
                        });
 }
 
+// Two LINEs across an opening 60 long and h high in the plate (x 20 to 80,
+// about y = 30), w apart about x = 50, each running `past` beyond it, as a
+// rib's or a bridge's sides are drawn past it; the opening a closed
+// polyline, or four LINEs.
+struct RunPast {
+    std::string name;
+    Drawing entities;
+    double area;  // mm² at 1:1, by hand
+    double tolerance;  // mm² at 1:1, as Row::tolerance
+    enum class Reading { kRib, kTold, kMarks } reading;
+    std::vector<P> between;  // the stretch of the opening between the two LINEs, at 1:1
+};
+std::vector<RunPast> RunPastAnOpening()
+{
+    std::vector<RunPast> rows;
+    for (const double h : {30.0, 10.0})
+        for (const double w : {2.0, 4.0, 8.0, 12.0, 20.0, 28.0, 36.0, 48.0, 56.0})
+            for (const bool lines : {false, true}) {
+                // Past by 0.5 round a polyline, by 2 round four LINEs.
+                const double past = lines ? 2 : 0.5, y0 = 30 - h / 2, y1 = 30 + h / 2, x0 = 50 - w / 2,
+                             x1 = 50 + w / 2;
+                const Drawing opening =
+                    lines ? Drawing{Line({20, y0}, {80, y0}), Line({80, y0}, {80, y1}), Line({80, y1}, {20, y1}),
+                                    Line({20, y1}, {20, y0})}
+                          : Drawing{Polyline({{20, y0}, {80, y0}, {80, y1}, {20, y1}}, true)};
+                const bool rib = w < h;
+                rows.push_back({"two LINEs " + Number(w) + " apart across an opening 60 x " + Number(h) + " of " +
+                                    (lines ? "four LINEs" : "a polyline") + ", " + Number(past) + " past it",
+                                kPlate + opening + Drawing{Line({x0, y0 - past}, {x0, y1 + past}),
+                                                           Line({x1, y0 - past}, {x1, y1 + past})},
+                                100 * 60 - 60 * h + (rib ? w * h : 0), 0.01,
+                                rib ? RunPast::Reading::kRib : RunPast::Reading::kTold, Box(x0, y0, x1, y1)});
+            }
+    // The same opening 60 x 10 with round ends (a slot 50 c/c), its centre
+    // marks across the ends 50 apart, on their centres, 0.5 outward of them
+    // or 1 inward: the geometry of the widest bridges above but for the
+    // round ends. 31.4 mm of curve, as the slots of the slot marks.
+    const Drawing slots[] = {{Polyline({{25, 25}, {75, 25}, {75, 35}, {25, 35}}, true, {0, 1, 0, 1})},
+                             {Line({25, 25}, {75, 25}), Arc({75, 30}, 5, -90, 90), Line({75, 35}, {25, 35}),
+                              Arc({25, 30}, 5, 90, 270)}};
+    for (const Drawing& slot : slots)
+        for (const double offset : {-0.5, 0.0, 1.0})
+            for (const double past : {0.5, 2.0}) {
+                const double x0 = 25 + offset, x1 = 75 - offset;
+                rows.push_back({std::string("marks across the round ends of a slot 60 x 10 of ") +
+                                    (slot.size() == 1 ? "a polyline" : "LINEs and ARCs") + ", " + Number(offset) +
+                                    " inward of their centres, " + Number(past) + " past it",
+                                kPlate + slot + Drawing{Line({x0, 25 - past}, {x0, 35 + past}),
+                                                        Line({x1, 25 - past}, {x1, 35 + past})},
+                                100 * 60 - (50 * 10 + kPi * 5 * 5), 0.2, RunPast::Reading::kMarks, {}});
+            }
+    return rows;
+}
+
+TEST(StripDrawings, LinesRunPastAnOpeningAreARibWhenNarrowAndToldWhenTheyMayBeABridge)
+{
+    // Two lines drawn past an opening closer together than the opening is
+    // high are a rib's sides: the rib is kept, and told as read as ending
+    // on the opening, inside it. Farther apart they may as well be a
+    // bridge's sides as two marks: the opening stays one hole and the
+    // strip between them is told, inside the opening. A slot's centre
+    // marks across its round ends are marks, and nothing is told.
+    const Place everywhere[] = {{1, 0, {}}};
+    const Place shippedOnly[] = {{0.1, 0, {}}, {10, 0, {}}, {0.1, 23, {}}, {1, 23, {}}, {10, 23, {}},
+                                 {0.1, 90, {}}, {1, 90, {}}, {10, 90, {}}};
+    const std::vector<Place> places = rv::test::CasesOfThisBuild(everywhere, shippedOnly);
+    ScratchFolder folder;
+    for (const RunPast& row : RunPastAnOpening())
+        ForEveryPlaceAndForm(folder, row.name, row.entities, places, EveryForm(),
+                             [&](const Read& r, const Place& place, Format) {
+                                 const double s = place.scale, s2 = s * s;
+                                 const ChainReport& left = r.drawing.left;
+                                 EXPECT_EQ(r.failure, "");
+                                 EXPECT_NEAR(r.area, row.area * s2, row.tolerance * std::max(s, s2));
+                                 if (row.reading == RunPast::Reading::kMarks) {
+                                     EXPECT_EQ(r.warning, "");
+                                     return;
+                                 }
+                                 const bool rib = row.reading == RunPast::Reading::kRib;
+                                 EXPECT_EQ(left.overshoots, rib ? 2 : 0) << r.warning;  // the two lines
+                                 EXPECT_EQ(left.openFills, rib ? 0 : 1) << r.warning;
+                                 ASSERT_TRUE(r.place.has_value()) << r.warning;
+                                 const P at = Unplaced(*r.place, place);
+                                 EXPECT_TRUE(Inside(row.between, at)) << at.x << ", " << at.y << ": " << r.warning;
+                             });
+}
+
 }  // namespace
 
 }  // namespace strip_drawing_area_test

@@ -404,8 +404,9 @@ TEST(ChainPolylinesDrawing, PartDrawingsComeOutAsDrawn)
          plate - 60 * 30 + 60 * 4, 0, 0},
         // The same rib's LINEs drawn across the opening and 0.5 past it:
         // two windows still. Two LINEs as far past an opening 60 x 10 but
-        // 40 apart, farther than it is high, are marks across it (through
-        // a slot's centres), left as they are: it stays one hole.
+        // 40 apart, farther than it is high, may be marks across it or a
+        // bridge's sides: left as they are, it stays one hole, and the
+        // strip between them is told.
         {"an opening crossed by a rib run 0.5 past it",
          With(Plate(), {Line(20, 15, 80, 15), Line(80, 15, 80, 45), Line(80, 45, 20, 45), Line(20, 45, 20, 15),
                         Line(48, 14.5, 48, 45.5), Line(52, 14.5, 52, 45.5)}),

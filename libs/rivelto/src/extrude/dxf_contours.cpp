@@ -68,9 +68,10 @@ bool LoopEncloses(const CPolyline& loop, const Point& p)
 
 // Reduces the curve within `thinning`, keeping the places where the ends
 // of other pieces lie on it, within `reach` (ends sorted by x): each such
-// end becomes a point of the curve that the reduction keeps, so that a line
-// drawn to end on a curve (a tangent side, a mark) still ends on it however
-// finely the curve is thinned.
+// end becomes a point of the curve that the reduction keeps (or the point
+// of the curve it lies nearest, kept), so that a line drawn to end on a
+// curve (a tangent side, a mark) still ends on it however finely the curve
+// is thinned.
 void ReduceKeepingEnds(CPolyline& curve, double thinning, double reach, const std::vector<Point>& ends)
 {
     // Closer than this to a point of the curve, an end is that point.
@@ -124,8 +125,13 @@ void ReduceKeepingEnds(CPolyline& curve, double thinning, double reach, const st
             }
         }
         if (at == 0) continue;
-        if (e.DistanceXY(p[at - 1]) <= kSamePoint) keep[at - 1] = 1;
-        else if (e.DistanceXY(p[at]) <= kSamePoint) keep[at] = 1;
+        // An end nearest a point of the curve is that point: put in as
+        // drawn, a hair past the point, it would bend the curve out to it,
+        // across a line drawn tangent to the curve there.
+        Point foot;
+        p[at - 1].DistanceToSegment(p[at], Point(e.x, e.y, p[at - 1].z), &foot);
+        if (foot.DistanceXY(p[at - 1]) <= kSamePoint) keep[at - 1] = 1;
+        else if (foot.DistanceXY(p[at]) <= kSamePoint) keep[at] = 1;
         else on.push_back({at, e.DistanceXY(p[at - 1]), Point(e.x, e.y, p[at - 1].z)});
     }
     if (on.empty() && std::count(keep.begin(), keep.end(), 1) == 2) {

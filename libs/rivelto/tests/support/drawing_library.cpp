@@ -14,6 +14,7 @@
 #include <iterator>
 #include <random>
 #include <regex>
+#include <tuple>
 #include <sstream>
 
 #include "support/reader_files.h"
@@ -197,13 +198,20 @@ std::wstring DrawingWarning(const DrawingContours& drawing)
     return warning;
 }
 
-bool PlaceNamedIn(const std::wstring& message, double& x, double& y)
+std::vector<std::pair<double, double>> PlacesNamedIn(const std::wstring& message)
 {
     static const std::wregex place(LR"(\(\s*(-?[0-9.]+)\s*,\s*(-?[0-9.]+)\s*\))");
-    std::wsmatch match;
-    if (!std::regex_search(message, match, place)) return false;
-    x = std::stod(match[1].str());
-    y = std::stod(match[2].str());
+    std::vector<std::pair<double, double>> places;
+    for (auto it = std::wsregex_iterator(message.begin(), message.end(), place); it != std::wsregex_iterator(); ++it)
+        places.emplace_back(std::stod((*it)[1].str()), std::stod((*it)[2].str()));
+    return places;
+}
+
+bool PlaceNamedIn(const std::wstring& message, double& x, double& y)
+{
+    const std::vector<std::pair<double, double>> places = PlacesNamedIn(message);
+    if (places.empty()) return false;
+    std::tie(x, y) = places.front();
     return true;
 }
 

@@ -7,6 +7,7 @@
 // of each and the drawings named below.
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rivelto/extrude_2d.h"
@@ -69,6 +70,8 @@ const ReadDrawing& LibraryDrawing(const std::string& path);
 // outline they run past, in that order; empty for none.
 std::wstring DrawingWarning(const DrawingContours& drawing);
 
+// The places "(x, y)" the message names, in their order.
+std::vector<std::pair<double, double>> PlacesNamedIn(const std::wstring& message);
 // The first place "(x, y)" the message names, in x and y; false when it
 // names none.
 bool PlaceNamedIn(const std::wstring& message, double& x, double& y);

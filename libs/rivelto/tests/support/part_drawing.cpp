@@ -90,6 +90,13 @@ Drawing Placed(const Drawing& drawing, const Place& place)
                    {place.shift.x * place.scale, place.shift.y * place.scale});
 }
 
+P Unplaced(P p, const Place& place)
+{
+    const double t = -place.degrees * std::numbers::pi / 180, c = std::cos(t), s = std::sin(t);
+    const P unshifted{p.x - place.shift.x * place.scale, p.y - place.shift.y * place.scale};
+    return {(unshifted.x * c - unshifted.y * s) / place.scale, (unshifted.x * s + unshifted.y * c) / place.scale};
+}
+
 void ForEveryPlaceAndForm(const ScratchFolder& folder, const std::string& name, const Drawing& drawing,
                           const std::vector<Place>& places, const std::vector<Format>& formats,
                           const std::function<void(const Read&, const Place&, Format)>& check)
@@ -101,6 +108,14 @@ void ForEveryPlaceAndForm(const ScratchFolder& folder, const std::string& name, 
                          ")");
             check(ReadAsTheCommandDoes(folder, Placed(drawing, place), format), place, format);
         }
+}
+
+std::vector<P> PlacesNamed(const std::wstring& text, const Read& read)
+{
+    std::vector<P> places;
+    for (const auto& [x, y] : PlacesNamedIn(text))
+        places.push_back(read.drawing.axes.yDown ? P{x - read.shift.x, -y - read.shift.y} : P{x, y});
+    return places;
 }
 
 const std::vector<Format>& EveryForm()
@@ -170,14 +185,17 @@ Extent DrawingExtent(const Drawing& drawing)
     return {x0, y0, x1, y1};
 }
 
+Drawing PlateOfLines(double x, double y)
+{
+    return {Line({x, y}, {x + 100, y}), Line({x + 100, y}, {x + 100, y + 60}), Line({x + 100, y + 60}, {x, y + 60}),
+            Line({x, y + 60}, {x, y})};
+}
+
 Drawing PartsBeside()
 {
     Drawing parts;
     for (const P corner : {P{100, 100}, P{2800, 100}, P{100, 1300}, P{2800, 1300}})
-        parts = parts + Drawing{Line(corner, {corner.x + 100, corner.y}),
-                                Line({corner.x + 100, corner.y}, {corner.x + 100, corner.y + 60}),
-                                Line({corner.x + 100, corner.y + 60}, {corner.x, corner.y + 60}),
-                                Line({corner.x, corner.y + 60}, corner), Circle({corner.x + 50, corner.y + 30}, 10)};
+        parts = parts + PlateOfLines(corner.x, corner.y) + Drawing{Circle({corner.x + 50, corner.y + 30}, 10)};
     return parts;
 }
 

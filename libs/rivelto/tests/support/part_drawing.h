@@ -58,6 +58,9 @@ struct Extent {
 };
 Extent DrawingExtent(const Drawing& drawing);
 
+// A plate 100 × 60 of four LINEs with its corner at (x, y).
+Drawing PlateOfLines(double x = 0, double y = 0);
+
 // A sheet 3,000 × 1,500 mm with its corner at the origin, as drafters lay
 // parts out on one: four other plates 100 × 60 of four LINEs, each with a
 // bore CIRCLE Ø20 in its middle, near the sheet's corners, and the sheet's
@@ -134,12 +137,18 @@ struct Place {
 };
 // The drawing at `place`.
 Drawing Placed(const Drawing& drawing, const Place& place);
+// The point of the part (millimetres, y up, as drawn at 1:1) that a
+// reading of it at `place` names at p.
+P Unplaced(P p, const Place& place);
 // Reads the drawing at each place in each form, each under a trace that
 // names the drawing (`name`), the form and the place, and hands the reading
 // to `check`.
 void ForEveryPlaceAndForm(const ScratchFolder& folder, const std::string& name, const Drawing& drawing,
                           const std::vector<Place>& places, const std::vector<Format>& formats,
                           const std::function<void(const Read&, const Place&, Format)>& check);
+// The places a text of the reading names ("(x, y)"), in their order, as
+// drawn: millimetres with y up, taken back as `Read::place` is.
+std::vector<P> PlacesNamed(const std::wstring& text, const Read& read);
 // The forms a drawing is read in: both DXFs, SVG paths and SVG shapes.
 const std::vector<Format>& EveryForm();
 

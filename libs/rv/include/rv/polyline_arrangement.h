@@ -55,7 +55,10 @@ struct PieceArrangement {
     // hatch across a bore, a grille whose bars are as wide as its gaps),
     // and holes between two sides that spread further apart than a strip's
     // (by more than 35 degrees), left as the fewest sides crossed
-    // make them; and a point inside the first.
+    // make them; holes crossed by two lines run a little past them,
+    // farther apart than they run across the hole, that may be a bridge's
+    // sides as well as two marks (not a slot's centre marks across its
+    // round ends), left whole; and a point inside the first.
     int openFills = 0;
     Point firstOpenFill;
     // The faces whose fill the lines leave open by where they end: a solid
@@ -123,8 +126,11 @@ struct PieceArrangement {
 //   by ending on other pieces, or that wires bound, are counted in
 //   openFaces;
 // - a pair of lines whose free ends run a little past a closed outline,
-//   across a hole (a rib drawn past its opening), and a corner drawn a
-//   little past one, are read as ending on it, and counted in overshoots.
+//   across a hole (a rib drawn past its opening), closer together than
+//   they run across it, and a corner drawn a little past one, are read as
+//   ending on it, and counted in overshoots; such a pair farther apart
+//   only crosses the hole and is counted in openFills, unless each crosses
+//   one of its round ends near the centre (a slot's centre marks).
 // `loops` run through the pieces' own points (where ends met within tol,
 // both are kept; a point where a piece was cut lies on it), so that the odd
 // rule over them and the closed outlines left with the caller fills exactly

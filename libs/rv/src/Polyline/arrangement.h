@@ -185,7 +185,11 @@ private:
     // or a little past it at one end or both (a slot's marks through its
     // round ends, drawn on into the material round it): the mark, whose
     // ends on the circle run on as a mark drawn to it does; none otherwise. A centre line across several
-    // circles (a wheel's) meets round pieces at more places.
+    // circles (a wheel's) meets round pieces at more places. An end may
+    // stop short of its place by less than NearReach (a mark drawn short,
+    // whose ends stay where drawn); a piece that stops short at one end and
+    // meets nothing at its other is a mark when its middle is the centre
+    // (the mark along a slot through its round end's centre).
     std::optional<CentreMark> DiameterDrawnPast(Index i, const std::vector<NearSegment>& nearA,
                                                 const std::vector<NearSegment>& nearB) const;
 
@@ -299,8 +303,21 @@ private:
     // outline has no such partner, two centre marks across a slot's round
     // ends lie farther apart than the slot is high, and lines from one
     // bore into another run across material.
+    // Two such lines farther apart than they run across the hole leave it
+    // whole, as marks across it do; unless each crosses a round end of the
+    // one loop near its centre (CrossesRoundEnd: a slot's centre marks),
+    // they may as well be a bridge's sides wider than the hole is high,
+    // and the hole between them is told (twoWays_).
     void PairedOvershoots(const std::vector<Index>& past, const std::vector<double>& stretchPast,
                           const std::vector<int>& degree);
+    // Whether the line from a to b across the hole of a loop as drawn
+    // (between its crossings) cuts off, on the side away from `partner`, a
+    // round end of the loop near its centre: the loop there lies within
+    // kRoundEndReach of the line's half-length from its middle, reaches
+    // kRoundEndDepth of it away from the line, and turns by no corner
+    // sharper than kRoundEndTurn. A box's end has corners, a circle's cap
+    // cut off far from its centre reaches little beyond the line.
+    bool CrossesRoundEnd(Index loop, const Point& a, const Point& b, const Point& partner) const;
     // By end (2 piece + last) of an open piece of no loop: the end of the
     // piece its line goes on into there, or kNone. Two pieces whose ends
     // alone meet at a node and run on along one line there are one line
@@ -573,6 +590,10 @@ private:
     Point NearestPoint(const Point& p, double reach, const std::function<bool(std::size_t)>& passed) const;
     static double PathLength(const std::vector<Point>& points);
     static double PathLength(const Piece& piece);
+    // How far short of another piece an end drawn up to it may stop, along
+    // a piece of the given length, to leave a near gap: kNearGap tol, and
+    // no more than kNearShare of the length.
+    double NearReach(double length) const { return std::min(kNearGap * tol_, kNearShare * length); }
 
     // How far a centre mark drawn to its circle runs on past it, in
     // tolerances: past the join tolerance, and short of the near gaps.
@@ -599,6 +620,12 @@ private:
     // as little, but crosses it twice.
     static constexpr double kOvershootShare = 0.15;
     static constexpr double kOvershootLoopShare = 0.05;
+    // A round end cut off by a line near its centre (CrossesRoundEnd): a
+    // slot's end 10 high, a mark up to 1.25 into its straight part or 3
+    // towards its tip.
+    static constexpr double kRoundEndReach = 1.25;
+    static constexpr double kRoundEndDepth = 0.5;
+    static constexpr double kRoundEndTurn = 30;  // degrees
     // An end within this many tolerances of another piece comes near closing.
     static constexpr double kNearGap = 16;
     // And within this share of the length drawn up to the gap (the piece's,
@@ -646,8 +673,9 @@ private:
     std::size_t firstOutline_ = 0;  // the given index of the first outline
     SegmentGrid table_;    // the segments by cell
     double cellSize_ = 1;  // of table_'s finest cells
-    std::vector<char> runsOn_;      // by piece: a centre mark drawn on past its circle (ExtendMarks): 1, with
-                                    // kFirstRunsOn, kLastRunsOn for the ends moved on
+    std::vector<char> runsOn_;      // by piece: a centre mark (ExtendMarks): 1, with kFirstRunsOn,
+                                    // kLastRunsOn for the ends moved on past its circle
+    std::vector<Point> drawnEnd_;   // by end (2 piece + last) of a mark: where it was drawn (ExtendMarks)
     std::vector<char> overshoot_;   // by end (2 piece + last): it runs past a loop it is read as ending on
     std::vector<Index> loopOf_;     // by piece: its loop as drawn in drawn_, or kNone
     std::vector<DrawnLoop> drawn_;
@@ -656,6 +684,11 @@ private:
     std::vector<OpenEnd> openEnds_;
     std::vector<Index> leftEdges_;  // the edges that bound no face
     std::vector<WideJoin> wideJoins_;  // WidenEnds' joins wider than tol
+    // The pairs of lines run past a hole that may be marks or a bridge's
+    // sides (PairedOvershoots), and a point inside the hole between the
+    // first pair.
+    int twoWays_ = 0;
+    Point firstTwoWays_;
     std::vector<long long> onStack_;  // by node: its place on SplitRuns' stack, or -1
     std::vector<Index> runStack_;     // SplitRuns' stack, empty between its calls
     Nodes nodes_;

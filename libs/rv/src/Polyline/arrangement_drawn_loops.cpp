@@ -281,38 +281,101 @@ void Arrangement::PairedOvershoots(const std::vector<Index>& past, const std::ve
         lines.push_back({std::min(past[from], past[to]), std::max(past[from], past[to]), way, from, to});
     }
     std::sort(lines.begin(), lines.end());
+    // How two lines of the same loops lie beside each other as a strip's
+    // sides: how far apart, how far the shorter runs across the hole (its
+    // stretch between the loops), and the middles of their stretches across
+    // it; none when they taper more than a strip or cross.
+    struct Beside {
+        double apart, across;
+        Point p0, p1, q0, q1;  // the ends of their stretches across the hole
+    };
     const double most = StripRule::kMostTaper * std::numbers::pi / 180;
+    const auto beside = [&](const Line& p, const Line& q) -> std::optional<Beside> {
+        const double turn = std::fabs(q.way - p.way);
+        const Point& pa = End(p.from / 2, p.from % 2);
+        const Point& pb = End(p.to / 2, p.to % 2);
+        const Point& qa = End(q.from / 2, q.from % 2);
+        const Point& qb = End(q.to / 2, q.to % 2);
+        if (std::min(turn, std::numbers::pi - turn) > most || SegmentCrossing(pa, pb, qa, qb, 0)) return std::nullopt;
+        const double pLength = pa.DistanceXY(pb), qLength = qa.DistanceXY(qb);
+        if (pLength == 0 || qLength == 0) return std::nullopt;
+        const Point middle = Along(qa, qb, 0.5);
+        const double apart =
+            std::fabs((pb.x - pa.x) * (middle.y - pa.y) - (pb.y - pa.y) * (middle.x - pa.x)) / pLength;
+        return Beside{apart,
+                      std::min(pLength - stretchPast[p.from] - stretchPast[p.to],
+                               qLength - stretchPast[q.from] - stretchPast[q.to]),
+                      Along(pa, pb, stretchPast[p.from] / pLength), Along(pa, pb, 1 - stretchPast[p.to] / pLength),
+                      Along(qa, qb, stretchPast[q.from] / qLength), Along(qa, qb, 1 - stretchPast[q.to] / qLength)};
+    };
     std::vector<char> paired(lines.size(), 0);
     for (std::size_t i = 0; i < lines.size(); ++i)
         for (std::size_t j = i + 1; j < lines.size() && !paired[i]; ++j) {
-            const Line& p = lines[i];
-            const Line& q = lines[j];
-            if (q.first != p.first || q.second != p.second) break;
-            const double turn = std::fabs(q.way - p.way);
-            const Point& pa = End(p.from / 2, p.from % 2);
-            const Point& pb = End(p.to / 2, p.to % 2);
-            const Point& qa = End(q.from / 2, q.from % 2);
-            const Point& qb = End(q.to / 2, q.to % 2);
-            if (std::min(turn, std::numbers::pi - turn) > most || SegmentCrossing(pa, pb, qa, qb, 0)) continue;
-            // A strip as wide as the hole it crosses, or wider, is no rib:
-            // two centre marks across a slot's round ends, 30 apart across
-            // a hole 10 high, leave its middle a hole.
-            const auto across = [&](const Line& l, const Point& a, const Point& b) {
-                return a.DistanceXY(b) - stretchPast[l.from] - stretchPast[l.to];
-            };
-            const double length = pa.DistanceXY(pb);
-            const Point middle = Along(qa, qb, 0.5);
-            const double apart =
-                length > 0 ? std::fabs((pb.x - pa.x) * (middle.y - pa.y) - (pb.y - pa.y) * (middle.x - pa.x)) / length
-                           : 0.0;
-            if (apart >= std::min(across(p, pa, pb), across(q, qa, qb))) continue;
-            paired[i] = paired[j] = 1;
+            if (lines[j].first != lines[i].first || lines[j].second != lines[i].second) break;
+            // A strip as wide as the hole it crosses, or wider, is no rib's
+            // for sure: two centre marks across a slot's round ends, 30
+            // apart across a hole 10 high, leave its middle a hole.
+            const std::optional<Beside> b = beside(lines[i], lines[j]);
+            if (b && b->apart < b->across) paired[i] = paired[j] = 1;
         }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!paired[i]) continue;
         drawn_[lines[i].first].arranged = drawn_[lines[i].second].arranged = true;
         overshoot_[lines[i].from] = overshoot_[lines[i].to] = 1;
     }
+    // The others stay marks, the hole whole. Where each of the two crosses
+    // a round end of one loop near its centre, they are its centre marks;
+    // elsewhere they may as well be the sides of a bridge wider than the
+    // hole is high, and the hole between them is told.
+    std::vector<char> told(lines.size(), 0);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        for (std::size_t j = i + 1; j < lines.size() && !paired[i] && !told[i]; ++j) {
+            if (lines[j].first != lines[i].first || lines[j].second != lines[i].second) break;
+            if (paired[j] || told[j]) continue;
+            const std::optional<Beside> b = beside(lines[i], lines[j]);
+            if (!b) continue;
+            const Point pMiddle = Along(b->p0, b->p1, 0.5), qMiddle = Along(b->q0, b->q1, 0.5);
+            if (lines[i].first == lines[i].second && CrossesRoundEnd(lines[i].first, b->p0, b->p1, qMiddle) &&
+                CrossesRoundEnd(lines[i].first, b->q0, b->q1, pMiddle))
+                continue;
+            told[i] = told[j] = 1;
+            if (twoWays_ == 0) firstTwoWays_ = Along(pMiddle, qMiddle, 0.5);
+            ++twoWays_;
+        }
+}
+
+bool Arrangement::CrossesRoundEnd(Index loop, const Point& a, const Point& b, const Point& partner) const
+{
+    const double half = a.DistanceXY(b) / 2;
+    if (half <= 0) return false;
+    const Point middle = Along(a, b, 0.5);
+    // The way out of the line, away from its partner.
+    double nx = (a.y - b.y) / (2 * half), ny = (b.x - a.x) / (2 * half);
+    if (nx * (partner.x - middle.x) + ny * (partner.y - middle.y) > 0) {
+        nx = -nx;
+        ny = -ny;
+    }
+    // The loop's points, without those within tol of the last kept (where
+    // an arc's end meets a line's): the turns are those drawn.
+    std::vector<Point> q;
+    for (const Point& p : drawn_[loop].outline.points_)
+        if (q.empty() || p.DistanceXY(q.back()) > tol_) q.push_back(p);
+    while (q.size() > 1 && q.back().DistanceXY(q.front()) <= tol_) q.pop_back();
+    const std::size_t n = q.size();
+    if (n < 3) return false;
+    const double leastCosine = std::cos(kRoundEndTurn * std::numbers::pi / 180);
+    double reach = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double beyond = nx * (q[i].x - middle.x) + ny * (q[i].y - middle.y);
+        if (beyond <= tol_) continue;
+        if (q[i].DistanceXY(middle) > kRoundEndReach * half) return false;
+        reach = std::max(reach, beyond);
+        const Point& before = q[(i + n - 1) % n];
+        const Point& after = q[(i + 1) % n];
+        const double ux = q[i].x - before.x, uy = q[i].y - before.y, vx = after.x - q[i].x, vy = after.y - q[i].y;
+        if (ux * vx + uy * vy < leastCosine * std::hypot(ux, uy) * std::hypot(vx, vy)) return false;
+    }
+    return reach >= kRoundEndDepth * half;
 }
 
 std::vector<Arrangement::LoopBox> Arrangement::LoopBoxes(bool keptOnly) const

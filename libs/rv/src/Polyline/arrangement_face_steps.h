@@ -175,11 +175,12 @@ private:
     // marks.
     void LeaveParts(PieceArrangement& result, const std::vector<char>& used, const std::vector<char>& solid);
     // The ends of centre marks that ran on past their circle (ExtendMarks)
-    // and end free go back to where they were drawn, on the circle: a part
-    // left that lies within tol of the circle all along (the run-on past
-    // it) is no part at all, dropped from `left` and from `degree` by node,
-    // and a part whose every end meets another edge or the circle is a
-    // mark, moved to `marks`, unless its piece bounds a loop (`inLoop`).
+    // and end free go back to where they were drawn (drawnEnd_), on the
+    // circle: a part left that lies within tol of the circle all along (the
+    // run-on past it) is no part at all, dropped from `left` and from
+    // `degree` by node, and a part whose every end meets another edge or
+    // the circle is a mark, moved to `marks`, unless its piece bounds a loop
+    // (`inLoop`).
     void DrawnEnds(std::vector<Index>& left, std::vector<Index>& marks, std::vector<int>& degree,
                    const std::vector<char>& inLoop);
     // The other free end of the run of parts left (`left`, by edge) that

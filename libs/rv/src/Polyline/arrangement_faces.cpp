@@ -810,13 +810,15 @@ void FaceSteps::DrawnEnds(std::vector<Index>& left, std::vector<Index>& marks, s
                           const std::vector<char>& inLoop)
 {
     const double runOn = Arrangement::kMarkRunsOn * a_.tol_;
-    std::erase_if(left, [&](Index e) {
+    std::vector<Index> kept;
+    kept.reserve(left.size());
+    for (const Index e : left) {
         Edge& edge = a_.edges_[e];
         const char runsOn = a_.runsOn_[edge.piece];
-        if (!runsOn) return false;
         bool met = true;  // each end meets another edge or the circle
+        bool dropped = false;
         for (const bool last : {false, true}) {
-            if (degree[last ? edge.v : edge.u] != 1) continue;
+            if (!runsOn || degree[last ? edge.v : edge.u] != 1) continue;
             if (!(last ? edge.vEnd : edge.uEnd) ||
                 !(runsOn & (last ? Arrangement::kLastRunsOn : Arrangement::kFirstRunsOn))) {
                 met = false;
@@ -824,18 +826,19 @@ void FaceSteps::DrawnEnds(std::vector<Index>& left, std::vector<Index>& marks, s
             }
             Point& end = last ? edge.points.back() : edge.points.front();
             const Point& other = last ? edge.points.front() : edge.points.back();
-            const double length = end.DistanceXY(other);
-            if (length <= runOn + a_.tol_) {
+            if (end.DistanceXY(other) <= runOn + a_.tol_) {
                 --degree[edge.u];
                 --degree[edge.v];
-                return true;
+                dropped = true;
+                break;
             }
-            end = Along(end, other, runOn / length);
+            end = a_.drawnEnd_[2 * edge.piece + (last ? 1 : 0)];
         }
-        if (!met || inLoop[edge.piece]) return false;
-        marks.push_back(e);
-        return true;
-    });
+        if (dropped) continue;
+        if (runsOn && met && !inLoop[edge.piece]) marks.push_back(e);
+        else kept.push_back(e);
+    }
+    left = std::move(kept);
 }
 
 void FaceSteps::LeaveParts(PieceArrangement& result, const std::vector<char>& used, const std::vector<char>& solid)

@@ -51,7 +51,7 @@ void Arrangement::FindNearGaps(PieceArrangement& result) const
         bool found = false;
         std::optional<Point> ownOther;  // its own other end, when that is what it stops short of
         // No further than a share of the piece's own length.
-        const double ownReach = std::min(reach, kNearShare * PathLength(pieces_[end.piece]));
+        const double ownReach = NearReach(PathLength(pieces_[end.piece]));
         const double ownReach2 = ownReach * ownReach;
         const Cell c0 = CellAt(end.p - Point(reach, reach, 0), cellSize_);
         const Cell c1 = CellAt(end.p + Point(reach, reach, 0), cellSize_);

@@ -6,7 +6,9 @@
 // the pieces that end where it does (the sides of a rod whose round end it
 // marks, the tangent lines of a slot). The round stretch may be a CIRCLE,
 // an ARC, or an arc of a polyline (a bulge); a mark drawn as two radii along
-// one line is the diameter they make.
+// one line is the diameter they make. A mark that stops a little short of
+// its circle (less than a near gap) is a mark too: it closes nothing, so its
+// free end is told where it was drawn and no gap is told there.
 #include "Polyline/arrangement.h"
 
 namespace piece_arrangement {
@@ -51,8 +53,11 @@ bool Arrangement::ExtendMarks()
             marks.push_back(*mark);
     }
     JoinOppositeRadii(marks);
+    if (!marks.empty()) drawnEnd_.assign(2 * pieces_.size(), Point());
     for (const CentreMark& mark : marks) {
         std::vector<Point>& p = pieces_[mark.piece].points;
+        drawnEnd_[2 * mark.piece] = p[0];
+        drawnEnd_[2 * mark.piece + 1] = p[1];
         const Point step = (p[1] - p[0]) * (kMarkRunsOn * tol_ / p[0].DistanceXY(p[1]));
         if (mark.first) p[0] = p[0] - step;
         if (mark.last) p[1] = p[1] + step;
@@ -106,6 +111,49 @@ std::optional<Arrangement::CentreMark> Arrangement::DiameterDrawnPast(Index i, c
     // further through a circle's middle is a wire or a line drawn on to
     // another part.
     const double most = kOvershootShare * length;
+    // An end that stops short of the circle, by less than a near gap: the
+    // place on past it where its line would reach the round piece.
+    if (places.size() == 1 || places.empty()) {
+        const double reach = NearReach(length);
+        const auto beyond = [&](bool atB) -> std::optional<Place> {
+            const Point& end = atB ? b : a;
+            const Point far = end + (end - (atB ? a : b)) * (reach / length);
+            double best = 2;
+            Point there;
+            table_.Along(end, far, [&](Index id) {
+                const SegmentRef& s = segments_[id];
+                const Piece& other = pieces_[s.piece];
+                if (s.piece == i || (!other.outline && other.points.size() < 3)) return;
+                const Point& c = other.points[s.index];
+                const Point& d = other.points[s.index + 1];
+                const double edge = std::min(1.0, tol_ / std::max(c.DistanceXY(d), tol_));
+                const auto crossing = SegmentCrossing(end, far, c, d, edge);
+                if (crossing && crossing->first >= 0 && crossing->first <= 1 && crossing->first < best) {
+                    best = crossing->first;
+                    there = Along(c, d, crossing->second);
+                }
+            });
+            if (best > 1) return std::nullopt;
+            return Place{atB ? length + best * reach : -best * reach, there};
+        };
+        const bool placeAtA = !places.empty() && places.front().along <= most;
+        const bool placeAtB = !places.empty() && length - places.front().along <= most;
+        if (!placeAtA)
+            if (const std::optional<Place> place = beyond(false)) places.insert(places.begin(), *place);
+        if (!placeAtB)
+            if (const std::optional<Place> place = beyond(true)) places.push_back(*place);
+        // Stopping short at one end, its other end meeting nothing: a mark
+        // along a slot through its round end's centre, drawn as far on each
+        // side of it, when its middle is that centre.
+        if (places.size() == 1 && (places[0].along < 0 || places[0].along > length)) {
+            if (NearOtherPiece(places[0].along < 0 ? b : a, i, tol_)) return std::nullopt;
+            const Point middle = Along(a, b, 0.5);
+            std::vector<NearSegment> near;
+            RoundSegmentsNear(places[0].at, i, near);
+            if (RoundAlong(near, middle, places[0].at.DistanceXY(middle)) == kNone) return std::nullopt;
+            return CentreMark{i, false, false};
+        }
+    }
     if (places.size() != 2 || places[0].along > most || length - places[1].along > most) return std::nullopt;
     // The two places are the ends of a diameter of a round stretch through
     // each: its centre half way between them.

@@ -58,6 +58,8 @@ PieceArrangement Arrangement::Run()
     DropEdgesAlongPaths();
     NumberNodes();
     PieceArrangement result = Faces();
+    if (result.openFills == 0 && twoWays_ > 0) result.firstOpenFill = firstTwoWays_;
+    result.openFills += twoWays_;
     result.gridSegments = segments_.size();
     result.gridEntries = table_.Entries();
     result.gridCells = table_.Cells();
