@@ -32,13 +32,13 @@ double DrawingJoinTolerance(double size);
 // hole, a plate drawn closed: it is joined to nothing) or joined to others:
 // a fifth of the join tolerance of the group it lies in (its own size's),
 // and no more than 0.005 mm less how far its chords already stray from the
-// curve they draw (chordsStray, ChordsStray), so that a circle or an arc is
+// curve they draw (ChordsStray of the curve), so that a circle or an arc is
 // read within 0.005 mm of its true shape however large the sheet it lies
 // on, as the part alone reads it; an outline drawn coarser than that is
 // thinned within 0.001 mm. No outline keeps more points than it was read
 // with (a CIRCLE's 200). mmPerUnit: millimetres per drawing unit, 25.4 for
 // a drawing of unknown unit (read as inches).
-double OutlineThinning(double joinTolerance, double mmPerUnit, double chordsStray);
+double OutlineThinning(double joinTolerance, double mmPerUnit, const CPolyline& curve);
 
 // How far the chords of a polyline stray from the curve they draw (its
 // units): the largest L (a + b) / 16 over its segments of length L that

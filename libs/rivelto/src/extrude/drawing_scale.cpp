@@ -272,12 +272,15 @@ double DrawingJoinTolerance(double size)
     return size > 0 ? kShare * size : 1e-9;
 }
 
-double OutlineThinning(double joinTolerance, double mmPerUnit, double chordsStray)
+double OutlineThinning(double joinTolerance, double mmPerUnit, const CPolyline& curve)
 {
     constexpr double kCoarsestMm = 0.005;
     constexpr double kFinestShare = 1.0 / 5;
     const double coarsest = kCoarsestMm / mmPerUnit;
-    return std::min(joinTolerance / 5, std::max(coarsest - chordsStray, kFinestShare * coarsest));
+    // A join tolerance within the finest thinning's decides alone: the
+    // chords are measured only where they can matter (a small hole's never).
+    if (joinTolerance / 5 <= kFinestShare * coarsest) return joinTolerance / 5;
+    return std::min(joinTolerance / 5, std::max(coarsest - ChordsStray(curve), kFinestShare * coarsest));
 }
 
 double ChordsStray(const CPolyline& polyline)
@@ -394,7 +397,16 @@ bool Within(const Entry& e, const Entry& f, double reach)
         ab.Take(a);
         ab.Take(b);
         if (Gap(ab, f.box) > reach) return false;
-        return f.Any([&](const Point& c, const Point& d) { return SegmentsApart(a, b, c, d) <= reach; });
+        // A segment whose box lies farther than the reach in x or in y (and
+        // than the rounding of the distance) is measured no further.
+        const double slack = 1e-12 * (reach + std::fabs(a.x) + std::fabs(a.y) + std::fabs(b.x) + std::fabs(b.y));
+        const Box near{ab.x0 - reach - slack, ab.y0 - reach - slack, ab.x1 + reach + slack, ab.y1 + reach + slack};
+        return f.Any([&](const Point& c, const Point& d) {
+            if (std::max(c.x, d.x) < near.x0 || std::min(c.x, d.x) > near.x1 || std::max(c.y, d.y) < near.y0 ||
+                std::min(c.y, d.y) > near.y1)
+                return false;
+            return SegmentsApart(a, b, c, d) <= reach;
+        });
     });
 }
 
@@ -429,9 +441,14 @@ std::vector<std::size_t> DrawingGroups(const std::vector<const std::vector<CPoly
         // larger one as its segments, cut into runs no longer than a cell.
         std::vector<Entry> entries;
         std::vector<Box> boxes(pieces.size());
+        std::size_t most = 0;  // entries, but for the runs of long segments
         for (std::size_t i = 0; i < pieces.size(); ++i) {
-            Box& whole = boxes[i];
-            for (const Point& p : pieces[i]->points_) whole.Take(p);
+            for (const Point& p : pieces[i]->points_) boxes[i].Take(p);
+            most += boxes[i].Side() <= 2 * cell ? 1 : pieces[i]->points_.size();
+        }
+        entries.reserve(most);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const Box& whole = boxes[i];
             if (!(whole.x0 <= whole.x1)) continue;
             // At most a cell: a piece larger than the drawing's size (a
             // stray far off) reaches as far as a cell, and covers few cells.
@@ -457,25 +474,24 @@ std::vector<std::size_t> DrawingGroups(const std::vector<const std::vector<CPoly
                 }
             }
         }
-        // Joins the pieces of the entries that come within the reach of
-        // the smaller, each box grown by its reach in the cells it covers.
-        const auto join = [&] {
-            std::vector<std::pair<std::uint64_t, std::uint32_t>> cells;
-            for (std::size_t e = 0; e < entries.size(); ++e) {
-                const Box& b = entries[e].box;
-                const double r = entries[e].reach;
-                const double x0 = std::floor((b.x0 - r) / cell), x1 = std::floor((b.x1 + r) / cell);
-                const double y0 = std::floor((b.y0 - r) / cell), y1 = std::floor((b.y1 + r) / cell);
-                if (!(x1 - x0 < kMostCells && y1 - y0 < kMostCells) || std::fabs(x0) > 1e9 || std::fabs(y0) > 1e9)
-                    continue;
-                for (double x = x0; x <= x1; ++x)
-                    for (double y = y0; y <= y1; ++y) {
-                        const auto key =
-                            (static_cast<std::uint64_t>(static_cast<std::int64_t>(x) + (1LL << 31)) << 32) |
-                            static_cast<std::uint64_t>(static_cast<std::int64_t>(y) + (1LL << 31));
-                        cells.emplace_back(key, static_cast<std::uint32_t>(e));
-                    }
-            }
+        // Calls take(key) for each cell an entry's box, grown by its reach,
+        // covers.
+        const auto forEachCell = [&](const Entry& e, auto&& take) {
+            const Box& b = e.box;
+            const double r = e.reach;
+            const double x0 = std::floor((b.x0 - r) / cell), x1 = std::floor((b.x1 + r) / cell);
+            const double y0 = std::floor((b.y0 - r) / cell), y1 = std::floor((b.y1 + r) / cell);
+            if (!(x1 - x0 < kMostCells && y1 - y0 < kMostCells) || std::fabs(x0) > 1e9 || std::fabs(y0) > 1e9) return;
+            for (double x = x0; x <= x1; ++x)
+                for (double y = y0; y <= y1; ++y)
+                    take((static_cast<std::uint64_t>(static_cast<std::int64_t>(x) + (1LL << 31)) << 32) |
+                         static_cast<std::uint64_t>(static_cast<std::int64_t>(y) + (1LL << 31)));
+        };
+        // Joins the pieces of the entries that share a cell and come within
+        // the reach of the smaller, where `measure` says that reach is to
+        // be measured.
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> cells;
+        const auto join = [&](auto&& measure) {
             std::sort(cells.begin(), cells.end());
             for (std::size_t from = 0; from < cells.size();) {
                 std::size_t to = from;
@@ -484,14 +500,18 @@ std::vector<std::size_t> DrawingGroups(const std::vector<const std::vector<CPoly
                     for (std::size_t j = from; j < i; ++j) {
                         const Entry& a = entries[cells[i].second];
                         const Entry& b = entries[cells[j].second];
-                        if (groups.Find(a.piece) == groups.Find(b.piece)) continue;
+                        if (!measure(a, b) || groups.Find(a.piece) == groups.Find(b.piece)) continue;
                         if (Within(a, b, std::min(a.reach, b.reach))) groups.Join(a.piece, b.piece);
                     }
                 from = to;
             }
         };
-        join();
-        // Then each run of pieces by its own size.
+        for (std::size_t e = 0; e < entries.size(); ++e)
+            forEachCell(entries[e], [&](std::uint64_t key) { cells.emplace_back(key, static_cast<std::uint32_t>(e)); });
+        join([](const Entry&, const Entry&) { return true; });
+        // Then each run of pieces by its own size. A run's box holds its
+        // pieces', so reaches only grow; two entries whose smaller reach
+        // stays as it was were measured at it already, and are not again.
         std::vector<Box> runs(pieces.size());
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             Box& run = runs[groups.Find(i)];
@@ -500,8 +520,34 @@ std::vector<std::size_t> DrawingGroups(const std::vector<const std::vector<CPoly
                 run.Take(Point(boxes[i].x1, boxes[i].y1, 0));
             }
         }
-        for (Entry& e : entries) e.reach = std::min(kReachShare * runs[groups.Find(e.piece)].Side(), cell);
-        join();
+        std::vector<double> before(pieces.size(), 0.0);
+        std::vector<char> grown(pieces.size(), 0);
+        for (Entry& e : entries) {
+            before[e.piece] = e.reach;
+            e.reach = std::min(kReachShare * runs[groups.Find(e.piece)].Side(), cell);
+            grown[e.piece] = e.reach > before[e.piece];
+        }
+        // The cells the grown entries cover, and the others' entries there.
+        cells.clear();
+        for (std::size_t e = 0; e < entries.size(); ++e)
+            if (grown[entries[e].piece])
+                forEachCell(entries[e],
+                            [&](std::uint64_t key) { cells.emplace_back(key, static_cast<std::uint32_t>(e)); });
+        if (!cells.empty()) {
+            std::vector<std::uint64_t> reached(cells.size());
+            for (std::size_t c = 0; c < cells.size(); ++c) reached[c] = cells[c].first;
+            std::sort(reached.begin(), reached.end());
+            reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
+            for (std::size_t e = 0; e < entries.size(); ++e)
+                if (!grown[entries[e].piece])
+                    forEachCell(entries[e], [&](std::uint64_t key) {
+                        if (std::binary_search(reached.begin(), reached.end(), key))
+                            cells.emplace_back(key, static_cast<std::uint32_t>(e));
+                    });
+            join([&](const Entry& a, const Entry& b) {
+                return std::min(a.reach, b.reach) > std::min(before[a.piece], before[b.piece]);
+            });
+        }
     }
     // Numbered by the first piece of each.
     std::vector<std::size_t> number(pieces.size(), pieces.size()), group(pieces.size());

@@ -246,7 +246,7 @@ void rivelto_extrude::JoinInGroups(std::vector<CPolyline>& pieces, std::vector<C
         for (std::vector<CPolyline>* list : {&m.pieces, &m.loops})
             for (CPolyline& polyline : *list) {
                 if (polyline.Size() <= 2) continue;
-                const double thinning = OutlineThinning(m.tol, mmPerUnit, ChordsStray(polyline));
+                const double thinning = OutlineThinning(m.tol, mmPerUnit, polyline);
                 ReduceKeepingEnds(polyline, thinning, m.tol / 5, ends);
                 m.finest = std::min(m.finest, thinning);
             }

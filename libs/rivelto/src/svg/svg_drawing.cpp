@@ -25,6 +25,7 @@
 #include <boost/mpl/set.hpp>
 #include <boost/mpl/vector.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -189,11 +190,22 @@ public:
                       " is not finite");
     }
 
-    // Line number of the element being read, for messages.
+    // Line number of the element being read, for messages. The elements
+    // are read in the order of the text: the lines are counted on from the
+    // last element's, so that a drawing of many shapes is not counted from
+    // its start for each.
     int CurrentLine() const
     {
         const char* name = frames_.back().name;
-        return name ? LineAt(text_, static_cast<std::size_t>(name - buffer_)) : 0;
+        if (!name) return 0;
+        const auto offset = static_cast<std::size_t>(name - buffer_);
+        if (offset < countedTo_) {
+            countedTo_ = 0;
+            countedLine_ = 1;
+        }
+        countedLine_ += LineAt(text_.substr(countedTo_), offset - countedTo_) - 1;
+        countedTo_ = std::min(offset, text_.size());
+        return countedLine_;
     }
 
 private:
@@ -280,6 +292,8 @@ private:
     SvgDrawing& drawing_;
     std::string_view text_;  // the file's text as read, for line numbers
     const char* buffer_;     // its copy that the XML parser works in
+    mutable std::size_t countedTo_ = 0;  // the text's lines are counted up to here
+    mutable int countedLine_ = 1;        // the line it lies on
     length_factory_type lengths_;
     std::vector<Frame> frames_;
     std::vector<RawPath> paths_;  // of the shape element being read
