@@ -468,55 +468,28 @@ bool cl_geometry::MapRect(int i, int j, Point2d& min, Point2d& max) const
 void cl_geometry::MapLevelFacets()
 {
     const int width = grid_.Width(), height = grid_.Height();
-    const auto stateOf = [&](int i, int j) -> cell_state& {
-        return cells_[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * width];
-    };
-    const auto levelFacets = [&](const cell_state& state, auto&& take) {
-        const std::uint32_t* first = packed_.data() + state.start + state.count[kPoints] + state.count[kLines];
-        for (const std::uint32_t* it = first; it != first + state.count[kTriangles]; ++it) {
-            if (drop_cutter::IsExactlyLevel(triangles_[*it])) take(triangles_[*it]);
-        }
-    };
-    // How many each sorted cell lists, then a map for each cell that lists
-    // enough, numbered row by row.
-    ParallelFor(height, [&](int begin, int end) {
-        for (int j = begin; j < end; ++j) {
-            for (int i = 0; i < width; ++i) {
-                cell_state& state = stateOf(i, j);
-                // A short list is not worth reading.
-                std::uint32_t n = state.count[kTriangles];
-                if (state.sorted && n >= kMapFrom) {
-                    n = 0;
-                    levelFacets(state, [&n](const cl_triangle&) { ++n; });
-                }
-                if (!state.sorted) {
-                    state.levelMap = kUnmapped;
-                } else {
-                    state.levelMap = n == 0 ? kNoLevelFacets : (n >= kMapFrom ? 0 : kUnmapped);
-                }
-            }
-        }
-    }, -1);
-    std::uint32_t maps = 0;
-    for (cell_state& state : cells_) {
-        if (state.levelMap == 0) state.levelMap = maps++;
-    }
-    levelMaps_.assign(maps, level_map{});
-    if (maps == 0) return;
     const double margin = BorderMargin();
+    // Each row's maps, numbered within the row on the pool; then all of
+    // them in row order.
+    std::vector<std::vector<level_map>> rowMaps(static_cast<std::size_t>(height));
     ParallelFor(height, [&](int begin, int end) {
         for (int j = begin; j < end; ++j) {
             for (int i = 0; i < width; ++i) {
-                const cell_state& state = stateOf(i, j);
-                if (state.levelMap >= kUnmapped) continue;
-                level_map& map = levelMaps_[state.levelMap];
+                cell_state& state = cells_[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * width];
+                state.levelMap = state.sorted && state.count[kTriangles] == 0 ? kNoLevelFacets : kUnmapped;
+                // A short list is not worth a map.
+                if (!state.sorted || state.count[kTriangles] < kMapFrom) continue;
+                level_map map{};
                 Point2d min, max;
-                if (!MapRect(i, j, min, max)) {
-                    std::fill(std::begin(map.rows), std::end(map.rows), std::uint16_t{0xFFFF});
-                    continue;
-                }
+                const bool placed = MapRect(i, j, min, max);
                 const double partX = (max.x - min.x) / kMapParts, partY = (max.y - min.y) / kMapParts;
-                levelFacets(state, [&](const cl_triangle& t) {
+                std::uint32_t level = 0;
+                const std::uint32_t* first = packed_.data() + state.start + state.count[kPoints] + state.count[kLines];
+                for (const std::uint32_t* it = first; it != first + state.count[kTriangles]; ++it) {
+                    const cl_triangle& t = triangles_[*it];
+                    if (!drop_cutter::IsExactlyLevel(t)) continue;
+                    ++level;
+                    if (!placed) continue;
                     Point2d corners[3];
                     for (int k = 0; k < 3; ++k) corners[k] = Point2d(t.Corner(k).x, t.Corner(k).y);
                     const BoundingBox box = BoxOf(t);
@@ -527,10 +500,31 @@ void cl_geometry::MapLevelFacets()
                         if (!ReachInBand(corners, 3, y0, y1, low, high)) continue;
                         map.rows[row] |= PartsMet(low - margin, high + margin, min.x, partX, kMapParts);
                     }
-                });
+                }
+                if (level == 0) state.levelMap = kNoLevelFacets;
+                if (level < kMapFrom) continue;
+                if (!placed) std::fill(std::begin(map.rows), std::end(map.rows), std::uint16_t{0xFFFF});
+                std::vector<level_map>& maps = rowMaps[static_cast<std::size_t>(j)];
+                state.levelMap = static_cast<std::uint32_t>(maps.size());
+                maps.push_back(map);
             }
         }
     }, -1);
+    std::vector<std::uint32_t> rowStart(static_cast<std::size_t>(height));
+    std::size_t total = 0;
+    for (int j = 0; j < height; ++j) {
+        rowStart[static_cast<std::size_t>(j)] = static_cast<std::uint32_t>(total);
+        total += rowMaps[static_cast<std::size_t>(j)].size();
+    }
+    levelMaps_.clear();
+    levelMaps_.reserve(total);
+    for (const std::vector<level_map>& maps : rowMaps) levelMaps_.insert(levelMaps_.end(), maps.begin(), maps.end());
+    for (int j = 0; j < height; ++j) {
+        for (int i = 0; i < width; ++i) {
+            cell_state& state = cells_[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * width];
+            if (state.levelMap < kUnmapped) state.levelMap += rowStart[static_cast<std::size_t>(j)];
+        }
+    }
 }
 
 bool cl_geometry::LevelFacetNear(int i, int j, double x, double y, double reach) const

@@ -220,9 +220,10 @@ private:
     // may pass over without reading them: the plate's top of a fanned mesh
     // lists thousands a cell.
     // levelMap: where the cell's exactly level triangles lie (a sorted
-    // cell's): kNoLevelFacets when it lists none, kUnmapped when it lists
-    // fewer than kMapFrom triangles, some level, or is not sorted, else the
-    // index of its level_map.
+    // cell's): kNoLevelFacets when it lists none, kUnmapped when it is not
+    // sorted or lists fewer than kMapFrom triangles (a short list is read
+    // whole) or fewer than kMapFrom level ones, else the index of its
+    // level_map.
     struct cell_state {
         float top[3] = {};
         bool sorted = true;
