@@ -493,8 +493,13 @@ void cl_geometry::MapLevelFacets()
                     Point2d corners[3];
                     for (int k = 0; k < 3; ++k) corners[k] = Point2d(t.Corner(k).x, t.Corner(k).y);
                     const BoundingBox box = BoxOf(t);
+                    // A row whose parts under the triangle's box are all
+                    // marked already gains nothing from it.
+                    const std::uint16_t underBox =
+                        PartsMet(box.min.x - margin, box.max.x + margin, min.x, partX, kMapParts);
                     const int rowHigh = MapPart(box.max.y + margin, min.y, partY, kMapParts);
                     for (int row = MapPart(box.min.y - margin, min.y, partY, kMapParts); row <= rowHigh; ++row) {
+                        if ((map.rows[row] & underBox) == underBox) continue;
                         const double y0 = min.y + row * partY - margin, y1 = min.y + (row + 1) * partY + margin;
                         double low = 0.0, high = 0.0;
                         if (!ReachInBand(corners, 3, y0, y1, low, high)) continue;
