@@ -2,6 +2,7 @@
 // cells of the grid, the vertical-surface copies and the reset.
 #include "camlib/cl_geometry.h"
 
+#include "camlib/drop_cutter.h"
 #include "camlib/toolpath_tuning.h"
 #include "rv/exception.h"
 #include "rv/parallel_for.h"
@@ -410,7 +411,7 @@ void cl_geometry::ForEachCellMet(ListKind kind, std::uint32_t index, int rowLow,
     }
     // How far the reach is widened (mm): the crossings' rounding is far
     // under it.
-    const double margin = 1e-6 * (std::fabs(cellWidth_) + std::fabs(cellHeight_)) + 1e-9;
+    const double margin = BorderMargin();
     for (int j = std::max(j0, rowLow); j <= std::min(j1, rowHigh); ++j) {
         Point2d min, max;
         ObjectRect(i0, j, box, min, max);
@@ -425,6 +426,133 @@ void cl_geometry::ForEachCellMet(ListKind kind, std::uint32_t index, int rowLow,
             if (meets) emit(i, j);
         }
     }
+}
+
+namespace {
+
+// The part of a map's row or column that holds v: `parts` parts of `size`
+// from `origin`, clamped into the map.
+int MapPart(double v, double origin, double size, int parts)
+{
+    const double u = size > 0.0 ? (v - origin) / size : 0.0;
+    if (!(u >= 1.0)) return 0;
+    if (u >= parts - 1) return parts - 1;
+    return static_cast<int>(u);
+}
+
+// The bits of a map's row for the parts that [low, high] meets.
+std::uint16_t PartsMet(double low, double high, double origin, double size, int parts)
+{
+    const int first = MapPart(low, origin, size, parts), last = MapPart(high, origin, size, parts);
+    return static_cast<std::uint16_t>(((2u << last) - 1u) & ~((1u << first) - 1u));
+}
+
+}  // namespace
+
+double cl_geometry::BorderMargin() const
+{
+    return 1e-6 * (std::fabs(cellWidth_) + std::fabs(cellHeight_)) + 1e-9;
+}
+
+bool cl_geometry::MapRect(int i, int j, Point2d& min, Point2d& max) const
+{
+    if (!bounds_.validX || !bounds_.validY) return false;
+    CellRect(i, j, min, max);
+    min.x = std::max(min.x, bounds_.min.x);
+    min.y = std::max(min.y, bounds_.min.y);
+    max.x = std::min(max.x, bounds_.max.x);
+    max.y = std::min(max.y, bounds_.max.y);
+    return min.x <= max.x && min.y <= max.y;
+}
+
+void cl_geometry::MapLevelFacets()
+{
+    const int width = grid_.Width(), height = grid_.Height();
+    const double margin = BorderMargin();
+    // Each row's maps, numbered within the row on the pool; then all of
+    // them in row order.
+    std::vector<std::vector<level_map>> rowMaps(static_cast<std::size_t>(height));
+    ParallelFor(height, [&](int begin, int end) {
+        for (int j = begin; j < end; ++j) {
+            for (int i = 0; i < width; ++i) {
+                cell_state& state = cells_[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * width];
+                state.levelMap = state.sorted && state.count[kTriangles] == 0 ? kNoLevelFacets : kUnmapped;
+                // A short list is not worth a map.
+                if (!state.sorted || state.count[kTriangles] < kMapFrom) continue;
+                level_map map{};
+                Point2d min, max;
+                const bool placed = MapRect(i, j, min, max);
+                const double partX = (max.x - min.x) / kMapParts, partY = (max.y - min.y) / kMapParts;
+                std::uint32_t level = 0;
+                const std::uint32_t* first = packed_.data() + state.start + state.count[kPoints] + state.count[kLines];
+                for (const std::uint32_t* it = first; it != first + state.count[kTriangles]; ++it) {
+                    const cl_triangle& t = triangles_[*it];
+                    if (!drop_cutter::IsExactlyLevel(t)) continue;
+                    ++level;
+                    if (!placed) continue;
+                    Point2d corners[3];
+                    for (int k = 0; k < 3; ++k) corners[k] = Point2d(t.Corner(k).x, t.Corner(k).y);
+                    const BoundingBox box = BoxOf(t);
+                    // A row whose parts under the triangle's box are all
+                    // marked already gains nothing from it.
+                    const std::uint16_t underBox =
+                        PartsMet(box.min.x - margin, box.max.x + margin, min.x, partX, kMapParts);
+                    const int rowHigh = MapPart(box.max.y + margin, min.y, partY, kMapParts);
+                    for (int row = MapPart(box.min.y - margin, min.y, partY, kMapParts); row <= rowHigh; ++row) {
+                        if ((map.rows[row] & underBox) == underBox) continue;
+                        const double y0 = min.y + row * partY - margin, y1 = min.y + (row + 1) * partY + margin;
+                        double low = 0.0, high = 0.0;
+                        if (!ReachInBand(corners, 3, y0, y1, low, high)) continue;
+                        map.rows[row] |= PartsMet(low - margin, high + margin, min.x, partX, kMapParts);
+                    }
+                }
+                if (level == 0) state.levelMap = kNoLevelFacets;
+                if (level < kMapFrom) continue;
+                if (!placed) std::fill(std::begin(map.rows), std::end(map.rows), std::uint16_t{0xFFFF});
+                std::vector<level_map>& maps = rowMaps[static_cast<std::size_t>(j)];
+                state.levelMap = static_cast<std::uint32_t>(maps.size());
+                maps.push_back(map);
+            }
+        }
+    }, -1);
+    std::vector<std::uint32_t> rowStart(static_cast<std::size_t>(height));
+    std::size_t total = 0;
+    for (int j = 0; j < height; ++j) {
+        rowStart[static_cast<std::size_t>(j)] = static_cast<std::uint32_t>(total);
+        total += rowMaps[static_cast<std::size_t>(j)].size();
+    }
+    levelMaps_.clear();
+    levelMaps_.reserve(total);
+    for (const std::vector<level_map>& maps : rowMaps) levelMaps_.insert(levelMaps_.end(), maps.begin(), maps.end());
+    for (int j = 0; j < height; ++j) {
+        for (int i = 0; i < width; ++i) {
+            cell_state& state = cells_[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * width];
+            if (state.levelMap < kUnmapped) state.levelMap += rowStart[static_cast<std::size_t>(j)];
+        }
+    }
+}
+
+bool cl_geometry::LevelFacetNear(int i, int j, double x, double y, double reach) const
+{
+    const cell_state& state = cells_[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * grid_.Width()];
+    if (!state.sorted || state.levelMap == kUnmapped) return true;
+    if (state.levelMap == kNoLevelFacets) return false;
+    Point2d min, max;
+    if (!MapRect(i, j, min, max)) return true;
+    const double margin = BorderMargin();
+    // Every listed triangle's part in the cell lies within the rectangle.
+    if (x + reach < min.x - margin || x - reach > max.x + margin || y + reach < min.y - margin ||
+        y - reach > max.y + margin) {
+        return false;
+    }
+    const double partX = (max.x - min.x) / kMapParts, partY = (max.y - min.y) / kMapParts;
+    const std::uint16_t columns = PartsMet(x - reach - margin, x + reach + margin, min.x, partX, kMapParts);
+    const level_map& map = levelMaps_[state.levelMap];
+    const int rowHigh = MapPart(y + reach + margin, min.y, partY, kMapParts);
+    for (int row = MapPart(y - reach - margin, min.y, partY, kMapParts); row <= rowHigh; ++row) {
+        if (map.rows[row] & columns) return true;
+    }
+    return false;
 }
 
 void cl_geometry::Bucket(ListKind kind, std::uint32_t index)

@@ -29,7 +29,10 @@
 //     over it, and is then listed in a cell within the slack of the axis:
 //     once those cells are scanned, the level triangles of every other
 //     cell are passed over (a sorted cell's leading run without reading
-//     them). A plate's top meshed in slivers lists thousands a cell.
+//     them). A plate's top meshed in slivers lists thousands a cell. Where
+//     the maps of the cells within the slack of the axis (level_map) show
+//     none of theirs under it, none lies under it anywhere, and every one
+//     is passed over from the start.
 // Each rule passes over only objects whose drop could not raise the point,
 // so the contacts, and the order in which they are found, stay as they
 // were.
@@ -325,8 +328,9 @@ void ScanList(const std::uint32_t* first, const std::uint32_t* last, const platf
         if (current > top + scan.rim.AtLeast(BoxDistanceTo(object, scan.x, scan.y)) + slack) continue;
         if constexpr (std::is_same_v<T, cl_triangle>) {
             if (drop_cutter::LevelFacetMissesAxis(object, Point(scan.x, scan.y, 0.0))) continue;
+            // A vertex's or an edge's distance was exact already.
+            if (current > top + scan.rim.AtLeast(DistanceTo(object, scan.x, scan.y)) + slack) continue;
         }
-        if (current > top + scan.rim.AtLeast(DistanceTo(object, scan.x, scan.y)) + slack) continue;
         if constexpr (std::is_same_v<T, cl_line>) {
             if (drop_cutter::LevelEdgeMissesAxis(object, Point(scan.x, scan.y, 0.0))) continue;
         }
@@ -462,6 +466,17 @@ bool cl_geometry::Drop(CLPoint& point, const drop_cutter& cutter, bool skipHidde
     const bool nearInRange = ni0 >= i0 && ni1 <= i1 && nj0 >= j0 && nj1 <= j1;
     int nearLeft = nearInRange ? (ni1 - ni0 + 1) * (nj1 - nj0 + 1) : -1;
     if (nearLeft > 16) nearLeft = -1;
+    // Where no near cell has an exactly level triangle under the axis, there
+    // is none anywhere: every one is passed over from the start. The axis
+    // in a hole, or off the part's sides, reads none of the thousands a
+    // cell of a plate's top meshed in slivers lists.
+    if (nearLeft > 0) {
+        bool levelNear = false;
+        for (int j = nj0; j <= nj1 && !levelNear; ++j) {
+            for (int i = ni0; i <= ni1 && !levelNear; ++i) levelNear = LevelFacetNear(i, j, x, y, kDistanceSlack);
+        }
+        scan.levelFacetsDone = !levelNear;
+    }
     const auto scanned = [&](int i, int j) {
         if (i < ni0 || i > ni1 || j < nj0 || j > nj1 || nearLeft <= 0) return;
         if (--nearLeft == 0) scan.levelFacetsDone = true;

@@ -134,6 +134,7 @@ void cl_geometry::PackBuckets()
             }
         }
     }, -1);
+    MapLevelFacets();
 }
 
 bool cl_geometry::SortBuckets(std::shared_ptr<progress> node)

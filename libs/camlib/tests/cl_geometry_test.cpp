@@ -8,6 +8,7 @@
 #include "rv/progress.h"
 #include "support/cl_geometry_fixtures.h"
 #include "support/plate_meshes.h"
+#include "support/sanitized_build.h"
 
 #include <gtest/gtest.h>
 
@@ -379,6 +380,68 @@ TEST(ClGeometry, DropEqualsTheDropOnEveryObject)
         // Sixty points a case: the brute force over every object is most of
         // the test's time.
         ExpectDropsEqualBruteForce(*geometry, RandomPoints(box, 60, 11), false);
+    }
+}
+
+// A cell of a plate's top meshed in slivers lists thousands of exactly
+// level triangles; a drop passes over them all where no near cell has one
+// under the axis. Axes where that is decided by a hair: on the level
+// triangles' corners and sides, a hair inside and outside the hole's rim and
+// the plate's sides, on cell borders and in the hole; and a level triangle
+// added over the hole after the cells were sorted. Each drop bit for bit
+// the drop onto every object.
+TEST(ClGeometry, DropByTheLevelFacesEdgesEqualsTheDropOnEveryObject)
+{
+    const struct {
+        const char* name;
+        std::vector<Triangle> triangles;
+    } cases[] = {
+        {"corner fan", CornerFanPlateTriangles(MiddleHolePlate(1024))},
+        {"corner fan split at random points", SplitCornerFanPlateTriangles(MiddleHolePlate(1024), 6000, 5)},
+    };
+    for (const auto& c : cases) {
+        // The split fan alone under the sanitizers (the drops onto every
+        // object take seconds there).
+        if (rv::test::SanitizedBuild() && &c == &cases[0]) continue;
+        SCOPED_TRACE(c.name);
+        const BoundingBox box = BoxOf(c.triangles);
+        const auto geometry = MakeClGeometry(box, static_cast<int>(c.triangles.size()), 1e-6, true);
+        FeedAsMesh(*geometry, c.triangles, false);
+        geometry->Finalize(MakeProgress());
+        std::vector<CLPoint> points;
+        const auto at = [&](double x, double y) {
+            points.emplace_back(Point(x, y, points.size() % 2 == 0 ? -1000.0 : 9.0));
+        };
+        // Corners and mid-sides of the top's level triangles, every 97th.
+        const auto& triangles = geometry->Triangles();
+        for (std::size_t k = 0; k < triangles.size(); k += 97) {
+            const rv::cl_triangle& t = triangles[k];
+            if (t.Corner(0).z != 10.0f || t.Corner(1).z != 10.0f || t.Corner(2).z != 10.0f) continue;
+            at(t.Corner(k % 3).x, t.Corner(k % 3).y);
+            const auto& a = t.Corner((k + 1) % 3);
+            const auto& b = t.Corner((k + 2) % 3);
+            at(0.5 * (static_cast<double>(a.x) + b.x), 0.5 * (static_cast<double>(a.y) + b.y));
+        }
+        for (const double off : {-1e-3, -2e-6, -1e-7, 0.0, 1e-7, 2e-6, 1e-3}) {
+            for (int k = 0; k < 8; ++k) {
+                const double angle = 2.0 * std::numbers::pi * (k + 0.37) / 8.0;
+                at(15.0 + (1.8 + off) * std::cos(angle), 15.0 + (1.8 + off) * std::sin(angle));
+            }
+            at(off, 7.3);
+            at(30.0 + off, 21.1);
+            at(13.2, off);
+            at(4.4, 30.0 + off);
+        }
+        for (int i = 0; i < geometry->GridWidth(); i += 2) {
+            at(geometry->OriginX() + (i + 0.5) * geometry->CellWidth(), 15.0 + 0.3 * i);
+        }
+        at(15.0, 15.0);
+        at(15.2, 14.9);
+        ExpectDropsEqualBruteForce(*geometry, points, false);
+        // Over the hole, added after the sort: its cells are read whole.
+        geometry->Add(Point(14.0, 14.0, 10.5), Point(16.0, 14.0, 10.5), Point(15.0, 16.0, 10.5), false);
+        ExpectDropsEqualBruteForce(*geometry, {CLPoint(Point(15.0, 15.0, -1000.0)), CLPoint(Point(15.1, 14.5, 0.0))},
+                                   false);
     }
 }
 

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -177,20 +178,10 @@ TEST(CutoutOutline, AHoleMeshedAnyWayGivesTheSamePath)
 // part (the set-up then traces the part's outline for its region).
 std::vector<OutputCall> CutOutMoves(const std::vector<Triangle>& part, const HolePlate& plate, bool wholeStock)
 {
-    cam_setup setup(L"Plate");
-    setup.SetStock(MakeRectStock(Point(0, 0, 0), Point(plate.sizeX, plate.sizeY, plate.thickness)));
-    setup.SetMaxDepth(plate.thickness);
-    setup.SetMachineEntireStock(wholeStock);
-    setup.SetMachineMargin(5.0);
-    auto op = std::make_shared<rvOp2D>();
-    op->SetTool(MillimetreFlatTool(3.175));
-    op->SetTolerance(Dimension::MM(kTolerance));
-    op->SetStepdown(Dimension::MM(2.5));
-    setup.AddOperation(op);
-    int code = cam_setup::kFailed;
-    std::wstring message;
-    EXPECT_TRUE(setup.Calculate(PartOf(part), MakeProgress(), &code, &message))
-        << std::string(message.begin(), message.end());
+    std::shared_ptr<rvOp2D> op;
+    CutOutWholeStock(part, BoundingBox(Point(0, 0, 0), Point(plate.sizeX, plate.sizeY, plate.thickness)), 3.175, 2.5,
+                     kTolerance, op, wholeStock ? std::nullopt : std::optional<double>(5.0));
+    if (!op) return {};
     EXPECT_EQ(op->GetNotice(), L"");
     return Replay(*op);
 }
@@ -206,29 +197,12 @@ std::vector<OutputCall> CutOutMoves(const std::vector<Triangle>& part, const Hol
 // points once gave other moves than a Delaunay mesh of the same hole.)
 TEST(CutoutOutline, TheSameHoleFromAnyMesherGivesTheSameMoves)
 {
-    struct Mesher {
-        const char* name;
-        std::vector<Triangle> (*mesh)(const HolePlate&);
-    };
-    const Mesher kMeshers[] = {
-        {"Delaunay faces with points inside", [](const HolePlate& p) { return DelaunayPlateTriangles(p, 2.5); }},
-        {"Delaunay faces with points inside, listed backwards",
-         [](const HolePlate& p) {
-             std::vector<Triangle> t = DelaunayPlateTriangles(p, 2.5);
-             std::reverse(t.begin(), t.end());
-             return t;
-         }},
-        {"Delaunay faces of their borders alone",
-         [](const HolePlate& p) { return DelaunayPlateTriangles(p, p.sizeX / 8.0, 0.0, false); }},
-        {"10 mm tiles fanned, the hole in a strip",
-         [](const HolePlate& p) { return TileFanPlateTriangles(p, 10.0, 1.0); }},
-        {"faces fanned from the plate's corners, split at random points, 8k",
-         [](const HolePlate& p) { return SplitCornerFanPlateTriangles(p, 8000); }},
-        {"faces fanned from the plate's corners, split at random points, 30k, another seed",
-         [](const HolePlate& p) { return SplitCornerFanPlateTriangles(p, 30000, 3); }},
-        {"faces fanned from the plate's corners, opened from an STL file (slivers dropped, cracks left)",
-         [](const HolePlate& p) { return AsTheStlCommandOpensThem(CornerFanPlateTriangles(p)); }},
-    };
+    std::vector<PlateMesher> meshers = SameCornerMeshers();
+    meshers.insert(meshers.begin() + 1, {"Delaunay faces with points inside, listed backwards", [](const HolePlate& p) {
+                                             std::vector<Triangle> t = DelaunayPlateTriangles(p, 2.5);
+                                             std::reverse(t.begin(), t.end());
+                                             return t;
+                                         }});
     const std::vector<int> kSides =
         rv::test::SanitizedBuild() ? std::vector<int>{2048} : std::vector<int>{2048, 4096};
     for (const int sides : kSides) {
@@ -239,7 +213,7 @@ TEST(CutoutOutline, TheSameHoleFromAnyMesherGivesTheSameMoves)
             if (wholeStock && rv::test::SanitizedBuild()) continue;
             const std::vector<OutputCall> reference = CutOutMoves(CornerFanPlateTriangles(plate), plate, wholeStock);
             ASSERT_FALSE(reference.empty());
-            for (const Mesher& mesher : kMeshers) {
+            for (const PlateMesher& mesher : meshers) {
                 SCOPED_TRACE(::testing::Message() << mesher.name << ", " << sides << " sides"
                                                   << (wholeStock ? ", the whole stock" : ", 5 mm round the part"));
                 const std::vector<OutputCall> moves = CutOutMoves(mesher.mesh(plate), plate, wholeStock);

@@ -311,29 +311,16 @@ void ExpectSameLoops(const std::vector<ClipperZ::Path>& loops, const std::vector
 // Delaunay mesh of the same hole.)
 TEST(OutlineFromAbove, TheSameShapeMeshedAnyWayAndListedInAnyOrderHasTheSameOutline)
 {
-    struct Mesher {
-        const char* name;
-        std::vector<Triangle> (*mesh)(const HolePlate&);
-    };
-    const Mesher kSameCorners[] = {
-        {"Delaunay faces with points inside", [](const HolePlate& p) { return DelaunayPlateTriangles(p, 2.5); }},
-        {"Delaunay faces of their borders alone",
-         [](const HolePlate& p) { return DelaunayPlateTriangles(p, 5.0, 0.0, false); }},
-        {"tiles fanned from a corner, the hole in a strip",
-         [](const HolePlate& p) { return TileFanPlateTriangles(p, 10.0, 1.0); }},
-        {"corner fan split at random points, 6k",
-         [](const HolePlate& p) { return SplitCornerFanPlateTriangles(p, 6000); }},
-        {"corner fan split at random points, 20k, another seed",
-         [](const HolePlate& p) { return SplitCornerFanPlateTriangles(p, 20000, 3); }},
-        {"corner fan, listed in another order", [](const HolePlate& p) { return Shuffled(CornerFanPlateTriangles(p), 1); }},
-        {"Delaunay faces with points inside, listed in another order",
-         [](const HolePlate& p) { return Shuffled(DelaunayPlateTriangles(p, 2.5), 3); }},
-        {"corner fan opened from an STL file, with cracks",
-         [](const HolePlate& p) { return AsTheStlCommandOpensThem(CornerFanPlateTriangles(p)); }},
-        {"Delaunay faces of their borders alone opened from an STL file, with cracks",
-         [](const HolePlate& p) { return AsTheStlCommandOpensThem(DelaunayPlateTriangles(p, 5.0, 0.0, false)); }},
-    };
-    const Mesher kReordered[] = {
+    std::vector<PlateMesher> sameCorners = SameCornerMeshers();
+    sameCorners.insert(sameCorners.end(),
+                       {{"corner fan, listed in another order",
+                         [](const HolePlate& p) { return Shuffled(CornerFanPlateTriangles(p), 1); }},
+                        {"Delaunay faces with points inside, listed in another order",
+                         [](const HolePlate& p) { return Shuffled(DelaunayPlateTriangles(p, 2.5), 3); }},
+                        {"Delaunay faces of their borders alone opened from an STL file, with cracks", [](const HolePlate& p) {
+                             return AsTheStlCommandOpensThem(DelaunayPlateTriangles(p, 5.0, 0.0, false));
+                         }}});
+    const PlateMesher kReordered[] = {
         {"corner fan", CornerFanPlateTriangles},
         {"corner fan opened from an STL file",
          [](const HolePlate& p) { return AsTheStlCommandOpensThem(CornerFanPlateTriangles(p)); }},
@@ -346,11 +333,11 @@ TEST(OutlineFromAbove, TheSameShapeMeshedAnyWayAndListedInAnyOrderHasTheSameOutl
         const HolePlate plate = FineHolePlate(sides);
         const std::vector<ClipperZ::Path> reference = OutlineLoops(CornerFanPlateTriangles(plate));
         ASSERT_EQ(reference.size(), 2u);
-        for (const Mesher& m : kSameCorners) {
+        for (const PlateMesher& m : sameCorners) {
             SCOPED_TRACE(::testing::Message() << m.name << ", " << sides << " sides");
             ExpectSameLoops(OutlineLoops(m.mesh(plate)), reference);
         }
-        for (const Mesher& m : kReordered) {
+        for (const PlateMesher& m : kReordered) {
             const std::vector<Triangle> mesh = m.mesh(plate);
             const std::vector<ClipperZ::Path> own = OutlineLoops(mesh);
             for (const unsigned seed : {2u, 4u}) {

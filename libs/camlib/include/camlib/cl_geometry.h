@@ -219,12 +219,32 @@ private:
     // lists are exactly level (drop_cutter::IsExactlyLevel), which a drop
     // may pass over without reading them: the plate's top of a fanned mesh
     // lists thousands a cell.
+    // levelMap: where the cell's exactly level triangles lie (a sorted
+    // cell's): kNoLevelFacets when it lists none, kUnmapped when it is not
+    // sorted or lists fewer than kMapFrom triangles (a short list is read
+    // whole) or fewer than kMapFrom level ones, else the index of its
+    // level_map.
     struct cell_state {
         float top[3] = {};
         bool sorted = true;
         std::uint32_t start = 0;
         std::uint32_t count[3] = {};
         std::uint32_t level[2] = {};
+        std::uint32_t levelMap = kNoLevelFacets;
+    };
+    static constexpr std::uint32_t kNoLevelFacets = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kUnmapped = 0xFFFFFFFEu;
+    // The parts of a cell's rectangle (MapRect) that its exactly level
+    // triangles meet: kMapParts x kMapParts equal parts, bit i of row j
+    // set when one of them meets part (i, j) or lies within a hair of it.
+    // An exactly level triangle holds the cutter only where the axis
+    // stands over it: a drop whose axis lies over no marked part of the
+    // cells around it passes over every level triangle without reading
+    // one. A cell gets a map from kMapFrom level triangles on.
+    static constexpr int kMapParts = 16;
+    static constexpr std::uint32_t kMapFrom = 32;
+    struct level_map {
+        std::uint16_t rows[kMapParts];
     };
     enum ListKind : int { kPoints = 0, kLines = 1, kTriangles = 2 };
 
@@ -293,10 +313,22 @@ private:
     void SortCell(int i, int j, std::vector<cl_merge_pair>& merges);
     // Copies the lists of every cell into packed_.
     void PackBuckets();
+    // Makes the level_map of every sorted cell that lists kMapFrom exactly
+    // level triangles or more (after PackBuckets).
+    void MapLevelFacets();
+    // The rectangle of cell (i, j) that its level_map divides: the cell's
+    // within the box of the objects; false when there are none.
+    bool MapRect(int i, int j, Point2d& min, Point2d& max) const;
+    // False only when no exactly level triangle listed in cell (i, j)
+    // comes within reach (mm) of (x, y) in XY.
+    bool LevelFacetNear(int i, int j, double x, double y, double reach) const;
     // XY rectangle of a cell, border cells reaching outwards without end.
     void CellRect(int i, int j, Point2d& min, Point2d& max) const;
     // The same with the open sides closed just beyond the object's box.
     void ObjectRect(int i, int j, const BoundingBox& box, Point2d& min, Point2d& max) const;
+    // How far an object's reach is widened against the cells' borders (mm):
+    // the rounding of crossings and borders lies far under it.
+    double BorderMargin() const;
     // Inclusive cell ranges of an XY box.
     void CellRange(double x0, double y0, double x1, double y1, int& i0, int& j0, int& i1, int& j1) const;
 
@@ -322,6 +354,7 @@ private:
     CZData<bucket_t> grid_;
     platform::LargePageVector<cell_state> cells_;  // one per grid cell, row by row
     platform::LargePageVector<std::uint32_t> packed_;
+    std::vector<level_map> levelMaps_;
     // Blocks of kBlock x kBlock cells with the highest top of each list kind
     // in them, row by row: a drop skips whole blocks.
     static constexpr int kBlock = 8;

@@ -91,12 +91,13 @@ bool CalculateCutout(PlateSetup& plate, const std::shared_ptr<rvOp2D>& op, std::
 }
 
 void CutOutWholeStock(const std::vector<Triangle>& part, const BoundingBox& stock, double diameter, double stepdown,
-                      double tolerance, std::shared_ptr<rvOp2D>& op)
+                      double tolerance, std::shared_ptr<rvOp2D>& op, std::optional<double> margin)
 {
     cam_setup setup(L"Plate");
     setup.SetStock(MakeRectStock(stock.min, stock.max));
     setup.SetMaxDepth(stock.max.z - stock.min.z);
-    setup.SetMachineEntireStock(true);
+    setup.SetMachineEntireStock(!margin);
+    if (margin) setup.SetMachineMargin(*margin);
     op = std::make_shared<rvOp2D>();
     op->SetTool(MillimetreFlatTool(diameter));
     op->SetTolerance(Dimension::MM(tolerance));

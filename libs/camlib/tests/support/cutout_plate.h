@@ -19,6 +19,7 @@
 #include "rv/indexed_polygon_object.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,10 +79,12 @@ std::shared_ptr<polygon_geometry> PartWith(const std::vector<Triangle>& triangle
 
 // The cut-out of part with a flat cutter of diameter (mm), stepdown and
 // tolerance (mm), calculated into op through a set-up that machines the whole
-// stock box down to its bottom; a failed calculation fails the calling test
-// (call it under ASSERT_NO_FATAL_FAILURE).
+// stock box down to its bottom, or with a margin (mm) only that far round
+// the part (the set-up then traces the part's outline for its region); a
+// failed calculation fails the calling test (call it under
+// ASSERT_NO_FATAL_FAILURE).
 void CutOutWholeStock(const std::vector<Triangle>& part, const BoundingBox& stock, double diameter, double stepdown,
-                      double tolerance, std::shared_ptr<rvOp2D>& op);
+                      double tolerance, std::shared_ptr<rvOp2D>& op, std::optional<double> margin = std::nullopt);
 
 // Adds op to the set-up when it is not listed yet and calculates the
 // set-up. True on success; otherwise message (may be null) gets the

@@ -615,4 +615,21 @@ std::vector<Triangle> WrittenAsFloats(std::vector<Triangle> triangles, double of
     return triangles;
 }
 
+std::vector<PlateMesher> SameCornerMeshers()
+{
+    return {
+        {"Delaunay faces with points inside", [](const HolePlate& p) { return DelaunayPlateTriangles(p, 2.5); }},
+        {"Delaunay faces of their borders alone",
+         [](const HolePlate& p) { return DelaunayPlateTriangles(p, p.sizeX / 8.0, 0.0, false); }},
+        {"10 mm tiles fanned, the hole in a strip",
+         [](const HolePlate& p) { return TileFanPlateTriangles(p, 10.0, 1.0); }},
+        {"faces fanned from the plate's corners, split at random points, 8k",
+         [](const HolePlate& p) { return SplitCornerFanPlateTriangles(p, 8000); }},
+        {"faces fanned from the plate's corners, split at random points, 30k, another seed",
+         [](const HolePlate& p) { return SplitCornerFanPlateTriangles(p, 30000, 3); }},
+        {"faces fanned from the plate's corners, opened from an STL file (slivers dropped, cracks left)",
+         [](const HolePlate& p) { return AsTheStlCommandOpensThem(CornerFanPlateTriangles(p)); }},
+    };
+}
+
 }  // namespace camlib::test

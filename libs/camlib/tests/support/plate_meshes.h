@@ -79,4 +79,19 @@ std::vector<Triangle> AsTheStlCommandOpensThem(const std::vector<Triangle>& tria
 // half the spacing of floats that far out.
 std::vector<Triangle> WrittenAsFloats(std::vector<Triangle> triangles, double offset);
 
+// One way of meshing a plate, named for a test's trace.
+struct PlateMesher {
+    const char* name;
+    std::vector<Triangle> (*mesh)(const HolePlate&);
+};
+// The ways other programs mesh a plate with one hole in its middle (the
+// plate of FineHolePlate or MiddleHolePlate) that put the same corners on
+// its outline as CornerFanPlateTriangles: two Delaunay meshes (points
+// inside, or the faces' borders alone), 10 mm tiles fanned with the hole
+// in a strip, the corner fan split at random points (8,000 and 30,000
+// triangles, two seeds) and the corner fan opened from an STL file
+// (slivers dropped, cracks left). Whatever is calculated from the plate
+// must come out the same from each.
+std::vector<PlateMesher> SameCornerMeshers();
+
 }  // namespace camlib::test
