@@ -446,6 +446,142 @@ TEST(Extrusion, OutlinesTouchingAtCornersGiveTheSamePlateInEveryOrder)
         }
 }
 
+TEST(Extrusion, OutlinesTouchingAtACornerWithASpikeThereGiveAClosedPlate)
+{
+    // Two squares of side 10 that share the corner (10, 10), one or both
+    // with a spike of no width at that corner, as drawings of hatched parts
+    // give (LinuxCNC's lathe macro picture): a side that runs on past the
+    // corner along the other square's side (on it or just inside it) and
+    // back, or a spike out into the other square and back to the corner.
+    // Turned, scaled and far from the origin, every plate is a closed
+    // 2-manifold of both squares' area, in which admesh finds nothing to
+    // mend (all plates in one STL, each lifted clear of the one before).
+    enum class Spike { kNone, kAlongTheOtherSide, kJustInsideTheOtherSide, kIntoTheOther };
+    struct Form {
+        const char* why;
+        Spike first, second;
+    };
+    const Form forms[] = {
+        {"the first runs on along the second's side", Spike::kAlongTheOtherSide, Spike::kNone},
+        {"both run on along the other's side", Spike::kAlongTheOtherSide, Spike::kAlongTheOtherSide},
+        {"the first runs on just inside the second's side", Spike::kJustInsideTheOtherSide, Spike::kNone},
+        {"both run on just inside the other's side", Spike::kJustInsideTheOtherSide,
+         Spike::kJustInsideTheOtherSide},
+        {"the first pokes into the second", Spike::kIntoTheOther, Spike::kNone},
+        {"both poke into the other", Spike::kIntoTheOther, Spike::kIntoTheOther},
+    };
+    // The first square (0, 0)-(10, 10), the second (10, 10)-(20, 20), each
+    // counter-clockwise, with its spike of length w at (10, 10); a spike
+    // just inside the other's side is off it by `inside` × w.
+    const auto squares = [](Spike first, Spike second, double w, double inside) {
+        std::vector<Point2d> a = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+        if (first == Spike::kAlongTheOtherSide) a = {{0, 0}, {10, 0}, {10, 10 + w}, {10, 10}, {0, 10}};
+        if (first == Spike::kJustInsideTheOtherSide)
+            a = {{0, 0}, {10, 0}, {10 + inside * w, 10 + w}, {10, 10}, {0, 10}};
+        if (first == Spike::kIntoTheOther) a = {{0, 0}, {10, 0}, {10, 10}, {10 + w, 10 + w / 2}, {10, 10}, {0, 10}};
+        std::vector<Point2d> b = {{20, 10}, {20, 20}, {10, 20}, {10, 10}};
+        if (second == Spike::kAlongTheOtherSide) b = {{20, 10}, {20, 20}, {10, 20}, {10, 10 - w}, {10, 10}};
+        if (second == Spike::kJustInsideTheOtherSide)
+            b = {{20, 10}, {20, 20}, {10, 20}, {10 - inside * w, 10 - w}, {10, 10}};
+        if (second == Spike::kIntoTheOther) b = {{20, 10}, {20, 20}, {10, 20}, {10, 10}, {10 - w / 2, 10 - w}, {10, 10}};
+        return std::vector<std::vector<Point2d>>{a, b};
+    };
+    const double thickness = 2;
+    ScratchFolder folder;
+    const std::string stl = folder.File("spikes.stl");
+    rv::STLWriter writer;
+    ASSERT_TRUE(writer.Open(ToWide(stl).c_str()));
+    double lift = 0, facets = 0;
+    // Extrudes the outlines, checks the plate and adds it to the STL.
+    const auto expectClosedPlate = [&](const std::vector<CPolyline>& outlines, double area, double tolerance) {
+        std::vector<CFace> faces;
+        bool closedPlate = false;
+        ExtrudeContours(outlines, faces, thickness, nullptr, &closedPlate);
+        EXPECT_TRUE(closedPlate);
+        const rivelto::test::MeshFaults faults = FindMeshFaults(faces);
+        EXPECT_TRUE(faults.None()) << faults.Text();
+        EXPECT_NEAR(SignedVolume(faces), area * thickness, tolerance * thickness);
+        const Point up(0, 0, lift);
+        for (const CFace& f : faces)
+            EXPECT_TRUE(writer.AddTriangle(Point(f.p1) + up, Point(f.p2) + up, Point(f.p3) + up, Point(f.normal)));
+        facets += static_cast<double>(faces.size());
+        lift += 2 * thickness;
+    };
+    for (const Form& form : forms)
+        for (const double w : {0.001, 0.01, 0.05})
+            for (const double inside : {1e-5, 1e-4, 1e-3})
+                for (const double degrees : {0.0, 23.0, 90.0})
+                    for (const double scale : {0.1, 1.0, 10.0})
+                        for (const Point2d& at : {Point2d(0, 0), Point2d(226.187, -171.665)}) {
+                            SCOPED_TRACE(std::string(form.why) + ", spike " + std::to_string(w) + " (inside " +
+                                         std::to_string(inside) + "), turned " + std::to_string(degrees) + "°, ×" +
+                                         std::to_string(scale) + " at " + std::to_string(at.x) + ", " +
+                                         std::to_string(at.y));
+                            const double turn = degrees * std::numbers::pi / 180;
+                            std::vector<CPolyline> outlines;
+                            for (const std::vector<Point2d>& square : squares(form.first, form.second, w, inside)) {
+                                CPolyline outline;
+                                for (const Point2d& p : square)
+                                    outline.Add(Point2d(at.x + scale * (p.x * std::cos(turn) - p.y * std::sin(turn)),
+                                                        at.y + scale * (p.x * std::sin(turn) + p.y * std::cos(turn))));
+                                outlines.push_back(std::move(outline));
+                            }
+                            // Each fan moved off the shared corner by a few
+                            // steps of single precision takes a sliver far
+                            // under 1e-5 of the area; the reduction (within
+                            // 1e-4 mm) may cut the corner by a spike as
+                            // short, moving a side of 10 × scale by up to
+                            // 1e-4 mm at one end.
+                            const double area = 200 * scale * scale;
+                            expectClosedPlate(outlines, area, 1e-5 * area + 1e-4 * 10 * scale);
+                        }
+    {
+        // Four outlines about such a corner in LinuxCNC's lathe macro
+        // picture (mm, the corner moved to the origin): the first runs on
+        // 0.034 past the corner that it shares with the fourth, just inside
+        // the fourth's side, and the third crosses the fourth's other side
+        // near the corner. A square 300 mm off gives the grid of single
+        // precision that the whole drawing has; the odd-rule area worked
+        // out by shapely, the tolerance the reduction's (1e-4 mm) on sides
+        // of about 1 mm.
+        SCOPED_TRACE("LinuxCNC's lathe macro picture");
+        const std::vector<CPolyline> outlines = {
+            Polygon({{0.53078314096492818, 0.89037092620850444},
+                     {0.065196317077635513, 0.10325912728629305},
+                     {-0.018192464565458977, -0.028814004770566726},
+                     {2.6126133434445364e-07, 6.6298156298216782e-08}}),
+            Polygon({{-0.085529301920587386, -1.1209323396809623},
+                     {0.31856626832581014, -0.49394851166616149},
+                     {0.51624006063502748, -0.17502619861176072},
+                     {0.93841500818652435, 0.53651960603315274}}),
+            Polygon({{0.93841500818652435, 0.53651960603315274},
+                     {0.48247302958370142, 0.27584405579548843},
+                     {0.41063570498752711, 0.21978215593154005},
+                     {0.62755028834700965, 0.58936512829254184}}),
+            Polygon({{2.6126133434445364e-07, 6.6298156298216782e-08},
+                     {0.48247302958370142, 0.27584405579548843},
+                     {0.41063570498752711, 0.21978215593154005},
+                     {0.25558628934055605, -0.044393829888207392},
+                     {0.062316432569673452, -0.36006954416907888},
+                     {-0.33818533787371052, -0.98813332887434058},
+                     {-0.41765602001785851, -0.66149386735699522}}),
+            Square(300, 0, 1)};
+        expectClosedPlate(outlines, 0.349012427 + 1, 1e-4);
+    }
+    ASSERT_TRUE(writer.Close());
+    for (const char* option : {"-e ", ""}) {
+        SCOPED_TRACE(std::string("admesh ") + option);
+        int status = -1;
+        const std::string report = RunCommand("admesh " + std::string(option) + ShellQuote(stl) + " 2>&1", &status);
+        EXPECT_EQ(status, 0) << report;
+        EXPECT_EQ(AdmeshFigure(report, "Number of facets                 :"), facets) << report;
+        for (const char* label : {"Edges fixed           :", "Facets reversed       :", "Backwards edges       :",
+                                  "Degenerate facets     :", "Facets removed        :", "Facets added          :",
+                                  "Normals fixed         :", "Total disconnected facets        :"})
+            EXPECT_EQ(AdmeshFigure(report, label), 0) << report;
+    }
+}
+
 TEST(Extrusion, CrossingCirclesOfADrawingCloseThePlate)
 {
     // LibreCAD's kin47.dxf: where its circles cross, the tessellator makes

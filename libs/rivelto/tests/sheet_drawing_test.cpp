@@ -378,21 +378,23 @@ TEST(SheetDrawing, APartReadsTheSameAloneAndOnASheetBesideOthers)
 }
 
 // What a reading makes of the part in the box from (0, 0) to `size` moved
-// by `at` (millimetres): its outlines that lie within the box, each as its
-// area and number of points, largest first, and what is told of it.
+// by `at` (millimetres), widened by `margin`: its outlines that lie within
+// the box, each as its area and number of points, largest first, and what
+// is told of it.
 struct PartAsRead {
     std::vector<std::pair<double, std::size_t>> outlines;
     ChainReport left;
     std::optional<P> told;
+    std::wstring text;
 };
 
-PartAsRead PartIn(const Read& read, P at, P size)
+PartAsRead PartIn(const Read& read, P at, P size, double margin = 1)
 {
     PartAsRead part;
     for (const CPolyline& outline : read.drawing.closed) {
         const bool within = std::all_of(outline.points_.begin(), outline.points_.end(), [&](const Point& q) {
             const double x = q.x * read.mm - read.shift.x - at.x, y = q.y * read.mm - read.shift.y - at.y;
-            return x > -1 && y > -1 && x < size.x + 1 && y < size.y + 1;
+            return x > -margin && y > -margin && x < size.x + margin && y < size.y + margin;
         });
         if (within) part.outlines.emplace_back(OutlineArea(outline) * read.mm * read.mm, outline.Size());
     }
@@ -400,7 +402,35 @@ PartAsRead PartIn(const Read& read, P at, P size)
     part.left = read.drawing.left;
     const Told told = TellingOf(read);
     if (told.place) part.told = P{told.place->x - at.x, told.place->y - at.y};
+    part.text = told.text;
     return part;
+}
+
+// The part reads where it lies as it reads alone: every outline with the
+// same area (within `within` mm²) and points, the same joins, gaps, open
+// pieces and lines read as ending on an outline told, at the same place
+// (within 0.001 mm, the four decimals written, or `placeWithin`).
+void ExpectReadAlike(const PartAsRead& there, const PartAsRead& alone, double within, bool samePoints = true,
+                     double placeWithin = 1e-3)
+{
+    ASSERT_EQ(there.outlines.size(), alone.outlines.size());
+    for (std::size_t k = 0; k < alone.outlines.size(); ++k) {
+        EXPECT_NEAR(there.outlines[k].first, alone.outlines[k].first, within) << k;
+        if (samePoints) EXPECT_EQ(there.outlines[k].second, alone.outlines[k].second) << k;
+    }
+    EXPECT_EQ(there.left.wideJoins, alone.left.wideJoins);
+    EXPECT_EQ(there.left.nearPieces, alone.left.nearPieces);
+    EXPECT_EQ(there.left.openPieces, alone.left.openPieces);
+    EXPECT_EQ(there.left.overshoots, alone.left.overshoots);
+    ASSERT_EQ(there.told.has_value(), alone.told.has_value()) << ToNarrow(there.text) << " / " << ToNarrow(alone.text);
+    // A line read as ending on an outline names a face beside it, the one
+    // that is material as read: where a frame round the part makes the
+    // part a hole, another than alone.
+    if (alone.told && alone.left.overshoots == 0) {
+        SCOPED_TRACE(ToNarrow(there.text) + " / " + ToNarrow(alone.text));
+        EXPECT_NEAR(there.told->x, alone.told->x, std::max(1e-3, placeWithin));
+        EXPECT_NEAR(there.told->y, alone.told->y, std::max(1e-3, placeWithin));
+    }
 }
 
 TEST(SheetDrawing, APartsReadDoesNotDependOnTheSheetItLiesOn)
@@ -469,23 +499,133 @@ TEST(SheetDrawing, APartsReadDoesNotDependOnTheSheetItLiesOn)
                             sheet = sheet + Drawing{Line({0, 0}, {width, 0}), Line({width, 0}, {width, height}),
                                                     Line({width, height}, {0, height}), Line({0, height}, {0, 0})};
                         const PartAsRead onSheet = PartIn(ReadAsTheCommandDoes(folder, sheet, format), at, c.size);
-                        ASSERT_EQ(onSheet.outlines.size(), alone.outlines.size());
                         const double within = format == Format::kDxf ? 1e-6 : 320 * 4 * 6e-8 * (width + 20);
-                        for (std::size_t k = 0; k < alone.outlines.size(); ++k) {
-                            EXPECT_NEAR(onSheet.outlines[k].first, alone.outlines[k].first, within) << k;
-                            EXPECT_EQ(onSheet.outlines[k].second, alone.outlines[k].second) << k;
-                        }
-                        EXPECT_EQ(onSheet.left.wideJoins, alone.left.wideJoins);
-                        EXPECT_EQ(onSheet.left.nearPieces, alone.left.nearPieces);
-                        EXPECT_EQ(onSheet.left.openPieces, alone.left.openPieces);
-                        ASSERT_EQ(onSheet.told.has_value(), alone.told.has_value());
-                        if (alone.told) {
-                            EXPECT_NEAR(onSheet.told->x, alone.told->x, 1e-3);
-                            EXPECT_NEAR(onSheet.told->y, alone.told->y, 1e-3);
-                        }
+                        ExpectReadAlike(onSheet, alone, within);
                     }
             }
         }
+}
+
+TEST(SheetDrawing, APartReadsAlikeAloneInFramesOfAnySizeAndAsAPlatesFeature)
+{
+    // A frame round a part holds it as a hole, as a plate holds a cut-out
+    // of the part's shape: the part's tabs, gaps and joins read by its own
+    // size within a frame 1.2 to 100 times its size, framed twice, in a
+    // frame on the sheet beside four plates, and inside a plate, as alone.
+    // Only an outline drawn again inside a part (a square twice, a polygon
+    // over a CIRCLE) is joined as its part joins it: one hole in every
+    // frame. Each part's area alone is worked out by hand; within a frame
+    // it is compared outline for outline with the part alone.
+    constexpr double kPi = std::numbers::pi;
+    struct Case {
+        std::string why;
+        Drawing entities;  // its box from (0, 0)
+        double area;       // alone, by hand
+        double tolerance;  // of the area: the curves' thinning, an SVG file's single precision
+        bool told;
+    };
+    const Drawing bore = {Circle({50, 30}, 10)};
+    const Drawing plate = {Polyline(Box(0, 0, 100, 60), true)};
+    std::vector<Case> cases;
+    // A tab 20 × 10 of three LINEs on a plate's top side, its last LINE
+    // stopping short of the plate: within a few of the plate's tolerances
+    // (0.0254 mm) it is read as ending there, told; farther it is lost,
+    // told as a near gap.
+    for (const double gap : {0.03, 0.1, 0.3, 2.5})
+        cases.push_back({"a plate polyline with a tab of LINEs stopping " + Number(gap) + " mm short of it",
+                         plate + Drawing{Line({40, 60}, {40, 70}), Line({40, 70}, {60, 70}), Line({60, 70}, {60, 60 + gap})},
+                         gap < 0.2 ? 6200.0 : 6000.0, 0.01, true});
+    // A plate of LINEs whose corner is open: joined and told, or lost and
+    // told, its bore read as a part.
+    for (const double gap : {0.03, 0.1, 0.3, 2.5})
+        cases.push_back({"a plate of 4 lines whose top right corner is open by " + Number(gap) + " mm, a circle bore",
+                         Drawing{Line({0, 0}, {100, 0}), Line({100, 0}, {100, 60 - gap}), Line({100, 60}, {0, 60}),
+                                 Line({0, 60}, {0, 0})} +
+                             bore,
+                         gap < 0.2 ? 6000 - kPi * 100 : kPi * 100, gap < 0.2 ? 0.4 + 100 * gap : 0.2, true});
+    cases.push_back({"a plate of 4 lines with a square hole drawn twice, 0.001 mm apart",
+                     PlateOfLines(0, 0) + Drawing{Polyline(Box(40, 20, 60, 40), true),
+                                                  Polyline(Box(40.001, 20, 60.001, 40), true)},
+                     6000 - 400, 0.01, false});
+    {
+        // The polygon strays 0.0054 mm inside the circle, more than the
+        // circle's own tolerance (0.0051 mm), less than the plate's.
+        std::vector<P> polygon;
+        for (int k = 0; k < 96; ++k) polygon.push_back(Polar({50, 30}, 10, 360.0 * k / 96));
+        cases.push_back({"a plate polyline with a CIRCLE bore drawn again as a polygon of 96 sides",
+                         plate + bore + Drawing{Polyline(polygon, true)}, 6000 - kPi * 100, 0.4, false});
+    }
+    // Round the part: frames of four LINEs (each k times the part's box,
+    // about its middle), outermost first; on the sheet; or a plate drawn
+    // as one closed polyline.
+    struct Around {
+        std::vector<double> frames;
+        bool sheet = false, plate = false;
+    };
+    const double everywhere[] = {1.2, 16};
+    const double shippedOnly[] = {2, 5, 10, 100};
+    std::vector<Around> arounds;
+    for (const double k : rv::test::CasesOfThisBuild(everywhere, shippedOnly)) arounds.push_back({{k}});
+    arounds.push_back({{1.2}, true});
+    arounds.push_back({{5}, true});
+    arounds.push_back({{10, 1.2}});
+    arounds.push_back({{1.5}, false, true});
+    const auto aroundName = [](const Around& around) {
+        std::string name = around.plate ? "inside a plate" : "in a frame";
+        for (const double k : around.frames) name += " ×" + Number(k);
+        return name + (around.sheet ? " on the sheet beside four plates" : "");
+    };
+    const double scalesEverywhere[] = {1.0};
+    const double scalesShippedOnly[] = {0.1, 10.0};
+    ScratchFolder folder;
+    for (const Case& c : cases)
+        for (const double scale : rv::test::CasesOfThisBuild(scalesEverywhere, scalesShippedOnly))
+            for (const Format format : {Format::kDxf, Format::kSvg}) {
+                const Drawing part = Scaled(c.entities, scale);
+                const Extent box = DrawingExtent(part);
+                const P size = {box.x1, box.y1};
+                // Tighter than the frame ×1.2 leaves round the part.
+                const double margin = scale;
+                const Read alone = ReadAsTheCommandDoes(folder, part, format);
+                {
+                    SCOPED_TRACE(c.why + " (" + FormatName(format) + ", ×" + Number(scale) + ", alone)");
+                    EXPECT_NEAR(alone.area, c.area * scale * scale, c.tolerance * scale * std::max(1.0, scale));
+                    EXPECT_EQ(TellingOf(alone).text.empty(), !c.told) << ToNarrow(TellingOf(alone).text);
+                }
+                const PartAsRead asAlone = PartIn(alone, {}, size, margin);
+                for (const Around& around : arounds) {
+                    SCOPED_TRACE(c.why + " (" + FormatName(format) + ", ×" + Number(scale) + ", " +
+                                 aroundName(around) + ")");
+                    const double largest = around.frames.front();
+                    if (around.sheet && (largest * size.x > kSheetWidth - 500 || largest * size.y > kSheetHeight - 400))
+                        continue;
+                    // On the sheet, the part's middle at the sheet's, clear
+                    // of the plates near its corners.
+                    const P at = around.sheet ? P{kSheetWidth / 2 - size.x / 2, 730 - size.y / 2} : P{};
+                    Drawing drawing = Shifted(part, at);
+                    for (const double k : around.frames) {
+                        const double x0 = at.x + size.x * (1 - k) / 2, y0 = at.y + size.y * (1 - k) / 2;
+                        const double x1 = x0 + k * size.x, y1 = y0 + k * size.y;
+                        drawing = drawing + (around.plate ? Drawing{Polyline(Box(x0, y0, x1, y1), true)}
+                                                          : Drawing{Line({x0, y0}, {x1, y0}), Line({x1, y0}, {x1, y1}),
+                                                                    Line({x1, y1}, {x0, y1}), Line({x0, y1}, {x0, y0})});
+                    }
+                    if (around.sheet) drawing = SheetBeside() + drawing;
+                    // An SVG file's single precision moves a point by
+                    // 6e-8 of the page, rounded some four times on the way
+                    // in. Its curves smaller than about 5 mm are flattened
+                    // within a share of the drawing's curves' extent
+                    // (between half and all of 0.01 pt): their points, not
+                    // their place within 0.005 mm, follow the frame round
+                    // them, so their points are compared from ×1.
+                    const Extent page = DrawingExtent(drawing);
+                    const double side = std::max(page.x1 - page.x0, page.y1 - page.y0) + 20;
+                    const bool dxf = format == Format::kDxf;
+                    const double within = dxf ? 1e-6 * std::max(1.0, scale * scale) : 320 * 4 * 6e-8 * side;
+                    ExpectReadAlike(PartIn(ReadAsTheCommandDoes(folder, drawing, format), at, size, margin), asAlone,
+                                    within, dxf || scale >= 1, dxf ? 0 : 4 * 6e-8 * side);
+                }
+            }
 }
 
 TEST(SheetDrawing, ClosedOutlinesCloseTogetherReadAlikeInEveryFormScaleAndPlace)
@@ -547,3 +687,4 @@ TEST(SheetDrawing, ClosedOutlinesCloseTogetherReadAlikeInEveryFormScaleAndPlace)
 }  // namespace
 
 }  // namespace sheet_drawing_test
+

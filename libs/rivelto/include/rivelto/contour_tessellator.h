@@ -52,8 +52,10 @@ public:
     void ClearTriangles() { triangles.clear(); }
     void BeginPolygon();
     // One closed outline: reduced by Douglas–Peucker at kContourReduction,
-    // its closing point (first and last within 1e-5) dropped; an outline of
-    // two points or fewer after the reduction adds nothing (PrepareContour).
+    // its closing point (first and last within 1e-5) dropped, the tip of
+    // every spike (where it runs out and back along one line, within
+    // kContourReduction: no material) dropped; an outline of two points or
+    // fewer after that adds nothing (PrepareContour).
     void AddContour(CPolyline contour);
     // The same in single precision, except that every outline is added
     // whatever its number of points (fewer than three enclose nothing); an

@@ -2,6 +2,11 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include "extrude/glu_callback.h"
 #include "rv/assert.h"
 #include "rv/polyline.h"
@@ -14,6 +19,48 @@ namespace {
 // The closing point of an outline repeats its first within this (model
 // units).
 constexpr double kClosingDistance = 1e-5;
+
+// Whether the outline turns back along itself at b: from a to b and back
+// towards a, the shorter leg's far end within `width` of the longer leg's
+// line (in XY). Such a spike holds no material.
+bool SpikeTip(const Point& a, const Point& b, const Point& c, double width)
+{
+    const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - b.x, vy = c.y - b.y;
+    if (ux * vx + uy * vy >= 0) return false;
+    const double u = std::hypot(ux, uy), v = std::hypot(vx, vy);
+    return std::fabs(ux * vy - uy * vx) <= width * std::max(u, v);
+}
+
+// Drops the tip of every spike of the closed outline (a point where it runs
+// out and back along the same line, within `width`), until none is left:
+// the outline keeps the area it encloses, and two outlines that touch at a
+// corner then meet there with their sides only. A point that repeats the
+// one before it goes too.
+void DropSpikeTips(std::vector<Point>& points, double width)
+{
+    std::vector<Point> kept;
+    kept.reserve(points.size());
+    for (const Point& p : points) {
+        if (!kept.empty() && kept.back().x == p.x && kept.back().y == p.y) continue;
+        kept.push_back(p);
+        while (kept.size() >= 3 && SpikeTip(kept[kept.size() - 3], kept[kept.size() - 2], kept.back(), width))
+            kept.erase(kept.end() - 2);
+    }
+    // Where the outline closes: the tip at its last point or at its first.
+    for (bool dropped = true; dropped && kept.size() >= 3;) {
+        const std::size_t n = kept.size();
+        dropped = false;
+        if ((kept[n - 1].x == kept[0].x && kept[n - 1].y == kept[0].y) ||
+            SpikeTip(kept[n - 2], kept[n - 1], kept[0], width)) {
+            kept.pop_back();
+            dropped = true;
+        } else if (SpikeTip(kept[n - 1], kept[0], kept[1], width)) {
+            kept.erase(kept.begin());
+            dropped = true;
+        }
+    }
+    points = std::move(kept);
+}
 
 }  // namespace
 
@@ -49,6 +96,8 @@ CPolyline ContourTessellator::PrepareContour(CPolyline contour)
     contour.Reduce(kContourReduction);
     if (contour.Size() <= 2) return {};
     if (contour.First().Distance(contour.Last()) <= kClosingDistance) contour.points_.pop_back();
+    DropSpikeTips(contour.points_, kContourReduction);
+    if (contour.Size() <= 2) return {};
     return contour;
 }
 

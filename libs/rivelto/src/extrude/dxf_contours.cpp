@@ -166,6 +166,49 @@ void ReduceKeepingEnds(CPolyline& curve, double thinning, double reach, const st
     p = std::move(reduced);
 }
 
+// Whether a group is one closed outline drawn again: every other closed
+// outline and every open piece of it lies along its largest closed outline
+// (its points and the middles of its sides within `within`, the stray of
+// its chords), as a polygon through a CIRCLE or four LINEs a hair off a
+// square's sides do. A tab, a mark or a second outline that leaves it is
+// not.
+bool OneOutlineDrawnAgain(const std::vector<CPolyline>& pieces, const std::vector<CPolyline>& loops, double within)
+{
+    const auto sideOf = [](const CPolyline& polyline) {
+        GroupBox box;
+        box.Take(polyline);
+        return box.Side();
+    };
+    const auto largest = std::max_element(loops.begin(), loops.end(), [&](const CPolyline& a, const CPolyline& b) {
+        return sideOf(a) < sideOf(b);
+    });
+    if (largest == loops.end() || largest->Size() == 0) return false;
+    const std::vector<Point>& outline = largest->points_;
+    GroupBox box;
+    box.Take(*largest);
+    const auto along = [&](const Point& p) {
+        if (p.x < box.x0 - within || p.x > box.x1 + within || p.y < box.y0 - within || p.y > box.y1 + within)
+            return false;
+        for (std::size_t i = 0; i < outline.size(); ++i)
+            if (DistancePointSegment(outline[i], outline[(i + 1) % outline.size()], p) <= within) return true;
+        return false;
+    };
+    const auto lies = [&](const CPolyline& polyline, bool closed) {
+        const std::vector<Point>& q = polyline.points_;
+        for (std::size_t i = 0; i < q.size(); ++i) {
+            if (!along(q[i])) return false;
+            if (i + 1 < q.size() || (closed && q.size() > 1)) {
+                const Point& next = q[(i + 1) % q.size()];
+                if (!along(Point((q[i].x + next.x) / 2, (q[i].y + next.y) / 2, q[i].z))) return false;
+            }
+        }
+        return true;
+    };
+    for (const CPolyline& loop : loops)
+        if (&loop != &*largest && !lies(loop, true)) return false;
+    return std::all_of(pieces.begin(), pieces.end(), [&](const CPolyline& piece) { return lies(piece, false); });
+}
+
 // Adds a group's report to the drawing's: the counts, and the places of the
 // first group that has them.
 void AddReport(ChainReport& to, ChainReport& group)
@@ -292,8 +335,14 @@ void rivelto_extrude::JoinInGroups(std::vector<CPolyline>& pieces, std::vector<C
     // through it, as a program that writes no curves exports it, or a
     // square and four LINEs a hair off its sides) strays from it by its
     // chords: as far as 0.005 mm or 1/1600 of its size, five times over. A
-    // group that holds one inside a part is joined within that much, up to
-    // the tolerance of the part round it, as the part alone joins it.
+    // group that is one outline drawn again inside a part is joined within
+    // that much, up to the tolerance of the part round it, as the part
+    // alone joins it. Only such a group: whether the outline round it is a
+    // plate round a hole or a sheet's frame round a part cannot be told from
+    // the outline (a frame round one part is a plate round a hole of its
+    // shape), so nothing else a group holds (a tab, a mark, a gap) is joined
+    // at any tolerance but its own, and a part reads alike alone, in a frame
+    // and as a plate's feature.
     const auto drawnAgain = [&](const GroupBox& box) {
         constexpr double kChordsMm = 0.005, kChordsShare = 1.0 / 1600;
         return 5 * std::max(kChordsMm / mmPerUnit, kChordsShare * box.Side());
@@ -301,10 +350,12 @@ void rivelto_extrude::JoinInGroups(std::vector<CPolyline>& pieces, std::vector<C
     std::vector<ChainReport> reports(groups);
     for (const std::size_t g : order) {
         Members& m = members[g];
-        const double tol =
-            m.loops.empty()
-                ? m.tol
-                : std::max(m.tol, std::min(drawnAgain(boxes[g]), tolAround(g, m.loops.front().points_.front())));
+        double tol = m.tol;
+        if (!m.loops.empty()) {
+            const double stray = drawnAgain(boxes[g]);
+            const double again = std::min(stray, tolAround(g, m.loops.front().points_.front()));
+            if (again > tol && OneOutlineDrawnAgain(m.pieces, m.loops, stray)) tol = again;
+        }
         int inside = 0;
         if (!m.pieces.empty()) {
             const Point& p = m.pieces.front().First();
