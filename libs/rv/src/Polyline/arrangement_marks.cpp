@@ -90,16 +90,23 @@ std::optional<Arrangement::CentreMark> Arrangement::DiameterDrawnPast(Index i, c
     };
     if (!nearA.empty()) at.push_back({0, onRound(nearA, a)});
     if (!nearB.empty()) at.push_back({length, onRound(nearB, b)});
-    table_.Along(a, b, [&](Index id) {
+    // Where the line from p to q crosses segment id of another outline or
+    // round piece: how far along p-q, and the place on the segment.
+    const auto crossingRound = [&](Index id, const Point& p, const Point& q) -> std::optional<std::pair<double, Point>> {
         const SegmentRef& s = segments_[id];
         const Piece& other = pieces_[s.piece];
-        if (s.piece == i || (!other.outline && other.points.size() < 3)) return;
+        if (s.piece == i || (!other.outline && other.points.size() < 3)) return std::nullopt;
         const Point& c = other.points[s.index];
         const Point& d = other.points[s.index + 1];
         const double reach = std::min(1.0, tol_ / std::max(c.DistanceXY(d), tol_));
-        const auto crossing = SegmentCrossing(a, b, c, d, reach);
+        const auto crossing = SegmentCrossing(p, q, c, d, reach);
+        if (!crossing) return std::nullopt;
+        return std::pair{crossing->first, Along(c, d, crossing->second)};
+    };
+    table_.Along(a, b, [&](Index id) {
+        const auto crossing = crossingRound(id, a, b);
         if (crossing && crossing->first >= -kCornerShare && crossing->first <= 1 + kCornerShare)
-            at.push_back({std::clamp(crossing->first, 0.0, 1.0) * length, Along(c, d, crossing->second)});
+            at.push_back({std::clamp(crossing->first, 0.0, 1.0) * length, crossing->second});
     });
     std::sort(at.begin(), at.end(), [](const Place& p, const Place& q) { return p.along < q.along; });
     // Places closer than tol along it are one; it meets round pieces at two.
@@ -121,16 +128,10 @@ std::optional<Arrangement::CentreMark> Arrangement::DiameterDrawnPast(Index i, c
             double best = 2;
             Point there;
             table_.Along(end, far, [&](Index id) {
-                const SegmentRef& s = segments_[id];
-                const Piece& other = pieces_[s.piece];
-                if (s.piece == i || (!other.outline && other.points.size() < 3)) return;
-                const Point& c = other.points[s.index];
-                const Point& d = other.points[s.index + 1];
-                const double edge = std::min(1.0, tol_ / std::max(c.DistanceXY(d), tol_));
-                const auto crossing = SegmentCrossing(end, far, c, d, edge);
+                const auto crossing = crossingRound(id, end, far);
                 if (crossing && crossing->first >= 0 && crossing->first <= 1 && crossing->first < best) {
                     best = crossing->first;
-                    there = Along(c, d, crossing->second);
+                    there = crossing->second;
                 }
             });
             if (best > 1) return std::nullopt;
